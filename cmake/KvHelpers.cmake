@@ -1,0 +1,65 @@
+# Shared build helpers: precompiled Qt headers, internal libraries and tests.
+
+set(KV_PCH_HEADERS
+  <QtCore/QString>
+  <QtCore/QStringList>
+  <QtCore/QVariant>
+  <QtCore/QList>
+  <QtCore/QHash>
+  <QtCore/QDate>
+  <QtCore/QDateTime>
+  <QtCore/QDebug>
+  <QtGui/QColor>
+  <QtGui/QFont>
+  <QtGui/QPainter>
+  <QtWidgets/QWidget>
+  <vector>
+  <memory>
+  <functional>)
+
+# kv_pch(target): give a target the shared precompiled header set.
+function(kv_pch target)
+  target_precompile_headers(${target} PRIVATE ${KV_PCH_HEADERS})
+endfunction()
+
+# kv_library(name SOURCES ... LIBS ...): an internal static library whose
+# public include root is src/, so code includes "platform/db/connection.h".
+function(kv_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  list(FILTER A_SOURCES INCLUDE REGEX "\\.(cpp|qrc)$")
+  if(NOT A_SOURCES)
+    # A folder whose code has not come yet still offers its include root.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${A_LIBS})
+    return()
+  endif()
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  kv_pch(${name})
+endfunction()
+
+# kv_test(name SOURCES ... LIBS ...): a Qt Test executable run headless by CTest.
+# The test binaries sit in build/tests so the program folder stays clean; they
+# find the shipped databases through KV_BIN_DIR.
+function(kv_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE Qt6::Test ${A_LIBS})
+  target_compile_definitions(${name} PRIVATE KV_BIN_DIR="${KV_BIN_DIR}"
+                             KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  kv_pch(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;TZ=Asia/Shanghai")
+  if(TARGET shipped_databases)
+    add_dependencies(${name} shipped_databases)
+  endif()
+endfunction()

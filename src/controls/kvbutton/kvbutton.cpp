@@ -1,0 +1,3 @@
+#include "controls/kvbutton/kvbutton.h"
+
+kvButton::kvButton(QWidget* parent) : QWidget(parent) {}

@@ -1,0 +1,3 @@
+#include "controls/kvtext/kvtext.h"
+
+kvText::kvText(QWidget* parent) : QWidget(parent) {}

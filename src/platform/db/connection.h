@@ -1,0 +1,56 @@
+#pragma once
+// A connection to one database file (a book or the system database).
+// Never creates a file: Open fails on a missing, empty or foreign file.
+// Transactions are a savepoint stack, so a procedure with its own transaction
+// (work log, automatic voucher, schema upgrade) may run inside a caller's.
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the file at path; an empty path reopens the remembered one.
+    // Throws DbError(kFail) when the file is missing or no database.
+    void Open(const QString& path = QString());
+    void Close();
+    bool IsOpen() const;
+    // The path the connection was opened with (kept after Close).
+    QString Path() const;
+
+    // Runs one or more statements; returns the rows changed by the last one.
+    int Execute(const QString& sql, const QVariantList& params = {});
+    // Runs a query and materialises its rows; the statement is finalised at once.
+    Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or an invalid QVariant when there is none.
+    QVariant Scalar(const QString& sql, const QVariantList& params = {});
+    // True when the query returns at least one row.
+    bool Exists(const QString& sql, const QVariantList& params = {});
+    // The rowid of the last insert on this connection.
+    qint64 LastInsertId() const;
+
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    int TransDepth() const;
+
+    // Whether a table or a column exists (schema upgrade, year archives).
+    bool TableExists(const QString& table);
+    bool ColumnExists(const QString& table, const QString& column);
+
+    sqlite3* Handle() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;

@@ -1,0 +1,96 @@
+#pragma once
+// A static, read-only cursor over a fully materialised query result, with the
+// navigation the windows rely on: EOF/BOF, moves, bookmarks, Find, Filter and a
+// record count that is right before the first read. Field names are matched
+// without regard to letter case. Writes go through Connection::Execute.
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+class Recordset;
+
+// The declared-type codes of the old engine, derived from a column's
+// declared type in the schema (SHORT 2, LONG 3, SINGLE 4, DOUBLE 5,
+// CURRENCY 6, DATETIME 7, BIT 11, BYTE 17, DECIMAL 131, TEXT/VARCHAR 202,
+// MEMO 203, BLOB 205). Columns without a declared type (expressions) take the
+// code of their first non-Null value: integer 3, real 5, text 202.
+enum FieldType {
+    adEmpty = 0, adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5,
+    adCurrency = 6, adDate = 7, adBoolean = 11, adUnsignedTinyInt = 17,
+    adNumeric = 131, adDBDate = 133, adDBTime = 134, adDBTimeStamp = 135,
+    adVarWChar = 202, adLongVarWChar = 203, adLongVarBinary = 205
+};
+
+struct ColumnInfo {
+    QString name;       // as the query names it (alias when given)
+    int type = adVarWChar;
+    int definedSize = 0; // n of VARCHAR(n); 255 for TEXT without size; 0 for numbers
+};
+
+// A field of the current row. Reading past EOF/BOF throws DbError.
+class Field {
+public:
+    Field() = default;
+    Field(const Recordset* rs, int column) : rs_(rs), col_(column) {}
+    bool IsValid() const { return rs_ && col_ >= 0; }
+    QVariant Value() const;      // invalid QVariant for Null
+    bool IsNull() const;
+    QString Name() const;
+    int Type() const;
+    int DefinedSize() const;
+    int Index() const { return col_; }
+private:
+    const Recordset* rs_ = nullptr;
+    int col_ = -1;
+};
+
+class Recordset {
+public:
+    Recordset();
+    Recordset(QVector<ColumnInfo> columns, QVector<QVector<QVariant>> rows);
+
+    bool IsOpen() const;
+    void Close();
+
+    bool IsEOF() const;
+    bool IsBOF() const;
+    int RecordCount() const;            // rows visible under the filter
+    int AbsolutePosition() const;       // 1-based; 0 when at EOF or BOF
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    void Move(int rows);
+
+    // A bookmark stays valid across Filter changes.
+    int Bookmark() const;
+    void SetBookmark(int bookmark);
+
+    // Criterion "column = literal" (also <>, <, >, <=, >=, LIKE with *),
+    // literal as 'text', #date#, a number or Null. Searches from the current
+    // row (plus skip) forward or backward; leaves the cursor at EOF/BOF
+    // when nothing is found.
+    void Find(const QString& criteria, int skipRows = 0, bool forward = true);
+    // Criteria joined with AND/OR; an empty text clears the filter.
+    void SetFilter(const QString& criteria);
+    QString Filter() const;
+
+    int FieldCount() const;
+    Field Fields(int index) const;
+    Field Fields(const QString& name) const;   // invalid Field when unknown
+    int ColumnIndex(const QString& name) const; // -1 when unknown
+    const QVector<ColumnInfo>& Columns() const;
+
+    // Current row's value of a column (invalid QVariant for Null).
+    QVariant Value(int column) const;
+    QVariant Value(const QString& name) const;
+
+private:
+    struct Data;
+    std::shared_ptr<Data> d;
+    QVector<int> view_;   // row indexes visible under the filter
+    int pos_ = 0;         // index in view_; -1 BOF, view_.size() EOF
+    QString filter_;
+    friend class Field;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// The UI seam: every message box, input box, file or printer dialog and
+// modal run of a window goes through here, so tests can script the answers.
+// The program uses the real dialogs; tests install a scripted backend.
+#include <QPoint>
+#include <QString>
+
+class QWidget;
+class QPrinter;
+
+namespace ui {
+
+// Buttons and icons combine as in the old runtime: Buttons | Icon.
+enum Buttons { vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2,
+               vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5 };
+enum Icon { vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64 };
+// Default button: the second (or third) button is the default one.
+enum DefaultButton { vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512 };
+enum Answer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5,
+              vbYes = 6, vbNo = 7 };
+
+// Title of every message box unless a caller gives another.
+inline const char* kDefaultTitle = "提示";
+
+struct MessageRequest {
+    QString text;
+    QString title;
+    int style = 0;           // Buttons | Icon | DefaultButton
+};
+
+struct FileRequest {
+    QString title;
+    QString directory;
+    QString fileName;        // proposed name
+    QString filter;          // old-style "名称(*.kv)|*.kv|*.*|*.*"
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual int Message(const MessageRequest& request) = 0;
+    // Returns the typed text, or an empty text when cancelled (ok = false).
+    virtual QString Input(const QString& prompt, const QString& title,
+                          const QString& defaultText, bool* ok) = 0;
+    // Return the chosen path, or an empty text when cancelled.
+    virtual QString OpenFile(QWidget* parent, const FileRequest& request) = 0;
+    virtual QString SaveFile(QWidget* parent, const FileRequest& request) = 0;
+    // Returns true when the user confirmed the printer dialog.
+    virtual bool PrinterDialog(QWidget* parent, QPrinter* printer) = 0;
+    // Shows the window modally and returns when it closes; returns the
+    // dialog's result code (QDialog::Accepted/Rejected) or 0 for a plain window.
+    virtual int ExecModal(QWidget* window) = 0;
+    virtual qint64 TickCount() = 0;        // monotonic milliseconds
+    virtual QPoint CursorPos() = 0;        // global pointer position in pixels
+};
+
+// The real dialogs; installed by default.
+Backend& RealBackend();
+// Installs another backend (tests); nullptr restores the real one.
+void SetBackend(Backend* backend);
+Backend& CurrentBackend();
+
+// Convenience entries with the old runtime's argument order.
+int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QString());
+QString InputBox(const QString& prompt, const QString& title = QString(),
+                 const QString& defaultText = QString(), bool* ok = nullptr);
+QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter,
+                        const QString& directory = QString(), const QString& fileName = QString());
+QString GetSaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                        const QString& directory = QString(), const QString& fileName = QString());
+bool ShowPrinterDialog(QWidget* parent, QPrinter* printer);
+int ExecModal(QWidget* window);
+qint64 TickCount();
+QPoint CursorPos();
+
+// "名称(*.kv)|*.kv|*.*|*.*" -> "名称(*.kv) (*.kv);;*.* (*.*)" for Qt's dialogs.
+QString ConvertFilter(const QString& oldFilter);
+
+} // namespace ui

@@ -1,0 +1,57 @@
+#pragma once
+// The old runtime's semantics that the program relies on: how text reads as a
+// number or a date, Val, number-to-text, Format patterns, the rounding of its
+// integer conversions and the byte length of text in the GBK code page.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace rt {
+
+// Number recognition: blanks around, a sign, digits, one point, grouping
+// commas, a leading "￥". Empty or blank text is no number.
+bool IsNumeric(const QString& text);
+// The number a text reads as (0 when it reads as none).
+double ToDouble(const QString& text);
+// The leading number of a text, as the old Val: "12abc" -> 12, "abc" -> 0.
+double Val(const QString& text);
+
+// Date recognition: "yyyy年m月d日", "yyyy-m-d", "yyyy/m/d" (with optional time).
+bool IsDate(const QString& text);
+// The date a text reads as; an invalid QDate when it reads as none.
+QDate ToDate(const QString& text);
+QDateTime ToDateTime(const QString& text);
+
+// Number to text as the old runtime's conversion: 15 significant digits for
+// doubles (0.17*100 reads "17"), 7 for singles; no exponent for ordinary sizes.
+QString NumberText(double value);
+QString SingleText(float value);
+// Any value to text: numbers as NumberText, dates "yyyy-m-d", bools "True"/"False".
+QString ToText(const QVariant& value);
+
+// Format(value, pattern) for the patterns the program uses: "0", "0.00",
+// "#,##0.00", "￥#,##0.00", "###,###.00", "0.00%", "yyyy年mm月dd日", "yyyy-mm-dd",
+// "yyyymmdd", "yyyymmddhhmmss", "hh:mm:ss", "000", ... A text value that reads
+// as a number or a date is formatted as one; other text is returned unchanged.
+QString Format(const QVariant& value, const QString& pattern);
+
+// The integer conversions round half to even (CInt(2.5) = 2, CInt(3.5) = 4).
+qint64 CLng(double value);
+int CInt(double value);
+// Int and Fix: toward minus infinity, toward zero.
+double Int(double value);
+double Fix(double value);
+
+// Byte length of a text in the GBK code page: ASCII 1, any other character 2.
+int GbkLength(const QString& text);
+// The longest head of text whose GBK length is at most bytes (no half character).
+QString LeftGbk(const QString& text, int bytes);
+
+// Date of today from the clock the tests can set (see SetToday).
+QDate Today();
+QDateTime Now();
+// Tests fix the date; an invalid date returns to the system clock.
+void SetToday(const QDateTime& now);
+
+} // namespace rt
