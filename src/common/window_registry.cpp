@@ -1,0 +1,67 @@
+#include "common/window_registry.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+QHash<QString, QPointer<QWidget>>& WindowRegistry::table() {
+    static QHash<QString, QPointer<QWidget>> t;
+    return t;
+}
+
+QList<QPointer<QWidget>>& WindowRegistry::order() {
+    static QList<QPointer<QWidget>> o;
+    return o;
+}
+
+QWidget* WindowRegistry::Find(const QString& className) {
+    auto it = table().find(className);
+    if (it == table().end()) return nullptr;
+    if (it->isNull()) {
+        table().erase(it);
+        return nullptr;
+    }
+    return it->data();
+}
+
+void WindowRegistry::Register(QWidget* window, const QString& className) {
+    window->setAttribute(Qt::WA_DeleteOnClose, true);
+    table().insert(className, window);
+    order().append(window);
+    QObject::connect(window, &QObject::destroyed, [className](QObject*) {
+        auto it = table().find(className);
+        if (it != table().end() && it->isNull()) table().erase(it);
+        order().removeIf([](const QPointer<QWidget>& p) { return p.isNull(); });
+    });
+}
+
+void WindowRegistry::BringForward(QWidget* window) {
+    if (!window) return;
+    QWidget* frame = window;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame = sub;
+    if (frame->isMinimized() || frame->isMaximized()) frame->showNormal();
+    frame->show();
+    window->show();
+    frame->raise();
+    frame->activateWindow();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
+        if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    }
+}
+
+QList<QWidget*> WindowRegistry::Loaded() {
+    QList<QWidget*> out;
+    for (const auto& p : order())
+        if (!p.isNull()) out.append(p.data());
+    return out;
+}
+
+int WindowRegistry::LoadedCount() { return Loaded().size(); }
+
+void WindowRegistry::CloseAll() {
+    for (QWidget* w : Loaded()) {
+        QWidget* frame = w;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) frame = sub;
+        frame->close();
+        if (frame != w) w->close();
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// One default instance per window class, as the windows expect of each other:
+// the instance is made on first use, found again while it is loaded, and
+// released when the window closes (a window used again after closing is made
+// anew). The main window counts loaded work windows for its window limit.
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class WindowRegistry {
+public:
+    // The loaded instance of T, made (not shown) when there is none.
+    template <class T>
+    static T* Get() {
+        if (T* found = Find<T>()) return found;
+        T* made = new T();
+        Register(made, QString::fromLatin1(T::staticMetaObject.className()));
+        return made;
+    }
+
+    // The loaded instance of T, or nullptr.
+    template <class T>
+    static T* Find() {
+        return qobject_cast<T*>(Find(QString::fromLatin1(T::staticMetaObject.className())));
+    }
+
+    static QWidget* Find(const QString& className);
+    static bool IsLoaded(const QString& className) { return Find(className) != nullptr; }
+
+    // Keeps an instance made elsewhere as the default one of its class.
+    static void Register(QWidget* window, const QString& className);
+
+    // Shows the window, restores it from minimised, raises and activates it
+    // (inside its MDI sub-window when it has one).
+    static void BringForward(QWidget* window);
+
+    // Windows loaded now, in the order they were made.
+    static QList<QWidget*> Loaded();
+    static int LoadedCount();
+
+    // Closes and releases every loaded window (leaving a book, tests).
+    static void CloseAll();
+
+private:
+    static QHash<QString, QPointer<QWidget>>& table();
+    static QList<QPointer<QWidget>>& order();
+};

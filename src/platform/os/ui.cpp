@@ -1,0 +1,180 @@
+// The real dialogs behind the UI seam, and the entries that route through
+// whichever backend is installed.
+#include "platform/os/ui.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace ui {
+namespace {
+
+QMessageBox::Icon iconOf(int style) {
+    switch (style & 0x70) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+// The buttons of a style, in the order the old runtime showed them.
+QList<QPair<QString, int>> buttonsOf(int style) {
+    switch (style & 0x7) {
+    case vbOKCancel: return {{QStringLiteral("确定"), vbOK}, {QStringLiteral("取消"), vbCancel}};
+    case vbAbortRetryIgnore:
+        return {{QStringLiteral("终止"), vbAbort}, {QStringLiteral("重试"), vbRetry}, {QStringLiteral("忽略"), vbIgnore}};
+    case vbYesNoCancel:
+        return {{QStringLiteral("是"), vbYes}, {QStringLiteral("否"), vbNo}, {QStringLiteral("取消"), vbCancel}};
+    case vbYesNo: return {{QStringLiteral("是"), vbYes}, {QStringLiteral("否"), vbNo}};
+    case vbRetryCancel: return {{QStringLiteral("重试"), vbRetry}, {QStringLiteral("取消"), vbCancel}};
+    default: return {{QStringLiteral("确定"), vbOK}};
+    }
+}
+
+// The answer when the box is closed without a button: Cancel where there is
+// one, else the only OK, else the last button.
+int escapeAnswer(int style) {
+    const auto buttons = buttonsOf(style);
+    for (const auto& b : buttons)
+        if (b.second == vbCancel) return vbCancel;
+    return buttons.size() == 1 ? buttons.front().second : buttons.back().second;
+}
+
+class Real final : public Backend {
+public:
+    int Message(const MessageRequest& request) override {
+        QMessageBox box(iconOf(request.style), request.title, request.text, QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        const auto buttons = buttonsOf(request.style);
+        const int defaultIndex = (request.style & vbDefaultButton3) ? 2 : (request.style & vbDefaultButton2) ? 1 : 0;
+        QList<QPair<QAbstractButton*, int>> made;
+        for (int i = 0; i < buttons.size(); ++i) {
+            QPushButton* b = box.addButton(buttons[i].first, QMessageBox::ActionRole);
+            made.append({b, buttons[i].second});
+            if (i == defaultIndex) box.setDefaultButton(b);
+        }
+        box.exec();
+        for (const auto& m : made)
+            if (box.clickedButton() == m.first) return m.second;
+        return escapeAnswer(request.style);
+    }
+
+    QString Input(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) override {
+        bool accepted = false;
+        const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
+                                                   QLineEdit::Normal, defaultText, &accepted);
+        if (ok) *ok = accepted;
+        return accepted ? text : QString();
+    }
+
+    QString OpenFile(QWidget* parent, const FileRequest& r) override {
+        QString start = r.directory;
+        if (!r.fileName.isEmpty()) start = r.directory.isEmpty() ? r.fileName : r.directory + '/' + r.fileName;
+        return QFileDialog::getOpenFileName(parent, r.title, start, ConvertFilter(r.filter));
+    }
+
+    QString SaveFile(QWidget* parent, const FileRequest& r) override {
+        QString start = r.directory;
+        if (!r.fileName.isEmpty()) start = r.directory.isEmpty() ? r.fileName : r.directory + '/' + r.fileName;
+        return QFileDialog::getSaveFileName(parent, r.title, start, ConvertFilter(r.filter));
+    }
+
+    bool PrinterDialog(QWidget* parent, QPrinter* printer) override {
+        QPrintDialog dialog(printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    int ExecModal(QWidget* window) override {
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            return dialog->exec();
+        // A plain window runs modally until it is hidden or destroyed.
+        QPointer<QWidget> guard(window);
+        window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+        QEventLoop loop;
+        QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+        while (guard && guard->isVisible()) {
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        if (guard) guard->setWindowModality(Qt::NonModal);
+        return 0;
+    }
+
+    qint64 TickCount() override {
+        static QElapsedTimer timer = [] { QElapsedTimer t; t.start(); return t; }();
+        return timer.elapsed();
+    }
+
+    QPoint CursorPos() override { return QCursor::pos(); }
+};
+
+Backend* g_backend = nullptr;
+
+} // namespace
+
+Backend& RealBackend() {
+    static Real real;
+    return real;
+}
+
+void SetBackend(Backend* backend) { g_backend = backend; }
+
+Backend& CurrentBackend() { return g_backend ? *g_backend : RealBackend(); }
+
+int MsgBox(const QString& text, int style, const QString& title) {
+    MessageRequest r;
+    r.text = text;
+    r.title = title.isEmpty() ? QString::fromUtf8(kDefaultTitle) : title;
+    r.style = style;
+    return CurrentBackend().Message(r);
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) {
+    return CurrentBackend().Input(prompt, title.isEmpty() ? QString::fromUtf8(kDefaultTitle) : title,
+                                  defaultText, ok);
+}
+
+QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter,
+                        const QString& directory, const QString& fileName) {
+    return CurrentBackend().OpenFile(parent, FileRequest{title, directory, fileName, filter});
+}
+
+QString GetSaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                        const QString& directory, const QString& fileName) {
+    return CurrentBackend().SaveFile(parent, FileRequest{title, directory, fileName, filter});
+}
+
+bool ShowPrinterDialog(QWidget* parent, QPrinter* printer) {
+    return CurrentBackend().PrinterDialog(parent, printer);
+}
+
+int ExecModal(QWidget* window) { return CurrentBackend().ExecModal(window); }
+
+qint64 TickCount() { return CurrentBackend().TickCount(); }
+
+QPoint CursorPos() { return CurrentBackend().CursorPos(); }
+
+QString ConvertFilter(const QString& oldFilter) {
+    const QStringList parts = oldFilter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    if (out.isEmpty() && !oldFilter.isEmpty()) out << oldFilter;
+    return out.join(QStringLiteral(";;"));
+}
+
+} // namespace ui

@@ -1,0 +1,38 @@
+#pragma once
+// A fresh book for one test: a copy of the template Data.dat (or Sample.kv)
+// in a temporary folder, opened as gConn, with the system database copied
+// beside it as gSysConn, and a user logged in.
+#include "common/login_state.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+class TestBook {
+public:
+    enum Source { Template, Sample };
+    explicit TestBook(Source source = Template);
+    ~TestBook();   // closes the connections and clears the login state
+
+    bool IsValid() const { return conn_ != nullptr; }
+    QString Path() const { return path_; }
+    QString Folder() const { return dir_.path(); }
+    Connection& Conn() { return *conn_; }
+
+    // Sets the login state as a login would: user, group, gBookPath.
+    void LoginAs(const QString& user = QStringLiteral("System"),
+                 const QString& group = QStringLiteral("管理员组"));
+
+    // Shortcuts for fixtures and checks.
+    int Exec(const QString& sql, const QVariantList& params = {});
+    QVariant Scalar(const QString& sql, const QVariantList& params = {});
+    int Count(const QString& table, const QString& where = QString());
+
+    // The program folder that holds the shipped files.
+    static QString ShippedFolder();
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    ConnectionPtr conn_;
+};

@@ -1,0 +1,153 @@
+#include "support/ui_script.h"
+
+#include <QDialog>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+const char* kindName(int k) {
+    static const char* names[] = {"message", "input box", "open-file dialog", "save-file dialog",
+                                  "printer dialog", "modal window"};
+    return names[k];
+}
+} // namespace
+
+UiScript::UiScript() { ui::SetBackend(this); }
+
+UiScript::~UiScript() { ui::SetBackend(nullptr); }
+
+UiScript& UiScript::ExpectMessage(const QString& text, int answer) {
+    steps_.push_back(Step{Kind::Message, text, answer, {}, true, {}});
+    return *this;
+}
+
+UiScript& UiScript::ExpectInput(const QString& prompt, const QString& answer, bool ok) {
+    steps_.push_back(Step{Kind::Input, prompt, 0, answer, ok, {}});
+    return *this;
+}
+
+UiScript& UiScript::ExpectOpenFile(const QString& path) {
+    steps_.push_back(Step{Kind::OpenFile, {}, 0, path, true, {}});
+    return *this;
+}
+
+UiScript& UiScript::ExpectSaveFile(const QString& path) {
+    steps_.push_back(Step{Kind::SaveFile, {}, 0, path, true, {}});
+    return *this;
+}
+
+UiScript& UiScript::ExpectPrinterDialog(bool accept) {
+    steps_.push_back(Step{Kind::Printer, {}, 0, {}, accept, {}});
+    return *this;
+}
+
+UiScript& UiScript::ExpectModal(const QString& name, std::function<int(QWidget*)> action) {
+    steps_.push_back(Step{Kind::Modal, name, 0, {}, true, std::move(action)});
+    return *this;
+}
+
+void UiScript::unexpected(const QString& what) {
+    unexpected_ << what;
+    if (failOnUnexpected_)
+        QTest::qFail(qPrintable(QStringLiteral("Unexpected ") + what), __FILE__, __LINE__);
+}
+
+bool UiScript::take(Kind kind, const QString& seen, Step* step) {
+    if (steps_.empty()) {
+        unexpected(QStringLiteral("%1: %2").arg(QString::fromLatin1(kindName(int(kind))), seen));
+        return false;
+    }
+    Step next = steps_.front();
+    const bool kindOk = next.kind == kind;
+    const bool textOk = next.match.isEmpty() || seen.contains(next.match);
+    if (!kindOk || !textOk) {
+        unexpected(QStringLiteral("%1: %2 (expected %3 \"%4\")")
+                       .arg(QString::fromLatin1(kindName(int(kind))), seen,
+                            QString::fromLatin1(kindName(int(next.kind))), next.match));
+        return false;
+    }
+    steps_.pop_front();
+    *step = std::move(next);
+    return true;
+}
+
+int UiScript::Message(const ui::MessageRequest& request) {
+    messages_ << request.text;
+    Step s;
+    if (!take(Kind::Message, request.text, &s)) {
+        // A safe answer: decline whatever is asked.
+        switch (request.style & 7) {
+        case ui::vbYesNo: return ui::vbNo;
+        case ui::vbOKOnly: return ui::vbOK;
+        default: return ui::vbCancel;
+        }
+    }
+    return s.answer;
+}
+
+QString UiScript::Input(const QString& prompt, const QString&, const QString&, bool* ok) {
+    Step s;
+    if (!take(Kind::Input, prompt, &s)) {
+        if (ok) *ok = false;
+        return QString();
+    }
+    if (ok) *ok = s.ok;
+    return s.ok ? s.text : QString();
+}
+
+QString UiScript::OpenFile(QWidget*, const ui::FileRequest& request) {
+    Step s;
+    return take(Kind::OpenFile, request.title, &s) ? s.text : QString();
+}
+
+QString UiScript::SaveFile(QWidget*, const ui::FileRequest& request) {
+    Step s;
+    return take(Kind::SaveFile, request.title, &s) ? s.text : QString();
+}
+
+bool UiScript::PrinterDialog(QWidget*, QPrinter*) {
+    Step s;
+    return take(Kind::Printer, QString(), &s) && s.ok;
+}
+
+int UiScript::ExecModal(QWidget* window) {
+    const QString name = window->objectName();
+    const QString cls = QString::fromLatin1(window->metaObject()->className());
+    Step s;
+    bool matched = false;
+    if (!steps_.empty() && steps_.front().kind == Kind::Modal &&
+        (steps_.front().match == name || steps_.front().match == cls)) {
+        s = steps_.front();
+        steps_.pop_front();
+        matched = true;
+    } else {
+        unexpected(QStringLiteral("modal window: %1 (%2)").arg(name, cls));
+    }
+    // The window is shown as it would be, so its load and show code runs.
+    window->show();
+    QCoreApplication::processEvents();
+    int result = 0;
+    if (matched && s.action) result = s.action(window);
+    if (window->isVisible()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window)) {
+            if (!matched || !s.action) dialog->reject();
+            else dialog->done(result);
+        } else {
+            window->close();
+        }
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && (!matched || !s.action))
+        result = dialog->result();
+    return result;
+}
+
+bool UiScript::Verify() {
+    if (steps_.empty()) return unexpected_.isEmpty();
+    QStringList left;
+    for (const Step& s : steps_)
+        left << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(kindName(int(s.kind))), s.match);
+    QTest::qFail(qPrintable(QStringLiteral("Expected but not raised: ") + left.join(QStringLiteral(", "))),
+                 __FILE__, __LINE__);
+    steps_.clear();
+    return false;
+}

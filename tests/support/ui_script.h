@@ -1,0 +1,72 @@
+#pragma once
+// A scripted UI seam for tests: each message box, input box, file or printer
+// dialog and modal window the code raises must match the next expectation,
+// which gives the answer. Anything unexpected fails the running test and
+// shows its text; expectations left unused fail it at Verify().
+#include "platform/os/ui.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <deque>
+
+class QWidget;
+
+class UiScript : public ui::Backend {
+public:
+    UiScript();   // installs itself as the backend
+    ~UiScript() override;  // restores the real backend
+
+    // A message box whose text contains `text` is answered with `answer`
+    // (ui::vbOK, ui::vbYes, ...).
+    UiScript& ExpectMessage(const QString& text, int answer = ui::vbOK);
+    UiScript& ExpectInput(const QString& prompt, const QString& answer, bool ok = true);
+    UiScript& ExpectOpenFile(const QString& path);
+    UiScript& ExpectSaveFile(const QString& path);
+    UiScript& ExpectPrinterDialog(bool accept);
+    // A window run modally whose object name or class name is `name`; the
+    // action does what the user would in it and returns the dialog result.
+    // Without an action the window is closed and 0 returned.
+    UiScript& ExpectModal(const QString& name, std::function<int(QWidget*)> action = {});
+
+    // Fails the test when expectations are left over; true when all were used.
+    bool Verify();
+    // Every message text shown so far, in order.
+    const QStringList& Messages() const { return messages_; }
+    // False: unexpected requests are only recorded (tests of the harness).
+    void SetFailOnUnexpected(bool fail) { failOnUnexpected_ = fail; }
+    const QStringList& Unexpected() const { return unexpected_; }
+
+    void AdvanceClock(qint64 ms) { tick_ += ms; }
+    void SetCursorPos(const QPoint& p) { cursor_ = p; }
+
+    int Message(const ui::MessageRequest& request) override;
+    QString Input(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) override;
+    QString OpenFile(QWidget* parent, const ui::FileRequest& request) override;
+    QString SaveFile(QWidget* parent, const ui::FileRequest& request) override;
+    bool PrinterDialog(QWidget* parent, QPrinter* printer) override;
+    int ExecModal(QWidget* window) override;
+    qint64 TickCount() override { return tick_; }
+    QPoint CursorPos() override { return cursor_; }
+
+private:
+    enum class Kind { Message, Input, OpenFile, SaveFile, Printer, Modal };
+    struct Step {
+        Kind kind;
+        QString match;
+        int answer = 0;
+        QString text;
+        bool ok = true;
+        std::function<int(QWidget*)> action;
+    };
+    bool take(Kind kind, const QString& seen, Step* step);
+    void unexpected(const QString& what);
+
+    std::deque<Step> steps_;
+    QStringList messages_;
+    QStringList unexpected_;
+    bool failOnUnexpected_ = true;
+    qint64 tick_ = 1000;
+    QPoint cursor_;
+};
