@@ -1,0 +1,364 @@
+// Number and date recognition, Val, number-to-text, integer conversions,
+// GBK byte lengths and the settable clock. Format patterns are in format.cpp.
+#include "platform/runtime/runtime.h"
+#include "platform/runtime/runtime_internal.h"
+
+#include <QTime>
+#include <cmath>
+#include <limits>
+
+namespace rt {
+
+namespace {
+
+const QChar kYuanWide(0xFFE5);   // "￥", the book's currency sign
+const QChar kYuanNarrow(0x00A5); // "¥", typed on some keyboards
+
+bool IsBlankChar(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x3000); }
+
+// Trims the blanks that recognition ignores around a text.
+QStringView TrimBlanks(QStringView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && IsBlankChar(s[b])) ++b;
+    while (e > b && IsBlankChar(s[e - 1])) --e;
+    return s.mid(b, e - b);
+}
+
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Parses the strict number form: [sign][￥][sign] digits with grouping commas,
+// one point, fraction digits, optional exponent. On success puts the plain
+// form (sign, digits, point, exponent; no commas or currency) into plain.
+bool ParseNumber(QStringView text, QString* plain) {
+    QStringView s = TrimBlanks(text);
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    QString out;
+    bool sign = false, currency = false;
+    // A sign and a currency sign in either order ("-￥5", "￥-5").
+    for (int k = 0; k < 2 && i < n; ++k) {
+        if (!sign && (s[i] == u'-' || s[i] == u'+')) {
+            if (s[i] == u'-') out += u'-';
+            sign = true;
+            ++i;
+        } else if (!currency && (s[i] == kYuanWide || s[i] == kYuanNarrow)) {
+            currency = true;
+            ++i;
+        }
+    }
+    int intDigits = 0, fracDigits = 0;
+    while (i < n && (IsDigit(s[i]) || s[i] == u',')) {
+        if (s[i] == u',') {
+            // A grouping comma only stands after a digit and before a digit.
+            if (intDigits == 0 || i + 1 >= n || !IsDigit(s[i + 1])) return false;
+        } else {
+            out += s[i];
+            ++intDigits;
+        }
+        ++i;
+    }
+    if (i < n && s[i] == u'.') {
+        out += u'.';
+        ++i;
+        while (i < n && IsDigit(s[i])) {
+            out += s[i];
+            ++fracDigits;
+            ++i;
+        }
+    }
+    if (intDigits + fracDigits == 0) return false;
+    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+        out += u'e';
+        ++i;
+        if (i < n && (s[i] == u'+' || s[i] == u'-')) out += s[i++];
+        int expDigits = 0;
+        while (i < n && IsDigit(s[i])) {
+            out += s[i++];
+            ++expDigits;
+        }
+        if (expDigits == 0) return false;
+    }
+    if (i != n) return false;
+    bool ok = false;
+    const double v = out.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return false;
+    if (plain) *plain = out;
+    return true;
+}
+
+// Reads 1 or 2 (up to max) digits at i; -1 when there is none.
+int ReadInt(QStringView s, qsizetype& i, int maxDigits) {
+    int v = 0, count = 0;
+    while (i < s.size() && IsDigit(s[i]) && count < maxDigits) {
+        v = v * 10 + s[i].digitValue();
+        ++i;
+        ++count;
+    }
+    return count == 0 ? -1 : v;
+}
+
+void SkipBlanks(QStringView s, qsizetype& i) {
+    while (i < s.size() && IsBlankChar(s[i])) ++i;
+}
+
+// The recognised date forms: "yyyy年m月d日", "yyyy-m-d", "yyyy/m/d", each
+// optionally followed by "h:m" or "h:m:s". The closing "日" may be missing
+// ("yyyy年mm月dd" is written by the voucher posting).
+bool ParseDateTime(QStringView text, QDate* date, QTime* time) {
+    QStringView s = TrimBlanks(text);
+    qsizetype i = 0;
+    qsizetype start = i;
+    const int y = ReadInt(s, i, 4);
+    if (y < 0 || i - start != 4) return false;
+    if (i >= s.size()) return false;
+    const QChar sep = s[i];
+    QChar sep2;
+    if (sep == u'-' || sep == u'/') sep2 = sep;
+    else if (sep == QChar(0x5E74)) sep2 = QChar(0x6708); // 年 ... 月
+    else return false;
+    ++i;
+    const int m = ReadInt(s, i, 2);
+    if (m < 0 || i >= s.size() || s[i] != sep2) return false;
+    ++i;
+    const int d = ReadInt(s, i, 2);
+    if (d < 0) return false;
+    bool daySign = false;
+    if (sep == QChar(0x5E74) && i < s.size() && s[i] == QChar(0x65E5)) { ++i; daySign = true; } // 日
+    if (!daySign && i < s.size() && IsDigit(s[i])) return false;
+    const QDate dt(y, m, d);
+    if (!dt.isValid() || y < 100) return false;
+    QTime tm(0, 0, 0);
+    if (i < s.size()) {
+        const qsizetype before = i;
+        SkipBlanks(s, i);
+        // A time must be set apart by a blank, except after the closing "日".
+        if (i == before && !daySign) return false;
+        const int h = ReadInt(s, i, 2);
+        if (h < 0 || i >= s.size() || s[i] != u':') return false;
+        ++i;
+        const int mi = ReadInt(s, i, 2);
+        if (mi < 0) return false;
+        int sec = 0;
+        if (i < s.size() && s[i] == u':') {
+            ++i;
+            sec = ReadInt(s, i, 2);
+            if (sec < 0) return false;
+        }
+        if (i != s.size()) return false;
+        if (h > 23 || mi > 59 || sec > 59) return false;
+        tm = QTime(h, mi, sec);
+    }
+    if (date) *date = dt;
+    if (time) *time = tm;
+    return true;
+}
+
+QDateTime gFixedNow; // invalid: the system clock
+
+} // namespace
+
+bool ParsePlainNumber(const QString& text, double* value) {
+    QString plain;
+    if (!ParseNumber(text, &plain)) return false;
+    if (value) *value = plain.toDouble();
+    return true;
+}
+
+bool ParseDate(const QString& text, QDateTime* value) {
+    QDate d;
+    QTime t;
+    if (!ParseDateTime(text, &d, &t)) return false;
+    if (value) *value = QDateTime(d, t);
+    return true;
+}
+
+bool IsNumeric(const QString& text) { return ParseNumber(text, nullptr); }
+
+double ToDouble(const QString& text) {
+    double v = 0;
+    return ParsePlainNumber(text, &v) ? v : 0.0;
+}
+
+double Val(const QString& text) {
+    // Blanks, tabs and line feeds are ignored wherever they stand.
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') s += c;
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    if (n >= 2 && s[0] == u'&') {
+        const QChar k = s[1].toUpper();
+        int base = k == u'H' ? 16 : k == u'O' ? 8 : 0;
+        if (base) {
+            double v = 0;
+            for (i = 2; i < n; ++i) {
+                const int dv = s[i].isDigit() ? s[i].digitValue() : (base == 16 && s[i].toUpper() >= u'A' && s[i].toUpper() <= u'F' ? s[i].toUpper().unicode() - 'A' + 10 : -1);
+                if (dv < 0 || dv >= base) break;
+                v = v * base + dv;
+            }
+            return v;
+        }
+    }
+    QString out;
+    if (i < n && (s[i] == u'-' || s[i] == u'+')) {
+        if (s[i] == u'-') out += u'-';
+        ++i;
+    }
+    int digits = 0;
+    while (i < n && IsDigit(s[i])) { out += s[i++]; ++digits; }
+    if (i < n && s[i] == u'.') {
+        out += u'.';
+        ++i;
+        while (i < n && IsDigit(s[i])) { out += s[i++]; ++digits; }
+    }
+    if (digits == 0) return 0.0;
+    if (i < n && (s[i] == u'e' || s[i] == u'E' || s[i] == u'd' || s[i] == u'D')) {
+        qsizetype j = i + 1;
+        QString ex = QStringLiteral("e");
+        if (j < n && (s[j] == u'+' || s[j] == u'-')) ex += s[j++];
+        int ed = 0;
+        while (j < n && IsDigit(s[j])) { ex += s[j++]; ++ed; }
+        if (ed > 0) out += ex;
+    }
+    const double v = out.toDouble();
+    return std::isfinite(v) ? v : 0.0;
+}
+
+bool IsDate(const QString& text) { return ParseDateTime(text, nullptr, nullptr); }
+
+QDate ToDate(const QString& text) {
+    QDate d;
+    return ParseDateTime(text, &d, nullptr) ? d : QDate();
+}
+
+QDateTime ToDateTime(const QString& text) {
+    QDateTime v;
+    return ParseDate(text, &v) ? v : QDateTime();
+}
+
+namespace {
+
+// The general number text: at most `digits` significant digits, trailing
+// zeros and a bare point dropped, the exponent form only below 1E-4 or from
+// 10^digits up, written as "1E+20" / "1E-05".
+QString GeneralText(double value, int digits) {
+    if (std::isnan(value)) return QStringLiteral("NaN");
+    if (std::isinf(value)) return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
+    if (value == 0) return QStringLiteral("0"); // also negative zero
+    QString s = QString::number(value, 'G', digits);
+    const qsizetype e = s.indexOf(u'E');
+    if (e >= 0) {
+        // Mantissa trailing zeros are already gone; make the exponent two digits at least.
+        QString mant = s.left(e);
+        QString ex = s.mid(e + 1);
+        QChar sign = u'+';
+        if (!ex.isEmpty() && (ex[0] == u'+' || ex[0] == u'-')) { sign = ex[0]; ex = ex.mid(1); }
+        while (ex.size() > 2 && ex.startsWith(u'0')) ex.remove(0, 1);
+        while (ex.size() < 2) ex.prepend(u'0');
+        return mant + u'E' + sign + ex;
+    }
+    return s;
+}
+
+} // namespace
+
+QString NumberText(double value) { return GeneralText(value, 15); }
+QString SingleText(float value) { return GeneralText(double(value), 7); }
+
+QString ToText(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        if (value.typeId() == QMetaType::QString) return QString();
+        if (!value.isValid()) return QString();
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double: return NumberText(value.toDouble());
+    case QMetaType::Float: return SingleText(value.toFloat());
+    case QMetaType::Int: case QMetaType::Short: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::Long: case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt: case QMetaType::UShort: case QMetaType::UChar:
+    case QMetaType::ULong: case QMetaType::ULongLong:
+        return QString::number(value.toULongLong());
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        return d.isValid() ? d.toString(QStringLiteral("yyyy-M-d")) : QString();
+    }
+    case QMetaType::QTime: {
+        const QTime t = value.toTime();
+        return t.isValid() ? t.toString(QStringLiteral("H:mm:ss")) : QString();
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid()) return QString();
+        const QString d = dt.date().toString(QStringLiteral("yyyy-M-d"));
+        if (dt.time() == QTime(0, 0)) return d;
+        return d + u' ' + dt.time().toString(QStringLiteral("H:mm:ss"));
+    }
+    default: return value.toString();
+    }
+}
+
+namespace {
+
+template <typename T>
+T RoundHalfEven(double value) {
+    if (std::isnan(value)) return 0;
+    const double r = std::nearbyint(value); // the default mode rounds half to even
+    if (r >= double(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    if (r <= double(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    return T(r);
+}
+
+} // namespace
+
+qint64 CLng(double value) { return RoundHalfEven<qint64>(value); }
+int CInt(double value) { return RoundHalfEven<int>(value); }
+double Int(double value) { return std::floor(value); }
+double Fix(double value) { return std::trunc(value); }
+
+// Every non-ASCII character counts two bytes, as in the GBK code page; a
+// character outside the basic plane (a surrogate pair) also counts two.
+int GbkLength(const QString& text) {
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 0x80) {
+            n += 1;
+        } else {
+            n += 2;
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        }
+    }
+    return n;
+}
+
+QString LeftGbk(const QString& text, int bytes) {
+    int n = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        qsizetype len = 1;
+        int w = 1;
+        if (c.unicode() >= 0x80) {
+            w = 2;
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) len = 2;
+        }
+        if (n + w > bytes) break;
+        n += w;
+        i += len;
+    }
+    return text.left(i);
+}
+
+QDate Today() { return Now().date(); }
+
+QDateTime Now() {
+    if (gFixedNow.isValid()) return gFixedNow;
+    return QDateTime::currentDateTime();
+}
+
+void SetToday(const QDateTime& now) { gFixedNow = now; }
+
+} // namespace rt
