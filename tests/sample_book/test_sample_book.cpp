@@ -1,0 +1,453 @@
+// The sample book that the start page opens as System: a started book of a
+// small trading company. Its rows must agree with each other and with the
+// system database the way the program's own windows, the book creation, the
+// start of the book and the closings leave a book, or the windows show
+// figures that contradict each other.
+#include <QtTest/QtTest>
+#include <sqlite3.h>
+
+#include <array>
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+// Code lengths of each level under a rule of one digit per level ("43222"
+// gives 4, 7, 9, 11, 13).
+QList<int> levelLengths(const QString& rule)
+{
+    QList<int> lengths;
+    int sum = 0;
+    for (const QChar c : rule) {
+        sum += c.digitValue();
+        lengths << sum;
+    }
+    return lengths;
+}
+
+// A code of `length` characters and the code of its parent under the rule,
+// or an empty text for a first-level code; false when the length is no
+// level's length.
+bool parentCode(const QString& code, const QList<int>& lengths, QString* parent)
+{
+    const int level = lengths.indexOf(code.size());
+    if (level < 0) return false;
+    *parent = level == 0 ? QString() : code.left(lengths[level - 1]);
+    return true;
+}
+
+} // namespace
+
+class SampleBookTest : public QObject {
+    Q_OBJECT
+
+    sqlite3* db_ = nullptr;
+    int startYear_ = 0;
+    int startMonth_ = 0;
+    int curYear_ = 0;
+    int curPeriod_ = 0;
+
+    Rows query(const QString& sql, const QStringList& binds = {})
+    {
+        Rows rows;
+        sqlite3_stmt* st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db_, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            qFatal("%s: %s", text.constData(), sqlite3_errmsg(db_));
+        }
+        // Whole numbers are bound as numbers, so that they compare equal to
+        // lengths, counts and numeric columns.
+        for (int i = 0; i < binds.size(); ++i) {
+            bool isNumber = false;
+            const qlonglong n = binds[i].toLongLong(&isNumber);
+            const QByteArray b = binds[i].toUtf8();
+            if (isNumber)
+                sqlite3_bind_int64(st, i + 1, n);
+            else
+                sqlite3_bind_text(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                row << (v ? QString::fromUtf8(v) : QStringLiteral("<null>"));
+            }
+            rows << row;
+        }
+        sqlite3_finalize(st);
+        return rows;
+    }
+
+    QString value(const QString& sql, const QStringList& binds = {})
+    {
+        const Rows rows = query(sql, binds);
+        return rows.isEmpty() ? QString() : rows.first().value(0);
+    }
+
+    // The rows a consistency query finds wrong, as a message; empty when none.
+    QString offenders(const QString& what, const QString& sql, const QStringList& binds = {})
+    {
+        const Rows rows = query(sql, binds);
+        if (rows.isEmpty()) return {};
+        QStringList lines{what + ":"};
+        for (const QStringList& r : rows.mid(0, 10)) lines << "  " + r.join(" | ");
+        if (rows.size() > 10) lines << QString("  ... %1 rows").arg(rows.size());
+        return lines.join('\n');
+    }
+
+    QString current() const { return QString(" \"Year\" = %1 AND Period = %2 ").arg(curYear_).arg(curPeriod_); }
+
+private slots:
+    void initTestCase()
+    {
+        const QByteArray book = QByteArray(KV_BIN_DIR) + "/Sample.kv";
+        QVERIFY2(sqlite3_open_v2(book.constData(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK,
+                 book.constData());
+        const QString system = QString(KV_BIN_DIR) + "/system.dat";
+        QVERIFY(query("ATTACH DATABASE ?1 AS sys", {system}).isEmpty());
+        QCOMPARE(value("SELECT count(*) FROM sys.Menu WHERE usable = 1").toInt() > 0, true);
+
+        const Rows info = query("SELECT StartYear, StartMonth FROM aGLInfo");
+        QCOMPARE(info.size(), 1);
+        startYear_ = info[0][0].toInt();
+        startMonth_ = info[0][1].toInt();
+        const Rows cur = query("SELECT \"Year\", Period FROM aPeriod WHERE isCurrentPeriod = 1");
+        QCOMPARE(cur.size(), 1);
+        curYear_ = cur[0][0].toInt();
+        curPeriod_ = cur[0][1].toInt();
+    }
+
+    void cleanupTestCase() { sqlite3_close(db_); }
+
+    // The start page logs in as System of 管理员组 without a password, into a
+    // started book in integrated mode whose parameters are the wizard's.
+    void administratorAndBookParameters()
+    {
+        const Rows users = query("SELECT UserName, UserGroup, PassWord, typeof(PassWord) FROM gUser "
+                                 "WHERE UserName = 'system'");
+        QCOMPARE(users.size(), 1);
+        QCOMPARE(users[0], (QStringList{"System", "管理员组", "", "text"}));
+
+        const Rows gl = query("SELECT Calling, CallingProperty, AccLevel, AccStruct, IsMustCheck, IsSameMan, "
+                              "IsCombine, StartFlag, VoucherWord FROM aGLInfo");
+        QCOMPARE(gl[0], (QStringList{"商品流通", "一般纳税人", "5", "43222", "1", "1", "1", "1", "记账凭证"}));
+        QCOMPARE(value("SELECT count(*) FROM sys.acalling WHERE CallingName = ?1", {gl[0][0]}), QString("1"));
+        QCOMPARE(value("SELECT count(*) FROM sys.aCallingProperty WHERE Property = ?1", {gl[0][1]}),
+                 QString("1"));
+        QCOMPARE(query("SELECT sysWord FROM aVoucherType"), (Rows{{"记"}}));
+
+        QCOMPARE(value("SELECT count(*) FROM cMyInfo WHERE trim(Company) <> ''"), QString("1"));
+        QCOMPARE(value("SELECT count(*) FROM cMyInfo"), QString("1"));
+        // The company's default tax items are items of the book.
+        QCOMPARE(value("SELECT count(*) FROM cMyInfo m WHERE "
+                       "(SELECT count(*) FROM gCorporationIncomeTax t WHERE t.TaxCode IN "
+                       "(m.CrpIncomTax, m.ValueAddedTax, m.SalesTax, m.SalesAppendTax)) = 4"),
+                 QString("1"));
+    }
+
+    // Twelve calendar months of the start year, closed up to the one current
+    // period, with the date texts book creation writes.
+    void periods()
+    {
+        QCOMPARE(curYear_, startYear_);
+        QVERIFY(curPeriod_ >= startMonth_);
+        const Rows rows = query("SELECT Period, \"Begin\", \"End\", Flag, isCurrentPeriod FROM aPeriod "
+                                "WHERE \"Year\" = ?1 ORDER BY Period", {QString::number(curYear_)});
+        QCOMPARE(rows.size(), 12);
+        QCOMPARE(value("SELECT count(*) FROM aPeriod"), QString("12"));
+        for (int m = 1; m <= 12; ++m) {
+            const QStringList& r = rows[m - 1];
+            const QDate first(curYear_, m, 1);
+            QCOMPARE(r[0].toInt(), m);
+            QCOMPARE(r[1], QString("%1年%2月1日").arg(curYear_).arg(m));
+            QCOMPARE(r[2], QString("%1年%2月%3日").arg(curYear_).arg(m).arg(first.daysInMonth()));
+            QCOMPARE(r[3], QString(m < curPeriod_ ? "1" : "0"));
+            QCOMPARE(r[4], QString(m == curPeriod_ ? "1" : "0"));
+        }
+    }
+
+    // The opening balances balance in every period the closings carried
+    // them into, and the start snapshot is the start period as entered.
+    void openingBalancesBalance()
+    {
+        const QString firstLen = value("SELECT substr(AccStruct, 1, 1) FROM aGLInfo");
+        const Rows sums = query(
+            "SELECT Period, "
+            " round(sum(CASE WHEN DC THEN CurrentBal ELSE 0 END), 2), round(sum(CASE WHEN DC THEN 0 ELSE CurrentBal END), 2),"
+            " round(sum(CASE WHEN DC THEN MonthBeginBal ELSE 0 END), 2), round(sum(CASE WHEN DC THEN 0 ELSE MonthBeginBal END), 2),"
+            " round(sum(CASE WHEN DC THEN yrBegining ELSE 0 END), 2), round(sum(CASE WHEN DC THEN 0 ELSE yrBegining END), 2) "
+            "FROM aMyAccList WHERE length(AccID) = ?1 AND \"Year\" = ?2 GROUP BY Period ORDER BY Period",
+            {firstLen, QString::number(curYear_)});
+        QCOMPARE(sums.size(), curPeriod_ - startMonth_ + 1);
+        const auto cents = [](const QString& amount) { return qRound64(amount.toDouble() * 100); };
+        for (const QStringList& s : sums) {
+            const QString p = "period " + s[0];
+            QVERIFY2(cents(s[1]) > 0, qPrintable(p + " has no opening balances"));
+            QVERIFY2(cents(s[1]) == cents(s[2]), qPrintable(p + " balance: " + s[1] + " / " + s[2]));
+            QVERIFY2(cents(s[3]) == cents(s[4]), qPrintable(p + " period opening: " + s[3] + " / " + s[4]));
+            QVERIFY2(cents(s[5]) == cents(s[6]), qPrintable(p + " year opening: " + s[5] + " / " + s[6]));
+        }
+
+        // No business: every later period repeats the start period's chart and figures.
+        QString bad = offenders(
+            "accounts that differ from the start period",
+            "SELECT l.Period, l.AccID FROM aMyAccList l LEFT JOIN aMyAccList s ON s.AccID = l.AccID "
+            " AND s.\"Year\" = l.\"Year\" AND s.Period = ?1 "
+            "WHERE l.\"Year\" = ?2 AND (s.AccID IS NULL OR s.AccName <> l.AccName OR s.DC <> l.DC "
+            " OR s.LastLevel <> l.LastLevel OR s.CurrentBal <> l.CurrentBal OR l.MonthBeginBal <> l.CurrentBal "
+            " OR l.cDebit <> 0 OR l.cCredit <> 0 OR l.YDebit <> 0 OR l.YCredit <> 0) "
+            "UNION ALL SELECT Period, count(*) FROM aMyAccList WHERE \"Year\" = ?2 GROUP BY Period "
+            "HAVING count(*) <> (SELECT count(*) FROM aMyAccList WHERE \"Year\" = ?2 AND Period = ?1)",
+            {QString::number(startMonth_), QString::number(curYear_)});
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+
+        bad = offenders("snapshot rows that differ from the start period",
+                        "SELECT * FROM (SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal "
+                        " FROM aMyAccList WHERE \"Year\" = ?1 AND Period = ?2 "
+                        " EXCEPT SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal FROM aMyAccIni) "
+                        "UNION ALL SELECT * FROM (SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal "
+                        " FROM aMyAccIni EXCEPT SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal "
+                        " FROM aMyAccList WHERE \"Year\" = ?1 AND Period = ?2)",
+                        {QString::number(startYear_), QString::number(startMonth_)});
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+    }
+
+    // Codes follow the account structure, every sub-account hangs under an
+    // existing parent of the same side and class, only leaves are last-level,
+    // and a parent carries the total of its sub-accounts.
+    void chartOfAccounts()
+    {
+        const QList<int> lengths = levelLengths(value("SELECT AccStruct FROM aGLInfo"));
+        const Rows accounts = query("SELECT AccID, ifnull(SuperAcc, ''), LastLevel, DC, substr(AccType, 1, 2), "
+                                    "CurrentBal, MonthBeginBal, yrBegining FROM aMyAccList WHERE" + current());
+        QHash<QString, QStringList> byCode;
+        QHash<QString, std::array<double, 3>> childSums;
+        for (const QStringList& a : accounts) {
+            QVERIFY2(!byCode.contains(a[0]), qPrintable("twice: " + a[0]));
+            byCode.insert(a[0], a);
+        }
+        for (const QStringList& a : accounts) {
+            QString parent;
+            QVERIFY2(parentCode(a[0], lengths, &parent), qPrintable("code length: " + a[0]));
+            if (parent.isEmpty()) continue;
+            QVERIFY2(byCode.contains(parent), qPrintable("no parent: " + a[0]));
+            QCOMPARE(a[1], parent);
+            QCOMPARE(a[3], byCode[parent][3]);
+            QCOMPARE(a[4], byCode[parent][4]);
+            auto& sum = childSums[parent];
+            for (int i = 0; i < 3; ++i) sum[i] += a[5 + i].toDouble();
+        }
+        for (const QStringList& a : accounts) {
+            const bool hasChildren = childSums.contains(a[0]);
+            QVERIFY2(a[2] == (hasChildren ? "0" : "1"), qPrintable("last-level flag: " + a[0]));
+            if (!hasChildren) continue;
+            for (int i = 0; i < 3; ++i)
+                QVERIFY2(qAbs(childSums[a[0]][i] - a[5 + i].toDouble()) < 0.005,
+                         qPrintable("parent total: " + a[0]));
+        }
+
+        // The first-level accounts and the preset accounts are the industry's catalogue chart.
+        const QString preset =
+            "SELECT a.AccID, a.AccName, a.AccType, CASE a.DC WHEN '借' THEN 1 ELSE 0 END FROM sys.aCallingAcc a "
+            "JOIN sys.acalling c ON c.CallingCode = a.CallingCode JOIN aGLInfo g ON g.Calling = c.CallingName "
+            "WHERE a.[Length] = substr(g.AccStruct, 1, 1)";
+        const QString firstLevel = "SELECT AccID, AccName, AccType, DC FROM aMyAccList WHERE length(AccID) = "
+                                   "(SELECT CAST(substr(AccStruct, 1, 1) AS INTEGER) FROM aGLInfo) AND" + current();
+        const QString listed = "SELECT AccID, AccName, AccType, DC FROM aAccList";
+        for (const QString& side : {firstLevel, listed}) {
+            const QString bad = offenders("differs from the catalogue",
+                                          "SELECT * FROM (" + preset + " EXCEPT " + side + ") UNION ALL "
+                                          "SELECT * FROM (" + side + " EXCEPT " + preset + ")");
+            QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        }
+        QCOMPARE(value("SELECT count(*) FROM aAccList"), value("SELECT count(*) FROM (" + preset + ")"));
+    }
+
+    // The stock over all warehouses kept on the items, the stock account and
+    // the stock ledger by value all show the value of the warehouse stock.
+    void stockAgrees()
+    {
+        QString bad = offenders(
+            "items whose stock is not the sum over the warehouses",
+            "SELECT i.ItemID, i.CurrentQty, i.costAmount, i.Cost, s.qty, s.amount FROM iItem i "
+            "LEFT JOIN (SELECT ItemID, sum(QuantityInStock) qty, sum(ISumMoney) amount FROM iInv GROUP BY ItemID) s "
+            " ON s.ItemID = i.ItemID "
+            "WHERE ifnull(s.qty, 0) <> i.CurrentQty OR abs(ifnull(s.amount, 0) - i.costAmount) > 0.005 "
+            " OR (i.CurrentQty <> 0 AND abs(round(i.costAmount / i.CurrentQty, 2) - i.Cost) > 0.005)");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+
+        bad = offenders("stock rows that are inconsistent or name nothing",
+                        "SELECT v.WareHouseID, v.ItemID FROM iInv v "
+                        "WHERE abs(v.QuantityInStock * v.ItemPrice - v.ISumMoney) > 0.005 "
+                        " OR NOT EXISTS (SELECT 1 FROM iItem i WHERE i.ItemID = v.ItemID) "
+                        " OR NOT EXISTS (SELECT 1 FROM iWareHouse w WHERE w.WareHouseID = v.WareHouseID) "
+                        "UNION ALL SELECT WareHouseID, ItemID FROM iInv GROUP BY WareHouseID, ItemID HAVING count(*) > 1");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        QCOMPARE(value("SELECT count(*) FROM iWareHouse WHERE MainWH = 1"), QString("1"));
+        QVERIFY(value("SELECT count(*) FROM iInv WHERE QuantityInStock > 0").toInt() > 0);
+
+        const double stock = value("SELECT sum(ISumMoney) FROM iInv").toDouble();
+        const double account = value("SELECT CurrentBal FROM aMyAccList WHERE AccID = '1243' AND" + current()).toDouble();
+        const double ledger = value("SELECT sum(CurrentTotal) FROM aAccItems WHERE iYear = ?1 AND iPeriod = ?2",
+                                    {QString::number(curYear_), QString::number(curPeriod_)}).toDouble();
+        QVERIFY(stock > 0);
+        QCOMPARE(qRound64(account * 100), qRound64(stock * 100));
+        QCOMPARE(qRound64(ledger * 100), qRound64(stock * 100));
+        QCOMPARE(value("SELECT SysValue FROM gSystem WHERE SysID = 'AccStockIsIni'"), QString("True"));
+    }
+
+    // Book creation writes one rights row of System per usable node of the
+    // menu catalogue, with every right; the rights grid lists exactly these.
+    void rightsMatchMenuCatalogue()
+    {
+        const QString rights = "SELECT MenuID, MenuName, MenuKey, MenuIco FROM guserform WHERE UserName = 'System'";
+        const QString menu = "SELECT MenuID, MenuName, ifnull(MenuKey, ''), ifnull(MenuIco, '') FROM sys.Menu "
+                             "WHERE usable = 1";
+        const QString bad = offenders("rights rows and usable menu nodes that differ",
+                                      "SELECT 'book', * FROM (" + rights + " EXCEPT " + menu + ") UNION ALL "
+                                      "SELECT 'catalogue', * FROM (" + menu + " EXCEPT " + rights + ")");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        QCOMPARE(value("SELECT count(*) FROM guserform"), value("SELECT count(*) FROM sys.Menu WHERE usable = 1"));
+        QCOMPARE(value("SELECT count(*) FROM guserform WHERE UserName <> 'System' COLLATE BINARY "
+                       "OR NOT (IsReadable AND IsEditable AND IsDeletable AND IsAddNew)"),
+                 QString("0"));
+    }
+
+    // Item categories, departments and regions follow their code rules and
+    // hang under existing parents; items and employees stand on leaves.
+    void codesFollowTheRules_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("item categories") << "ItemCategoryRule"
+                                         << "SELECT CatCode, ifnull(SuperCatID, ''), Level, LastLevel FROM iCat";
+        QTest::newRow("departments") << "DeptEncodeRule"
+                                     << "SELECT DeptID, ifnull(SuperDeptID, ''), DeptLevel, LowestDept FROM gDept";
+    }
+
+    void codesFollowTheRules()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, rows);
+        const QList<int> lengths = levelLengths(value("SELECT SysValue FROM gSystem WHERE SysID = ?1", {rule}));
+        QVERIFY(!lengths.isEmpty());
+        const Rows codes = query(rows);
+        QVERIFY(codes.size() > 1);
+        QSet<QString> known, parents;
+        for (const QStringList& c : codes) {
+            QVERIFY2(!known.contains(c[0]), qPrintable("twice: " + c[0]));
+            known << c[0];
+            parents << c[1];
+        }
+        for (const QStringList& c : codes) {
+            QString parent;
+            QVERIFY2(parentCode(c[0], lengths, &parent), qPrintable("code length: " + c[0]));
+            QCOMPARE(c[1], parent);
+            QVERIFY2(parent.isEmpty() || known.contains(parent), qPrintable("no parent: " + c[0]));
+            QCOMPARE(c[2].toInt(), lengths.indexOf(c[0].size()) + 1);
+            QVERIFY2(c[3] == (parents.contains(c[0]) ? "0" : "1"), qPrintable("leaf flag: " + c[0]));
+        }
+    }
+
+    void itemsEmployeesAndRegionsStandOnLeaves()
+    {
+        QString bad = offenders("items outside a leaf category or its code",
+                                "SELECT i.ItemID, i.CatCode FROM iItem i LEFT JOIN iCat c ON c.CatCode = i.CatCode "
+                                "WHERE c.LastLevel IS NOT 1 OR substr(i.ItemID, 1, length(i.CatCode)) <> i.CatCode "
+                                " OR length(i.ItemID) <= length(i.CatCode) "
+                                "UNION ALL SELECT ItemID, count(*) FROM iItem GROUP BY ItemID HAVING count(*) > 1");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        bad = offenders("employees outside a leaf department",
+                        "SELECT e.EmpID, e.DeptID FROM gEmployee e LEFT JOIN gDept d ON d.DeptID = e.DeptID "
+                        "WHERE d.LowestDept IS NOT 1 OR d.DeptName <> e.DeptName "
+                        " OR e.EmpTypeName <> (SELECT EmpTypeName FROM hEmployeeType t WHERE t.EmpTypeID = e.EmpTypeID) "
+                        "UNION ALL SELECT EmpID, count(*) FROM gEmployee GROUP BY EmpID HAVING count(*) > 1");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        bad = offenders("departments over their planned head count but not flagged",
+                        "SELECT d.DeptID FROM gDept d WHERE d.IsOverstep <> "
+                        "((SELECT count(*) FROM gEmployee e WHERE e.DeptID LIKE d.DeptID || '%') > d.DeptPerson)");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        bad = offenders("regions not under their superior",
+                        "SELECT r.RegionID FROM cRegion r LEFT JOIN cRegion s ON s.RegionID = r.SuperRegionID "
+                        "WHERE r.SuperRegionID <> '' AND (s.RegionID IS NULL OR s.RegionName <> r.SuperRegionName "
+                        " OR substr(r.RegionID, 1, length(s.RegionID)) <> s.RegionID OR r.RegionLevel <> s.RegionLevel + 1 "
+                        " OR s.LowestRegion <> 0)");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        QVERIFY(value("SELECT count(*) FROM cRegion").toInt() > 0);
+    }
+
+    // In integrated mode each partner books on its own last-level
+    // sub-account of the control account, which carries its balance.
+    void partnerSubAccounts_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("partners");
+        QTest::newRow("customers") << "1131"
+                                   << "SELECT CustID AS code, CustName AS name, AccReceivable AS acc, BeginBal AS opening, "
+                                      "CurrentBal AS balance FROM sCustomers";
+        QTest::newRow("suppliers") << "2121"
+                                   << "SELECT SupplierNo AS code, SupplierName AS name, GLAccNo AS acc, BeginBal AS opening, "
+                                      "PayBal AS balance FROM pSuppliers";
+    }
+
+    void partnerSubAccounts()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, partners);
+        QVERIFY(value("SELECT count(*) FROM (" + partners + ")").toInt() > 1);
+        const QString bad = offenders(
+            "partners whose sub-account is missing or disagrees",
+            "SELECT p.* FROM (" + partners + ") p LEFT JOIN aMyAccList a ON a.AccID = p.acc AND" + current() +
+            "WHERE a.AccID IS NULL OR a.SuperAcc <> ?1 OR a.LastLevel <> 1 OR a.AccName <> p.name "
+            " OR a.CurrentBal <> p.opening OR p.balance <> p.opening "
+            "UNION ALL SELECT acc, count(*), '', '', '' FROM (" + partners + ") GROUP BY acc HAVING count(*) > 1",
+            {control});
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        QCOMPARE(value("SELECT count(*) FROM (" + partners + ")"),
+                 value("SELECT count(*) FROM aMyAccList WHERE SuperAcc = ?1 AND" + current(), {control}));
+    }
+
+    // Every code a master row refers to names a row that exists, and money
+    // accounts point at last-level accounts holding their balances.
+    void referencesResolve()
+    {
+        const QString leaf = "(SELECT AccID FROM aMyAccList WHERE LastLevel = 1 AND" + current() + ")";
+        QString bad = offenders(
+            "dangling references",
+            "SELECT 'customer', CustID FROM sCustomers WHERE AccRevenue NOT IN " + leaf +
+            " OR SalesRep NOT IN (SELECT EmpID FROM gEmployee) OR CustType NOT IN (SELECT CustType FROM sCustType) "
+            " OR NOT EXISTS (SELECT 1 FROM sCustAddress a WHERE a.CustID = sCustomers.CustID AND a.AddressType = '发票地址') "
+            "UNION ALL SELECT 'supplier', SupplierNo FROM pSuppliers WHERE EmployID NOT IN (SELECT EmpID FROM gEmployee) "
+            "UNION ALL SELECT 'item', ItemID FROM iItem i WHERE SupplierNO NOT IN (SELECT SupplierNo FROM pSuppliers) "
+            " OR NOT EXISTS (SELECT 1 FROM gCorporationIncomeTax t WHERE t.TaxCode = i.SaleTaxCode AND t.TaxType = '1' "
+            "  AND abs(t.TaxRate * 100 - i.TaxRate) < 0.005) "
+            " OR NOT EXISTS (SELECT 1 FROM gCorporationIncomeTax t WHERE t.TaxCode = i.PurchaseTaxCode AND t.TaxType = '1' "
+            "  AND abs(t.TaxRate * 100 - i.PurchaseTaxRate) < 0.005) "
+            " OR (SELECT count(*) FROM iItemPrices p WHERE p.ItemID = i.ItemID) <> 4 "
+            " OR i.Retail <> (SELECT UnitPrice FROM iItemPrices p WHERE p.ItemID = i.ItemID AND p.PriceName = '零售价') "
+            " OR i.Lowest <> (SELECT UnitPrice FROM iItemPrices p WHERE p.ItemID = i.ItemID AND p.PriceName = '最低价') "
+            "UNION ALL SELECT 'warehouse', WareHouseID FROM iWareHouse WHERE WhPersonID NOT IN (SELECT EmpID FROM gEmployee) "
+            " UNION ALL SELECT 'department', DeptID FROM gDept WHERE DeptAccID NOT IN " + leaf +
+            " UNION ALL SELECT 'settlement', PayMentID FROM aPayTerms WHERE CashBank NOT IN " + leaf +
+            " OR substr(CashBank, 1, 4) NOT IN ('1001', '1002')");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+
+        // Cash and bank accounts: one row per period from the start to the
+        // current period, on a last-level cash or bank account whose balance
+        // in that period they repeat.
+        bad = offenders(
+            "cash and bank rows that disagree with the ledger",
+            "SELECT c.CBName, c.cPeriod FROM aCashBank c LEFT JOIN aMyAccList a ON a.AccID = c.AccID "
+            " AND a.\"Year\" = c.cYear AND a.Period = c.cPeriod "
+            "WHERE a.AccID IS NULL OR a.LastLevel <> 1 OR substr(c.AccID, 1, 4) <> CASE WHEN c.IsCash THEN '1001' ELSE '1002' END "
+            " OR c.BeginBal <> a.MonthBeginBal OR c.CurrentBal <> c.BeginBal + c.cDebit - c.cCredit "
+            "UNION ALL SELECT CBName, count(*) FROM aCashBank WHERE cYear = ?1 GROUP BY CBName HAVING count(*) <> ?2",
+            {QString::number(curYear_), QString::number(curPeriod_ - startMonth_ + 1)});
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        QCOMPARE(value("SELECT count(DISTINCT CBName) FROM aCashBank WHERE IsCash = 1"), QString("1"));
+        QVERIFY(value("SELECT count(DISTINCT CBName) FROM aCashBank WHERE IsCash = 0").toInt() > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(SampleBookTest)
+#include "test_sample_book.moc"
