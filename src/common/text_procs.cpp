@@ -1,0 +1,104 @@
+#include "common/text_procs.h"
+
+#include "platform/runtime/runtime.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QVariant>
+#include <cmath>
+
+namespace {
+
+// Trims the space character only, as the old Trim did (tabs stay).
+QString TrimSpaces(const QString& text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == u' ') ++b;
+    while (e > b && text[e - 1] == u' ') --e;
+    return text.mid(b, e - b);
+}
+
+// The text a date control shows; false when it has none that can be read.
+bool ReadControlText(const QWidget* control, QString* text) {
+    if (!control) return false;
+    if (auto* edit = qobject_cast<const QLineEdit*>(control)) {
+        *text = edit->text();
+        return true;
+    }
+    if (auto* edit = qobject_cast<const QPlainTextEdit*>(control)) {
+        *text = edit->toPlainText();
+        return true;
+    }
+    if (auto* edit = qobject_cast<const QTextEdit*>(control)) {
+        *text = edit->toPlainText();
+        return true;
+    }
+    // kvText and other text controls publish their text as a property.
+    for (const char* name : {"Text", "text"}) {
+        const QVariant v = control->property(name);
+        if (v.isValid() && v.canConvert<QString>()) {
+            *text = v.toString();
+            return true;
+        }
+    }
+    return false;
+}
+
+const QString kDatePattern = QStringLiteral("yyyy年mm月dd日");
+
+// The text as a date text, or the fallback when it reads as no date.
+QString DateTextOr(const QString& text, const QDate& fallback) {
+    const QDate d = rt::ToDate(TrimSpaces(text));
+    return rt::Format(d.isValid() ? d : fallback, kDatePattern);
+}
+
+QDate FirstOfMonth() {
+    const QDate today = rt::Today();
+    return QDate(today.year(), today.month(), 1);
+}
+
+} // namespace
+
+bool IsBlank(const QString& text) { return TrimSpaces(text).isEmpty(); }
+
+QString SqlQuote(const QString& text) {
+    QString s = text;
+    s.replace(u'\'', QStringLiteral("''"));
+    return TrimSpaces(s);
+}
+
+bool IsNumber(const QString& text) { return !IsBlank(text) && rt::IsNumeric(text); }
+
+QString MoneyToNumText(const QString& text) {
+    if (!IsNumber(text)) return QStringLiteral("0");
+    QString s = text;
+    s.remove(QChar(0xFFE5)); // ￥
+    s.remove(QChar(0x00A5)); // ¥, which number reading accepts as well
+    s.remove(u',');
+    return s;
+}
+
+double RoundTo(double value, int digits) {
+    // Each step is rounded to a double on its own, exactly as the steps are
+    // written: volatile keeps the compiler from fusing the multiply and add.
+    const double p = std::pow(10.0, digits);
+    volatile double t = value * p;
+    const double sign = value > 0 ? 1.0 : value < 0 ? -1.0 : 0.0;
+    volatile double u = t + 0.5 * sign;
+    const double w = std::trunc(u);
+    return w / p + 0.0; // + 0.0 turns a negative zero into zero
+}
+
+QString DateTextOrToday(const QString& text) { return DateTextOr(text, rt::Today()); }
+
+QString DateTextOrToday(const QWidget* control) {
+    QString text;
+    return DateTextOrToday(ReadControlText(control, &text) ? text : QString());
+}
+
+QString NormalizeDateText(const QString& text) { return DateTextOr(text, FirstOfMonth()); }
+
+QString NormalizeDateText(const QWidget* control) {
+    QString text;
+    return NormalizeDateText(ReadControlText(control, &text) ? text : QString());
+}

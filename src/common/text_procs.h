@@ -1,0 +1,38 @@
+#pragma once
+// Small text, number and date procedures that the windows apply to what they
+// read from their controls and write into SQL text. None touches the database.
+#include <QString>
+
+class QWidget;
+
+// True when the text is empty once leading and trailing spaces are removed
+// (only the space character counts).
+bool IsBlank(const QString& text);
+
+// The text with each apostrophe doubled, then trimmed of spaces; the caller
+// puts the result between apostrophes in the SQL text.
+QString SqlQuote(const QString& text);
+
+// True when the text reads as a number and is not blank.
+bool IsNumber(const QString& text);
+
+// A shown money text ("￥1,234.50") as a plain number text ("1234.50"): every
+// "￥" and "," removed when the text is a number, else "0".
+QString MoneyToNumText(const QString& text);
+
+// value rounded half away from zero to `digits` decimals, computed on the
+// stored double without correction: 2.675 gives 2.68, 1.005 gives 1.00.
+double RoundTo(double value, int digits);
+
+// The text as a "yyyy年mm月dd日" date when it reads as a date, else today.
+QString DateTextOrToday(const QString& text);
+// The same for a control's text (a line edit, a kvText box or any widget with
+// a "Text" or "text" property); a control whose text cannot be read counts as
+// no date. The control is not changed.
+QString DateTextOrToday(const QWidget* control);
+
+// The text as a "yyyy年mm月dd日" date when it reads as a date, else the first
+// day of the current month. The control overload does not change the control.
+QString NormalizeDateText(const QString& text);
+QString NormalizeDateText(const QWidget* control);
+
