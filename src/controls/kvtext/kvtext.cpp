@@ -1,3 +1,979 @@
 #include "controls/kvtext/kvtext.h"
 
-kvText::kvText(QWidget* parent) : QWidget(parent) {}
+#include <QApplication>
+#include <QFocusEvent>
+#include <QIcon>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <climits>
+
+#include "controls/kvtext/control_units.h"
+#include "controls/kvtext/key_codes.h"
+#include "controls/kvtext/ole_color.h"
+#include "controls/kvtext/picture_value.h"
+#include "controls/kvtext/pointer_shape.h"
+#include "controls/kvtext/property_bag.h"
+
+using namespace kvctl;
+
+// The part of the control not covered by the edit: it shows the painted
+// button and turns its mouse input into the button's state and events.
+class kvTextSurface : public QWidget {
+public:
+    explicit kvTextSurface(kvText* owner) : QWidget(owner), owner_(owner)
+    {
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        if (!owner_->surfaceImage_.isNull())
+            p.drawImage(0, 0, owner_->surfaceImage_);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override { owner_->surfaceMouseMove(e); }
+    void mousePressEvent(QMouseEvent* e) override { owner_->surfaceMousePress(e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { owner_->surfaceMouseRelease(e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { owner_->surfaceDoubleClick(e); }
+    void leaveEvent(QEvent*) override { owner_->surfaceLeave(); }
+
+private:
+    kvText* owner_;
+};
+
+namespace {
+
+constexpr int kUnlimitedLength = INT_MAX;
+
+void DefaultAboutBox(const QString& applicationName)
+{
+    // Owned by the active window, as the control's window normally is; never modal-blocking.
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("关于 ") + applicationName,
+                                applicationName + QStringLiteral("\r\n本控件是Korvana软件的组成部分。\r\n"
+                                                                 "使用中如有问题，请与软件供应商联系。"),
+                                QMessageBox::Ok, QApplication::activeWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+bool FitsInt16(qint64 v) { return v >= -32768 && v <= 32767; }
+
+QString FromCode(int code)
+{
+    const char32_t c = char32_t(code);
+    return QString::fromUcs4(&c, 1);
+}
+
+} // namespace
+
+std::function<void(const QString&)> kvText::AboutBoxHook = DefaultAboutBox;
+
+kvText::kvText(QWidget* parent) : QWidget(parent)
+{
+    surface_ = new kvTextSurface(this);
+    surface_->setObjectName(QStringLiteral("surface"));
+    txt_ = new QLineEdit(surface_);
+    txt_->setObjectName(QStringLiteral("txt"));
+    txt_->setFrame(false);
+    txt_->setMaxLength(kUnlimitedLength);
+    txt_->setMouseTracking(true);
+    txt_->setAcceptDrops(false);
+    txt_->setText(QStringLiteral("Text1"));
+    txt_->installEventFilter(this);
+    connect(txt_, &QLineEdit::textChanged, this, [this] { emit Change(); });
+
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(txt_);
+    updateEditColors();
+    resize(TwipsToPixels(1800), TwipsToPixels(270));
+    relayout();
+}
+
+kvText::~kvText()
+{
+    // The edit outlives this object's own members while QWidget deletes its children.
+    txt_->removeEventFilter(this);
+}
+
+// ---------------------------------------------------------------- properties
+
+QString kvText::Text() const { return txt_->text(); }
+
+void kvText::SetText(const QString& text)
+{
+    setTextKeepingLongValues(text);
+    emit PropertyChanged(QStringLiteral("Text"));
+}
+
+// A length limit restricts typing only: a value set by the program is never
+// cut short (a longer stored value would otherwise be lost on the next save).
+void kvText::setTextKeepingLongValues(const QString& text)
+{
+    const int limit = maxLength_ > 0 ? std::max<int>(maxLength_, int(text.size())) : kUnlimitedLength;
+    if (limit >= txt_->maxLength()) {
+        txt_->setMaxLength(limit);
+        txt_->setText(text);
+    } else {
+        txt_->setText(text);
+        txt_->setMaxLength(limit);
+    }
+}
+
+bool kvText::applyAppearance(int value)
+{
+    if (value != 0 && value != 1)
+        return false;
+    appearance_ = value;
+    relayout();
+    return true;
+}
+
+void kvText::SetAppearance(int value)
+{
+    if (applyAppearance(value))
+        emit PropertyChanged(QStringLiteral("Appearance"));
+}
+
+int kvText::Alignment() const
+{
+    const Qt::Alignment a = txt_->alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignRight) return 1;
+    if (a & Qt::AlignHCenter) return 2;
+    return 0;
+}
+
+bool kvText::applyAlignment(int value)
+{
+    static constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+    if (value < 0 || value > 2)
+        return false;
+    txt_->setAlignment(kAlign[value] | Qt::AlignVCenter);
+    return true;
+}
+
+void kvText::SetAlignment(int value)
+{
+    if (applyAlignment(value))
+        emit PropertyChanged(QStringLiteral("Alignment"));
+}
+
+bool kvText::applyBorderStyle(int value)
+{
+    if (value != 0 && value != 1)
+        return false;
+    borderStyle_ = value;
+    relayout();
+    return true;
+}
+
+void kvText::SetBorderStyle(int value)
+{
+    if (applyBorderStyle(value))
+        emit PropertyChanged(QStringLiteral("BorderStyle"));
+}
+
+void kvText::applyBackColor(quint32 color)
+{
+    backColor_ = color;
+    updateEditColors();
+    clearSurface();
+}
+
+void kvText::SetBackColor(quint32 color)
+{
+    applyBackColor(color);
+    emit PropertyChanged(QStringLiteral("BackColor"));
+    paintButton();
+}
+
+bool kvText::Enabled() const
+{
+    return !txt_->testAttribute(Qt::WA_Disabled) && !testAttribute(Qt::WA_Disabled);
+}
+
+void kvText::applyEnabled(bool enabled)
+{
+    txt_->setEnabled(enabled);
+    setEnabled(enabled);
+}
+
+void kvText::SetEnabled(bool enabled)
+{
+    applyEnabled(enabled);
+    emit PropertyChanged(QStringLiteral("Enabled"));
+}
+
+bool kvText::Locked() const { return txt_->isReadOnly(); }
+
+void kvText::SetLocked(bool locked)
+{
+    txt_->setReadOnly(locked);
+    emit PropertyChanged(QStringLiteral("Locked"));
+}
+
+QFont kvText::Font() const { return txt_->font(); }
+
+void kvText::SetFont(const QFont& font)
+{
+    txt_->setFont(font);
+    emit PropertyChanged(QStringLiteral("Font"));
+}
+
+void kvText::applyForeColor(quint32 color)
+{
+    foreColor_ = color;
+    updateEditColors();
+}
+
+void kvText::SetForeColor(quint32 color)
+{
+    applyForeColor(color);
+    emit PropertyChanged(QStringLiteral("ForeColor"));
+}
+
+void kvText::updateEditColors()
+{
+    const QColor back = OleColorToQColor(backColor_);
+    const QColor fore = OleColorToQColor(foreColor_);
+    QPalette pal = txt_->palette();
+    pal.setColor(QPalette::Base, back);
+    pal.setColor(QPalette::Window, back);
+    pal.setColor(QPalette::Text, fore);
+    pal.setColor(QPalette::Disabled, QPalette::Text, SystemColor(kColorGrayText));
+    txt_->setPalette(pal);
+}
+
+bool kvText::applyIMEMode(int value)
+{
+    if (value < 0 || value > 2)
+        return false;
+    imeMode_ = value;
+    updateInputMethod();
+    return true;
+}
+
+void kvText::SetIMEMode(int value)
+{
+    if (applyIMEMode(value))
+        emit PropertyChanged(QStringLiteral("IMEMode"));
+}
+
+void kvText::updateInputMethod()
+{
+    // The edit turns the input method off for masked input on its own.
+    txt_->setAttribute(Qt::WA_InputMethodEnabled, imeMode_ != 2 && passwordChar_.isEmpty());
+}
+
+bool kvText::applyMaxLength(int value)
+{
+    if (value < 0)
+        return false;
+    maxLength_ = value;
+    // Like the program's own text, text already in the box is never cut.
+    const int limit = value > 0 ? std::max<int>(value, int(txt_->text().size())) : kUnlimitedLength;
+    txt_->setMaxLength(limit);
+    return true;
+}
+
+void kvText::SetMaxLength(int value)
+{
+    if (applyMaxLength(value))
+        emit PropertyChanged(QStringLiteral("MaxLength"));
+}
+
+bool kvText::applyMousePointer(int value)
+{
+    if (!IsValidMousePointer(value))
+        return false;
+    mousePointer_ = value;
+    ApplyMousePointer(txt_, mousePointer_, mouseIcon_);
+    return true;
+}
+
+void kvText::SetMousePointer(int value)
+{
+    if (applyMousePointer(value))
+        emit PropertyChanged(QStringLiteral("MousePointer"));
+}
+
+void kvText::applyMouseIcon(const QPixmap& icon)
+{
+    mouseIcon_ = icon;
+    ApplyMousePointer(txt_, mousePointer_, mouseIcon_);
+}
+
+void kvText::SetMouseIcon(const QPixmap& icon)
+{
+    applyMouseIcon(icon);
+    emit PropertyChanged(QStringLiteral("MouseIcon"));
+}
+
+// The masking character comes from the edit's style; a small proxy over the
+// program's own style supplies it, leaving everything else as it was.
+class kvTextMaskStyle : public QProxyStyle {
+public:
+    kvTextMaskStyle(QChar mask, QObject* owner)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), mask_(mask)
+    {
+        setParent(owner);
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return mask_.unicode();
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+
+private:
+    QChar mask_;
+};
+
+void kvText::applyPasswordChar(const QString& ch)
+{
+    passwordChar_ = ch.left(1);
+    QStyle* old = maskStyle_;
+    maskStyle_ = nullptr;
+    if (passwordChar_.isEmpty()) {
+        txt_->setStyle(nullptr);
+        txt_->setEchoMode(QLineEdit::Normal);
+    } else {
+        maskStyle_ = new kvTextMaskStyle(passwordChar_.at(0), txt_);
+        txt_->setStyle(maskStyle_);
+        txt_->setEchoMode(QLineEdit::Password);
+    }
+    delete old;
+    updateEditColors();
+    updateInputMethod();
+}
+
+void kvText::SetPasswordChar(const QString& ch)
+{
+    applyPasswordChar(ch);
+    emit PropertyChanged(QStringLiteral("PasswordChar"));
+}
+
+void kvText::SetbtnPicture(const QPixmap& picture)
+{
+    picture_ = picture;   // shown at the next repaint of the button
+    emit PropertyChanged(QStringLiteral("btnPicture"));
+}
+
+void kvText::SetbtnPicture(const QIcon& picture) { SetbtnPicture(PixmapFromIcon(picture)); }
+
+void kvText::SetbtnPictureHot(const QPixmap& picture)
+{
+    pictureHot_ = picture;
+    emit PropertyChanged(QStringLiteral("btnPictureHot"));
+}
+
+void kvText::SetbtnPictureHot(const QIcon& picture) { SetbtnPictureHot(PixmapFromIcon(picture)); }
+
+int kvText::SelStart() const
+{
+    return txt_->hasSelectedText() ? txt_->selectionStart() : txt_->cursorPosition();
+}
+
+void kvText::SetSelStart(int start)
+{
+    if (start < 0)
+        return;
+    txt_->setCursorPosition(std::min<int>(start, int(txt_->text().size())));
+    emit PropertyChanged(QStringLiteral("SelStart"));
+}
+
+int kvText::SelLength() const { return int(txt_->selectedText().size()); }
+
+void kvText::SetSelLength(int length)
+{
+    if (length < 0)
+        return;
+    const int start = SelStart();
+    const int len = std::min<int>(length, int(txt_->text().size()) - start);
+    if (len > 0)
+        txt_->setSelection(start, len);
+    else
+        txt_->setCursorPosition(start);
+    emit PropertyChanged(QStringLiteral("SelLength"));
+}
+
+QString kvText::SelText() const { return txt_->selectedText(); }
+
+void kvText::SetSelText(const QString& text)
+{
+    txt_->insert(text);
+    emit PropertyChanged(QStringLiteral("SelText"));
+}
+
+void kvText::ShowAboutBox()
+{
+    if (AboutBoxHook)
+        AboutBoxHook(QStringLiteral("kvText输入框"));
+}
+
+// ---------------------------------------------------------------- stored form
+
+QFont kvText::ambientFont() const
+{
+    return parentWidget() ? parentWidget()->font() : QApplication::font();
+}
+
+void kvText::save(QVariantMap& bag) const
+{
+    auto put = [&bag](const QString& key, const QVariant& value, bool isDefault) {
+        if (isDefault)
+            bag.remove(key);
+        else
+            bag.insert(key, value);
+    };
+    put(QStringLiteral("Text"), Text(), Text().isEmpty());
+    put(QStringLiteral("Appearance"), appearance_, appearance_ == 0);
+    put(QStringLiteral("Alignment"), Alignment(), Alignment() == 0);
+    put(QStringLiteral("BackColor"), backColor_, false);
+    put(QStringLiteral("BorderStyle"), borderStyle_, borderStyle_ == 1);
+    put(QStringLiteral("Enabled"), Enabled(), Enabled());
+    put(QStringLiteral("Locked"), Locked(), !Locked());
+    put(QStringLiteral("Font"), Font(), Font() == ambientFont());
+    put(QStringLiteral("ForeColor"), foreColor_, foreColor_ == 0x80000008u);
+    put(QStringLiteral("IMEMode"), imeMode_, imeMode_ == 0);
+    put(QStringLiteral("MaxLength"), maxLength_, maxLength_ == 0);
+    put(QStringLiteral("MousePointer"), mousePointer_, mousePointer_ == 0);
+    put(QStringLiteral("MouseIcon"), mouseIcon_, mouseIcon_.isNull());
+    put(QStringLiteral("MultiLine"), false, true);
+    put(QStringLiteral("PasswordChar"), passwordChar_, passwordChar_.isEmpty());
+    put(QStringLiteral("ScrollBars"), 0, true);
+    put(QStringLiteral("btnPicture"), picture_, picture_.isNull());
+    put(QStringLiteral("btnPictureHot"), pictureHot_, pictureHot_.isNull());
+    put(QStringLiteral("SelStart"), SelStart(), SelStart() == 0);
+    put(QStringLiteral("SelLength"), SelLength(), SelLength() == 0);
+    put(QStringLiteral("SelText"), SelText(), SelText().isEmpty());
+}
+
+bool kvText::load(const QVariantMap& map, QString* error)
+{
+    const BagReader bag(map);
+    auto fail = [error](const QString& key) {
+        if (error)
+            *error = QStringLiteral("属性“%1”的值无效").arg(key);
+        return false;
+    };
+    // A 16-bit enumeration: out of range is an overflow, outside its set a refusal.
+    auto readEnum = [&bag](const QString& key, int current, int* out) {
+        qint64 v = current;
+        if (!bag.ReadInt(key, &v) || !FitsInt16(v))
+            return false;
+        *out = int(v);
+        return true;
+    };
+
+    QString text;
+    if (!bag.ReadString(QStringLiteral("Text"), &text)) return fail(QStringLiteral("Text"));
+    setTextKeepingLongValues(text);
+
+    // Flat both as the value not stored and as the value of a missing key.
+    int appearance = 0;
+    if (!readEnum(QStringLiteral("Appearance"), 0, &appearance) || !applyAppearance(appearance))
+        return fail(QStringLiteral("Appearance"));
+
+    int alignment = Alignment();
+    if (!readEnum(QStringLiteral("Alignment"), alignment, &alignment) || !applyAlignment(alignment))
+        return fail(QStringLiteral("Alignment"));
+
+    quint32 back = backColor_;
+    if (!bag.ReadColor(QStringLiteral("BackColor"), &back)) return fail(QStringLiteral("BackColor"));
+    applyBackColor(back);
+
+    int border = borderStyle_;
+    if (!readEnum(QStringLiteral("BorderStyle"), border, &border) || !applyBorderStyle(border))
+        return fail(QStringLiteral("BorderStyle"));
+
+    bool enabled = true;
+    if (!bag.ReadBool(QStringLiteral("Enabled"), &enabled)) return fail(QStringLiteral("Enabled"));
+    applyEnabled(enabled);
+
+    bool locked = false;
+    if (!bag.ReadBool(QStringLiteral("Locked"), &locked)) return fail(QStringLiteral("Locked"));
+    txt_->setReadOnly(locked);
+
+    QFont font = ambientFont();
+    if (!bag.ReadFont(QStringLiteral("Font"), &font)) return fail(QStringLiteral("Font"));
+    txt_->setFont(font);
+
+    // The window-text colour both as the value not stored and as the default.
+    quint32 fore = 0x80000008u;
+    if (!bag.ReadColor(QStringLiteral("ForeColor"), &fore)) return fail(QStringLiteral("ForeColor"));
+    applyForeColor(fore);
+
+    int ime = imeMode_;
+    if (!readEnum(QStringLiteral("IMEMode"), ime, &ime) || !applyIMEMode(ime))
+        return fail(QStringLiteral("IMEMode"));
+
+    qint64 maxLength = 0;
+    if (!bag.ReadInt(QStringLiteral("MaxLength"), &maxLength) || maxLength > INT_MAX ||
+        !applyMaxLength(int(maxLength)))
+        return fail(QStringLiteral("MaxLength"));
+
+    int pointer = mousePointer_;
+    if (!readEnum(QStringLiteral("MousePointer"), pointer, &pointer) || !applyMousePointer(pointer))
+        return fail(QStringLiteral("MousePointer"));
+
+    if (bag.Has(QStringLiteral("MouseIcon"))) {
+        QPixmap icon;
+        if (!PictureFromVariant(bag.Value(QStringLiteral("MouseIcon")), &icon))
+            return fail(QStringLiteral("MouseIcon"));
+        applyMouseIcon(icon);
+    }
+
+    QString password = passwordChar_;
+    if (!bag.ReadString(QStringLiteral("PasswordChar"), &password))
+        return fail(QStringLiteral("PasswordChar"));
+    applyPasswordChar(password);
+
+    if (bag.Has(QStringLiteral("btnPicture")) &&
+        !PictureFromVariant(bag.Value(QStringLiteral("btnPicture")), &picture_))
+        return fail(QStringLiteral("btnPicture"));
+    if (bag.Has(QStringLiteral("btnPictureHot")) &&
+        !PictureFromVariant(bag.Value(QStringLiteral("btnPictureHot")), &pictureHot_))
+        return fail(QStringLiteral("btnPictureHot"));
+
+    qint64 selStart = SelStart();
+    if (!bag.ReadInt(QStringLiteral("SelStart"), &selStart) || selStart < 0 || selStart > INT_MAX)
+        return fail(QStringLiteral("SelStart"));
+    txt_->setCursorPosition(int(std::min<qint64>(selStart, txt_->text().size())));
+    qint64 selLength = SelLength();
+    if (!bag.ReadInt(QStringLiteral("SelLength"), &selLength) || selLength < 0 || selLength > INT_MAX)
+        return fail(QStringLiteral("SelLength"));
+    const int start = SelStart();
+    const int len = int(std::min<qint64>(selLength, txt_->text().size() - start));
+    if (len > 0)
+        txt_->setSelection(start, len);
+    if (bag.Has(QStringLiteral("SelText"))) {
+        QString selText;
+        if (!bag.ReadString(QStringLiteral("SelText"), &selText)) return fail(QStringLiteral("SelText"));
+        txt_->insert(selText);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- layout and painting
+
+void kvText::resizeEvent(QResizeEvent*) { relayout(); }
+
+void kvText::showEvent(QShowEvent*) { paintButton(); }
+
+void kvText::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    DrawBorder(p, rect(), borderStyle_, appearance_);
+}
+
+// The border takes its width from the control; the surface fills the rest and
+// is cleared to the back colour, as a resized window is, before the layout.
+void kvText::relayout()
+{
+    const int b = BorderWidth(borderStyle_, appearance_);
+    const QRect inner = rect().adjusted(b, b, -b, -b);
+    surface_->setGeometry(inner.isValid() ? inner : QRect());
+    const qreal dpr = devicePixelRatioF();
+    const QSize size = surface_->size();
+    if (size.isEmpty()) {
+        surfaceImage_ = QImage();
+    } else {
+        surfaceImage_ = QImage(size * dpr, QImage::Format_ARGB32_Premultiplied);
+        surfaceImage_.setDevicePixelRatio(dpr);
+    }
+    clearSurface();
+    layoutParts();
+    update();
+}
+
+void kvText::layoutParts()
+{
+    // Computed from the outer size, placed in the surface's inner coordinates:
+    // with a border the button's right and bottom edges lie under it.
+    const int W = width() * kTwipsPerPixel;
+    const int H = height() * kTwipsPerPixel;
+    QRect edit;
+    if (W > H && H > 60) {
+        buttonRect_ = QRect(RoundHalfEven(W - H), 0, RoundHalfEven(H), RoundHalfEven(H));
+        edit = TwipsRectToPixels(0, 15, W - H, H - 30);
+    } else {
+        // Too small for a button beside the text: the text takes the whole
+        // width and there is no button square (clicks on the surface's strips
+        // still raise BtnClick).
+        buttonRect_ = QRect(0, 0, 0, 0);
+        edit = TwipsRectToPixels(0, 0, W, H > 30 ? H - 30 : H);
+    }
+    txt_->setGeometry(edit);
+
+    releaseCapture();
+    buttonState_ = Mouseout;
+
+    const QRect& r = buttonRect_;
+    edgeRect_.Top = RoundHalfEven(double(r.y()) / kTwipsPerPixel);
+    edgeRect_.Left = RoundHalfEven(double(r.x()) / kTwipsPerPixel);
+    edgeRect_.Right = RoundHalfEven(double(r.x() + r.width()) / kTwipsPerPixel - 1);
+    edgeRect_.Bottom = RoundHalfEven(double(r.y() + r.height()) / kTwipsPerPixel - 1);
+    if (edgeRect_.Right <= 0) edgeRect_.Right = 0;
+    if (edgeRect_.Left <= 0) edgeRect_.Left = 0;
+
+    paintButton();
+}
+
+void kvText::clearSurface()
+{
+    if (surfaceImage_.isNull())
+        return;
+    surfaceImage_.fill(OleColorToQColor(backColor_));
+    surface_->update();
+}
+
+// The pressed picture while the button is held, else the normal one; with no
+// picture to show the surface keeps what it shows.
+void kvText::paintButton()
+{
+    const QPixmap& picture = buttonState_ == MouseIn ? pictureHot_ : picture_;
+    if (picture.isNull() || surfaceImage_.isNull())
+        return;
+    clearSurface();
+    QPainter p(&surfaceImage_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect& r = buttonRect_;
+    const QRect target = TwipsRectToPixels(r.x(), r.y(), r.width() * 0.9, r.height() * 0.9);
+    if (!target.isEmpty())
+        p.drawPixmap(target, picture);
+    surface_->update();
+}
+
+void kvText::drawPressedEdge()
+{
+    if (surfaceImage_.isNull())
+        return;
+    QPainter p(&surfaceImage_);
+    DrawEdge(p, edgeRect_, EDGE_SUNKEN, BF_RECT);
+    surface_->update();
+}
+
+// ---------------------------------------------------------------- button state
+
+bool kvText::active() const { return isEnabled() && !txt_->isReadOnly(); }
+
+bool kvText::strictlyInside(const QPointF& t) const
+{
+    const QRect& r = buttonRect_;
+    return t.x() > r.x() && t.x() < r.x() + r.width() && t.y() > r.y() && t.y() < r.y() + r.height();
+}
+
+// The button follows the pointer only while it is over the square. Qt tells
+// the surface when the pointer leaves it (leave, or entering the edit), which
+// is all a capture of the mouse would add, so the "capture" is a flag here and
+// never blocks the rest of the program's mouse input.
+void kvText::setCapture() { captured_ = true; }
+void kvText::releaseCapture() { captured_ = false; }
+
+void kvText::pointerLeftButton()
+{
+    if (!active() || buttonState_ != MouseIn)
+        return;
+    releaseCapture();
+    buttonState_ = Mouseout;
+    paintButton();
+}
+
+void kvText::surfaceMouseMove(QMouseEvent* e)
+{
+    // The host's tooltip reaches the edit once the pointer has passed the surface.
+    txt_->setToolTip(toolTip());
+    if (e->buttons() != Qt::NoButton || !active())
+        return;
+    const bool inside = strictlyInside(e->position() * kTwipsPerPixel);
+    if (buttonState_ == Mouseout) {
+        if (inside) {
+            buttonState_ = MouseIn;
+            setCapture();
+        }
+    } else if (!inside) {
+        releaseCapture();
+        buttonState_ = Mouseout;
+        paintButton();
+    } else {
+        setCapture();
+    }
+}
+
+void kvText::surfaceMousePress(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        surfaceLeftDown_ = true;
+        surfaceDoubleDown_ = false;
+    }
+    if (!active())
+        return;
+    if (buttonState_ == MouseIn && strictlyInside(e->position() * kTwipsPerPixel)) {
+        paintButton();
+        drawPressedEdge();
+        setCapture();
+    }
+}
+
+void kvText::surfaceMouseRelease(QMouseEvent* e)
+{
+    QPointer<kvText> alive(this);
+    if (active()) {
+        if (buttonState_ == MouseIn && strictlyInside(e->position() * kTwipsPerPixel)) {
+            buttonState_ = Mouseout;
+            paintButton();
+            buttonState_ = MouseIn;
+        } else {
+            buttonState_ = Mouseout;
+            paintButton();
+            releaseCapture();
+        }
+    }
+    if (e->button() != Qt::LeftButton)
+        return;
+    const bool click = surfaceLeftDown_ && !surfaceDoubleDown_ &&
+                       QRectF(surface_->rect()).contains(e->position());
+    surfaceLeftDown_ = surfaceDoubleDown_ = false;
+    if (click && isEnabled())
+        emit BtnClick();
+}
+
+void kvText::surfaceDoubleClick(QMouseEvent* e)
+{
+    // The second press of a double click raises BtnDblClick and nothing else;
+    // its release raises no further BtnClick.
+    if (e->button() != Qt::LeftButton)
+        return;
+    surfaceLeftDown_ = true;
+    surfaceDoubleDown_ = true;
+    if (isEnabled())
+        emit BtnDblClick();
+}
+
+void kvText::surfaceLeave() { pointerLeftButton(); }
+
+// ---------------------------------------------------------------- the edit's events
+
+bool kvText::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != txt_)
+        return QWidget::eventFilter(watched, event);
+    // Filters see input even for a disabled edit; a disabled control raises nothing.
+    if (!txt_->isEnabled() && (dynamic_cast<QInputEvent*>(event) || event->type() == QEvent::InputMethod))
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return editKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease:
+        return editKeyRelease(static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod:
+        return editInputMethod(static_cast<QInputMethodEvent*>(event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        editMouse(static_cast<QMouseEvent*>(event));
+        return false;
+    case QEvent::Enter:
+        pointerLeftButton();   // the edit lies outside the button square
+        return false;
+    case QEvent::FocusIn: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            emit GotFocus();
+        return false;
+    }
+    case QEvent::FocusOut: {
+        if (buttonState_ == MouseIn) {
+            releaseCapture();
+            buttonState_ = Mouseout;
+            paintButton();
+        }
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            emit LostFocus();
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+static bool IsTabNavigation(const QKeyEvent* e)
+{
+    return (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) &&
+           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Every typed character passes KeyPress; the handler may replace it (another
+// code) or drop it (0). Returns the characters to type in their place.
+QString kvText::typedThroughKeyPress(const QString& text, bool* changed, bool* alive)
+{
+    QPointer<kvText> guard(this);
+    QString out;
+    *changed = false;
+    for (char32_t c : text.toUcs4()) {
+        if (!IsTypedCharacter(c)) {
+            out += QString::fromUcs4(&c, 1);
+            continue;
+        }
+        int code = int(c);
+        emit KeyPress(code);
+        if (!guard) {
+            *alive = false;
+            return QString();
+        }
+        if (code != int(c))
+            *changed = true;
+        if (code > 0)
+            out += FromCode(code);
+    }
+    *alive = true;
+    return out;
+}
+
+// Types characters into the edit as keys of their own, so its limit, its
+// read-only state and its selection apply as to any typing.
+void kvText::replayCharacters(const QString& text)
+{
+    replaying_ = true;
+    for (char32_t c : text.toUcs4()) {
+        int key = Qt::Key_unknown;
+        QString keyText = QString::fromUcs4(&c, 1);
+        if (c == 8) key = Qt::Key_Backspace;
+        else if (c == 13) key = Qt::Key_Return;
+        else if (c == 27) key = Qt::Key_Escape;
+        else if (c < 32) continue;   // no edit action stands for other control codes
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, keyText);
+        QCoreApplication::sendEvent(txt_, &press);
+    }
+    replaying_ = false;
+}
+
+bool kvText::editKeyPress(QKeyEvent* e)
+{
+    if (replaying_ || IsTabNavigation(e))
+        return false;
+    QPointer<kvText> guard(this);
+    const int shift = ShiftMask(e->modifiers());
+    const int keyCode = KeyCodeFromQt(e->key(), e->modifiers());
+    int newCode = keyCode;
+    if (keyCode != 0) {
+        emit KeyDown(newCode, shift);
+        if (!guard)
+            return true;
+    }
+    const QString text = e->text();
+    bool typed = false;
+    for (char32_t c : text.toUcs4())
+        typed = typed || IsTypedCharacter(c);
+    if (!typed) {
+        // A key without a character: the handler may cancel it or put another key in its place.
+        if (newCode == keyCode)
+            return false;
+        e->accept();
+        if (newCode != 0) {
+            QKeyEvent replacement(QEvent::KeyPress, QtKeyFromKeyCode(newCode), e->modifiers());
+            replaying_ = true;
+            QCoreApplication::sendEvent(txt_, &replacement);
+            replaying_ = false;
+        }
+        return true;
+    }
+    // A character key types through KeyPress whatever KeyDown did with its code.
+    bool changed = false, alive = true;
+    const QString out = typedThroughKeyPress(text, &changed, &alive);
+    if (!alive)
+        return true;
+    if (!changed)
+        return false;
+    e->accept();
+    replayCharacters(out);
+    return true;
+}
+
+bool kvText::editKeyRelease(QKeyEvent* e)
+{
+    if (replaying_ || e->isAutoRepeat() || IsTabNavigation(e))
+        return false;
+    int keyCode = KeyCodeFromQt(e->key(), e->modifiers());
+    if (keyCode == 0)
+        return false;
+    QPointer<kvText> guard(this);
+    emit KeyUp(keyCode, ShiftMask(e->modifiers()));
+    if (!guard)
+        return true;
+    if (keyCode == 0) {
+        e->accept();
+        return true;
+    }
+    return false;
+}
+
+bool kvText::editInputMethod(QInputMethodEvent* e)
+{
+    if (replaying_ || e->commitString().isEmpty())
+        return false;
+    bool changed = false, alive = true;
+    const QString out = typedThroughKeyPress(e->commitString(), &changed, &alive);
+    if (!alive)
+        return true;
+    if (!changed)
+        return false;
+    QInputMethodEvent replacement(e->preeditString(), e->attributes());
+    replacement.setCommitString(out, e->replacementStart(), e->replacementLength());
+    replaying_ = true;
+    QCoreApplication::sendEvent(txt_, &replacement);
+    replaying_ = false;
+    e->accept();
+    return true;
+}
+
+void kvText::editMouse(QMouseEvent* e)
+{
+    QPointer<kvText> guard(this);
+    const int shift = ShiftMask(e->modifiers());
+    const float x = float(e->position().x() * kTwipsPerPixel);
+    const float y = float(e->position().y() * kTwipsPerPixel);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        if (e->button() == Qt::LeftButton) {
+            editLeftDown_ = true;
+            editDoubleDown_ = false;
+        }
+        emit MouseDown(ButtonMask(e->button()), shift, x, y);
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (e->button() == Qt::LeftButton) {
+            editLeftDown_ = true;
+            editDoubleDown_ = true;
+            emit DblClick();
+        }
+        break;
+    case QEvent::MouseMove:
+        emit MouseMove(ButtonMask(e->buttons()), shift, x, y);
+        break;
+    case QEvent::MouseButtonRelease: {
+        emit MouseUp(ButtonMask(e->button()), shift, x, y);
+        if (!guard || e->button() != Qt::LeftButton)
+            return;
+        const bool click = editLeftDown_ && !editDoubleDown_ && QRectF(txt_->rect()).contains(e->position());
+        editLeftDown_ = editDoubleDown_ = false;
+        if (click)
+            emit Click();
+        break;
+    }
+    default:
+        break;
+    }
+}
