@@ -1,0 +1,108 @@
+#include "common/book_settings.h"
+
+#include "common/field_value.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "platform/runtime/runtime.h"
+
+int VoucherWordSchemeOf(const QString& word) {
+    static const QStringList two = {QStringLiteral("收"), QStringLiteral("付"), QStringLiteral("转")};
+    static const QStringList three = {QStringLiteral("现收"), QStringLiteral("现付"), QStringLiteral("银收"),
+                                      QStringLiteral("银付"), QStringLiteral("转账")};
+    if (two.contains(word)) return 2;
+    if (three.contains(word)) return 3;
+    return 1;
+}
+
+void LoadBookSettings() {
+    QString accStruct = QStringLiteral("43222");
+    bool mustCheck = false, sameMan = false, isCombine = true;
+    int scheme = 1;
+    try {
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("Select AccStruct,IsMustCheck,IsSameMan,IsCombine From aGLInfo"));
+        if (!rs.IsEOF()) {
+            const QString s = FieldValue(rs.Fields(QStringLiteral("AccStruct"))).toString();
+            accStruct = IsBlank(s) ? QStringLiteral("43222") : s;
+            mustCheck = FieldValue(rs.Fields(QStringLiteral("IsMustCheck"))).toBool();
+            sameMan = FieldValue(rs.Fields(QStringLiteral("IsSameMan"))).toBool();
+            isCombine = FieldValue(rs.Fields(QStringLiteral("IsCombine"))).toBool();
+        }
+        Recordset words = gConn->OpenRecordset(
+            QStringLiteral("SELECT sysWord as 凭证字 FROM aVoucherType group by sysWord LIMIT 1"));
+        if (!words.IsEOF()) scheme = VoucherWordSchemeOf(FieldValue(words.Fields(0)).toString());
+    } catch (const DbError&) {
+        accStruct = QStringLiteral("43222");
+        mustCheck = sameMan = false;
+        isCombine = true;
+        scheme = 1;
+    }
+    gAccStruct = accStruct;
+    gMustCheck = mustCheck;
+    gSameMan = sameMan;
+    gIsCombine = isCombine;
+    gVoucherWordScheme = scheme;
+}
+
+short LoadCurrentPeriod() {
+    short period = 0;
+    Recordset rs = gConn->OpenRecordset(QStringLiteral("Select * from aperiod Where iscurrentperiod=1"));
+    if (!rs.IsEOF()) {
+        gCurYear = short(FieldValue(rs.Fields(QStringLiteral("year"))).toInt());
+        gCurPeriod = short(FieldValue(rs.Fields(QStringLiteral("period"))).toInt());
+        period = gCurPeriod;
+    }
+    gMoneyDecimals = 2;
+    gCurrencyName = QStringLiteral("人民币");
+    gCurrencySymbol = QStringLiteral("￥");
+    return period;
+}
+
+bool IsInCurrentPeriod(const QString& dateText) {
+    if (!rt::IsDate(dateText)) return false;
+    const QDate date = rt::ToDate(dateText);
+    Recordset rs = gConn->OpenRecordset(QStringLiteral("Select * from aperiod Where iscurrentperiod=1"));
+    if (rs.IsEOF()) return false;
+    const QDate begin = rt::ToDate(FieldValue(rs.Fields(QStringLiteral("Begin"))).toString());
+    const QDate end = rt::ToDate(FieldValue(rs.Fields(QStringLiteral("End"))).toString());
+    return begin.isValid() && end.isValid() && begin <= date && date <= end;
+}
+
+short GetStartMonth() {
+    if (gCurPeriod == 1) return 1;
+    Recordset rs = gConn->OpenRecordset(QStringLiteral("select StartMonth from aglinfo"));
+    if (rs.IsEOF()) return gCurPeriod;
+    return short(FieldValue(rs.Fields(0)).toInt());
+}
+
+bool GetStartFlag() {
+    Recordset rs = gConn->OpenRecordset(QStringLiteral("Select * from aGLInfo"));
+    if (rs.IsEOF()) return false;
+    return FieldValue(rs.Fields(QStringLiteral("StartFlag"))).toBool();
+}
+
+QString GetSysValue(const QString& sysId) {
+    // The key is bound, so a key with an apostrophe cannot break the query.
+    Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from gSystem where SysId=?"), {sysId});
+    if (rs.IsEOF()) return QString();
+    return FieldValue(rs.Fields(QStringLiteral("sysValue"))).toString();
+}
+
+int GetHelpContextID(const QString& menuKey) {
+    if (!gSysConn) return 0;
+    Recordset rs = gSysConn->OpenRecordset(QStringLiteral("Select * from Menu where MenuKey=?"), {menuKey});
+    if (rs.IsEOF()) return 0;
+    return FieldValue(rs.Fields(QStringLiteral("HelpContextID"))).toInt();
+}
+
+short GetAccLevel(const QString& accountCode) {
+    const int length = accountCode.length();
+    int total = 0;
+    short level = 0;
+    for (const QChar ch : gAccStruct) {
+        if (ch.isDigit()) total += ch.digitValue();
+        ++level;
+        if (total >= length) break;
+    }
+    return level;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Book parameters and the current period, read into the login state at
+// login, and the small setting queries windows make while they run.
+#include <QString>
+
+// Reads aGLInfo and aVoucherType into gAccStruct, gMustCheck, gSameMan,
+// gIsCombine and gVoucherWordScheme; any failure gives the defaults.
+void LoadBookSettings();
+// Sets gCurYear/gCurPeriod from the current aPeriod row and returns the
+// period (0 when there is none); always sets the book currency.
+short LoadCurrentPeriod();
+// True when the date text lies within the current period.
+bool IsInCurrentPeriod(const QString& dateText);
+short GetStartMonth();
+bool GetStartFlag();
+// The text value of a book setting; empty when the key has no row.
+QString GetSysValue(const QString& sysId);
+// The help context of a menu key in the system catalogue; 0 when unknown.
+int GetHelpContextID(const QString& menuKey);
+// The level of an account code by gAccStruct.
+short GetAccLevel(const QString& accountCode);
+// The voucher-word scheme (1, 2 or 3) that one word of aVoucherType implies.
+int VoucherWordSchemeOf(const QString& word);

@@ -1,0 +1,63 @@
+#include "common/doc_numbering.h"
+
+#include "common/field_value.h"
+#include "common/login_state.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+
+namespace {
+
+// Table and column names come from the program, never from the user; they
+// are still checked so a wrong caller cannot inject text into the SQL.
+bool isIdentifier(const QString& name) {
+    if (name.isEmpty()) return false;
+    for (const QChar ch : name)
+        if (!(ch.isLetterOrNumber() || ch == QLatin1Char('_'))) return false;
+    return true;
+}
+
+// The number a text begins with, as the old Val reads it.
+qint64 leadingNumber(const QString& text) { return qint64(rt::Val(text)); }
+
+} // namespace
+
+QString NextDateNumber(const QString& table, const QString& keyColumn, const QString& prefix) {
+    if (!isIdentifier(table) || !isIdentifier(keyColumn)) return QString();
+    const QString day = rt::Today().toString(QStringLiteral("yyyyMMdd"));
+    const QString head = prefix + day;
+    const QString sql = QStringLiteral("select Max(%1) as MaxNo from %2 where substr(%1, 1, ?) = ?")
+                            .arg(keyColumn, table);
+    Recordset rs = gConn->OpenRecordset(sql, {head.length(), head});
+    const QString maxNo = rs.IsEOF() ? QString() : FieldValue(rs.Fields(0)).toString().trimmed();
+    if (maxNo.isEmpty()) return head + QStringLiteral("001");
+    const qint64 next = leadingNumber(maxNo.right(3)) + 1;
+    if (next > 999) {
+        ui::MsgBox(QStringLiteral("今天以“%1”开头的单据编号已用完（每天最多999个），请修改编号规则的前缀！").arg(prefix),
+                   ui::vbInformation);
+        return QString();
+    }
+    return maxNo.left(maxNo.length() - 3) + QString::number(next).rightJustified(3, QLatin1Char('0'));
+}
+
+void UpdateAutoNumber(const QString& sysId, const QString& table, const QString& keyColumn) {
+    if (!isIdentifier(table) || !isIdentifier(keyColumn)) return;
+    Recordset rule = gConn->OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysId=?"), {sysId});
+    if (rule.IsEOF()) return;
+    if (FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool()) return;
+    QString value = FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString();
+    const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
+    // A rule without a step would search forever; it counts by one.
+    const qint64 step = qMax<qint64>(1, FieldValue(rule.Fields(QStringLiteral("Increment"))).toLongLong());
+    const QString used = QStringLiteral("select 1 from %1 where %2 = ? limit 1").arg(table, keyColumn);
+    while (gConn->Exists(used, {prefix + value})) {
+        const int width = value.length();
+        value = QString::number(leadingNumber(value) + step);
+        if (value.length() < width) value = value.rightJustified(width, QLatin1Char('0'));
+        if (value.length() > 9) {
+            ui::MsgBox(QStringLiteral("单据编号“%1”的流水号已超过9位，无法自动编号，请在单据编号设置中修改！").arg(prefix),
+                       ui::vbInformation);
+            return;
+        }
+    }
+    gConn->Execute(QStringLiteral("update gAutoOddNumber set sysvalue=? where sysID=?"), {value, sysId});
+}

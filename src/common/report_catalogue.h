@@ -1,0 +1,8 @@
+#pragma once
+// Keeps the fixed entries (type 0) of the report catalogue gReport in line
+// with the reports the program offers. Custom reports (type 1) are never touched.
+#include <QString>
+
+void AddReport(const QString& reportId, const QString& reportName, const QString& description);
+void UpdateReport(const QString& reportId, const QString& reportName, const QString& description);
+void DeleteReport(const QString& reportId);

@@ -1,0 +1,131 @@
+// Per-warehouse moving-average stock and package units.
+#include "common/package_units.h"
+#include "common/warehouse_stock.h"
+#include "support/test_book.h"
+
+#include <QTest>
+
+class TestStockAndUnits : public QObject {
+    Q_OBJECT
+
+    static void setPrecisions(TestBook& book, int qty, int price) {
+        book.Exec(QStringLiteral("delete from gSystem where SysID in ('QuantityPrecision','PricePrecison')"));
+        book.Exec(QStringLiteral("insert into gSystem(SysID,SysValue) values('QuantityPrecision',?),('PricePrecison',?)"),
+                  {QString::number(qty), QString::number(price)});
+    }
+    static QVariantList row(TestBook& book, const QString& item) {
+        Recordset rs = book.Conn().OpenRecordset(
+            QStringLiteral("select QuantityInStock,ISumMoney,ItemPrice,LastInDate from iInv where WareHouseID='01' and ItemID=?"),
+            {item});
+        if (rs.IsEOF()) return {};
+        return {rs.Value(0).toDouble(), rs.Value(1).toDouble(), rs.Value(2).toDouble(), rs.Value(3).toString()};
+    }
+
+private slots:
+    void movingAverageThroughReceiptsAndIssues() {
+        TestBook book;
+        setPrecisions(book, 2, 2);
+        StockInWarehouse(QStringLiteral("01"), QStringLiteral("A"), 10, 25.00, QStringLiteral("2024年03月01日"));
+        QCOMPARE(row(book, QStringLiteral("A")),
+                 (QVariantList{10.0, 25.0, 2.5, QStringLiteral("2024年03月01日")}));
+        StockInWarehouse(QStringLiteral("01"), QStringLiteral("A"), 5, 15.00, QStringLiteral("2024年03月02日"));
+        QCOMPARE(row(book, QStringLiteral("A")),
+                 (QVariantList{15.0, 40.0, 2.67, QStringLiteral("2024年03月02日")}));
+        double cost = -1, price = -1;
+        StockOutWarehouse(QStringLiteral("01"), QStringLiteral("A"), 3, cost, price);
+        QCOMPARE(cost, 8.0);
+        QCOMPARE(price, 2.67);
+        QCOMPARE(row(book, QStringLiteral("A")).mid(0, 3), (QVariantList{12.0, 32.0, 2.67}));
+        // Taking all the stock takes the whole value and keeps the price.
+        StockOutWarehouse(QStringLiteral("01"), QStringLiteral("A"), 12, cost, price);
+        QCOMPARE(cost, 32.0);
+        QCOMPARE(row(book, QStringLiteral("A")).mid(0, 3), (QVariantList{0.0, 0.0, 2.67}));
+    }
+
+    void issuesBeyondTheRulesEdges() {
+        TestBook book;
+        setPrecisions(book, 2, 2);
+        // No row: nothing happens and the out values stay as the caller set them.
+        double cost = 7, price = 9;
+        StockOutWarehouse(QStringLiteral("01"), QStringLiteral("NONE"), 1, cost, price);
+        QCOMPARE(cost, 7.0);
+        QCOMPARE(price, 9.0);
+        QCOMPARE(book.Count(QStringLiteral("iInv")), 0);
+        // Issuing more than the stock leaves negative quantity and value.
+        StockInWarehouse(QStringLiteral("01"), QStringLiteral("B"), 4, 10, QStringLiteral("2024年03月01日"));
+        StockOutWarehouse(QStringLiteral("01"), QStringLiteral("B"), 6, cost, price);
+        QCOMPARE(cost, 15.0);
+        QCOMPARE(row(book, QStringLiteral("B")).mid(0, 3), (QVariantList{-2.0, -5.0, 2.5}));
+        // A receipt that brings the quantity to 0 stores price 0.
+        StockInWarehouse(QStringLiteral("01"), QStringLiteral("B"), 2, 5, QStringLiteral("2024年03月03日"));
+        QCOMPARE(row(book, QStringLiteral("B")).mid(0, 3), (QVariantList{0.0, 0.0, 0.0}));
+    }
+
+    void issueFromAnEmptyRowRaises() {
+        TestBook book;
+        setPrecisions(book, 2, 2);
+        book.Exec(QStringLiteral("insert into iInv(WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice) values('01','C',0,0,1)"));
+        double cost = 0, price = 0;
+        bool raised = false;
+        try {
+            StockOutWarehouse(QStringLiteral("01"), QStringLiteral("C"), 1, cost, price);
+        } catch (const DbError&) {
+            raised = true;
+        }
+        QVERIFY(raised);
+        QCOMPARE(row(book, QStringLiteral("C")).mid(0, 2), (QVariantList{0.0, 0.0}));
+    }
+
+    void keysWithApostrophes() {
+        TestBook book;
+        setPrecisions(book, 2, 2);
+        StockInWarehouse(QStringLiteral("0'1"), QStringLiteral("it's"), 1, 2, QStringLiteral("2024年03月01日"));
+        QCOMPARE(book.Count(QStringLiteral("iInv"), QStringLiteral("ItemID='it''s'")), 1);
+    }
+
+    void unitFactors_data() {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<float>("factor");
+        const QString note = QStringLiteral("箱#1~盒#10~个#12~");
+        QTest::newRow("箱") << QStringLiteral("箱") << note << 120.0f;
+        QTest::newRow("盒") << QStringLiteral("盒") << note << 12.0f;
+        QTest::newRow("个") << QStringLiteral("个") << note << 1.0f;
+        QTest::newRow("大箱") << QStringLiteral("大箱") << note << 120.0f;
+        QTest::newRow("not in note") << QStringLiteral("包") << note << 1.0f;
+        QTest::newRow("no #") << QStringLiteral("箱") << QStringLiteral("箱") << 1.0f;
+        QTest::newRow("empty") << QStringLiteral("箱") << QString() << 1.0f;
+    }
+    void unitFactors() {
+        QFETCH(QString, unit);
+        QFETCH(QString, note);
+        QFETCH(float, factor);
+        QCOMPARE(GetUnitFactor(unit, note), factor);
+    }
+
+    void packageQuantities_data() {
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("text");
+        const QString note = QStringLiteral("箱#1~盒#10~个#12~");
+        QTest::newRow("250") << 250.0 << note << QStringLiteral("2箱10个");
+        QTest::newRow("12") << 12.0 << note << QStringLiteral("1盒");
+        QTest::newRow("0") << 0.0 << note << QString();
+        QTest::newRow("-13") << -13.0 << note << QStringLiteral("-1盒1个");
+        QTest::newRow("0.5") << 0.5 << note << QString();
+        QTest::newRow("1.5") << 1.5 << note << QStringLiteral("2个");
+        QTest::newRow("2.5") << 2.5 << note << QStringLiteral("2个");
+        QTest::newRow("plain 7") << 7.0 << QString() << QStringLiteral("7");
+        QTest::newRow("plain -7") << -7.0 << QString() << QStringLiteral("-7");
+        QTest::newRow("zero factor") << 5.0 << QStringLiteral("箱#1~盒#0~个#12~") << QStringLiteral("5个");
+    }
+    void packageQuantities() {
+        QFETCH(double, qty);
+        QFETCH(QString, note);
+        QFETCH(QString, text);
+        QCOMPARE(ConvertPackageQty(qty, note), text);
+    }
+};
+
+QTEST_MAIN(TestStockAndUnits)
+#include "test_stock_and_units.moc"
