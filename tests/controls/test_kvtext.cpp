@@ -507,6 +507,13 @@ private slots:
         w.box->setFocus();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.box->TextBox()));
         QCOMPARE(got.count(), 1);
+        // A context menu taking the focus for a while is no focus change.
+        QFocusEvent popupOut(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(w.box->TextBox(), &popupOut);
+        QFocusEvent popupIn(QEvent::FocusIn, Qt::PopupFocusReason);
+        QApplication::sendEvent(w.box->TextBox(), &popupIn);
+        QCOMPARE(got.count(), 1);
+        QCOMPARE(lost.count(), 0);
         // Focus leaving while the pointer rests on the button ends the tracking.
         Move(w.surface(), QPoint(112, 8));
         QCOMPARE(w.box->ButtonState(), kvText::MouseIn);

@@ -787,12 +787,13 @@ bool kvText::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Enter:
         pointerLeftButton();   // the edit lies outside the button square
         return false;
-    case QEvent::FocusIn: {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+    case QEvent::FocusIn:
+        // Coming back from a menu or from another program is no new focus.
+        if (!focusRaised_) {
+            focusRaised_ = true;
             emit GotFocus();
+        }
         return false;
-    }
     case QEvent::FocusOut: {
         if (buttonState_ == MouseIn) {
             releaseCapture();
@@ -800,8 +801,10 @@ bool kvText::eventFilter(QObject* watched, QEvent* event)
             paintButton();
         }
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        if (focusRaised_ && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            focusRaised_ = false;
             emit LostFocus();
+        }
         return false;
     }
     default:

@@ -4,7 +4,12 @@
 // control's own surface carries the button, which is painted, not a child
 // window. A click anywhere on the surface raises BtnClick (the windows open
 // their pickers on it); key, mouse and change events of the edit are raised
-// again by the control, key codes by reference so handlers may change them.
+// again by the control, key codes by reference so handlers may change them:
+// KeyPress sees every typed character (input-method text included) and may
+// drop it (0) or type another in its place; KeyDown may cancel (0) or replace
+// a key that types nothing (arrows, Home, Delete...), while a character key
+// types through KeyPress whatever KeyDown did with its code; KeyUp set to 0
+// keeps the release from the edit.
 //
 // Colours are &HBBGGRR values (system colours with the high bit set), lengths
 // twips (15 per pixel). Setters that refuse a value (an enumeration outside
@@ -227,4 +232,5 @@ private:
     bool editLeftDown_ = false;
     bool editDoubleDown_ = false;
     bool replaying_ = false;          // an event we send the edit ourselves
+    bool focusRaised_ = false;        // GotFocus raised, LostFocus not yet
 };
