@@ -26,7 +26,8 @@ public:
     // The path the connection was opened with (kept after Close).
     QString Path() const;
 
-    // Runs one or more statements; returns the rows changed by the last one.
+    // Runs one or more statements (one only when params are given); returns
+    // the rows changed by the last one. Params bind to ? placeholders.
     int Execute(const QString& sql, const QVariantList& params = {});
     // Runs a query and materialises its rows; the statement is finalised at once.
     Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
@@ -37,7 +38,11 @@ public:
     // The rowid of the last insert on this connection.
     qint64 LastInsertId() const;
 
-    void BeginTrans();
+    // BeginTrans returns the new nesting level (1 for the outermost).
+    // CommitTrans without a transaction throws (so a transaction the engine
+    // already rolled back is never reported saved); RollbackTrans without
+    // one does nothing.
+    int BeginTrans();
     void CommitTrans();
     void RollbackTrans();
     int TransDepth() const;

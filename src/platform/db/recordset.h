@@ -3,12 +3,17 @@
 // navigation the windows rely on: EOF/BOF, moves, bookmarks, Find, Filter and a
 // record count that is right before the first read. Field names are matched
 // without regard to letter case. Writes go through Connection::Execute.
+// Copies share the rows but keep a cursor and filter of their own. Moving
+// past the end or the beginning stays at EOF or BOF.
 #include <QString>
 #include <QVariant>
 #include <QVector>
 #include <memory>
 
 class Recordset;
+namespace kvdb {
+class RecordsetData; // the rows of a result (recordset_data.h)
+}
 
 // The declared-type codes of the old engine, derived from a column's
 // declared type in the schema (SHORT 2, LONG 3, SINGLE 4, DOUBLE 5,
@@ -49,6 +54,11 @@ class Recordset {
 public:
     Recordset();
     Recordset(QVector<ColumnInfo> columns, QVector<QVector<QVariant>> rows);
+    // The same from the cells of all rows laid out row after row
+    // (rows * columns values); the reader builds results this way.
+    static Recordset FromCells(QVector<ColumnInfo> columns, QVector<QVariant> cells);
+    // Over rows the database layer has read.
+    explicit Recordset(std::shared_ptr<const kvdb::RecordsetData> data);
 
     bool IsOpen() const;
     void Close();
@@ -63,16 +73,20 @@ public:
     void MovePrevious();
     void Move(int rows);
 
-    // A bookmark stays valid across Filter changes.
+    // A bookmark stays valid across Filter changes. Setting one that the
+    // filter hides, or that no row has, throws DbError.
     int Bookmark() const;
     void SetBookmark(int bookmark);
 
-    // Criterion "column = literal" (also <>, <, >, <=, >=, LIKE with *),
-    // literal as 'text', #date#, a number or Null. Searches from the current
-    // row (plus skip) forward or backward; leaves the cursor at EOF/BOF
-    // when nothing is found.
+    // Criterion "column = literal" (also <>, <, >, <=, >=, LIKE with * or %),
+    // literal as 'text', #date#, a number, True/False or Null ("= Null" finds
+    // Null values); text compares without regard to letter case. Searches
+    // from the current row (plus skip) forward or backward; leaves the cursor
+    // at EOF/BOF when nothing is found. A criterion that does not parse or
+    // names no column throws DbError.
     void Find(const QString& criteria, int skipRows = 0, bool forward = true);
-    // Criteria joined with AND/OR; an empty text clears the filter.
+    // Criteria joined with AND/OR (and brackets); an empty text clears the
+    // filter. The cursor goes to the first visible row.
     void SetFilter(const QString& criteria);
     QString Filter() const;
 
@@ -82,15 +96,18 @@ public:
     int ColumnIndex(const QString& name) const; // -1 when unknown
     const QVector<ColumnInfo>& Columns() const;
 
-    // Current row's value of a column (invalid QVariant for Null).
+    // Current row's value of a column (invalid QVariant for Null). Throws
+    // DbError at EOF/BOF or for an unknown column.
     QVariant Value(int column) const;
     QVariant Value(const QString& name) const;
 
 private:
-    struct Data;
-    std::shared_ptr<Data> d;
-    QVector<int> view_;   // row indexes visible under the filter
-    int pos_ = 0;         // index in view_; -1 BOF, view_.size() EOF
+    int VisibleCount() const;
+    int RowAt(int visibleIndex) const;
+    std::shared_ptr<const kvdb::RecordsetData> d;
+    bool filtered_ = false;
+    QVector<int> view_;   // row indexes visible under the filter (when filtered_)
+    int pos_ = 0;         // visible index; -1 BOF, VisibleCount() EOF
     QString filter_;
     friend class Field;
 };

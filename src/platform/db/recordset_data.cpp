@@ -1,0 +1,232 @@
+// Compact storage of a result's cells and their conversion to QVariant.
+#include "platform/db/recordset_data.h"
+
+#include <cstring>
+
+namespace kvdb {
+
+namespace {
+
+// Decodes UTF-8 into out; malformed bytes become U+FFFD. Returns the end.
+char16_t* decodeUtf8(const unsigned char* s, qsizetype n, char16_t* out)
+{
+    const unsigned char* end = s + n;
+    while (s < end) {
+        const unsigned c = *s;
+        if (c < 0x80) {
+            *out++ = char16_t(c);
+            ++s;
+            continue;
+        }
+        unsigned need = 0, cp = 0, min = 0;
+        if ((c & 0xE0) == 0xC0)
+            need = 1, cp = c & 0x1F, min = 0x80;
+        else if ((c & 0xF0) == 0xE0)
+            need = 2, cp = c & 0x0F, min = 0x800;
+        else if ((c & 0xF8) == 0xF0)
+            need = 3, cp = c & 0x07, min = 0x10000;
+        else {
+            *out++ = 0xFFFD;
+            ++s;
+            continue;
+        }
+        if (qsizetype(need) >= end - s) {
+            *out++ = 0xFFFD;
+            break;
+        }
+        bool ok = true;
+        for (unsigned k = 1; k <= need; ++k) {
+            if ((s[k] & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (s[k] & 0x3F);
+        }
+        if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            *out++ = 0xFFFD;
+            ++s;
+            continue;
+        }
+        s += need + 1;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *out++ = char16_t(0xD800 + (cp >> 10));
+            *out++ = char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            *out++ = char16_t(cp);
+        }
+    }
+    return out;
+}
+
+// The storage of the last result released on this thread, up to a bound.
+// Results that outlive it (held in static variables) no longer use it.
+thread_local bool spareGone = false;
+struct Spare {
+    PodBuffer<std::uint8_t> tags;
+    PodBuffer<qint64> values;
+    PodBuffer<char16_t> text;
+    ~Spare() { spareGone = true; }
+};
+thread_local Spare spare;
+constexpr size_t kSpareBytes = size_t(16) << 20; // per buffer
+constexpr size_t kSmallBytes = size_t(256) << 10;
+
+template <typename T> void takeSpare(PodBuffer<T>& mine, PodBuffer<T>& kept)
+{
+    mine.swap(kept);
+    mine.clear();
+}
+
+template <typename T> void giveSpare(PodBuffer<T>& mine, PodBuffer<T>& kept)
+{
+    if (mine.capacity() > kept.capacity() && mine.capacity() * sizeof(T) <= kSpareBytes)
+        kept.swap(mine);
+}
+
+// A small result that took a large spare buffer moves into one of its size
+// and hands the large one back, so a long-lived result holds little memory.
+template <typename T> void fitSpare(PodBuffer<T>& mine, PodBuffer<T>& kept)
+{
+    if (mine.capacity() * sizeof(T) <= kSmallBytes || mine.size() * 4 >= mine.capacity())
+        return;
+    PodBuffer<T> fit;
+    fit.reserve(mine.size());
+    std::memcpy(fit.room(mine.size()), mine.data(), mine.size() * sizeof(T));
+    fit.grow(mine.size());
+    mine.swap(fit);
+    giveSpare(fit, kept);
+}
+
+} // namespace
+
+RecordsetData::RecordsetData(QVector<ColumnInfo> columnList)
+    : columns(std::move(columnList)), cols(int(columns.size()))
+{
+    if (spareGone)
+        return;
+    takeSpare(tags_, spare.tags);
+    takeSpare(slots_, spare.values);
+    takeSpare(text_, spare.text);
+}
+
+RecordsetData::~RecordsetData()
+{
+    if (spareGone)
+        return;
+    giveSpare(tags_, spare.tags);
+    giveSpare(slots_, spare.values);
+    giveSpare(text_, spare.text);
+}
+
+void RecordsetData::finish()
+{
+    if (spareGone)
+        return;
+    fitSpare(tags_, spare.tags);
+    fitSpare(slots_, spare.values);
+    fitSpare(text_, spare.text);
+}
+
+void RecordsetData::reserveRows(qsizetype n)
+{
+    tags_.reserve(size_t(n * cols));
+    slots_.reserve(size_t(n * cols));
+}
+
+void RecordsetData::appendReal(double v)
+{
+    qint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    push(Real, bits);
+}
+
+void RecordsetData::appendUtf8(const char* text, qsizetype bytes)
+{
+    const size_t at = text_.size();
+    char16_t* start = text_.room(size_t(bytes)); // UTF-16 never needs more units than UTF-8 has bytes
+    const size_t length = size_t(decodeUtf8(reinterpret_cast<const unsigned char*>(text), bytes, start) - start);
+    text_.grow(length);
+    push(Text, qint64((quint64(at) << 32) | quint64(length)));
+}
+
+void RecordsetData::appendText(QStringView text)
+{
+    const size_t at = text_.size();
+    std::copy(text.utf16(), text.utf16() + text.size(), text_.room(size_t(text.size())));
+    text_.grow(size_t(text.size()));
+    push(Text, qint64((quint64(at) << 32) | quint64(text.size())));
+}
+
+void RecordsetData::appendDateTime(const QDateTime& dt)
+{
+    const qint64 day = dt.date().toJulianDay();
+    push(DateTime, (day << 32) | qint64(dt.time().msecsSinceStartOfDay()));
+}
+
+void RecordsetData::appendVariant(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        return appendNull();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return appendInt(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return appendReal(v.toDouble());
+    case QMetaType::Bool:
+        return appendBool(v.toBool());
+    case QMetaType::QString:
+        return appendText(v.toString());
+    case QMetaType::QDate:
+        return appendDate(v.toDate());
+    case QMetaType::QDateTime:
+        return appendDateTime(v.toDateTime());
+    default:
+        others_.push_back(v);
+        push(Other, qint64(others_.size() - 1));
+    }
+}
+
+QVariant RecordsetData::value(int row, int col) const
+{
+    const qsizetype i = index(row, col);
+    const qint64 slot = slots_[size_t(i)];
+    switch (Tag(tags_[size_t(i)])) {
+    case Null:
+        return QVariant();
+    case Int:
+        if (slot >= INT_MIN && slot <= INT_MAX)
+            return QVariant(int(slot));
+        return QVariant(qlonglong(slot));
+    case Real: {
+        double d;
+        std::memcpy(&d, &slot, sizeof d);
+        return QVariant(d);
+    }
+    case Bool:
+        return QVariant(slot != 0);
+    case Text: {
+        const quint64 u = quint64(slot);
+        if ((u & 0xFFFFFFFFu) == 0)
+            return QVariant(QStringLiteral(""));
+        const auto* p = reinterpret_cast<const QChar*>(text_.data() + (u >> 32));
+        return QVariant(QString(p, qsizetype(u & 0xFFFFFFFFu)));
+    }
+    case Date:
+        return QVariant(QDate::fromJulianDay(slot));
+    case DateTime:
+        return QVariant(QDateTime(QDate::fromJulianDay(slot >> 32),
+                                  QTime::fromMSecsSinceStartOfDay(int(slot & 0xFFFFFFFF))));
+    case Other:
+        return others_[size_t(slot)];
+    }
+    return QVariant();
+}
+
+} // namespace kvdb

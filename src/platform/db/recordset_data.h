@@ -1,0 +1,115 @@
+#pragma once
+// The rows a Recordset shows, stored compactly: one 8-byte slot and one tag
+// byte per cell, row after row, with all text in one UTF-16 pool. A value
+// becomes a QVariant only when it is read, so a large result costs no
+// allocation per cell and little memory.
+#include "platform/db/recordset.h"
+
+#include <QDateTime>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace kvdb {
+
+// A growing array of plain values on malloc/realloc, so that a large array
+// grows in place (the system remaps its pages instead of copying them).
+template <typename T> class PodBuffer {
+public:
+    PodBuffer() = default;
+    PodBuffer(const PodBuffer&) = delete;
+    PodBuffer& operator=(const PodBuffer&) = delete;
+    ~PodBuffer() { std::free(data_); }
+
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    size_t size() const { return size_; }
+    size_t capacity() const { return cap_; }
+    const T& operator[](size_t i) const { return data_[i]; }
+
+    void clear() { size_ = 0; }
+    void reserve(size_t n)
+    {
+        if (n <= cap_)
+            return;
+        void* p = std::realloc(data_, n * sizeof(T));
+        if (!p)
+            throw std::bad_alloc();
+        data_ = static_cast<T*>(p);
+        cap_ = n;
+    }
+    // Room for n more values; returns where they go (commit them with grow).
+    T* room(size_t n)
+    {
+        if (size_ + n > cap_)
+            reserve(qMax(size_ + n, cap_ * 2 + 64));
+        return data_ + size_;
+    }
+    void grow(size_t n) { size_ += n; }
+    void push_back(T v)
+    {
+        if (size_ == cap_)
+            reserve(cap_ * 2 + 64);
+        data_[size_++] = v;
+    }
+    void swap(PodBuffer& o) noexcept
+    {
+        std::swap(data_, o.data_);
+        std::swap(size_, o.size_);
+        std::swap(cap_, o.cap_);
+    }
+
+private:
+    T* data_ = nullptr;
+    size_t size_ = 0;
+    size_t cap_ = 0;
+};
+
+class RecordsetData {
+public:
+    enum Tag : std::uint8_t { Null, Int, Real, Bool, Text, Date, DateTime, Other };
+
+    explicit RecordsetData(QVector<ColumnInfo> columnList);
+    ~RecordsetData();
+    RecordsetData(const RecordsetData&) = delete;
+    RecordsetData& operator=(const RecordsetData&) = delete;
+
+    QVector<ColumnInfo> columns;
+    int cols = 0;
+    int rows = 0; // complete rows
+
+    void reserveRows(qsizetype n);
+    void appendNull() { push(Null, 0); }
+    void appendInt(qint64 v) { push(Int, v); }
+    void appendReal(double v);
+    void appendBool(bool v) { push(Bool, v ? 1 : 0); }
+    void appendUtf8(const char* text, qsizetype bytes);
+    void appendText(QStringView text);
+    void appendDate(const QDate& d) { push(Date, d.toJulianDay()); }
+    void appendDateTime(const QDateTime& dt);
+    void appendVariant(const QVariant& v);
+    // Counts a row as complete once all its cells are appended.
+    void endRow() { ++rows; }
+    // Called once the last row is in: releases storage the rows do not need.
+    void finish();
+
+    Tag tag(int row, int col) const { return Tag(tags_[index(row, col)]); }
+    QVariant value(int row, int col) const;
+
+private:
+    qsizetype index(int row, int col) const { return qsizetype(row) * cols + col; }
+    void push(Tag t, qint64 slot)
+    {
+        tags_.push_back(t);
+        slots_.push_back(slot);
+    }
+
+    PodBuffer<std::uint8_t> tags_;
+    PodBuffer<qint64> slots_;  // integer, double bits, text offset<<32|length, date ...
+    PodBuffer<char16_t> text_; // every text cell, one after another
+    std::vector<QVariant> others_; // values of any other kind (blobs)
+};
+
+} // namespace kvdb

@@ -1,0 +1,272 @@
+// Connection: opening only existing database files, error numbers, statements
+// and parameters, the savepoint stack, and reads that leave nothing open.
+#include "db_fixture.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_access.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+class TestConnection : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString book_;
+
+    int count(Connection& c, const QString& where = QStringLiteral("1=1"))
+    {
+        return c.Scalar(QStringLiteral("select count(*) from t where ") + where).toInt();
+    }
+
+private slots:
+    void init()
+    {
+        book_ = dir_.filePath(QStringLiteral("book-%1.kv").arg(QTest::currentTestFunction()));
+        QFile::remove(book_);
+        QVERIFY(CreateDatabase(book_, "create table t (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                      "code VARCHAR(10) COLLATE NOCASE UNIQUE, n LONG NOT NULL DEFAULT 0);"
+                                      "insert into t (code, n) values ('a', 1), ('b', 2), ('c', 3);"));
+    }
+
+    void openFailsWithoutCreatingFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing file") << "missing";
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("text file") << "text";
+        QTest::newRow("directory") << "dir";
+        QTest::newRow("empty path") << "nopath";
+    }
+    void openFailsWithoutCreatingFiles()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir here;
+        QString path = here.filePath(QStringLiteral("x.kv"));
+        if (kind == u"empty") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (kind == u"text") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("账套 not a database, just some text long enough to fill a header page\n");
+        } else if (kind == u"dir") {
+            QVERIFY(QDir(here.path()).mkdir(QStringLiteral("x.kv")));
+        } else if (kind == u"nopath") {
+            path.clear();
+        }
+        const QStringList before = QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const qint64 sizeBefore = QFileInfo(path).size();
+
+        QVERIFY(DbAccess::OpenDatabase(path) == nullptr);
+        Connection c;
+        try {
+            c.Open(path);
+            QFAIL("Open should have failed");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, DbError::kFail);
+            QVERIFY(!e.description.isEmpty());
+        }
+        QVERIFY(!c.IsOpen());
+        QCOMPARE(QDir(here.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QFileInfo(path).size(), sizeBefore);
+    }
+
+    void openKeepsPathAndReopens()
+    {
+        ConnectionPtr c = DbAccess::OpenDatabase(book_);
+        QVERIFY(c && c->IsOpen());
+        c->Close();
+        QVERIFY(!c->IsOpen());
+        QCOMPARE(c->Path(), book_);
+        c->Open();
+        QVERIFY(c->IsOpen());
+        QCOMPARE(count(*c), 3);
+
+        Connection never;
+        QVERIFY_THROWS_EXCEPTION(DbError, never.Open());
+        QVERIFY_THROWS_EXCEPTION(DbError, never.Execute(QStringLiteral("select 1")));
+    }
+
+    void errorNumbers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bad syntax") << "selct * from t" << DbError::kSyntax << "syntax error";
+        QTest::newRow("missing table") << "select * from nosuch" << DbError::kSyntax << "no such table";
+        QTest::newRow("missing column") << "select nosuch from t" << DbError::kSyntax << "no such column";
+        QTest::newRow("unknown function") << "select Nope(1)" << DbError::kSyntax << "no such function";
+        QTest::newRow("duplicate key") << "insert into t (code) values ('A')" << DbError::kFail << "UNIQUE";
+        QTest::newRow("not null") << "update t set n = null" << DbError::kFail << "NOT NULL";
+    }
+    void errorNumbers()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, number);
+        QFETCH(QString, message);
+        Connection c;
+        c.Open(book_);
+        try {
+            c.Execute(sql);
+            QFAIL("statement should have failed");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, number);
+            QVERIFY2(e.description.contains(message), qPrintable(e.description));
+            QVERIFY(QString::fromUtf8(e.what()).contains(message));
+        }
+        QCOMPARE(count(c), 3);
+    }
+
+    void busyDatabaseFails()
+    {
+        Connection a, b;
+        a.Open(book_);
+        b.Open(book_);
+        sqlite3_busy_timeout(b.Handle(), 50);
+        a.BeginTrans();
+        a.Execute(QStringLiteral("update t set n = 9"));
+        try {
+            b.Execute(QStringLiteral("update t set n = 5"));
+            QFAIL("a locked database should refuse the write");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, DbError::kFail);
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, b.BeginTrans());
+        QCOMPARE(b.TransDepth(), 0);
+        a.CommitTrans();
+        QCOMPARE(count(b, QStringLiteral("n = 9")), 3);
+    }
+
+    void executeStatementsAndParameters()
+    {
+        Connection c;
+        c.Open(book_);
+        QCOMPARE(c.Execute(QStringLiteral("update t set n = n + 1")), 3);
+        QCOMPARE(c.Execute(QStringLiteral("update t set n = 0 where code = 'zz'")), 0);
+        // Several statements: the count is the last one's.
+        QCOMPARE(c.Execute(QStringLiteral("insert into t (code) values ('d'); -- one\n"
+                                          "update t set n = 7 where code in ('a','b');  ")),
+                 2);
+        QCOMPARE(c.Execute(QStringLiteral("insert into t (code, n) values (?, ?)"), {QStringLiteral("it's"), 42}), 1);
+        const qint64 id = c.LastInsertId();
+        QCOMPARE(c.Scalar(QStringLiteral("select code from t where id = ?"), {id}).toString(), QStringLiteral("it's"));
+        QCOMPARE(c.Scalar(QStringLiteral("select n from t where code = ?"), {QStringLiteral("IT'S")}).toInt(), 42);
+        QVERIFY(!c.Scalar(QStringLiteral("select n from t where code = 'none'")).isValid());
+        QVERIFY(c.Exists(QStringLiteral("select * from t where n = ?"), {7}));
+        QVERIFY(!c.Exists(QStringLiteral("select * from t where n = ?"), {8}));
+        // The same parameterised text again with other values, also after the schema changed.
+        c.Execute(QStringLiteral("alter table t add column extra TEXT"));
+        QCOMPARE(c.Scalar(QStringLiteral("select n from t where code = ?"), {QStringLiteral("a")}).toInt(), 7);
+        QCOMPARE(c.OpenRecordset(QStringLiteral("select * from t where code = ?"), {QStringLiteral("b")}).FieldCount(), 4);
+
+        // Parameter values of every kind go in and come back.
+        c.Execute(QStringLiteral("create table p (b BIT, d DATETIME, x DOUBLE, s TEXT, z TEXT, i LONG)"));
+        c.Execute(QStringLiteral("insert into p values (?, ?, ?, ?, ?, ?)"),
+                  {true, QDate(2005, 3, 1), 2.5, QStringLiteral("货品"), QVariant(), qint64(5000000000)});
+        Recordset rs = c.OpenRecordset(QStringLiteral("select * from p"));
+        QCOMPARE(rs.Value(0), QVariant(true));
+        QCOMPARE(rs.Value(1), QVariant(QDate(2005, 3, 1)));
+        QCOMPARE(rs.Value(2).toDouble(), 2.5);
+        QCOMPARE(rs.Value(3).toString(), QStringLiteral("货品"));
+        QVERIFY(!rs.Value(4).isValid());
+        QCOMPARE(rs.Value(5).toLongLong(), qint64(5000000000));
+
+        // Parameters bind to a single statement, and their count must fit.
+        QVERIFY_THROWS_EXCEPTION(DbError, c.Execute(QStringLiteral("update t set n = ?; update t set n = 1"), {1}));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.Execute(QStringLiteral("update t set n = ? where id = ?"), {1}));
+        QCOMPARE(count(c, QStringLiteral("n = 1")), 0);
+    }
+
+    void nestedTransactions()
+    {
+        Connection c;
+        c.Open(book_);
+        // An inner rollback keeps the caller's earlier work.
+        QCOMPARE(c.BeginTrans(), 1);
+        c.Execute(QStringLiteral("insert into t (code) values ('outer')"));
+        QCOMPARE(c.BeginTrans(), 2);
+        c.Execute(QStringLiteral("insert into t (code) values ('inner')"));
+        c.RollbackTrans();
+        QCOMPARE(c.TransDepth(), 1);
+        c.Execute(QStringLiteral("insert into t (code) values ('after')"));
+        c.CommitTrans();
+        QCOMPARE(c.TransDepth(), 0);
+        {
+            Connection other;
+            other.Open(book_);
+            QCOMPARE(count(other, QStringLiteral("code in ('outer','after')")), 2);
+            QCOMPARE(count(other, QStringLiteral("code = 'inner'")), 0);
+        }
+        // An outer rollback drops everything, committed inner levels included.
+        c.BeginTrans();
+        c.Execute(QStringLiteral("delete from t"));
+        c.BeginTrans();
+        c.Execute(QStringLiteral("insert into t (code) values ('x')"));
+        c.BeginTrans();
+        c.Execute(QStringLiteral("insert into t (code) values ('y')"));
+        c.CommitTrans();
+        c.CommitTrans();
+        QCOMPARE(count(c), 2);
+        c.RollbackTrans();
+        QCOMPARE(c.TransDepth(), 0);
+        QCOMPARE(count(c), 5);
+
+        // Nothing to commit is a failure; nothing to roll back is not.
+        QVERIFY_THROWS_EXCEPTION(DbError, c.CommitTrans());
+        c.RollbackTrans();
+        QCOMPARE(count(c), 5);
+
+        // A failed statement inside a transaction leaves the earlier work to the caller.
+        c.BeginTrans();
+        c.Execute(QStringLiteral("insert into t (code) values ('e')"));
+        QVERIFY_THROWS_EXCEPTION(DbError, c.Execute(QStringLiteral("insert into t (code) values ('E')")));
+        QCOMPARE(c.TransDepth(), 1);
+        c.RollbackTrans();
+        QCOMPARE(count(c, QStringLiteral("code = 'e'")), 0);
+
+        // Closing with an open transaction undoes it.
+        c.BeginTrans();
+        c.Execute(QStringLiteral("delete from t"));
+        c.Close();
+        c.Open();
+        QCOMPARE(c.TransDepth(), 0);
+        QCOMPARE(count(c), 5);
+    }
+
+    void readsLeaveNothingOpen()
+    {
+        Connection reader, writer;
+        reader.Open(book_);
+        writer.Open(book_);
+        sqlite3_busy_timeout(writer.Handle(), 50);
+        // Each kind of read, then a write from another connection must not find the file locked.
+        Recordset rs = reader.OpenRecordset(QStringLiteral("select * from t"));
+        QCOMPARE(writer.Execute(QStringLiteral("update t set n = 10")), 3);
+        QCOMPARE(reader.Scalar(QStringLiteral("select n from t order by id")).toInt(), 10);
+        QCOMPARE(writer.Execute(QStringLiteral("update t set n = 11")), 3);
+        QVERIFY(reader.Exists(QStringLiteral("select * from t where n > ?"), {0}));
+        QCOMPARE(writer.Execute(QStringLiteral("update t set n = 12")), 3);
+        reader.Execute(QStringLiteral("select * from t"));
+        QCOMPARE(writer.Execute(QStringLiteral("update t set n = 13")), 3);
+        // The recordset holds the rows as they were read.
+        QCOMPARE(rs.RecordCount(), 3);
+        QCOMPARE(rs.Value(QStringLiteral("n")).toInt(), 1);
+    }
+
+    void tablesAndColumnsExist()
+    {
+        Connection c;
+        c.Open(book_);
+        c.Execute(QStringLiteral("create table \"2005_aVoucher\" (AccID TEXT)"));
+        QVERIFY(c.TableExists(QStringLiteral("T")));
+        QVERIFY(c.TableExists(QStringLiteral("2005_avoucher")));
+        QVERIFY(!c.TableExists(QStringLiteral("nosuch")));
+        QVERIFY(c.ColumnExists(QStringLiteral("t"), QStringLiteral("CODE")));
+        QVERIFY(c.ColumnExists(QStringLiteral("2005_aVoucher"), QStringLiteral("accid")));
+        QVERIFY(!c.ColumnExists(QStringLiteral("t"), QStringLiteral("nosuch")));
+        QVERIFY(!c.ColumnExists(QStringLiteral("nosuch"), QStringLiteral("code")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "test_connection.moc"
