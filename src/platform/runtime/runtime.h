@@ -27,13 +27,20 @@ QDateTime ToDateTime(const QString& text);
 // doubles (0.17*100 reads "17"), 7 for singles; no exponent for ordinary sizes.
 QString NumberText(double value);
 QString SingleText(float value);
-// Any value to text: numbers as NumberText, dates "yyyy-m-d", bools "True"/"False".
+// Any value to text: numbers as NumberText, dates "yyyy-m-d" (with " H:mm:ss"
+// when the time is not midnight), bools "True"/"False", Null the empty text.
 QString ToText(const QVariant& value);
 
 // Format(value, pattern) for the patterns the program uses: "0", "0.00",
 // "#,##0.00", "￥#,##0.00", "###,###.00", "0.00%", "yyyy年mm月dd日", "yyyy-mm-dd",
 // "yyyymmdd", "yyyymmddhhmmss", "hh:mm:ss", "000", ... A text value that reads
 // as a number or a date is formatted as one; other text is returned unchanged.
+// Number patterns: 0 and # placeholders, grouping and scaling commas, one
+// point, %, literal text ("￥", quoted, after a backslash) and up to three
+// sections "positive;negative;zero". Halves round away from zero on the
+// 15-digit decimal text (2.675 gives 2.68); a negative value that rounds to
+// zero shows as zero. Date patterns: yyyy yy y, m mm (minutes right after an
+// hour), d dd, h hh, n nn, s ss, q, w; letters compare in any case.
 QString Format(const QVariant& value, const QString& pattern);
 
 // The integer conversions round half to even (CInt(2.5) = 2, CInt(3.5) = 4).
