@@ -1,8 +1,12 @@
 // Null-safe field reading, SQL literals and positioning a lookup recordset on
 // a typed code or name.
 #include "common/field_value.h"
+#include "platform/db/connection.h"
+#include "platform/runtime/runtime.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -38,6 +42,7 @@ private slots:
     void toSqlValue();
     void findCodeOrName();
     void findCodeOrNameRestoresPosition();
+    void literalsRoundTripThroughTheDatabase();
 };
 
 void TestFieldValue::nullDefaultsByType_data() {
@@ -192,6 +197,54 @@ void TestFieldValue::findCodeOrNameRestoresPosition() {
     Recordset none({Col(QStringLiteral("代码"), adVarWChar)}, {});
     QVERIFY(!FindCodeOrName(none, QStringLiteral("01"), QStringLiteral("代码"), QString()));
     QVERIFY(none.IsEOF() && none.IsBOF());
+}
+
+void TestFieldValue::literalsRoundTripThroughTheDatabase() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.kv"));
+    sqlite3* raw = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(raw,
+                          "CREATE TABLE t (n INTEGER PRIMARY KEY AUTOINCREMENT, Name VARCHAR(6) COLLATE NOCASE, "
+                          "Amount DOUBLE, Day DATETIME, Done BIT, Small SHORT)",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(raw);
+
+    Connection conn;
+    conn.Open(path);
+    auto insert = [&conn](const QString& name, const QString& amount, const QString& day, const QString& done) {
+        conn.Execute(QStringLiteral("INSERT INTO t (Name, Amount, Day, Done) VALUES (%1, %2, %3, %4)")
+                         .arg(ToSqlValue(name, kSqlText, 6), ToSqlValue(amount, kSqlNumber),
+                              ToSqlValue(day, kSqlDate), ToSqlValue(done, kSqlYesNo)));
+    };
+    // A name that tries to end the literal stays one value, cut to 6 bytes.
+    insert(QStringLiteral("O'Neil'); DELETE FROM t; --"), QStringLiteral("￥1,234.50"),
+           QStringLiteral("2024.3.5"), QStringLiteral("True"));
+    insert(QStringLiteral("张三丰先生"), QStringLiteral("abc"), QStringLiteral("no date"), QStringLiteral("0"));
+    insert(QString(), QString(), QString(), QString());
+
+    Recordset rs = conn.OpenRecordset(QStringLiteral("SELECT * FROM t ORDER BY n"));
+    QCOMPARE(rs.RecordCount(), 3);
+    QCOMPARE(FieldValue(rs.Fields(QStringLiteral("Name"))), QVariant(QStringLiteral("O'Neil")));
+    QCOMPARE(FieldValue(rs.Fields(QStringLiteral("Amount"))).toDouble(), 1234.5);
+    QCOMPARE(rt::ToDate(rt::ToText(FieldValue(rs.Fields(QStringLiteral("Day"))))), QDate(2024, 3, 5));
+    QCOMPARE(FieldValue(rs.Fields(QStringLiteral("Done"))), QVariant(true));
+    rs.MoveNext();
+    QCOMPARE(FieldValue(rs.Fields(QStringLiteral("Name"))), QVariant(QStringLiteral("张三丰")));
+    QCOMPARE(FieldValue(rs.Fields(QStringLiteral("Amount"))), QVariant(0)); // Null number
+    QCOMPARE(FieldValue(rs.Fields(QStringLiteral("Day"))), QVariant(QStringLiteral("0:00")));
+    QCOMPARE(FieldValue(rs.Fields(QStringLiteral("Done"))), QVariant(false));
+    rs.MoveNext();
+    QCOMPARE(FieldValue(rs.Fields(QStringLiteral("Name"))), QVariant(QString()));
+    QCOMPARE(FieldValue(rs.Fields(QStringLiteral("Done"))), QVariant(false));
+    QCOMPARE(FieldValue(rs.Fields(QStringLiteral("Small"))), QVariant(QString()));
+
+    // The lookup finds the typed name in the table's own recordset.
+    rs.MoveFirst();
+    QVERIFY(FindCodeOrName(rs, QStringLiteral("张三丰"), QStringLiteral("n"), QStringLiteral("Name")));
+    QCOMPARE(FieldValue(rs.Fields(QStringLiteral("n"))).toInt(), 2);
 }
 
 QTEST_MAIN(TestFieldValue)
