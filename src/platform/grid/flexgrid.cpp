@@ -1,0 +1,941 @@
+#include "platform/grid/flexgrid.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QScrollBar>
+
+#include "platform/grid/flexgrid_model.h"
+#include "platform/grid/flexgrid_view.h"
+#include "platform/os/twips.h"
+
+FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
+    model_ = new FlexGridModel(this);
+    model_->SetColCount(2);
+    model_->SetRowCount(2);
+
+    const QPalette pal = palette();
+    backColor_ = pal.color(QPalette::Base);
+    foreColor_ = pal.color(QPalette::Text);
+    backColorFixed_ = pal.color(QPalette::Button);
+    foreColorFixed_ = pal.color(QPalette::ButtonText);
+    backColorSel_ = pal.color(QPalette::Highlight);
+    foreColorSel_ = pal.color(QPalette::HighlightedText);
+    backColorBkg_ = OleToColor(0x808080);
+    gridColor_ = OleToColor(0xC0C0C0);
+    gridColorFixed_ = OleToColor(0x808080);
+
+    view_ = new FlexGridView(this);
+    editor_ = new FlexEditor(this, view_->viewport());
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(view_);
+    connect(model_, &FlexGridModel::ViewReset, this, &FlexGrid::SyncView);
+    connect(model_, &FlexGridModel::StructureEdited, this, &FlexGrid::OnStructureEdited);
+    connect(qApp, &QApplication::focusChanged, this, &FlexGrid::FocusChanged);
+    SetBackColorBkg(backColorBkg_);
+    SetAppearance(appearance_);
+    SyncView();
+}
+
+FlexGrid::~FlexGrid() {
+    // Children go away after this body; focus moves then must not reach us.
+    disconnect(qApp, &QApplication::focusChanged, this, &FlexGrid::FocusChanged);
+}
+
+// ---------------------------------------------------------------------------
+// View synchronisation
+
+bool FlexGrid::ViewLive() const { return redraw_; }
+
+int FlexGrid::DefaultColWidthPx() const { return twips::ToPixels(defaultColWidth_); }
+
+int FlexGrid::ColWidthPx(int col) const {
+    if (col < 0 || col >= Cols()) return 0;
+    const int w = model_->Col(col).width;
+    return twips::ToPixels(w < 0 ? defaultColWidth_ : w);
+}
+
+int FlexGrid::RowHeightPx(int row) const {
+    if (row < 0 || row >= Rows()) return 0;
+    const int h = model_->Row(row).height;
+    return twips::ToPixels(h < 0 ? defaultRowHeight_ : h);
+}
+
+bool FlexGrid::RowShown(int row) const {
+    if (row < 0 || row >= Rows()) return false;
+    if (outlineDirty_) EnsureOutline();
+    const FlexRow& r = model_->Row(row);
+    return !r.hidden && !r.outlineHidden;
+}
+
+bool FlexGrid::ColShown(int col) const {
+    return col >= 0 && col < Cols() && !model_->Col(col).hidden;
+}
+
+int FlexGrid::FixedRowTopPx(int row) const {
+    int y = 0;
+    for (int r = 0; r < row && r < fixedRows_ && r < Rows(); ++r)
+        if (RowShown(r)) y += RowHeightPx(r);
+    return y;
+}
+
+int FlexGrid::FixedColLeftPx(int col) const {
+    int x = 0;
+    for (int c = 0; c < col && c < fixedCols_ && c < Cols(); ++c)
+        if (ColShown(c)) x += ColWidthPx(c);
+    return x;
+}
+
+int FlexGrid::FixedRowsHeightPx() const { return FixedRowTopPx(fixedRows_); }
+int FlexGrid::FixedColsWidthPx() const { return FixedColLeftPx(fixedCols_); }
+
+int FlexGrid::BodyContentY(int row) const {
+    if (ViewLive() && !viewDirty_ && row < view_->verticalHeader()->count())
+        return view_->verticalHeader()->sectionPosition(row);
+    int y = 0;
+    for (int r = fixedRows_; r < row && r < Rows(); ++r)
+        if (RowShown(r)) y += RowHeightPx(r);
+    return y;
+}
+
+int FlexGrid::BodyContentX(int col) const {
+    if (ViewLive() && !viewDirty_ && col < view_->horizontalHeader()->count())
+        return view_->horizontalHeader()->sectionPosition(col);
+    int x = 0;
+    for (int c = fixedCols_; c < col && c < Cols(); ++c)
+        if (ColShown(c)) x += ColWidthPx(c);
+    return x;
+}
+
+void FlexGrid::SyncColSections() {
+    QHeaderView* h = view_->horizontalHeader();
+    const int cols = qMin(Cols(), h->count());
+    for (int c = 0; c < cols; ++c) {
+        const bool hide = c < fixedCols_ || !ColShown(c);
+        if (hide) {
+            if (!h->isSectionHidden(c)) h->hideSection(c);
+            continue;
+        }
+        if (h->isSectionHidden(c)) h->showSection(c);
+        const int w = ColWidthPx(c);
+        if (h->sectionSize(c) != w) h->resizeSection(c, w);
+    }
+    h->setStretchLastSection(extendLastCol_);
+}
+
+void FlexGrid::SyncRowSections() {
+    QHeaderView* v = view_->verticalHeader();
+    const int def = twips::ToPixels(defaultRowHeight_);
+    if (v->defaultSectionSize() != def) v->setDefaultSectionSize(def);
+    const int rows = qMin(Rows(), v->count());
+    for (int r = 0; r < rows; ++r) {
+        const bool hide = r < fixedRows_ || !RowShown(r);
+        if (hide) {
+            if (!v->isSectionHidden(r)) v->hideSection(r);
+            continue;
+        }
+        if (v->isSectionHidden(r)) v->showSection(r);
+        const int px = RowHeightPx(r);
+        if (v->sectionSize(r) != px) v->resizeSection(r, px);
+    }
+}
+
+void FlexGrid::SyncHeaders() {
+    FlexFixedHeader* top = view_->TopHeader();
+    FlexFixedHeader* left = view_->LeftHeader();
+    top->setVisible(fixedRows_ > 0 && FixedRowsHeightPx() > 0);
+    left->setVisible(fixedCols_ > 0 && FixedColsWidthPx() > 0);
+    top->SetUserResizable(allowUserResizing_ & flexResizeColumns);
+    left->SetUserResizable(allowUserResizing_ & flexResizeRows);
+    view_->Relayout();
+    top->viewport()->update();
+    left->viewport()->update();
+    view_->Corner()->update();
+}
+
+void FlexGrid::SyncView() {
+    if (!ViewLive()) {
+        viewDirty_ = true;
+        return;
+    }
+    viewDirty_ = false;
+    SyncColSections();
+    SyncRowSections();
+    SyncHeaders();
+    InvalidateMerges();
+    PlaceEditor();
+    view_->viewport()->update();
+    if (pendingShow_) {
+        pendingShow_ = false;
+        ShowCell(row_, col_);
+    }
+}
+
+void FlexGrid::OnStructureEdited() {
+    // A row was inserted or removed: the sections moved with it, only the
+    // rows around the fixed rows may need their hidden state corrected.
+    if (!ViewLive()) {
+        viewDirty_ = true;
+        return;
+    }
+    QHeaderView* v = view_->verticalHeader();
+    for (int r = 0; r <= fixedRows_ && r < Rows() && r < v->count(); ++r) {
+        const bool hide = r < fixedRows_ || !RowShown(r);
+        if (v->isSectionHidden(r) != hide) v->setSectionHidden(r, hide);
+    }
+    if (anyOutline_) RecomputeOutline();
+    InvalidateMerges();
+    SyncHeaders();
+    PlaceEditor();
+}
+
+void FlexGrid::RepaintAll() {
+    if (!ViewLive()) return;
+    view_->viewport()->update();
+    view_->TopHeader()->viewport()->update();
+    view_->LeftHeader()->viewport()->update();
+    view_->Corner()->update();
+}
+
+void FlexGrid::UpdateCells(int r1, int c1, int r2, int c2) {
+    if (!ViewLive()) return;
+    if (r1 < fixedRows_ || c1 < fixedCols_) {
+        view_->TopHeader()->viewport()->update();
+        view_->LeftHeader()->viewport()->update();
+        view_->Corner()->update();
+    }
+    model_->CellsChanged(r1, c1, r2, c2);
+}
+
+void FlexGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    view_->setGeometry(rect());
+    PlaceEditor();
+}
+
+void FlexGrid::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        view_->setFont(font());
+        editor_->setFont(font());
+        RepaintAll();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Shape
+
+int FlexGrid::Rows() const { return model_->Rows(); }
+int FlexGrid::Cols() const { return model_->Cols(); }
+
+void FlexGrid::ClampCurrent() {
+    if (row_ >= Rows()) row_ = Rows() - 1;
+    if (col_ >= Cols()) col_ = Cols() - 1;
+    if (rowSel_ >= Rows()) rowSel_ = row_;
+    if (colSel_ >= Cols()) colSel_ = col_;
+    if (editing_ && (editRow_ >= Rows() || editCol_ >= Cols())) CancelEditing();
+}
+
+void FlexGrid::SetRows(int rows) {
+    rows = qMax(0, rows);
+    if (rows == Rows()) return;
+    const bool fixedTouched = rows <= fixedRows_ || Rows() <= fixedRows_;
+    model_->SetRowCount(rows);
+    ClampCurrent();
+    if (anyOutline_) RecomputeOutline();
+    InvalidateMerges();
+    if (fixedTouched) SyncView();
+}
+
+void FlexGrid::SetCols(int cols) {
+    cols = qMax(0, cols);
+    if (cols == Cols()) return;
+    model_->SetColCount(cols);
+    ClampCurrent();
+    if (outlineCol_ >= cols) outlineCol_ = 0;
+}
+
+void FlexGrid::SetFixedRows(int n) {
+    n = qMax(0, n);
+    if (n == fixedRows_) return;
+    if (Rows() < n) model_->SetRowCount(n);
+    fixedRows_ = n;
+    if (anyOutline_) RecomputeOutline();
+    SyncView();
+}
+
+void FlexGrid::SetFixedCols(int n) {
+    n = qMax(0, n);
+    if (n == fixedCols_) return;
+    if (Cols() < n) model_->SetColCount(n);
+    fixedCols_ = n;
+    SyncView();
+}
+
+// ---------------------------------------------------------------------------
+// Cells
+
+QString FlexGrid::TextMatrix(int row, int col) const { return model_->Text(row, col); }
+
+void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
+    if (!model_->Valid(row, col)) {
+        qWarning("FlexGrid %s: cell (%d, %d) is outside %d x %d", qPrintable(objectName()), row, col,
+                 Rows(), Cols());
+        return;
+    }
+    model_->SetText(row, col, text);
+    if (row < fixedRows_ || col < fixedCols_) UpdateCells(row, col, row, col);
+    if (mergeCells_ != flexMergeNever) InvalidateMerges();
+}
+
+double FlexGrid::ValueMatrix(int row, int col) const { return model_->Value(row, col); }
+
+QString FlexGrid::Text() const { return TextMatrix(row_, col_); }
+void FlexGrid::SetText(const QString& text) { SetTextMatrix(row_, col_, text); }
+
+int FlexGrid::EffectiveAlignment(int row, int col) const {
+    if (!model_->Valid(row, col)) return flexAlignGeneral;
+    const FlexCellStyle* st = model_->Style(row, col);
+    if (st && st->align >= 0) return st->align;
+    if (row < fixedRows_ || col < fixedCols_) return FixedAlignment(col);
+    return model_->Col(col).align;
+}
+
+bool FlexGrid::CellBold(int row, int col) const {
+    const FlexCellStyle* st = model_->Style(row, col);
+    if (st && st->bold >= 0) return st->bold;
+    return font().bold();
+}
+
+namespace {
+
+// A colour property value: a QColor, or a colour number &HBBGGRR where 0
+// stands for "no colour of its own".
+QColor ColorFromVariant(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QColor) return v.value<QColor>();
+    if (!v.isValid() || v.isNull()) return QColor();
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok || n == 0) return QColor();
+    return OleToColor(quint32(n));
+}
+
+} // namespace
+
+QVariant FlexGrid::Cell(FlexCellProperty what, int row1, int col1, int, int) const {
+    if (!model_->Valid(row1, col1)) return QVariant();
+    const FlexCellStyle* st = model_->Style(row1, col1);
+    switch (what) {
+    case flexcpText: return TextMatrix(row1, col1);
+    case flexcpTextDisplay: return model_->DisplayText(row1, col1);
+    case flexcpValue: return ValueMatrix(row1, col1);
+    case flexcpAlignment: return EffectiveAlignment(row1, col1);
+    case flexcpBackColor: return st ? st->back : QColor();
+    case flexcpForeColor: return st ? st->fore : QColor();
+    case flexcpFontBold: return CellBold(row1, col1);
+    case flexcpFontItalic: return st && st->italic >= 0 ? bool(st->italic) : font().italic();
+    case flexcpLeft: return twips::FromPixels(CellRectPx(row1, col1).x());
+    case flexcpTop: return twips::FromPixels(CellRectPx(row1, col1).y());
+    case flexcpWidth: return twips::FromPixels(CellRectPx(row1, col1).width());
+    case flexcpHeight: return twips::FromPixels(CellRectPx(row1, col1).height());
+    }
+    return QVariant();
+}
+
+void FlexGrid::SetCell(FlexCellProperty what, int row1, int col1, int row2, int col2, const QVariant& value) {
+    if (row2 < 0) row2 = row1;
+    if (col2 < 0) col2 = col1;
+    if (row1 > row2) std::swap(row1, row2);
+    if (col1 > col2) std::swap(col1, col2);
+    row1 = qMax(row1, 0);
+    col1 = qMax(col1, 0);
+    row2 = qMin(row2, Rows() - 1);
+    col2 = qMin(col2, Cols() - 1);
+    if (row1 > row2 || col1 > col2) return;
+
+    if (what == flexcpText || what == flexcpValue) {
+        const QString text = value.toString();
+        for (int r = row1; r <= row2; ++r)
+            for (int c = col1; c <= col2; ++c) model_->PutText(r, c, text);
+        UpdateCells(row1, col1, row2, col2);
+        if (mergeCells_ != flexMergeNever) InvalidateMerges();
+        return;
+    }
+    const QColor color = (what == flexcpBackColor || what == flexcpForeColor) ? ColorFromVariant(value) : QColor();
+    for (int r = row1; r <= row2; ++r) {
+        for (int c = col1; c <= col2; ++c) {
+            switch (what) {
+            case flexcpBackColor:
+            case flexcpForeColor: {
+                if (!color.isValid() && !model_->Style(r, c)) break;
+                FlexCellStyle* st = model_->EditStyle(r, c);
+                (what == flexcpBackColor ? st->back : st->fore) = color;
+                break;
+            }
+            case flexcpAlignment:
+                model_->EditStyle(r, c)->align = qint8(qBound(0, value.toInt(), int(flexAlignGeneral)));
+                break;
+            case flexcpFontBold:
+                model_->EditStyle(r, c)->bold = value.toBool() ? 1 : 0;
+                break;
+            case flexcpFontItalic:
+                model_->EditStyle(r, c)->italic = value.toBool() ? 1 : 0;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    UpdateCells(row1, col1, row2, col2);
+}
+
+void FlexGrid::AddItem(const QString& tabSeparated, int index) {
+    const int at = (index < 0 || index > Rows()) ? Rows() : index;
+    model_->InsertRows(at, 1);
+    if (!tabSeparated.isEmpty()) {
+        const QStringList parts = tabSeparated.split(QLatin1Char('\t'));
+        for (int c = 0; c < parts.size() && c < Cols(); ++c) model_->PutText(at, c, parts[c]);
+        UpdateCells(at, 0, at, Cols() - 1);
+    }
+    if (editing_ && editRow_ >= at) ++editRow_;
+    if (mergeCells_ != flexMergeNever) InvalidateMerges();
+    if (at < fixedRows_) SyncView();
+}
+
+void FlexGrid::RemoveItem(int index) {
+    if (index < 0 || index >= Rows()) return;
+    if (editing_ && editRow_ == index) CancelEditing();
+    model_->RemoveRows(index, 1);
+    if (editing_ && editRow_ > index) --editRow_;
+    ClampCurrent();
+    if (mergeCells_ != flexMergeNever) InvalidateMerges();
+    if (index < fixedRows_) SyncView();
+}
+
+void FlexGrid::Clear(int where, int what) {
+    int r1 = 0, c1 = 0, r2 = Rows() - 1, c2 = Cols() - 1;
+    if (where == flexClearScrollable) {
+        r1 = fixedRows_;
+        c1 = fixedCols_;
+    } else if (where == flexClearSelection) {
+        r1 = qMin(row_, rowSel_);
+        r2 = qMax(row_, rowSel_);
+        c1 = qMin(col_, colSel_);
+        c2 = qMax(col_, colSel_);
+        if (selectionMode_ == flexSelectionByRow || selectionMode_ == flexSelectionListBox) {
+            c1 = 0;
+            c2 = Cols() - 1;
+        }
+    }
+    r1 = qMax(r1, 0);
+    c1 = qMax(c1, 0);
+    if (r1 > r2 || c1 > c2) return;
+    for (int r = r1; r <= r2; ++r) {
+        for (int c = c1; c <= c2; ++c) {
+            if (what != flexClearFormatting) model_->PutText(r, c, QStringView());
+            if (what != flexClearText) model_->ClearStyle(r, c);
+        }
+    }
+    UpdateCells(r1, c1, r2, c2);
+    RepaintAll();
+    if (mergeCells_ != flexMergeNever) InvalidateMerges();
+}
+
+int FlexGrid::FindRow(const QString& text, int startRow, int col, bool caseSensitive, bool fullMatch) const {
+    if (col < 0 || col >= Cols()) return -1;
+    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (int r = startRow < 0 ? fixedRows_ : startRow; r < Rows(); ++r) {
+        const QStringView cell = model_->TextView(r, col);
+        const bool hit = fullMatch ? cell.compare(text, cs) == 0 : cell.contains(text, cs);
+        if (hit) return r;
+    }
+    return -1;
+}
+
+void FlexGrid::SetFormatString(const QString& format) {
+    formatString_ = format;
+    const QStringList captions = format.split(QLatin1Char('|'));
+    const int n = captions.size();
+    if (fixedRows_ == 0) SetFixedRows(1);
+    if (Rows() < 1) SetRows(1);
+    SetCols(n);
+    const QFontMetrics fm(font());
+    for (int c = 0; c < n; ++c) {
+        QString caption = captions[c];
+        if (!caption.isEmpty()) {
+            const QChar mark = caption.at(0);
+            int align = -1;
+            if (mark == QLatin1Char('<')) align = flexAlignLeftCenter;
+            else if (mark == QLatin1Char('>')) align = flexAlignRightCenter;
+            else if (mark == QLatin1Char('^')) align = flexAlignCenterCenter;
+            if (align >= 0) {
+                model_->Col(c).align = align;
+                caption.remove(0, 1);
+            }
+        }
+        model_->PutText(0, c, caption);
+        // The blanks of a caption widen its column.
+        const int px = qMax(fm.horizontalAdvance(caption) + 8, 16);
+        model_->Col(c).width = twips::FromPixels(px);
+    }
+    SyncView();
+    UpdateCells(0, 0, 0, n - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Columns and rows
+
+int FlexGrid::ColWidth(int col) const {
+    if (col < 0 || col >= Cols()) return defaultColWidth_;
+    const int w = model_->Col(col).width;
+    return w < 0 ? defaultColWidth_ : w;
+}
+
+void FlexGrid::SetColWidth(int col, int tw) {
+    if (tw < 0) tw = -1;
+    if (col < 0) {
+        if (tw >= 0) defaultColWidth_ = tw;
+        for (int c = 0; c < Cols(); ++c) model_->Col(c).width = -1;
+    } else if (col < Cols()) {
+        model_->Col(col).width = tw;
+    } else {
+        return;
+    }
+    if (!ViewLive()) {
+        viewDirty_ = true;
+        return;
+    }
+    if (col < 0 || col < fixedCols_) {
+        SyncColSections();
+        SyncHeaders();
+    } else if (ColShown(col)) {
+        view_->horizontalHeader()->resizeSection(col, ColWidthPx(col));
+    }
+    PlaceEditor();
+}
+
+int FlexGrid::RowHeight(int row) const {
+    if (row < 0 || row >= Rows()) return defaultRowHeight_;
+    const int h = model_->Row(row).height;
+    return h < 0 ? defaultRowHeight_ : h;
+}
+
+void FlexGrid::SetRowHeight(int row, int tw) {
+    if (tw < 0) tw = -1;
+    if (row < 0) {
+        if (tw >= 0) defaultRowHeight_ = tw;
+        for (int r = 0; r < Rows(); ++r) model_->Row(r).height = -1;
+    } else if (row < Rows()) {
+        model_->Row(row).height = tw;
+    } else {
+        return;
+    }
+    if (!ViewLive()) {
+        viewDirty_ = true;
+        return;
+    }
+    if (row < 0) {
+        SyncRowSections();
+        SyncHeaders();
+    } else if (row < fixedRows_) {
+        SyncHeaders();
+    } else if (RowShown(row)) {
+        view_->verticalHeader()->resizeSection(row, RowHeightPx(row));
+    }
+    PlaceEditor();
+}
+
+bool FlexGrid::ColHidden(int col) const { return col >= 0 && col < Cols() && model_->Col(col).hidden; }
+
+void FlexGrid::SetColHidden(int col, bool hidden) {
+    if (col < 0) {
+        for (int c = 0; c < Cols(); ++c) model_->Col(c).hidden = hidden;
+    } else if (col < Cols()) {
+        if (model_->Col(col).hidden == hidden) return;
+        model_->Col(col).hidden = hidden;
+    } else {
+        return;
+    }
+    if (!ViewLive()) {
+        viewDirty_ = true;
+        return;
+    }
+    SyncColSections();
+    SyncHeaders();
+    InvalidateMerges();
+    PlaceEditor();
+}
+
+bool FlexGrid::RowHidden(int row) const { return row >= 0 && row < Rows() && model_->Row(row).hidden; }
+
+void FlexGrid::SetRowHidden(int row, bool hidden) {
+    if (row < 0 || row >= Rows() || model_->Row(row).hidden == hidden) return;
+    model_->Row(row).hidden = hidden;
+    if (!ViewLive()) {
+        viewDirty_ = true;
+        return;
+    }
+    if (row < fixedRows_) {
+        SyncHeaders();
+    } else {
+        view_->verticalHeader()->setSectionHidden(row, !RowShown(row));
+        if (RowShown(row)) view_->verticalHeader()->resizeSection(row, RowHeightPx(row));
+    }
+    PlaceEditor();
+}
+
+int FlexGrid::ColAlignment(int col) const {
+    return (col >= 0 && col < Cols()) ? model_->Col(col).align : int(flexAlignGeneral);
+}
+
+void FlexGrid::SetColAlignment(int col, int alignment) {
+    alignment = qBound(0, alignment, int(flexAlignGeneral));
+    if (col < 0) {
+        for (int c = 0; c < Cols(); ++c) model_->Col(c).align = alignment;
+    } else if (col < Cols()) {
+        model_->Col(col).align = alignment;
+    }
+    RepaintAll();
+}
+
+int FlexGrid::FixedAlignment(int col) const {
+    if (col < 0 || col >= Cols()) return flexAlignGeneral;
+    const FlexColumn& c = model_->Col(col);
+    return c.fixedAlign < 0 ? c.align : c.fixedAlign;
+}
+
+void FlexGrid::SetFixedAlignment(int col, int alignment) {
+    alignment = qBound(0, alignment, int(flexAlignGeneral));
+    if (col < 0) {
+        for (int c = 0; c < Cols(); ++c) model_->Col(c).fixedAlign = alignment;
+    } else if (col < Cols()) {
+        model_->Col(col).fixedAlign = alignment;
+    }
+    RepaintAll();
+}
+
+QString FlexGrid::ColFormat(int col) const {
+    return (col >= 0 && col < Cols()) ? model_->Col(col).format : QString();
+}
+
+void FlexGrid::SetColFormat(int col, const QString& format) {
+    if (col < 0) {
+        for (int c = 0; c < Cols(); ++c) model_->Col(c).format = format;
+    } else if (col < Cols()) {
+        model_->Col(col).format = format;
+    }
+    RepaintAll();
+    if (mergeCells_ != flexMergeNever) InvalidateMerges();
+}
+
+int FlexGrid::ColDataType(int col) const {
+    return (col >= 0 && col < Cols()) ? model_->Col(col).dataType : int(flexDTEmpty);
+}
+
+void FlexGrid::SetColDataType(int col, int type) {
+    if (col < 0) {
+        for (int c = 0; c < Cols(); ++c) model_->Col(c).dataType = type;
+    } else if (col < Cols()) {
+        model_->Col(col).dataType = type;
+    }
+    RepaintAll();
+}
+
+QString FlexGrid::ColComboList(int col) const {
+    return (col >= 0 && col < Cols()) ? model_->Col(col).comboList : QString();
+}
+
+void FlexGrid::SetColComboList(int col, const QString& list) {
+    if (col < 0 || col >= Cols()) return;
+    model_->Col(col).comboList = list;
+    RepaintAll();
+}
+
+// ---------------------------------------------------------------------------
+// Current cell and selection
+
+bool FlexGrid::InSelection(int row, int col) const {
+    if (row_ < 0) return false;
+    const int r1 = qMin(row_, rowSel_), r2 = qMax(row_, rowSel_);
+    const int c1 = qMin(col_, colSel_), c2 = qMax(col_, colSel_);
+    switch (selectionMode_) {
+    case flexSelectionByRow:
+    case flexSelectionListBox:
+        return row >= r1 && row <= r2;
+    case flexSelectionByColumn:
+        return col_ >= 0 && col >= c1 && col <= c2;
+    default:
+        return col_ >= 0 && row >= r1 && row <= r2 && col >= c1 && col <= c2;
+    }
+}
+
+void FlexGrid::MoveTo(int row, int col, int rowSel, int colSel, bool events) {
+    row = qBound(-1, row, Rows() - 1);
+    col = qBound(-1, col, Cols() - 1);
+    rowSel = rowSel < 0 ? row : qMin(rowSel, Rows() - 1);
+    colSel = colSel < 0 ? col : qMin(colSel, Cols() - 1);
+    if (row == row_ && col == col_) {
+        if (rowSel != rowSel_ || colSel != colSel_) {
+            rowSel_ = rowSel;
+            colSel_ = colSel;
+            RepaintAll();
+            if (events) emit SelChange();
+        }
+        return;
+    }
+    // Leaving the cell being edited ends the edit first; a refused edit keeps the cell.
+    if (editing_ && !committing_ && !FinishEditing()) return;
+    if (events) emit LeaveCell();
+    row_ = row;
+    col_ = col;
+    rowSel_ = rowSel;
+    colSel_ = colSel;
+    RepaintAll();
+    ShowCell(row_, col_);
+    if (events) {
+        emit EnterCell();
+        emit RowColChange();
+        emit SelChange();
+    }
+}
+
+void FlexGrid::SetRow(int row) { MoveTo(row, col_, row, col_, true); }
+void FlexGrid::SetCol(int col) { MoveTo(row_, col, row_, col, true); }
+
+void FlexGrid::SetRowSel(int row) {
+    row = qBound(-1, row, Rows() - 1);
+    if (row == rowSel_) return;
+    rowSel_ = row;
+    RepaintAll();
+    emit SelChange();
+}
+
+void FlexGrid::SetColSel(int col) {
+    col = qBound(-1, col, Cols() - 1);
+    if (col == colSel_) return;
+    colSel_ = col;
+    RepaintAll();
+    emit SelChange();
+}
+
+void FlexGrid::Select(int row, int col, int rowSel, int colSel) { MoveTo(row, col, rowSel, colSel, true); }
+
+int FlexGrid::NextShownRow(int row, int step) const {
+    for (int r = row + step; r >= fixedRows_ && r < Rows(); r += step)
+        if (RowShown(r)) return r;
+    return -1;
+}
+
+int FlexGrid::NextShownCol(int col, int step) const {
+    for (int c = col + step; c >= fixedCols_ && c < Cols(); c += step)
+        if (ColShown(c)) return c;
+    return -1;
+}
+
+int FlexGrid::TopRow() const {
+    const int offset = view_->verticalScrollBar()->value();
+    int y = 0;
+    for (int r = fixedRows_; r < Rows(); ++r) {
+        if (!RowShown(r)) continue;
+        y += RowHeightPx(r);
+        if (y > offset) return r;
+    }
+    return qMin(fixedRows_, Rows() - 1);
+}
+
+void FlexGrid::SetTopRow(int row) {
+    if (row < fixedRows_ || row >= Rows()) return;
+    view_->verticalScrollBar()->setValue(BodyContentY(row));
+}
+
+int FlexGrid::LeftCol() const {
+    const int offset = view_->horizontalScrollBar()->value();
+    int x = 0;
+    for (int c = fixedCols_; c < Cols(); ++c) {
+        if (!ColShown(c)) continue;
+        x += ColWidthPx(c);
+        if (x > offset) return c;
+    }
+    return qMin(fixedCols_, Cols() - 1);
+}
+
+void FlexGrid::SetLeftCol(int col) {
+    if (col < fixedCols_ || col >= Cols()) return;
+    view_->horizontalScrollBar()->setValue(BodyContentX(col));
+}
+
+int FlexGrid::BottomRow() const {
+    int last = TopRow();
+    for (int r = last; r < Rows(); ++r)
+        if (RowShown(r) && RowIsVisible(r)) last = r;
+        else if (RowShown(r)) break;
+    return last;
+}
+
+int FlexGrid::RightCol() const {
+    int last = LeftCol();
+    for (int c = last; c < Cols(); ++c)
+        if (ColShown(c) && ColIsVisible(c)) last = c;
+        else if (ColShown(c)) break;
+    return last;
+}
+
+bool FlexGrid::RowIsVisible(int row) const {
+    if (!RowShown(row)) return false;
+    if (row < fixedRows_) return true;
+    const int y = BodyContentY(row) - view_->verticalScrollBar()->value();
+    return y + RowHeightPx(row) > 0 && y < view_->viewport()->height();
+}
+
+bool FlexGrid::ColIsVisible(int col) const {
+    if (!ColShown(col)) return false;
+    if (col < fixedCols_) return true;
+    const int x = BodyContentX(col) - view_->horizontalScrollBar()->value();
+    return x + ColWidthPx(col) > 0 && x < view_->viewport()->width();
+}
+
+void FlexGrid::ShowCell(int row, int col) {
+    if (!ViewLive() || viewDirty_) {
+        pendingShow_ = true;
+        return;
+    }
+    if (row >= fixedRows_ && RowShown(row)) {
+        QScrollBar* sb = view_->verticalScrollBar();
+        const int y = BodyContentY(row);
+        const int h = RowHeightPx(row);
+        const int vh = view_->viewport()->height();
+        if (y < sb->value()) sb->setValue(y);
+        else if (y + h > sb->value() + vh) sb->setValue(qMin(y, y + h - vh));
+    }
+    if (col >= fixedCols_ && ColShown(col)) {
+        QScrollBar* sb = view_->horizontalScrollBar();
+        const int x = BodyContentX(col);
+        const int w = ColWidthPx(col);
+        const int vw = view_->viewport()->width();
+        if (x < sb->value()) sb->setValue(x);
+        else if (x + w > sb->value() + vw) sb->setValue(qMin(x, x + w - vw));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+
+QRect FlexGrid::CellRectPx(int row, int col) const {
+    if (!model_->Valid(row, col)) return QRect();
+    const int fw = view_->frameWidth();
+    const int top0 = fw + FixedRowsHeightPx();
+    const int left0 = fw + FixedColsWidthPx();
+    const int x = col < fixedCols_ ? fw + FixedColLeftPx(col)
+                                   : left0 + BodyContentX(col) - view_->horizontalScrollBar()->value();
+    const int y = row < fixedRows_ ? fw + FixedRowTopPx(row)
+                                   : top0 + BodyContentY(row) - view_->verticalScrollBar()->value();
+    const int w = ColShown(col) ? ColWidthPx(col) : 0;
+    const int h = RowShown(row) ? RowHeightPx(row) : 0;
+    return QRect(x, y, w, h);
+}
+
+int FlexGrid::CellLeft() const { return twips::FromPixels(CellRectPx(row_, col_).x()); }
+int FlexGrid::CellTop() const { return twips::FromPixels(CellRectPx(row_, col_).y()); }
+int FlexGrid::CellWidth() const { return twips::FromPixels(CellRectPx(row_, col_).width()); }
+int FlexGrid::CellHeight() const { return twips::FromPixels(CellRectPx(row_, col_).height()); }
+
+int FlexGrid::ColPos(int col) const {
+    return twips::FromPixels(CellRectPx(qMin(fixedRows_, Rows() - 1), col).x());
+}
+
+int FlexGrid::RowPos(int row) const {
+    return twips::FromPixels(CellRectPx(row, qMin(fixedCols_, Cols() - 1)).y());
+}
+
+int FlexGrid::ClientWidth() const {
+    const int w = view_->viewport()->width() + (!view_->LeftHeader()->isHidden() ? view_->LeftHeader()->width() : 0);
+    return twips::FromPixels(w);
+}
+
+int FlexGrid::ClientHeight() const {
+    const int h = view_->viewport()->height() + (!view_->TopHeader()->isHidden() ? view_->TopHeader()->height() : 0);
+    return twips::FromPixels(h);
+}
+
+// ---------------------------------------------------------------------------
+// Look
+
+void FlexGrid::SetBackColor(const QColor& c) { backColor_ = c; RepaintAll(); }
+void FlexGrid::SetForeColor(const QColor& c) { foreColor_ = c; RepaintAll(); }
+void FlexGrid::SetBackColorFixed(const QColor& c) { backColorFixed_ = c; RepaintAll(); }
+void FlexGrid::SetForeColorFixed(const QColor& c) { foreColorFixed_ = c; RepaintAll(); }
+void FlexGrid::SetBackColorSel(const QColor& c) { backColorSel_ = c; RepaintAll(); }
+void FlexGrid::SetForeColorSel(const QColor& c) { foreColorSel_ = c; RepaintAll(); }
+void FlexGrid::SetBackColorAlternate(const QColor& c) { backColorAlternate_ = c; RepaintAll(); }
+void FlexGrid::SetGridColor(const QColor& c) { gridColor_ = c; RepaintAll(); }
+void FlexGrid::SetGridColorFixed(const QColor& c) { gridColorFixed_ = c; RepaintAll(); }
+void FlexGrid::SetGridLines(int lines) { gridLines_ = lines; RepaintAll(); }
+void FlexGrid::SetGridLinesFixed(int lines) { gridLinesFixed_ = lines; RepaintAll(); }
+void FlexGrid::SetGridLineWidth(int width) { gridLineWidth_ = qBound(1, width, 10); RepaintAll(); }
+
+void FlexGrid::SetBackColorBkg(const QColor& c) {
+    backColorBkg_ = c;
+    QPalette pal = view_->palette();
+    pal.setColor(QPalette::Base, c);
+    pal.setColor(QPalette::Window, c);
+    view_->setPalette(pal);
+    RepaintAll();
+}
+
+void FlexGrid::SetAppearance(int appearance) {
+    appearance_ = appearance;
+    if (appearance == 0) {
+        view_->setFrameShape(QFrame::Box);
+        view_->setFrameShadow(QFrame::Plain);
+        view_->setLineWidth(1);
+    } else {
+        view_->setFrameShape(QFrame::StyledPanel);
+        view_->setFrameShadow(QFrame::Sunken);
+    }
+}
+
+void FlexGrid::SetSelectionMode(int mode) { selectionMode_ = mode; RepaintAll(); }
+
+void FlexGrid::SetAllowUserResizing(int mode) {
+    allowUserResizing_ = mode;
+    view_->TopHeader()->SetUserResizable(mode & flexResizeColumns);
+    view_->LeftHeader()->SetUserResizable(mode & flexResizeRows);
+}
+
+void FlexGrid::SetScrollBars(int bars) {
+    scrollBars_ = bars;
+    view_->setHorizontalScrollBarPolicy((bars & flexScrollBarHorizontal) ? Qt::ScrollBarAsNeeded
+                                                                         : Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy((bars & flexScrollBarVertical) ? Qt::ScrollBarAsNeeded
+                                                                     : Qt::ScrollBarAlwaysOff);
+}
+
+void FlexGrid::SetExtendLastCol(bool extend) {
+    extendLastCol_ = extend;
+    view_->horizontalHeader()->setStretchLastSection(extend);
+}
+
+void FlexGrid::SetRedraw(bool on) {
+    if (on == redraw_) return;
+    redraw_ = on;
+    if (!on) {
+        model_->SetFrozen(true);
+        view_->setUpdatesEnabled(false);
+        return;
+    }
+    view_->setUpdatesEnabled(true);
+    model_->SetFrozen(false);   // resets the view when the shape changed meanwhile
+    if (viewDirty_) SyncView();
+    if (pendingShow_) {
+        pendingShow_ = false;
+        ShowCell(row_, col_);
+    }
+    InvalidateMerges();
+    RepaintAll();
+}
+
+void FlexGrid::SetTabBehavior(int behavior) { tabBehavior_ = behavior; }
+
+void FlexGrid::SetEditable(int mode) {
+    editable_ = mode;
+    RepaintAll();
+}

@@ -1,0 +1,406 @@
+#pragma once
+// FlexGrid: the grid control every window uses. Cells by row and column with
+// the heading rows (fixed rows) and fixed columns inside the grid, the current
+// cell and selection, column widths in twips, alignments, formats, colours,
+// an in-cell editor with its events, outline and total rows, merged cells and
+// filling from a query result.
+//
+// Conventions: rows and columns count from 0, row 0 being the first heading
+// row; lengths are twips (15 per pixel); out-of-range reads give empty values
+// and out-of-range writes are ignored. Events are signals with the event's
+// name; reference arguments (cancel flags, key codes) are read back after the
+// signal returns, so connect them directly (the default within one thread).
+#include <QColor>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+
+#include "platform/grid/flexgrid_types.h"
+
+class FlexGridModel;
+class FlexGridView;
+class FlexEditor;
+class Recordset;
+class QPainter;
+struct FlexRow;
+
+class FlexGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
+
+    // ---- Shape --------------------------------------------------------
+    int Rows() const;
+    void SetRows(int rows);
+    int Cols() const;
+    void SetCols(int cols);
+    int FixedRows() const { return fixedRows_; }
+    void SetFixedRows(int n);
+    int FixedCols() const { return fixedCols_; }
+    void SetFixedCols(int n);
+
+    // ---- Cells ----------------------------------------------------------
+    QString TextMatrix(int row, int col) const;
+    void SetTextMatrix(int row, int col, const QString& text);
+    double ValueMatrix(int row, int col) const;         // leading number; empty reads 0
+    // Text of the current cell.
+    QString Text() const;
+    void SetText(const QString& text);
+    // Cell properties of one cell (row2/col2 < 0) or of the range row1..row2 x col1..col2.
+    // Reading a range gives the value of its first cell.
+    QVariant Cell(FlexCellProperty what, int row1, int col1, int row2 = -1, int col2 = -1) const;
+    void SetCell(FlexCellProperty what, int row1, int col1, int row2, int col2, const QVariant& value);
+    void SetCell(FlexCellProperty what, int row, int col, const QVariant& value) {
+        SetCell(what, row, col, row, col, value);
+    }
+
+    // Appends a row (index < 0) or inserts it before index; the text fills the
+    // cells from column 0, split at tab characters.
+    void AddItem(const QString& tabSeparated = QString(), int index = -1);
+    void RemoveItem(int index);
+    void Clear(int where = flexClearEverywhere, int what = flexClearEverything);
+    // First row from startRow (fixed rows skipped when < 0) whose cell in col
+    // equals text; -1 when none.
+    int FindRow(const QString& text, int startRow = -1, int col = 0,
+                bool caseSensitive = true, bool fullMatch = true) const;
+    // Sorts the data rows by columns col1..col2 (col2 < 0: col1 only).
+    void Sort(int order, int col1, int col2 = -1);
+
+    // The header texts "<Code|>Amount|^Flag": one caption per column ("<" left,
+    // ">" right, "^" centred). Sets the number of columns to the number of
+    // captions, writes them into row 0 and sizes each column to its caption.
+    QString FormatString() const { return formatString_; }
+    void SetFormatString(const QString& format);
+
+    // Fills the grid from a query result: its columns in SELECT order from the
+    // first non-fixed column, its rows below the heading rows, the field names
+    // in row 0. Booleans read "True"/"False", Null is empty.
+    void SetDataSource(Recordset& rs);
+
+    // ---- Columns and rows -------------------------------------------------
+    int ColWidth(int col) const;                 // twips
+    void SetColWidth(int col, int twips);        // col -1: every column
+    int RowHeight(int row) const;
+    void SetRowHeight(int row, int twips);       // row -1: every row and the default
+    bool ColHidden(int col) const;
+    void SetColHidden(int col, bool hidden);
+    bool RowHidden(int row) const;
+    void SetRowHidden(int row, bool hidden);
+    int ColAlignment(int col) const;
+    void SetColAlignment(int col, int alignment);   // col -1: every column
+    int FixedAlignment(int col) const;
+    void SetFixedAlignment(int col, int alignment);
+    QString ColFormat(int col) const;
+    void SetColFormat(int col, const QString& format);
+    int ColDataType(int col) const;
+    void SetColDataType(int col, int type);
+    // "..." shows a button in the column's current cell (CellButtonClick);
+    // any other text is kept but shows no button.
+    QString ColComboList(int col) const;
+    void SetColComboList(int col, const QString& list);
+    // Sizes columns col1..col2 to their widest display text (plus extraSpace twips).
+    void AutoSize(int col1, int col2 = -1, bool equal = false, int extraSpace = 0);
+
+    // ---- Current cell and selection ----------------------------------------
+    int Row() const { return row_; }
+    void SetRow(int row);
+    int Col() const { return col_; }
+    void SetCol(int col);
+    int RowSel() const { return rowSel_; }
+    void SetRowSel(int row);
+    int ColSel() const { return colSel_; }
+    void SetColSel(int col);
+    // Makes (row, col) current with one round of cell events; rowSel/colSel
+    // default to the cell itself.
+    void Select(int row, int col, int rowSel = -1, int colSel = -1);
+    int TopRow() const;
+    void SetTopRow(int row);
+    int LeftCol() const;
+    void SetLeftCol(int col);
+    int BottomRow() const;
+    int RightCol() const;
+    bool RowIsVisible(int row) const;
+    bool ColIsVisible(int col) const;
+    void ShowCell(int row, int col);
+    int MouseRow() const { return mouseRow_; }
+    int MouseCol() const { return mouseCol_; }
+
+    // Geometry of the current cell and of rows and columns, in twips relative
+    // to the grid's top-left corner (as shown, scrolling included).
+    int CellLeft() const;
+    int CellTop() const;
+    int CellWidth() const;
+    int CellHeight() const;
+    int ColPos(int col) const;
+    int RowPos(int row) const;
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+    // ---- Editing ------------------------------------------------------------
+    int Editable() const { return editable_; }
+    void SetEditable(int mode);            // FlexEditable; any non-zero value allows edits
+    void SetEditable(bool on) { SetEditable(on ? int(flexEDKbdMouse) : int(flexEDNone)); }
+    int TabBehavior() const { return tabBehavior_; }
+    void SetTabBehavior(int behavior);
+    // Opens the editor on the current cell (BeforeEdit may refuse).
+    void EditCell();
+    bool IsEditing() const;
+    // Ends the edit as the user would: ValidateEdit, then the text is stored
+    // and AfterEdit follows. False when ValidateEdit cancelled.
+    bool FinishEditing();
+    void CancelEditing();
+    QString EditText() const;
+    void SetEditText(const QString& text);
+    int EditSelStart() const;
+    void SetEditSelStart(int start);
+    int EditSelLength() const;
+    void SetEditSelLength(int length);
+    int EditMaxLength() const { return editMaxLength_; }
+    void SetEditMaxLength(int length);     // 0: no limit
+
+    // ---- Outline, totals, merging -------------------------------------------
+    bool IsSubtotal(int row) const;
+    void SetIsSubtotal(int row, bool node);
+    int RowOutlineLevel(int row) const;
+    void SetRowOutlineLevel(int row, int level);
+    int IsCollapsed(int row) const;
+    void SetIsCollapsed(int row, int state);
+    int OutlineBar() const { return outlineBar_; }
+    void SetOutlineBar(int bar);
+    int OutlineCol() const { return outlineCol_; }
+    void SetOutlineCol(int col);
+    int SubtotalPosition() const { return subtotalPosition_; }
+    void SetSubtotalPosition(int position);
+    // Total rows: flexSTClear removes every total row; flexSTSum adds a row
+    // after (or before, flexSTAbove) each run of rows equal in columns
+    // matchFrom..groupOn (groupOn < 0: one grand total over all rows) holding
+    // the sum of column totalOn. Totals of one group column share their rows.
+    // caption: "%s" stands for the group's value; with totalOnly the row holds
+    // only the caption (in column matchFrom) and the sums, otherwise the
+    // group's values left of groupOn are repeated and the caption goes into
+    // column groupOn.
+    void Subtotal(int function, int groupOn = -1, int totalOn = 0, const QString& format = QString(),
+                  const QColor& backColor = QColor(), const QColor& foreColor = QColor(),
+                  bool fontBold = false, const QString& caption = QString(), int matchFrom = 0,
+                  bool totalOnly = false);
+    int MergeCells() const { return mergeCells_; }
+    void SetMergeCells(int setting);
+    bool MergeRow(int row) const;
+    void SetMergeRow(int row, bool merge);   // row -1: every row
+    bool MergeCol(int col) const;
+    void SetMergeCol(int col, bool merge);   // col -1: every column
+    // The merged range holding (row, col); a single cell when it is not merged.
+    void MergedRange(int row, int col, int* row1, int* col1, int* row2, int* col2) const;
+
+    // ---- Look ------------------------------------------------------------------
+    QColor BackColor() const { return backColor_; }
+    void SetBackColor(const QColor& c);
+    QColor ForeColor() const { return foreColor_; }
+    void SetForeColor(const QColor& c);
+    QColor BackColorFixed() const { return backColorFixed_; }
+    void SetBackColorFixed(const QColor& c);
+    QColor ForeColorFixed() const { return foreColorFixed_; }
+    void SetForeColorFixed(const QColor& c);
+    QColor BackColorSel() const { return backColorSel_; }
+    void SetBackColorSel(const QColor& c);
+    QColor ForeColorSel() const { return foreColorSel_; }
+    void SetForeColorSel(const QColor& c);
+    QColor BackColorAlternate() const { return backColorAlternate_; }
+    void SetBackColorAlternate(const QColor& c);   // invalid: no stripes
+    QColor BackColorBkg() const { return backColorBkg_; }
+    void SetBackColorBkg(const QColor& c);
+    QColor GridColor() const { return gridColor_; }
+    void SetGridColor(const QColor& c);
+    QColor GridColorFixed() const { return gridColorFixed_; }
+    void SetGridColorFixed(const QColor& c);
+    int GridLines() const { return gridLines_; }
+    void SetGridLines(int lines);
+    int GridLinesFixed() const { return gridLinesFixed_; }
+    void SetGridLinesFixed(int lines);
+    int GridLineWidth() const { return gridLineWidth_; }   // pixels
+    void SetGridLineWidth(int width);
+    int Appearance() const { return appearance_; }
+    void SetAppearance(int appearance);                   // 0 flat, 1 3-D
+    int SelectionMode() const { return selectionMode_; }
+    void SetSelectionMode(int mode);
+    int AllowUserResizing() const { return allowUserResizing_; }
+    void SetAllowUserResizing(int mode);
+    int ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(int bars);
+    bool ExtendLastCol() const { return extendLastCol_; }
+    void SetExtendLastCol(bool extend);
+    bool Redraw() const { return redraw_; }
+    void SetRedraw(bool on);                              // off: no drawing while filling
+
+signals:
+    void Click();
+    void DblClick();
+    void KeyDown(int& keyCode, int shift);
+    void KeyPress(int& keyAscii);
+    void KeyUp(int& keyCode, int shift);
+    void GotFocus();
+    void LostFocus();
+    void LeaveCell();               // the current cell is about to change
+    void EnterCell();               // a cell has become current
+    void RowColChange();
+    void SelChange();
+    void BeforeEdit(int row, int col, bool& cancel);
+    void KeyDownEdit(int row, int col, int& keyCode, int shift);
+    void KeyPressEdit(int row, int col, int& keyAscii);
+    void KeyUpEdit(int row, int col, int& keyCode, int shift);
+    void ChangeEdit();
+    void ValidateEdit(int row, int col, bool& cancel);   // cancel keeps the editor open
+    void AfterEdit(int row, int col);
+    void CellButtonClick(int row, int col);
+    void AfterUserResize(int row, int col);              // row -1: a column; col -1: a row
+    void AfterCollapse(int row, int state);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class FlexGridView;
+    friend class FlexFixedHeader;
+    friend class FlexCorner;
+    friend class FlexDelegate;
+    friend class FlexEditor;
+
+    // shape and view synchronisation
+    void SyncView();
+    void SyncRowSections();
+    void SyncColSections();
+    void SyncHeaders();
+    void OnStructureEdited();
+    void ClampCurrent();
+    bool ViewLive() const;
+    int DefaultColWidthPx() const;
+    int ColWidthPx(int col) const;
+    int RowHeightPx(int row) const;
+    bool RowShown(int row) const;
+    bool ColShown(int col) const;
+    int FixedRowsHeightPx() const;
+    int FixedColsWidthPx() const;
+    int FixedRowTopPx(int row) const;
+    int FixedColLeftPx(int col) const;
+    int BodyContentY(int row) const;     // top of a body row in the scrolled content
+    int BodyContentX(int col) const;
+    QRect CellRectPx(int row, int col) const;     // in grid coordinates
+    void UpdateCells(int r1, int c1, int r2, int c2);
+    void RepaintAll();
+
+    // current cell
+    void MoveTo(int row, int col, int rowSel, int colSel, bool events);
+    bool InSelection(int row, int col) const;
+    int NextShownRow(int row, int step) const;
+    int NextShownCol(int col, int step) const;
+    bool MoveByTab(bool forward);
+
+    // painting
+    void PaintCell(QPainter& p, const QRect& rect, int row, int col, bool fixedArea) const;
+    int EffectiveAlignment(int row, int col) const;
+    bool CellBold(int row, int col) const;
+    bool HasOutlineChildren(int row) const;
+    QRect OutlineButtonRect(const QRect& cell, int row) const;
+    QRect CellButtonRect(const QRect& cell) const;
+    bool ShowsCellButton(int row, int col) const;
+    bool IsBooleanCell(int row, int col) const;
+
+    // input from the view and the headers
+    void ViewKeyPress(QKeyEvent* e);
+    void ViewKeyRelease(QKeyEvent* e);
+    void ViewMousePress(QMouseEvent* e, int row, int col, const QRect& cellRect);
+    void ViewMouseRelease(QMouseEvent* e);
+    void ViewDoubleClick(QMouseEvent* e, int row, int col);
+    void FixedMousePress(int row, int col);
+    void ViewInputMethod(QInputMethodEvent* e);
+    bool ViewTab(bool forward);
+    void UserResizedCol(int col, int px);
+    void UserResizedRow(int row, int px);
+    void FocusChanged(QWidget* old, QWidget* now);
+    bool Contains(QWidget* w) const;
+
+    // editing
+    bool StartEditing(bool selectAll);
+    bool EditorKey(QKeyEvent* e);
+    void EditorKeyRelease(QKeyEvent* e);
+    void EditorTypeChar(int keyAscii);
+    void CloseEditor();
+    bool EditorInputMethod(QInputMethodEvent* e);
+    void PlaceEditor();
+    bool ToggleBoolean(int row, int col);
+
+    // outline and merging
+    void RecomputeOutline();             // flags and view
+    void EnsureOutline() const;          // flags only, when stale
+    void InvalidateMerges();
+    void RebuildSpans();
+    bool PairMergesAcross(int row, int col) const;   // (row, col) with (row, col + 1)
+    bool PairMergesDown(int col, int row) const;     // (row, col) with (row + 1, col)
+    bool VerticallyMerged(int row, int col) const;
+    bool CellsMergeEqual(int r1, int c1, int r2, int c2) const;
+
+    FlexGridModel* model_ = nullptr;
+    FlexGridView* view_ = nullptr;
+    FlexEditor* editor_ = nullptr;
+
+    int fixedRows_ = 1;
+    int fixedCols_ = 0;
+    int row_ = 1;
+    int col_ = 0;
+    int rowSel_ = 1;
+    int colSel_ = 0;
+    int mouseRow_ = -1;
+    int mouseCol_ = -1;
+    int defaultRowHeight_ = 270;
+    int defaultColWidth_ = 960;
+    QString formatString_;
+
+    int editable_ = flexEDNone;
+    int tabBehavior_ = flexTabControls;
+    int editMaxLength_ = 0;
+    int editRow_ = -1;
+    int editCol_ = -1;
+    bool editing_ = false;
+    bool committing_ = false;
+    bool suppressClick_ = false;
+    bool pressOnGrid_ = false;
+    bool hasFocus_ = false;
+
+    int outlineBar_ = flexOutlineBarNone;
+    int outlineCol_ = 0;
+    int subtotalPosition_ = flexSTAbove;
+    int mergeCells_ = flexMergeNever;
+    bool mergeAllRows_ = false;
+    bool spansDirty_ = false;
+    bool spansQueued_ = false;
+    bool viewDirty_ = false;
+    bool pendingShow_ = false;
+    bool anyOutline_ = false;
+    bool anyCollapsed_ = false;
+    mutable bool outlineDirty_ = false;
+    bool outlineQueued_ = false;
+    bool hadSpans_ = false;
+
+    QColor backColor_;
+    QColor foreColor_;
+    QColor backColorFixed_;
+    QColor foreColorFixed_;
+    QColor backColorSel_;
+    QColor foreColorSel_;
+    QColor backColorAlternate_;
+    QColor backColorBkg_;
+    QColor gridColor_;
+    QColor gridColorFixed_;
+    int gridLines_ = flexGridFlat;
+    int gridLinesFixed_ = flexGridFlat;
+    int gridLineWidth_ = 1;
+    int appearance_ = 1;
+    int selectionMode_ = flexSelectionFree;
+    int allowUserResizing_ = flexResizeNone;
+    int scrollBars_ = flexScrollBarBoth;
+    bool extendLastCol_ = false;
+    bool redraw_ = true;
+};

@@ -1,0 +1,524 @@
+// Keyboard, mouse and focus input of the grid, and the in-cell editor.
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+
+#include "platform/grid/flexgrid.h"
+#include "platform/grid/flexgrid_model.h"
+#include "platform/grid/flexgrid_view.h"
+#include "platform/os/twips.h"
+
+namespace {
+
+// Key codes as the windows know them (13 Enter, 9 Tab, 37..40 arrows, ...).
+int KeyCodeOf(const QKeyEvent* e) {
+    const int k = e->key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;          // 65..90
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return k;          // 48..57
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_NumLock: return 144;
+    case Qt::Key_Semicolon: return 186;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return 187;
+    case Qt::Key_Comma: return 188;
+    case Qt::Key_Minus: return 189;
+    case Qt::Key_Period: return 190;
+    case Qt::Key_Slash: return 191;
+    case Qt::Key_QuoteLeft: return 192;
+    case Qt::Key_BracketLeft: return 219;
+    case Qt::Key_Backslash: return 220;
+    case Qt::Key_BracketRight: return 221;
+    case Qt::Key_Apostrophe: return 222;
+    default: return k < 128 ? k : 0;
+    }
+}
+
+int ShiftOf(Qt::KeyboardModifiers m) {
+    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
+           ((m & Qt::AltModifier) ? 4 : 0);
+}
+
+// The character code a key press types, or -1 when it types none.
+int AsciiOf(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Escape: return 27;
+    default: break;
+    }
+    const QString t = e->text();
+    if (t.isEmpty() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return -1;
+    const char16_t ch = t.at(0).unicode();
+    return ch >= 32 ? int(ch) : -1;
+}
+
+} // namespace
+
+bool FlexGrid::Contains(QWidget* w) const { return w && (w == this || isAncestorOf(w)); }
+
+void FlexGrid::FocusChanged(QWidget* old, QWidget* now) {
+    const bool wasIn = Contains(old);
+    const bool isIn = Contains(now);
+    if (wasIn == isIn) return;
+    if (isIn) {
+        hasFocus_ = true;
+        RepaintAll();
+        emit GotFocus();
+        return;
+    }
+    // Leaving the grid ends the edit as a Tab would.
+    if (editing_ && !committing_) FinishEditing();
+    hasFocus_ = false;
+    RepaintAll();
+    emit LostFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Keys on the grid (not in the editor)
+
+void FlexGrid::ViewKeyPress(QKeyEvent* e) {
+    if (editing_) {            // keys meant for the cell being edited
+        QCoreApplication::sendEvent(editor_, e);
+        return;
+    }
+    QPointer<FlexGrid> self(this);
+    int code = KeyCodeOf(e);
+    const int shift = ShiftOf(e->modifiers());
+    emit KeyDown(code, shift);
+    if (!self) return;
+    e->accept();
+    if (code == 0) return;
+
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    auto firstRow = [this]() { return NextShownRow(fixedRows_ - 1, 1); };
+    auto lastRow = [this]() { return NextShownRow(Rows(), -1); };
+    auto firstCol = [this]() { return NextShownCol(fixedCols_ - 1, 1); };
+    auto lastCol = [this]() { return NextShownCol(Cols(), -1); };
+    auto go = [this](int r, int c) {
+        if (r >= 0 && c >= 0) MoveTo(r, c, r, c, true);
+    };
+    const int curRow = row_ < fixedRows_ ? fixedRows_ - 1 : row_;
+    const int curCol = col_ < fixedCols_ ? fixedCols_ - 1 : col_;
+    switch (e->key()) {
+    case Qt::Key_Up: go(NextShownRow(curRow, -1), col_ < 0 ? firstCol() : col_); return;
+    case Qt::Key_Down: go(NextShownRow(curRow, 1), col_ < 0 ? firstCol() : col_); return;
+    case Qt::Key_Left: go(row_, NextShownCol(curCol, -1)); return;
+    case Qt::Key_Right: go(row_, NextShownCol(curCol, 1)); return;
+    case Qt::Key_Home: ctrl ? go(firstRow(), firstCol()) : go(row_, firstCol()); return;
+    case Qt::Key_End: ctrl ? go(lastRow(), lastCol()) : go(row_, lastCol()); return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int step = e->key() == Qt::Key_PageDown ? 1 : -1;
+        int r = curRow;
+        int room = view_->viewport()->height();
+        for (int next = NextShownRow(r, step); next >= 0; next = NextShownRow(r, step)) {
+            room -= RowHeightPx(next);
+            if (room < 0 && r != curRow) break;
+            r = next;
+        }
+        if (r != curRow) go(r, col_ < 0 ? firstCol() : col_);
+        return;
+    }
+    case Qt::Key_F2:
+        StartEditing(true);
+        return;
+    default:
+        break;
+    }
+
+    int ascii = AsciiOf(e);
+    if (ascii < 0) return;
+    emit KeyPress(ascii);
+    if (!self || ascii == 0) return;
+    if (!editable_ || row_ < fixedRows_ || col_ < fixedCols_ || !model_->Valid(row_, col_)) return;
+    if (ascii == 32 && IsBooleanCell(row_, col_)) {
+        ToggleBoolean(row_, col_);
+        return;
+    }
+    // A typed character opens the editor on the cell and goes into it.
+    if (ascii < 32 || ShowsCellButton(row_, col_) || IsBooleanCell(row_, col_)) return;
+    if (StartEditing(true)) EditorTypeChar(ascii);
+}
+
+void FlexGrid::ViewKeyRelease(QKeyEvent* e) {
+    int code = KeyCodeOf(e);
+    emit KeyUp(code, ShiftOf(e->modifiers()));
+    e->accept();
+}
+
+bool FlexGrid::MoveByTab(bool forward) {
+    if (Rows() <= fixedRows_ || Cols() <= fixedCols_) return false;
+    int r = row_ < fixedRows_ ? NextShownRow(fixedRows_ - 1, 1) : row_;
+    int c = col_ < fixedCols_ ? (forward ? fixedCols_ - 1 : Cols()) : col_;
+    if (r < 0) return false;
+    const int step = forward ? 1 : -1;
+    int nc = NextShownCol(c, step);
+    if (nc < 0) {
+        r = NextShownRow(r, step);
+        if (r < 0) return false;     // past the last cell: the focus moves on
+        nc = forward ? NextShownCol(fixedCols_ - 1, 1) : NextShownCol(Cols(), -1);
+        if (nc < 0) return false;
+    }
+    MoveTo(r, nc, r, nc, true);
+    return true;
+}
+
+bool FlexGrid::ViewTab(bool forward) {
+    if (tabBehavior_ != flexTabCells) return false;
+    if (editing_ && !FinishEditing()) return true;
+    return MoveByTab(forward);
+}
+
+void FlexGrid::ViewInputMethod(QInputMethodEvent* e) {
+    // Text typed through an input method opens the editor like a key does.
+    const bool typing = !e->commitString().isEmpty() || !e->preeditString().isEmpty();
+    if (typing && !editing_ && editable_ && row_ >= fixedRows_ && col_ >= fixedCols_ &&
+        model_->Valid(row_, col_) && !ShowsCellButton(row_, col_) && !IsBooleanCell(row_, col_) &&
+        StartEditing(true)) {
+        QCoreApplication::sendEvent(editor_, e);
+        return;
+    }
+    e->ignore();
+}
+
+// ---------------------------------------------------------------------------
+// Mouse
+
+void FlexGrid::ViewMousePress(QMouseEvent* e, int row, int col, const QRect& cellRect) {
+    if (e->button() != Qt::LeftButton) return;
+    pressOnGrid_ = true;
+    suppressClick_ = false;
+    if (editing_ && !FinishEditing()) {
+        pressOnGrid_ = false;
+        return;
+    }
+    mouseRow_ = row;
+    mouseCol_ = col;
+    if (row < 0 || col < 0) return;
+    const QPoint pos = e->position().toPoint();
+    if (outlineBar_ != flexOutlineBarNone && col == outlineCol_ && IsSubtotal(row) &&
+        HasOutlineChildren(row) && OutlineButtonRect(cellRect, row).adjusted(-2, -2, 2, 2).contains(pos)) {
+        const int state = IsCollapsed(row) == flexOutlineCollapsed ? flexOutlineExpanded : flexOutlineCollapsed;
+        SetIsCollapsed(row, state);
+        emit AfterCollapse(row, state);
+        suppressClick_ = true;
+        return;
+    }
+    if (row == row_ && col == col_ && ShowsCellButton(row, col) && CellButtonRect(cellRect).contains(pos)) {
+        suppressClick_ = true;
+        emit CellButtonClick(row, col);
+        return;
+    }
+    MoveTo(row, col, row, col, true);
+    if (row_ == row && col_ == col && editable_ && IsBooleanCell(row, col)) ToggleBoolean(row, col);
+}
+
+void FlexGrid::FixedMousePress(int row, int col) {
+    pressOnGrid_ = true;
+    suppressClick_ = false;
+    if (editing_ && !FinishEditing()) {
+        pressOnGrid_ = false;
+        return;
+    }
+    mouseRow_ = row;
+    mouseCol_ = col;
+}
+
+void FlexGrid::ViewMouseRelease(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    const bool click = pressOnGrid_ && !suppressClick_;
+    pressOnGrid_ = false;
+    suppressClick_ = false;
+    if (click) emit Click();
+}
+
+void FlexGrid::ViewDoubleClick(QMouseEvent* e, int row, int col) {
+    if (e->button() != Qt::LeftButton) return;
+    QPointer<FlexGrid> self(this);
+    mouseRow_ = row;
+    mouseCol_ = col;
+    pressOnGrid_ = false;
+    suppressClick_ = true;     // the release that follows is not a further click
+    emit DblClick();
+    if (!self) return;
+    if (editable_ && !editing_ && row >= fixedRows_ && col >= fixedCols_ && row == row_ && col == col_ &&
+        !ShowsCellButton(row, col) && !IsBooleanCell(row, col))
+        StartEditing(true);
+}
+
+void FlexGrid::UserResizedCol(int col, int px) {
+    if (col < 0 || col >= Cols()) return;
+    model_->Col(col).width = twips::FromPixels(px);
+    PlaceEditor();
+}
+
+void FlexGrid::UserResizedRow(int row, int px) {
+    if (row < 0 || row >= Rows()) return;
+    model_->Row(row).height = twips::FromPixels(px);
+    PlaceEditor();
+}
+
+// ---------------------------------------------------------------------------
+// The editor
+
+bool FlexGrid::IsEditing() const { return editing_; }
+
+void FlexGrid::EditCell() { StartEditing(true); }
+
+bool FlexGrid::StartEditing(bool selectAll) {
+    if (editing_) return true;
+    if (!editable_ || row_ < fixedRows_ || col_ < fixedCols_ || !model_->Valid(row_, col_)) return false;
+    if (IsBooleanCell(row_, col_)) return false;
+    QPointer<FlexGrid> self(this);
+    bool cancel = false;
+    emit BeforeEdit(row_, col_, cancel);
+    if (!self || cancel) return false;
+    if (!editable_ || row_ < fixedRows_ || col_ < fixedCols_ || !model_->Valid(row_, col_)) return false;
+
+    editRow_ = row_;
+    editCol_ = col_;
+    editing_ = true;
+    ShowCell(editRow_, editCol_);
+    const QString text = model_->Text(editRow_, editCol_);
+    editor_->settingUp = true;
+    editor_->setMaxLength(editMaxLength_ > 0 ? qMax(editMaxLength_, int(text.size())) : 32767);
+    editor_->setText(text);
+    editor_->settingUp = false;
+    // The editor takes the look of its cell.
+    const FlexCellStyle* st = model_->Style(editRow_, editCol_);
+    QPalette pal = editor_->palette();
+    pal.setColor(QPalette::Base, st && st->back.isValid() ? st->back : backColor_);
+    pal.setColor(QPalette::Text, st && st->fore.isValid() ? st->fore : foreColor_);
+    editor_->setPalette(pal);
+    QFont f = font();
+    f.setBold(CellBold(editRow_, editCol_));
+    editor_->setFont(f);
+    const int a = EffectiveAlignment(editRow_, editCol_);
+    Qt::Alignment h = Qt::AlignLeft;
+    if (a != flexAlignGeneral) h = a / 3 == 1 ? Qt::AlignHCenter : a / 3 == 2 ? Qt::AlignRight : Qt::AlignLeft;
+    editor_->setAlignment(h | Qt::AlignVCenter);
+    PlaceEditor();
+    editor_->show();
+    editor_->setFocus();
+    if (selectAll) editor_->selectAll();
+    else editor_->end(false);
+    RepaintAll();
+    return true;
+}
+
+void FlexGrid::PlaceEditor() {
+    if (!editing_) return;
+    int r1, c1, r2, c2;
+    MergedRange(editRow_, editCol_, &r1, &c1, &r2, &c2);
+    QRect rect = CellRectPx(editRow_, editCol_);
+    if (r2 > r1 || c2 > c1) rect = rect.united(CellRectPx(r2, c2));
+    const QPoint topLeft = view_->viewport()->mapFrom(this, rect.topLeft());
+    editor_->setGeometry(QRect(topLeft, rect.size()).adjusted(0, 0, -1, -1));
+}
+
+void FlexGrid::CloseEditor() {
+    if (!editing_) return;
+    const bool hadFocus = editor_->hasFocus();
+    editing_ = false;
+    if (hadFocus) view_->setFocus();
+    editor_->hide();
+    RepaintAll();
+}
+
+bool FlexGrid::FinishEditing() {
+    if (!editing_) return true;
+    if (committing_) return false;
+    QPointer<FlexGrid> self(this);
+    committing_ = true;
+    const int r = editRow_, c = editCol_;
+    bool cancel = false;
+    emit ValidateEdit(r, c, cancel);
+    if (!self) return false;
+    if (!editing_) {            // the handler closed the edit itself
+        committing_ = false;
+        return true;
+    }
+    if (cancel) {
+        committing_ = false;
+        if (!editor_->hasFocus() && hasFocus_) editor_->setFocus();
+        return false;
+    }
+    const QString text = editor_->text();
+    CloseEditor();
+    committing_ = false;
+    if (model_->Valid(r, c)) model_->SetText(r, c, text);
+    if (mergeCells_ != flexMergeNever) InvalidateMerges();
+    emit AfterEdit(r, c);
+    return true;
+}
+
+void FlexGrid::CancelEditing() {
+    if (!editing_) return;
+    CloseEditor();
+    committing_ = false;
+}
+
+QString FlexGrid::EditText() const { return editing_ ? editor_->text() : Text(); }
+
+void FlexGrid::SetEditText(const QString& text) {
+    if (!editing_) return;
+    editor_->setText(text);
+}
+
+int FlexGrid::EditSelStart() const {
+    if (!editing_) return 0;
+    return editor_->hasSelectedText() ? editor_->selectionStart() : editor_->cursorPosition();
+}
+
+void FlexGrid::SetEditSelStart(int start) {
+    if (editing_) editor_->setCursorPosition(qBound(0, start, int(editor_->text().size())));
+}
+
+int FlexGrid::EditSelLength() const { return editing_ ? int(editor_->selectedText().size()) : 0; }
+
+void FlexGrid::SetEditSelLength(int length) {
+    if (!editing_) return;
+    const int start = EditSelStart();
+    editor_->setSelection(start, qBound(0, length, int(editor_->text().size()) - start));
+}
+
+void FlexGrid::SetEditMaxLength(int length) {
+    editMaxLength_ = qMax(0, length);
+    if (editing_)
+        editor_->setMaxLength(editMaxLength_ > 0 ? qMax(editMaxLength_, int(editor_->text().size())) : 32767);
+}
+
+void FlexGrid::EditorTypeChar(int keyAscii) {
+    if (!editing_) return;
+    QPointer<FlexGrid> self(this);
+    emit KeyPressEdit(editRow_, editCol_, keyAscii);
+    if (!self || !editing_ || keyAscii == 0) return;
+    if (keyAscii == 8) editor_->backspace();
+    else if (keyAscii == 13) FinishEditing();
+    else if (keyAscii >= 32) editor_->insert(QString(QChar(char16_t(keyAscii))));
+}
+
+bool FlexGrid::EditorKey(QKeyEvent* e) {
+    if (!editing_) {
+        // A key sent to the editor after it closed belongs to the grid.
+        QCoreApplication::sendEvent(view_, e);
+        return true;
+    }
+    QPointer<FlexGrid> self(this);
+    int code = KeyCodeOf(e);
+    emit KeyDownEdit(editRow_, editCol_, code, ShiftOf(e->modifiers()));
+    if (!self) return true;
+    if (code == 0 || !editing_) return true;
+
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        CancelEditing();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        const bool forward = e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier);
+        if (!FinishEditing()) return true;
+        if (!self) return true;
+        if (tabBehavior_ == flexTabCells && MoveByTab(forward)) return true;
+        view_->FocusNextControl(forward);
+        return true;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int step = e->key() == Qt::Key_Down ? 1 : -1;
+        if (!FinishEditing() || !self) return true;
+        const int r = NextShownRow(row_, step);
+        if (r >= 0) MoveTo(r, col_, r, col_, true);
+        return true;
+    }
+    default:
+        break;
+    }
+
+    const int typed = AsciiOf(e);
+    if (typed < 0 || typed == 27) return false;     // let the editor move its caret etc.
+    if (e->text().size() > 1) {
+        // Several characters in one event (paste-like input): each one is filtered.
+        for (const QChar ch : e->text()) {
+            EditorTypeChar(ch.unicode());
+            if (!self || !editing_) break;
+        }
+        return true;
+    }
+    int ascii = typed;
+    emit KeyPressEdit(editRow_, editCol_, ascii);
+    if (!self || !editing_) return true;
+    if (ascii == 0) return true;
+    if (ascii == 13) {
+        FinishEditing();
+        return true;
+    }
+    if (ascii == typed) return false;               // unchanged: the editor types it
+    if (ascii == 8) editor_->backspace();
+    else if (ascii >= 32) editor_->insert(QString(QChar(char16_t(ascii))));
+    return true;
+}
+
+void FlexGrid::EditorKeyRelease(QKeyEvent* e) {
+    if (!editing_) return;
+    int code = KeyCodeOf(e);
+    emit KeyUpEdit(editRow_, editCol_, code, ShiftOf(e->modifiers()));
+}
+
+bool FlexGrid::EditorInputMethod(QInputMethodEvent* e) {
+    if (!editing_ || e->commitString().isEmpty()) return false;
+    // Characters committed by an input method pass the key filter one by one.
+    QPointer<FlexGrid> self(this);
+    QString kept;
+    for (const QChar ch : e->commitString()) {
+        int ascii = ch.unicode();
+        emit KeyPressEdit(editRow_, editCol_, ascii);
+        if (!self || !editing_) return true;
+        if (ascii >= 32) kept += QChar(char16_t(ascii));
+    }
+    if (kept == e->commitString()) return false;
+    QInputMethodEvent filtered(e->preeditString(), e->attributes());
+    filtered.setCommitString(kept, e->replacementStart(), e->replacementLength());
+    editor_->passInput = true;
+    QCoreApplication::sendEvent(editor_, &filtered);
+    editor_->passInput = false;
+    return true;
+}
+
+bool FlexGrid::ToggleBoolean(int row, int col) {
+    QPointer<FlexGrid> self(this);
+    bool cancel = false;
+    emit BeforeEdit(row, col, cancel);
+    if (!self || cancel) return false;
+    const bool on = FlexGridModel::NumberOf(model_->Text(row, col)) != 0 ||
+                    model_->Text(row, col).trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    model_->SetText(row, col, on ? QStringLiteral("False") : QStringLiteral("True"));
+    emit AfterEdit(row, col);
+    return true;
+}

@@ -1,0 +1,479 @@
+// Outline nodes and total rows, merged cells, sorting and column sizing.
+#include <QCollator>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QTimer>
+#include <algorithm>
+
+#include "platform/grid/flexgrid.h"
+#include "platform/grid/flexgrid_model.h"
+#include "platform/grid/flexgrid_view.h"
+#include "platform/os/twips.h"
+#include "platform/runtime/runtime.h"
+
+// ---------------------------------------------------------------------------
+// Outline
+
+bool FlexGrid::IsSubtotal(int row) const { return model_->Valid(row, 0) && model_->Row(row).subtotal; }
+
+void FlexGrid::SetIsSubtotal(int row, bool node) {
+    if (row < 0 || row >= Rows() || model_->Row(row).subtotal == node) return;
+    model_->Row(row).subtotal = node;
+    if (node) anyOutline_ = true;
+    if (anyCollapsed_) RecomputeOutline();
+    UpdateCells(row, 0, row, Cols() - 1);
+}
+
+int FlexGrid::RowOutlineLevel(int row) const { return model_->Valid(row, 0) ? model_->Row(row).level : 0; }
+
+void FlexGrid::SetRowOutlineLevel(int row, int level) {
+    if (row < 0 || row >= Rows() || model_->Row(row).level == level) return;
+    model_->Row(row).level = level;
+    if (anyCollapsed_) RecomputeOutline();
+    UpdateCells(row, 0, row, Cols() - 1);
+}
+
+int FlexGrid::IsCollapsed(int row) const { return model_->Valid(row, 0) ? model_->Row(row).collapsed : 0; }
+
+void FlexGrid::SetIsCollapsed(int row, int state) {
+    if (row < 0 || row >= Rows()) return;
+    state = qBound(0, state, int(flexOutlineCollapsed));
+    if (model_->Row(row).collapsed == state) return;
+    model_->Row(row).collapsed = qint8(state);
+    if (state != flexOutlineExpanded) anyCollapsed_ = true;
+    RecomputeOutline();
+    UpdateCells(row, 0, row, Cols() - 1);
+}
+
+void FlexGrid::SetOutlineBar(int bar) {
+    outlineBar_ = bar;
+    RepaintAll();
+}
+
+void FlexGrid::SetOutlineCol(int col) {
+    outlineCol_ = qBound(0, col, qMax(0, Cols() - 1));
+    RepaintAll();
+}
+
+void FlexGrid::SetSubtotalPosition(int position) {
+    subtotalPosition_ = position == flexSTBelow ? flexSTBelow : flexSTAbove;
+    if (anyCollapsed_) RecomputeOutline();
+}
+
+// Which rows a collapsed node hides. With nodes above their rows (a tree, or
+// totals above) a node heads the rows after it down to the next node of its
+// level or a wider one; with totals below, it closes the rows before it.
+void FlexGrid::EnsureOutline() const {
+    if (!outlineDirty_) return;
+    outlineDirty_ = false;
+    auto* self = const_cast<FlexGrid*>(this);
+    FlexGridModel* m = self->model_;
+    const int n = m->Rows();
+    struct Open { int level; int state; };
+    std::vector<Open> stack;
+    int collapsedOpen = 0;   // open nodes collapsed entirely
+    int subtotalsOpen = 0;   // open nodes showing their totals only
+    bool anyCollapsed = false;
+    auto visit = [&](int r) {
+        FlexRow& row = m->Row(r);
+        if (row.subtotal) {
+            while (!stack.empty() && stack.back().level >= row.level) {
+                if (stack.back().state == flexOutlineCollapsed) --collapsedOpen;
+                else if (stack.back().state == flexOutlineSubtotals) --subtotalsOpen;
+                stack.pop_back();
+            }
+            row.outlineHidden = collapsedOpen > 0;
+            const int state = row.collapsed;
+            if (state != flexOutlineExpanded) anyCollapsed = true;
+            stack.push_back({row.level, state});
+            if (state == flexOutlineCollapsed) ++collapsedOpen;
+            else if (state == flexOutlineSubtotals) ++subtotalsOpen;
+        } else {
+            row.outlineHidden = collapsedOpen > 0 || subtotalsOpen > 0;
+        }
+    };
+    for (int r = 0; r < fixedRows_ && r < n; ++r) m->Row(r).outlineHidden = false;
+    if (subtotalPosition_ == flexSTBelow) {
+        for (int r = n - 1; r >= fixedRows_; --r) visit(r);
+    } else {
+        for (int r = fixedRows_; r < n; ++r) visit(r);
+    }
+    self->anyCollapsed_ = anyCollapsed;
+}
+
+void FlexGrid::RecomputeOutline() {
+    outlineDirty_ = true;
+    EnsureOutline();
+    if (!ViewLive()) {
+        viewDirty_ = true;
+        return;
+    }
+    SyncRowSections();
+    PlaceEditor();
+}
+
+// ---------------------------------------------------------------------------
+// Total rows
+
+void FlexGrid::Subtotal(int function, int groupOn, int totalOn, const QString& format, const QColor& backColor,
+                        const QColor& foreColor, bool fontBold, const QString& caption, int matchFrom,
+                        bool totalOnly) {
+    if (editing_) CancelEditing();
+    const int n = Rows();
+    if (function == flexSTClear) {
+        std::vector<int> kept;
+        kept.reserve(size_t(n));
+        for (int r = 0; r < n; ++r)
+            if (r < fixedRows_ || !model_->Row(r).totalRow) kept.push_back(r);
+        if (int(kept.size()) == n) return;
+        model_->Rebuild(kept);
+        ClampCurrent();
+        RecomputeOutline();
+        InvalidateMerges();
+        return;
+    }
+    if (function != flexSTSum || totalOn < 0 || totalOn >= Cols() || groupOn >= Cols()) return;
+    const int level = groupOn < 0 ? 0 : groupOn + 1;
+    matchFrom = groupOn < 0 ? qBound(0, matchFrom, Cols() - 1) : qBound(0, matchFrom, groupOn);
+
+    auto sameGroup = [&](int a, int b) {
+        for (int c = matchFrom; c <= groupOn; ++c)
+            if (model_->TextView(a, c) != model_->TextView(b, c)) return false;
+        return true;
+    };
+    struct Run {
+        int first, last;
+        double sum = 0;
+        int target = -1;      // a total row of this group already there
+        int before = -1;      // else: the new row goes before this row
+    };
+    std::vector<Run> runs;
+    int first = -1, prev = -1;
+    for (int r = fixedRows_; r < n; ++r) {
+        const FlexRow& row = model_->Row(r);
+        if (row.subtotal) {
+            // A total of this group or a wider one closes the run.
+            if (row.level <= level && first >= 0) {
+                runs.push_back({first, prev});
+                first = -1;
+            }
+            continue;
+        }
+        if (first >= 0 && groupOn >= 0 && !sameGroup(prev, r)) {
+            runs.push_back({first, prev});
+            first = -1;
+        }
+        if (first < 0) first = r;
+        prev = r;
+    }
+    if (first >= 0) runs.push_back({first, prev});
+    if (runs.empty()) return;
+
+    // Where each total goes: below (or above) its run, past the totals of
+    // narrower groups, into the total row of this group when there is one.
+    std::vector<std::pair<int, int>> inserts;   // (before row, run)
+    for (size_t k = 0; k < runs.size(); ++k) {
+        Run& run = runs[k];
+        for (int r = run.first; r <= run.last; ++r)
+            if (!model_->Row(r).subtotal) run.sum += model_->Value(r, totalOn);
+        if (subtotalPosition_ == flexSTBelow) {
+            int p = run.last + 1;
+            while (p < n && model_->Row(p).subtotal && model_->Row(p).level > level) ++p;
+            if (p < n && model_->Row(p).totalRow && model_->Row(p).level == level) run.target = p;
+            else run.before = p;
+        } else {
+            int p = run.first - 1;
+            while (p >= fixedRows_ && model_->Row(p).subtotal && model_->Row(p).level > level) --p;
+            if (p >= fixedRows_ && model_->Row(p).totalRow && model_->Row(p).level == level) run.target = p;
+            else run.before = p + 1;
+        }
+        if (run.target < 0) inserts.push_back({run.before, int(k)});
+    }
+
+    // New rows: their captions and the group's values come from the rows as they are now.
+    std::vector<QStringList> newTexts(runs.size());
+    for (const auto& ins : inserts) {
+        const Run& run = runs[size_t(ins.second)];
+        QStringList texts;
+        for (int c = 0; c < Cols(); ++c) texts << QString();
+        const QString groupValue = groupOn >= 0 ? model_->Text(run.first, groupOn) : QString();
+        QString text = caption;
+        text.replace(QLatin1String("%s"), groupValue);
+        int captionCol = matchFrom;
+        if (groupOn >= 0 && !totalOnly) {
+            for (int c = 0; c < groupOn; ++c) texts[c] = model_->Text(run.first, c);
+            captionCol = groupOn;
+            if (caption.isEmpty()) text = groupValue;
+        }
+        texts[captionCol] = text;
+        newTexts[size_t(ins.second)] = texts;
+    }
+
+    if (!inserts.empty()) {
+        std::stable_sort(inserts.begin(), inserts.end());
+        std::vector<int> order;
+        std::vector<int> newIndex(size_t(n) + 1);
+        order.reserve(size_t(n) + inserts.size());
+        size_t next = 0;
+        for (int r = 0; r <= n; ++r) {
+            while (next < inserts.size() && inserts[next].first == r) {
+                runs[size_t(inserts[next].second)].target = -2 - int(order.size());
+                order.push_back(-1);
+                ++next;
+            }
+            if (r < n) {
+                newIndex[size_t(r)] = int(order.size());
+                order.push_back(r);
+            }
+        }
+        for (Run& run : runs) run.target = run.target >= 0 ? newIndex[size_t(run.target)] : -2 - run.target;
+        const bool wasFrozen = model_->Frozen();
+        model_->SetFrozen(true);
+        model_->Rebuild(order);
+        for (size_t k = 0; k < runs.size(); ++k) {
+            if (newTexts[k].isEmpty()) continue;
+            const int t = runs[k].target;
+            FlexRow& row = model_->Row(t);
+            row.subtotal = true;
+            row.totalRow = true;
+            row.level = level;
+            for (int c = 0; c < Cols(); ++c) model_->PutText(t, c, newTexts[k][c]);
+        }
+        model_->SetFrozen(wasFrozen);
+    }
+
+    const int cols = Cols();
+    for (const Run& run : runs) {
+        const int t = run.target;
+        model_->PutText(t, totalOn, format.isEmpty() ? rt::NumberText(run.sum) : rt::Format(run.sum, format));
+        if (!fontBold && !backColor.isValid() && !foreColor.isValid()) continue;
+        for (int c = 0; c < cols; ++c) {
+            FlexCellStyle* st = model_->EditStyle(t, c);
+            if (fontBold) st->bold = 1;
+            if (backColor.isValid()) st->back = backColor;
+            if (foreColor.isValid()) st->fore = foreColor;
+        }
+    }
+    anyOutline_ = true;
+    ClampCurrent();
+    if (anyCollapsed_) RecomputeOutline();
+    InvalidateMerges();
+    RepaintAll();
+}
+
+// ---------------------------------------------------------------------------
+// Merged cells
+
+void FlexGrid::SetMergeCells(int setting) {
+    mergeCells_ = setting;
+    InvalidateMerges();
+    RepaintAll();
+}
+
+bool FlexGrid::MergeRow(int row) const {
+    return row >= 0 && row < Rows() && (mergeAllRows_ || model_->Row(row).merge);
+}
+
+void FlexGrid::SetMergeRow(int row, bool merge) {
+    if (row < 0) {
+        mergeAllRows_ = merge;
+        if (!merge)
+            for (int r = 0; r < Rows(); ++r) model_->Row(r).merge = false;
+    } else if (row < Rows()) {
+        model_->Row(row).merge = merge;
+    }
+    InvalidateMerges();
+    RepaintAll();
+}
+
+bool FlexGrid::MergeCol(int col) const { return col >= 0 && col < Cols() && model_->Col(col).merge; }
+
+void FlexGrid::SetMergeCol(int col, bool merge) {
+    if (col < 0) {
+        for (int c = 0; c < Cols(); ++c) model_->Col(c).merge = merge;
+    } else if (col < Cols()) {
+        model_->Col(col).merge = merge;
+    }
+    InvalidateMerges();
+    RepaintAll();
+}
+
+bool FlexGrid::CellsMergeEqual(int r1, int c1, int r2, int c2) const {
+    if (model_->TextEmpty(r1, c1)) return false;
+    if (model_->Col(c1).format.isEmpty() && model_->Col(c2).format.isEmpty())
+        return model_->TextView(r1, c1) == model_->TextView(r2, c2);
+    return model_->DisplayText(r1, c1) == model_->DisplayText(r2, c2);
+}
+
+bool FlexGrid::PairMergesDown(int col, int row) const {
+    if (mergeCells_ == flexMergeNever || row < 0 || row + 1 >= Rows() || !MergeCol(col)) return false;
+    const bool fixedA = row < fixedRows_;
+    if (fixedA != (row + 1 < fixedRows_)) return false;
+    if (mergeCells_ == flexMergeFixedOnly && !fixedA && col >= fixedCols_) return false;
+    if (!CellsMergeEqual(row, col, row + 1, col)) return false;
+    if ((mergeCells_ == flexMergeRestrictColumns || mergeCells_ == flexMergeRestrictAll) && col > 0)
+        return PairMergesDown(col - 1, row);
+    return true;
+}
+
+bool FlexGrid::VerticallyMerged(int row, int col) const {
+    return PairMergesDown(col, row - 1) || PairMergesDown(col, row);
+}
+
+bool FlexGrid::PairMergesAcross(int row, int col) const {
+    if (mergeCells_ == flexMergeNever || col < 0 || col + 1 >= Cols() || !MergeRow(row)) return false;
+    const bool fixedA = col < fixedCols_;
+    if (fixedA != (col + 1 < fixedCols_)) return false;
+    if (mergeCells_ == flexMergeFixedOnly && !fixedA && row >= fixedRows_) return false;
+    if (!CellsMergeEqual(row, col, row, col + 1)) return false;
+    if (VerticallyMerged(row, col) || VerticallyMerged(row, col + 1)) return false;
+    if ((mergeCells_ == flexMergeRestrictRows || mergeCells_ == flexMergeRestrictAll) && row > 0)
+        return PairMergesAcross(row - 1, col);
+    return true;
+}
+
+void FlexGrid::MergedRange(int row, int col, int* row1, int* col1, int* row2, int* col2) const {
+    int r1 = row, r2 = row, c1 = col, c2 = col;
+    if (model_->Valid(row, col) && mergeCells_ != flexMergeNever) {
+        if (VerticallyMerged(row, col)) {
+            while (PairMergesDown(col, r1 - 1)) --r1;
+            while (PairMergesDown(col, r2)) ++r2;
+        } else {
+            while (PairMergesAcross(row, c1 - 1)) --c1;
+            while (PairMergesAcross(row, c2)) ++c2;
+        }
+    }
+    if (row1) *row1 = r1;
+    if (col1) *col1 = c1;
+    if (row2) *row2 = r2;
+    if (col2) *col2 = c2;
+}
+
+void FlexGrid::InvalidateMerges() {
+    const bool bodyMerges = mergeCells_ != flexMergeNever && mergeCells_ != flexMergeFixedOnly;
+    if (!bodyMerges && !hadSpans_) return;
+    spansDirty_ = true;
+    if (spansQueued_) return;
+    spansQueued_ = true;
+    QTimer::singleShot(0, this, [this]() {
+        spansQueued_ = false;
+        if (spansDirty_) RebuildSpans();
+    });
+}
+
+void FlexGrid::RebuildSpans() {
+    if (!ViewLive() || viewDirty_) return;     // again when drawing resumes
+    spansDirty_ = false;
+    if (hadSpans_) view_->clearSpans();
+    hadSpans_ = false;
+    if (mergeCells_ == flexMergeNever || mergeCells_ == flexMergeFixedOnly) return;
+    const int rows = Rows(), cols = Cols();
+    for (int c = fixedCols_; c < cols; ++c) {
+        if (!MergeCol(c)) continue;
+        for (int r = fixedRows_; r < rows;) {
+            int end = r;
+            while (PairMergesDown(c, end)) ++end;
+            if (end > r) {
+                view_->setSpan(r, c, end - r + 1, 1);
+                hadSpans_ = true;
+            }
+            r = end + 1;
+        }
+    }
+    for (int r = fixedRows_; r < rows; ++r) {
+        if (!MergeRow(r)) continue;
+        for (int c = fixedCols_; c < cols;) {
+            int end = c;
+            while (PairMergesAcross(r, end)) ++end;
+            if (end > c) {
+                view_->setSpan(r, c, 1, end - c + 1);
+                hadSpans_ = true;
+            }
+            c = end + 1;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Sorting and sizing
+
+void FlexGrid::Sort(int order, int col1, int col2) {
+    if (order <= flexSortNone || order > flexSortStringDescending) return;
+    if (col2 < 0) col2 = col1;
+    if (col1 > col2) std::swap(col1, col2);
+    col1 = qMax(col1, 0);
+    col2 = qMin(col2, Cols() - 1);
+    if (col1 > col2 || Rows() - fixedRows_ < 2) return;
+    if (editing_ && !FinishEditing()) return;
+
+    // Text compares as the Chinese user expects (pinyin order), numbers as numbers.
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    const bool noCase = order != flexSortStringAscending && order != flexSortStringDescending;
+    collator.setCaseSensitivity(noCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    struct Key { double number; bool numeric; };
+    const int width = col2 - col1 + 1;
+    const int count = Rows() - fixedRows_;
+    std::vector<Key> keys;
+    std::vector<QCollatorSortKey> textKeys;
+    keys.reserve(size_t(count) * size_t(width));
+    textKeys.reserve(size_t(count) * size_t(width));
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < width; ++k) {
+            const QString text = model_->Text(fixedRows_ + i, col1 + k);
+            keys.push_back({FlexGridModel::NumberOf(text), rt::IsNumeric(text)});
+            textKeys.push_back(collator.sortKey(text));
+        }
+    const bool descending = order % 2 == 0;
+    auto compare = [&](size_t a, size_t b) -> int {
+        const bool numeric = order == flexSortNumericAscending || order == flexSortNumericDescending ||
+                             ((order == flexSortGenericAscending || order == flexSortGenericDescending) &&
+                              keys[a].numeric && keys[b].numeric);
+        if (numeric) return keys[a].number < keys[b].number ? -1 : keys[a].number > keys[b].number ? 1 : 0;
+        return textKeys[a].compare(textKeys[b]);
+    };
+    std::vector<int> index(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) index[size_t(i)] = i;
+    std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
+        for (int k = 0; k < width; ++k) {
+            const int c = compare(size_t(a) * size_t(width) + size_t(k), size_t(b) * size_t(width) + size_t(k));
+            if (c != 0) return descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::vector<int> sorted;
+    sorted.reserve(size_t(Rows()));
+    for (int r = 0; r < fixedRows_; ++r) sorted.push_back(r);
+    for (int i : index) sorted.push_back(fixedRows_ + i);
+    model_->Rebuild(sorted);
+    if (anyCollapsed_) RecomputeOutline();
+    InvalidateMerges();
+}
+
+void FlexGrid::AutoSize(int col1, int col2, bool equal, int extraSpace) {
+    if (col2 < 0) col2 = col1;
+    if (col1 > col2) std::swap(col1, col2);
+    col1 = qMax(col1, 0);
+    col2 = qMin(col2, Cols() - 1);
+    if (col1 > col2) return;
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const QFontMetrics fm(font()), fmBold(boldFont);
+    std::vector<int> widths;
+    for (int c = col1; c <= col2; ++c) {
+        int widest = 0;
+        for (int r = 0; r < Rows(); ++r) {
+            const QString text = model_->DisplayText(r, c);
+            if (text.isEmpty()) continue;
+            int w = (CellBold(r, c) ? fmBold : fm).horizontalAdvance(text);
+            if (c == outlineCol_ && anyOutline_ && outlineBar_ != flexOutlineBarNone && r >= fixedRows_)
+                w += qMax(0, model_->Row(r).level) * 10 + 12;
+            widest = qMax(widest, w);
+        }
+        widths.push_back(twips::FromPixels(widest + 8) + extraSpace);
+    }
+    if (equal) {
+        const int w = *std::max_element(widths.begin(), widths.end());
+        std::fill(widths.begin(), widths.end(), w);
+    }
+    for (int c = col1; c <= col2; ++c) SetColWidth(c, widths[size_t(c - col1)]);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The Qt pieces behind FlexGrid: the table view that shows the body cells,
+// the two headers that draw the fixed rows (top) and fixed columns (left) and
+// let the user drag their borders, the corner where both meet, the delegate
+// that paints a cell and the line editor used for in-cell editing. All of
+// them hand their input to FlexGrid, which keeps the state.
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class FlexGrid;
+
+class FlexFixedHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    FlexFixedHeader(Qt::Orientation orientation, FlexGrid* grid, QWidget* parent);
+    QSize sizeHint() const override;
+    void SetUserResizable(bool on);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool OnHandle(const QPoint& pos) const;
+    int FixedIndexAt(int pos) const;     // fixed row (horizontal) or column (vertical)
+    void OnSectionResized(int logical, int oldSize, int newSize);
+
+    FlexGrid* grid_;
+    bool resizable_ = false;
+    bool userResizing_ = false;
+    int lastResized_ = -1;
+};
+
+class FlexCorner : public QWidget {
+public:
+    FlexCorner(FlexGrid* grid, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool CellAt(const QPoint& pos, int* row, int* col) const;
+    FlexGrid* grid_;
+};
+
+class FlexDelegate : public QStyledItemDelegate {
+public:
+    FlexDelegate(FlexGrid* grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    FlexGrid* grid_;
+};
+
+class FlexEditor : public QLineEdit {
+public:
+    FlexEditor(FlexGrid* grid, QWidget* parent);
+    bool settingUp = false;     // text set by the grid itself: no ChangeEdit
+    bool passInput = false;     // input already filtered by the grid
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    FlexGrid* grid_;
+};
+
+class FlexGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit FlexGridView(FlexGrid* grid);
+    void Relayout() { updateGeometries(); }
+    bool FocusNextControl(bool next) { return QWidget::focusNextPrevChild(next); }
+    FlexFixedHeader* TopHeader() const { return top_; }
+    FlexFixedHeader* LeftHeader() const { return left_; }
+    FlexCorner* Corner() const { return corner_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    FlexGrid* grid_;
+    FlexFixedHeader* top_ = nullptr;
+    FlexFixedHeader* left_ = nullptr;
+    FlexCorner* corner_ = nullptr;
+};

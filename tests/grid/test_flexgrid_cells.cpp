@@ -1,0 +1,233 @@
+// Cells, heading row, header strings, widths in twips, ranges and sorting of
+// the grid control.
+#include "platform/grid/flexgrid.h"
+
+#include <QFontMetrics>
+#include <QTest>
+
+class TestFlexGridCells : public QObject {
+    Q_OBJECT
+private slots:
+    void headingRowAndCells() {
+        FlexGrid g;
+        g.SetCols(3);
+        g.SetRows(4);
+        g.SetTextMatrix(0, 1, QStringLiteral("货品名称"));
+        g.SetTextMatrix(3, 2, QStringLiteral("12.50"));
+        QCOMPARE(g.FixedRows(), 1);
+        QCOMPARE(g.TextMatrix(0, 1), QStringLiteral("货品名称"));
+        QCOMPARE(g.TextMatrix(3, 2), QStringLiteral("12.50"));
+        // Outside the grid: reads are empty, writes change nothing.
+        g.SetTextMatrix(4, 0, QStringLiteral("x"));
+        g.SetTextMatrix(0, 3, QStringLiteral("x"));
+        QCOMPARE(g.Rows(), 4);
+        QCOMPARE(g.Cols(), 3);
+        QCOMPARE(g.TextMatrix(-1, 0), QString());
+        QCOMPARE(g.TextMatrix(4, 0), QString());
+        // Fewer rows drop the cells below and keep the current row inside the grid.
+        g.Select(3, 2);
+        g.SetRows(2);
+        QCOMPARE(g.Row(), 1);
+        g.SetRows(4);
+        QCOMPARE(g.TextMatrix(3, 2), QString());
+    }
+
+    void formatStringSetsCaptionsAlignmentAndColumns_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QList<int>>("alignments");
+        QTest::newRow("marks") << QStringLiteral("<代码|>金额|^标志") << 3
+                               << QStringList{QStringLiteral("代码"), QStringLiteral("金额"), QStringLiteral("标志")}
+                               << QList<int>{flexAlignLeftCenter, flexAlignRightCenter, flexAlignCenterCenter};
+        QTest::newRow("plain with trailing bar") << QStringLiteral("货品代码|金额      |") << 3
+                                                 << QStringList{QStringLiteral("货品代码"), QStringLiteral("金额      "), QString()}
+                                                 << QList<int>{flexAlignGeneral, flexAlignGeneral, flexAlignGeneral};
+        QTest::newRow("blanks inside kept") << QStringLiteral("<  订单编号 |> 发货数量") << 2
+                                            << QStringList{QStringLiteral("  订单编号 "), QStringLiteral(" 发货数量")}
+                                            << QList<int>{flexAlignLeftCenter, flexAlignRightCenter};
+    }
+    void formatStringSetsCaptionsAlignmentAndColumns() {
+        QFETCH(QString, format);
+        QFETCH(int, cols);
+        QFETCH(QStringList, captions);
+        QFETCH(QList<int>, alignments);
+        FlexGrid g;
+        g.SetCols(18);   // the header string decides the number of columns
+        g.SetFormatString(format);
+        QCOMPARE(g.Cols(), cols);
+        for (int c = 0; c < cols; ++c) {
+            QCOMPARE(g.TextMatrix(0, c), captions[c]);
+            QCOMPARE(g.ColAlignment(c), alignments[c]);
+        }
+    }
+
+    void formatStringWidthsFollowCaptions() {
+        FlexGrid g;
+        g.SetFormatString(QStringLiteral("单位|单位      |数量"));
+        // Blanks in a caption widen its column.
+        QVERIFY(g.ColWidth(1) > g.ColWidth(0));
+        QCOMPARE(g.ColWidth(0), g.ColWidth(2));
+    }
+
+    void widthsAndHeightsInTwips() {
+        FlexGrid g;
+        g.resize(600, 300);
+        g.SetCols(4);
+        g.SetRows(6);
+        g.SetColWidth(0, 1050);
+        g.SetColWidth(1, 1500);
+        g.SetColWidth(2, 810);
+        g.SetRowHeight(-1, 270);
+        QCOMPARE(g.ColWidth(1), 1500);
+        QCOMPARE(g.RowHeight(4), 270);
+        QCOMPARE(g.Cell(flexcpWidth, 2, 1).toInt(), 1500);
+        QCOMPARE(g.Cell(flexcpHeight, 2, 1).toInt(), 270);
+        QCOMPARE(g.ColPos(2) - g.ColPos(1), 1500);
+        QCOMPARE(g.RowPos(3) - g.RowPos(2), 270);
+        // Heading row on top, data below it.
+        QCOMPARE(g.RowPos(1) - g.RowPos(0), 270);
+        // A hidden column keeps its width but takes no room.
+        g.SetColHidden(1, true);
+        QVERIFY(g.ColHidden(1));
+        QCOMPARE(g.ColWidth(1), 1500);
+        QCOMPARE(g.Cell(flexcpWidth, 2, 1).toInt(), 0);
+        QCOMPARE(g.ColPos(2) - g.ColPos(0), 1050);
+        // A row of its own height; -1 gives every row the height again.
+        g.SetRowHeight(2, 600);
+        QCOMPARE(g.RowPos(3) - g.RowPos(2), 600);
+        g.SetRowHeight(-1, 300);
+        QCOMPARE(g.RowHeight(2), 300);
+        QCOMPARE(g.RowPos(3) - g.RowPos(2), 300);
+        // The current cell's rectangle is the cell's.
+        g.SetColHidden(1, false);
+        g.Select(2, 1);
+        QCOMPARE(g.CellLeft(), g.ColPos(1));
+        QCOMPARE(g.CellTop(), g.RowPos(2));
+        QCOMPARE(g.CellWidth(), 1500);
+    }
+
+    void rangesColoursAndAlignment() {
+        FlexGrid g;
+        g.SetCols(4);
+        g.SetRows(5);
+        for (int r = 1; r < 5; ++r)
+            for (int c = 0; c < 4; ++c) g.SetTextMatrix(r, c, QStringLiteral("v"));
+        g.SetCell(flexcpText, 1, 1, 3, 2, QString());
+        QCOMPARE(g.TextMatrix(1, 1), QString());
+        QCOMPARE(g.TextMatrix(3, 2), QString());
+        QCOMPARE(g.TextMatrix(1, 0), QStringLiteral("v"));
+        QCOMPARE(g.TextMatrix(4, 1), QStringLiteral("v"));
+
+        // Colours as &HBBGGRR numbers (0: no colour of its own) or as QColor.
+        g.SetCell(flexcpBackColor, 2, 0, 2, 2, 0xC0E0FF);
+        QCOMPARE(g.Cell(flexcpBackColor, 2, 1).value<QColor>(), QColor(0xFF, 0xE0, 0xC0));
+        QVERIFY(!g.Cell(flexcpBackColor, 2, 3).value<QColor>().isValid());
+        g.SetCell(flexcpBackColor, 2, 1, 0);
+        QVERIFY(!g.Cell(flexcpBackColor, 2, 1).value<QColor>().isValid());
+        QCOMPARE(g.Cell(flexcpBackColor, 2, 0).value<QColor>(), OleToColor(0xC0E0FF));
+        g.SetCell(flexcpForeColor, 1, 0, QColor(Qt::red));
+        QCOMPARE(g.Cell(flexcpForeColor, 1, 0).value<QColor>(), QColor(Qt::red));
+
+        g.SetCell(flexcpFontBold, 3, 0, 3, 3, true);
+        QVERIFY(g.Cell(flexcpFontBold, 3, 3).toBool());
+        QVERIFY(!g.Cell(flexcpFontBold, 4, 3).toBool());
+
+        // A cell's alignment is its column's until it has its own.
+        g.SetColAlignment(2, flexAlignRightCenter);
+        g.SetFixedAlignment(2, flexAlignCenterCenter);
+        QCOMPARE(g.Cell(flexcpAlignment, 1, 2).toInt(), int(flexAlignRightCenter));
+        QCOMPARE(g.Cell(flexcpAlignment, 0, 2).toInt(), int(flexAlignCenterCenter));
+        g.SetCell(flexcpAlignment, 1, 2, int(flexAlignLeftCenter));
+        QCOMPARE(g.Cell(flexcpAlignment, 1, 2).toInt(), int(flexAlignLeftCenter));
+        QCOMPARE(g.Cell(flexcpAlignment, 2, 2).toInt(), int(flexAlignRightCenter));
+        QCOMPARE(g.FixedAlignment(1), g.ColAlignment(1));
+    }
+
+    void addRemoveClearAndFind() {
+        FlexGrid g;
+        g.SetCols(3);
+        g.SetRows(1);
+        g.AddItem(QStringLiteral("01\t钢笔\t12"));
+        g.AddItem(QStringLiteral("02\t铅笔"));
+        g.AddItem(QStringLiteral("00\t本子\t3\textra"), 1);   // inserted above row 1
+        QCOMPARE(g.Rows(), 4);
+        QCOMPARE(g.TextMatrix(1, 1), QStringLiteral("本子"));
+        QCOMPARE(g.TextMatrix(2, 0), QStringLiteral("01"));
+        QCOMPARE(g.TextMatrix(3, 2), QString());
+        QCOMPARE(g.FindRow(QStringLiteral("02")), 3);
+        QCOMPARE(g.FindRow(QStringLiteral("01"), 3), -1);
+        QCOMPARE(g.FindRow(QStringLiteral("钢笔"), -1, 1), 2);
+        QCOMPARE(g.FindRow(QStringLiteral("笔"), -1, 1, true, false), 2);
+        g.SetTextMatrix(3, 0, QStringLiteral("ab"));
+        QCOMPARE(g.FindRow(QStringLiteral("AB")), -1);
+        QCOMPARE(g.FindRow(QStringLiteral("AB"), -1, 0, false), 3);
+        g.RemoveItem(1);
+        QCOMPARE(g.Rows(), 3);
+        QCOMPARE(g.TextMatrix(1, 1), QStringLiteral("钢笔"));
+        g.SetCell(flexcpBackColor, 1, 0, 0x0000FF);
+        g.Clear(flexClearScrollable, flexClearText);
+        QCOMPARE(g.TextMatrix(0, 0), QString());   // the heading row had no text
+        QCOMPARE(g.TextMatrix(1, 1), QString());
+        QVERIFY(g.Cell(flexcpBackColor, 1, 0).value<QColor>().isValid());
+        g.Clear();
+        QVERIFY(!g.Cell(flexcpBackColor, 1, 0).value<QColor>().isValid());
+        QCOMPARE(g.Rows(), 3);
+    }
+
+    void numericValueOfCells_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("empty") << QString() << 0.0;
+        QTest::newRow("plain") << QStringLiteral("12.5") << 12.5;
+        QTest::newRow("negative") << QStringLiteral("-3") << -3.0;
+        QTest::newRow("grouped") << QStringLiteral("1,234.50") << 1234.5;
+        QTest::newRow("currency") << QStringLiteral("￥1,234.50") << 1234.5;
+        QTest::newRow("leading number") << QStringLiteral("12abc") << 12.0;
+        QTest::newRow("text") << QStringLiteral("合计") << 0.0;
+    }
+    void numericValueOfCells() {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        FlexGrid g;
+        g.SetTextMatrix(1, 1, text);
+        QCOMPARE(g.ValueMatrix(1, 1), value);
+        QCOMPARE(g.Cell(flexcpValue, 1, 1).toDouble(), value);
+    }
+
+    void columnFormatChangesOnlyTheDisplay() {
+        FlexGrid g;
+        g.SetCols(3);
+        g.SetTextMatrix(1, 1, QStringLiteral("1234.5"));
+        g.SetTextMatrix(1, 2, QStringLiteral("未定"));
+        g.SetColFormat(1, QStringLiteral("#,##0.00"));
+        g.SetColFormat(2, QStringLiteral("#,##0.00"));
+        QCOMPARE(g.Cell(flexcpTextDisplay, 1, 1).toString(), QStringLiteral("1,234.50"));
+        QCOMPARE(g.TextMatrix(1, 1), QStringLiteral("1234.5"));
+        QCOMPARE(g.Cell(flexcpTextDisplay, 1, 2).toString(), QStringLiteral("未定"));
+        QCOMPARE(g.ColFormat(1), QStringLiteral("#,##0.00"));
+    }
+
+    void sortGenericByTwoColumns() {
+        FlexGrid g;
+        g.SetCols(3);
+        g.SetRows(1);
+        g.AddItem(QStringLiteral("乙\t10\ta"));
+        g.AddItem(QStringLiteral("甲\t9\tb"));
+        g.AddItem(QStringLiteral("乙\t9\tc"));
+        g.AddItem(QStringLiteral("甲\t100\td"));
+        g.SetTextMatrix(0, 0, QStringLiteral("客户"));
+        g.Sort(flexSortGenericAscending, 0, 1);
+        // Names as text, numbers as numbers (9 before 100); the heading row stays.
+        QStringList order;
+        for (int r = 1; r < g.Rows(); ++r) order << g.TextMatrix(r, 2);
+        QCOMPARE(order, (QStringList{"b", "d", "c", "a"}));
+        QCOMPARE(g.TextMatrix(0, 0), QStringLiteral("客户"));
+        g.Sort(flexSortNumericDescending, 1);
+        QCOMPARE(g.TextMatrix(1, 1), QStringLiteral("100"));
+        QCOMPARE(g.TextMatrix(4, 1), QStringLiteral("9"));
+    }
+};
+
+QTEST_MAIN(TestFlexGridCells)
+#include "test_flexgrid_cells.moc"

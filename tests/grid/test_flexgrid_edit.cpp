@@ -1,0 +1,305 @@
+// Editing in the grid as a user does it: keys and clicks, and the events a
+// window hooks to allow, filter, check and follow up an edit.
+#include "platform/grid/flexgrid.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+// A shown grid of 5 rows x 4 columns with the focus, editable, Tab moving
+// between cells, and a log of its events.
+struct GridFixture {
+    FlexGrid grid;
+    QStringList log;
+
+    GridFixture() {
+        grid.resize(480, 240);
+        grid.SetCols(4);
+        grid.SetRows(5);
+        grid.SetEditable(flexEDKbdMouse);
+        grid.SetTabBehavior(flexTabCells);
+        for (int c = 0; c < 4; ++c) grid.SetColWidth(c, 1500);
+        QObject::connect(&grid, &FlexGrid::BeforeEdit, [this](int r, int c, bool&) { log << QStringLiteral("BeforeEdit %1,%2").arg(r).arg(c); });
+        QObject::connect(&grid, &FlexGrid::KeyPress, [this](int& k) { log << QStringLiteral("KeyPress %1").arg(k); });
+        QObject::connect(&grid, &FlexGrid::KeyPressEdit, [this](int, int, int& k) { log << QStringLiteral("KeyPressEdit %1").arg(k); });
+        QObject::connect(&grid, &FlexGrid::ValidateEdit, [this](int r, int c, bool&) { log << QStringLiteral("ValidateEdit %1,%2").arg(r).arg(c); });
+        QObject::connect(&grid, &FlexGrid::AfterEdit, [this](int r, int c) { log << QStringLiteral("AfterEdit %1,%2").arg(r).arg(c); });
+        QObject::connect(&grid, &FlexGrid::LeaveCell, [this]() { log << QStringLiteral("LeaveCell %1,%2").arg(grid.Row()).arg(grid.Col()); });
+        QObject::connect(&grid, &FlexGrid::EnterCell, [this]() { log << QStringLiteral("EnterCell %1,%2").arg(grid.Row()).arg(grid.Col()); });
+        grid.show();
+        grid.activateWindow();
+        grid.setFocus();
+    }
+    bool Ready() { return QTest::qWaitForWindowActive(&grid); }
+    QWidget* Focus() const { return QApplication::focusWidget(); }
+    QTableView* View() const { return grid.findChild<QTableView*>(); }
+    QPoint CellCenter(int r, int c) const {
+        const QPoint p(grid.Cell(flexcpLeft, r, c).toInt() / 15 + 5, grid.Cell(flexcpTop, r, c).toInt() / 15 + 5);
+        return View()->viewport()->mapFrom(&grid, p);
+    }
+    QLineEdit* Editor() const {
+        for (QLineEdit* e : grid.findChildren<QLineEdit*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+class TestFlexGridEdit : public QObject {
+    Q_OBJECT
+private slots:
+    void typingEditsTheCellThroughItsEvents() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        f.grid.Select(1, 1);
+        f.log.clear();
+        QTest::keyClicks(f.Focus(), QStringLiteral("ab"));
+        QVERIFY(f.grid.IsEditing());
+        QCOMPARE(f.grid.EditText(), QStringLiteral("ab"));
+        QTest::keyClick(f.Focus(), Qt::Key_Return);
+        QVERIFY(!f.grid.IsEditing());
+        QCOMPARE(f.grid.TextMatrix(1, 1), QStringLiteral("ab"));
+        QCOMPARE(f.log, (QStringList{"KeyPress 97", "BeforeEdit 1,1", "KeyPressEdit 97", "KeyPressEdit 98",
+                                     "KeyPressEdit 13", "ValidateEdit 1,1", "AfterEdit 1,1"}));
+        // The typed character replaces the old text; F2 keeps it for editing.
+        QTest::keyClick(f.Focus(), Qt::Key_F2);
+        QVERIFY(f.grid.IsEditing());
+        QTest::keyClick(f.Focus(), Qt::Key_End);
+        QTest::keyClicks(f.Focus(), QStringLiteral("c"));
+        QTest::keyClick(f.Focus(), Qt::Key_Return);
+        QCOMPARE(f.grid.TextMatrix(1, 1), QStringLiteral("abc"));
+    }
+
+    void beforeEditCancelKeepsTheCellClosed() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        QObject::connect(&f.grid, &FlexGrid::BeforeEdit, [](int, int c, bool& cancel) { cancel = c == 2; });
+        f.grid.SetTextMatrix(1, 2, QStringLiteral("old"));
+        f.grid.Select(1, 2);
+        QTest::keyClicks(f.Focus(), QStringLiteral("x"));
+        QVERIFY(!f.grid.IsEditing());
+        f.grid.EditCell();
+        QVERIFY(!f.grid.IsEditing());
+        QCOMPARE(f.grid.TextMatrix(1, 2), QStringLiteral("old"));
+        // Not editable at all: no editor and no BeforeEdit.
+        f.grid.Select(1, 1);
+        f.grid.SetEditable(flexEDNone);
+        f.log.clear();
+        QTest::keyClicks(f.Focus(), QStringLiteral("x"));
+        QVERIFY(!f.grid.IsEditing());
+        QCOMPARE(f.log, QStringList{"KeyPress 120"});
+    }
+
+    void validateEditRefusalKeepsEditorAndOldText() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        int afterEdits = 0;
+        QObject::connect(&f.grid, &FlexGrid::ValidateEdit, [&](int, int, bool& cancel) {
+            cancel = f.grid.EditText() == QStringLiteral("bad");
+        });
+        QObject::connect(&f.grid, &FlexGrid::AfterEdit, [&](int, int) { ++afterEdits; });
+        f.grid.SetTextMatrix(2, 1, QStringLiteral("old"));
+        f.grid.Select(2, 1);
+        QTest::keyClicks(f.Focus(), QStringLiteral("bad"));
+        QTest::keyClick(f.Focus(), Qt::Key_Return);
+        QVERIFY(f.grid.IsEditing());
+        QCOMPARE(f.grid.TextMatrix(2, 1), QStringLiteral("old"));
+        // Moving away is refused too while the text is refused.
+        QTest::keyClick(f.Focus(), Qt::Key_Tab);
+        QVERIFY(f.grid.IsEditing());
+        QCOMPARE(f.grid.Col(), 1);
+        QCOMPARE(afterEdits, 0);
+        f.grid.SetEditText(QStringLiteral("good"));
+        QTest::keyClick(f.Focus(), Qt::Key_Tab);
+        QVERIFY(!f.grid.IsEditing());
+        QCOMPARE(f.grid.TextMatrix(2, 1), QStringLiteral("good"));
+        QCOMPARE(f.grid.Col(), 2);
+        QCOMPARE(afterEdits, 1);
+        // A handler may rewrite the text before it is stored.
+        QObject::connect(&f.grid, &FlexGrid::ValidateEdit, [&](int, int, bool&) {
+            f.grid.SetEditText(f.grid.EditText().trimmed());
+        });
+        QTest::keyClicks(f.Focus(), QStringLiteral(" 7 "));
+        QTest::keyClick(f.Focus(), Qt::Key_Return);
+        QCOMPARE(f.grid.TextMatrix(2, 2), QStringLiteral("7"));
+    }
+
+    void keyPressEditCanChangeOrDropAKey() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        QObject::connect(&f.grid, &FlexGrid::KeyPressEdit, [](int, int, int& key) {
+            if (key == 'a') key = 'b';
+            else if (key == 'x') key = 0;
+        });
+        f.grid.Select(1, 0);
+        QTest::keyClicks(f.Focus(), QStringLiteral("axa1"));
+        QCOMPARE(f.grid.EditText(), QStringLiteral("bb1"));
+        QTest::keyClick(f.Focus(), Qt::Key_Escape);
+        QVERIFY(!f.grid.IsEditing());
+        QCOMPARE(f.grid.TextMatrix(1, 0), QString());
+        // A key dropped on the grid itself opens nothing.
+        QObject::connect(&f.grid, &FlexGrid::KeyPress, [](int& key) {
+            if (key == 'q') key = 0;
+        });
+        QTest::keyClicks(f.Focus(), QStringLiteral("q"));
+        QVERIFY(!f.grid.IsEditing());
+    }
+
+    void enterSentOnAsTabMovesToTheNextShownCell() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        f.grid.SetColHidden(2, true);
+        // The windows drop Enter in the editor and send a Tab keystroke instead.
+        QObject::connect(&f.grid, &FlexGrid::KeyPressEdit, [](int, int, int& key) {
+            if (key != 13) return;
+            key = 0;
+            QCoreApplication::postEvent(QApplication::focusWidget(),
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")));
+        });
+        f.grid.Select(1, 1);
+        QTest::keyClicks(f.Focus(), QStringLiteral("5"));
+        QTest::keyClick(f.Focus(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(!f.grid.IsEditing());
+        QCOMPARE(f.grid.TextMatrix(1, 1), QStringLiteral("5"));
+        QCOMPARE(f.grid.Row(), 1);
+        QCOMPARE(f.grid.Col(), 3);
+        // Tab at the end of a row goes on to the next row; Shift+Tab comes back.
+        QTest::keyClick(f.Focus(), Qt::Key_Tab);
+        QCOMPARE(f.grid.Row(), 2);
+        QCOMPARE(f.grid.Col(), 0);
+        QTest::keyClick(f.Focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(f.grid.Row(), 1);
+        QCOMPARE(f.grid.Col(), 3);
+    }
+
+    void cellEventsOnMoves() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        f.grid.Select(1, 0);
+        int changes = 0;
+        QObject::connect(&f.grid, &FlexGrid::RowColChange, [&]() { ++changes; });
+        f.log.clear();
+        QTest::keyClick(f.Focus(), Qt::Key_Down);
+        QTest::keyClick(f.Focus(), Qt::Key_Right);
+        f.grid.SetCol(3);
+        QCOMPARE(f.log, (QStringList{"LeaveCell 1,0", "EnterCell 2,0", "LeaveCell 2,0", "EnterCell 2,1",
+                                     "LeaveCell 2,1", "EnterCell 2,3"}));
+        QCOMPARE(changes, 3);
+        // Up stops at the first data row: the heading row is never current by key.
+        QTest::keyClick(f.Focus(), Qt::Key_Up);
+        QTest::keyClick(f.Focus(), Qt::Key_Up);
+        QCOMPARE(f.grid.Row(), 1);
+        // KeyDown can swallow a key.
+        QObject::connect(&f.grid, &FlexGrid::KeyDown, [](int& key, int) {
+            if (key == 40) key = 0;
+        });
+        QTest::keyClick(f.Focus(), Qt::Key_Down);
+        QCOMPARE(f.grid.Row(), 1);
+    }
+
+    void editorLengthLimitSetBeforeEdit() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        QObject::connect(&f.grid, &FlexGrid::BeforeEdit, [&](int, int c, bool&) {
+            f.grid.SetEditMaxLength(c == 1 ? 3 : 0);
+        });
+        f.grid.Select(1, 1);
+        QTest::keyClicks(f.Focus(), QStringLiteral("12345"));
+        QTest::keyClick(f.Focus(), Qt::Key_Return);
+        QCOMPARE(f.grid.TextMatrix(1, 1), QStringLiteral("123"));
+        f.grid.Select(1, 2);
+        QTest::keyClicks(f.Focus(), QStringLiteral("12345"));
+        QTest::keyClick(f.Focus(), Qt::Key_Return);
+        QCOMPARE(f.grid.TextMatrix(1, 2), QStringLiteral("12345"));
+    }
+
+    void cellButtonOfAnEllipsisColumn() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        QList<QPoint> pressed;
+        QObject::connect(&f.grid, &FlexGrid::CellButtonClick, [&](int r, int c) { pressed << QPoint(c, r); });
+        f.grid.SetColComboList(0, QStringLiteral("..."));
+        f.grid.Select(2, 0);
+        // Typing does not reach the cell while it shows its button...
+        QTest::keyClicks(f.Focus(), QStringLiteral("7"));
+        QVERIFY(!f.grid.IsEditing());
+        // ...the button raises the event...
+        const int right = (f.grid.Cell(flexcpLeft, 2, 0).toInt() + f.grid.Cell(flexcpWidth, 2, 0).toInt()) / 15;
+        const QPoint onButton = f.View()->viewport()->mapFrom(&f.grid, QPoint(right - 6, f.grid.Cell(flexcpTop, 2, 0).toInt() / 15 + 8));
+        QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, Qt::NoModifier, onButton);
+        QCOMPARE(pressed, QList<QPoint>{QPoint(0, 2)});
+        QVERIFY(!f.grid.IsEditing());
+        // ...and a window that empties the list on KeyDown lets the key through.
+        QObject::connect(&f.grid, &FlexGrid::KeyDown, [&](int&, int) { f.grid.SetColComboList(0, QString()); });
+        QTest::keyClicks(f.Focus(), QStringLiteral("7"));
+        QVERIFY(f.grid.IsEditing());
+        QCOMPARE(f.grid.EditText(), QStringLiteral("7"));
+    }
+
+    void mouseSelectsClicksAndDoubleClickEdits() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        int clicks = 0, doubles = 0;
+        QObject::connect(&f.grid, &FlexGrid::Click, [&]() { ++clicks; });
+        QObject::connect(&f.grid, &FlexGrid::DblClick, [&]() { ++doubles; });
+        QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, Qt::NoModifier, f.CellCenter(3, 2));
+        QCOMPARE(f.grid.Row(), 3);
+        QCOMPARE(f.grid.Col(), 2);
+        QCOMPARE(clicks, 1);
+        QVERIFY(!f.grid.IsEditing());
+        QTest::mouseDClick(f.View()->viewport(), Qt::LeftButton, Qt::NoModifier, f.CellCenter(3, 2));
+        QCOMPARE(doubles, 1);
+        QVERIFY(f.grid.IsEditing());
+        // A click elsewhere ends the edit first.
+        QTest::keyClicks(f.Focus(), QStringLiteral("z"));
+        QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, Qt::NoModifier, f.CellCenter(1, 0));
+        QVERIFY(!f.grid.IsEditing());
+        QCOMPARE(f.grid.TextMatrix(3, 2), QStringLiteral("z"));
+        QCOMPARE(f.grid.Row(), 1);
+    }
+
+    void booleanColumnTogglesByClickAndSpace() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        f.grid.SetColDataType(3, flexDTBoolean);
+        f.grid.SetTextMatrix(1, 3, QStringLiteral("False"));
+        QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, Qt::NoModifier, f.CellCenter(1, 3));
+        QCOMPARE(f.grid.TextMatrix(1, 3), QStringLiteral("True"));
+        QTest::keyClick(f.Focus(), Qt::Key_Space);
+        QCOMPARE(f.grid.TextMatrix(1, 3), QStringLiteral("False"));
+        QVERIFY(!f.grid.IsEditing());
+        f.grid.SetEditable(flexEDNone);
+        QTest::keyClick(f.Focus(), Qt::Key_Space);
+        QCOMPARE(f.grid.TextMatrix(1, 3), QStringLiteral("False"));
+    }
+
+    void focusLeavingTheGridEndsTheEdit() {
+        QWidget window;
+        auto* grid = new FlexGrid(&window);
+        auto* other = new QLineEdit(&window);
+        grid->setGeometry(0, 0, 300, 150);
+        other->setGeometry(0, 160, 100, 20);
+        grid->SetEditable(true);
+        int lost = 0;
+        QObject::connect(grid, &FlexGrid::LostFocus, [&]() { ++lost; });
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        grid->setFocus();
+        grid->Select(1, 1);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("k"));
+        QVERIFY(grid->IsEditing());
+        other->setFocus();
+        QVERIFY(!grid->IsEditing());
+        QCOMPARE(grid->TextMatrix(1, 1), QStringLiteral("k"));
+        QCOMPARE(lost, 1);
+    }
+};
+
+QTEST_MAIN(TestFlexGridEdit)
+#include "test_flexgrid_edit.moc"
