@@ -3,6 +3,8 @@
 #include "platform/grid/flexgrid.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 
 class TestFlexGridCells : public QObject {
@@ -105,6 +107,50 @@ private slots:
         QCOMPARE(g.CellLeft(), g.ColPos(1));
         QCOMPARE(g.CellTop(), g.RowPos(2));
         QCOMPARE(g.CellWidth(), 1500);
+    }
+
+    void fixedColumnStaysWhileScrollingAndBordersResize() {
+        // A sheet: row numbers in a fixed column, letters in the heading row.
+        FlexGrid g;
+        g.resize(500, 260);
+        g.SetCols(11);
+        g.SetRows(21);
+        g.SetFixedCols(1);
+        g.SetAllowUserResizing(flexResizeBoth);
+        g.SetColWidth(0, 450);
+        for (int c = 1; c < 11; ++c) g.SetColWidth(c, 1200);
+        QList<QPoint> resized;
+        connect(&g, &FlexGrid::AfterUserResize, [&](int r, int c) { resized << QPoint(c, r); });
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const int fixedLeft = g.ColPos(0);
+        g.SetLeftCol(3);
+        g.SetTopRow(5);
+        QCOMPARE(g.LeftCol(), 3);
+        QCOMPARE(g.TopRow(), 5);
+        QVERIFY(!g.ColIsVisible(2));
+        QVERIFY(g.ColIsVisible(4));
+        QVERIFY(!g.RowIsVisible(2));
+        // The fixed column stays put; the first shown column follows it.
+        QCOMPARE(g.ColPos(0), fixedLeft);
+        QCOMPARE(g.ColPos(3), fixedLeft + 450);
+        QCOMPARE(g.RowPos(5), g.RowPos(0) + g.RowHeight(0));
+
+        // Dragging a column's border in the heading row resizes it.
+        auto* header = g.findChild<QTableView*>()->horizontalHeader();
+        const int border = header->sectionViewportPosition(4) + header->sectionSize(4) - 1;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(border, 5));
+        QTest::mouseMove(header->viewport(), QPoint(border + 30, 5));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(border + 30, 5));
+        QCOMPARE(resized, QList<QPoint>{QPoint(4, -1)});
+        QCOMPARE(g.ColWidth(4), 1200 + 30 * 15);
+        // Without resizing allowed the border is just a heading cell.
+        g.SetAllowUserResizing(flexResizeNone);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(border + 29, 5));
+        QTest::mouseMove(header->viewport(), QPoint(border + 60, 5));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(border + 60, 5));
+        QCOMPARE(g.ColWidth(4), 1650);
+        QCOMPARE(resized.size(), 1);
     }
 
     void rangesColoursAndAlignment() {
