@@ -1,0 +1,127 @@
+#include "common/grid_format.h"
+
+#include "common/control_geometry.h"
+#include "common/form_controls.h"
+#include "platform/grid/flexgrid.h"
+
+#include <QWidget>
+#include <cmath>
+#include <cstdlib>
+
+void LockControls(QWidget* form, bool locked) {
+    for (QWidget* w : FormControls(form)) {
+        switch (TypeOfControl(w)) {
+        case ControlType::TextBox:
+        case ControlType::RichTextBox:
+        case ControlType::KvText:
+            SetControlLocked(w, locked);
+            break;
+        case ControlType::Grid:
+            static_cast<FlexGrid*>(w)->SetEditable(locked ? int(flexEDNone) : int(flexEDKbdMouse));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QVector<int> SpreadColumnWidths(const QVector<int>& widths, const QVector<bool>& hidden, int gridWidth,
+                                bool filled, int lineWidth) {
+    QVector<int> out = widths;
+    const int cols = widths.size();
+    auto isHidden = [&](int c) { return c < hidden.size() && hidden[c]; };
+    double sum = 0;
+    int visible = 0;
+    for (int c = 0; c < cols; ++c)
+        if (!isHidden(c)) {
+            sum += widths[c];
+            ++visible;
+        }
+    if (visible == 0) return out;
+    const double room = (filled ? gridWidth : gridWidth - 270) - double(cols + 2) * lineWidth * 3;
+    int last = -1;
+    for (int c = 0; c < cols; ++c) {
+        if (isHidden(c)) continue;
+        double share = sum > 0 ? std::floor(widths[c] / sum * 100) / 100
+                               : std::floor(100.0 / visible) / 100;
+        // A column of width 0 stays out of sight; one far narrower than the
+        // others keeps a sliver of the room.
+        if (sum > 0 && widths[c] <= 0) share = 0;
+        else if (share <= 0) share = 0.01;
+        out[c] = int(std::floor(share * room));
+        last = c;
+    }
+    out[last] = out[last] / 2;
+    return out;
+}
+
+void SetGridFormat(FlexGrid* grid, QString& alignments, bool keepPlace) {
+    if (!grid) return;
+    grid->SetScrollBars(flexScrollBarBoth);
+    alignments = alignments.trimmed();
+
+    QWidget* container = grid->parentWidget();
+    if (!keepPlace && container && geom::Width(container) > 5000 && geom::Height(container) > 3500) {
+        geom::SetLeft(grid, 100);
+        geom::SetWidth(grid, geom::Width(container) - 260);
+    }
+
+    const int lineWidth = grid->GridLineWidth();
+    const int height = geom::Height(grid);
+    const int available = height - 10 * lineWidth;
+    const int lastRow = grid->Rows() - 1;
+    const int used = grid->Cell(flexcpTop, 0, 0).toInt() + std::abs(grid->Cell(flexcpTop, 1, 0).toInt()) +
+                     grid->Cell(flexcpTop, lastRow, 0).toInt() + grid->Cell(flexcpHeight, lastRow, 0).toInt();
+    const int rowHeight = grid->RowHeight(0);
+    const bool filled = used < available;
+    if (filled && rowHeight > 0 && height / rowHeight > grid->Rows()) grid->SetRows(height / rowHeight);
+    grid->SetRowHeight(-1, rowHeight);
+
+    const int cols = grid->Cols();
+    QVector<int> widths(cols);
+    QVector<bool> hidden(cols);
+    for (int c = 0; c < cols; ++c) {
+        widths[c] = grid->ColWidth(c);
+        hidden[c] = grid->ColHidden(c);
+    }
+    const QVector<int> spread = SpreadColumnWidths(widths, hidden, geom::Width(grid), filled, lineWidth);
+    for (int c = 0; c < cols; ++c) {
+        if (hidden[c]) continue;
+        grid->SetColWidth(c, spread[c]);
+        if (alignments.isEmpty()) continue;
+        const QChar mark = c < alignments.size() ? alignments[c] : QChar();
+        grid->SetColAlignment(c, mark == u'<'   ? flexAlignLeftCenter
+                                 : mark == u'>' ? flexAlignRightCenter
+                                                : flexAlignCenterCenter);
+    }
+    grid->SetExtendLastCol(true);
+    for (int c = 0; c < cols; ++c) grid->SetFixedAlignment(c, flexAlignCenterCenter);
+}
+
+void SetGridFormat(FlexGrid* grid, const QString& alignments, bool keepPlace) {
+    QString marks = alignments;
+    SetGridFormat(grid, marks, keepPlace);
+}
+
+void FitGridToParent(FlexGrid* grid, bool useParent, QWidget* container) {
+    if (!grid) return;
+    int sum = 0;
+    for (int c = 0; c < grid->Cols(); ++c) sum += grid->ColWidth(c);
+    geom::SetWidth(grid, sum);
+    QWidget* box = useParent ? grid->parentWidget() : container;
+    if (!box) return;
+    const double half = (geom::Width(box) - sum) / 2.0;
+    if (half > 0) {
+        geom::SetLeft(grid, int(std::lround(half)));
+        if (geom::Height(grid) <= grid->Rows() * 270) {
+            grid->SetScrollBars(flexScrollBarVertical);
+            geom::SetWidth(grid, sum + 180);
+        } else {
+            grid->SetScrollBars(flexScrollBarNone);
+        }
+    } else {
+        geom::SetLeft(grid, 10);
+        geom::SetWidth(grid, geom::Width(box) - 20);
+        grid->SetScrollBars(flexScrollBarBoth);
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The standard set-up of a grid and the browsing/editing switch of a window.
+#include <QString>
+#include <QVector>
+
+class FlexGrid;
+class QWidget;
+
+// Switches the window between browsing and editing: text boxes, rich text
+// boxes and kvText boxes become read-only (locked) or editable, grids stop or
+// start editing their cells. Other controls are not touched.
+void LockControls(QWidget* form, bool locked);
+
+// The standard grid set-up: both scroll bars; unless keepPlace, in a
+// container wider than 5000 and higher than 3500 twips the grid moves to left
+// 100 and takes the container's width less 260; empty rows fill the visible
+// height; every row gets the height of row 0; the visible columns share the
+// grid's width in proportion to their widths (the last one halved, then
+// stretched to the right edge); marks "<" left, ">" right and any other
+// character (or none) centred align the columns by position; header cells are
+// centred. alignments is trimmed in the caller's variable.
+void SetGridFormat(FlexGrid* grid, QString& alignments, bool keepPlace = false);
+void SetGridFormat(FlexGrid* grid, const QString& alignments, bool keepPlace = false);
+
+// Sizes the grid to the sum of its column widths and centres it in its
+// parent (useParent) or in container; a grid wider than the container goes to
+// left 10 at the container's width less 20 with both scroll bars.
+void FitGridToParent(FlexGrid* grid, bool useParent, QWidget* container = nullptr);
+
+// The column widths SetGridFormat gives: each visible column its share of the
+// room (width / sum cut down to two decimals; a column of width 0 keeps 0, a
+// wider one whose share cuts to 0 gets 0.01, and when every width is 0 the
+// columns share equally), the last
+// visible column halved; hidden columns keep their widths. The room is the
+// grid's width (less 270 when the rows do not fill the grid) less
+// (columns + 2) x line width x 3.
+QVector<int> SpreadColumnWidths(const QVector<int>& widths, const QVector<bool>& hidden, int gridWidth,
+                                bool filled, int lineWidth);

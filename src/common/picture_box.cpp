@@ -1,0 +1,7 @@
+#include "common/picture_box.h"
+
+PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
+    setAutoFillBackground(true);
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+}

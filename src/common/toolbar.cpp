@@ -1,0 +1,78 @@
+#include "common/toolbar.h"
+
+#include "common/control_geometry.h"
+#include "common/form_controls.h"
+#include "common/login_state.h"
+#include "common/module_colors.h"
+#include "common/res_pictures.h"
+#include "common/toolbar_host.h"
+#include "common/toolbar_words.h"
+#include "common/user_rights.h"
+#include "controls/kvbutton/kvbutton.h"
+
+void SetButtonPictures(const QString& areaKey, kvButton* button) {
+    if (!button) return;
+    const QString caption = button->Caption();
+    const ToolbarWordLook look = LookUpToolbarWord(caption);
+    if (look.known) {
+        SetControlTag(button, look.group);
+        button->SetPicture(LoadResPicture(look.picture));
+        button->SetHotPicture(LoadResPicture(look.hotPicture));
+        if (!look.disablePicture.isEmpty()) button->SetDisablePicture(LoadResPicture(look.disablePicture));
+    }
+    button->setVisible(true);
+    button->SetBorderStyle(1);
+    button->SetBackColor(GetModuleBackColor(areaKey).value_or(kvcolor::kBlack));
+    button->SetHotColor(toolbar::kHotColor);
+    const int left = SharedToolbarPlacement().Place(caption, ControlTag(button), toolbar::kWidth);
+    geom::SetGeometry(button, left, toolbar::kTop, toolbar::kWidth, toolbar::kHeight);
+}
+
+void FillToolbar(const QString& menuKey, const QString& areaKey, const QString& toolbarWords, QWidget* form) {
+    ToolbarHost* host = AsToolbarHost(form);
+    if (!host) return;
+
+    kvButton* exit = host->LoadButton(0);
+    exit->SetCaption(QStringLiteral("退出"));
+    SetButtonPictures(areaKey, exit);
+    exit->SetPicture(LoadResPicture(QStringLiteral("t-exit0")));
+    exit->SetHotPicture(LoadResPicture(QStringLiteral("t-exit1")));
+
+    const QStringList words = SplitToolbarWords(toolbarWords);
+    int counter = 0;
+    for (int n = 0; n < words.size(); ++n) {
+        const QString& word = words[n];
+        int index;
+        if (gUserGroup.trimmed() == kCustomGroup) {
+            QString right;
+            if (word == u"新增") right = QStringLiteral("IsAddNew");
+            else if (word == u"修改") right = QStringLiteral("IsEditable");
+            else if (word == u"删除") right = QStringLiteral("IsDeletable");
+            else if (word == u"保存") right = QStringLiteral("IsSave");
+            if (!right.isEmpty() && !HasFormRight(menuKey, right)) continue;
+            index = ++counter;
+        } else {
+            index = n + 1;
+        }
+        kvButton* button = host->LoadButton(index);
+        button->SetCaption(word);
+        SetButtonPictures(areaKey, button);
+    }
+}
+
+void ToolbarKeyDown(QWidget* form, int& keyCode, int& shift) {
+    gSaveByKey = false;
+    if (shift != 2) return;
+    const QString word = ShortcutWord(keyCode);
+    ToolbarHost* host = AsToolbarHost(form);
+    // The key is consumed before the click: a click that closes the window
+    // leaves nothing here to touch it afterwards.
+    keyCode = 0;
+    if (word.isEmpty() || !host) return;
+    for (int i = 0; i < host->kvbGroup.size(); ++i) {
+        if (host->ButtonCaption(i) != word) continue;
+        if (word == u"保存") gSaveByKey = true;
+        host->kvbGroup_Click(i);
+        return;
+    }
+}

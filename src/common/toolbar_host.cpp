@@ -1,0 +1,183 @@
+#include "common/toolbar_host.h"
+
+#include "common/control_geometry.h"
+#include "common/form_controls.h"
+#include "common/form_style.h"
+#include "common/picture_box.h"
+#include "common/toolbar.h"
+#include "common/toolbar_words.h"
+#include "controls/kvbutton/kvbutton.h"
+#include "controls/kvtext/key_codes.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+
+ToolbarHost* hostOf(QWidget* w) {
+    // The nearest host around the widget within its own window: a dialog
+    // opened by a work window does not belong to it.
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (auto* host = dynamic_cast<ToolbarHost*>(p)) return host;
+        if (p->isWindow()) break;
+    }
+    return nullptr;
+}
+
+// Shows every key stroke to the window's host before the control that has
+// the focus, and recolours a host's text boxes when the focus moves in it.
+class KeyPreview : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        // Every new key stroke is announced by a shortcut check and ends with a
+        // release: whatever was seen before belongs to an earlier key.
+        if (ev->type() == QEvent::ShortcutOverride || ev->type() == QEvent::KeyRelease) {
+            last_ = nullptr;
+            return false;
+        }
+        if (ev->type() != QEvent::KeyPress || replaying_ || !obj->isWidgetType()) return false;
+        QWidget* w = static_cast<QWidget*>(obj);
+        // A key the control ignored travels up to its parents as the same
+        // event; the host has seen it already.
+        if (w != QApplication::focusWidget() && ev == last_ && lastReceiver_ && w != lastReceiver_ &&
+            w->isAncestorOf(lastReceiver_))
+            return false;
+        last_ = ev;
+        lastReceiver_ = w;
+        ToolbarHost* host = hostOf(w);
+        if (!host) return false;
+
+        auto* key = static_cast<QKeyEvent*>(ev);
+        int keyCode = kvctl::KeyCodeFromQt(key->key(), key->modifiers());
+        int shift = kvctl::ShiftMask(key->modifiers());
+        QPointer<QWidget> receiver(w);
+        QPointer<QWidget> hostWidget(host->HostWidget());
+        if (keyCode != 0) {
+            host->Form_KeyDown(keyCode, shift);
+            if (keyCode == 0) return true;
+        }
+        if (!receiver || !hostWidget) return true;
+
+        const QString text = key->text();
+        if (text.size() != 1 || !kvctl::IsTypedCharacter(text[0].unicode())) return false;
+        const int typed = text[0].unicode();
+        int keyAscii = typed;
+        host->Form_KeyPress(keyAscii);
+        if (keyAscii == 0) return true;
+        if (keyAscii == typed || !receiver) return false;
+        // The window put another character in place of the typed one.
+        QKeyEvent changed(QEvent::KeyPress, key->key(), key->modifiers(), QString(QChar(keyAscii)),
+                          key->isAutoRepeat(), key->count());
+        replaying_ = true;
+        QCoreApplication::sendEvent(receiver, &changed);
+        replaying_ = false;
+        return true;
+    }
+
+    static void FocusChanged(QWidget*, QWidget* now) {
+        if (!now) return;
+        ToolbarHost* host = hostOf(now);
+        if (host && host->focusColoring) SetFocusColor(host->HostWidget());
+    }
+
+private:
+    const QEvent* last_ = nullptr;
+    QPointer<QWidget> lastReceiver_;
+    bool replaying_ = false;
+};
+
+void installKeyPreview() {
+    static QPointer<KeyPreview> preview;
+    if (preview || !qApp) return;
+    preview = new KeyPreview(qApp);
+    qApp->installEventFilter(preview);
+    QObject::connect(qApp, &QApplication::focusChanged, preview, &KeyPreview::FocusChanged);
+}
+
+} // namespace
+
+ToolbarHost* AsToolbarHost(QWidget* form) { return dynamic_cast<ToolbarHost*>(form); }
+
+ToolbarHost::ToolbarHost(QWidget* self) : self_(self) {
+    installKeyPreview();
+    PicTop = new PictureBox(self);
+    PicTop->setObjectName(QStringLiteral("PicTop"));
+    Line1 = new QFrame(self);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Sunken);
+    geom::SetGeometry(PicTop, 0, 0, geom::Width(self), 580);
+    geom::SetGeometry(Line1, 0, 590, geom::Width(self), 30);
+
+    auto* first = new kvButton(PicTop);
+    first->setObjectName(QStringLiteral("kvbGroup_0"));
+    geom::SetGeometry(first, toolbar::kExitLeft, toolbar::kTop, toolbar::kWidth, toolbar::kHeight);
+    QObject::connect(first, &kvButton::Click, first, [this] { kvbGroup_Click(0); });
+    kvbGroup.append(first);
+}
+
+ToolbarHost::~ToolbarHost() = default;
+
+kvButton* ToolbarHost::LoadButton(int index) {
+    if (index < 0) return nullptr;
+    if (index < kvbGroup.size() && kvbGroup[index]) return kvbGroup[index];
+    if (kvbGroup.size() <= index) kvbGroup.resize(index + 1);
+    kvButton* design = kvbGroup.value(0);
+    auto* b = new kvButton(PicTop);
+    b->setObjectName(QStringLiteral("kvbGroup_%1").arg(index));
+    if (design) {
+        b->SetFont(design->Font());
+        b->SetForeColor(design->ForeColor());
+        b->SetBackColor(design->BackColor());
+        b->SetHotColor(design->HotColor());
+        b->SetBoxColor(design->BoxColor());
+        b->SetAppearance(design->Appearance());
+        b->SetBorderStyle(design->BorderStyle());
+        b->SetStretch(design->Stretch());
+        b->SetCaptionAlignment(design->CaptionAlignment());
+        b->SetpictureAlignment(design->pictureAlignment());
+        SetControlTag(b, ControlTag(design));
+        geom::SetGeometry(b, geom::Left(design), geom::Top(design), geom::Width(design), geom::Height(design));
+    }
+    b->setVisible(false);
+    QObject::connect(b, &kvButton::Click, b, [this, index] { kvbGroup_Click(index); });
+    kvbGroup[index] = b;
+    return b;
+}
+
+QString ToolbarHost::ButtonCaption(int index) const {
+    const kvButton* b = kvbGroup.value(index);
+    return b ? b->Caption() : QString();
+}
+
+void ToolbarHost::kvbGroup_Click(int index) {
+    const QString word = ButtonCaption(index);
+    if (word == u"退出") {
+        CloseForm();
+    } else if (word == u"帮助") {
+        QWidget* target = self_->focusWidget() ? self_->focusWidget() : self_;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QCoreApplication::sendEvent(target, &release);
+    }
+}
+
+void ToolbarHost::Form_KeyDown(int& keyCode, int& shift) { ToolbarKeyDown(self_, keyCode, shift); }
+
+void ToolbarHost::Form_KeyPress(int&) {}
+
+void ToolbarHost::CloseForm() {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(self_->parentWidget())) frame->close();
+    else self_->close();
+}
+
+void ToolbarHost::LayoutFrame() {
+    const int width = geom::Width(self_);
+    geom::SetGeometry(PicTop, geom::Left(PicTop), geom::Top(PicTop), width, geom::Height(PicTop));
+    geom::SetGeometry(Line1, geom::Left(Line1), geom::Top(Line1), width - geom::Left(Line1), geom::Height(Line1));
+}

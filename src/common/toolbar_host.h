@@ -1,0 +1,66 @@
+#pragma once
+// What every work window has for the window kit: the top bar PicTop, the
+// separator Line1 under it, the toolbar array kvbGroup (element 0, the "退出"
+// button, made with the window; further elements made by FillToolbar) and the
+// toolbar handler kvbGroup_Click, which acts on the caption of the pressed
+// element. The host also sees every key stroke of its window before the
+// control that has the focus (Form_KeyDown, Form_KeyPress) and recolours its
+// text boxes on every focus change (SetFocusColor).
+//
+// WorkWindow and WorkDialog (work_window.h) are the two hosts; a window
+// derives from one of them and overrides kvbGroup_Click.
+#include <QFrame>
+#include <QVector>
+
+class kvButton;
+class PictureBox;
+class QWidget;
+
+class ToolbarHost {
+public:
+    virtual ~ToolbarHost();
+
+    PictureBox* PicTop = nullptr;
+    QFrame* Line1 = nullptr;
+    QVector<kvButton*> kvbGroup;
+
+    // The toolbar handler, called with the index of the pressed element (by a
+    // click or by ToolbarKeyDown). The default acts on "退出" (closes the
+    // window) and "帮助" (sends F1, the help key); windows override it and
+    // pass on the words they leave alone.
+    virtual void kvbGroup_Click(int index);
+
+    // Key strokes of the window, before its controls see them. keyCode set
+    // to 0 (or keyAscii set to 0) keeps the key from the control; a changed
+    // keyAscii reaches the control in place of the typed character. The
+    // default Form_KeyDown presses toolbar buttons by Ctrl keys
+    // (ToolbarKeyDown); the default Form_KeyPress lets every character pass.
+    virtual void Form_KeyDown(int& keyCode, int& shift);
+    virtual void Form_KeyPress(int& keyAscii);
+
+    // Element index of kvbGroup, made when missing: a hidden copy of element
+    // 0's design (font, colours, alignments, tag) named "kvbGroup_<index>",
+    // in the top bar.
+    kvButton* LoadButton(int index);
+    // The caption of element index, or an empty text.
+    QString ButtonCaption(int index) const;
+
+    QWidget* HostWidget() const { return self_; }
+    // Closes the window (its MDI frame when it has one).
+    void CloseForm();
+
+    // Whether focus changes recolour the window's text boxes (on by default).
+    bool focusColoring = true;
+
+    // Keeps the top bar and the separator as wide as the window.
+    void LayoutFrame();
+
+protected:
+    explicit ToolbarHost(QWidget* self);
+
+private:
+    QWidget* self_;
+};
+
+// The host of a window, or nullptr when the window is not made with the kit.
+ToolbarHost* AsToolbarHost(QWidget* form);

@@ -1,0 +1,53 @@
+#include "common/work_window.h"
+
+#include "common/book_settings.h"
+#include "common/control_geometry.h"
+#include "common/form_controls.h"
+#include "common/form_style.h"
+#include "common/module_colors.h"
+#include "common/picture_box.h"
+#include "common/toolbar.h"
+#include "common/work_log.h"
+#include "controls/kvbutton/kvbutton.h"
+
+#include <QMdiSubWindow>
+
+WorkWindow::WorkWindow(QWidget* parent) : QWidget(parent), ToolbarHost(this) {}
+
+void WorkWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayoutFrame();
+}
+
+WorkDialog::WorkDialog(QWidget* parent) : QDialog(parent), ToolbarHost(this) {}
+
+void WorkDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    LayoutFrame();
+}
+
+void InitForm(const QString& areaKey, const QString& menuKey, const QString& toolbarWords, QWidget* form,
+              const QString& caption) {
+    if (!form) return;
+    ApplyFormStyle(areaKey, form, caption);
+    WriteWorkLog(form->windowTitle(), opOpenForm);
+
+    ToolbarHost* host = AsToolbarHost(form);
+    if (!host) {
+        qWarning("InitForm: %s has no toolbar", form->metaObject()->className());
+        return;
+    }
+    host->PicTop->setFocusPolicy(Qt::NoFocus);
+    SetControlBackColor(host->PicTop, kvcolor::kTopBar);
+    host->kvbGroup[0]->setFocusPolicy(Qt::NoFocus);
+    FillToolbar(menuKey, areaKey, toolbarWords, form);
+    SetControlTag(form, areaKey);
+    SetFormHelpContextID(form, GetHelpContextID(menuKey));
+
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget())) frame->move(0, 0);
+    else geom::Move(form, 0, 0);
+
+    geom::SetGeometry(host->PicTop, geom::Left(host->PicTop), 0, geom::Width(form), 580);
+    geom::SetGeometry(host->Line1, geom::Left(host->Line1), 590, geom::Width(host->Line1), geom::Height(host->Line1));
+    host->LayoutFrame();
+}

@@ -1,0 +1,125 @@
+#include "support/window_driver.h"
+
+#include "controls/kvbutton/kvbutton.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/grid/flexgrid.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+
+namespace drive {
+
+namespace {
+
+// The widget that takes the keys of a control: its focus proxy chain
+// (a kvText types into its inner edit).
+QWidget* keyTarget(QWidget* control) {
+    QWidget* w = control;
+    while (w->focusProxy()) w = w->focusProxy();
+    if (auto* t = qobject_cast<kvText*>(control)) w = t->TextBox();
+    return w;
+}
+
+QWidget* focusIn(QWidget* window) {
+    QWidget* f = QApplication::focusWidget();
+    if (f && (f == window || window->isAncestorOf(f))) return f;
+    f = window->focusWidget();
+    return f ? f : window;
+}
+
+void sendText(QWidget* target, QChar ch) {
+    const char16_t c = ch.unicode();
+    if (c < 0x80 && (QChar(c).isPrint() || c == u' ')) {
+        QTest::keyClick(target, char(c));
+        return;
+    }
+    // Beyond ASCII: the key carries the character, as an input method's commit would.
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+} // namespace
+
+void Show(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window->window());
+    if (!QTest::qWaitForWindowActive(window->window()))
+        qWarning("the window did not become active");
+}
+
+QWidget* Control(QWidget* window, const QString& name) {
+    QWidget* w = window ? window->findChild<QWidget*>(name) : nullptr;
+    if (!w) QTest::qFail(qPrintable(QStringLiteral("no control named ") + name), __FILE__, __LINE__);
+    return w;
+}
+
+void Focus(QWidget* control) {
+    if (!control) return;
+    if (!control->window()->isActiveWindow()) Show(control->window());
+    keyTarget(control)->setFocus(Qt::OtherFocusReason);
+}
+
+void Type(QWidget* control, const QString& text) {
+    if (!control) return;
+    Focus(control);
+    QWidget* target = keyTarget(control);
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) edit->selectAll();
+    for (const QChar ch : text) {
+        // The control may move the focus while typing (Enter to the next field).
+        sendText(QApplication::focusWidget() ? QApplication::focusWidget() : target, ch);
+    }
+}
+
+void Type(QWidget* window, const QString& name, const QString& text) { Type(Control(window, name), text); }
+
+void Key(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(focusIn(window), Qt::Key(key), modifiers);
+}
+
+kvButton* ToolbarButton(QWidget* window, const QString& word) {
+    if (!window) return nullptr;
+    kvButton* found = nullptr;
+    for (kvButton* b : window->findChildren<kvButton*>()) {
+        if (b->Caption() != word || !b->isVisibleTo(window)) continue;
+        if (!found || b->x() < found->x()) found = b;
+    }
+    return found;
+}
+
+void Press(QWidget* window, const QString& word) {
+    kvButton* b = ToolbarButton(window, word);
+    if (!b) {
+        QTest::qFail(qPrintable(QStringLiteral("no toolbar button ") + word), __FILE__, __LINE__);
+        return;
+    }
+    const QPoint centre = b->rect().center();
+    QTest::mouseMove(b, centre);
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+QStringList ToolbarWords(QWidget* window) {
+    QList<kvButton*> shown;
+    for (kvButton* b : window->findChildren<kvButton*>())
+        if (b->isVisibleTo(window) && b->parentWidget() && b->parentWidget()->objectName() == u"PicTop") shown << b;
+    std::sort(shown.begin(), shown.end(), [](kvButton* a, kvButton* b) { return a->x() < b->x(); });
+    QStringList words;
+    for (kvButton* b : shown) words << b->Caption();
+    return words;
+}
+
+QString Cell(FlexGrid* grid, int row, int col) { return grid ? grid->TextMatrix(row, col) : QString(); }
+
+QStringList Row(FlexGrid* grid, int row) {
+    QStringList cells;
+    if (!grid) return cells;
+    for (int c = 0; c < grid->Cols(); ++c) cells << grid->TextMatrix(row, c);
+    return cells;
+}
+
+} // namespace drive

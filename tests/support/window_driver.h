@@ -1,0 +1,44 @@
+#pragma once
+// Acting on windows as a user would: show a window, find a control by its
+// name, type into it, press a toolbar word, read a grid.
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class FlexGrid;
+class kvButton;
+
+namespace drive {
+
+// Shows the window and makes it the active one, so keys and focus reach it.
+void Show(QWidget* window);
+
+// The control named `name` (object name) inside window; fails the test when missing.
+QWidget* Control(QWidget* window, const QString& name);
+template <class T>
+T* Find(QWidget* window, const QString& name) { return qobject_cast<T*>(Control(window, name)); }
+
+// Gives the control focus, selects its whole text (so typing replaces it)
+// and types `text` key by key; characters outside ASCII arrive as key
+// events that carry the character, as an input method delivers them.
+void Type(QWidget* control, const QString& text);
+void Type(QWidget* window, const QString& name, const QString& text);
+// Presses a key on the control that has focus in window (Enter, Tab, F-keys,
+// Ctrl+S ...).
+void Key(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Moves the focus to the control, as a click would (the control's own text
+// selection is left to the window's focus handling).
+void Focus(QWidget* control);
+
+// The visible toolbar button bearing `word` ("保存", "新增"...), or nullptr.
+kvButton* ToolbarButton(QWidget* window, const QString& word);
+// Clicks it with the mouse; fails the test when there is no such button.
+void Press(QWidget* window, const QString& word);
+// The captions of the visible toolbar buttons, left to right.
+QStringList ToolbarWords(QWidget* window);
+
+// Grid reading.
+QString Cell(FlexGrid* grid, int row, int col);
+QStringList Row(FlexGrid* grid, int row);
+
+} // namespace drive

@@ -1,0 +1,617 @@
+// A window made with the kit, driven as a user would: its toolbar by the
+// user's rights, the Ctrl keys, the focus colours, the work log entry, the
+// look after the set-up, locking and the grid set-up.
+#include "common/control_geometry.h"
+#include "common/form_controls.h"
+#include "common/grid_format.h"
+#include "common/login_state.h"
+#include "common/module_colors.h"
+#include "common/res_pictures.h"
+#include "common/picture_box.h"
+#include "common/user_rights.h"
+#include "common/work_window.h"
+#include "controls/kvbutton/kvbutton.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/widgets/rich_text_box.h"
+#include "support/test_book.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+// A document window as the later windows are made: its own controls, the
+// kit's set-up in its load step and a handler that acts on the toolbar word.
+class KitWindow : public WorkWindow {
+public:
+    KitWindow() {
+        kvtCustID = new kvText(this);
+        kvtCustID->setObjectName(QStringLiteral("kvtCustID"));
+        geom::SetGeometry(kvtCustID, 1000, 800, 1800, 300);
+        txtMemo = new QLineEdit(this);
+        txtMemo->setObjectName(QStringLiteral("txtMemo"));
+        geom::SetGeometry(txtMemo, 1000, 1200, 1800, 300);
+        kvtItem = new kvText(this);
+        kvtItem->setObjectName(QStringLiteral("kvtItem"));
+        geom::SetGeometry(kvtItem, 1000, 1600, 1800, 300);
+        lblCust = new QLabel(QStringLiteral("客户"), this);
+        lblCust->setObjectName(QStringLiteral("lblCust"));
+        geom::SetGeometry(lblCust, 300, 830, 600, 270);
+        chkStop = new QCheckBox(QStringLiteral("停用"), this);
+        chkStop->setObjectName(QStringLiteral("chkStop"));
+        geom::SetGeometry(chkStop, 3200, 800, 900, 300);
+        rtbNote = new RichTextBox(this);
+        rtbNote->setObjectName(QStringLiteral("rtbNote"));
+        geom::SetGeometry(rtbNote, 3200, 1200, 3000, 700);
+        vsF1 = new FlexGrid(this);
+        vsF1->setObjectName(QStringLiteral("vsF1"));
+        vsF1->SetCols(4);
+        vsF1->SetRows(3);
+        geom::SetGeometry(vsF1, 100, 2100, 7200, 3000);
+        kvtCustID->SetText(QStringLiteral("left from design"));
+        txtMemo->setText(QStringLiteral("left from design"));
+    }
+
+    void Load(const QString& area, const QString& words, const QString& caption = QStringLiteral("销售订单")) {
+        InitForm(area, QStringLiteral("sOrder"), words, this, caption);
+    }
+
+    // Most data windows refuse the apostrophe and the semicolon at window
+    // level; this one also types codes in capitals.
+    void Form_KeyPress(int& keyAscii) override {
+        if (keyAscii == '\'' || keyAscii == ';') keyAscii = 0;
+        else if (upperCase && keyAscii >= 'a' && keyAscii <= 'z') keyAscii -= 32;
+    }
+    void Form_KeyDown(int& keyCode, int& shift) override {
+        if (keyCode == 13) ++enterSeen;
+        WorkWindow::Form_KeyDown(keyCode, shift);
+    }
+
+    void kvbGroup_Click(int index) override {
+        pressed << kvbGroup[index]->Caption();
+        pressedIndex << index;
+        WorkWindow::kvbGroup_Click(index);
+    }
+
+    kvText* kvtCustID;
+    QLineEdit* txtMemo;
+    kvText* kvtItem;
+    QLabel* lblCust;
+    QCheckBox* chkStop;
+    RichTextBox* rtbNote;
+    FlexGrid* vsF1;
+    QStringList pressed;
+    QList<int> pressedIndex;
+    bool upperCase = false;
+    int enterSeen = 0;
+};
+
+// Counts the F1 presses that reach a widget.
+class HelpKeyCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) ++count;
+        return false;
+    }
+};
+
+// The captions of kvbGroup by index; missing elements read "".
+QStringList captionsByIndex(const KitWindow& w) {
+    QStringList out;
+    for (kvButton* b : w.kvbGroup) out << (b ? b->Caption() : QString());
+    return out;
+}
+
+void addRight(TestBook& book, const QString& user, const QString& key, bool edit, bool del, bool add) {
+    book.Exec(QStringLiteral("INSERT INTO guserform (UserName, MenuID, MenuName, MenuKey, IsReadable, "
+                             "IsEditable, IsDeletable, IsAddNew) VALUES (?,'ABA','销售订单',?,1,?,?,?)"),
+              {user, key, int(edit), int(del), int(add)});
+}
+
+} // namespace
+
+class KitWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void toolbarByRights_data();
+    void toolbarByRights();
+    void toolbarLook();
+    void ctrlKeysPressToolbarWords();
+    void ctrlKeysWithoutTheButton();
+    void ctrlQClosesTheWindow();
+    void windowSeesKeysFirst();
+    void helpWordSendsF1();
+    void dialogWithToolbar();
+    void focusColours_data();
+    void focusColours();
+    void lockedBoxKeepsNeutral();
+    void setUpLooksAndLogs();
+    void apostrophesInUserAndCaption();
+    void lockAndUnlock();
+    void gridSetUp();
+    void gridFitsItsContainer();
+    void screenshot();
+};
+
+void KitWindowTest::toolbarByRights_data() {
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("rightsKey");   // empty: no row
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<bool>("del");
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QStringList>("expected");   // captions by index
+    const QString admin = QStringLiteral("管理员组");
+    const QString custom = QStringLiteral("自定义组");
+    const QString text = QStringLiteral("新增保存删除打印修改帮助");
+    QTest::newRow("administrator gets every word")
+        << admin << "" << false << false << false << text
+        << QStringList{"退出", "新增", "保存", "删除", "打印", "修改", "帮助"};
+    QTest::newRow("custom: add but not edit")
+        << custom << "sOrder" << false << false << true << text
+        << QStringList{"退出", "新增", "保存", "打印", "帮助"};
+    QTest::newRow("custom: edit and delete, no add")
+        << custom << "sOrder" << true << true << false << text
+        << QStringList{"退出", "保存", "删除", "打印", "修改", "帮助"};
+    QTest::newRow("custom: neither edit nor add")
+        << custom << "sOrder" << false << false << false << text
+        << QStringList{"退出", "打印", "帮助"};
+    // The navigator's "SOrder" in the rights row finds the window's "sOrder".
+    QTest::newRow("custom: row keyed in other case")
+        << custom << "SOrder" << false << true << true << text
+        << QStringList{"退出", "新增", "保存", "删除", "打印", "帮助"};
+    QTest::newRow("custom: no row at all")
+        << custom << "" << false << false << false << QStringLiteral("新增设置打印")
+        << QStringList{"退出", "设置", "打印"};
+    QTest::newRow("empty text") << admin << "" << false << false << false << "" << QStringList{"退出"};
+    QTest::newRow("odd character ignored")
+        << admin << "" << false << false << false << QStringLiteral("新增保存删")
+        << QStringList{"退出", "新增", "保存"};
+    QTest::newRow("word without picture") << admin << "" << false << false << false << QStringLiteral("导出打印")
+                                          << QStringList{"退出", "导出", "打印"};
+}
+
+void KitWindowTest::toolbarByRights() {
+    QFETCH(QString, group);
+    QFETCH(QString, rightsKey);
+    QFETCH(bool, edit);
+    QFETCH(bool, del);
+    QFETCH(bool, add);
+    QFETCH(QString, words);
+    QFETCH(QStringList, expected);
+
+    TestBook book;
+    if (!rightsKey.isEmpty()) addRight(book, QStringLiteral("李四"), rightsKey, edit, del, add);
+    book.LoginAs(QStringLiteral("李四"), group);
+    if (group.trimmed() != kAdminGroup) LoadUserRights(gUserName);
+
+    KitWindow w;
+    w.Load(QStringLiteral("Sale"), words);
+    drive::Show(&w);
+    QCOMPARE(captionsByIndex(w), expected);
+    QCOMPARE(drive::ToolbarWords(&w), expected);
+    for (int i = 0; i < w.kvbGroup.size(); ++i)
+        QCOMPARE(w.kvbGroup[i]->objectName(), QStringLiteral("kvbGroup_%1").arg(i));
+}
+
+void KitWindowTest::toolbarLook() {
+    TestBook book;
+    book.LoginAs();
+    KitWindow w;
+    w.Load(QStringLiteral("Purchase"), QStringLiteral("新增保存删除打印修改帮助审核"));
+    const QList<int> lefts{30, 630, 1060, 1490, 1920, 2520, 3120, 3720};
+    for (int i = 0; i < w.kvbGroup.size(); ++i) {
+        kvButton* b = w.kvbGroup[i];
+        QCOMPARE(geom::Left(b), lefts[i]);
+        QCOMPARE(geom::Top(b), 30);
+        QCOMPARE(geom::Width(b), 400);
+        QCOMPARE(geom::Height(b), 500);
+        QCOMPARE(b->BackColor(), 0xB7DDCAu);
+        QCOMPARE(b->HotColor(), 0xF0F0F0u);
+        QCOMPARE(b->BorderStyle(), 1);
+        QVERIFY(!b->Picture().isNull());
+        QVERIFY(!b->HotPicture().isNull());
+    }
+    QCOMPARE(ControlTag(w.kvbGroup[1]), QStringLiteral("1"));
+    QCOMPARE(ControlTag(w.kvbGroup[5]), QStringLiteral("2"));
+    // Only the audit words have a disabled picture.
+    QVERIFY(w.kvbGroup[1]->DisablePicture().isNull());
+    QVERIFY(!w.kvbGroup[7]->DisablePicture().isNull());
+    QCOMPARE(w.kvbGroup[0]->Picture().toImage(), LoadResPicture(QStringLiteral("t-exit0")).toImage());
+    QCOMPARE(w.kvbGroup[2]->HotPicture().toImage(), LoadResPicture(QStringLiteral("t-save1")).toImage());
+    QCOMPARE(w.kvbGroup[0]->focusPolicy(), Qt::NoFocus);
+}
+
+void KitWindowTest::ctrlKeysPressToolbarWords() {
+    TestBook book;
+    book.LoginAs();
+    KitWindow w;
+    w.Load(QStringLiteral("Sale"), QStringLiteral("打印新增保存删除打印修改"));
+    drive::Show(&w);
+    drive::Type(&w, QStringLiteral("kvtCustID"), QStringLiteral("C001"));
+
+    drive::Key(&w, Qt::Key_N, Qt::ControlModifier);
+    drive::Key(&w, Qt::Key_M, Qt::ControlModifier);
+    drive::Key(&w, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(w.pressed, (QStringList{"新增", "修改", "删除"}));
+    QVERIFY(!gSaveByKey);
+    drive::Key(&w, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(w.pressed.last(), QStringLiteral("保存"));
+    QVERIFY(gSaveByKey);
+    // Any later key resets the flag.
+    drive::Key(&w, Qt::Key_Right);
+    QVERIFY(!gSaveByKey);
+
+    // Two "打印" buttons: the lower index is pressed.
+    w.pressed.clear();
+    w.pressedIndex.clear();
+    drive::Key(&w, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(w.pressed, QStringList{"打印"});
+    QCOMPARE(w.pressedIndex, QList<int>{1});
+
+    // Ctrl with any other key is swallowed: the box never sees it.
+    w.kvtCustID->SetSelStart(0);
+    w.kvtCustID->SetSelLength(4);
+    drive::Key(&w, Qt::Key_X, Qt::ControlModifier);
+    drive::Key(&w, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(w.kvtCustID->Text(), QStringLiteral("C001"));
+    QCOMPARE(w.pressed, QStringList{"打印"});
+
+    // Ctrl+Shift+S passes on and presses nothing; plain keys type as usual.
+    drive::Key(&w, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.pressed, QStringList{"打印"});
+    drive::Type(&w, QStringLiteral("txtMemo"), QStringLiteral("急件 N S"));
+    QCOMPARE(w.txtMemo->text(), QStringLiteral("急件 N S"));
+    QCOMPARE(w.pressed, QStringList{"打印"});
+
+    // A toolbar word pressed with the mouse goes to the same handler.
+    drive::Press(&w, QStringLiteral("删除"));
+    QCOMPARE(w.pressed.last(), QStringLiteral("删除"));
+}
+
+void KitWindowTest::ctrlKeysWithoutTheButton() {
+    TestBook book;
+    addRight(book, QStringLiteral("李四"), QStringLiteral("sOrder"), false, false, false);
+    book.LoginAs(QStringLiteral("李四"), QStringLiteral("自定义组"));
+    LoadUserRights(gUserName);
+    KitWindow w;
+    w.Load(QStringLiteral("Sale"), QStringLiteral("新增保存删除打印"));
+    drive::Show(&w);
+    drive::Type(&w, QStringLiteral("txtMemo"), QStringLiteral("abc"));
+    drive::Key(&w, Qt::Key_S, Qt::ControlModifier);
+    drive::Key(&w, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(w.pressed.isEmpty());
+    QVERIFY(!gSaveByKey);
+    QCOMPARE(w.txtMemo->text(), QStringLiteral("abc"));
+}
+
+void KitWindowTest::ctrlQClosesTheWindow() {
+    TestBook book;
+    book.LoginAs();
+    auto* w = new KitWindow;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<KitWindow> alive(w);
+    w->Load(QStringLiteral("Sale"), QStringLiteral("保存"));
+    drive::Show(w);
+    drive::Focus(w->txtMemo);
+    drive::Key(w, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!w->isVisible());
+    QTRY_VERIFY(!alive);
+}
+
+void KitWindowTest::windowSeesKeysFirst() {
+    TestBook book;
+    book.LoginAs();
+    KitWindow w;
+    w.Load(QStringLiteral("Sale"), QStringLiteral("保存"));
+    drive::Show(&w);
+    drive::Type(&w, QStringLiteral("txtMemo"), QStringLiteral("O'Neil; 3"));
+    QCOMPARE(w.txtMemo->text(), QStringLiteral("ONeil 3"));
+    w.upperCase = true;
+    drive::Type(&w, QStringLiteral("kvtCustID"), QStringLiteral("c0a1'客户"));
+    QCOMPARE(w.kvtCustID->Text(), QStringLiteral("C0A1客户"));
+    // A key the box leaves alone travels up to its parents; the window sees it once.
+    drive::Key(&w, Qt::Key_Return);
+    drive::Focus(w.txtMemo);
+    drive::Key(&w, Qt::Key_Return);
+    QCOMPARE(w.enterSeen, 2);
+}
+
+void KitWindowTest::helpWordSendsF1() {
+    TestBook book;
+    book.LoginAs();
+    KitWindow w;
+    w.Load(QStringLiteral("Sale"), QStringLiteral("保存帮助"));
+    drive::Show(&w);
+    drive::Focus(w.txtMemo);
+    HelpKeyCounter counter;
+    w.txtMemo->installEventFilter(&counter);
+    drive::Press(&w, QStringLiteral("帮助"));
+    QCOMPARE(w.pressed, QStringList{"帮助"});
+    QCOMPARE(counter.count, 1);
+}
+
+void KitWindowTest::dialogWithToolbar() {
+    TestBook book;
+    book.LoginAs();
+    WorkDialog d;
+    InitForm(QStringLiteral("Others"), QStringLiteral("gWorkLog"), QStringLiteral("清除打印"), &d,
+             QStringLiteral("上机日志"));
+    QCOMPARE(drive::ToolbarWords(&d), (QStringList{"退出", "清除", "打印"}));
+    QCOMPARE(d.kvbGroup[1]->BackColor(), 0xC0C0C0u);
+    drive::Show(&d);
+    drive::Key(&d, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!d.isVisible());
+}
+
+void KitWindowTest::focusColours_data() {
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<uint>("back");
+    QTest::addColumn<uint>("fore");
+    QTest::newRow("Sale") << "Sale" << 0x91614Bu << 0xF0F0F0u;
+    QTest::newRow("Account") << "Account" << 0x4B8A9Eu << 0xF0F0F0u;
+    QTest::newRow("Others") << "Others" << 0xFFFFFFu << 0u;
+    QTest::newRow("Manager") << "Manager" << 0x91614Bu << 0xF0F0F0u;
+    QTest::newRow("outside the table") << "Elsewhere" << 0u << 0xF0F0F0u;
+}
+
+void KitWindowTest::focusColours() {
+    QFETCH(QString, area);
+    QFETCH(uint, back);
+    QFETCH(uint, fore);
+    TestBook book;
+    book.LoginAs();
+    KitWindow w;
+    w.Load(area, QStringLiteral("保存"));
+    drive::Show(&w);
+    drive::Type(&w, QStringLiteral("kvtCustID"), QStringLiteral("C001"));
+    drive::Type(&w, QStringLiteral("txtMemo"), QStringLiteral("memo"));
+    drive::Type(&w, QStringLiteral("kvtItem"), QStringLiteral("I01"));
+
+    // The focus moves to the second box: it takes the colour, its text is selected.
+    drive::Focus(w.txtMemo);
+    QCOMPARE(ControlBackColor(w.txtMemo), back);
+    QCOMPARE(ControlForeColor(w.txtMemo), fore);
+    QCOMPARE(w.txtMemo->selectedText(), QStringLiteral("memo"));
+    for (QWidget* other : {static_cast<QWidget*>(w.kvtCustID), static_cast<QWidget*>(w.kvtItem)}) {
+        QCOMPARE(ControlBackColor(other), 0xF0F0F0u);
+        QCOMPARE(ControlForeColor(other), 0u);
+    }
+    // On to a kvText box, whose text is selected too.
+    drive::Focus(w.kvtItem);
+    QCOMPARE(w.kvtItem->BackColor(), back);
+    QCOMPARE(w.kvtItem->ForeColor(), fore);
+    QCOMPARE(w.kvtItem->SelText(), QStringLiteral("I01"));
+    QCOMPARE(ControlBackColor(w.txtMemo), 0xF0F0F0u);
+    // To the grid: every box neutral.
+    drive::Focus(w.vsF1);
+    QCOMPARE(w.kvtItem->BackColor(), 0xF0F0F0u);
+    QCOMPARE(ControlBackColor(w.txtMemo), 0xF0F0F0u);
+}
+
+void KitWindowTest::lockedBoxKeepsNeutral() {
+    TestBook book;
+    book.LoginAs();
+    KitWindow w;
+    w.Load(QStringLiteral("Sale"), QStringLiteral("保存"));
+    drive::Show(&w);
+    drive::Type(&w, QStringLiteral("kvtCustID"), QStringLiteral("C001"));
+    w.kvtItem->SetText(QStringLiteral("I01"));
+    w.kvtItem->SetLocked(true);
+    drive::Focus(w.kvtItem);
+    QCOMPARE(w.kvtItem->BackColor(), 0xF0F0F0u);
+    QCOMPARE(w.kvtItem->ForeColor(), 0u);
+    QCOMPARE(w.kvtItem->SelText(), QString());
+    QCOMPARE(w.kvtCustID->BackColor(), 0xF0F0F0u);
+}
+
+void KitWindowTest::setUpLooksAndLogs() {
+    TestBook book;
+    book.LoginAs(QStringLiteral("System"));
+    KitWindow w;
+    w.vsF1->SetRowHeight(-1, 400);
+    w.Load(QStringLiteral("Inventory"), QStringLiteral("新增保存"), QStringLiteral("入库单"));
+
+    QCOMPARE(book.Count(QStringLiteral("cWorkingLog"),
+                        QStringLiteral("worksort='入库单' AND workstate='打开窗体' AND workerr='操作成功' "
+                                       "AND username='System'")),
+             1);
+    QCOMPARE(w.windowTitle(), QStringLiteral("入库单"));
+    QVERIFY(!w.windowIcon().isNull());
+    QCOMPARE(geom::Width(&w), 7545);
+    QCOMPARE(geom::Height(&w), 6045);
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QCOMPARE(ControlTag(&w), QStringLiteral("Inventory"));
+    const int help = gSysConn->Scalar(QStringLiteral("SELECT HelpContextID FROM Menu WHERE MenuKey='sOrder'")).toInt();
+    QVERIFY(help > 0);
+    QCOMPARE(FormHelpContextID(&w), help);
+
+    // The top bar, its separator and the window's back colour.
+    QCOMPARE(geom::Top(w.PicTop), 0);
+    QCOMPARE(geom::Height(w.PicTop), 580);
+    QCOMPARE(w.PicTop->width(), w.width());
+    QCOMPARE(ControlBackColor(w.PicTop), 0xC0C0C0u);
+    QCOMPARE(w.PicTop->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(geom::Top(w.Line1), 590);
+    QCOMPARE(kvcolor::FromQColor(w.palette().color(QPalette::Window)), 0xDDDDB7u);
+
+    // Controls: boxes emptied and light grey, labels and check boxes in the
+    // back colour, grid rows 270 high in the area's colours.
+    QCOMPARE(w.kvtCustID->Text(), QString());
+    QCOMPARE(w.txtMemo->text(), QString());
+    QCOMPARE(w.kvtCustID->BackColor(), 0xF0F0F0u);
+    QCOMPARE(w.kvtCustID->ForeColor(), 0u);
+    QCOMPARE(geom::Height(w.kvtCustID), 270);
+    QCOMPARE(ControlBackColor(w.txtMemo), 0xF0F0F0u);
+    QCOMPARE(ControlBackColor(w.lblCust), 0xDDDDB7u);
+    QCOMPARE(ControlForeColor(w.lblCust), 0u);
+    QCOMPARE(ControlBackColor(w.chkStop), 0xDDDDB7u);
+    for (int r = 0; r < w.vsF1->Rows(); ++r) QCOMPARE(w.vsF1->RowHeight(r), 270);
+    QCOMPARE(kvcolor::FromQColor(w.vsF1->BackColorFixed()), 0x9E9E4Bu);
+    QCOMPARE(kvcolor::FromQColor(w.vsF1->BackColorSel()), 0x9E9E4Bu);
+    QCOMPARE(kvcolor::FromQColor(w.vsF1->BackColorAlternate()), 0xDDDDB7u);
+    QCOMPARE(kvcolor::FromQColor(w.vsF1->BackColor()), 0xF0F0F0u);
+    QCOMPARE(kvcolor::FromQColor(w.vsF1->ForeColorFixed()), 0xF0F0F0u);
+    QCOMPARE(w.vsF1->FixedCols(), 0);
+}
+
+void KitWindowTest::apostrophesInUserAndCaption() {
+    TestBook book;
+    addRight(book, QStringLiteral("O'Neil"), QStringLiteral("sOrder"), true, false, false);
+    book.LoginAs(QStringLiteral("O'Neil"), QStringLiteral("自定义组"));
+    LoadUserRights(gUserName);
+    KitWindow w;
+    w.Load(QStringLiteral("Sale"), QStringLiteral("新增保存修改"), QStringLiteral("客户'资料"));
+    QCOMPARE(captionsByIndex(w), (QStringList{"退出", "保存", "修改"}));
+    QCOMPARE(book.Count(QStringLiteral("cWorkingLog"),
+                        QStringLiteral("worksort='客户''资料' AND username='O''Neil' AND workstate='打开窗体'")),
+             1);
+}
+
+void KitWindowTest::lockAndUnlock() {
+    TestBook book;
+    book.LoginAs();
+    KitWindow w;
+    w.Load(QStringLiteral("Sale"), QStringLiteral("修改"));
+    LockControls(&w, true);
+    QVERIFY(w.kvtCustID->Locked());
+    QVERIFY(w.kvtItem->Locked());
+    QVERIFY(w.txtMemo->isReadOnly());
+    QVERIFY(w.rtbNote->isReadOnly());
+    QCOMPARE(w.vsF1->Editable(), 0);
+    QVERIFY(w.chkStop->isEnabled());
+    QVERIFY(w.kvbGroup[1]->Enable());
+    // The inner edit of a kvText is the kvText's part, not a box of its own.
+    QVERIFY(w.kvtCustID->TextBox()->isReadOnly());
+
+    LockControls(&w, false);
+    QVERIFY(!w.kvtCustID->Locked());
+    QVERIFY(!w.txtMemo->isReadOnly());
+    QVERIFY(!w.rtbNote->isReadOnly());
+    QVERIFY(w.vsF1->Editable() != 0);
+    // Unlocked boxes take typing again.
+    drive::Show(&w);
+    drive::Type(&w, QStringLiteral("kvtCustID"), QStringLiteral("C9"));
+    QCOMPARE(w.kvtCustID->Text(), QStringLiteral("C9"));
+}
+
+void KitWindowTest::gridSetUp() {
+    QWidget small;   // 4000 twips wide: the grid is neither moved nor widened
+    geom::Resize(&small, 4000, 3000);
+    FlexGrid g(&small);
+    geom::SetGeometry(&g, 300, 0, 3500, 2000);
+    g.SetCols(5);
+    g.SetRows(3);
+    QString marks = QStringLiteral("  <>^ ");
+    SetGridFormat(&g, marks, false);
+    QCOMPARE(marks, QStringLiteral("<>^"));
+    QCOMPARE(geom::Left(&g), 300);
+    QCOMPARE(geom::Width(&g), 3500);
+    QCOMPARE(g.ColAlignment(0), int(flexAlignLeftCenter));
+    QCOMPARE(g.ColAlignment(1), int(flexAlignRightCenter));
+    for (int c = 2; c < 5; ++c) {
+        QCOMPARE(g.ColAlignment(c), int(flexAlignCenterCenter));
+        QCOMPARE(g.FixedAlignment(c), int(flexAlignCenterCenter));
+    }
+    QCOMPARE(g.ScrollBars(), int(flexScrollBarBoth));
+    QVERIFY(g.ExtendLastCol());
+    // Empty rows fill the visible height: 2000 / 270.
+    QCOMPARE(g.Rows(), 7);
+
+    // In a large container the grid moves to 100 and takes its width less
+    // 260; four columns 1000:1000:2000:4000 share the 6000 twips.
+    QWidget large;
+    geom::Resize(&large, 6260, 4000);
+    FlexGrid h(&large);
+    geom::SetGeometry(&h, 700, 200, 3000, 3000);
+    h.SetCols(4);
+    h.SetRows(2);
+    h.SetColWidth(0, 1000);
+    h.SetColWidth(1, 1000);
+    h.SetColWidth(2, 2000);
+    h.SetColWidth(3, 4000);
+    SetGridFormat(&h, QString(), false);
+    QCOMPARE(geom::Left(&h), 100);
+    QCOMPARE(geom::Width(&h), 6000);
+    QCOMPARE(h.ColWidth(0), 717);
+    QCOMPARE(h.ColWidth(1), 717);
+    QCOMPARE(h.ColWidth(2), 1495);
+    QCOMPARE(h.ColWidth(3), 1495);
+
+    // keepPlace leaves the grid where it stands.
+    FlexGrid k(&large);
+    geom::SetGeometry(&k, 700, 200, 3000, 3000);
+    SetGridFormat(&k, QString(), true);
+    QCOMPARE(geom::Left(&k), 700);
+    QCOMPARE(geom::Width(&k), 3000);
+
+    // Rows that already fill the grid stay as many; the room leaves 270 for the scroll bar.
+    FlexGrid full(&small);
+    geom::SetGeometry(&full, 0, 0, 3000, 1000);
+    full.SetCols(2);
+    full.SetRows(20);
+    full.SetColWidth(0, 1000);
+    full.SetColWidth(1, 1000);
+    SetGridFormat(&full, QString(), false);
+    QCOMPARE(full.Rows(), 20);
+    QCOMPARE(full.ColWidth(0), int(0.5 * (3000 - 270 - 12)));
+}
+
+void KitWindowTest::gridFitsItsContainer() {
+    QWidget pane;
+    geom::Resize(&pane, 6000, 4000);
+    FlexGrid g(&pane);
+    g.SetCols(3);
+    g.SetRows(5);
+    for (int c = 0; c < 3; ++c) g.SetColWidth(c, 1000);
+    g.SetColHidden(2, true);   // hidden columns count in the sum
+    geom::SetGeometry(&g, 0, 0, 100, 1000);   // shorter than 5 rows of 270
+    FitGridToParent(&g, true);
+    QCOMPARE(geom::Left(&g), 1500);
+    QCOMPARE(geom::Width(&g), 3180);
+    QCOMPARE(g.ScrollBars(), int(flexScrollBarVertical));
+
+    geom::SetGeometry(&g, 0, 0, 100, 3000);   // taller than its rows: no scroll bar
+    FitGridToParent(&g, false, &pane);
+    QCOMPARE(geom::Width(&g), 3000);
+    QCOMPARE(g.ScrollBars(), int(flexScrollBarNone));
+
+    for (int c = 0; c < 3; ++c) g.SetColWidth(c, 2500);   // wider than the pane
+    FitGridToParent(&g, true);
+    QCOMPARE(geom::Left(&g), 10);
+    QCOMPARE(geom::Width(&g), 5980);
+    QCOMPARE(g.ScrollBars(), int(flexScrollBarBoth));
+}
+
+void KitWindowTest::screenshot() {
+    TestBook book;
+    book.LoginAs();
+    KitWindow w;
+    w.Load(QStringLiteral("Sale"), QStringLiteral("新增保存删除打印修改清除审核首张上张下张末张帮助"));
+    w.lblCust->setText(QStringLiteral("客户"));
+    w.vsF1->SetFormatString(QStringLiteral("<编号|<名称|>数量|>金额"));
+    SetGridFormat(w.vsF1, QStringLiteral("<<>>"), false);
+    drive::Show(&w);
+    drive::Type(&w, QStringLiteral("kvtCustID"), QStringLiteral("C001"));
+    drive::Type(&w, QStringLiteral("txtMemo"), QStringLiteral("急件"));
+    const QImage shot = w.grab().toImage();
+    // The toolbar shows its pictures: the exit button's face is not one flat colour.
+    const QRect exitRect = w.kvbGroup[0]->geometry().translated(w.PicTop->pos());
+    QSet<QRgb> colours;
+    for (int y = exitRect.top(); y <= exitRect.bottom(); ++y)
+        for (int x = exitRect.left(); x <= exitRect.right(); ++x) colours.insert(shot.pixel(x, y));
+    QVERIFY(colours.size() > 10);
+    const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/kit.png"));
+}
+
+QTEST_MAIN(KitWindowTest)
+#include "test_kit_window.moc"
