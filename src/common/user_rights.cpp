@@ -4,6 +4,11 @@
 #include "common/login_state.h"
 
 void LoadUserRights(const QString& userName) {
+    if (!gConn) {
+        gRights.clear();
+        return;
+    }
+    if (!gConn->IsOpen()) gConn->Open();
     // The name is bound, so a name with an apostrophe is looked up like any other.
     Recordset rs = gConn->OpenRecordset(
         QStringLiteral(" select MenuKey,IsReadable,IsEditable,IsDeletable,IsAddNew,MenuID,MenuName "
