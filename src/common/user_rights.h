@@ -6,8 +6,9 @@
 #include <QString>
 
 // Loads the readable guserform rows of the user (name trimmed) into gRights,
-// in the order the query returns them; none leaves gRights empty. A database
-// failure throws DbError to the caller.
+// in the order the query returns them; none leaves gRights empty. A closed
+// book connection is opened again; without one gRights is emptied. A
+// database failure throws DbError to the caller.
 void LoadUserRights(const QString& userName);
 
 // Whether the user may use a right of the window of menuKey: "IsEditable",
