@@ -1,0 +1,336 @@
+#include "accounting/auto_voucher.h"
+
+#include "accounting/line_lists.h"
+#include "accounting/posting_messages.h"
+#include "accounting/posting_rules.h"
+#include "accounting/stock_ledger.h"
+#include "accounting/voucher_lines.h"
+#include "accounting/voucher_numbers.h"
+#include "common/field_value.h"
+#include "common/login_state.h"
+#include "common/money.h"
+#include "common/text_procs.h"
+#include "common/work_log.h"
+#include "platform/runtime/runtime.h"
+
+#include <QVector>
+
+using posting::AppendPiece;
+using posting::BindText;
+using posting::NumberPiece;
+using posting::SplitParts;
+
+namespace {
+
+bool IsOneOf(const QString& code, std::initializer_list<const char*> codes) {
+    for (const char* c : codes)
+        if (code == QLatin1String(c)) return true;
+    return false;
+}
+
+// The document voucher of a code: its word and number, the accounts of its
+// first (debit) and last (credit) line, and its summary.
+struct DocVoucher {
+    bool known = false;
+    QString word;
+    qint32 number = 0;
+    QString debit;
+    QString credit;
+    QString summary;
+};
+
+DocVoucher PlanDocVoucher(const QString& code, const PostRule& rule, bool returnFlag) {
+    DocVoucher v;
+    v.known = true;
+    v.word = rule.SRVoucher;
+    v.number = rule.SRVoucherNo;
+    v.summary = rule.PostName;
+    const auto cpl = [&] {
+        v.word = rule.CPLVoucher;
+        v.number = rule.CPLVoucherNo;
+    };
+    if (IsOneOf(code, {"1001", "1005"})) {
+        v.debit = rule.PartnerAccID;
+        v.credit = rule.RevenueAccID;
+    } else if (code == QLatin1String("1002")) {
+        v.debit = rule.SRAccID;
+        v.credit = rule.PartnerAccID;
+    } else if (code == QLatin1String("1003")) {
+        v.debit = rule.RevenueAccID;
+        if (returnFlag) {
+            v.credit = rule.PartnerAccID;
+            v.summary = QStringLiteral("冲减结转成本_冲减应收账款");
+        } else {
+            cpl();
+            v.credit = rule.CPLAccID;
+            v.summary = QStringLiteral("冲减结转成本_退还客户现金");
+        }
+    } else if (code == QLatin1String("1004")) {
+        v.debit = rule.SRAccID;
+        v.credit = rule.RevenueAccID;
+    } else if (IsOneOf(code, {"2001", "2005"})) {
+        v.debit = rule.SRAccID;
+        v.credit = rule.PartnerAccID;
+    } else if (code == QLatin1String("2002")) {
+        v.debit = rule.PartnerAccID;
+        v.credit = rule.SRAccID;
+    } else if (code == QLatin1String("2003")) {
+        v.credit = rule.SRAccID;
+        if (returnFlag) {
+            v.debit = rule.PartnerAccID;
+            v.summary = rule.PostName + QStringLiteral("_直接出库");
+        } else {
+            cpl();
+            v.debit = rule.CPLAccID;
+            v.summary = rule.PostName + QStringLiteral("_退现金");
+        }
+    } else if (IsOneOf(code, {"3001", "3002", "3003", "3004", "3005", "3006", "3007"})) {
+        v.debit = rule.SRAccID;
+        v.credit = rule.CPLAccID;
+    } else {
+        v.known = false;   // no document voucher for any other code
+    }
+    return v;
+}
+
+// The cost voucher's two accounts: a sale or a receipt debits the cost rule's
+// first account, a return its second.
+void CostAccounts(const QString& code, const PostRule& cost, QString* debit, QString* credit) {
+    const bool isReturn = code == QLatin1String("1003");
+    *debit = isReturn ? cost.CPLAccID : cost.SRAccID;
+    *credit = isReturn ? cost.SRAccID : cost.CPLAccID;
+}
+
+// A stopped or resumed sales order comes without lines; its open lines are
+// read from the order so that its tax is split per item as at the audit, and
+// the order's invoice kind applies when none is passed. Amounts are negated
+// for a stop.
+void ReadOpenOrderLines(const QString& orderNo, bool reverse, QString* items, QString* qtys, QString* amounts,
+                        QString* invoiceType) {
+    if (IsBlank(*invoiceType)) {
+        Recordset rs = gConn->OpenRecordset(QStringLiteral("Select InvoiceType From sOrder Where SaleOrderID=?"),
+                                            {BindText(orderNo)});
+        if (!rs.IsEOF()) *invoiceType = FieldValue(rs.Fields(0)).toString();
+    }
+    Recordset rs = gConn->OpenRecordset(
+        QStringLiteral("Select ItemId,Qty,QtyShiped,Price From sOrderDetail Where SaleOrderID=? Order By RowID"),
+        {BindText(orderNo)});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const double open = FieldValue(rs.Fields(1)).toDouble() - FieldValue(rs.Fields(2)).toDouble();
+        const double value = ToMoney(open * FieldValue(rs.Fields(3)).toDouble());
+        if (value == 0) continue;
+        AppendPiece(*items, FieldValue(rs.Fields(0)).toString());
+        AppendPiece(*qtys, NumberPiece(open));
+        AppendPiece(*amounts, NumberPiece(reverse ? -value : value));
+    }
+}
+
+struct VoucherKey {
+    int year = 0;
+    int period = 0;
+    QString word;
+    QString number;
+};
+
+// The earlier vouchers of a document with the given summary that are neither
+// reversed nor reversals themselves, the latest first.
+QVector<VoucherKey> EarlierVouchers(const QString& summary, const QString& docNo) {
+    QVector<VoucherKey> keys;
+    Recordset rs = gConn->OpenRecordset(
+        QStringLiteral("Select [Year],Period,VoucherType,TransID,max(AutoID) AS LastLine From aVoucher "
+                       "Where DataSourceID=? and [DataSource]=? and IFNULL([flag],0)=0 and IFNULL(IfLogout,0)=0 "
+                       "Group By [Year],Period,VoucherType,TransID Order By LastLine DESC"),
+        {BindText(docNo), BindText(summary)});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        keys.append({FieldValue(rs.Fields(0)).toInt(), FieldValue(rs.Fields(1)).toInt(),
+                     FieldValue(rs.Fields(2)).toString(), FieldValue(rs.Fields(3)).toString()});
+    return keys;
+}
+
+void MarkReversed(const QVector<VoucherKey>& keys) {
+    for (const VoucherKey& key : keys)
+        gConn->Execute(QStringLiteral("Update aVoucher Set IfLogout=1 Where [Year]=? and Period=? and VoucherType=? "
+                                      "and TransID=?"),
+                       {key.year, key.period, key.word, key.number});
+}
+
+QString Reference(const QVector<VoucherKey>& keys) {
+    return keys.isEmpty() ? QString() : keys.first().word + u'_' + keys.first().number;
+}
+
+const char* const kYearMessage = "当前年度与当前会计年度不符,不能生成会计凭证。";
+const char* const kPeriodMessage = "当前月份与当前会计期间不符，不能生成会计凭证。";
+const char* const kNoWordMessage = "自动转账凭证类型没有指定,系统无法生成有效的凭证。";
+const char* const kNumberMessage = "自动转账凭证号错误,系统无法生成有效的凭证。";
+
+} // namespace
+
+void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QString& docNo, double amount,
+                     const QString& docDate, bool returnFlag, const QString& payMethodID, bool reverse,
+                     const QString& invoiceType, const QString& itemList, const QString& qtyList,
+                     const QString& amountList, const QString& taxCode) {
+    if (!gIsCombine || IsBlank(bizCode) || amount == 0) return;
+    const QString code = BindText(bizCode);
+    const QChar area = code.at(0);
+
+    // Messages wait until the transaction has ended, so none holds the book locked.
+    PostingMessageDefer messages;
+    int level = 0;
+    const auto abandon = [&] {
+        if (level <= 0) return;
+        try {
+            while (gConn->TransDepth() >= level) gConn->RollbackTrans();
+        } catch (const DbError&) {
+        }
+        level = 0;
+    };
+    const auto refuse = [&](const char* text) {
+        abandon();
+        ShowPostingMessage(QString::fromUtf8(text));
+    };
+
+    try {
+        const double signedAmount = reverse ? -amount : amount;
+
+        short year = gCurYear, period = gCurPeriod;
+        QString date;
+        if (IsBlank(docDate)) {
+            date = rt::Format(rt::Today(), QStringLiteral("yyyy-mm-dd"));
+        } else {
+            date = rt::Format(docDate, QStringLiteral("yyyy-mm-dd"));
+            const int y = GetDateYear(date);
+            if (y != gCurYear) return refuse(kYearMessage);
+            year = short(y);
+            const int p = GetDatePeriod(year, date);
+            if (p != gCurPeriod) return refuse(kPeriodMessage);
+            period = short(p);
+        }
+        date = FormatDateCn(date);
+
+        QString items = itemList, qtys = qtyList, amounts = amountList, invoice = invoiceType;
+        if (code == QLatin1String("1001") && IsBlank(items) && IsBlank(qtys) && IsBlank(amounts))
+            ReadOpenOrderLines(docNo, reverse, &items, &qtys, &amounts, &invoice);
+
+        // The voucher numbers are drawn inside the transaction that writes the
+        // vouchers, so no other voucher can take them meanwhile.
+        level = gConn->BeginTrans();
+
+        const PostRule doc = GetPostRule(code, partnerID, year, period, payMethodID);
+        bool docCheck = false;
+        if (doc.IsAutoPost) {
+            if (IsBlank(doc.SRVoucher) && IsBlank(doc.CPLVoucher)) return refuse(kNoWordMessage);
+            const bool srUsable = IsBlank(doc.SRVoucher) || doc.SRVoucherNo > 0;
+            const bool cplUsable = IsBlank(doc.CPLVoucher) || doc.CPLVoucherNo > 0;
+            if (!srUsable && !cplUsable) return refuse(kNumberMessage);
+            docCheck = CheckDocPostSet(code, doc, returnFlag);
+        }
+        const DocVoucher plan = PlanDocVoucher(code, doc, returnFlag);
+
+        QString costCode;
+        if (IsOneOf(code, {"1003", "1004", "1005"}))
+            costCode = QStringLiteral("1006");
+        else if (code == QLatin1String("2005") && !doc.IsAutoPost)
+            costCode = QStringLiteral("2006");
+        PostRule cost = GetPostRule(costCode, partnerID, year, period, QString());
+        bool costCheck = false;
+        if (cost.IsAutoPost) {
+            if (!IsBlank(cost.SRVoucher) && cost.SRVoucherNo < 1) return refuse(kNumberMessage);
+            // The cost voucher never takes the document voucher's number.
+            if (doc.IsAutoPost && plan.known && cost.SRVoucher == plan.word && cost.SRVoucherNo == plan.number)
+                ++cost.SRVoucherNo;
+            costCheck = CheckCostPostSet(code, cost);
+        }
+
+        // Tax, for the sales and purchase codes.
+        bool taxFlag = false, taxOnDebit = false;
+        double taxTotal = 0;
+        QString lineTaxes, lineRates, mergedAccounts, mergedAmounts;
+        if (area == u'1' || area == u'2') {
+            taxFlag = GetTaxpayerKind() != QStringLiteral("小规模纳税人") && invoice != QStringLiteral("普通发票");
+            if (IsOneOf(code, {"1002", "2002"})) taxFlag = false;
+            if (IsOneOf(code, {"1005", "2005"}) && !doc.IsAutoPost) taxFlag = false;
+            if (area == u'2' && IsBlank(taxCode)) taxFlag = false;
+            const QStringList perLine =
+                SplitParts(area == u'1' ? BuildTaxLines(items, amounts) : GetTaxAccount(items, amounts, taxCode), 3);
+            lineTaxes = perLine[1];
+            lineRates = perLine[2];
+            const QStringList merged = SplitParts(MergeVoucherLines(perLine[0], lineTaxes), 2);
+            mergedAccounts = merged[0];
+            mergedAmounts = merged[1];
+            if (taxFlag) {
+                taxOnDebit = IsOneOf(code, {"2001", "2005", "1003"});
+                taxTotal = SumLineAmounts(mergedAmounts);
+            }
+        }
+        const double net = RoundTo(signedAmount - taxTotal, 2);
+
+        // The value of each line: sales at the ledger's average cost before this
+        // document moves it, purchases without their tax, stock documents as passed.
+        const QString costLines = area == u'1'   ? BuildCostLines(items, qtys)
+                                  : area == u'2' ? JoinLineParts(amounts, lineRates)
+                                                 : amounts;
+        const double costTotal = SumLineAmounts(costLines);
+
+        double first = signedAmount, last = signedAmount;
+        if (taxFlag && taxOnDebit)
+            first = net;
+        else if (taxFlag)
+            last = net;
+
+        // A reversal reverses the document's vouchers written so far.
+        QVector<VoucherKey> earlierDoc, earlierCost;
+        if (reverse) {
+            if (doc.IsAutoPost && plan.known) earlierDoc = EarlierVouchers(plan.summary, docNo);
+            if (cost.IsAutoPost) earlierCost = EarlierVouchers(cost.PostName, docNo);
+        }
+
+        if (doc.IsAutoPost && plan.known) {
+            const bool check = docCheck && first != 0 && last != 0 && !(taxFlag && taxTotal == 0);
+            const VoucherHead head{plan.word, QString::number(plan.number), date,     plan.summary, year,
+                                   period,    !check,                       reverse, docNo,        Reference(earlierDoc)};
+            if (first != 0) WriteVoucherLine(head, 1, plan.debit, first, 0);
+            const qint32 taxLast = InsertTaxLines(head, taxFlag, taxOnDebit, mergedAccounts, mergedAmounts);
+            if (last != 0) WriteVoucherLine(head, taxLast + 1, plan.credit, 0, last);
+            MarkReversed(earlierDoc);
+        }
+
+        if (cost.IsAutoPost) {
+            const double costAmount = area == u'2' && IsBlank(taxCode) ? net : costTotal;
+            if (costAmount != 0) {
+                QString debit, credit;
+                CostAccounts(code, cost, &debit, &credit);
+                const VoucherHead head{cost.SRVoucher, QString::number(cost.SRVoucherNo), date,  cost.PostName, year,
+                                       period,         !costCheck, reverse, docNo, Reference(earlierCost)};
+                WriteVoucherLine(head, 1, debit, costAmount, 0);
+                WriteVoucherLine(head, 2, credit, 0, costAmount);
+                MarkReversed(earlierCost);
+            }
+        }
+
+        // The stock ledger records the movement under the voucher it belongs to.
+        QString ledgerWord, ledgerNo;
+        if (cost.IsAutoPost) {
+            ledgerWord = cost.SRVoucher;
+            ledgerNo = QString::number(cost.SRVoucherNo);
+        } else if (doc.IsAutoPost && plan.known) {
+            ledgerWord = plan.word;
+            ledgerNo = QString::number(plan.number);
+        }
+        QString ledgerItems = items, ledgerQtys = qtys, ledgerAmounts = amounts, ledgerValues = costLines,
+                ledgerTaxes = lineTaxes, ledgerRates = lineRates;
+        RecordStockActivity(code, partnerID, docNo, ledgerWord, ledgerNo, date, ledgerItems, ledgerQtys,
+                            ledgerAmounts, ledgerValues, ledgerTaxes, ledgerRates);
+
+        gConn->CommitTrans();
+        level = 0;
+    } catch (const std::exception& e) {
+        // The document stays saved; the voucher's own work is undone and the
+        // user learns why, and so does the work log.
+        abandon();
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        QString text = QStringLiteral("错误号: ") + QString::number(db ? db->number : DbError::kFail) +
+                       QStringLiteral("  错误描述: ") + (db ? db->description : QString::fromUtf8(e.what()));
+        ShowPostingMessage(text);
+        WriteWorkLog(QStringLiteral("自动转账凭证 %1 %2").arg(code, BindText(docNo)), opAdd, text);
+    }
+}

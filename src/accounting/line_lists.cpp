@@ -1,0 +1,109 @@
+#include "accounting/line_lists.h"
+
+#include "common/text_procs.h"
+#include "platform/db/db_error.h"
+#include "platform/runtime/runtime.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+namespace posting {
+
+bool LineList::Finished() const {
+    for (qsizetype i = pos_; i < text_.size(); ++i)
+        if (text_[i] != u' ') return false;
+    return true;
+}
+
+QString LineList::Next() {
+    if (pos_ >= text_.size()) return QString();
+    const qsizetype bar = text_.indexOf(u'|', pos_);
+    QString piece;
+    if (bar < 0) {
+        piece = text_.mid(pos_);
+        pos_ = text_.size();
+    } else {
+        piece = text_.mid(pos_, bar - pos_);
+        pos_ = bar + 1;
+    }
+    return piece;
+}
+
+double LineList::NextNumber() { return PieceNumber(Next()); }
+
+QString TakeFirstPiece(QString& list) {
+    const qsizetype bar = list.indexOf(u'|');
+    QString piece;
+    if (bar < 0) {
+        piece = list;
+        list.clear();
+    } else {
+        piece = list.left(bar);
+        list.remove(0, bar + 1);
+    }
+    return piece;
+}
+
+double PieceNumber(const QString& piece) { return rt::ToDouble(MoneyToNumText(piece)); }
+
+QString NumberPiece(double value) { return rt::NumberText(value); }
+
+QStringList SplitParts(const QString& text, int parts) {
+    QStringList out;
+    qsizetype at = 0;
+    bool cut = false;   // no separator left: the remaining parts are empty
+    for (int i = 0; i < parts; ++i) {
+        if (cut) {
+            out.append(QString());
+        } else if (i == parts - 1) {
+            out.append(text.mid(at));
+        } else {
+            const qsizetype sep = text.indexOf(kPartSeparator, at);
+            if (sep < 0) {
+                out.append(text.mid(at));
+                cut = true;
+            } else {
+                out.append(text.mid(at, sep - at));
+                at = sep + kPartSeparator.size();
+            }
+        }
+    }
+    return out;
+}
+
+QString BindText(const QString& text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == u' ') ++b;
+    while (e > b && text[e - 1] == u' ') --e;
+    return text.mid(b, e - b);
+}
+
+QString CodeKey(const QString& code) {
+    QString key = code;
+    for (QChar& ch : key)
+        if (ch >= u'A' && ch <= u'Z') ch = QChar(ch.unicode() + 32);
+    return key;
+}
+
+QString CodesJson(const QString& list) {
+    QJsonArray codes;
+    QSet<QString> seen;
+    LineList pieces(list);
+    while (!pieces.Finished()) {
+        const QString code = pieces.Next();
+        if (IsBlank(code)) continue;
+        if (seen.contains(code)) continue;
+        seen.insert(code);
+        codes.append(code);
+    }
+    return QString::fromUtf8(QJsonDocument(codes).toJson(QJsonDocument::Compact));
+}
+
+double TaxInAmount(double amount, double rate) {
+    const double divisor = rate + 1;
+    if (divisor == 0) throw DbError(11, QStringLiteral("除数为零"));
+    return RoundTo(rate * (amount / divisor), 2);
+}
+
+} // namespace posting

@@ -1,0 +1,146 @@
+#include "accounting/posting_rules.h"
+
+#include "accounting/line_lists.h"
+#include "accounting/posting_messages.h"
+#include "accounting/voucher_numbers.h"
+#include "common/field_value.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+
+using posting::BindText;
+
+namespace {
+
+QString TextOf(const Recordset& rs, const char* column) {
+    return FieldValue(rs.Fields(QString::fromLatin1(column))).toString();
+}
+
+bool BeginsWith(const QString& account, const QString& code) { return account.left(code.size()) == code; }
+
+} // namespace
+
+PostRule GetPostRule(const QString& bizCode, const QString& partnerID, short& year, short& period,
+                     const QString& payMethodID) {
+    PostRule rule;
+    if (IsBlank(bizCode)) return rule;
+    {
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("Select IsAutoPost,SRVoucher,SRAccID,CPLVoucher,CPLAccID,PostName "
+                           "From aPostSet Where PostID=?"),
+            {BindText(bizCode)});
+        if (rs.IsEOF() || !FieldValue(rs.Fields(QStringLiteral("IsAutoPost"))).toBool()) return rule;
+        rule.IsAutoPost = true;
+        rule.SRVoucher = TextOf(rs, "SRVoucher");
+        rule.SRAccID = TextOf(rs, "SRAccID");
+        rule.CPLVoucher = TextOf(rs, "CPLVoucher");
+        rule.CPLAccID = TextOf(rs, "CPLAccID");
+        rule.PostName = TextOf(rs, "PostName");
+    }
+    if (!IsBlank(rule.SRVoucher)) rule.SRVoucherNo = GetNextVoucherNo(rule.SRVoucher, year, period).toInt();
+    if (!IsBlank(rule.CPLVoucher)) {
+        // Nothing is written between the two draws, so one word gives one number.
+        rule.CPLVoucherNo = rule.CPLVoucher == rule.SRVoucher
+                                ? rule.SRVoucherNo
+                                : GetNextVoucherNo(rule.CPLVoucher, year, period).toInt();
+    }
+
+    const QChar area = BindText(bizCode).at(0);
+    if (area == u'1' && !IsBlank(partnerID)) {
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("Select AccRevenue,AccReceivable From sCustomers Where CustID=?"), {BindText(partnerID)});
+        if (!rs.IsEOF()) {
+            rule.RevenueAccID = TextOf(rs, "AccRevenue");
+            rule.PartnerAccID = TextOf(rs, "AccReceivable");
+        }
+    } else if (area == u'2' && !IsBlank(partnerID)) {
+        Recordset rs = gConn->OpenRecordset(QStringLiteral("Select GLAccNo From pSuppliers Where SupplierNo=?"),
+                                            {BindText(partnerID)});
+        if (!rs.IsEOF()) rule.PartnerAccID = TextOf(rs, "GLAccNo");
+    }
+    if (!IsBlank(payMethodID)) {
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("Select CashBank,PayMentID From aPayTerms Where PayMentID=?"), {BindText(payMethodID)});
+        if (!rs.IsEOF()) rule.SRAccID = TextOf(rs, "CashBank");
+    }
+    for (QString* account : {&rule.SRAccID, &rule.CPLAccID, &rule.RevenueAccID, &rule.PartnerAccID})
+        if (!IsLastLevelAcc(*account)) account->clear();
+    return rule;
+}
+
+short GetVoucherWordKind(const QString& voucherWord) {
+    if (voucherWord == QStringLiteral("银收") || voucherWord == QStringLiteral("现收") ||
+        voucherWord == QStringLiteral("收"))
+        return 1;
+    if (voucherWord == QStringLiteral("银付") || voucherWord == QStringLiteral("现付") ||
+        voucherWord == QStringLiteral("付"))
+        return 2;
+    if (voucherWord == QStringLiteral("转账") || voucherWord == QStringLiteral("转")) return 3;
+    return 4;
+}
+
+bool CheckAutoPostSet(const QString& voucherWord, const QString& debitAccID, const QString& creditAccID) {
+    const QString cash = GetCashBankAccID(true);
+    const QString bank = GetCashBankAccID(false);
+    if (IsBlank(voucherWord)) return false;
+    bool fits = true;
+    if (IsBlank(debitAccID) || IsBlank(creditAccID)) {
+        fits = false;
+    } else {
+        const auto cashOrBank = [&](const QString& account, const QString& word, const QString& cashWord,
+                                    const QString& bankWord) {
+            if (word == cashWord) return BeginsWith(account, cash);
+            if (word == bankWord) return BeginsWith(account, bank);
+            return BeginsWith(account, cash) || BeginsWith(account, bank);
+        };
+        switch (GetVoucherWordKind(voucherWord)) {
+        case 1:
+            fits = cashOrBank(debitAccID, voucherWord, QStringLiteral("现收"), QStringLiteral("银收"));
+            break;
+        case 2:
+            fits = cashOrBank(creditAccID, voucherWord, QStringLiteral("现付"), QStringLiteral("银付"));
+            break;
+        case 3:
+            fits = !(BeginsWith(debitAccID, cash) || BeginsWith(debitAccID, bank) || BeginsWith(creditAccID, cash) ||
+                     BeginsWith(creditAccID, bank));
+            break;
+        default:
+            break;
+        }
+    }
+    if (!fits) ShowPostingMessage(QStringLiteral("自动转账设置有错误，转账后的凭证将不能进行审核过账。"));
+    return fits;
+}
+
+bool CheckDocPostSet(const QString& bizCode, const PostRule& rule, bool returnFlag) {
+    if (!rule.IsAutoPost) return false;
+    const QString code = BindText(bizCode);
+    const auto is = [&](std::initializer_list<const char*> codes) {
+        for (const char* c : codes)
+            if (code == QLatin1String(c)) return true;
+        return false;
+    };
+    if (is({"1001", "1005"})) return CheckAutoPostSet(rule.SRVoucher, rule.PartnerAccID, rule.RevenueAccID);
+    if (is({"1002"})) return CheckAutoPostSet(rule.SRVoucher, rule.SRAccID, rule.PartnerAccID);
+    if (is({"1003"}))
+        return returnFlag ? CheckAutoPostSet(rule.SRVoucher, rule.RevenueAccID, rule.PartnerAccID)
+                          : CheckAutoPostSet(rule.CPLVoucher, rule.RevenueAccID, rule.CPLAccID);
+    if (is({"1004"})) return CheckAutoPostSet(rule.SRVoucher, rule.SRAccID, rule.RevenueAccID);
+    if (is({"2001", "2005"})) return CheckAutoPostSet(rule.SRVoucher, rule.SRAccID, rule.PartnerAccID);
+    if (is({"2002"})) return CheckAutoPostSet(rule.SRVoucher, rule.PartnerAccID, rule.SRAccID);
+    if (is({"2003"}))
+        return returnFlag ? CheckAutoPostSet(rule.SRVoucher, rule.PartnerAccID, rule.SRAccID)
+                          : CheckAutoPostSet(rule.CPLVoucher, rule.CPLAccID, rule.SRAccID);
+    if (is({"3001", "3003", "3004", "3005"})) return CheckAutoPostSet(rule.SRVoucher, rule.SRAccID, rule.CPLAccID);
+    if (is({"3002", "3006", "3007"})) return CheckAutoPostSet(rule.SRVoucher, rule.CPLAccID, rule.SRAccID);
+    return false;
+}
+
+bool CheckCostPostSet(const QString& bizCode, const PostRule& costRule) {
+    if (!costRule.IsAutoPost) return false;
+    const QString code = BindText(bizCode);
+    if (code == QLatin1String("1004") || code == QLatin1String("1005") || code == QLatin1String("2005"))
+        return CheckAutoPostSet(costRule.SRVoucher, costRule.SRAccID, costRule.CPLAccID);
+    if (code == QLatin1String("1003") || code == QLatin1String("2003"))
+        return CheckAutoPostSet(costRule.SRVoucher, costRule.CPLAccID, costRule.SRAccID);
+    return false;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Posting rules: how a business event of a posting code becomes a voucher in
+// integrated mode (the rows of aPostSet), read afresh on every call.
+#include <QString>
+
+// One rule as GetPostRule returns it. A rule that is missing or switched off
+// is the empty record: IsAutoPost false, every text empty, both numbers 0.
+struct PostRule {
+    bool IsAutoPost = false;
+    QString CPLVoucher;        // second voucher word (returns with money refunded)
+    QString CPLAccID;          // second account; empty unless a last-level account
+    QString SRVoucher;         // voucher word of the main voucher
+    QString SRAccID;           // first account, or the settlement method's cash or bank account
+    QString RevenueAccID;      // sales codes: the customer's revenue account
+    QString PartnerAccID;      // the customer's receivable or the supplier's payable account
+    qint32 CPLVoucherNo = 0;   // next number of CPLVoucher (0 when the word is blank)
+    qint32 SRVoucherNo = 0;    // next number of SRVoucher (0 when the word is blank)
+    QString PostName;
+};
+
+// The rule of a posting code, completed with the partner's accounts (sales
+// codes: the customer's, purchase codes: the supplier's), the settlement
+// method's cash or bank account in SRAccID, and the next voucher numbers of
+// its words (year and period as GetNextVoucherNo takes them). Every account
+// that is not a last-level account of the current period comes back empty.
+PostRule GetPostRule(const QString& bizCode, const QString& partnerID, short& year, short& period,
+                     const QString& payMethodID);
+
+// 1 receipt ("银收", "现收", "收"), 2 payment ("银付", "现付", "付"),
+// 3 transfer ("转账", "转"), 4 any other word.
+short GetVoucherWordKind(const QString& voucherWord);
+
+// True when the two accounts fit the voucher word: a receipt debits cash or
+// bank, a payment credits it, a transfer touches neither. False, with the
+// message "自动转账设置有错误，转账后的凭证将不能进行审核过账。", when they do not
+// or an account is blank; false without a message for a blank word.
+bool CheckAutoPostSet(const QString& voucherWord, const QString& debitAccID, const QString& creditAccID);
+
+// Whether the main voucher of the code fits its word (the word and the two
+// sides each code uses); false for a rule that is off and for the cost and
+// expense codes.
+bool CheckDocPostSet(const QString& bizCode, const PostRule& rule, bool returnFlag);
+
+// Whether the cost voucher ("1006" or "2006") of a document code fits its word.
+bool CheckCostPostSet(const QString& bizCode, const PostRule& costRule);

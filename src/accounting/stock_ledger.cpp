@@ -1,0 +1,134 @@
+#include "accounting/stock_ledger.h"
+
+#include "accounting/line_lists.h"
+#include "common/book_settings.h"
+#include "common/field_value.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "platform/runtime/runtime.h"
+
+#include <QHash>
+
+using posting::BindText;
+using posting::CodeKey;
+using posting::PieceNumber;
+using posting::TakeFirstPiece;
+
+namespace {
+
+// A decimals setting as a 16-bit integer; a setting that is no number is an error.
+int Decimals(const char* sysID) {
+    const QString text = GetSysValue(QString::fromLatin1(sysID));
+    if (!rt::IsNumeric(text)) throw DbError(13, QStringLiteral("类型不匹配"));
+    return rt::CInt(rt::ToDouble(text));
+}
+
+struct Balance {
+    double qty = 0;
+    double total = 0;
+};
+
+} // namespace
+
+bool StockLedgerKindOf(const QString& bizCode, StockLedgerKind* kind) {
+    struct Row {
+        const char* code;
+        int type;
+        const char* source;
+        bool isIn;
+    };
+    static const Row rows[] = {
+        {"1004", 2, "现款销售", false},  {"1005", 3, "销售发货", false},  {"1003", 4, "销售退货", true},
+        {"2005", 6, "验收登记", true},   {"2003", 7, "采购退货", false},  {"3001", 8, "盘赢入库", true},
+        {"3002", 9, "盘亏出库", false},  {"3003", 10, "受赠入库", true},  {"3004", 11, "受托入库", true},
+        {"3005", 12, "其他入库", true},  {"3006", 13, "公司自用出库", false}, {"3007", 14, "其他出库", false},
+    };
+    const QString code = BindText(bizCode);
+    for (const Row& row : rows) {
+        if (code == QLatin1String(row.code)) {
+            *kind = {row.type, QString::fromUtf8(row.source), row.isIn};
+            return true;
+        }
+    }
+    return false;
+}
+
+void RecordStockActivity(const QString& bizCode, const QString& partnerID, const QString& docNo,
+                         const QString& voucherWord, const QString& voucherNo, const QString& docDate,
+                         QString& itemList, QString& qtyList, QString& amountList, QString& valueList,
+                         QString& taxList, QString& taxRateList) {
+    StockLedgerKind kind;
+    if (IsBlank(voucherWord) || MoneyToNumText(voucherNo) == QLatin1String("0") || !StockLedgerKindOf(bizCode, &kind))
+        return;
+
+    // The balance rows of the document's items, read once and kept current as
+    // the lines move them, so that each line sees its item's row as it is then.
+    // The first row of an item is the one a search would find.
+    QHash<QString, Balance> balances;
+    {
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("Select ItemID,CurrentQty,CurrentTotal From aAccItems Where iYear=? and iPeriod=? "
+                           "and ItemID IN (SELECT value FROM json_each(?)) Order By rowid"),
+            {int(gCurYear), int(gCurPeriod), posting::CodesJson(itemList)});
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const QString key = CodeKey(FieldValue(rs.Fields(0)).toString());
+            if (!balances.contains(key))
+                balances.insert(key, {FieldValue(rs.Fields(1)).toDouble(), FieldValue(rs.Fields(2)).toDouble()});
+        }
+    }
+
+    bool precisionRead = false;
+    int qtyDecimals = 0, priceDecimals = 0;
+    int rowID = 0;
+    while (!IsBlank(itemList)) {
+        const QString item = TakeFirstPiece(itemList);
+        const double qty = PieceNumber(TakeFirstPiece(qtyList));
+        const double amount = PieceNumber(TakeFirstPiece(amountList));
+        double value = PieceNumber(TakeFirstPiece(valueList));
+        const double tax = PieceNumber(TakeFirstPiece(taxList));
+        const double rate = PieceNumber(TakeFirstPiece(taxRateList));
+        ++rowID;
+
+        const QString key = CodeKey(item);
+        auto balance = balances.find(key);
+        const bool hasRow = balance != balances.end();
+        // An issue that empties the stock takes its whole remaining value.
+        if (!kind.isIn && hasRow && balance->qty == qty) value = balance->total;
+
+        // The figures go into the columns of the movement's direction, 0 into the others.
+        const auto inCol = [&](double v) { return kind.isIn ? v : 0.0; };
+        const auto outCol = [&](double v) { return kind.isIn ? 0.0 : v; };
+        gConn->Execute(
+            QStringLiteral("Insert Into aAccActivities (iYear,iPeriod,IsCreateVoucher,VoucherWord,VoucherID,OrderID,"
+                           "iType,ItemID,RowID,Corp,iDate,DataSource,InQty,OutQty,InTotal,OutTotal,"
+                           "InAllTotal,OutAllTotal,InTax,OutTax,TaxRate) "
+                           "Values (?,?,1,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {int(gCurYear), int(gCurPeriod), BindText(voucherWord), BindText(voucherNo), BindText(docNo), kind.type,
+             BindText(item), rowID, BindText(partnerID), BindText(docDate), kind.dataSource, inCol(qty), outCol(qty),
+             inCol(value), outCol(value), inCol(amount), outCol(amount), inCol(tax), outCol(tax), rate});
+
+        if (!precisionRead) {
+            qtyDecimals = Decimals("QuantityPrecision");
+            priceDecimals = Decimals("PricePrecison");
+            precisionRead = true;
+        }
+        const double sign = kind.isIn ? 1 : -1;
+        const Balance before = hasRow ? *balance : Balance{};
+        const double newQty = hasRow ? before.qty + sign * qty : sign * qty;
+        const double newTotal = hasRow ? before.total + sign * value : sign * value;
+        const double q = RoundTo(newQty, qtyDecimals);
+        const double t = RoundTo(newTotal, 2);
+        const double unitCost = q > 0 ? RoundTo(t / q, priceDecimals) : 0;
+        if (hasRow) {
+            gConn->Execute(QStringLiteral("Update aAccItems Set CurrentQty=?,CurrentTotal=?,iCost=? "
+                                          "Where iYear=? and iPeriod=? and ItemID=?"),
+                           {q, t, unitCost, int(gCurYear), int(gCurPeriod), item});
+            *balance = {q, t};
+        } else {
+            gConn->Execute(QStringLiteral("Insert Into aAccItems (iYear,iPeriod,ItemID,BeginQty,CurrentQty,BeginTotal,"
+                                          "CurrentTotal,iCost) Values (?,?,?,0,?,0,?,?)"),
+                           {int(gCurYear), int(gCurPeriod), item, q, t, unitCost});
+            balances.insert(key, {q, t});
+        }
+    }
+}

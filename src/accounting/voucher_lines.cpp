@@ -1,0 +1,215 @@
+#include "accounting/voucher_lines.h"
+
+#include "accounting/line_lists.h"
+#include "common/field_value.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+
+#include <QVector>
+
+using posting::AppendPiece;
+using posting::BindText;
+using posting::CodeKey;
+using posting::CodesJson;
+using posting::kPartSeparator;
+using posting::LineList;
+using posting::NumberPiece;
+using posting::TaxInAmount;
+
+namespace {
+
+struct TaxItem {
+    QString account;
+    double rate = 0;
+};
+
+QString JoinThree(const QString& a, const QString& b, const QString& c) {
+    return a + kPartSeparator + b + kPartSeparator + c;
+}
+
+} // namespace
+
+QString GetTaxpayerKind() {
+    Recordset rs = gConn->OpenRecordset(QStringLiteral("Select CallingProperty From aGlInfo LIMIT 1"));
+    if (rs.IsEOF()) return QStringLiteral("小规模纳税人");
+    return FieldValue(rs.Fields(0)).toString();
+}
+
+QString BuildTaxLines(const QString& itemList, const QString& amountList) {
+    // Without lines there is nothing to look up (and nothing to return).
+    if (IsBlank(itemList) || IsBlank(amountList)) return JoinThree({}, {}, {});
+    // Only the document's own items are read, in one statement; the first row
+    // of an item counts, as a search from the first row would find it.
+    QHash<QString, TaxItem> items;
+    {
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("Select A.ItemID,B.AccID,B.TaxRate From iItem as A Left Join gCorporationIncomeTax as B "
+                           "On A.SaleTaxCode=B.TaxCode Where A.ItemID IN (SELECT value FROM json_each(?)) "
+                           "Order By A.rowid,B.rowid"),
+            {CodesJson(itemList)});
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const QString key = CodeKey(FieldValue(rs.Fields(0)).toString());
+            if (!items.contains(key))
+                items.insert(key, {FieldValue(rs.Fields(1)).toString(), FieldValue(rs.Fields(2)).toDouble()});
+        }
+    }
+    // An item table without any row gives no line at all.
+    if (items.isEmpty() && !gConn->Exists(QStringLiteral("Select ItemID From iItem LIMIT 1")))
+        return JoinThree({}, {}, {});
+
+    QString accounts, taxes, rates;
+    LineList itemPieces(itemList), amountPieces(amountList);
+    while (!itemPieces.Finished() && !amountPieces.Finished()) {
+        const QString item = itemPieces.Next();
+        const double amount = amountPieces.NextNumber();
+        const auto found = IsBlank(item) ? items.constEnd() : items.constFind(CodeKey(item));
+        if (found == items.constEnd()) {
+            AppendPiece(accounts, QString());
+            AppendPiece(taxes, QStringLiteral("0"));
+            AppendPiece(rates, QStringLiteral("0"));
+            continue;
+        }
+        AppendPiece(accounts, found->account);
+        AppendPiece(taxes, NumberPiece(TaxInAmount(amount, found->rate)));
+        AppendPiece(rates, NumberPiece(found->rate));
+    }
+    return JoinThree(accounts, taxes, rates);
+}
+
+QString GetTaxAccount(const QString& itemList, const QString& amountList, const QString& taxCode) {
+    bool found = false;
+    TaxItem tax;
+    {
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("Select AccID,TaxRate From gCorporationIncomeTax Where TaxCode=?"), {BindText(taxCode)});
+        if (!rs.IsEOF()) {
+            found = true;
+            tax = {FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toDouble()};
+        }
+    }
+    QString accounts, taxes, rates;
+    LineList itemPieces(itemList), amountPieces(amountList);
+    while (!itemPieces.Finished() && !amountPieces.Finished()) {
+        itemPieces.Next();   // the item only paces the lines
+        const double amount = amountPieces.NextNumber();
+        if (!found) {
+            AppendPiece(accounts, QString());
+            AppendPiece(taxes, QStringLiteral("0"));
+            AppendPiece(rates, QStringLiteral("0"));
+            continue;
+        }
+        AppendPiece(accounts, tax.account);
+        AppendPiece(taxes, NumberPiece(TaxInAmount(amount, tax.rate)));
+        AppendPiece(rates, NumberPiece(tax.rate));
+    }
+    return JoinThree(accounts, taxes, rates);
+}
+
+QString MergeVoucherLines(const QString& taxAccounts, const QString& taxAmounts) {
+    QVector<QString> accounts;
+    QVector<double> amounts;
+    LineList accountPieces(taxAccounts), amountPieces(taxAmounts);
+    while (!accountPieces.Finished() && !amountPieces.Finished()) {
+        accounts.append(accountPieces.Next());
+        amounts.append(amountPieces.NextNumber());
+    }
+    QString mergedAccounts, mergedAmounts;
+    QVector<QString> merged;
+    for (qsizetype i = 0; i < accounts.size(); ++i) {
+        const QString& account = accounts[i];
+        if (IsBlank(account) || merged.contains(account)) continue;
+        double sum = amounts[i];
+        for (qsizetype j = i + 1; j < accounts.size(); ++j)
+            if (accounts[j] == account) sum = RoundTo(sum + amounts[j], 2);
+        merged.append(account);
+        AppendPiece(mergedAccounts, account);
+        AppendPiece(mergedAmounts, NumberPiece(sum));
+    }
+    return mergedAccounts + kPartSeparator + mergedAmounts;
+}
+
+double SumLineAmounts(const QString& list) {
+    double sum = 0;
+    LineList pieces(list);
+    while (!pieces.Finished()) sum = RoundTo(sum + pieces.NextNumber(), 2);
+    return sum;
+}
+
+QString BuildCostLines(const QString& itemList, const QString& qtyList) {
+    if (IsBlank(itemList)) return QString();
+    struct Ledger {
+        double qty = 0;
+        double total = 0;
+    };
+    QHash<QString, Ledger> ledger;
+    {
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("Select ItemID,iCost,CurrentQty,CurrentTotal From aAccItems Where iYear=? and iPeriod=? "
+                           "and ItemID IN (SELECT value FROM json_each(?)) Order By rowid"),
+            {int(gCurYear), int(gCurPeriod), CodesJson(itemList)});
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const QString key = CodeKey(FieldValue(rs.Fields(0)).toString());
+            if (!ledger.contains(key))
+                ledger.insert(key, {FieldValue(rs.Fields(2)).toDouble(), FieldValue(rs.Fields(3)).toDouble()});
+        }
+    }
+    QString costs;
+    LineList itemPieces(itemList), qtyPieces(qtyList);
+    while (!itemPieces.Finished() && !qtyPieces.Finished()) {
+        const QString item = itemPieces.Next();
+        const double qty = qtyPieces.NextNumber();
+        // A blank item keeps its place with no cost, so the costs stay in step
+        // with the lines they belong to.
+        const auto found = IsBlank(item) ? ledger.constEnd() : ledger.constFind(CodeKey(item));
+        if (found == ledger.constEnd() || found->qty == 0) {
+            AppendPiece(costs, QStringLiteral("0"));
+            continue;
+        }
+        AppendPiece(costs, NumberPiece(RoundTo(qty * (found->total / found->qty), 2)));
+    }
+    return costs;
+}
+
+QString JoinLineParts(const QString& amountList, const QString& taxRateList) {
+    QString out;
+    LineList amountPieces(amountList), ratePieces(taxRateList);
+    while (!amountPieces.Finished() || !ratePieces.Finished()) {
+        const double amount = amountPieces.Finished() ? 0 : amountPieces.NextNumber();
+        const double rate = ratePieces.Finished() ? 0 : ratePieces.NextNumber();
+        AppendPiece(out, NumberPiece(RoundTo(amount - TaxInAmount(amount, rate), 2)));
+    }
+    return out;
+}
+
+void WriteVoucherLine(const VoucherHead& head, int line, const QString& accID, double debit, double credit) {
+    gConn->Execute(QStringLiteral("INSERT INTO aVoucher (TransID,Line,VoucherType,StampDate,Description,AccID,Debit,"
+                                  "Credit,Keeper,GlAdd,[Year],Period,IsFalse,[DataSource],[flag],DataSourceID,FlagSource) "
+                                  "VALUES (?,?,?,?,?,?,?,?,?,'0',?,?,?,?,?,?,?)"),
+                   {BindText(head.number), QString::number(line), BindText(head.word), BindText(head.dateText),
+                    BindText(head.summary), BindText(accID), debit, credit, BindText(gUserName), int(head.year),
+                    int(head.period), head.isFalse, BindText(head.summary), head.reverse, BindText(head.docNo),
+                    head.flagSource.isEmpty() ? QVariant() : QVariant(head.flagSource)});
+}
+
+qint32 InsertTaxLines(const VoucherHead& head, bool taxFlag, bool taxOnDebit, const QString& mergedAccounts,
+                      const QString& mergedAmounts) {
+    if (!taxFlag) return 1;
+    qint32 line = 1;
+    LineList accounts(mergedAccounts), amounts(mergedAmounts);
+    while (!accounts.Finished() && !amounts.Finished()) {
+        const QString account = accounts.Next();
+        const double amount = amounts.NextNumber();
+        if (amount == 0 || IsBlank(account)) continue;
+        ++line;
+        WriteVoucherLine(head, line, account, taxOnDebit ? amount : 0, taxOnDebit ? 0 : amount);
+    }
+    return line;
+}
+
+qint32 InsertVoucherLines(bool taxFlag, bool taxOnDebit, const QString& mergedAccounts, const QString& mergedAmounts,
+                          const QString& voucherWord, const QString& voucherNo, const QString& dateText,
+                          const QString& summary, short year, short period, bool checkResult, bool reverse,
+                          const QString& docNo) {
+    const VoucherHead head{voucherWord, voucherNo, dateText, summary, year, period, !checkResult, reverse, docNo, {}};
+    return InsertTaxLines(head, taxFlag, taxOnDebit, mergedAccounts, mergedAmounts);
+}
