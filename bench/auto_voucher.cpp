@@ -1,0 +1,262 @@
+// Automatic vouchers into a large book: 10,000 sales order audits ("1001"),
+// each a voucher of five lines (receivable, three tax accounts, revenue), into
+// a copy of the template book that already holds 100,000 vouchers of the year,
+// against inserting the same 50,000 lines with one prepared INSERT in one
+// transaction. Variants: each voucher in its own transaction (as documents
+// call it) or all inside one outer transaction (savepoints), and with or
+// without an index on the numeric voucher number.
+#include "accounting/auto_voucher.h"
+#include "common/login_state.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+constexpr int kBookVouchers = 100000;
+constexpr int kLinesPerBookVoucher = 4;
+constexpr int kNewVouchers = 10000;
+constexpr int kLinesPerNewVoucher = 5;
+constexpr int kItems = 2000;
+constexpr int kCustomers = 500;
+constexpr int kCurrentPeriod = 12;
+
+// Answers every message and counts it: a message here means a setup fault.
+class CountingUi : public ui::Backend {
+public:
+    int messages = 0;
+    QString last;
+    int Message(const ui::MessageRequest& r) override {
+        ++messages;
+        last = r.text;
+        return ui::vbOK;
+    }
+    QString Input(const QString&, const QString&, const QString&, bool* ok) override {
+        if (ok) *ok = false;
+        return {};
+    }
+    QString OpenFile(QWidget*, const ui::FileRequest&) override { return {}; }
+    QString SaveFile(QWidget*, const ui::FileRequest&) override { return {}; }
+    bool PrinterDialog(QWidget*, QPrinter*) override { return false; }
+    int ExecModal(QWidget*) override { return 0; }
+    qint64 TickCount() override { return 0; }
+    QPoint CursorPos() override { return {}; }
+};
+
+QString ItemCode(int i) { return QStringLiteral("I%1").arg(i, 5, 10, QLatin1Char('0')); }
+QString CustomerCode(int i) { return QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')); }
+
+// The generated book, made once per run from the template.
+struct BaseBook {
+    QTemporaryDir dir;
+    QString path;
+
+    BaseBook() {
+        path = dir.filePath(QStringLiteral("base.kv"));
+        QFile::copy(QStringLiteral(KV_BIN_DIR "/Data.dat"), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        Connection c;
+        c.Open(path);
+        c.BeginTrans();
+        c.Execute(QStringLiteral("insert into aGLInfo(StartYear,StartMonth,CallingProperty,AccStruct,IsCombine,StartFlag) "
+                                 "values(2024,1,'一般纳税人','4222',1,1)"));
+        c.Execute(QStringLiteral("insert into aVoucherType(sysWord) values('记')"));
+        const char* chart[][3] = {{"1001", "现金", "1"},       {"1002", "银行存款", "1"},   {"1131", "应收账款", "1"},
+                                  {"1243", "库存商品", "1"},   {"2171", "应交税金", "0"},   {"217102", "销项税额", "1"},
+                                  {"217103", "简易计税", "1"}, {"217104", "消费税", "1"},   {"5101", "主营业务收入", "1"},
+                                  {"5401", "主营业务成本", "1"}};
+        for (int p = 1; p <= 12; ++p) {
+            const QDate begin(2024, p, 1);
+            c.Execute(QStringLiteral("insert into aPeriod(\"Year\",Period,\"Begin\",\"End\",isCurrentPeriod) values(2024,?,?,?,?)"),
+                      {p, rt::Format(begin, QStringLiteral("yyyy年mm月dd日")),
+                       rt::Format(begin.addMonths(1).addDays(-1), QStringLiteral("yyyy年mm月dd日")),
+                       p == kCurrentPeriod ? 1 : 0});
+            for (const auto& a : chart)
+                c.Execute(QStringLiteral("insert into aMyAccList(AccID,AccName,LastLevel,\"Year\",Period) values(?,?,?,2024,?)"),
+                          {QString::fromUtf8(a[0]), QString::fromUtf8(a[1]), QString::fromUtf8(a[2]).toInt(), p});
+        }
+        c.Execute(QStringLiteral("delete from gCorporationIncomeTax"));
+        c.Execute(QStringLiteral("insert into gCorporationIncomeTax(TaxCode,TaxRate,AccID) values"
+                                 "('01',0.17,'217102'),('02',0.13,'217102'),('03',0.03,'217103'),('05',0.05,'217104')"));
+        const char* taxes[] = {"01", "02", "03", "05"};
+        for (int i = 0; i < kItems; ++i)
+            c.Execute(QStringLiteral("insert into iItem(ItemID,ItemName,SaleTaxCode) values(?,?,?)"),
+                      {ItemCode(i), QStringLiteral("货品%1").arg(i), QString::fromLatin1(taxes[i % 4])});
+        for (int i = 0; i < kCustomers; ++i)
+            c.Execute(QStringLiteral("insert into sCustomers(CustID,CustName,AccRevenue,AccReceivable) values(?,?,'5101','1131')"),
+                      {CustomerCode(i), QStringLiteral("客户%1").arg(i)});
+        c.Execute(QStringLiteral("update aPostSet set IsAutoPost=1,SRVoucher='记' where PostID='1001'"));
+        // The year's vouchers so far, spread over the twelve periods.
+        for (int v = 0; v < kBookVouchers; ++v) {
+            const int period = v % 12 + 1;
+            const QString number = QString::number(v / 12 + 1);
+            for (int line = 1; line <= kLinesPerBookVoucher; ++line)
+                c.Execute(QStringLiteral("insert into aVoucher(TransID,Line,VoucherType,StampDate,Description,AccID,Debit,"
+                                         "Credit,Keeper,GlAdd,\"Year\",Period,IsFalse,DataSource,flag,DataSourceID,ISCheck,ISPost) "
+                                         "values(?,?,'记','2024年01月05日','销售订单',?,?,?,'System','0',2024,?,0,'销售订单',0,?,1,1)"),
+                          {number, QString::number(line), line == 1 ? QStringLiteral("1131") : QStringLiteral("5101"),
+                           line == 1 ? 300.0 : 0.0, line == 1 ? 0.0 : 100.0, period, QStringLiteral("OLD%1").arg(v)});
+        }
+        c.CommitTrans();
+        c.Close();
+    }
+};
+
+BaseBook& Base() {
+    static BaseBook base;
+    return base;
+}
+
+// One document's lines: five items whose taxes go to three accounts.
+struct Document {
+    QString items, qtys, amounts;
+    double total = 0;
+};
+
+Document MakeDocument(int n) {
+    Document d;
+    const int first = (n * 4) % (kItems - 8);
+    // Items first, first+1 (217102), +2 (217103), +3 (217104), +4 (217102).
+    for (int k = 0; k < 5; ++k) {
+        const double amount = 100.0 + (n % 50) + k * 10;
+        d.items += ItemCode(first + k) + u'|';
+        d.qtys += QStringLiteral("1|");
+        d.amounts += rt::NumberText(amount) + u'|';
+        d.total += amount;
+    }
+    return d;
+}
+
+struct Timings {
+    double autoSeconds[2][2] = {};
+    double plainSeconds = 0;
+} gTimings;
+
+// A fresh copy of the generated book as gConn, in the login state of its user.
+struct Session {
+    QTemporaryDir dir;
+    ConnectionPtr conn = std::make_shared<Connection>();
+
+    explicit Session(bool numberIndex) {
+        const QString path = dir.filePath(QStringLiteral("run.kv"));
+        QFile::copy(Base().path, path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        conn->Open(path);
+        if (numberIndex)
+            conn->Execute(QStringLiteral("CREATE INDEX aVoucher_Number ON aVoucher "
+                                         "(\"Year\",Period,VoucherType,CAST(TransID AS INTEGER) COLLATE BINARY)"));
+        gConn = conn;
+        gUserName = QStringLiteral("System");
+        gIsCombine = true;
+        gCurYear = 2024;
+        gCurPeriod = kCurrentPeriod;
+        gAccStruct = QStringLiteral("4222");
+        rt::SetToday(QDateTime(QDate(2024, 12, 20), QTime(9, 0)));
+    }
+    ~Session() {
+        gConn.reset();
+        conn->Close();
+        rt::SetToday(QDateTime());
+    }
+};
+
+void BM_AutoVoucher(benchmark::State& state) {
+    const bool oneTransaction = state.range(0) != 0;
+    const bool numberIndex = state.range(1) != 0;
+    QVector<Document> docs;
+    for (int n = 0; n < kNewVouchers; ++n) docs.append(MakeDocument(n));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Session session(numberIndex);
+        CountingUi ui;
+        ui::SetBackend(&ui);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        if (oneTransaction) gConn->BeginTrans();
+        for (int n = 0; n < kNewVouchers; ++n) {
+            const Document& d = docs[n];
+            MakeAutoVoucher(QStringLiteral("1001"), CustomerCode(n % kCustomers), QStringLiteral("SO%1").arg(n), d.total,
+                            QStringLiteral("2024年12月20日"), false, QString(), false, QStringLiteral("增值税发票"),
+                            d.items, d.qtys, d.amounts, QString());
+        }
+        if (oneTransaction) gConn->CommitTrans();
+        gTimings.autoSeconds[oneTransaction][numberIndex] = timer.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        const qint64 lines = gConn->Scalar(QStringLiteral("select count(*) from aVoucher where Period=? and DataSourceID like 'SO%'"),
+                                           {kCurrentPeriod}).toLongLong();
+        ui::SetBackend(nullptr);
+        if (ui.messages || lines != qint64(kNewVouchers) * kLinesPerNewVoucher)
+            state.SkipWithError(QStringLiteral("%1 lines, %2 messages: %3").arg(lines).arg(ui.messages).arg(ui.last)
+                                    .toUtf8().constData());
+        state.ResumeTiming();
+    }
+    state.counters["vouchers/s"] = benchmark::Counter(kNewVouchers, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_AutoVoucher)
+    ->ArgNames({"one_txn", "number_index"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_PlainInsert(benchmark::State& state) {
+    QVector<Document> docs;
+    for (int n = 0; n < kNewVouchers; ++n) docs.append(MakeDocument(n));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Session session(false);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        gConn->BeginTrans();
+        for (int n = 0; n < kNewVouchers; ++n) {
+            const QString number = QString::number(8334 + n + 1);
+            for (int line = 1; line <= kLinesPerNewVoucher; ++line)
+                gConn->Execute(QStringLiteral("INSERT INTO aVoucher (TransID,Line,VoucherType,StampDate,Description,AccID,"
+                                              "Debit,Credit,Keeper,GlAdd,[Year],Period,IsFalse,[DataSource],[flag],"
+                                              "DataSourceID,FlagSource) VALUES (?,?,?,?,?,?,?,?,?,'0',?,?,?,?,?,?,?)"),
+                               {number, QString::number(line), QStringLiteral("记"), QStringLiteral("2024年12月20日"),
+                                QStringLiteral("销售订单"), line == 1 ? QStringLiteral("1131") : QStringLiteral("217102"),
+                                line == 1 ? docs[n].total : 0.0, line == 1 ? 0.0 : docs[n].total / 4,
+                                QStringLiteral("System"), 2024, kCurrentPeriod, false, QStringLiteral("销售订单"), false,
+                                QStringLiteral("SO%1").arg(n), QVariant()});
+        }
+        gConn->CommitTrans();
+        gTimings.plainSeconds = timer.nsecsElapsed() / 1e9;
+    }
+    state.counters["vouchers/s"] = benchmark::Counter(kNewVouchers, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PlainInsert)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Base();   // generated before any timing
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gTimings.plainSeconds > 0) {
+        std::printf("\nplain inserts of %d lines in one transaction: %.3f s\n", kNewVouchers * kLinesPerNewVoucher,
+                    gTimings.plainSeconds);
+        for (int one = 0; one < 2; ++one)
+            for (int index = 0; index < 2; ++index)
+                if (gTimings.autoSeconds[one][index] > 0)
+                    std::printf("automatic vouchers, %s, %s: %.3f s, %.0f vouchers/s, %.1f times the plain inserts\n",
+                                one ? "one outer transaction" : "a transaction each",
+                                index ? "number index" : "template indexes", gTimings.autoSeconds[one][index],
+                                kNewVouchers / gTimings.autoSeconds[one][index],
+                                gTimings.autoSeconds[one][index] / gTimings.plainSeconds);
+    }
+    return 0;
+}
