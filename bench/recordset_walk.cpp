@@ -1,7 +1,8 @@
 // Reading a large result: opening a Recordset over 100,000 rows of a table of
 // mixed columns and walking it reading every field, against a raw sqlite3
-// step loop over the same query that reads each column with its typed call.
-// The Recordset walk should cost at most twice the raw loop.
+// step loop over the same query that reads each column with its typed call,
+// on the same connection. The Recordset walk should cost at most twice the raw
+// loop. OpenOnly shows how much of that is reading the rows in.
 #include "platform/db/connection.h"
 
 #include <QTemporaryDir>
@@ -64,8 +65,10 @@ Book& book()
 
 void RawStepLoop(benchmark::State& state)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(book().path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // The same connection settings as the Recordset's, so only the layer's own cost shows.
+    Connection conn;
+    conn.Open(book().path);
+    sqlite3* db = conn.Handle();
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, kQuery, -1, &st, nullptr);
@@ -85,7 +88,6 @@ void RawStepLoop(benchmark::State& state)
         if (rows != kRows)
             state.SkipWithError("wrong row count");
     }
-    sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
@@ -111,8 +113,21 @@ void RecordsetWalk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// Materialising alone, without reading the fields.
+void OpenOnly(benchmark::State& state)
+{
+    Connection conn;
+    conn.Open(book().path);
+    const QString query = QString::fromUtf8(kQuery);
+    for (auto _ : state) {
+        Recordset rs = conn.OpenRecordset(query);
+        benchmark::DoNotOptimize(rs.RecordCount());
+    }
+}
+
 } // namespace
 
 BENCHMARK(RawStepLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(RecordsetWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

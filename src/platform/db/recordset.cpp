@@ -37,7 +37,7 @@ Recordset::Recordset(QVector<ColumnInfo> columns, QVector<QVector<QVariant>> row
         data->endRow();
     }
     data->finish();
-    d = std::move(data);
+    *this = Recordset(std::move(data));
 }
 
 Recordset Recordset::FromCells(QVector<ColumnInfo> columns, QVector<QVariant> cells)
@@ -54,7 +54,10 @@ Recordset Recordset::FromCells(QVector<ColumnInfo> columns, QVector<QVariant> ce
     return Recordset(std::move(data));
 }
 
-Recordset::Recordset(std::shared_ptr<const kvdb::RecordsetData> data) : d(std::move(data)) {}
+Recordset::Recordset(std::shared_ptr<const kvdb::RecordsetData> data)
+    : d(std::move(data)), cols_(d ? d->cols : 0), rows_(d ? d->rows : 0)
+{
+}
 
 
 bool Recordset::IsOpen() const { return d != nullptr; }
@@ -62,22 +65,11 @@ bool Recordset::IsOpen() const { return d != nullptr; }
 void Recordset::Close()
 {
     d.reset();
+    cols_ = rows_ = 0;
     filtered_ = false;
     view_.clear();
     pos_ = 0;
     filter_.clear();
-}
-
-int Recordset::VisibleCount() const
-{
-    if (!d)
-        return 0;
-    return filtered_ ? int(view_.size()) : d->rows;
-}
-
-int Recordset::RowAt(int visibleIndex) const
-{
-    return filtered_ ? view_[visibleIndex] : visibleIndex;
 }
 
 bool Recordset::IsEOF() const { return pos_ >= VisibleCount(); }
@@ -173,15 +165,6 @@ void Recordset::SetFilter(const QString& criteria)
 
 QString Recordset::Filter() const { return filter_; }
 
-int Recordset::FieldCount() const { return d ? d->cols : 0; }
-
-Field Recordset::Fields(int index) const
-{
-    if (!d || index < 0 || index >= d->cols)
-        return Field();
-    return Field(this, index);
-}
-
 Field Recordset::Fields(const QString& name) const
 {
     const int c = ColumnIndex(name);
@@ -199,13 +182,16 @@ const QVector<ColumnInfo>& Recordset::Columns() const
     return d ? d->columns : none;
 }
 
-QVariant Recordset::Value(int column) const
+QVariant Recordset::CellValue(int row, int column) const
 {
-    if (!d || column < 0 || column >= d->cols)
+    return d->value(row, column);
+}
+
+void Recordset::ThrowNoValue(int column) const
+{
+    if (column < 0 || column >= cols_)
         unknownColumn(QString::number(column));
-    if (pos_ < 0 || pos_ >= VisibleCount())
-        noCurrentRow();
-    return d->value(RowAt(pos_), column);
+    noCurrentRow();
 }
 
 QVariant Recordset::Value(const QString& name) const
@@ -214,13 +200,6 @@ QVariant Recordset::Value(const QString& name) const
     if (c < 0)
         unknownColumn(name);
     return Value(c);
-}
-
-QVariant Field::Value() const
-{
-    if (!IsValid())
-        unknownColumn(QString());
-    return rs_->Value(col_);
 }
 
 bool Field::IsNull() const { return !Value().isValid(); }

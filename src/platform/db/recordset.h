@@ -90,7 +90,7 @@ public:
     void SetFilter(const QString& criteria);
     QString Filter() const;
 
-    int FieldCount() const;
+    int FieldCount() const { return cols_; }
     Field Fields(int index) const;
     Field Fields(const QString& name) const;   // invalid Field when unknown
     int ColumnIndex(const QString& name) const; // -1 when unknown
@@ -102,12 +102,34 @@ public:
     QVariant Value(const QString& name) const;
 
 private:
-    int VisibleCount() const;
-    int RowAt(int visibleIndex) const;
+    // Field reads are inline down to the one call that builds the value.
+    int VisibleCount() const { return filtered_ ? int(view_.size()) : rows_; }
+    int RowAt(int visibleIndex) const { return filtered_ ? view_[visibleIndex] : visibleIndex; }
+    QVariant CellValue(int row, int column) const;
+    [[noreturn]] void ThrowNoValue(int column) const;
     std::shared_ptr<const kvdb::RecordsetData> d;
+    int cols_ = 0;
+    int rows_ = 0;
     bool filtered_ = false;
     QVector<int> view_;   // row indexes visible under the filter (when filtered_)
     int pos_ = 0;         // visible index; -1 BOF, VisibleCount() EOF
     QString filter_;
     friend class Field;
 };
+
+inline Field Recordset::Fields(int index) const
+{
+    return (index >= 0 && index < cols_) ? Field(this, index) : Field();
+}
+
+inline QVariant Recordset::Value(int column) const
+{
+    if (column < 0 || column >= cols_ || pos_ < 0 || pos_ >= VisibleCount())
+        ThrowNoValue(column);
+    return CellValue(RowAt(pos_), column);
+}
+
+inline QVariant Field::Value() const
+{
+    return rs_ ? rs_->Value(col_) : Recordset().Value(col_);
+}

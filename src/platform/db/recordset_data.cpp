@@ -12,11 +12,33 @@ char16_t* decodeUtf8(const unsigned char* s, qsizetype n, char16_t* out)
 {
     const unsigned char* end = s + n;
     while (s < end) {
+        // Runs of ASCII eight bytes at a time.
+        while (end - s >= 8) {
+            quint64 chunk;
+            std::memcpy(&chunk, s, 8);
+            if (chunk & 0x8080808080808080ull)
+                break;
+            for (int k = 0; k < 8; ++k)
+                out[k] = char16_t(s[k]);
+            s += 8;
+            out += 8;
+        }
+        if (s >= end)
+            break;
         const unsigned c = *s;
         if (c < 0x80) {
             *out++ = char16_t(c);
             ++s;
             continue;
+        }
+        // The common three-byte form (Chinese characters) directly.
+        if ((c & 0xF0) == 0xE0 && end - s >= 3 && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80) {
+            const unsigned cp = ((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F);
+            if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+                *out++ = char16_t(cp);
+                s += 3;
+                continue;
+            }
         }
         unsigned need = 0, cp = 0, min = 0;
         if ((c & 0xE0) == 0xC0)
@@ -134,13 +156,6 @@ void RecordsetData::reserveRows(qsizetype n)
     slots_.reserve(size_t(n * cols));
 }
 
-void RecordsetData::appendReal(double v)
-{
-    qint64 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    push(Real, bits);
-}
-
 void RecordsetData::appendUtf8(const char* text, qsizetype bytes)
 {
     const size_t at = text_.size();
@@ -191,42 +206,6 @@ void RecordsetData::appendVariant(const QVariant& v)
         others_.push_back(v);
         push(Other, qint64(others_.size() - 1));
     }
-}
-
-QVariant RecordsetData::value(int row, int col) const
-{
-    const qsizetype i = index(row, col);
-    const qint64 slot = slots_[size_t(i)];
-    switch (Tag(tags_[size_t(i)])) {
-    case Null:
-        return QVariant();
-    case Int:
-        if (slot >= INT_MIN && slot <= INT_MAX)
-            return QVariant(int(slot));
-        return QVariant(qlonglong(slot));
-    case Real: {
-        double d;
-        std::memcpy(&d, &slot, sizeof d);
-        return QVariant(d);
-    }
-    case Bool:
-        return QVariant(slot != 0);
-    case Text: {
-        const quint64 u = quint64(slot);
-        if ((u & 0xFFFFFFFFu) == 0)
-            return QVariant(QStringLiteral(""));
-        const auto* p = reinterpret_cast<const QChar*>(text_.data() + (u >> 32));
-        return QVariant(QString(p, qsizetype(u & 0xFFFFFFFFu)));
-    }
-    case Date:
-        return QVariant(QDate::fromJulianDay(slot));
-    case DateTime:
-        return QVariant(QDateTime(QDate::fromJulianDay(slot >> 32),
-                                  QTime::fromMSecsSinceStartOfDay(int(slot & 0xFFFFFFFF))));
-    case Other:
-        return others_[size_t(slot)];
-    }
-    return QVariant();
 }
 
 } // namespace kvdb

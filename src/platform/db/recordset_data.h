@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -83,7 +84,12 @@ public:
     void reserveRows(qsizetype n);
     void appendNull() { push(Null, 0); }
     void appendInt(qint64 v) { push(Int, v); }
-    void appendReal(double v);
+    void appendReal(double v)
+    {
+        qint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        push(Real, bits);
+    }
     void appendBool(bool v) { push(Bool, v ? 1 : 0); }
     void appendUtf8(const char* text, qsizetype bytes);
     void appendText(QStringView text);
@@ -111,5 +117,45 @@ private:
     PodBuffer<char16_t> text_; // every text cell, one after another
     std::vector<QVariant> others_; // values of any other kind (blobs)
 };
+
+inline QVariant RecordsetData::value(int row, int col) const
+{
+    const qsizetype i = index(row, col);
+    const qint64 slot = slots_[size_t(i)];
+    switch (Tag(tags_[size_t(i)])) {
+    case Null:
+        return QVariant();
+    case Int:
+        if (slot >= INT_MIN && slot <= INT_MAX)
+            return QVariant(int(slot));
+        return QVariant(qlonglong(slot));
+    case Real: {
+        double d;
+        std::memcpy(&d, &slot, sizeof d);
+        return QVariant(d);
+    }
+    case Bool:
+        return QVariant(slot != 0);
+    case Text: {
+        const quint64 u = quint64(slot);
+        if ((u & 0xFFFFFFFFu) == 0)
+            return QVariant(QStringLiteral(""));
+        const auto* p = reinterpret_cast<const QChar*>(text_.data() + (u >> 32));
+        // The text is built inside the variant, sparing the reference counting
+        // of a copy (which costs more than the copy's allocation).
+        QVariant v(QMetaType::fromType<QString>());
+        *static_cast<QString*>(v.data()) = QString(p, qsizetype(u & 0xFFFFFFFFu));
+        return v;
+    }
+    case Date:
+        return QVariant(QDate::fromJulianDay(slot));
+    case DateTime:
+        return QVariant(QDateTime(QDate::fromJulianDay(slot >> 32),
+                                  QTime::fromMSecsSinceStartOfDay(int(slot & 0xFFFFFFFF))));
+    case Other:
+        return others_[size_t(slot)];
+    }
+    return QVariant();
+}
 
 } // namespace kvdb

@@ -164,48 +164,50 @@ Kind declaredKind(const char* declared, ColumnInfo* info)
 }
 
 // Appends a cell by its storage class alone.
-void appendStored(RecordsetData& out, sqlite3_stmt* st, int c, int storage)
+void appendStored(RecordsetData& out, sqlite3_value* v, int storage)
 {
     switch (storage) {
     case SQLITE_INTEGER:
-        return out.appendInt(sqlite3_column_int64(st, c));
+        return out.appendInt(sqlite3_value_int64(v));
     case SQLITE_FLOAT:
-        return out.appendReal(sqlite3_column_double(st, c));
+        return out.appendReal(sqlite3_value_double(v));
     case SQLITE_TEXT: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-        return out.appendUtf8(p, sqlite3_column_bytes(st, c));
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return out.appendUtf8(p, sqlite3_value_bytes(v));
     }
     case SQLITE_BLOB: {
-        const char* p = static_cast<const char*>(sqlite3_column_blob(st, c));
-        return out.appendVariant(QVariant(QByteArray(p, sqlite3_column_bytes(st, c))));
+        const char* p = static_cast<const char*>(sqlite3_value_blob(v));
+        return out.appendVariant(QVariant(QByteArray(p, sqlite3_value_bytes(v))));
     }
     default:
         return out.appendNull();
     }
 }
 
-// Appends a cell converted to the kind of value its column declares.
+// Appends a cell converted to the kind of value its column declares. The
+// column's value object is read directly (the connection has one thread).
 inline void appendCell(RecordsetData& out, sqlite3_stmt* st, int c, Kind kind)
 {
-    const int storage = sqlite3_column_type(st, c);
+    sqlite3_value* v = sqlite3_column_value(st, c);
+    const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL)
         return out.appendNull();
     switch (kind) {
     case Kind::Text:
         if (storage == SQLITE_INTEGER)
-            return out.appendText(QString::number(sqlite3_column_int64(st, c)));
+            return out.appendText(QString::number(sqlite3_value_int64(v)));
         if (storage == SQLITE_FLOAT)
-            return out.appendText(rt::NumberText(sqlite3_column_double(st, c)));
+            return out.appendText(rt::NumberText(sqlite3_value_double(v)));
         break;
     case Kind::Real:
         if (storage == SQLITE_INTEGER)
-            return out.appendReal(sqlite3_column_double(st, c));
+            return out.appendReal(sqlite3_value_double(v));
         break;
     case Kind::Bool:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return out.appendBool(sqlite3_column_double(st, c) != 0);
+            return out.appendBool(sqlite3_value_double(v) != 0);
         if (storage == SQLITE_TEXT) {
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
             if (sqlite3_stricmp(p, "true") == 0)
                 return out.appendBool(true);
             if (sqlite3_stricmp(p, "false") == 0)
@@ -214,8 +216,8 @@ inline void appendCell(RecordsetData& out, sqlite3_stmt* st, int c, Kind kind)
         break;
     case Kind::Date:
         if (storage == SQLITE_TEXT) {
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-            const QString text = QString::fromUtf8(p, sqlite3_column_bytes(st, c));
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            const QString text = QString::fromUtf8(p, sqlite3_value_bytes(v));
             QDateTime dt;
             bool hasTime = false;
             if (!ParseDateText(text, &dt, &hasTime))
@@ -230,7 +232,7 @@ inline void appendCell(RecordsetData& out, sqlite3_stmt* st, int c, Kind kind)
     case Kind::Any:
         break;
     }
-    appendStored(out, st, c, storage);
+    appendStored(out, v, storage);
 }
 
 // The type code an expression column takes from its first non-Null value.
