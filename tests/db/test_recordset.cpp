@@ -10,7 +10,8 @@ namespace {
 const char* kSchema =
     "create table iItem (ItemID VARCHAR(20) COLLATE NOCASE, ItemName TEXT COLLATE NOCASE, Qty LONG, "
     "Price DOUBLE, Rate SINGLE, Amount CURRENCY, Active BIT, Small SHORT, Tiny BYTE, Dec DECIMAL(18,4), "
-    "Made DATETIME, Note MEMO, Pic BLOB, Counter INTEGER PRIMARY KEY AUTOINCREMENT);"
+    "Made DATETIME, Note MEMO, Pic BLOB, Counter INTEGER PRIMARY KEY AUTOINCREMENT, Remark MEMO TEXT, "
+    "Code2 char(4));"
     "insert into iItem (ItemID, ItemName, Qty, Price, Rate, Amount, Active, Small, Tiny, Dec, Made, Note, Pic) values "
     "('01', '螺钉', 10, 2.5, 0.17, 25, 1, 1, 1, 1.5, '2005-03-01', 'it''s', x'0102'),"
     "('02', 'Bolt', 3, 1.25, 0.13, 3.75, 0, 2, 2, 2.5, '2005-03-02 08:30:00', null, null),"
@@ -57,6 +58,8 @@ private slots:
         QTest::newRow("MEMO") << "Note" << int(adLongVarWChar) << 536870910;
         QTest::newRow("BLOB") << "Pic" << int(adLongVarBinary) << 0;
         QTest::newRow("INTEGER key") << "Counter" << int(adInteger) << 0;
+        QTest::newRow("MEMO TEXT") << "Remark" << int(adLongVarWChar) << 536870910;
+        QTest::newRow("char(4)") << "Code2" << int(adVarWChar) << 4;
     }
     void typeCodesFromDeclaredTypes()
     {
