@@ -128,6 +128,8 @@ CREATE TABLE aVoucher (
   AutoID INTEGER PRIMARY KEY AUTOINCREMENT
 );
 CREATE INDEX aVoucher_Voucher ON aVoucher ("Year", Period, VoucherType, TransID);
+-- The next voucher number is the largest number read as an integer.
+CREATE INDEX aVoucher_Number ON aVoucher ("Year", Period, VoucherType, CAST(TransID AS INTEGER) COLLATE BINARY);
 CREATE INDEX aVoucher_AccID ON aVoucher (AccID, "Year", Period);
 CREATE INDEX aVoucher_DataSourceID ON aVoucher (DataSourceID);
 

@@ -84,7 +84,7 @@ QStringList tableNames(const Db& db) {
 
 bool isTextType(const QString& type) {
     return type.startsWith(QLatin1String("VARCHAR")) || type == QLatin1String("TEXT") ||
-           type == QLatin1String("MEMO");
+           type == QLatin1String("MEMO TEXT");
 }
 
 // Every table of the book with the columns that code relies on (a few each).
@@ -243,12 +243,14 @@ private slots:
 
     // FieldValue picks its Null default from the declared type, so only the
     // type names it knows may appear; counters are the only INTEGER columns.
+    // A long text is "MEMO TEXT": a bare MEMO would give the column numeric
+    // affinity and the engine would store '0012' as the number 12.
     void declaredTypesAreKnown() {
         Db db(kTemplate);
         QVERIFY(db.ok());
         const QRegularExpression known(QStringLiteral(
             "^(SHORT|LONG|SINGLE|DOUBLE|CURRENCY|DATETIME|BIT|BYTE|DECIMAL(\\(\\d+(,\\d+)?\\))?|"
-            "VARCHAR\\(\\d+\\)|TEXT|MEMO)$"));
+            "VARCHAR\\(\\d+\\)|TEXT|MEMO TEXT)$"));
         for (const auto& table : tableNames(db)) {
             for (const auto& c : columnsOf(db, table)) {
                 const QString where = table + QLatin1Char('.') + c.name + QLatin1Char(' ') + c.type;
