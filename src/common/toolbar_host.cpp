@@ -7,7 +7,7 @@
 #include "common/toolbar.h"
 #include "common/toolbar_words.h"
 #include "controls/kvbutton/kvbutton.h"
-#include "controls/kvtext/key_codes.h"
+#include "platform/os/key_codes.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -52,8 +52,8 @@ public:
         if (!host) return false;
 
         auto* key = static_cast<QKeyEvent*>(ev);
-        int keyCode = kvctl::KeyCodeFromQt(key->key(), key->modifiers());
-        int shift = kvctl::ShiftMask(key->modifiers());
+        int keyCode = keys::KeyCodeFromQt(key->key(), key->modifiers());
+        int shift = keys::ShiftMask(key->modifiers());
         QPointer<QWidget> receiver(w);
         QPointer<QWidget> hostWidget(host->HostWidget());
         if (keyCode != 0) {
@@ -63,7 +63,7 @@ public:
         if (!receiver || !hostWidget) return true;
 
         const QString text = key->text();
-        if (text.size() != 1 || !kvctl::IsTypedCharacter(text[0].unicode())) return false;
+        if (text.size() != 1 || !keys::IsTypedCharacter(text[0].unicode())) return false;
         const int typed = text[0].unicode();
         int keyAscii = typed;
         host->Form_KeyPress(keyAscii);

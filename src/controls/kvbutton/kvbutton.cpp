@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <climits>
 
+#include "controls/kvtext/about_box.h"
 #include "controls/kvtext/control_units.h"
 #include "controls/kvtext/ole_color.h"
 #include "controls/kvtext/picture_value.h"
@@ -13,24 +14,7 @@
 
 using namespace kvctl;
 
-namespace {
-
-void DefaultAboutBox(const QString& applicationName)
-{
-    // Owned by the active window, as the control's window normally is; never modal-blocking.
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("关于 ") + applicationName,
-                                applicationName + QStringLiteral("\r\n本控件是Korvana软件的组成部分。\r\n"
-                                                                 "使用中如有问题，请与软件供应商联系。"),
-                                QMessageBox::Ok, QApplication::activeWindow());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-}
-
-bool FitsInt16(qint64 v) { return v >= -32768 && v <= 32767; }
-
-} // namespace
-
-std::function<void(const QString&)> kvButton::AboutBoxHook = DefaultAboutBox;
+std::function<void(const QString&)> kvButton::AboutBoxHook = kvctl::ShowDefaultAboutBox;
 
 // ---------------------------------------------------------------- construction
 
@@ -269,7 +253,7 @@ bool kvButton::load(const QVariantMap& map, QString* error)
         return fail(QStringLiteral("DisablePicture"));
 
     qint64 appearance = appearance_;
-    if (!bag.ReadInt(QStringLiteral("Appearance"), &appearance) || !FitsInt16(appearance) ||
+    if (!bag.ReadInt(QStringLiteral("Appearance"), &appearance) || !kvctl::FitsInt16(appearance) ||
         !applyBorder(borderStyle_, int(appearance)))
         return fail(QStringLiteral("Appearance"));
 
@@ -285,7 +269,7 @@ bool kvButton::load(const QVariantMap& map, QString* error)
     if (!bag.ReadColor(QStringLiteral("BackColor"), &backColor_)) return fail(QStringLiteral("BackColor"));
 
     qint64 border = borderStyle_;
-    if (!bag.ReadInt(QStringLiteral("BorderStyle"), &border) || !FitsInt16(border) ||
+    if (!bag.ReadInt(QStringLiteral("BorderStyle"), &border) || !kvctl::FitsInt16(border) ||
         !applyBorder(int(border), appearance_))
         return fail(QStringLiteral("BorderStyle"));
 
@@ -295,7 +279,7 @@ bool kvButton::load(const QVariantMap& map, QString* error)
         mouseIcon_ = icon;
     }
     qint64 pointer = mousePointer_;
-    if (!bag.ReadInt(QStringLiteral("MousePointer"), &pointer) || !FitsInt16(pointer) ||
+    if (!bag.ReadInt(QStringLiteral("MousePointer"), &pointer) || !kvctl::FitsInt16(pointer) ||
         !applyMousePointer(int(pointer)))
         return fail(QStringLiteral("MousePointer"));
 

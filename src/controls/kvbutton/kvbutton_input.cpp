@@ -6,11 +6,12 @@
 #include <algorithm>
 
 #include "controls/kvtext/control_units.h"
-#include "controls/kvtext/key_codes.h"
+#include "platform/os/key_codes.h"
 
 // Hover, press, release and click of a kvButton, and its key events.
 
 using namespace kvctl;
+using namespace keys;
 
 // ---------------------------------------------------------------- mouse
 

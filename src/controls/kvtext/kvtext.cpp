@@ -10,6 +10,7 @@
 #include <QStyleFactory>
 #include <climits>
 
+#include "controls/kvtext/about_box.h"
 #include "controls/kvtext/control_units.h"
 #include "controls/kvtext/ole_color.h"
 #include "controls/kvtext/picture_value.h"
@@ -22,22 +23,10 @@ namespace {
 
 constexpr int kUnlimitedLength = INT_MAX;
 
-void DefaultAboutBox(const QString& applicationName)
-{
-    // Owned by the active window, as the control's window normally is; never modal-blocking.
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("关于 ") + applicationName,
-                                applicationName + QStringLiteral("\r\n本控件是Korvana软件的组成部分。\r\n"
-                                                                 "使用中如有问题，请与软件供应商联系。"),
-                                QMessageBox::Ok, QApplication::activeWindow());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-}
-
-bool FitsInt16(qint64 v) { return v >= -32768 && v <= 32767; }
 
 } // namespace
 
-std::function<void(const QString&)> kvText::AboutBoxHook = DefaultAboutBox;
+std::function<void(const QString&)> kvText::AboutBoxHook = kvctl::ShowDefaultAboutBox;
 
 kvText::kvText(QWidget* parent) : QWidget(parent)
 {
@@ -431,7 +420,7 @@ bool kvText::load(const QVariantMap& map, QString* error)
     // A 16-bit enumeration: out of range is an overflow, outside its set a refusal.
     auto readEnum = [&bag](const QString& key, int current, int* out) {
         qint64 v = current;
-        if (!bag.ReadInt(key, &v) || !FitsInt16(v))
+        if (!bag.ReadInt(key, &v) || !kvctl::FitsInt16(v))
             return false;
         *out = int(v);
         return true;

@@ -10,12 +10,13 @@
 #include <QPointer>
 
 #include "controls/kvtext/control_units.h"
-#include "controls/kvtext/key_codes.h"
+#include "platform/os/key_codes.h"
 
 // The lookup button's state under the pointer, and the edit's own input
 // raised again as the control's events.
 
 using namespace kvctl;
+using namespace keys;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QStackedWidget>
 
 #include "platform/os/twips.h"
-#include "platform/widgets/key_codes.h"
+#include "platform/os/key_codes.h"
 
 IndexTab::IndexTab(QWidget* parent) : QWidget(parent) {
     stack_ = new QStackedWidget(this);
@@ -159,9 +159,9 @@ void IndexTab::mousePressEvent(QMouseEvent* event) {
 }
 
 void IndexTab::keyPressEvent(QKeyEvent* event) {
-    int code = widgets_keys::KeyCodeOf(event);
+    int code = keys::KeyCodeFromQt(event->key(), event->modifiers());
     QPointer<IndexTab> self(this);
-    emit KeyDown(code, widgets_keys::ShiftOf(event->modifiers()));
+    emit KeyDown(code, keys::ShiftMask(event->modifiers()));
     if (!self || code == 0) return;
     if (event->key() == Qt::Key_Left && current_ > 0) SetCurrTab(current_ - 1);
     else if (event->key() == Qt::Key_Right && current_ + 1 < NumTabs()) SetCurrTab(current_ + 1);

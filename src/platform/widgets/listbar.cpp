@@ -4,25 +4,13 @@
 #include <algorithm>
 #include <QPainter>
 
+#include "platform/os/key_codes.h"
 #include "platform/os/twips.h"
 
 namespace {
 constexpr int kItemHeight = 64;
 constexpr int kIconSize = 32;
 
-int ShiftOf(Qt::KeyboardModifiers m) {
-    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) |
-           ((m & Qt::AltModifier) ? 4 : 0);
-}
-
-int ButtonOf(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -298,7 +286,7 @@ void ListBar::mousePressEvent(QMouseEvent* event) {
         update();
     }
     const QPoint tw(twips::FromPixels(pos.x()), twips::FromPixels(pos.y()));
-    emit MouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()), tw.x(), tw.y());
+    emit MouseDown(keys::ButtonMask(event->button()), keys::ShiftMask(event->modifiers()), tw.x(), tw.y());
     if (event->button() != Qt::LeftButton) return;
     const int group = GroupAt(pos);
     if (group > 0) {
@@ -313,7 +301,7 @@ void ListBar::mouseReleaseEvent(QMouseEvent* event) {
     ListBarItem* pressed = pressed_;
     pressed_ = nullptr;
     const QPoint tw(twips::FromPixels(pos.x()), twips::FromPixels(pos.y()));
-    emit MouseUp(ButtonOf(event->button()), ShiftOf(event->modifiers()), tw.x(), tw.y());
+    emit MouseUp(keys::ButtonMask(event->button()), keys::ShiftMask(event->modifiers()), tw.x(), tw.y());
     if (event->button() == Qt::LeftButton && pressed && ItemAt(pos) == pressed) emit ItemClick(pressed);
 }
 

@@ -4,7 +4,7 @@
 // (KeyAscii, the character's Unicode value). These map Qt's keys both ways.
 #include <Qt>
 
-namespace kvctl {
+namespace keys {
 
 inline int ShiftMask(Qt::KeyboardModifiers m)
 {
@@ -97,4 +97,4 @@ inline bool IsTypedCharacter(char32_t c)
     return c != 0 && c != 9 && c != 127 && !(c >= 0x80 && c < 0xA0);
 }
 
-} // namespace kvctl
+} // namespace keys
