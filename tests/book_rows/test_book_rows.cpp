@@ -4,58 +4,13 @@
 // tree, and the yes/no convention of every BIT column.
 #include <QtTest>
 
-#include <sqlite3.h>
+#include "support/shipped_db.h"
 
 #include <cmath>
 
 namespace {
 
 using Rows = QList<QVariantList>;
-
-class TemplateDb {
-public:
-    explicit TemplateDb(const QString& path) {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            sqlite3_close(db_);
-            db_ = nullptr;
-        }
-    }
-    ~TemplateDb() { sqlite3_close(db_); }
-    bool isOpen() const { return db_ != nullptr; }
-
-    // Runs one statement; a failing statement fails the calling test.
-    Rows query(const QString& sql) const {
-        Rows rows;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-            QTest::qFail(qPrintable(QStringLiteral("%1: %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(db_)))),
-                         __FILE__, __LINE__);
-            return rows;
-        }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QVariantList row;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                case SQLITE_NULL: row << QVariant(); break;
-                case SQLITE_INTEGER: row << QVariant(qlonglong(sqlite3_column_int64(st, c))); break;
-                case SQLITE_FLOAT: row << QVariant(sqlite3_column_double(st, c)); break;
-                default:
-                    row << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
-                }
-            }
-            rows << row;
-        }
-        sqlite3_finalize(st);
-        return rows;
-    }
-    QVariant scalar(const QString& sql) const {
-        const Rows rows = query(sql);
-        return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 QStringList column(const Rows& rows, int c = 0) {
     QStringList out;
@@ -68,11 +23,11 @@ QStringList column(const Rows& rows, int c = 0) {
 class TestBookRows : public QObject {
     Q_OBJECT
 
-    TemplateDb* db_ = nullptr;
+    ShippedDb* db_ = nullptr;
 
 private slots:
     void initTestCase() {
-        db_ = new TemplateDb(QStringLiteral(KV_BIN_DIR "/Data.dat"));
+        db_ = new ShippedDb(QStringLiteral(KV_BIN_DIR "/Data.dat"));
         QVERIFY2(db_->isOpen(), "the template Data.dat cannot be opened");
     }
     void cleanupTestCase() { delete db_; }
@@ -91,12 +46,12 @@ private slots:
     void settings() {
         QFETCH(QString, key);
         QFETCH(QString, pattern);
-        const Rows rows = db_->query(QStringLiteral("SELECT SysValue FROM gSystem WHERE SysID='%1'").arg(key));
+        const Rows rows = db_->rows(QStringLiteral("SELECT SysValue FROM gSystem WHERE SysID='%1'").arg(key));
         QCOMPARE(rows.size(), 1);
         QVERIFY2(QRegularExpression(pattern).match(rows.first().value(0).toString()).hasMatch(),
                  qPrintable(rows.first().value(0).toString()));
         // Keys are compared without regard to case, as everywhere in the book.
-        QCOMPARE(db_->query(QStringLiteral("SELECT 1 FROM gSystem WHERE SysID='%1'").arg(key.toLower())).size(), 1);
+        QCOMPARE(db_->rows(QStringLiteral("SELECT 1 FROM gSystem WHERE SysID='%1'").arg(key.toLower())).size(), 1);
     }
 
     void numberingRules_data() {
@@ -109,7 +64,7 @@ private slots:
     // must work in the mode it is stored in and sit under a heading row.
     void numberingRules() {
         QFETCH(QString, key);
-        const Rows rows = db_->query(QStringLiteral(
+        const Rows rows = db_->rows(QStringLiteral(
             "SELECT SysName, SysPreNo, blnTime, TimeRule, SysValue, Increment, level FROM gAutoOddNumber "
             "WHERE SysID='%1'").arg(key));
         QCOMPARE(rows.size(), 1);
@@ -130,7 +85,7 @@ private slots:
             QVERIFY(r[5].toInt() >= 1 && r[5].toInt() <= 999);
         }
         // The window lists rules in SysID order; a heading must come first.
-        const Rows before = db_->query(QStringLiteral(
+        const Rows before = db_->rows(QStringLiteral(
             "SELECT level FROM gAutoOddNumber WHERE SysID < '%1' ORDER BY SysID DESC").arg(key));
         bool heading = false;
         for (const QVariantList& b : before) {
@@ -142,15 +97,15 @@ private slots:
     // One row per posting code, and nothing else: the rule window updates rows
     // by code and never inserts one, and there is no 2004.
     void postingCodes() {
-        const QStringList codes = column(db_->query("SELECT PostID FROM aPostSet ORDER BY PostID"));
+        const QStringList codes = column(db_->rows("SELECT PostID FROM aPostSet ORDER BY PostID"));
         const QStringList expected = {"1001", "1002", "1003", "1004", "1005", "1006", "2001", "2002",
                                       "2003", "2005", "2006", "3001", "3002", "3003", "3004", "3005",
                                       "3006", "3007", "4001", "4002", "4003", "4004"};
         QCOMPARE(codes, expected);
-        const Rows unnamed = db_->query("SELECT PostID FROM aPostSet WHERE TRIM(COALESCE(PostName,''))=''");
+        const Rows unnamed = db_->rows("SELECT PostID FROM aPostSet WHERE TRIM(COALESCE(PostName,''))=''");
         QVERIFY2(unnamed.isEmpty(), qPrintable(column(unnamed).join(',')));
         // Names are voucher summaries and the key for finding earlier vouchers.
-        QCOMPARE(db_->scalar("SELECT COUNT(DISTINCT PostName) FROM aPostSet").toInt(), expected.size());
+        QCOMPARE(db_->value("SELECT COUNT(DISTINCT PostName) FROM aPostSet").toInt(), expected.size());
     }
 
     void upgradeRows_data() {
@@ -166,7 +121,7 @@ private slots:
     void upgradeRows() {
         QFETCH(QString, code);
         QFETCH(QString, name);
-        const Rows rows = db_->query(QStringLiteral(
+        const Rows rows = db_->rows(QStringLiteral(
             "SELECT PostName, IsAutoPost, SRVoucher, SRAccID, CPLVoucher, CPLAccID FROM aPostSet "
             "WHERE PostID='%1'").arg(code));
         QCOMPARE(rows.size(), 1);
@@ -183,7 +138,7 @@ private slots:
     // kind with "凭证类型没有指定"; a word must be one some scheme has.
     void activeRulesHaveWords() {
         const QStringList words = {"记", "收", "付", "转", "现收", "现付", "银收", "银付", "转账"};
-        const Rows rows = db_->query(
+        const Rows rows = db_->rows(
             "SELECT PostID, COALESCE(SRVoucher,''), COALESCE(CPLVoucher,''), IsAutoPost FROM aPostSet");
         for (const QVariantList& r : rows) {
             const QString sr = r[1].toString(), cpl = r[2].toString();
@@ -207,19 +162,19 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, nameColumn);
         QFETCH(QString, flagColumn);
-        QVERIFY(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt() > 1);
-        QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=true").arg(table, flagColumn)).toInt(), 1);
-        QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COALESCE(TRIM(%2),'')=''")
+        QVERIFY(db_->value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt() > 1);
+        QCOMPARE(db_->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=true").arg(table, flagColumn)).toInt(), 1);
+        QCOMPARE(db_->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COALESCE(TRIM(%2),'')=''")
                                  .arg(table, nameColumn)).toInt(), 0);
-        QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %2) FROM %1").arg(table, nameColumn))
+        QCOMPARE(db_->value(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %2) FROM %1").arg(table, nameColumn))
                      .toInt(), 0);
     }
 
     // Purchase orders take the first invoice kind without looking at the flag,
     // so the flagged kind must also come first.
     void firstInvoiceKindIsTheDefault() {
-        QCOMPARE(db_->scalar("SELECT InvoiceType FROM sInvoiceType LIMIT 1"),
-                 db_->scalar("SELECT InvoiceType FROM sInvoiceType WHERE [default]=true"));
+        QCOMPARE(db_->value("SELECT InvoiceType FROM sInvoiceType LIMIT 1"),
+                 db_->value("SELECT InvoiceType FROM sInvoiceType WHERE [default]=true"));
     }
 
     void namesTheProgramTests_data() {
@@ -247,13 +202,13 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QStringList, names);
         QFETCH(bool, firstIsFirst);
-        const QStringList stored = column(db_->query(sql));
+        const QStringList stored = column(db_->rows(sql));
         for (const QString& n : names) QVERIFY2(stored.contains(n), qPrintable(n));
         if (firstIsFirst) QCOMPARE(stored.first(), names.first());
     }
 
     void months() {
-        const Rows rows = db_->query("SELECT [month] FROM gMonth");
+        const Rows rows = db_->rows("SELECT [month] FROM gMonth");
         QCOMPARE(rows.size(), 12);
         for (int i = 0; i < 12; ++i) QCOMPARE(rows[i].value(0).toInt(), i + 1);
     }
@@ -273,19 +228,19 @@ private slots:
         QFETCH(QString, nameColumn);
         QFETCH(QList<int>, fixedCodes);
         for (int code : fixedCodes)
-            QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=%3 AND TRIM(%4)<>''")
+            QCOMPARE(db_->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=%3 AND TRIM(%4)<>''")
                                      .arg(table, codeColumn).arg(code).arg(nameColumn)).toInt(), 1);
-        QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %2) FROM %1").arg(table, codeColumn))
+        QCOMPARE(db_->value(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %2) FROM %1").arg(table, codeColumn))
                      .toInt(), 0);
-        QCOMPARE(db_->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE typeof(%2)<>'integer'")
+        QCOMPARE(db_->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE typeof(%2)<>'integer'")
                                  .arg(table, codeColumn)).toInt(), 0);
     }
 
     void employeeTypes() {
-        QVERIFY(db_->scalar("SELECT COUNT(*) FROM hEmployeeType").toInt() > 0);
-        QCOMPARE(db_->scalar("SELECT COUNT(*) FROM hEmployeeType WHERE typeof(EmpTypeID)<>'integer' "
+        QVERIFY(db_->value("SELECT COUNT(*) FROM hEmployeeType").toInt() > 0);
+        QCOMPARE(db_->value("SELECT COUNT(*) FROM hEmployeeType WHERE typeof(EmpTypeID)<>'integer' "
                              "OR TRIM(COALESCE(EmpTypeName,''))=''").toInt(), 0);
-        QCOMPARE(db_->scalar("SELECT COUNT(*) - COUNT(DISTINCT EmpTypeID) FROM hEmployeeType").toInt(), 0);
+        QCOMPARE(db_->value("SELECT COUNT(*) - COUNT(DISTINCT EmpTypeID) FROM hEmployeeType").toInt(), 0);
     }
 
     void valueAddedTaxRates_data() {
@@ -298,7 +253,7 @@ private slots:
     // as a fraction and the payable account of the item.
     void valueAddedTaxRates() {
         QFETCH(double, rate);
-        const Rows rows = db_->query(QStringLiteral(
+        const Rows rows = db_->rows(QStringLiteral(
             "SELECT TaxCode, AccID FROM gCorporationIncomeTax WHERE TaxType='1' AND ABS(TaxRate-%1)<1e-9")
             .arg(rate));
         QCOMPARE(rows.size(), 1);
@@ -307,7 +262,7 @@ private slots:
     }
 
     void taxItemsAreWellFormed() {
-        const Rows rows = db_->query(
+        const Rows rows = db_->rows(
             "SELECT TaxCode, TaxType, TaxRate, AccID, TaxBureau FROM gCorporationIncomeTax");
         QVERIFY(rows.size() >= 4);
         QStringList codes;
@@ -319,11 +274,11 @@ private slots:
             QVERIFY2(r[2].toDouble() > 0 && r[2].toDouble() < 1, qPrintable(code));
             QVERIFY2(!r[3].toString().trimmed().isEmpty(), qPrintable(code));
             const QString bureau = r[4].toString();
-            QVERIFY2(bureau.isEmpty() || db_->scalar(QStringLiteral(
+            QVERIFY2(bureau.isEmpty() || db_->value(QStringLiteral(
                          "SELECT COUNT(*) FROM GRatePayingBureau WHERE RatePayingBureau='%1'").arg(bureau)).toInt() == 1,
                      qPrintable(code));
         }
-        QVERIFY(db_->scalar("SELECT COUNT(*) FROM gCorporationIncomeTax WHERE TaxType='2'").toInt() > 0);
+        QVERIFY(db_->value("SELECT COUNT(*) FROM gCorporationIncomeTax WHERE TaxType='2'").toInt() > 0);
     }
 
     void incomeTax_data() {
@@ -347,7 +302,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(double, income);
         QFETCH(double, tax);
-        const Rows rows = db_->query(QStringLiteral(
+        const Rows rows = db_->rows(QStringLiteral(
             "SELECT LowPoint, HighPoint, TaxRate, DeductNumber, IncomeNumber FROM hSalaryTaxConfine "
             "WHERE TaxTypeID='%1'").arg(kind));
         QVERIFY(!rows.isEmpty());
@@ -367,11 +322,11 @@ private slots:
     // Brackets follow each other without gaps, only the last is open, and each
     // quick deduction keeps the tax continuous at the bracket's lower bound.
     void bracketsAreContinuous() {
-        const QStringList kinds = column(db_->query(
+        const QStringList kinds = column(db_->rows(
             "SELECT DISTINCT TaxTypeID FROM hSalaryTaxConfine WHERE TaxTypeID<>''"));
         QVERIFY(kinds.contains("01"));
         for (const QString& kind : kinds) {
-            const Rows rows = db_->query(QStringLiteral(
+            const Rows rows = db_->rows(QStringLiteral(
                 "SELECT LowPoint, HighPoint, TaxRate, DeductNumber, IsIncomeRate, IncomeNumber, TaxType, "
                 "RatePayingBureau FROM hSalaryTaxConfine WHERE TaxTypeID='%1'").arg(kind));
             double prevHigh = 0, prevRate = 0, prevDeduct = 0;
@@ -381,7 +336,7 @@ private slots:
                 QCOMPARE(r[4].toInt(), 0);
                 QCOMPARE(r[5].toDouble(), rows.first().value(5).toDouble());
                 QCOMPARE(r[6].toString(), rows.first().value(6).toString());
-                QVERIFY2(db_->scalar(QStringLiteral(
+                QVERIFY2(db_->value(QStringLiteral(
                              "SELECT COUNT(*) FROM GRatePayingBureau WHERE RatePayingBureau='%1'")
                              .arg(r[7].toString())).toInt() == 1, qPrintable(where));
                 QVERIFY2(r[0].toDouble() == prevHigh, qPrintable(where));
@@ -399,49 +354,49 @@ private slots:
     // Cards pick provinces on level 1 and the cities of a province by its
     // name; the area window lists cities under their province's code.
     void areaTree() {
-        QVERIFY(db_->scalar("SELECT COUNT(*) FROM cProvince WHERE ProvincLevel=1").toInt() >= 34);
-        QCOMPARE(db_->scalar("SELECT COUNT(*) FROM cProvince WHERE ProvincLevel NOT IN (1,2) "
+        QVERIFY(db_->value("SELECT COUNT(*) FROM cProvince WHERE ProvincLevel=1").toInt() >= 34);
+        QCOMPARE(db_->value("SELECT COUNT(*) FROM cProvince WHERE ProvincLevel NOT IN (1,2) "
                              "OR ProvinceID IS NULL OR Province IS NULL OR SuperProvinceID IS NULL "
                              "OR SuperProvinceName IS NULL OR Description IS NULL").toInt(), 0);
-        QCOMPARE(db_->scalar("SELECT COUNT(*) - COUNT(DISTINCT ProvinceID) FROM cProvince").toInt(), 0);
-        QCOMPARE(db_->scalar("SELECT COUNT(*) FROM cProvince WHERE LENGTH(Province)>10").toInt(), 0);
-        QCOMPARE(db_->scalar("SELECT COUNT(*) FROM cProvince WHERE ProvincLevel=1 "
+        QCOMPARE(db_->value("SELECT COUNT(*) - COUNT(DISTINCT ProvinceID) FROM cProvince").toInt(), 0);
+        QCOMPARE(db_->value("SELECT COUNT(*) FROM cProvince WHERE LENGTH(Province)>10").toInt(), 0);
+        QCOMPARE(db_->value("SELECT COUNT(*) FROM cProvince WHERE ProvincLevel=1 "
                              "AND (SuperProvinceID<>'' OR SuperProvinceName<>'')").toInt(), 0);
         // Every city hangs under a province whose code starts its own and whose name it carries.
-        QCOMPARE(db_->scalar("SELECT COUNT(*) FROM cProvince c WHERE c.ProvincLevel=2 AND NOT EXISTS ("
+        QCOMPARE(db_->value("SELECT COUNT(*) FROM cProvince c WHERE c.ProvincLevel=2 AND NOT EXISTS ("
                              "SELECT 1 FROM cProvince p WHERE p.ProvincLevel=1 AND p.ProvinceID=c.SuperProvinceID "
                              "AND p.Province=c.SuperProvinceName "
                              "AND SUBSTR(c.ProvinceID,1,LENGTH(p.ProvinceID))=p.ProvinceID "
                              "AND LENGTH(c.ProvinceID)>LENGTH(p.ProvinceID))").toInt(), 0);
         // Every province offers at least one city.
-        QCOMPARE(db_->scalar("SELECT COUNT(*) FROM cProvince p WHERE p.ProvincLevel=1 AND NOT EXISTS ("
+        QCOMPARE(db_->value("SELECT COUNT(*) FROM cProvince p WHERE p.ProvincLevel=1 AND NOT EXISTS ("
                              "SELECT 1 FROM cProvince c WHERE c.ProvincLevel=2 AND c.SuperProvinceID=p.ProvinceID)")
                      .toInt(), 0);
-        const QStringList guangdong = column(db_->query(
+        const QStringList guangdong = column(db_->rows(
             "SELECT Province FROM cProvince WHERE ProvincLevel=2 AND SuperProvinceName='广东省'"));
         QVERIFY(guangdong.contains("广州市") && guangdong.contains("深圳市"));
     }
 
     void voucherSummaries() {
-        QVERIFY(db_->scalar("SELECT COUNT(*) FROM aVoucherDigest").toInt() > 0);
-        QCOMPARE(db_->scalar("SELECT COUNT(*) FROM aVoucherDigest WHERE TRIM(COALESCE(glId,''))='' "
+        QVERIFY(db_->value("SELECT COUNT(*) FROM aVoucherDigest").toInt() > 0);
+        QCOMPARE(db_->value("SELECT COUNT(*) FROM aVoucherDigest WHERE TRIM(COALESCE(glId,''))='' "
                              "OR TRIM(COALESCE(glNote,''))='' OR LENGTH(glNote)>50").toInt(), 0);
-        QCOMPARE(db_->scalar("SELECT COUNT(*) - COUNT(DISTINCT glId) FROM aVoucherDigest").toInt(), 0);
+        QCOMPARE(db_->value("SELECT COUNT(*) - COUNT(DISTINCT glId) FROM aVoucherDigest").toInt(), 0);
     }
 
     // Yes/no is stored 1 and 0 in every table of the template, never -1.
     void bitColumnsHoldZeroOrOne() {
-        const QStringList tables = column(db_->query(
+        const QStringList tables = column(db_->rows(
             "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"));
         QVERIFY(tables.size() > 20);
         int bitColumns = 0;
         for (const QString& t : tables) {
-            const Rows cols = db_->query(QStringLiteral("PRAGMA table_info([%1])").arg(t));
+            const Rows cols = db_->rows(QStringLiteral("PRAGMA table_info([%1])").arg(t));
             for (const QVariantList& c : cols) {
                 if (c.value(2).toString().compare("BIT", Qt::CaseInsensitive) != 0) continue;
                 ++bitColumns;
                 const QString name = c.value(1).toString();
-                const Rows bad = db_->query(QStringLiteral(
+                const Rows bad = db_->rows(QStringLiteral(
                     "SELECT [%2] FROM [%1] WHERE [%2] IS NOT NULL AND [%2] NOT IN (0, 1) LIMIT 1").arg(t, name));
                 QVERIFY2(bad.isEmpty(), qPrintable(QStringLiteral("%1.%2 holds %3")
                                                        .arg(t, name, bad.value(0).value(0).toString())));

@@ -4,6 +4,8 @@
 // case, yes/no columns default to 0 or 1, running totals start at 0, counters
 // number new rows, and the tables written without a column list keep their
 // column order.
+#include "support/shipped_db.h"
+
 #include <sqlite3.h>
 
 #include <QFile>
@@ -15,68 +17,18 @@ namespace {
 
 const QString kTemplate = QStringLiteral(KV_BIN_DIR "/Data.dat");
 
-class Db {
-public:
-    explicit Db(const QString& path, bool readOnly = true) {
-        const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK) {
-            sqlite3_close(db_);
-            db_ = nullptr;
-        }
-    }
-    ~Db() { sqlite3_close(db_); }
-    bool ok() const { return db_ != nullptr; }
-    sqlite3* handle() const { return db_; }
-
-    QList<QStringList> rows(const QString& sql) const {
-        QList<QStringList> out;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-            qWarning("%s: %s", qPrintable(sql), sqlite3_errmsg(db_));
-            return out;
-        }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList r;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                if (sqlite3_column_type(st, c) == SQLITE_NULL)
-                    r << QString();
-                else
-                    r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-            }
-            out << r;
-        }
-        sqlite3_finalize(st);
-        return out;
-    }
-    QString value(const QString& sql) const {
-        const auto r = rows(sql);
-        return r.isEmpty() || r.first().isEmpty() ? QString() : r.first().first();
-    }
-    QString exec(const QString& sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) == SQLITE_OK)
-            return QString();
-        const QString msg = QString::fromUtf8(err);
-        sqlite3_free(err);
-        return msg;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
 struct Column { QString name, type, deflt; bool pk = false; };
 
-QList<Column> columnsOf(const Db& db, const QString& table) {
+QList<Column> columnsOf(const ShippedDb& db, const QString& table) {
     QList<Column> out;
-    for (const auto& r : db.rows(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)))
+    for (const auto& r : db.texts(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table)))
         out << Column{r[1], r[2].toUpper(), r[4], r[5] != QLatin1String("0")};
     return out;
 }
 
-QStringList tableNames(const Db& db) {
+QStringList tableNames(const ShippedDb& db) {
     QStringList out;
-    for (const auto& r : db.rows(QStringLiteral(
+    for (const auto& r : db.texts(QStringLiteral(
              "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")))
         out << r[0];
     return out;
@@ -232,8 +184,8 @@ private slots:
     void tablesHaveTheirColumns() {
         QFETCH(QString, table);
         QFETCH(QStringList, columns);
-        Db db(kTemplate);
-        QVERIFY(db.ok());
+        ShippedDb db(kTemplate);
+        QVERIFY(db.isOpen());
         QSet<QString> have;
         for (const auto& c : columnsOf(db, table)) have.insert(c.name.toLower());
         QVERIFY2(!have.isEmpty(), qPrintable(table + QStringLiteral(" is missing")));
@@ -246,8 +198,8 @@ private slots:
     // A long text is "MEMO TEXT": a bare MEMO would give the column numeric
     // affinity and the engine would store '0012' as the number 12.
     void declaredTypesAreKnown() {
-        Db db(kTemplate);
-        QVERIFY(db.ok());
+        ShippedDb db(kTemplate);
+        QVERIFY(db.isOpen());
         const QRegularExpression known(QStringLiteral(
             "^(SHORT|LONG|SINGLE|DOUBLE|CURRENCY|DATETIME|BIT|BYTE|DECIMAL(\\(\\d+(,\\d+)?\\))?|"
             "VARCHAR\\(\\d+\\)|TEXT|MEMO TEXT)$"));
@@ -263,8 +215,8 @@ private slots:
     }
 
     void textColumnsIgnoreCase() {
-        Db db(kTemplate);
-        QVERIFY(db.ok());
+        ShippedDb db(kTemplate);
+        QVERIFY(db.isOpen());
         QSet<QString> exact;
         for (const char* c : kCaseSensitiveColumns) exact.insert(QString::fromLatin1(c).toLower());
         for (const auto& table : tableNames(db)) {
@@ -300,17 +252,17 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, column);
         QFETCH(int, matches);
-        Db db(bookCopy(), false);
-        QVERIFY(db.ok());
+        ShippedDb db(bookCopy(), ShippedDb::ReadWrite);
+        QVERIFY(db.isOpen());
         QCOMPARE(db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('abc')").arg(table, column)), QString());
-        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 'ABC'").arg(table, column)).toInt(),
+        QCOMPARE(db.text(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 'ABC'").arg(table, column)).toInt(),
                  matches);
     }
 
     // Yes/no is 1 and 0 and never Null: every flag defaults to one of them.
     void yesNoColumnsDefaultToZeroOrOne() {
-        Db db(kTemplate);
-        QVERIFY(db.ok());
+        ShippedDb db(kTemplate);
+        QVERIFY(db.isOpen());
         for (const auto& table : tableNames(db))
             for (const auto& c : columnsOf(db, table))
                 if (c.type == QLatin1String("BIT"))
@@ -346,13 +298,13 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, key);
         QFETCH(QStringList, totals);
-        Db db(bookCopy(), false);
-        QVERIFY(db.ok());
+        ShippedDb db(bookCopy(), ShippedDb::ReadWrite);
+        QVERIFY(db.isOpen());
         QCOMPARE(db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('K1')").arg(table, key)), QString());
         for (const auto& t : totals) {
             QCOMPARE(db.exec(QStringLiteral("UPDATE %1 SET %2 = %2 + 5 WHERE %3 = 'K1'").arg(table, t, key)),
                      QString());
-            QCOMPARE(db.value(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'K1'").arg(t, table, key)).toDouble(),
+            QCOMPARE(db.text(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'K1'").arg(t, table, key)).toDouble(),
                      5.0);
         }
     }
@@ -373,12 +325,12 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, counter);
         QFETCH(QString, other);
-        Db db(bookCopy(), false);
-        QVERIFY(db.ok());
+        ShippedDb db(bookCopy(), ShippedDb::ReadWrite);
+        QVERIFY(db.isOpen());
         for (const char* v : {"a", "b"})
             QCOMPARE(db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('%3')").arg(table, other, QLatin1String(v))),
                      QString());
-        const auto r = db.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(counter, table, other));
+        const auto r = db.texts(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(counter, table, other));
         QCOMPARE(r.size(), 2);
         QVERIFY(r[0][0].toLongLong() > 0);
         QVERIFY(r[1][0].toLongLong() > r[0][0].toLongLong());
@@ -403,8 +355,8 @@ private slots:
     void columnOrderOfPositionalTables() {
         QFETCH(QString, table);
         QFETCH(QStringList, leading);
-        Db db(kTemplate);
-        QVERIFY(db.ok());
+        ShippedDb db(kTemplate);
+        QVERIFY(db.isOpen());
         const auto cols = columnsOf(db, table);
         QVERIFY(cols.size() >= leading.size());
         for (int i = 0; i < leading.size(); ++i)
@@ -412,12 +364,12 @@ private slots:
     }
 
     void customerAddressInsertedWithoutColumnList() {
-        Db db(bookCopy(), false);
-        QVERIFY(db.ok());
+        ShippedDb db(bookCopy(), ShippedDb::ReadWrite);
+        QVERIFY(db.isOpen());
         QCOMPARE(db.exec(QStringLiteral(
                      "INSERT INTO sCustAddress VALUES ('C1','发票地址','中山路1号','杭州','浙江','310000','','')")),
                  QString());
-        const auto r = db.rows(QStringLiteral(
+        const auto r = db.texts(QStringLiteral(
             "SELECT Province, City, Address, PostalCode FROM sCustAddress WHERE custid='c1'"));
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0], (QStringList{"浙江", "杭州", "中山路1号", "310000"}));
@@ -425,13 +377,13 @@ private slots:
 
     // The delivery note number field looks numbers up in this saved query.
     void deliveryNoteNumbersListedOnce() {
-        Db db(bookCopy(), false);
-        QVERIFY(db.ok());
+        ShippedDb db(bookCopy(), ShippedDb::ReadWrite);
+        QVERIFY(db.isOpen());
         QCOMPARE(db.exec(QStringLiteral(
                      "INSERT INTO sOrderRun (RunID, SaleRunRowID, ItemID) VALUES "
                      "('7',1,'A'),('7',2,'B'),('8',1,'A')")),
                  QString());
-        const auto r = db.rows(QStringLiteral("SELECT RunID FROM SOrderRunIdGroup ORDER BY RunID"));
+        const auto r = db.texts(QStringLiteral("SELECT RunID FROM SOrderRunIdGroup ORDER BY RunID"));
         QCOMPARE(r, (QList<QStringList>{{"7"}, {"8"}}));
     }
 
@@ -445,9 +397,9 @@ private slots:
     }
     void documentTablesStartEmpty() {
         QFETCH(QString, table);
-        Db db(kTemplate);
-        QVERIFY(db.ok());
-        QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM %1").arg(table)), QStringLiteral("0"));
+        ShippedDb db(kTemplate);
+        QVERIFY(db.isOpen());
+        QCOMPARE(db.text(QStringLiteral("SELECT count(*) FROM %1").arg(table)), QStringLiteral("0"));
     }
 };
 

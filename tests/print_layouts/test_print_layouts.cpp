@@ -2,7 +2,7 @@
 // key a window or report prints under has its layout, its free-text rows line up
 // with what the window hands over, the fixed reports carry the names the report
 // windows steer by, and rows added later take usable defaults.
-#include <sqlite3.h>
+#include "support/shipped_db.h"
 
 #include <QFile>
 #include <QSet>
@@ -12,56 +12,6 @@
 namespace {
 
 const QString kTemplate = QStringLiteral(KV_BIN_DIR "/Data.dat");
-
-// A small read helper over the sqlite3 C API.
-class Db {
-public:
-    explicit Db(const QString& path, bool readOnly = true) {
-        const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK) {
-            sqlite3_close(db_);
-            db_ = nullptr;
-        }
-    }
-    ~Db() { sqlite3_close(db_); }
-    bool ok() const { return db_ != nullptr; }
-
-    // All rows of a query as text; binds are text values.
-    QList<QStringList> rows(const QString& sql, const QStringList& binds = {}) const {
-        QList<QStringList> out;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-            qWarning("%s: %s", qPrintable(sql), sqlite3_errmsg(db_));
-            return out;
-        }
-        for (int i = 0; i < binds.size(); ++i) {
-            const QByteArray b = binds[i].toUtf8();
-            sqlite3_bind_text(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
-        }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList r;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                if (sqlite3_column_type(st, c) == SQLITE_NULL)
-                    r << QString();
-                else
-                    r << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-            }
-            out << r;
-        }
-        sqlite3_finalize(st);
-        return out;
-    }
-    QString value(const QString& sql, const QStringList& binds = {}) const {
-        const auto r = rows(sql, binds);
-        return r.isEmpty() || r.first().isEmpty() ? QString() : r.first().first();
-    }
-    bool exec(const QString& sql) {
-        return sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 // Every print key the windows pass to the print entries, with the number of free
 // texts the window hands over with it (the voucher print job hands over 7).
@@ -120,9 +70,9 @@ private slots:
     void everyPrintKeyHasItsLayout() {
         QFETCH(QString, key);
         QFETCH(int, texts);
-        Db db(kTemplate);
-        QVERIFY(db.ok());
-        const auto layout = db.rows(
+        ShippedDb db(kTemplate);
+        QVERIFY(db.isOpen());
+        const auto layout = db.texts(
             "SELECT ReportName, PaperSize, Orientation, MarginLeft, MarginRight, MarginTop, MarginBottom,"
             " NameFontSize, HeadFontSize, BodyFontSize, NameFontName, BodyFontName, HFExist, RowHeight,"
             " PageBodyTabRows FROM gReport WHERE ReportID = ? AND Type = 0",
@@ -142,7 +92,7 @@ private slots:
         const int bodyRows = r[14].toInt();
         QVERIFY2(bodyRows == 0 || bodyRows >= 2, "rows per page is either off or a real page");
 
-        const auto rows = db.rows(
+        const auto rows = db.texts(
             "SELECT TextID, PrintText, TopBottom, TextLeft, TextTop FROM gPrintText"
             " WHERE ReportID = ? AND Type = 0 ORDER BY TextID",
             {key});
@@ -163,17 +113,17 @@ private slots:
     // Keys are looked up without regard to case, and the report windows find a
     // fixed report by its name: both must be unique among the layouts of a type.
     void keysAndNamesAreDistinct() {
-        Db db(kTemplate);
-        QVERIFY(db.ok());
-        const auto dupKeys = db.rows(
+        ShippedDb db(kTemplate);
+        QVERIFY(db.isOpen());
+        const auto dupKeys = db.texts(
             "SELECT ReportID FROM gReport GROUP BY ReportID COLLATE NOCASE, Type HAVING count(*) > 1");
         QVERIFY2(dupKeys.isEmpty(), qPrintable(dupKeys.value(0).value(0)));
-        const auto dupNames = db.rows(
+        const auto dupNames = db.texts(
             "SELECT ReportName FROM gReport WHERE Type = 0 GROUP BY ReportName HAVING count(*) > 1");
         QVERIFY2(dupNames.isEmpty(), qPrintable(dupNames.value(0).value(0)));
-        QCOMPARE(db.value("SELECT count(*) FROM gReport WHERE Type <> 0"), QStringLiteral("0"));
-        QCOMPARE(db.value("SELECT count(*) FROM gPrintText t WHERE NOT EXISTS (SELECT 1 FROM gReport r"
-                          " WHERE r.ReportID = t.ReportID AND r.Type = t.Type)"),
+        QCOMPARE(db.text("SELECT count(*) FROM gReport WHERE Type <> 0"), QStringLiteral("0"));
+        QCOMPARE(db.text("SELECT count(*) FROM gPrintText t WHERE NOT EXISTS (SELECT 1 FROM gReport r"
+                         " WHERE r.ReportID = t.ReportID AND r.Type = t.Type)"),
                  QStringLiteral("0"));
     }
 
@@ -207,9 +157,9 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, name);
         QFETCH(QString, description);
-        Db db(kTemplate);
-        QVERIFY(db.ok());
-        const auto r = db.rows("SELECT ReportName, Description FROM gReport WHERE ReportID = ? AND Type = 0", {key});
+        ShippedDb db(kTemplate);
+        QVERIFY(db.isOpen());
+        const auto r = db.texts("SELECT ReportName, Description FROM gReport WHERE ReportID = ? AND Type = 0", {key});
         QCOMPARE(r.size(), 1);
         if (!name.isEmpty()) QCOMPARE(r.first()[0], name);
         QCOMPARE(r.first()[1], description);
@@ -217,10 +167,10 @@ private slots:
 
     // Two report blocks serve two reports each and tell them apart by name.
     void sharedBlocksTellTheirReportsApart() {
-        Db db(kTemplate);
-        QVERIFY(db.ok());
+        ShippedDb db(kTemplate);
+        QVERIFY(db.isOpen());
         const auto nameOf = [&](const char* key) {
-            return db.value("SELECT ReportName FROM gReport WHERE ReportID = ? AND Type = 0", {QString::fromLatin1(key)});
+            return db.text("SELECT ReportName FROM gReport WHERE ReportID = ? AND Type = 0", {QString::fromLatin1(key)});
         };
         const QString byWarehouse = QStringLiteral("库存数量明细表");
         QVERIFY((nameOf("iii1") == byWarehouse) != (nameOf("iii2") == byWarehouse));
@@ -228,7 +178,7 @@ private slots:
         QVERIFY((nameOf("iii5") == surplus) != (nameOf("iii6") == surplus));
         QVERIFY(nameOf("iii7").isNull());
         // The inventory chooser lists its reports as stored; iii11 and iii12 come last.
-        const auto order = db.rows("SELECT ReportID FROM gReport WHERE substr(ReportID,1,3) = 'iii' ORDER BY rowid");
+        const auto order = db.texts("SELECT ReportID FROM gReport WHERE substr(ReportID,1,3) = 'iii' ORDER BY rowid");
         QCOMPARE(order.size(), 11);
         QCOMPARE(order[9][0], QStringLiteral("iii11"));
         QCOMPARE(order[10][0], QStringLiteral("iii12"));
@@ -237,10 +187,10 @@ private slots:
     // The voucher layout stacks voucher blocks on a sheet; its five columns must
     // fit between the margins and each block must hold at least one line.
     void voucherLayoutFitsItsSheet() {
-        Db db(kTemplate);
-        QVERIFY(db.ok());
-        const auto r = db.rows("SELECT TotalCols, FieldesWidth, PageBodyTabRows, SeriesPageNumber, Orientation,"
-                               " MarginLeft, MarginRight FROM gReport WHERE ReportID = '30' AND Type = 0");
+        ShippedDb db(kTemplate);
+        QVERIFY(db.isOpen());
+        const auto r = db.texts("SELECT TotalCols, FieldesWidth, PageBodyTabRows, SeriesPageNumber, Orientation,"
+                                " MarginLeft, MarginRight FROM gReport WHERE ReportID = '30' AND Type = 0");
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0][0].toInt(), 5);
         const QStringList widths = r[0][1].split('|', Qt::SkipEmptyParts);
@@ -256,11 +206,11 @@ private slots:
     // Columns the engine tests by their exact name: a missing one is added by the
     // upgrade, which then resets every layout's rows per page.
     void upgradeFindsItsColumns() {
-        Db db(kTemplate);
-        QVERIFY(db.ok());
+        ShippedDb db(kTemplate);
+        QVERIFY(db.isOpen());
         const auto names = [&](const char* table) {
             QSet<QString> s;
-            for (const auto& r : db.rows(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)))
+            for (const auto& r : db.texts(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)))
                 s << r[0];
             return s;
         };
@@ -287,14 +237,14 @@ private slots:
 
     // Yes/no values are 1 and 0, never -1, in every yes/no column of the layouts.
     void yesNoColumnsHoldOneOrZero() {
-        Db db(kTemplate);
-        QVERIFY(db.ok());
+        ShippedDb db(kTemplate);
+        QVERIFY(db.isOpen());
         int bitColumns = 0;
         for (const char* table : kPrintTables) {
-            for (const auto& col : db.rows(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(table))) {
+            for (const auto& col : db.texts(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(table))) {
                 if (col[1].compare("BIT", Qt::CaseInsensitive) != 0) continue;
                 ++bitColumns;
-                const QString bad = db.value(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NOT NULL AND %2 NOT IN (0, 1)")
+                const QString bad = db.text(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NOT NULL AND %2 NOT IN (0, 1)")
                                                  .arg(table, col[0]));
                 QVERIFY2(bad == "0", qPrintable(QStringLiteral("%1.%2").arg(table, col[0])));
             }
@@ -308,12 +258,13 @@ private slots:
         QTemporaryDir dir;
         const QString copy = dir.filePath("book.kv");
         QVERIFY(QFile::copy(kTemplate, copy));
-        Db db(copy, false);
-        QVERIFY(db.ok());
-        QVERIFY(db.exec("insert into greport(reportid,type,reportname,description) values('7',1,'利润表','月度利润')"));
-        const auto r = db.rows("SELECT PaperSize, Orientation, MarginLeft, MarginTop, NameFontName, NameFontSize,"
-                               " BodyFontName, BodyFontSize, NameFontBold, BodyFontItalic, HFExist,"
-                               " PageBodyTabRows, TotalCols, RowHeight FROM gReport WHERE ReportID = '7' AND Type = 1");
+        ShippedDb db(copy, ShippedDb::ReadWrite);
+        QVERIFY(db.isOpen());
+        QCOMPARE(db.exec("insert into greport(reportid,type,reportname,description) values('7',1,'利润表','月度利润')"),
+                 QString());
+        const auto r = db.texts("SELECT PaperSize, Orientation, MarginLeft, MarginTop, NameFontName, NameFontSize,"
+                                " BodyFontName, BodyFontSize, NameFontBold, BodyFontItalic, HFExist,"
+                                " PageBodyTabRows, TotalCols, RowHeight FROM gReport WHERE ReportID = '7' AND Type = 1");
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0][0], QStringLiteral("9"));
         QCOMPARE(r[0][1], QStringLiteral("0"));
@@ -326,24 +277,25 @@ private slots:
         QCOMPARE(r[0][11], QStringLiteral("0"));   // printed as one continuous table
         QCOMPARE(r[0][12], QStringLiteral("0"));   // the first print takes the grid's columns
         QCOMPARE(r[0][13].toDouble(), 0.0);         // ... and its row height
-        QVERIFY(db.exec("insert into gprinttext (reportid,[Type],textid,printtext,topbottom) values ('7',1,0,'报表标题',3)"));
-        QCOMPARE(db.value("SELECT TextLeft || '/' || TextTop || '/' || NewLine FROM gPrintText WHERE ReportID = '7'"),
+        QCOMPARE(db.exec("insert into gprinttext (reportid,[Type],textid,printtext,topbottom) values ('7',1,0,'报表标题',3)"),
+                 QString());
+        QCOMPARE(db.text("SELECT TextLeft || '/' || TextTop || '/' || NewLine FROM gPrintText WHERE ReportID = '7'"),
                  QStringLiteral("0.0/0.0/0"));
     }
 
     // Papers and zoom lists before the first print refills them.
     void lookupListsOfThePreview() {
-        Db db(kTemplate);
-        QVERIFY(db.ok());
-        const auto papers = db.rows("SELECT PaperCode, PaperName FROM gpaper ORDER BY rowid");
+        ShippedDb db(kTemplate);
+        QVERIFY(db.isOpen());
+        const auto papers = db.texts("SELECT PaperCode, PaperName FROM gpaper ORDER BY rowid");
         QVERIFY(!papers.isEmpty());
         // A stored paper the printer lacks falls back to the middle of the list.
         QCOMPARE(papers[(papers.size() - 1) / 2][0], QStringLiteral("9"));
-        QCOMPARE(db.value("SELECT count(*) FROM gpaper WHERE PaperCode = 256"), QStringLiteral("1"));
-        QCOMPARE(db.value("SELECT modename FROM gzoommode WHERE modeid = 3"), QStringLiteral("整页"));
-        QCOMPARE(db.value("SELECT count(*) FROM gzoommode WHERE modeid = 0"), QStringLiteral("1"));
-        QCOMPARE(db.value("SELECT count(*) FROM gPercent WHERE Percent = '100%'"), QStringLiteral("1"));
-        QCOMPARE(db.value("SELECT count(*) FROM gprinter"), QStringLiteral("0"));
+        QCOMPARE(db.text("SELECT count(*) FROM gpaper WHERE PaperCode = 256"), QStringLiteral("1"));
+        QCOMPARE(db.text("SELECT modename FROM gzoommode WHERE modeid = 3"), QStringLiteral("整页"));
+        QCOMPARE(db.text("SELECT count(*) FROM gzoommode WHERE modeid = 0"), QStringLiteral("1"));
+        QCOMPARE(db.text("SELECT count(*) FROM gPercent WHERE Percent = '100%'"), QStringLiteral("1"));
+        QCOMPARE(db.text("SELECT count(*) FROM gprinter"), QStringLiteral("0"));
     }
 };
 

@@ -4,7 +4,8 @@
 // start of the book and the closings leave a book, or the windows show
 // figures that contradict each other.
 #include <QtTest/QtTest>
-#include <sqlite3.h>
+
+#include "support/shipped_db.h"
 
 #include <array>
 
@@ -41,53 +42,16 @@ bool parentCode(const QString& code, const QList<int>& lengths, QString* parent)
 class SampleBookTest : public QObject {
     Q_OBJECT
 
-    sqlite3* db_ = nullptr;
+    ShippedDb db_;
     int startYear_ = 0;
     int startMonth_ = 0;
     int curYear_ = 0;
     int curPeriod_ = 0;
 
-    Rows query(const QString& sql, const QStringList& binds = {})
-    {
-        Rows rows;
-        sqlite3_stmt* st = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db_, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            qFatal("%s: %s", text.constData(), sqlite3_errmsg(db_));
-        }
-        // Whole numbers are bound as numbers, so that they compare equal to
-        // lengths, counts and numeric columns.
-        for (int i = 0; i < binds.size(); ++i) {
-            bool isNumber = false;
-            const qlonglong n = binds[i].toLongLong(&isNumber);
-            const QByteArray b = binds[i].toUtf8();
-            if (isNumber)
-                sqlite3_bind_int64(st, i + 1, n);
-            else
-                sqlite3_bind_text(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
-        }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList row;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                row << (v ? QString::fromUtf8(v) : QStringLiteral("<null>"));
-            }
-            rows << row;
-        }
-        sqlite3_finalize(st);
-        return rows;
-    }
-
-    QString value(const QString& sql, const QStringList& binds = {})
-    {
-        const Rows rows = query(sql, binds);
-        return rows.isEmpty() ? QString() : rows.first().value(0);
-    }
-
     // The rows a consistency query finds wrong, as a message; empty when none.
-    QString offenders(const QString& what, const QString& sql, const QStringList& binds = {})
+    QString offenders(const QString& what, const QString& sql, const QVariantList& binds = {})
     {
-        const Rows rows = query(sql, binds);
+        const Rows rows = db_.texts(sql, binds);
         if (rows.isEmpty()) return {};
         QStringList lines{what + ":"};
         for (const QStringList& r : rows.mid(0, 10)) lines << "  " + r.join(" | ");
@@ -100,48 +64,46 @@ class SampleBookTest : public QObject {
 private slots:
     void initTestCase()
     {
-        const QByteArray book = QByteArray(KV_BIN_DIR) + "/Sample.kv";
-        QVERIFY2(sqlite3_open_v2(book.constData(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK,
-                 book.constData());
+        const QString book = QString(KV_BIN_DIR) + "/Sample.kv";
+        QVERIFY2(db_.open(book), qPrintable(book));
+        db_.setNullText("<null>");   // so that offending rows show a NULL as such
         const QString system = QString(KV_BIN_DIR) + "/system.dat";
-        QVERIFY(query("ATTACH DATABASE ?1 AS sys", {system}).isEmpty());
-        QCOMPARE(value("SELECT count(*) FROM sys.Menu WHERE usable = 1").toInt() > 0, true);
+        QVERIFY(db_.texts("ATTACH DATABASE ?1 AS sys", {system}).isEmpty());
+        QCOMPARE(db_.text("SELECT count(*) FROM sys.Menu WHERE usable = 1").toInt() > 0, true);
 
-        const Rows info = query("SELECT StartYear, StartMonth FROM aGLInfo");
+        const Rows info = db_.texts("SELECT StartYear, StartMonth FROM aGLInfo");
         QCOMPARE(info.size(), 1);
         startYear_ = info[0][0].toInt();
         startMonth_ = info[0][1].toInt();
-        const Rows cur = query("SELECT \"Year\", Period FROM aPeriod WHERE isCurrentPeriod = 1");
+        const Rows cur = db_.texts("SELECT \"Year\", Period FROM aPeriod WHERE isCurrentPeriod = 1");
         QCOMPARE(cur.size(), 1);
         curYear_ = cur[0][0].toInt();
         curPeriod_ = cur[0][1].toInt();
     }
 
-    void cleanupTestCase() { sqlite3_close(db_); }
-
     // The start page logs in as System of 管理员组 without a password, into a
     // started book in integrated mode whose parameters are the wizard's.
     void administratorAndBookParameters()
     {
-        const Rows users = query("SELECT UserName, UserGroup, PassWord, typeof(PassWord) FROM gUser "
-                                 "WHERE UserName = 'system'");
+        const Rows users = db_.texts("SELECT UserName, UserGroup, PassWord, typeof(PassWord) FROM gUser "
+                                     "WHERE UserName = 'system'");
         QCOMPARE(users.size(), 1);
         QCOMPARE(users[0], (QStringList{"System", "管理员组", "", "text"}));
 
-        const Rows gl = query("SELECT Calling, CallingProperty, AccLevel, AccStruct, IsMustCheck, IsSameMan, "
-                              "IsCombine, StartFlag, VoucherWord FROM aGLInfo");
+        const Rows gl = db_.texts("SELECT Calling, CallingProperty, AccLevel, AccStruct, IsMustCheck, IsSameMan, "
+                                  "IsCombine, StartFlag, VoucherWord FROM aGLInfo");
         QCOMPARE(gl[0], (QStringList{"商品流通", "一般纳税人", "5", "43222", "1", "1", "1", "1", "记账凭证"}));
-        QCOMPARE(value("SELECT count(*) FROM sys.acalling WHERE CallingName = ?1", {gl[0][0]}), QString("1"));
-        QCOMPARE(value("SELECT count(*) FROM sys.aCallingProperty WHERE Property = ?1", {gl[0][1]}),
+        QCOMPARE(db_.text("SELECT count(*) FROM sys.acalling WHERE CallingName = ?1", {gl[0][0]}), QString("1"));
+        QCOMPARE(db_.text("SELECT count(*) FROM sys.aCallingProperty WHERE Property = ?1", {gl[0][1]}),
                  QString("1"));
-        QCOMPARE(query("SELECT sysWord FROM aVoucherType"), (Rows{{"记"}}));
+        QCOMPARE(db_.texts("SELECT sysWord FROM aVoucherType"), (Rows{{"记"}}));
 
-        QCOMPARE(value("SELECT count(*) FROM cMyInfo WHERE trim(Company) <> ''"), QString("1"));
-        QCOMPARE(value("SELECT count(*) FROM cMyInfo"), QString("1"));
+        QCOMPARE(db_.text("SELECT count(*) FROM cMyInfo WHERE trim(Company) <> ''"), QString("1"));
+        QCOMPARE(db_.text("SELECT count(*) FROM cMyInfo"), QString("1"));
         // The company's default tax items are items of the book.
-        QCOMPARE(value("SELECT count(*) FROM cMyInfo m WHERE "
-                       "(SELECT count(*) FROM gCorporationIncomeTax t WHERE t.TaxCode IN "
-                       "(m.CrpIncomTax, m.ValueAddedTax, m.SalesTax, m.SalesAppendTax)) = 4"),
+        QCOMPARE(db_.text("SELECT count(*) FROM cMyInfo m WHERE "
+                          "(SELECT count(*) FROM gCorporationIncomeTax t WHERE t.TaxCode IN "
+                          "(m.CrpIncomTax, m.ValueAddedTax, m.SalesTax, m.SalesAppendTax)) = 4"),
                  QString("1"));
     }
 
@@ -151,10 +113,10 @@ private slots:
     {
         QCOMPARE(curYear_, startYear_);
         QVERIFY(curPeriod_ >= startMonth_);
-        const Rows rows = query("SELECT Period, \"Begin\", \"End\", Flag, isCurrentPeriod FROM aPeriod "
-                                "WHERE \"Year\" = ?1 ORDER BY Period", {QString::number(curYear_)});
+        const Rows rows = db_.texts("SELECT Period, \"Begin\", \"End\", Flag, isCurrentPeriod FROM aPeriod "
+                                    "WHERE \"Year\" = ?1 ORDER BY Period", {curYear_});
         QCOMPARE(rows.size(), 12);
-        QCOMPARE(value("SELECT count(*) FROM aPeriod"), QString("12"));
+        QCOMPARE(db_.text("SELECT count(*) FROM aPeriod"), QString("12"));
         for (int m = 1; m <= 12; ++m) {
             const QStringList& r = rows[m - 1];
             const QDate first(curYear_, m, 1);
@@ -170,14 +132,14 @@ private slots:
     // them into, and the start snapshot is the start period as entered.
     void openingBalancesBalance()
     {
-        const QString firstLen = value("SELECT substr(AccStruct, 1, 1) FROM aGLInfo");
-        const Rows sums = query(
+        const QString firstLen = db_.text("SELECT substr(AccStruct, 1, 1) FROM aGLInfo");
+        const Rows sums = db_.texts(
             "SELECT Period, "
             " round(sum(CASE WHEN DC THEN CurrentBal ELSE 0 END), 2), round(sum(CASE WHEN DC THEN 0 ELSE CurrentBal END), 2),"
             " round(sum(CASE WHEN DC THEN MonthBeginBal ELSE 0 END), 2), round(sum(CASE WHEN DC THEN 0 ELSE MonthBeginBal END), 2),"
             " round(sum(CASE WHEN DC THEN yrBegining ELSE 0 END), 2), round(sum(CASE WHEN DC THEN 0 ELSE yrBegining END), 2) "
             "FROM aMyAccList WHERE length(AccID) = ?1 AND \"Year\" = ?2 GROUP BY Period ORDER BY Period",
-            {firstLen, QString::number(curYear_)});
+            {firstLen.toInt(), curYear_});
         QCOMPARE(sums.size(), curPeriod_ - startMonth_ + 1);
         const auto cents = [](const QString& amount) { return qRound64(amount.toDouble() * 100); };
         for (const QStringList& s : sums) {
@@ -198,7 +160,7 @@ private slots:
             " OR l.cDebit <> 0 OR l.cCredit <> 0 OR l.YDebit <> 0 OR l.YCredit <> 0) "
             "UNION ALL SELECT Period, count(*) FROM aMyAccList WHERE \"Year\" = ?2 GROUP BY Period "
             "HAVING count(*) <> (SELECT count(*) FROM aMyAccList WHERE \"Year\" = ?2 AND Period = ?1)",
-            {QString::number(startMonth_), QString::number(curYear_)});
+            {startMonth_, curYear_});
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
 
         bad = offenders("snapshot rows that differ from the start period",
@@ -208,7 +170,7 @@ private slots:
                         "UNION ALL SELECT * FROM (SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal "
                         " FROM aMyAccIni EXCEPT SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal "
                         " FROM aMyAccList WHERE \"Year\" = ?1 AND Period = ?2)",
-                        {QString::number(startYear_), QString::number(startMonth_)});
+                        {startYear_, startMonth_});
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
     }
 
@@ -217,9 +179,9 @@ private slots:
     // and a parent carries the total of its sub-accounts.
     void chartOfAccounts()
     {
-        const QList<int> lengths = levelLengths(value("SELECT AccStruct FROM aGLInfo"));
-        const Rows accounts = query("SELECT AccID, ifnull(SuperAcc, ''), LastLevel, DC, substr(AccType, 1, 2), "
-                                    "CurrentBal, MonthBeginBal, yrBegining FROM aMyAccList WHERE" + current());
+        const QList<int> lengths = levelLengths(db_.text("SELECT AccStruct FROM aGLInfo"));
+        const Rows accounts = db_.texts("SELECT AccID, ifnull(SuperAcc, ''), LastLevel, DC, substr(AccType, 1, 2), "
+                                        "CurrentBal, MonthBeginBal, yrBegining FROM aMyAccList WHERE" + current());
         QHash<QString, QStringList> byCode;
         QHash<QString, std::array<double, 3>> childSums;
         for (const QStringList& a : accounts) {
@@ -260,7 +222,7 @@ private slots:
                                           "SELECT * FROM (" + side + " EXCEPT " + preset + ")");
             QVERIFY2(bad.isEmpty(), qPrintable(bad));
         }
-        QCOMPARE(value("SELECT count(*) FROM aAccList"), value("SELECT count(*) FROM (" + preset + ")"));
+        QCOMPARE(db_.text("SELECT count(*) FROM aAccList"), db_.text("SELECT count(*) FROM (" + preset + ")"));
     }
 
     // The stock over all warehouses kept on the items, the stock account and
@@ -283,17 +245,17 @@ private slots:
                         " OR NOT EXISTS (SELECT 1 FROM iWareHouse w WHERE w.WareHouseID = v.WareHouseID) "
                         "UNION ALL SELECT WareHouseID, ItemID FROM iInv GROUP BY WareHouseID, ItemID HAVING count(*) > 1");
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
-        QCOMPARE(value("SELECT count(*) FROM iWareHouse WHERE MainWH = 1"), QString("1"));
-        QVERIFY(value("SELECT count(*) FROM iInv WHERE QuantityInStock > 0").toInt() > 0);
+        QCOMPARE(db_.text("SELECT count(*) FROM iWareHouse WHERE MainWH = 1"), QString("1"));
+        QVERIFY(db_.text("SELECT count(*) FROM iInv WHERE QuantityInStock > 0").toInt() > 0);
 
-        const double stock = value("SELECT sum(ISumMoney) FROM iInv").toDouble();
-        const double account = value("SELECT CurrentBal FROM aMyAccList WHERE AccID = '1243' AND" + current()).toDouble();
-        const double ledger = value("SELECT sum(CurrentTotal) FROM aAccItems WHERE iYear = ?1 AND iPeriod = ?2",
-                                    {QString::number(curYear_), QString::number(curPeriod_)}).toDouble();
+        const double stock = db_.text("SELECT sum(ISumMoney) FROM iInv").toDouble();
+        const double account = db_.text("SELECT CurrentBal FROM aMyAccList WHERE AccID = '1243' AND" + current()).toDouble();
+        const double ledger = db_.text("SELECT sum(CurrentTotal) FROM aAccItems WHERE iYear = ?1 AND iPeriod = ?2",
+                                       {curYear_, curPeriod_}).toDouble();
         QVERIFY(stock > 0);
         QCOMPARE(qRound64(account * 100), qRound64(stock * 100));
         QCOMPARE(qRound64(ledger * 100), qRound64(stock * 100));
-        QCOMPARE(value("SELECT SysValue FROM gSystem WHERE SysID = 'AccStockIsIni'"), QString("True"));
+        QCOMPARE(db_.text("SELECT SysValue FROM gSystem WHERE SysID = 'AccStockIsIni'"), QString("True"));
     }
 
     // Book creation writes one rights row of System per usable node of the
@@ -307,9 +269,9 @@ private slots:
                                       "SELECT 'book', * FROM (" + rights + " EXCEPT " + menu + ") UNION ALL "
                                       "SELECT 'catalogue', * FROM (" + menu + " EXCEPT " + rights + ")");
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
-        QCOMPARE(value("SELECT count(*) FROM guserform"), value("SELECT count(*) FROM sys.Menu WHERE usable = 1"));
-        QCOMPARE(value("SELECT count(*) FROM guserform WHERE UserName <> 'System' COLLATE BINARY "
-                       "OR NOT (IsReadable AND IsEditable AND IsDeletable AND IsAddNew)"),
+        QCOMPARE(db_.text("SELECT count(*) FROM guserform"), db_.text("SELECT count(*) FROM sys.Menu WHERE usable = 1"));
+        QCOMPARE(db_.text("SELECT count(*) FROM guserform WHERE UserName <> 'System' COLLATE BINARY "
+                          "OR NOT (IsReadable AND IsEditable AND IsDeletable AND IsAddNew)"),
                  QString("0"));
     }
 
@@ -329,9 +291,9 @@ private slots:
     {
         QFETCH(QString, rule);
         QFETCH(QString, rows);
-        const QList<int> lengths = levelLengths(value("SELECT SysValue FROM gSystem WHERE SysID = ?1", {rule}));
+        const QList<int> lengths = levelLengths(db_.text("SELECT SysValue FROM gSystem WHERE SysID = ?1", {rule}));
         QVERIFY(!lengths.isEmpty());
-        const Rows codes = query(rows);
+        const Rows codes = db_.texts(rows);
         QVERIFY(codes.size() > 1);
         QSet<QString> known, parents;
         for (const QStringList& c : codes) {
@@ -373,7 +335,7 @@ private slots:
                         " OR substr(r.RegionID, 1, length(s.RegionID)) <> s.RegionID OR r.RegionLevel <> s.RegionLevel + 1 "
                         " OR s.LowestRegion <> 0)");
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
-        QVERIFY(value("SELECT count(*) FROM cRegion").toInt() > 0);
+        QVERIFY(db_.text("SELECT count(*) FROM cRegion").toInt() > 0);
     }
 
     // In integrated mode each partner books on its own last-level
@@ -394,7 +356,7 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(QString, partners);
-        QVERIFY(value("SELECT count(*) FROM (" + partners + ")").toInt() > 1);
+        QVERIFY(db_.text("SELECT count(*) FROM (" + partners + ")").toInt() > 1);
         const QString bad = offenders(
             "partners whose sub-account is missing or disagrees",
             "SELECT p.* FROM (" + partners + ") p LEFT JOIN aMyAccList a ON a.AccID = p.acc AND" + current() +
@@ -403,8 +365,8 @@ private slots:
             "UNION ALL SELECT acc, count(*), '', '', '' FROM (" + partners + ") GROUP BY acc HAVING count(*) > 1",
             {control});
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
-        QCOMPARE(value("SELECT count(*) FROM (" + partners + ")"),
-                 value("SELECT count(*) FROM aMyAccList WHERE SuperAcc = ?1 AND" + current(), {control}));
+        QCOMPARE(db_.text("SELECT count(*) FROM (" + partners + ")"),
+                 db_.text("SELECT count(*) FROM aMyAccList WHERE SuperAcc = ?1 AND" + current(), {control}));
     }
 
     // Every code a master row refers to names a row that exists, and money
@@ -442,10 +404,10 @@ private slots:
             "WHERE a.AccID IS NULL OR a.LastLevel <> 1 OR substr(c.AccID, 1, 4) <> CASE WHEN c.IsCash THEN '1001' ELSE '1002' END "
             " OR c.BeginBal <> a.MonthBeginBal OR c.CurrentBal <> c.BeginBal + c.cDebit - c.cCredit "
             "UNION ALL SELECT CBName, count(*) FROM aCashBank WHERE cYear = ?1 GROUP BY CBName HAVING count(*) <> ?2",
-            {QString::number(curYear_), QString::number(curPeriod_ - startMonth_ + 1)});
+            {curYear_, curPeriod_ - startMonth_ + 1});
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
-        QCOMPARE(value("SELECT count(DISTINCT CBName) FROM aCashBank WHERE IsCash = 1"), QString("1"));
-        QVERIFY(value("SELECT count(DISTINCT CBName) FROM aCashBank WHERE IsCash = 0").toInt() > 0);
+        QCOMPARE(db_.text("SELECT count(DISTINCT CBName) FROM aCashBank WHERE IsCash = 1"), QString("1"));
+        QVERIFY(db_.text("SELECT count(DISTINCT CBName) FROM aCashBank WHERE IsCash = 0").toInt() > 0);
     }
 };
 

@@ -2,7 +2,8 @@
 // menus, the rights and the help read, the industry catalogues and the preset
 // charts of accounts that the new-book wizard copies into a book.
 #include <QtTest/QtTest>
-#include <sqlite3.h>
+
+#include "support/shipped_db.h"
 
 namespace {
 
@@ -113,55 +114,14 @@ QString dispatchModule(const QString& key)
 class SystemCatalogueTest : public QObject {
     Q_OBJECT
 
-    sqlite3* db_ = nullptr;
-
-    Rows query(const QString& sql, const QStringList& binds = {})
-    {
-        Rows rows;
-        sqlite3_stmt* st = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db_, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            qWarning("%s: %s", text.constData(), sqlite3_errmsg(db_));
-            return rows;
-        }
-        for (int i = 0; i < binds.size(); ++i) {
-            const QByteArray b = binds[i].toUtf8();
-            sqlite3_bind_text(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
-        }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList row;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                row << (v ? QString::fromUtf8(v) : QString());
-            }
-            rows << row;
-        }
-        sqlite3_finalize(st);
-        return rows;
-    }
-
-    QString value(const QString& sql, const QStringList& binds = {})
-    {
-        const Rows rows = query(sql, binds);
-        return rows.isEmpty() ? QString() : rows.first().value(0);
-    }
-
-    QStringList column(const QString& sql, const QStringList& binds = {})
-    {
-        QStringList out;
-        for (const QStringList& r : query(sql, binds)) out << r.value(0);
-        return out;
-    }
+    ShippedDb db_;
 
 private slots:
     void initTestCase()
     {
-        const QByteArray path = QByteArray(KV_BIN_DIR) + "/system.dat";
-        QVERIFY2(sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK,
-                 path.constData());
+        const QString path = QString(KV_BIN_DIR) + "/system.dat";
+        QVERIFY2(db_.open(path), qPrintable(path));
     }
-
-    void cleanupTestCase() { sqlite3_close(db_); }
 
     // Every column the program reads, under its name and with the declared
     // type that tells the field readers its kind.
@@ -192,16 +152,16 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, columnName);
         QFETCH(QString, typePrefix);
-        const QString type = value(
+        const QString type = db_.text(
             "SELECT type FROM pragma_table_info(?1) WHERE name = ?2 COLLATE BINARY", {table, columnName});
         QVERIFY2(type.startsWith(typePrefix), qPrintable(table + "." + columnName + " is '" + type + "'"));
     }
 
     void systemSettings()
     {
-        QCOMPARE(column("SELECT SysVal FROM gSystem WHERE SysID = 'blnDisplayBook'"), QStringList{"1"});
-        QCOMPARE(value("SELECT count(*) FROM gSystem WHERE SysID = 'LastBookName'"), QString("1"));
-        QCOMPARE(value("SELECT count(*) FROM gSystem WHERE SysID = 'LastUserName'"), QString("1"));
+        QCOMPARE(db_.column("SELECT SysVal FROM gSystem WHERE SysID = 'blnDisplayBook'"), QStringList{"1"});
+        QCOMPARE(db_.text("SELECT count(*) FROM gSystem WHERE SysID = 'LastBookName'"), QString("1"));
+        QCOMPARE(db_.text("SELECT count(*) FROM gSystem WHERE SysID = 'LastUserName'"), QString("1"));
     }
 
     // A node of the navigation tree hands its MenuKey to the dispatch exactly as
@@ -210,7 +170,7 @@ private slots:
     void dispatchKeysHaveRows()
     {
         for (const char* key : kDispatchKeys) {
-            const Rows rows = query(
+            const Rows rows = db_.texts(
                 "SELECT MenuID, usable, HelpContextID FROM Menu WHERE MenuKey = ?1 COLLATE BINARY", {key});
             QVERIFY2(rows.size() == 1, key);
             const QString id = rows[0][0];
@@ -227,7 +187,7 @@ private slots:
         QSet<QString> dispatch;
         for (const char* key : kDispatchKeys) dispatch.insert(key);
         dispatch.remove(kKeyWithoutWindow);
-        const Rows rows = query("SELECT MenuID, MenuKey FROM Menu WHERE length(MenuID) = 3 AND usable = 1");
+        const Rows rows = db_.texts("SELECT MenuID, MenuKey FROM Menu WHERE length(MenuID) = 3 AND usable = 1");
         QVERIFY(!rows.isEmpty());
         for (const QStringList& r : rows)
             QVERIFY2(dispatch.contains(r[1]), qPrintable(r[0] + " " + r[1]));
@@ -236,7 +196,7 @@ private slots:
     void mainMenuItems()
     {
         for (const MenuItem& m : kMainMenuItems) {
-            const Rows rows = query("SELECT MenuName, MenuKey, usable FROM Menu WHERE MenuID = ?1", {m.id});
+            const Rows rows = db_.texts("SELECT MenuName, MenuKey, usable FROM Menu WHERE MenuID = ?1", {m.id});
             QVERIFY2(rows.size() == 1, m.id);
             QCOMPARE(rows[0][0], QString::fromUtf8(m.caption));
             QCOMPARE(rows[0][1], QString::fromUtf8(m.key));
@@ -253,18 +213,18 @@ private slots:
         QSet<QString> navigatorOnly;
         for (const char* k : kNavigatorOnlyKeys) navigatorOnly.insert(k);
         for (const NavigatorKey& n : kNavigatorKeys) {
-            const QString help = value("Select HelpContextID from Menu where MenuKey='" + QString(n.key) + "' ; ");
+            const QString help = db_.text("Select HelpContextID from Menu where MenuKey='" + QString(n.key) + "' ; ");
             QVERIFY2(help.toInt() > 0, n.key);
-            QCOMPARE(help, value("SELECT HelpContextID FROM Menu WHERE MenuKey = ?1 COLLATE BINARY", {n.windowKey}));
+            QCOMPARE(help, db_.text("SELECT HelpContextID FROM Menu WHERE MenuKey = ?1 COLLATE BINARY", {n.windowKey}));
             const QString grantable =
-                value("SELECT count(*) FROM Menu WHERE upper(MenuKey) = upper(?1) AND usable = 1", {n.key});
+                db_.text("SELECT count(*) FROM Menu WHERE upper(MenuKey) = upper(?1) AND usable = 1", {n.key});
             QCOMPARE(grantable, QString(navigatorOnly.contains(n.key) ? "0" : "1"));
         }
     }
 
     void catalogueTree()
     {
-        const Rows rows = query("SELECT MenuID, MenuName, MenuKey, MenuIco, usable, HelpContextID FROM Menu");
+        const Rows rows = db_.texts("SELECT MenuID, MenuName, MenuKey, MenuIco, usable, HelpContextID FROM Menu");
         QVERIFY(rows.size() > 50);
         QSet<QString> pictures;
         for (const char* p : kPictureKeys) pictures.insert(p);
@@ -313,29 +273,29 @@ private slots:
             QVERIFY2(byId.contains(parent), qPrintable(id));
             if (r[4] == "1") QVERIFY2(byId[parent][4] == "1", qPrintable(id));
             if (id.size() == 2)
-                QVERIFY2(value("SELECT count(*) FROM Menu WHERE MenuID LIKE ?1 AND length(MenuID) = 3 "
-                               "AND usable = 1", {id + "_"}).toInt() > 0,
+                QVERIFY2(db_.text("SELECT count(*) FROM Menu WHERE MenuID LIKE ?1 AND length(MenuID) = 3 "
+                                  "AND usable = 1", {id + "_"}).toInt() > 0,
                          qPrintable(id + " has no functions"));
         }
         // The new-book wizard's query of the nodes it copies into the rights.
-        QCOMPARE(query("Select *  from [Menu] where [usable] =true ").size(),
-                 query("SELECT * FROM Menu WHERE usable = 1").size());
-        QVERIFY(query("SELECT * FROM Menu WHERE usable = 0").size() > 0);
+        QCOMPARE(db_.texts("Select *  from [Menu] where [usable] =true ").size(),
+                 db_.texts("SELECT * FROM Menu WHERE usable = 1").size());
+        QVERIFY(db_.texts("SELECT * FROM Menu WHERE usable = 0").size() > 0);
     }
 
     void industries()
     {
-        const Rows def = query("select CallingName as 行业名称,CallingCode as 行业代码 from acalling where [default]=true ");
+        const Rows def = db_.texts("select CallingName as 行业名称,CallingCode as 行业代码 from acalling where [default]=true ");
         QCOMPARE(def.size(), 1);
         QCOMPARE(def[0][0], QString("商品流通"));
-        const Rows kind = query("select Property from aCallingProperty  where [default]=true ");
+        const Rows kind = db_.texts("select Property from aCallingProperty  where [default]=true ");
         QCOMPARE(kind.size(), 1);
         QCOMPARE(kind[0][0], QString("一般纳税人"));
-        QCOMPARE(value("select count(*) from aCallingProperty where Property= '小规模纳税人'"), QString("1"));
-        QCOMPARE(value("select count(*) from acalling where CallingName like '%工业企业%'"), QString("1"));
-        QCOMPARE(value("SELECT count(*) FROM acalling"),
-                 value("SELECT count(DISTINCT CallingCode) FROM acalling WHERE typeof(CallingCode) = 'integer'"));
-        QCOMPARE(value("SELECT count(*) FROM aCallingAcc WHERE CallingCode NOT IN (SELECT CallingCode FROM acalling)"),
+        QCOMPARE(db_.text("select count(*) from aCallingProperty where Property= '小规模纳税人'"), QString("1"));
+        QCOMPARE(db_.text("select count(*) from acalling where CallingName like '%工业企业%'"), QString("1"));
+        QCOMPARE(db_.text("SELECT count(*) FROM acalling"),
+                 db_.text("SELECT count(DISTINCT CallingCode) FROM acalling WHERE typeof(CallingCode) = 'integer'"));
+        QCOMPARE(db_.text("SELECT count(*) FROM aCallingAcc WHERE CallingCode NOT IN (SELECT CallingCode FROM acalling)"),
                  QString("0"));
     }
 
@@ -343,7 +303,7 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("length");
-        for (const QStringList& r : query("SELECT CallingCode, CallingName FROM acalling")) {
+        for (const QStringList& r : db_.texts("SELECT CallingCode, CallingName FROM acalling")) {
             QTest::addRow("%s 4", qPrintable(r[1])) << r[0] << "4";
             QTest::addRow("%s 3", qPrintable(r[1])) << r[0] << "3";
         }
@@ -356,8 +316,8 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, length);
         const bool four = length == "4";
-        const Rows rows = query("select AccID,AccName,AccType,DC from aCallingAcc where [Length]='" + length +
-                                "' and CallingCode=" + code);
+        const Rows rows = db_.texts("select AccID,AccName,AccType,DC from aCallingAcc where [Length]='" + length +
+                                    "' and CallingCode=" + code);
         QVERIFY(rows.size() > 40);
         QHash<QString, QStringList> byCode;
         QHash<QString, QString> codeByName;
@@ -424,10 +384,10 @@ private slots:
     // The short chart is the same chart: the same accounts, classes and sides.
     void bothLengthsHoldOneChart()
     {
-        for (const QString& code : column("SELECT CallingCode FROM acalling")) {
+        for (const QString& code : db_.column("SELECT CallingCode FROM acalling")) {
             const QString sql = "SELECT AccName, AccType, DC FROM aCallingAcc WHERE [Length] = ?1 "
                                 "AND CallingCode = " + code + " ORDER BY AccName";
-            QCOMPARE(query(sql, {"3"}), query(sql, {"4"}));
+            QCOMPARE(db_.texts(sql, {"3"}), db_.texts(sql, {"4"}));
         }
     }
 
@@ -453,7 +413,7 @@ private slots:
         QFETCH(QString, accID);
         QFETCH(QString, accName);
         QFETCH(bool, present);
-        const QString found = value(
+        const QString found = db_.text(
             "SELECT AccName FROM aCallingAcc a JOIN acalling c ON a.CallingCode = c.CallingCode "
             "WHERE c.CallingName = ?1 AND a.[Length] = '4' AND a.AccID = ?2", {industry, accID});
         QCOMPARE(found, present ? accName : QString());
