@@ -18,8 +18,14 @@ set(KV_PCH_HEADERS
   <functional>)
 
 # kv_pch(target): give a target the shared precompiled header set.
+# Off by default: a Qt precompiled header is over 100 MB, and loading it into
+# every translation unit cost more than it saved (a cold build took twice as
+# long with it on the project's machines). ccache does the rest.
+option(KV_USE_PCH "Precompile the common Qt headers per target" OFF)
 function(kv_pch target)
-  target_precompile_headers(${target} PRIVATE ${KV_PCH_HEADERS})
+  if(KV_USE_PCH)
+    target_precompile_headers(${target} PRIVATE ${KV_PCH_HEADERS})
+  endif()
 endfunction()
 
 # kv_library(name SOURCES ... LIBS ...): an internal static library whose
