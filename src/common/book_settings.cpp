@@ -19,6 +19,7 @@ void LoadBookSettings() {
     bool mustCheck = false, sameMan = false, isCombine = true;
     int scheme = 1;
     try {
+        if (!gConn) throw DbError(DbError::kFail, QStringLiteral("没有打开的账套"));
         Recordset rs = gConn->OpenRecordset(
             QStringLiteral("Select AccStruct,IsMustCheck,IsSameMan,IsCombine From aGLInfo"));
         if (!rs.IsEOF()) {

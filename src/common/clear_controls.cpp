@@ -2,17 +2,8 @@
 // document is typed.
 #include "common/field_value.h"
 
-#include "controls/kvtext/kvtext.h"
+#include "common/form_controls.h"
 #include "platform/grid/flexgrid.h"
-#include "platform/widgets/rich_text_box.h"
-
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextBrowser>
-#include <QTextEdit>
 
 namespace {
 
@@ -21,57 +12,29 @@ void ClearGrid(FlexGrid* grid) {
     const int rows = grid->Rows();
     const int cols = grid->Cols();
     for (int r = 1; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            try {
-                grid->SetTextMatrix(r, c, QString());
-            } catch (...) {
-            }
-        }
-}
-
-// Walks the window's controls. Composite controls (a kvText box, a grid, a
-// combo or spin box, a list view) are handled as one control or left alone,
-// never through the line edits they are built from.
-void ClearChildren(QWidget* parent) {
-    for (QObject* child : parent->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w) continue;
-        try {
-            if (auto* box = qobject_cast<kvText*>(w)) {
-                box->SetText(QString());
-                continue;
-            }
-            if (auto* grid = qobject_cast<FlexGrid*>(w)) {
-                ClearGrid(grid);
-                continue;
-            }
-            if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-                edit->setText(QString());
-                continue;
-            }
-            // Rich text boxes and text browsers keep their text, as do combo
-            // and spin boxes and lists.
-            if (qobject_cast<RichTextBox*>(w) || qobject_cast<QTextBrowser*>(w) ||
-                qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-                qobject_cast<QAbstractItemView*>(w))
-                continue;
-            if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
-                edit->setPlainText(QString());
-                continue;
-            }
-            if (auto* edit = qobject_cast<QTextEdit*>(w)) {
-                edit->setPlainText(QString());
-                continue;
-            }
-        } catch (...) {
-            continue;
-        }
-        ClearChildren(w);
-    }
+        for (int c = 0; c < cols; ++c) grid->SetTextMatrix(r, c, QString());
 }
 
 } // namespace
 
 void ClearFormControls(QWidget* window) {
-    if (window) ClearChildren(window);
+    // The window's controls as the kit sees them: rich text boxes, combo and
+    // spin boxes, lists and the controls of child windows stay as they are.
+    for (QWidget* w : FormControls(window)) {
+        try {
+            switch (TypeOfControl(w)) {
+            case ControlType::TextBox:
+            case ControlType::KvText:
+                SetControlText(w, QString());
+                break;
+            case ControlType::Grid:
+                ClearGrid(static_cast<FlexGrid*>(w));
+                break;
+            default:
+                break;
+            }
+        } catch (...) {
+            // A control that refuses the change is passed over.
+        }
+    }
 }

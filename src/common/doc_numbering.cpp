@@ -2,6 +2,7 @@
 
 #include "common/field_value.h"
 #include "common/login_state.h"
+#include "common/text_procs.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 
@@ -25,10 +26,11 @@ QString NextDateNumber(const QString& table, const QString& keyColumn, const QSt
     if (!isIdentifier(table) || !isIdentifier(keyColumn)) return QString();
     const QString day = rt::Today().toString(QStringLiteral("yyyyMMdd"));
     const QString head = prefix + day;
-    const QString sql = QStringLiteral("select Max(%1) as MaxNo from %2 where substr(%1, 1, ?) = ?")
+    // Numbers compare without regard to letter case, as the key column does.
+    const QString sql = QStringLiteral("select Max(%1) as MaxNo from %2 where substr(%1, 1, ?) = ? collate nocase")
                             .arg(keyColumn, table);
     Recordset rs = gConn->OpenRecordset(sql, {head.length(), head});
-    const QString maxNo = rs.IsEOF() ? QString() : FieldValue(rs.Fields(0)).toString().trimmed();
+    const QString maxNo = rs.IsEOF() ? QString() : TrimSpaces(FieldValue(rs.Fields(0)).toString());
     if (maxNo.isEmpty()) return head + QStringLiteral("001");
     const qint64 next = leadingNumber(maxNo.right(3)) + 1;
     if (next > 999) {

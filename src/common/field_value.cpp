@@ -58,10 +58,9 @@ QString ToSqlValue(const QString& value, int kind, int byteLimit) {
         return d.isValid() ? u'\'' + d.toString(QStringLiteral("yyyy-MM-dd")) + u'\'' : QStringLiteral("Null");
     }
     case kSqlYesNo: {
-        const QString t = value.trimmed();
         bool truth;
-        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) truth = true;
-        else if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) truth = false;
+        if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) truth = true;
+        else if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) truth = false;
         else if (rt::IsNumeric(value)) truth = rt::ToDouble(value) != 0;
         else return QStringLiteral("Null");
         // The books store yes/no as 1 and 0.

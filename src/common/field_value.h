@@ -23,8 +23,8 @@ enum SqlValueKind { kSqlText = 0, kSqlNumber = 1, kSqlDate = 2, kSqlYesNo = 3 };
 //          character), apostrophes doubled, between apostrophes; not trimmed.
 //  number: the plain number text, or "Null" when the value is no number.
 //  date:   "." read as "-"; the date as 'yyyy-mm-dd', or "Null".
-//  yes/no: "1" or "0" for "true"/"false" in any case or a number (true
-//          unless 0), else "Null".
+//  yes/no: "1" or "0" for exactly "true"/"false" in any case, or for a
+//          number (true unless 0), else "Null".
 // Any other kind gives the empty text.
 QString ToSqlValue(const QString& value, int kind, int byteLimit = 0);
 

@@ -7,6 +7,7 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/widgets/elastic.h"
 #include "platform/widgets/indextab.h"
+#include "platform/widgets/rich_text_box.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextBrowser>
 #include <QTextEdit>
 
 namespace {
@@ -61,8 +63,10 @@ ControlType TypeOfControl(const QWidget* w) {
     if (qobject_cast<const kvText*>(w)) return ControlType::KvText;
     if (qobject_cast<const kvButton*>(w)) return ControlType::KvButton;
     if (qobject_cast<const FlexGrid*>(w)) return ControlType::Grid;
-    if (qobject_cast<const QTextEdit*>(w)) return ControlType::RichTextBox;
-    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)) {
+    if (qobject_cast<const RichTextBox*>(w) || qobject_cast<const QTextBrowser*>(w))
+        return ControlType::RichTextBox;
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+        qobject_cast<const QTextEdit*>(w)) {
         // The edit of a combo box or spin box belongs to that control.
         const QWidget* p = w->parentWidget();
         if (p && (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
@@ -195,6 +199,8 @@ void SelectAllText(QWidget* w) {
         e->selectAll();
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
         e->selectAll();
+    } else if (auto* e = qobject_cast<QTextEdit*>(w)) {
+        e->selectAll();
     }
 }
 
@@ -202,5 +208,6 @@ QString SelectedText(const QWidget* w) {
     if (auto* t = qobject_cast<const kvText*>(w)) return t->SelText();
     if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->selectedText();
     if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->textCursor().selectedText();
+    if (auto* e = qobject_cast<const QTextEdit*>(w)) return e->textCursor().selectedText();
     return QString();
 }

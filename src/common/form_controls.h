@@ -7,9 +7,9 @@
 
 class QWidget;
 
-// The kinds of control the kit tells apart. TextBox is a QLineEdit or
-// QPlainTextEdit of the window itself; RichTextBox a QTextEdit; Frame a
-// QGroupBox; OptionButton a QRadioButton.
+// The kinds of control the kit tells apart. TextBox is a QLineEdit,
+// QPlainTextEdit or plain QTextEdit of the window itself; RichTextBox a
+// RichTextBox or QTextBrowser; Frame a QGroupBox; OptionButton a QRadioButton.
 enum class ControlType {
     TextBox, RichTextBox, KvText, Grid, IndexTab, Label, CheckBox, Elastic, Frame,
     OptionButton, PictureBox, KvButton, Other

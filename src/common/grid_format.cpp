@@ -2,6 +2,7 @@
 
 #include "common/control_geometry.h"
 #include "common/form_controls.h"
+#include "common/text_procs.h"
 #include "platform/grid/flexgrid.h"
 
 #include <QWidget>
@@ -58,7 +59,7 @@ QVector<int> SpreadColumnWidths(const QVector<int>& widths, const QVector<bool>&
 void SetGridFormat(FlexGrid* grid, QString& alignments, bool keepPlace) {
     if (!grid) return;
     grid->SetScrollBars(flexScrollBarBoth);
-    alignments = alignments.trimmed();
+    alignments = TrimSpaces(alignments);
 
     QWidget* container = grid->parentWidget();
     if (!keepPlace && container && geom::Width(container) > 5000 && geom::Height(container) > 3500) {

@@ -45,7 +45,7 @@ void fillItemStockValues() {
         const double cost = FieldValue(rs.Fields(QStringLiteral("Cost"))).toDouble();
         gConn->Execute(QStringLiteral("update iItem set costAmount=? where itemid=?"),
                        {ToMoney(RoundTo(qty * cost, 2)),
-                        FieldValue(rs.Fields(QStringLiteral("itemid"))).toString().trimmed()});
+                        TrimSpaces(FieldValue(rs.Fields(QStringLiteral("itemid"))).toString())});
     }
 }
 
@@ -61,7 +61,7 @@ void fillWarehouseStockValues() {
         const double unitCost = ToMoney(FieldValue(unit.Fields(0)).toDouble());
         gConn->Execute(QStringLiteral("update iinv set isummoney=QuantityInStock*?, ItemPrice=? "
                                       "where itemid=? and warehouseid=?"),
-                       {unitCost, unitCost, item.trimmed(), warehouse.trimmed()});
+                       {unitCost, unitCost, TrimSpaces(item), TrimSpaces(warehouse)});
     }
 }
 

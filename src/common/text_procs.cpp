@@ -1,39 +1,27 @@
 #include "common/text_procs.h"
 
+#include "common/form_controls.h"
 #include "platform/runtime/runtime.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QVariant>
+#include <QWidget>
 #include <cmath>
 
 namespace {
 
-// Trims the space character only, as the old Trim did (tabs stay).
-QString TrimSpaces(const QString& text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ') ++b;
-    while (e > b && text[e - 1] == u' ') --e;
-    return text.mid(b, e - b);
-}
-
 // The text a date control shows; false when it has none that can be read.
 bool ReadControlText(const QWidget* control, QString* text) {
     if (!control) return false;
-    if (auto* edit = qobject_cast<const QLineEdit*>(control)) {
-        *text = edit->text();
+    switch (TypeOfControl(control)) {
+    case ControlType::TextBox:
+    case ControlType::RichTextBox:
+    case ControlType::KvText:
+        *text = ControlText(control);
         return true;
+    default:
+        break;
     }
-    if (auto* edit = qobject_cast<const QPlainTextEdit*>(control)) {
-        *text = edit->toPlainText();
-        return true;
-    }
-    if (auto* edit = qobject_cast<const QTextEdit*>(control)) {
-        *text = edit->toPlainText();
-        return true;
-    }
-    // kvText and other text controls publish their text as a property.
+    // Other text controls publish their text as a property.
     for (const char* name : {"Text", "text"}) {
         const QVariant v = control->property(name);
         if (v.isValid() && v.canConvert<QString>()) {
@@ -58,6 +46,13 @@ QDate FirstOfMonth() {
 }
 
 } // namespace
+
+QString TrimSpaces(const QString& text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == u' ') ++b;
+    while (e > b && text[e - 1] == u' ') --e;
+    return text.mid(b, e - b);
+}
 
 bool IsBlank(const QString& text) { return TrimSpaces(text).isEmpty(); }
 

@@ -5,6 +5,12 @@
 
 class QWidget;
 
+// The text without its leading and trailing spaces. Only the space character
+// is removed, as the old Trim did: tabs and line breaks stay. Values that the
+// program binds in place of quoting them are trimmed with it, so they are
+// stored as the quoting would have stored them.
+QString TrimSpaces(const QString& text);
+
 // True when the text is empty once leading and trailing spaces are removed
 // (only the space character counts).
 bool IsBlank(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "common/field_value.h"
 #include "common/login_state.h"
+#include "common/text_procs.h"
 
 void LoadUserRights(const QString& userName) {
     if (!gConn) {
@@ -13,7 +14,7 @@ void LoadUserRights(const QString& userName) {
     Recordset rs = gConn->OpenRecordset(
         QStringLiteral(" select MenuKey,IsReadable,IsEditable,IsDeletable,IsAddNew,MenuID,MenuName "
                        "from guserform where IsReadable<>0 and UserName=?"),
-        {userName.trimmed()});
+        {TrimSpaces(userName)});
     QVector<UserRight> rights;
     rights.reserve(rs.RecordCount());
     for (; !rs.IsEOF(); rs.MoveNext()) {

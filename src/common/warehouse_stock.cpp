@@ -4,10 +4,10 @@
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/money.h"
-#include "common/text_procs.h"  // RoundTo
+#include "common/text_procs.h"
 #include "platform/runtime/runtime.h"
 
-// Keys are bound, not quoted; they are trimmed as the quoting would trim them.
+// Keys are bound, not quoted; they are trimmed of spaces as the quoting would trim them.
 namespace {
 
 struct StockRow {
@@ -17,12 +17,20 @@ struct StockRow {
     double price = 0;
 };
 
-int precision(const char* key) { return int(rt::Val(GetSysValue(QString::fromLatin1(key)))); }
+// The decimals of a book setting. A book without the setting, or with one that
+// is no number, cannot round its stock: the caller's save fails and rolls back
+// rather than storing quantities rounded to whole units.
+int precision(const char* key) {
+    const QString value = GetSysValue(QString::fromLatin1(key));
+    if (!IsNumber(value))
+        throw DbError(13, QStringLiteral("类型不匹配：账套参数“%1”没有设置为数字").arg(QString::fromLatin1(key)));
+    return int(rt::CLng(rt::ToDouble(value)));
+}
 
 StockRow readRow(const QString& wareHouseId, const QString& itemId, int qtyDigits) {
     StockRow row;
     Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from iInv where warehouseid=? and itemid=?"),
-                                        {wareHouseId.trimmed(), itemId.trimmed()});
+                                        {TrimSpaces(wareHouseId), TrimSpaces(itemId)});
     if (rs.IsEOF()) return row;
     row.found = true;
     row.quantity = RoundTo(FieldValue(rs.Fields(QStringLiteral("QuantityInStock"))).toDouble(), qtyDigits);
@@ -43,7 +51,7 @@ void StockInWarehouse(const QString& wareHouseId, const QString& itemId, double 
         const double price = q == 0 ? 0.0 : RoundTo(amount / q, priceDigits);
         gConn->Execute(QStringLiteral("insert into iInv(warehouseid,itemid,lastindate,quantityinstock,ISumMoney,ItemPrice) "
                                       "values(?,?,?,?,?,?)"),
-                       {wareHouseId.trimmed(), itemId.trimmed(), dateText.trimmed(), q, amount, price});
+                       {TrimSpaces(wareHouseId), TrimSpaces(itemId), TrimSpaces(dateText), q, amount, price});
         return;
     }
     const double newQty = q + row.quantity;
@@ -51,7 +59,7 @@ void StockInWarehouse(const QString& wareHouseId, const QString& itemId, double 
     const double price = newQty == 0 ? 0.0 : RoundTo(newValue / newQty, priceDigits);
     gConn->Execute(QStringLiteral("update iInv set quantityinstock=?, ISumMoney=?, ItemPrice=?, lastindate=? "
                                   "where warehouseid=? and itemid=?"),
-                   {newQty, newValue, price, dateText.trimmed(), wareHouseId.trimmed(), itemId.trimmed()});
+                   {newQty, newValue, price, TrimSpaces(dateText), TrimSpaces(wareHouseId), TrimSpaces(itemId)});
 }
 
 void StockOutWarehouse(const QString& wareHouseId, const QString& itemId, double quantity, double& cost,
@@ -76,5 +84,5 @@ void StockOutWarehouse(const QString& wareHouseId, const QString& itemId, double
     unitPrice = price;
     gConn->Execute(QStringLiteral("update iInv set quantityinstock=?, ISumMoney=?, ItemPrice=? "
                                   "where warehouseid=? and itemid=?"),
-                   {row.quantity - q, ToMoney(row.value - outCost), price, wareHouseId.trimmed(), itemId.trimmed()});
+                   {row.quantity - q, ToMoney(row.value - outCost), price, TrimSpaces(wareHouseId), TrimSpaces(itemId)});
 }

@@ -11,6 +11,8 @@ void StockInWarehouse(const QString& wareHouseId, const QString& itemId, double 
 // decimals) and unitPrice (the average after the issue); when the warehouse
 // has no row for the item nothing happens and both keep their values.
 // Throws DbError when a quantity is issued from a row holding none, since no
-// average can be formed; the caller's save then rolls back.
+// average can be formed; the caller's save then rolls back. Both procedures
+// throw DbError, before writing anything, when the book's "QuantityPrecision"
+// or "PricePrecison" setting is missing or no number.
 void StockOutWarehouse(const QString& wareHouseId, const QString& itemId, double quantity, double& cost,
                        double& unitPrice);

@@ -1,6 +1,7 @@
 #include "common/work_log.h"
 
 #include "common/login_state.h"
+#include "common/text_procs.h"
 #include "platform/runtime/runtime.h"
 
 QString WorkOpText(int opCode) {
@@ -13,7 +14,7 @@ QString WorkOpText(int opCode) {
 }
 
 void WriteWorkLog(const QString& objectText, int opCode, QString& resultText) {
-    if (resultText.trimmed().isEmpty()) resultText = QStringLiteral("操作成功");
+    if (IsBlank(resultText)) resultText = QStringLiteral("操作成功");
     if (!gConn || !gConn->IsOpen()) return;
     bool begun = false;
     try {

@@ -44,6 +44,21 @@ private slots:
         LoadBookSettings();
         QCOMPARE(gAccStruct, QStringLiteral("4322"));
 
+        // A book that cannot be read runs with the defaults.
+        book.Conn().Close();
+        LoadBookSettings();
+        QCOMPARE(gAccStruct, QStringLiteral("43222"));
+        QCOMPARE(gMustCheck, false);
+        QCOMPARE(gIsCombine, true);
+        QCOMPARE(gVoucherWordScheme, 1);
+        const ConnectionPtr open = gConn;
+        gConn.reset();
+        gAccStruct = QStringLiteral("x");
+        LoadBookSettings();
+        QCOMPARE(gAccStruct, QStringLiteral("43222"));
+        gConn = open;
+        gConn->Open();
+
         // The start month is 1 in period 1 whatever the book says.
         gCurPeriod = 1;
         QCOMPARE(GetStartMonth(), short(1));
@@ -131,6 +146,10 @@ private slots:
                                                    << QStringLiteral("XS") << QStringLiteral("XS20240315001");
         QTest::newRow("apostrophe") << QStringList{QStringLiteral("X'20240315004")} << QStringLiteral("X'")
                                     << QStringLiteral("X'20240315005");
+        // Numbers compare without regard to case, as the book's keys do.
+        QTest::newRow("stored in other case")
+            << QStringList{QStringLiteral("xs20240315004"), QStringLiteral("XS20240315002")} << QStringLiteral("XS")
+            << QStringLiteral("xs20240315005");
     }
     void dateNumbers() {
         QFETCH(QStringList, stored);
@@ -213,6 +232,10 @@ private slots:
                  QStringLiteral("自定义"));
         QCOMPARE(book.Scalar(QStringLiteral("select Description from gReport where ReportID='ZZ1' and Type=0")).toString(),
                  QStringLiteral("新说明"));
+        // Only spaces are trimmed, as the quoting of a literal trims them.
+        AddReport(QStringLiteral("ZZ2"), QStringLiteral("\t名称 "), QString());
+        QCOMPARE(book.Scalar(QStringLiteral("select ReportName from gReport where ReportID='ZZ2'")).toString(),
+                 QStringLiteral("\t名称"));
         DeleteReport(QStringLiteral("ZZ1"));
         QCOMPARE(book.Count(QStringLiteral("gReport"), QStringLiteral("ReportID='ZZ1'")), 1);
         UpdateReport(QStringLiteral("ZZ1"), QStringLiteral("不存在"), QString());  // no fixed entry: no change
@@ -236,9 +259,16 @@ private slots:
         WriteWorkLog(QString(), 19);
         WriteWorkLog(QStringLiteral(" "), -1);
         WriteWorkLog(QStringLiteral("打印"), opPrint);
+        // Only spaces make a result blank.
+        QString blanks = QStringLiteral("   ");
+        WriteWorkLog(QStringLiteral("x"), opAdd, blanks);
+        QCOMPARE(blanks, QStringLiteral("操作成功"));
+        QString tab = QStringLiteral("\t");
+        WriteWorkLog(QStringLiteral("x"), opAdd, tab);
+        QCOMPARE(tab, QStringLiteral("\t"));
         Recordset rs = book.Conn().OpenRecordset(
             QStringLiteral("select workdate,username,worksort,workstate,workerr from cWorkingLog order by rowid"));
-        QCOMPARE(rs.RecordCount(), 4);
+        QCOMPARE(rs.RecordCount(), 6);
         QCOMPARE(rs.Value(0).toString(), QStringLiteral("2024年03月15日"));
         QCOMPARE(rs.Value(1).toString(), QStringLiteral("O'Neil"));
         QCOMPARE(rs.Value(3).toString(), QStringLiteral("打开窗体"));
@@ -250,6 +280,10 @@ private slots:
         QCOMPARE(rs.Value(2).toString(), QStringLiteral(" "));
         rs.MoveNext();
         QCOMPARE(rs.Value(3).toString(), QStringLiteral("打印数据"));
+        rs.MoveNext();
+        QCOMPARE(rs.Value(4).toString(), QStringLiteral("操作成功"));
+        rs.MoveNext();
+        QCOMPARE(rs.Value(4).toString(), QStringLiteral("\t"));
     }
 
     void workLogTrimsTheOldestDay() {

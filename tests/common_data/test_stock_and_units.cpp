@@ -76,6 +76,43 @@ private slots:
         QCOMPARE(row(book, QStringLiteral("C")).mid(0, 2), (QVariantList{0.0, 0.0}));
     }
 
+    // A book whose precision settings are missing or no number cannot round
+    // its stock: both procedures fail before they write anything.
+    void missingPrecisionRefuses_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("value");   // empty: no row
+        QTest::newRow("no quantity precision") << "QuantityPrecision" << "";
+        QTest::newRow("no price precision") << "PricePrecison" << "";
+        QTest::newRow("price precision no number") << "PricePrecison" << "两位";
+    }
+    void missingPrecisionRefuses() {
+        QFETCH(QString, setting);
+        QFETCH(QString, value);
+        TestBook book;
+        setPrecisions(book, 2, 2);
+        book.Exec(QStringLiteral("insert into iInv(WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice) "
+                                 "values('01','D',4,10,2.5)"));
+        book.Exec(QStringLiteral("delete from gSystem where SysID=?"), {setting});
+        if (!value.isEmpty())
+            book.Exec(QStringLiteral("insert into gSystem(SysID,SysValue) values(?,?)"), {setting, value});
+        auto raises = [](auto&& call) {
+            try {
+                call();
+            } catch (const DbError&) {
+                return true;
+            }
+            return false;
+        };
+        double cost = 7, price = 9;
+        QVERIFY(raises([] { StockInWarehouse(QStringLiteral("01"), QStringLiteral("D"), 1.5, 3, QStringLiteral("2024年03月01日")); }));
+        QVERIFY(raises([] { StockInWarehouse(QStringLiteral("01"), QStringLiteral("E"), 1.5, 3, QStringLiteral("2024年03月01日")); }));
+        QVERIFY(raises([&] { StockOutWarehouse(QStringLiteral("01"), QStringLiteral("D"), 1.5, cost, price); }));
+        QCOMPARE(cost, 7.0);
+        QCOMPARE(price, 9.0);
+        QCOMPARE(row(book, QStringLiteral("D")).mid(0, 3), (QVariantList{4.0, 10.0, 2.5}));
+        QCOMPARE(book.Count(QStringLiteral("iInv")), 1);
+    }
+
     void keysWithApostrophes() {
         TestBook book;
         setPrecisions(book, 2, 2);

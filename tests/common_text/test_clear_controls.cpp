@@ -1,5 +1,6 @@
 // Clearing a document window: text boxes, kvText boxes and the grid's data
-// cells are emptied; headings, rows and every other control stay.
+// cells are emptied; headings, rows, every other control and the controls of
+// the window's own dialogs stay.
 #include "common/field_value.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
@@ -7,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +42,9 @@ void TestClearControls::clearsInputsAndGridCells() {
     auto* spin = new QSpinBox(&window);
     spin->setValue(7);
     kvtCust->setProperty("Tag", QStringLiteral("tag stays"));
+    // A picker dialog owned by the window is a window of its own, not a control.
+    auto* picker = new QDialog(&window);
+    auto* txtFind = new QLineEdit(QStringLiteral("查找"), picker);
 
     auto* vsF1 = new FlexGrid(frame);
     vsF1->SetRows(3);
@@ -68,6 +73,7 @@ void TestClearControls::clearsInputsAndGridCells() {
     QCOMPARE(cboKind->currentText(), QStringLiteral("普通"));
     QCOMPARE(spin->value(), 7);
     QCOMPARE(kvtCust->property("Tag").toString(), QStringLiteral("tag stays"));
+    QCOMPARE(txtFind->text(), QStringLiteral("查找"));
 
     ClearFormControls(nullptr); // nothing to clear, no failure
 }

@@ -129,6 +129,9 @@ void TestFieldValue::toSqlValue_data() {
     QTest::newRow("minus one") << "-1" << 3 << 0 << "1";
     QTest::newRow("fraction") << "0.5" << 3 << 0 << "1";
     QTest::newRow("yes is no yes/no") << "yes" << 3 << 0 << "Null";
+    // Only the words themselves count; a number may stand between blanks.
+    QTest::newRow("true between blanks") << " true " << 3 << 0 << "Null";
+    QTest::newRow("number between blanks") << " 0 " << 3 << 0 << "0";
     QTest::newRow("other kind") << "abc" << 4 << 0 << "";
     QTest::newRow("negative kind") << "abc" << -1 << 0 << "";
 }

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
+#include <QTextEdit>
 #include <QTest>
 
 namespace {
@@ -50,6 +51,11 @@ public:
         rtbNote = new RichTextBox(this);
         rtbNote->setObjectName(QStringLiteral("rtbNote"));
         geom::SetGeometry(rtbNote, 3200, 1200, 3000, 700);
+        txtRemark = new QTextEdit(this);   // a plain multi-line text box
+        txtRemark->setObjectName(QStringLiteral("txtRemark"));
+        geom::SetGeometry(txtRemark, 3200, 2000, 3000, 100);
+        txtRemark->setPlainText(QStringLiteral("left from design"));
+        rtbNote->setPlainText(QStringLiteral("kept"));
         vsF1 = new FlexGrid(this);
         vsF1->setObjectName(QStringLiteral("vsF1"));
         vsF1->SetCols(4);
@@ -86,6 +92,7 @@ public:
     QLabel* lblCust;
     QCheckBox* chkStop;
     RichTextBox* rtbNote;
+    QTextEdit* txtRemark;
     FlexGrid* vsF1;
     QStringList pressed;
     QList<int> pressedIndex;
@@ -391,6 +398,12 @@ void KitWindowTest::focusColours() {
     QCOMPARE(w.kvtItem->ForeColor(), fore);
     QCOMPARE(w.kvtItem->SelText(), QStringLiteral("I01"));
     QCOMPARE(ControlBackColor(w.txtMemo), 0xF0F0F0u);
+    // A multi-line box is highlighted like the others.
+    w.txtRemark->setPlainText(QStringLiteral("备注"));
+    drive::Focus(w.txtRemark);
+    QCOMPARE(ControlBackColor(w.txtRemark), back);
+    QCOMPARE(SelectedText(w.txtRemark), QStringLiteral("备注"));
+    QCOMPARE(w.kvtItem->BackColor(), 0xF0F0F0u);
     // To the grid: every box neutral.
     drive::Focus(w.vsF1);
     QCOMPARE(w.kvtItem->BackColor(), 0xF0F0F0u);
@@ -451,6 +464,10 @@ void KitWindowTest::setUpLooksAndLogs() {
     QCOMPARE(w.kvtCustID->ForeColor(), 0u);
     QCOMPARE(geom::Height(w.kvtCustID), 270);
     QCOMPARE(ControlBackColor(w.txtMemo), 0xF0F0F0u);
+    // A multi-line text box is a text box; a rich text box keeps its text.
+    QCOMPARE(w.txtRemark->toPlainText(), QString());
+    QCOMPARE(ControlBackColor(w.txtRemark), 0xF0F0F0u);
+    QCOMPARE(w.rtbNote->toPlainText(), QStringLiteral("kept"));
     QCOMPARE(ControlBackColor(w.lblCust), 0xDDDDB7u);
     QCOMPARE(ControlForeColor(w.lblCust), 0u);
     QCOMPARE(ControlBackColor(w.chkStop), 0xDDDDB7u);
@@ -486,6 +503,7 @@ void KitWindowTest::lockAndUnlock() {
     QVERIFY(w.kvtItem->Locked());
     QVERIFY(w.txtMemo->isReadOnly());
     QVERIFY(w.rtbNote->isReadOnly());
+    QVERIFY(w.txtRemark->isReadOnly());
     QCOMPARE(w.vsF1->Editable(), 0);
     QVERIFY(w.chkStop->isEnabled());
     QVERIFY(w.kvbGroup[1]->Enable());
