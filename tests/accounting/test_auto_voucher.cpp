@@ -373,6 +373,72 @@ private slots:
         QVERIFY(ui.Verify());
     }
 
+    // Returns whose two words number apart, and a cost rule whose word does not
+    // fit its accounts: the refund takes the second word's number, the cost
+    // voucher steps past the document voucher only when they share word and
+    // number, and only the cost voucher is marked incomplete.
+    void returnsUnderWordsOfTheirOwn_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<bool>("returnFlag");
+        QTest::addColumn<QString>("taxCode");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("movement");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList setup{kSetupMessage};
+        QTest::newRow("sales return, cash refunded")
+            << "1003" << "C01" << false << ""
+            << Lines({"现付|4|1|510101|100|0|冲减结转成本_退还客户现金|0", "现付|4|2|217102|17|0|冲减结转成本_退还客户现金|0",
+                      "现付|4|3|1001|0|117|冲减结转成本_退还客户现金|0", "现付|5|1|1243|25|0|结转销售成本|1",
+                      "现付|5|2|5401|0|25|结转销售成本|1"})
+            << "4|销售退货|A001|1|1|0|25|0|117|0|17|0|0.17|现付|5" << setup;
+        QTest::newRow("sales return, receivable set off")
+            << "1003" << "C01" << true << ""
+            << Lines({"转|1|1|510101|100|0|冲减结转成本_冲减应收账款|0", "转|1|2|217102|17|0|冲减结转成本_冲减应收账款|0",
+                      "转|1|3|113101|0|117|冲减结转成本_冲减应收账款|0", "现付|4|1|1243|25|0|结转销售成本|1",
+                      "现付|4|2|5401|0|25|结转销售成本|1"})
+            << "4|销售退货|A001|1|1|0|25|0|117|0|17|0|0.17|现付|4" << setup;
+        QTest::newRow("purchase return, cash refunded")
+            << "2003" << "S01" << false << "11"
+            << Lines({"现收|1|1|1001|117|0|采购退货_退现金|0", "现收|1|2|217101|0|17|采购退货_退现金|0",
+                      "现收|1|3|1243|0|100|采购退货_退现金|0"})
+            << "7|采购退货|A001|1|0|1|0|100|0|117|0|17|0.17|现收|1" << QStringList();
+    }
+    void returnsUnderWordsOfTheirOwn() {
+        QFETCH(QString, code);
+        QFETCH(QString, partner);
+        QFETCH(bool, returnFlag);
+        QFETCH(QString, taxCode);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, movement);
+        QFETCH(QStringList, messages);
+        PostingBook book;
+        book.SetLedger(QStringLiteral("A001"), 10, 250);
+        for (int n = 1; n <= 3; ++n)
+            book.Exec(QStringLiteral("insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line) values(2024,3,'现付',?,'1')"),
+                      {QString::number(n)});
+        book.SetRule(QStringLiteral("1003"), true, QStringLiteral("转"), QString(), QStringLiteral("现付"),
+                     QStringLiteral("1001"));
+        book.SetRule(QStringLiteral("2003"), true, QStringLiteral("转"), QStringLiteral("1243"), QStringLiteral("现收"),
+                     QStringLiteral("1001"));
+        // A payment word whose credit side is no cash account does not fit.
+        book.SetRule(QStringLiteral("1006"), true, QStringLiteral("现付"), QStringLiteral("5401"), QString(),
+                     QStringLiteral("1243"));
+        UiScript ui;
+        for (const QString& text : messages) ui.ExpectMessage(text);
+        Doc doc{code, partner, QStringLiteral("T1")};
+        doc.amount = 117;
+        doc.returnFlag = returnFlag;
+        doc.items = QStringLiteral("A001|");
+        doc.qtys = QStringLiteral("1|");
+        doc.amounts = QStringLiteral("117|");
+        doc.taxCode = taxCode;
+        doc.Post();
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.VoucherLines(QStringLiteral("T1")), lines);
+        QCOMPARE(book.Movements(QStringLiteral("T1")), QStringList{movement});
+    }
+
     void voucherNumbers() {
         PostingBook book;
         UiScript ui;   // any message fails the test

@@ -49,6 +49,9 @@ private slots:
         AddVoucher(book, 3, QStringLiteral("记"), QStringLiteral("12x"));
         QCOMPARE(GetNextVoucherNo(QStringLiteral("记"), year, period), QStringLiteral("13"));
         QCOMPARE(GetNextVoucherNo(QStringLiteral("收"), year, period), QStringLiteral("51"));
+        // A negative number never makes the next one: the word starts at 1.
+        AddVoucher(book, 3, QStringLiteral("付"), QStringLiteral("-5"));
+        QCOMPARE(GetNextVoucherNo(QStringLiteral("付"), year, period), QStringLiteral("1"));
         // A word with an apostrophe is a word like any other.
         QCOMPARE(GetNextVoucherNo(QStringLiteral("记'"), year, period), QStringLiteral("1"));
     }
