@@ -245,11 +245,16 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
         bool taxFlag = false, taxOnDebit = false;
         double taxTotal = 0;
         QString lineTaxes, lineRates, mergedAccounts, mergedAmounts;
+        // Whether the document's tax is kept apart from the goods at all: not for
+        // a small-scale taxpayer, an ordinary invoice or a purchase without a tax
+        // code, where the tax stays in the value of the goods.
+        bool taxSeparate = false;
         if (area == u'1' || area == u'2') {
-            taxFlag = GetTaxpayerKind() != QStringLiteral("小规模纳税人") && invoice != QStringLiteral("普通发票");
+            taxSeparate = GetTaxpayerKind() != QStringLiteral("小规模纳税人") && invoice != QStringLiteral("普通发票") &&
+                          !(area == u'2' && IsBlank(taxCode));
+            taxFlag = taxSeparate;
             if (IsOneOf(code, {"1002", "2002"})) taxFlag = false;
             if (IsOneOf(code, {"1005", "2005"}) && !doc.IsAutoPost) taxFlag = false;
-            if (area == u'2' && IsBlank(taxCode)) taxFlag = false;
             const QStringList perLine =
                 SplitParts(area == u'1' ? BuildTaxLines(items, amounts) : GetTaxAccount(items, amounts, taxCode), 3);
             lineTaxes = perLine[1];
@@ -265,10 +270,12 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
         const double net = RoundTo(signedAmount - taxTotal, 2);
 
         // The value of each line: sales at the ledger's average cost before this
-        // document moves it, purchases without their tax, stock documents as passed.
-        const QString costLines = area == u'1'   ? BuildCostLines(items, qtys)
-                                  : area == u'2' ? JoinLineParts(amounts, lineRates)
-                                                 : amounts;
+        // document moves it, purchases without their tax where the tax is kept
+        // apart (else at the whole amount the stock account is debited with),
+        // stock documents as passed.
+        const QString costLines = area == u'1'                  ? BuildCostLines(items, qtys)
+                                  : area == u'2' && taxSeparate ? JoinLineParts(amounts, lineRates)
+                                                                : amounts;
         const double costTotal = SumLineAmounts(costLines);
 
         double first = signedAmount, last = signedAmount;
@@ -316,8 +323,9 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
             ledgerWord = plan.word;
             ledgerNo = QString::number(plan.number);
         }
+        // Tax that is not kept apart is no tax of the stock ledger either.
         QString ledgerItems = items, ledgerQtys = qtys, ledgerAmounts = amounts, ledgerValues = costLines,
-                ledgerTaxes = lineTaxes, ledgerRates = lineRates;
+                ledgerTaxes = taxSeparate ? lineTaxes : QString(), ledgerRates = taxSeparate ? lineRates : QString();
         RecordStockActivity(code, partnerID, docNo, ledgerWord, ledgerNo, date, ledgerItems, ledgerQtys,
                             ledgerAmounts, ledgerValues, ledgerTaxes, ledgerRates);
 
