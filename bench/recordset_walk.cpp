@@ -1,5 +1,6 @@
 // Reading a large result: opening a Recordset over 100,000 rows of a table of
-// mixed columns and walking it reading every field, against a raw sqlite3
+// mixed columns (a DATETIME column among them, read into dates) and walking it
+// reading every field, against a raw sqlite3
 // step loop over the same query that reads each column with its typed call,
 // on the same connection. The Recordset walk should cost at most twice the raw
 // loop. OpenOnly shows how much of that is reading the rows in.
@@ -13,7 +14,8 @@
 namespace {
 
 constexpr int kRows = 100000;
-const char* kQuery = "select ItemID, ItemName, Unit, Qty, Price, Amount, Active, OrderDate from sOrderLine";
+const char* kQuery =
+    "select ItemID, ItemName, Unit, Qty, Price, Amount, Active, OrderDate, StampDate from sOrderLine";
 
 // The generated table, made once per run in a temporary folder.
 struct Book {
@@ -28,10 +30,10 @@ struct Book {
         sqlite3_exec(db,
                      "create table sOrderLine (ItemID VARCHAR(20) COLLATE NOCASE, ItemName VARCHAR(50) COLLATE NOCASE,"
                      " Unit VARCHAR(10) COLLATE NOCASE, Qty DOUBLE, Price CURRENCY, Amount CURRENCY, Active BIT,"
-                     " OrderDate VARCHAR(11) COLLATE NOCASE); begin",
+                     " OrderDate VARCHAR(11) COLLATE NOCASE, StampDate DATETIME); begin",
                      nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "insert into sOrderLine values (?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+        sqlite3_prepare_v2(db, "insert into sOrderLine values (?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
         for (int i = 0; i < kRows; ++i) {
             const QByteArray id = QByteArray::number(100000 + i % 5000);
             const QByteArray name = QStringLiteral("货品%1 规格%2").arg(i % 5000).arg(i % 7).toUtf8();
@@ -48,6 +50,11 @@ struct Book {
             sqlite3_bind_double(st, 6, (i % 17 + 0.5) * (i % 300) * 1.25);
             sqlite3_bind_int(st, 7, i % 2);
             sqlite3_bind_text(st, 8, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+            const QByteArray stamp = QStringLiteral("2005-%1-%2")
+                                         .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                                         .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                                         .toUtf8();
+            sqlite3_bind_text(st, 9, stamp.constData(), int(stamp.size()), SQLITE_TRANSIENT);
             sqlite3_step(st);
             sqlite3_reset(st);
         }
@@ -74,7 +81,7 @@ void RawStepLoop(benchmark::State& state)
         sqlite3_prepare_v2(db, kQuery, -1, &st, nullptr);
         qint64 rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c : {0, 1, 2, 7}) {
+            for (int c : {0, 1, 2, 7, 8}) {
                 const unsigned char* text = sqlite3_column_text(st, c);
                 benchmark::DoNotOptimize(text);
                 benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));

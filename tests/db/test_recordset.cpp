@@ -350,6 +350,62 @@ private slots:
         }
     }
 
+    // Text cells against number literals read the text as the runtime reads
+    // a typed number (money texts included); words such as "nan" are no number.
+    void textAgainstNumberLiterals_data()
+    {
+        QTest::addColumn<QString>("criteria");
+        QTest::addColumn<QString>("found"); // the code found, empty for none
+        QTest::newRow("zero matches no word") << "code = 0" << "";
+        QTest::newRow("money text") << "code = 1234.5" << "￥1,234.50";
+        QTest::newRow("plain digits, not hex") << "code = 16" << "16";
+        QTest::newRow("exponent literal") << "n > 1E+3" << "￥1,234.50";
+        QTest::newRow("small exponent literals") << "n < 1E-05 and n > -1.5E-05" << "nan";
+        QTest::newRow("number column, money text literal") << "n = '￥1,234.50'" << "￥1,234.50";
+        QTest::newRow("yes/no from a number text") << "flag = '1'" << "16";
+    }
+    void textAgainstNumberLiterals()
+    {
+        QFETCH(QString, criteria);
+        QFETCH(QString, found);
+        Recordset rs({{QStringLiteral("code"), adVarWChar, 20}, {QStringLiteral("n"), adDouble, 0},
+                      {QStringLiteral("flag"), adBoolean, 0}},
+                     {{QStringLiteral("nan"), 0.0, false},
+                      {QStringLiteral("inf"), 1.0, false},
+                      {QStringLiteral("0x10"), 16.0, false},
+                      {QStringLiteral("￥1,234.50"), 1234.5, false},
+                      {QStringLiteral("16"), 16.0, true}});
+        rs.Find(criteria);
+        if (found.isEmpty()) {
+            QVERIFY(rs.IsEOF());
+        } else {
+            QVERIFY(!rs.IsEOF());
+            QCOMPARE(rs.Value(0).toString(), found);
+        }
+    }
+
+    // DATETIME cells hold what the runtime's date reading makes of them,
+    // stored forms included; anything else stays text.
+    void storedDateTexts()
+    {
+        conn_.Execute(QStringLiteral("create table d (n LONG, Made DATETIME)"));
+        conn_.Execute(QStringLiteral("insert into d values (1, '2005-03-02T08:30:00.500'), (2, '3/2/2005'), "
+                                     "(3, '2005.03.02'), (4, '2005年3月2日 8:30'), (5, 'soon'), (6, '2005-02-30')"));
+        Recordset rs = conn_.OpenRecordset(QStringLiteral("select Made from d order by n"));
+        const QVariant expected[] = {QDateTime(QDate(2005, 3, 2), QTime(8, 30)), QDate(2005, 3, 2), QDate(2005, 3, 2),
+                                     QDateTime(QDate(2005, 3, 2), QTime(8, 30)), QStringLiteral("soon"),
+                                     QStringLiteral("2005-02-30")};
+        for (const QVariant& v : expected) {
+            QCOMPARE(rs.Value(0), v);
+            rs.MoveNext();
+        }
+        rs.MoveFirst();
+        rs.Find(QStringLiteral("Made = #3/2/2005#"));
+        QCOMPARE(rs.AbsolutePosition(), 2);
+        rs.SetFilter(QStringLiteral("Made >= #2005-3-2 08:00# and Made < '2005/3/3'"));
+        QCOMPARE(rs.RecordCount(), 2);
+    }
+
     void builtFromRows()
     {
         Recordset rs({{QStringLiteral("a"), adInteger, 0}, {QStringLiteral("b"), adVarWChar, 10}},

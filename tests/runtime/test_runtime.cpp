@@ -14,6 +14,8 @@ private slots:
     void val();
     void dateRecognition_data();
     void dateRecognition();
+    void storedDateForms_data();
+    void storedDateForms();
     void numberText_data();
     void numberText();
     void singleText();
@@ -69,6 +71,9 @@ void TestRuntime::numberRecognition() {
     QFETCH(double, value);
     QCOMPARE(rt::IsNumeric(text), numeric);
     QCOMPARE(rt::ToDouble(text), value);
+    double read = -7;
+    QCOMPARE(rt::ReadNumber(text, &read), numeric);
+    QCOMPARE(read, numeric ? value : -7.0);
 }
 
 void TestRuntime::val_data() {
@@ -134,6 +139,46 @@ void TestRuntime::dateRecognition() {
     QCOMPARE(rt::IsDate(text), value.isValid());
     QCOMPARE(rt::ToDateTime(text), value);
     QCOMPARE(rt::ToDate(text), value.isValid() ? value.date() : QDate());
+}
+
+// What stored values and the old engine's #date# literals may hold: read
+// only with storedForms, never as a typed date.
+void TestRuntime::storedDateForms_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("typed");      // IsDate reads it too
+    QTest::addColumn<QDateTime>("value"); // invalid: no date even so
+    QTest::addColumn<bool>("hasTime");
+    const QDate mar5(2024, 3, 5);
+    QTest::newRow("plain date") << "2024-03-05" << true << QDateTime(mar5, QTime(0, 0)) << false;
+    QTest::newRow("chinese with time") << "2024年3月5日 8:05" << true << QDateTime(mar5, QTime(8, 5)) << true;
+    QTest::newRow("midnight given") << "2024-03-05 00:00:00" << true << QDateTime(mar5, QTime(0, 0)) << true;
+    QTest::newRow("points") << "2024.3.5" << false << QDateTime(mar5, QTime(0, 0)) << false;
+    QTest::newRow("month first") << "3/5/2024" << false << QDateTime(mar5, QTime(0, 0)) << false;
+    QTest::newRow("month first with time") << "03/05/2024 14:30" << false << QDateTime(mar5, QTime(14, 30)) << true;
+    QTest::newRow("T before the time") << "2024-03-05T14:30:00" << false << QDateTime(mar5, QTime(14, 30)) << true;
+    QTest::newRow("fractions dropped") << "2024-03-05 14:30:00.250" << false << QDateTime(mar5, QTime(14, 30)) << true;
+    QTest::newRow("line break around") << "\n2024-03-05\r\n" << false << QDateTime(mar5, QTime(0, 0)) << false;
+    QTest::newRow("two-digit year, month first") << "3/5/24" << false << QDateTime() << false;
+    QTest::newRow("mixed points") << "2024.3-5" << false << QDateTime() << false;
+    QTest::newRow("no such day") << "2/30/2024" << false << QDateTime() << false;
+    QTest::newRow("five-digit year") << "3/5/20245" << false << QDateTime() << false;
+    QTest::newRow("glued time") << "2024-03-0514:30" << false << QDateTime() << false;
+}
+
+void TestRuntime::storedDateForms() {
+    QFETCH(QString, text);
+    QFETCH(bool, typed);
+    QFETCH(QDateTime, value);
+    QFETCH(bool, hasTime);
+    QCOMPARE(rt::IsDate(text), typed);
+    QDate date;
+    QTime time;
+    bool timeGiven = !hasTime;
+    QCOMPARE(rt::ReadDateTime(text, &date, &time, &timeGiven, true), value.isValid());
+    if (value.isValid()) {
+        QCOMPARE(QDateTime(date, time), value);
+        QCOMPARE(timeGiven, hasTime);
+    }
 }
 
 void TestRuntime::numberText_data() {

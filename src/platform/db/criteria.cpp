@@ -79,24 +79,33 @@ std::optional<bool> truth(const QVariant& v)
             return true;
         if (s.compare(u"false", Qt::CaseInsensitive) == 0)
             return false;
-        bool ok = false;
-        const double d = s.toDouble(&ok);
-        if (ok)
+        double d = 0;
+        if (rt::ReadNumber(s, &d))
             return d != 0;
     }
     return std::nullopt;
 }
 
-std::optional<QDateTime> dateOf(const QVariant& v)
+// A point in time as milliseconds from the start of the Julian day count,
+// so that dates compare without building local date-times (slow to make).
+qint64 stampOf(const QDate& date, const QTime& time)
+{
+    return date.toJulianDay() * 86400000 + time.msecsSinceStartOfDay();
+}
+
+std::optional<qint64> dateOf(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
+        return stampOf(v.toDate(), QTime(0, 0));
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return stampOf(dt.date(), dt.time());
+    }
     if (v.typeId() == QMetaType::QString) {
-        QDateTime dt;
-        if (ParseDateText(v.toString(), &dt))
-            return dt;
+        QDate date;
+        QTime time;
+        if (rt::ReadDateTime(v.toString(), &date, &time, nullptr, true))
+            return stampOf(date, time);
     }
     return std::nullopt;
 }
@@ -128,9 +137,8 @@ std::optional<int> compare(const QVariant& v, const QVariant& lit)
         if (isNumber(v))
             return order(v.toDouble(), lit.toDouble());
         if (v.typeId() == QMetaType::QString) {
-            bool ok = false;
-            const double d = v.toString().trimmed().toDouble(&ok);
-            if (ok)
+            double d = 0;
+            if (rt::ReadNumber(v.toString(), &d))
                 return order(d, lit.toDouble());
             return textOrder(v.toString(), rt::NumberText(lit.toDouble()));
         }
@@ -141,16 +149,16 @@ std::optional<int> compare(const QVariant& v, const QVariant& lit)
     if (v.typeId() == QMetaType::QString)
         return textOrder(v.toString(), text);
     if (isNumber(v)) {
-        bool ok = false;
-        const double d = text.trimmed().toDouble(&ok);
-        if (ok)
+        double d = 0;
+        if (rt::ReadNumber(text, &d))
             return order(v.toDouble(), d);
         return textOrder(rt::ToText(v), text);
     }
     if (isDate(v)) {
-        QDateTime dt;
-        if (ParseDateText(text, &dt))
-            return order(*dateOf(v), dt);
+        QDate date;
+        QTime time;
+        if (rt::ReadDateTime(text, &date, &time, nullptr, true))
+            return order(*dateOf(v), stampOf(date, time));
         return textOrder(rt::ToText(v), text);
     }
     return std::nullopt;
@@ -328,12 +336,13 @@ private:
             const qsizetype end = s_.indexOf(u'#', i_ + 1);
             if (end < 0)
                 fail();
-            QDateTime dt;
+            QDate date;
+            QTime time;
             bool hasTime = false;
-            if (!ParseDateText(QStringView(s_).mid(i_ + 1, end - i_ - 1), &dt, &hasTime))
+            if (!rt::ReadDateTime(QStringView(s_).mid(i_ + 1, end - i_ - 1), &date, &time, &hasTime, true))
                 fail();
             i_ = end + 1;
-            return DateVariant(dt, hasTime);
+            return DateVariant(date, time, hasTime);
         }
         if (keyword(u"null"))
             return QVariant();
@@ -341,14 +350,27 @@ private:
             return true;
         if (keyword(u"false"))
             return false;
+        // A number as the runtime writes one: "12", "-0.5", "1E+20", "1.5E-05".
         const qsizetype start = i_;
+        auto digits = [this]() {
+            while (i_ < s_.size() && s_[i_] >= u'0' && s_[i_] <= u'9')
+                ++i_;
+        };
         if (s_[i_] == u'-' || s_[i_] == u'+')
             ++i_;
-        while (i_ < s_.size() && (s_[i_].isDigit() || s_[i_] == u'.'))
+        digits();
+        if (i_ < s_.size() && s_[i_] == u'.') {
             ++i_;
-        bool ok = false;
-        const double d = s_.mid(start, i_ - start).toDouble(&ok);
-        if (!ok)
+            digits();
+        }
+        if (i_ < s_.size() && (s_[i_] == u'e' || s_[i_] == u'E')) {
+            ++i_;
+            if (i_ < s_.size() && (s_[i_] == u'-' || s_[i_] == u'+'))
+                ++i_;
+            digits();
+        }
+        double d = 0;
+        if (!rt::ReadNumber(QStringView(s_).mid(start, i_ - start), &d))
             fail();
         return d;
     }

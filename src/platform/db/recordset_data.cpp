@@ -173,10 +173,9 @@ void RecordsetData::appendText(QStringView text)
     push(Text, qint64((quint64(at) << 32) | quint64(text.size())));
 }
 
-void RecordsetData::appendDateTime(const QDateTime& dt)
+void RecordsetData::appendDateTime(const QDate& date, const QTime& time)
 {
-    const qint64 day = dt.date().toJulianDay();
-    push(DateTime, (day << 32) | qint64(dt.time().msecsSinceStartOfDay()));
+    push(DateTime, (date.toJulianDay() << 32) | qint64(time.msecsSinceStartOfDay()));
 }
 
 void RecordsetData::appendVariant(const QVariant& v)

@@ -94,7 +94,8 @@ public:
     void appendUtf8(const char* text, qsizetype bytes);
     void appendText(QStringView text);
     void appendDate(const QDate& d) { push(Date, d.toJulianDay()); }
-    void appendDateTime(const QDateTime& dt);
+    void appendDateTime(const QDateTime& dt) { appendDateTime(dt.date(), dt.time()); }
+    void appendDateTime(const QDate& date, const QTime& time);
     void appendVariant(const QVariant& v);
     // Counts a row as complete once all its cells are appended.
     void endRow() { ++rows; }

@@ -218,13 +218,14 @@ inline void appendCell(RecordsetData& out, sqlite3_stmt* st, int c, Kind kind)
         if (storage == SQLITE_TEXT) {
             const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
             const QString text = QString::fromUtf8(p, sqlite3_value_bytes(v));
-            QDateTime dt;
+            QDate date;
+            QTime time;
             bool hasTime = false;
-            if (!ParseDateText(text, &dt, &hasTime))
+            if (!rt::ReadDateTime(text, &date, &time, &hasTime, true))
                 return out.appendText(text);
             if (hasTime)
-                return out.appendDateTime(dt);
-            return out.appendDate(dt.date());
+                return out.appendDateTime(date, time);
+            return out.appendDate(date);
         }
         break;
     case Kind::Int:

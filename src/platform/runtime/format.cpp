@@ -4,7 +4,6 @@
 // written with 15 significant digits), so 2.675 with "0.00" gives "2.68" even
 // though the stored double is a little below 2.675.
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/runtime_internal.h"
 
 #include <QTime>
 #include <cmath>
@@ -259,19 +258,26 @@ QString FormatNumber(double value, const QString& pattern) {
 
 const QDate kSerialBase(1899, 12, 30);
 
-double DateToSerial(const QDateTime& dt) {
-    const double days = double(kSerialBase.daysTo(dt.date()));
-    const double frac = dt.time().msecsSinceStartOfDay() / 86400000.0;
+// Dates and times are kept as a date and a time of day: a local date-time is
+// slow to make, and Format runs for every shown cell of a formatted column.
+double DateToSerial(const QDate& date, const QTime& time) {
+    const double days = double(kSerialBase.daysTo(date));
+    const double frac = time.msecsSinceStartOfDay() / 86400000.0;
     return days < 0 ? days - frac : days + frac;
 }
 
-QDateTime SerialToDate(double serial) {
+void SerialToDate(double serial, QDate* date, QTime* time) {
     const double whole = std::trunc(serial);
     const double frac = std::fabs(serial - whole);
     const qint64 ms = qint64(std::llround(frac * 86400000.0 / 1000.0)) * 1000;
-    QDate d = kSerialBase.addDays(qint64(whole));
-    if (ms >= 86400000) return QDateTime(d.addDays(1), QTime(0, 0));
-    return QDateTime(d, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    const QDate d = kSerialBase.addDays(qint64(whole));
+    if (ms >= 86400000) {
+        *date = d.addDays(1);
+        *time = QTime(0, 0);
+    } else {
+        *date = d;
+        *time = QTime::fromMSecsSinceStartOfDay(int(ms));
+    }
 }
 
 QString Pad2(int v) { return QString::number(v).rightJustified(2, u'0'); }
@@ -289,9 +295,7 @@ QString WeekdayName(const QDate& d, bool full) {
 
 int WeekdayNumber(const QDate& d) { return d.dayOfWeek() % 7 + 1; } // Sunday 1
 
-QString FormatDate(const QDateTime& dt, const QString& pattern) {
-    const QDate date = dt.date();
-    const QTime time = dt.time();
+QString FormatDate(const QDate& date, const QTime& time, const QString& pattern) {
     QString out;
     QChar lastField; // the letter of the previous field, for "m" after "h"
     for (qsizetype i = 0; i < pattern.size();) {
@@ -378,12 +382,13 @@ QString Format(const QVariant& value, const QString& pattern) {
     if (!value.isValid() || value.isNull()) return QString();
     bool isNumber = false, isDate = false;
     double number = 0;
-    QDateTime date;
+    QDate date;
+    QTime time(0, 0);
     switch (value.typeId()) {
     case QMetaType::QString: {
         const QString text = value.toString();
-        if (ParsePlainNumber(text, &number)) isNumber = true;
-        else if (ParseDate(text, &date)) isDate = true;
+        if (ReadNumber(text, &number)) isNumber = true;
+        else if (ReadDateTime(text, &date, &time)) isDate = true;
         else return text; // text that is neither a number nor a date stays as it is
         break;
     }
@@ -392,17 +397,21 @@ QString Format(const QVariant& value, const QString& pattern) {
         isNumber = true;
         break;
     case QMetaType::QDate:
-        date = QDateTime(value.toDate(), QTime(0, 0));
+        date = value.toDate();
         isDate = true;
         break;
     case QMetaType::QTime:
-        date = QDateTime(kSerialBase, value.toTime());
+        date = kSerialBase;
+        time = value.toTime();
         isDate = true;
         break;
-    case QMetaType::QDateTime:
-        date = value.toDateTime();
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        date = dt.date();
+        time = dt.time();
         isDate = true;
         break;
+    }
     default: {
         bool ok = false;
         number = value.toDouble(&ok);
@@ -410,13 +419,13 @@ QString Format(const QVariant& value, const QString& pattern) {
         isNumber = true;
     }
     }
-    if (isDate && !date.isValid()) return QString();
-    if (pattern.isEmpty()) return isDate ? ToText(date) : NumberText(number);
+    if (isDate && (!date.isValid() || !time.isValid())) return QString();
+    if (pattern.isEmpty()) return isDate ? ToText(QDateTime(date, time)) : NumberText(number);
     if (IsDatePattern(pattern)) {
-        if (isNumber) date = SerialToDate(number);
-        return date.isValid() ? FormatDate(date, pattern) : QString();
+        if (isNumber) SerialToDate(number, &date, &time);
+        return date.isValid() ? FormatDate(date, time, pattern) : QString();
     }
-    if (isDate) number = DateToSerial(date);
+    if (isDate) number = DateToSerial(date, time);
     if (!std::isfinite(number)) return NumberText(number);
     return FormatNumber(number, pattern);
 }

@@ -1,7 +1,6 @@
 // Number and date recognition, Val, number-to-text, integer conversions,
 // GBK byte lengths and the settable clock. Format patterns are in format.cpp.
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/runtime_internal.h"
 
 #include <QTime>
 #include <cmath>
@@ -101,36 +100,59 @@ void SkipBlanks(QStringView s, qsizetype& i) {
     while (i < s.size() && IsBlankChar(s[i])) ++i;
 }
 
+const QChar kYearSign(0x5E74);  // 年
+const QChar kMonthSign(0x6708); // 月
+const QChar kDaySign(0x65E5);   // 日
+
 // The recognised date forms: "yyyy年m月d日", "yyyy-m-d", "yyyy/m/d", each
 // optionally followed by "h:m" or "h:m:s". The closing "日" may be missing
-// ("yyyy年mm月dd" is written by the voucher posting).
-bool ParseDateTime(QStringView text, QDate* date, QTime* time) {
-    QStringView s = TrimBlanks(text);
+// ("yyyy年mm月dd" is written by the voucher posting). With storedForms also
+// "yyyy.m.d", "m/d/yyyy", a "T" before the time and fractions of a second.
+bool ParseDateTime(QStringView text, QDate* date, QTime* time, bool* hasTime, bool storedForms) {
+    QStringView s = storedForms ? text.trimmed() : TrimBlanks(text);
     qsizetype i = 0;
-    qsizetype start = i;
-    const int y = ReadInt(s, i, 4);
-    if (y < 0 || i - start != 4) return false;
-    if (i >= s.size()) return false;
+    const int first = ReadInt(s, i, 4);
+    if (first < 0 || i >= s.size()) return false;
     const QChar sep = s[i];
-    QChar sep2;
-    if (sep == u'-' || sep == u'/') sep2 = sep;
-    else if (sep == QChar(0x5E74)) sep2 = QChar(0x6708); // 年 ... 月
-    else return false;
-    ++i;
-    const int m = ReadInt(s, i, 2);
-    if (m < 0 || i >= s.size() || s[i] != sep2) return false;
-    ++i;
-    const int d = ReadInt(s, i, 2);
-    if (d < 0) return false;
+    int y = 0, m = 0, d = 0;
     bool daySign = false;
-    if (sep == QChar(0x5E74) && i < s.size() && s[i] == QChar(0x65E5)) { ++i; daySign = true; } // 日
+    if (i == 4 && (sep == u'-' || sep == u'/' || sep == kYearSign || (storedForms && sep == u'.'))) {
+        const QChar sep2 = sep == kYearSign ? kMonthSign : sep;
+        ++i;
+        y = first;
+        m = ReadInt(s, i, 2);
+        if (m < 0 || i >= s.size() || s[i] != sep2) return false;
+        ++i;
+        d = ReadInt(s, i, 2);
+        if (d < 0) return false;
+        if (sep == kYearSign && i < s.size() && s[i] == kDaySign) {
+            ++i;
+            daySign = true;
+        }
+    } else if (storedForms && i <= 2 && sep == u'/') { // m/d/yyyy
+        ++i;
+        m = first;
+        d = ReadInt(s, i, 2);
+        if (d < 0 || i >= s.size() || s[i] != u'/') return false;
+        ++i;
+        const qsizetype at = i;
+        y = ReadInt(s, i, 4);
+        if (y < 0 || i - at != 4) return false;
+    } else {
+        return false;
+    }
     if (!daySign && i < s.size() && IsDigit(s[i])) return false;
     const QDate dt(y, m, d);
     if (!dt.isValid() || y < 100) return false;
     QTime tm(0, 0, 0);
-    if (i < s.size()) {
+    const bool timeGiven = i < s.size();
+    if (timeGiven) {
         const qsizetype before = i;
-        SkipBlanks(s, i);
+        if (storedForms) {
+            while (i < s.size() && (s[i].isSpace() || s[i] == u'T')) ++i;
+        } else {
+            SkipBlanks(s, i);
+        }
         // A time must be set apart by a blank, except after the closing "日".
         if (i == before && !daySign) return false;
         const int h = ReadInt(s, i, 2);
@@ -143,6 +165,10 @@ bool ParseDateTime(QStringView text, QDate* date, QTime* time) {
             ++i;
             sec = ReadInt(s, i, 2);
             if (sec < 0) return false;
+            if (storedForms && i < s.size() && s[i] == u'.') {
+                ++i;
+                while (i < s.size() && IsDigit(s[i])) ++i;
+            }
         }
         if (i != s.size()) return false;
         if (h > 23 || mi > 59 || sec > 59) return false;
@@ -150,6 +176,7 @@ bool ParseDateTime(QStringView text, QDate* date, QTime* time) {
     }
     if (date) *date = dt;
     if (time) *time = tm;
+    if (hasTime) *hasTime = timeGiven;
     return true;
 }
 
@@ -157,26 +184,22 @@ QDateTime gFixedNow; // invalid: the system clock
 
 } // namespace
 
-bool ParsePlainNumber(const QString& text, double* value) {
+bool ReadNumber(QStringView text, double* value) {
     QString plain;
     if (!ParseNumber(text, &plain)) return false;
     if (value) *value = plain.toDouble();
     return true;
 }
 
-bool ParseDate(const QString& text, QDateTime* value) {
-    QDate d;
-    QTime t;
-    if (!ParseDateTime(text, &d, &t)) return false;
-    if (value) *value = QDateTime(d, t);
-    return true;
+bool ReadDateTime(QStringView text, QDate* date, QTime* time, bool* hasTime, bool storedForms) {
+    return ParseDateTime(text, date, time, hasTime, storedForms);
 }
 
 bool IsNumeric(const QString& text) { return ParseNumber(text, nullptr); }
 
 double ToDouble(const QString& text) {
     double v = 0;
-    return ParsePlainNumber(text, &v) ? v : 0.0;
+    return ReadNumber(text, &v) ? v : 0.0;
 }
 
 double Val(const QString& text) {
@@ -225,16 +248,17 @@ double Val(const QString& text) {
     return std::isfinite(v) ? v : 0.0;
 }
 
-bool IsDate(const QString& text) { return ParseDateTime(text, nullptr, nullptr); }
+bool IsDate(const QString& text) { return ParseDateTime(text, nullptr, nullptr, nullptr, false); }
 
 QDate ToDate(const QString& text) {
     QDate d;
-    return ParseDateTime(text, &d, nullptr) ? d : QDate();
+    return ParseDateTime(text, &d, nullptr, nullptr, false) ? d : QDate();
 }
 
 QDateTime ToDateTime(const QString& text) {
-    QDateTime v;
-    return ParseDate(text, &v) ? v : QDateTime();
+    QDate d;
+    QTime t;
+    return ParseDateTime(text, &d, &t, nullptr, false) ? QDateTime(d, t) : QDateTime();
 }
 
 namespace {

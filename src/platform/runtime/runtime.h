@@ -12,6 +12,9 @@ namespace rt {
 // Number recognition: blanks around, a sign, digits, one point, grouping
 // commas, a leading "￥". Empty or blank text is no number.
 bool IsNumeric(const QString& text);
+// IsNumeric and ToDouble in one reading; value is left alone when the text
+// reads as no number.
+bool ReadNumber(QStringView text, double* value);
 // The number a text reads as (0 when it reads as none).
 double ToDouble(const QString& text);
 // The leading number of a text, as the old Val: "12abc" -> 12, "abc" -> 0.
@@ -19,6 +22,13 @@ double Val(const QString& text);
 
 // Date recognition: "yyyy年m月d日", "yyyy-m-d", "yyyy/m/d" (with optional time).
 bool IsDate(const QString& text);
+// The reading behind IsDate: the date and the time of day apart (0:00 when
+// none is given; hasTime tells whether one was), so that no local date-time
+// (slow to make) is built. With storedForms it further reads what a stored
+// value or an old #date# literal may hold: "m/d/yyyy", "yyyy.m.d", a "T"
+// before the time and fractions of a second (dropped).
+bool ReadDateTime(QStringView text, QDate* date, QTime* time = nullptr, bool* hasTime = nullptr,
+                  bool storedForms = false);
 // The date a text reads as; an invalid QDate when it reads as none.
 QDate ToDate(const QString& text);
 QDateTime ToDateTime(const QString& text);
