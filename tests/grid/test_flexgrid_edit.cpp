@@ -202,6 +202,48 @@ private slots:
         QCOMPARE(f.grid.Row(), 1);
     }
 
+    // The windows decide on entering a cell whether it may be edited, and
+    // some open the editor there at once; the decision holds for the keys,
+    // Tabs and clicks that follow.
+    void editableDecidedOnEnteringEachCell() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        f.grid.SetEditable(flexEDNone);
+        QObject::connect(&f.grid, &FlexGrid::EnterCell, [&f]() {
+            const int c = f.grid.Col();
+            f.grid.SetEditable(c == 1 || c == 3 ? flexEDKbdMouse : flexEDNone);
+            if (c == 3) f.grid.EditCell();
+        });
+        f.grid.Select(1, 0);
+        QTest::keyClicks(f.Focus(), QStringLiteral("x"));
+        QVERIFY(!f.grid.IsEditing());
+        QTest::keyClick(f.Focus(), Qt::Key_Tab);
+        QCOMPARE(f.grid.Col(), 1);
+        QTest::keyClicks(f.Focus(), QStringLiteral("ab"));
+        QVERIFY(f.grid.IsEditing());
+        // Tab out of the editor into a closed cell: typing there changes nothing.
+        QTest::keyClick(f.Focus(), Qt::Key_Tab);
+        QCOMPARE(f.grid.Col(), 2);
+        QVERIFY(!f.grid.IsEditing());
+        QTest::keyClicks(f.Focus(), QStringLiteral("y"));
+        QVERIFY(!f.grid.IsEditing());
+        // Into a cell whose handler opens the editor itself.
+        QTest::keyClick(f.Focus(), Qt::Key_Tab);
+        QCOMPARE(f.grid.Col(), 3);
+        QVERIFY(f.grid.IsEditing());
+        QTest::keyClicks(f.Focus(), QStringLiteral("9"));
+        // A click on a closed cell ends that edit and opens nothing.
+        QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, Qt::NoModifier, f.CellCenter(2, 0));
+        QVERIFY(!f.grid.IsEditing());
+        QTest::keyClicks(f.Focus(), QStringLiteral("z"));
+        QVERIFY(!f.grid.IsEditing());
+        QCOMPARE(f.grid.TextMatrix(1, 0), QString());
+        QCOMPARE(f.grid.TextMatrix(1, 1), QStringLiteral("ab"));
+        QCOMPARE(f.grid.TextMatrix(1, 2), QString());
+        QCOMPARE(f.grid.TextMatrix(1, 3), QStringLiteral("9"));
+        QCOMPARE(f.grid.TextMatrix(2, 0), QString());
+    }
+
     void editorLengthLimitSetBeforeEdit() {
         GridFixture f;
         QVERIFY(f.Ready());

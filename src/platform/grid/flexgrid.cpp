@@ -37,8 +37,14 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
 }
 
 FlexGrid::~FlexGrid() {
-    // Children go away after this body; focus moves then must not reach us.
+    // Focus moves while the children go must not reach us.
     disconnect(qApp, &QApplication::focusChanged, this, &FlexGrid::FocusChanged);
+    // The view, its headers and the editor call back into the grid while they
+    // are hidden and deleted; the base class would do that only after this
+    // object's members are gone, so they go here, while the grid is whole.
+    delete view_;
+    view_ = nullptr;
+    editor_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -78,8 +78,8 @@ QString FlexGridModel::DisplayText(int r, int c) const {
 }
 
 double FlexGridModel::NumberOf(const QString& text) {
-    if (text.isEmpty()) return 0;
-    if (rt::IsNumeric(text)) return rt::ToDouble(text);
+    double v = 0;
+    if (text.isEmpty() || rt::ReadNumber(text, &v)) return v;
     return rt::Val(text);
 }
 

@@ -420,7 +420,9 @@ void FlexGrid::Sort(int order, int col1, int col2) {
     for (int i = 0; i < count; ++i)
         for (int k = 0; k < width; ++k) {
             const QString text = model_->Text(fixedRows_ + i, col1 + k);
-            keys.push_back({FlexGridModel::NumberOf(text), rt::IsNumeric(text)});
+            double number = 0;
+            const bool numeric = rt::ReadNumber(text, &number);
+            keys.push_back({numeric ? number : FlexGridModel::NumberOf(text), numeric});
             textKeys.push_back(collator.sortKey(text));
         }
     const bool descending = order % 2 == 0;
