@@ -65,7 +65,7 @@ enum FlexDataType {
 };
 enum FlexGridLines { flexGridNone = 0, flexGridFlat = 1 };   // any other value draws flat lines
 
-// Colours in the Parts are numbers &HBBGGRR: the low byte is red.
+// Colours are stored as numbers &HBBGGRR: the low byte is red.
 inline QColor OleToColor(quint32 bgr) {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Lengths in the Parts are twips: 1/1440 inch, 15 twips per pixel at 96 dpi.
+// Lengths of windows and controls are in twips: 1/1440 inch, 15 twips per pixel at 96 dpi.
 namespace twips {
 constexpr int kPerPixel = 15;
 constexpr int ToPixels(int tw) { return tw >= 0 ? (tw + kPerPixel / 2) / kPerPixel : -((-tw + kPerPixel / 2) / kPerPixel); }
