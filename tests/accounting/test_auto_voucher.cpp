@@ -28,6 +28,13 @@ struct Doc {
     QString items, qtys, amounts, taxCode;
     QString date = kDate;
 
+    // A document of one line: quantity 1 of the item for 117.
+    void OneLine(const QString& item = QStringLiteral("A001")) {
+        items = item + u'|';
+        qtys = QStringLiteral("1|");
+        amounts = QStringLiteral("117|");
+    }
+
     void Post() const {
         MakeAutoVoucher(code, partner, docNo, amount, date, returnFlag, payMethod, reverse, invoice, items, qtys,
                         amounts, taxCode);
@@ -284,9 +291,7 @@ private slots:
         book.SetLedger(QStringLiteral("A001"), 10, 250);
         Doc sale{QStringLiteral("1004"), QStringLiteral("C01")};
         sale.amount = 117;
-        sale.items = QStringLiteral("A001|");
-        sale.qtys = QStringLiteral("1|");
-        sale.amounts = QStringLiteral("117|");
+        sale.OneLine();
         // Neither a date outside the period nor a rule without words is looked at.
         sale.date = QStringLiteral("2020年01月01日");
         book.SetIntegrated(false);
@@ -331,9 +336,7 @@ private slots:
         Doc sale{QStringLiteral("1004"), QStringLiteral("C01")};
         sale.amount = 117;
         sale.payMethod = QStringLiteral("01");
-        sale.items = QStringLiteral("A001|");
-        sale.qtys = QStringLiteral("1|");
-        sale.amounts = QStringLiteral("117|");
+        sale.OneLine();
         sale.date = date;
         sale.Post();
         QVERIFY(ui.Verify());
@@ -350,9 +353,7 @@ private slots:
         ui.ExpectMessage(kSetupMessage);
         Doc order{QStringLiteral("1001"), QStringLiteral("C02"), QStringLiteral("O1")};
         order.amount = 117;
-        order.items = QStringLiteral("A001|");
-        order.qtys = QStringLiteral("1|");
-        order.amounts = QStringLiteral("117|");
+        order.OneLine();
         order.Post();
         QVERIFY(ui.Verify());
         QCOMPARE(book.VoucherLines(QStringLiteral("O1")),
@@ -363,9 +364,7 @@ private slots:
         book.SwitchRule(QStringLiteral("1006"), false);
         Doc refund{QStringLiteral("1003"), QStringLiteral("C01"), QStringLiteral("T1")};
         refund.amount = 117;
-        refund.items = QStringLiteral("A001|");
-        refund.qtys = QStringLiteral("1|");
-        refund.amounts = QStringLiteral("117|");
+        refund.OneLine();
         refund.Post();
         QCOMPARE(book.VoucherLines(QStringLiteral("T1")),
                  Lines({"|0|1|510101|100|0|冲减结转成本_退还客户现金|1",
@@ -432,9 +431,7 @@ private slots:
         Doc doc{code, partner, QStringLiteral("T1")};
         doc.amount = 117;
         doc.returnFlag = returnFlag;
-        doc.items = QStringLiteral("A001|");
-        doc.qtys = QStringLiteral("1|");
-        doc.amounts = QStringLiteral("117|");
+        doc.OneLine();
         doc.taxCode = taxCode;
         doc.Post();
         QVERIFY(ui.Verify());
@@ -452,9 +449,7 @@ private slots:
         book.SetLedger(QStringLiteral("A001"), 10, 250);
         Doc ship{QStringLiteral("1005"), QStringLiteral("C01"), QStringLiteral("F1")};
         ship.amount = 117;
-        ship.items = QStringLiteral("A001|");
-        ship.qtys = QStringLiteral("1|");
-        ship.amounts = QStringLiteral("117|");
+        ship.OneLine();
         ship.Post();
         ship.docNo = QStringLiteral("F2");
         ship.Post();
@@ -488,9 +483,7 @@ private slots:
         Doc sale{QStringLiteral("1004"), QStringLiteral("C01")};
         sale.amount = 117;
         sale.payMethod = QStringLiteral("01");
-        sale.items = QStringLiteral("A001|");
-        sale.qtys = QStringLiteral("1|");
-        sale.amounts = QStringLiteral("117|");
+        sale.OneLine();
         sale.Post();
         sqlite3_trace_v2(book.Conn().Handle(), 0, nullptr, nullptr);
         sqlite3_close(watch.other);
@@ -510,9 +503,7 @@ private slots:
         ui.ExpectMessage(QStringLiteral("错误描述: 磁盘已满"));
         Doc ship{QStringLiteral("1005"), QStringLiteral("C01"), QStringLiteral("F1")};
         ship.amount = 117;
-        ship.items = QStringLiteral("A001|");
-        ship.qtys = QStringLiteral("1|");
-        ship.amounts = QStringLiteral("117|");
+        ship.OneLine();
         ship.Post();
         QVERIFY(ui.Verify());
         QVERIFY(ui.Messages().value(0).startsWith(QStringLiteral("错误号: ")));
@@ -553,9 +544,7 @@ private slots:
         AddOrder(book, QStringLiteral("SO2"), QStringLiteral("增值税发票"), {{QStringLiteral("A001"), 1, 117, 0}});
         Doc audit{QStringLiteral("1001"), QStringLiteral("C01"), QStringLiteral("SO1")};
         audit.amount = 117;
-        audit.items = QStringLiteral("A001|");
-        audit.qtys = QStringLiteral("1|");
-        audit.amounts = QStringLiteral("117|");
+        audit.OneLine();
         audit.Post();   // 记 1
         audit.docNo = QStringLiteral("SO2");
         audit.Post();   // 记 2
@@ -630,9 +619,7 @@ private slots:
         Doc sale{QStringLiteral("1004"), QStringLiteral("C'3"), QStringLiteral("X'); DELETE FROM aVoucher; --")};
         sale.amount = 117;
         sale.payMethod = QStringLiteral("0'1");
-        sale.items = QStringLiteral("A'01|");
-        sale.qtys = QStringLiteral("1|");
-        sale.amounts = QStringLiteral("117|");
+        sale.OneLine(QStringLiteral("A'01"));
         sale.Post();
         sale.docNo = QStringLiteral("O'Neil");
         sale.Post();
