@@ -64,32 +64,39 @@ struct BaseBook {
         Connection c;
         c.Open(path);
         c.BeginTrans();
-        c.Execute(QStringLiteral("insert into aGLInfo(StartYear,StartMonth,CallingProperty,AccStruct,IsCombine,StartFlag) "
-                                 "values(2024,1,'一般纳税人','4222',1,1)"));
+        c.Execute(
+            QStringLiteral("insert into aGLInfo(StartYear,StartMonth,CallingProperty,AccStruct,IsCombine,StartFlag) "
+                           "values(2024,1,'一般纳税人','4222',1,1)"));
         c.Execute(QStringLiteral("insert into aVoucherType(sysWord) values('记')"));
-        const char* chart[][3] = {{"1001", "现金", "1"},       {"1002", "银行存款", "1"},   {"1131", "应收账款", "1"},
-                                  {"1243", "库存商品", "1"},   {"2171", "应交税金", "0"},   {"217102", "销项税额", "1"},
-                                  {"217103", "简易计税", "1"}, {"217104", "消费税", "1"},   {"5101", "主营业务收入", "1"},
-                                  {"5401", "主营业务成本", "1"}};
+        const char* chart[][3] = {{"1001", "现金", "1"},         {"1002", "银行存款", "1"},
+                                  {"1131", "应收账款", "1"},     {"1243", "库存商品", "1"},
+                                  {"2171", "应交税金", "0"},     {"217102", "销项税额", "1"},
+                                  {"217103", "简易计税", "1"},   {"217104", "消费税", "1"},
+                                  {"5101", "主营业务收入", "1"}, {"5401", "主营业务成本", "1"}};
         for (int p = 1; p <= 12; ++p) {
             const QDate begin(2024, p, 1);
-            c.Execute(QStringLiteral("insert into aPeriod(\"Year\",Period,\"Begin\",\"End\",isCurrentPeriod) values(2024,?,?,?,?)"),
-                      {p, rt::Format(begin, QStringLiteral("yyyy年mm月dd日")),
-                       rt::Format(begin.addMonths(1).addDays(-1), QStringLiteral("yyyy年mm月dd日")),
-                       p == kCurrentPeriod ? 1 : 0});
+            c.Execute(
+                QStringLiteral(
+                    "insert into aPeriod(\"Year\",Period,\"Begin\",\"End\",isCurrentPeriod) values(2024,?,?,?,?)"),
+                {p, rt::Format(begin, QStringLiteral("yyyy年mm月dd日")),
+                 rt::Format(begin.addMonths(1).addDays(-1), QStringLiteral("yyyy年mm月dd日")),
+                 p == kCurrentPeriod ? 1 : 0});
             for (const auto& a : chart)
-                c.Execute(QStringLiteral("insert into aMyAccList(AccID,AccName,LastLevel,\"Year\",Period) values(?,?,?,2024,?)"),
+                c.Execute(QStringLiteral(
+                              "insert into aMyAccList(AccID,AccName,LastLevel,\"Year\",Period) values(?,?,?,2024,?)"),
                           {QString::fromUtf8(a[0]), QString::fromUtf8(a[1]), QString::fromUtf8(a[2]).toInt(), p});
         }
         c.Execute(QStringLiteral("delete from gCorporationIncomeTax"));
-        c.Execute(QStringLiteral("insert into gCorporationIncomeTax(TaxCode,TaxRate,AccID) values"
-                                 "('01',0.17,'217102'),('02',0.13,'217102'),('03',0.03,'217103'),('05',0.05,'217104')"));
+        c.Execute(
+            QStringLiteral("insert into gCorporationIncomeTax(TaxCode,TaxRate,AccID) values"
+                           "('01',0.17,'217102'),('02',0.13,'217102'),('03',0.03,'217103'),('05',0.05,'217104')"));
         const char* taxes[] = {"01", "02", "03", "05"};
         for (int i = 0; i < kItems; ++i)
             c.Execute(QStringLiteral("insert into iItem(ItemID,ItemName,SaleTaxCode) values(?,?,?)"),
                       {ItemCode(i), QStringLiteral("货品%1").arg(i), QString::fromLatin1(taxes[i % 4])});
         for (int i = 0; i < kCustomers; ++i)
-            c.Execute(QStringLiteral("insert into sCustomers(CustID,CustName,AccRevenue,AccReceivable) values(?,?,'5101','1131')"),
+            c.Execute(QStringLiteral(
+                          "insert into sCustomers(CustID,CustName,AccRevenue,AccReceivable) values(?,?,'5101','1131')"),
                       {CustomerCode(i), QStringLiteral("客户%1").arg(i)});
         c.Execute(QStringLiteral("update aPostSet set IsAutoPost=1,SRVoucher='记' where PostID='1001'"));
         // The year's vouchers so far, spread over the twelve periods.
@@ -97,11 +104,13 @@ struct BaseBook {
             const int period = v % 12 + 1;
             const QString number = QString::number(v / 12 + 1);
             for (int line = 1; line <= kLinesPerBookVoucher; ++line)
-                c.Execute(QStringLiteral("insert into aVoucher(TransID,Line,VoucherType,StampDate,Description,AccID,Debit,"
-                                         "Credit,Keeper,GlAdd,\"Year\",Period,IsFalse,DataSource,flag,DataSourceID,ISCheck,ISPost) "
-                                         "values(?,?,'记','2024年01月05日','销售订单',?,?,?,'System','0',2024,?,0,'销售订单',0,?,1,1)"),
-                          {number, QString::number(line), line == 1 ? QStringLiteral("1131") : QStringLiteral("5101"),
-                           line == 1 ? 300.0 : 0.0, line == 1 ? 0.0 : 100.0, period, QStringLiteral("OLD%1").arg(v)});
+                c.Execute(
+                    QStringLiteral(
+                        "insert into aVoucher(TransID,Line,VoucherType,StampDate,Description,AccID,Debit,"
+                        "Credit,Keeper,GlAdd,\"Year\",Period,IsFalse,DataSource,flag,DataSourceID,ISCheck,ISPost) "
+                        "values(?,?,'记','2024年01月05日','销售订单',?,?,?,'System','0',2024,?,0,'销售订单',0,?,1,1)"),
+                    {number, QString::number(line), line == 1 ? QStringLiteral("1131") : QStringLiteral("5101"),
+                     line == 1 ? 300.0 : 0.0, line == 1 ? 0.0 : 100.0, period, QStringLiteral("OLD%1").arg(v)});
         }
         c.CommitTrans();
         c.Close();
@@ -182,19 +191,26 @@ void BM_AutoVoucher(benchmark::State& state) {
         if (oneTransaction) gConn->BeginTrans();
         for (int n = 0; n < kNewVouchers; ++n) {
             const Document& d = docs[n];
-            MakeAutoVoucher(QStringLiteral("1001"), CustomerCode(n % kCustomers), QStringLiteral("SO%1").arg(n), d.total,
-                            QStringLiteral("2024年12月20日"), false, QString(), false, QStringLiteral("增值税发票"),
-                            d.items, d.qtys, d.amounts, QString());
+            MakeAutoVoucher(QStringLiteral("1001"), CustomerCode(n % kCustomers), QStringLiteral("SO%1").arg(n),
+                            d.total, QStringLiteral("2024年12月20日"), false, QString(), false,
+                            QStringLiteral("增值税发票"), d.items, d.qtys, d.amounts, QString());
         }
         if (oneTransaction) gConn->CommitTrans();
         gTimings.autoSeconds[oneTransaction][numberIndex] = timer.nsecsElapsed() / 1e9;
         state.PauseTiming();
-        const qint64 lines = gConn->Scalar(QStringLiteral("select count(*) from aVoucher where Period=? and DataSourceID like 'SO%'"),
-                                           {kCurrentPeriod}).toLongLong();
+        const qint64 lines =
+            gConn
+                ->Scalar(QStringLiteral("select count(*) from aVoucher where Period=? and DataSourceID like 'SO%'"),
+                         {kCurrentPeriod})
+                .toLongLong();
         ui::SetBackend(nullptr);
         if (ui.messages || lines != qint64(kNewVouchers) * kLinesPerNewVoucher)
-            state.SkipWithError(QStringLiteral("%1 lines, %2 messages: %3").arg(lines).arg(ui.messages).arg(ui.last)
-                                    .toUtf8().constData());
+            state.SkipWithError(QStringLiteral("%1 lines, %2 messages: %3")
+                                    .arg(lines)
+                                    .arg(ui.messages)
+                                    .arg(ui.last)
+                                    .toUtf8()
+                                    .constData());
         state.ResumeTiming();
     }
     state.counters["vouchers/s"] = benchmark::Counter(kNewVouchers, benchmark::Counter::kIsIterationInvariantRate);
@@ -222,14 +238,15 @@ void BM_PlainInsert(benchmark::State& state) {
         for (int n = 0; n < kNewVouchers; ++n) {
             const QString number = QString::number(8334 + n + 1);
             for (int line = 1; line <= kLinesPerNewVoucher; ++line)
-                gConn->Execute(QStringLiteral("INSERT INTO aVoucher (TransID,Line,VoucherType,StampDate,Description,AccID,"
-                                              "Debit,Credit,Keeper,GlAdd,[Year],Period,IsFalse,[DataSource],[flag],"
-                                              "DataSourceID,FlagSource) VALUES (?,?,?,?,?,?,?,?,?,'0',?,?,?,?,?,?,?)"),
-                               {number, QString::number(line), QStringLiteral("记"), QStringLiteral("2024年12月20日"),
-                                QStringLiteral("销售订单"), line == 1 ? QStringLiteral("1131") : QStringLiteral("217102"),
-                                line == 1 ? docs[n].total : 0.0, line == 1 ? 0.0 : docs[n].total / 4,
-                                QStringLiteral("System"), 2024, kCurrentPeriod, false, QStringLiteral("销售订单"), false,
-                                QStringLiteral("SO%1").arg(n), QVariant()});
+                gConn->Execute(
+                    QStringLiteral("INSERT INTO aVoucher (TransID,Line,VoucherType,StampDate,Description,AccID,"
+                                   "Debit,Credit,Keeper,GlAdd,[Year],Period,IsFalse,[DataSource],[flag],"
+                                   "DataSourceID,FlagSource) VALUES (?,?,?,?,?,?,?,?,?,'0',?,?,?,?,?,?,?)"),
+                    {number, QString::number(line), QStringLiteral("记"), QStringLiteral("2024年12月20日"),
+                     QStringLiteral("销售订单"), line == 1 ? QStringLiteral("1131") : QStringLiteral("217102"),
+                     line == 1 ? docs[n].total : 0.0, line == 1 ? 0.0 : docs[n].total / 4, QStringLiteral("System"),
+                     2024, kCurrentPeriod, false, QStringLiteral("销售订单"), false, QStringLiteral("SO%1").arg(n),
+                     QVariant()});
         }
         gConn->CommitTrans();
         gTimings.plainSeconds = timer.nsecsElapsed() / 1e9;
@@ -243,7 +260,7 @@ BENCHMARK(BM_PlainInsert)->Iterations(1)->Unit(benchmark::kMillisecond)->UseReal
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Base();   // generated before any timing
+    Base(); // generated before any timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (gTimings.plainSeconds > 0) {

@@ -14,16 +14,14 @@
 namespace {
 
 constexpr int kRows = 100000;
-const char* kQuery =
-    "select ItemID, ItemName, Unit, Qty, Price, Amount, Active, OrderDate, StampDate from sOrderLine";
+const char* kQuery = "select ItemID, ItemName, Unit, Qty, Price, Amount, Active, OrderDate, StampDate from sOrderLine";
 
 // The generated table, made once per run in a temporary folder.
 struct Book {
     QTemporaryDir dir;
     QString path;
 
-    Book()
-    {
+    Book() {
         path = dir.filePath(QStringLiteral("walk.kv"));
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -64,14 +62,12 @@ struct Book {
     }
 };
 
-Book& book()
-{
+Book& book() {
     static Book b;
     return b;
 }
 
-void RawStepLoop(benchmark::State& state)
-{
+void RawStepLoop(benchmark::State& state) {
     // The same connection settings as the Recordset's, so only the layer's own cost shows.
     Connection conn;
     conn.Open(book().path);
@@ -86,20 +82,17 @@ void RawStepLoop(benchmark::State& state)
                 benchmark::DoNotOptimize(text);
                 benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
             }
-            for (int c : {3, 4, 5})
-                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+            for (int c : {3, 4, 5}) benchmark::DoNotOptimize(sqlite3_column_double(st, c));
             benchmark::DoNotOptimize(sqlite3_column_int64(st, 6));
             ++rows;
         }
         sqlite3_finalize(st);
-        if (rows != kRows)
-            state.SkipWithError("wrong row count");
+        if (rows != kRows) state.SkipWithError("wrong row count");
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void RecordsetWalk(benchmark::State& state)
-{
+void RecordsetWalk(benchmark::State& state) {
     Connection conn;
     conn.Open(book().path);
     const QString query = QString::fromUtf8(kQuery);
@@ -114,15 +107,13 @@ void RecordsetWalk(benchmark::State& state)
             }
             ++rows;
         }
-        if (rows != kRows)
-            state.SkipWithError("wrong row count");
+        if (rows != kRows) state.SkipWithError("wrong row count");
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 // Materialising alone, without reading the fields.
-void OpenOnly(benchmark::State& state)
-{
+void OpenOnly(benchmark::State& state) {
     Connection conn;
     conn.Open(book().path);
     const QString query = QString::fromUtf8(kQuery);

@@ -88,7 +88,7 @@ DocVoucher PlanDocVoucher(const QString& code, const PostRule& rule, bool return
         v.debit = rule.SRAccID;
         v.credit = rule.CPLAccID;
     } else {
-        v.known = false;   // no document voucher for any other code
+        v.known = false; // no document voucher for any other code
     }
     return v;
 }
@@ -180,8 +180,7 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
         if (level <= 0) return;
         try {
             while (gConn->TransDepth() >= level) gConn->RollbackTrans();
-        } catch (const DbError&) {
-        }
+        } catch (const DbError&) {}
         level = 0;
     };
     const auto refuse = [&](const char* text) {
@@ -250,8 +249,8 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
         // code, where the tax stays in the value of the goods.
         bool taxSeparate = false;
         if (area == u'1' || area == u'2') {
-            taxSeparate = GetTaxpayerKind() != QStringLiteral("小规模纳税人") && invoice != QStringLiteral("普通发票") &&
-                          !(area == u'2' && IsBlank(taxCode));
+            taxSeparate = GetTaxpayerKind() != QStringLiteral("小规模纳税人") &&
+                          invoice != QStringLiteral("普通发票") && !(area == u'2' && IsBlank(taxCode));
             taxFlag = taxSeparate;
             if (IsOneOf(code, {"1002", "2002"})) taxFlag = false;
             if (IsOneOf(code, {"1005", "2005"}) && !doc.IsAutoPost) taxFlag = false;
@@ -293,8 +292,9 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
 
         if (doc.IsAutoPost && plan.known) {
             const bool check = docCheck && first != 0 && last != 0 && !(taxFlag && taxTotal == 0);
-            const VoucherHead head{plan.word, QString::number(plan.number), date,     plan.summary, year,
-                                   period,    !check,                       reverse, docNo,        Reference(earlierDoc)};
+            const VoucherHead head{
+                plan.word, QString::number(plan.number), date, plan.summary, year, period, !check, reverse,
+                docNo,     Reference(earlierDoc)};
             if (first != 0) WriteVoucherLine(head, 1, plan.debit, first, 0);
             const qint32 taxLast = InsertTaxLines(head, taxFlag, taxOnDebit, mergedAccounts, mergedAmounts);
             if (last != 0) WriteVoucherLine(head, taxLast + 1, plan.credit, 0, last);
@@ -306,8 +306,11 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
             if (costAmount != 0) {
                 QString debit, credit;
                 CostAccounts(code, cost, &debit, &credit);
-                const VoucherHead head{cost.SRVoucher, QString::number(cost.SRVoucherNo), date,  cost.PostName, year,
-                                       period,         !costCheck, reverse, docNo, Reference(earlierCost)};
+                const VoucherHead head{cost.SRVoucher, QString::number(cost.SRVoucherNo),
+                                       date,           cost.PostName,
+                                       year,           period,
+                                       !costCheck,     reverse,
+                                       docNo,          Reference(earlierCost)};
                 WriteVoucherLine(head, 1, debit, costAmount, 0);
                 WriteVoucherLine(head, 2, credit, 0, costAmount);
                 MarkReversed(earlierCost);
@@ -326,8 +329,8 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
         // Tax that is not kept apart is no tax of the stock ledger either.
         QString ledgerItems = items, ledgerQtys = qtys, ledgerAmounts = amounts, ledgerValues = costLines,
                 ledgerTaxes = taxSeparate ? lineTaxes : QString(), ledgerRates = taxSeparate ? lineRates : QString();
-        RecordStockActivity(code, partnerID, docNo, ledgerWord, ledgerNo, date, ledgerItems, ledgerQtys,
-                            ledgerAmounts, ledgerValues, ledgerTaxes, ledgerRates);
+        RecordStockActivity(code, partnerID, docNo, ledgerWord, ledgerNo, date, ledgerItems, ledgerQtys, ledgerAmounts,
+                            ledgerValues, ledgerTaxes, ledgerRates);
 
         gConn->CommitTrans();
         level = 0;

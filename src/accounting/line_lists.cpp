@@ -52,7 +52,7 @@ QString NumberPiece(double value) { return rt::NumberText(value); }
 QStringList SplitParts(const QString& text, int parts) {
     QStringList out;
     qsizetype at = 0;
-    bool cut = false;   // no separator left: the remaining parts are empty
+    bool cut = false; // no separator left: the remaining parts are empty
     for (int i = 0; i < parts; ++i) {
         if (cut) {
             out.append(QString());

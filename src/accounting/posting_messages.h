@@ -21,7 +21,7 @@ void ShowPostingMessage(const QString& text);
 class PostingMessageDefer {
 public:
     PostingMessageDefer();
-    ~PostingMessageDefer();   // shows what is still kept
+    ~PostingMessageDefer(); // shows what is still kept
     PostingMessageDefer(const PostingMessageDefer&) = delete;
     PostingMessageDefer& operator=(const PostingMessageDefer&) = delete;
     // Shows the kept messages in order; later messages are kept again.

@@ -24,10 +24,10 @@ PostRule GetPostRule(const QString& bizCode, const QString& partnerID, short& ye
     PostRule rule;
     if (IsBlank(bizCode)) return rule;
     {
-        Recordset rs = gConn->OpenRecordset(
-            QStringLiteral("Select IsAutoPost,SRVoucher,SRAccID,CPLVoucher,CPLAccID,PostName "
-                           "From aPostSet Where PostID=?"),
-            {BindText(bizCode)});
+        Recordset rs =
+            gConn->OpenRecordset(QStringLiteral("Select IsAutoPost,SRVoucher,SRAccID,CPLVoucher,CPLAccID,PostName "
+                                                "From aPostSet Where PostID=?"),
+                                 {BindText(bizCode)});
         if (rs.IsEOF() || !FieldValue(rs.Fields(QStringLiteral("IsAutoPost"))).toBool()) return rule;
         rule.IsAutoPost = true;
         rule.SRVoucher = TextOf(rs, "SRVoucher");
@@ -39,9 +39,8 @@ PostRule GetPostRule(const QString& bizCode, const QString& partnerID, short& ye
     if (!IsBlank(rule.SRVoucher)) rule.SRVoucherNo = GetNextVoucherNo(rule.SRVoucher, year, period).toInt();
     if (!IsBlank(rule.CPLVoucher)) {
         // Nothing is written between the two draws, so one word gives one number.
-        rule.CPLVoucherNo = rule.CPLVoucher == rule.SRVoucher
-                                ? rule.SRVoucherNo
-                                : GetNextVoucherNo(rule.CPLVoucher, year, period).toInt();
+        rule.CPLVoucherNo = rule.CPLVoucher == rule.SRVoucher ? rule.SRVoucherNo
+                                                              : GetNextVoucherNo(rule.CPLVoucher, year, period).toInt();
     }
 
     const QChar area = BindText(bizCode).at(0);
@@ -93,18 +92,13 @@ bool CheckAutoPostSet(const QString& voucherWord, const QString& debitAccID, con
             return BeginsWith(account, cash) || BeginsWith(account, bank);
         };
         switch (GetVoucherWordKind(voucherWord)) {
-        case 1:
-            fits = cashOrBank(debitAccID, voucherWord, QStringLiteral("现收"), QStringLiteral("银收"));
-            break;
-        case 2:
-            fits = cashOrBank(creditAccID, voucherWord, QStringLiteral("现付"), QStringLiteral("银付"));
-            break;
-        case 3:
-            fits = !(BeginsWith(debitAccID, cash) || BeginsWith(debitAccID, bank) || BeginsWith(creditAccID, cash) ||
-                     BeginsWith(creditAccID, bank));
-            break;
-        default:
-            break;
+            case 1: fits = cashOrBank(debitAccID, voucherWord, QStringLiteral("现收"), QStringLiteral("银收")); break;
+            case 2: fits = cashOrBank(creditAccID, voucherWord, QStringLiteral("现付"), QStringLiteral("银付")); break;
+            case 3:
+                fits = !(BeginsWith(debitAccID, cash) || BeginsWith(debitAccID, bank) ||
+                         BeginsWith(creditAccID, cash) || BeginsWith(creditAccID, bank));
+                break;
+            default: break;
         }
     }
     if (!fits) ShowPostingMessage(QStringLiteral("自动转账设置有错误，转账后的凭证将不能进行审核过账。"));

@@ -7,14 +7,14 @@
 // is the empty record: IsAutoPost false, every text empty, both numbers 0.
 struct PostRule {
     bool IsAutoPost = false;
-    QString CPLVoucher;        // second voucher word (returns with money refunded)
-    QString CPLAccID;          // second account; empty unless a last-level account
-    QString SRVoucher;         // voucher word of the main voucher
-    QString SRAccID;           // first account, or the settlement method's cash or bank account
-    QString RevenueAccID;      // sales codes: the customer's revenue account
-    QString PartnerAccID;      // the customer's receivable or the supplier's payable account
-    qint32 CPLVoucherNo = 0;   // next number of CPLVoucher (0 when the word is blank)
-    qint32 SRVoucherNo = 0;    // next number of SRVoucher (0 when the word is blank)
+    QString CPLVoucher;      // second voucher word (returns with money refunded)
+    QString CPLAccID;        // second account; empty unless a last-level account
+    QString SRVoucher;       // voucher word of the main voucher
+    QString SRAccID;         // first account, or the settlement method's cash or bank account
+    QString RevenueAccID;    // sales codes: the customer's revenue account
+    QString PartnerAccID;    // the customer's receivable or the supplier's payable account
+    qint32 CPLVoucherNo = 0; // next number of CPLVoucher (0 when the word is blank)
+    qint32 SRVoucherNo = 0;  // next number of SRVoucher (0 when the word is blank)
     QString PostName;
 };
 

@@ -38,10 +38,10 @@ bool StockLedgerKindOf(const QString& bizCode, StockLedgerKind* kind) {
         bool isIn;
     };
     static const Row rows[] = {
-        {"1004", 2, "现款销售", false},  {"1005", 3, "销售发货", false},  {"1003", 4, "销售退货", true},
-        {"2005", 6, "验收登记", true},   {"2003", 7, "采购退货", false},  {"3001", 8, "盘赢入库", true},
-        {"3002", 9, "盘亏出库", false},  {"3003", 10, "受赠入库", true},  {"3004", 11, "受托入库", true},
-        {"3005", 12, "其他入库", true},  {"3006", 13, "公司自用出库", false}, {"3007", 14, "其他出库", false},
+        {"1004", 2, "现款销售", false}, {"1005", 3, "销售发货", false},      {"1003", 4, "销售退货", true},
+        {"2005", 6, "验收登记", true},  {"2003", 7, "采购退货", false},      {"3001", 8, "盘赢入库", true},
+        {"3002", 9, "盘亏出库", false}, {"3003", 10, "受赠入库", true},      {"3004", 11, "受托入库", true},
+        {"3005", 12, "其他入库", true}, {"3006", 13, "公司自用出库", false}, {"3007", 14, "其他出库", false},
     };
     const QString code = BindText(bizCode);
     for (const Row& row : rows) {
@@ -55,8 +55,8 @@ bool StockLedgerKindOf(const QString& bizCode, StockLedgerKind* kind) {
 
 void RecordStockActivity(const QString& bizCode, const QString& partnerID, const QString& docNo,
                          const QString& voucherWord, const QString& voucherNo, const QString& docDate,
-                         QString& itemList, QString& qtyList, QString& amountList, QString& valueList,
-                         QString& taxList, QString& taxRateList) {
+                         QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,
+                         QString& taxRateList) {
     StockLedgerKind kind;
     if (IsBlank(voucherWord) || MoneyToNumText(voucherNo) == QLatin1String("0") || !StockLedgerKindOf(bizCode, &kind))
         return;
@@ -103,9 +103,11 @@ void RecordStockActivity(const QString& bizCode, const QString& partnerID, const
                            "iType,ItemID,RowID,Corp,iDate,DataSource,InQty,OutQty,InTotal,OutTotal,"
                            "InAllTotal,OutAllTotal,InTax,OutTax,TaxRate) "
                            "Values (?,?,1,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            {int(gCurYear), int(gCurPeriod), BindText(voucherWord), BindText(voucherNo), BindText(docNo), kind.type,
-             BindText(item), rowID, BindText(partnerID), BindText(docDate), kind.dataSource, inCol(qty), outCol(qty),
-             inCol(value), outCol(value), inCol(amount), outCol(amount), inCol(tax), outCol(tax), rate});
+            {int(gCurYear),       int(gCurPeriod),   BindText(voucherWord), BindText(voucherNo),
+             BindText(docNo),     kind.type,         BindText(item),        rowID,
+             BindText(partnerID), BindText(docDate), kind.dataSource,       inCol(qty),
+             outCol(qty),         inCol(value),      outCol(value),         inCol(amount),
+             outCol(amount),      inCol(tax),        outCol(tax),           rate});
 
         if (!precisionRead) {
             qtyDecimals = Decimals("QuantityPrecision");

@@ -22,5 +22,5 @@ bool StockLedgerKindOf(const QString& bizCode, StockLedgerKind* kind);
 // No transaction of its own: it runs inside the voucher maker's.
 void RecordStockActivity(const QString& bizCode, const QString& partnerID, const QString& docNo,
                          const QString& voucherWord, const QString& voucherNo, const QString& docDate,
-                         QString& itemList, QString& qtyList, QString& amountList, QString& valueList,
-                         QString& taxList, QString& taxRateList);
+                         QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,
+                         QString& taxRateList);

@@ -90,7 +90,7 @@ QString GetTaxAccount(const QString& itemList, const QString& amountList, const 
     QString accounts, taxes, rates;
     LineList itemPieces(itemList), amountPieces(amountList);
     while (!itemPieces.Finished() && !amountPieces.Finished()) {
-        itemPieces.Next();   // the item only paces the lines
+        itemPieces.Next(); // the item only paces the lines
         const double amount = amountPieces.NextNumber();
         if (!found) {
             AppendPiece(accounts, QString());
@@ -182,13 +182,14 @@ QString JoinLineParts(const QString& amountList, const QString& taxRateList) {
 }
 
 void WriteVoucherLine(const VoucherHead& head, int line, const QString& accID, double debit, double credit) {
-    gConn->Execute(QStringLiteral("INSERT INTO aVoucher (TransID,Line,VoucherType,StampDate,Description,AccID,Debit,"
-                                  "Credit,Keeper,GlAdd,[Year],Period,IsFalse,[DataSource],[flag],DataSourceID,FlagSource) "
-                                  "VALUES (?,?,?,?,?,?,?,?,?,'0',?,?,?,?,?,?,?)"),
-                   {BindText(head.number), QString::number(line), BindText(head.word), BindText(head.dateText),
-                    BindText(head.summary), BindText(accID), debit, credit, BindText(gUserName), int(head.year),
-                    int(head.period), head.isFalse, BindText(head.summary), head.reverse, BindText(head.docNo),
-                    head.flagSource.isEmpty() ? QVariant() : QVariant(head.flagSource)});
+    gConn->Execute(
+        QStringLiteral("INSERT INTO aVoucher (TransID,Line,VoucherType,StampDate,Description,AccID,Debit,"
+                       "Credit,Keeper,GlAdd,[Year],Period,IsFalse,[DataSource],[flag],DataSourceID,FlagSource) "
+                       "VALUES (?,?,?,?,?,?,?,?,?,'0',?,?,?,?,?,?,?)"),
+        {BindText(head.number), QString::number(line), BindText(head.word), BindText(head.dateText),
+         BindText(head.summary), BindText(accID), debit, credit, BindText(gUserName), int(head.year), int(head.period),
+         head.isFalse, BindText(head.summary), head.reverse, BindText(head.docNo),
+         head.flagSource.isEmpty() ? QVariant() : QVariant(head.flagSource)});
 }
 
 qint32 InsertTaxLines(const VoucherHead& head, bool taxFlag, bool taxOnDebit, const QString& mergedAccounts,

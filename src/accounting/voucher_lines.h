@@ -38,7 +38,7 @@ struct VoucherHead {
     QString word;
     QString number;
     QString dateText;
-    QString summary;      // Description and DataSource
+    QString summary; // Description and DataSource
     short year = 0;
     short period = 0;
     bool isFalse = false; // the voucher is incomplete

@@ -67,10 +67,10 @@ QString GetNextVoucherNo(const QString& voucherWord, short& year, short& period)
     if (period < 1) period = gCurPeriod;
     // CAST takes the leading digits of the number, as the numbers count; the
     // binary collation lets an index on that expression answer at once.
-    const QVariant top = gConn->Scalar(
-        QStringLiteral("SELECT max(CAST(TransID AS INTEGER) COLLATE BINARY) AS VTID FROM aVoucher "
-                       "WHERE \"Year\"=? AND Period=? AND VoucherType=?"),
-        {int(year), int(period), voucherWord});
+    const QVariant top =
+        gConn->Scalar(QStringLiteral("SELECT max(CAST(TransID AS INTEGER) COLLATE BINARY) AS VTID FROM aVoucher "
+                                     "WHERE \"Year\"=? AND Period=? AND VoucherType=?"),
+                      {int(year), int(period), voucherWord});
     if (!top.isValid() || top.isNull()) return QStringLiteral("1");
     const qint64 largest = std::max<qint64>(top.toLongLong(), 0);
     if (largest >= std::numeric_limits<qint32>::max()) throw DbError(6, QStringLiteral("溢出"));
@@ -88,10 +88,10 @@ QString GetCashBankAccID(bool isCash) {
     const QChar first = gAccStruct.isEmpty() ? QChar() : gAccStruct.at(0);
     if (first < u'0' || first > u'9') throw DbError(13, QStringLiteral("类型不匹配"));
     const int digits = first.digitValue();
-    const QVariant code = gConn->Scalar(
-        QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? and AccName Like ? "
-                       "Order By AccID LIMIT 1"),
-        {int(gCurYear), int(gCurPeriod), isCash ? QStringLiteral("%现金%") : QStringLiteral("%银行%")});
+    const QVariant code =
+        gConn->Scalar(QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? and AccName Like ? "
+                                     "Order By AccID LIMIT 1"),
+                      {int(gCurYear), int(gCurPeriod), isCash ? QStringLiteral("%现金%") : QStringLiteral("%银行%")});
     const QString accID = code.isValid() ? code.toString() : QString();
     if (!IsBlank(accID)) return accID.left(digits);
     if (digits == 3) return isCash ? QStringLiteral("101") : QStringLiteral("102");

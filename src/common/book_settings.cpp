@@ -20,8 +20,8 @@ void LoadBookSettings() {
     int scheme = 1;
     try {
         if (!gConn) throw DbError(DbError::kFail, QStringLiteral("没有打开的账套"));
-        Recordset rs = gConn->OpenRecordset(
-            QStringLiteral("Select AccStruct,IsMustCheck,IsSameMan,IsCombine From aGLInfo"));
+        Recordset rs =
+            gConn->OpenRecordset(QStringLiteral("Select AccStruct,IsMustCheck,IsSameMan,IsCombine From aGLInfo"));
         if (!rs.IsEOF()) {
             const QString s = FieldValue(rs.Fields(QStringLiteral("AccStruct"))).toString();
             accStruct = IsBlank(s) ? QStringLiteral("43222") : s;
@@ -29,8 +29,8 @@ void LoadBookSettings() {
             sameMan = FieldValue(rs.Fields(QStringLiteral("IsSameMan"))).toBool();
             isCombine = FieldValue(rs.Fields(QStringLiteral("IsCombine"))).toBool();
         }
-        Recordset words = gConn->OpenRecordset(
-            QStringLiteral("SELECT sysWord as 凭证字 FROM aVoucherType group by sysWord LIMIT 1"));
+        Recordset words =
+            gConn->OpenRecordset(QStringLiteral("SELECT sysWord as 凭证字 FROM aVoucherType group by sysWord LIMIT 1"));
         if (!words.IsEOF()) scheme = VoucherWordSchemeOf(FieldValue(words.Fields(0)).toString());
     } catch (const DbError&) {
         accStruct = QStringLiteral("43222");

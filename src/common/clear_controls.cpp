@@ -23,15 +23,10 @@ void ClearFormControls(QWidget* window) {
     for (QWidget* w : FormControls(window)) {
         try {
             switch (TypeOfControl(w)) {
-            case ControlType::TextBox:
-            case ControlType::KvText:
-                SetControlText(w, QString());
-                break;
-            case ControlType::Grid:
-                ClearGrid(static_cast<FlexGrid*>(w));
-                break;
-            default:
-                break;
+                case ControlType::TextBox:
+                case ControlType::KvText: SetControlText(w, QString()); break;
+                case ControlType::Grid: ClearGrid(static_cast<FlexGrid*>(w)); break;
+                default: break;
             }
         } catch (...) {
             // A control that refuses the change is passed over.

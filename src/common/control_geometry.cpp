@@ -43,8 +43,7 @@ void SetGeometry(QWidget* w, int left, int top, int width, int height) {
     const int px = twips::ToPixels(left), py = twips::ToPixels(top);
     const int pw = qMax(0, twips::ToPixels(width)), ph = qMax(0, twips::ToPixels(height));
     // A window with a fixed size keeps it only when the new size is fixed too.
-    if (w->minimumSize() == w->maximumSize() && w->minimumSize() != QSize(pw, ph))
-        w->setFixedSize(pw, ph);
+    if (w->minimumSize() == w->maximumSize() && w->minimumSize() != QSize(pw, ph)) w->setFixedSize(pw, ph);
     w->setGeometry(px, py, pw, ph);
     remember(w, kLeft, left, w->x());
     remember(w, kTop, top, w->y());
@@ -58,9 +57,17 @@ void Move(QWidget* w, int left, int top) {
 void Resize(QWidget* w, int width, int height) {
     if (w) SetGeometry(w, Left(w), Top(w), width, height);
 }
-void SetLeft(QWidget* w, int twips) { if (w) SetGeometry(w, twips, Top(w), Width(w), Height(w)); }
-void SetTop(QWidget* w, int twips) { if (w) SetGeometry(w, Left(w), twips, Width(w), Height(w)); }
-void SetWidth(QWidget* w, int twips) { if (w) SetGeometry(w, Left(w), Top(w), twips, Height(w)); }
-void SetHeight(QWidget* w, int twips) { if (w) SetGeometry(w, Left(w), Top(w), Width(w), twips); }
+void SetLeft(QWidget* w, int twips) {
+    if (w) SetGeometry(w, twips, Top(w), Width(w), Height(w));
+}
+void SetTop(QWidget* w, int twips) {
+    if (w) SetGeometry(w, Left(w), twips, Width(w), Height(w));
+}
+void SetWidth(QWidget* w, int twips) {
+    if (w) SetGeometry(w, Left(w), Top(w), twips, Height(w));
+}
+void SetHeight(QWidget* w, int twips) {
+    if (w) SetGeometry(w, Left(w), Top(w), Width(w), twips);
+}
 
 } // namespace geom

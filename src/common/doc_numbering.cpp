@@ -34,8 +34,9 @@ QString NextDateNumber(const QString& table, const QString& keyColumn, const QSt
     if (maxNo.isEmpty()) return head + QStringLiteral("001");
     const qint64 next = leadingNumber(maxNo.right(3)) + 1;
     if (next > 999) {
-        ui::MsgBox(QStringLiteral("今天以“%1”开头的单据编号已用完（每天最多999个），请修改编号规则的前缀！").arg(prefix),
-                   ui::vbInformation);
+        ui::MsgBox(
+            QStringLiteral("今天以“%1”开头的单据编号已用完（每天最多999个），请修改编号规则的前缀！").arg(prefix),
+            ui::vbInformation);
         return QString();
     }
     return maxNo.left(maxNo.length() - 3) + QString::number(next).rightJustified(3, QLatin1Char('0'));
@@ -56,8 +57,9 @@ void UpdateAutoNumber(const QString& sysId, const QString& table, const QString&
         value = QString::number(leadingNumber(value) + step);
         if (value.length() < width) value = value.rightJustified(width, QLatin1Char('0'));
         if (value.length() > 9) {
-            ui::MsgBox(QStringLiteral("单据编号“%1”的流水号已超过9位，无法自动编号，请在单据编号设置中修改！").arg(prefix),
-                       ui::vbInformation);
+            ui::MsgBox(
+                QStringLiteral("单据编号“%1”的流水号已超过9位，无法自动编号，请在单据编号设置中修改！").arg(prefix),
+                ui::vbInformation);
             return;
         }
     }

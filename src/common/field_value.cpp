@@ -25,15 +25,18 @@ QVariant FieldValue(const Field& field) {
             return v;
         }
         switch (type) {
-        case adInteger: case adSingle: case adDouble: case adCurrency:
-        case adUnsignedTinyInt: case adNumeric:
-            return 0;
-        case adDate: case adDBDate: case adDBTime: case adDBTimeStamp:
-            return QStringLiteral("0:00");
-        case adBoolean:
-            return false;
-        default:
-            return QString();
+            case adInteger:
+            case adSingle:
+            case adDouble:
+            case adCurrency:
+            case adUnsignedTinyInt:
+            case adNumeric: return 0;
+            case adDate:
+            case adDBDate:
+            case adDBTime:
+            case adDBTimeStamp: return QStringLiteral("0:00");
+            case adBoolean: return false;
+            default: return QString();
         }
     } catch (...) {
         return QString();
@@ -43,31 +46,33 @@ QVariant FieldValue(const Field& field) {
 QString ToSqlValue(const QString& value, int kind, int byteLimit) {
     if (value.isEmpty()) return QStringLiteral("Null");
     switch (kind) {
-    case kSqlText: {
-        QString s = byteLimit > 0 ? rt::LeftGbk(value, byteLimit) : value;
-        s.replace(u'\'', QStringLiteral("''"));
-        return u'\'' + s + u'\'';
-    }
-    case kSqlNumber:
-        return rt::IsNumeric(value) ? rt::NumberText(rt::ToDouble(value)) : QStringLiteral("Null");
-    case kSqlDate: {
-        QString s = value;
-        s.replace(u'.', u'-');
-        const QDate d = rt::ToDate(s);
-        // The database keeps dates as text, so the literal is a quoted date text.
-        return d.isValid() ? u'\'' + d.toString(QStringLiteral("yyyy-MM-dd")) + u'\'' : QStringLiteral("Null");
-    }
-    case kSqlYesNo: {
-        bool truth;
-        if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) truth = true;
-        else if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) truth = false;
-        else if (rt::IsNumeric(value)) truth = rt::ToDouble(value) != 0;
-        else return QStringLiteral("Null");
-        // The books store yes/no as 1 and 0.
-        return truth ? QStringLiteral("1") : QStringLiteral("0");
-    }
-    default:
-        return QString();
+        case kSqlText: {
+            QString s = byteLimit > 0 ? rt::LeftGbk(value, byteLimit) : value;
+            s.replace(u'\'', QStringLiteral("''"));
+            return u'\'' + s + u'\'';
+        }
+        case kSqlNumber: return rt::IsNumeric(value) ? rt::NumberText(rt::ToDouble(value)) : QStringLiteral("Null");
+        case kSqlDate: {
+            QString s = value;
+            s.replace(u'.', u'-');
+            const QDate d = rt::ToDate(s);
+            // The database keeps dates as text, so the literal is a quoted date text.
+            return d.isValid() ? u'\'' + d.toString(QStringLiteral("yyyy-MM-dd")) + u'\'' : QStringLiteral("Null");
+        }
+        case kSqlYesNo: {
+            bool truth;
+            if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                truth = true;
+            else if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                truth = false;
+            else if (rt::IsNumeric(value))
+                truth = rt::ToDouble(value) != 0;
+            else
+                return QStringLiteral("Null");
+            // The books store yes/no as 1 and 0.
+            return truth ? QStringLiteral("1") : QStringLiteral("0");
+        }
+        default: return QString();
     }
 }
 
@@ -98,9 +103,12 @@ bool FindCodeOrName(Recordset& rs, const QString& typed, const QString& col1, co
     int bookmark = 0;
     try {
         if (rs.IsBOF() && rs.IsEOF()) return false;
-        if (rs.IsEOF()) place = Place::After;
-        else if (rs.IsBOF()) place = Place::Before;
-        else bookmark = rs.Bookmark();
+        if (rs.IsEOF())
+            place = Place::After;
+        else if (rs.IsBOF())
+            place = Place::Before;
+        else
+            bookmark = rs.Bookmark();
     } catch (const DbError&) {
         return false; // a closed recordset: nothing to search, nothing to restore
     }
@@ -108,11 +116,16 @@ bool FindCodeOrName(Recordset& rs, const QString& typed, const QString& col1, co
     if (!col2.trimmed().isEmpty() && FindFromFirst(rs, col2, typed)) return true;
     try {
         switch (place) {
-        case Place::After: rs.MoveLast(); rs.MoveNext(); break;
-        case Place::Before: rs.MoveFirst(); rs.MovePrevious(); break;
-        case Place::Row: rs.SetBookmark(bookmark); break;
+            case Place::After:
+                rs.MoveLast();
+                rs.MoveNext();
+                break;
+            case Place::Before:
+                rs.MoveFirst();
+                rs.MovePrevious();
+                break;
+            case Place::Row: rs.SetBookmark(bookmark); break;
         }
-    } catch (const DbError&) {
-    }
+    } catch (const DbError&) {}
     return false;
 }

@@ -32,8 +32,7 @@ QString ToSqlValue(const QString& value, int kind, int byteLimit = 0);
 // value, else (when col2 is not empty) to the first row whose col2 equals it.
 // True when a row was found; false leaves the recordset where it was (also
 // before the first or after the last row). Failing steps are passed over.
-bool FindCodeOrName(Recordset& rs, const QString& typed, const QString& col1,
-                    const QString& col2 = QString());
+bool FindCodeOrName(Recordset& rs, const QString& typed, const QString& col1, const QString& col2 = QString());
 
 // Empties every text box and kvText box of the window, and the text of every
 // grid cell below the heading row (rows and headings stay).

@@ -26,11 +26,10 @@ namespace {
 
 // Controls whose children are their own parts, not controls of the window.
 bool isComposite(const QWidget* w) {
-    return qobject_cast<const kvText*>(w) || qobject_cast<const kvButton*>(w) ||
-           qobject_cast<const FlexGrid*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTextEdit*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
-           qobject_cast<const QLineEdit*>(w);
+    return qobject_cast<const kvText*>(w) || qobject_cast<const kvButton*>(w) || qobject_cast<const FlexGrid*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QLineEdit*>(w);
 }
 
 void collect(QWidget* parent, QList<QWidget*>& out) {
@@ -63,8 +62,7 @@ ControlType TypeOfControl(const QWidget* w) {
     if (qobject_cast<const kvText*>(w)) return ControlType::KvText;
     if (qobject_cast<const kvButton*>(w)) return ControlType::KvButton;
     if (qobject_cast<const FlexGrid*>(w)) return ControlType::Grid;
-    if (qobject_cast<const RichTextBox*>(w) || qobject_cast<const QTextBrowser*>(w))
-        return ControlType::RichTextBox;
+    if (qobject_cast<const RichTextBox*>(w) || qobject_cast<const QTextBrowser*>(w)) return ControlType::RichTextBox;
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
         qobject_cast<const QTextEdit*>(w)) {
         // The edit of a combo box or spin box belongs to that control.
@@ -170,10 +168,14 @@ QString ControlText(const QWidget* w) {
 }
 
 void SetControlText(QWidget* w, const QString& text) {
-    if (auto* t = qobject_cast<kvText*>(w)) t->SetText(text);
-    else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-    else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) e->setPlainText(text);
-    else if (auto* e = qobject_cast<QTextEdit*>(w)) e->setPlainText(text);
+    if (auto* t = qobject_cast<kvText*>(w))
+        t->SetText(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+        e->setPlainText(text);
+    else if (auto* e = qobject_cast<QTextEdit*>(w))
+        e->setPlainText(text);
 }
 
 bool ControlLocked(const QWidget* w) {
@@ -185,10 +187,14 @@ bool ControlLocked(const QWidget* w) {
 }
 
 void SetControlLocked(QWidget* w, bool locked) {
-    if (auto* t = qobject_cast<kvText*>(w)) t->SetLocked(locked);
-    else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(locked);
-    else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) e->setReadOnly(locked);
-    else if (auto* e = qobject_cast<QTextEdit*>(w)) e->setReadOnly(locked);
+    if (auto* t = qobject_cast<kvText*>(w))
+        t->SetLocked(locked);
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setReadOnly(locked);
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+        e->setReadOnly(locked);
+    else if (auto* e = qobject_cast<QTextEdit*>(w))
+        e->setReadOnly(locked);
 }
 
 void SelectAllText(QWidget* w) {

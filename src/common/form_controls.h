@@ -11,8 +11,19 @@ class QWidget;
 // QPlainTextEdit or plain QTextEdit of the window itself; RichTextBox a
 // RichTextBox or QTextBrowser; Frame a QGroupBox; OptionButton a QRadioButton.
 enum class ControlType {
-    TextBox, RichTextBox, KvText, Grid, IndexTab, Label, CheckBox, Elastic, Frame,
-    OptionButton, PictureBox, KvButton, Other
+    TextBox,
+    RichTextBox,
+    KvText,
+    Grid,
+    IndexTab,
+    Label,
+    CheckBox,
+    Elastic,
+    Frame,
+    OptionButton,
+    PictureBox,
+    KvButton,
+    Other
 };
 ControlType TypeOfControl(const QWidget* w);
 

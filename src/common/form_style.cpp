@@ -65,40 +65,33 @@ void ApplyFormStyle(const QString& areaKey, QWidget* form, const QString& captio
 
     for (QWidget* w : FormControls(form)) {
         switch (TypeOfControl(w)) {
-        case ControlType::Grid:
-            styleGrid(static_cast<FlexGrid*>(w), back, strong);
-            break;
-        case ControlType::IndexTab:
-            styleIndexTab(static_cast<IndexTab*>(w), back, strong);
-            break;
-        case ControlType::TextBox:
-            SetControlBackColor(w, kvcolor::kLightGrey);
-            SetControlForeColor(w, kvcolor::kBlack);
-            SetControlText(w, QString());
-            break;
-        case ControlType::KvText: {
-            auto* t = static_cast<kvText*>(w);
-            t->SetBackColor(kvcolor::kLightGrey);
-            t->SetForeColor(kvcolor::kBlack);
-            t->SetText(QString());
-            geom::SetHeight(t, formstyle::kKvTextHeight);
-            break;
-        }
-        case ControlType::Label:
-            SetControlBackColor(w, back);
-            SetControlForeColor(w, kvcolor::kBlack);
-            break;
-        case ControlType::Elastic:
-        case ControlType::CheckBox:
-        case ControlType::Frame:
-        case ControlType::OptionButton:
-        case ControlType::PictureBox:
-            SetControlBackColor(w, back);
-            break;
-        case ControlType::RichTextBox:
-        case ControlType::KvButton:
-        case ControlType::Other:
-            break;
+            case ControlType::Grid: styleGrid(static_cast<FlexGrid*>(w), back, strong); break;
+            case ControlType::IndexTab: styleIndexTab(static_cast<IndexTab*>(w), back, strong); break;
+            case ControlType::TextBox:
+                SetControlBackColor(w, kvcolor::kLightGrey);
+                SetControlForeColor(w, kvcolor::kBlack);
+                SetControlText(w, QString());
+                break;
+            case ControlType::KvText: {
+                auto* t = static_cast<kvText*>(w);
+                t->SetBackColor(kvcolor::kLightGrey);
+                t->SetForeColor(kvcolor::kBlack);
+                t->SetText(QString());
+                geom::SetHeight(t, formstyle::kKvTextHeight);
+                break;
+            }
+            case ControlType::Label:
+                SetControlBackColor(w, back);
+                SetControlForeColor(w, kvcolor::kBlack);
+                break;
+            case ControlType::Elastic:
+            case ControlType::CheckBox:
+            case ControlType::Frame:
+            case ControlType::OptionButton:
+            case ControlType::PictureBox: SetControlBackColor(w, back); break;
+            case ControlType::RichTextBox:
+            case ControlType::KvButton:
+            case ControlType::Other: break;
         }
     }
 }

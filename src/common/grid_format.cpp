@@ -12,22 +12,19 @@
 void LockControls(QWidget* form, bool locked) {
     for (QWidget* w : FormControls(form)) {
         switch (TypeOfControl(w)) {
-        case ControlType::TextBox:
-        case ControlType::RichTextBox:
-        case ControlType::KvText:
-            SetControlLocked(w, locked);
-            break;
-        case ControlType::Grid:
-            static_cast<FlexGrid*>(w)->SetEditable(locked ? int(flexEDNone) : int(flexEDKbdMouse));
-            break;
-        default:
-            break;
+            case ControlType::TextBox:
+            case ControlType::RichTextBox:
+            case ControlType::KvText: SetControlLocked(w, locked); break;
+            case ControlType::Grid:
+                static_cast<FlexGrid*>(w)->SetEditable(locked ? int(flexEDNone) : int(flexEDKbdMouse));
+                break;
+            default: break;
         }
     }
 }
 
-QVector<int> SpreadColumnWidths(const QVector<int>& widths, const QVector<bool>& hidden, int gridWidth,
-                                bool filled, int lineWidth) {
+QVector<int> SpreadColumnWidths(const QVector<int>& widths, const QVector<bool>& hidden, int gridWidth, bool filled,
+                                int lineWidth) {
     QVector<int> out = widths;
     const int cols = widths.size();
     auto isHidden = [&](int c) { return c < hidden.size() && hidden[c]; };
@@ -43,12 +40,13 @@ QVector<int> SpreadColumnWidths(const QVector<int>& widths, const QVector<bool>&
     int last = -1;
     for (int c = 0; c < cols; ++c) {
         if (isHidden(c)) continue;
-        double share = sum > 0 ? std::floor(widths[c] / sum * 100) / 100
-                               : std::floor(100.0 / visible) / 100;
+        double share = sum > 0 ? std::floor(widths[c] / sum * 100) / 100 : std::floor(100.0 / visible) / 100;
         // A column of width 0 stays out of sight; one far narrower than the
         // others keeps a sliver of the room.
-        if (sum > 0 && widths[c] <= 0) share = 0;
-        else if (share <= 0) share = 0.01;
+        if (sum > 0 && widths[c] <= 0)
+            share = 0;
+        else if (share <= 0)
+            share = 0.01;
         out[c] = int(std::floor(share * room));
         last = c;
     }

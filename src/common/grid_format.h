@@ -34,5 +34,5 @@ void FitGridToParent(FlexGrid* grid, bool useParent, QWidget* container = nullpt
 // visible column halved; hidden columns keep their widths. The room is the
 // grid's width (less 270 when the rows do not fill the grid) less
 // (columns + 2) x line width x 3.
-QVector<int> SpreadColumnWidths(const QVector<int>& widths, const QVector<bool>& hidden, int gridWidth,
-                                bool filled, int lineWidth);
+QVector<int> SpreadColumnWidths(const QVector<int>& widths, const QVector<bool>& hidden, int gridWidth, bool filled,
+                                int lineWidth);

@@ -47,11 +47,9 @@ QString& programFolderOverride() {
 } // namespace
 
 QString ProgramFolder() {
-    if (!programFolderOverride().isEmpty())
-        return programFolderOverride();
+    if (!programFolderOverride().isEmpty()) return programFolderOverride();
     const QString exeDir = QCoreApplication::applicationDirPath();
-    if (QFileInfo(exeDir).isWritable())
-        return exeDir;
+    if (QFileInfo(exeDir).isWritable()) return exeDir;
     const QString data = QDir::homePath() + QStringLiteral("/.local/share/korvana");
     QDir().mkpath(data);
     return data;

@@ -16,31 +16,31 @@ struct UserRight {
     bool addNew = false;
 };
 
-extern ConnectionPtr gConn;       // the open book
-extern ConnectionPtr gSysConn;    // system.dat in the program folder
+extern ConnectionPtr gConn;    // the open book
+extern ConnectionPtr gSysConn; // system.dat in the program folder
 extern QString gUserName;
-extern QString gUserGroup;        // "管理员组" has every right
+extern QString gUserGroup; // "管理员组" has every right
 extern QString gBookPath;
 extern QVector<UserRight> gRights; // loaded for users outside "管理员组"
-extern QString gMenuKey;          // key of the window being opened
+extern QString gMenuKey;           // key of the window being opened
 extern short gCurYear;
 extern short gCurPeriod;
 
 // Currency of the book, set with the current period.
-extern QString gCurrencyName;     // "人民币"
-extern QString gCurrencySymbol;   // "￥"
-extern int gMoneyDecimals;        // 2
+extern QString gCurrencyName;   // "人民币"
+extern QString gCurrencySymbol; // "￥"
+extern int gMoneyDecimals;      // 2
 
 // Book settings from aGLInfo and gSystem.
-extern QString gAccStruct;        // digits per account level, "43222" by default
+extern QString gAccStruct; // digits per account level, "43222" by default
 extern bool gMustCheck;
 extern bool gSameMan;
-extern bool gIsCombine;           // integrated mode
+extern bool gIsCombine; // integrated mode
 extern int gVoucherWordScheme;
 extern int gQuantityPrecision;
 extern int gPricePrecision;
 
-extern bool gSaveByKey;           // Ctrl+S pressed "保存"
+extern bool gSaveByKey; // Ctrl+S pressed "保存"
 
 // Picker hand-over: element 0 is the picked flag, then the row's columns.
 extern QString gPopSQL;

@@ -16,14 +16,9 @@ struct AreaColors {
 };
 
 const AreaColors kAreas[] = {
-    {u"Account", 0xB7D3DD, 0x4B8A9E},
-    {u"Sale", 0xDDC0B7, 0x91614B},
-    {u"Purchase", 0xB7DDCA, 0x4B9E75},
-    {u"Inventory", 0xDDDDB7, 0x9E9E4B},
-    {u"HR", 0xDDB7D3, 0x9E4B8A},
-    {u"Fixed", 0xB7C0DD, 0x4B619E},
-    {u"Others", 0xC0C0C0, 0x808080},
-    {u"Manager", std::nullopt, 0x4E4B9E},
+    {u"Account", 0xB7D3DD, 0x4B8A9E},   {u"Sale", 0xDDC0B7, 0x91614B},        {u"Purchase", 0xB7DDCA, 0x4B9E75},
+    {u"Inventory", 0xDDDDB7, 0x9E9E4B}, {u"HR", 0xDDB7D3, 0x9E4B8A},          {u"Fixed", 0xB7C0DD, 0x4B619E},
+    {u"Others", 0xC0C0C0, 0x808080},    {u"Manager", std::nullopt, 0x4E4B9E},
 };
 
 const AreaColors* find(const QString& key) {
@@ -48,10 +43,8 @@ QString GetModuleIconKey(const QString&) { return QStringLiteral("FRM"); }
 
 quint32 GetFocusBackColor(const QString& tag) {
     if (tag == u"Others") return kvcolor::kWhite;
-    if (tag == u"Manager") return 0x91614B;   // the sales colour, not the strong one
+    if (tag == u"Manager") return 0x91614B; // the sales colour, not the strong one
     return GetModuleForeColor(tag).value_or(kvcolor::kBlack);
 }
 
-quint32 GetFocusForeColor(const QString& tag) {
-    return tag == u"Others" ? kvcolor::kBlack : kvcolor::kLightGrey;
-}
+quint32 GetFocusForeColor(const QString& tag) { return tag == u"Others" ? kvcolor::kBlack : kvcolor::kLightGrey; }

@@ -6,8 +6,8 @@
 #include <optional>
 
 namespace kvcolor {
-constexpr quint32 kLightGrey = 0xF0F0F0;  // inactive input boxes, grid cells, text on strong colours
-constexpr quint32 kTopBar = 0xC0C0C0;     // the window's top bar
+constexpr quint32 kLightGrey = 0xF0F0F0; // inactive input boxes, grid cells, text on strong colours
+constexpr quint32 kTopBar = 0xC0C0C0;    // the window's top bar
 constexpr quint32 kWhite = 0xFFFFFF;
 constexpr quint32 kBlack = 0x000000;
 

@@ -4,5 +4,5 @@
 #include <cmath>
 
 inline double ToMoney(double value) {
-    return std::nearbyint(value * 10000.0) / 10000.0;  // default rounding mode: halves to even
+    return std::nearbyint(value * 10000.0) / 10000.0; // default rounding mode: halves to even
 }

@@ -49,8 +49,7 @@ float GetUnitFactor(const QString& unit, const QString& packageNote) {
 
 QString ConvertPackageQty(double quantity, const QString& packageNote) {
     const QString sign = quantity < 0 ? QStringLiteral("-") : QString();
-    if (!packageNote.contains(QLatin1Char('~')))
-        return sign + rt::NumberText(std::fabs(quantity)) + packageNote;
+    if (!packageNote.contains(QLatin1Char('~'))) return sign + rt::NumberText(std::fabs(quantity)) + packageNote;
     QString out;
     qint64 rest = rt::CLng(std::fabs(quantity));
     for (const Entry& e : entriesOf(packageNote)) {

@@ -24,12 +24,8 @@ struct Ink {
                       (full.blue() * 3 + grey.blue()) / 4);
     }
     QColor outline() const { return hot ? QColor(0x1E, 0x2D, 0x44) : QColor(0x44, 0x4A, 0x52); }
-    QPen pen(qreal width = 1.6) const {
-        return QPen(outline(), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    }
-    QPen stroke(QRgb rgb, qreal width) const {
-        return QPen(c(rgb), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    }
+    QPen pen(qreal width = 1.6) const { return QPen(outline(), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+    QPen stroke(QRgb rgb, qreal width) const { return QPen(c(rgb), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 };
 
 constexpr QRgb kPaper = 0xFFFFFF;
@@ -82,7 +78,11 @@ void drawNew(QPainter& p, const Ink& k) {
 
 void drawSave(QPainter& p, const Ink& k) {
     QPainterPath body;
-    body.moveTo(4, 4); body.lineTo(24, 4); body.lineTo(28, 8); body.lineTo(28, 28); body.lineTo(4, 28);
+    body.moveTo(4, 4);
+    body.lineTo(24, 4);
+    body.lineTo(28, 8);
+    body.lineTo(28, 28);
+    body.lineTo(4, 28);
     body.closeSubpath();
     p.setPen(k.pen());
     p.setBrush(k.c(kBlue));
@@ -109,8 +109,7 @@ void drawDel(QPainter& p, const Ink& k) {
 
 void drawOpen(QPainter& p, const Ink& k) {
     QPolygonF back;
-    back << QPointF(3, 8) << QPointF(11, 8) << QPointF(14, 11) << QPointF(26, 11) << QPointF(26, 26)
-         << QPointF(3, 26);
+    back << QPointF(3, 8) << QPointF(11, 8) << QPointF(14, 11) << QPointF(26, 11) << QPointF(26, 26) << QPointF(3, 26);
     p.setPen(k.pen());
     p.setBrush(k.c(0xC98A12));
     p.drawPolygon(back);
@@ -186,10 +185,18 @@ void drawCheck(QPainter& p, const Ink& k) {
     p.drawPolyline(tick);
 }
 
-void drawFirst(QPainter& p, const Ink& k) { bar(p, k, 5); triangle(p, k, 9, 18); triangle(p, k, 17, 26); }
+void drawFirst(QPainter& p, const Ink& k) {
+    bar(p, k, 5);
+    triangle(p, k, 9, 18);
+    triangle(p, k, 17, 26);
+}
 void drawLast(QPainter& p, const Ink& k) { triangle(p, k, 9, 22); }
 void drawNext(QPainter& p, const Ink& k) { triangle(p, k, 23, 10); }
-void drawEnd(QPainter& p, const Ink& k) { triangle(p, k, 15, 6); triangle(p, k, 23, 14); bar(p, k, 24); }
+void drawEnd(QPainter& p, const Ink& k) {
+    triangle(p, k, 15, 6);
+    triangle(p, k, 23, 14);
+    bar(p, k, 24);
+}
 
 void drawEvent(QPainter& p, const Ink& k) {
     p.setPen(k.pen());
@@ -248,8 +255,8 @@ void drawExit(QPainter& p, const Ink& k) {
     p.setPen(Qt::NoPen);
     p.drawEllipse(QPointF(11.5, 17), 1.3, 1.3);
     QPolygonF arrow;
-    arrow << QPointF(17, 14) << QPointF(23, 14) << QPointF(23, 9.5) << QPointF(30, 16.5)
-          << QPointF(23, 23.5) << QPointF(23, 19) << QPointF(17, 19);
+    arrow << QPointF(17, 14) << QPointF(23, 14) << QPointF(23, 9.5) << QPointF(30, 16.5) << QPointF(23, 23.5)
+          << QPointF(23, 19) << QPointF(17, 19);
     p.setPen(k.pen(1.2));
     p.setBrush(k.c(kGreen));
     p.drawPolygon(arrow);
@@ -310,16 +317,16 @@ using Drawer = void (*)(QPainter&, const Ink&);
 
 const QHash<QString, Drawer>& drawers() {
     static const QHash<QString, Drawer> table = {
-        {QStringLiteral("new"), drawNew},       {QStringLiteral("save"), drawSave},
-        {QStringLiteral("del"), drawDel},       {QStringLiteral("open"), drawOpen},
-        {QStringLiteral("find"), drawFind},     {QStringLiteral("print"), drawPrint},
-        {QStringLiteral("clear"), drawClear},   {QStringLiteral("revise"), drawRevise},
-        {QStringLiteral("check"), drawCheck},   {QStringLiteral("first"), drawFirst},
-        {QStringLiteral("last"), drawLast},     {QStringLiteral("next"), drawNext},
-        {QStringLiteral("end"), drawEnd},       {QStringLiteral("event"), drawEvent},
-        {QStringLiteral("jour"), drawJour},     {QStringLiteral("help"), drawHelp},
-        {QStringLiteral("exit"), drawExit},     {QStringLiteral("acc"), drawAcc},
-        {QStringLiteral("mod"), drawMod},       {QStringLiteral("abs"), drawAbs},
+        {QStringLiteral("new"), drawNew},     {QStringLiteral("save"), drawSave},
+        {QStringLiteral("del"), drawDel},     {QStringLiteral("open"), drawOpen},
+        {QStringLiteral("find"), drawFind},   {QStringLiteral("print"), drawPrint},
+        {QStringLiteral("clear"), drawClear}, {QStringLiteral("revise"), drawRevise},
+        {QStringLiteral("check"), drawCheck}, {QStringLiteral("first"), drawFirst},
+        {QStringLiteral("last"), drawLast},   {QStringLiteral("next"), drawNext},
+        {QStringLiteral("end"), drawEnd},     {QStringLiteral("event"), drawEvent},
+        {QStringLiteral("jour"), drawJour},   {QStringLiteral("help"), drawHelp},
+        {QStringLiteral("exit"), drawExit},   {QStringLiteral("acc"), drawAcc},
+        {QStringLiteral("mod"), drawMod},     {QStringLiteral("abs"), drawAbs},
     };
     return table;
 }

@@ -14,7 +14,7 @@ namespace {
 class TableColumns {
 public:
     explicit TableColumns(const QString& table) {
-        QCoreApplication::processEvents();  // let the login window repaint
+        QCoreApplication::processEvents(); // let the login window repaint
         const Recordset rs = gConn->OpenRecordset(QStringLiteral("Select * from %1 limit 0").arg(table));
         for (const ColumnInfo& c : rs.Columns()) names_ << c.name;
     }
@@ -26,15 +26,13 @@ private:
 };
 
 void addColumnIfMissingExact(const TableColumns& t, const QString& table, const QString& column) {
-    if (!t.HasExact(column))
-        gConn->Execute(QStringLiteral("alter table %1 add %2 DOUBLE").arg(table, column));
+    if (!t.HasExact(column)) gConn->Execute(QStringLiteral("alter table %1 add %2 DOUBLE").arg(table, column));
 }
 
 // Columns tested in any letter case would also be retyped in the old engine;
 // SQLite keeps the values of any type, so only a missing column is added.
 void addColumnIfMissingAnyCase(const TableColumns& t, const QString& table, const QString& column) {
-    if (!t.HasAnyCase(column))
-        gConn->Execute(QStringLiteral("alter table %1 add %2 DOUBLE").arg(table, column));
+    if (!t.HasAnyCase(column)) gConn->Execute(QStringLiteral("alter table %1 add %2 DOUBLE").arg(table, column));
 }
 
 void fillItemStockValues() {
@@ -43,9 +41,9 @@ void fillItemStockValues() {
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const double qty = FieldValue(rs.Fields(QStringLiteral("CurrentQty"))).toDouble();
         const double cost = FieldValue(rs.Fields(QStringLiteral("Cost"))).toDouble();
-        gConn->Execute(QStringLiteral("update iItem set costAmount=? where itemid=?"),
-                       {ToMoney(RoundTo(qty * cost, 2)),
-                        TrimSpaces(FieldValue(rs.Fields(QStringLiteral("itemid"))).toString())});
+        gConn->Execute(
+            QStringLiteral("update iItem set costAmount=? where itemid=?"),
+            {ToMoney(RoundTo(qty * cost, 2)), TrimSpaces(FieldValue(rs.Fields(QStringLiteral("itemid"))).toString())});
     }
 }
 
@@ -55,9 +53,9 @@ void fillWarehouseStockValues() {
         const QString item = FieldValue(rs.Fields(QStringLiteral("ItemID"))).toString();
         const QString warehouse = FieldValue(rs.Fields(QStringLiteral("WareHouseID"))).toString();
         Recordset unit = gConn->OpenRecordset(
-            QStringLiteral("select iif(CurrentQty=0,0,costAmount/CurrentQty) as 成本 from iitem where itemid=?"), {item});
-        if (unit.IsEOF())
-            throw DbError(DbError::kFail, QStringLiteral("库存中的商品“%1”在商品档案中不存在").arg(item));
+            QStringLiteral("select iif(CurrentQty=0,0,costAmount/CurrentQty) as 成本 from iitem where itemid=?"),
+            {item});
+        if (unit.IsEOF()) throw DbError(DbError::kFail, QStringLiteral("库存中的商品“%1”在商品档案中不存在").arg(item));
         const double unitCost = ToMoney(FieldValue(unit.Fields(0)).toDouble());
         gConn->Execute(QStringLiteral("update iinv set isummoney=QuantityInStock*?, ItemPrice=? "
                                       "where itemid=? and warehouseid=?"),
@@ -67,12 +65,16 @@ void fillWarehouseStockValues() {
 
 void addStockPostingRules() {
     if (gConn->Exists(QStringLiteral("select 1 from aPostSet where PostID='3003'"))) return;
-    static const char* const rules[][2] = {{"3003", "受赠入库"}, {"3004", "受托入库"}, {"3005", "其他入库"},
-                                           {"3006", "公司自用出库"}, {"3007", "其他出库"}};
+    static const char* const rules[][2] = {{"3003", "受赠入库"},
+                                           {"3004", "受托入库"},
+                                           {"3005", "其他入库"},
+                                           {"3006", "公司自用出库"},
+                                           {"3007", "其他出库"}};
     for (const auto& r : rules) {
-        gConn->Execute(QStringLiteral("insert into aPostSet(PostID,PostName,IsAutoPost,SRVoucher,SRAccID,CPLVoucher,CPLAccID) "
-                                      "values (?,?,0,'','','','')"),
-                       {QString::fromUtf8(r[0]), QString::fromUtf8(r[1])});
+        gConn->Execute(
+            QStringLiteral("insert into aPostSet(PostID,PostName,IsAutoPost,SRVoucher,SRAccID,CPLVoucher,CPLAccID) "
+                           "values (?,?,0,'','','','')"),
+            {QString::fromUtf8(r[0]), QString::fromUtf8(r[1])});
     }
 }
 
@@ -124,7 +126,8 @@ void UpgradeBook() {
             throw;
         }
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") + QString::number(e.number),
+        ui::MsgBox(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") +
+                       QString::number(e.number),
                    ui::vbInformation);
     }
 }

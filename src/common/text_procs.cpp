@@ -13,13 +13,10 @@ namespace {
 bool ReadControlText(const QWidget* control, QString* text) {
     if (!control) return false;
     switch (TypeOfControl(control)) {
-    case ControlType::TextBox:
-    case ControlType::RichTextBox:
-    case ControlType::KvText:
-        *text = ControlText(control);
-        return true;
-    default:
-        break;
+        case ControlType::TextBox:
+        case ControlType::RichTextBox:
+        case ControlType::KvText: *text = ControlText(control); return true;
+        default: break;
     }
     // Other text controls publish their text as a property.
     for (const char* name : {"Text", "text"}) {

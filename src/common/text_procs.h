@@ -41,4 +41,3 @@ QString DateTextOrToday(const QWidget* control);
 // day of the current month. The control overload does not change the control.
 QString NormalizeDateText(const QString& text);
 QString NormalizeDateText(const QWidget* control);
-

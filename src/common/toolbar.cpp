@@ -45,10 +45,14 @@ void FillToolbar(const QString& menuKey, const QString& areaKey, const QString& 
         int index;
         if (gUserGroup.trimmed() == kCustomGroup) {
             QString right;
-            if (word == u"新增") right = QStringLiteral("IsAddNew");
-            else if (word == u"修改") right = QStringLiteral("IsEditable");
-            else if (word == u"删除") right = QStringLiteral("IsDeletable");
-            else if (word == u"保存") right = QStringLiteral("IsSave");
+            if (word == u"新增")
+                right = QStringLiteral("IsAddNew");
+            else if (word == u"修改")
+                right = QStringLiteral("IsEditable");
+            else if (word == u"删除")
+                right = QStringLiteral("IsDeletable");
+            else if (word == u"保存")
+                right = QStringLiteral("IsSave");
             if (!right.isEmpty() && !HasFormRight(menuKey, right)) continue;
             index = ++counter;
         } else {

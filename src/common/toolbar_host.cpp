@@ -70,8 +70,8 @@ public:
         if (keyAscii == 0) return true;
         if (keyAscii == typed || !receiver) return false;
         // The window put another character in place of the typed one.
-        QKeyEvent changed(QEvent::KeyPress, key->key(), key->modifiers(), QString(QChar(keyAscii)),
-                          key->isAutoRepeat(), key->count());
+        QKeyEvent changed(QEvent::KeyPress, key->key(), key->modifiers(), QString(QChar(keyAscii)), key->isAutoRepeat(),
+                          key->count());
         replaying_ = true;
         QCoreApplication::sendEvent(receiver, &changed);
         replaying_ = false;
@@ -172,8 +172,10 @@ void ToolbarHost::Form_KeyDown(int& keyCode, int& shift) { ToolbarKeyDown(self_,
 void ToolbarHost::Form_KeyPress(int&) {}
 
 void ToolbarHost::CloseForm() {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(self_->parentWidget())) frame->close();
-    else self_->close();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(self_->parentWidget()))
+        frame->close();
+    else
+        self_->close();
 }
 
 void ToolbarHost::LayoutFrame() {

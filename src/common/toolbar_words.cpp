@@ -5,8 +5,8 @@ namespace {
 struct Row {
     std::initializer_list<const char16_t*> words;
     const char16_t* group;
-    const char16_t* picture;     // "new" gives "t-new0" and "t-new1"
-    bool disabledPicture;        // DisablePicture is the "1" face
+    const char16_t* picture; // "new" gives "t-new0" and "t-new1"
+    bool disabledPicture;    // DisablePicture is the "1" face
 };
 
 const Row kTable[] = {
@@ -94,12 +94,12 @@ ToolbarPlacement& SharedToolbarPlacement() {
 
 QString ShortcutWord(int keyCode) {
     switch (keyCode) {
-    case 78: return QStringLiteral("新增");
-    case 83: return QStringLiteral("保存");
-    case 81: return QStringLiteral("退出");
-    case 77: return QStringLiteral("修改");
-    case 68: return QStringLiteral("删除");
-    case 80: return QStringLiteral("打印");
-    default: return QString();
+        case 78: return QStringLiteral("新增");
+        case 83: return QStringLiteral("保存");
+        case 81: return QStringLiteral("退出");
+        case 77: return QStringLiteral("修改");
+        case 68: return QStringLiteral("删除");
+        case 80: return QStringLiteral("打印");
+        default: return QString();
     }
 }

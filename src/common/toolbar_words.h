@@ -10,7 +10,7 @@
 // ("退出" included), which gets no group and no pictures.
 struct ToolbarWordLook {
     bool known = false;
-    QString group;            // "1" to "5": decides the gap before the button
+    QString group; // "1" to "5": decides the gap before the button
     QString picture;
     QString hotPicture;
     QString disablePicture;

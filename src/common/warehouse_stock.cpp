@@ -49,9 +49,10 @@ void StockInWarehouse(const QString& wareHouseId, const QString& itemId, double 
     const StockRow row = readRow(wareHouseId, itemId, qtyDigits);
     if (!row.found) {
         const double price = q == 0 ? 0.0 : RoundTo(amount / q, priceDigits);
-        gConn->Execute(QStringLiteral("insert into iInv(warehouseid,itemid,lastindate,quantityinstock,ISumMoney,ItemPrice) "
-                                      "values(?,?,?,?,?,?)"),
-                       {TrimSpaces(wareHouseId), TrimSpaces(itemId), TrimSpaces(dateText), q, amount, price});
+        gConn->Execute(
+            QStringLiteral("insert into iInv(warehouseid,itemid,lastindate,quantityinstock,ISumMoney,ItemPrice) "
+                           "values(?,?,?,?,?,?)"),
+            {TrimSpaces(wareHouseId), TrimSpaces(itemId), TrimSpaces(dateText), q, amount, price});
         return;
     }
     const double newQty = q + row.quantity;
@@ -82,7 +83,8 @@ void StockOutWarehouse(const QString& wareHouseId, const QString& itemId, double
     }
     cost = outCost;
     unitPrice = price;
-    gConn->Execute(QStringLiteral("update iInv set quantityinstock=?, ISumMoney=?, ItemPrice=? "
-                                  "where warehouseid=? and itemid=?"),
-                   {row.quantity - q, ToMoney(row.value - outCost), price, TrimSpaces(wareHouseId), TrimSpaces(itemId)});
+    gConn->Execute(
+        QStringLiteral("update iInv set quantityinstock=?, ISumMoney=?, ItemPrice=? "
+                       "where warehouseid=? and itemid=?"),
+        {row.quantity - q, ToMoney(row.value - outCost), price, TrimSpaces(wareHouseId), TrimSpaces(itemId)});
 }

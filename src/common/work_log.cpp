@@ -5,10 +5,10 @@
 #include "platform/runtime/runtime.h"
 
 QString WorkOpText(int opCode) {
-    static const char* const texts[] = {
-        "登录系统", "退出系统", "新增数据", "修改数据", "浏览数据", "删除数据", "清空数据",
-        "导出数据", "导入数据", "备份数据", "还原数据", "审核数据", "查找数据", "打印数据",
-        "查看", "撤消操作", "其它操作", "打开窗体", "关闭窗体"};
+    static const char* const texts[] = {"登录系统", "退出系统", "新增数据", "修改数据", "浏览数据",
+                                        "删除数据", "清空数据", "导出数据", "导入数据", "备份数据",
+                                        "还原数据", "审核数据", "查找数据", "打印数据", "查看",
+                                        "撤消操作", "其它操作", "打开窗体", "关闭窗体"};
     if (opCode < 0 || opCode > 18) return QStringLiteral("其它操作");
     return QString::fromUtf8(texts[opCode]);
 }
@@ -24,12 +24,13 @@ void WriteWorkLog(const QString& objectText, int opCode, QString& resultText) {
         // Values are bound, so names and captions with apostrophes are logged too.
         gConn->Execute(QStringLiteral("insert into cWorkingLog(workdate,worktime,username,worksort,workstate,workerr) "
                                       "values(?,?,?,?,?,?)"),
-                       {now.date().toString(QStringLiteral("yyyy年MM月dd日")), now.time().toString(QStringLiteral("HH:mm:ss")),
-                        gUserName, objectText.isEmpty() ? QStringLiteral("其它操作") : objectText,
-                        WorkOpText(opCode), resultText});
+                       {now.date().toString(QStringLiteral("yyyy年MM月dd日")),
+                        now.time().toString(QStringLiteral("HH:mm:ss")), gUserName,
+                        objectText.isEmpty() ? QStringLiteral("其它操作") : objectText, WorkOpText(opCode),
+                        resultText});
         if (gConn->Scalar(QStringLiteral("select count(*) from cWorkingLog")).toLongLong() > 1000) {
-            const QVariant oldest =
-                gConn->Scalar(QStringLiteral("select workdate from cWorkingLog group by workdate order by workdate limit 1"));
+            const QVariant oldest = gConn->Scalar(
+                QStringLiteral("select workdate from cWorkingLog group by workdate order by workdate limit 1"));
             gConn->Execute(QStringLiteral("delete from cWorkingLog where workdate<=?"), {oldest});
         }
         gConn->CommitTrans();
@@ -37,8 +38,7 @@ void WriteWorkLog(const QString& objectText, int opCode, QString& resultText) {
         if (begun) {
             try {
                 gConn->RollbackTrans();
-            } catch (const DbError&) {
-            }
+            } catch (const DbError&) {}
         }
     }
 }

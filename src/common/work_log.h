@@ -3,9 +3,25 @@
 #include <QString>
 
 enum WorkOp {
-    opLogin = 0, opLogout = 1, opAdd = 2, opEdit = 3, opBrowse = 4, opDelete = 5, opClear = 6,
-    opExport = 7, opImport = 8, opBackup = 9, opRestore = 10, opAudit = 11, opFind = 12,
-    opPrint = 13, opView = 14, opUndo = 15, opOther = 16, opOpenForm = 17, opCloseForm = 18
+    opLogin = 0,
+    opLogout = 1,
+    opAdd = 2,
+    opEdit = 3,
+    opBrowse = 4,
+    opDelete = 5,
+    opClear = 6,
+    opExport = 7,
+    opImport = 8,
+    opBackup = 9,
+    opRestore = 10,
+    opAudit = 11,
+    opFind = 12,
+    opPrint = 13,
+    opView = 14,
+    opUndo = 15,
+    opOther = 16,
+    opOpenForm = 17,
+    opCloseForm = 18
 };
 
 // The text of an operation code; "其它操作" for any code outside the table.

@@ -44,8 +44,10 @@ void InitForm(const QString& areaKey, const QString& menuKey, const QString& too
     SetControlTag(form, areaKey);
     SetFormHelpContextID(form, GetHelpContextID(menuKey));
 
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget())) frame->move(0, 0);
-    else geom::Move(form, 0, 0);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        frame->move(0, 0);
+    else
+        geom::Move(form, 0, 0);
 
     geom::SetGeometry(host->PicTop, geom::Left(host->PicTop), 0, geom::Width(form), 580);
     geom::SetGeometry(host->Line1, geom::Left(host->Line1), 590, geom::Width(host->Line1), geom::Height(host->Line1));

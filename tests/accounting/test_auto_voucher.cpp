@@ -117,8 +117,9 @@ private slots:
             for (const char* s : movements) m << QString::fromUtf8(s);
             QTest::newRow(name) << QString::fromLatin1(code) << QString::fromLatin1(partner) << amount << returnFlag
                                 << QString::fromLatin1(pay) << invoice << QString::fromLatin1(items)
-                                << QString::fromLatin1(qtys) << QString::fromUtf8(amounts) << QString::fromLatin1(taxCode)
-                                << QString::fromLatin1(off) << taxpayer << l << m << balance;
+                                << QString::fromLatin1(qtys) << QString::fromUtf8(amounts)
+                                << QString::fromLatin1(taxCode) << QString::fromLatin1(off) << taxpayer << l << m
+                                << balance;
         };
 
         row("1001 order audit", "1001", "C01", 117, false, "", vat, "A001|", "1|", "117|", "", "", general,
@@ -164,7 +165,8 @@ private slots:
             {"3|销售发货|A001|1|0|3|0|75|0|351|0|51|0.17|记|1"}, QStringLiteral("10|7|250|175|25"));
         row("1005 with no rule on", "1005", "C01", 351, false, "", vat, "A001|", "3|", "351|", "", "1005,1006", general,
             {}, {}, unchanged);
-        row("2001 purchase order audit", "2001", "S01", 1170, false, "", vat, "A001|", "10|", "1170|", "11", "", general,
+        row("2001 purchase order audit", "2001", "S01", 1170, false, "", vat, "A001|", "10|", "1170|", "11", "",
+            general,
             {"记|1|1|1201|1000|0|采购订单|0", "记|1|2|217101|170|0|采购订单|0", "记|1|3|212101|0|1170|采购订单|0"}, {},
             unchanged);
         row("2001 without a tax code", "2001", "S01", 1170, false, "", vat, "A001|", "10|", "1170|", "", "", general,
@@ -185,8 +187,8 @@ private slots:
         row("2005 small-scale taxpayer", "2005", "S01", 1170, false, "", vat, "A001|", "10|", "1170|", "11", "", small,
             {"记|1|1|1243|1170|0|采购收货|0", "记|1|2|212101|0|1170|采购收货|0"},
             {"6|验收登记|A001|1|10|0|1170|0|1170|0|0|0|0|记|1"}, QStringLiteral("10|20|250|1420|71"));
-        row("2005 ordinary invoice", "2005", "S01", 1170, false, "", QStringLiteral("普通发票"), "A001|", "10|", "1170|",
-            "11", "", general, {"记|1|1|1243|1170|0|采购收货|0", "记|1|2|212101|0|1170|采购收货|0"},
+        row("2005 ordinary invoice", "2005", "S01", 1170, false, "", QStringLiteral("普通发票"), "A001|", "10|",
+            "1170|", "11", "", general, {"记|1|1|1243|1170|0|采购收货|0", "记|1|2|212101|0|1170|采购收货|0"},
             {"6|验收登记|A001|1|10|0|1170|0|1170|0|0|0|0|记|1"}, QStringLiteral("10|20|250|1420|71"));
         row("2005 into stock by 2006", "2005", "S01", 1170, false, "", vat, "A001|", "10|", "1170|", "11", "2005",
             general, {"记|1|1|1243|1000|0|货品验收入库|0", "记|1|2|1201|0|1000|货品验收入库|0"},
@@ -234,7 +236,7 @@ private slots:
         QFETCH(QString, balance);
 
         PostingBook book;
-        UiScript ui;   // any message fails the case
+        UiScript ui; // any message fails the case
         book.SetLedger(QStringLiteral("A001"), 10, 250);
         book.SetTaxpayerKind(taxpayer);
         for (const QString& off : rulesOff.split(u',', Qt::SkipEmptyParts)) book.SwitchRule(off, false);
@@ -256,7 +258,7 @@ private slots:
 
     void theCommonColumnsOfAVoucher() {
         PostingBook book;
-        UiScript ui;   // any message fails the test
+        UiScript ui; // any message fails the test
         gUserName = QStringLiteral("李出纳");
         Doc doc{QStringLiteral("1002"), QStringLiteral("C01"), QStringLiteral("R-7")};
         doc.amount = 80;
@@ -317,12 +319,18 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message");
-        QTest::newRow("another year") << "2023年12月10日" << "" << "当前年度与当前会计年度不符,不能生成会计凭证。";
-        QTest::newRow("a later month") << "2024年04月02日" << "" << "当前月份与当前会计期间不符，不能生成会计凭证。";
-        QTest::newRow("an earlier month") << "2024-02-28" << "" << "当前月份与当前会计期间不符，不能生成会计凭证。";
-        QTest::newRow("rule without words")
-            << "2024年03月10日" << "update aPostSet set SRVoucher='',CPLVoucher='' where PostID='1004'"
-            << "自动转账凭证类型没有指定,系统无法生成有效的凭证。";
+        QTest::newRow("another year") << "2023年12月10日"
+                                      << ""
+                                      << "当前年度与当前会计年度不符,不能生成会计凭证。";
+        QTest::newRow("a later month") << "2024年04月02日"
+                                       << ""
+                                       << "当前月份与当前会计期间不符，不能生成会计凭证。";
+        QTest::newRow("an earlier month") << "2024-02-28"
+                                          << ""
+                                          << "当前月份与当前会计期间不符，不能生成会计凭证。";
+        QTest::newRow("rule without words") << "2024年03月10日"
+                                            << "update aPostSet set SRVoucher='',CPLVoucher='' where PostID='1004'"
+                                            << "自动转账凭证类型没有指定,系统无法生成有效的凭证。";
     }
     void refusalsWriteNothing() {
         QFETCH(QString, date);
@@ -357,8 +365,7 @@ private slots:
         order.Post();
         QVERIFY(ui.Verify());
         QCOMPARE(book.VoucherLines(QStringLiteral("O1")),
-                 Lines({"记|1|1||117|0|销售订单|1", "记|1|2|217102|0|17|销售订单|1",
-                                             "记|1|3||0|100|销售订单|1"}));
+                 Lines({"记|1|1||117|0|销售订单|1", "记|1|2|217102|0|17|销售订单|1", "记|1|3||0|100|销售订单|1"}));
         // A cash refund whose word is blank: number "0", no word, marked, no message.
         book.SetRule(QStringLiteral("1003"), true, QStringLiteral("记"), QString(), QString(), QStringLiteral("1001"));
         book.SwitchRule(QStringLiteral("1006"), false);
@@ -367,9 +374,8 @@ private slots:
         refund.OneLine();
         refund.Post();
         QCOMPARE(book.VoucherLines(QStringLiteral("T1")),
-                 Lines({"|0|1|510101|100|0|冲减结转成本_退还客户现金|1",
-                                             "|0|2|217102|17|0|冲减结转成本_退还客户现金|1",
-                                             "|0|3|1001|0|117|冲减结转成本_退还客户现金|1"}));
+                 Lines({"|0|1|510101|100|0|冲减结转成本_退还客户现金|1", "|0|2|217102|17|0|冲减结转成本_退还客户现金|1",
+                        "|0|3|1001|0|117|冲减结转成本_退还客户现金|1"}));
         // Without a voucher the return records no stock movement.
         QCOMPARE(book.Count(QStringLiteral("aAccActivities")), 0);
         QVERIFY(ui.Verify());
@@ -389,19 +395,24 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         const QStringList setup{kSetupMessage};
         QTest::newRow("sales return, cash refunded")
-            << "1003" << "C01" << false << ""
-            << Lines({"现付|4|1|510101|100|0|冲减结转成本_退还客户现金|0", "现付|4|2|217102|17|0|冲减结转成本_退还客户现金|0",
+            << "1003"
+            << "C01" << false << ""
+            << Lines({"现付|4|1|510101|100|0|冲减结转成本_退还客户现金|0",
+                      "现付|4|2|217102|17|0|冲减结转成本_退还客户现金|0",
                       "现付|4|3|1001|0|117|冲减结转成本_退还客户现金|0", "现付|5|1|1243|25|0|结转销售成本|1",
                       "现付|5|2|5401|0|25|结转销售成本|1"})
             << "4|销售退货|A001|1|1|0|25|0|117|0|17|0|0.17|现付|5" << setup;
         QTest::newRow("sales return, receivable set off")
-            << "1003" << "C01" << true << ""
-            << Lines({"转|1|1|510101|100|0|冲减结转成本_冲减应收账款|0", "转|1|2|217102|17|0|冲减结转成本_冲减应收账款|0",
+            << "1003"
+            << "C01" << true << ""
+            << Lines({"转|1|1|510101|100|0|冲减结转成本_冲减应收账款|0",
+                      "转|1|2|217102|17|0|冲减结转成本_冲减应收账款|0",
                       "转|1|3|113101|0|117|冲减结转成本_冲减应收账款|0", "现付|4|1|1243|25|0|结转销售成本|1",
                       "现付|4|2|5401|0|25|结转销售成本|1"})
             << "4|销售退货|A001|1|1|0|25|0|117|0|17|0|0.17|现付|4" << setup;
         QTest::newRow("purchase return, cash refunded")
-            << "2003" << "S01" << false << "11"
+            << "2003"
+            << "S01" << false << "11"
             << Lines({"现收|1|1|1001|117|0|采购退货_退现金|0", "现收|1|2|217101|0|17|采购退货_退现金|0",
                       "现收|1|3|1243|0|100|采购退货_退现金|0"})
             << "7|采购退货|A001|1|0|1|0|100|0|117|0|17|0.17|现收|1" << QStringList();
@@ -417,7 +428,8 @@ private slots:
         PostingBook book;
         book.SetLedger(QStringLiteral("A001"), 10, 250);
         for (int n = 1; n <= 3; ++n)
-            book.Exec(QStringLiteral("insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line) values(2024,3,'现付',?,'1')"),
+            book.Exec(QStringLiteral(
+                          "insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line) values(2024,3,'现付',?,'1')"),
                       {QString::number(n)});
         book.SetRule(QStringLiteral("1003"), true, QStringLiteral("转"), QString(), QStringLiteral("现付"),
                      QStringLiteral("1001"));
@@ -441,11 +453,13 @@ private slots:
 
     void voucherNumbers() {
         PostingBook book;
-        UiScript ui;   // any message fails the test
+        UiScript ui; // any message fails the test
         for (int n = 1; n <= 3; ++n)
-            book.Exec(QStringLiteral("insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line) values(2024,3,'记',?,'1')"),
+            book.Exec(QStringLiteral(
+                          "insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line) values(2024,3,'记',?,'1')"),
                       {QString::number(n)});
-        book.Exec(QStringLiteral("insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line) values(2024,2,'记','40','1')"));
+        book.Exec(QStringLiteral(
+            "insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line) values(2024,2,'记','40','1')"));
         book.SetLedger(QStringLiteral("A001"), 10, 250);
         Doc ship{QStringLiteral("1005"), QStringLiteral("C01"), QStringLiteral("F1")};
         ship.amount = 117;
@@ -473,7 +487,7 @@ private slots:
 
     void numbersAreDrawnWhileTheBookIsLocked() {
         PostingBook book;
-        UiScript ui;   // any message fails the test
+        UiScript ui; // any message fails the test
         DrawWatch watch;
         QCOMPARE(sqlite3_open_v2(book.Path().toUtf8().constData(), &watch.other, SQLITE_OPEN_READWRITE, nullptr),
                  SQLITE_OK);
@@ -487,8 +501,8 @@ private slots:
         sale.Post();
         sqlite3_trace_v2(book.Conn().Handle(), 0, nullptr, nullptr);
         sqlite3_close(watch.other);
-        QVERIFY(watch.draws >= 2);               // the document's and the cost rule's
-        QCOMPARE(watch.otherCouldWrite, 0);      // nobody could take a number meanwhile
+        QVERIFY(watch.draws >= 2);          // the document's and the cost rule's
+        QCOMPARE(watch.otherCouldWrite, 0); // nobody could take a number meanwhile
         QCOMPARE(book.VoucherLines(QStringLiteral("D1")).size(), 5);
     }
 
@@ -539,47 +553,47 @@ private slots:
 
     void aStopReversesTheOrdersVoucherAndMarksIt() {
         PostingBook book;
-        UiScript ui;   // any message fails the test
+        UiScript ui; // any message fails the test
         AddOrder(book, QStringLiteral("SO1"), QStringLiteral("增值税发票"), {{QStringLiteral("A001"), 1, 117, 0}});
         AddOrder(book, QStringLiteral("SO2"), QStringLiteral("增值税发票"), {{QStringLiteral("A001"), 1, 117, 0}});
         Doc audit{QStringLiteral("1001"), QStringLiteral("C01"), QStringLiteral("SO1")};
         audit.amount = 117;
         audit.OneLine();
-        audit.Post();   // 记 1
+        audit.Post(); // 记 1
         audit.docNo = QStringLiteral("SO2");
-        audit.Post();   // 记 2
+        audit.Post(); // 记 2
         // Voucher 记 1 of another period, of another document.
-        book.Exec(QStringLiteral("insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line,DataSource,DataSourceID) "
-                                 "values(2024,2,'记','1','1','销售订单','SO9')"));
+        book.Exec(
+            QStringLiteral("insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line,DataSource,DataSourceID) "
+                           "values(2024,2,'记','1','1','销售订单','SO9')"));
 
         Doc stop{QStringLiteral("1001"), QStringLiteral("C01"), QStringLiteral("SO1")};
         stop.amount = 117;
         stop.reverse = true;
         stop.invoice = QString();
-        stop.Post();   // 记 3 reverses 记 1
+        stop.Post(); // 记 3 reverses 记 1
         QCOMPARE(book.VoucherLines(QStringLiteral("SO1")).mid(3),
                  Lines({"记|3|1|113101|-117|0|销售订单|0", "记|3|2|217102|0|-17|销售订单|0",
-                                             "记|3|3|510101|0|-100|销售订单|0"}));
+                        "记|3|3|510101|0|-100|销售订单|0"}));
         Doc resume = stop;
         resume.reverse = false;
-        resume.Post();   // 记 4
-        stop.Post();     // 记 5 reverses 记 4
+        resume.Post(); // 记 4
+        stop.Post();   // 记 5 reverses 记 4
         QCOMPARE(book.VoucherMarks(QStringLiteral("SO1")),
-                 Lines({"记|1|1|0||1", "记|1|2|0||1", "记|1|3|0||1",
-                                             "记|3|1|1|记_1|0", "记|3|2|1|记_1|0", "记|3|3|1|记_1|0",
-                                             "记|4|1|0||1", "记|4|2|0||1", "记|4|3|0||1",
-                                             "记|5|1|1|记_4|0", "记|5|2|1|记_4|0", "记|5|3|1|记_4|0"}));
-        QCOMPARE(book.VoucherMarks(QStringLiteral("SO2")),
-                 Lines({"记|2|1|0||0", "记|2|2|0||0", "记|2|3|0||0"}));
+                 Lines({"记|1|1|0||1", "记|1|2|0||1", "记|1|3|0||1", "记|3|1|1|记_1|0", "记|3|2|1|记_1|0",
+                        "记|3|3|1|记_1|0", "记|4|1|0||1", "记|4|2|0||1", "记|4|3|0||1", "记|5|1|1|记_4|0",
+                        "记|5|2|1|记_4|0", "记|5|3|1|记_4|0"}));
+        QCOMPARE(book.VoucherMarks(QStringLiteral("SO2")), Lines({"记|2|1|0||0", "记|2|2|0||0", "记|2|3|0||0"}));
         QCOMPARE(book.VoucherMarks(QStringLiteral("SO9")), Lines({"记|1|1|0||0"}));
     }
 
     void aStopSplitsTheOpenValuesTaxAsTheAuditDid() {
         PostingBook book;
-        UiScript ui;   // any message fails the test
+        UiScript ui; // any message fails the test
         // 2 of A001 (17 %) and 1 of B001 (13 %) are still to ship: 234 + 113.
         AddOrder(book, QStringLiteral("SO7"), QStringLiteral("增值税发票"),
-                 {{QStringLiteral("A001"), 3, 117, 1}, {QStringLiteral("B001"), 1, 113, 0},
+                 {{QStringLiteral("A001"), 3, 117, 1},
+                  {QStringLiteral("B001"), 1, 113, 0},
                   {QStringLiteral("C001"), 2, 103, 2}});
         AddOrder(book, QStringLiteral("SO8"), QStringLiteral("普通发票"), {{QStringLiteral("A001"), 1, 117, 0}});
         Doc stop{QStringLiteral("1001"), QStringLiteral("C01"), QStringLiteral("SO7")};
@@ -592,8 +606,8 @@ private slots:
         resume.Post();
         QCOMPARE(book.VoucherLines(QStringLiteral("SO7")),
                  Lines({"记|1|1|113101|-347|0|销售订单|0", "记|1|2|217102|0|-47|销售订单|0",
-                                             "记|1|3|510101|0|-300|销售订单|0", "记|2|1|113101|347|0|销售订单|0",
-                                             "记|2|2|217102|0|47|销售订单|0", "记|2|3|510101|0|300|销售订单|0"}));
+                        "记|1|3|510101|0|-300|销售订单|0", "记|2|1|113101|347|0|销售订单|0",
+                        "记|2|2|217102|0|47|销售订单|0", "记|2|3|510101|0|300|销售订单|0"}));
         // An order on an ordinary invoice had no tax at its audit, and has none now.
         stop.docNo = QStringLiteral("SO8");
         stop.amount = 117;
@@ -611,8 +625,9 @@ private slots:
 
     void valuesFromDocumentsAreNeverSqlText() {
         PostingBook book;
-        UiScript ui;   // any message fails the test
-        book.Exec(QStringLiteral("insert into sCustomers(CustID,AccRevenue,AccReceivable) values('C''3','510101','113101')"));
+        UiScript ui; // any message fails the test
+        book.Exec(
+            QStringLiteral("insert into sCustomers(CustID,AccRevenue,AccReceivable) values('C''3','510101','113101')"));
         book.Exec(QStringLiteral("insert into iItem(ItemID,SaleTaxCode) values('A''01','01')"));
         book.Exec(QStringLiteral("insert into aPayTerms(PayMentID,CashBank) values('0''1','1001')"));
         book.SetLedger(QStringLiteral("A'01"), 4, 100);
@@ -623,10 +638,10 @@ private slots:
         sale.Post();
         sale.docNo = QStringLiteral("O'Neil");
         sale.Post();
-        QCOMPARE(book.VoucherLines(QStringLiteral("X'); DELETE FROM aVoucher; --")),
-                 Lines({"记|1|1|1001|117|0|现款销售|0", "记|1|2|217102|0|17|现款销售|0",
-                                             "记|1|3|510101|0|100|现款销售|0", "记|2|1|5401|25|0|结转销售成本|0",
-                                             "记|2|2|1243|0|25|结转销售成本|0"}));
+        QCOMPARE(
+            book.VoucherLines(QStringLiteral("X'); DELETE FROM aVoucher; --")),
+            Lines({"记|1|1|1001|117|0|现款销售|0", "记|1|2|217102|0|17|现款销售|0", "记|1|3|510101|0|100|现款销售|0",
+                   "记|2|1|5401|25|0|结转销售成本|0", "记|2|2|1243|0|25|结转销售成本|0"}));
         QCOMPARE(book.VoucherLines(QStringLiteral("O'Neil")).size(), 5);
         QCOMPARE(book.Movements(QStringLiteral("O'Neil")),
                  QStringList{QStringLiteral("2|现款销售|A'01|1|0|1|0|25|0|117|0|17|0.17|记|4")});

@@ -42,8 +42,8 @@ private slots:
         short year = 2024, period = 3;
         QCOMPARE(GetNextVoucherNo(QStringLiteral("记"), year, period), QStringLiteral("1"));
         for (const char* n : {"1", "2", "10", "abc"}) AddVoucher(book, 3, QStringLiteral("记"), QString::fromLatin1(n));
-        AddVoucher(book, 2, QStringLiteral("记"), QStringLiteral("99"));   // another period
-        AddVoucher(book, 3, QStringLiteral("收"), QStringLiteral("50"));   // another word
+        AddVoucher(book, 2, QStringLiteral("记"), QStringLiteral("99")); // another period
+        AddVoucher(book, 3, QStringLiteral("收"), QStringLiteral("50")); // another word
         QCOMPARE(GetNextVoucherNo(QStringLiteral("记"), year, period), QStringLiteral("11"));
         // A number counts by its leading digits.
         AddVoucher(book, 3, QStringLiteral("记"), QStringLiteral("12x"));
@@ -112,7 +112,7 @@ private slots:
         PostingBook book;
         book.Exec(QStringLiteral("alter table aPeriod rename to aPeriodGone"));
         QString date = QStringLiteral("2023-05-01");
-        QCOMPARE(GetDateYear(date), 0);   // reported as no year, never raised
+        QCOMPARE(GetDateYear(date), 0); // reported as no year, never raised
         // Within the current calendar year the periods are not read.
         date = QStringLiteral("2024-05-01");
         QCOMPARE(GetDateYear(date), 2024);
@@ -127,8 +127,8 @@ private slots:
         const struct {
             const char* code;
             bool last;
-        } cases[] = {{"100201", true}, {"1001", true}, {"1002", false}, {"", false}, {"  ", false},
-                     {"1999", false},  {"9999", false}, {"1001'", false}};
+        } cases[] = {{"100201", true}, {"1001", true},  {"1002", false}, {"", false},
+                     {"  ", false},    {"1999", false}, {"9999", false}, {"1001'", false}};
         for (const auto& c : cases) QVERIFY2(IsLastLevelAcc(QString::fromLatin1(c.code)) == c.last, c.code);
     }
 
@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(GetCashBankAccID(true), QStringLiteral("1001"));
         gAccStruct = QStringLiteral("322");
         QCOMPARE(GetCashBankAccID(true), QStringLiteral("101"));
-        QCOMPARE(GetCashBankAccID(false), QStringLiteral("100"));   // 1002 cut to three digits
+        QCOMPARE(GetCashBankAccID(false), QStringLiteral("100")); // 1002 cut to three digits
         gAccStruct = QStringLiteral("2222");
         QCOMPARE(GetCashBankAccID(true), QStringLiteral("1001"));
         gAccStruct = QStringLiteral("x22");
@@ -158,22 +158,62 @@ private slots:
         QTest::addColumn<QString>("payMethod");
         // on|SRVoucher|SRVoucherNo|SRAccID|CPLVoucher|CPLVoucherNo|CPLAccID|Revenue|Partner|PostName
         QTest::addColumn<QString>("rule");
-        QTest::newRow("blank code") << "" << "C01" << "" << "off||0|||0||||";
-        QTest::newRow("unknown code") << "9999" << "C01" << "" << "off||0|||0||||";
-        QTest::newRow("sales with customer") << "1001" << "C01" << "" << "on|记|1|||0||510101|113101|销售订单";
-        QTest::newRow("customer without accounts") << "1001" << "C02" << "" << "on|记|1|||0||||销售订单";
-        QTest::newRow("blank customer") << "1005" << "" << "" << "on|记|1|||0||||销售发货";
-        QTest::newRow("unknown customer") << "1005" << "C99" << "" << "on|记|1|||0||||销售发货";
-        QTest::newRow("two equal words, one number") << "1003" << "C01" << ""
+        QTest::newRow("blank code") << ""
+                                    << "C01"
+                                    << ""
+                                    << "off||0|||0||||";
+        QTest::newRow("unknown code") << "9999"
+                                      << "C01"
+                                      << ""
+                                      << "off||0|||0||||";
+        QTest::newRow("sales with customer") << "1001"
+                                             << "C01"
+                                             << ""
+                                             << "on|记|1|||0||510101|113101|销售订单";
+        QTest::newRow("customer without accounts") << "1001"
+                                                   << "C02"
+                                                   << ""
+                                                   << "on|记|1|||0||||销售订单";
+        QTest::newRow("blank customer") << "1005"
+                                        << ""
+                                        << ""
+                                        << "on|记|1|||0||||销售发货";
+        QTest::newRow("unknown customer") << "1005"
+                                          << "C99"
+                                          << ""
+                                          << "on|记|1|||0||||销售发货";
+        QTest::newRow("two equal words, one number") << "1003"
+                                                     << "C01"
+                                                     << ""
                                                      << "on|记|1||记|1|1001|510101|113101|销售退货";
-        QTest::newRow("settlement account") << "1002" << "C01" << "02" << "on|记|1|100201||0||510101|113101|销售收款";
-        QTest::newRow("settlement without account") << "1002" << "C01" << "03" << "on|记|1|||0||510101|113101|销售收款";
-        QTest::newRow("unknown settlement") << "1002" << "C01" << "77" << "on|记|1|1001||0||510101|113101|销售收款";
-        QTest::newRow("supplier") << "2001" << "S01" << "" << "on|记|1|1201||0|||212101|采购订单";
-        QTest::newRow("supplier code on a sales rule") << "1001" << "S01" << "" << "on|记|1|||0||||销售订单";
-        QTest::newRow("stock code never has partners") << "3001" << "C01" << ""
-                                                        << "on|记|1|1243||0|1911|||盘盈入库";
-        QTest::newRow("apostrophes") << "1001" << "C'3" << "" << "on|记|1|||0||510101|113101|销售订单";
+        QTest::newRow("settlement account") << "1002"
+                                            << "C01"
+                                            << "02"
+                                            << "on|记|1|100201||0||510101|113101|销售收款";
+        QTest::newRow("settlement without account") << "1002"
+                                                    << "C01"
+                                                    << "03"
+                                                    << "on|记|1|||0||510101|113101|销售收款";
+        QTest::newRow("unknown settlement") << "1002"
+                                            << "C01"
+                                            << "77"
+                                            << "on|记|1|1001||0||510101|113101|销售收款";
+        QTest::newRow("supplier") << "2001"
+                                  << "S01"
+                                  << ""
+                                  << "on|记|1|1201||0|||212101|采购订单";
+        QTest::newRow("supplier code on a sales rule") << "1001"
+                                                       << "S01"
+                                                       << ""
+                                                       << "on|记|1|||0||||销售订单";
+        QTest::newRow("stock code never has partners") << "3001"
+                                                       << "C01"
+                                                       << ""
+                                                       << "on|记|1|1243||0|1911|||盘盈入库";
+        QTest::newRow("apostrophes") << "1001"
+                                     << "C'3"
+                                     << ""
+                                     << "on|记|1|||0||510101|113101|销售订单";
     }
     void postRulesAsRead() {
         QFETCH(QString, code);
@@ -181,7 +221,8 @@ private slots:
         QFETCH(QString, payMethod);
         QFETCH(QString, rule);
         PostingBook book;
-        book.Exec(QStringLiteral("insert into sCustomers(CustID,AccRevenue,AccReceivable) values('C''3','510101','113101')"));
+        book.Exec(
+            QStringLiteral("insert into sCustomers(CustID,AccRevenue,AccReceivable) values('C''3','510101','113101')"));
         short year = 2024, period = 3;
         QCOMPARE(Describe(GetPostRule(code, partner, year, period, payMethod)), rule);
     }
@@ -192,7 +233,7 @@ private slots:
         book.SwitchRule(QStringLiteral("1001"), false);
         QCOMPARE(Describe(GetPostRule(QStringLiteral("1001"), QStringLiteral("C01"), year, period, {})),
                  QStringLiteral("off||0|||0||||"));
-        QCOMPARE(year, short(0));   // a rule that is off draws no number
+        QCOMPARE(year, short(0)); // a rule that is off draws no number
         // A parent account and an unknown account are no accounts to post to.
         book.SetRule(QStringLiteral("3001"), true, QStringLiteral("转"), QStringLiteral("1002"), QString(),
                      QStringLiteral("8888"));
@@ -207,10 +248,9 @@ private slots:
         const struct {
             const char* word;
             short kind;
-        } cases[] = {{"收", 1}, {"现收", 1}, {"银收", 1}, {"付", 2}, {"现付", 2}, {"银付", 2}, {"转", 3},
-                     {"转账", 3}, {"记", 4}, {"", 4},    {"收 ", 4}, {"转帐", 4}};
-        for (const auto& c : cases)
-            QVERIFY2(GetVoucherWordKind(QString::fromUtf8(c.word)) == c.kind, c.word);
+        } cases[] = {{"收", 1}, {"现收", 1}, {"银收", 1}, {"付", 2}, {"现付", 2}, {"银付", 2},
+                     {"转", 3}, {"转账", 3}, {"记", 4},   {"", 4},   {"收 ", 4},  {"转帐", 4}};
+        for (const auto& c : cases) QVERIFY2(GetVoucherWordKind(QString::fromUtf8(c.word)) == c.kind, c.word);
     }
 
     void accountsAgainstVoucherWords_data() {
@@ -219,23 +259,57 @@ private slots:
         QTest::addColumn<QString>("credit");
         QTest::addColumn<bool>("fits");
         QTest::addColumn<bool>("message");
-        QTest::newRow("记 takes any accounts") << "记" << "5401" << "1243" << true << false;
-        QTest::newRow("blank word, silently") << "" << "1001" << "1243" << false << false;
-        QTest::newRow("blank debit") << "记" << "" << "1243" << false << true;
-        QTest::newRow("blank credit") << "记" << "5401" << " " << false << true;
-        QTest::newRow("转 without cash or bank") << "转" << "5401" << "1243" << true << false;
-        QTest::newRow("转 debiting cash") << "转" << "1001" << "1243" << false << true;
-        QTest::newRow("转账 crediting bank") << "转账" << "5401" << "100201" << false << true;
-        QTest::newRow("现收 into cash") << "现收" << "1001" << "113101" << true << false;
-        QTest::newRow("现收 into bank") << "现收" << "100201" << "113101" << false << true;
-        QTest::newRow("银收 into bank") << "银收" << "100201" << "113101" << true << false;
-        QTest::newRow("银收 into cash") << "银收" << "1001" << "113101" << false << true;
-        QTest::newRow("收 into either") << "收" << "100201" << "113101" << true << false;
-        QTest::newRow("收 into neither") << "收" << "5401" << "113101" << false << true;
-        QTest::newRow("现付 from cash") << "现付" << "212101" << "1001" << true << false;
-        QTest::newRow("现付 from bank") << "现付" << "212101" << "100201" << false << true;
-        QTest::newRow("付 from bank") << "付" << "212101" << "100201" << true << false;
-        QTest::newRow("银付 debiting bank") << "银付" << "100201" << "212101" << false << true;
+        QTest::newRow("记 takes any accounts") << "记"
+                                               << "5401"
+                                               << "1243" << true << false;
+        QTest::newRow("blank word, silently") << ""
+                                              << "1001"
+                                              << "1243" << false << false;
+        QTest::newRow("blank debit") << "记"
+                                     << ""
+                                     << "1243" << false << true;
+        QTest::newRow("blank credit") << "记"
+                                      << "5401"
+                                      << " " << false << true;
+        QTest::newRow("转 without cash or bank") << "转"
+                                                 << "5401"
+                                                 << "1243" << true << false;
+        QTest::newRow("转 debiting cash") << "转"
+                                          << "1001"
+                                          << "1243" << false << true;
+        QTest::newRow("转账 crediting bank") << "转账"
+                                             << "5401"
+                                             << "100201" << false << true;
+        QTest::newRow("现收 into cash") << "现收"
+                                        << "1001"
+                                        << "113101" << true << false;
+        QTest::newRow("现收 into bank") << "现收"
+                                        << "100201"
+                                        << "113101" << false << true;
+        QTest::newRow("银收 into bank") << "银收"
+                                        << "100201"
+                                        << "113101" << true << false;
+        QTest::newRow("银收 into cash") << "银收"
+                                        << "1001"
+                                        << "113101" << false << true;
+        QTest::newRow("收 into either") << "收"
+                                        << "100201"
+                                        << "113101" << true << false;
+        QTest::newRow("收 into neither") << "收"
+                                         << "5401"
+                                         << "113101" << false << true;
+        QTest::newRow("现付 from cash") << "现付"
+                                        << "212101"
+                                        << "1001" << true << false;
+        QTest::newRow("现付 from bank") << "现付"
+                                        << "212101"
+                                        << "100201" << false << true;
+        QTest::newRow("付 from bank") << "付"
+                                      << "212101"
+                                      << "100201" << true << false;
+        QTest::newRow("银付 debiting bank") << "银付"
+                                            << "100201"
+                                            << "212101" << false << true;
     }
     void accountsAgainstVoucherWords() {
         QFETCH(QString, word);
@@ -260,11 +334,13 @@ private slots:
                                QString::fromLatin1(pay));
         };
         // With the word "记" every rule whose accounts are all there fits.
-        for (const char* code : {"1001", "1005", "1004"}) QVERIFY2(CheckDocPostSet(code, rule(code, "C01"), false), code);
+        for (const char* code : {"1001", "1005", "1004"})
+            QVERIFY2(CheckDocPostSet(code, rule(code, "C01"), false), code);
         QVERIFY(CheckDocPostSet(QStringLiteral("1002"), rule("1002", "C01"), false));
         QVERIFY(CheckDocPostSet(QStringLiteral("1003"), rule("1003", "C01"), true));
         QVERIFY(CheckDocPostSet(QStringLiteral("1003"), rule("1003", "C01"), false));
-        for (const char* code : {"2001", "2002", "2005"}) QVERIFY2(CheckDocPostSet(code, rule(code, "S01"), false), code);
+        for (const char* code : {"2001", "2002", "2005"})
+            QVERIFY2(CheckDocPostSet(code, rule(code, "S01"), false), code);
         QVERIFY(CheckDocPostSet(QStringLiteral("2003"), rule("2003", "S01"), true));
         QVERIFY(CheckDocPostSet(QStringLiteral("2003"), rule("2003", "S01"), false));
         for (const char* code : {"3001", "3002", "3003", "3004", "3005", "3006", "3007"})
@@ -287,8 +363,7 @@ private slots:
 
         // The cost rule: a sale debits its first account, a return its second.
         const PostRule cost = rule("1006", "");
-        for (const char* code : {"1003", "1004", "1005", "2005", "2003"})
-            QVERIFY2(CheckCostPostSet(code, cost), code);
+        for (const char* code : {"1003", "1004", "1005", "2005", "2003"}) QVERIFY2(CheckCostPostSet(code, cost), code);
         QVERIFY(!CheckCostPostSet(QStringLiteral("1001"), cost));
         book.SetRule(QStringLiteral("1006"), true, QStringLiteral("转"), QStringLiteral("5401"), QString(),
                      QStringLiteral("1001"));

@@ -10,9 +10,9 @@ class TestVoucherLines : public QObject {
     Q_OBJECT
 
     // Records one document into the stock ledger and returns what is left of the item list.
-    static QString Record(const char* code, const char* word, const char* number, const char* doc,
-                          const QString& items, const QString& qtys, const QString& amounts, const QString& values,
-                          const QString& taxes = {}, const QString& rates = {}) {
+    static QString Record(const char* code, const char* word, const char* number, const char* doc, const QString& items,
+                          const QString& qtys, const QString& amounts, const QString& values, const QString& taxes = {},
+                          const QString& rates = {}) {
         QString i = items, q = qtys, a = amounts, v = values, t = taxes, r = rates;
         RecordStockActivity(QString::fromLatin1(code), QStringLiteral("C01"), QString::fromLatin1(doc),
                             QString::fromUtf8(word), QString::fromLatin1(number), QStringLiteral("2024年03月10日"), i,
@@ -34,16 +34,34 @@ private slots:
         QTest::addColumn<QString>("items");
         QTest::addColumn<QString>("amounts");
         QTest::addColumn<QString>("tax");
-        QTest::newRow("117 at 17 %") << "A001|" << "117|" << "217102|{&}17|{&}0.17|";
-        QTest::newRow("100 at 17 %") << "A001|" << "100|" << "217102|{&}14.53|{&}0.17|";
-        QTest::newRow("no trailing bar") << "A001" << "117" << "217102|{&}17|{&}0.17|";
+        QTest::newRow("117 at 17 %") << "A001|"
+                                     << "117|"
+                                     << "217102|{&}17|{&}0.17|";
+        QTest::newRow("100 at 17 %") << "A001|"
+                                     << "100|"
+                                     << "217102|{&}14.53|{&}0.17|";
+        QTest::newRow("no trailing bar") << "A001"
+                                         << "117"
+                                         << "217102|{&}17|{&}0.17|";
         QTest::newRow("unknown and untaxed items keep their place")
-            << "X001|A001|ZZZ| |B001|" << "10|117|5|7|113|" << "|217102|||217102|{&}0|17|0|0|13|{&}0|0.17|0|0|0.13|";
-        QTest::newRow("letter case of the code") << "a001|" << "117|" << "217102|{&}17|{&}0.17|";
-        QTest::newRow("money texts") << "C001|" << "￥1,030.00|" << "217103|{&}30|{&}0.03|";
-        QTest::newRow("not a number") << "A001|" << "abc|" << "217102|{&}0|{&}0.17|";
-        QTest::newRow("shorter amount list") << "A001|B001|" << "117|" << "217102|{&}17|{&}0.17|";
-        QTest::newRow("no lines") << "" << "" << "{&}{&}";
+            << "X001|A001|ZZZ| |B001|"
+            << "10|117|5|7|113|"
+            << "|217102|||217102|{&}0|17|0|0|13|{&}0|0.17|0|0|0.13|";
+        QTest::newRow("letter case of the code") << "a001|"
+                                                 << "117|"
+                                                 << "217102|{&}17|{&}0.17|";
+        QTest::newRow("money texts") << "C001|"
+                                     << "￥1,030.00|"
+                                     << "217103|{&}30|{&}0.03|";
+        QTest::newRow("not a number") << "A001|"
+                                      << "abc|"
+                                      << "217102|{&}0|{&}0.17|";
+        QTest::newRow("shorter amount list") << "A001|B001|"
+                                             << "117|"
+                                             << "217102|{&}17|{&}0.17|";
+        QTest::newRow("no lines") << ""
+                                  << ""
+                                  << "{&}{&}";
     }
     void outputTaxPerItem() {
         QFETCH(QString, items);
@@ -81,8 +99,8 @@ private slots:
         } cases[] = {
             {"A|A|B|", "1|2|3|", "A|B|{&}3|3|"},
             {"A|B|A|", "1|2|3|", "A|B|{&}4|2|"},
-            {"1001|21001|1001|", "1|2|3|", "1001|21001|{&}4|2|"},   // codes ending alike stay apart
-            {"|A||", "5|1|7|", "A|{&}1|"},                          // lines without tax drop out
+            {"1001|21001|1001|", "1|2|3|", "1001|21001|{&}4|2|"}, // codes ending alike stay apart
+            {"|A||", "5|1|7|", "A|{&}1|"},                        // lines without tax drop out
             {"A|A|", "1.5|2.25|", "A|{&}3.75|"},
             {"", "", "{&}"},
         };
@@ -95,7 +113,7 @@ private slots:
         QCOMPARE(SumLineAmounts(QString()), 0.0);
         QCOMPARE(SumLineAmounts(QStringLiteral("17|13|")), 30.0);
         QCOMPARE(SumLineAmounts(QStringLiteral("￥1,000.50|x|2")), 1002.5);
-        QCOMPARE(SumLineAmounts(QStringLiteral("0.004|0.004|")), 0.0);   // rounded at every step
+        QCOMPARE(SumLineAmounts(QStringLiteral("0.004|0.004|")), 0.0); // rounded at every step
     }
 
     void costAtTheLedgersAverage() {
@@ -122,9 +140,9 @@ private slots:
     void taxLinesWritten() {
         PostingBook book;
         gUserName = QStringLiteral("张会计");
-        QCOMPARE(InsertVoucherLines(false, true, QStringLiteral("217101|"), QStringLiteral("17|"),
-                                    QStringLiteral("记"), QStringLiteral("5"), QStringLiteral("2024年03月10日"),
-                                    QStringLiteral("采购订单"), 2024, 3, true, false, QStringLiteral("P1")),
+        QCOMPARE(InsertVoucherLines(false, true, QStringLiteral("217101|"), QStringLiteral("17|"), QStringLiteral("记"),
+                                    QStringLiteral("5"), QStringLiteral("2024年03月10日"), QStringLiteral("采购订单"),
+                                    2024, 3, true, false, QStringLiteral("P1")),
                  1);
         QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
         // A zero amount or a blank account uses up no line number.
@@ -164,7 +182,7 @@ private slots:
             const char* number;
         } cases[] = {{"1001", "记", "1"}, {"1002", "记", "1"}, {"1006", "记", "1"}, {"2001", "记", "1"},
                      {"2002", "记", "1"}, {"2006", "记", "1"}, {"4003", "记", "1"}, {"1004", "", "1"},
-                     {"1004", " ", "1"},   {"1004", "记", "0"}, {"1004", "记", ""},  {"1004", "记", "x"}};
+                     {"1004", " ", "1"},  {"1004", "记", "0"}, {"1004", "记", ""},  {"1004", "记", "x"}};
         for (const auto& c : cases)
             QCOMPARE(Record(c.code, c.word, c.number, "D1", QStringLiteral("A001|"), QStringLiteral("1|"),
                             QStringLiteral("117|"), QStringLiteral("25|")),
@@ -184,14 +202,15 @@ private slots:
             const char* code;
             const char* kind;
             bool isIn;
-        } kinds[] = {{"1004", "2|现款销售", false},  {"1005", "3|销售发货", false},  {"1003", "4|销售退货", true},
-                     {"2005", "6|验收登记", true},   {"2003", "7|采购退货", false},  {"3001", "8|盘赢入库", true},
-                     {"3002", "9|盘亏出库", false},  {"3003", "10|受赠入库", true},  {"3004", "11|受托入库", true},
-                     {"3005", "12|其他入库", true},  {"3006", "13|公司自用出库", false}, {"3007", "14|其他出库", false}};
+        } kinds[] = {{"1004", "2|现款销售", false}, {"1005", "3|销售发货", false},      {"1003", "4|销售退货", true},
+                     {"2005", "6|验收登记", true},  {"2003", "7|采购退货", false},      {"3001", "8|盘赢入库", true},
+                     {"3002", "9|盘亏出库", false}, {"3003", "10|受赠入库", true},      {"3004", "11|受托入库", true},
+                     {"3005", "12|其他入库", true}, {"3006", "13|公司自用出库", false}, {"3007", "14|其他出库", false}};
         for (const auto& k : kinds)
             QTest::newRow(k.code) << QString::fromLatin1(k.code)
                                   << QString::fromUtf8(k.kind) + QString::fromUtf8(k.isIn ? in : out)
-                                  << (k.isIn ? QStringLiteral("10|12|250|310|25.83") : QStringLiteral("10|8|250|190|23.75"));
+                                  << (k.isIn ? QStringLiteral("10|12|250|310|25.83")
+                                             : QStringLiteral("10|8|250|190|23.75"));
     }
     void ledgerMovementsByKind() {
         QFETCH(QString, code);
@@ -208,8 +227,7 @@ private slots:
         QCOMPARE(book.Balance(QStringLiteral("A001")), balance);
         QVERIFY(items.isEmpty());
         QVERIFY(qtys.isEmpty() && amounts.isEmpty() && values.isEmpty() && taxes.isEmpty() && rates.isEmpty());
-        Recordset rs = book.Conn().OpenRecordset(
-            QStringLiteral("select Corp,iDate,OrderID from aAccActivities"));
+        Recordset rs = book.Conn().OpenRecordset(QStringLiteral("select Corp,iDate,OrderID from aAccActivities"));
         QCOMPARE(rs.Value(0).toString(), QStringLiteral("C01"));
         QCOMPARE(rs.Value(1).toString(), QStringLiteral("2024年03月10日"));
     }
@@ -253,9 +271,10 @@ private slots:
 
     void ledgerLinesInOrder() {
         PostingBook book;
-        const QString left = Record("2005", "记", "8", "P1", QStringLiteral("A001|A002|B001|"), QStringLiteral("1|2|3|"),
-                                    QStringLiteral("117|234|339|"), QStringLiteral("100|200|"),
-                                    QStringLiteral("17|34|39|"), QStringLiteral("0.17|0.17|0.13|"));
+        const QString left =
+            Record("2005", "记", "8", "P1", QStringLiteral("A001|A002|B001|"), QStringLiteral("1|2|3|"),
+                   QStringLiteral("117|234|339|"), QStringLiteral("100|200|"), QStringLiteral("17|34|39|"),
+                   QStringLiteral("0.17|0.17|0.13|"));
         QVERIFY(left.isEmpty());
         QCOMPARE(book.Movements(QStringLiteral("P1")),
                  (QStringList{QStringLiteral("6|验收登记|A001|1|1|0|100|0|117|0|17|0|0.17|记|8"),

@@ -35,11 +35,16 @@ private slots:
     void settings_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("quantity decimals") << "QuantityPrecision" << "^[0-9]$";
-        QTest::newRow("price decimals") << "PricePrecison" << "^[0-9]$";
-        QTest::newRow("department rule") << "DeptEncodeRule" << "^[1-9]+$";
-        QTest::newRow("category rule") << "ItemCategoryRule" << "^[1-9]+$";
-        QTest::newRow("stock ledger opening") << "AccStockIsIni" << "^False$";
+        QTest::newRow("quantity decimals") << "QuantityPrecision"
+                                           << "^[0-9]$";
+        QTest::newRow("price decimals") << "PricePrecison"
+                                        << "^[0-9]$";
+        QTest::newRow("department rule") << "DeptEncodeRule"
+                                         << "^[1-9]+$";
+        QTest::newRow("category rule") << "ItemCategoryRule"
+                                       << "^[1-9]+$";
+        QTest::newRow("stock ledger opening") << "AccStockIsIni"
+                                              << "^False$";
     }
     // The wizard and the stock ledger only update these rows, so each must be
     // there exactly once, holding a value its readers can use.
@@ -64,9 +69,11 @@ private slots:
     // must work in the mode it is stored in and sit under a heading row.
     void numberingRules() {
         QFETCH(QString, key);
-        const Rows rows = db_->rows(QStringLiteral(
-            "SELECT SysName, SysPreNo, blnTime, TimeRule, SysValue, Increment, level FROM gAutoOddNumber "
-            "WHERE SysID='%1'").arg(key));
+        const Rows rows =
+            db_->rows(QStringLiteral(
+                          "SELECT SysName, SysPreNo, blnTime, TimeRule, SysValue, Increment, level FROM gAutoOddNumber "
+                          "WHERE SysID='%1'")
+                          .arg(key));
         QCOMPARE(rows.size(), 1);
         const QVariantList r = rows.first();
         QVERIFY(!r[0].toString().trimmed().isEmpty());
@@ -85,11 +92,14 @@ private slots:
             QVERIFY(r[5].toInt() >= 1 && r[5].toInt() <= 999);
         }
         // The window lists rules in SysID order; a heading must come first.
-        const Rows before = db_->rows(QStringLiteral(
-            "SELECT level FROM gAutoOddNumber WHERE SysID < '%1' ORDER BY SysID DESC").arg(key));
+        const Rows before = db_->rows(
+            QStringLiteral("SELECT level FROM gAutoOddNumber WHERE SysID < '%1' ORDER BY SysID DESC").arg(key));
         bool heading = false;
         for (const QVariantList& b : before) {
-            if (b.value(0).toInt() == 1) { heading = true; break; }
+            if (b.value(0).toInt() == 1) {
+                heading = true;
+                break;
+            }
         }
         QVERIFY2(heading, "no heading row sorts above this rule");
     }
@@ -111,19 +121,25 @@ private slots:
     void upgradeRows_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
-        QTest::newRow("3003") << "3003" << "受赠入库";
-        QTest::newRow("3004") << "3004" << "受托入库";
-        QTest::newRow("3005") << "3005" << "其他入库";
-        QTest::newRow("3006") << "3006" << "公司自用出库";
-        QTest::newRow("3007") << "3007" << "其他出库";
+        QTest::newRow("3003") << "3003"
+                              << "受赠入库";
+        QTest::newRow("3004") << "3004"
+                              << "受托入库";
+        QTest::newRow("3005") << "3005"
+                              << "其他入库";
+        QTest::newRow("3006") << "3006"
+                              << "公司自用出库";
+        QTest::newRow("3007") << "3007"
+                              << "其他出库";
     }
     // The same rows the login upgrade gives an older book: off, no words, no accounts.
     void upgradeRows() {
         QFETCH(QString, code);
         QFETCH(QString, name);
-        const Rows rows = db_->rows(QStringLiteral(
-            "SELECT PostName, IsAutoPost, SRVoucher, SRAccID, CPLVoucher, CPLAccID FROM aPostSet "
-            "WHERE PostID='%1'").arg(code));
+        const Rows rows = db_->rows(
+            QStringLiteral("SELECT PostName, IsAutoPost, SRVoucher, SRAccID, CPLVoucher, CPLAccID FROM aPostSet "
+                           "WHERE PostID='%1'")
+                .arg(code));
         QCOMPARE(rows.size(), 1);
         const QVariantList r = rows.first();
         QCOMPARE(r[0].toString(), name);
@@ -138,12 +154,11 @@ private slots:
     // kind with "凭证类型没有指定"; a word must be one some scheme has.
     void activeRulesHaveWords() {
         const QStringList words = {"记", "收", "付", "转", "现收", "现付", "银收", "银付", "转账"};
-        const Rows rows = db_->rows(
-            "SELECT PostID, COALESCE(SRVoucher,''), COALESCE(CPLVoucher,''), IsAutoPost FROM aPostSet");
+        const Rows rows =
+            db_->rows("SELECT PostID, COALESCE(SRVoucher,''), COALESCE(CPLVoucher,''), IsAutoPost FROM aPostSet");
         for (const QVariantList& r : rows) {
             const QString sr = r[1].toString(), cpl = r[2].toString();
-            if (r[3].toInt() != 0)
-                QVERIFY2(!sr.isEmpty() || !cpl.isEmpty(), qPrintable(r[0].toString()));
+            if (r[3].toInt() != 0) QVERIFY2(!sr.isEmpty() || !cpl.isEmpty(), qPrintable(r[0].toString()));
             QVERIFY2(sr.isEmpty() || words.contains(sr), qPrintable(r[0].toString()));
             QVERIFY2(cpl.isEmpty() || words.contains(cpl), qPrintable(r[0].toString()));
         }
@@ -153,9 +168,15 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("nameColumn");
         QTest::addColumn<QString>("flagColumn");
-        QTest::newRow("shipping methods") << "gShipVia" << "ShipWay" << "[default]";
-        QTest::newRow("invoice kinds") << "sInvoiceType" << "InvoiceType" << "[default]";
-        QTest::newRow("customer types") << "sCustType" << "CustType" << "[Default]";
+        QTest::newRow("shipping methods") << "gShipVia"
+                                          << "ShipWay"
+                                          << "[default]";
+        QTest::newRow("invoice kinds") << "sInvoiceType"
+                                       << "InvoiceType"
+                                       << "[default]";
+        QTest::newRow("customer types") << "sCustType"
+                                        << "CustType"
+                                        << "[Default]";
     }
     // Windows propose the first row flagged as default; exactly one is.
     void oneDefault() {
@@ -164,10 +185,13 @@ private slots:
         QFETCH(QString, flagColumn);
         QVERIFY(db_->value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt() > 1);
         QCOMPARE(db_->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=true").arg(table, flagColumn)).toInt(), 1);
-        QCOMPARE(db_->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COALESCE(TRIM(%2),'')=''")
-                                 .arg(table, nameColumn)).toInt(), 0);
-        QCOMPARE(db_->value(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %2) FROM %1").arg(table, nameColumn))
-                     .toInt(), 0);
+        QCOMPARE(
+            db_->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE COALESCE(TRIM(%2),'')=''").arg(table, nameColumn))
+                .toInt(),
+            0);
+        QCOMPARE(
+            db_->value(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %2) FROM %1").arg(table, nameColumn)).toInt(),
+            0);
     }
 
     // Purchase orders take the first invoice kind without looking at the flag,
@@ -183,16 +207,15 @@ private slots:
         QTest::addColumn<bool>("firstIsFirst");
         QTest::newRow("invoice kinds") << "SELECT InvoiceType FROM sInvoiceType"
                                        << QStringList{"增值税发票", "普通发票"} << false;
-        QTest::newRow("sales refund ways") << "SELECT SReturnMoneyName FROM sReturnmoney"
-                                           << QStringList{"冲减应收款", "退现金"} << true;
-        QTest::newRow("purchase return kinds") << "SELECT rname FROM preturntype"
-                                               << QStringList{"冲减应付款", "退现金"} << true;
-        QTest::newRow("receive types") << "SELECT ReceiveType FROM sReceiveType"
-                                       << QStringList{"销售收款"} << true;
-        QTest::newRow("user groups") << "SELECT GroupName FROM GUserGroup"
-                                     << QStringList{"管理员组", "自定义组"} << false;
-        QTest::newRow("salary item properties") << "SELECT [ID] FROM HSalaryItemProperty ORDER BY [ID]"
-                                                << QStringList{"A", "B", "C", "D"} << true;
+        QTest::newRow("sales refund ways")
+            << "SELECT SReturnMoneyName FROM sReturnmoney" << QStringList{"冲减应收款", "退现金"} << true;
+        QTest::newRow("purchase return kinds")
+            << "SELECT rname FROM preturntype" << QStringList{"冲减应付款", "退现金"} << true;
+        QTest::newRow("receive types") << "SELECT ReceiveType FROM sReceiveType" << QStringList{"销售收款"} << true;
+        QTest::newRow("user groups") << "SELECT GroupName FROM GUserGroup" << QStringList{"管理员组", "自定义组"}
+                                     << false;
+        QTest::newRow("salary item properties")
+            << "SELECT [ID] FROM HSalaryItemProperty ORDER BY [ID]" << QStringList{"A", "B", "C", "D"} << true;
         QTest::newRow("tax offices") << "SELECT RatePayingBureau FROM GRatePayingBureau"
                                      << QStringList{"国家税务局", "地方税务局"} << false;
     }
@@ -218,8 +241,12 @@ private slots:
         QTest::addColumn<QString>("codeColumn");
         QTest::addColumn<QString>("nameColumn");
         QTest::addColumn<QList<int>>("fixedCodes");
-        QTest::newRow("in") << "iReasonIn" << "InTypeID" << "InReason" << QList<int>{1, 2, 3, 4, 6, 8};
-        QTest::newRow("out") << "iReasonOut" << "OutTypeID" << "OutReason" << QList<int>{1, 2, 3, 5, 6};
+        QTest::newRow("in") << "iReasonIn"
+                            << "InTypeID"
+                            << "InReason" << QList<int>{1, 2, 3, 4, 6, 8};
+        QTest::newRow("out") << "iReasonOut"
+                             << "OutTypeID"
+                             << "OutReason" << QList<int>{1, 2, 3, 5, 6};
     }
     // The slips, lists and automatic vouchers join these codes to the movements.
     void stockTypes() {
@@ -229,17 +256,26 @@ private slots:
         QFETCH(QList<int>, fixedCodes);
         for (int code : fixedCodes)
             QCOMPARE(db_->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=%3 AND TRIM(%4)<>''")
-                                     .arg(table, codeColumn).arg(code).arg(nameColumn)).toInt(), 1);
-        QCOMPARE(db_->value(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %2) FROM %1").arg(table, codeColumn))
-                     .toInt(), 0);
-        QCOMPARE(db_->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE typeof(%2)<>'integer'")
-                                 .arg(table, codeColumn)).toInt(), 0);
+                                    .arg(table, codeColumn)
+                                    .arg(code)
+                                    .arg(nameColumn))
+                         .toInt(),
+                     1);
+        QCOMPARE(
+            db_->value(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %2) FROM %1").arg(table, codeColumn)).toInt(),
+            0);
+        QCOMPARE(
+            db_->value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE typeof(%2)<>'integer'").arg(table, codeColumn))
+                .toInt(),
+            0);
     }
 
     void employeeTypes() {
         QVERIFY(db_->value("SELECT COUNT(*) FROM hEmployeeType").toInt() > 0);
         QCOMPARE(db_->value("SELECT COUNT(*) FROM hEmployeeType WHERE typeof(EmpTypeID)<>'integer' "
-                             "OR TRIM(COALESCE(EmpTypeName,''))=''").toInt(), 0);
+                            "OR TRIM(COALESCE(EmpTypeName,''))=''")
+                     .toInt(),
+                 0);
         QCOMPARE(db_->value("SELECT COUNT(*) - COUNT(DISTINCT EmpTypeID) FROM hEmployeeType").toInt(), 0);
     }
 
@@ -253,17 +289,17 @@ private slots:
     // as a fraction and the payable account of the item.
     void valueAddedTaxRates() {
         QFETCH(double, rate);
-        const Rows rows = db_->rows(QStringLiteral(
-            "SELECT TaxCode, AccID FROM gCorporationIncomeTax WHERE TaxType='1' AND ABS(TaxRate-%1)<1e-9")
-            .arg(rate));
+        const Rows rows =
+            db_->rows(QStringLiteral(
+                          "SELECT TaxCode, AccID FROM gCorporationIncomeTax WHERE TaxType='1' AND ABS(TaxRate-%1)<1e-9")
+                          .arg(rate));
         QCOMPARE(rows.size(), 1);
         QVERIFY(!rows.first().value(0).toString().trimmed().isEmpty());
         QVERIFY(!rows.first().value(1).toString().trimmed().isEmpty());
     }
 
     void taxItemsAreWellFormed() {
-        const Rows rows = db_->rows(
-            "SELECT TaxCode, TaxType, TaxRate, AccID, TaxBureau FROM gCorporationIncomeTax");
+        const Rows rows = db_->rows("SELECT TaxCode, TaxType, TaxRate, AccID, TaxBureau FROM gCorporationIncomeTax");
         QVERIFY(rows.size() >= 4);
         QStringList codes;
         for (const QVariantList& r : rows) {
@@ -274,8 +310,10 @@ private slots:
             QVERIFY2(r[2].toDouble() > 0 && r[2].toDouble() < 1, qPrintable(code));
             QVERIFY2(!r[3].toString().trimmed().isEmpty(), qPrintable(code));
             const QString bureau = r[4].toString();
-            QVERIFY2(bureau.isEmpty() || db_->value(QStringLiteral(
-                         "SELECT COUNT(*) FROM GRatePayingBureau WHERE RatePayingBureau='%1'").arg(bureau)).toInt() == 1,
+            QVERIFY2(bureau.isEmpty() ||
+                         db_->value(QStringLiteral("SELECT COUNT(*) FROM GRatePayingBureau WHERE RatePayingBureau='%1'")
+                                        .arg(bureau))
+                                 .toInt() == 1,
                      qPrintable(code));
         }
         QVERIFY(db_->value("SELECT COUNT(*) FROM gCorporationIncomeTax WHERE TaxType='2'").toInt() > 0);
@@ -302,15 +340,16 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(double, income);
         QFETCH(double, tax);
-        const Rows rows = db_->rows(QStringLiteral(
-            "SELECT LowPoint, HighPoint, TaxRate, DeductNumber, IncomeNumber FROM hSalaryTaxConfine "
-            "WHERE TaxTypeID='%1'").arg(kind));
+        const Rows rows = db_->rows(
+            QStringLiteral("SELECT LowPoint, HighPoint, TaxRate, DeductNumber, IncomeNumber FROM hSalaryTaxConfine "
+                           "WHERE TaxTypeID='%1'")
+                .arg(kind));
         QVERIFY(!rows.isEmpty());
         double result = 0;
         for (const QVariantList& r : rows) {
             const double taxable = income - r[4].toDouble();
-            const bool fits = r[1].toDouble() != 0 ? (r[0].toDouble() < taxable && taxable <= r[1].toDouble())
-                                                   : taxable > 0;
+            const bool fits =
+                r[1].toDouble() != 0 ? (r[0].toDouble() < taxable && taxable <= r[1].toDouble()) : taxable > 0;
             if (fits) {
                 result = std::round((taxable * r[2].toDouble() / 100 - r[3].toDouble()) * 100) / 100;
                 break;
@@ -322,13 +361,15 @@ private slots:
     // Brackets follow each other without gaps, only the last is open, and each
     // quick deduction keeps the tax continuous at the bracket's lower bound.
     void bracketsAreContinuous() {
-        const QStringList kinds = column(db_->rows(
-            "SELECT DISTINCT TaxTypeID FROM hSalaryTaxConfine WHERE TaxTypeID<>''"));
+        const QStringList kinds =
+            column(db_->rows("SELECT DISTINCT TaxTypeID FROM hSalaryTaxConfine WHERE TaxTypeID<>''"));
         QVERIFY(kinds.contains("01"));
         for (const QString& kind : kinds) {
-            const Rows rows = db_->rows(QStringLiteral(
-                "SELECT LowPoint, HighPoint, TaxRate, DeductNumber, IsIncomeRate, IncomeNumber, TaxType, "
-                "RatePayingBureau FROM hSalaryTaxConfine WHERE TaxTypeID='%1'").arg(kind));
+            const Rows rows =
+                db_->rows(QStringLiteral(
+                              "SELECT LowPoint, HighPoint, TaxRate, DeductNumber, IsIncomeRate, IncomeNumber, TaxType, "
+                              "RatePayingBureau FROM hSalaryTaxConfine WHERE TaxTypeID='%1'")
+                              .arg(kind));
             double prevHigh = 0, prevRate = 0, prevDeduct = 0;
             for (int i = 0; i < rows.size(); ++i) {
                 const QVariantList& r = rows[i];
@@ -336,9 +377,10 @@ private slots:
                 QCOMPARE(r[4].toInt(), 0);
                 QCOMPARE(r[5].toDouble(), rows.first().value(5).toDouble());
                 QCOMPARE(r[6].toString(), rows.first().value(6).toString());
-                QVERIFY2(db_->value(QStringLiteral(
-                             "SELECT COUNT(*) FROM GRatePayingBureau WHERE RatePayingBureau='%1'")
-                             .arg(r[7].toString())).toInt() == 1, qPrintable(where));
+                QVERIFY2(db_->value(QStringLiteral("SELECT COUNT(*) FROM GRatePayingBureau WHERE RatePayingBureau='%1'")
+                                        .arg(r[7].toString()))
+                                 .toInt() == 1,
+                         qPrintable(where));
                 QVERIFY2(r[0].toDouble() == prevHigh, qPrintable(where));
                 const bool last = i == rows.size() - 1;
                 QVERIFY2(last ? r[1].toDouble() == 0 : r[1].toDouble() > r[0].toDouble(), qPrintable(where));
@@ -356,38 +398,47 @@ private slots:
     void areaTree() {
         QVERIFY(db_->value("SELECT COUNT(*) FROM cProvince WHERE ProvincLevel=1").toInt() >= 34);
         QCOMPARE(db_->value("SELECT COUNT(*) FROM cProvince WHERE ProvincLevel NOT IN (1,2) "
-                             "OR ProvinceID IS NULL OR Province IS NULL OR SuperProvinceID IS NULL "
-                             "OR SuperProvinceName IS NULL OR Description IS NULL").toInt(), 0);
+                            "OR ProvinceID IS NULL OR Province IS NULL OR SuperProvinceID IS NULL "
+                            "OR SuperProvinceName IS NULL OR Description IS NULL")
+                     .toInt(),
+                 0);
         QCOMPARE(db_->value("SELECT COUNT(*) - COUNT(DISTINCT ProvinceID) FROM cProvince").toInt(), 0);
         QCOMPARE(db_->value("SELECT COUNT(*) FROM cProvince WHERE LENGTH(Province)>10").toInt(), 0);
         QCOMPARE(db_->value("SELECT COUNT(*) FROM cProvince WHERE ProvincLevel=1 "
-                             "AND (SuperProvinceID<>'' OR SuperProvinceName<>'')").toInt(), 0);
+                            "AND (SuperProvinceID<>'' OR SuperProvinceName<>'')")
+                     .toInt(),
+                 0);
         // Every city hangs under a province whose code starts its own and whose name it carries.
         QCOMPARE(db_->value("SELECT COUNT(*) FROM cProvince c WHERE c.ProvincLevel=2 AND NOT EXISTS ("
-                             "SELECT 1 FROM cProvince p WHERE p.ProvincLevel=1 AND p.ProvinceID=c.SuperProvinceID "
-                             "AND p.Province=c.SuperProvinceName "
-                             "AND SUBSTR(c.ProvinceID,1,LENGTH(p.ProvinceID))=p.ProvinceID "
-                             "AND LENGTH(c.ProvinceID)>LENGTH(p.ProvinceID))").toInt(), 0);
+                            "SELECT 1 FROM cProvince p WHERE p.ProvincLevel=1 AND p.ProvinceID=c.SuperProvinceID "
+                            "AND p.Province=c.SuperProvinceName "
+                            "AND SUBSTR(c.ProvinceID,1,LENGTH(p.ProvinceID))=p.ProvinceID "
+                            "AND LENGTH(c.ProvinceID)>LENGTH(p.ProvinceID))")
+                     .toInt(),
+                 0);
         // Every province offers at least one city.
         QCOMPARE(db_->value("SELECT COUNT(*) FROM cProvince p WHERE p.ProvincLevel=1 AND NOT EXISTS ("
-                             "SELECT 1 FROM cProvince c WHERE c.ProvincLevel=2 AND c.SuperProvinceID=p.ProvinceID)")
-                     .toInt(), 0);
-        const QStringList guangdong = column(db_->rows(
-            "SELECT Province FROM cProvince WHERE ProvincLevel=2 AND SuperProvinceName='广东省'"));
+                            "SELECT 1 FROM cProvince c WHERE c.ProvincLevel=2 AND c.SuperProvinceID=p.ProvinceID)")
+                     .toInt(),
+                 0);
+        const QStringList guangdong =
+            column(db_->rows("SELECT Province FROM cProvince WHERE ProvincLevel=2 AND SuperProvinceName='广东省'"));
         QVERIFY(guangdong.contains("广州市") && guangdong.contains("深圳市"));
     }
 
     void voucherSummaries() {
         QVERIFY(db_->value("SELECT COUNT(*) FROM aVoucherDigest").toInt() > 0);
         QCOMPARE(db_->value("SELECT COUNT(*) FROM aVoucherDigest WHERE TRIM(COALESCE(glId,''))='' "
-                             "OR TRIM(COALESCE(glNote,''))='' OR LENGTH(glNote)>50").toInt(), 0);
+                            "OR TRIM(COALESCE(glNote,''))='' OR LENGTH(glNote)>50")
+                     .toInt(),
+                 0);
         QCOMPARE(db_->value("SELECT COUNT(*) - COUNT(DISTINCT glId) FROM aVoucherDigest").toInt(), 0);
     }
 
     // Yes/no is stored 1 and 0 in every table of the template, never -1.
     void bitColumnsHoldZeroOrOne() {
-        const QStringList tables = column(db_->rows(
-            "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"));
+        const QStringList tables =
+            column(db_->rows("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'"));
         QVERIFY(tables.size() > 20);
         int bitColumns = 0;
         for (const QString& t : tables) {
@@ -396,10 +447,11 @@ private slots:
                 if (c.value(2).toString().compare("BIT", Qt::CaseInsensitive) != 0) continue;
                 ++bitColumns;
                 const QString name = c.value(1).toString();
-                const Rows bad = db_->rows(QStringLiteral(
-                    "SELECT [%2] FROM [%1] WHERE [%2] IS NOT NULL AND [%2] NOT IN (0, 1) LIMIT 1").arg(t, name));
-                QVERIFY2(bad.isEmpty(), qPrintable(QStringLiteral("%1.%2 holds %3")
-                                                       .arg(t, name, bad.value(0).value(0).toString())));
+                const Rows bad = db_->rows(
+                    QStringLiteral("SELECT [%2] FROM [%1] WHERE [%2] IS NOT NULL AND [%2] NOT IN (0, 1) LIMIT 1")
+                        .arg(t, name));
+                QVERIFY2(bad.isEmpty(),
+                         qPrintable(QStringLiteral("%1.%2 holds %3").arg(t, name, bad.value(0).value(0).toString())));
             }
         }
         QVERIFY(bitColumns > 0);

@@ -34,7 +34,7 @@ private slots:
                                  "values('   ',1,0,0,1,3)"));
         book.Exec(QStringLiteral("insert into aVoucherType(sysWord) values('银付'),('银收')"));
         LoadBookSettings();
-        QCOMPARE(gAccStruct, QStringLiteral("43222"));  // blank structure
+        QCOMPARE(gAccStruct, QStringLiteral("43222")); // blank structure
         QCOMPARE(gMustCheck, true);
         QCOMPARE(gIsCombine, false);
         QCOMPARE(gVoucherWordScheme, 3);
@@ -88,7 +88,7 @@ private slots:
         gCurYear = 7;
         gCurPeriod = 7;
         QCOMPARE(LoadCurrentPeriod(), short(0));
-        QCOMPARE(gCurYear, short(7));  // unchanged without a current row
+        QCOMPARE(gCurYear, short(7)); // unchanged without a current row
         QVERIFY(!IsInCurrentPeriod(QStringLiteral("2024年03月15日")));
         book.Exec(QStringLiteral("insert into aPeriod(\"Year\",Period,\"Begin\",\"End\",Flag,isCurrentPeriod) values "
                                  "(2024,2,'2024-02-01','2024-02-29',1,0),(2024,3,'2024-03-01','2024-03-31',0,1)"));
@@ -107,7 +107,7 @@ private slots:
         book.Exec(QStringLiteral("insert into gSystem(SysID,SysValue) values('QuantityPrecision','3')"));
         QCOMPARE(GetSysValue(QStringLiteral("QuantityPrecision")), QStringLiteral("3"));
         QCOMPARE(GetSysValue(QStringLiteral("NoSuchKey")), QString());
-        QCOMPARE(GetSysValue(QStringLiteral("it's")), QString());  // an apostrophe cannot break the query
+        QCOMPARE(GetSysValue(QStringLiteral("it's")), QString()); // an apostrophe cannot break the query
         const int help = GetHelpContextID(QStringLiteral("sOrder"));
         QVERIFY(help > 0);
         QCOMPARE(GetHelpContextID(QStringLiteral("x'y")), 0);
@@ -142,8 +142,8 @@ private slots:
                              << QStringLiteral("XS") << QStringLiteral("XS20240315010");
         QTest::newRow("998") << QStringList{QStringLiteral("XS20240315998")} << QStringLiteral("XS")
                              << QStringLiteral("XS20240315999");
-        QTest::newRow("longer prefix not counted") << QStringList{QStringLiteral("XSA20240315007")}
-                                                   << QStringLiteral("XS") << QStringLiteral("XS20240315001");
+        QTest::newRow("longer prefix not counted")
+            << QStringList{QStringLiteral("XSA20240315007")} << QStringLiteral("XS") << QStringLiteral("XS20240315001");
         QTest::newRow("apostrophe") << QStringList{QStringLiteral("X'20240315004")} << QStringLiteral("X'")
                                     << QStringLiteral("X'20240315005");
         // Numbers compare without regard to case, as the book's keys do.
@@ -156,8 +156,7 @@ private slots:
         QFETCH(QString, prefix);
         QFETCH(QString, expected);
         TestBook book;
-        for (const QString& no : stored)
-            book.Exec(QStringLiteral("insert into sOrder(SaleOrderID) values(?)"), {no});
+        for (const QString& no : stored) book.Exec(QStringLiteral("insert into sOrder(SaleOrderID) values(?)"), {no});
         QCOMPARE(NextDateNumber(QStringLiteral("sOrder"), QStringLiteral("saleorderid"), prefix), expected);
     }
 
@@ -166,7 +165,8 @@ private slots:
         book.Exec(QStringLiteral("insert into sOrder(SaleOrderID) values('XS20240315999')"));
         UiScript script;
         script.ExpectMessage(QStringLiteral("已用完"));
-        QCOMPARE(NextDateNumber(QStringLiteral("sOrder"), QStringLiteral("saleorderid"), QStringLiteral("XS")), QString());
+        QCOMPARE(NextDateNumber(QStringLiteral("sOrder"), QStringLiteral("saleorderid"), QStringLiteral("XS")),
+                 QString());
         QVERIFY(script.Verify());
     }
 
@@ -176,12 +176,15 @@ private slots:
         QTest::addColumn<QStringList>("used");
         QTest::addColumn<QString>("expected");
         QTest::newRow("width kept") << QStringLiteral("0099") << 1
-                                    << QStringList{QStringLiteral("CG0099"), QStringLiteral("CG0100"), QStringLiteral("CG0101")}
+                                    << QStringList{QStringLiteral("CG0099"), QStringLiteral("CG0100"),
+                                                   QStringLiteral("CG0101")}
                                     << QStringLiteral("0102");
-        QTest::newRow("grows") << QStringLiteral("9") << 1 << QStringList{QStringLiteral("CG9")} << QStringLiteral("10");
+        QTest::newRow("grows") << QStringLiteral("9") << 1 << QStringList{QStringLiteral("CG9")}
+                               << QStringLiteral("10");
         QTest::newRow("free stays") << QStringLiteral("0005") << 1 << QStringList{QStringLiteral("CG0001")}
                                     << QStringLiteral("0005");
-        QTest::newRow("step 5") << QStringLiteral("010") << 5 << QStringList{QStringLiteral("CG010"), QStringLiteral("CG015")}
+        QTest::newRow("step 5") << QStringLiteral("010") << 5
+                                << QStringList{QStringLiteral("CG010"), QStringLiteral("CG015")}
                                 << QStringLiteral("020");
     }
     void counterNumbers() {
@@ -201,8 +204,9 @@ private slots:
 
     void counterPastNineCharactersIsRefused() {
         TestBook book;
-        book.Exec(QStringLiteral("update gAutoOddNumber set blnTime=0, sysPreNo='CG', sysValue='999999999', Increment=1 "
-                                 "where SysID='CBPorder'"));
+        book.Exec(
+            QStringLiteral("update gAutoOddNumber set blnTime=0, sysPreNo='CG', sysValue='999999999', Increment=1 "
+                           "where SysID='CBPorder'"));
         book.Exec(QStringLiteral("insert into pOrder(POrderID) values('CG999999999')"));
         UiScript script;
         script.ExpectMessage(QStringLiteral("超过9位"));
@@ -225,20 +229,23 @@ private slots:
         AddReport(QStringLiteral(" ZZ1 "), QStringLiteral("固定报表 "), QStringLiteral("说明"));
         AddReport(QStringLiteral("ZZ1"), QStringLiteral("另一个名字"), QStringLiteral("x"));
         QCOMPARE(book.Count(QStringLiteral("gReport"), QStringLiteral("ReportID='ZZ1'")), 2);
-        QCOMPARE(book.Scalar(QStringLiteral("select ReportName from gReport where ReportID='ZZ1' and Type=0")).toString(),
-                 QStringLiteral("固定报表"));
+        QCOMPARE(
+            book.Scalar(QStringLiteral("select ReportName from gReport where ReportID='ZZ1' and Type=0")).toString(),
+            QStringLiteral("固定报表"));
         UpdateReport(QStringLiteral("ZZ1"), QStringLiteral("新名"), QStringLiteral("新说明"));
-        QCOMPARE(book.Scalar(QStringLiteral("select ReportName from gReport where ReportID='ZZ1' and Type=1")).toString(),
-                 QStringLiteral("自定义"));
-        QCOMPARE(book.Scalar(QStringLiteral("select Description from gReport where ReportID='ZZ1' and Type=0")).toString(),
-                 QStringLiteral("新说明"));
+        QCOMPARE(
+            book.Scalar(QStringLiteral("select ReportName from gReport where ReportID='ZZ1' and Type=1")).toString(),
+            QStringLiteral("自定义"));
+        QCOMPARE(
+            book.Scalar(QStringLiteral("select Description from gReport where ReportID='ZZ1' and Type=0")).toString(),
+            QStringLiteral("新说明"));
         // Only spaces are trimmed, as the quoting of a literal trims them.
         AddReport(QStringLiteral("ZZ2"), QStringLiteral("\t名称 "), QString());
         QCOMPARE(book.Scalar(QStringLiteral("select ReportName from gReport where ReportID='ZZ2'")).toString(),
                  QStringLiteral("\t名称"));
         DeleteReport(QStringLiteral("ZZ1"));
         QCOMPARE(book.Count(QStringLiteral("gReport"), QStringLiteral("ReportID='ZZ1'")), 1);
-        UpdateReport(QStringLiteral("ZZ1"), QStringLiteral("不存在"), QString());  // no fixed entry: no change
+        UpdateReport(QStringLiteral("ZZ1"), QStringLiteral("不存在"), QString()); // no fixed entry: no change
         QCOMPARE(book.Count(QStringLiteral("gReport"), QStringLiteral("ReportID='ZZ1' and Type=0")), 0);
     }
 
@@ -290,12 +297,13 @@ private slots:
         TestBook book;
         book.LoginAs();
         book.Exec(QStringLiteral("delete from cWorkingLog"));
-        book.Exec(QStringLiteral("insert into cWorkingLog(workdate,worksort) values('2024年01月01日','a'),('2024年01月01日','b')"));
+        book.Exec(QStringLiteral(
+            "insert into cWorkingLog(workdate,worksort) values('2024年01月01日','a'),('2024年01月01日','b')"));
         book.Exec(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<997) "
                                  "insert into cWorkingLog(workdate,worksort) select '2024年02月01日','x' from n"));
-        WriteWorkLog(QStringLiteral("w"), opOther);  // 1000 rows: nothing is trimmed
+        WriteWorkLog(QStringLiteral("w"), opOther); // 1000 rows: nothing is trimmed
         QCOMPARE(book.Count(QStringLiteral("cWorkingLog")), 1000);
-        WriteWorkLog(QStringLiteral("w"), opOther);  // 1001: the oldest day goes
+        WriteWorkLog(QStringLiteral("w"), opOther); // 1001: the oldest day goes
         QCOMPARE(book.Count(QStringLiteral("cWorkingLog")), 999);
         QCOMPARE(book.Count(QStringLiteral("cWorkingLog"), QStringLiteral("workdate='2024年01月01日'")), 0);
     }
@@ -306,15 +314,17 @@ private slots:
         book.Conn().BeginTrans();
         book.Exec(QStringLiteral("insert into gReport(ReportID,Type) values('KEEP',0)"));
         book.Exec(QStringLiteral("alter table cWorkingLog rename to cWorkingLogGone"));
-        WriteWorkLog(QStringLiteral("x"), opOther);  // fails quietly
+        WriteWorkLog(QStringLiteral("x"), opOther); // fails quietly
         book.Conn().CommitTrans();
         QCOMPARE(book.Count(QStringLiteral("gReport"), QStringLiteral("ReportID='KEEP'")), 1);
     }
 
     void upgradeOfAnUpToDateBookFillsOnlyItemValues() {
         TestBook book;
-        book.Exec(QStringLiteral("insert into iItem(ItemID,Cost,CurrentQty,costAmount) values('A',2.5,3,null),('B',1,1,7)"));
-        const QString schemaBefore = book.Scalar(QStringLiteral("select group_concat(sql) from sqlite_master")).toString();
+        book.Exec(
+            QStringLiteral("insert into iItem(ItemID,Cost,CurrentQty,costAmount) values('A',2.5,3,null),('B',1,1,7)"));
+        const QString schemaBefore =
+            book.Scalar(QStringLiteral("select group_concat(sql) from sqlite_master")).toString();
         UpgradeBook();
         QCOMPARE(book.Scalar(QStringLiteral("select group_concat(sql) from sqlite_master")).toString(), schemaBefore);
         QCOMPARE(book.Scalar(QStringLiteral("select costAmount from iItem where ItemID='A'")).toDouble(), 7.5);
@@ -326,8 +336,10 @@ private slots:
         TestBook book;
         book.Exec(QStringLiteral("alter table iInv drop column ISumMoney"));
         book.Exec(QStringLiteral("delete from aPostSet where PostID between '3003' and '3007'"));
-        book.Exec(QStringLiteral("insert into iItem(ItemID,Cost,CurrentQty,costAmount) values('A',0,4,10),('Z',0,0,5)"));
-        book.Exec(QStringLiteral("insert into iInv(WareHouseID,ItemID,QuantityInStock) values('01','A',2),('02','Z',3)"));
+        book.Exec(
+            QStringLiteral("insert into iItem(ItemID,Cost,CurrentQty,costAmount) values('A',0,4,10),('Z',0,0,5)"));
+        book.Exec(
+            QStringLiteral("insert into iInv(WareHouseID,ItemID,QuantityInStock) values('01','A',2),('02','Z',3)"));
         UpgradeBook();
         QCOMPARE(book.Scalar(QStringLiteral("select ISumMoney from iInv where ItemID='A'")).toDouble(), 5.0);
         QCOMPARE(book.Scalar(QStringLiteral("select ItemPrice from iInv where ItemID='A'")).toDouble(), 2.5);

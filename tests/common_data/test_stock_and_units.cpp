@@ -10,12 +10,14 @@ class TestStockAndUnits : public QObject {
 
     static void setPrecisions(TestBook& book, int qty, int price) {
         book.Exec(QStringLiteral("delete from gSystem where SysID in ('QuantityPrecision','PricePrecison')"));
-        book.Exec(QStringLiteral("insert into gSystem(SysID,SysValue) values('QuantityPrecision',?),('PricePrecison',?)"),
-                  {QString::number(qty), QString::number(price)});
+        book.Exec(
+            QStringLiteral("insert into gSystem(SysID,SysValue) values('QuantityPrecision',?),('PricePrecison',?)"),
+            {QString::number(qty), QString::number(price)});
     }
     static QVariantList row(TestBook& book, const QString& item) {
         Recordset rs = book.Conn().OpenRecordset(
-            QStringLiteral("select QuantityInStock,ISumMoney,ItemPrice,LastInDate from iInv where WareHouseID='01' and ItemID=?"),
+            QStringLiteral(
+                "select QuantityInStock,ISumMoney,ItemPrice,LastInDate from iInv where WareHouseID='01' and ItemID=?"),
             {item});
         if (rs.IsEOF()) return {};
         return {rs.Value(0).toDouble(), rs.Value(1).toDouble(), rs.Value(2).toDouble(), rs.Value(3).toString()};
@@ -26,11 +28,9 @@ private slots:
         TestBook book;
         setPrecisions(book, 2, 2);
         StockInWarehouse(QStringLiteral("01"), QStringLiteral("A"), 10, 25.00, QStringLiteral("2024年03月01日"));
-        QCOMPARE(row(book, QStringLiteral("A")),
-                 (QVariantList{10.0, 25.0, 2.5, QStringLiteral("2024年03月01日")}));
+        QCOMPARE(row(book, QStringLiteral("A")), (QVariantList{10.0, 25.0, 2.5, QStringLiteral("2024年03月01日")}));
         StockInWarehouse(QStringLiteral("01"), QStringLiteral("A"), 5, 15.00, QStringLiteral("2024年03月02日"));
-        QCOMPARE(row(book, QStringLiteral("A")),
-                 (QVariantList{15.0, 40.0, 2.67, QStringLiteral("2024年03月02日")}));
+        QCOMPARE(row(book, QStringLiteral("A")), (QVariantList{15.0, 40.0, 2.67, QStringLiteral("2024年03月02日")}));
         double cost = -1, price = -1;
         StockOutWarehouse(QStringLiteral("01"), QStringLiteral("A"), 3, cost, price);
         QCOMPARE(cost, 8.0);
@@ -64,7 +64,8 @@ private slots:
     void issueFromAnEmptyRowRaises() {
         TestBook book;
         setPrecisions(book, 2, 2);
-        book.Exec(QStringLiteral("insert into iInv(WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice) values('01','C',0,0,1)"));
+        book.Exec(QStringLiteral(
+            "insert into iInv(WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice) values('01','C',0,0,1)"));
         double cost = 0, price = 0;
         bool raised = false;
         try {
@@ -80,10 +81,13 @@ private slots:
     // its stock: both procedures fail before they write anything.
     void missingPrecisionRefuses_data() {
         QTest::addColumn<QString>("setting");
-        QTest::addColumn<QString>("value");   // empty: no row
-        QTest::newRow("no quantity precision") << "QuantityPrecision" << "";
-        QTest::newRow("no price precision") << "PricePrecison" << "";
-        QTest::newRow("price precision no number") << "PricePrecison" << "两位";
+        QTest::addColumn<QString>("value"); // empty: no row
+        QTest::newRow("no quantity precision") << "QuantityPrecision"
+                                               << "";
+        QTest::newRow("no price precision") << "PricePrecison"
+                                            << "";
+        QTest::newRow("price precision no number") << "PricePrecison"
+                                                   << "两位";
     }
     void missingPrecisionRefuses() {
         QFETCH(QString, setting);
@@ -104,8 +108,12 @@ private slots:
             return false;
         };
         double cost = 7, price = 9;
-        QVERIFY(raises([] { StockInWarehouse(QStringLiteral("01"), QStringLiteral("D"), 1.5, 3, QStringLiteral("2024年03月01日")); }));
-        QVERIFY(raises([] { StockInWarehouse(QStringLiteral("01"), QStringLiteral("E"), 1.5, 3, QStringLiteral("2024年03月01日")); }));
+        QVERIFY(raises([] {
+            StockInWarehouse(QStringLiteral("01"), QStringLiteral("D"), 1.5, 3, QStringLiteral("2024年03月01日"));
+        }));
+        QVERIFY(raises([] {
+            StockInWarehouse(QStringLiteral("01"), QStringLiteral("E"), 1.5, 3, QStringLiteral("2024年03月01日"));
+        }));
         QVERIFY(raises([&] { StockOutWarehouse(QStringLiteral("01"), QStringLiteral("D"), 1.5, cost, price); }));
         QCOMPARE(cost, 7.0);
         QCOMPARE(price, 9.0);

@@ -106,8 +106,7 @@ void TestFieldValue::toSqlValue_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("limit");
     QTest::addColumn<QString>("literal");
-    for (int kind : {0, 1, 2, 3, 7})
-        QTest::addRow("empty, kind %d", kind) << "" << kind << 0 << "Null";
+    for (int kind : {0, 1, 2, 3, 7}) QTest::addRow("empty, kind %d", kind) << "" << kind << 0 << "Null";
     QTest::newRow("apostrophe") << "it's" << 0 << 0 << "'it''s'";
     QTest::newRow("not trimmed") << "  a " << 0 << 0 << "'  a '";
     QTest::newRow("blank is a value") << " " << 0 << 0 << "' '";
@@ -219,12 +218,12 @@ void TestFieldValue::literalsRoundTripThroughTheDatabase() {
     conn.Open(path);
     auto insert = [&conn](const QString& name, const QString& amount, const QString& day, const QString& done) {
         conn.Execute(QStringLiteral("INSERT INTO t (Name, Amount, Day, Done) VALUES (%1, %2, %3, %4)")
-                         .arg(ToSqlValue(name, kSqlText, 6), ToSqlValue(amount, kSqlNumber),
-                              ToSqlValue(day, kSqlDate), ToSqlValue(done, kSqlYesNo)));
+                         .arg(ToSqlValue(name, kSqlText, 6), ToSqlValue(amount, kSqlNumber), ToSqlValue(day, kSqlDate),
+                              ToSqlValue(done, kSqlYesNo)));
     };
     // A name that tries to end the literal stays one value, cut to 6 bytes.
-    insert(QStringLiteral("O'Neil'); DELETE FROM t; --"), QStringLiteral("￥1,234.50"),
-           QStringLiteral("2024.3.5"), QStringLiteral("True"));
+    insert(QStringLiteral("O'Neil'); DELETE FROM t; --"), QStringLiteral("￥1,234.50"), QStringLiteral("2024.3.5"),
+           QStringLiteral("True"));
     insert(QStringLiteral("张三丰先生"), QStringLiteral("abc"), QStringLiteral("no date"), QStringLiteral("0"));
     insert(QString(), QString(), QString(), QString());
 

@@ -43,14 +43,22 @@ void TestTextProcs::blankQuoteNumber() {
 void TestTextProcs::moneyToNumText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("plain");
-    QTest::newRow("shown money") << "￥1,234.50" << "1234.50";
-    QTest::newRow("negative grouped") << "-1,000" << "-1000";
-    QTest::newRow("negative money") << "￥-1,234.50" << "-1234.50";
-    QTest::newRow("plain") << "12.5" << "12.5";
-    QTest::newRow("word") << "abc" << "0";
-    QTest::newRow("empty") << "" << "0";
-    QTest::newRow("blanks") << "   " << "0";
-    QTest::newRow("misplaced comma") << "12," << "0";
+    QTest::newRow("shown money") << "￥1,234.50"
+                                 << "1234.50";
+    QTest::newRow("negative grouped") << "-1,000"
+                                      << "-1000";
+    QTest::newRow("negative money") << "￥-1,234.50"
+                                    << "-1234.50";
+    QTest::newRow("plain") << "12.5"
+                           << "12.5";
+    QTest::newRow("word") << "abc"
+                          << "0";
+    QTest::newRow("empty") << ""
+                           << "0";
+    QTest::newRow("blanks") << "   "
+                            << "0";
+    QTest::newRow("misplaced comma") << "12,"
+                                     << "0";
 }
 
 void TestTextProcs::moneyToNumText() {
@@ -97,10 +105,18 @@ void TestTextProcs::dateTexts_data() {
     const QString first = QStringLiteral("2024年03月01日");
     QTest::newRow("empty") << "" << today << first;
     QTest::newRow("blanks") << "   " << today << first;
-    QTest::newRow("dashes") << "2024-3-5" << "2024年03月05日" << "2024年03月05日";
-    QTest::newRow("slashes with blanks") << " 2023/12/31 " << "2023年12月31日" << "2023年12月31日";
-    QTest::newRow("chinese unpadded") << "2024年3月5日" << "2024年03月05日" << "2024年03月05日";
-    QTest::newRow("with time") << "2024-03-05 10:20" << "2024年03月05日" << "2024年03月05日";
+    QTest::newRow("dashes") << "2024-3-5"
+                            << "2024年03月05日"
+                            << "2024年03月05日";
+    QTest::newRow("slashes with blanks") << " 2023/12/31 "
+                                         << "2023年12月31日"
+                                         << "2023年12月31日";
+    QTest::newRow("chinese unpadded") << "2024年3月5日"
+                                      << "2024年03月05日"
+                                      << "2024年03月05日";
+    QTest::newRow("with time") << "2024-03-05 10:20"
+                               << "2024年03月05日"
+                               << "2024年03月05日";
     QTest::newRow("impossible day") << "2024-02-30" << today << first;
     QTest::newRow("word") << "abc" << today << first;
 }

@@ -13,41 +13,34 @@
 namespace kvtest {
 
 inline void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::NoButton,
-                      Qt::MouseButtons held = Qt::NoButton)
-{
+                      Qt::MouseButtons held = Qt::NoButton) {
     QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
-inline void Move(QWidget* w, QPoint pos, Qt::MouseButtons held = Qt::NoButton)
-{
+inline void Move(QWidget* w, QPoint pos, Qt::MouseButtons held = Qt::NoButton) {
     SendMouse(w, QEvent::MouseMove, pos, Qt::NoButton, held);
 }
-inline void Press(QWidget* w, QPoint pos, Qt::MouseButton b = Qt::LeftButton)
-{
+inline void Press(QWidget* w, QPoint pos, Qt::MouseButton b = Qt::LeftButton) {
     SendMouse(w, QEvent::MouseButtonPress, pos, b, b);
 }
-inline void Release(QWidget* w, QPoint pos, Qt::MouseButton b = Qt::LeftButton)
-{
+inline void Release(QWidget* w, QPoint pos, Qt::MouseButton b = Qt::LeftButton) {
     SendMouse(w, QEvent::MouseButtonRelease, pos, b, Qt::NoButton);
 }
-inline void DoubleClick(QWidget* w, QPoint pos)
-{
+inline void DoubleClick(QWidget* w, QPoint pos) {
     Press(w, pos);
     Release(w, pos);
     SendMouse(w, QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton);
     Release(w, pos);
 }
-inline void Click(QWidget* w, QPoint pos)
-{
+inline void Click(QWidget* w, QPoint pos) {
     Press(w, pos);
     Release(w, pos);
 }
 
 // Types text as a keyboard would, one key per character (also characters
 // that QTest cannot name, such as Chinese ones typed without an input method).
-inline void Type(QWidget* w, const QString& text)
-{
+inline void Type(QWidget* w, const QString& text) {
     for (const QChar ch : text) {
         const int key = ch.unicode() < 128 ? ch.toUpper().unicode() : int(Qt::Key_unknown);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
@@ -57,8 +50,7 @@ inline void Type(QWidget* w, const QString& text)
     }
 }
 
-inline QPixmap Solid(QColor c, int w = 16, int h = 16)
-{
+inline QPixmap Solid(QColor c, int w = 16, int h = 16) {
     QPixmap p(w, h);
     p.fill(c);
     return p;

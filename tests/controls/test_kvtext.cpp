@@ -21,8 +21,7 @@ constexpr QRgb kFace = 0xF0F0F0;
 struct Window {
     QWidget window;
     kvText* box;
-    explicit Window(int widthTwips = 1800, int heightTwips = 270, int border = 1)
-    {
+    explicit Window(int widthTwips = 1800, int heightTwips = 270, int border = 1) {
         window.resize(400, 120);
         box = new kvText(&window);
         box->SetBorderStyle(border);
@@ -34,11 +33,9 @@ struct Window {
 };
 
 // Sends a click where a user's click would land: to the child under the point.
-void ClickAt(QWidget* top, QPoint pos, bool twice = false)
-{
+void ClickAt(QWidget* top, QPoint pos, bool twice = false) {
     QWidget* target = top->childAt(pos);
-    if (!target)
-        target = top;
+    if (!target) target = top;
     const QPoint local = target->mapFrom(top, pos);
     if (twice)
         DoubleClick(target, local);
@@ -49,24 +46,19 @@ void ClickAt(QWidget* top, QPoint pos, bool twice = false)
 // Key filters as the windows write them.
 enum class Filter { None, DigitsOnly, UpperCase, DropBackspace };
 
-void InstallFilter(kvText* box, Filter filter)
-{
+void InstallFilter(kvText* box, Filter filter) {
     QObject::connect(box, &kvText::KeyPress, box, [filter](int& key) {
         switch (filter) {
-        case Filter::DigitsOnly:
-            if (key != 8 && (key < '0' || key > '9'))
-                key = 0;
-            break;
-        case Filter::UpperCase:
-            if (key >= 'a' && key <= 'z')
-                key -= 32;
-            break;
-        case Filter::DropBackspace:
-            if (key == 8)
-                key = 0;
-            break;
-        case Filter::None:
-            break;
+            case Filter::DigitsOnly:
+                if (key != 8 && (key < '0' || key > '9')) key = 0;
+                break;
+            case Filter::UpperCase:
+                if (key >= 'a' && key <= 'z') key -= 32;
+                break;
+            case Filter::DropBackspace:
+                if (key == 8) key = 0;
+                break;
+            case Filter::None: break;
         }
     });
 }
@@ -80,8 +72,7 @@ private slots:
     void initTestCase() { defaultAboutBox_ = kvText::AboutBoxHook; }
     void init() { kvText::AboutBoxHook = nullptr; }
 
-    void colourValues_data()
-    {
+    void colourValues_data() {
         QTest::addColumn<quint32>("ole");
         QTest::addColumn<QRgb>("rgb");
         QTest::newRow("low byte is red") << quint32(0x0000FF) << QRgb(0xFF0000);
@@ -91,18 +82,15 @@ private slots:
         QTest::newRow("button face") << quint32(0x8000000F) << QRgb(0xF0F0F0);
         QTest::newRow("window background") << quint32(0x80000005) << QRgb(0xFFFFFF);
     }
-    void colourValues()
-    {
+    void colourValues() {
         QFETCH(quint32, ole);
         QFETCH(QRgb, rgb);
         const QColor c = kvctl::OleColorToQColor(ole);
         QCOMPARE(Rgb(c), rgb);
-        if (!(ole & 0x80000000u))
-            QCOMPARE(kvctl::QColorToOleColor(c), ole);
+        if (!(ole & 0x80000000u)) QCOMPARE(kvctl::QColorToOleColor(c), ole);
     }
 
-    void freshControl()
-    {
+    void freshControl() {
         Window w;
         kvText* t = w.box;
         QCOMPARE(t->Text(), QStringLiteral("Text1"));
@@ -123,26 +111,24 @@ private slots:
         QCOMPARE(Rgb(t->TextBox()->palette().color(QPalette::Base)), kFace);
     }
 
-    void layout_data()
-    {
+    void layout_data() {
         QTest::addColumn<int>("W");
         QTest::addColumn<int>("H");
-        QTest::addColumn<QRect>("button");   // twips
-        QTest::addColumn<QRect>("edit");     // pixels, inside the border
+        QTest::addColumn<QRect>("button"); // twips
+        QTest::addColumn<QRect>("edit");   // pixels, inside the border
         QTest::addColumn<QList<int>>("edge");
         QTest::newRow("1800 x 270") << 1800 << 270 << QRect(1530, 0, 270, 270) << QRect(0, 1, 102, 16)
                                     << QList<int>{102, 0, 119, 17};
         QTest::newRow("3000 x 300") << 3000 << 300 << QRect(2700, 0, 300, 300) << QRect(0, 1, 180, 18)
                                     << QList<int>{180, 0, 199, 19};
-        QTest::newRow("just over 60 high") << 900 << 75 << QRect(825, 0, 75, 75) << QRect(0, 1, 55, 3)
-                                           << QList<int>{55, 0, 59, 4};
-        QTest::newRow("60 high: no button") << 900 << 60 << QRect(0, 0, 0, 0) << QRect(0, 0, 60, 2)
-                                            << QList<int>{0, 0, 0, -1};
-        QTest::newRow("not wider than high") << 300 << 300 << QRect(0, 0, 0, 0) << QRect(0, 0, 20, 18)
-                                             << QList<int>{0, 0, 0, -1};
+        QTest::newRow("just over 60 high")
+            << 900 << 75 << QRect(825, 0, 75, 75) << QRect(0, 1, 55, 3) << QList<int>{55, 0, 59, 4};
+        QTest::newRow("60 high: no button")
+            << 900 << 60 << QRect(0, 0, 0, 0) << QRect(0, 0, 60, 2) << QList<int>{0, 0, 0, -1};
+        QTest::newRow("not wider than high")
+            << 300 << 300 << QRect(0, 0, 0, 0) << QRect(0, 0, 20, 18) << QList<int>{0, 0, 0, -1};
     }
-    void layout()
-    {
+    void layout() {
         QFETCH(int, W);
         QFETCH(int, H);
         QFETCH(QRect, button);
@@ -161,25 +147,23 @@ private slots:
 
     // The picture fills 0.9 of the square from its top left corner, unscaled
     // proportions; without a picture the surface shows only its colour.
-    void buttonPicture()
-    {
+    void buttonPicture() {
         Window w(3000, 600, 0);
         kvText* t = w.box;
         QCOMPARE(Rgb(Pixel(t, 190, 20)), kFace);
         t->SetbtnPicture(Solid(kRed));
-        QCOMPARE(Rgb(Pixel(t, 190, 20)), kFace);   // shown at the next repaint
+        QCOMPARE(Rgb(Pixel(t, 190, 20)), kFace); // shown at the next repaint
         t->resize(t->size());
-        t->SetBackColor(0xF0F0F0);                 // a repaint
+        t->SetBackColor(0xF0F0F0); // a repaint
         QCOMPARE(Rgb(Pixel(t, 160, 0)), Rgb(kRed));
         QCOMPARE(Rgb(Pixel(t, 195, 35)), Rgb(kRed));
-        QCOMPARE(Rgb(Pixel(t, 197, 20)), kFace);   // 540 of 600 twips: 36 of 40 pixels
+        QCOMPARE(Rgb(Pixel(t, 197, 20)), kFace); // 540 of 600 twips: 36 of 40 pixels
         QCOMPARE(Rgb(Pixel(t, 180, 37)), kFace);
     }
 
     // Scripts of pointer actions on the button (surface pixels, no border;
     // the button square is x 160..199, y 0..39, its picture red, pressed green).
-    void pressedLook_data()
-    {
+    void pressedLook_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<bool>("locked");
         QTest::addColumn<bool>("hotEmpty");
@@ -205,8 +189,7 @@ private slots:
         QTest::newRow("locked: no pressed look")
             << "move 180 20; press 180 20" << true << false << 1 << false << red << red;
     }
-    void pressedLook()
-    {
+    void pressedLook() {
         QFETCH(QString, script);
         QFETCH(bool, locked);
         QFETCH(bool, hotEmpty);
@@ -217,8 +200,7 @@ private slots:
         Window w(3000, 600, 0);
         kvText* t = w.box;
         t->SetbtnPicture(Solid(kRed));
-        if (!hotEmpty)
-            t->SetbtnPictureHot(Solid(kGreen));
+        if (!hotEmpty) t->SetbtnPictureHot(Solid(kGreen));
         t->SetLocked(locked);
         t->resize(t->size());
         t->SetBackColor(0xF0F0F0);
@@ -226,10 +208,14 @@ private slots:
         for (const QString& step : script.split(';')) {
             const QStringList p = step.simplified().split(' ');
             const QPoint at(p[1].toInt(), p[2].toInt());
-            if (p[0] == "move") Move(s, at);
-            else if (p[0] == "drag") Move(s, at, Qt::LeftButton);
-            else if (p[0] == "press") Press(s, at);
-            else if (p[0] == "release") Release(s, at);
+            if (p[0] == "move")
+                Move(s, at);
+            else if (p[0] == "drag")
+                Move(s, at, Qt::LeftButton);
+            else if (p[0] == "press")
+                Press(s, at);
+            else if (p[0] == "release")
+                Release(s, at);
         }
         QCOMPARE(int(t->ButtonState()), state);
         QCOMPARE(t->HasMouseCapture(), capture);
@@ -237,9 +223,8 @@ private slots:
         QCOMPARE(Rgb(Pixel(t, 160, 0)), corner);
     }
 
-    void clickEvents_data()
-    {
-        QTest::addColumn<QPoint>("at");   // window coordinates; the control is at (10, 10), 120 x 18
+    void clickEvents_data() {
+        QTest::addColumn<QPoint>("at"); // window coordinates; the control is at (10, 10), 120 x 18
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("btnClicks");
         QTest::addColumn<int>("clicks");
@@ -252,8 +237,7 @@ private slots:
         QTest::newRow("button, disabled") << button << "disabled" << 0 << 0;
         QTest::newRow("text, disabled") << text << "disabled" << 0 << 0;
     }
-    void clickEvents()
-    {
+    void clickEvents() {
         QFETCH(QPoint, at);
         QFETCH(QString, mode);
         QFETCH(int, btnClicks);
@@ -267,8 +251,7 @@ private slots:
         QCOMPARE(click.count(), clicks);
     }
 
-    void doubleClicks()
-    {
+    void doubleClicks() {
         Window w;
         QSignalSpy btn(w.box, &kvText::BtnClick), btnDbl(w.box, &kvText::BtnDblClick);
         QSignalSpy click(w.box, &kvText::Click), dbl(w.box, &kvText::DblClick);
@@ -282,8 +265,7 @@ private slots:
     }
 
     // Mouse events over the edit are in twips from the edit's own corner.
-    void editMouseEvents()
-    {
+    void editMouseEvents() {
         Window w;
         QList<QList<float>> downs;
         connect(w.box, &kvText::MouseDown, w.box, [&downs](int b, int s, float x, float y) {
@@ -302,21 +284,25 @@ private slots:
         QCOMPARE(ups.count(), 1);
     }
 
-    void keyPressFilters_data()
-    {
+    void keyPressFilters_data() {
         QTest::addColumn<QString>("before");
-        QTest::addColumn<QString>("typed");   // "\b" is Backspace
+        QTest::addColumn<QString>("typed"); // "\b" is Backspace
         QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("after");
-        QTest::newRow("digits only") << "" << "a1b2" << int(Filter::DigitsOnly) << "12";
-        QTest::newRow("replaced by upper case") << "" << "ab1" << int(Filter::UpperCase) << "AB1";
-        QTest::newRow("Chinese text enters") << "" << "客户A" << int(Filter::None) << "客户A";
-        QTest::newRow("Chinese dropped by a number filter") << "" << "客户1" << int(Filter::DigitsOnly) << "1";
-        QTest::newRow("backspace kept") << "12" << "\b" << int(Filter::DigitsOnly) << "1";
-        QTest::newRow("backspace dropped") << "12" << "\b" << int(Filter::DropBackspace) << "12";
+        QTest::newRow("digits only") << ""
+                                     << "a1b2" << int(Filter::DigitsOnly) << "12";
+        QTest::newRow("replaced by upper case") << ""
+                                                << "ab1" << int(Filter::UpperCase) << "AB1";
+        QTest::newRow("Chinese text enters") << ""
+                                             << "客户A" << int(Filter::None) << "客户A";
+        QTest::newRow("Chinese dropped by a number filter") << ""
+                                                            << "客户1" << int(Filter::DigitsOnly) << "1";
+        QTest::newRow("backspace kept") << "12"
+                                        << "\b" << int(Filter::DigitsOnly) << "1";
+        QTest::newRow("backspace dropped") << "12"
+                                           << "\b" << int(Filter::DropBackspace) << "12";
     }
-    void keyPressFilters()
-    {
+    void keyPressFilters() {
         QFETCH(QString, before);
         QFETCH(QString, typed);
         QFETCH(int, filter);
@@ -331,13 +317,11 @@ private slots:
         QCOMPARE(w.box->Text(), after);
     }
 
-    void inputMethodText()
-    {
+    void inputMethodText() {
         for (const bool digitsOnly : {false, true}) {
             Window w;
             w.box->SetText(QString());
-            if (digitsOnly)
-                InstallFilter(w.box, Filter::DigitsOnly);
+            if (digitsOnly) InstallFilter(w.box, Filter::DigitsOnly);
             int presses = 0;
             connect(w.box, &kvText::KeyPress, w.box, [&presses](int&) { ++presses; });
             QInputMethodEvent commit;
@@ -348,8 +332,7 @@ private slots:
         }
     }
 
-    void keyCodes_data()
-    {
+    void keyCodes_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("keyCode");
@@ -363,8 +346,7 @@ private slots:
         QTest::newRow("keypad 5") << int(Qt::Key_5) << int(Qt::KeypadModifier) << 101 << 0;
         QTest::newRow("alt digit") << int(Qt::Key_1) << int(Qt::AltModifier) << 49 << 4;
     }
-    void keyCodes()
-    {
+    void keyCodes() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(int, keyCode);
@@ -381,17 +363,15 @@ private slots:
     }
 
     // KeyDown may cancel a key without a character or put another in its place.
-    void keyDownReplacement_data()
-    {
+    void keyDownReplacement_data() {
         QTest::addColumn<int>("cursorBefore");
-        QTest::addColumn<int>("replacement");   // -1: leave the code alone
+        QTest::addColumn<int>("replacement"); // -1: leave the code alone
         QTest::addColumn<int>("cursorAfter");
         QTest::newRow("Home moves") << 3 << -1 << 0;
         QTest::newRow("Home cancelled") << 3 << 0 << 3;
         QTest::newRow("Home turned into End") << 0 << 35 << 3;
     }
-    void keyDownReplacement()
-    {
+    void keyDownReplacement() {
         QFETCH(int, cursorBefore);
         QFETCH(int, replacement);
         QFETCH(int, cursorAfter);
@@ -399,15 +379,13 @@ private slots:
         w.box->SetText(QStringLiteral("abc"));
         w.box->SetSelStart(cursorBefore);
         connect(w.box, &kvText::KeyDown, w.box, [replacement](int& code, int) {
-            if (replacement >= 0)
-                code = replacement;
+            if (replacement >= 0) code = replacement;
         });
         QTest::keyClick(w.box->TextBox(), Qt::Key_Home);
         QCOMPARE(w.box->SelStart(), cursorAfter);
     }
 
-    void textAndSelection()
-    {
+    void textAndSelection() {
         Window w;
         kvText* t = w.box;
         QSignalSpy change(t, &kvText::Change);
@@ -421,9 +399,9 @@ private slots:
         QCOMPARE(t->Text(), QStringLiteral("abXYf"));
         QCOMPARE(change.count(), 2);
         t->SetSelStart(1);
-        t->SetSelLength(99);   // cut at the end of the text
+        t->SetSelLength(99); // cut at the end of the text
         QCOMPARE(t->SelText(), QStringLiteral("bXYf"));
-        t->SetSelStart(-1);    // refused
+        t->SetSelStart(-1); // refused
         t->SetSelLength(-2);
         QCOMPARE(t->SelText(), QStringLiteral("bXYf"));
         Type(t->TextBox(), QStringLiteral("金"));
@@ -431,8 +409,7 @@ private slots:
     }
 
     // The limit holds for typing; text the program sets is never cut.
-    void maxLength()
-    {
+    void maxLength() {
         Window w;
         kvText* t = w.box;
         t->SetText(QString());
@@ -453,8 +430,7 @@ private slots:
         QCOMPARE(t->Text(), QStringLiteral("xyz"));
     }
 
-    void passwordAndAlignment()
-    {
+    void passwordAndAlignment() {
         Window w;
         kvText* t = w.box;
         t->SetText(QStringLiteral("abc"));
@@ -472,7 +448,7 @@ private slots:
             QVERIFY(t->TextBox()->alignment() & qt);
         }
         QSignalSpy changed(t, &kvText::PropertyChanged);
-        t->SetAlignment(3);   // refused: nothing changes, nothing notified
+        t->SetAlignment(3); // refused: nothing changes, nothing notified
         QCOMPARE(t->Alignment(), 0);
         QCOMPARE(changed.count(), 0);
         t->SetLocked(true);
@@ -481,21 +457,19 @@ private slots:
     }
 
     // BackColor colours the edit, the surface and the button area at once.
-    void backColour()
-    {
+    void backColour() {
         Window w;
         kvText* t = w.box;
         t->SetBackColor(0x91614B);
         QCOMPARE(t->BackColor(), quint32(0x91614B));
         QCOMPARE(Rgb(t->TextBox()->palette().color(QPalette::Base)), QRgb(0x4B6191));
-        QCOMPARE(Rgb(Pixel(t, 60, 1)), QRgb(0x4B6191));    // strip above the text
-        QCOMPARE(Rgb(Pixel(t, 112, 9)), QRgb(0x4B6191));   // button area, no picture
+        QCOMPARE(Rgb(Pixel(t, 60, 1)), QRgb(0x4B6191));  // strip above the text
+        QCOMPARE(Rgb(Pixel(t, 112, 9)), QRgb(0x4B6191)); // button area, no picture
         t->SetForeColor(0xF0F0F0);
         QCOMPARE(Rgb(t->TextBox()->palette().color(QPalette::Text)), kFace);
     }
 
-    void focus()
-    {
+    void focus() {
         Window w;
         auto* other = new QLineEdit(&w.window);
         other->setGeometry(10, 60, 100, 20);
@@ -524,8 +498,7 @@ private slots:
     }
 
     // The real pointer: onto the button, onto the edit, back, and out of the window.
-    void followsThePointer()
-    {
+    void followsThePointer() {
         Window w;
         const QPoint button(112, 9), text(50, 9);
         QTest::mouseMove(w.box, button);
@@ -539,26 +512,23 @@ private slots:
         QVERIFY(!w.box->HasMouseCapture());
     }
 
-    void tooltipPassing()
-    {
+    void tooltipPassing() {
         Window w;
         w.box->setToolTip(QStringLiteral("双击选择客户"));
         QVERIFY(w.box->TextBox()->toolTip().isEmpty());
-        w.box->SetLocked(true);   // whatever the state
+        w.box->SetLocked(true); // whatever the state
         Move(w.surface(), QPoint(50, 0));
         QCOMPARE(w.box->TextBox()->toolTip(), QStringLiteral("双击选择客户"));
     }
 
     // The default about box opens without blocking; a hook takes its place.
-    void aboutBox()
-    {
+    void aboutBox() {
         Window w;
         kvText::AboutBoxHook = defaultAboutBox_;
         w.box->ShowAboutBox();
         QMessageBox* box = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* m = qobject_cast<QMessageBox*>(top); m && m->isVisible())
-                box = m;
+            if (auto* m = qobject_cast<QMessageBox*>(top); m && m->isVisible()) box = m;
         QVERIFY(box);
         QVERIFY(box->windowTitle().contains(QStringLiteral("kvText输入框")));
         box->close();
@@ -568,23 +538,20 @@ private slots:
         QCOMPARE(shown, QStringList{QStringLiteral("kvText输入框")});
     }
 
-    void saveLeavesDefaultsOut()
-    {
+    void saveLeavesDefaultsOut() {
         Window w;
         QVariantMap bag;
-        bag.insert(QStringLiteral("Locked"), true);   // stale key from an earlier save
+        bag.insert(QStringLiteral("Locked"), true); // stale key from an earlier save
         w.box->save(bag);
         QCOMPARE(bag.value(QStringLiteral("Text")).toString(), QStringLiteral("Text1"));
         QCOMPARE(bag.value(QStringLiteral("BackColor")).toUInt(), 0xF0F0F0u);
-        for (const char* key : {"Appearance", "Alignment", "BorderStyle", "Enabled", "Locked", "Font",
-                                "ForeColor", "IMEMode", "MaxLength", "MousePointer", "MouseIcon",
-                                "MultiLine", "PasswordChar", "ScrollBars", "btnPicture", "btnPictureHot",
-                                "SelLength", "SelText"})
+        for (const char* key : {"Appearance", "Alignment", "BorderStyle", "Enabled", "Locked", "Font", "ForeColor",
+                                "IMEMode", "MaxLength", "MousePointer", "MouseIcon", "MultiLine", "PasswordChar",
+                                "ScrollBars", "btnPicture", "btnPictureHot", "SelLength", "SelText"})
             QVERIFY2(!bag.contains(QLatin1String(key)), key);
     }
 
-    void saveAndLoad()
-    {
+    void saveAndLoad() {
         Window w;
         kvText* t = w.box;
         t->SetText(QStringLiteral("应收账款"));
@@ -630,8 +597,7 @@ private slots:
 
     // The same default is used for writing and reading, so flat, 3-D and the
     // window-text colour all come back as they were saved.
-    void defaultsBothWays_data()
-    {
+    void defaultsBothWays_data() {
         QTest::addColumn<int>("appearance");
         QTest::addColumn<quint32>("fore");
         QTest::addColumn<bool>("appearanceStored");
@@ -639,8 +605,7 @@ private slots:
         QTest::newRow("flat, window text") << 0 << quint32(0x80000008) << false << false;
         QTest::newRow("3-D, black") << 1 << quint32(0) << true << true;
     }
-    void defaultsBothWays()
-    {
+    void defaultsBothWays() {
         QFETCH(int, appearance);
         QFETCH(quint32, fore);
         QFETCH(bool, appearanceStored);
@@ -660,8 +625,7 @@ private slots:
         QCOMPARE(v.box->ForeColor(), fore);
     }
 
-    void loadMissingKeys()
-    {
+    void loadMissingKeys() {
         Window w;
         kvText* t = w.box;
         t->SetBackColor(0xDDC0B7);
@@ -673,15 +637,15 @@ private slots:
         QVERIFY(t->isEnabled());
         QVERIFY(t->TextBox()->isEnabled());
         QCOMPARE(t->BackColor(), quint32(0xDDC0B7));
-        QCOMPARE(Rgb(Pixel(t, 60, 1)), QRgb(0xB7C0DD));   // the surface takes the same colour
-        QVERIFY(!t->btnPicture().isNull());                // an absent picture key keeps the picture
+        QCOMPARE(Rgb(Pixel(t, 60, 1)), QRgb(0xB7C0DD)); // the surface takes the same colour
+        QVERIFY(!t->btnPicture().isNull());             // an absent picture key keeps the picture
     }
 
-    void loadKeysInAnyCase()
-    {
+    void loadKeysInAnyCase() {
         Window w;
-        QVariantMap bag{{"text", QStringLiteral("甲")}, {"FORECOLOR", 255}, {"enabled", false},
-                        {"locked", -1}, {"maxlength", 8}, {"backcolor", -2147483643LL}};
+        QVariantMap bag{
+            {"text", QStringLiteral("甲")}, {"FORECOLOR", 255}, {"enabled", false}, {"locked", -1}, {"maxlength", 8},
+            {"backcolor", -2147483643LL}};
         QVERIFY(w.box->load(bag));
         QCOMPARE(w.box->Text(), QStringLiteral("甲"));
         QCOMPARE(w.box->ForeColor(), quint32(255));
@@ -691,23 +655,21 @@ private slots:
         QCOMPARE(w.box->BackColor(), quint32(0x80000005));
     }
 
-    void loadSelection()
-    {
+    void loadSelection() {
         Window w;
         QVERIFY(w.box->load({{"Text", "abcdef"}, {"SelStart", 1}, {"SelLength", 2}, {"SelText", "Z"}}));
         QCOMPARE(w.box->Text(), QStringLiteral("aZdef"));
     }
 
     // A value that cannot be applied ends the load there; keys before it stay.
-    void loadStopsAtBadValue()
-    {
+    void loadStopsAtBadValue() {
         Window w;
         QString error;
         QVERIFY(!w.box->load({{"Text", "abc"}, {"Alignment", 7}, {"Locked", true}}, &error));
         QCOMPARE(w.box->Text(), QStringLiteral("abc"));
         QVERIFY(!w.box->Locked());
         QVERIFY(error.contains(QStringLiteral("Alignment")));
-        QVERIFY(!w.box->load({{"Appearance", 70000}}, &error));   // beyond 16 bits
+        QVERIFY(!w.box->load({{"Appearance", 70000}}, &error)); // beyond 16 bits
         QVERIFY(error.contains(QStringLiteral("Appearance")));
     }
 

@@ -17,7 +17,10 @@ namespace {
 
 const QString kTemplate = QStringLiteral(KV_BIN_DIR "/Data.dat");
 
-struct Column { QString name, type, deflt; bool pk = false; };
+struct Column {
+    QString name, type, deflt;
+    bool pk = false;
+};
 
 QList<Column> columnsOf(const ShippedDb& db, const QString& table) {
     QList<Column> out;
@@ -28,8 +31,8 @@ QList<Column> columnsOf(const ShippedDb& db, const QString& table) {
 
 QStringList tableNames(const ShippedDb& db) {
     QStringList out;
-    for (const auto& r : db.texts(QStringLiteral(
-             "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")))
+    for (const auto& r :
+         db.texts(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'")))
         out << r[0];
     return out;
 }
@@ -40,7 +43,10 @@ bool isTextType(const QString& type) {
 }
 
 // Every table of the book with the columns that code relies on (a few each).
-struct TableColumns { const char* table; const char* columns; };
+struct TableColumns {
+    const char* table;
+    const char* columns;
+};
 const TableColumns kTables[] = {
     {"gSystem", "SysID SysValue"},
     {"gUser", "UserName EmpName UserGroup PassWord BuiltDate Canceled MenuPath LastForm"},
@@ -158,7 +164,7 @@ const TableColumns kTables[] = {
 // Text columns that deliberately compare letter case: a password must be typed exactly.
 const char* const kCaseSensitiveColumns[] = {"gUser.PassWord"};
 
-}  // namespace
+} // namespace
 
 class TestTemplateSchema : public QObject {
     Q_OBJECT
@@ -189,8 +195,7 @@ private slots:
         QSet<QString> have;
         for (const auto& c : columnsOf(db, table)) have.insert(c.name.toLower());
         QVERIFY2(!have.isEmpty(), qPrintable(table + QStringLiteral(" is missing")));
-        for (const auto& c : columns)
-            QVERIFY2(have.contains(c.toLower()), qPrintable(table + QLatin1Char('.') + c));
+        for (const auto& c : columns) QVERIFY2(have.contains(c.toLower()), qPrintable(table + QLatin1Char('.') + c));
     }
 
     // FieldValue picks its Null default from the declared type, so only the
@@ -200,9 +205,9 @@ private slots:
     void declaredTypesAreKnown() {
         ShippedDb db(kTemplate);
         QVERIFY(db.isOpen());
-        const QRegularExpression known(QStringLiteral(
-            "^(SHORT|LONG|SINGLE|DOUBLE|CURRENCY|DATETIME|BIT|BYTE|DECIMAL(\\(\\d+(,\\d+)?\\))?|"
-            "VARCHAR\\(\\d+\\)|TEXT|MEMO TEXT)$"));
+        const QRegularExpression known(
+            QStringLiteral("^(SHORT|LONG|SINGLE|DOUBLE|CURRENCY|DATETIME|BIT|BYTE|DECIMAL(\\(\\d+(,\\d+)?\\))?|"
+                           "VARCHAR\\(\\d+\\)|TEXT|MEMO TEXT)$"));
         for (const auto& table : tableNames(db)) {
             for (const auto& c : columnsOf(db, table)) {
                 const QString where = table + QLatin1Char('.') + c.name + QLatin1Char(' ') + c.type;
@@ -225,8 +230,8 @@ private slots:
                 const char* type = nullptr;
                 const char* coll = nullptr;
                 QCOMPARE(sqlite3_table_column_metadata(db.handle(), "main", table.toUtf8().constData(),
-                                                       c.name.toUtf8().constData(), &type, &coll,
-                                                       nullptr, nullptr, nullptr),
+                                                       c.name.toUtf8().constData(), &type, &coll, nullptr, nullptr,
+                                                       nullptr),
                          SQLITE_OK);
                 const QString key = (table + QLatin1Char('.') + c.name).toLower();
                 const QString want = exact.contains(key) ? QStringLiteral("BINARY") : QStringLiteral("NOCASE");
@@ -241,12 +246,18 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
         QTest::addColumn<int>("matches");
-        QTest::newRow("customer code") << "sCustomers" << "CustID" << 1;
-        QTest::newRow("item code") << "iItem" << "ItemID" << 1;
-        QTest::newRow("account code") << "aMyAccList" << "AccID" << 1;
-        QTest::newRow("user name") << "gUser" << "UserName" << 1;
-        QTest::newRow("voucher source") << "aVoucher" << "DataSourceID" << 1;
-        QTest::newRow("password keeps case") << "gUser" << "PassWord" << 0;
+        QTest::newRow("customer code") << "sCustomers"
+                                       << "CustID" << 1;
+        QTest::newRow("item code") << "iItem"
+                                   << "ItemID" << 1;
+        QTest::newRow("account code") << "aMyAccList"
+                                      << "AccID" << 1;
+        QTest::newRow("user name") << "gUser"
+                                   << "UserName" << 1;
+        QTest::newRow("voucher source") << "aVoucher"
+                                        << "DataSourceID" << 1;
+        QTest::newRow("password keeps case") << "gUser"
+                                             << "PassWord" << 0;
     }
     void keyLookupsIgnoreCase() {
         QFETCH(QString, table);
@@ -276,23 +287,30 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("totals");
-        QTest::newRow("customer") << "sCustomers" << "CustID"
-            << QStringList{"CurrentBal", "AccuSales", "LastOrder", "VerifyBeginBal"};
-        QTest::newRow("supplier") << "pSuppliers" << "SupplierNo"
-            << QStringList{"PayBal", "Total", "VerifyBeginBal"};
-        QTest::newRow("sales order") << "sOrder" << "SaleOrderID"
-            << QStringList{"SumPayment", "sumAmount", "SumReturn", "LastReceive"};
-        QTest::newRow("sales order line") << "sOrderDetail" << "SaleOrderID"
-            << QStringList{"QtyShiped", "sumAmount", "returnqty", "ReorderQty"};
-        QTest::newRow("item") << "iItem" << "ItemID" << QStringList{"CurrentQty", "costAmount", "ReorderQty"};
-        QTest::newRow("warehouse stock") << "iInv" << "ItemID" << QStringList{"QuantityInStock", "ISumMoney"};
-        QTest::newRow("purchase order") << "pOrder" << "POrderID" << QStringList{"TotalPay"};
-        QTest::newRow("purchase order line") << "pOrderDetail" << "POrderID" << QStringList{"InQuantities"};
-        QTest::newRow("account") << "aMyAccList" << "AccID"
-            << QStringList{"cDebit", "cCredit", "YDebit", "YCredit", "CurrentBal"};
-        QTest::newRow("cash box") << "aCashBank" << "CBName"
-            << QStringList{"cDebit", "cCredit", "YDebit", "YCredit", "CurrentBal"};
-        QTest::newRow("advance") << "aEmpExpense" << "EmpID" << QStringList{"moneyPay"};
+        QTest::newRow("customer") << "sCustomers"
+                                  << "CustID" << QStringList{"CurrentBal", "AccuSales", "LastOrder", "VerifyBeginBal"};
+        QTest::newRow("supplier") << "pSuppliers"
+                                  << "SupplierNo" << QStringList{"PayBal", "Total", "VerifyBeginBal"};
+        QTest::newRow("sales order") << "sOrder"
+                                     << "SaleOrderID"
+                                     << QStringList{"SumPayment", "sumAmount", "SumReturn", "LastReceive"};
+        QTest::newRow("sales order line")
+            << "sOrderDetail"
+            << "SaleOrderID" << QStringList{"QtyShiped", "sumAmount", "returnqty", "ReorderQty"};
+        QTest::newRow("item") << "iItem"
+                              << "ItemID" << QStringList{"CurrentQty", "costAmount", "ReorderQty"};
+        QTest::newRow("warehouse stock") << "iInv"
+                                         << "ItemID" << QStringList{"QuantityInStock", "ISumMoney"};
+        QTest::newRow("purchase order") << "pOrder"
+                                        << "POrderID" << QStringList{"TotalPay"};
+        QTest::newRow("purchase order line") << "pOrderDetail"
+                                             << "POrderID" << QStringList{"InQuantities"};
+        QTest::newRow("account") << "aMyAccList"
+                                 << "AccID" << QStringList{"cDebit", "cCredit", "YDebit", "YCredit", "CurrentBal"};
+        QTest::newRow("cash box") << "aCashBank"
+                                  << "CBName" << QStringList{"cDebit", "cCredit", "YDebit", "YCredit", "CurrentBal"};
+        QTest::newRow("advance") << "aEmpExpense"
+                                 << "EmpID" << QStringList{"moneyPay"};
     }
     void runningTotalsStartAtZero() {
         QFETCH(QString, table);
@@ -304,8 +322,7 @@ private slots:
         for (const auto& t : totals) {
             QCOMPARE(db.exec(QStringLiteral("UPDATE %1 SET %2 = %2 + 5 WHERE %3 = 'K1'").arg(table, t, key)),
                      QString());
-            QCOMPARE(db.text(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'K1'").arg(t, table, key)).toDouble(),
-                     5.0);
+            QCOMPARE(db.text(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'K1'").arg(t, table, key)).toDouble(), 5.0);
         }
     }
 
@@ -314,12 +331,24 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("counter");
         QTest::addColumn<QString>("other");
-        QTest::newRow("voucher line") << "aVoucher" << "AutoID" << "TransID";
-        QTest::newRow("stock movement") << "iActivities" << "autoid" << "ActivityID";
-        QTest::newRow("stock ledger movement") << "aAccActivities" << "autoid" << "OrderID";
-        QTest::newRow("employee advance") << "aEmpExpense" << "empEid" << "EmpID";
-        QTest::newRow("custom report") << "ACustomReport" << "ReportID" << "ReportName";
-        QTest::newRow("employee") << "gEmployee" << "id" << "EmpID";
+        QTest::newRow("voucher line") << "aVoucher"
+                                      << "AutoID"
+                                      << "TransID";
+        QTest::newRow("stock movement") << "iActivities"
+                                        << "autoid"
+                                        << "ActivityID";
+        QTest::newRow("stock ledger movement") << "aAccActivities"
+                                               << "autoid"
+                                               << "OrderID";
+        QTest::newRow("employee advance") << "aEmpExpense"
+                                          << "empEid"
+                                          << "EmpID";
+        QTest::newRow("custom report") << "ACustomReport"
+                                       << "ReportID"
+                                       << "ReportName";
+        QTest::newRow("employee") << "gEmployee"
+                                  << "id"
+                                  << "EmpID";
     }
     void countersNumberNewRows() {
         QFETCH(QString, table);
@@ -341,16 +370,19 @@ private slots:
     void columnOrderOfPositionalTables_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("leading");
-        QTest::newRow("customer addresses") << "sCustAddress"
-            << QStringList{"CustID", "AddressType", "Address", "City", "Province", "PostalCode",
-                           "ViaStation", "StopStation"};
-        QTest::newRow("opening snapshot") << "aMyAccIni"
+        QTest::newRow("customer addresses")
+            << "sCustAddress" << QStringList{"CustID",   "AddressType", "Address",    "City",
+                                             "Province", "PostalCode",  "ViaStation", "StopStation"};
+        QTest::newRow("opening snapshot")
+            << "aMyAccIni"
             << QStringList{"Year", "Period", "AccID", "yrBegining", "cDebit", "cCredit", "MonthBeginBal"};
-        QTest::newRow("chart of accounts") << "aMyAccList"
-            << QStringList{"AccID", "AccName", "AccType", "SuperAcc", "Note", "AccLevel", "LastLevel", "DC",
-                           "BeginingDebit", "BeginingCredit", "CMType", "CMChg", "yrBegining", "Number1",
-                           "CurrentBal", "MonthBeginBal", "Recedit", "ReportGroup", "ReportLine", "Active",
-                           "cDebit", "cCredit", "Year", "Period", "YDebit", "YCredit", "SuperAccName"};
+        QTest::newRow("chart of accounts")
+            << "aMyAccList"
+            << QStringList{"AccID",      "AccName", "AccType",       "SuperAcc",       "Note",    "AccLevel",
+                           "LastLevel",  "DC",      "BeginingDebit", "BeginingCredit", "CMType",  "CMChg",
+                           "yrBegining", "Number1", "CurrentBal",    "MonthBeginBal",  "Recedit", "ReportGroup",
+                           "ReportLine", "Active",  "cDebit",        "cCredit",        "Year",    "Period",
+                           "YDebit",     "YCredit", "SuperAccName"};
     }
     void columnOrderOfPositionalTables() {
         QFETCH(QString, table);
@@ -359,8 +391,7 @@ private slots:
         QVERIFY(db.isOpen());
         const auto cols = columnsOf(db, table);
         QVERIFY(cols.size() >= leading.size());
-        for (int i = 0; i < leading.size(); ++i)
-            QCOMPARE(cols[i].name.toLower(), leading[i].toLower());
+        for (int i = 0; i < leading.size(); ++i) QCOMPARE(cols[i].name.toLower(), leading[i].toLower());
     }
 
     void customerAddressInsertedWithoutColumnList() {
@@ -369,8 +400,8 @@ private slots:
         QCOMPARE(db.exec(QStringLiteral(
                      "INSERT INTO sCustAddress VALUES ('C1','发票地址','中山路1号','杭州','浙江','310000','','')")),
                  QString());
-        const auto r = db.texts(QStringLiteral(
-            "SELECT Province, City, Address, PostalCode FROM sCustAddress WHERE custid='c1'"));
+        const auto r =
+            db.texts(QStringLiteral("SELECT Province, City, Address, PostalCode FROM sCustAddress WHERE custid='c1'"));
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0], (QStringList{"浙江", "杭州", "中山路1号", "310000"}));
     }
@@ -379,9 +410,8 @@ private slots:
     void deliveryNoteNumbersListedOnce() {
         ShippedDb db(bookCopy(), ShippedDb::ReadWrite);
         QVERIFY(db.isOpen());
-        QCOMPARE(db.exec(QStringLiteral(
-                     "INSERT INTO sOrderRun (RunID, SaleRunRowID, ItemID) VALUES "
-                     "('7',1,'A'),('7',2,'B'),('8',1,'A')")),
+        QCOMPARE(db.exec(QStringLiteral("INSERT INTO sOrderRun (RunID, SaleRunRowID, ItemID) VALUES "
+                                        "('7',1,'A'),('7',2,'B'),('8',1,'A')")),
                  QString());
         const auto r = db.texts(QStringLiteral("SELECT RunID FROM SOrderRunIdGroup ORDER BY RunID"));
         QCOMPARE(r, (QList<QStringList>{{"7"}, {"8"}}));
@@ -390,9 +420,9 @@ private slots:
     // The template is a book without documents: a new book starts empty.
     void documentTablesStartEmpty_data() {
         QTest::addColumn<QString>("table");
-        for (const char* t : {"guserform", "aGLInfo", "aPeriod", "aMyAccList", "aAccList",
-                              "aVoucher", "sCustomers", "sOrder", "iItem", "iInv", "iActivities",
-                              "gEmployee", "gDept", "hSalaryMonthDetail", "ACustomReport"})
+        for (const char* t :
+             {"guserform", "aGLInfo", "aPeriod", "aMyAccList", "aAccList", "aVoucher", "sCustomers", "sOrder", "iItem",
+              "iInv", "iActivities", "gEmployee", "gDept", "hSalaryMonthDetail", "ACustomReport"})
             QTest::newRow(t) << QString::fromLatin1(t);
     }
     void documentTablesStartEmpty() {

@@ -7,11 +7,10 @@
 #include <sqlite3.h>
 
 // Creates a database file at path and runs sql on it; fails the test on error.
-inline bool CreateDatabase(const QString& path, const char* sql)
-{
+inline bool CreateDatabase(const QString& path, const char* sql) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }

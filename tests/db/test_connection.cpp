@@ -13,14 +13,12 @@ class TestConnection : public QObject {
     QTemporaryDir dir_;
     QString book_;
 
-    int count(Connection& c, const QString& where = QStringLiteral("1=1"))
-    {
+    int count(Connection& c, const QString& where = QStringLiteral("1=1")) {
         return c.Scalar(QStringLiteral("select count(*) from t where ") + where).toInt();
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         book_ = dir_.filePath(QStringLiteral("book-%1.kv").arg(QTest::currentTestFunction()));
         QFile::remove(book_);
         QVERIFY(CreateDatabase(book_, "create table t (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -28,8 +26,7 @@ private slots:
                                       "insert into t (code, n) values ('a', 1), ('b', 2), ('c', 3);"));
     }
 
-    void openFailsWithoutCreatingFiles_data()
-    {
+    void openFailsWithoutCreatingFiles_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("missing file") << "missing";
         QTest::newRow("empty file") << "empty";
@@ -37,8 +34,7 @@ private slots:
         QTest::newRow("directory") << "dir";
         QTest::newRow("empty path") << "nopath";
     }
-    void openFailsWithoutCreatingFiles()
-    {
+    void openFailsWithoutCreatingFiles() {
         QFETCH(QString, kind);
         QTemporaryDir here;
         QString path = here.filePath(QStringLiteral("x.kv"));
@@ -71,8 +67,7 @@ private slots:
         QCOMPARE(QFileInfo(path).size(), sizeBefore);
     }
 
-    void openKeepsPathAndReopens()
-    {
+    void openKeepsPathAndReopens() {
         ConnectionPtr c = DbAccess::OpenDatabase(book_);
         QVERIFY(c && c->IsOpen());
         c->Close();
@@ -87,8 +82,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, never.Execute(QStringLiteral("select 1")));
     }
 
-    void errorNumbers_data()
-    {
+    void errorNumbers_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("message");
@@ -99,8 +93,7 @@ private slots:
         QTest::newRow("duplicate key") << "insert into t (code) values ('A')" << DbError::kFail << "UNIQUE";
         QTest::newRow("not null") << "update t set n = null" << DbError::kFail << "NOT NULL";
     }
-    void errorNumbers()
-    {
+    void errorNumbers() {
         QFETCH(QString, sql);
         QFETCH(int, number);
         QFETCH(QString, message);
@@ -117,8 +110,7 @@ private slots:
         QCOMPARE(count(c), 3);
     }
 
-    void busyDatabaseFails()
-    {
+    void busyDatabaseFails() {
         Connection a, b;
         a.Open(book_);
         b.Open(book_);
@@ -137,8 +129,7 @@ private slots:
         QCOMPARE(count(b, QStringLiteral("n = 9")), 3);
     }
 
-    void executeStatementsAndParameters()
-    {
+    void executeStatementsAndParameters() {
         Connection c;
         c.Open(book_);
         QCOMPARE(c.Execute(QStringLiteral("update t set n = n + 1")), 3);
@@ -157,7 +148,8 @@ private slots:
         // The same parameterised text again with other values, also after the schema changed.
         c.Execute(QStringLiteral("alter table t add column extra TEXT"));
         QCOMPARE(c.Scalar(QStringLiteral("select n from t where code = ?"), {QStringLiteral("a")}).toInt(), 7);
-        QCOMPARE(c.OpenRecordset(QStringLiteral("select * from t where code = ?"), {QStringLiteral("b")}).FieldCount(), 4);
+        QCOMPARE(c.OpenRecordset(QStringLiteral("select * from t where code = ?"), {QStringLiteral("b")}).FieldCount(),
+                 4);
 
         // Parameter values of every kind go in and come back.
         c.Execute(QStringLiteral("create table p (b BIT, d DATETIME, x DOUBLE, s TEXT, z TEXT, i LONG)"));
@@ -177,8 +169,7 @@ private slots:
         QCOMPARE(count(c, QStringLiteral("n = 1")), 0);
     }
 
-    void nestedTransactions()
-    {
+    void nestedTransactions() {
         Connection c;
         c.Open(book_);
         // An inner rollback keeps the caller's earlier work.
@@ -233,8 +224,7 @@ private slots:
         QCOMPARE(count(c), 5);
     }
 
-    void readsLeaveNothingOpen()
-    {
+    void readsLeaveNothingOpen() {
         Connection reader, writer;
         reader.Open(book_);
         writer.Open(book_);
@@ -253,8 +243,7 @@ private slots:
         QCOMPARE(rs.Value(QStringLiteral("n")).toInt(), 1);
     }
 
-    void tablesAndColumnsExist()
-    {
+    void tablesAndColumnsExist() {
         Connection c;
         c.Open(book_);
         c.Execute(QStringLiteral("create table \"2005_aVoucher\" (AccID TEXT)"));

@@ -8,8 +8,7 @@ class TestDbAccess : public QObject {
     Q_OBJECT
 
 private slots:
-    void filterNumberKey_data()
-    {
+    void filterNumberKey_data() {
         QTest::addColumn<QChar>("key");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("decimals");
@@ -44,8 +43,7 @@ private slots:
         QTest::newRow("digit over all") << QChar('3') << "-1.25" << 2 << 0 << 5 << true << true;
         QTest::newRow("selection past end") << QChar('3') << "1.2" << 2 << 9 << 4 << false << true;
     }
-    void filterNumberKey()
-    {
+    void filterNumberKey() {
         QFETCH(QChar, key);
         QFETCH(QString, text);
         QFETCH(int, decimals);
@@ -57,8 +55,7 @@ private slots:
         QCOMPARE(DbAccess::FilterNumberKey(code, text, decimals, selStart, selLength, negative), kept ? code : 0);
     }
 
-    void controlKeysPass()
-    {
+    void controlKeysPass() {
         for (int key : {8, 9, 13, 27}) {
             QCOMPARE(DbAccess::FilterNumberKey(key, QStringLiteral("1.25"), 2, 4, 0, false), key);
             QCOMPARE(DbAccess::FilterCharKey(key, QStringLiteral("0123456789-"), true, true), key);
@@ -66,8 +63,7 @@ private slots:
         }
     }
 
-    void filterCharKey_data()
-    {
+    void filterCharKey_data() {
         QTest::addColumn<QChar>("key");
         QTest::addColumn<QString>("chars");
         QTest::addColumn<bool>("only");
@@ -84,8 +80,7 @@ private slots:
         QTest::newRow("percent refused") << QChar('%') << "'%\"&_[] ?" << false << false;
         QTest::newRow("space refused") << QChar(' ') << "'%\"&_[] ?" << false << false;
     }
-    void filterCharKey()
-    {
+    void filterCharKey() {
         QFETCH(QChar, key);
         QFETCH(QString, chars);
         QFETCH(bool, only);
@@ -94,8 +89,7 @@ private slots:
         QCOMPARE(DbAccess::FilterCharKey(code, chars, only, only), kept ? code : 0);
     }
 
-    void numberFormatAndEscape()
-    {
+    void numberFormatAndEscape() {
         QCOMPARE(DbAccess::NumberFormat(0), QStringLiteral("0"));
         QCOMPARE(DbAccess::NumberFormat(-1), QStringLiteral("0"));
         QCOMPARE(DbAccess::NumberFormat(2), QStringLiteral("0.00"));

@@ -11,8 +11,7 @@ class TestFunctions : public QObject {
     Connection conn_;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         const QString path = dir_.filePath(QStringLiteral("f.kv"));
         QVERIFY(CreateDatabase(path,
                                "create table iItem (ItemID VARCHAR(20) COLLATE NOCASE, CurrentQty DOUBLE, "
@@ -27,8 +26,7 @@ private slots:
         conn_.Open(path);
     }
 
-    void functions_data()
-    {
+    void functions_data() {
         QTest::addColumn<QString>("expr");
         QTest::addColumn<QVariant>("expected");
         const QVariant null;
@@ -57,8 +55,10 @@ private slots:
         QTest::newRow("Round whole") << "Round(2.5)" << QVariant(3.0);
         QTest::newRow("Round sum") << "Round(0.1+0.2,2)" << QVariant(0.3);
         QTest::newRow("Round Null") << "Round(Null,2)" << null;
-        QTest::newRow("Format date text") << "Format('2005年3月1日','yyyy年mm月dd')" << QVariant(QStringLiteral("2005年03月01"));
-        QTest::newRow("Format upper pattern") << "Format('2005-03-01','YYYY年MM月DD日')" << QVariant(QStringLiteral("2005年03月01日"));
+        QTest::newRow("Format date text")
+            << "Format('2005年3月1日','yyyy年mm月dd')" << QVariant(QStringLiteral("2005年03月01"));
+        QTest::newRow("Format upper pattern")
+            << "Format('2005-03-01','YYYY年MM月DD日')" << QVariant(QStringLiteral("2005年03月01日"));
         QTest::newRow("Format number") << "Format(1234.5,'0.00')" << QVariant(QStringLiteral("1234.50"));
         QTest::newRow("Format Null") << "Format(Null,'0.00')" << null;
         QTest::newRow("IsNull Null") << "IsNull(Null)" << QVariant(qint64(1));
@@ -72,8 +72,7 @@ private slots:
         QTest::newRow("IIf Null") << "iif(isnull(Null),0,5)" << QVariant(qint64(0));
         QTest::newRow("True keyword") << "(1=1)=True" << QVariant(qint64(1));
     }
-    void functions()
-    {
+    void functions() {
         QFETCH(QString, expr);
         QFETCH(QVariant, expected);
         const QVariant got = conn_.Scalar(QStringLiteral("select ") + expr);
@@ -89,8 +88,7 @@ private slots:
         }
     }
 
-    void keywordNamedFunctionsParse()
-    {
+    void keywordNamedFunctionsParse() {
         // LEFT and ISNULL are keywords of the engine; as calls they still work,
         // while joins, literals, quoted names and comments stay as written.
         conn_.Execute(QStringLiteral("create table j (\"left\" TEXT, k TEXT)"));
@@ -104,34 +102,33 @@ private slots:
         QCOMPARE(rs.Value(2).toString(), QStringLiteral("Left(x)"));
         QCOMPARE(rs.Value(QStringLiteral("q")).toString(), QStringLiteral("Left(x)"));
         QCOMPARE(rs.Value(QStringLiteral("t")).toString(), QStringLiteral("Left("));
-        QCOMPARE(conn_.Scalar(QStringLiteral("select count(*) from iItem where left(ItemID, 1) = ?"),
-                              {QStringLiteral("0")}).toInt(), 5);
+        QCOMPARE(
+            conn_.Scalar(QStringLiteral("select count(*) from iItem where left(ItemID, 1) = ?"), {QStringLiteral("0")})
+                .toInt(),
+            5);
     }
 
-    void queriesOfTheReports()
-    {
+    void queriesOfTheReports() {
         // Items over their maximum stock, with Null figures read as 0 and only active items.
         Recordset over = conn_.OpenRecordset(QStringLiteral(
             "SELECT ItemID as 货品代码, CurrentQty-highestpoint as 超出数量 From iItem "
             "WHERE (((val(iif(isnull(CurrentQty),0,CurrentQty)))>val(iif(isnull([highestpoint]),0,highestpoint)))"
             " AND (active=true)) order by ItemID"));
         QStringList ids;
-        for (; !over.IsEOF(); over.MoveNext())
-            ids << over.Value(0).toString();
+        for (; !over.IsEOF(); over.MoveNext()) ids << over.Value(0).toString();
         QCOMPARE(ids, (QStringList{"01", "03"}));
 
         // Reports in the order of the number inside their ID.
         Recordset reports = conn_.OpenRecordset(QStringLiteral(
             "select * from gReport where left(ReportID,3)='SSS' and [Type]=0 order by val(mid(ReportID,4,2))"));
         ids.clear();
-        for (; !reports.IsEOF(); reports.MoveNext())
-            ids << reports.Value(0).toString();
+        for (; !reports.IsEOF(); reports.MoveNext()) ids << reports.Value(0).toString();
         QCOMPARE(ids, (QStringList{"SSS1", "SSS2", "SSS10"}));
 
         // Grouping on a formatted date, with amounts rounded by the database.
-        Recordset days = conn_.OpenRecordset(QStringLiteral(
-            "Select Format(stampDate,'YYYY年MM月DD日') as d, Round(Sum(Debit),2) as s From aVoucher "
-            "Group By Format(stampDate,'YYYY年MM月DD日') Order By 1"));
+        Recordset days = conn_.OpenRecordset(
+            QStringLiteral("Select Format(stampDate,'YYYY年MM月DD日') as d, Round(Sum(Debit),2) as s From aVoucher "
+                           "Group By Format(stampDate,'YYYY年MM月DD日') Order By 1"));
         QCOMPARE(days.RecordCount(), 2);
         QCOMPARE(days.Value(0).toString(), QStringLiteral("2005年03月01日"));
         QCOMPARE(days.Value(1).toDouble(), 3.25);

@@ -26,21 +26,18 @@ class TestRecordset : public QObject {
     QTemporaryDir dir_;
     Connection conn_;
 
-    Recordset items(const QString& order = QStringLiteral("Counter"))
-    {
+    Recordset items(const QString& order = QStringLiteral("Counter")) {
         return conn_.OpenRecordset(QStringLiteral("select * from iItem order by ") + order);
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         const QString path = dir_.filePath(QStringLiteral("rs.kv"));
         QVERIFY(CreateDatabase(path, kSchema));
         conn_.Open(path);
     }
 
-    void typeCodesFromDeclaredTypes_data()
-    {
+    void typeCodesFromDeclaredTypes_data() {
         QTest::addColumn<QString>("column");
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("size");
@@ -61,8 +58,7 @@ private slots:
         QTest::newRow("MEMO TEXT") << "Remark" << int(adLongVarWChar) << 536870910;
         QTest::newRow("char(4)") << "Code2" << int(adVarWChar) << 4;
     }
-    void typeCodesFromDeclaredTypes()
-    {
+    void typeCodesFromDeclaredTypes() {
         QFETCH(QString, column);
         QFETCH(int, type);
         QFETCH(int, size);
@@ -73,21 +69,18 @@ private slots:
         QCOMPARE(rs.Fields(0).DefinedSize(), size);
     }
 
-    void expressionColumnsTakeTheirFirstValue()
-    {
-        Recordset rs = conn_.OpenRecordset(QStringLiteral(
-            "select count(*), sum(Price), 'x' || ItemID, null, max(case when Qty > 5 then 1 end), "
-            "min(case when Qty is null then null else Price end) from iItem group by Active is null "
-            "order by Active is null desc"));
+    void expressionColumnsTakeTheirFirstValue() {
+        Recordset rs = conn_.OpenRecordset(
+            QStringLiteral("select count(*), sum(Price), 'x' || ItemID, null, max(case when Qty > 5 then 1 end), "
+                           "min(case when Qty is null then null else Price end) from iItem group by Active is null "
+                           "order by Active is null desc"));
         const int expected[] = {adInteger, adDouble, adVarWChar, adVarWChar, adInteger, adDouble};
-        for (int c = 0; c < 6; ++c)
-            QCOMPARE(rs.Fields(c).Type(), expected[c]);
+        for (int c = 0; c < 6; ++c) QCOMPARE(rs.Fields(c).Type(), expected[c]);
         QVERIFY(!rs.Value(4).isValid()); // the first row's value is Null; the second row decides
         QCOMPARE(rs.RecordCount(), 2);
     }
 
-    void valuesByDeclaredType()
-    {
+    void valuesByDeclaredType() {
         Recordset rs = items();
         QCOMPARE(rs.Value(QStringLiteral("ItemID")), QVariant(QStringLiteral("01")));
         QCOMPARE(rs.Value(QStringLiteral("Qty")).typeId(), int(QMetaType::Int));
@@ -114,8 +107,7 @@ private slots:
         QCOMPARE(rs.Value(QStringLiteral("Made")), QVariant(QDate(2005, 3, 15)));
     }
 
-    void namesMatchInAnyCase()
-    {
+    void namesMatchInAnyCase() {
         Recordset rs = conn_.OpenRecordset(QStringLiteral("select ItemID as 代码, ItemName as Name from iItem"));
         QCOMPARE(rs.ColumnIndex(QStringLiteral("代码")), 0);
         QCOMPARE(rs.ColumnIndex(QStringLiteral("NAME")), 1);
@@ -126,8 +118,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, rs.Fields(QStringLiteral("nosuch")).Value());
     }
 
-    void navigation()
-    {
+    void navigation() {
         Recordset none = conn_.OpenRecordset(QStringLiteral("select * from iItem where 1 = 0"));
         QVERIFY(none.IsOpen());
         QVERIFY(none.IsEOF() && none.IsBOF());
@@ -167,8 +158,7 @@ private slots:
         QVERIFY(rs.IsBOF());
 
         int walked = 0;
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-            ++walked;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) ++walked;
         QCOMPARE(walked, 5);
 
         // A copy shares the rows but moves on its own.
@@ -181,34 +171,53 @@ private slots:
         QCOMPARE(copy.Value(0).toString(), QStringLiteral("05"));
     }
 
-    void find_data()
-    {
+    void find_data() {
         QTest::addColumn<QString>("criteria");
         QTest::addColumn<QString>("found"); // ItemID of the row found, empty for none
-        QTest::newRow("text") << "ItemID = '02'" << "02";
-        QTest::newRow("doubled apostrophe") << "itemid='a''b'" << "a'b";
-        QTest::newRow("letter case") << "ItemName = 'bolt'" << "02";
-        QTest::newRow("bracketed name") << "[ItemName]= 'BOLT LARGE'" << "a'b";
-        QTest::newRow("leading blank") << " Qty = 3" << "02";
-        QTest::newRow("number as text") << "Qty = '8'" << "05";
-        QTest::newRow("greater") << "Qty > 9" << "01";
-        QTest::newRow("less or equal") << "Price <= 0.5" << "03";
-        QTest::newRow("not equal") << "ItemID <> '01'" << "02";
-        QTest::newRow("like star") << "ItemName like '螺*'" << "01";
-        QTest::newRow("like percent") << "ItemName LIKE '%large'" << "a'b";
-        QTest::newRow("like inner") << "ItemName like '*ol*'" << "02";
-        QTest::newRow("date literal") << "Made = #2005-4-1#" << "03";
-        QTest::newRow("date from text") << "Made >= #2005/3/10#" << "03";
-        QTest::newRow("date as text") << "Made = '2005-03-02 08:30:00'" << "02";
-        QTest::newRow("yes/no") << "Active = false" << "02";
-        QTest::newRow("yes/no as number") << "Active = 1" << "01";
-        QTest::newRow("null") << "Qty = Null" << "a'b";
-        QTest::newRow("not null") << "Note <> null" << "01";
-        QTest::newRow("nothing") << "ItemID = '99'" << "";
-        QTest::newRow("negative") << "Qty < -1" << "";
+        QTest::newRow("text") << "ItemID = '02'"
+                              << "02";
+        QTest::newRow("doubled apostrophe") << "itemid='a''b'"
+                                            << "a'b";
+        QTest::newRow("letter case") << "ItemName = 'bolt'"
+                                     << "02";
+        QTest::newRow("bracketed name") << "[ItemName]= 'BOLT LARGE'"
+                                        << "a'b";
+        QTest::newRow("leading blank") << " Qty = 3"
+                                       << "02";
+        QTest::newRow("number as text") << "Qty = '8'"
+                                        << "05";
+        QTest::newRow("greater") << "Qty > 9"
+                                 << "01";
+        QTest::newRow("less or equal") << "Price <= 0.5"
+                                       << "03";
+        QTest::newRow("not equal") << "ItemID <> '01'"
+                                   << "02";
+        QTest::newRow("like star") << "ItemName like '螺*'"
+                                   << "01";
+        QTest::newRow("like percent") << "ItemName LIKE '%large'"
+                                      << "a'b";
+        QTest::newRow("like inner") << "ItemName like '*ol*'"
+                                    << "02";
+        QTest::newRow("date literal") << "Made = #2005-4-1#"
+                                      << "03";
+        QTest::newRow("date from text") << "Made >= #2005/3/10#"
+                                        << "03";
+        QTest::newRow("date as text") << "Made = '2005-03-02 08:30:00'"
+                                      << "02";
+        QTest::newRow("yes/no") << "Active = false"
+                                << "02";
+        QTest::newRow("yes/no as number") << "Active = 1"
+                                          << "01";
+        QTest::newRow("null") << "Qty = Null"
+                              << "a'b";
+        QTest::newRow("not null") << "Note <> null"
+                                  << "01";
+        QTest::newRow("nothing") << "ItemID = '99'"
+                                 << "";
+        QTest::newRow("negative") << "Qty < -1"
+                                  << "";
     }
-    void find()
-    {
+    void find() {
         QFETCH(QString, criteria);
         QFETCH(QString, found);
         Recordset rs = items();
@@ -221,11 +230,10 @@ private slots:
         }
     }
 
-    void findByAliasAndRestore()
-    {
+    void findByAliasAndRestore() {
         // As a lookup does it: remember the row, search from the first, come back when nothing matches.
-        Recordset rs = conn_.OpenRecordset(
-            QStringLiteral("select ItemID as 代码, ItemName as 名称 from iItem order by ItemID"));
+        Recordset rs =
+            conn_.OpenRecordset(QStringLiteral("select ItemID as 代码, ItemName as 名称 from iItem order by ItemID"));
         rs.MoveFirst();
         rs.Find(QStringLiteral("代码 = '05'"));
         QCOMPARE(rs.Value(QStringLiteral("名称")).toString(), QStringLiteral("垫片"));
@@ -257,8 +265,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, rs.Find(QStringLiteral("代码 '01'")));
     }
 
-    void filter_data()
-    {
+    void filter_data() {
         QTest::addColumn<QString>("criteria");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("one") << "ItemID='02'" << QStringList{"02"};
@@ -269,8 +276,7 @@ private slots:
         QTest::newRow("like") << " ItemID like '0*'" << QStringList{"01", "02", "03", "05"};
         QTest::newRow("none") << "ItemID = 'zz'" << QStringList{};
     }
-    void filter()
-    {
+    void filter() {
         QFETCH(QString, criteria);
         QFETCH(QStringList, rows);
         Recordset rs = items();
@@ -278,16 +284,14 @@ private slots:
         QCOMPARE(rs.Filter(), criteria);
         QCOMPARE(rs.RecordCount(), rows.size());
         QStringList seen;
-        for (; !rs.IsEOF(); rs.MoveNext())
-            seen << rs.Value(0).toString();
+        for (; !rs.IsEOF(); rs.MoveNext()) seen << rs.Value(0).toString();
         QCOMPARE(seen, rows);
         rs.SetFilter(QString());
         QCOMPARE(rs.RecordCount(), 5);
         QCOMPARE(rs.AbsolutePosition(), 1);
     }
 
-    void bookmarksSurviveFilters()
-    {
+    void bookmarksSurviveFilters() {
         Recordset rs = items();
         rs.SetFilter(QStringLiteral("Active = true"));
         QCOMPARE(rs.RecordCount(), 3);
@@ -312,11 +316,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, rs.SetFilter(QStringLiteral("nosuch = 1")));
     }
 
-    void textAndLargeResults()
-    {
+    void textAndLargeResults() {
         // Characters beyond the basic plane, malformed bytes, empty and Null text.
-        Recordset odd = conn_.OpenRecordset(QStringLiteral(
-            "select '𠀀字a', cast(x'ff41' as text), '', null, 'ab' || char(0) || 'c'"));
+        Recordset odd = conn_.OpenRecordset(
+            QStringLiteral("select '𠀀字a', cast(x'ff41' as text), '', null, 'ab' || char(0) || 'c'"));
         QCOMPARE(odd.Value(0).toString(), QString::fromUtf8("𠀀字a"));
         QCOMPARE(odd.Value(1).toString(), QString(QChar(0xFFFD)) + u'A');
         QVERIFY(odd.Value(2).isValid());
@@ -337,9 +340,9 @@ private slots:
             int i = 0;
             for (; !big.IsEOF(); big.MoveNext()) {
                 ++i;
-                if (big.Value(0).toInt() != i
-                    || big.Value(1).toString() != QStringLiteral("row %1 货品%2").arg(i).arg(i % 7)
-                    || big.Value(2).toDouble() != i * 0.5 || big.Value(3).isValid() == (i % 3 == 0)) {
+                if (big.Value(0).toInt() != i ||
+                    big.Value(1).toString() != QStringLiteral("row %1 货品%2").arg(i).arg(i % 7) ||
+                    big.Value(2).toDouble() != i * 0.5 || big.Value(3).isValid() == (i % 3 == 0)) {
                     QFAIL(qPrintable(QStringLiteral("row %1 of %2 reads wrong").arg(i).arg(size)));
                 }
             }
@@ -352,23 +355,29 @@ private slots:
 
     // Text cells against number literals read the text as the runtime reads
     // a typed number (money texts included); words such as "nan" are no number.
-    void textAgainstNumberLiterals_data()
-    {
+    void textAgainstNumberLiterals_data() {
         QTest::addColumn<QString>("criteria");
         QTest::addColumn<QString>("found"); // the code found, empty for none
-        QTest::newRow("zero matches no word") << "code = 0" << "";
-        QTest::newRow("money text") << "code = 1234.5" << "￥1,234.50";
-        QTest::newRow("plain digits, not hex") << "code = 16" << "16";
-        QTest::newRow("exponent literal") << "n > 1E+3" << "￥1,234.50";
-        QTest::newRow("small exponent literals") << "n < 1E-05 and n > -1.5E-05" << "nan";
-        QTest::newRow("number column, money text literal") << "n = '￥1,234.50'" << "￥1,234.50";
-        QTest::newRow("yes/no from a number text") << "flag = '1'" << "16";
+        QTest::newRow("zero matches no word") << "code = 0"
+                                              << "";
+        QTest::newRow("money text") << "code = 1234.5"
+                                    << "￥1,234.50";
+        QTest::newRow("plain digits, not hex") << "code = 16"
+                                               << "16";
+        QTest::newRow("exponent literal") << "n > 1E+3"
+                                          << "￥1,234.50";
+        QTest::newRow("small exponent literals") << "n < 1E-05 and n > -1.5E-05"
+                                                 << "nan";
+        QTest::newRow("number column, money text literal") << "n = '￥1,234.50'"
+                                                           << "￥1,234.50";
+        QTest::newRow("yes/no from a number text") << "flag = '1'"
+                                                   << "16";
     }
-    void textAgainstNumberLiterals()
-    {
+    void textAgainstNumberLiterals() {
         QFETCH(QString, criteria);
         QFETCH(QString, found);
-        Recordset rs({{QStringLiteral("code"), adVarWChar, 20}, {QStringLiteral("n"), adDouble, 0},
+        Recordset rs({{QStringLiteral("code"), adVarWChar, 20},
+                      {QStringLiteral("n"), adDouble, 0},
                       {QStringLiteral("flag"), adBoolean, 0}},
                      {{QStringLiteral("nan"), 0.0, false},
                       {QStringLiteral("inf"), 1.0, false},
@@ -386,15 +395,14 @@ private slots:
 
     // DATETIME cells hold what the runtime's date reading makes of them,
     // stored forms included; anything else stays text.
-    void storedDateTexts()
-    {
+    void storedDateTexts() {
         conn_.Execute(QStringLiteral("create table d (n LONG, Made DATETIME)"));
         conn_.Execute(QStringLiteral("insert into d values (1, '2005-03-02T08:30:00.500'), (2, '3/2/2005'), "
                                      "(3, '2005.03.02'), (4, '2005年3月2日 8:30'), (5, 'soon'), (6, '2005-02-30')"));
         Recordset rs = conn_.OpenRecordset(QStringLiteral("select Made from d order by n"));
-        const QVariant expected[] = {QDateTime(QDate(2005, 3, 2), QTime(8, 30)), QDate(2005, 3, 2), QDate(2005, 3, 2),
-                                     QDateTime(QDate(2005, 3, 2), QTime(8, 30)), QStringLiteral("soon"),
-                                     QStringLiteral("2005-02-30")};
+        const QVariant expected[] = {
+            QDateTime(QDate(2005, 3, 2), QTime(8, 30)), QDate(2005, 3, 2),      QDate(2005, 3, 2),
+            QDateTime(QDate(2005, 3, 2), QTime(8, 30)), QStringLiteral("soon"), QStringLiteral("2005-02-30")};
         for (const QVariant& v : expected) {
             QCOMPARE(rs.Value(0), v);
             rs.MoveNext();
@@ -406,8 +414,7 @@ private slots:
         QCOMPARE(rs.RecordCount(), 2);
     }
 
-    void builtFromRows()
-    {
+    void builtFromRows() {
         Recordset rs({{QStringLiteral("a"), adInteger, 0}, {QStringLiteral("b"), adVarWChar, 10}},
                      {{1, QStringLiteral("x")}, {2, QStringLiteral("y")}});
         QCOMPARE(rs.RecordCount(), 2);

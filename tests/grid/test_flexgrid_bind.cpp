@@ -10,11 +10,12 @@ class TestFlexGridBind : public QObject {
     Q_OBJECT
 private slots:
     void resultFillsTheGridBelowTheHeadingRows() {
-        const QVector<ColumnInfo> columns{{"代码", adVarWChar, 20}, {"数量", adInteger, 0},
-                                          {"金额", adDouble, 0},    {"基层", adBoolean, 0},
+        const QVector<ColumnInfo> columns{{"代码", adVarWChar, 20},
+                                          {"数量", adInteger, 0},
+                                          {"金额", adDouble, 0},
+                                          {"基层", adBoolean, 0},
                                           {"备注", adVarWChar, 50}};
-        Recordset rs(columns, {{"01", 3, 0.1 + 0.2, 1, QVariant()},
-                               {"02", -7, 1234.5, 0, QStringLiteral("无")}});
+        Recordset rs(columns, {{"01", 3, 0.1 + 0.2, 1, QVariant()}, {"02", -7, 1234.5, 0, QStringLiteral("无")}});
         FlexGrid g;
         g.SetCols(9);
         g.SetRows(30);

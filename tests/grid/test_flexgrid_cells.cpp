@@ -42,9 +42,10 @@ private slots:
         QTest::newRow("marks") << QStringLiteral("<代码|>金额|^标志") << 3
                                << QStringList{QStringLiteral("代码"), QStringLiteral("金额"), QStringLiteral("标志")}
                                << QList<int>{flexAlignLeftCenter, flexAlignRightCenter, flexAlignCenterCenter};
-        QTest::newRow("plain with trailing bar") << QStringLiteral("货品代码|金额      |") << 3
-                                                 << QStringList{QStringLiteral("货品代码"), QStringLiteral("金额      "), QString()}
-                                                 << QList<int>{flexAlignGeneral, flexAlignGeneral, flexAlignGeneral};
+        QTest::newRow("plain with trailing bar")
+            << QStringLiteral("货品代码|金额      |") << 3
+            << QStringList{QStringLiteral("货品代码"), QStringLiteral("金额      "), QString()}
+            << QList<int>{flexAlignGeneral, flexAlignGeneral, flexAlignGeneral};
         QTest::newRow("blanks inside kept") << QStringLiteral("<  订单编号 |> 发货数量") << 2
                                             << QStringList{QStringLiteral("  订单编号 "), QStringLiteral(" 发货数量")}
                                             << QList<int>{flexAlignLeftCenter, flexAlignRightCenter};
@@ -55,7 +56,7 @@ private slots:
         QFETCH(QStringList, captions);
         QFETCH(QList<int>, alignments);
         FlexGrid g;
-        g.SetCols(18);   // the header string decides the number of columns
+        g.SetCols(18); // the header string decides the number of columns
         g.SetFormatString(format);
         QCOMPARE(g.Cols(), cols);
         for (int c = 0; c < cols; ++c) {
@@ -196,7 +197,7 @@ private slots:
         g.SetRows(1);
         g.AddItem(QStringLiteral("01\t钢笔\t12"));
         g.AddItem(QStringLiteral("02\t铅笔"));
-        g.AddItem(QStringLiteral("00\t本子\t3\textra"), 1);   // inserted above row 1
+        g.AddItem(QStringLiteral("00\t本子\t3\textra"), 1); // inserted above row 1
         QCOMPARE(g.Rows(), 4);
         QCOMPARE(g.TextMatrix(1, 1), QStringLiteral("本子"));
         QCOMPARE(g.TextMatrix(2, 0), QStringLiteral("01"));
@@ -213,7 +214,7 @@ private slots:
         QCOMPARE(g.TextMatrix(1, 1), QStringLiteral("钢笔"));
         g.SetCell(flexcpBackColor, 1, 0, 0x0000FF);
         g.Clear(flexClearScrollable, flexClearText);
-        QCOMPARE(g.TextMatrix(0, 0), QString());   // the heading row had no text
+        QCOMPARE(g.TextMatrix(0, 0), QString()); // the heading row had no text
         QCOMPARE(g.TextMatrix(1, 1), QString());
         QVERIFY(g.Cell(flexcpBackColor, 1, 0).value<QColor>().isValid());
         g.Clear();

@@ -22,13 +22,19 @@ struct GridFixture {
         grid.SetEditable(flexEDKbdMouse);
         grid.SetTabBehavior(flexTabCells);
         for (int c = 0; c < 4; ++c) grid.SetColWidth(c, 1500);
-        QObject::connect(&grid, &FlexGrid::BeforeEdit, [this](int r, int c, bool&) { log << QStringLiteral("BeforeEdit %1,%2").arg(r).arg(c); });
+        QObject::connect(&grid, &FlexGrid::BeforeEdit,
+                         [this](int r, int c, bool&) { log << QStringLiteral("BeforeEdit %1,%2").arg(r).arg(c); });
         QObject::connect(&grid, &FlexGrid::KeyPress, [this](int& k) { log << QStringLiteral("KeyPress %1").arg(k); });
-        QObject::connect(&grid, &FlexGrid::KeyPressEdit, [this](int, int, int& k) { log << QStringLiteral("KeyPressEdit %1").arg(k); });
-        QObject::connect(&grid, &FlexGrid::ValidateEdit, [this](int r, int c, bool&) { log << QStringLiteral("ValidateEdit %1,%2").arg(r).arg(c); });
-        QObject::connect(&grid, &FlexGrid::AfterEdit, [this](int r, int c) { log << QStringLiteral("AfterEdit %1,%2").arg(r).arg(c); });
-        QObject::connect(&grid, &FlexGrid::LeaveCell, [this]() { log << QStringLiteral("LeaveCell %1,%2").arg(grid.Row()).arg(grid.Col()); });
-        QObject::connect(&grid, &FlexGrid::EnterCell, [this]() { log << QStringLiteral("EnterCell %1,%2").arg(grid.Row()).arg(grid.Col()); });
+        QObject::connect(&grid, &FlexGrid::KeyPressEdit,
+                         [this](int, int, int& k) { log << QStringLiteral("KeyPressEdit %1").arg(k); });
+        QObject::connect(&grid, &FlexGrid::ValidateEdit,
+                         [this](int r, int c, bool&) { log << QStringLiteral("ValidateEdit %1,%2").arg(r).arg(c); });
+        QObject::connect(&grid, &FlexGrid::AfterEdit,
+                         [this](int r, int c) { log << QStringLiteral("AfterEdit %1,%2").arg(r).arg(c); });
+        QObject::connect(&grid, &FlexGrid::LeaveCell,
+                         [this]() { log << QStringLiteral("LeaveCell %1,%2").arg(grid.Row()).arg(grid.Col()); });
+        QObject::connect(&grid, &FlexGrid::EnterCell,
+                         [this]() { log << QStringLiteral("EnterCell %1,%2").arg(grid.Row()).arg(grid.Col()); });
         grid.show();
         grid.activateWindow();
         grid.setFocus();
@@ -98,9 +104,8 @@ private slots:
         GridFixture f;
         QVERIFY(f.Ready());
         int afterEdits = 0;
-        QObject::connect(&f.grid, &FlexGrid::ValidateEdit, [&](int, int, bool& cancel) {
-            cancel = f.grid.EditText() == QStringLiteral("bad");
-        });
+        QObject::connect(&f.grid, &FlexGrid::ValidateEdit,
+                         [&](int, int, bool& cancel) { cancel = f.grid.EditText() == QStringLiteral("bad"); });
         QObject::connect(&f.grid, &FlexGrid::AfterEdit, [&](int, int) { ++afterEdits; });
         f.grid.SetTextMatrix(2, 1, QStringLiteral("old"));
         f.grid.Select(2, 1);
@@ -120,9 +125,8 @@ private slots:
         QCOMPARE(f.grid.Col(), 2);
         QCOMPARE(afterEdits, 1);
         // A handler may rewrite the text before it is stored.
-        QObject::connect(&f.grid, &FlexGrid::ValidateEdit, [&](int, int, bool&) {
-            f.grid.SetEditText(f.grid.EditText().trimmed());
-        });
+        QObject::connect(&f.grid, &FlexGrid::ValidateEdit,
+                         [&](int, int, bool&) { f.grid.SetEditText(f.grid.EditText().trimmed()); });
         QTest::keyClicks(f.Focus(), QStringLiteral(" 7 "));
         QTest::keyClick(f.Focus(), Qt::Key_Return);
         QCOMPARE(f.grid.TextMatrix(2, 2), QStringLiteral("7"));
@@ -132,8 +136,10 @@ private slots:
         GridFixture f;
         QVERIFY(f.Ready());
         QObject::connect(&f.grid, &FlexGrid::KeyPressEdit, [](int, int, int& key) {
-            if (key == 'a') key = 'b';
-            else if (key == 'x') key = 0;
+            if (key == 'a')
+                key = 'b';
+            else if (key == 'x')
+                key = 0;
         });
         f.grid.Select(1, 0);
         QTest::keyClicks(f.Focus(), QStringLiteral("axa1"));
@@ -157,8 +163,9 @@ private slots:
         QObject::connect(&f.grid, &FlexGrid::KeyPressEdit, [](int, int, int& key) {
             if (key != 13) return;
             key = 0;
-            QCoreApplication::postEvent(QApplication::focusWidget(),
-                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")));
+            QCoreApplication::postEvent(
+                QApplication::focusWidget(),
+                new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t")));
         });
         f.grid.Select(1, 1);
         QTest::keyClicks(f.Focus(), QStringLiteral("5"));
@@ -247,9 +254,8 @@ private slots:
     void editorLengthLimitSetBeforeEdit() {
         GridFixture f;
         QVERIFY(f.Ready());
-        QObject::connect(&f.grid, &FlexGrid::BeforeEdit, [&](int, int c, bool&) {
-            f.grid.SetEditMaxLength(c == 1 ? 3 : 0);
-        });
+        QObject::connect(&f.grid, &FlexGrid::BeforeEdit,
+                         [&](int, int c, bool&) { f.grid.SetEditMaxLength(c == 1 ? 3 : 0); });
         f.grid.Select(1, 1);
         QTest::keyClicks(f.Focus(), QStringLiteral("12345"));
         QTest::keyClick(f.Focus(), Qt::Key_Return);
@@ -272,7 +278,8 @@ private slots:
         QVERIFY(!f.grid.IsEditing());
         // ...the button raises the event...
         const int right = (f.grid.Cell(flexcpLeft, 2, 0).toInt() + f.grid.Cell(flexcpWidth, 2, 0).toInt()) / 15;
-        const QPoint onButton = f.View()->viewport()->mapFrom(&f.grid, QPoint(right - 6, f.grid.Cell(flexcpTop, 2, 0).toInt() / 15 + 8));
+        const QPoint onButton =
+            f.View()->viewport()->mapFrom(&f.grid, QPoint(right - 6, f.grid.Cell(flexcpTop, 2, 0).toInt() / 15 + 8));
         QTest::mouseClick(f.View()->viewport(), Qt::LeftButton, Qt::NoModifier, onButton);
         QCOMPARE(pressed, QList<QPoint>{QPoint(0, 2)});
         QVERIFY(!f.grid.IsEditing());

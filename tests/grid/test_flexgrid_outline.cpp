@@ -30,7 +30,8 @@ private slots:
         g.SetSubtotalPosition(flexSTBelow);
         // The grand total first, then the group totals: they go above it.
         g.Subtotal(flexSTSum, -1, 2, QStringLiteral("#,##0.00"), QColor(), QColor(), true, QStringLiteral("合计"));
-        g.Subtotal(flexSTSum, 0, 2, QStringLiteral("#,##0.00"), QColor(), QColor(), true, QStringLiteral("小计"), 0, true);
+        g.Subtotal(flexSTSum, 0, 2, QStringLiteral("#,##0.00"), QColor(), QColor(), true, QStringLiteral("小计"), 0,
+                   true);
         QCOMPARE(Column(g, 0), (QStringList{"甲", "甲", "小计", "乙", "小计", "甲", "小计", "合计"}));
         // A run ends where the group changes, even if the value comes back later;
         // an empty cell counts 0; totals never count other totals.
@@ -50,7 +51,8 @@ private slots:
         Fill(g, 4, {"A\t1\t10\t100", "A\t2\t20\t200", "B\t3\t30\t300"});
         g.SetSubtotalPosition(flexSTBelow);
         g.Subtotal(flexSTSum, 0, 1, QString(), QColor(), QColor(), true, QStringLiteral("小计"), 0, true);
-        g.Subtotal(flexSTSum, 0, 3, QStringLiteral("0.00"), QColor(), QColor(), true, QStringLiteral("另一个"), 0, true);
+        g.Subtotal(flexSTSum, 0, 3, QStringLiteral("0.00"), QColor(), QColor(), true, QStringLiteral("另一个"), 0,
+                   true);
         QCOMPARE(g.Rows(), 6);
         QCOMPARE(Column(g, 0), (QStringList{"A", "A", "小计", "B", "小计"}));
         QCOMPARE(Column(g, 1), (QStringList{"1", "2", "3", "3", "3"}));
@@ -87,7 +89,8 @@ private slots:
         FlexGrid g;
         g.resize(300, 400);
         // An account tree: every row is a node at the level of its code.
-        Fill(g, 2, {"1001\t现金", "1002\t银行存款", "100201\t工行", "100202\t建行", "1131\t应收账款", "113101\t甲公司"});
+        Fill(g, 2,
+             {"1001\t现金", "1002\t银行存款", "100201\t工行", "100202\t建行", "1131\t应收账款", "113101\t甲公司"});
         const QList<int> levels{1, 1, 2, 2, 1, 2};
         for (int r = 1; r < g.Rows(); ++r) {
             g.SetIsSubtotal(r, true);
@@ -119,7 +122,7 @@ private slots:
         g.Subtotal(flexSTSum, 0, 1, QString(), QColor(), QColor(), true, QStringLiteral("小计"), 0, true);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
-        g.SetIsCollapsed(3, flexOutlineCollapsed);   // the total of A
+        g.SetIsCollapsed(3, flexOutlineCollapsed); // the total of A
         QVERIFY(!g.RowIsVisible(1));
         QVERIFY(!g.RowIsVisible(2));
         QVERIFY(g.RowIsVisible(3));
@@ -163,7 +166,7 @@ private slots:
         g.SetMergeCells(flexMergeRestrictColumns);
         int r1, c1, r2, c2;
         g.MergedRange(3, 1, &r1, &c1, &r2, &c2);
-        QCOMPARE(QList<int>({r1, r2}), QList<int>({3, 3}));   // 笔 under W2 starts anew
+        QCOMPARE(QList<int>({r1, r2}), QList<int>({3, 3})); // 笔 under W2 starts anew
         g.MergedRange(1, 1, &r1, &c1, &r2, &c2);
         QCOMPARE(QList<int>({r1, r2}), QList<int>({1, 2}));
         g.SetMergeCells(flexMergeFree);

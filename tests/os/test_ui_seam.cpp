@@ -75,10 +75,10 @@ private slots:
         WinB* b = WindowRegistry::Get<WinB>();
         QCOMPARE(WindowRegistry::LoadedCount(), 2);
         a->show();
-        a->close();  // released on close
+        a->close(); // released on close
         QTRY_COMPARE(WindowRegistry::LoadedCount(), 1);
         QCOMPARE(WindowRegistry::Find<WinA>(), static_cast<WinA*>(nullptr));
-        QVERIFY(WindowRegistry::Get<WinA>() != nullptr);  // made anew on next use
+        QVERIFY(WindowRegistry::Get<WinA>() != nullptr); // made anew on next use
         WindowRegistry::CloseAll();
         QTRY_COMPARE(WindowRegistry::LoadedCount(), 0);
         Q_UNUSED(b);

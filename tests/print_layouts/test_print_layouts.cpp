@@ -21,22 +21,75 @@ struct PrintKey {
 };
 const PrintKey kWindowKeys[] = {
     // documents with their head and foot texts
-    {"Sorder", 22}, {"SCashSale", 22}, {"Sexec", 16}, {"Sreturn", 16}, {"Sprice", 4},
-    {"Porder", 18}, {"Preturn", 16}, {"Iin", 22}, {"Iout", 20}, {"Icheck", 8},
-    {"iCheckPost", 12}, {"aBankAccess", 5}, {"aAccStockAdjust", 3}, {"30", 7},
+    {"Sorder", 22},
+    {"SCashSale", 22},
+    {"Sexec", 16},
+    {"Sreturn", 16},
+    {"Sprice", 4},
+    {"Porder", 18},
+    {"Preturn", 16},
+    {"Iin", 22},
+    {"Iout", 20},
+    {"Icheck", 8},
+    {"iCheckPost", 12},
+    {"aBankAccess", 5},
+    {"aAccStockAdjust", 3},
+    {"30", 7},
     // ledgers and accounting tables
-    {"2101", 2}, {"aGSL", 4}, {"aJour", 4}, {"aTrialBal", 14}, {"31", 2}, {"aInit", 0},
-    {"aElapsedBal", 1}, {"aAccStock", 1}, {"aAccStockList", 1},
+    {"2101", 2},
+    {"aGSL", 4},
+    {"aJour", 4},
+    {"aTrialBal", 14},
+    {"31", 2},
+    {"aInit", 0},
+    {"aElapsedBal", 1},
+    {"aAccStock", 1},
+    {"aAccStockList", 1},
     // lists and reports without free texts
-    {"S7", 0}, {"S8", 0}, {"S9", 0}, {"Srquery", 0}, {"Srlist", 0}, {"Selist", 0},
-    {"Solist", 0}, {"Scust", 0}, {"sRegion", 0}, {"sReportEasy", 0}, {"Pclist", 0},
-    {"Polist", 0}, {"Prlist", 0}, {"Pslist", 0}, {"Ppaylist", 0}, {"Iinlist", 0},
-    {"iOutList", 0}, {"Iclist", 0}, {"I003", 0}, {"gwarehouse", 0}, {"gitemkind", 0},
-    {"aAccList", 0}, {"aDigest", 0}, {"aVoucherQuery", 0}, {"aEmpExpense", 0},
-    {"aExpenseSetup", 0}, {"aExpenseList", 0}, {"aCashBank", 0}, {"aBankAccessList", 0},
-    {"aAccStockIni", 0}, {"gDept", 0}, {"DeptList", 0}, {"EmpList", 0}, {"2001", 0},
-    {"2002", 0}, {"2003", 0}, {"2004", 0}, {"2005", 0}, {"2006", 0}, {"2007", 0},
-    {"Area", 0}, {"gWorkLog", 0}, {"user", 0}, {"aCrpIncomeTax", 0},
+    {"S7", 0},
+    {"S8", 0},
+    {"S9", 0},
+    {"Srquery", 0},
+    {"Srlist", 0},
+    {"Selist", 0},
+    {"Solist", 0},
+    {"Scust", 0},
+    {"sRegion", 0},
+    {"sReportEasy", 0},
+    {"Pclist", 0},
+    {"Polist", 0},
+    {"Prlist", 0},
+    {"Pslist", 0},
+    {"Ppaylist", 0},
+    {"Iinlist", 0},
+    {"iOutList", 0},
+    {"Iclist", 0},
+    {"I003", 0},
+    {"gwarehouse", 0},
+    {"gitemkind", 0},
+    {"aAccList", 0},
+    {"aDigest", 0},
+    {"aVoucherQuery", 0},
+    {"aEmpExpense", 0},
+    {"aExpenseSetup", 0},
+    {"aExpenseList", 0},
+    {"aCashBank", 0},
+    {"aBankAccessList", 0},
+    {"aAccStockIni", 0},
+    {"gDept", 0},
+    {"DeptList", 0},
+    {"EmpList", 0},
+    {"2001", 0},
+    {"2002", 0},
+    {"2003", 0},
+    {"2004", 0},
+    {"2005", 0},
+    {"2006", 0},
+    {"2007", 0},
+    {"Area", 0},
+    {"gWorkLog", 0},
+    {"user", 0},
+    {"aCrpIncomeTax", 0},
 };
 
 QStringList fixedReportKeys() {
@@ -44,12 +97,12 @@ QStringList fixedReportKeys() {
     for (int i = 1; i <= 17; ++i) keys << QStringLiteral("SSS%1").arg(i);
     for (int i = 1; i <= 13; ++i) keys << QStringLiteral("ppp%1").arg(i);
     for (int i = 1; i <= 12; ++i)
-        if (i != 7) keys << QStringLiteral("iii%1").arg(i);   // there is no iii7
+        if (i != 7) keys << QStringLiteral("iii%1").arg(i); // there is no iii7
     return keys;
 }
 
-const char* const kPrintTables[] = {"gReport", "gPrintText", "gPrintOthers", "gReportMerge",
-                                    "gprinter", "gpaper", "gPercent", "gzoommode"};
+const char* const kPrintTables[] = {"gReport",  "gPrintText", "gPrintOthers", "gReportMerge",
+                                    "gprinter", "gpaper",     "gPercent",     "gzoommode"};
 
 } // namespace
 
@@ -72,15 +125,15 @@ private slots:
         QFETCH(int, texts);
         ShippedDb db(kTemplate);
         QVERIFY(db.isOpen());
-        const auto layout = db.texts(
-            "SELECT ReportName, PaperSize, Orientation, MarginLeft, MarginRight, MarginTop, MarginBottom,"
-            " NameFontSize, HeadFontSize, BodyFontSize, NameFontName, BodyFontName, HFExist, RowHeight,"
-            " PageBodyTabRows FROM gReport WHERE ReportID = ? AND Type = 0",
-            {key});
+        const auto layout =
+            db.texts("SELECT ReportName, PaperSize, Orientation, MarginLeft, MarginRight, MarginTop, MarginBottom,"
+                     " NameFontSize, HeadFontSize, BodyFontSize, NameFontName, BodyFontName, HFExist, RowHeight,"
+                     " PageBodyTabRows FROM gReport WHERE ReportID = ? AND Type = 0",
+                     {key});
         QCOMPARE(layout.size(), 1);
         const QStringList& r = layout.first();
         QVERIFY2(!r[0].trimmed().isEmpty(), "a layout prints its title");
-        QCOMPARE(r[1].toInt(), 9);                      // A4, offered by every printer
+        QCOMPARE(r[1].toInt(), 9); // A4, offered by every printer
         QVERIFY(r[2] == "0" || r[2] == "1");
         const double pageWidth = r[2] == "1" ? 16838 : 11906;
         QVERIFY(r[3].toDouble() > 0 && r[4].toDouble() > 0 && r[5].toDouble() > 0 && r[6].toDouble() > 0);
@@ -92,10 +145,9 @@ private slots:
         const int bodyRows = r[14].toInt();
         QVERIFY2(bodyRows == 0 || bodyRows >= 2, "rows per page is either off or a real page");
 
-        const auto rows = db.texts(
-            "SELECT TextID, PrintText, TopBottom, TextLeft, TextTop FROM gPrintText"
-            " WHERE ReportID = ? AND Type = 0 ORDER BY TextID",
-            {key});
+        const auto rows = db.texts("SELECT TextID, PrintText, TopBottom, TextLeft, TextTop FROM gPrintText"
+                                   " WHERE ReportID = ? AND Type = 0 ORDER BY TextID",
+                                   {key});
         QCOMPARE(rows.size(), texts + 2);
         for (int i = 0; i < rows.size(); ++i) {
             QCOMPARE(rows[i][0].toInt(), i);
@@ -115,11 +167,11 @@ private slots:
     void keysAndNamesAreDistinct() {
         ShippedDb db(kTemplate);
         QVERIFY(db.isOpen());
-        const auto dupKeys = db.texts(
-            "SELECT ReportID FROM gReport GROUP BY ReportID COLLATE NOCASE, Type HAVING count(*) > 1");
+        const auto dupKeys =
+            db.texts("SELECT ReportID FROM gReport GROUP BY ReportID COLLATE NOCASE, Type HAVING count(*) > 1");
         QVERIFY2(dupKeys.isEmpty(), qPrintable(dupKeys.value(0).value(0)));
-        const auto dupNames = db.texts(
-            "SELECT ReportName FROM gReport WHERE Type = 0 GROUP BY ReportName HAVING count(*) > 1");
+        const auto dupNames =
+            db.texts("SELECT ReportName FROM gReport WHERE Type = 0 GROUP BY ReportName HAVING count(*) > 1");
         QVERIFY2(dupNames.isEmpty(), qPrintable(dupNames.value(0).value(0)));
         QCOMPARE(db.text("SELECT count(*) FROM gReport WHERE Type <> 0"), QStringLiteral("0"));
         QCOMPARE(db.text("SELECT count(*) FROM gPrintText t WHERE NOT EXISTS (SELECT 1 FROM gReport r"
@@ -170,7 +222,8 @@ private slots:
         ShippedDb db(kTemplate);
         QVERIFY(db.isOpen());
         const auto nameOf = [&](const char* key) {
-            return db.text("SELECT ReportName FROM gReport WHERE ReportID = ? AND Type = 0", {QString::fromLatin1(key)});
+            return db.text("SELECT ReportName FROM gReport WHERE ReportID = ? AND Type = 0",
+                           {QString::fromLatin1(key)});
         };
         const QString byWarehouse = QStringLiteral("库存数量明细表");
         QVERIFY((nameOf("iii1") == byWarehouse) != (nameOf("iii2") == byWarehouse));
@@ -218,17 +271,17 @@ private slots:
         QVERIFY(report.contains("PageBodyTabRows"));
         QVERIFY(report.contains("SeriesPageNumber"));
         QVERIFY(names("gPrintOthers").contains("CellsCol"));
-        for (const char* c : {"ReportID", "Type", "ReportName", "Description", "TotalCols", "FieldesWidth",
-                              "MultiName", "RowHeight", "rowspace", "NameFontName", "NameFontSize",
-                              "NameFontBold", "NameFontItalic", "HeadFontName", "HeadFontSize", "HeadFontBold",
-                              "HeadFontItalic", "BodyFontName", "BodyFontSize", "BodyFontBold", "BodyFontItalic",
-                              "HFExist", "PaperSize", "PaperWidth", "PaperHeight", "Orientation", "MarginLeft",
-                              "MarginRight", "MarginTop", "MarginBottom", "MarginHeader", "MarginFooter", "Printer",
-                              "AutoPaperType"})
+        for (const char* c :
+             {"ReportID",       "Type",         "ReportName",     "Description",  "TotalCols",      "FieldesWidth",
+              "MultiName",      "RowHeight",    "rowspace",       "NameFontName", "NameFontSize",   "NameFontBold",
+              "NameFontItalic", "HeadFontName", "HeadFontSize",   "HeadFontBold", "HeadFontItalic", "BodyFontName",
+              "BodyFontSize",   "BodyFontBold", "BodyFontItalic", "HFExist",      "PaperSize",      "PaperWidth",
+              "PaperHeight",    "Orientation",  "MarginLeft",     "MarginRight",  "MarginTop",      "MarginBottom",
+              "MarginHeader",   "MarginFooter", "Printer",        "AutoPaperType"})
             QVERIFY2(report.contains(c), c);
         const QSet<QString> text = names("gPrintText");
-        for (const char* c : {"ReportID", "Type", "TextID", "PrintText", "TextLeft", "TextTop", "rowspace",
-                              "TopBottom", "NewLine"})
+        for (const char* c :
+             {"ReportID", "Type", "TextID", "PrintText", "TextLeft", "TextTop", "rowspace", "TopBottom", "NewLine"})
             QVERIFY2(text.contains(c), c);
         QVERIFY(names("gReportMerge").contains("ReportID"));
         QVERIFY(names("gprinter").contains("Printer"));
@@ -241,11 +294,13 @@ private slots:
         QVERIFY(db.isOpen());
         int bitColumns = 0;
         for (const char* table : kPrintTables) {
-            for (const auto& col : db.texts(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(table))) {
+            for (const auto& col :
+                 db.texts(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(table))) {
                 if (col[1].compare("BIT", Qt::CaseInsensitive) != 0) continue;
                 ++bitColumns;
-                const QString bad = db.text(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NOT NULL AND %2 NOT IN (0, 1)")
-                                                 .arg(table, col[0]));
+                const QString bad =
+                    db.text(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NOT NULL AND %2 NOT IN (0, 1)")
+                                .arg(table, col[0]));
                 QVERIFY2(bad == "0", qPrintable(QStringLiteral("%1.%2").arg(table, col[0])));
             }
         }
@@ -262,9 +317,10 @@ private slots:
         QVERIFY(db.isOpen());
         QCOMPARE(db.exec("insert into greport(reportid,type,reportname,description) values('7',1,'利润表','月度利润')"),
                  QString());
-        const auto r = db.texts("SELECT PaperSize, Orientation, MarginLeft, MarginTop, NameFontName, NameFontSize,"
-                                " BodyFontName, BodyFontSize, NameFontBold, BodyFontItalic, HFExist,"
-                                " PageBodyTabRows, TotalCols, RowHeight FROM gReport WHERE ReportID = '7' AND Type = 1");
+        const auto r =
+            db.texts("SELECT PaperSize, Orientation, MarginLeft, MarginTop, NameFontName, NameFontSize,"
+                     " BodyFontName, BodyFontSize, NameFontBold, BodyFontItalic, HFExist,"
+                     " PageBodyTabRows, TotalCols, RowHeight FROM gReport WHERE ReportID = '7' AND Type = 1");
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0][0], QStringLiteral("9"));
         QCOMPARE(r[0][1], QStringLiteral("0"));
@@ -274,11 +330,13 @@ private slots:
         QVERIFY(r[0][8] == "0" || r[0][8] == "1");
         QCOMPARE(r[0][9], QStringLiteral("0"));
         QCOMPARE(r[0][10], QStringLiteral("0"));
-        QCOMPARE(r[0][11], QStringLiteral("0"));   // printed as one continuous table
-        QCOMPARE(r[0][12], QStringLiteral("0"));   // the first print takes the grid's columns
-        QCOMPARE(r[0][13].toDouble(), 0.0);         // ... and its row height
-        QCOMPARE(db.exec("insert into gprinttext (reportid,[Type],textid,printtext,topbottom) values ('7',1,0,'报表标题',3)"),
-                 QString());
+        QCOMPARE(r[0][11], QStringLiteral("0")); // printed as one continuous table
+        QCOMPARE(r[0][12], QStringLiteral("0")); // the first print takes the grid's columns
+        QCOMPARE(r[0][13].toDouble(), 0.0);      // ... and its row height
+        QCOMPARE(
+            db.exec(
+                "insert into gprinttext (reportid,[Type],textid,printtext,topbottom) values ('7',1,0,'报表标题',3)"),
+            QString());
         QCOMPARE(db.text("SELECT TextLeft || '/' || TextTop || '/' || NewLine FROM gPrintText WHERE ReportID = '7'"),
                  QStringLiteral("0.0/0.0/0"));
     }

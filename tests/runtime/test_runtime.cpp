@@ -234,53 +234,100 @@ void TestRuntime::formatNumber_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
-    QTest::newRow("grouped") << 1234.5 << "#,##0.00" << "1,234.50";
-    QTest::newRow("grouped millions") << 1234567.891 << "#,##0.00" << "1,234,567.89";
-    QTest::newRow("grouped zero") << 0.0 << "#,##0.00" << "0.00";
-    QTest::newRow("grouped negative") << -1234.5 << "#,##0.00" << "-1,234.50";
-    QTest::newRow("grouped small negative") << -0.5 << "#,##0.00" << "-0.50";
-    QTest::newRow("carry into new group") << 999.995 << "#,##0.00" << "1,000.00";
-    QTest::newRow("huge") << 1e20 << "#,##0" << "100,000,000,000,000,000,000";
-    QTest::newRow("yuan") << 1234.5 << "￥#,##0.00" << "￥1,234.50";
-    QTest::newRow("yuan negative, one section") << -1234.5 << "￥#,##0.00" << "-￥1,234.50";
-    QTest::newRow("yuan sections positive") << 1234.5 << "￥#,##0.00;￥-#,##0.00" << "￥1,234.50";
-    QTest::newRow("yuan sections negative") << -1234.5 << "￥#,##0.00;￥-#,##0.00" << "￥-1,234.50";
-    QTest::newRow("yuan plain") << 3.0 << "￥0.00" << "￥3.00";
-    QTest::newRow("no leading zero") << 0.0 << "###,###.00" << ".00";
-    QTest::newRow("no leading zero, yuan") << 0.0 << "￥###,###.00" << "￥.00";
-    QTest::newRow("hash groups") << 1234.5 << "###,###.00" << "1,234.50";
-    QTest::newRow("point only, below 1") << 0.5 << ".00" << ".50";
-    QTest::newRow("point only, above 1") << 12.5 << ".00" << "12.50";
-    QTest::newRow("2.675") << 2.675 << "0.00" << "2.68";
-    QTest::newRow("1.005") << 1.005 << "0.00" << "1.01";
-    QTest::newRow("0.125") << 0.125 << "0.00" << "0.13";
-    QTest::newRow("0.17*100") << 0.17 * 100 << "0" << "17";
-    QTest::newRow("half up") << 2.5 << "0" << "3";
-    QTest::newRow("half away from zero") << -2.5 << "0" << "-3";
-    QTest::newRow("half to one") << 0.5 << "0" << "1";
-    QTest::newRow("below half") << 0.4 << "0" << "0";
-    QTest::newRow("negative rounds to zero") << -0.001 << "0.00" << "0.00";
-    QTest::newRow("negative rounds to zero, sections") << -0.001 << "￥#,##0.00;￥-#,##0.00" << "￥0.00";
-    QTest::newRow("zero padding") << 7.0 << "000" << "007";
-    QTest::newRow("more digits than placeholders") << 1234.0 << "00" << "1234";
-    QTest::newRow("percent") << 0.1234 << "0.00%" << "12.34%";
-    QTest::newRow("percent rounds on decimals") << 0.175 << "0%" << "18%";
-    QTest::newRow("trailing point kept") << 5.0 << "#,###.##" << "5.";
-    QTest::newRow("zero is a point") << 0.0 << "#,###.##" << ".";
-    QTest::newRow("optional decimals") << 1234.5 << "#,###.##" << "1,234.5";
-    QTest::newRow("centimetres whole") << 2.0 << "#0.####" << "2.";
-    QTest::newRow("centimetres") << 1000 / 567.0 << "#0.####" << "1.7637";
-    QTest::newRow("centimetres zero") << 0.0 << "#0.####" << "0.";
-    QTest::newRow("grouped no decimals") << 1234.5 << "#,##0" << "1,235";
-    QTest::newRow("grouped bare point") << 1234.5 << "#,##0." << "1,235.";
-    QTest::newRow("wide group") << 123456789.126 << "###,###,##0.00" << "123,456,789.13";
-    QTest::newRow("literal inside digits") << 1234567.0 << "000-0000" << "123-4567";
-    QTest::newRow("thousands scaling") << 1234567.0 << "0," << "1235";
-    QTest::newRow("quoted suffix") << 12.0 << "0\"元\"" << "12元";
-    QTest::newRow("escaped literal") << 12.0 << "0\\#" << "12#";
-    QTest::newRow("zero section") << 0.0 << "0.00;-0.00;\"零\"" << "零";
-    QTest::newRow("negative section") << -5.0 << "0;(0)" << "(5)";
-    QTest::newRow("empty negative section") << -5.0 << "0;;\"零\"" << "-5";
+    QTest::newRow("grouped") << 1234.5 << "#,##0.00"
+                             << "1,234.50";
+    QTest::newRow("grouped millions") << 1234567.891 << "#,##0.00"
+                                      << "1,234,567.89";
+    QTest::newRow("grouped zero") << 0.0 << "#,##0.00"
+                                  << "0.00";
+    QTest::newRow("grouped negative") << -1234.5 << "#,##0.00"
+                                      << "-1,234.50";
+    QTest::newRow("grouped small negative") << -0.5 << "#,##0.00"
+                                            << "-0.50";
+    QTest::newRow("carry into new group") << 999.995 << "#,##0.00"
+                                          << "1,000.00";
+    QTest::newRow("huge") << 1e20 << "#,##0"
+                          << "100,000,000,000,000,000,000";
+    QTest::newRow("yuan") << 1234.5 << "￥#,##0.00"
+                          << "￥1,234.50";
+    QTest::newRow("yuan negative, one section") << -1234.5 << "￥#,##0.00"
+                                                << "-￥1,234.50";
+    QTest::newRow("yuan sections positive") << 1234.5 << "￥#,##0.00;￥-#,##0.00"
+                                            << "￥1,234.50";
+    QTest::newRow("yuan sections negative") << -1234.5 << "￥#,##0.00;￥-#,##0.00"
+                                            << "￥-1,234.50";
+    QTest::newRow("yuan plain") << 3.0 << "￥0.00"
+                                << "￥3.00";
+    QTest::newRow("no leading zero") << 0.0 << "###,###.00"
+                                     << ".00";
+    QTest::newRow("no leading zero, yuan") << 0.0 << "￥###,###.00"
+                                           << "￥.00";
+    QTest::newRow("hash groups") << 1234.5 << "###,###.00"
+                                 << "1,234.50";
+    QTest::newRow("point only, below 1") << 0.5 << ".00"
+                                         << ".50";
+    QTest::newRow("point only, above 1") << 12.5 << ".00"
+                                         << "12.50";
+    QTest::newRow("2.675") << 2.675 << "0.00"
+                           << "2.68";
+    QTest::newRow("1.005") << 1.005 << "0.00"
+                           << "1.01";
+    QTest::newRow("0.125") << 0.125 << "0.00"
+                           << "0.13";
+    QTest::newRow("0.17*100") << 0.17 * 100 << "0"
+                              << "17";
+    QTest::newRow("half up") << 2.5 << "0"
+                             << "3";
+    QTest::newRow("half away from zero") << -2.5 << "0"
+                                         << "-3";
+    QTest::newRow("half to one") << 0.5 << "0"
+                                 << "1";
+    QTest::newRow("below half") << 0.4 << "0"
+                                << "0";
+    QTest::newRow("negative rounds to zero") << -0.001 << "0.00"
+                                             << "0.00";
+    QTest::newRow("negative rounds to zero, sections") << -0.001 << "￥#,##0.00;￥-#,##0.00"
+                                                       << "￥0.00";
+    QTest::newRow("zero padding") << 7.0 << "000"
+                                  << "007";
+    QTest::newRow("more digits than placeholders") << 1234.0 << "00"
+                                                   << "1234";
+    QTest::newRow("percent") << 0.1234 << "0.00%"
+                             << "12.34%";
+    QTest::newRow("percent rounds on decimals") << 0.175 << "0%"
+                                                << "18%";
+    QTest::newRow("trailing point kept") << 5.0 << "#,###.##"
+                                         << "5.";
+    QTest::newRow("zero is a point") << 0.0 << "#,###.##"
+                                     << ".";
+    QTest::newRow("optional decimals") << 1234.5 << "#,###.##"
+                                       << "1,234.5";
+    QTest::newRow("centimetres whole") << 2.0 << "#0.####"
+                                       << "2.";
+    QTest::newRow("centimetres") << 1000 / 567.0 << "#0.####"
+                                 << "1.7637";
+    QTest::newRow("centimetres zero") << 0.0 << "#0.####"
+                                      << "0.";
+    QTest::newRow("grouped no decimals") << 1234.5 << "#,##0"
+                                         << "1,235";
+    QTest::newRow("grouped bare point") << 1234.5 << "#,##0."
+                                        << "1,235.";
+    QTest::newRow("wide group") << 123456789.126 << "###,###,##0.00"
+                                << "123,456,789.13";
+    QTest::newRow("literal inside digits") << 1234567.0 << "000-0000"
+                                           << "123-4567";
+    QTest::newRow("thousands scaling") << 1234567.0 << "0,"
+                                       << "1235";
+    QTest::newRow("quoted suffix") << 12.0 << "0\"元\""
+                                   << "12元";
+    QTest::newRow("escaped literal") << 12.0 << "0\\#"
+                                     << "12#";
+    QTest::newRow("zero section") << 0.0 << "0.00;-0.00;\"零\""
+                                  << "零";
+    QTest::newRow("negative section") << -5.0 << "0;(0)"
+                                      << "(5)";
+    QTest::newRow("empty negative section") << -5.0 << "0;;\"零\""
+                                            << "-5";
 }
 
 void TestRuntime::formatNumber() {
@@ -293,23 +340,40 @@ void TestRuntime::formatNumber() {
 void TestRuntime::formatDate_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
-    QTest::newRow("chinese") << "yyyy年mm月dd日" << "2024年03月05日";
-    QTest::newRow("chinese upper") << "YYYY年MM月DD日" << "2024年03月05日";
-    QTest::newRow("chinese mixed case") << "yyyy年MM月dd日" << "2024年03月05日";
-    QTest::newRow("first of month") << "yyyy年mm月01日" << "2024年03月01日";
-    QTest::newRow("without day sign") << "yyyy年mm月dd" << "2024年03月05";
-    QTest::newRow("iso") << "yyyy-mm-dd" << "2024-03-05";
-    QTest::newRow("iso upper") << "YYYY-MM-DD" << "2024-03-05";
-    QTest::newRow("compact") << "yyyymmdd" << "20240305";
-    QTest::newRow("stamp: mm after hh is minutes") << "yyyymmddhhmmss" << "20240305140709";
-    QTest::newRow("time") << "hh:mm:ss" << "14:07:09";
-    QTest::newRow("n is minutes") << "h:nn" << "14:07";
-    QTest::newRow("short parts") << "yy-m-d" << "24-3-5";
-    QTest::newRow("quarter") << "q" << "1";
-    QTest::newRow("weekday number") << "w" << "3";
-    QTest::newRow("weekday name") << "dddd" << "星期二";
-    QTest::newRow("day of year") << "y" << "65";
-    QTest::newRow("quoted letters") << "yyyy\"年度\"" << "2024年度";
+    QTest::newRow("chinese") << "yyyy年mm月dd日"
+                             << "2024年03月05日";
+    QTest::newRow("chinese upper") << "YYYY年MM月DD日"
+                                   << "2024年03月05日";
+    QTest::newRow("chinese mixed case") << "yyyy年MM月dd日"
+                                        << "2024年03月05日";
+    QTest::newRow("first of month") << "yyyy年mm月01日"
+                                    << "2024年03月01日";
+    QTest::newRow("without day sign") << "yyyy年mm月dd"
+                                      << "2024年03月05";
+    QTest::newRow("iso") << "yyyy-mm-dd"
+                         << "2024-03-05";
+    QTest::newRow("iso upper") << "YYYY-MM-DD"
+                               << "2024-03-05";
+    QTest::newRow("compact") << "yyyymmdd"
+                             << "20240305";
+    QTest::newRow("stamp: mm after hh is minutes") << "yyyymmddhhmmss"
+                                                   << "20240305140709";
+    QTest::newRow("time") << "hh:mm:ss"
+                          << "14:07:09";
+    QTest::newRow("n is minutes") << "h:nn"
+                                  << "14:07";
+    QTest::newRow("short parts") << "yy-m-d"
+                                 << "24-3-5";
+    QTest::newRow("quarter") << "q"
+                             << "1";
+    QTest::newRow("weekday number") << "w"
+                                    << "3";
+    QTest::newRow("weekday name") << "dddd"
+                                  << "星期二";
+    QTest::newRow("day of year") << "y"
+                                 << "65";
+    QTest::newRow("quoted letters") << "yyyy\"年度\""
+                                    << "2024年度";
 }
 
 void TestRuntime::formatDate() {
@@ -340,11 +404,15 @@ void TestRuntime::formatTextAndOtherValues() {
 }
 
 void TestRuntime::integerConversions() {
-    struct Case { double v; int cint; double intv; double fix; };
+    struct Case {
+        double v;
+        int cint;
+        double intv;
+        double fix;
+    };
     const Case cases[] = {
-        {2.5, 2, 2, 2},   {3.5, 4, 3, 3},    {-2.5, -2, -3, -2}, {-3.5, -4, -4, -3},
-        {0.5, 0, 0, 0},   {1.5, 2, 1, 1},    {2.4, 2, 2, 2},     {2.6, 3, 2, 2},
-        {-2.6, -3, -3, -2}, {0, 0, 0, 0},
+        {2.5, 2, 2, 2}, {3.5, 4, 3, 3}, {-2.5, -2, -3, -2}, {-3.5, -4, -4, -3}, {0.5, 0, 0, 0},
+        {1.5, 2, 1, 1}, {2.4, 2, 2, 2}, {2.6, 3, 2, 2},     {-2.6, -3, -3, -2}, {0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         QCOMPARE(rt::CInt(c.v), c.cint);

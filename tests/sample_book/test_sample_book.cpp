@@ -15,8 +15,7 @@ using Rows = QList<QStringList>;
 
 // Code lengths of each level under a rule of one digit per level ("43222"
 // gives 4, 7, 9, 11, 13).
-QList<int> levelLengths(const QString& rule)
-{
+QList<int> levelLengths(const QString& rule) {
     QList<int> lengths;
     int sum = 0;
     for (const QChar c : rule) {
@@ -29,8 +28,7 @@ QList<int> levelLengths(const QString& rule)
 // A code of `length` characters and the code of its parent under the rule,
 // or an empty text for a first-level code; false when the length is no
 // level's length.
-bool parentCode(const QString& code, const QList<int>& lengths, QString* parent)
-{
+bool parentCode(const QString& code, const QList<int>& lengths, QString* parent) {
     const int level = lengths.indexOf(code.size());
     if (level < 0) return false;
     *parent = level == 0 ? QString() : code.left(lengths[level - 1]);
@@ -49,8 +47,7 @@ class SampleBookTest : public QObject {
     int curPeriod_ = 0;
 
     // The rows a consistency query finds wrong, as a message; empty when none.
-    QString offenders(const QString& what, const QString& sql, const QVariantList& binds = {})
-    {
+    QString offenders(const QString& what, const QString& sql, const QVariantList& binds = {}) {
         const Rows rows = db_.texts(sql, binds);
         if (rows.isEmpty()) return {};
         QStringList lines{what + ":"};
@@ -62,11 +59,10 @@ class SampleBookTest : public QObject {
     QString current() const { return QString(" \"Year\" = %1 AND Period = %2 ").arg(curYear_).arg(curPeriod_); }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         const QString book = QString(KV_BIN_DIR) + "/Sample.kv";
         QVERIFY2(db_.open(book), qPrintable(book));
-        db_.setNullText("<null>");   // so that offending rows show a NULL as such
+        db_.setNullText("<null>"); // so that offending rows show a NULL as such
         const QString system = QString(KV_BIN_DIR) + "/system.dat";
         QVERIFY(db_.texts("ATTACH DATABASE ?1 AS sys", {system}).isEmpty());
         QCOMPARE(db_.text("SELECT count(*) FROM sys.Menu WHERE usable = 1").toInt() > 0, true);
@@ -83,8 +79,7 @@ private slots:
 
     // The start page logs in as System of 管理员组 without a password, into a
     // started book in integrated mode whose parameters are the wizard's.
-    void administratorAndBookParameters()
-    {
+    void administratorAndBookParameters() {
         const Rows users = db_.texts("SELECT UserName, UserGroup, PassWord, typeof(PassWord) FROM gUser "
                                      "WHERE UserName = 'system'");
         QCOMPARE(users.size(), 1);
@@ -94,8 +89,7 @@ private slots:
                                   "IsCombine, StartFlag, VoucherWord FROM aGLInfo");
         QCOMPARE(gl[0], (QStringList{"商品流通", "一般纳税人", "5", "43222", "1", "1", "1", "1", "记账凭证"}));
         QCOMPARE(db_.text("SELECT count(*) FROM sys.acalling WHERE CallingName = ?1", {gl[0][0]}), QString("1"));
-        QCOMPARE(db_.text("SELECT count(*) FROM sys.aCallingProperty WHERE Property = ?1", {gl[0][1]}),
-                 QString("1"));
+        QCOMPARE(db_.text("SELECT count(*) FROM sys.aCallingProperty WHERE Property = ?1", {gl[0][1]}), QString("1"));
         QCOMPARE(db_.texts("SELECT sysWord FROM aVoucherType"), (Rows{{"记"}}));
 
         QCOMPARE(db_.text("SELECT count(*) FROM cMyInfo WHERE trim(Company) <> ''"), QString("1"));
@@ -109,12 +103,12 @@ private slots:
 
     // Twelve calendar months of the start year, closed up to the one current
     // period, with the date texts book creation writes.
-    void periods()
-    {
+    void periods() {
         QCOMPARE(curYear_, startYear_);
         QVERIFY(curPeriod_ >= startMonth_);
         const Rows rows = db_.texts("SELECT Period, \"Begin\", \"End\", Flag, isCurrentPeriod FROM aPeriod "
-                                    "WHERE \"Year\" = ?1 ORDER BY Period", {curYear_});
+                                    "WHERE \"Year\" = ?1 ORDER BY Period",
+                                    {curYear_});
         QCOMPARE(rows.size(), 12);
         QCOMPARE(db_.text("SELECT count(*) FROM aPeriod"), QString("12"));
         for (int m = 1; m <= 12; ++m) {
@@ -130,16 +124,18 @@ private slots:
 
     // The opening balances balance in every period the closings carried
     // them into, and the start snapshot is the start period as entered.
-    void openingBalancesBalance()
-    {
+    void openingBalancesBalance() {
         const QString firstLen = db_.text("SELECT substr(AccStruct, 1, 1) FROM aGLInfo");
-        const Rows sums = db_.texts(
-            "SELECT Period, "
-            " round(sum(CASE WHEN DC THEN CurrentBal ELSE 0 END), 2), round(sum(CASE WHEN DC THEN 0 ELSE CurrentBal END), 2),"
-            " round(sum(CASE WHEN DC THEN MonthBeginBal ELSE 0 END), 2), round(sum(CASE WHEN DC THEN 0 ELSE MonthBeginBal END), 2),"
-            " round(sum(CASE WHEN DC THEN yrBegining ELSE 0 END), 2), round(sum(CASE WHEN DC THEN 0 ELSE yrBegining END), 2) "
-            "FROM aMyAccList WHERE length(AccID) = ?1 AND \"Year\" = ?2 GROUP BY Period ORDER BY Period",
-            {firstLen.toInt(), curYear_});
+        const Rows sums =
+            db_.texts("SELECT Period, "
+                      " round(sum(CASE WHEN DC THEN CurrentBal ELSE 0 END), 2), round(sum(CASE WHEN DC THEN 0 ELSE "
+                      "CurrentBal END), 2),"
+                      " round(sum(CASE WHEN DC THEN MonthBeginBal ELSE 0 END), 2), round(sum(CASE WHEN DC THEN 0 ELSE "
+                      "MonthBeginBal END), 2),"
+                      " round(sum(CASE WHEN DC THEN yrBegining ELSE 0 END), 2), round(sum(CASE WHEN DC THEN 0 ELSE "
+                      "yrBegining END), 2) "
+                      "FROM aMyAccList WHERE length(AccID) = ?1 AND \"Year\" = ?2 GROUP BY Period ORDER BY Period",
+                      {firstLen.toInt(), curYear_});
         QCOMPARE(sums.size(), curPeriod_ - startMonth_ + 1);
         const auto cents = [](const QString& amount) { return qRound64(amount.toDouble() * 100); };
         for (const QStringList& s : sums) {
@@ -163,25 +159,26 @@ private slots:
             {startMonth_, curYear_});
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
 
-        bad = offenders("snapshot rows that differ from the start period",
-                        "SELECT * FROM (SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal "
-                        " FROM aMyAccList WHERE \"Year\" = ?1 AND Period = ?2 "
-                        " EXCEPT SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal FROM aMyAccIni) "
-                        "UNION ALL SELECT * FROM (SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal "
-                        " FROM aMyAccIni EXCEPT SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal "
-                        " FROM aMyAccList WHERE \"Year\" = ?1 AND Period = ?2)",
-                        {startYear_, startMonth_});
+        bad = offenders(
+            "snapshot rows that differ from the start period",
+            "SELECT * FROM (SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal "
+            " FROM aMyAccList WHERE \"Year\" = ?1 AND Period = ?2 "
+            " EXCEPT SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal FROM aMyAccIni) "
+            "UNION ALL SELECT * FROM (SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal "
+            " FROM aMyAccIni EXCEPT SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal "
+            " FROM aMyAccList WHERE \"Year\" = ?1 AND Period = ?2)",
+            {startYear_, startMonth_});
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
     }
 
     // Codes follow the account structure, every sub-account hangs under an
     // existing parent of the same side and class, only leaves are last-level,
     // and a parent carries the total of its sub-accounts.
-    void chartOfAccounts()
-    {
+    void chartOfAccounts() {
         const QList<int> lengths = levelLengths(db_.text("SELECT AccStruct FROM aGLInfo"));
         const Rows accounts = db_.texts("SELECT AccID, ifnull(SuperAcc, ''), LastLevel, DC, substr(AccType, 1, 2), "
-                                        "CurrentBal, MonthBeginBal, yrBegining FROM aMyAccList WHERE" + current());
+                                        "CurrentBal, MonthBeginBal, yrBegining FROM aMyAccList WHERE" +
+                                        current());
         QHash<QString, QStringList> byCode;
         QHash<QString, std::array<double, 3>> childSums;
         for (const QStringList& a : accounts) {
@@ -204,8 +201,7 @@ private slots:
             QVERIFY2(a[2] == (hasChildren ? "0" : "1"), qPrintable("last-level flag: " + a[0]));
             if (!hasChildren) continue;
             for (int i = 0; i < 3; ++i)
-                QVERIFY2(qAbs(childSums[a[0]][i] - a[5 + i].toDouble()) < 0.005,
-                         qPrintable("parent total: " + a[0]));
+                QVERIFY2(qAbs(childSums[a[0]][i] - a[5 + i].toDouble()) < 0.005, qPrintable("parent total: " + a[0]));
         }
 
         // The first-level accounts and the preset accounts are the industry's catalogue chart.
@@ -214,12 +210,14 @@ private slots:
             "JOIN sys.acalling c ON c.CallingCode = a.CallingCode JOIN aGLInfo g ON g.Calling = c.CallingName "
             "WHERE a.[Length] = substr(g.AccStruct, 1, 1)";
         const QString firstLevel = "SELECT AccID, AccName, AccType, DC FROM aMyAccList WHERE length(AccID) = "
-                                   "(SELECT CAST(substr(AccStruct, 1, 1) AS INTEGER) FROM aGLInfo) AND" + current();
+                                   "(SELECT CAST(substr(AccStruct, 1, 1) AS INTEGER) FROM aGLInfo) AND" +
+                                   current();
         const QString listed = "SELECT AccID, AccName, AccType, DC FROM aAccList";
         for (const QString& side : {firstLevel, listed}) {
-            const QString bad = offenders("differs from the catalogue",
-                                          "SELECT * FROM (" + preset + " EXCEPT " + side + ") UNION ALL "
-                                          "SELECT * FROM (" + side + " EXCEPT " + preset + ")");
+            const QString bad = offenders("differs from the catalogue", "SELECT * FROM (" + preset + " EXCEPT " + side +
+                                                                            ") UNION ALL "
+                                                                            "SELECT * FROM (" +
+                                                                            side + " EXCEPT " + preset + ")");
             QVERIFY2(bad.isEmpty(), qPrintable(bad));
         }
         QCOMPARE(db_.text("SELECT count(*) FROM aAccList"), db_.text("SELECT count(*) FROM (" + preset + ")"));
@@ -227,8 +225,7 @@ private slots:
 
     // The stock over all warehouses kept on the items, the stock account and
     // the stock ledger by value all show the value of the warehouse stock.
-    void stockAgrees()
-    {
+    void stockAgrees() {
         QString bad = offenders(
             "items whose stock is not the sum over the warehouses",
             "SELECT i.ItemID, i.CurrentQty, i.costAmount, i.Cost, s.qty, s.amount FROM iItem i "
@@ -238,20 +235,23 @@ private slots:
             " OR (i.CurrentQty <> 0 AND abs(round(i.costAmount / i.CurrentQty, 2) - i.Cost) > 0.005)");
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
 
-        bad = offenders("stock rows that are inconsistent or name nothing",
-                        "SELECT v.WareHouseID, v.ItemID FROM iInv v "
-                        "WHERE abs(v.QuantityInStock * v.ItemPrice - v.ISumMoney) > 0.005 "
-                        " OR NOT EXISTS (SELECT 1 FROM iItem i WHERE i.ItemID = v.ItemID) "
-                        " OR NOT EXISTS (SELECT 1 FROM iWareHouse w WHERE w.WareHouseID = v.WareHouseID) "
-                        "UNION ALL SELECT WareHouseID, ItemID FROM iInv GROUP BY WareHouseID, ItemID HAVING count(*) > 1");
+        bad = offenders(
+            "stock rows that are inconsistent or name nothing",
+            "SELECT v.WareHouseID, v.ItemID FROM iInv v "
+            "WHERE abs(v.QuantityInStock * v.ItemPrice - v.ISumMoney) > 0.005 "
+            " OR NOT EXISTS (SELECT 1 FROM iItem i WHERE i.ItemID = v.ItemID) "
+            " OR NOT EXISTS (SELECT 1 FROM iWareHouse w WHERE w.WareHouseID = v.WareHouseID) "
+            "UNION ALL SELECT WareHouseID, ItemID FROM iInv GROUP BY WareHouseID, ItemID HAVING count(*) > 1");
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
         QCOMPARE(db_.text("SELECT count(*) FROM iWareHouse WHERE MainWH = 1"), QString("1"));
         QVERIFY(db_.text("SELECT count(*) FROM iInv WHERE QuantityInStock > 0").toInt() > 0);
 
         const double stock = db_.text("SELECT sum(ISumMoney) FROM iInv").toDouble();
-        const double account = db_.text("SELECT CurrentBal FROM aMyAccList WHERE AccID = '1243' AND" + current()).toDouble();
+        const double account =
+            db_.text("SELECT CurrentBal FROM aMyAccList WHERE AccID = '1243' AND" + current()).toDouble();
         const double ledger = db_.text("SELECT sum(CurrentTotal) FROM aAccItems WHERE iYear = ?1 AND iPeriod = ?2",
-                                       {curYear_, curPeriod_}).toDouble();
+                                       {curYear_, curPeriod_})
+                                  .toDouble();
         QVERIFY(stock > 0);
         QCOMPARE(qRound64(account * 100), qRound64(stock * 100));
         QCOMPARE(qRound64(ledger * 100), qRound64(stock * 100));
@@ -260,16 +260,18 @@ private slots:
 
     // Book creation writes one rights row of System per usable node of the
     // menu catalogue, with every right; the rights grid lists exactly these.
-    void rightsMatchMenuCatalogue()
-    {
+    void rightsMatchMenuCatalogue() {
         const QString rights = "SELECT MenuID, MenuName, MenuKey, MenuIco FROM guserform WHERE UserName = 'System'";
         const QString menu = "SELECT MenuID, MenuName, ifnull(MenuKey, ''), ifnull(MenuIco, '') FROM sys.Menu "
                              "WHERE usable = 1";
         const QString bad = offenders("rights rows and usable menu nodes that differ",
-                                      "SELECT 'book', * FROM (" + rights + " EXCEPT " + menu + ") UNION ALL "
-                                      "SELECT 'catalogue', * FROM (" + menu + " EXCEPT " + rights + ")");
+                                      "SELECT 'book', * FROM (" + rights + " EXCEPT " + menu +
+                                          ") UNION ALL "
+                                          "SELECT 'catalogue', * FROM (" +
+                                          menu + " EXCEPT " + rights + ")");
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
-        QCOMPARE(db_.text("SELECT count(*) FROM guserform"), db_.text("SELECT count(*) FROM sys.Menu WHERE usable = 1"));
+        QCOMPARE(db_.text("SELECT count(*) FROM guserform"),
+                 db_.text("SELECT count(*) FROM sys.Menu WHERE usable = 1"));
         QCOMPARE(db_.text("SELECT count(*) FROM guserform WHERE UserName <> 'System' COLLATE BINARY "
                           "OR NOT (IsReadable AND IsEditable AND IsDeletable AND IsAddNew)"),
                  QString("0"));
@@ -277,8 +279,7 @@ private slots:
 
     // Item categories, departments and regions follow their code rules and
     // hang under existing parents; items and employees stand on leaves.
-    void codesFollowTheRules_data()
-    {
+    void codesFollowTheRules_data() {
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("rows");
         QTest::newRow("item categories") << "ItemCategoryRule"
@@ -287,8 +288,7 @@ private slots:
                                      << "SELECT DeptID, ifnull(SuperDeptID, ''), DeptLevel, LowestDept FROM gDept";
     }
 
-    void codesFollowTheRules()
-    {
+    void codesFollowTheRules() {
         QFETCH(QString, rule);
         QFETCH(QString, rows);
         const QList<int> lengths = levelLengths(db_.text("SELECT SysValue FROM gSystem WHERE SysID = ?1", {rule}));
@@ -311,59 +311,61 @@ private slots:
         }
     }
 
-    void itemsEmployeesAndRegionsStandOnLeaves()
-    {
+    void itemsEmployeesAndRegionsStandOnLeaves() {
         QString bad = offenders("items outside a leaf category or its code",
                                 "SELECT i.ItemID, i.CatCode FROM iItem i LEFT JOIN iCat c ON c.CatCode = i.CatCode "
                                 "WHERE c.LastLevel IS NOT 1 OR substr(i.ItemID, 1, length(i.CatCode)) <> i.CatCode "
                                 " OR length(i.ItemID) <= length(i.CatCode) "
                                 "UNION ALL SELECT ItemID, count(*) FROM iItem GROUP BY ItemID HAVING count(*) > 1");
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
-        bad = offenders("employees outside a leaf department",
-                        "SELECT e.EmpID, e.DeptID FROM gEmployee e LEFT JOIN gDept d ON d.DeptID = e.DeptID "
-                        "WHERE d.LowestDept IS NOT 1 OR d.DeptName <> e.DeptName "
-                        " OR e.EmpTypeName <> (SELECT EmpTypeName FROM hEmployeeType t WHERE t.EmpTypeID = e.EmpTypeID) "
-                        "UNION ALL SELECT EmpID, count(*) FROM gEmployee GROUP BY EmpID HAVING count(*) > 1");
+        bad =
+            offenders("employees outside a leaf department",
+                      "SELECT e.EmpID, e.DeptID FROM gEmployee e LEFT JOIN gDept d ON d.DeptID = e.DeptID "
+                      "WHERE d.LowestDept IS NOT 1 OR d.DeptName <> e.DeptName "
+                      " OR e.EmpTypeName <> (SELECT EmpTypeName FROM hEmployeeType t WHERE t.EmpTypeID = e.EmpTypeID) "
+                      "UNION ALL SELECT EmpID, count(*) FROM gEmployee GROUP BY EmpID HAVING count(*) > 1");
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
         bad = offenders("departments over their planned head count but not flagged",
                         "SELECT d.DeptID FROM gDept d WHERE d.IsOverstep <> "
                         "((SELECT count(*) FROM gEmployee e WHERE e.DeptID LIKE d.DeptID || '%') > d.DeptPerson)");
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
-        bad = offenders("regions not under their superior",
-                        "SELECT r.RegionID FROM cRegion r LEFT JOIN cRegion s ON s.RegionID = r.SuperRegionID "
-                        "WHERE r.SuperRegionID <> '' AND (s.RegionID IS NULL OR s.RegionName <> r.SuperRegionName "
-                        " OR substr(r.RegionID, 1, length(s.RegionID)) <> s.RegionID OR r.RegionLevel <> s.RegionLevel + 1 "
-                        " OR s.LowestRegion <> 0)");
+        bad = offenders(
+            "regions not under their superior",
+            "SELECT r.RegionID FROM cRegion r LEFT JOIN cRegion s ON s.RegionID = r.SuperRegionID "
+            "WHERE r.SuperRegionID <> '' AND (s.RegionID IS NULL OR s.RegionName <> r.SuperRegionName "
+            " OR substr(r.RegionID, 1, length(s.RegionID)) <> s.RegionID OR r.RegionLevel <> s.RegionLevel + 1 "
+            " OR s.LowestRegion <> 0)");
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
         QVERIFY(db_.text("SELECT count(*) FROM cRegion").toInt() > 0);
     }
 
     // In integrated mode each partner books on its own last-level
     // sub-account of the control account, which carries its balance.
-    void partnerSubAccounts_data()
-    {
+    void partnerSubAccounts_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("partners");
-        QTest::newRow("customers") << "1131"
-                                   << "SELECT CustID AS code, CustName AS name, AccReceivable AS acc, BeginBal AS opening, "
-                                      "CurrentBal AS balance FROM sCustomers";
-        QTest::newRow("suppliers") << "2121"
-                                   << "SELECT SupplierNo AS code, SupplierName AS name, GLAccNo AS acc, BeginBal AS opening, "
-                                      "PayBal AS balance FROM pSuppliers";
+        QTest::newRow("customers")
+            << "1131"
+            << "SELECT CustID AS code, CustName AS name, AccReceivable AS acc, BeginBal AS opening, "
+               "CurrentBal AS balance FROM sCustomers";
+        QTest::newRow("suppliers")
+            << "2121"
+            << "SELECT SupplierNo AS code, SupplierName AS name, GLAccNo AS acc, BeginBal AS opening, "
+               "PayBal AS balance FROM pSuppliers";
     }
 
-    void partnerSubAccounts()
-    {
+    void partnerSubAccounts() {
         QFETCH(QString, control);
         QFETCH(QString, partners);
         QVERIFY(db_.text("SELECT count(*) FROM (" + partners + ")").toInt() > 1);
-        const QString bad = offenders(
-            "partners whose sub-account is missing or disagrees",
-            "SELECT p.* FROM (" + partners + ") p LEFT JOIN aMyAccList a ON a.AccID = p.acc AND" + current() +
-            "WHERE a.AccID IS NULL OR a.SuperAcc <> ?1 OR a.LastLevel <> 1 OR a.AccName <> p.name "
-            " OR a.CurrentBal <> p.opening OR p.balance <> p.opening "
-            "UNION ALL SELECT acc, count(*), '', '', '' FROM (" + partners + ") GROUP BY acc HAVING count(*) > 1",
-            {control});
+        const QString bad =
+            offenders("partners whose sub-account is missing or disagrees",
+                      "SELECT p.* FROM (" + partners + ") p LEFT JOIN aMyAccList a ON a.AccID = p.acc AND" + current() +
+                          "WHERE a.AccID IS NULL OR a.SuperAcc <> ?1 OR a.LastLevel <> 1 OR a.AccName <> p.name "
+                          " OR a.CurrentBal <> p.opening OR p.balance <> p.opening "
+                          "UNION ALL SELECT acc, count(*), '', '', '' FROM (" +
+                          partners + ") GROUP BY acc HAVING count(*) > 1",
+                      {control});
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
         QCOMPARE(db_.text("SELECT count(*) FROM (" + partners + ")"),
                  db_.text("SELECT count(*) FROM aMyAccList WHERE SuperAcc = ?1 AND" + current(), {control}));
@@ -371,27 +373,34 @@ private slots:
 
     // Every code a master row refers to names a row that exists, and money
     // accounts point at last-level accounts holding their balances.
-    void referencesResolve()
-    {
+    void referencesResolve() {
         const QString leaf = "(SELECT AccID FROM aMyAccList WHERE LastLevel = 1 AND" + current() + ")";
         QString bad = offenders(
             "dangling references",
             "SELECT 'customer', CustID FROM sCustomers WHERE AccRevenue NOT IN " + leaf +
-            " OR SalesRep NOT IN (SELECT EmpID FROM gEmployee) OR CustType NOT IN (SELECT CustType FROM sCustType) "
-            " OR NOT EXISTS (SELECT 1 FROM sCustAddress a WHERE a.CustID = sCustomers.CustID AND a.AddressType = '发票地址') "
-            "UNION ALL SELECT 'supplier', SupplierNo FROM pSuppliers WHERE EmployID NOT IN (SELECT EmpID FROM gEmployee) "
-            "UNION ALL SELECT 'item', ItemID FROM iItem i WHERE SupplierNO NOT IN (SELECT SupplierNo FROM pSuppliers) "
-            " OR NOT EXISTS (SELECT 1 FROM gCorporationIncomeTax t WHERE t.TaxCode = i.SaleTaxCode AND t.TaxType = '1' "
-            "  AND abs(t.TaxRate * 100 - i.TaxRate) < 0.005) "
-            " OR NOT EXISTS (SELECT 1 FROM gCorporationIncomeTax t WHERE t.TaxCode = i.PurchaseTaxCode AND t.TaxType = '1' "
-            "  AND abs(t.TaxRate * 100 - i.PurchaseTaxRate) < 0.005) "
-            " OR (SELECT count(*) FROM iItemPrices p WHERE p.ItemID = i.ItemID) <> 4 "
-            " OR i.Retail <> (SELECT UnitPrice FROM iItemPrices p WHERE p.ItemID = i.ItemID AND p.PriceName = '零售价') "
-            " OR i.Lowest <> (SELECT UnitPrice FROM iItemPrices p WHERE p.ItemID = i.ItemID AND p.PriceName = '最低价') "
-            "UNION ALL SELECT 'warehouse', WareHouseID FROM iWareHouse WHERE WhPersonID NOT IN (SELECT EmpID FROM gEmployee) "
-            " UNION ALL SELECT 'department', DeptID FROM gDept WHERE DeptAccID NOT IN " + leaf +
-            " UNION ALL SELECT 'settlement', PayMentID FROM aPayTerms WHERE CashBank NOT IN " + leaf +
-            " OR substr(CashBank, 1, 4) NOT IN ('1001', '1002')");
+                " OR SalesRep NOT IN (SELECT EmpID FROM gEmployee) OR CustType NOT IN (SELECT CustType FROM sCustType) "
+                " OR NOT EXISTS (SELECT 1 FROM sCustAddress a WHERE a.CustID = sCustomers.CustID AND a.AddressType = "
+                "'发票地址') "
+                "UNION ALL SELECT 'supplier', SupplierNo FROM pSuppliers WHERE EmployID NOT IN (SELECT EmpID FROM "
+                "gEmployee) "
+                "UNION ALL SELECT 'item', ItemID FROM iItem i WHERE SupplierNO NOT IN (SELECT SupplierNo FROM "
+                "pSuppliers) "
+                " OR NOT EXISTS (SELECT 1 FROM gCorporationIncomeTax t WHERE t.TaxCode = i.SaleTaxCode AND t.TaxType = "
+                "'1' "
+                "  AND abs(t.TaxRate * 100 - i.TaxRate) < 0.005) "
+                " OR NOT EXISTS (SELECT 1 FROM gCorporationIncomeTax t WHERE t.TaxCode = i.PurchaseTaxCode AND "
+                "t.TaxType = '1' "
+                "  AND abs(t.TaxRate * 100 - i.PurchaseTaxRate) < 0.005) "
+                " OR (SELECT count(*) FROM iItemPrices p WHERE p.ItemID = i.ItemID) <> 4 "
+                " OR i.Retail <> (SELECT UnitPrice FROM iItemPrices p WHERE p.ItemID = i.ItemID AND p.PriceName = "
+                "'零售价') "
+                " OR i.Lowest <> (SELECT UnitPrice FROM iItemPrices p WHERE p.ItemID = i.ItemID AND p.PriceName = "
+                "'最低价') "
+                "UNION ALL SELECT 'warehouse', WareHouseID FROM iWareHouse WHERE WhPersonID NOT IN (SELECT EmpID FROM "
+                "gEmployee) "
+                " UNION ALL SELECT 'department', DeptID FROM gDept WHERE DeptAccID NOT IN " +
+                leaf + " UNION ALL SELECT 'settlement', PayMentID FROM aPayTerms WHERE CashBank NOT IN " + leaf +
+                " OR substr(CashBank, 1, 4) NOT IN ('1001', '1002')");
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
 
         // Cash and bank accounts: one row per period from the start to the
@@ -401,7 +410,8 @@ private slots:
             "cash and bank rows that disagree with the ledger",
             "SELECT c.CBName, c.cPeriod FROM aCashBank c LEFT JOIN aMyAccList a ON a.AccID = c.AccID "
             " AND a.\"Year\" = c.cYear AND a.Period = c.cPeriod "
-            "WHERE a.AccID IS NULL OR a.LastLevel <> 1 OR substr(c.AccID, 1, 4) <> CASE WHEN c.IsCash THEN '1001' ELSE '1002' END "
+            "WHERE a.AccID IS NULL OR a.LastLevel <> 1 OR substr(c.AccID, 1, 4) <> CASE WHEN c.IsCash THEN '1001' ELSE "
+            "'1002' END "
             " OR c.BeginBal <> a.MonthBeginBal OR c.CurrentBal <> c.BeginBal + c.cDebit - c.cCredit "
             "UNION ALL SELECT CBName, count(*) FROM aCashBank WHERE cYear = ?1 GROUP BY CBName HAVING count(*) <> ?2",
             {curYear_, curPeriod_ - startMonth_ + 1});

@@ -86,7 +86,8 @@ private slots:
         static const QRegularExpression updateSet(
             QStringLiteral(R"(\bupdate\s+\[?([A-Za-z_][A-Za-z0-9_]*)\]?\s+set\s+(.*?)(?:\bwhere\b|$))"),
             QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression setCol(QStringLiteral("(?:^|,)\\s*\\[?\"?([A-Za-z_][A-Za-z0-9_]*)\"?\\]?\\s*="));
+        static const QRegularExpression setCol(
+            QStringLiteral("(?:^|,)\\s*\\[?\"?([A-Za-z_][A-Za-z0-9_]*)\"?\\]?\\s*="));
 
         QStringList problems;
         int checked = 0;
@@ -94,7 +95,7 @@ private slots:
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();
-            if (path.contains(QStringLiteral("/platform/"))) continue;  // the engine layer names no book tables
+            if (path.contains(QStringLiteral("/platform/"))) continue; // the engine layer names no book tables
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly)) continue;
             const QString rel = QDir(QStringLiteral(KV_SOURCE_DIR)).relativeFilePath(path);
@@ -102,8 +103,8 @@ private slots:
                 for (auto m = tableRef.globalMatch(sql); m.hasNext();) {
                     const QString table = m.next().captured(1);
                     if (made.match(table).hasMatch() || !isName(table)) continue;
-                    if (QStringList{QStringLiteral("select"), QStringLiteral("set"), QStringLiteral("values")}
-                            .contains(table, Qt::CaseInsensitive))
+                    if (QStringList{QStringLiteral("select"), QStringLiteral("set"), QStringLiteral("values")}.contains(
+                            table, Qt::CaseInsensitive))
                         continue;
                     ++checked;
                     if (!schema.contains(table.toLower()))

@@ -13,13 +13,13 @@ struct Account {
 };
 
 const Account kChart[] = {
-    {"1001", "现金", true},           {"1002", "银行存款", false},        {"100201", "工商银行", true},
-    {"1131", "应收账款", false},      {"113101", "应收-华联商厦", true},  {"1133", "其他应收款", true},
-    {"1201", "物资采购", true},       {"1243", "库存商品", true},         {"1911", "待处理财产损溢", true},
-    {"2121", "应付账款", false},      {"212101", "应付-宏达电子", true},  {"2171", "应交税金", false},
-    {"217101", "进项税额", true},     {"217102", "销项税额", true},       {"217103", "简易计税", true},
-    {"5101", "主营业务收入", false},  {"510101", "商品销售收入", true},   {"5401", "主营业务成本", true},
-    {"5501", "营业费用", true},       {"5502", "管理费用", true},
+    {"1001", "现金", true},          {"1002", "银行存款", false},       {"100201", "工商银行", true},
+    {"1131", "应收账款", false},     {"113101", "应收-华联商厦", true}, {"1133", "其他应收款", true},
+    {"1201", "物资采购", true},      {"1243", "库存商品", true},        {"1911", "待处理财产损溢", true},
+    {"2121", "应付账款", false},     {"212101", "应付-宏达电子", true}, {"2171", "应交税金", false},
+    {"217101", "进项税额", true},    {"217102", "销项税额", true},      {"217103", "简易计税", true},
+    {"5101", "主营业务收入", false}, {"510101", "商品销售收入", true},  {"5401", "主营业务成本", true},
+    {"5501", "营业费用", true},      {"5502", "管理费用", true},
 };
 
 } // namespace
@@ -37,7 +37,8 @@ PostingBook::PostingBook() {
         Exec(QStringLiteral("insert into aPeriod(\"Year\",Period,\"Begin\",\"End\",Flag,isCurrentPeriod) "
                             "values(2024,?,?,?,?,?)"),
              {p, begin.toString(QStringLiteral("yyyy年MM月dd日")),
-              begin.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy年MM月dd日")), p < 3 ? 1 : 0, p == 3 ? 1 : 0});
+              begin.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy年MM月dd日")), p < 3 ? 1 : 0,
+              p == 3 ? 1 : 0});
         for (const Account& a : kChart) {
             const QString id = QString::fromLatin1(a.id);
             Exec(QStringLiteral("insert into aMyAccList(AccID,AccName,AccLevel,LastLevel,\"Year\",Period) "
@@ -62,23 +63,27 @@ PostingBook::PostingBook() {
 
     SetRule(QStringLiteral("1001"), true);
     SetRule(QStringLiteral("1002"), true, QStringLiteral("记"), QStringLiteral("1001"));
-    SetRule(QStringLiteral("1003"), true, QStringLiteral("记"), QString(), QStringLiteral("记"), QStringLiteral("1001"));
+    SetRule(QStringLiteral("1003"), true, QStringLiteral("记"), QString(), QStringLiteral("记"),
+            QStringLiteral("1001"));
     SetRule(QStringLiteral("1004"), true, QStringLiteral("记"), QStringLiteral("1001"));
     SetRule(QStringLiteral("1005"), true);
-    SetRule(QStringLiteral("1006"), true, QStringLiteral("记"), QStringLiteral("5401"), QString(), QStringLiteral("1243"));
+    SetRule(QStringLiteral("1006"), true, QStringLiteral("记"), QStringLiteral("5401"), QString(),
+            QStringLiteral("1243"));
     SetRule(QStringLiteral("2001"), true, QStringLiteral("记"), QStringLiteral("1201"));
     SetRule(QStringLiteral("2002"), true, QStringLiteral("记"), QStringLiteral("100201"));
     SetRule(QStringLiteral("2003"), true, QStringLiteral("记"), QStringLiteral("1243"), QStringLiteral("记"),
             QStringLiteral("1001"));
     SetRule(QStringLiteral("2005"), true, QStringLiteral("记"), QStringLiteral("1243"));
-    SetRule(QStringLiteral("2006"), true, QStringLiteral("记"), QStringLiteral("1243"), QString(), QStringLiteral("1201"));
+    SetRule(QStringLiteral("2006"), true, QStringLiteral("记"), QStringLiteral("1243"), QString(),
+            QStringLiteral("1201"));
     for (const char* code : {"3001", "3003", "3004", "3005"})
         SetRule(QString::fromLatin1(code), true, QStringLiteral("记"), QStringLiteral("1243"), QString(),
                 QStringLiteral("1911"));
     for (const char* code : {"3002", "3007"})
         SetRule(QString::fromLatin1(code), true, QStringLiteral("记"), QStringLiteral("1911"), QString(),
                 QStringLiteral("1243"));
-    SetRule(QStringLiteral("3006"), true, QStringLiteral("记"), QStringLiteral("5502"), QString(), QStringLiteral("1243"));
+    SetRule(QStringLiteral("3006"), true, QStringLiteral("记"), QStringLiteral("5502"), QString(),
+            QStringLiteral("1243"));
 
     Conn().CommitTrans();
     LoadBookSettings();
@@ -90,8 +95,9 @@ PostingBook::~PostingBook() { rt::SetToday(QDateTime()); }
 
 void PostingBook::SetRule(const QString& code, bool on, const QString& srWord, const QString& srAcc,
                           const QString& cplWord, const QString& cplAcc) {
-    Exec(QStringLiteral("update aPostSet set IsAutoPost=?,SRVoucher=?,SRAccID=?,CPLVoucher=?,CPLAccID=? where PostID=?"),
-         {on ? 1 : 0, srWord, srAcc, cplWord, cplAcc, code});
+    Exec(
+        QStringLiteral("update aPostSet set IsAutoPost=?,SRVoucher=?,SRAccID=?,CPLVoucher=?,CPLAccID=? where PostID=?"),
+        {on ? 1 : 0, srWord, srAcc, cplWord, cplAcc, code});
 }
 
 void PostingBook::SwitchRule(const QString& code, bool on) {
@@ -121,15 +127,21 @@ QString PostingBook::Num(const QVariant& value) {
 QStringList PostingBook::VoucherLines(const QString& docNo) {
     QStringList out;
     Recordset rs = Conn().OpenRecordset(
-        QStringLiteral("select VoucherType,TransID,Line,AccID,Debit,Credit,Description,IsFalse,DataSource from aVoucher "
-                       "where DataSourceID=? order by AutoID"),
+        QStringLiteral(
+            "select VoucherType,TransID,Line,AccID,Debit,Credit,Description,IsFalse,DataSource from aVoucher "
+            "where DataSourceID=? order by AutoID"),
         {docNo});
     for (; !rs.IsEOF(); rs.MoveNext()) {
         // The summary is written twice; a line whose two copies differ shows both.
         QString summary = rs.Value(6).toString();
         if (rs.Value(8).toString() != summary) summary += QStringLiteral("≠") + rs.Value(8).toString();
-        out << QStringList{rs.Value(0).toString(), rs.Value(1).toString(), rs.Value(2).toString(),
-                           rs.Value(3).toString(), Num(rs.Value(4)), Num(rs.Value(5)), summary,
+        out << QStringList{rs.Value(0).toString(),
+                           rs.Value(1).toString(),
+                           rs.Value(2).toString(),
+                           rs.Value(3).toString(),
+                           Num(rs.Value(4)),
+                           Num(rs.Value(5)),
+                           summary,
                            rs.Value(7).toBool() ? QStringLiteral("1") : QStringLiteral("0")}
                    .join(u'|');
     }
@@ -143,9 +155,9 @@ QStringList PostingBook::VoucherMarks(const QString& docNo) {
                        "order by AutoID"),
         {docNo});
     for (; !rs.IsEOF(); rs.MoveNext())
-        out << QStringList{rs.Value(0).toString(), rs.Value(1).toString(), rs.Value(2).toString(),
-                           rs.Value(3).toBool() ? QStringLiteral("1") : QStringLiteral("0"), rs.Value(4).toString(),
-                           rs.Value(5).toBool() ? QStringLiteral("1") : QStringLiteral("0")}
+        out << QStringList{rs.Value(0).toString(), rs.Value(1).toString(),
+                           rs.Value(2).toString(), rs.Value(3).toBool() ? QStringLiteral("1") : QStringLiteral("0"),
+                           rs.Value(4).toString(), rs.Value(5).toBool() ? QStringLiteral("1") : QStringLiteral("0")}
                    .join(u'|');
     return out;
 }
@@ -153,12 +165,14 @@ QStringList PostingBook::VoucherMarks(const QString& docNo) {
 QStringList PostingBook::Movements(const QString& docNo) {
     QStringList out;
     Recordset rs = Conn().OpenRecordset(
-        QStringLiteral("select iType,DataSource,ItemID,RowID,InQty,OutQty,InTotal,OutTotal,InAllTotal,OutAllTotal,InTax,"
-                       "OutTax,TaxRate,VoucherWord,VoucherID,iYear,iPeriod,IsCreateVoucher from aAccActivities "
-                       "where OrderID=? order by autoid"),
+        QStringLiteral(
+            "select iType,DataSource,ItemID,RowID,InQty,OutQty,InTotal,OutTotal,InAllTotal,OutAllTotal,InTax,"
+            "OutTax,TaxRate,VoucherWord,VoucherID,iYear,iPeriod,IsCreateVoucher from aAccActivities "
+            "where OrderID=? order by autoid"),
         {docNo});
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        QStringList cells{rs.Value(0).toString(), rs.Value(1).toString(), rs.Value(2).toString(), rs.Value(3).toString()};
+        QStringList cells{rs.Value(0).toString(), rs.Value(1).toString(), rs.Value(2).toString(),
+                          rs.Value(3).toString()};
         for (int c = 4; c <= 12; ++c) cells << Num(rs.Value(c));
         cells << rs.Value(13).toString() << rs.Value(14).toString();
         // Every movement belongs to the current period and to a voucher.
@@ -170,10 +184,10 @@ QStringList PostingBook::Movements(const QString& docNo) {
 }
 
 QString PostingBook::Balance(const QString& item) {
-    Recordset rs = Conn().OpenRecordset(
-        QStringLiteral("select BeginQty,CurrentQty,BeginTotal,CurrentTotal,iCost from aAccItems "
-                       "where iYear=2024 and iPeriod=3 and ItemID=?"),
-        {item});
+    Recordset rs =
+        Conn().OpenRecordset(QStringLiteral("select BeginQty,CurrentQty,BeginTotal,CurrentTotal,iCost from aAccItems "
+                                            "where iYear=2024 and iPeriod=3 and ItemID=?"),
+                             {item});
     if (rs.IsEOF()) return QString();
     QStringList cells;
     for (int c = 0; c < 5; ++c) cells << Num(rs.Value(c));

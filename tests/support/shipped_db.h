@@ -54,10 +54,10 @@ public:
             QVariantList row;
             for (int c = 0; c < sqlite3_column_count(st); ++c) {
                 switch (sqlite3_column_type(st, c)) {
-                case SQLITE_NULL: row << QVariant(); break;
-                case SQLITE_INTEGER: row << QVariant(qlonglong(sqlite3_column_int64(st, c))); break;
-                case SQLITE_FLOAT: row << QVariant(sqlite3_column_double(st, c)); break;
-                default: row << QVariant(columnText(st, c));
+                    case SQLITE_NULL: row << QVariant(); break;
+                    case SQLITE_INTEGER: row << QVariant(qlonglong(sqlite3_column_int64(st, c))); break;
+                    case SQLITE_FLOAT: row << QVariant(sqlite3_column_double(st, c)); break;
+                    default: row << QVariant(columnText(st, c));
                 }
             }
             out << row;
@@ -114,8 +114,8 @@ private:
     }
 
     void fail(const QString& sql) const {
-        QTest::qFail(qPrintable(QStringLiteral("%1: %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(db_)))),
-                     __FILE__, __LINE__);
+        QTest::qFail(qPrintable(QStringLiteral("%1: %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(db_)))), __FILE__,
+                     __LINE__);
     }
 
     // A prepared statement with its values bound, or null after a failure.
@@ -130,16 +130,16 @@ private:
             const QVariant& v = binds[i];
             int rc;
             switch (v.typeId()) {
-            case QMetaType::UnknownType: rc = sqlite3_bind_null(st, i + 1); break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong: rc = sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
-            case QMetaType::Double: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
-            default: {
-                const QByteArray b = v.toString().toUtf8();
-                rc = sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            }
+                case QMetaType::UnknownType: rc = sqlite3_bind_null(st, i + 1); break;
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong: rc = sqlite3_bind_int64(st, i + 1, v.toLongLong()); break;
+                case QMetaType::Double: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+                default: {
+                    const QByteArray b = v.toString().toUtf8();
+                    rc = sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                }
             }
             if (rc != SQLITE_OK) {
                 fail(sql);

@@ -12,7 +12,7 @@ class TestBook {
 public:
     enum Source { Template, Sample };
     explicit TestBook(Source source = Template);
-    ~TestBook();   // closes the connections and clears the login state
+    ~TestBook(); // closes the connections and clears the login state
 
     bool IsValid() const { return conn_ != nullptr; }
     QString Path() const { return path_; }
@@ -20,8 +20,7 @@ public:
     Connection& Conn() { return *conn_; }
 
     // Sets the login state as a login would: user, group, gBookPath.
-    void LoginAs(const QString& user = QStringLiteral("System"),
-                 const QString& group = QStringLiteral("管理员组"));
+    void LoginAs(const QString& user = QStringLiteral("System"), const QString& group = QStringLiteral("管理员组"));
 
     // Shortcuts for fixtures and checks.
     int Exec(const QString& sql, const QVariantList& params = {});

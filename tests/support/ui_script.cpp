@@ -6,8 +6,8 @@
 
 namespace {
 const char* kindName(int k) {
-    static const char* names[] = {"message", "input box", "open-file dialog", "save-file dialog",
-                                  "printer dialog", "modal window"};
+    static const char* names[] = {"message",          "input box",      "open-file dialog",
+                                  "save-file dialog", "printer dialog", "modal window"};
     return names[k];
 }
 } // namespace
@@ -48,8 +48,7 @@ UiScript& UiScript::ExpectModal(const QString& name, std::function<int(QWidget*)
 
 void UiScript::unexpected(const QString& what) {
     unexpected_ << what;
-    if (failOnUnexpected_)
-        QTest::qFail(qPrintable(QStringLiteral("Unexpected ") + what), __FILE__, __LINE__);
+    if (failOnUnexpected_) QTest::qFail(qPrintable(QStringLiteral("Unexpected ") + what), __FILE__, __LINE__);
 }
 
 bool UiScript::take(Kind kind, const QString& seen, Step* step) {
@@ -77,9 +76,9 @@ int UiScript::Message(const ui::MessageRequest& request) {
     if (!take(Kind::Message, request.text, &s)) {
         // A safe answer: decline whatever is asked.
         switch (request.style & 7) {
-        case ui::vbYesNo: return ui::vbNo;
-        case ui::vbOKOnly: return ui::vbOK;
-        default: return ui::vbCancel;
+            case ui::vbYesNo: return ui::vbNo;
+            case ui::vbOKOnly: return ui::vbOK;
+            default: return ui::vbCancel;
         }
     }
     return s.answer;
@@ -130,14 +129,15 @@ int UiScript::ExecModal(QWidget* window) {
     if (matched && s.action) result = s.action(window);
     if (window->isVisible()) {
         if (auto* dialog = qobject_cast<QDialog*>(window)) {
-            if (!matched || !s.action) dialog->reject();
-            else dialog->done(result);
+            if (!matched || !s.action)
+                dialog->reject();
+            else
+                dialog->done(result);
         } else {
             window->close();
         }
     }
-    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && (!matched || !s.action))
-        result = dialog->result();
+    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && (!matched || !s.action)) result = dialog->result();
     return result;
 }
 
@@ -146,8 +146,8 @@ bool UiScript::Verify() {
     QStringList left;
     for (const Step& s : steps_)
         left << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(kindName(int(s.kind))), s.match);
-    QTest::qFail(qPrintable(QStringLiteral("Expected but not raised: ") + left.join(QStringLiteral(", "))),
-                 __FILE__, __LINE__);
+    QTest::qFail(qPrintable(QStringLiteral("Expected but not raised: ") + left.join(QStringLiteral(", "))), __FILE__,
+                 __LINE__);
     steps_.clear();
     return false;
 }

@@ -15,8 +15,8 @@ class QWidget;
 
 class UiScript : public ui::Backend {
 public:
-    UiScript();   // installs itself as the backend
-    ~UiScript() override;  // restores the real backend
+    UiScript();           // installs itself as the backend
+    ~UiScript() override; // restores the real backend
 
     // A message box whose text contains `text` is answered with `answer`
     // (ui::vbOK, ui::vbYes, ...).

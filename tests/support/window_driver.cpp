@@ -49,8 +49,7 @@ void Show(QWidget* window) {
     window->show();
     window->activateWindow();
     QApplication::setActiveWindow(window->window());
-    if (!QTest::qWaitForWindowActive(window->window()))
-        qWarning("the window did not become active");
+    if (!QTest::qWaitForWindowActive(window->window())) qWarning("the window did not become active");
 }
 
 QWidget* Control(QWidget* window, const QString& name) {

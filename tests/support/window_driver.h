@@ -16,7 +16,9 @@ void Show(QWidget* window);
 // The control named `name` (object name) inside window; fails the test when missing.
 QWidget* Control(QWidget* window, const QString& name);
 template <class T>
-T* Find(QWidget* window, const QString& name) { return qobject_cast<T*>(Control(window, name)); }
+T* Find(QWidget* window, const QString& name) {
+    return qobject_cast<T*>(Control(window, name));
+}
 
 // Gives the control focus, selects its whole text (so typing replaces it)
 // and types `text` key by key; characters outside ASCII arrive as key

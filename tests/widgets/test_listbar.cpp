@@ -90,7 +90,8 @@ private slots:
         QStringList log;
         connect(&bar, &ListBar::ItemHover, [&](ListBarItem* i) { log << "hover " + i->Key(); });
         connect(&bar, &ListBar::ItemClick, [&](ListBarItem* i) { log << "click " + i->Key(); });
-        connect(&bar, &ListBar::MouseDown, [&](int button, int, int, int) { log << QStringLiteral("down %1").arg(button); });
+        connect(&bar, &ListBar::MouseDown,
+                [&](int button, int, int, int) { log << QStringLiteral("down %1").arg(button); });
         connect(&bar, &ListBar::CurrentGroupChanged, [&](ListBarGroup* now, ListBarGroup* before) {
             log << "group " + now->Key() + " from " + before->Key();
         });

@@ -83,7 +83,8 @@ private slots:
         KeyedTree tree;
         tree.AddImage(QIcon());
         tree.AddImage(QIcon());
-        QTreeWidgetItem* root = tree.AddNode(QString(), tvwLast, QStringLiteral("Root"), QStringLiteral("销售管理"), 1, 1);
+        QTreeWidgetItem* root =
+            tree.AddNode(QString(), tvwLast, QStringLiteral("Root"), QStringLiteral("销售管理"), 1, 1);
         QVERIFY(root);
         tree.AddNode(QStringLiteral("Root"), tvwChild, QStringLiteral("sOrder"), QStringLiteral("销售订单"), 2);
         tree.AddNode(QStringLiteral("Root"), tvwChild, QStringLiteral("sRun"), QStringLiteral("发货"), 2);
@@ -93,7 +94,8 @@ private slots:
         QStringList children;
         for (int i = 0; i < root->childCount(); ++i) children << KeyedTree::KeyOf(root->child(i));
         QCOMPARE(children, (QStringList{"sCust", "sOrder", "sList", "sPrice", "sRun"}));
-        QCOMPARE(tree.AddNode(QStringLiteral("Root"), tvwChild, QStringLiteral("sRun"), QStringLiteral("again")), nullptr);
+        QCOMPARE(tree.AddNode(QStringLiteral("Root"), tvwChild, QStringLiteral("sRun"), QStringLiteral("again")),
+                 nullptr);
         QCOMPARE(tree.AddNode(QStringLiteral("nowhere"), tvwChild, QStringLiteral("x"), QStringLiteral("x")), nullptr);
         QCOMPARE(tree.NodeCount(), 6);
         QCOMPARE(KeyedTree::KeyOf(tree.LastNode()), QStringLiteral("sList"));
@@ -152,7 +154,7 @@ private slots:
         QCOMPARE(bar.PanelStyle(6), int(sbrTime));
         bar.SetPanelText(1, QStringLiteral("用户名：System"));
         QCOMPARE(bar.PanelText(1), QStringLiteral("用户名：System"));
-        bar.SetPanelText(5, QStringLiteral("not a date"));   // kept by the bar itself
+        bar.SetPanelText(5, QStringLiteral("not a date")); // kept by the bar itself
         QVERIFY(bar.PanelText(5) != QStringLiteral("not a date"));
         QCOMPARE(bar.PanelText(5), QDate::currentDate().toString(QStringLiteral("yyyy-M-d")));
         for (int p = 1; p <= 6; ++p) bar.SetPanelWidth(p, 1500);

@@ -46,14 +46,12 @@ static QList<int> lefts(const QString& text) {
 void KitRules::placementOfAToolbar_data() {
     QTest::addColumn<QString>("words");
     QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("one group then group changes") << QStringLiteral("新增保存删除打印修改帮助")
-                                                  << QList<int>{30, 630, 1060, 1490, 1920, 2520, 3120};
+    QTest::newRow("one group then group changes")
+        << QStringLiteral("新增保存删除打印修改帮助") << QList<int>{30, 630, 1060, 1490, 1920, 2520, 3120};
     QTest::newRow("exit alone") << QString() << QList<int>{30};
     // Back to an earlier group is a change too: 200 twips.
-    QTest::newRow("group 4 then 2 then 4") << QStringLiteral("首张审核末张")
-                                           << QList<int>{30, 630, 1230, 1830};
-    QTest::newRow("navigation group") << QStringLiteral("首张上张下张末张")
-                                      << QList<int>{30, 630, 1060, 1490, 1920};
+    QTest::newRow("group 4 then 2 then 4") << QStringLiteral("首张审核末张") << QList<int>{30, 630, 1230, 1830};
+    QTest::newRow("navigation group") << QStringLiteral("首张上张下张末张") << QList<int>{30, 630, 1060, 1490, 1920};
 }
 
 void KitRules::placementOfAToolbar() {
@@ -82,29 +80,95 @@ void KitRules::wordTable_data() {
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("hot");
     QTest::addColumn<QString>("disabled");
-    QTest::newRow("新增") << "新增" << true << "1" << "t-new0" << "t-new1" << "";
-    QTest::newRow("删列") << "删列" << true << "1" << "t-del0" << "t-del1" << "";
-    QTest::newRow("过滤") << "过滤" << true << "1" << "t-find0" << "t-find1" << "";
-    QTest::newRow("连打") << "连打" << true << "1" << "t-print0" << "t-print1" << "";
-    QTest::newRow("重算") << "重算" << true << "2" << "t-clear0" << "t-clear1" << "";
-    QTest::newRow("审核") << "审核" << true << "2" << "t-check0" << "t-check1" << "t-check1";
-    QTest::newRow("检验") << "检验" << true << "2" << "t-check0" << "t-check1" << "t-check1";
-    QTest::newRow("对账") << "对账" << true << "3" << "t-check0" << "t-check1" << "";
-    QTest::newRow("登账") << "登账" << true << "3" << "t-check0" << "t-check1" << "t-check1";
-    QTest::newRow("转账") << "转账" << true << "3" << "t-check0" << "t-check1" << "t-check1";
-    QTest::newRow("核销") << "核销" << true << "3" << "t-new0" << "t-new1" << "";
-    QTest::newRow("日记") << "日记" << true << "3" << "t-jour0" << "t-jour1" << "";
-    QTest::newRow("摘要") << "摘要" << true << "3" << "t-abs0" << "t-abs1" << "";
-    QTest::newRow("查询") << "查询" << true << "4" << "t-find0" << "t-find1" << "";
-    QTest::newRow("居左") << "居左" << true << "4" << "t-last0" << "t-last1" << "";
-    QTest::newRow("居中") << "居中" << true << "4" << "t-new0" << "t-new1" << "";
-    QTest::newRow("居右") << "居右" << true << "4" << "t-end0" << "t-end1" << "";
-    QTest::newRow("明细") << "明细" << true << "5" << "t-new0" << "t-new1" << "";
-    QTest::newRow("帮助") << "帮助" << true << "5" << "t-help0" << "t-help1" << "";
-    QTest::newRow("退出") << "退出" << false << "" << "" << "" << "";
+    QTest::newRow("新增") << "新增" << true << "1"
+                          << "t-new0"
+                          << "t-new1"
+                          << "";
+    QTest::newRow("删列") << "删列" << true << "1"
+                          << "t-del0"
+                          << "t-del1"
+                          << "";
+    QTest::newRow("过滤") << "过滤" << true << "1"
+                          << "t-find0"
+                          << "t-find1"
+                          << "";
+    QTest::newRow("连打") << "连打" << true << "1"
+                          << "t-print0"
+                          << "t-print1"
+                          << "";
+    QTest::newRow("重算") << "重算" << true << "2"
+                          << "t-clear0"
+                          << "t-clear1"
+                          << "";
+    QTest::newRow("审核") << "审核" << true << "2"
+                          << "t-check0"
+                          << "t-check1"
+                          << "t-check1";
+    QTest::newRow("检验") << "检验" << true << "2"
+                          << "t-check0"
+                          << "t-check1"
+                          << "t-check1";
+    QTest::newRow("对账") << "对账" << true << "3"
+                          << "t-check0"
+                          << "t-check1"
+                          << "";
+    QTest::newRow("登账") << "登账" << true << "3"
+                          << "t-check0"
+                          << "t-check1"
+                          << "t-check1";
+    QTest::newRow("转账") << "转账" << true << "3"
+                          << "t-check0"
+                          << "t-check1"
+                          << "t-check1";
+    QTest::newRow("核销") << "核销" << true << "3"
+                          << "t-new0"
+                          << "t-new1"
+                          << "";
+    QTest::newRow("日记") << "日记" << true << "3"
+                          << "t-jour0"
+                          << "t-jour1"
+                          << "";
+    QTest::newRow("摘要") << "摘要" << true << "3"
+                          << "t-abs0"
+                          << "t-abs1"
+                          << "";
+    QTest::newRow("查询") << "查询" << true << "4"
+                          << "t-find0"
+                          << "t-find1"
+                          << "";
+    QTest::newRow("居左") << "居左" << true << "4"
+                          << "t-last0"
+                          << "t-last1"
+                          << "";
+    QTest::newRow("居中") << "居中" << true << "4"
+                          << "t-new0"
+                          << "t-new1"
+                          << "";
+    QTest::newRow("居右") << "居右" << true << "4"
+                          << "t-end0"
+                          << "t-end1"
+                          << "";
+    QTest::newRow("明细") << "明细" << true << "5"
+                          << "t-new0"
+                          << "t-new1"
+                          << "";
+    QTest::newRow("帮助") << "帮助" << true << "5"
+                          << "t-help0"
+                          << "t-help1"
+                          << "";
+    QTest::newRow("退出") << "退出" << false << ""
+                          << ""
+                          << ""
+                          << "";
     // Words are compared exactly.
-    QTest::newRow("trailing blank") << "保存 " << false << "" << "" << "" << "";
-    QTest::newRow("one character") << "保" << false << "" << "" << "" << "";
+    QTest::newRow("trailing blank") << "保存 " << false << ""
+                                    << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("one character") << "保" << false << ""
+                                   << ""
+                                   << ""
+                                   << "";
 }
 
 void KitRules::wordTable() {
@@ -121,8 +185,8 @@ void KitRules::splitWords_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("words");
     QTest::newRow("empty") << QString() << QStringList();
-    QTest::newRow("odd character ignored") << QStringLiteral("新增保存删")
-                                           << QStringList{QStringLiteral("新增"), QStringLiteral("保存")};
+    QTest::newRow("odd character ignored")
+        << QStringLiteral("新增保存删") << QStringList{QStringLiteral("新增"), QStringLiteral("保存")};
     QTest::newRow("one character") << QStringLiteral("新") << QStringList();
     QTest::newRow("repeated word") << QStringLiteral("打印打印")
                                    << QStringList{QStringLiteral("打印"), QStringLiteral("打印")};
@@ -134,16 +198,19 @@ void KitRules::splitWords() {
 }
 
 void KitRules::ctrlKeyWords() {
-    const struct { int key; const char* word; } table[] = {
+    const struct {
+        int key;
+        const char* word;
+    } table[] = {
         {'N', "新增"}, {'S', "保存"}, {'Q', "退出"}, {'M', "修改"}, {'D', "删除"}, {'P', "打印"},
-        {'A', ""}, {'X', ""}, {'n', ""}, {0, ""}, {13, ""},
+        {'A', ""},     {'X', ""},     {'n', ""},     {0, ""},       {13, ""},
     };
     for (const auto& row : table) QCOMPARE(ShortcutWord(row.key), QString::fromUtf8(row.word));
 }
 
 void KitRules::areaColours_data() {
     QTest::addColumn<QString>("area");
-    QTest::addColumn<qint64>("back");     // -1: none
+    QTest::addColumn<qint64>("back"); // -1: none
     QTest::addColumn<qint64>("strong");
     QTest::newRow("Account") << "Account" << qint64(0xB7D3DD) << qint64(0x4B8A9E);
     QTest::newRow("Sale") << "Sale" << qint64(0xDDC0B7) << qint64(0x91614B);
@@ -191,22 +258,21 @@ void KitRules::columnWidths_data() {
     QTest::addColumn<QVector<bool>>("hidden");
     QTest::addColumn<bool>("filled");
     QTest::addColumn<QVector<int>>("expected");
-    QTest::newRow("filled grid of 6000")
-        << QVector<int>{1000, 1000, 2000, 4000} << QVector<bool>{} << true
-        << QVector<int>{717, 717, 1495, 1495};
+    QTest::newRow("filled grid of 6000") << QVector<int>{1000, 1000, 2000, 4000} << QVector<bool>{} << true
+                                         << QVector<int>{717, 717, 1495, 1495};
     // Two hidden columns take no share and keep their widths, but count in the
     // line allowance: the room is 6000 - 24.
-    QTest::newRow("two hidden columns")
-        << QVector<int>{1000, 500, 1000, 2000, 700, 4000} << QVector<bool>{false, true, false, false, true, false}
-        << true << QVector<int>{717, 500, 717, 1494, 700, 1494};
+    QTest::newRow("two hidden columns") << QVector<int>{1000, 500, 1000, 2000, 700, 4000}
+                                        << QVector<bool>{false, true, false, false, true, false} << true
+                                        << QVector<int>{717, 500, 717, 1494, 700, 1494};
     // Rows that do not fill the grid leave 270 twips for the scroll bar: room 5712.
     QTest::newRow("not filled") << QVector<int>{1000, 1000, 2000, 4000} << QVector<bool>{} << false
                                 << QVector<int>{685, 685, 1428, 1428};
     // A column of width 0 stays out of sight; a sliver of a column keeps 1 %.
-    QTest::newRow("zero and tiny columns") << QVector<int>{0, 10, 1990, 2000} << QVector<bool>{} << true
-                                           << QVector<int>{0, 59, 2931, 1495};
-    QTest::newRow("all widths zero share equally") << QVector<int>{0, 0, 0, 0} << QVector<bool>{} << true
-                                                   << QVector<int>{1495, 1495, 1495, 747};
+    QTest::newRow("zero and tiny columns")
+        << QVector<int>{0, 10, 1990, 2000} << QVector<bool>{} << true << QVector<int>{0, 59, 2931, 1495};
+    QTest::newRow("all widths zero share equally")
+        << QVector<int>{0, 0, 0, 0} << QVector<bool>{} << true << QVector<int>{1495, 1495, 1495, 747};
     QTest::newRow("every column hidden") << QVector<int>{800, 900} << QVector<bool>{true, true} << true
                                          << QVector<int>{800, 900};
 }
@@ -220,8 +286,8 @@ void KitRules::columnWidths() {
 
 void KitRules::everyPictureIsDrawn() {
     const QStringList names = ToolbarPictureNames();
-    for (const char* name : {"new", "save", "del", "open", "find", "print", "clear", "revise", "check",
-                             "first", "last", "next", "end", "event", "jour", "help", "exit", "acc", "mod", "abs"})
+    for (const char* name : {"new",  "save", "del", "open",  "find", "print", "clear", "revise", "check", "first",
+                             "last", "next", "end", "event", "jour", "help",  "exit",  "acc",    "mod",   "abs"})
         QVERIFY2(names.contains(QString::fromLatin1(name)), name);
     for (const QString& name : names) {
         const QImage normal = LoadResPicture(QStringLiteral("t-") + name + u'0').toImage();
@@ -248,8 +314,7 @@ static void addRight(TestBook& book, const QString& user, const QString& key, bo
                      bool add) {
     book.Exec(QStringLiteral("INSERT INTO guserform (UserName, MenuID, MenuName, MenuKey, IsReadable, "
                              "IsEditable, IsDeletable, IsAddNew) VALUES (?,?,?,?,?,?,?,?)"),
-              {user, QStringLiteral("ABA"), QStringLiteral("销售订单"), key, int(read), int(edit), int(del),
-               int(add)});
+              {user, QStringLiteral("ABA"), QStringLiteral("销售订单"), key, int(read), int(edit), int(del), int(add)});
 }
 
 void KitRules::loadRightsOfANameWithApostrophe() {
@@ -284,20 +349,32 @@ void KitRules::rightsQuestions_data() {
     QTest::addColumn<bool>("opens");
     const QString custom = QStringLiteral("自定义组");
     // Rights held: sOrder edit no, delete yes, add yes; iIn edit only.
-    QTest::newRow("add allowed") << custom << "sOrder" << "IsAddNew" << true << true;
-    QTest::newRow("edit refused") << custom << "sOrder" << "IsEditable" << false << true;
-    QTest::newRow("save by add") << custom << "sOrder" << "IsSave" << true << true;
-    QTest::newRow("save by edit") << custom << "iIn" << "IsSave" << true << true;
-    QTest::newRow("delete refused") << custom << "iIn" << "IsDeletable" << false << true;
-    QTest::newRow("unknown right") << custom << "sOrder" << "IsReadable" << false << true;
+    QTest::newRow("add allowed") << custom << "sOrder"
+                                 << "IsAddNew" << true << true;
+    QTest::newRow("edit refused") << custom << "sOrder"
+                                  << "IsEditable" << false << true;
+    QTest::newRow("save by add") << custom << "sOrder"
+                                 << "IsSave" << true << true;
+    QTest::newRow("save by edit") << custom << "iIn"
+                                  << "IsSave" << true << true;
+    QTest::newRow("delete refused") << custom << "iIn"
+                                    << "IsDeletable" << false << true;
+    QTest::newRow("unknown right") << custom << "sOrder"
+                                   << "IsReadable" << false << true;
     // The navigator passes "SOrder": both questions find the row "sOrder".
-    QTest::newRow("key in other case") << custom << "SOrder" << "IsAddNew" << true << true;
-    QTest::newRow("key in capitals") << custom << "SORDER" << "IsDeletable" << true << true;
-    QTest::newRow("no row") << custom << "pOrder" << "IsAddNew" << false << false;
-    QTest::newRow("group with blanks") << QStringLiteral(" 自定义组 ") << "pOrder" << "IsAddNew" << false << false;
-    QTest::newRow("administrator") << QStringLiteral("管理员组") << "pOrder" << "IsEditable" << true << true;
+    QTest::newRow("key in other case") << custom << "SOrder"
+                                       << "IsAddNew" << true << true;
+    QTest::newRow("key in capitals") << custom << "SORDER"
+                                     << "IsDeletable" << true << true;
+    QTest::newRow("no row") << custom << "pOrder"
+                            << "IsAddNew" << false << false;
+    QTest::newRow("group with blanks") << QStringLiteral(" 自定义组 ") << "pOrder"
+                                       << "IsAddNew" << false << false;
+    QTest::newRow("administrator") << QStringLiteral("管理员组") << "pOrder"
+                                   << "IsEditable" << true << true;
     // Only "自定义组" is limited by rows, only "管理员组" opens everything.
-    QTest::newRow("other group") << QStringLiteral("来宾组") << "pOrder" << "IsEditable" << true << false;
+    QTest::newRow("other group") << QStringLiteral("来宾组") << "pOrder"
+                                 << "IsEditable" << true << false;
 }
 
 void KitRules::rightsQuestions() {

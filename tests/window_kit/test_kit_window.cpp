@@ -51,7 +51,7 @@ public:
         rtbNote = new RichTextBox(this);
         rtbNote->setObjectName(QStringLiteral("rtbNote"));
         geom::SetGeometry(rtbNote, 3200, 1200, 3000, 700);
-        txtRemark = new QTextEdit(this);   // a plain multi-line text box
+        txtRemark = new QTextEdit(this); // a plain multi-line text box
         txtRemark->setObjectName(QStringLiteral("txtRemark"));
         geom::SetGeometry(txtRemark, 3200, 2000, 3000, 100);
         txtRemark->setPlainText(QStringLiteral("left from design"));
@@ -72,8 +72,10 @@ public:
     // Most data windows refuse the apostrophe and the semicolon at window
     // level; this one also types codes in capitals.
     void Form_KeyPress(int& keyAscii) override {
-        if (keyAscii == '\'' || keyAscii == ';') keyAscii = 0;
-        else if (upperCase && keyAscii >= 'a' && keyAscii <= 'z') keyAscii -= 32;
+        if (keyAscii == '\'' || keyAscii == ';')
+            keyAscii = 0;
+        else if (upperCase && keyAscii >= 'a' && keyAscii <= 'z')
+            keyAscii -= 32;
     }
     void Form_KeyDown(int& keyCode, int& shift) override {
         if (keyCode == 13) ++enterSeen;
@@ -150,12 +152,12 @@ private slots:
 
 void KitWindowTest::toolbarByRights_data() {
     QTest::addColumn<QString>("group");
-    QTest::addColumn<QString>("rightsKey");   // empty: no row
+    QTest::addColumn<QString>("rightsKey"); // empty: no row
     QTest::addColumn<bool>("edit");
     QTest::addColumn<bool>("del");
     QTest::addColumn<bool>("add");
     QTest::addColumn<QString>("words");
-    QTest::addColumn<QStringList>("expected");   // captions by index
+    QTest::addColumn<QStringList>("expected"); // captions by index
     const QString admin = QStringLiteral("管理员组");
     const QString custom = QStringLiteral("自定义组");
     const QString text = QStringLiteral("新增保存删除打印修改帮助");
@@ -163,27 +165,21 @@ void KitWindowTest::toolbarByRights_data() {
         << admin << "" << false << false << false << text
         << QStringList{"退出", "新增", "保存", "删除", "打印", "修改", "帮助"};
     QTest::newRow("custom: add but not edit")
-        << custom << "sOrder" << false << false << true << text
-        << QStringList{"退出", "新增", "保存", "打印", "帮助"};
-    QTest::newRow("custom: edit and delete, no add")
-        << custom << "sOrder" << true << true << false << text
-        << QStringList{"退出", "保存", "删除", "打印", "修改", "帮助"};
+        << custom << "sOrder" << false << false << true << text << QStringList{"退出", "新增", "保存", "打印", "帮助"};
+    QTest::newRow("custom: edit and delete, no add") << custom << "sOrder" << true << true << false << text
+                                                     << QStringList{"退出", "保存", "删除", "打印", "修改", "帮助"};
     QTest::newRow("custom: neither edit nor add")
-        << custom << "sOrder" << false << false << false << text
-        << QStringList{"退出", "打印", "帮助"};
+        << custom << "sOrder" << false << false << false << text << QStringList{"退出", "打印", "帮助"};
     // The navigator's "SOrder" in the rights row finds the window's "sOrder".
-    QTest::newRow("custom: row keyed in other case")
-        << custom << "SOrder" << false << true << true << text
-        << QStringList{"退出", "新增", "保存", "删除", "打印", "帮助"};
-    QTest::newRow("custom: no row at all")
-        << custom << "" << false << false << false << QStringLiteral("新增设置打印")
-        << QStringList{"退出", "设置", "打印"};
+    QTest::newRow("custom: row keyed in other case") << custom << "SOrder" << false << true << true << text
+                                                     << QStringList{"退出", "新增", "保存", "删除", "打印", "帮助"};
+    QTest::newRow("custom: no row at all") << custom << "" << false << false << false << QStringLiteral("新增设置打印")
+                                           << QStringList{"退出", "设置", "打印"};
     QTest::newRow("empty text") << admin << "" << false << false << false << "" << QStringList{"退出"};
-    QTest::newRow("odd character ignored")
-        << admin << "" << false << false << false << QStringLiteral("新增保存删")
-        << QStringList{"退出", "新增", "保存"};
-    QTest::newRow("word without picture") << admin << "" << false << false << false << QStringLiteral("导出打印")
-                                          << QStringList{"退出", "导出", "打印"};
+    QTest::newRow("odd character ignored") << admin << "" << false << false << false << QStringLiteral("新增保存删")
+                                           << QStringList{"退出", "新增", "保存"};
+    QTest::newRow("word without picture")
+        << admin << "" << false << false << false << QStringLiteral("导出打印") << QStringList{"退出", "导出", "打印"};
 }
 
 void KitWindowTest::toolbarByRights() {
@@ -522,7 +518,7 @@ void KitWindowTest::lockAndUnlock() {
 }
 
 void KitWindowTest::gridSetUp() {
-    QWidget small;   // 4000 twips wide: the grid is neither moved nor widened
+    QWidget small; // 4000 twips wide: the grid is neither moved nor widened
     geom::Resize(&small, 4000, 3000);
     FlexGrid g(&small);
     geom::SetGeometry(&g, 300, 0, 3500, 2000);
@@ -590,19 +586,19 @@ void KitWindowTest::gridFitsItsContainer() {
     g.SetCols(3);
     g.SetRows(5);
     for (int c = 0; c < 3; ++c) g.SetColWidth(c, 1000);
-    g.SetColHidden(2, true);   // hidden columns count in the sum
-    geom::SetGeometry(&g, 0, 0, 100, 1000);   // shorter than 5 rows of 270
+    g.SetColHidden(2, true);                // hidden columns count in the sum
+    geom::SetGeometry(&g, 0, 0, 100, 1000); // shorter than 5 rows of 270
     FitGridToParent(&g, true);
     QCOMPARE(geom::Left(&g), 1500);
     QCOMPARE(geom::Width(&g), 3180);
     QCOMPARE(g.ScrollBars(), int(flexScrollBarVertical));
 
-    geom::SetGeometry(&g, 0, 0, 100, 3000);   // taller than its rows: no scroll bar
+    geom::SetGeometry(&g, 0, 0, 100, 3000); // taller than its rows: no scroll bar
     FitGridToParent(&g, false, &pane);
     QCOMPARE(geom::Width(&g), 3000);
     QCOMPARE(g.ScrollBars(), int(flexScrollBarNone));
 
-    for (int c = 0; c < 3; ++c) g.SetColWidth(c, 2500);   // wider than the pane
+    for (int c = 0; c < 3; ++c) g.SetColWidth(c, 2500); // wider than the pane
     FitGridToParent(&g, true);
     QCOMPARE(geom::Left(&g), 10);
     QCOMPARE(geom::Width(&g), 5980);

@@ -18,8 +18,7 @@ std::function<void(const QString&)> kvButton::AboutBoxHook = kvctl::ShowDefaultA
 
 // ---------------------------------------------------------------- construction
 
-kvButton::kvButton(QWidget* parent) : QWidget(parent)
-{
+kvButton::kvButton(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -35,40 +34,35 @@ kvButton::~kvButton() = default;
 
 void kvButton::notify(const char* name) { emit PropertyChanged(QString::fromLatin1(name)); }
 
-void kvButton::SetPicture(const QPixmap& picture)
-{
+void kvButton::SetPicture(const QPixmap& picture) {
     picture_ = picture;
-    drawFace(picture_);   // the new picture whatever the enabled state
+    drawFace(picture_); // the new picture whatever the enabled state
     notify("Picture");
 }
 
 void kvButton::SetPicture(const QIcon& picture) { SetPicture(PixmapFromIcon(picture)); }
 
-void kvButton::SetHotPicture(const QPixmap& picture)
-{
+void kvButton::SetHotPicture(const QPixmap& picture) {
     hotPicture_ = picture;
     notify("HotPicture");
 }
 
 void kvButton::SetHotPicture(const QIcon& picture) { SetHotPicture(PixmapFromIcon(picture)); }
 
-void kvButton::SetDisablePicture(const QPixmap& picture)
-{
+void kvButton::SetDisablePicture(const QPixmap& picture) {
     disablePicture_ = picture;
     notify("DisablePicture");
 }
 
 void kvButton::SetDisablePicture(const QIcon& picture) { SetDisablePicture(PixmapFromIcon(picture)); }
 
-void kvButton::SetCaption(const QString& caption)
-{
+void kvButton::SetCaption(const QString& caption) {
     caption_ = caption;
     notify("Caption");
     redraw();
 }
 
-void kvButton::SetFont(const QFont& f)
-{
+void kvButton::SetFont(const QFont& f) {
     quiet_ = true;
     setFont(f);
     quiet_ = false;
@@ -76,31 +70,26 @@ void kvButton::SetFont(const QFont& f)
     redraw();
 }
 
-void kvButton::SetForeColor(quint32 color)
-{
+void kvButton::SetForeColor(quint32 color) {
     foreColor_ = color;
     notify("ForeColor");
     redraw();
 }
 
-void kvButton::SetHotColor(quint32 color)
-{
+void kvButton::SetHotColor(quint32 color) {
     hotColor_ = color;
     notify("HotColor");
 }
 
-void kvButton::SetBackColor(quint32 color)
-{
+void kvButton::SetBackColor(quint32 color) {
     backColor_ = color;
     notify("BackColor");
     redraw();
 }
 
 // A border takes room from the face, which then changes size as on a resize.
-bool kvButton::applyBorder(int borderStyle, int appearance)
-{
-    if ((borderStyle != 0 && borderStyle != 1) || (appearance != 0 && appearance != 1))
-        return false;
+bool kvButton::applyBorder(int borderStyle, int appearance) {
+    if ((borderStyle != 0 && borderStyle != 1) || (appearance != 0 && appearance != 1)) return false;
     const bool resized = BorderWidth(borderStyle, appearance) != BorderWidth(borderStyle_, appearance_);
     borderStyle_ = borderStyle;
     appearance_ = appearance;
@@ -112,92 +101,74 @@ bool kvButton::applyBorder(int borderStyle, int appearance)
     return true;
 }
 
-void kvButton::SetBorderStyle(int value)
-{
-    if (applyBorder(value, appearance_))
-        notify("BorderStyle");
+void kvButton::SetBorderStyle(int value) {
+    if (applyBorder(value, appearance_)) notify("BorderStyle");
 }
 
-void kvButton::SetAppearance(int value)
-{
-    if (applyBorder(borderStyle_, value))
-        notify("Appearance");
+void kvButton::SetAppearance(int value) {
+    if (applyBorder(borderStyle_, value)) notify("Appearance");
 }
 
-void kvButton::SetMouseIcon(const QPixmap& icon)
-{
+void kvButton::SetMouseIcon(const QPixmap& icon) {
     mouseIcon_ = icon;
     ApplyMousePointer(this, mousePointer_, mouseIcon_);
     notify("MouseIcon");
 }
 
-bool kvButton::applyMousePointer(int value)
-{
-    if (!IsValidMousePointer(value))
-        return false;
+bool kvButton::applyMousePointer(int value) {
+    if (!IsValidMousePointer(value)) return false;
     mousePointer_ = value;
     ApplyMousePointer(this, mousePointer_, mouseIcon_);
     return true;
 }
 
-void kvButton::SetMousePointer(int value)
-{
-    if (applyMousePointer(value))
-        notify("MousePointer");
+void kvButton::SetMousePointer(int value) {
+    if (applyMousePointer(value)) notify("MousePointer");
 }
 
-void kvButton::SetStretch(bool stretch)
-{
+void kvButton::SetStretch(bool stretch) {
     stretch_ = stretch;
     notify("Stretch");
     redraw();
 }
 
-void kvButton::SetCaptionAlignment(int value)
-{
+void kvButton::SetCaptionAlignment(int value) {
     captionAlignment_ = value;
     notify("CaptionAlignment");
     redraw();
 }
 
-void kvButton::SetpictureAlignment(int value)
-{
+void kvButton::SetpictureAlignment(int value) {
     pictureAlignment_ = value;
     notify("pictureAlignment");
     redraw();
 }
 
-void kvButton::SetBoxColor(quint32 color)
-{
+void kvButton::SetBoxColor(quint32 color) {
     boxColor_ = color;
     notify("BoxColor");
 }
 
 bool kvButton::Enable() const { return !testAttribute(Qt::WA_Disabled); }
 
-void kvButton::SetEnable(bool enable)
-{
+void kvButton::SetEnable(bool enable) {
     quiet_ = true;
     setEnabled(enable);
     quiet_ = false;
-    if (!enable)
-        captured_ = false;   // a disabled button must not keep the pointer
+    if (!enable) captured_ = false; // a disabled button must not keep the pointer
     notify("Enable");
     drawFace(enable ? picture_ : disablePicture_);
 }
 
 quintptr kvButton::hwnd() const { return quintptr(const_cast<kvButton*>(this)->winId()); }
 
-void kvButton::ShowAboutBox()
-{
-    if (AboutBoxHook)
-        AboutBoxHook(QStringLiteral("平面按钮"));
+void kvButton::ShowAboutBox() {
+    if (AboutBoxHook) AboutBoxHook(QStringLiteral("平面按钮"));
 }
 
 // ---------------------------------------------------------------- stored form
 
-void kvButton::save(QVariantMap& bag) const
-{
+void kvButton::save(QVariantMap& bag) const {
     auto put = [&bag](const QString& key, const QVariant& value, bool isDefault) {
         if (isDefault)
             bag.remove(key);
@@ -223,8 +194,7 @@ void kvButton::save(QVariantMap& bag) const
     put(QStringLiteral("Enable"), Enable(), false);
 }
 
-bool kvButton::load(const QVariantMap& map, QString* error)
-{
+bool kvButton::load(const QVariantMap& map, QString* error) {
     const BagReader bag(map);
     struct Quiet {
         bool& flag;
@@ -232,25 +202,22 @@ bool kvButton::load(const QVariantMap& map, QString* error)
         ~Quiet() { flag = false; }
     } quiet(quiet_);
     auto fail = [error](const QString& key) {
-        if (error)
-            *error = QStringLiteral("属性“%1”的值无效").arg(key);
+        if (error) *error = QStringLiteral("属性“%1”的值无效").arg(key);
         return false;
     };
     auto readPicture = [&bag](const QString& key, QPixmap* out) {
-        return PictureFromVariant(bag.Value(key), out);   // a missing key is the empty picture
+        return PictureFromVariant(bag.Value(key), out); // a missing key is the empty picture
     };
     auto readInt32 = [&bag](const QString& key, int fallback, int* out) {
         qint64 v = fallback;
-        if (!bag.ReadInt(key, &v) || v < INT_MIN || v > INT_MAX)
-            return false;
+        if (!bag.ReadInt(key, &v) || v < INT_MIN || v > INT_MAX) return false;
         *out = int(v);
         return true;
     };
 
     if (!readPicture(QStringLiteral("Picture"), &picture_)) return fail(QStringLiteral("Picture"));
     if (!readPicture(QStringLiteral("HotPicture"), &hotPicture_)) return fail(QStringLiteral("HotPicture"));
-    if (!readPicture(QStringLiteral("DisablePicture"), &disablePicture_))
-        return fail(QStringLiteral("DisablePicture"));
+    if (!readPicture(QStringLiteral("DisablePicture"), &disablePicture_)) return fail(QStringLiteral("DisablePicture"));
 
     qint64 appearance = appearance_;
     if (!bag.ReadInt(QStringLiteral("Appearance"), &appearance) || !kvctl::FitsInt16(appearance) ||
@@ -299,7 +266,6 @@ bool kvButton::load(const QVariantMap& map, QString* error)
     bool enable = true;
     if (!bag.ReadBool(QStringLiteral("Enable"), &enable)) return fail(QStringLiteral("Enable"));
     setEnabled(enable);
-    if (!enable)
-        captured_ = false;
+    if (!enable) captured_ = false;
     return true;
 }

@@ -43,8 +43,15 @@ public:
     // Nine places for the caption and the picture: row = value / 3 (top,
     // middle, bottom), column = value % 3 (left, centre, right).
     enum Style {
-        TopLeft = 0, TopCenter = 1, TopRight = 2, MiddleLeft = 3, Center = 4, MiddleRight = 5,
-        BottomLeft = 6, BottomCenter = 7, BottomRight = 8
+        TopLeft = 0,
+        TopCenter = 1,
+        TopRight = 2,
+        MiddleLeft = 3,
+        Center = 4,
+        MiddleRight = 5,
+        BottomLeft = 6,
+        BottomCenter = 7,
+        BottomRight = 8
     };
     Q_ENUM(Style)
     enum MouseState { MouseIn = 0, Mouseout = 1, MouseDisable = 2 };
@@ -52,9 +59,23 @@ public:
     enum class BorderStyleType { None = 0, FixedSingle = 1 };
     enum class AppearanceType { Flat = 0, ThreeD = 1 };
     enum class MousePointerType {
-        Default = 0, Arrow = 1, Crosshair = 2, Ibeam = 3, IconPointer = 4, SizePointer = 5,
-        SizeNESW = 6, SizeNS = 7, SizeNWSE = 8, SizeWE = 9, UpArrow = 10, Hourglass = 11,
-        NoDrop = 12, ArrowHourglass = 13, ArrowQuestion = 14, SizeAll = 15, Custom = 99
+        Default = 0,
+        Arrow = 1,
+        Crosshair = 2,
+        Ibeam = 3,
+        IconPointer = 4,
+        SizePointer = 5,
+        SizeNESW = 6,
+        SizeNS = 7,
+        SizeNWSE = 8,
+        SizeWE = 9,
+        UpArrow = 10,
+        Hourglass = 11,
+        NoDrop = 12,
+        ArrowHourglass = 13,
+        ArrowQuestion = 14,
+        SizeAll = 15,
+        Custom = 99
     };
     using RECT = kvctl::RECT;
 
@@ -73,9 +94,8 @@ public:
     };
     // W, H: inner size; TW, TH: caption size (cut to W and H here); picture:
     // the picture's natural size in twips, empty for no picture.
-    static FaceLayout ComputeFace(int W, int H, int TW, int TH, bool hasCaption,
-                                  int captionAlignment, int pictureAlignment, bool stretch,
-                                  QSize picture);
+    static FaceLayout ComputeFace(int W, int H, int TW, int TH, bool hasCaption, int captionAlignment,
+                                  int pictureAlignment, bool stretch, QSize picture);
 
     // A new button: caption empty, picture centred, caption bottom centre,
     // stretched, 465 x 585 twips, flat without border, background and hot
@@ -103,21 +123,21 @@ public:
     quint32 BackColor() const { return backColor_; }
     void SetBackColor(quint32 color);
     int BorderStyle() const { return borderStyle_; }
-    void SetBorderStyle(int value);     // 0 or 1; anything else changes nothing
+    void SetBorderStyle(int value); // 0 or 1; anything else changes nothing
     int Appearance() const { return appearance_; }
-    void SetAppearance(int value);      // 0 or 1
+    void SetAppearance(int value); // 0 or 1
     QPixmap MouseIcon() const { return mouseIcon_; }
     void SetMouseIcon(const QPixmap& icon);
     int MousePointer() const { return mousePointer_; }
-    void SetMousePointer(int value);    // 0..15 or 99
+    void SetMousePointer(int value); // 0..15 or 99
     bool Stretch() const { return stretch_; }
     void SetStretch(bool stretch);
     int CaptionAlignment() const { return captionAlignment_; }
-    void SetCaptionAlignment(int value);    // any value; outside 0..8 draws at the top left
+    void SetCaptionAlignment(int value); // any value; outside 0..8 draws at the top left
     int pictureAlignment() const { return pictureAlignment_; }
     void SetpictureAlignment(int value);
     quint32 BoxColor() const { return boxColor_; }
-    void SetBoxColor(quint32 color);    // 0: 3-D edges; else a hover frame in this colour
+    void SetBoxColor(quint32 color); // 0: 3-D edges; else a hover frame in this colour
     bool Enable() const;
     void SetEnable(bool enable);
     // The native window handle (makes the control a native window).
@@ -167,7 +187,7 @@ private:
     QRect innerRect() const;
     void ensureFace();
     void drawFace(const QPixmap& picture);
-    void redraw();   // Picture when enabled, else DisablePicture
+    void redraw(); // Picture when enabled, else DisablePicture
     void drawEdgeOnFace(int edge);
     void drawFrameOnFace();
     void pointerLeft();
@@ -201,5 +221,5 @@ private:
     bool captured_ = false;
     bool leftDown_ = false;
     bool doubleDown_ = false;
-    bool quiet_ = false;   // loading or setting Enable: no drawing from change events
+    bool quiet_ = false; // loading or setting Enable: no drawing from change events
 };

@@ -14,15 +14,13 @@
 using namespace kvctl;
 
 namespace {
-constexpr int kInset = 30;   // twips between the face's edge and the picture or the hover frame
+constexpr int kInset = 30; // twips between the face's edge and the picture or the hover frame
 } // namespace
 
 // ---------------------------------------------------------------- face layout
 
-kvButton::FaceLayout kvButton::ComputeFace(int W, int H, int TW, int TH, bool hasCaption,
-                                           int captionAlignment, int pictureAlignment, bool stretch,
-                                           QSize picture)
-{
+kvButton::FaceLayout kvButton::ComputeFace(int W, int H, int TW, int TH, bool hasCaption, int captionAlignment,
+                                           int pictureAlignment, bool stretch, QSize picture) {
     FaceLayout f;
     TH = std::min(TH, H);
     TW = std::min(TW, W);
@@ -30,33 +28,32 @@ kvButton::FaceLayout kvButton::ComputeFace(int W, int H, int TW, int TH, bool ha
     // The caption's place, and the band of the face left to the picture.
     if (hasCaption && captionAlignment >= 0 && captionAlignment <= 8) {
         switch (captionAlignment / 3) {
-        case 0:
-            f.textY = 0;
-            f.bandTop = TH;
-            f.bandBottom = H;
-            break;
-        case 1:
-            f.textY = H > TH ? (H - TH) / 2 : 0;
-            f.bandTop = 0;
-            f.bandBottom = H;
-            break;
-        default:
-            f.textY = H > TH ? H - TH : 0;
-            f.bandTop = 0;
-            f.bandBottom = H - TH;
-            break;
+            case 0:
+                f.textY = 0;
+                f.bandTop = TH;
+                f.bandBottom = H;
+                break;
+            case 1:
+                f.textY = H > TH ? (H - TH) / 2 : 0;
+                f.bandTop = 0;
+                f.bandBottom = H;
+                break;
+            default:
+                f.textY = H > TH ? H - TH : 0;
+                f.bandTop = 0;
+                f.bandBottom = H - TH;
+                break;
         }
         switch (captionAlignment % 3) {
-        case 0: f.textX = 0; break;
-        case 1: f.textX = W > TW ? (W - TW) / 2 : 0; break;
-        default: f.textX = W > TW ? W - TW : 0; break;
+            case 0: f.textX = 0; break;
+            case 1: f.textX = W > TW ? (W - TW) / 2 : 0; break;
+            default: f.textX = W > TW ? W - TW : 0; break;
         }
         f.bandTop = std::max(f.bandTop, 0);
         f.bandBottom = std::max(f.bandBottom, 0);
     }
 
-    if (picture.isEmpty() || f.bandTop == f.bandBottom)
-        return f;
+    if (picture.isEmpty() || f.bandTop == f.bandBottom) return f;
     f.drawPicture = true;
     const int picW = picture.width(), picH = picture.height();
 
@@ -77,14 +74,14 @@ kvButton::FaceLayout kvButton::ComputeFace(int W, int H, int TW, int TH, bool ha
     int top = 0, left = 0;
     if (pictureAlignment >= 0 && pictureAlignment <= 8) {
         switch (pictureAlignment / 3) {
-        case 0: top = f.bandTop; break;
-        case 1: top = bandH < picH ? f.bandTop : f.bandTop + (bandH - picH) / 2; break;
-        default: top = bandH < picH ? f.bandTop : f.bandTop + bandH - picH; break;
+            case 0: top = f.bandTop; break;
+            case 1: top = bandH < picH ? f.bandTop : f.bandTop + (bandH - picH) / 2; break;
+            default: top = bandH < picH ? f.bandTop : f.bandTop + bandH - picH; break;
         }
         switch (pictureAlignment % 3) {
-        case 0: left = 0; break;
-        case 1: left = W > picW ? (W - picW) / 2 : 0; break;
-        default: left = W > picW ? W - picW : 0; break;
+            case 0: left = 0; break;
+            case 1: left = W > picW ? (W - picW) / 2 : 0; break;
+            default: left = W > picW ? W - picW : 0; break;
         }
     }
     top = std::max(top, 0);
@@ -98,20 +95,17 @@ kvButton::FaceLayout kvButton::ComputeFace(int W, int H, int TW, int TH, bool ha
 
 // ---------------------------------------------------------------- drawing
 
-QRect kvButton::innerRect() const
-{
+QRect kvButton::innerRect() const {
     const int b = BorderWidth(borderStyle_, appearance_);
     const QRect r = rect().adjusted(b, b, -b, -b);
     return r.isValid() ? r : QRect(b, b, 0, 0);
 }
 
 // The face image covers the inner area; a new size starts from the back colour.
-void kvButton::ensureFace()
-{
+void kvButton::ensureFace() {
     const QSize size = innerRect().size();
     const qreal dpr = devicePixelRatioF();
-    if (!face_.isNull() && face_.deviceIndependentSize().toSize() == size && face_.devicePixelRatio() == dpr)
-        return;
+    if (!face_.isNull() && face_.deviceIndependentSize().toSize() == size && face_.devicePixelRatio() == dpr) return;
     if (size.isEmpty()) {
         face_ = QImage();
         return;
@@ -127,13 +121,10 @@ void kvButton::redraw() { drawFace(isEnabled() ? picture_ : disablePicture_); }
 
 // Background, picture and caption in one pass. The caption's cell is not
 // filled, so a caption may stand over the picture.
-void kvButton::drawFace(const QPixmap& picture)
-{
-    if (quiet_)
-        return;
+void kvButton::drawFace(const QPixmap& picture) {
+    if (quiet_) return;
     ensureFace();
-    if (face_.isNull())
-        return;
+    if (face_.isNull()) return;
     const QSize inner = face_.deviceIndependentSize().toSize();
     const int W = inner.width() * kTwipsPerPixel;
     const int H = inner.height() * kTwipsPerPixel;
@@ -143,25 +134,20 @@ void kvButton::drawFace(const QPixmap& picture)
     const QStringList lines = caption.split(QLatin1Char('\n'));
     const QFontMetrics fm(font(), &face_);
     int textW = 0;
-    for (const QString& line : lines)
-        textW = std::max(textW, fm.horizontalAdvance(line));
+    for (const QString& line : lines) textW = std::max(textW, fm.horizontalAdvance(line));
     const int textH = fm.height() + int(lines.size() - 1) * fm.lineSpacing();
 
     QSize pictureTwips;
-    if (!picture.isNull())
-        pictureTwips = picture.deviceIndependentSize().toSize() * kTwipsPerPixel;
-    const FaceLayout f = ComputeFace(W, H, textW * kTwipsPerPixel, textH * kTwipsPerPixel,
-                                     !caption_.isEmpty(), captionAlignment_, pictureAlignment_,
-                                     stretch_, pictureTwips);
+    if (!picture.isNull()) pictureTwips = picture.deviceIndependentSize().toSize() * kTwipsPerPixel;
+    const FaceLayout f = ComputeFace(W, H, textW * kTwipsPerPixel, textH * kTwipsPerPixel, !caption_.isEmpty(),
+                                     captionAlignment_, pictureAlignment_, stretch_, pictureTwips);
 
     QPainter p(&face_);
-    p.fillRect(QRect(QPoint(0, 0), inner),
-               OleColorToQColor(mouseState_ == MouseIn ? hotColor_ : backColor_));
+    p.fillRect(QRect(QPoint(0, 0), inner), OleColorToQColor(mouseState_ == MouseIn ? hotColor_ : backColor_));
     if (f.drawPicture && f.dest.width() > 0 && f.dest.height() > 0) {
         const QRect target = TwipsRectToPixels(f.dest.x(), f.dest.y(), f.dest.width(), f.dest.height());
         const qreal dpr = picture.devicePixelRatio();
-        const QRectF source(0, 0, f.part.width() * dpr / kTwipsPerPixel,
-                            f.part.height() * dpr / kTwipsPerPixel);
+        const QRectF source(0, 0, f.part.width() * dpr / kTwipsPerPixel, f.part.height() * dpr / kTwipsPerPixel);
         if (!target.isEmpty()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawPixmap(QRectF(target), picture, source);
@@ -178,10 +164,8 @@ void kvButton::drawFace(const QPixmap& picture)
     update();
 }
 
-void kvButton::drawEdgeOnFace(int edge)
-{
-    if (face_.isNull())
-        return;
+void kvButton::drawEdgeOnFace(int edge) {
+    if (face_.isNull()) return;
     QPainter p(&face_);
     DrawEdge(p, edgeRect_, edge, BF_RECT);
     update();
@@ -189,10 +173,8 @@ void kvButton::drawEdgeOnFace(int edge)
 
 // The hover frame, 30 twips inside the face's edges (at the edge when the face
 // is no more than 30 twips across).
-void kvButton::drawFrameOnFace()
-{
-    if (face_.isNull())
-        return;
+void kvButton::drawFrameOnFace() {
+    if (face_.isNull()) return;
     const QSize inner = face_.deviceIndependentSize().toSize();
     const int W = inner.width() * kTwipsPerPixel, H = inner.height() * kTwipsPerPixel;
     const int x1 = TwipsToPixels(kInset), y1 = TwipsToPixels(kInset);
@@ -207,32 +189,27 @@ void kvButton::drawFrameOnFace()
     update();
 }
 
-void kvButton::paintEvent(QPaintEvent*)
-{
+void kvButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect inner = innerRect();
     p.fillRect(inner, OleColorToQColor(backColor_));
-    if (!face_.isNull())
-        p.drawImage(inner.topLeft(), face_);
+    if (!face_.isNull()) p.drawImage(inner.topLeft(), face_);
     DrawBorder(p, rect(), borderStyle_, appearance_);
 }
 
 // Shown or resized: the face of the current enabled state. (Drawing the normal
 // picture here would show a disabled button as enabled once its window opens.)
-void kvButton::resizeEvent(QResizeEvent*)
-{
+void kvButton::resizeEvent(QResizeEvent*) {
     ensureFace();
     redraw();
 }
 
 void kvButton::showEvent(QShowEvent*) { redraw(); }
 
-void kvButton::changeEvent(QEvent* event)
-{
+void kvButton::changeEvent(QEvent* event) {
     if (!quiet_) {
         if (event->type() == QEvent::EnabledChange) {
-            if (!isEnabled())
-                captured_ = false;
+            if (!isEnabled()) captured_ = false;
             redraw();
         } else if (event->type() == QEvent::FontChange) {
             redraw();

@@ -3,7 +3,7 @@
 #include <QtGlobal>
 
 #if defined(KVBUTTON_LIBRARY)
-#  define KVBUTTON_EXPORT Q_DECL_EXPORT
+#define KVBUTTON_EXPORT Q_DECL_EXPORT
 #else
-#  define KVBUTTON_EXPORT Q_DECL_IMPORT
+#define KVBUTTON_EXPORT Q_DECL_IMPORT
 #endif

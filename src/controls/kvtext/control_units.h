@@ -8,8 +8,7 @@ namespace kvctl {
 
 constexpr int kTwipsPerPixel = 15;
 
-inline int RoundHalfEven(double v)
-{
+inline int RoundHalfEven(double v) {
     const double f = std::floor(v);
     const double diff = v - f;
     if (diff > 0.5) return int(f) + 1;
@@ -22,8 +21,7 @@ inline double PixelsToTwips(double px) { return px * kTwipsPerPixel; }
 
 // A rectangle given in twips (left, top, width, height) as whole pixels: the
 // corners are rounded, so neighbouring rectangles share their edges.
-inline QRect TwipsRectToPixels(double left, double top, double width, double height)
-{
+inline QRect TwipsRectToPixels(double left, double top, double width, double height) {
     const int l = TwipsToPixels(left), t = TwipsToPixels(top);
     const int r = TwipsToPixels(left + width), b = TwipsToPixels(top + height);
     return QRect(l, t, r - l, b - t);

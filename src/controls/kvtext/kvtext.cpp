@@ -23,13 +23,11 @@ namespace {
 
 constexpr int kUnlimitedLength = INT_MAX;
 
-
 } // namespace
 
 std::function<void(const QString&)> kvText::AboutBoxHook = kvctl::ShowDefaultAboutBox;
 
-kvText::kvText(QWidget* parent) : QWidget(parent)
-{
+kvText::kvText(QWidget* parent) : QWidget(parent) {
     surface_ = new kvTextSurface(this);
     surface_->setObjectName(QStringLiteral("surface"));
     txt_ = new QLineEdit(surface_);
@@ -49,8 +47,7 @@ kvText::kvText(QWidget* parent) : QWidget(parent)
     relayout();
 }
 
-kvText::~kvText()
-{
+kvText::~kvText() {
     // The edit outlives this object's own members while QWidget deletes its children.
     txt_->removeEventFilter(this);
 }
@@ -59,16 +56,14 @@ kvText::~kvText()
 
 QString kvText::Text() const { return txt_->text(); }
 
-void kvText::SetText(const QString& text)
-{
+void kvText::SetText(const QString& text) {
     setTextKeepingLongValues(text);
     emit PropertyChanged(QStringLiteral("Text"));
 }
 
 // A length limit restricts typing only: a value set by the program is never
 // cut short (a longer stored value would otherwise be lost on the next save).
-void kvText::setTextKeepingLongValues(const QString& text)
-{
+void kvText::setTextKeepingLongValues(const QString& text) {
     const int limit = maxLength_ > 0 ? std::max<int>(maxLength_, int(text.size())) : kUnlimitedLength;
     if (limit >= txt_->maxLength()) {
         txt_->setMaxLength(limit);
@@ -79,120 +74,95 @@ void kvText::setTextKeepingLongValues(const QString& text)
     }
 }
 
-bool kvText::applyAppearance(int value)
-{
-    if (value != 0 && value != 1)
-        return false;
+bool kvText::applyAppearance(int value) {
+    if (value != 0 && value != 1) return false;
     appearance_ = value;
     relayout();
     return true;
 }
 
-void kvText::SetAppearance(int value)
-{
-    if (applyAppearance(value))
-        emit PropertyChanged(QStringLiteral("Appearance"));
+void kvText::SetAppearance(int value) {
+    if (applyAppearance(value)) emit PropertyChanged(QStringLiteral("Appearance"));
 }
 
-int kvText::Alignment() const
-{
+int kvText::Alignment() const {
     const Qt::Alignment a = txt_->alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignRight) return 1;
     if (a & Qt::AlignHCenter) return 2;
     return 0;
 }
 
-bool kvText::applyAlignment(int value)
-{
+bool kvText::applyAlignment(int value) {
     static constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
-    if (value < 0 || value > 2)
-        return false;
+    if (value < 0 || value > 2) return false;
     txt_->setAlignment(kAlign[value] | Qt::AlignVCenter);
     return true;
 }
 
-void kvText::SetAlignment(int value)
-{
-    if (applyAlignment(value))
-        emit PropertyChanged(QStringLiteral("Alignment"));
+void kvText::SetAlignment(int value) {
+    if (applyAlignment(value)) emit PropertyChanged(QStringLiteral("Alignment"));
 }
 
-bool kvText::applyBorderStyle(int value)
-{
-    if (value != 0 && value != 1)
-        return false;
+bool kvText::applyBorderStyle(int value) {
+    if (value != 0 && value != 1) return false;
     borderStyle_ = value;
     relayout();
     return true;
 }
 
-void kvText::SetBorderStyle(int value)
-{
-    if (applyBorderStyle(value))
-        emit PropertyChanged(QStringLiteral("BorderStyle"));
+void kvText::SetBorderStyle(int value) {
+    if (applyBorderStyle(value)) emit PropertyChanged(QStringLiteral("BorderStyle"));
 }
 
-void kvText::applyBackColor(quint32 color)
-{
+void kvText::applyBackColor(quint32 color) {
     backColor_ = color;
     updateEditColors();
     clearSurface();
 }
 
-void kvText::SetBackColor(quint32 color)
-{
+void kvText::SetBackColor(quint32 color) {
     applyBackColor(color);
     emit PropertyChanged(QStringLiteral("BackColor"));
     paintButton();
 }
 
-bool kvText::Enabled() const
-{
-    return !txt_->testAttribute(Qt::WA_Disabled) && !testAttribute(Qt::WA_Disabled);
-}
+bool kvText::Enabled() const { return !txt_->testAttribute(Qt::WA_Disabled) && !testAttribute(Qt::WA_Disabled); }
 
-void kvText::applyEnabled(bool enabled)
-{
+void kvText::applyEnabled(bool enabled) {
     txt_->setEnabled(enabled);
     setEnabled(enabled);
 }
 
-void kvText::SetEnabled(bool enabled)
-{
+void kvText::SetEnabled(bool enabled) {
     applyEnabled(enabled);
     emit PropertyChanged(QStringLiteral("Enabled"));
 }
 
 bool kvText::Locked() const { return txt_->isReadOnly(); }
 
-void kvText::SetLocked(bool locked)
-{
+void kvText::SetLocked(bool locked) {
     txt_->setReadOnly(locked);
     emit PropertyChanged(QStringLiteral("Locked"));
 }
 
 QFont kvText::Font() const { return txt_->font(); }
 
-void kvText::SetFont(const QFont& font)
-{
+void kvText::SetFont(const QFont& font) {
     txt_->setFont(font);
     emit PropertyChanged(QStringLiteral("Font"));
 }
 
-void kvText::applyForeColor(quint32 color)
-{
+void kvText::applyForeColor(quint32 color) {
     foreColor_ = color;
     updateEditColors();
 }
 
-void kvText::SetForeColor(quint32 color)
-{
+void kvText::SetForeColor(quint32 color) {
     applyForeColor(color);
     emit PropertyChanged(QStringLiteral("ForeColor"));
 }
 
-void kvText::updateEditColors()
-{
+void kvText::updateEditColors() {
     const QColor back = OleColorToQColor(backColor_);
     const QColor fore = OleColorToQColor(foreColor_);
     QPalette pal = txt_->palette();
@@ -203,31 +173,24 @@ void kvText::updateEditColors()
     txt_->setPalette(pal);
 }
 
-bool kvText::applyIMEMode(int value)
-{
-    if (value < 0 || value > 2)
-        return false;
+bool kvText::applyIMEMode(int value) {
+    if (value < 0 || value > 2) return false;
     imeMode_ = value;
     updateInputMethod();
     return true;
 }
 
-void kvText::SetIMEMode(int value)
-{
-    if (applyIMEMode(value))
-        emit PropertyChanged(QStringLiteral("IMEMode"));
+void kvText::SetIMEMode(int value) {
+    if (applyIMEMode(value)) emit PropertyChanged(QStringLiteral("IMEMode"));
 }
 
-void kvText::updateInputMethod()
-{
+void kvText::updateInputMethod() {
     // The edit turns the input method off for masked input on its own.
     txt_->setAttribute(Qt::WA_InputMethodEnabled, imeMode_ != 2 && passwordChar_.isEmpty());
 }
 
-bool kvText::applyMaxLength(int value)
-{
-    if (value < 0)
-        return false;
+bool kvText::applyMaxLength(int value) {
+    if (value < 0) return false;
     maxLength_ = value;
     // Like the program's own text, text already in the box is never cut.
     const int limit = value > 0 ? std::max<int>(value, int(txt_->text().size())) : kUnlimitedLength;
@@ -235,35 +198,27 @@ bool kvText::applyMaxLength(int value)
     return true;
 }
 
-void kvText::SetMaxLength(int value)
-{
-    if (applyMaxLength(value))
-        emit PropertyChanged(QStringLiteral("MaxLength"));
+void kvText::SetMaxLength(int value) {
+    if (applyMaxLength(value)) emit PropertyChanged(QStringLiteral("MaxLength"));
 }
 
-bool kvText::applyMousePointer(int value)
-{
-    if (!IsValidMousePointer(value))
-        return false;
+bool kvText::applyMousePointer(int value) {
+    if (!IsValidMousePointer(value)) return false;
     mousePointer_ = value;
     ApplyMousePointer(txt_, mousePointer_, mouseIcon_);
     return true;
 }
 
-void kvText::SetMousePointer(int value)
-{
-    if (applyMousePointer(value))
-        emit PropertyChanged(QStringLiteral("MousePointer"));
+void kvText::SetMousePointer(int value) {
+    if (applyMousePointer(value)) emit PropertyChanged(QStringLiteral("MousePointer"));
 }
 
-void kvText::applyMouseIcon(const QPixmap& icon)
-{
+void kvText::applyMouseIcon(const QPixmap& icon) {
     mouseIcon_ = icon;
     ApplyMousePointer(txt_, mousePointer_, mouseIcon_);
 }
 
-void kvText::SetMouseIcon(const QPixmap& icon)
-{
+void kvText::SetMouseIcon(const QPixmap& icon) {
     applyMouseIcon(icon);
     emit PropertyChanged(QStringLiteral("MouseIcon"));
 }
@@ -273,15 +228,12 @@ void kvText::SetMouseIcon(const QPixmap& icon)
 class kvTextMaskStyle : public QProxyStyle {
 public:
     kvTextMaskStyle(QChar mask, QObject* owner)
-        : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), mask_(mask)
-    {
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), mask_(mask) {
         setParent(owner);
     }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* ret) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return mask_.unicode();
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_LineEdit_PasswordCharacter) return mask_.unicode();
         return QProxyStyle::styleHint(hint, option, widget, ret);
     }
 
@@ -289,8 +241,7 @@ private:
     QChar mask_;
 };
 
-void kvText::applyPasswordChar(const QString& ch)
-{
+void kvText::applyPasswordChar(const QString& ch) {
     passwordChar_ = ch.left(1);
     QStyle* old = maskStyle_;
     maskStyle_ = nullptr;
@@ -307,47 +258,37 @@ void kvText::applyPasswordChar(const QString& ch)
     updateInputMethod();
 }
 
-void kvText::SetPasswordChar(const QString& ch)
-{
+void kvText::SetPasswordChar(const QString& ch) {
     applyPasswordChar(ch);
     emit PropertyChanged(QStringLiteral("PasswordChar"));
 }
 
-void kvText::SetbtnPicture(const QPixmap& picture)
-{
-    picture_ = picture;   // shown at the next repaint of the button
+void kvText::SetbtnPicture(const QPixmap& picture) {
+    picture_ = picture; // shown at the next repaint of the button
     emit PropertyChanged(QStringLiteral("btnPicture"));
 }
 
 void kvText::SetbtnPicture(const QIcon& picture) { SetbtnPicture(PixmapFromIcon(picture)); }
 
-void kvText::SetbtnPictureHot(const QPixmap& picture)
-{
+void kvText::SetbtnPictureHot(const QPixmap& picture) {
     pictureHot_ = picture;
     emit PropertyChanged(QStringLiteral("btnPictureHot"));
 }
 
 void kvText::SetbtnPictureHot(const QIcon& picture) { SetbtnPictureHot(PixmapFromIcon(picture)); }
 
-int kvText::SelStart() const
-{
-    return txt_->hasSelectedText() ? txt_->selectionStart() : txt_->cursorPosition();
-}
+int kvText::SelStart() const { return txt_->hasSelectedText() ? txt_->selectionStart() : txt_->cursorPosition(); }
 
-void kvText::SetSelStart(int start)
-{
-    if (start < 0)
-        return;
+void kvText::SetSelStart(int start) {
+    if (start < 0) return;
     txt_->setCursorPosition(std::min<int>(start, int(txt_->text().size())));
     emit PropertyChanged(QStringLiteral("SelStart"));
 }
 
 int kvText::SelLength() const { return int(txt_->selectedText().size()); }
 
-void kvText::SetSelLength(int length)
-{
-    if (length < 0)
-        return;
+void kvText::SetSelLength(int length) {
+    if (length < 0) return;
     const int start = SelStart();
     const int len = std::min<int>(length, int(txt_->text().size()) - start);
     if (len > 0)
@@ -359,27 +300,20 @@ void kvText::SetSelLength(int length)
 
 QString kvText::SelText() const { return txt_->selectedText(); }
 
-void kvText::SetSelText(const QString& text)
-{
+void kvText::SetSelText(const QString& text) {
     txt_->insert(text);
     emit PropertyChanged(QStringLiteral("SelText"));
 }
 
-void kvText::ShowAboutBox()
-{
-    if (AboutBoxHook)
-        AboutBoxHook(QStringLiteral("kvText输入框"));
+void kvText::ShowAboutBox() {
+    if (AboutBoxHook) AboutBoxHook(QStringLiteral("kvText输入框"));
 }
 
 // ---------------------------------------------------------------- stored form
 
-QFont kvText::ambientFont() const
-{
-    return parentWidget() ? parentWidget()->font() : QApplication::font();
-}
+QFont kvText::ambientFont() const { return parentWidget() ? parentWidget()->font() : QApplication::font(); }
 
-void kvText::save(QVariantMap& bag) const
-{
+void kvText::save(QVariantMap& bag) const {
     auto put = [&bag](const QString& key, const QVariant& value, bool isDefault) {
         if (isDefault)
             bag.remove(key);
@@ -409,19 +343,16 @@ void kvText::save(QVariantMap& bag) const
     put(QStringLiteral("SelText"), SelText(), SelText().isEmpty());
 }
 
-bool kvText::load(const QVariantMap& map, QString* error)
-{
+bool kvText::load(const QVariantMap& map, QString* error) {
     const BagReader bag(map);
     auto fail = [error](const QString& key) {
-        if (error)
-            *error = QStringLiteral("属性“%1”的值无效").arg(key);
+        if (error) *error = QStringLiteral("属性“%1”的值无效").arg(key);
         return false;
     };
     // A 16-bit enumeration: out of range is an overflow, outside its set a refusal.
     auto readEnum = [&bag](const QString& key, int current, int* out) {
         qint64 v = current;
-        if (!bag.ReadInt(key, &v) || !kvctl::FitsInt16(v))
-            return false;
+        if (!bag.ReadInt(key, &v) || !kvctl::FitsInt16(v)) return false;
         *out = int(v);
         return true;
     };
@@ -465,12 +396,10 @@ bool kvText::load(const QVariantMap& map, QString* error)
     applyForeColor(fore);
 
     int ime = imeMode_;
-    if (!readEnum(QStringLiteral("IMEMode"), ime, &ime) || !applyIMEMode(ime))
-        return fail(QStringLiteral("IMEMode"));
+    if (!readEnum(QStringLiteral("IMEMode"), ime, &ime) || !applyIMEMode(ime)) return fail(QStringLiteral("IMEMode"));
 
     qint64 maxLength = 0;
-    if (!bag.ReadInt(QStringLiteral("MaxLength"), &maxLength) || maxLength > INT_MAX ||
-        !applyMaxLength(int(maxLength)))
+    if (!bag.ReadInt(QStringLiteral("MaxLength"), &maxLength) || maxLength > INT_MAX || !applyMaxLength(int(maxLength)))
         return fail(QStringLiteral("MaxLength"));
 
     int pointer = mousePointer_;
@@ -485,8 +414,7 @@ bool kvText::load(const QVariantMap& map, QString* error)
     }
 
     QString password = passwordChar_;
-    if (!bag.ReadString(QStringLiteral("PasswordChar"), &password))
-        return fail(QStringLiteral("PasswordChar"));
+    if (!bag.ReadString(QStringLiteral("PasswordChar"), &password)) return fail(QStringLiteral("PasswordChar"));
     applyPasswordChar(password);
 
     if (bag.Has(QStringLiteral("btnPicture")) &&
@@ -505,8 +433,7 @@ bool kvText::load(const QVariantMap& map, QString* error)
         return fail(QStringLiteral("SelLength"));
     const int start = SelStart();
     const int len = int(std::min<qint64>(selLength, txt_->text().size() - start));
-    if (len > 0)
-        txt_->setSelection(start, len);
+    if (len > 0) txt_->setSelection(start, len);
     if (bag.Has(QStringLiteral("SelText"))) {
         QString selText;
         if (!bag.ReadString(QStringLiteral("SelText"), &selText)) return fail(QStringLiteral("SelText"));
@@ -521,16 +448,14 @@ void kvText::resizeEvent(QResizeEvent*) { relayout(); }
 
 void kvText::showEvent(QShowEvent*) { paintButton(); }
 
-void kvText::paintEvent(QPaintEvent*)
-{
+void kvText::paintEvent(QPaintEvent*) {
     QPainter p(this);
     DrawBorder(p, rect(), borderStyle_, appearance_);
 }
 
 // The border takes its width from the control; the surface fills the rest and
 // is cleared to the back colour, as a resized window is, before the layout.
-void kvText::relayout()
-{
+void kvText::relayout() {
     const int b = BorderWidth(borderStyle_, appearance_);
     const QRect inner = rect().adjusted(b, b, -b, -b);
     surface_->setGeometry(inner.isValid() ? inner : QRect());
@@ -547,8 +472,7 @@ void kvText::relayout()
     update();
 }
 
-void kvText::layoutParts()
-{
+void kvText::layoutParts() {
     // Computed from the outer size, placed in the surface's inner coordinates:
     // with a border the button's right and bottom edges lie under it.
     const int W = width() * kTwipsPerPixel;
@@ -580,35 +504,28 @@ void kvText::layoutParts()
     paintButton();
 }
 
-void kvText::clearSurface()
-{
-    if (surfaceImage_.isNull())
-        return;
+void kvText::clearSurface() {
+    if (surfaceImage_.isNull()) return;
     surfaceImage_.fill(OleColorToQColor(backColor_));
     surface_->update();
 }
 
 // The pressed picture while the button is held, else the normal one; with no
 // picture to show the surface keeps what it shows.
-void kvText::paintButton()
-{
+void kvText::paintButton() {
     const QPixmap& picture = buttonState_ == MouseIn ? pictureHot_ : picture_;
-    if (picture.isNull() || surfaceImage_.isNull())
-        return;
+    if (picture.isNull() || surfaceImage_.isNull()) return;
     clearSurface();
     QPainter p(&surfaceImage_);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect& r = buttonRect_;
     const QRect target = TwipsRectToPixels(r.x(), r.y(), r.width() * 0.9, r.height() * 0.9);
-    if (!target.isEmpty())
-        p.drawPixmap(target, picture);
+    if (!target.isEmpty()) p.drawPixmap(target, picture);
     surface_->update();
 }
 
-void kvText::drawPressedEdge()
-{
-    if (surfaceImage_.isNull())
-        return;
+void kvText::drawPressedEdge() {
+    if (surfaceImage_.isNull()) return;
     QPainter p(&surfaceImage_);
     DrawEdge(p, edgeRect_, EDGE_SUNKEN, BF_RECT);
     surface_->update();

@@ -65,9 +65,23 @@ public:
     enum class IMEModeType { NoOperation = 0, On = 1, Off = 2 };
     enum class ScrollBarsType { SBNone = 0, Horizontal = 1, Vertical = 2, Both = 3 };
     enum class MousePointerType {
-        Default = 0, Arrow = 1, Crosshair = 2, Ibeam = 3, IconPointer = 4, SizePointer = 5,
-        SizeNESW = 6, SizeNS = 7, SizeNWSE = 8, SizeWE = 9, UpArrow = 10, Hourglass = 11,
-        NoDrop = 12, ArrowHourglass = 13, ArrowQuestion = 14, SizeAll = 15, Custom = 99
+        Default = 0,
+        Arrow = 1,
+        Crosshair = 2,
+        Ibeam = 3,
+        IconPointer = 4,
+        SizePointer = 5,
+        SizeNESW = 6,
+        SizeNS = 7,
+        SizeNWSE = 8,
+        SizeWE = 9,
+        UpArrow = 10,
+        Hourglass = 11,
+        NoDrop = 12,
+        ArrowHourglass = 13,
+        ArrowQuestion = 14,
+        SizeAll = 15,
+        Custom = 99
     };
     using RECT = kvctl::RECT;
 
@@ -94,7 +108,7 @@ public:
     void SetForeColor(quint32 color);
     int IMEMode() const { return imeMode_; }
     void SetIMEMode(int value);
-    int MaxLength() const { return maxLength_; }   // 0: no limit
+    int MaxLength() const { return maxLength_; } // 0: no limit
     void SetMaxLength(int value);
     int MousePointer() const { return mousePointer_; }
     void SetMousePointer(int value);
@@ -102,7 +116,7 @@ public:
     void SetMouseIcon(const QPixmap& icon);
     bool MultiLine() const { return false; }
     QString PasswordChar() const { return passwordChar_; }
-    void SetPasswordChar(const QString& ch);   // "" for none, else its first character
+    void SetPasswordChar(const QString& ch); // "" for none, else its first character
     int ScrollBars() const { return 0; }
     QPixmap btnPicture() const { return picture_; }
     void SetbtnPicture(const QPixmap& picture);
@@ -111,9 +125,9 @@ public:
     void SetbtnPictureHot(const QPixmap& picture);
     void SetbtnPictureHot(const QIcon& picture);
     int SelStart() const;
-    void SetSelStart(int start);     // negative values are refused
+    void SetSelStart(int start); // negative values are refused
     int SelLength() const;
-    void SetSelLength(int length);   // negative values are refused
+    void SetSelLength(int length); // negative values are refused
     QString SelText() const;
     void SetSelText(const QString& text);
 
@@ -208,7 +222,7 @@ private:
     kvTextSurface* surface_ = nullptr;
     QLineEdit* txt_ = nullptr;
     QImage surfaceImage_;
-    QStyle* maskStyle_ = nullptr;   // supplies PasswordChar to the edit
+    QStyle* maskStyle_ = nullptr; // supplies PasswordChar to the edit
 
     int appearance_ = 0;
     int borderStyle_ = 1;
@@ -227,10 +241,10 @@ private:
     MouseState buttonState_ = Mouseout;
     bool captured_ = false;
 
-    bool surfaceLeftDown_ = false;    // a left press on the surface awaits its release
-    bool surfaceDoubleDown_ = false;  // the press being released was a double click
+    bool surfaceLeftDown_ = false;   // a left press on the surface awaits its release
+    bool surfaceDoubleDown_ = false; // the press being released was a double click
     bool editLeftDown_ = false;
     bool editDoubleDown_ = false;
-    bool replaying_ = false;          // an event we send the edit ourselves
-    bool focusRaised_ = false;        // GotFocus raised, LostFocus not yet
+    bool replaying_ = false;   // an event we send the edit ourselves
+    bool focusRaised_ = false; // GotFocus raised, LostFocus not yet
 };

@@ -3,7 +3,7 @@
 #include <QtGlobal>
 
 #if defined(KVTEXT_LIBRARY)
-#  define KVTEXT_EXPORT Q_DECL_EXPORT
+#define KVTEXT_EXPORT Q_DECL_EXPORT
 #else
-#  define KVTEXT_EXPORT Q_DECL_IMPORT
+#define KVTEXT_EXPORT Q_DECL_IMPORT
 #endif

@@ -11,18 +11,15 @@
 // button and turns its mouse input into the button's state and events.
 class kvTextSurface : public QWidget {
 public:
-    explicit kvTextSurface(kvText* owner) : QWidget(owner), owner_(owner)
-    {
+    explicit kvTextSurface(kvText* owner) : QWidget(owner), owner_(owner) {
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        if (!owner_->surfaceImage_.isNull())
-            p.drawImage(0, 0, owner_->surfaceImage_);
+        if (!owner_->surfaceImage_.isNull()) p.drawImage(0, 0, owner_->surfaceImage_);
     }
     void mouseMoveEvent(QMouseEvent* e) override { owner_->surfaceMouseMove(e); }
     void mousePressEvent(QMouseEvent* e) override { owner_->surfaceMousePress(e); }

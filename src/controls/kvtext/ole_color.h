@@ -11,8 +11,7 @@ namespace kvctl {
 constexpr quint32 kSystemColorFlag = 0x80000000u;
 
 // The desktop's standard system colours, by index, as plain RGB.
-inline QColor SystemColor(int index)
-{
+inline QColor SystemColor(int index) {
     static constexpr QRgb kTable[] = {
         0xC8C8C8, // 0  scroll bar
         0x000000, // 1  desktop
@@ -46,28 +45,30 @@ inline QColor SystemColor(int index)
         0x3399FF, // 29 menu highlight
         0xF0F0F0, // 30 menu bar
     };
-    if (index < 0 || index >= int(sizeof(kTable) / sizeof(kTable[0])))
-        return QColor(0, 0, 0);
+    if (index < 0 || index >= int(sizeof(kTable) / sizeof(kTable[0]))) return QColor(0, 0, 0);
     return QColor::fromRgb(kTable[index]);
 }
 
 // System colour indices the controls use by name.
 enum SystemColorIndex {
-    kColorWindow = 5, kColorWindowFrame = 6, kColorWindowText = 8, kColorButtonFace = 15,
-    kColorButtonShadow = 16, kColorGrayText = 17, kColorButtonHighlight = 20,
-    kColorDarkShadow = 21, kColorLight = 22
+    kColorWindow = 5,
+    kColorWindowFrame = 6,
+    kColorWindowText = 8,
+    kColorButtonFace = 15,
+    kColorButtonShadow = 16,
+    kColorGrayText = 17,
+    kColorButtonHighlight = 20,
+    kColorDarkShadow = 21,
+    kColorLight = 22
 };
 
-inline QColor OleColorToQColor(quint32 ole)
-{
-    if (ole & kSystemColorFlag)
-        return SystemColor(int(ole & 0xFFFFu));
+inline QColor OleColorToQColor(quint32 ole) {
+    if (ole & kSystemColorFlag) return SystemColor(int(ole & 0xFFFFu));
     return QColor(int(ole & 0xFFu), int((ole >> 8) & 0xFFu), int((ole >> 16) & 0xFFu));
 }
 
 // Always a plain &HBBGGRR value: a QColor does not remember a system index.
-inline quint32 QColorToOleColor(const QColor& c)
-{
+inline quint32 QColorToOleColor(const QColor& c) {
     const QColor rgb = c.toRgb();
     return quint32(rgb.red()) | (quint32(rgb.green()) << 8) | (quint32(rgb.blue()) << 16);
 }

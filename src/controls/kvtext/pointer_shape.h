@@ -9,8 +9,7 @@ namespace kvctl {
 
 inline bool IsValidMousePointer(int v) { return (v >= 0 && v <= 15) || v == 99; }
 
-inline void ApplyMousePointer(QWidget* w, int pointer, const QPixmap& icon)
-{
+inline void ApplyMousePointer(QWidget* w, int pointer, const QPixmap& icon) {
     static constexpr Qt::CursorShape kShapes[] = {
         Qt::ArrowCursor,     // 0 default (unused: the widget's own)
         Qt::ArrowCursor,     // 1 arrow

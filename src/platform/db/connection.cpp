@@ -16,14 +16,12 @@ constexpr int kBusyTimeoutMs = 5000;
 constexpr int kCacheLimit = 64;
 
 // True when nothing but blanks, semicolons and comments is left.
-bool onlyBlanks(const char* tail)
-{
+bool onlyBlanks(const char* tail) {
     while (tail && *tail) {
         if (*tail == ' ' || *tail == '\t' || *tail == '\r' || *tail == '\n' || *tail == ';') {
             ++tail;
         } else if (tail[0] == '-' && tail[1] == '-') {
-            while (*tail && *tail != '\n')
-                ++tail;
+            while (*tail && *tail != '\n') ++tail;
         } else {
             return false;
         }
@@ -43,10 +41,8 @@ struct Connection::Impl {
     struct Stmt {
         sqlite3_stmt* st = nullptr;
         bool cached = false;
-        ~Stmt()
-        {
-            if (!st)
-                return;
+        ~Stmt() {
+            if (!st) return;
             if (cached) {
                 sqlite3_reset(st);
                 sqlite3_clear_bindings(st);
@@ -56,35 +52,27 @@ struct Connection::Impl {
         }
     };
 
-    void ensureOpen() const
-    {
-        if (!db)
-            throw DbError(DbError::kFail, QStringLiteral("Operation is not allowed when the object is closed."));
+    void ensureOpen() const {
+        if (!db) throw DbError(DbError::kFail, QStringLiteral("Operation is not allowed when the object is closed."));
     }
 
     // Some errors make the engine roll the whole transaction back.
-    void noteFailure()
-    {
-        if (depth > 0 && sqlite3_get_autocommit(db))
-            depth = 0;
+    void noteFailure() {
+        if (depth > 0 && sqlite3_get_autocommit(db)) depth = 0;
     }
 
-    [[noreturn]] void fail(int rc)
-    {
+    [[noreturn]] void fail(int rc) {
         noteFailure();
         kvdb::ThrowError(db, rc);
     }
 
-    void clearCache()
-    {
-        for (sqlite3_stmt* st : std::as_const(cache))
-            sqlite3_finalize(st);
+    void clearCache() {
+        for (sqlite3_stmt* st : std::as_const(cache)) sqlite3_finalize(st);
         cache.clear();
     }
 
     // Prepares the single statement of sql, binds params and hands it out.
-    void prepare(const QString& sql, const QVariantList& params, Stmt* out)
-    {
+    void prepare(const QString& sql, const QVariantList& params, Stmt* out) {
         ensureOpen();
         const bool reuse = !params.isEmpty();
         if (reuse) {
@@ -98,19 +86,16 @@ struct Connection::Impl {
         const QByteArray text = kvdb::QuoteKeywordFunctions(sql).toUtf8();
         const char* tail = nullptr;
         sqlite3_stmt* st = nullptr;
-        const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()),
-                                          reuse ? SQLITE_PREPARE_PERSISTENT : 0, &st, &tail);
-        if (rc != SQLITE_OK)
-            fail(rc);
-        if (!st)
-            throw DbError(DbError::kSyntax, QStringLiteral("The SQL text holds no statement."));
+        const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()), reuse ? SQLITE_PREPARE_PERSISTENT : 0,
+                                          &st, &tail);
+        if (rc != SQLITE_OK) fail(rc);
+        if (!st) throw DbError(DbError::kSyntax, QStringLiteral("The SQL text holds no statement."));
         if (!onlyBlanks(tail)) {
             sqlite3_finalize(st);
             throw DbError(DbError::kSyntax, QStringLiteral("Characters found after end of SQL statement."));
         }
         if (reuse) {
-            if (cache.size() >= kCacheLimit)
-                clearCache();
+            if (cache.size() >= kCacheLimit) clearCache();
             cache.insert(sql, st);
         }
         out->st = st;
@@ -119,39 +104,29 @@ struct Connection::Impl {
     }
 
     // Steps a statement to its end; returns the rows it changed.
-    int run(sqlite3_stmt* st)
-    {
+    int run(sqlite3_stmt* st) {
         const sqlite3_int64 before = sqlite3_total_changes64(db);
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE)
-            fail(rc);
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+        if (rc != SQLITE_DONE) fail(rc);
         return sqlite3_total_changes64(db) != before ? sqlite3_changes(db) : 0;
     }
 
-    void exec(const char* sql)
-    {
+    void exec(const char* sql) {
         ensureOpen();
         const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            fail(rc);
+        if (rc != SQLITE_OK) fail(rc);
     }
 };
 
 Connection::Connection() : d(std::make_unique<Impl>()) {}
 
-Connection::~Connection()
-{
-    Close();
-}
+Connection::~Connection() { Close(); }
 
-void Connection::Open(const QString& path)
-{
+void Connection::Open(const QString& path) {
     const QString target = path.isEmpty() ? d->path : path;
     if (d->db) {
-        if (target == d->path)
-            return;
+        if (target == d->path) return;
         Close();
     }
     d->path = target;
@@ -180,10 +155,8 @@ void Connection::Open(const QString& path)
     d->depth = 0;
 }
 
-void Connection::Close()
-{
-    if (!d->db)
-        return;
+void Connection::Close() {
+    if (!d->db) return;
     d->clearCache();
     sqlite3_close_v2(d->db);
     d->db = nullptr;
@@ -194,8 +167,7 @@ bool Connection::IsOpen() const { return d->db != nullptr; }
 QString Connection::Path() const { return d->path; }
 sqlite3* Connection::Handle() const { return d->db; }
 
-int Connection::Execute(const QString& sql, const QVariantList& params)
-{
+int Connection::Execute(const QString& sql, const QVariantList& params) {
     if (!params.isEmpty()) {
         Impl::Stmt st;
         d->prepare(sql, params, &st);
@@ -210,8 +182,7 @@ int Connection::Execute(const QString& sql, const QVariantList& params)
         Impl::Stmt st;
         const char* tail = nullptr;
         const int rc = sqlite3_prepare_v2(d->db, at, int(end - at), &st.st, &tail);
-        if (rc != SQLITE_OK)
-            d->fail(rc);
+        if (rc != SQLITE_OK) d->fail(rc);
         if (!st.st) // blanks or a comment
             break;
         changed = d->run(st.st);
@@ -220,8 +191,7 @@ int Connection::Execute(const QString& sql, const QVariantList& params)
     return changed;
 }
 
-Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& params)
-{
+Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& params) {
     Impl::Stmt st;
     d->prepare(sql, params, &st);
     try {
@@ -232,8 +202,7 @@ Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& para
     }
 }
 
-QVariant Connection::Scalar(const QString& sql, const QVariantList& params)
-{
+QVariant Connection::Scalar(const QString& sql, const QVariantList& params) {
     Impl::Stmt st;
     d->prepare(sql, params, &st);
     try {
@@ -244,23 +213,17 @@ QVariant Connection::Scalar(const QString& sql, const QVariantList& params)
     }
 }
 
-bool Connection::Exists(const QString& sql, const QVariantList& params)
-{
+bool Connection::Exists(const QString& sql, const QVariantList& params) {
     Impl::Stmt st;
     d->prepare(sql, params, &st);
     const int rc = sqlite3_step(st.st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        d->fail(rc);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) d->fail(rc);
     return rc == SQLITE_ROW;
 }
 
-qint64 Connection::LastInsertId() const
-{
-    return d->db ? sqlite3_last_insert_rowid(d->db) : 0;
-}
+qint64 Connection::LastInsertId() const { return d->db ? sqlite3_last_insert_rowid(d->db) : 0; }
 
-int Connection::BeginTrans()
-{
+int Connection::BeginTrans() {
     if (d->depth == 0)
         d->exec("BEGIN IMMEDIATE");
     else
@@ -268,11 +231,9 @@ int Connection::BeginTrans()
     return ++d->depth;
 }
 
-void Connection::CommitTrans()
-{
+void Connection::CommitTrans() {
     d->ensureOpen();
-    if (d->depth == 0)
-        throw DbError(DbError::kFail, QStringLiteral("No transaction is active."));
+    if (d->depth == 0) throw DbError(DbError::kFail, QStringLiteral("No transaction is active."));
     if (d->depth == 1)
         d->exec("COMMIT");
     else
@@ -280,10 +241,8 @@ void Connection::CommitTrans()
     --d->depth;
 }
 
-void Connection::RollbackTrans()
-{
-    if (!d->db || d->depth == 0)
-        return;
+void Connection::RollbackTrans() {
+    if (!d->db || d->depth == 0) return;
     if (d->depth == 1) {
         d->exec("ROLLBACK");
     } else {
@@ -295,15 +254,12 @@ void Connection::RollbackTrans()
 
 int Connection::TransDepth() const { return d->depth; }
 
-bool Connection::TableExists(const QString& table)
-{
+bool Connection::TableExists(const QString& table) {
     return Exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') "
                                  "AND name = ? COLLATE NOCASE"),
                   {table});
 }
 
-bool Connection::ColumnExists(const QString& table, const QString& column)
-{
-    return Exists(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
-                  {table, column});
+bool Connection::ColumnExists(const QString& table, const QString& column) {
+    return Exists(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"), {table, column});
 }

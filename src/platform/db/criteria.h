@@ -31,8 +31,8 @@ private:
         Op op = Op::Eq;
         int left = -1, right = -1; // operands of And/Or
         int column = -1;
-        QVariant literal;          // invalid for Null
-        QString pattern;           // case-folded LIKE pattern
+        QVariant literal; // invalid for Null
+        QString pattern;  // case-folded LIKE pattern
     };
     bool eval(int node, const RecordsetData& data, int row) const;
     std::vector<Node> nodes_;

@@ -25,85 +25,62 @@ namespace kvdb {
 
 namespace {
 
-bool anyNull(int argc, sqlite3_value** argv)
-{
+bool anyNull(int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
-            return true;
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
     return false;
 }
 
-QString argText(sqlite3_value* v)
-{
+QString argText(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return QString::number(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-        return rt::NumberText(sqlite3_value_double(v));
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
+        case SQLITE_FLOAT: return rt::NumberText(sqlite3_value_double(v));
+        default: return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
     }
 }
 
-QVariant argValue(sqlite3_value* v)
-{
+QVariant argValue(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_value_double(v));
-    case SQLITE_NULL:
-        return QVariant();
-    default:
-        return QVariant(argText(v));
+        case SQLITE_INTEGER: return QVariant(qint64(sqlite3_value_int64(v)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
+        case SQLITE_NULL: return QVariant();
+        default: return QVariant(argText(v));
     }
 }
 
-void resultText(sqlite3_context* ctx, const QString& text)
-{
+void resultText(sqlite3_context* ctx, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-void fnVal(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    if (anyNull(argc, argv))
-        return sqlite3_result_null(ctx);
+void fnVal(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
     const int type = sqlite3_value_type(argv[0]);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
         return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
     sqlite3_result_double(ctx, rt::Val(argText(argv[0])));
 }
 
-void fnLeft(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    if (anyNull(argc, argv))
-        return sqlite3_result_null(ctx);
+void fnLeft(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
     resultText(ctx, argText(argv[0]).left(qMax(0, sqlite3_value_int(argv[1]))));
 }
 
-void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    if (anyNull(argc, argv))
-        return sqlite3_result_null(ctx);
+void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
     const QString text = argText(argv[0]);
     const int start = qMax(1, sqlite3_value_int(argv[1])) - 1;
-    if (argc < 3)
-        return resultText(ctx, text.mid(start));
+    if (argc < 3) return resultText(ctx, text.mid(start));
     resultText(ctx, text.mid(start, qMax(0, sqlite3_value_int(argv[2]))));
 }
 
-void fnLen(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    if (anyNull(argc, argv))
-        return sqlite3_result_null(ctx);
+void fnLen(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
     sqlite3_result_int64(ctx, argText(argv[0]).size());
 }
 
-void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    if (anyNull(argc, argv))
-        return sqlite3_result_null(ctx);
+void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
     const double value = sqlite3_value_double(argv[0]);
     const int digits = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
     const double scale = std::pow(10.0, digits);
@@ -111,34 +88,26 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_double(ctx, std::trunc(value * scale + half) / scale);
 }
 
-void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
+void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     const QVariant value = argValue(argv[0]);
-    if (argc < 2 || sqlite3_value_type(argv[1]) == SQLITE_NULL)
-        return resultText(ctx, rt::ToText(value));
+    if (argc < 2 || sqlite3_value_type(argv[1]) == SQLITE_NULL) return resultText(ctx, rt::ToText(value));
     resultText(ctx, rt::Format(value, argText(argv[1])));
 }
 
-void fnIsNull(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
+void fnIsNull(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? 1 : 0);
 }
 
-void fnCStr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    if (anyNull(argc, argv))
-        return sqlite3_result_null(ctx);
+void fnCStr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
     resultText(ctx, argText(argv[0]));
 }
 
-void fnCCur(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    if (anyNull(argc, argv))
-        return sqlite3_result_null(ctx);
-    const double value = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? rt::ToDouble(argText(argv[0]))
-                                                                    : sqlite3_value_double(argv[0]);
+void fnCCur(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
+    const double value =
+        sqlite3_value_type(argv[0]) == SQLITE_TEXT ? rt::ToDouble(argText(argv[0])) : sqlite3_value_double(argv[0]);
     sqlite3_result_double(ctx, std::nearbyint(value * 10000.0) / 10000.0);
 }
 
@@ -154,17 +123,12 @@ const Function kFunctions[] = {
     {"Format", 2, fnFormat}, {"IsNull", 1, fnIsNull}, {"CStr", 1, fnCStr},   {"CCur", 1, fnCCur},
 };
 
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
-}
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
 } // namespace
 
-QString QuoteKeywordFunctions(const QString& sql)
-{
-    if (!sql.contains(u"left", Qt::CaseInsensitive) && !sql.contains(u"isnull", Qt::CaseInsensitive))
-        return sql;
+QString QuoteKeywordFunctions(const QString& sql) {
+    if (!sql.contains(u"left", Qt::CaseInsensitive) && !sql.contains(u"isnull", Qt::CaseInsensitive)) return sql;
     QString out;
     out.reserve(sql.size() + 8);
     const qsizetype n = sql.size();
@@ -183,20 +147,16 @@ QString QuoteKeywordFunctions(const QString& sql)
             i = end;
         } else if (isNameChar(c)) {
             qsizetype j = i;
-            while (j < n && isNameChar(sql[j]))
-                ++j;
+            while (j < n && isNameChar(sql[j])) ++j;
             const QStringView word = QStringView(sql).mid(i, j - i);
             qsizetype k = j;
-            while (k < n && sql[k].isSpace())
-                ++k;
-            const bool call = k < n && sql[k] == u'(' && (i == 0 || sql[i - 1] != u'.')
-                && (word.compare(u"left", Qt::CaseInsensitive) == 0
-                    || word.compare(u"isnull", Qt::CaseInsensitive) == 0);
-            if (call)
-                out += u'"';
+            while (k < n && sql[k].isSpace()) ++k;
+            const bool call =
+                k < n && sql[k] == u'(' && (i == 0 || sql[i - 1] != u'.') &&
+                (word.compare(u"left", Qt::CaseInsensitive) == 0 || word.compare(u"isnull", Qt::CaseInsensitive) == 0);
+            if (call) out += u'"';
             out += word;
-            if (call)
-                out += u'"';
+            if (call) out += u'"';
             i = j;
         } else {
             out += c;
@@ -206,11 +166,10 @@ QString QuoteKeywordFunctions(const QString& sql)
     return out;
 }
 
-void RegisterJetFunctions(sqlite3* db)
-{
+void RegisterJetFunctions(sqlite3* db) {
     for (const Function& f : kFunctions)
-        sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                   nullptr, f.fn, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   f.fn, nullptr, nullptr, nullptr);
 }
 
 } // namespace kvdb

@@ -21,14 +21,26 @@ class RecordsetData; // the rows of a result (recordset_data.h)
 // MEMO 203, BLOB 205). Columns without a declared type (expressions) take the
 // code of their first non-Null value: integer 3, real 5, text 202.
 enum FieldType {
-    adEmpty = 0, adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5,
-    adCurrency = 6, adDate = 7, adBoolean = 11, adUnsignedTinyInt = 17,
-    adNumeric = 131, adDBDate = 133, adDBTime = 134, adDBTimeStamp = 135,
-    adVarWChar = 202, adLongVarWChar = 203, adLongVarBinary = 205
+    adEmpty = 0,
+    adSmallInt = 2,
+    adInteger = 3,
+    adSingle = 4,
+    adDouble = 5,
+    adCurrency = 6,
+    adDate = 7,
+    adBoolean = 11,
+    adUnsignedTinyInt = 17,
+    adNumeric = 131,
+    adDBDate = 133,
+    adDBTime = 134,
+    adDBTimeStamp = 135,
+    adVarWChar = 202,
+    adLongVarWChar = 203,
+    adLongVarBinary = 205
 };
 
 struct ColumnInfo {
-    QString name;       // as the query names it (alias when given)
+    QString name; // as the query names it (alias when given)
     int type = adVarWChar;
     int definedSize = 0; // n of VARCHAR(n); 255 for TEXT without size; 0 for numbers
 };
@@ -39,12 +51,13 @@ public:
     Field() = default;
     Field(const Recordset* rs, int column) : rs_(rs), col_(column) {}
     bool IsValid() const { return rs_ && col_ >= 0; }
-    QVariant Value() const;      // invalid QVariant for Null
+    QVariant Value() const; // invalid QVariant for Null
     bool IsNull() const;
     QString Name() const;
     int Type() const;
     int DefinedSize() const;
     int Index() const { return col_; }
+
 private:
     const Recordset* rs_ = nullptr;
     int col_ = -1;
@@ -65,8 +78,8 @@ public:
 
     bool IsEOF() const;
     bool IsBOF() const;
-    int RecordCount() const;            // rows visible under the filter
-    int AbsolutePosition() const;       // 1-based; 0 when at EOF or BOF
+    int RecordCount() const;      // rows visible under the filter
+    int AbsolutePosition() const; // 1-based; 0 when at EOF or BOF
     void MoveFirst();
     void MoveLast();
     void MoveNext();
@@ -92,7 +105,7 @@ public:
 
     int FieldCount() const { return cols_; }
     Field Fields(int index) const;
-    Field Fields(const QString& name) const;   // invalid Field when unknown
+    Field Fields(const QString& name) const;    // invalid Field when unknown
     int ColumnIndex(const QString& name) const; // -1 when unknown
     const QVector<ColumnInfo>& Columns() const;
 
@@ -111,25 +124,17 @@ private:
     int cols_ = 0;
     int rows_ = 0;
     bool filtered_ = false;
-    QVector<int> view_;   // row indexes visible under the filter (when filtered_)
-    int pos_ = 0;         // visible index; -1 BOF, VisibleCount() EOF
+    QVector<int> view_; // row indexes visible under the filter (when filtered_)
+    int pos_ = 0;       // visible index; -1 BOF, VisibleCount() EOF
     QString filter_;
     friend class Field;
 };
 
-inline Field Recordset::Fields(int index) const
-{
-    return (index >= 0 && index < cols_) ? Field(this, index) : Field();
-}
+inline Field Recordset::Fields(int index) const { return (index >= 0 && index < cols_) ? Field(this, index) : Field(); }
 
-inline QVariant Recordset::Value(int column) const
-{
-    if (column < 0 || column >= cols_ || pos_ < 0 || pos_ >= VisibleCount())
-        ThrowNoValue(column);
+inline QVariant Recordset::Value(int column) const {
+    if (column < 0 || column >= cols_ || pos_ < 0 || pos_ >= VisibleCount()) ThrowNoValue(column);
     return CellValue(RowAt(pos_), column);
 }
 
-inline QVariant Field::Value() const
-{
-    return rs_ ? rs_->Value(col_) : Recordset().Value(col_);
-}
+inline QVariant Field::Value() const { return rs_ ? rs_->Value(col_) : Recordset().Value(col_); }

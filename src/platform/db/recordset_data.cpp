@@ -8,23 +8,19 @@ namespace kvdb {
 namespace {
 
 // Decodes UTF-8 into out; malformed bytes become U+FFFD. Returns the end.
-char16_t* decodeUtf8(const unsigned char* s, qsizetype n, char16_t* out)
-{
+char16_t* decodeUtf8(const unsigned char* s, qsizetype n, char16_t* out) {
     const unsigned char* end = s + n;
     while (s < end) {
         // Runs of ASCII eight bytes at a time.
         while (end - s >= 8) {
             quint64 chunk;
             std::memcpy(&chunk, s, 8);
-            if (chunk & 0x8080808080808080ull)
-                break;
-            for (int k = 0; k < 8; ++k)
-                out[k] = char16_t(s[k]);
+            if (chunk & 0x8080808080808080ull) break;
+            for (int k = 0; k < 8; ++k) out[k] = char16_t(s[k]);
             s += 8;
             out += 8;
         }
-        if (s >= end)
-            break;
+        if (s >= end) break;
         const unsigned c = *s;
         if (c < 0x80) {
             *out++ = char16_t(c);
@@ -94,24 +90,22 @@ thread_local Spare spare;
 constexpr size_t kSpareBytes = size_t(16) << 20; // per buffer
 constexpr size_t kSmallBytes = size_t(256) << 10;
 
-template <typename T> void takeSpare(PodBuffer<T>& mine, PodBuffer<T>& kept)
-{
+template <typename T>
+void takeSpare(PodBuffer<T>& mine, PodBuffer<T>& kept) {
     mine.swap(kept);
     mine.clear();
 }
 
-template <typename T> void giveSpare(PodBuffer<T>& mine, PodBuffer<T>& kept)
-{
-    if (mine.capacity() > kept.capacity() && mine.capacity() * sizeof(T) <= kSpareBytes)
-        kept.swap(mine);
+template <typename T>
+void giveSpare(PodBuffer<T>& mine, PodBuffer<T>& kept) {
+    if (mine.capacity() > kept.capacity() && mine.capacity() * sizeof(T) <= kSpareBytes) kept.swap(mine);
 }
 
 // A small result that took a large spare buffer moves into one of its size
 // and hands the large one back, so a long-lived result holds little memory.
-template <typename T> void fitSpare(PodBuffer<T>& mine, PodBuffer<T>& kept)
-{
-    if (mine.capacity() * sizeof(T) <= kSmallBytes || mine.size() * 4 >= mine.capacity())
-        return;
+template <typename T>
+void fitSpare(PodBuffer<T>& mine, PodBuffer<T>& kept) {
+    if (mine.capacity() * sizeof(T) <= kSmallBytes || mine.size() * 4 >= mine.capacity()) return;
     PodBuffer<T> fit;
     fit.reserve(mine.size());
     std::memcpy(fit.room(mine.size()), mine.data(), mine.size() * sizeof(T));
@@ -123,41 +117,33 @@ template <typename T> void fitSpare(PodBuffer<T>& mine, PodBuffer<T>& kept)
 } // namespace
 
 RecordsetData::RecordsetData(QVector<ColumnInfo> columnList)
-    : columns(std::move(columnList)), cols(int(columns.size()))
-{
-    if (spareGone)
-        return;
+    : columns(std::move(columnList)), cols(int(columns.size())) {
+    if (spareGone) return;
     takeSpare(tags_, spare.tags);
     takeSpare(slots_, spare.values);
     takeSpare(text_, spare.text);
 }
 
-RecordsetData::~RecordsetData()
-{
-    if (spareGone)
-        return;
+RecordsetData::~RecordsetData() {
+    if (spareGone) return;
     giveSpare(tags_, spare.tags);
     giveSpare(slots_, spare.values);
     giveSpare(text_, spare.text);
 }
 
-void RecordsetData::finish()
-{
-    if (spareGone)
-        return;
+void RecordsetData::finish() {
+    if (spareGone) return;
     fitSpare(tags_, spare.tags);
     fitSpare(slots_, spare.values);
     fitSpare(text_, spare.text);
 }
 
-void RecordsetData::reserveRows(qsizetype n)
-{
+void RecordsetData::reserveRows(qsizetype n) {
     tags_.reserve(size_t(n * cols));
     slots_.reserve(size_t(n * cols));
 }
 
-void RecordsetData::appendUtf8(const char* text, qsizetype bytes)
-{
+void RecordsetData::appendUtf8(const char* text, qsizetype bytes) {
     const size_t at = text_.size();
     char16_t* start = text_.room(size_t(bytes)); // UTF-16 never needs more units than UTF-8 has bytes
     const size_t length = size_t(decodeUtf8(reinterpret_cast<const unsigned char*>(text), bytes, start) - start);
@@ -165,45 +151,33 @@ void RecordsetData::appendUtf8(const char* text, qsizetype bytes)
     push(Text, qint64((quint64(at) << 32) | quint64(length)));
 }
 
-void RecordsetData::appendText(QStringView text)
-{
+void RecordsetData::appendText(QStringView text) {
     const size_t at = text_.size();
     std::copy(text.utf16(), text.utf16() + text.size(), text_.room(size_t(text.size())));
     text_.grow(size_t(text.size()));
     push(Text, qint64((quint64(at) << 32) | quint64(text.size())));
 }
 
-void RecordsetData::appendDateTime(const QDate& date, const QTime& time)
-{
+void RecordsetData::appendDateTime(const QDate& date, const QTime& time) {
     push(DateTime, (date.toJulianDay() << 32) | qint64(time.msecsSinceStartOfDay()));
 }
 
-void RecordsetData::appendVariant(const QVariant& v)
-{
+void RecordsetData::appendVariant(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::UnknownType:
-    case QMetaType::Nullptr:
-        return appendNull();
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return appendInt(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return appendReal(v.toDouble());
-    case QMetaType::Bool:
-        return appendBool(v.toBool());
-    case QMetaType::QString:
-        return appendText(v.toString());
-    case QMetaType::QDate:
-        return appendDate(v.toDate());
-    case QMetaType::QDateTime:
-        return appendDateTime(v.toDateTime());
-    default:
-        others_.push_back(v);
-        push(Other, qint64(others_.size() - 1));
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr: return appendNull();
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort: return appendInt(v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float: return appendReal(v.toDouble());
+        case QMetaType::Bool: return appendBool(v.toBool());
+        case QMetaType::QString: return appendText(v.toString());
+        case QMetaType::QDate: return appendDate(v.toDate());
+        case QMetaType::QDateTime: return appendDateTime(v.toDateTime());
+        default: others_.push_back(v); push(Other, qint64(others_.size() - 1));
     }
 }
 

@@ -17,7 +17,8 @@ namespace kvdb {
 
 // A growing array of plain values on malloc/realloc, so that a large array
 // grows in place (the system remaps its pages instead of copying them).
-template <typename T> class PodBuffer {
+template <typename T>
+class PodBuffer {
 public:
     PodBuffer() = default;
     PodBuffer(const PodBuffer&) = delete;
@@ -31,32 +32,24 @@ public:
     const T& operator[](size_t i) const { return data_[i]; }
 
     void clear() { size_ = 0; }
-    void reserve(size_t n)
-    {
-        if (n <= cap_)
-            return;
+    void reserve(size_t n) {
+        if (n <= cap_) return;
         void* p = std::realloc(data_, n * sizeof(T));
-        if (!p)
-            throw std::bad_alloc();
+        if (!p) throw std::bad_alloc();
         data_ = static_cast<T*>(p);
         cap_ = n;
     }
     // Room for n more values; returns where they go (commit them with grow).
-    T* room(size_t n)
-    {
-        if (size_ + n > cap_)
-            reserve(qMax(size_ + n, cap_ * 2 + 64));
+    T* room(size_t n) {
+        if (size_ + n > cap_) reserve(qMax(size_ + n, cap_ * 2 + 64));
         return data_ + size_;
     }
     void grow(size_t n) { size_ += n; }
-    void push_back(T v)
-    {
-        if (size_ == cap_)
-            reserve(cap_ * 2 + 64);
+    void push_back(T v) {
+        if (size_ == cap_) reserve(cap_ * 2 + 64);
         data_[size_++] = v;
     }
-    void swap(PodBuffer& o) noexcept
-    {
+    void swap(PodBuffer& o) noexcept {
         std::swap(data_, o.data_);
         std::swap(size_, o.size_);
         std::swap(cap_, o.cap_);
@@ -84,8 +77,7 @@ public:
     void reserveRows(qsizetype n);
     void appendNull() { push(Null, 0); }
     void appendInt(qint64 v) { push(Int, v); }
-    void appendReal(double v)
-    {
+    void appendReal(double v) {
         qint64 bits;
         std::memcpy(&bits, &v, sizeof bits);
         push(Real, bits);
@@ -107,54 +99,46 @@ public:
 
 private:
     qsizetype index(int row, int col) const { return qsizetype(row) * cols + col; }
-    void push(Tag t, qint64 slot)
-    {
+    void push(Tag t, qint64 slot) {
         tags_.push_back(t);
         slots_.push_back(slot);
     }
 
     PodBuffer<std::uint8_t> tags_;
-    PodBuffer<qint64> slots_;  // integer, double bits, text offset<<32|length, date ...
-    PodBuffer<char16_t> text_; // every text cell, one after another
+    PodBuffer<qint64> slots_;      // integer, double bits, text offset<<32|length, date ...
+    PodBuffer<char16_t> text_;     // every text cell, one after another
     std::vector<QVariant> others_; // values of any other kind (blobs)
 };
 
-inline QVariant RecordsetData::value(int row, int col) const
-{
+inline QVariant RecordsetData::value(int row, int col) const {
     const qsizetype i = index(row, col);
     const qint64 slot = slots_[size_t(i)];
     switch (Tag(tags_[size_t(i)])) {
-    case Null:
-        return QVariant();
-    case Int:
-        if (slot >= INT_MIN && slot <= INT_MAX)
-            return QVariant(int(slot));
-        return QVariant(qlonglong(slot));
-    case Real: {
-        double d;
-        std::memcpy(&d, &slot, sizeof d);
-        return QVariant(d);
-    }
-    case Bool:
-        return QVariant(slot != 0);
-    case Text: {
-        const quint64 u = quint64(slot);
-        if ((u & 0xFFFFFFFFu) == 0)
-            return QVariant(QStringLiteral(""));
-        const auto* p = reinterpret_cast<const QChar*>(text_.data() + (u >> 32));
-        // The text is built inside the variant, sparing the reference counting
-        // of a copy (which costs more than the copy's allocation).
-        QVariant v(QMetaType::fromType<QString>());
-        *static_cast<QString*>(v.data()) = QString(p, qsizetype(u & 0xFFFFFFFFu));
-        return v;
-    }
-    case Date:
-        return QVariant(QDate::fromJulianDay(slot));
-    case DateTime:
-        return QVariant(QDateTime(QDate::fromJulianDay(slot >> 32),
-                                  QTime::fromMSecsSinceStartOfDay(int(slot & 0xFFFFFFFF))));
-    case Other:
-        return others_[size_t(slot)];
+        case Null: return QVariant();
+        case Int:
+            if (slot >= INT_MIN && slot <= INT_MAX) return QVariant(int(slot));
+            return QVariant(qlonglong(slot));
+        case Real: {
+            double d;
+            std::memcpy(&d, &slot, sizeof d);
+            return QVariant(d);
+        }
+        case Bool: return QVariant(slot != 0);
+        case Text: {
+            const quint64 u = quint64(slot);
+            if ((u & 0xFFFFFFFFu) == 0) return QVariant(QStringLiteral(""));
+            const auto* p = reinterpret_cast<const QChar*>(text_.data() + (u >> 32));
+            // The text is built inside the variant, sparing the reference counting
+            // of a copy (which costs more than the copy's allocation).
+            QVariant v(QMetaType::fromType<QString>());
+            *static_cast<QString*>(v.data()) = QString(p, qsizetype(u & 0xFFFFFFFFu));
+            return v;
+        }
+        case Date: return QVariant(QDate::fromJulianDay(slot));
+        case DateTime:
+            return QVariant(
+                QDateTime(QDate::fromJulianDay(slot >> 32), QTime::fromMSecsSinceStartOfDay(int(slot & 0xFFFFFFFF))));
+        case Other: return others_[size_t(slot)];
     }
     return QVariant();
 }

@@ -13,76 +13,59 @@
 
 namespace kvdb {
 
-int ErrorNumber(int rc)
-{
-    return (rc & 0xff) == SQLITE_ERROR ? DbError::kSyntax : DbError::kFail;
-}
+int ErrorNumber(int rc) { return (rc & 0xff) == SQLITE_ERROR ? DbError::kSyntax : DbError::kFail; }
 
-void ThrowError(sqlite3* db, int rc)
-{
+void ThrowError(sqlite3* db, int rc) {
     QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
-    if (text.isEmpty() || text == u"not an error")
-        text = QString::fromUtf8(sqlite3_errstr(rc));
+    if (text.isEmpty() || text == u"not an error") text = QString::fromUtf8(sqlite3_errstr(rc));
     throw DbError(ErrorNumber(rc), text);
 }
 
-void BindParams(sqlite3_stmt* stmt, const QVariantList& params)
-{
+void BindParams(sqlite3_stmt* stmt, const QVariantList& params) {
     const int count = sqlite3_bind_parameter_count(stmt);
     if (count != params.size())
-        throw DbError(DbError::kFail, QStringLiteral("The statement takes %1 parameters, %2 were given.")
-                                          .arg(count)
-                                          .arg(params.size()));
+        throw DbError(
+            DbError::kFail,
+            QStringLiteral("The statement takes %1 parameters, %2 were given.").arg(count).arg(params.size()));
     for (int i = 0; i < count; ++i) {
         const QVariant& v = params[i];
         const int at = i + 1;
         int rc = SQLITE_OK;
         switch (v.typeId()) {
-        case QMetaType::UnknownType:
-        case QMetaType::Nullptr:
-            rc = sqlite3_bind_null(stmt, at);
-            break;
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(stmt, at, v.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::UChar:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            rc = sqlite3_bind_int64(stmt, at, v.toLongLong());
-            break;
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_double(stmt, at, v.toDouble());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(stmt, at, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(stmt, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
+            case QMetaType::UnknownType:
+            case QMetaType::Nullptr: rc = sqlite3_bind_null(stmt, at); break;
+            case QMetaType::Bool: rc = sqlite3_bind_int(stmt, at, v.toBool() ? 1 : 0); break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::UChar:
+            case QMetaType::Long:
+            case QMetaType::ULong: rc = sqlite3_bind_int64(stmt, at, v.toLongLong()); break;
+            case QMetaType::ULongLong: rc = sqlite3_bind_double(stmt, at, v.toDouble()); break;
+            case QMetaType::Double:
+            case QMetaType::Float: rc = sqlite3_bind_double(stmt, at, v.toDouble()); break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate:
+            case QMetaType::QTime:
+            case QMetaType::QDateTime: {
+                const QByteArray t = StoredDateText(v).toUtf8();
+                rc = sqlite3_bind_text(stmt, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = (v.typeId() == QMetaType::QString ? v.toString() : rt::ToText(v)).toUtf8();
+                rc = sqlite3_bind_text(stmt, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
         }
-        case QMetaType::QDate:
-        case QMetaType::QTime:
-        case QMetaType::QDateTime: {
-            const QByteArray t = StoredDateText(v).toUtf8();
-            rc = sqlite3_bind_text(stmt, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray t = (v.typeId() == QMetaType::QString ? v.toString() : rt::ToText(v)).toUtf8();
-            rc = sqlite3_bind_text(stmt, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-        if (rc != SQLITE_OK)
-            ThrowError(sqlite3_db_handle(stmt), rc);
+        if (rc != SQLITE_OK) ThrowError(sqlite3_db_handle(stmt), rc);
     }
 }
 
@@ -98,62 +81,82 @@ struct TypeName {
 };
 
 const TypeName kTypeNames[] = {
-    {"SHORT", adSmallInt, Kind::Int},      {"SMALLINT", adSmallInt, Kind::Int},
-    {"INT2", adSmallInt, Kind::Int},       {"LONG", adInteger, Kind::Int},
-    {"INTEGER", adInteger, Kind::Int},     {"INT", adInteger, Kind::Int},
-    {"INT4", adInteger, Kind::Int},        {"COUNTER", adInteger, Kind::Int},
-    {"AUTOINCREMENT", adInteger, Kind::Int}, {"BYTE", adUnsignedTinyInt, Kind::Int},
-    {"TINYINT", adUnsignedTinyInt, Kind::Int}, {"SINGLE", adSingle, Kind::Real},
-    {"REAL", adSingle, Kind::Real},        {"FLOAT4", adSingle, Kind::Real},
-    {"DOUBLE", adDouble, Kind::Real},      {"FLOAT", adDouble, Kind::Real},
-    {"FLOAT8", adDouble, Kind::Real},      {"NUMBER", adDouble, Kind::Real},
-    {"CURRENCY", adCurrency, Kind::Real},  {"MONEY", adCurrency, Kind::Real},
-    {"DECIMAL", adNumeric, Kind::Real},    {"NUMERIC", adNumeric, Kind::Real},
-    {"DEC", adNumeric, Kind::Real},        {"DATETIME", adDate, Kind::Date},
-    {"DATE", adDate, Kind::Date},          {"TIME", adDate, Kind::Date},
-    {"TIMESTAMP", adDate, Kind::Date},     {"BIT", adBoolean, Kind::Bool},
-    {"BOOLEAN", adBoolean, Kind::Bool},    {"BOOL", adBoolean, Kind::Bool},
-    {"YESNO", adBoolean, Kind::Bool},      {"LOGICAL", adBoolean, Kind::Bool},
-    {"VARCHAR", adVarWChar, Kind::Text},   {"NVARCHAR", adVarWChar, Kind::Text},
-    {"CHAR", adVarWChar, Kind::Text},      {"NCHAR", adVarWChar, Kind::Text},
-    {"CHARACTER", adVarWChar, Kind::Text}, {"TEXT", adVarWChar, Kind::Text},
-    {"STRING", adVarWChar, Kind::Text},    {"MEMO", adLongVarWChar, Kind::Text},
-    {"LONGTEXT", adLongVarWChar, Kind::Text}, {"NOTE", adLongVarWChar, Kind::Text},
-    {"LONGCHAR", adLongVarWChar, Kind::Text}, {"CLOB", adLongVarWChar, Kind::Text},
-    {"BLOB", adLongVarBinary, Kind::Blob}, {"LONGBINARY", adLongVarBinary, Kind::Blob},
-    {"OLEOBJECT", adLongVarBinary, Kind::Blob}, {"IMAGE", adLongVarBinary, Kind::Blob},
-    {"BINARY", adLongVarBinary, Kind::Blob}, {"VARBINARY", adLongVarBinary, Kind::Blob},
+    {"SHORT", adSmallInt, Kind::Int},
+    {"SMALLINT", adSmallInt, Kind::Int},
+    {"INT2", adSmallInt, Kind::Int},
+    {"LONG", adInteger, Kind::Int},
+    {"INTEGER", adInteger, Kind::Int},
+    {"INT", adInteger, Kind::Int},
+    {"INT4", adInteger, Kind::Int},
+    {"COUNTER", adInteger, Kind::Int},
+    {"AUTOINCREMENT", adInteger, Kind::Int},
+    {"BYTE", adUnsignedTinyInt, Kind::Int},
+    {"TINYINT", adUnsignedTinyInt, Kind::Int},
+    {"SINGLE", adSingle, Kind::Real},
+    {"REAL", adSingle, Kind::Real},
+    {"FLOAT4", adSingle, Kind::Real},
+    {"DOUBLE", adDouble, Kind::Real},
+    {"FLOAT", adDouble, Kind::Real},
+    {"FLOAT8", adDouble, Kind::Real},
+    {"NUMBER", adDouble, Kind::Real},
+    {"CURRENCY", adCurrency, Kind::Real},
+    {"MONEY", adCurrency, Kind::Real},
+    {"DECIMAL", adNumeric, Kind::Real},
+    {"NUMERIC", adNumeric, Kind::Real},
+    {"DEC", adNumeric, Kind::Real},
+    {"DATETIME", adDate, Kind::Date},
+    {"DATE", adDate, Kind::Date},
+    {"TIME", adDate, Kind::Date},
+    {"TIMESTAMP", adDate, Kind::Date},
+    {"BIT", adBoolean, Kind::Bool},
+    {"BOOLEAN", adBoolean, Kind::Bool},
+    {"BOOL", adBoolean, Kind::Bool},
+    {"YESNO", adBoolean, Kind::Bool},
+    {"LOGICAL", adBoolean, Kind::Bool},
+    {"VARCHAR", adVarWChar, Kind::Text},
+    {"NVARCHAR", adVarWChar, Kind::Text},
+    {"CHAR", adVarWChar, Kind::Text},
+    {"NCHAR", adVarWChar, Kind::Text},
+    {"CHARACTER", adVarWChar, Kind::Text},
+    {"TEXT", adVarWChar, Kind::Text},
+    {"STRING", adVarWChar, Kind::Text},
+    {"MEMO", adLongVarWChar, Kind::Text},
+    {"LONGTEXT", adLongVarWChar, Kind::Text},
+    {"NOTE", adLongVarWChar, Kind::Text},
+    {"LONGCHAR", adLongVarWChar, Kind::Text},
+    {"CLOB", adLongVarWChar, Kind::Text},
+    {"BLOB", adLongVarBinary, Kind::Blob},
+    {"LONGBINARY", adLongVarBinary, Kind::Blob},
+    {"OLEOBJECT", adLongVarBinary, Kind::Blob},
+    {"IMAGE", adLongVarBinary, Kind::Blob},
+    {"BINARY", adLongVarBinary, Kind::Blob},
+    {"VARBINARY", adLongVarBinary, Kind::Blob},
 };
 
 constexpr int kMemoSize = 536870910;
 
-Kind declaredKind(const char* declared, ColumnInfo* info)
-{
+Kind declaredKind(const char* declared, ColumnInfo* info) {
     info->type = adEmpty;
     info->definedSize = 0;
-    if (!declared)
-        return Kind::Any;
+    if (!declared) return Kind::Any;
     const char* p = declared;
-    while (*p == ' ')
-        ++p;
+    while (*p == ' ') ++p;
     char word[24];
     size_t n = 0;
-    while (((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') || (*p >= '0' && *p <= '9') || *p == '_')
-           && n + 1 < sizeof word) {
+    while (((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') || (*p >= '0' && *p <= '9') || *p == '_') &&
+           n + 1 < sizeof word) {
         word[n++] = char(*p >= 'a' && *p <= 'z' ? *p - 'a' + 'A' : *p);
         ++p;
     }
     word[n] = 0;
     for (const TypeName& t : kTypeNames) {
-        if (std::strcmp(word, t.name) != 0)
-            continue;
+        if (std::strcmp(word, t.name) != 0) continue;
         info->type = t.type;
         if (t.type == adVarWChar) {
             info->definedSize = 255;
             if (const char* open = std::strchr(p, '(')) {
                 const int size = std::atoi(open + 1);
-                if (size > 0)
-                    info->definedSize = size;
+                if (size > 0) info->definedSize = size;
             }
         } else if (t.type == adLongVarWChar) {
             info->definedSize = kMemoSize;
@@ -164,96 +167,76 @@ Kind declaredKind(const char* declared, ColumnInfo* info)
 }
 
 // Appends a cell by its storage class alone.
-void appendStored(RecordsetData& out, sqlite3_value* v, int storage)
-{
+void appendStored(RecordsetData& out, sqlite3_value* v, int storage) {
     switch (storage) {
-    case SQLITE_INTEGER:
-        return out.appendInt(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-        return out.appendReal(sqlite3_value_double(v));
-    case SQLITE_TEXT: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return out.appendUtf8(p, sqlite3_value_bytes(v));
-    }
-    case SQLITE_BLOB: {
-        const char* p = static_cast<const char*>(sqlite3_value_blob(v));
-        return out.appendVariant(QVariant(QByteArray(p, sqlite3_value_bytes(v))));
-    }
-    default:
-        return out.appendNull();
+        case SQLITE_INTEGER: return out.appendInt(sqlite3_value_int64(v));
+        case SQLITE_FLOAT: return out.appendReal(sqlite3_value_double(v));
+        case SQLITE_TEXT: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return out.appendUtf8(p, sqlite3_value_bytes(v));
+        }
+        case SQLITE_BLOB: {
+            const char* p = static_cast<const char*>(sqlite3_value_blob(v));
+            return out.appendVariant(QVariant(QByteArray(p, sqlite3_value_bytes(v))));
+        }
+        default: return out.appendNull();
     }
 }
 
 // Appends a cell converted to the kind of value its column declares. The
 // column's value object is read directly (the connection has one thread).
-inline void appendCell(RecordsetData& out, sqlite3_stmt* st, int c, Kind kind)
-{
+inline void appendCell(RecordsetData& out, sqlite3_stmt* st, int c, Kind kind) {
     sqlite3_value* v = sqlite3_column_value(st, c);
     const int storage = sqlite3_value_type(v);
-    if (storage == SQLITE_NULL)
-        return out.appendNull();
+    if (storage == SQLITE_NULL) return out.appendNull();
     switch (kind) {
-    case Kind::Text:
-        if (storage == SQLITE_INTEGER)
-            return out.appendText(QString::number(sqlite3_value_int64(v)));
-        if (storage == SQLITE_FLOAT)
-            return out.appendText(rt::NumberText(sqlite3_value_double(v)));
-        break;
-    case Kind::Real:
-        if (storage == SQLITE_INTEGER)
-            return out.appendReal(sqlite3_value_double(v));
-        break;
-    case Kind::Bool:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return out.appendBool(sqlite3_value_double(v) != 0);
-        if (storage == SQLITE_TEXT) {
-            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            if (sqlite3_stricmp(p, "true") == 0)
-                return out.appendBool(true);
-            if (sqlite3_stricmp(p, "false") == 0)
-                return out.appendBool(false);
-        }
-        break;
-    case Kind::Date:
-        if (storage == SQLITE_TEXT) {
-            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            const QString text = QString::fromUtf8(p, sqlite3_value_bytes(v));
-            QDate date;
-            QTime time;
-            bool hasTime = false;
-            if (!rt::ReadDateTime(text, &date, &time, &hasTime, true))
-                return out.appendText(text);
-            if (hasTime)
-                return out.appendDateTime(date, time);
-            return out.appendDate(date);
-        }
-        break;
-    case Kind::Int:
-    case Kind::Blob:
-    case Kind::Any:
-        break;
+        case Kind::Text:
+            if (storage == SQLITE_INTEGER) return out.appendText(QString::number(sqlite3_value_int64(v)));
+            if (storage == SQLITE_FLOAT) return out.appendText(rt::NumberText(sqlite3_value_double(v)));
+            break;
+        case Kind::Real:
+            if (storage == SQLITE_INTEGER) return out.appendReal(sqlite3_value_double(v));
+            break;
+        case Kind::Bool:
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+                return out.appendBool(sqlite3_value_double(v) != 0);
+            if (storage == SQLITE_TEXT) {
+                const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                if (sqlite3_stricmp(p, "true") == 0) return out.appendBool(true);
+                if (sqlite3_stricmp(p, "false") == 0) return out.appendBool(false);
+            }
+            break;
+        case Kind::Date:
+            if (storage == SQLITE_TEXT) {
+                const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const QString text = QString::fromUtf8(p, sqlite3_value_bytes(v));
+                QDate date;
+                QTime time;
+                bool hasTime = false;
+                if (!rt::ReadDateTime(text, &date, &time, &hasTime, true)) return out.appendText(text);
+                if (hasTime) return out.appendDateTime(date, time);
+                return out.appendDate(date);
+            }
+            break;
+        case Kind::Int:
+        case Kind::Blob:
+        case Kind::Any: break;
     }
     appendStored(out, v, storage);
 }
 
 // The type code an expression column takes from its first non-Null value.
-int tagTypeCode(RecordsetData::Tag tag)
-{
+int tagTypeCode(RecordsetData::Tag tag) {
     switch (tag) {
-    case RecordsetData::Int:
-        return adInteger;
-    case RecordsetData::Real:
-        return adDouble;
-    case RecordsetData::Other:
-        return adLongVarBinary;
-    default:
-        return adVarWChar;
+        case RecordsetData::Int: return adInteger;
+        case RecordsetData::Real: return adDouble;
+        case RecordsetData::Other: return adLongVarBinary;
+        default: return adVarWChar;
     }
 }
 
 } // namespace
-ColumnInfo DeclaredType(const char* declared)
-{
+ColumnInfo DeclaredType(const char* declared) {
     ColumnInfo info;
     declaredKind(declared, &info);
     return info;
@@ -261,8 +244,7 @@ ColumnInfo DeclaredType(const char* declared)
 
 namespace {
 
-std::shared_ptr<RecordsetData> readRows(sqlite3_stmt* st, bool firstRowOnly)
-{
+std::shared_ptr<RecordsetData> readRows(sqlite3_stmt* st, bool firstRowOnly) {
     const int n = sqlite3_column_count(st);
     QVector<ColumnInfo> columns(n);
     std::vector<Kind> kinds(size_t(qMax(n, 0)));
@@ -274,18 +256,14 @@ std::shared_ptr<RecordsetData> readRows(sqlite3_stmt* st, bool firstRowOnly)
     data->reserveRows(firstRowOnly ? 1 : 64);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        for (int c = 0; c < n; ++c)
-            appendCell(*data, st, c, kinds[c]);
+        for (int c = 0; c < n; ++c) appendCell(*data, st, c, kinds[c]);
         data->endRow();
-        if (firstRowOnly)
-            return data;
+        if (firstRowOnly) return data;
     }
-    if (rc != SQLITE_DONE)
-        ThrowError(sqlite3_db_handle(st), rc);
+    if (rc != SQLITE_DONE) ThrowError(sqlite3_db_handle(st), rc);
     data->finish();
     for (int c = 0; c < n; ++c) {
-        if (kinds[c] != Kind::Any)
-            continue;
+        if (kinds[c] != Kind::Any) continue;
         ColumnInfo& info = data->columns[c];
         info.type = adVarWChar;
         info.definedSize = 255;
@@ -302,13 +280,9 @@ std::shared_ptr<RecordsetData> readRows(sqlite3_stmt* st, bool firstRowOnly)
 
 } // namespace
 
-Recordset ReadResult(sqlite3_stmt* st)
-{
-    return Recordset(readRows(st, false));
-}
+Recordset ReadResult(sqlite3_stmt* st) { return Recordset(readRows(st, false)); }
 
-QVariant ReadFirstRow(sqlite3_stmt* st)
-{
+QVariant ReadFirstRow(sqlite3_stmt* st) {
     const auto data = readRows(st, true);
     return data->rows > 0 && data->cols > 0 ? data->value(0, 0) : QVariant();
 }

@@ -73,9 +73,7 @@ bool FlexGrid::RowShown(int row) const {
     return !r.hidden && !r.outlineHidden;
 }
 
-bool FlexGrid::ColShown(int col) const {
-    return col >= 0 && col < Cols() && !model_->Col(col).hidden;
-}
+bool FlexGrid::ColShown(int col) const { return col >= 0 && col < Cols() && !model_->Col(col).hidden; }
 
 int FlexGrid::FixedRowTopPx(int row) const {
     int y = 0;
@@ -284,8 +282,7 @@ QString FlexGrid::TextMatrix(int row, int col) const { return model_->Text(row, 
 
 void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
     if (!model_->Valid(row, col)) {
-        qWarning("FlexGrid %s: cell (%d, %d) is outside %d x %d", qPrintable(objectName()), row, col,
-                 Rows(), Cols());
+        qWarning("FlexGrid %s: cell (%d, %d) is outside %d x %d", qPrintable(objectName()), row, col, Rows(), Cols());
         return;
     }
     model_->SetText(row, col, text);
@@ -331,18 +328,18 @@ QVariant FlexGrid::Cell(FlexCellProperty what, int row1, int col1, int, int) con
     if (!model_->Valid(row1, col1)) return QVariant();
     const FlexCellStyle* st = model_->Style(row1, col1);
     switch (what) {
-    case flexcpText: return TextMatrix(row1, col1);
-    case flexcpTextDisplay: return model_->DisplayText(row1, col1);
-    case flexcpValue: return ValueMatrix(row1, col1);
-    case flexcpAlignment: return EffectiveAlignment(row1, col1);
-    case flexcpBackColor: return st ? st->back : QColor();
-    case flexcpForeColor: return st ? st->fore : QColor();
-    case flexcpFontBold: return CellBold(row1, col1);
-    case flexcpFontItalic: return st && st->italic >= 0 ? bool(st->italic) : font().italic();
-    case flexcpLeft: return twips::FromPixels(CellRectPx(row1, col1).x());
-    case flexcpTop: return twips::FromPixels(CellRectPx(row1, col1).y());
-    case flexcpWidth: return twips::FromPixels(CellRectPx(row1, col1).width());
-    case flexcpHeight: return twips::FromPixels(CellRectPx(row1, col1).height());
+        case flexcpText: return TextMatrix(row1, col1);
+        case flexcpTextDisplay: return model_->DisplayText(row1, col1);
+        case flexcpValue: return ValueMatrix(row1, col1);
+        case flexcpAlignment: return EffectiveAlignment(row1, col1);
+        case flexcpBackColor: return st ? st->back : QColor();
+        case flexcpForeColor: return st ? st->fore : QColor();
+        case flexcpFontBold: return CellBold(row1, col1);
+        case flexcpFontItalic: return st && st->italic >= 0 ? bool(st->italic) : font().italic();
+        case flexcpLeft: return twips::FromPixels(CellRectPx(row1, col1).x());
+        case flexcpTop: return twips::FromPixels(CellRectPx(row1, col1).y());
+        case flexcpWidth: return twips::FromPixels(CellRectPx(row1, col1).width());
+        case flexcpHeight: return twips::FromPixels(CellRectPx(row1, col1).height());
     }
     return QVariant();
 }
@@ -370,24 +367,19 @@ void FlexGrid::SetCell(FlexCellProperty what, int row1, int col1, int row2, int 
     for (int r = row1; r <= row2; ++r) {
         for (int c = col1; c <= col2; ++c) {
             switch (what) {
-            case flexcpBackColor:
-            case flexcpForeColor: {
-                if (!color.isValid() && !model_->Style(r, c)) break;
-                FlexCellStyle* st = model_->EditStyle(r, c);
-                (what == flexcpBackColor ? st->back : st->fore) = color;
-                break;
-            }
-            case flexcpAlignment:
-                model_->EditStyle(r, c)->align = qint8(qBound(0, value.toInt(), int(flexAlignGeneral)));
-                break;
-            case flexcpFontBold:
-                model_->EditStyle(r, c)->bold = value.toBool() ? 1 : 0;
-                break;
-            case flexcpFontItalic:
-                model_->EditStyle(r, c)->italic = value.toBool() ? 1 : 0;
-                break;
-            default:
-                break;
+                case flexcpBackColor:
+                case flexcpForeColor: {
+                    if (!color.isValid() && !model_->Style(r, c)) break;
+                    FlexCellStyle* st = model_->EditStyle(r, c);
+                    (what == flexcpBackColor ? st->back : st->fore) = color;
+                    break;
+                }
+                case flexcpAlignment:
+                    model_->EditStyle(r, c)->align = qint8(qBound(0, value.toInt(), int(flexAlignGeneral)));
+                    break;
+                case flexcpFontBold: model_->EditStyle(r, c)->bold = value.toBool() ? 1 : 0; break;
+                case flexcpFontItalic: model_->EditStyle(r, c)->italic = value.toBool() ? 1 : 0; break;
+                default: break;
             }
         }
     }
@@ -470,9 +462,12 @@ void FlexGrid::SetFormatString(const QString& format) {
         if (!caption.isEmpty()) {
             const QChar mark = caption.at(0);
             int align = -1;
-            if (mark == QLatin1Char('<')) align = flexAlignLeftCenter;
-            else if (mark == QLatin1Char('>')) align = flexAlignRightCenter;
-            else if (mark == QLatin1Char('^')) align = flexAlignCenterCenter;
+            if (mark == QLatin1Char('<'))
+                align = flexAlignLeftCenter;
+            else if (mark == QLatin1Char('>'))
+                align = flexAlignRightCenter;
+            else if (mark == QLatin1Char('^'))
+                align = flexAlignCenterCenter;
             if (align >= 0) {
                 model_->Col(c).align = align;
                 caption.remove(0, 1);
@@ -619,9 +614,7 @@ void FlexGrid::SetFixedAlignment(int col, int alignment) {
     RepaintAll();
 }
 
-QString FlexGrid::ColFormat(int col) const {
-    return (col >= 0 && col < Cols()) ? model_->Col(col).format : QString();
-}
+QString FlexGrid::ColFormat(int col) const { return (col >= 0 && col < Cols()) ? model_->Col(col).format : QString(); }
 
 void FlexGrid::SetColFormat(int col, const QString& format) {
     if (col < 0) {
@@ -664,13 +657,10 @@ bool FlexGrid::InSelection(int row, int col) const {
     const int r1 = qMin(row_, rowSel_), r2 = qMax(row_, rowSel_);
     const int c1 = qMin(col_, colSel_), c2 = qMax(col_, colSel_);
     switch (selectionMode_) {
-    case flexSelectionByRow:
-    case flexSelectionListBox:
-        return row >= r1 && row <= r2;
-    case flexSelectionByColumn:
-        return col_ >= 0 && col >= c1 && col <= c2;
-    default:
-        return col_ >= 0 && row >= r1 && row <= r2 && col >= c1 && col <= c2;
+        case flexSelectionByRow:
+        case flexSelectionListBox: return row >= r1 && row <= r2;
+        case flexSelectionByColumn: return col_ >= 0 && col >= c1 && col <= c2;
+        default: return col_ >= 0 && row >= r1 && row <= r2 && col >= c1 && col <= c2;
     }
 }
 
@@ -772,16 +762,20 @@ void FlexGrid::SetLeftCol(int col) {
 int FlexGrid::BottomRow() const {
     int last = TopRow();
     for (int r = last; r < Rows(); ++r)
-        if (RowShown(r) && RowIsVisible(r)) last = r;
-        else if (RowShown(r)) break;
+        if (RowShown(r) && RowIsVisible(r))
+            last = r;
+        else if (RowShown(r))
+            break;
     return last;
 }
 
 int FlexGrid::RightCol() const {
     int last = LeftCol();
     for (int c = last; c < Cols(); ++c)
-        if (ColShown(c) && ColIsVisible(c)) last = c;
-        else if (ColShown(c)) break;
+        if (ColShown(c) && ColIsVisible(c))
+            last = c;
+        else if (ColShown(c))
+            break;
     return last;
 }
 
@@ -809,16 +803,20 @@ void FlexGrid::ShowCell(int row, int col) {
         const int y = BodyContentY(row);
         const int h = RowHeightPx(row);
         const int vh = view_->viewport()->height();
-        if (y < sb->value()) sb->setValue(y);
-        else if (y + h > sb->value() + vh) sb->setValue(qMin(y, y + h - vh));
+        if (y < sb->value())
+            sb->setValue(y);
+        else if (y + h > sb->value() + vh)
+            sb->setValue(qMin(y, y + h - vh));
     }
     if (col >= fixedCols_ && ColShown(col)) {
         QScrollBar* sb = view_->horizontalScrollBar();
         const int x = BodyContentX(col);
         const int w = ColWidthPx(col);
         const int vw = view_->viewport()->width();
-        if (x < sb->value()) sb->setValue(x);
-        else if (x + w > sb->value() + vw) sb->setValue(qMin(x, x + w - vw));
+        if (x < sb->value())
+            sb->setValue(x);
+        else if (x + w > sb->value() + vw)
+            sb->setValue(qMin(x, x + w - vw));
     }
 }
 
@@ -830,10 +828,10 @@ QRect FlexGrid::CellRectPx(int row, int col) const {
     const int fw = view_->frameWidth();
     const int top0 = fw + FixedRowsHeightPx();
     const int left0 = fw + FixedColsWidthPx();
-    const int x = col < fixedCols_ ? fw + FixedColLeftPx(col)
-                                   : left0 + BodyContentX(col) - view_->horizontalScrollBar()->value();
-    const int y = row < fixedRows_ ? fw + FixedRowTopPx(row)
-                                   : top0 + BodyContentY(row) - view_->verticalScrollBar()->value();
+    const int x =
+        col < fixedCols_ ? fw + FixedColLeftPx(col) : left0 + BodyContentX(col) - view_->horizontalScrollBar()->value();
+    const int y =
+        row < fixedRows_ ? fw + FixedRowTopPx(row) : top0 + BodyContentY(row) - view_->verticalScrollBar()->value();
     const int w = ColShown(col) ? ColWidthPx(col) : 0;
     const int h = RowShown(row) ? RowHeightPx(row) : 0;
     return QRect(x, y, w, h);
@@ -844,13 +842,9 @@ int FlexGrid::CellTop() const { return twips::FromPixels(CellRectPx(row_, col_).
 int FlexGrid::CellWidth() const { return twips::FromPixels(CellRectPx(row_, col_).width()); }
 int FlexGrid::CellHeight() const { return twips::FromPixels(CellRectPx(row_, col_).height()); }
 
-int FlexGrid::ColPos(int col) const {
-    return twips::FromPixels(CellRectPx(qMin(fixedRows_, Rows() - 1), col).x());
-}
+int FlexGrid::ColPos(int col) const { return twips::FromPixels(CellRectPx(qMin(fixedRows_, Rows() - 1), col).x()); }
 
-int FlexGrid::RowPos(int row) const {
-    return twips::FromPixels(CellRectPx(row, qMin(fixedCols_, Cols() - 1)).y());
-}
+int FlexGrid::RowPos(int row) const { return twips::FromPixels(CellRectPx(row, qMin(fixedCols_, Cols() - 1)).y()); }
 
 int FlexGrid::ClientWidth() const {
     const int w = view_->viewport()->width() + (!view_->LeftHeader()->isHidden() ? view_->LeftHeader()->width() : 0);
@@ -865,18 +859,54 @@ int FlexGrid::ClientHeight() const {
 // ---------------------------------------------------------------------------
 // Look
 
-void FlexGrid::SetBackColor(const QColor& c) { backColor_ = c; RepaintAll(); }
-void FlexGrid::SetForeColor(const QColor& c) { foreColor_ = c; RepaintAll(); }
-void FlexGrid::SetBackColorFixed(const QColor& c) { backColorFixed_ = c; RepaintAll(); }
-void FlexGrid::SetForeColorFixed(const QColor& c) { foreColorFixed_ = c; RepaintAll(); }
-void FlexGrid::SetBackColorSel(const QColor& c) { backColorSel_ = c; RepaintAll(); }
-void FlexGrid::SetForeColorSel(const QColor& c) { foreColorSel_ = c; RepaintAll(); }
-void FlexGrid::SetBackColorAlternate(const QColor& c) { backColorAlternate_ = c; RepaintAll(); }
-void FlexGrid::SetGridColor(const QColor& c) { gridColor_ = c; RepaintAll(); }
-void FlexGrid::SetGridColorFixed(const QColor& c) { gridColorFixed_ = c; RepaintAll(); }
-void FlexGrid::SetGridLines(int lines) { gridLines_ = lines; RepaintAll(); }
-void FlexGrid::SetGridLinesFixed(int lines) { gridLinesFixed_ = lines; RepaintAll(); }
-void FlexGrid::SetGridLineWidth(int width) { gridLineWidth_ = qBound(1, width, 10); RepaintAll(); }
+void FlexGrid::SetBackColor(const QColor& c) {
+    backColor_ = c;
+    RepaintAll();
+}
+void FlexGrid::SetForeColor(const QColor& c) {
+    foreColor_ = c;
+    RepaintAll();
+}
+void FlexGrid::SetBackColorFixed(const QColor& c) {
+    backColorFixed_ = c;
+    RepaintAll();
+}
+void FlexGrid::SetForeColorFixed(const QColor& c) {
+    foreColorFixed_ = c;
+    RepaintAll();
+}
+void FlexGrid::SetBackColorSel(const QColor& c) {
+    backColorSel_ = c;
+    RepaintAll();
+}
+void FlexGrid::SetForeColorSel(const QColor& c) {
+    foreColorSel_ = c;
+    RepaintAll();
+}
+void FlexGrid::SetBackColorAlternate(const QColor& c) {
+    backColorAlternate_ = c;
+    RepaintAll();
+}
+void FlexGrid::SetGridColor(const QColor& c) {
+    gridColor_ = c;
+    RepaintAll();
+}
+void FlexGrid::SetGridColorFixed(const QColor& c) {
+    gridColorFixed_ = c;
+    RepaintAll();
+}
+void FlexGrid::SetGridLines(int lines) {
+    gridLines_ = lines;
+    RepaintAll();
+}
+void FlexGrid::SetGridLinesFixed(int lines) {
+    gridLinesFixed_ = lines;
+    RepaintAll();
+}
+void FlexGrid::SetGridLineWidth(int width) {
+    gridLineWidth_ = qBound(1, width, 10);
+    RepaintAll();
+}
 
 void FlexGrid::SetBackColorBkg(const QColor& c) {
     backColorBkg_ = c;
@@ -899,7 +929,10 @@ void FlexGrid::SetAppearance(int appearance) {
     }
 }
 
-void FlexGrid::SetSelectionMode(int mode) { selectionMode_ = mode; RepaintAll(); }
+void FlexGrid::SetSelectionMode(int mode) {
+    selectionMode_ = mode;
+    RepaintAll();
+}
 
 void FlexGrid::SetAllowUserResizing(int mode) {
     allowUserResizing_ = mode;
@@ -911,8 +944,7 @@ void FlexGrid::SetScrollBars(int bars) {
     scrollBars_ = bars;
     view_->setHorizontalScrollBarPolicy((bars & flexScrollBarHorizontal) ? Qt::ScrollBarAsNeeded
                                                                          : Qt::ScrollBarAlwaysOff);
-    view_->setVerticalScrollBarPolicy((bars & flexScrollBarVertical) ? Qt::ScrollBarAsNeeded
-                                                                     : Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy((bars & flexScrollBarVertical) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 void FlexGrid::SetExtendLastCol(bool extend) {
@@ -929,7 +961,7 @@ void FlexGrid::SetRedraw(bool on) {
         return;
     }
     view_->setUpdatesEnabled(true);
-    model_->SetFrozen(false);   // resets the view when the shape changed meanwhile
+    model_->SetFrozen(false); // resets the view when the shape changed meanwhile
     if (viewDirty_) SyncView();
     if (pendingShow_) {
         pendingShow_ = false;

@@ -44,7 +44,7 @@ public:
     // ---- Cells ----------------------------------------------------------
     QString TextMatrix(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
-    double ValueMatrix(int row, int col) const;         // leading number; empty reads 0
+    double ValueMatrix(int row, int col) const; // leading number; empty reads 0
     // Text of the current cell.
     QString Text() const;
     void SetText(const QString& text);
@@ -63,8 +63,8 @@ public:
     void Clear(int where = flexClearEverywhere, int what = flexClearEverything);
     // First row from startRow (fixed rows skipped when < 0) whose cell in col
     // equals text; -1 when none.
-    int FindRow(const QString& text, int startRow = -1, int col = 0,
-                bool caseSensitive = true, bool fullMatch = true) const;
+    int FindRow(const QString& text, int startRow = -1, int col = 0, bool caseSensitive = true,
+                bool fullMatch = true) const;
     // Sorts the data rows by columns col1..col2 (col2 < 0: col1 only).
     void Sort(int order, int col1, int col2 = -1);
 
@@ -80,16 +80,16 @@ public:
     void SetDataSource(Recordset& rs);
 
     // ---- Columns and rows -------------------------------------------------
-    int ColWidth(int col) const;                 // twips
-    void SetColWidth(int col, int twips);        // col -1: every column
+    int ColWidth(int col) const;          // twips
+    void SetColWidth(int col, int twips); // col -1: every column
     int RowHeight(int row) const;
-    void SetRowHeight(int row, int twips);       // row -1: every row and the default
+    void SetRowHeight(int row, int twips); // row -1: every row and the default
     bool ColHidden(int col) const;
     void SetColHidden(int col, bool hidden);
     bool RowHidden(int row) const;
     void SetRowHidden(int row, bool hidden);
     int ColAlignment(int col) const;
-    void SetColAlignment(int col, int alignment);   // col -1: every column
+    void SetColAlignment(int col, int alignment); // col -1: every column
     int FixedAlignment(int col) const;
     void SetFixedAlignment(int col, int alignment);
     QString ColFormat(int col) const;
@@ -140,7 +140,7 @@ public:
 
     // ---- Editing ------------------------------------------------------------
     int Editable() const { return editable_; }
-    void SetEditable(int mode);            // FlexEditable; any non-zero value allows edits
+    void SetEditable(int mode); // FlexEditable; any non-zero value allows edits
     void SetEditable(bool on) { SetEditable(on ? int(flexEDKbdMouse) : int(flexEDNone)); }
     int TabBehavior() const { return tabBehavior_; }
     void SetTabBehavior(int behavior);
@@ -158,7 +158,7 @@ public:
     int EditSelLength() const;
     void SetEditSelLength(int length);
     int EditMaxLength() const { return editMaxLength_; }
-    void SetEditMaxLength(int length);     // 0: no limit
+    void SetEditMaxLength(int length); // 0: no limit
 
     // ---- Outline, totals, merging -------------------------------------------
     bool IsSubtotal(int row) const;
@@ -182,15 +182,14 @@ public:
     // group's values left of groupOn are repeated and the caption goes into
     // column groupOn.
     void Subtotal(int function, int groupOn = -1, int totalOn = 0, const QString& format = QString(),
-                  const QColor& backColor = QColor(), const QColor& foreColor = QColor(),
-                  bool fontBold = false, const QString& caption = QString(), int matchFrom = 0,
-                  bool totalOnly = false);
+                  const QColor& backColor = QColor(), const QColor& foreColor = QColor(), bool fontBold = false,
+                  const QString& caption = QString(), int matchFrom = 0, bool totalOnly = false);
     int MergeCells() const { return mergeCells_; }
     void SetMergeCells(int setting);
     bool MergeRow(int row) const;
-    void SetMergeRow(int row, bool merge);   // row -1: every row
+    void SetMergeRow(int row, bool merge); // row -1: every row
     bool MergeCol(int col) const;
-    void SetMergeCol(int col, bool merge);   // col -1: every column
+    void SetMergeCol(int col, bool merge); // col -1: every column
     // The merged range holding (row, col); a single cell when it is not merged.
     void MergedRange(int row, int col, int* row1, int* col1, int* row2, int* col2) const;
 
@@ -208,7 +207,7 @@ public:
     QColor ForeColorSel() const { return foreColorSel_; }
     void SetForeColorSel(const QColor& c);
     QColor BackColorAlternate() const { return backColorAlternate_; }
-    void SetBackColorAlternate(const QColor& c);   // invalid: no stripes
+    void SetBackColorAlternate(const QColor& c); // invalid: no stripes
     QColor BackColorBkg() const { return backColorBkg_; }
     void SetBackColorBkg(const QColor& c);
     QColor GridColor() const { return gridColor_; }
@@ -219,10 +218,10 @@ public:
     void SetGridLines(int lines);
     int GridLinesFixed() const { return gridLinesFixed_; }
     void SetGridLinesFixed(int lines);
-    int GridLineWidth() const { return gridLineWidth_; }   // pixels
+    int GridLineWidth() const { return gridLineWidth_; } // pixels
     void SetGridLineWidth(int width);
     int Appearance() const { return appearance_; }
-    void SetAppearance(int appearance);                   // 0 flat, 1 3-D
+    void SetAppearance(int appearance); // 0 flat, 1 3-D
     int SelectionMode() const { return selectionMode_; }
     void SetSelectionMode(int mode);
     int AllowUserResizing() const { return allowUserResizing_; }
@@ -232,7 +231,7 @@ public:
     bool ExtendLastCol() const { return extendLastCol_; }
     void SetExtendLastCol(bool extend);
     bool Redraw() const { return redraw_; }
-    void SetRedraw(bool on);                              // off: no drawing while filling
+    void SetRedraw(bool on); // off: no drawing while filling
 
 signals:
     void Click();
@@ -242,8 +241,8 @@ signals:
     void KeyUp(int& keyCode, int shift);
     void GotFocus();
     void LostFocus();
-    void LeaveCell();               // the current cell is about to change
-    void EnterCell();               // a cell has become current
+    void LeaveCell(); // the current cell is about to change
+    void EnterCell(); // a cell has become current
     void RowColChange();
     void SelChange();
     void BeforeEdit(int row, int col, bool& cancel);
@@ -251,10 +250,10 @@ signals:
     void KeyPressEdit(int row, int col, int& keyAscii);
     void KeyUpEdit(int row, int col, int& keyCode, int shift);
     void ChangeEdit();
-    void ValidateEdit(int row, int col, bool& cancel);   // cancel keeps the editor open
+    void ValidateEdit(int row, int col, bool& cancel); // cancel keeps the editor open
     void AfterEdit(int row, int col);
     void CellButtonClick(int row, int col);
-    void AfterUserResize(int row, int col);              // row -1: a column; col -1: a row
+    void AfterUserResize(int row, int col); // row -1: a column; col -1: a row
     void AfterCollapse(int row, int state);
 
 protected:
@@ -285,9 +284,9 @@ private:
     int FixedColsWidthPx() const;
     int FixedRowTopPx(int row) const;
     int FixedColLeftPx(int col) const;
-    int BodyContentY(int row) const;     // top of a body row in the scrolled content
+    int BodyContentY(int row) const; // top of a body row in the scrolled content
     int BodyContentX(int col) const;
-    QRect CellRectPx(int row, int col) const;     // in grid coordinates
+    QRect CellRectPx(int row, int col) const; // in grid coordinates
     void UpdateCells(int r1, int c1, int r2, int c2);
     void RepaintAll();
 
@@ -333,12 +332,12 @@ private:
     bool ToggleBoolean(int row, int col);
 
     // outline and merging
-    void RecomputeOutline();             // flags and view
-    void EnsureOutline() const;          // flags only, when stale
+    void RecomputeOutline();    // flags and view
+    void EnsureOutline() const; // flags only, when stale
     void InvalidateMerges();
     void RebuildSpans();
-    bool PairMergesAcross(int row, int col) const;   // (row, col) with (row, col + 1)
-    bool PairMergesDown(int col, int row) const;     // (row, col) with (row + 1, col)
+    bool PairMergesAcross(int row, int col) const; // (row, col) with (row, col + 1)
+    bool PairMergesDown(int col, int row) const;   // (row, col) with (row + 1, col)
     bool VerticallyMerged(int row, int col) const;
     bool CellsMergeEqual(int r1, int c1, int r2, int c2) const;
 

@@ -8,42 +8,39 @@ namespace {
 
 int DataTypeOf(int fieldType) {
     switch (fieldType) {
-    case adBoolean: return flexDTBoolean;
-    case adSmallInt:
-    case adUnsignedTinyInt: return flexDTShort;
-    case adInteger: return flexDTLong;
-    case adSingle: return flexDTSingle;
-    case adDouble: return flexDTDouble;
-    case adCurrency: return flexDTCurrency;
-    case adNumeric: return flexDTDecimal;
-    case adDate:
-    case adDBDate:
-    case adDBTime:
-    case adDBTimeStamp: return flexDTDate;
-    default: return flexDTString;
+        case adBoolean: return flexDTBoolean;
+        case adSmallInt:
+        case adUnsignedTinyInt: return flexDTShort;
+        case adInteger: return flexDTLong;
+        case adSingle: return flexDTSingle;
+        case adDouble: return flexDTDouble;
+        case adCurrency: return flexDTCurrency;
+        case adNumeric: return flexDTDecimal;
+        case adDate:
+        case adDBDate:
+        case adDBTime:
+        case adDBTimeStamp: return flexDTDate;
+        default: return flexDTString;
     }
 }
 
 QString CellTextOf(const QVariant& v, int fieldType) {
     if (!v.isValid() || v.isNull()) return QString();
     switch (v.typeId()) {
-    case QMetaType::QString:
-        return v.toString();     // shares the result's text, no copy
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        if (fieldType == adBoolean) return v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
-        return QString::number(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        if (fieldType == adBoolean) return v.toDouble() != 0 ? QStringLiteral("True") : QStringLiteral("False");
-        if (fieldType == adSingle) return rt::SingleText(float(v.toDouble()));
-        return rt::NumberText(v.toDouble());
-    default:
-        return rt::ToText(v);
+        case QMetaType::QString: return v.toString(); // shares the result's text, no copy
+        case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            if (fieldType == adBoolean) return v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+            return QString::number(v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            if (fieldType == adBoolean) return v.toDouble() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+            if (fieldType == adSingle) return rt::SingleText(float(v.toDouble()));
+            return rt::NumberText(v.toDouble());
+        default: return rt::ToText(v);
     }
 }
 
@@ -56,7 +53,7 @@ void FlexGrid::SetDataSource(Recordset& rs) {
     const int nf = int(fields.size());
     const int count = qMax(0, rs.RecordCount());
     const bool wasFrozen = model_->Frozen();
-    model_->SetFrozen(true);       // one reset of the view at the end
+    model_->SetFrozen(true); // one reset of the view at the end
     model_->SetColCount(fixedCols_ + nf);
 
     // Heading rows stay; the data rows are the result's rows.

@@ -20,11 +20,11 @@ int ShiftOf(Qt::KeyboardModifiers m) { return keys::ShiftMask(m); }
 // The character code a key press types, or -1 when it types none.
 int AsciiOf(const QKeyEvent* e) {
     switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Escape: return 27;
-    default: break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return 13;
+        case Qt::Key_Backspace: return 8;
+        case Qt::Key_Escape: return 27;
+        default: break;
     }
     const QString t = e->text();
     if (t.isEmpty() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return -1;
@@ -57,7 +57,7 @@ void FlexGrid::FocusChanged(QWidget* old, QWidget* now) {
 // Keys on the grid (not in the editor)
 
 void FlexGrid::ViewKeyPress(QKeyEvent* e) {
-    if (editing_) {            // keys meant for the cell being edited
+    if (editing_) { // keys meant for the cell being edited
         QCoreApplication::sendEvent(editor_, e);
         return;
     }
@@ -80,30 +80,27 @@ void FlexGrid::ViewKeyPress(QKeyEvent* e) {
     const int curRow = row_ < fixedRows_ ? fixedRows_ - 1 : row_;
     const int curCol = col_ < fixedCols_ ? fixedCols_ - 1 : col_;
     switch (e->key()) {
-    case Qt::Key_Up: go(NextShownRow(curRow, -1), col_ < 0 ? firstCol() : col_); return;
-    case Qt::Key_Down: go(NextShownRow(curRow, 1), col_ < 0 ? firstCol() : col_); return;
-    case Qt::Key_Left: go(row_, NextShownCol(curCol, -1)); return;
-    case Qt::Key_Right: go(row_, NextShownCol(curCol, 1)); return;
-    case Qt::Key_Home: ctrl ? go(firstRow(), firstCol()) : go(row_, firstCol()); return;
-    case Qt::Key_End: ctrl ? go(lastRow(), lastCol()) : go(row_, lastCol()); return;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        const int step = e->key() == Qt::Key_PageDown ? 1 : -1;
-        int r = curRow;
-        int room = view_->viewport()->height();
-        for (int next = NextShownRow(r, step); next >= 0; next = NextShownRow(r, step)) {
-            room -= RowHeightPx(next);
-            if (room < 0 && r != curRow) break;
-            r = next;
+        case Qt::Key_Up: go(NextShownRow(curRow, -1), col_ < 0 ? firstCol() : col_); return;
+        case Qt::Key_Down: go(NextShownRow(curRow, 1), col_ < 0 ? firstCol() : col_); return;
+        case Qt::Key_Left: go(row_, NextShownCol(curCol, -1)); return;
+        case Qt::Key_Right: go(row_, NextShownCol(curCol, 1)); return;
+        case Qt::Key_Home: ctrl ? go(firstRow(), firstCol()) : go(row_, firstCol()); return;
+        case Qt::Key_End: ctrl ? go(lastRow(), lastCol()) : go(row_, lastCol()); return;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            const int step = e->key() == Qt::Key_PageDown ? 1 : -1;
+            int r = curRow;
+            int room = view_->viewport()->height();
+            for (int next = NextShownRow(r, step); next >= 0; next = NextShownRow(r, step)) {
+                room -= RowHeightPx(next);
+                if (room < 0 && r != curRow) break;
+                r = next;
+            }
+            if (r != curRow) go(r, col_ < 0 ? firstCol() : col_);
+            return;
         }
-        if (r != curRow) go(r, col_ < 0 ? firstCol() : col_);
-        return;
-    }
-    case Qt::Key_F2:
-        StartEditing(true);
-        return;
-    default:
-        break;
+        case Qt::Key_F2: StartEditing(true); return;
+        default: break;
     }
 
     int ascii = AsciiOf(e);
@@ -135,7 +132,7 @@ bool FlexGrid::MoveByTab(bool forward) {
     int nc = NextShownCol(c, step);
     if (nc < 0) {
         r = NextShownRow(r, step);
-        if (r < 0) return false;     // past the last cell: the focus moves on
+        if (r < 0) return false; // past the last cell: the focus moves on
         nc = forward ? NextShownCol(fixedCols_ - 1, 1) : NextShownCol(Cols(), -1);
         if (nc < 0) return false;
     }
@@ -152,9 +149,8 @@ bool FlexGrid::ViewTab(bool forward) {
 void FlexGrid::ViewInputMethod(QInputMethodEvent* e) {
     // Text typed through an input method opens the editor like a key does.
     const bool typing = !e->commitString().isEmpty() || !e->preeditString().isEmpty();
-    if (typing && !editing_ && editable_ && row_ >= fixedRows_ && col_ >= fixedCols_ &&
-        model_->Valid(row_, col_) && !ShowsCellButton(row_, col_) && !IsBooleanCell(row_, col_) &&
-        StartEditing(true)) {
+    if (typing && !editing_ && editable_ && row_ >= fixedRows_ && col_ >= fixedCols_ && model_->Valid(row_, col_) &&
+        !ShowsCellButton(row_, col_) && !IsBooleanCell(row_, col_) && StartEditing(true)) {
         QCoreApplication::sendEvent(editor_, e);
         return;
     }
@@ -176,8 +172,8 @@ void FlexGrid::ViewMousePress(QMouseEvent* e, int row, int col, const QRect& cel
     mouseCol_ = col;
     if (row < 0 || col < 0) return;
     const QPoint pos = e->position().toPoint();
-    if (outlineBar_ != flexOutlineBarNone && col == outlineCol_ && IsSubtotal(row) &&
-        HasOutlineChildren(row) && OutlineButtonRect(cellRect, row).adjusted(-2, -2, 2, 2).contains(pos)) {
+    if (outlineBar_ != flexOutlineBarNone && col == outlineCol_ && IsSubtotal(row) && HasOutlineChildren(row) &&
+        OutlineButtonRect(cellRect, row).adjusted(-2, -2, 2, 2).contains(pos)) {
         const int state = IsCollapsed(row) == flexOutlineCollapsed ? flexOutlineExpanded : flexOutlineCollapsed;
         SetIsCollapsed(row, state);
         emit AfterCollapse(row, state);
@@ -218,7 +214,7 @@ void FlexGrid::ViewDoubleClick(QMouseEvent* e, int row, int col) {
     mouseRow_ = row;
     mouseCol_ = col;
     pressOnGrid_ = false;
-    suppressClick_ = true;     // the release that follows is not a further click
+    suppressClick_ = true; // the release that follows is not a further click
     emit DblClick();
     if (!self) return;
     if (editable_ && !editing_ && row >= fixedRows_ && col >= fixedCols_ && row == row_ && col == col_ &&
@@ -280,8 +276,10 @@ bool FlexGrid::StartEditing(bool selectAll) {
     PlaceEditor();
     editor_->show();
     editor_->setFocus();
-    if (selectAll) editor_->selectAll();
-    else editor_->end(false);
+    if (selectAll)
+        editor_->selectAll();
+    else
+        editor_->end(false);
     RepaintAll();
     return true;
 }
@@ -314,7 +312,7 @@ bool FlexGrid::FinishEditing() {
     bool cancel = false;
     emit ValidateEdit(r, c, cancel);
     if (!self) return false;
-    if (!editing_) {            // the handler closed the edit itself
+    if (!editing_) { // the handler closed the edit itself
         committing_ = false;
         return true;
     }
@@ -364,8 +362,7 @@ void FlexGrid::SetEditSelLength(int length) {
 
 void FlexGrid::SetEditMaxLength(int length) {
     editMaxLength_ = qMax(0, length);
-    if (editing_)
-        editor_->setMaxLength(editMaxLength_ > 0 ? qMax(editMaxLength_, int(editor_->text().size())) : 32767);
+    if (editing_) editor_->setMaxLength(editMaxLength_ > 0 ? qMax(editMaxLength_, int(editor_->text().size())) : 32767);
 }
 
 void FlexGrid::EditorTypeChar(int keyAscii) {
@@ -373,9 +370,12 @@ void FlexGrid::EditorTypeChar(int keyAscii) {
     QPointer<FlexGrid> self(this);
     emit KeyPressEdit(editRow_, editCol_, keyAscii);
     if (!self || !editing_ || keyAscii == 0) return;
-    if (keyAscii == 8) editor_->backspace();
-    else if (keyAscii == 13) FinishEditing();
-    else if (keyAscii >= 32) editor_->insert(QString(QChar(char16_t(keyAscii))));
+    if (keyAscii == 8)
+        editor_->backspace();
+    else if (keyAscii == 13)
+        FinishEditing();
+    else if (keyAscii >= 32)
+        editor_->insert(QString(QChar(char16_t(keyAscii))));
 }
 
 bool FlexGrid::EditorKey(QKeyEvent* e) {
@@ -391,32 +391,29 @@ bool FlexGrid::EditorKey(QKeyEvent* e) {
     if (code == 0 || !editing_) return true;
 
     switch (e->key()) {
-    case Qt::Key_Escape:
-        CancelEditing();
-        return true;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: {
-        const bool forward = e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier);
-        if (!FinishEditing()) return true;
-        if (!self) return true;
-        if (tabBehavior_ == flexTabCells && MoveByTab(forward)) return true;
-        view_->FocusNextControl(forward);
-        return true;
-    }
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        const int step = e->key() == Qt::Key_Down ? 1 : -1;
-        if (!FinishEditing() || !self) return true;
-        const int r = NextShownRow(row_, step);
-        if (r >= 0) MoveTo(r, col_, r, col_, true);
-        return true;
-    }
-    default:
-        break;
+        case Qt::Key_Escape: CancelEditing(); return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            const bool forward = e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier);
+            if (!FinishEditing()) return true;
+            if (!self) return true;
+            if (tabBehavior_ == flexTabCells && MoveByTab(forward)) return true;
+            view_->FocusNextControl(forward);
+            return true;
+        }
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            const int step = e->key() == Qt::Key_Down ? 1 : -1;
+            if (!FinishEditing() || !self) return true;
+            const int r = NextShownRow(row_, step);
+            if (r >= 0) MoveTo(r, col_, r, col_, true);
+            return true;
+        }
+        default: break;
     }
 
     const int typed = AsciiOf(e);
-    if (typed < 0 || typed == 27) return false;     // let the editor move its caret etc.
+    if (typed < 0 || typed == 27) return false; // let the editor move its caret etc.
     if (e->text().size() > 1) {
         // Several characters in one event (paste-like input): each one is filtered.
         for (const QChar ch : e->text()) {
@@ -433,9 +430,11 @@ bool FlexGrid::EditorKey(QKeyEvent* e) {
         FinishEditing();
         return true;
     }
-    if (ascii == typed) return false;               // unchanged: the editor types it
-    if (ascii == 8) editor_->backspace();
-    else if (ascii >= 32) editor_->insert(QString(QChar(char16_t(ascii))));
+    if (ascii == typed) return false; // unchanged: the editor types it
+    if (ascii == 8)
+        editor_->backspace();
+    else if (ascii >= 32)
+        editor_->insert(QString(QChar(char16_t(ascii))));
     return true;
 }
 

@@ -5,13 +5,9 @@
 FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 FlexGridModel::~FlexGridModel() = default;
 
-int FlexGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Rows();
-}
+int FlexGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Rows(); }
 
-int FlexGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : cols_;
-}
+int FlexGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
 
 QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
     // The view may ask while drawing is off and the shape has changed.
@@ -125,8 +121,10 @@ void FlexGridModel::Notify(bool structural) {
 void FlexGridModel::SetRowCount(int n) {
     n = qMax(0, n);
     const int old = Rows();
-    if (n > old) InsertRows(old, n - old);
-    else if (n < old) RemoveRows(n, old - n);
+    if (n > old)
+        InsertRows(old, n - old);
+    else if (n < old)
+        RemoveRows(n, old - n);
 }
 
 void FlexGridModel::SetColCount(int n) {
@@ -202,7 +200,7 @@ void FlexGridModel::Rebuild(const std::vector<int>& order) {
     refs_.swap(refs);
     rows_.swap(rows);
     styles_.swap(styles);
-    garbage_ = arena_.size() - live;   // a row given twice counts twice: compacting copies it apart
+    garbage_ = arena_.size() - live; // a row given twice counts twice: compacting copies it apart
     if (garbage_ > arena_.size()) garbage_ = 0;
     Notify(true);
 }

@@ -13,8 +13,8 @@
 struct FlexCellStyle {
     QColor back;
     QColor fore;
-    qint8 align = -1;       // -1: the column's alignment
-    qint8 bold = -1;        // -1: the grid's font
+    qint8 align = -1; // -1: the column's alignment
+    qint8 bold = -1;  // -1: the grid's font
     qint8 italic = -1;
 };
 
@@ -30,10 +30,10 @@ struct FlexRow {
 };
 
 struct FlexColumn {
-    int width = -1;             // twips; -1 the grid's default width
+    int width = -1; // twips; -1 the grid's default width
     bool hidden = false;
-    int align = 9;              // flexAlignGeneral
-    int fixedAlign = -1;        // -1: as the column
+    int align = 9;       // flexAlignGeneral
+    int fixedAlign = -1; // -1: as the column
     QString format;
     int dataType = 0;
     QString comboList;
@@ -61,16 +61,16 @@ public:
     const FlexColumn& Col(int c) const { return colInfo_[size_t(c)]; }
 
     QString Text(int r, int c) const;
-    QStringView TextView(int r, int c) const;          // valid until the next change
+    QStringView TextView(int r, int c) const; // valid until the next change
     bool TextEmpty(int r, int c) const;
-    void SetText(int r, int c, const QString& text);   // notifies the view
-    void PutText(int r, int c, QStringView text);      // no notification (bulk work)
-    QString DisplayText(int r, int c) const;           // column format applied
-    double Value(int r, int c) const;                  // numeric value; empty reads 0
+    void SetText(int r, int c, const QString& text); // notifies the view
+    void PutText(int r, int c, QStringView text);    // no notification (bulk work)
+    QString DisplayText(int r, int c) const;         // column format applied
+    double Value(int r, int c) const;                // numeric value; empty reads 0
     static double NumberOf(const QString& text);
 
     const FlexCellStyle* Style(int r, int c) const;
-    FlexCellStyle* EditStyle(int r, int c);            // creates the row's styles
+    FlexCellStyle* EditStyle(int r, int c); // creates the row's styles
     void ClearStyle(int r, int c);
 
     void SetRowCount(int n);
@@ -86,11 +86,11 @@ public:
     void SetFrozen(bool frozen);
     bool Frozen() const { return frozen_; }
     void CellsChanged(int r1, int c1, int r2, int c2);
-    void LayoutChanged();      // structure or many cells changed: reset the view
+    void LayoutChanged(); // structure or many cells changed: reset the view
 
 signals:
-    void ViewReset();          // after a reset: the view re-applies sizes and hidden sections
-    void StructureEdited();    // rows were inserted or removed one by one
+    void ViewReset();       // after a reset: the view re-applies sizes and hidden sections
+    void StructureEdited(); // rows were inserted or removed one by one
 
 private:
     struct CellRef {
@@ -103,11 +103,11 @@ private:
     void Compact();
     void Notify(bool structural);
 
-    std::vector<CellRef> refs_;          // rows x cols
-    std::vector<char16_t> arena_;        // every cell's text
-    size_t garbage_ = 0;                 // characters no cell refers to any more
+    std::vector<CellRef> refs_;   // rows x cols
+    std::vector<char16_t> arena_; // every cell's text
+    size_t garbage_ = 0;          // characters no cell refers to any more
     std::vector<FlexRow> rows_;
-    std::vector<StylePtr> styles_;       // per row, when any cell of it has formatting
+    std::vector<StylePtr> styles_; // per row, when any cell of it has formatting
     std::vector<FlexColumn> colInfo_;
     int cols_ = 0;
     bool frozen_ = false;

@@ -69,25 +69,32 @@ void FlexGrid::EnsureOutline() const {
     auto* self = const_cast<FlexGrid*>(this);
     FlexGridModel* m = self->model_;
     const int n = m->Rows();
-    struct Open { int level; int state; };
+    struct Open {
+        int level;
+        int state;
+    };
     std::vector<Open> stack;
-    int collapsedOpen = 0;   // open nodes collapsed entirely
-    int subtotalsOpen = 0;   // open nodes showing their totals only
+    int collapsedOpen = 0; // open nodes collapsed entirely
+    int subtotalsOpen = 0; // open nodes showing their totals only
     bool anyCollapsed = false;
     auto visit = [&](int r) {
         FlexRow& row = m->Row(r);
         if (row.subtotal) {
             while (!stack.empty() && stack.back().level >= row.level) {
-                if (stack.back().state == flexOutlineCollapsed) --collapsedOpen;
-                else if (stack.back().state == flexOutlineSubtotals) --subtotalsOpen;
+                if (stack.back().state == flexOutlineCollapsed)
+                    --collapsedOpen;
+                else if (stack.back().state == flexOutlineSubtotals)
+                    --subtotalsOpen;
                 stack.pop_back();
             }
             row.outlineHidden = collapsedOpen > 0;
             const int state = row.collapsed;
             if (state != flexOutlineExpanded) anyCollapsed = true;
             stack.push_back({row.level, state});
-            if (state == flexOutlineCollapsed) ++collapsedOpen;
-            else if (state == flexOutlineSubtotals) ++subtotalsOpen;
+            if (state == flexOutlineCollapsed)
+                ++collapsedOpen;
+            else if (state == flexOutlineSubtotals)
+                ++subtotalsOpen;
         } else {
             row.outlineHidden = collapsedOpen > 0 || subtotalsOpen > 0;
         }
@@ -116,8 +123,7 @@ void FlexGrid::RecomputeOutline() {
 // Total rows
 
 void FlexGrid::Subtotal(int function, int groupOn, int totalOn, const QString& format, const QColor& backColor,
-                        const QColor& foreColor, bool fontBold, const QString& caption, int matchFrom,
-                        bool totalOnly) {
+                        const QColor& foreColor, bool fontBold, const QString& caption, int matchFrom, bool totalOnly) {
     if (editing_) CancelEditing();
     const int n = Rows();
     if (function == flexSTClear) {
@@ -144,8 +150,8 @@ void FlexGrid::Subtotal(int function, int groupOn, int totalOn, const QString& f
     struct Run {
         int first, last;
         double sum = 0;
-        int target = -1;      // a total row of this group already there
-        int before = -1;      // else: the new row goes before this row
+        int target = -1; // a total row of this group already there
+        int before = -1; // else: the new row goes before this row
     };
     std::vector<Run> runs;
     int first = -1, prev = -1;
@@ -171,7 +177,7 @@ void FlexGrid::Subtotal(int function, int groupOn, int totalOn, const QString& f
 
     // Where each total goes: below (or above) its run, past the totals of
     // narrower groups, into the total row of this group when there is one.
-    std::vector<std::pair<int, int>> inserts;   // (before row, run)
+    std::vector<std::pair<int, int>> inserts; // (before row, run)
     for (size_t k = 0; k < runs.size(); ++k) {
         Run& run = runs[k];
         for (int r = run.first; r <= run.last; ++r)
@@ -179,13 +185,17 @@ void FlexGrid::Subtotal(int function, int groupOn, int totalOn, const QString& f
         if (subtotalPosition_ == flexSTBelow) {
             int p = run.last + 1;
             while (p < n && model_->Row(p).subtotal && model_->Row(p).level > level) ++p;
-            if (p < n && model_->Row(p).totalRow && model_->Row(p).level == level) run.target = p;
-            else run.before = p;
+            if (p < n && model_->Row(p).totalRow && model_->Row(p).level == level)
+                run.target = p;
+            else
+                run.before = p;
         } else {
             int p = run.first - 1;
             while (p >= fixedRows_ && model_->Row(p).subtotal && model_->Row(p).level > level) --p;
-            if (p >= fixedRows_ && model_->Row(p).totalRow && model_->Row(p).level == level) run.target = p;
-            else run.before = p + 1;
+            if (p >= fixedRows_ && model_->Row(p).totalRow && model_->Row(p).level == level)
+                run.target = p;
+            else
+                run.before = p + 1;
         }
         if (run.target < 0) inserts.push_back({run.before, int(k)});
     }
@@ -270,9 +280,7 @@ void FlexGrid::SetMergeCells(int setting) {
     RepaintAll();
 }
 
-bool FlexGrid::MergeRow(int row) const {
-    return row >= 0 && row < Rows() && (mergeAllRows_ || model_->Row(row).merge);
-}
+bool FlexGrid::MergeRow(int row) const { return row >= 0 && row < Rows() && (mergeAllRows_ || model_->Row(row).merge); }
 
 void FlexGrid::SetMergeRow(int row, bool merge) {
     if (row < 0) {
@@ -362,7 +370,7 @@ void FlexGrid::InvalidateMerges() {
 }
 
 void FlexGrid::RebuildSpans() {
-    if (!ViewLive() || viewDirty_) return;     // again when drawing resumes
+    if (!ViewLive() || viewDirty_) return; // again when drawing resumes
     spansDirty_ = false;
     if (hadSpans_) view_->clearSpans();
     hadSpans_ = false;
@@ -410,7 +418,10 @@ void FlexGrid::Sort(int order, int col1, int col2) {
     QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
     const bool noCase = order != flexSortStringAscending && order != flexSortStringDescending;
     collator.setCaseSensitivity(noCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    struct Key { double number; bool numeric; };
+    struct Key {
+        double number;
+        bool numeric;
+    };
     const int width = col2 - col1 + 1;
     const int count = Rows() - fixedRows_;
     std::vector<Key> keys;

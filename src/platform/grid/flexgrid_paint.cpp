@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kOutlineIndent = 10;   // pixels per outline level
+constexpr int kOutlineIndent = 10; // pixels per outline level
 constexpr int kOutlineBox = 9;
 constexpr int kCellButton = 16;
 
@@ -64,16 +64,25 @@ void FlexGrid::PaintCell(QPainter& p, const QRect& rect, int row, int col, bool)
     const bool selected = !fixed && InSelection(row, col);
 
     QColor back;
-    if (st && st->back.isValid()) back = st->back;
-    else if (selected) back = backColorSel_;
-    else if (fixed) back = backColorFixed_;
-    else if (backColorAlternate_.isValid() && ((row - fixedRows_) & 1)) back = backColorAlternate_;
-    else back = backColor_;
+    if (st && st->back.isValid())
+        back = st->back;
+    else if (selected)
+        back = backColorSel_;
+    else if (fixed)
+        back = backColorFixed_;
+    else if (backColorAlternate_.isValid() && ((row - fixedRows_) & 1))
+        back = backColorAlternate_;
+    else
+        back = backColor_;
     QColor fore;
-    if (st && st->fore.isValid()) fore = st->fore;
-    else if (selected) fore = foreColorSel_;
-    else if (fixed) fore = foreColorFixed_;
-    else fore = foreColor_;
+    if (st && st->fore.isValid())
+        fore = st->fore;
+    else if (selected)
+        fore = foreColorSel_;
+    else if (fixed)
+        fore = foreColorFixed_;
+    else
+        fore = foreColor_;
 
     p.save();
     p.setClipRect(rect);
@@ -124,8 +133,10 @@ void FlexGrid::PaintCell(QPainter& p, const QRect& rect, int row, int col, bool)
         opt.initFrom(view_);
         const int size = 13;
         int x = area.left() + (area.width() - size) / 2;
-        if (a / 3 == 0 && a != flexAlignGeneral) x = area.left();
-        else if (a / 3 == 2) x = area.right() - size;
+        if (a / 3 == 0 && a != flexAlignGeneral)
+            x = area.left();
+        else if (a / 3 == 2)
+            x = area.right() - size;
         opt.rect = QRect(x, area.top() + (area.height() - size) / 2, size, size);
         opt.state = QStyle::State_Enabled | (TextIsTrue(model_->Text(row, col)) ? QStyle::State_On : QStyle::State_Off);
         view_->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, view_);

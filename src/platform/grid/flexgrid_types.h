@@ -4,23 +4,29 @@
 #include <QColor>
 
 enum FlexAlignment {
-    flexAlignLeftTop = 0, flexAlignLeftCenter = 1, flexAlignLeftBottom = 2,
-    flexAlignCenterTop = 3, flexAlignCenterCenter = 4, flexAlignCenterBottom = 5,
-    flexAlignRightTop = 6, flexAlignRightCenter = 7, flexAlignRightBottom = 8,
-    flexAlignGeneral = 9          // numbers right, other text left; vertically centred
+    flexAlignLeftTop = 0,
+    flexAlignLeftCenter = 1,
+    flexAlignLeftBottom = 2,
+    flexAlignCenterTop = 3,
+    flexAlignCenterCenter = 4,
+    flexAlignCenterBottom = 5,
+    flexAlignRightTop = 6,
+    flexAlignRightCenter = 7,
+    flexAlignRightBottom = 8,
+    flexAlignGeneral = 9 // numbers right, other text left; vertically centred
 };
 
 // The cell properties that Cell()/SetCell() understand.
 enum FlexCellProperty {
     flexcpText = 0,
     flexcpAlignment = 2,
-    flexcpBackColor = 6,          // QColor (invalid: none); setter also takes &HBBGGRR, 0 = none
+    flexcpBackColor = 6, // QColor (invalid: none); setter also takes &HBBGGRR, 0 = none
     flexcpForeColor = 7,
     flexcpFontBold = 13,
     flexcpFontItalic = 14,
-    flexcpValue = 18,             // numeric value of the text (empty reads 0)
-    flexcpTextDisplay = 19,       // the text as shown, column format applied
-    flexcpLeft = 22,              // cell rectangle in twips, relative to the grid
+    flexcpValue = 18,       // numeric value of the text (empty reads 0)
+    flexcpTextDisplay = 19, // the text as shown, column format applied
+    flexcpLeft = 22,        // cell rectangle in twips, relative to the grid
     flexcpTop = 23,
     flexcpWidth = 24,
     flexcpHeight = 25
@@ -29,13 +35,17 @@ enum FlexCellProperty {
 enum FlexEditable { flexEDNone = 0, flexEDKbd = 1, flexEDKbdMouse = 2 };
 enum FlexTabBehavior { flexTabControls = 0, flexTabCells = 1 };
 enum FlexSelectionMode {
-    flexSelectionFree = 0, flexSelectionByRow = 1, flexSelectionByColumn = 2, flexSelectionListBox = 3
+    flexSelectionFree = 0,
+    flexSelectionByRow = 1,
+    flexSelectionByColumn = 2,
+    flexSelectionListBox = 3
 };
-enum FlexAllowUserResizing {
-    flexResizeNone = 0, flexResizeColumns = 1, flexResizeRows = 2, flexResizeBoth = 3
-};
+enum FlexAllowUserResizing { flexResizeNone = 0, flexResizeColumns = 1, flexResizeRows = 2, flexResizeBoth = 3 };
 enum FlexScrollBars {
-    flexScrollBarNone = 0, flexScrollBarHorizontal = 1, flexScrollBarVertical = 2, flexScrollBarBoth = 3
+    flexScrollBarNone = 0,
+    flexScrollBarHorizontal = 1,
+    flexScrollBarVertical = 2,
+    flexScrollBarBoth = 3
 };
 enum FlexMergeSetting {
     flexMergeNever = 0,
@@ -43,7 +53,7 @@ enum FlexMergeSetting {
     flexMergeRestrictRows = 2,    // a row merges across only where the row above merges too
     flexMergeRestrictColumns = 3, // a column merges down only where the column to its left merges too
     flexMergeRestrictAll = 4,
-    flexMergeFixedOnly = 5        // only heading cells merge
+    flexMergeFixedOnly = 5 // only heading cells merge
 };
 enum FlexSubtotalFunction { flexSTNone = 0, flexSTClear = 1, flexSTSum = 2 };
 enum FlexSubtotalPosition { flexSTAbove = 0, flexSTBelow = 1 };
@@ -51,19 +61,31 @@ enum FlexOutlineState { flexOutlineExpanded = 0, flexOutlineSubtotals = 1, flexO
 enum FlexOutlineBar { flexOutlineBarNone = 0, flexOutlineBarComplete = 1, flexOutlineBarSimple = 2 };
 enum FlexSort {
     flexSortNone = 0,
-    flexSortGenericAscending = 1, flexSortGenericDescending = 2,   // numbers as numbers, else text
-    flexSortNumericAscending = 3, flexSortNumericDescending = 4,
-    flexSortStringNoCaseAscending = 5, flexSortStringNoCaseDescending = 6,
-    flexSortStringAscending = 7, flexSortStringDescending = 8
+    flexSortGenericAscending = 1,
+    flexSortGenericDescending = 2, // numbers as numbers, else text
+    flexSortNumericAscending = 3,
+    flexSortNumericDescending = 4,
+    flexSortStringNoCaseAscending = 5,
+    flexSortStringNoCaseDescending = 6,
+    flexSortStringAscending = 7,
+    flexSortStringDescending = 8
 };
 enum FlexClearWhere { flexClearEverywhere = 0, flexClearScrollable = 1, flexClearSelection = 2 };
 enum FlexClearWhat { flexClearEverything = 0, flexClearText = 1, flexClearFormatting = 2 };
 // Column data types (the old variant type codes). Boolean columns show check boxes.
 enum FlexDataType {
-    flexDTEmpty = 0, flexDTShort = 2, flexDTLong = 3, flexDTSingle = 4, flexDTDouble = 5,
-    flexDTCurrency = 6, flexDTDate = 7, flexDTString = 8, flexDTBoolean = 11, flexDTDecimal = 14
+    flexDTEmpty = 0,
+    flexDTShort = 2,
+    flexDTLong = 3,
+    flexDTSingle = 4,
+    flexDTDouble = 5,
+    flexDTCurrency = 6,
+    flexDTDate = 7,
+    flexDTString = 8,
+    flexDTBoolean = 11,
+    flexDTDecimal = 14
 };
-enum FlexGridLines { flexGridNone = 0, flexGridFlat = 1 };   // any other value draws flat lines
+enum FlexGridLines { flexGridNone = 0, flexGridFlat = 1 }; // any other value draws flat lines
 
 // Colours are stored as numbers &HBBGGRR: the low byte is red.
 inline QColor OleToColor(quint32 bgr) {

@@ -69,8 +69,10 @@ bool FlexFixedHeader::OnHandle(const QPoint& pos) const {
 void FlexFixedHeader::OnSectionResized(int logical, int, int newSize) {
     if (!userResizing_) return;
     lastResized_ = logical;
-    if (orientation() == Qt::Horizontal) grid_->UserResizedCol(logical, newSize);
-    else grid_->UserResizedRow(logical, newSize);
+    if (orientation() == Qt::Horizontal)
+        grid_->UserResizedCol(logical, newSize);
+    else
+        grid_->UserResizedRow(logical, newSize);
 }
 
 void FlexFixedHeader::mousePressEvent(QMouseEvent* event) {
@@ -100,8 +102,10 @@ void FlexFixedHeader::mouseReleaseEvent(QMouseEvent* event) {
         if (lastResized_ >= 0) {
             const int which = lastResized_;
             lastResized_ = -1;
-            if (orientation() == Qt::Horizontal) emit grid_->AfterUserResize(-1, which);
-            else emit grid_->AfterUserResize(which, -1);
+            if (orientation() == Qt::Horizontal)
+                emit grid_->AfterUserResize(-1, which);
+            else
+                emit grid_->AfterUserResize(which, -1);
         }
         return;
     }
@@ -126,8 +130,7 @@ void FlexFixedHeader::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), grid_->backColorBkg_);
     const bool horizontal = orientation() == Qt::Horizontal;
-    const int fixedCount = horizontal ? qMin(grid_->fixedRows_, grid_->Rows())
-                                      : qMin(grid_->fixedCols_, grid_->Cols());
+    const int fixedCount = horizontal ? qMin(grid_->fixedRows_, grid_->Rows()) : qMin(grid_->fixedCols_, grid_->Cols());
     if (fixedCount <= 0 || count() == 0) return;
     const int extent = horizontal ? viewport()->width() : viewport()->height();
     int first = visualIndexAt(0);
@@ -177,9 +180,7 @@ void FlexFixedHeader::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------
 // Corner: fixed rows x fixed columns
 
-FlexCorner::FlexCorner(FlexGrid* grid, QWidget* parent) : QWidget(parent), grid_(grid) {
-    hide();
-}
+FlexCorner::FlexCorner(FlexGrid* grid, QWidget* parent) : QWidget(parent), grid_(grid) { hide(); }
 
 bool FlexCorner::CellAt(const QPoint& pos, int* row, int* col) const {
     *row = -1;
@@ -238,8 +239,7 @@ void FlexCorner::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // ---------------------------------------------------------------------------
 
-void FlexDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                         const QModelIndex& index) const {
+void FlexDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     grid_->PaintCell(*painter, option.rect, index.row(), index.column(), false);
 }
 
@@ -255,26 +255,23 @@ FlexEditor::FlexEditor(FlexGrid* grid, QWidget* parent) : QLineEdit(parent), gri
 
 bool FlexEditor::event(QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress:
-        if (grid_->EditorKey(static_cast<QKeyEvent*>(event))) return true;
-        break;
-    case QEvent::KeyRelease:
-        grid_->EditorKeyRelease(static_cast<QKeyEvent*>(event));
-        break;
-    case QEvent::ShortcutOverride: {
-        // Keys the editor acts on must not trigger window shortcuts.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            event->accept();
-            return true;
+        case QEvent::KeyPress:
+            if (grid_->EditorKey(static_cast<QKeyEvent*>(event))) return true;
+            break;
+        case QEvent::KeyRelease: grid_->EditorKeyRelease(static_cast<QKeyEvent*>(event)); break;
+        case QEvent::ShortcutOverride: {
+            // Keys the editor acts on must not trigger window shortcuts.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                event->accept();
+                return true;
+            }
+            break;
         }
-        break;
-    }
-    case QEvent::InputMethod:
-        if (!passInput && grid_->EditorInputMethod(static_cast<QInputMethodEvent*>(event))) return true;
-        break;
-    default:
-        break;
+        case QEvent::InputMethod:
+            if (!passInput && grid_->EditorInputMethod(static_cast<QInputMethodEvent*>(event))) return true;
+            break;
+        default: break;
     }
     return QLineEdit::event(event);
 }

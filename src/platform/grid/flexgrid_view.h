@@ -26,7 +26,7 @@ protected:
 
 private:
     bool OnHandle(const QPoint& pos) const;
-    int FixedIndexAt(int pos) const;     // fixed row (horizontal) or column (vertical)
+    int FixedIndexAt(int pos) const; // fixed row (horizontal) or column (vertical)
     void OnSectionResized(int logical, int oldSize, int newSize);
 
     FlexGrid* grid_;
@@ -53,8 +53,7 @@ private:
 class FlexDelegate : public QStyledItemDelegate {
 public:
     FlexDelegate(FlexGrid* grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     FlexGrid* grid_;
@@ -63,8 +62,8 @@ private:
 class FlexEditor : public QLineEdit {
 public:
     FlexEditor(FlexGrid* grid, QWidget* parent);
-    bool settingUp = false;     // text set by the grid itself: no ChangeEdit
-    bool passInput = false;     // input already filtered by the grid
+    bool settingUp = false; // text set by the grid itself: no ChangeEdit
+    bool passInput = false; // input already filtered by the grid
 
 protected:
     bool event(QEvent* event) override;

@@ -20,25 +20,27 @@ namespace {
 
 QMessageBox::Icon iconOf(int style) {
     switch (style & 0x70) {
-    case vbCritical: return QMessageBox::Critical;
-    case vbQuestion: return QMessageBox::Question;
-    case vbExclamation: return QMessageBox::Warning;
-    case vbInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+        case vbCritical: return QMessageBox::Critical;
+        case vbQuestion: return QMessageBox::Question;
+        case vbExclamation: return QMessageBox::Warning;
+        case vbInformation: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
     }
 }
 
 // The buttons of a style, in the order the old runtime showed them.
 QList<QPair<QString, int>> buttonsOf(int style) {
     switch (style & 0x7) {
-    case vbOKCancel: return {{QStringLiteral("确定"), vbOK}, {QStringLiteral("取消"), vbCancel}};
-    case vbAbortRetryIgnore:
-        return {{QStringLiteral("终止"), vbAbort}, {QStringLiteral("重试"), vbRetry}, {QStringLiteral("忽略"), vbIgnore}};
-    case vbYesNoCancel:
-        return {{QStringLiteral("是"), vbYes}, {QStringLiteral("否"), vbNo}, {QStringLiteral("取消"), vbCancel}};
-    case vbYesNo: return {{QStringLiteral("是"), vbYes}, {QStringLiteral("否"), vbNo}};
-    case vbRetryCancel: return {{QStringLiteral("重试"), vbRetry}, {QStringLiteral("取消"), vbCancel}};
-    default: return {{QStringLiteral("确定"), vbOK}};
+        case vbOKCancel: return {{QStringLiteral("确定"), vbOK}, {QStringLiteral("取消"), vbCancel}};
+        case vbAbortRetryIgnore:
+            return {{QStringLiteral("终止"), vbAbort},
+                    {QStringLiteral("重试"), vbRetry},
+                    {QStringLiteral("忽略"), vbIgnore}};
+        case vbYesNoCancel:
+            return {{QStringLiteral("是"), vbYes}, {QStringLiteral("否"), vbNo}, {QStringLiteral("取消"), vbCancel}};
+        case vbYesNo: return {{QStringLiteral("是"), vbYes}, {QStringLiteral("否"), vbNo}};
+        case vbRetryCancel: return {{QStringLiteral("重试"), vbRetry}, {QStringLiteral("取消"), vbCancel}};
+        default: return {{QStringLiteral("确定"), vbOK}};
     }
 }
 
@@ -72,8 +74,8 @@ public:
 
     QString Input(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) override {
         bool accepted = false;
-        const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
-                                                   QLineEdit::Normal, defaultText, &accepted);
+        const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
+                                                   defaultText, &accepted);
         if (ok) *ok = accepted;
         return accepted ? text : QString();
     }
@@ -96,8 +98,7 @@ public:
     }
 
     int ExecModal(QWidget* window) override {
-        if (auto* dialog = qobject_cast<QDialog*>(window))
-            return dialog->exec();
+        if (auto* dialog = qobject_cast<QDialog*>(window)) return dialog->exec();
         // A plain window runs modally until it is hidden or destroyed.
         QPointer<QWidget> guard(window);
         window->setWindowModality(Qt::ApplicationModal);
@@ -112,7 +113,11 @@ public:
     }
 
     qint64 TickCount() override {
-        static QElapsedTimer timer = [] { QElapsedTimer t; t.start(); return t; }();
+        static QElapsedTimer timer = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
         return timer.elapsed();
     }
 
@@ -141,23 +146,20 @@ int MsgBox(const QString& text, int style, const QString& title) {
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) {
-    return CurrentBackend().Input(prompt, title.isEmpty() ? QString::fromUtf8(kDefaultTitle) : title,
-                                  defaultText, ok);
+    return CurrentBackend().Input(prompt, title.isEmpty() ? QString::fromUtf8(kDefaultTitle) : title, defaultText, ok);
 }
 
-QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter,
-                        const QString& directory, const QString& fileName) {
+QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter, const QString& directory,
+                        const QString& fileName) {
     return CurrentBackend().OpenFile(parent, FileRequest{title, directory, fileName, filter});
 }
 
-QString GetSaveFileName(QWidget* parent, const QString& title, const QString& filter,
-                        const QString& directory, const QString& fileName) {
+QString GetSaveFileName(QWidget* parent, const QString& title, const QString& filter, const QString& directory,
+                        const QString& fileName) {
     return CurrentBackend().SaveFile(parent, FileRequest{title, directory, fileName, filter});
 }
 
-bool ShowPrinterDialog(QWidget* parent, QPrinter* printer) {
-    return CurrentBackend().PrinterDialog(parent, printer);
-}
+bool ShowPrinterDialog(QWidget* parent, QPrinter* printer) { return CurrentBackend().PrinterDialog(parent, printer); }
 
 int ExecModal(QWidget* window) { return CurrentBackend().ExecModal(window); }
 

@@ -11,13 +11,18 @@ class QPrinter;
 namespace ui {
 
 // Buttons and icons combine as in the old runtime: Buttons | Icon.
-enum Buttons { vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2,
-               vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5 };
+enum Buttons {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5
+};
 enum Icon { vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64 };
 // Default button: the second (or third) button is the default one.
 enum DefaultButton { vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512 };
-enum Answer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5,
-              vbYes = 6, vbNo = 7 };
+enum Answer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
 // Title of every message box unless a caller gives another.
 inline const char* kDefaultTitle = "提示";
@@ -25,14 +30,14 @@ inline const char* kDefaultTitle = "提示";
 struct MessageRequest {
     QString text;
     QString title;
-    int style = 0;           // Buttons | Icon | DefaultButton
+    int style = 0; // Buttons | Icon | DefaultButton
 };
 
 struct FileRequest {
     QString title;
     QString directory;
-    QString fileName;        // proposed name
-    QString filter;          // old-style "名称(*.kv)|*.kv|*.*|*.*"
+    QString fileName; // proposed name
+    QString filter;   // old-style "名称(*.kv)|*.kv|*.*|*.*"
 };
 
 class Backend {
@@ -40,8 +45,7 @@ public:
     virtual ~Backend() = default;
     virtual int Message(const MessageRequest& request) = 0;
     // Returns the typed text, or an empty text when cancelled (ok = false).
-    virtual QString Input(const QString& prompt, const QString& title,
-                          const QString& defaultText, bool* ok) = 0;
+    virtual QString Input(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) = 0;
     // Return the chosen path, or an empty text when cancelled.
     virtual QString OpenFile(QWidget* parent, const FileRequest& request) = 0;
     virtual QString SaveFile(QWidget* parent, const FileRequest& request) = 0;
@@ -50,8 +54,8 @@ public:
     // Shows the window modally and returns when it closes; returns the
     // dialog's result code (QDialog::Accepted/Rejected) or 0 for a plain window.
     virtual int ExecModal(QWidget* window) = 0;
-    virtual qint64 TickCount() = 0;        // monotonic milliseconds
-    virtual QPoint CursorPos() = 0;        // global pointer position in pixels
+    virtual qint64 TickCount() = 0; // monotonic milliseconds
+    virtual QPoint CursorPos() = 0; // global pointer position in pixels
 };
 
 // The real dialogs; installed by default.
@@ -62,8 +66,8 @@ Backend& CurrentBackend();
 
 // Convenience entries with the old runtime's argument order.
 int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QString());
-QString InputBox(const QString& prompt, const QString& title = QString(),
-                 const QString& defaultText = QString(), bool* ok = nullptr);
+QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(),
+                 bool* ok = nullptr);
 QString GetOpenFileName(QWidget* parent, const QString& title, const QString& filter,
                         const QString& directory = QString(), const QString& fileName = QString());
 QString GetSaveFileName(QWidget* parent, const QString& title, const QString& filter,

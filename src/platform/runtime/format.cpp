@@ -40,8 +40,15 @@ QStringList SplitSections(const QString& pattern) {
 
 bool IsDateLetter(QChar c) {
     switch (c.toLower().unicode()) {
-    case 'y': case 'm': case 'd': case 'h': case 'n': case 's': case 'q': case 'w': return true;
-    default: return false;
+        case 'y':
+        case 'm':
+        case 'd':
+        case 'h':
+        case 'n':
+        case 's':
+        case 'q':
+        case 'w': return true;
+        default: return false;
     }
 }
 
@@ -51,10 +58,14 @@ bool IsDatePattern(const QString& pattern) {
     bool quoted = false;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern[i];
-        if (c == u'"') quoted = !quoted;
-        else if (quoted) continue;
-        else if (c == u'\\') ++i;
-        else if (IsDateLetter(c)) return true;
+        if (c == u'"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == u'\\')
+            ++i;
+        else if (IsDateLetter(c))
+            return true;
     }
     return false;
 }
@@ -70,8 +81,10 @@ struct NumToken {
 QVector<NumToken> TokenizeNumber(const QString& section) {
     QVector<NumToken> out;
     auto literal = [&out](const QString& t) {
-        if (!out.isEmpty() && out.back().kind == Tok::Literal) out.back().text += t;
-        else out.push_back({Tok::Literal, t});
+        if (!out.isEmpty() && out.back().kind == Tok::Literal)
+            out.back().text += t;
+        else
+            out.push_back({Tok::Literal, t});
     };
     bool seenPoint = false;
     for (qsizetype i = 0; i < section.size(); ++i) {
@@ -151,7 +164,10 @@ NumberResult FormatSection(double absValue, const QString& section) {
     const QVector<NumToken> toks = TokenizeNumber(section);
     qsizetype pointAt = -1;
     for (qsizetype i = 0; i < toks.size(); ++i)
-        if (toks[i].kind == Tok::Point) { pointAt = i; break; }
+        if (toks[i].kind == Tok::Point) {
+            pointAt = i;
+            break;
+        }
     const qsizetype intEnd = pointAt < 0 ? toks.size() : pointAt;
 
     auto isDigitTok = [](Tok k) { return k == Tok::Zero || k == Tok::Hash; };
@@ -171,8 +187,10 @@ NumberResult FormatSection(double absValue, const QString& section) {
                 if (seenZero) ++minInt;
             } else if (k == Tok::Comma) {
                 // Commas after the last digit scale by a thousand; others group.
-                if (lastIntDigit >= 0 && i > lastIntDigit) ++scale;
-                else grouping = true;
+                if (lastIntDigit >= 0 && i > lastIntDigit)
+                    ++scale;
+                else
+                    grouping = true;
             }
         } else if (i > intEnd && isDigitTok(k)) {
             ++nFrac;
@@ -208,29 +226,29 @@ NumberResult FormatSection(double absValue, const QString& section) {
     for (qsizetype i = 0; i < toks.size(); ++i) {
         const NumToken& t = toks[i];
         switch (t.kind) {
-        case Tok::Zero:
-        case Tok::Hash:
-            if (i < intEnd) {
-                if (k == 0) {
-                    for (int j = 0; j < len - (nInt - 1); ++j) emitDigit(j);
+            case Tok::Zero:
+            case Tok::Hash:
+                if (i < intEnd) {
+                    if (k == 0) {
+                        for (int j = 0; j < len - (nInt - 1); ++j) emitDigit(j);
+                    } else {
+                        const int j = len - (nInt - k);
+                        if (j >= 0) emitDigit(j);
+                    }
+                    ++k;
                 } else {
-                    const int j = len - (nInt - k);
-                    if (j >= 0) emitDigit(j);
+                    if (q < fracKeep) res.text += frac[q];
+                    ++q;
                 }
-                ++k;
-            } else {
-                if (q < fracKeep) res.text += frac[q];
-                ++q;
-            }
-            break;
-        case Tok::Point:
-            if (nInt == 0)
-                for (int j = 0; j < len; ++j) emitDigit(j);
-            res.text += u'.';
-            break;
-        case Tok::Comma: break;
-        case Tok::Percent: res.text += u'%'; break;
-        case Tok::Literal: res.text += t.text; break;
+                break;
+            case Tok::Point:
+                if (nInt == 0)
+                    for (int j = 0; j < len; ++j) emitDigit(j);
+                res.text += u'.';
+                break;
+            case Tok::Comma: break;
+            case Tok::Percent: res.text += u'%'; break;
+            case Tok::Literal: res.text += t.text; break;
         }
     }
     return res;
@@ -283,7 +301,8 @@ void SerialToDate(double serial, QDate* date, QTime* time) {
 QString Pad2(int v) { return QString::number(v).rightJustified(2, u'0'); }
 
 QString ChineseNumber(int v) {
-    static const char16_t* names[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"七", u"八", u"九", u"十", u"十一", u"十二"};
+    static const char16_t* names[] = {u"一", u"二", u"三", u"四", u"五",   u"六",
+                                      u"七", u"八", u"九", u"十", u"十一", u"十二"};
     return v >= 1 && v <= 12 ? QString::fromUtf16(names[v - 1]) : QString::number(v);
 }
 
@@ -324,51 +343,60 @@ QString FormatDate(const QDate& date, const QTime& time, const QString& pattern)
         while (run > 0) {
             int take = 1;
             switch (letter.unicode()) {
-            case 'y': take = run >= 4 ? 4 : run >= 2 ? 2 : 1; break;
-            case 'm': take = qMin(run, 4); break;
-            case 'd': take = qMin(run, 6); break;
-            case 'w': take = qMin(run, 2); break;
-            case 'q': take = 1; break;
-            default: take = qMin(run, 2); break;
+                case 'y': take = run >= 4 ? 4 : run >= 2 ? 2 : 1; break;
+                case 'm': take = qMin(run, 4); break;
+                case 'd': take = qMin(run, 6); break;
+                case 'w': take = qMin(run, 2); break;
+                case 'q': take = 1; break;
+                default: take = qMin(run, 2); break;
             }
             run -= take;
             switch (letter.unicode()) {
-            case 'y':
-                if (take == 4) out += QString::number(date.year()).rightJustified(4, u'0');
-                else if (take == 2) out += Pad2(date.year() % 100);
-                else out += QString::number(date.dayOfYear());
-                break;
-            case 'm':
-                if (lastField == u'h' && take <= 2) {
-                    out += take == 2 ? Pad2(time.minute()) : QString::number(time.minute());
-                } else if (take == 1) {
-                    out += QString::number(date.month());
-                } else if (take == 2) {
-                    out += Pad2(date.month());
-                } else {
-                    out += ChineseNumber(date.month()) + QStringLiteral("月");
-                }
-                break;
-            case 'd':
-                if (take == 1) out += QString::number(date.day());
-                else if (take == 2) out += Pad2(date.day());
-                else if (take == 3) out += WeekdayName(date, false);
-                else if (take == 4) out += WeekdayName(date, true);
-                else if (take == 5) out += date.toString(QStringLiteral("yyyy-M-d"));
-                else out += date.toString(QStringLiteral("yyyy年M月d日"));
-                break;
-            case 'h': out += take == 2 ? Pad2(time.hour()) : QString::number(time.hour()); break;
-            case 'n': out += take == 2 ? Pad2(time.minute()) : QString::number(time.minute()); break;
-            case 's': out += take == 2 ? Pad2(time.second()) : QString::number(time.second()); break;
-            case 'q': out += QString::number((date.month() - 1) / 3 + 1); break;
-            case 'w':
-                if (take == 1) {
-                    out += QString::number(WeekdayNumber(date));
-                } else {
-                    const int jan1 = WeekdayNumber(QDate(date.year(), 1, 1)) - 1;
-                    out += QString::number((date.dayOfYear() - 1 + jan1) / 7 + 1);
-                }
-                break;
+                case 'y':
+                    if (take == 4)
+                        out += QString::number(date.year()).rightJustified(4, u'0');
+                    else if (take == 2)
+                        out += Pad2(date.year() % 100);
+                    else
+                        out += QString::number(date.dayOfYear());
+                    break;
+                case 'm':
+                    if (lastField == u'h' && take <= 2) {
+                        out += take == 2 ? Pad2(time.minute()) : QString::number(time.minute());
+                    } else if (take == 1) {
+                        out += QString::number(date.month());
+                    } else if (take == 2) {
+                        out += Pad2(date.month());
+                    } else {
+                        out += ChineseNumber(date.month()) + QStringLiteral("月");
+                    }
+                    break;
+                case 'd':
+                    if (take == 1)
+                        out += QString::number(date.day());
+                    else if (take == 2)
+                        out += Pad2(date.day());
+                    else if (take == 3)
+                        out += WeekdayName(date, false);
+                    else if (take == 4)
+                        out += WeekdayName(date, true);
+                    else if (take == 5)
+                        out += date.toString(QStringLiteral("yyyy-M-d"));
+                    else
+                        out += date.toString(QStringLiteral("yyyy年M月d日"));
+                    break;
+                case 'h': out += take == 2 ? Pad2(time.hour()) : QString::number(time.hour()); break;
+                case 'n': out += take == 2 ? Pad2(time.minute()) : QString::number(time.minute()); break;
+                case 's': out += take == 2 ? Pad2(time.second()) : QString::number(time.second()); break;
+                case 'q': out += QString::number((date.month() - 1) / 3 + 1); break;
+                case 'w':
+                    if (take == 1) {
+                        out += QString::number(WeekdayNumber(date));
+                    } else {
+                        const int jan1 = WeekdayNumber(QDate(date.year(), 1, 1)) - 1;
+                        out += QString::number((date.dayOfYear() - 1 + jan1) / 7 + 1);
+                    }
+                    break;
             }
             lastField = letter;
         }
@@ -385,39 +413,42 @@ QString Format(const QVariant& value, const QString& pattern) {
     QDate date;
     QTime time(0, 0);
     switch (value.typeId()) {
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        if (ReadNumber(text, &number)) isNumber = true;
-        else if (ReadDateTime(text, &date, &time)) isDate = true;
-        else return text; // text that is neither a number nor a date stays as it is
-        break;
-    }
-    case QMetaType::Bool:
-        number = value.toBool() ? -1 : 0;
-        isNumber = true;
-        break;
-    case QMetaType::QDate:
-        date = value.toDate();
-        isDate = true;
-        break;
-    case QMetaType::QTime:
-        date = kSerialBase;
-        time = value.toTime();
-        isDate = true;
-        break;
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        date = dt.date();
-        time = dt.time();
-        isDate = true;
-        break;
-    }
-    default: {
-        bool ok = false;
-        number = value.toDouble(&ok);
-        if (!ok) return ToText(value);
-        isNumber = true;
-    }
+        case QMetaType::QString: {
+            const QString text = value.toString();
+            if (ReadNumber(text, &number))
+                isNumber = true;
+            else if (ReadDateTime(text, &date, &time))
+                isDate = true;
+            else
+                return text; // text that is neither a number nor a date stays as it is
+            break;
+        }
+        case QMetaType::Bool:
+            number = value.toBool() ? -1 : 0;
+            isNumber = true;
+            break;
+        case QMetaType::QDate:
+            date = value.toDate();
+            isDate = true;
+            break;
+        case QMetaType::QTime:
+            date = kSerialBase;
+            time = value.toTime();
+            isDate = true;
+            break;
+        case QMetaType::QDateTime: {
+            const QDateTime dt = value.toDateTime();
+            date = dt.date();
+            time = dt.time();
+            isDate = true;
+            break;
+        }
+        default: {
+            bool ok = false;
+            number = value.toDouble(&ok);
+            if (!ok) return ToText(value);
+            isNumber = true;
+        }
     }
     if (isDate && (!date.isValid() || !time.isValid())) return QString();
     if (pattern.isEmpty()) return isDate ? ToText(QDateTime(date, time)) : NumberText(number);

@@ -216,7 +216,10 @@ double Val(const QString& text) {
         if (base) {
             double v = 0;
             for (i = 2; i < n; ++i) {
-                const int dv = s[i].isDigit() ? s[i].digitValue() : (base == 16 && s[i].toUpper() >= u'A' && s[i].toUpper() <= u'F' ? s[i].toUpper().unicode() - 'A' + 10 : -1);
+                const int dv = s[i].isDigit() ? s[i].digitValue()
+                                              : (base == 16 && s[i].toUpper() >= u'A' && s[i].toUpper() <= u'F'
+                                                     ? s[i].toUpper().unicode() - 'A' + 10
+                                                     : -1);
                 if (dv < 0 || dv >= base) break;
                 v = v * base + dv;
             }
@@ -229,11 +232,17 @@ double Val(const QString& text) {
         ++i;
     }
     int digits = 0;
-    while (i < n && IsDigit(s[i])) { out += s[i++]; ++digits; }
+    while (i < n && IsDigit(s[i])) {
+        out += s[i++];
+        ++digits;
+    }
     if (i < n && s[i] == u'.') {
         out += u'.';
         ++i;
-        while (i < n && IsDigit(s[i])) { out += s[i++]; ++digits; }
+        while (i < n && IsDigit(s[i])) {
+            out += s[i++];
+            ++digits;
+        }
     }
     if (digits == 0) return 0.0;
     if (i < n && (s[i] == u'e' || s[i] == u'E' || s[i] == u'd' || s[i] == u'D')) {
@@ -241,7 +250,10 @@ double Val(const QString& text) {
         QString ex = QStringLiteral("e");
         if (j < n && (s[j] == u'+' || s[j] == u'-')) ex += s[j++];
         int ed = 0;
-        while (j < n && IsDigit(s[j])) { ex += s[j++]; ++ed; }
+        while (j < n && IsDigit(s[j])) {
+            ex += s[j++];
+            ++ed;
+        }
         if (ed > 0) out += ex;
     }
     const double v = out.toDouble();
@@ -277,7 +289,10 @@ QString GeneralText(double value, int digits) {
         QString mant = s.left(e);
         QString ex = s.mid(e + 1);
         QChar sign = u'+';
-        if (!ex.isEmpty() && (ex[0] == u'+' || ex[0] == u'-')) { sign = ex[0]; ex = ex.mid(1); }
+        if (!ex.isEmpty() && (ex[0] == u'+' || ex[0] == u'-')) {
+            sign = ex[0];
+            ex = ex.mid(1);
+        }
         while (ex.size() > 2 && ex.startsWith(u'0')) ex.remove(0, 1);
         while (ex.size() < 2) ex.prepend(u'0');
         return mant + u'E' + sign + ex;
@@ -296,31 +311,36 @@ QString ToText(const QVariant& value) {
         if (!value.isValid()) return QString();
     }
     switch (value.typeId()) {
-    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double: return NumberText(value.toDouble());
-    case QMetaType::Float: return SingleText(value.toFloat());
-    case QMetaType::Int: case QMetaType::Short: case QMetaType::Char: case QMetaType::SChar:
-    case QMetaType::Long: case QMetaType::LongLong:
-        return QString::number(value.toLongLong());
-    case QMetaType::UInt: case QMetaType::UShort: case QMetaType::UChar:
-    case QMetaType::ULong: case QMetaType::ULongLong:
-        return QString::number(value.toULongLong());
-    case QMetaType::QDate: {
-        const QDate d = value.toDate();
-        return d.isValid() ? d.toString(QStringLiteral("yyyy-M-d")) : QString();
-    }
-    case QMetaType::QTime: {
-        const QTime t = value.toTime();
-        return t.isValid() ? t.toString(QStringLiteral("H:mm:ss")) : QString();
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        if (!dt.isValid()) return QString();
-        const QString d = dt.date().toString(QStringLiteral("yyyy-M-d"));
-        if (dt.time() == QTime(0, 0)) return d;
-        return d + u' ' + dt.time().toString(QStringLiteral("H:mm:ss"));
-    }
-    default: return value.toString();
+        case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        case QMetaType::Double: return NumberText(value.toDouble());
+        case QMetaType::Float: return SingleText(value.toFloat());
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::Long:
+        case QMetaType::LongLong: return QString::number(value.toLongLong());
+        case QMetaType::UInt:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong: return QString::number(value.toULongLong());
+        case QMetaType::QDate: {
+            const QDate d = value.toDate();
+            return d.isValid() ? d.toString(QStringLiteral("yyyy-M-d")) : QString();
+        }
+        case QMetaType::QTime: {
+            const QTime t = value.toTime();
+            return t.isValid() ? t.toString(QStringLiteral("H:mm:ss")) : QString();
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime dt = value.toDateTime();
+            if (!dt.isValid()) return QString();
+            const QString d = dt.date().toString(QStringLiteral("yyyy-M-d"));
+            if (dt.time() == QTime(0, 0)) return d;
+            return d + u' ' + dt.time().toString(QStringLiteral("H:mm:ss"));
+        }
+        default: return value.toString();
     }
 }
 

@@ -37,9 +37,7 @@ void IndexTab::SetCaption(const QString& captions) {
     update();
 }
 
-QString IndexTab::TabCaption(int tab) const {
-    return tab >= 0 && tab < NumTabs() ? captions_[tab] : QString();
-}
+QString IndexTab::TabCaption(int tab) const { return tab >= 0 && tab < NumTabs() ? captions_[tab] : QString(); }
 
 void IndexTab::SetTabCaption(int tab, const QString& caption) {
     if (tab < 0 || tab >= NumTabs()) return;
@@ -84,11 +82,26 @@ void IndexTab::SetFrontTabColor(const QColor& c) {
     update();
 }
 
-void IndexTab::SetFrontTabForeColor(const QColor& c) { frontTabForeColor_ = c; update(); }
-void IndexTab::SetBackTabColor(const QColor& c) { backTabColor_ = c; update(); }
-void IndexTab::SetBackColor(const QColor& c) { backColor_ = c; update(); }
-void IndexTab::SetForeColor(const QColor& c) { foreColor_ = c; update(); }
-void IndexTab::SetTabOutlineColor(const QColor& c) { tabOutlineColor_ = c; update(); }
+void IndexTab::SetFrontTabForeColor(const QColor& c) {
+    frontTabForeColor_ = c;
+    update();
+}
+void IndexTab::SetBackTabColor(const QColor& c) {
+    backTabColor_ = c;
+    update();
+}
+void IndexTab::SetBackColor(const QColor& c) {
+    backColor_ = c;
+    update();
+}
+void IndexTab::SetForeColor(const QColor& c) {
+    foreColor_ = c;
+    update();
+}
+void IndexTab::SetTabOutlineColor(const QColor& c) {
+    tabOutlineColor_ = c;
+    update();
+}
 
 void IndexTab::SetTabHeight(int tw) {
     tabHeight_ = qMax(15, tw);
@@ -163,7 +176,10 @@ void IndexTab::keyPressEvent(QKeyEvent* event) {
     QPointer<IndexTab> self(this);
     emit KeyDown(code, keys::ShiftMask(event->modifiers()));
     if (!self || code == 0) return;
-    if (event->key() == Qt::Key_Left && current_ > 0) SetCurrTab(current_ - 1);
-    else if (event->key() == Qt::Key_Right && current_ + 1 < NumTabs()) SetCurrTab(current_ + 1);
-    else QWidget::keyPressEvent(event);
+    if (event->key() == Qt::Key_Left && current_ > 0)
+        SetCurrTab(current_ - 1);
+    else if (event->key() == Qt::Key_Right && current_ + 1 < NumTabs())
+        SetCurrTab(current_ + 1);
+    else
+        QWidget::keyPressEvent(event);
 }

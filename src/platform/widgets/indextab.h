@@ -16,7 +16,7 @@ public:
     explicit IndexTab(QWidget* parent = nullptr);
 
     QString Caption() const { return captions_.join(QLatin1Char('|')); }
-    void SetCaption(const QString& captions);       // one tab per caption
+    void SetCaption(const QString& captions); // one tab per caption
     int NumTabs() const { return int(captions_.size()); }
     QString TabCaption(int tab) const;
     void SetTabCaption(int tab, const QString& caption);
@@ -27,7 +27,7 @@ public:
     int AddPage(QWidget* page, const QString& caption);
 
     int CurrTab() const { return current_; }
-    void SetCurrTab(int tab);                       // Switch may refuse it
+    void SetCurrTab(int tab); // Switch may refuse it
 
     QColor FrontTabColor() const { return frontTabColor_; }
     void SetFrontTabColor(const QColor& c);
@@ -35,25 +35,31 @@ public:
     void SetFrontTabForeColor(const QColor& c);
     QColor BackTabColor() const { return backTabColor_; }
     void SetBackTabColor(const QColor& c);
-    QColor BackColor() const { return backColor_; }   // the strip behind the tabs
+    QColor BackColor() const { return backColor_; } // the strip behind the tabs
     void SetBackColor(const QColor& c);
-    QColor ForeColor() const { return foreColor_; }   // captions of the back tabs
+    QColor ForeColor() const { return foreColor_; } // captions of the back tabs
     void SetForeColor(const QColor& c);
     QColor TabOutlineColor() const { return tabOutlineColor_; }
     void SetTabOutlineColor(const QColor& c);
-    int TabHeight() const { return tabHeight_; }      // twips
+    int TabHeight() const { return tabHeight_; } // twips
     void SetTabHeight(int twips);
     int Style() const { return style_; }
-    void SetStyle(int style) { style_ = style; update(); }
+    void SetStyle(int style) {
+        style_ = style;
+        update();
+    }
     int Appearance() const { return appearance_; }
-    void SetAppearance(int appearance) { appearance_ = appearance; update(); }
+    void SetAppearance(int appearance) {
+        appearance_ = appearance;
+        update();
+    }
 
-    QRect TabRect(int tab) const;                     // pixels, widget coordinates
+    QRect TabRect(int tab) const; // pixels, widget coordinates
 
 signals:
     // Before another page comes to the front (by the user or by the program).
     void Switch(int oldTab, int newTab, bool& cancel);
-    void Click();                                     // the user clicked a tab
+    void Click(); // the user clicked a tab
     void KeyDown(int& keyCode, int shift);
 
 protected:

@@ -20,9 +20,7 @@ KeyedTree::KeyedTree(QWidget* parent) : QTreeWidget(parent) {
     });
 }
 
-QString KeyedTree::KeyOf(const QTreeWidgetItem* node) {
-    return node ? node->data(0, kKeyRole).toString() : QString();
-}
+QString KeyedTree::KeyOf(const QTreeWidgetItem* node) { return node ? node->data(0, kKeyRole).toString() : QString(); }
 
 QIcon KeyedTree::ImageAt(int image) const {
     return image >= 1 && image <= ImageCount() ? images_[size_t(image - 1)] : QIcon();
@@ -64,13 +62,15 @@ QTreeWidgetItem* KeyedTree::AddNode(const QString& relativeKey, int relationship
         const int count = parent ? parent->childCount() : topLevelItemCount();
         int pos = count;
         switch (relationship) {
-        case tvwFirst: pos = 0; break;
-        case tvwNext: pos = at + 1; break;
-        case tvwPrevious: pos = at; break;
-        default: break;
+            case tvwFirst: pos = 0; break;
+            case tvwNext: pos = at + 1; break;
+            case tvwPrevious: pos = at; break;
+            default: break;
         }
-        if (parent) parent->insertChild(pos, node);
-        else insertTopLevelItem(pos, node);
+        if (parent)
+            parent->insertChild(pos, node);
+        else
+            insertTopLevelItem(pos, node);
     }
     if (!key.isEmpty()) byKey_.insert(key, node);
     order_.push_back(node);

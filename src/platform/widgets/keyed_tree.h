@@ -16,8 +16,8 @@ public:
 
     // Adds a node; an empty relative key adds a top-level node. Returns
     // nullptr when the key is held by another node or the relative is unknown.
-    QTreeWidgetItem* AddNode(const QString& relativeKey, int relationship, const QString& key,
-                             const QString& text, int image = 0, int selectedImage = 0);
+    QTreeWidgetItem* AddNode(const QString& relativeKey, int relationship, const QString& key, const QString& text,
+                             int image = 0, int selectedImage = 0);
     void ClearNodes();
     int NodeCount() const { return int(order_.size()); }
     QTreeWidgetItem* Node(const QString& key) const { return byKey_.value(key); }

@@ -83,8 +83,10 @@ int ListBarGroup::Index() const {
 
 void ListBarGroup::Attach(const ListBarItemPtr& item, int index) {
     item->group_ = this;
-    if (index <= 0 || index > ItemCount()) items_.push_back(item);
-    else items_.insert(items_.begin() + (index - 1), item);
+    if (index <= 0 || index > ItemCount())
+        items_.push_back(item);
+    else
+        items_.insert(items_.begin() + (index - 1), item);
 }
 
 ListBarItemPtr ListBarGroup::AddItem(const QString& key, const QString& text, int index) {
@@ -151,9 +153,11 @@ ListBarGroup* ListBar::AddGroup(const QString& key, const QString& caption, int 
     group->caption_ = caption;
     ListBarGroup* raw = group.get();
     ListBarGroup* current = CurrentGroup();
-    if (index <= 0 || index > GroupCount()) groups_.push_back(std::move(group));
-    else groups_.insert(groups_.begin() + (index - 1), std::move(group));
-    current_ = current ? current->Index() : 1;   // the current group stays current
+    if (index <= 0 || index > GroupCount())
+        groups_.push_back(std::move(group));
+    else
+        groups_.insert(groups_.begin() + (index - 1), std::move(group));
+    current_ = current ? current->Index() : 1; // the current group stays current
     update();
     return raw;
 }
@@ -164,9 +168,12 @@ bool ListBar::RemoveGroup(int index) {
     ListBarGroup* doomed = groups_[size_t(index - 1)].get();
     doomed->ClearItems();
     groups_.erase(groups_.begin() + (index - 1));
-    if (groups_.empty()) current_ = 0;
-    else if (current == doomed) current_ = qMin(index, GroupCount());
-    else current_ = current->Index();
+    if (groups_.empty())
+        current_ = 0;
+    else if (current == doomed)
+        current_ = qMin(index, GroupCount());
+    else
+        current_ = current->Index();
     update();
     return true;
 }

@@ -20,14 +20,14 @@ class ListBarGroup;
 class ListBarItem : public std::enable_shared_from_this<ListBarItem> {
 public:
     QString Key() const { return key_; }
-    bool SetKey(const QString& key);         // false when another item holds it
+    bool SetKey(const QString& key); // false when another item holds it
     QString Text() const { return text_; }
     void SetText(const QString& text);
-    QString Icon() const { return icon_; }   // key of a picture of the bar
+    QString Icon() const { return icon_; } // key of a picture of the bar
     void SetIcon(const QString& icon);
     QString Tag() const { return tag_; }
     void SetTag(const QString& tag) { tag_ = tag; }
-    int Index() const;                       // 1-based in its group; 0 when in none
+    int Index() const; // 1-based in its group; 0 when in none
     ListBarGroup* Group() const { return group_; }
     // Appends the item to the group of that index (leaving its present one).
     bool SetGroup(int groupIndex);
@@ -45,14 +45,14 @@ using ListBarItemPtr = std::shared_ptr<ListBarItem>;
 class ListBarGroup {
 public:
     QString Key() const { return key_; }
-    bool SetKey(const QString& key);         // false when another group holds it
+    bool SetKey(const QString& key); // false when another group holds it
     QString Caption() const { return caption_; }
     void SetCaption(const QString& caption);
     QColor BackColor() const { return back_; }
     void SetBackColor(const QColor& color);
     QColor ForeColor() const { return fore_; }
     void SetForeColor(const QColor& color);
-    int Index() const;                       // 1-based
+    int Index() const; // 1-based
 
     int ItemCount() const { return int(items_.size()); }
     // Adds an item at position index (1-based; 0 or past the end: at the end).
@@ -87,9 +87,9 @@ public:
     bool RemoveGroup(int index);
     ListBarGroup* Group(int index) const;
     ListBarGroup* GroupByKey(const QString& key) const;
-    int CurrentGroupIndex() const { return current_; }     // 0 when there is no group
+    int CurrentGroupIndex() const { return current_; } // 0 when there is no group
     ListBarGroup* CurrentGroup() const { return Group(current_); }
-    void SetCurrentGroup(int index);                        // emits CurrentGroupChanged
+    void SetCurrentGroup(int index); // emits CurrentGroupChanged
     ListBarItemPtr FindItem(const QString& key) const;
 
     // The bar's own pictures, by key.
@@ -108,8 +108,8 @@ public:
 signals:
     void CurrentGroupChanged(ListBarGroup* newGroup, ListBarGroup* oldGroup);
     void ItemClick(ListBarItem* item);
-    void ItemHover(ListBarItem* item);                     // the item under the pointer
-    void MouseDown(int button, int shift, int x, int y);   // button 1 left, 2 right; x, y in twips
+    void ItemHover(ListBarItem* item);                   // the item under the pointer
+    void MouseDown(int button, int shift, int x, int y); // button 1 left, 2 right; x, y in twips
     void MouseUp(int button, int shift, int x, int y);
 
 protected:

@@ -11,9 +11,9 @@ public:
     QDate Value() const { return selectedDate(); }
     void SetValue(const QDate& date);
 
-    void SetMonthBackColor(const QColor& c);    // the days area
-    void SetBackColor(const QColor& c);         // around the days area
-    void SetForeColor(const QColor& c);         // the days of the month
+    void SetMonthBackColor(const QColor& c); // the days area
+    void SetBackColor(const QColor& c);      // around the days area
+    void SetForeColor(const QColor& c);      // the days of the month
     void SetTitleBackColor(const QColor& c);
     void SetTitleForeColor(const QColor& c);
     void SetTrailingForeColor(const QColor& c); // days of the neighbouring months

@@ -56,8 +56,10 @@ void StatusBar::SetPanelWidth(int panel, int tw) {
 void StatusBar::Tick() {
     const QDateTime now = QDateTime::currentDateTime();
     for (const Panel& p : panels_) {
-        if (p.style == sbrDate) p.label->setText(now.date().toString(QStringLiteral("yyyy-M-d")));
-        else if (p.style == sbrTime) p.label->setText(now.time().toString(QStringLiteral("H:mm")));
+        if (p.style == sbrDate)
+            p.label->setText(now.date().toString(QStringLiteral("yyyy-M-d")));
+        else if (p.style == sbrTime)
+            p.label->setText(now.time().toString(QStringLiteral("H:mm")));
     }
 }
 
@@ -77,8 +79,10 @@ bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat() &&
         watched == QApplication::focusWidget()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_CapsLock) capsLock_ = !capsLock_;
-        else if (key == Qt::Key_NumLock) numLock_ = !numLock_;
+        if (key == Qt::Key_CapsLock)
+            capsLock_ = !capsLock_;
+        else if (key == Qt::Key_NumLock)
+            numLock_ = !numLock_;
         if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock) ShowLockStates();
     }
     return QStatusBar::eventFilter(watched, event);

@@ -17,15 +17,18 @@ public:
     int PanelCount() const { return int(panels_.size()); }
     int PanelStyle(int panel) const;
     QString PanelText(int panel) const;
-    void SetPanelText(int panel, const QString& text);   // text panels only
-    int PanelWidth(int panel) const;                     // twips
+    void SetPanelText(int panel, const QString& text); // text panels only
+    int PanelWidth(int panel) const;                   // twips
     void SetPanelWidth(int panel, int twips);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Panel { int style; QLabel* label; };
+    struct Panel {
+        int style;
+        QLabel* label;
+    };
     void Tick();
     void ShowLockStates();
     std::vector<Panel> panels_;
