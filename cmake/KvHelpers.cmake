@@ -49,7 +49,10 @@ endfunction()
 
 # kv_test(name SOURCES ... LIBS ...): a Qt Test executable run headless by CTest.
 # The test binaries sit in build/tests so the program folder stays clean; they
-# find the shipped databases through KV_BIN_DIR.
+# find the shipped databases through KV_BIN_DIR. CTest knows a test as
+# <area>_<unit>, the area being its folder under tests/ (test_posting_rules in
+# tests/accounting is accounting_posting_rules), so `ctest -R accounting`
+# runs one area.
 function(kv_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -59,11 +62,15 @@ function(kv_test name)
                              KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   kv_pch(${name})
-  add_test(NAME ${name} COMMAND ${name})
+  get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  string(REGEX REPLACE "^test_" "" unit ${name})
+  string(REGEX REPLACE "^${area}_" "" unit ${unit})
+  set(test_name ${area}_${unit})
+  add_test(NAME ${test_name} COMMAND ${name})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
+  set_tests_properties(${test_name} PROPERTIES TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;TZ=Asia/Shanghai")
   if(TARGET shipped_databases)
     add_dependencies(${name} shipped_databases)

@@ -1,12 +1,10 @@
 #pragma once
 // Reading fields without Null, writing values as SQL literals, positioning a
-// lookup recordset on a typed code or name, and clearing a window's inputs.
+// lookup recordset on a typed code or name.
 #include "platform/db/recordset.h"
 
 #include <QString>
 #include <QVariant>
-
-class QWidget;
 
 // The field's value; for Null a default by the field's type: 0 for 32-bit
 // integer, single, double, currency, byte and decimal fields, the text "0:00"
@@ -34,6 +32,3 @@ QString ToSqlValue(const QString& value, int kind, int byteLimit = 0);
 // before the first or after the last row). Failing steps are passed over.
 bool FindCodeOrName(Recordset& rs, const QString& typed, const QString& col1, const QString& col2 = QString());
 
-// Empties every text box and kvText box of the window, and the text of every
-// grid cell below the heading row (rows and headings stay).
-void ClearFormControls(QWidget* window);

@@ -1,33 +1,11 @@
 #include "common/text_procs.h"
 
-#include "common/form_controls.h"
+#include "common/kit/form_controls.h"
 #include "platform/runtime/runtime.h"
 
-#include <QVariant>
-#include <QWidget>
 #include <cmath>
 
 namespace {
-
-// The text a date control shows; false when it has none that can be read.
-bool ReadControlText(const QWidget* control, QString* text) {
-    if (!control) return false;
-    switch (TypeOfControl(control)) {
-        case ControlType::TextBox:
-        case ControlType::RichTextBox:
-        case ControlType::KvText: *text = ControlText(control); return true;
-        default: break;
-    }
-    // Other text controls publish their text as a property.
-    for (const char* name : {"Text", "text"}) {
-        const QVariant v = control->property(name);
-        if (v.isValid() && v.canConvert<QString>()) {
-            *text = v.toString();
-            return true;
-        }
-    }
-    return false;
-}
 
 const QString kDatePattern = QStringLiteral("yyyy年mm月dd日");
 
@@ -83,14 +61,4 @@ double RoundTo(double value, int digits) {
 
 QString DateTextOrToday(const QString& text) { return DateTextOr(text, rt::Today()); }
 
-QString DateTextOrToday(const QWidget* control) {
-    QString text;
-    return DateTextOrToday(ReadControlText(control, &text) ? text : QString());
-}
-
 QString NormalizeDateText(const QString& text) { return DateTextOr(text, FirstOfMonth()); }
-
-QString NormalizeDateText(const QWidget* control) {
-    QString text;
-    return NormalizeDateText(ReadControlText(control, &text) ? text : QString());
-}

@@ -3,8 +3,6 @@
 // read from their controls and write into SQL text. None touches the database.
 #include <QString>
 
-class QWidget;
-
 // The text without its leading and trailing spaces. Only the space character
 // is removed, as the old Trim did: tabs and line breaks stay. Values that the
 // program binds in place of quoting them are trimmed with it, so they are
@@ -32,12 +30,7 @@ double RoundTo(double value, int digits);
 
 // The text as a "yyyy年mm月dd日" date when it reads as a date, else today.
 QString DateTextOrToday(const QString& text);
-// The same for a control's text (a line edit, a kvText box or any widget with
-// a "Text" or "text" property); a control whose text cannot be read counts as
-// no date. The control is not changed.
-QString DateTextOrToday(const QWidget* control);
 
 // The text as a "yyyy年mm月dd日" date when it reads as a date, else the first
-// day of the current month. The control overload does not change the control.
+// day of the current month.
 QString NormalizeDateText(const QString& text);
-QString NormalizeDateText(const QWidget* control);

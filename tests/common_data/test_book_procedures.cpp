@@ -2,7 +2,7 @@
 // edit-state texts and the schema upgrade, on a fresh copy of the template.
 #include "common/book_settings.h"
 #include "common/doc_numbering.h"
-#include "common/edit_state.h"
+#include "common/kit/edit_state.h"
 #include "common/login_state.h"
 #include "common/report_catalogue.h"
 #include "common/schema_upgrade.h"

@@ -1,7 +1,7 @@
 // Clearing a document window: text boxes, kvText boxes and the grid's data
 // cells are emptied; headings, rows, every other control and the controls of
 // the window's own dialogs stay.
-#include "common/field_value.h"
+#include "common/kit/clear_controls.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/widgets/rich_text_box.h"

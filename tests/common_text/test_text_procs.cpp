@@ -1,5 +1,6 @@
 // Blank test, SQL quoting, number test, money texts, rounding and date texts.
 #include "common/text_procs.h"
+#include "common/kit/control_dates.h"
 #include "platform/runtime/runtime.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The UI seam as the program and the tests use it: scripted answers, the
 // failure of anything unexpected, modal windows, and the window registry.
-#include "common/window_registry.h"
+#include "common/kit/window_registry.h"
 #include "platform/os/ui.h"
 #include "support/ui_script.h"
 

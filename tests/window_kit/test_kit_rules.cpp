@@ -1,10 +1,10 @@
 // The window kit's rules that need no window: toolbar words and placement,
 // area colours, rights, Ctrl keys, grid column widths and the pictures.
 #include "common/login_state.h"
-#include "common/module_colors.h"
-#include "common/res_pictures.h"
-#include "common/toolbar_words.h"
-#include "common/grid_format.h"
+#include "common/kit/module_colors.h"
+#include "common/kit/res_pictures.h"
+#include "common/kit/toolbar_words.h"
+#include "common/kit/grid_format.h"
 #include "common/user_rights.h"
 #include "support/test_book.h"
 

@@ -1,15 +1,15 @@
 // A window made with the kit, driven as a user would: its toolbar by the
 // user's rights, the Ctrl keys, the focus colours, the work log entry, the
 // look after the set-up, locking and the grid set-up.
-#include "common/control_geometry.h"
-#include "common/form_controls.h"
-#include "common/grid_format.h"
+#include "common/kit/control_geometry.h"
+#include "common/kit/form_controls.h"
+#include "common/kit/grid_format.h"
 #include "common/login_state.h"
-#include "common/module_colors.h"
-#include "common/res_pictures.h"
-#include "common/picture_box.h"
+#include "common/kit/module_colors.h"
+#include "common/kit/res_pictures.h"
+#include "common/kit/picture_box.h"
 #include "common/user_rights.h"
-#include "common/work_window.h"
+#include "common/kit/work_window.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"

@@ -1,4 +1,4 @@
-#include "common/picture_box.h"
+#include "common/kit/picture_box.h"
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
     setAutoFillBackground(true);

@@ -1,4 +1,4 @@
-#include "common/control_geometry.h"
+#include "common/kit/control_geometry.h"
 
 #include "platform/os/twips.h"
 

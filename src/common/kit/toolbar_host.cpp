@@ -1,11 +1,11 @@
-#include "common/toolbar_host.h"
+#include "common/kit/toolbar_host.h"
 
-#include "common/control_geometry.h"
-#include "common/form_controls.h"
-#include "common/form_style.h"
-#include "common/picture_box.h"
-#include "common/toolbar.h"
-#include "common/toolbar_words.h"
+#include "common/kit/control_geometry.h"
+#include "common/kit/form_controls.h"
+#include "common/kit/form_style.h"
+#include "common/kit/picture_box.h"
+#include "common/kit/toolbar.h"
+#include "common/kit/toolbar_words.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "platform/os/key_codes.h"
 

@@ -1,8 +1,7 @@
-// ClearFormControls: empties the input of a document window before a new
-// document is typed.
-#include "common/field_value.h"
+// Clearing a window's inputs before a new document is typed.
+#include "common/kit/clear_controls.h"
 
-#include "common/form_controls.h"
+#include "common/kit/form_controls.h"
 #include "platform/grid/flexgrid.h"
 
 namespace {

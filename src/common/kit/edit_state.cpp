@@ -1,4 +1,4 @@
-#include "common/edit_state.h"
+#include "common/kit/edit_state.h"
 
 #include <QHash>
 

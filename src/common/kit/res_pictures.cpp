@@ -1,6 +1,6 @@
-#include "common/res_pictures.h"
+#include "common/kit/res_pictures.h"
 
-#include "common/toolbar_words.h"
+#include "common/kit/toolbar_words.h"
 
 #include <QHash>
 #include <QPainter>

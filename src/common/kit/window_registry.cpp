@@ -1,4 +1,4 @@
-#include "common/window_registry.h"
+#include "common/kit/window_registry.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -4,7 +4,7 @@
 // A window derives from WorkWindow (modeless, inside the main window) or
 // WorkDialog (run modally), declares its own controls, calls InitForm in its
 // load step and overrides kvbGroup_Click to act on its toolbar words.
-#include "common/toolbar_host.h"
+#include "common/kit/toolbar_host.h"
 
 #include <QDialog>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "common/module_colors.h"
+#include "common/kit/module_colors.h"
 
 #include "controls/kvtext/ole_color.h"
 

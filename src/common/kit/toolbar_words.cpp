@@ -1,4 +1,4 @@
-#include "common/toolbar_words.h"
+#include "common/kit/toolbar_words.h"
 
 namespace {
 

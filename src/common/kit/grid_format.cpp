@@ -1,7 +1,7 @@
-#include "common/grid_format.h"
+#include "common/kit/grid_format.h"
 
-#include "common/control_geometry.h"
-#include "common/form_controls.h"
+#include "common/kit/control_geometry.h"
+#include "common/kit/form_controls.h"
 #include "common/text_procs.h"
 #include "platform/grid/flexgrid.h"
 

@@ -1,7 +1,7 @@
-#include "common/form_controls.h"
+#include "common/kit/form_controls.h"
 
-#include "common/module_colors.h"
-#include "common/picture_box.h"
+#include "common/kit/module_colors.h"
+#include "common/kit/picture_box.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
