@@ -14,14 +14,14 @@ int VoucherWordSchemeOf(const QString& word) {
     return 1;
 }
 
-void LoadBookSettings() {
+void LoadBookSettings(Connection& conn) {
     QString accStruct = QStringLiteral("43222");
     bool mustCheck = false, sameMan = false, isCombine = true;
     int scheme = 1;
     try {
-        if (!gConn) throw DbError(DbError::kFail, QStringLiteral("没有打开的账套"));
+        if (!conn.IsOpen()) throw DbError(DbError::kFail, QStringLiteral("没有打开的账套"));
         Recordset rs =
-            gConn->OpenRecordset(QStringLiteral("Select AccStruct,IsMustCheck,IsSameMan,IsCombine From aGLInfo"));
+            conn.OpenRecordset(QStringLiteral("Select AccStruct,IsMustCheck,IsSameMan,IsCombine From aGLInfo"));
         if (!rs.IsEOF()) {
             const QString s = FieldValue(rs.Fields(QStringLiteral("AccStruct"))).toString();
             accStruct = IsBlank(s) ? QStringLiteral("43222") : s;
@@ -30,7 +30,7 @@ void LoadBookSettings() {
             isCombine = FieldValue(rs.Fields(QStringLiteral("IsCombine"))).toBool();
         }
         Recordset words =
-            gConn->OpenRecordset(QStringLiteral("SELECT sysWord as 凭证字 FROM aVoucherType group by sysWord LIMIT 1"));
+            conn.OpenRecordset(QStringLiteral("SELECT sysWord as 凭证字 FROM aVoucherType group by sysWord LIMIT 1"));
         if (!words.IsEOF()) scheme = VoucherWordSchemeOf(FieldValue(words.Fields(0)).toString());
     } catch (const DbError&) {
         accStruct = QStringLiteral("43222");
@@ -45,9 +45,15 @@ void LoadBookSettings() {
     gVoucherWordScheme = scheme;
 }
 
-short LoadCurrentPeriod() {
+void LoadBookSettings() {
+    // Without a book the defaults apply, as for a book that cannot be read.
+    Connection none;
+    LoadBookSettings(gConn ? *gConn : none);
+}
+
+short LoadCurrentPeriod(Connection& conn) {
     short period = 0;
-    Recordset rs = gConn->OpenRecordset(QStringLiteral("Select * from aperiod Where iscurrentperiod=1"));
+    Recordset rs = conn.OpenRecordset(QStringLiteral("Select * from aperiod Where iscurrentperiod=1"));
     if (!rs.IsEOF()) {
         gCurYear = short(FieldValue(rs.Fields(QStringLiteral("year"))).toInt());
         gCurPeriod = short(FieldValue(rs.Fields(QStringLiteral("period"))).toInt());
@@ -59,35 +65,45 @@ short LoadCurrentPeriod() {
     return period;
 }
 
-bool IsInCurrentPeriod(const QString& dateText) {
+short LoadCurrentPeriod() { return LoadCurrentPeriod(*gConn); }
+
+bool IsInCurrentPeriod(Connection& conn, const QString& dateText) {
     if (!rt::IsDate(dateText)) return false;
     const QDate date = rt::ToDate(dateText);
-    Recordset rs = gConn->OpenRecordset(QStringLiteral("Select * from aperiod Where iscurrentperiod=1"));
+    Recordset rs = conn.OpenRecordset(QStringLiteral("Select * from aperiod Where iscurrentperiod=1"));
     if (rs.IsEOF()) return false;
     const QDate begin = rt::ToDate(FieldValue(rs.Fields(QStringLiteral("Begin"))).toString());
     const QDate end = rt::ToDate(FieldValue(rs.Fields(QStringLiteral("End"))).toString());
     return begin.isValid() && end.isValid() && begin <= date && date <= end;
 }
 
-short GetStartMonth() {
+bool IsInCurrentPeriod(const QString& dateText) { return IsInCurrentPeriod(*gConn, dateText); }
+
+short GetStartMonth(Connection& conn) {
     if (gCurPeriod == 1) return 1;
-    Recordset rs = gConn->OpenRecordset(QStringLiteral("select StartMonth from aglinfo"));
+    Recordset rs = conn.OpenRecordset(QStringLiteral("select StartMonth from aglinfo"));
     if (rs.IsEOF()) return gCurPeriod;
     return short(FieldValue(rs.Fields(0)).toInt());
 }
 
-bool GetStartFlag() {
-    Recordset rs = gConn->OpenRecordset(QStringLiteral("Select * from aGLInfo"));
+short GetStartMonth() { return GetStartMonth(*gConn); }
+
+bool GetStartFlag(Connection& conn) {
+    Recordset rs = conn.OpenRecordset(QStringLiteral("Select * from aGLInfo"));
     if (rs.IsEOF()) return false;
     return FieldValue(rs.Fields(QStringLiteral("StartFlag"))).toBool();
 }
 
-QString GetSysValue(const QString& sysId) {
+bool GetStartFlag() { return GetStartFlag(*gConn); }
+
+QString GetSysValue(Connection& conn, const QString& sysId) {
     // The key is bound, so a key with an apostrophe cannot break the query.
-    Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from gSystem where SysId=?"), {sysId});
+    Recordset rs = conn.OpenRecordset(QStringLiteral("select * from gSystem where SysId=?"), {sysId});
     if (rs.IsEOF()) return QString();
     return FieldValue(rs.Fields(QStringLiteral("sysValue"))).toString();
 }
+
+QString GetSysValue(const QString& sysId) { return GetSysValue(*gConn, sysId); }
 
 int GetHelpContextID(const QString& menuKey) {
     if (!gSysConn) return 0;

@@ -3,18 +3,26 @@
 // login, and the small setting queries windows make while they run.
 #include <QString>
 
+class Connection;
+
 // Reads aGLInfo and aVoucherType into gAccStruct, gMustCheck, gSameMan,
 // gIsCombine and gVoucherWordScheme; any failure gives the defaults.
 void LoadBookSettings();
+void LoadBookSettings(Connection& conn);
 // Sets gCurYear/gCurPeriod from the current aPeriod row and returns the
 // period (0 when there is none); always sets the book currency.
 short LoadCurrentPeriod();
+short LoadCurrentPeriod(Connection& conn);
 // True when the date text lies within the current period.
 bool IsInCurrentPeriod(const QString& dateText);
+bool IsInCurrentPeriod(Connection& conn, const QString& dateText);
 short GetStartMonth();
+short GetStartMonth(Connection& conn);
 bool GetStartFlag();
+bool GetStartFlag(Connection& conn);
 // The text value of a book setting; empty when the key has no row.
 QString GetSysValue(const QString& sysId);
+QString GetSysValue(Connection& conn, const QString& sysId);
 // The help context of a menu key in the system catalogue; 0 when unknown.
 int GetHelpContextID(const QString& menuKey);
 // The level of an account code by gAccStruct.

@@ -22,14 +22,14 @@ qint64 leadingNumber(const QString& text) { return qint64(rt::Val(text)); }
 
 } // namespace
 
-QString NextDateNumber(const QString& table, const QString& keyColumn, const QString& prefix) {
+QString NextDateNumber(Connection& conn, const QString& table, const QString& keyColumn, const QString& prefix) {
     if (!isIdentifier(table) || !isIdentifier(keyColumn)) return QString();
     const QString day = rt::Today().toString(QStringLiteral("yyyyMMdd"));
     const QString head = prefix + day;
     // Numbers compare without regard to letter case, as the key column does.
     const QString sql = QStringLiteral("select Max(%1) as MaxNo from %2 where substr(%1, 1, ?) = ? collate nocase")
                             .arg(keyColumn, table);
-    Recordset rs = gConn->OpenRecordset(sql, {head.length(), head});
+    Recordset rs = conn.OpenRecordset(sql, {head.length(), head});
     const QString maxNo = rs.IsEOF() ? QString() : TrimSpaces(FieldValue(rs.Fields(0)).toString());
     if (maxNo.isEmpty()) return head + QStringLiteral("001");
     const qint64 next = leadingNumber(maxNo.right(3)) + 1;
@@ -42,9 +42,13 @@ QString NextDateNumber(const QString& table, const QString& keyColumn, const QSt
     return maxNo.left(maxNo.length() - 3) + QString::number(next).rightJustified(3, QLatin1Char('0'));
 }
 
-void UpdateAutoNumber(const QString& sysId, const QString& table, const QString& keyColumn) {
+QString NextDateNumber(const QString& table, const QString& keyColumn, const QString& prefix) {
+    return NextDateNumber(*gConn, table, keyColumn, prefix);
+}
+
+void UpdateAutoNumber(Connection& conn, const QString& sysId, const QString& table, const QString& keyColumn) {
     if (!isIdentifier(table) || !isIdentifier(keyColumn)) return;
-    Recordset rule = gConn->OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysId=?"), {sysId});
+    Recordset rule = conn.OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysId=?"), {sysId});
     if (rule.IsEOF()) return;
     if (FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool()) return;
     QString value = FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString();
@@ -52,7 +56,7 @@ void UpdateAutoNumber(const QString& sysId, const QString& table, const QString&
     // A rule without a step would search forever; it counts by one.
     const qint64 step = qMax<qint64>(1, FieldValue(rule.Fields(QStringLiteral("Increment"))).toLongLong());
     const QString used = QStringLiteral("select 1 from %1 where %2 = ? limit 1").arg(table, keyColumn);
-    while (gConn->Exists(used, {prefix + value})) {
+    while (conn.Exists(used, {prefix + value})) {
         const int width = value.length();
         value = QString::number(leadingNumber(value) + step);
         if (value.length() < width) value = value.rightJustified(width, QLatin1Char('0'));
@@ -63,5 +67,9 @@ void UpdateAutoNumber(const QString& sysId, const QString& table, const QString&
             return;
         }
     }
-    gConn->Execute(QStringLiteral("update gAutoOddNumber set sysvalue=? where sysID=?"), {value, sysId});
+    conn.Execute(QStringLiteral("update gAutoOddNumber set sysvalue=? where sysID=?"), {value, sysId});
+}
+
+void UpdateAutoNumber(const QString& sysId, const QString& table, const QString& keyColumn) {
+    UpdateAutoNumber(*gConn, sysId, table, keyColumn);
 }

@@ -31,4 +31,3 @@ QString ToSqlValue(const QString& value, int kind, int byteLimit = 0);
 // True when a row was found; false leaves the recordset where it was (also
 // before the first or after the last row). Failing steps are passed over.
 bool FindCodeOrName(Recordset& rs, const QString& typed, const QString& col1, const QString& col2 = QString());
-

@@ -5,25 +5,35 @@
 
 // Texts are trimmed of spaces as the quoting of literals trims them, then bound.
 namespace {
-bool fixedEntryExists(const QString& key) {
-    return gConn->Exists(QStringLiteral("select 1 from greport where ReportID=? and type=0"), {key});
+bool fixedEntryExists(Connection& conn, const QString& key) {
+    return conn.Exists(QStringLiteral("select 1 from greport where ReportID=? and type=0"), {key});
 }
 } // namespace
 
-void AddReport(const QString& reportId, const QString& reportName, const QString& description) {
+void AddReport(Connection& conn, const QString& reportId, const QString& reportName, const QString& description) {
     const QString key = TrimSpaces(reportId);
-    if (fixedEntryExists(key)) return;
-    gConn->Execute(QStringLiteral("insert into greport(reportid,type,reportname,description) values(?,0,?,?)"),
-                   {key, TrimSpaces(reportName), TrimSpaces(description)});
+    if (fixedEntryExists(conn, key)) return;
+    conn.Execute(QStringLiteral("insert into greport(reportid,type,reportname,description) values(?,0,?,?)"),
+                 {key, TrimSpaces(reportName), TrimSpaces(description)});
+}
+
+void AddReport(const QString& reportId, const QString& reportName, const QString& description) {
+    AddReport(*gConn, reportId, reportName, description);
+}
+
+void UpdateReport(Connection& conn, const QString& reportId, const QString& reportName, const QString& description) {
+    const QString key = TrimSpaces(reportId);
+    if (!fixedEntryExists(conn, key)) return;
+    conn.Execute(QStringLiteral("update greport set reportname=?, description=? where reportid=? and type=0"),
+                 {TrimSpaces(reportName), TrimSpaces(description), key});
 }
 
 void UpdateReport(const QString& reportId, const QString& reportName, const QString& description) {
-    const QString key = TrimSpaces(reportId);
-    if (!fixedEntryExists(key)) return;
-    gConn->Execute(QStringLiteral("update greport set reportname=?, description=? where reportid=? and type=0"),
-                   {TrimSpaces(reportName), TrimSpaces(description), key});
+    UpdateReport(*gConn, reportId, reportName, description);
 }
 
-void DeleteReport(const QString& reportId) {
-    gConn->Execute(QStringLiteral("delete from greport where ReportID=? and type=0"), {TrimSpaces(reportId)});
+void DeleteReport(Connection& conn, const QString& reportId) {
+    conn.Execute(QStringLiteral("delete from greport where ReportID=? and type=0"), {TrimSpaces(reportId)});
 }
+
+void DeleteReport(const QString& reportId) { DeleteReport(*gConn, reportId); }

@@ -3,6 +3,11 @@
 // with the reports the program offers. Custom reports (type 1) are never touched.
 #include <QString>
 
+class Connection;
+
 void AddReport(const QString& reportId, const QString& reportName, const QString& description);
+void AddReport(Connection& conn, const QString& reportId, const QString& reportName, const QString& description);
 void UpdateReport(const QString& reportId, const QString& reportName, const QString& description);
+void UpdateReport(Connection& conn, const QString& reportId, const QString& reportName, const QString& description);
 void DeleteReport(const QString& reportId);
+void DeleteReport(Connection& conn, const QString& reportId);

@@ -4,6 +4,7 @@
 #include "common/login_state.h"
 #include "common/money.h"
 #include "common/text_procs.h"
+#include "platform/db/transaction.h"
 #include "platform/os/ui.h"
 
 #include <QCoreApplication>
@@ -13,9 +14,9 @@ namespace {
 // The column names of a table as they are when the table is first tested.
 class TableColumns {
 public:
-    explicit TableColumns(const QString& table) {
+    TableColumns(Connection& conn, const QString& table) {
         QCoreApplication::processEvents(); // let the login window repaint
-        const Recordset rs = gConn->OpenRecordset(QStringLiteral("Select * from %1 limit 0").arg(table));
+        const Recordset rs = conn.OpenRecordset(QStringLiteral("Select * from %1 limit 0").arg(table));
         for (const ColumnInfo& c : rs.Columns()) names_ << c.name;
     }
     bool HasExact(const QString& name) const { return names_.contains(name, Qt::CaseSensitive); }
@@ -25,53 +26,53 @@ private:
     QStringList names_;
 };
 
-void addColumnIfMissingExact(const TableColumns& t, const QString& table, const QString& column) {
-    if (!t.HasExact(column)) gConn->Execute(QStringLiteral("alter table %1 add %2 DOUBLE").arg(table, column));
+void addColumnIfMissingExact(Connection& conn, const TableColumns& t, const QString& table, const QString& column) {
+    if (!t.HasExact(column)) conn.Execute(QStringLiteral("alter table %1 add %2 DOUBLE").arg(table, column));
 }
 
 // Columns tested in any letter case would also be retyped in the old engine;
 // SQLite keeps the values of any type, so only a missing column is added.
-void addColumnIfMissingAnyCase(const TableColumns& t, const QString& table, const QString& column) {
-    if (!t.HasAnyCase(column)) gConn->Execute(QStringLiteral("alter table %1 add %2 DOUBLE").arg(table, column));
+void addColumnIfMissingAnyCase(Connection& conn, const TableColumns& t, const QString& table, const QString& column) {
+    if (!t.HasAnyCase(column)) conn.Execute(QStringLiteral("alter table %1 add %2 DOUBLE").arg(table, column));
 }
 
-void fillItemStockValues() {
-    Recordset rs = gConn->OpenRecordset(
+void fillItemStockValues(Connection& conn) {
+    Recordset rs = conn.OpenRecordset(
         QStringLiteral("select itemid,Cost,CurrentQty,costAmount from iItem where costAmount is null"));
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const double qty = FieldValue(rs.Fields(QStringLiteral("CurrentQty"))).toDouble();
         const double cost = FieldValue(rs.Fields(QStringLiteral("Cost"))).toDouble();
-        gConn->Execute(
+        conn.Execute(
             QStringLiteral("update iItem set costAmount=? where itemid=?"),
             {ToMoney(RoundTo(qty * cost, 2)), TrimSpaces(FieldValue(rs.Fields(QStringLiteral("itemid"))).toString())});
     }
 }
 
-void fillWarehouseStockValues() {
-    Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from iinv"));
+void fillWarehouseStockValues(Connection& conn) {
+    Recordset rs = conn.OpenRecordset(QStringLiteral("select * from iinv"));
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const QString item = FieldValue(rs.Fields(QStringLiteral("ItemID"))).toString();
         const QString warehouse = FieldValue(rs.Fields(QStringLiteral("WareHouseID"))).toString();
-        Recordset unit = gConn->OpenRecordset(
+        Recordset unit = conn.OpenRecordset(
             QStringLiteral("select iif(CurrentQty=0,0,costAmount/CurrentQty) as 成本 from iitem where itemid=?"),
             {item});
         if (unit.IsEOF()) throw DbError(DbError::kFail, QStringLiteral("库存中的商品“%1”在商品档案中不存在").arg(item));
         const double unitCost = ToMoney(FieldValue(unit.Fields(0)).toDouble());
-        gConn->Execute(QStringLiteral("update iinv set isummoney=QuantityInStock*?, ItemPrice=? "
-                                      "where itemid=? and warehouseid=?"),
-                       {unitCost, unitCost, TrimSpaces(item), TrimSpaces(warehouse)});
+        conn.Execute(QStringLiteral("update iinv set isummoney=QuantityInStock*?, ItemPrice=? "
+                                    "where itemid=? and warehouseid=?"),
+                     {unitCost, unitCost, TrimSpaces(item), TrimSpaces(warehouse)});
     }
 }
 
-void addStockPostingRules() {
-    if (gConn->Exists(QStringLiteral("select 1 from aPostSet where PostID='3003'"))) return;
+void addStockPostingRules(Connection& conn) {
+    if (conn.Exists(QStringLiteral("select 1 from aPostSet where PostID='3003'"))) return;
     static const char* const rules[][2] = {{"3003", "受赠入库"},
                                            {"3004", "受托入库"},
                                            {"3005", "其他入库"},
                                            {"3006", "公司自用出库"},
                                            {"3007", "其他出库"}};
     for (const auto& r : rules) {
-        gConn->Execute(
+        conn.Execute(
             QStringLiteral("insert into aPostSet(PostID,PostName,IsAutoPost,SRVoucher,SRAccID,CPLVoucher,CPLAccID) "
                            "values (?,?,0,'','','','')"),
             {QString::fromUtf8(r[0]), QString::fromUtf8(r[1])});
@@ -80,54 +81,51 @@ void addStockPostingRules() {
 
 } // namespace
 
-void UpgradeBook() {
+void UpgradeBook(Connection& conn) {
     QCoreApplication::processEvents();
     try {
-        gConn->BeginTrans();
-        try {
-            {
-                const TableColumns t(QStringLiteral("iItem"));
-                addColumnIfMissingExact(t, QStringLiteral("iItem"), QStringLiteral("costAmount"));
-                addColumnIfMissingAnyCase(t, QStringLiteral("iItem"), QStringLiteral("Cost"));
-            }
-            fillItemStockValues();
-            // pReturnDetail.WareID is wide enough in every book of ours: SQLite
-            // does not limit text lengths, so no widening is needed.
-            {
-                const TableColumns t(QStringLiteral("iInv"));
-                addColumnIfMissingExact(t, QStringLiteral("iInv"), QStringLiteral("ItemPrice"));
-                if (!t.HasExact(QStringLiteral("ISumMoney"))) {
-                    gConn->Execute(QStringLiteral("alter table iInv add ISumMoney DOUBLE"));
-                    fillWarehouseStockValues();
-                }
-                addColumnIfMissingAnyCase(t, QStringLiteral("iInv"), QStringLiteral("QuantityInStock"));
-            }
-            // The counters autoid of iActivities and aAccActivities come with
-            // the template; SQLite cannot add a counter column to a table.
-            {
-                const TableColumns t(QStringLiteral("iActivitiesDetail"));
-                addColumnIfMissingExact(t, QStringLiteral("iActivitiesDetail"), QStringLiteral("SourcePrice"));
-                addColumnIfMissingExact(t, QStringLiteral("iActivitiesDetail"), QStringLiteral("SourceAmount"));
-                addColumnIfMissingAnyCase(t, QStringLiteral("iActivitiesDetail"), QStringLiteral("ItemPrice"));
-            }
-            {
-                const TableColumns t(QStringLiteral("sOrderDetail"));
-                addColumnIfMissingExact(t, QStringLiteral("sOrderDetail"), QStringLiteral("sumAmount"));
-                addColumnIfMissingAnyCase(t, QStringLiteral("sOrderDetail"), QStringLiteral("Price"));
-            }
-            {
-                const TableColumns t(QStringLiteral("sOrder"));
-                addColumnIfMissingExact(t, QStringLiteral("sOrder"), QStringLiteral("sumAmount"));
-            }
-            addStockPostingRules();
-            gConn->CommitTrans();
-        } catch (...) {
-            gConn->RollbackTrans();
-            throw;
+        Transaction tx(conn);
+        {
+            const TableColumns t(conn, QStringLiteral("iItem"));
+            addColumnIfMissingExact(conn, t, QStringLiteral("iItem"), QStringLiteral("costAmount"));
+            addColumnIfMissingAnyCase(conn, t, QStringLiteral("iItem"), QStringLiteral("Cost"));
         }
+        fillItemStockValues(conn);
+        // pReturnDetail.WareID is wide enough in every book of ours: SQLite
+        // does not limit text lengths, so no widening is needed.
+        {
+            const TableColumns t(conn, QStringLiteral("iInv"));
+            addColumnIfMissingExact(conn, t, QStringLiteral("iInv"), QStringLiteral("ItemPrice"));
+            if (!t.HasExact(QStringLiteral("ISumMoney"))) {
+                conn.Execute(QStringLiteral("alter table iInv add ISumMoney DOUBLE"));
+                fillWarehouseStockValues(conn);
+            }
+            addColumnIfMissingAnyCase(conn, t, QStringLiteral("iInv"), QStringLiteral("QuantityInStock"));
+        }
+        // The counters autoid of iActivities and aAccActivities come with
+        // the template; SQLite cannot add a counter column to a table.
+        {
+            const TableColumns t(conn, QStringLiteral("iActivitiesDetail"));
+            addColumnIfMissingExact(conn, t, QStringLiteral("iActivitiesDetail"), QStringLiteral("SourcePrice"));
+            addColumnIfMissingExact(conn, t, QStringLiteral("iActivitiesDetail"), QStringLiteral("SourceAmount"));
+            addColumnIfMissingAnyCase(conn, t, QStringLiteral("iActivitiesDetail"), QStringLiteral("ItemPrice"));
+        }
+        {
+            const TableColumns t(conn, QStringLiteral("sOrderDetail"));
+            addColumnIfMissingExact(conn, t, QStringLiteral("sOrderDetail"), QStringLiteral("sumAmount"));
+            addColumnIfMissingAnyCase(conn, t, QStringLiteral("sOrderDetail"), QStringLiteral("Price"));
+        }
+        {
+            const TableColumns t(conn, QStringLiteral("sOrder"));
+            addColumnIfMissingExact(conn, t, QStringLiteral("sOrder"), QStringLiteral("sumAmount"));
+        }
+        addStockPostingRules(conn);
+        tx.Commit();
     } catch (const DbError& e) {
         ui::MsgBox(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") +
                        QString::number(e.number),
                    ui::vbInformation);
     }
 }
+
+void UpgradeBook() { UpgradeBook(*gConn); }

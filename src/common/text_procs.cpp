@@ -53,6 +53,8 @@ double RoundTo(double value, int digits) {
     // written: volatile keeps the compiler from fusing the multiply and add.
     const double p = std::pow(10.0, digits);
     volatile double t = value * p;
+    // A value too large to scale has no decimals left to round.
+    if (!std::isfinite(t)) return value;
     const double sign = value > 0 ? 1.0 : value < 0 ? -1.0 : 0.0;
     volatile double u = t + 0.5 * sign;
     const double w = std::trunc(u);

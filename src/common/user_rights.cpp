@@ -4,17 +4,13 @@
 #include "common/login_state.h"
 #include "common/text_procs.h"
 
-void LoadUserRights(const QString& userName) {
-    if (!gConn) {
-        gRights.clear();
-        return;
-    }
-    if (!gConn->IsOpen()) gConn->Open();
+void LoadUserRights(Connection& conn, const QString& userName) {
+    if (!conn.IsOpen()) conn.Open();
     // The name is bound, so a name with an apostrophe is looked up like any other.
-    Recordset rs = gConn->OpenRecordset(
-        QStringLiteral(" select MenuKey,IsReadable,IsEditable,IsDeletable,IsAddNew,MenuID,MenuName "
-                       "from guserform where IsReadable<>0 and UserName=?"),
-        {TrimSpaces(userName)});
+    Recordset rs =
+        conn.OpenRecordset(QStringLiteral(" select MenuKey,IsReadable,IsEditable,IsDeletable,IsAddNew,MenuID,MenuName "
+                                          "from guserform where IsReadable<>0 and UserName=?"),
+                           {TrimSpaces(userName)});
     QVector<UserRight> rights;
     rights.reserve(rs.RecordCount());
     for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -28,6 +24,14 @@ void LoadUserRights(const QString& userName) {
         rights.append(r);
     }
     gRights = rights;
+}
+
+void LoadUserRights(const QString& userName) {
+    if (!gConn) {
+        gRights.clear();
+        return;
+    }
+    LoadUserRights(*gConn, userName);
 }
 
 bool HasFormRight(const QString& menuKey, const QString& rightName) {

@@ -5,11 +5,14 @@
 // guserform rows. Group texts are compared after trimming.
 #include <QString>
 
+class Connection;
+
 // Loads the readable guserform rows of the user (name trimmed) into gRights,
 // in the order the query returns them; none leaves gRights empty. A closed
 // book connection is opened again; without one gRights is emptied. A
 // database failure throws DbError to the caller.
 void LoadUserRights(const QString& userName);
+void LoadUserRights(Connection& conn, const QString& userName);
 
 // Whether the user may use a right of the window of menuKey: "IsEditable",
 // "IsDeletable", "IsAddNew" or "IsSave" (edit or add). Every group but

@@ -3,9 +3,13 @@
 // inside the caller's save transaction, once per document line.
 #include <QString>
 
+class Connection;
+
 // Adds a receipt of quantity worth amount and recomputes the average price.
 void StockInWarehouse(const QString& wareHouseId, const QString& itemId, double quantity, double amount,
                       const QString& dateText);
+void StockInWarehouse(Connection& conn, const QString& wareHouseId, const QString& itemId, double quantity,
+                      double amount, const QString& dateText);
 
 // Removes an issue at the warehouse's average cost. Sets cost (money, four
 // decimals) and unitPrice (the average after the issue); when the warehouse
@@ -16,3 +20,5 @@ void StockInWarehouse(const QString& wareHouseId, const QString& itemId, double 
 // or "PricePrecison" setting is missing or no number.
 void StockOutWarehouse(const QString& wareHouseId, const QString& itemId, double quantity, double& cost,
                        double& unitPrice);
+void StockOutWarehouse(Connection& conn, const QString& wareHouseId, const QString& itemId, double quantity,
+                       double& cost, double& unitPrice);

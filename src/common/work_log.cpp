@@ -2,6 +2,7 @@
 
 #include "common/login_state.h"
 #include "common/text_procs.h"
+#include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
 
 QString WorkOpText(int opCode) {
@@ -13,34 +14,37 @@ QString WorkOpText(int opCode) {
     return QString::fromUtf8(texts[opCode]);
 }
 
-void WriteWorkLog(const QString& objectText, int opCode, QString& resultText) {
+void WriteWorkLog(Connection& conn, const QString& objectText, int opCode, QString& resultText) {
     if (IsBlank(resultText)) resultText = QStringLiteral("操作成功");
-    if (!gConn || !gConn->IsOpen()) return;
-    bool begun = false;
+    if (!conn.IsOpen()) return;
+    // A log row of its own: a failed log write never undoes the caller's work.
     try {
-        gConn->BeginTrans();
-        begun = true;
+        Transaction tx(conn);
         const QDateTime now = rt::Now();
         // Values are bound, so names and captions with apostrophes are logged too.
-        gConn->Execute(QStringLiteral("insert into cWorkingLog(workdate,worktime,username,worksort,workstate,workerr) "
-                                      "values(?,?,?,?,?,?)"),
-                       {now.date().toString(QStringLiteral("yyyy年MM月dd日")),
-                        now.time().toString(QStringLiteral("HH:mm:ss")), gUserName,
-                        objectText.isEmpty() ? QStringLiteral("其它操作") : objectText, WorkOpText(opCode),
-                        resultText});
-        if (gConn->Scalar(QStringLiteral("select count(*) from cWorkingLog")).toLongLong() > 1000) {
-            const QVariant oldest = gConn->Scalar(
+        conn.Execute(QStringLiteral("insert into cWorkingLog(workdate,worktime,username,worksort,workstate,workerr) "
+                                    "values(?,?,?,?,?,?)"),
+                     {now.date().toString(QStringLiteral("yyyy年MM月dd日")),
+                      now.time().toString(QStringLiteral("HH:mm:ss")), gUserName,
+                      objectText.isEmpty() ? QStringLiteral("其它操作") : objectText, WorkOpText(opCode), resultText});
+        if (conn.Scalar(QStringLiteral("select count(*) from cWorkingLog")).toLongLong() > 1000) {
+            const QVariant oldest = conn.Scalar(
                 QStringLiteral("select workdate from cWorkingLog group by workdate order by workdate limit 1"));
-            gConn->Execute(QStringLiteral("delete from cWorkingLog where workdate<=?"), {oldest});
+            conn.Execute(QStringLiteral("delete from cWorkingLog where workdate<=?"), {oldest});
         }
-        gConn->CommitTrans();
-    } catch (const DbError&) {
-        if (begun) {
-            try {
-                gConn->RollbackTrans();
-            } catch (const DbError&) {}
-        }
-    }
+        tx.Commit();
+    } catch (const DbError&) {}
+}
+
+void WriteWorkLog(const QString& objectText, int opCode, QString& resultText) {
+    if (IsBlank(resultText)) resultText = QStringLiteral("操作成功");
+    if (!gConn) return;
+    WriteWorkLog(*gConn, objectText, opCode, resultText);
+}
+
+void WriteWorkLog(Connection& conn, const QString& objectText, int opCode, const DbError& error) {
+    QString result = error.LogText();
+    WriteWorkLog(conn, objectText, opCode, result);
 }
 
 void WriteWorkLog(const QString& objectText, int opCode) {

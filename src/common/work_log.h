@@ -2,6 +2,9 @@
 // The book's short log of what its users did (cWorkingLog).
 #include <QString>
 
+class Connection;
+struct DbError;
+
 enum WorkOp {
     opLogin = 0,
     opLogout = 1,
@@ -32,4 +35,8 @@ QString WorkOpText(int opCode);
 // the caller's variable is set to it). When the log then holds more than
 // 1000 rows, the rows of its oldest day are deleted.
 void WriteWorkLog(const QString& objectText, int opCode, QString& resultText);
+void WriteWorkLog(Connection& conn, const QString& objectText, int opCode, QString& resultText);
 void WriteWorkLog(const QString& objectText, int opCode);
+// A failure: the log row records the error's number, text and the statement
+// or document it failed on.
+void WriteWorkLog(Connection& conn, const QString& objectText, int opCode, const DbError& error);

@@ -4,6 +4,7 @@
 #include "support/test_book.h"
 
 #include <QTest>
+#include <limits>
 
 class TestStockAndUnits : public QObject {
     Q_OBJECT
@@ -117,6 +118,43 @@ private slots:
         QVERIFY(raises([&] { StockOutWarehouse(QStringLiteral("01"), QStringLiteral("D"), 1.5, cost, price); }));
         QCOMPARE(cost, 7.0);
         QCOMPARE(price, 9.0);
+        QCOMPARE(row(book, QStringLiteral("D")).mid(0, 3), (QVariantList{4.0, 10.0, 2.5}));
+        QCOMPARE(book.Count(QStringLiteral("iInv")), 1);
+    }
+
+    // A quantity, amount or cost that is no finite number is refused before
+    // anything is written: a NaN issue from a valid row used to wipe it.
+    void nonFiniteFiguresRefuse_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<double>("figure");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("receipt of NaN quantity") << "in-qty" << nan;
+        QTest::newRow("receipt of infinite amount") << "in-amount" << inf;
+        QTest::newRow("new row of NaN amount") << "in-new" << nan;
+        QTest::newRow("issue of NaN quantity") << "out-qty" << nan;
+        QTest::newRow("issue of infinite quantity") << "out-qty" << -inf;
+    }
+    void nonFiniteFiguresRefuse() {
+        QFETCH(QString, call);
+        QFETCH(double, figure);
+        TestBook book;
+        setPrecisions(book, 2, 2);
+        book.Exec(QStringLiteral("insert into iInv(WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice) "
+                                 "values('01','D',4,10,2.5)"));
+        double cost = 7, price = 9;
+        bool raised = false;
+        try {
+            const QString date = QStringLiteral("2024年03月01日");
+            if (call == "in-qty") StockInWarehouse(book.Conn(), "01", "D", figure, 3, date);
+            if (call == "in-amount") StockInWarehouse(book.Conn(), "01", "D", 1, figure, date);
+            if (call == "in-new") StockInWarehouse(book.Conn(), "01", "E", 1, figure, date);
+            if (call == "out-qty") StockOutWarehouse(book.Conn(), "01", "D", figure, cost, price);
+        } catch (const DbError&) {
+            raised = true;
+        }
+        QVERIFY(raised);
+        QCOMPARE(cost, 7.0);
         QCOMPARE(row(book, QStringLiteral("D")).mid(0, 3), (QVariantList{4.0, 10.0, 2.5}));
         QCOMPARE(book.Count(QStringLiteral("iInv")), 1);
     }

@@ -89,6 +89,11 @@ void TestTextProcs::roundTo_data() {
     QTest::newRow("three digits") << 1234.5678 << 3 << 1234.568;
     QTest::newRow("1.15 one digit") << 1.15 << 1 << 1.2;
     QTest::newRow("tens") << 12345.6789 << -2 << 12300.0;
+    // Scaling these by 100 overflows; they have no decimals left to round, so
+    // they come back unchanged instead of as infinity.
+    QTest::newRow("1e307") << 1e307 << 2 << 1e307;
+    QTest::newRow("-1e307") << -1e307 << 2 << -1e307;
+    QTest::newRow("largest double") << 1.7976931348623157e308 << 4 << 1.7976931348623157e308;
 }
 
 void TestTextProcs::roundTo() {

@@ -29,6 +29,11 @@ bool onlyBlanks(const char* tail) {
     return true;
 }
 
+// The statement an error came from, kept with the error for the work log.
+void NoteStatement(DbError& e, const QString& sql) {
+    if (e.context.isEmpty()) e.context = sql.simplified();
+}
+
 } // namespace
 
 struct Connection::Impl {
@@ -167,7 +172,7 @@ bool Connection::IsOpen() const { return d->db != nullptr; }
 QString Connection::Path() const { return d->path; }
 sqlite3* Connection::Handle() const { return d->db; }
 
-int Connection::Execute(const QString& sql, const QVariantList& params) {
+int Connection::Execute(const QString& sql, const QVariantList& params) try {
     if (!params.isEmpty()) {
         Impl::Stmt st;
         d->prepare(sql, params, &st);
@@ -189,9 +194,12 @@ int Connection::Execute(const QString& sql, const QVariantList& params) {
         at = tail;
     }
     return changed;
+} catch (DbError& e) {
+    NoteStatement(e, sql);
+    throw;
 }
 
-Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& params) {
+Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& params) try {
     Impl::Stmt st;
     d->prepare(sql, params, &st);
     try {
@@ -200,9 +208,12 @@ Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& para
         d->noteFailure();
         throw;
     }
+} catch (DbError& e) {
+    NoteStatement(e, sql);
+    throw;
 }
 
-QVariant Connection::Scalar(const QString& sql, const QVariantList& params) {
+QVariant Connection::Scalar(const QString& sql, const QVariantList& params) try {
     Impl::Stmt st;
     d->prepare(sql, params, &st);
     try {
@@ -211,14 +222,20 @@ QVariant Connection::Scalar(const QString& sql, const QVariantList& params) {
         d->noteFailure();
         throw;
     }
+} catch (DbError& e) {
+    NoteStatement(e, sql);
+    throw;
 }
 
-bool Connection::Exists(const QString& sql, const QVariantList& params) {
+bool Connection::Exists(const QString& sql, const QVariantList& params) try {
     Impl::Stmt st;
     d->prepare(sql, params, &st);
     const int rc = sqlite3_step(st.st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) d->fail(rc);
     return rc == SQLITE_ROW;
+} catch (DbError& e) {
+    NoteStatement(e, sql);
+    throw;
 }
 
 qint64 Connection::LastInsertId() const { return d->db ? sqlite3_last_insert_rowid(d->db) : 0; }

@@ -5,3 +5,14 @@ const char* DbError::what() const noexcept {
     if (what_.isEmpty()) what_ = description.toUtf8();
     return what_.constData();
 }
+
+DbError DbError::WithContext(const QString& where) const {
+    DbError e(number, description, context.isEmpty() ? where : where + QStringLiteral(": ") + context);
+    return e;
+}
+
+QString DbError::LogText() const {
+    QString text = QString::number(number) + u' ' + description;
+    if (!context.isEmpty()) text += QStringLiteral(" [") + context + u']';
+    return text;
+}

@@ -11,11 +11,21 @@ struct DbError : std::exception {
     static constexpr int kSyntax = int(0x80040E14u);
 
     int number = kFail;
+    // What the user is shown, as the engine or the procedure words it.
     QString description;
+    // Where it failed: the statement, or the document being saved. Kept for
+    // the work log and for the developer; never part of the user's message.
+    QString context;
 
     DbError() = default;
-    DbError(int num, QString text) : number(num), description(std::move(text)) {}
+    DbError(int num, QString text, QString where = QString())
+        : number(num), description(std::move(text)), context(std::move(where)) {}
     const char* what() const noexcept override;
+    // The same error with a context added in front of any it already has
+    // ("document XS001: insert into ...").
+    DbError WithContext(const QString& where) const;
+    // "number description [context]", the form the work log keeps.
+    QString LogText() const;
 
 private:
     mutable QByteArray what_;
