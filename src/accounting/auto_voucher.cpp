@@ -11,7 +11,10 @@
 #include "common/money.h"
 #include "common/text_procs.h"
 #include "common/work_log.h"
+#include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
+
+#include <optional>
 
 #include <QVector>
 
@@ -105,14 +108,14 @@ void CostAccounts(const QString& code, const PostRule& cost, QString* debit, QSt
 // read from the order so that its tax is split per item as at the audit, and
 // the order's invoice kind applies when none is passed. Amounts are negated
 // for a stop.
-void ReadOpenOrderLines(const QString& orderNo, bool reverse, QString* items, QString* qtys, QString* amounts,
-                        QString* invoiceType) {
+void ReadOpenOrderLines(Connection& conn, const QString& orderNo, bool reverse, QString* items, QString* qtys,
+                        QString* amounts, QString* invoiceType) {
     if (IsBlank(*invoiceType)) {
-        Recordset rs = gConn->OpenRecordset(QStringLiteral("Select InvoiceType From sOrder Where SaleOrderID=?"),
-                                            {BindText(orderNo)});
+        Recordset rs = conn.OpenRecordset(QStringLiteral("Select InvoiceType From sOrder Where SaleOrderID=?"),
+                                          {BindText(orderNo)});
         if (!rs.IsEOF()) *invoiceType = FieldValue(rs.Fields(0)).toString();
     }
-    Recordset rs = gConn->OpenRecordset(
+    Recordset rs = conn.OpenRecordset(
         QStringLiteral("Select ItemId,Qty,QtyShiped,Price From sOrderDetail Where SaleOrderID=? Order By RowID"),
         {BindText(orderNo)});
     for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -134,9 +137,9 @@ struct VoucherKey {
 
 // The earlier vouchers of a document with the given summary that are neither
 // reversed nor reversals themselves, the latest first.
-QVector<VoucherKey> EarlierVouchers(const QString& summary, const QString& docNo) {
+QVector<VoucherKey> EarlierVouchers(Connection& conn, const QString& summary, const QString& docNo) {
     QVector<VoucherKey> keys;
-    Recordset rs = gConn->OpenRecordset(
+    Recordset rs = conn.OpenRecordset(
         QStringLiteral("Select [Year],Period,VoucherType,TransID,max(AutoID) AS LastLine From aVoucher "
                        "Where DataSourceID=? and [DataSource]=? and IFNULL([flag],0)=0 and IFNULL(IfLogout,0)=0 "
                        "Group By [Year],Period,VoucherType,TransID Order By LastLine DESC"),
@@ -147,11 +150,11 @@ QVector<VoucherKey> EarlierVouchers(const QString& summary, const QString& docNo
     return keys;
 }
 
-void MarkReversed(const QVector<VoucherKey>& keys) {
+void MarkReversed(Connection& conn, const QVector<VoucherKey>& keys) {
     for (const VoucherKey& key : keys)
-        gConn->Execute(QStringLiteral("Update aVoucher Set IfLogout=1 Where [Year]=? and Period=? and VoucherType=? "
-                                      "and TransID=?"),
-                       {key.year, key.period, key.word, key.number});
+        conn.Execute(QStringLiteral("Update aVoucher Set IfLogout=1 Where [Year]=? and Period=? and VoucherType=? "
+                                    "and TransID=?"),
+                     {key.year, key.period, key.word, key.number});
 }
 
 QString Reference(const QVector<VoucherKey>& keys) {
@@ -165,27 +168,34 @@ const char* const kNumberMessage = "自动转账凭证号错误,系统无法生�
 
 } // namespace
 
-void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QString& docNo, double amount,
-                     const QString& docDate, bool returnFlag, const QString& payMethodID, bool reverse,
-                     const QString& invoiceType, const QString& itemList, const QString& qtyList,
-                     const QString& amountList, const QString& taxCode) {
-    if (!gIsCombine || IsBlank(bizCode) || amount == 0) return;
-    const QString code = BindText(bizCode);
+void MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
+    const QString& partnerID = document.partnerID;
+    const QString& docNo = document.docNo;
+    const double amount = document.amount;
+    const bool returnFlag = document.returnFlag;
+    const bool reverse = document.reverse;
+    const QString& taxCode = document.taxCode;
+    if (!gIsCombine || IsBlank(document.bizCode) || amount == 0) return;
+    const QString code = BindText(document.bizCode);
     const QChar area = code.at(0);
 
-    // Messages wait until the transaction has ended, so none holds the book locked.
+    // Messages wait until the transaction has ended, so none holds the book
+    // locked: the deferral outlives the transaction guard below.
     PostingMessageDefer messages;
-    int level = 0;
-    const auto abandon = [&] {
-        if (level <= 0) return;
-        try {
-            while (gConn->TransDepth() >= level) gConn->RollbackTrans();
-        } catch (const DbError&) {}
-        level = 0;
-    };
+    std::optional<Transaction> tx;
     const auto refuse = [&](const char* text) {
-        abandon();
+        tx.reset(); // rolls back what was written so far
         ShowPostingMessage(QString::fromUtf8(text));
+    };
+    const auto report = [&](int number, const QString& description, const QString& logText) {
+        // The document stays saved; the voucher's own work is undone and the
+        // user learns why, and so does the work log.
+        tx.reset();
+        const QString text =
+            QStringLiteral("错误号: ") + QString::number(number) + QStringLiteral("  错误描述: ") + description;
+        ShowPostingMessage(text);
+        QString logged = logText;
+        WriteWorkLog(conn, QStringLiteral("自动转账凭证 %1 %2").arg(code, BindText(docNo)), opAdd, logged);
     };
 
     try {
@@ -193,35 +203,36 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
 
         short year = gCurYear, period = gCurPeriod;
         QString date;
-        if (IsBlank(docDate)) {
+        if (IsBlank(document.docDate)) {
             date = rt::Format(rt::Today(), QStringLiteral("yyyy-mm-dd"));
         } else {
-            date = rt::Format(docDate, QStringLiteral("yyyy-mm-dd"));
-            const int y = GetDateYear(date);
+            date = rt::Format(document.docDate, QStringLiteral("yyyy-mm-dd"));
+            const int y = GetDateYear(conn, date);
             if (y != gCurYear) return refuse(kYearMessage);
             year = short(y);
-            const int p = GetDatePeriod(year, date);
+            const int p = GetDatePeriod(conn, year, date);
             if (p != gCurPeriod) return refuse(kPeriodMessage);
             period = short(p);
         }
         date = FormatDateCn(date);
 
-        QString items = itemList, qtys = qtyList, amounts = amountList, invoice = invoiceType;
+        QString items = document.itemList, qtys = document.qtyList, amounts = document.amountList,
+                invoice = document.invoiceType;
         if (code == QLatin1String("1001") && IsBlank(items) && IsBlank(qtys) && IsBlank(amounts))
-            ReadOpenOrderLines(docNo, reverse, &items, &qtys, &amounts, &invoice);
+            ReadOpenOrderLines(conn, docNo, reverse, &items, &qtys, &amounts, &invoice);
 
         // The voucher numbers are drawn inside the transaction that writes the
         // vouchers, so no other voucher can take them meanwhile.
-        level = gConn->BeginTrans();
+        tx.emplace(conn);
 
-        const PostRule doc = GetPostRule(code, partnerID, year, period, payMethodID);
+        const PostRule doc = GetPostRule(conn, code, partnerID, year, period, document.payMethodID);
         bool docCheck = false;
         if (doc.IsAutoPost) {
             if (IsBlank(doc.SRVoucher) && IsBlank(doc.CPLVoucher)) return refuse(kNoWordMessage);
             const bool srUsable = IsBlank(doc.SRVoucher) || doc.SRVoucherNo > 0;
             const bool cplUsable = IsBlank(doc.CPLVoucher) || doc.CPLVoucherNo > 0;
             if (!srUsable && !cplUsable) return refuse(kNumberMessage);
-            docCheck = CheckDocPostSet(code, doc, returnFlag);
+            docCheck = CheckDocPostSet(conn, code, doc, returnFlag);
         }
         const DocVoucher plan = PlanDocVoucher(code, doc, returnFlag);
 
@@ -230,14 +241,14 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
             costCode = QStringLiteral("1006");
         else if (code == QLatin1String("2005") && !doc.IsAutoPost)
             costCode = QStringLiteral("2006");
-        PostRule cost = GetPostRule(costCode, partnerID, year, period, QString());
+        PostRule cost = GetPostRule(conn, costCode, partnerID, year, period, QString());
         bool costCheck = false;
         if (cost.IsAutoPost) {
             if (!IsBlank(cost.SRVoucher) && cost.SRVoucherNo < 1) return refuse(kNumberMessage);
             // The cost voucher never takes the document voucher's number.
             if (doc.IsAutoPost && plan.known && cost.SRVoucher == plan.word && cost.SRVoucherNo == plan.number)
                 ++cost.SRVoucherNo;
-            costCheck = CheckCostPostSet(code, cost);
+            costCheck = CheckCostPostSet(conn, code, cost);
         }
 
         // Tax, for the sales and purchase codes.
@@ -249,13 +260,13 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
         // code, where the tax stays in the value of the goods.
         bool taxSeparate = false;
         if (area == u'1' || area == u'2') {
-            taxSeparate = GetTaxpayerKind() != QStringLiteral("小规模纳税人") &&
+            taxSeparate = GetTaxpayerKind(conn) != QStringLiteral("小规模纳税人") &&
                           invoice != QStringLiteral("普通发票") && !(area == u'2' && IsBlank(taxCode));
             taxFlag = taxSeparate;
             if (IsOneOf(code, {"1002", "2002"})) taxFlag = false;
             if (IsOneOf(code, {"1005", "2005"}) && !doc.IsAutoPost) taxFlag = false;
-            const QStringList perLine =
-                SplitParts(area == u'1' ? BuildTaxLines(items, amounts) : GetTaxAccount(items, amounts, taxCode), 3);
+            const QStringList perLine = SplitParts(
+                area == u'1' ? BuildTaxLines(conn, items, amounts) : GetTaxAccount(conn, items, amounts, taxCode), 3);
             lineTaxes = perLine[1];
             lineRates = perLine[2];
             const QStringList merged = SplitParts(MergeVoucherLines(perLine[0], lineTaxes), 2);
@@ -272,7 +283,7 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
         // document moves it, purchases without their tax where the tax is kept
         // apart (else at the whole amount the stock account is debited with),
         // stock documents as passed.
-        const QString costLines = area == u'1'                  ? BuildCostLines(items, qtys)
+        const QString costLines = area == u'1'                  ? BuildCostLines(conn, items, qtys)
                                   : area == u'2' && taxSeparate ? JoinLineParts(amounts, lineRates)
                                                                 : amounts;
         const double costTotal = SumLineAmounts(costLines);
@@ -286,8 +297,8 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
         // A reversal reverses the document's vouchers written so far.
         QVector<VoucherKey> earlierDoc, earlierCost;
         if (reverse) {
-            if (doc.IsAutoPost && plan.known) earlierDoc = EarlierVouchers(plan.summary, docNo);
-            if (cost.IsAutoPost) earlierCost = EarlierVouchers(cost.PostName, docNo);
+            if (doc.IsAutoPost && plan.known) earlierDoc = EarlierVouchers(conn, plan.summary, docNo);
+            if (cost.IsAutoPost) earlierCost = EarlierVouchers(conn, cost.PostName, docNo);
         }
 
         if (doc.IsAutoPost && plan.known) {
@@ -295,10 +306,12 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
             const VoucherHead head{
                 plan.word, QString::number(plan.number), date, plan.summary, year, period, !check, reverse,
                 docNo,     Reference(earlierDoc)};
-            if (first != 0) WriteVoucherLine(head, 1, plan.debit, first, 0);
-            const qint32 taxLast = InsertTaxLines(head, taxFlag, taxOnDebit, mergedAccounts, mergedAmounts);
-            if (last != 0) WriteVoucherLine(head, taxLast + 1, plan.credit, 0, last);
-            MarkReversed(earlierDoc);
+            if (first != 0) WriteVoucherLine(conn, head, 1, plan.debit, first, 0);
+            const qint32 taxLast = InsertVoucherLines(conn, taxFlag, taxOnDebit, mergedAccounts, mergedAmounts,
+                                                      head.word, head.number, head.dateText, head.summary, head.year,
+                                                      head.period, check, reverse, docNo, head.flagSource);
+            if (last != 0) WriteVoucherLine(conn, head, taxLast + 1, plan.credit, 0, last);
+            MarkReversed(conn, earlierDoc);
         }
 
         if (cost.IsAutoPost) {
@@ -311,9 +324,9 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
                                        year,           period,
                                        !costCheck,     reverse,
                                        docNo,          Reference(earlierCost)};
-                WriteVoucherLine(head, 1, debit, costAmount, 0);
-                WriteVoucherLine(head, 2, credit, 0, costAmount);
-                MarkReversed(earlierCost);
+                WriteVoucherLine(conn, head, 1, debit, costAmount, 0);
+                WriteVoucherLine(conn, head, 2, credit, 0, costAmount);
+                MarkReversed(conn, earlierCost);
             }
         }
 
@@ -329,19 +342,24 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
         // Tax that is not kept apart is no tax of the stock ledger either.
         QString ledgerItems = items, ledgerQtys = qtys, ledgerAmounts = amounts, ledgerValues = costLines,
                 ledgerTaxes = taxSeparate ? lineTaxes : QString(), ledgerRates = taxSeparate ? lineRates : QString();
-        RecordStockActivity(code, partnerID, docNo, ledgerWord, ledgerNo, date, ledgerItems, ledgerQtys, ledgerAmounts,
-                            ledgerValues, ledgerTaxes, ledgerRates);
+        RecordStockActivity(conn, code, partnerID, docNo, ledgerWord, ledgerNo, date, ledgerItems, ledgerQtys,
+                            ledgerAmounts, ledgerValues, ledgerTaxes, ledgerRates);
 
-        gConn->CommitTrans();
-        level = 0;
+        tx->Commit();
+        tx.reset();
+    } catch (const DbError& e) {
+        report(e.number, e.description, e.WithContext(QStringLiteral("单据 ") + BindText(docNo)).LogText());
     } catch (const std::exception& e) {
-        // The document stays saved; the voucher's own work is undone and the
-        // user learns why, and so does the work log.
-        abandon();
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        QString text = QStringLiteral("错误号: ") + QString::number(db ? db->number : DbError::kFail) +
-                       QStringLiteral("  错误描述: ") + (db ? db->description : QString::fromUtf8(e.what()));
-        ShowPostingMessage(text);
-        WriteWorkLog(QStringLiteral("自动转账凭证 %1 %2").arg(code, BindText(docNo)), opAdd, text);
+        const QString description = QString::fromUtf8(e.what());
+        report(DbError::kFail, description, QString::number(DbError::kFail) + u' ' + description);
     }
+}
+
+void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QString& docNo, double amount,
+                     const QString& docDate, bool returnFlag, const QString& payMethodID, bool reverse,
+                     const QString& invoiceType, const QString& itemList, const QString& qtyList,
+                     const QString& amountList, const QString& taxCode) {
+    if (!gConn) return;
+    MakeAutoVoucher(*gConn, PostingDocument{bizCode, partnerID, docNo, amount, docDate, returnFlag, payMethodID,
+                                            reverse, invoiceType, itemList, qtyList, amountList, taxCode});
 }

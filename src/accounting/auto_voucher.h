@@ -3,6 +3,8 @@
 // accounting vouchers and its stock ledger movement.
 #include <QString>
 
+class Connection;
+
 // Called by a document after its own save or audit has been committed, with
 // the document's posting code and figures. Does nothing outside integrated
 // mode, for a blank code or for an amount of 0. A dated document must lie in
@@ -31,3 +33,23 @@ void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
                      const QString& docDate, bool returnFlag, const QString& payMethodID, bool reverse,
                      const QString& invoiceType, const QString& itemList, const QString& qtyList,
                      const QString& amountList, const QString& taxCode);
+
+// The same figures as one value, on a given book. The procedure above passes
+// its arguments on to this one; tests and callers that build a document's
+// posting data in steps use it directly.
+struct PostingDocument {
+    QString bizCode;
+    QString partnerID;
+    QString docNo;
+    double amount = 0;
+    QString docDate;
+    bool returnFlag = false;
+    QString payMethodID;
+    bool reverse = false;
+    QString invoiceType;
+    QString itemList;
+    QString qtyList;
+    QString amountList;
+    QString taxCode;
+};
+void MakeAutoVoucher(Connection& conn, const PostingDocument& document);

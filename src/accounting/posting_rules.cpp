@@ -19,15 +19,15 @@ bool BeginsWith(const QString& account, const QString& code) { return account.le
 
 } // namespace
 
-PostRule GetPostRule(const QString& bizCode, const QString& partnerID, short& year, short& period,
+PostRule GetPostRule(Connection& conn, const QString& bizCode, const QString& partnerID, short& year, short& period,
                      const QString& payMethodID) {
     PostRule rule;
     if (IsBlank(bizCode)) return rule;
     {
         Recordset rs =
-            gConn->OpenRecordset(QStringLiteral("Select IsAutoPost,SRVoucher,SRAccID,CPLVoucher,CPLAccID,PostName "
-                                                "From aPostSet Where PostID=?"),
-                                 {BindText(bizCode)});
+            conn.OpenRecordset(QStringLiteral("Select IsAutoPost,SRVoucher,SRAccID,CPLVoucher,CPLAccID,PostName "
+                                              "From aPostSet Where PostID=?"),
+                               {BindText(bizCode)});
         if (rs.IsEOF() || !FieldValue(rs.Fields(QStringLiteral("IsAutoPost"))).toBool()) return rule;
         rule.IsAutoPost = true;
         rule.SRVoucher = TextOf(rs, "SRVoucher");
@@ -36,34 +36,40 @@ PostRule GetPostRule(const QString& bizCode, const QString& partnerID, short& ye
         rule.CPLAccID = TextOf(rs, "CPLAccID");
         rule.PostName = TextOf(rs, "PostName");
     }
-    if (!IsBlank(rule.SRVoucher)) rule.SRVoucherNo = GetNextVoucherNo(rule.SRVoucher, year, period).toInt();
+    if (!IsBlank(rule.SRVoucher)) rule.SRVoucherNo = GetNextVoucherNo(conn, rule.SRVoucher, year, period).toInt();
     if (!IsBlank(rule.CPLVoucher)) {
         // Nothing is written between the two draws, so one word gives one number.
-        rule.CPLVoucherNo = rule.CPLVoucher == rule.SRVoucher ? rule.SRVoucherNo
-                                                              : GetNextVoucherNo(rule.CPLVoucher, year, period).toInt();
+        rule.CPLVoucherNo = rule.CPLVoucher == rule.SRVoucher
+                                ? rule.SRVoucherNo
+                                : GetNextVoucherNo(conn, rule.CPLVoucher, year, period).toInt();
     }
 
     const QChar area = BindText(bizCode).at(0);
     if (area == u'1' && !IsBlank(partnerID)) {
-        Recordset rs = gConn->OpenRecordset(
+        Recordset rs = conn.OpenRecordset(
             QStringLiteral("Select AccRevenue,AccReceivable From sCustomers Where CustID=?"), {BindText(partnerID)});
         if (!rs.IsEOF()) {
             rule.RevenueAccID = TextOf(rs, "AccRevenue");
             rule.PartnerAccID = TextOf(rs, "AccReceivable");
         }
     } else if (area == u'2' && !IsBlank(partnerID)) {
-        Recordset rs = gConn->OpenRecordset(QStringLiteral("Select GLAccNo From pSuppliers Where SupplierNo=?"),
-                                            {BindText(partnerID)});
+        Recordset rs = conn.OpenRecordset(QStringLiteral("Select GLAccNo From pSuppliers Where SupplierNo=?"),
+                                          {BindText(partnerID)});
         if (!rs.IsEOF()) rule.PartnerAccID = TextOf(rs, "GLAccNo");
     }
     if (!IsBlank(payMethodID)) {
-        Recordset rs = gConn->OpenRecordset(
-            QStringLiteral("Select CashBank,PayMentID From aPayTerms Where PayMentID=?"), {BindText(payMethodID)});
+        Recordset rs = conn.OpenRecordset(QStringLiteral("Select CashBank,PayMentID From aPayTerms Where PayMentID=?"),
+                                          {BindText(payMethodID)});
         if (!rs.IsEOF()) rule.SRAccID = TextOf(rs, "CashBank");
     }
     for (QString* account : {&rule.SRAccID, &rule.CPLAccID, &rule.RevenueAccID, &rule.PartnerAccID})
-        if (!IsLastLevelAcc(*account)) account->clear();
+        if (!IsLastLevelAcc(conn, *account)) account->clear();
     return rule;
+}
+
+PostRule GetPostRule(const QString& bizCode, const QString& partnerID, short& year, short& period,
+                     const QString& payMethodID) {
+    return GetPostRule(*gConn, bizCode, partnerID, year, period, payMethodID);
 }
 
 short GetVoucherWordKind(const QString& voucherWord) {
@@ -77,9 +83,10 @@ short GetVoucherWordKind(const QString& voucherWord) {
     return 4;
 }
 
-bool CheckAutoPostSet(const QString& voucherWord, const QString& debitAccID, const QString& creditAccID) {
-    const QString cash = GetCashBankAccID(true);
-    const QString bank = GetCashBankAccID(false);
+bool CheckAutoPostSet(Connection& conn, const QString& voucherWord, const QString& debitAccID,
+                      const QString& creditAccID) {
+    const QString cash = GetCashBankAccID(conn, true);
+    const QString bank = GetCashBankAccID(conn, false);
     if (IsBlank(voucherWord)) return false;
     bool fits = true;
     if (IsBlank(debitAccID) || IsBlank(creditAccID)) {
@@ -105,7 +112,11 @@ bool CheckAutoPostSet(const QString& voucherWord, const QString& debitAccID, con
     return fits;
 }
 
-bool CheckDocPostSet(const QString& bizCode, const PostRule& rule, bool returnFlag) {
+bool CheckAutoPostSet(const QString& voucherWord, const QString& debitAccID, const QString& creditAccID) {
+    return CheckAutoPostSet(*gConn, voucherWord, debitAccID, creditAccID);
+}
+
+bool CheckDocPostSet(Connection& conn, const QString& bizCode, const PostRule& rule, bool returnFlag) {
     if (!rule.IsAutoPost) return false;
     const QString code = BindText(bizCode);
     const auto is = [&](std::initializer_list<const char*> codes) {
@@ -113,28 +124,37 @@ bool CheckDocPostSet(const QString& bizCode, const PostRule& rule, bool returnFl
             if (code == QLatin1String(c)) return true;
         return false;
     };
-    if (is({"1001", "1005"})) return CheckAutoPostSet(rule.SRVoucher, rule.PartnerAccID, rule.RevenueAccID);
-    if (is({"1002"})) return CheckAutoPostSet(rule.SRVoucher, rule.SRAccID, rule.PartnerAccID);
+    if (is({"1001", "1005"})) return CheckAutoPostSet(conn, rule.SRVoucher, rule.PartnerAccID, rule.RevenueAccID);
+    if (is({"1002"})) return CheckAutoPostSet(conn, rule.SRVoucher, rule.SRAccID, rule.PartnerAccID);
     if (is({"1003"}))
-        return returnFlag ? CheckAutoPostSet(rule.SRVoucher, rule.RevenueAccID, rule.PartnerAccID)
-                          : CheckAutoPostSet(rule.CPLVoucher, rule.RevenueAccID, rule.CPLAccID);
-    if (is({"1004"})) return CheckAutoPostSet(rule.SRVoucher, rule.SRAccID, rule.RevenueAccID);
-    if (is({"2001", "2005"})) return CheckAutoPostSet(rule.SRVoucher, rule.SRAccID, rule.PartnerAccID);
-    if (is({"2002"})) return CheckAutoPostSet(rule.SRVoucher, rule.PartnerAccID, rule.SRAccID);
+        return returnFlag ? CheckAutoPostSet(conn, rule.SRVoucher, rule.RevenueAccID, rule.PartnerAccID)
+                          : CheckAutoPostSet(conn, rule.CPLVoucher, rule.RevenueAccID, rule.CPLAccID);
+    if (is({"1004"})) return CheckAutoPostSet(conn, rule.SRVoucher, rule.SRAccID, rule.RevenueAccID);
+    if (is({"2001", "2005"})) return CheckAutoPostSet(conn, rule.SRVoucher, rule.SRAccID, rule.PartnerAccID);
+    if (is({"2002"})) return CheckAutoPostSet(conn, rule.SRVoucher, rule.PartnerAccID, rule.SRAccID);
     if (is({"2003"}))
-        return returnFlag ? CheckAutoPostSet(rule.SRVoucher, rule.PartnerAccID, rule.SRAccID)
-                          : CheckAutoPostSet(rule.CPLVoucher, rule.CPLAccID, rule.SRAccID);
-    if (is({"3001", "3003", "3004", "3005"})) return CheckAutoPostSet(rule.SRVoucher, rule.SRAccID, rule.CPLAccID);
-    if (is({"3002", "3006", "3007"})) return CheckAutoPostSet(rule.SRVoucher, rule.CPLAccID, rule.SRAccID);
+        return returnFlag ? CheckAutoPostSet(conn, rule.SRVoucher, rule.PartnerAccID, rule.SRAccID)
+                          : CheckAutoPostSet(conn, rule.CPLVoucher, rule.CPLAccID, rule.SRAccID);
+    if (is({"3001", "3003", "3004", "3005"}))
+        return CheckAutoPostSet(conn, rule.SRVoucher, rule.SRAccID, rule.CPLAccID);
+    if (is({"3002", "3006", "3007"})) return CheckAutoPostSet(conn, rule.SRVoucher, rule.CPLAccID, rule.SRAccID);
+    return false;
+}
+
+bool CheckDocPostSet(const QString& bizCode, const PostRule& rule, bool returnFlag) {
+    return CheckDocPostSet(*gConn, bizCode, rule, returnFlag);
+}
+
+bool CheckCostPostSet(Connection& conn, const QString& bizCode, const PostRule& costRule) {
+    if (!costRule.IsAutoPost) return false;
+    const QString code = BindText(bizCode);
+    if (code == QLatin1String("1004") || code == QLatin1String("1005") || code == QLatin1String("2005"))
+        return CheckAutoPostSet(conn, costRule.SRVoucher, costRule.SRAccID, costRule.CPLAccID);
+    if (code == QLatin1String("1003") || code == QLatin1String("2003"))
+        return CheckAutoPostSet(conn, costRule.SRVoucher, costRule.CPLAccID, costRule.SRAccID);
     return false;
 }
 
 bool CheckCostPostSet(const QString& bizCode, const PostRule& costRule) {
-    if (!costRule.IsAutoPost) return false;
-    const QString code = BindText(bizCode);
-    if (code == QLatin1String("1004") || code == QLatin1String("1005") || code == QLatin1String("2005"))
-        return CheckAutoPostSet(costRule.SRVoucher, costRule.SRAccID, costRule.CPLAccID);
-    if (code == QLatin1String("1003") || code == QLatin1String("2003"))
-        return CheckAutoPostSet(costRule.SRVoucher, costRule.CPLAccID, costRule.SRAccID);
-    return false;
+    return CheckCostPostSet(*gConn, bizCode, costRule);
 }

@@ -3,6 +3,8 @@
 // integrated mode (the rows of aPostSet), read afresh on every call.
 #include <QString>
 
+class Connection;
+
 // One rule as GetPostRule returns it. A rule that is missing or switched off
 // is the empty record: IsAutoPost false, every text empty, both numbers 0.
 struct PostRule {
@@ -25,6 +27,8 @@ struct PostRule {
 // that is not a last-level account of the current period comes back empty.
 PostRule GetPostRule(const QString& bizCode, const QString& partnerID, short& year, short& period,
                      const QString& payMethodID);
+PostRule GetPostRule(Connection& conn, const QString& bizCode, const QString& partnerID, short& year, short& period,
+                     const QString& payMethodID);
 
 // 1 receipt ("银收", "现收", "收"), 2 payment ("银付", "现付", "付"),
 // 3 transfer ("转账", "转"), 4 any other word.
@@ -35,11 +39,15 @@ short GetVoucherWordKind(const QString& voucherWord);
 // message "自动转账设置有错误，转账后的凭证将不能进行审核过账。", when they do not
 // or an account is blank; false without a message for a blank word.
 bool CheckAutoPostSet(const QString& voucherWord, const QString& debitAccID, const QString& creditAccID);
+bool CheckAutoPostSet(Connection& conn, const QString& voucherWord, const QString& debitAccID,
+                      const QString& creditAccID);
 
 // Whether the main voucher of the code fits its word (the word and the two
 // sides each code uses); false for a rule that is off and for the cost and
 // expense codes.
 bool CheckDocPostSet(const QString& bizCode, const PostRule& rule, bool returnFlag);
+bool CheckDocPostSet(Connection& conn, const QString& bizCode, const PostRule& rule, bool returnFlag);
 
 // Whether the cost voucher ("1006" or "2006") of a document code fits its word.
 bool CheckCostPostSet(const QString& bizCode, const PostRule& costRule);
+bool CheckCostPostSet(Connection& conn, const QString& bizCode, const PostRule& costRule);

@@ -17,8 +17,8 @@ using posting::TakeFirstPiece;
 namespace {
 
 // A decimals setting as a 16-bit integer; a setting that is no number is an error.
-int Decimals(const char* sysID) {
-    const QString text = GetSysValue(QString::fromLatin1(sysID));
+int Decimals(Connection& conn, const char* sysID) {
+    const QString text = GetSysValue(conn, QString::fromLatin1(sysID));
     if (!rt::IsNumeric(text)) throw DbError(13, QStringLiteral("类型不匹配"));
     return rt::CInt(rt::ToDouble(text));
 }
@@ -53,7 +53,7 @@ bool StockLedgerKindOf(const QString& bizCode, StockLedgerKind* kind) {
     return false;
 }
 
-void RecordStockActivity(const QString& bizCode, const QString& partnerID, const QString& docNo,
+void RecordStockActivity(Connection& conn, const QString& bizCode, const QString& partnerID, const QString& docNo,
                          const QString& voucherWord, const QString& voucherNo, const QString& docDate,
                          QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,
                          QString& taxRateList) {
@@ -66,7 +66,7 @@ void RecordStockActivity(const QString& bizCode, const QString& partnerID, const
     // The first row of an item is the one a search would find.
     QHash<QString, Balance> balances;
     {
-        Recordset rs = gConn->OpenRecordset(
+        Recordset rs = conn.OpenRecordset(
             QStringLiteral("Select ItemID,CurrentQty,CurrentTotal From aAccItems Where iYear=? and iPeriod=? "
                            "and ItemID IN (SELECT value FROM json_each(?)) Order By rowid"),
             {int(gCurYear), int(gCurPeriod), posting::CodesJson(itemList)});
@@ -98,7 +98,7 @@ void RecordStockActivity(const QString& bizCode, const QString& partnerID, const
         // The figures go into the columns of the movement's direction, 0 into the others.
         const auto inCol = [&](double v) { return kind.isIn ? v : 0.0; };
         const auto outCol = [&](double v) { return kind.isIn ? 0.0 : v; };
-        gConn->Execute(
+        conn.Execute(
             QStringLiteral("Insert Into aAccActivities (iYear,iPeriod,IsCreateVoucher,VoucherWord,VoucherID,OrderID,"
                            "iType,ItemID,RowID,Corp,iDate,DataSource,InQty,OutQty,InTotal,OutTotal,"
                            "InAllTotal,OutAllTotal,InTax,OutTax,TaxRate) "
@@ -110,8 +110,8 @@ void RecordStockActivity(const QString& bizCode, const QString& partnerID, const
              outCol(amount),      inCol(tax),        outCol(tax),           rate});
 
         if (!precisionRead) {
-            qtyDecimals = Decimals("QuantityPrecision");
-            priceDecimals = Decimals("PricePrecison");
+            qtyDecimals = Decimals(conn, "QuantityPrecision");
+            priceDecimals = Decimals(conn, "PricePrecison");
             precisionRead = true;
         }
         const double sign = kind.isIn ? 1 : -1;
@@ -122,15 +122,23 @@ void RecordStockActivity(const QString& bizCode, const QString& partnerID, const
         const double t = RoundTo(newTotal, 2);
         const double unitCost = q > 0 ? RoundTo(t / q, priceDecimals) : 0;
         if (hasRow) {
-            gConn->Execute(QStringLiteral("Update aAccItems Set CurrentQty=?,CurrentTotal=?,iCost=? "
-                                          "Where iYear=? and iPeriod=? and ItemID=?"),
-                           {q, t, unitCost, int(gCurYear), int(gCurPeriod), item});
+            conn.Execute(QStringLiteral("Update aAccItems Set CurrentQty=?,CurrentTotal=?,iCost=? "
+                                        "Where iYear=? and iPeriod=? and ItemID=?"),
+                         {q, t, unitCost, int(gCurYear), int(gCurPeriod), item});
             *balance = {q, t};
         } else {
-            gConn->Execute(QStringLiteral("Insert Into aAccItems (iYear,iPeriod,ItemID,BeginQty,CurrentQty,BeginTotal,"
-                                          "CurrentTotal,iCost) Values (?,?,?,0,?,0,?,?)"),
-                           {int(gCurYear), int(gCurPeriod), item, q, t, unitCost});
+            conn.Execute(QStringLiteral("Insert Into aAccItems (iYear,iPeriod,ItemID,BeginQty,CurrentQty,BeginTotal,"
+                                        "CurrentTotal,iCost) Values (?,?,?,0,?,0,?,?)"),
+                         {int(gCurYear), int(gCurPeriod), item, q, t, unitCost});
             balances.insert(key, {q, t});
         }
     }
+}
+
+void RecordStockActivity(const QString& bizCode, const QString& partnerID, const QString& docNo,
+                         const QString& voucherWord, const QString& voucherNo, const QString& docDate,
+                         QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,
+                         QString& taxRateList) {
+    RecordStockActivity(*gConn, bizCode, partnerID, docNo, voucherWord, voucherNo, docDate, itemList, qtyList,
+                        amountList, valueList, taxList, taxRateList);
 }

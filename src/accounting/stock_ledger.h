@@ -3,6 +3,8 @@
 // the voucher maker records the documents that move goods.
 #include <QString>
 
+class Connection;
+
 // The movement kinds (aAccActivities.iType) of the stock-moving posting codes.
 struct StockLedgerKind {
     int type = 0;
@@ -21,6 +23,10 @@ bool StockLedgerKindOf(const QString& bizCode, StockLedgerKind* kind);
 // document amounts, values, taxes, tax rates) are consumed line by line.
 // No transaction of its own: it runs inside the voucher maker's.
 void RecordStockActivity(const QString& bizCode, const QString& partnerID, const QString& docNo,
+                         const QString& voucherWord, const QString& voucherNo, const QString& docDate,
+                         QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,
+                         QString& taxRateList);
+void RecordStockActivity(Connection& conn, const QString& bizCode, const QString& partnerID, const QString& docNo,
                          const QString& voucherWord, const QString& voucherNo, const QString& docDate,
                          QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,
                          QString& taxRateList);

@@ -29,20 +29,22 @@ QString JoinThree(const QString& a, const QString& b, const QString& c) {
 
 } // namespace
 
-QString GetTaxpayerKind() {
-    Recordset rs = gConn->OpenRecordset(QStringLiteral("Select CallingProperty From aGlInfo LIMIT 1"));
+QString GetTaxpayerKind(Connection& conn) {
+    Recordset rs = conn.OpenRecordset(QStringLiteral("Select CallingProperty From aGlInfo LIMIT 1"));
     if (rs.IsEOF()) return QStringLiteral("小规模纳税人");
     return FieldValue(rs.Fields(0)).toString();
 }
 
-QString BuildTaxLines(const QString& itemList, const QString& amountList) {
+QString GetTaxpayerKind() { return GetTaxpayerKind(*gConn); }
+
+QString BuildTaxLines(Connection& conn, const QString& itemList, const QString& amountList) {
     // Without lines there is nothing to look up (and nothing to return).
     if (IsBlank(itemList) || IsBlank(amountList)) return JoinThree({}, {}, {});
     // Only the document's own items are read, in one statement; the first row
     // of an item counts, as a search from the first row would find it.
     QHash<QString, TaxItem> items;
     {
-        Recordset rs = gConn->OpenRecordset(
+        Recordset rs = conn.OpenRecordset(
             QStringLiteral("Select A.ItemID,B.AccID,B.TaxRate From iItem as A Left Join gCorporationIncomeTax as B "
                            "On A.SaleTaxCode=B.TaxCode Where A.ItemID IN (SELECT value FROM json_each(?)) "
                            "Order By A.rowid,B.rowid"),
@@ -54,7 +56,7 @@ QString BuildTaxLines(const QString& itemList, const QString& amountList) {
         }
     }
     // An item table without any row gives no line at all.
-    if (items.isEmpty() && !gConn->Exists(QStringLiteral("Select ItemID From iItem LIMIT 1")))
+    if (items.isEmpty() && !conn.Exists(QStringLiteral("Select ItemID From iItem LIMIT 1")))
         return JoinThree({}, {}, {});
 
     QString accounts, taxes, rates;
@@ -76,11 +78,15 @@ QString BuildTaxLines(const QString& itemList, const QString& amountList) {
     return JoinThree(accounts, taxes, rates);
 }
 
-QString GetTaxAccount(const QString& itemList, const QString& amountList, const QString& taxCode) {
+QString BuildTaxLines(const QString& itemList, const QString& amountList) {
+    return BuildTaxLines(*gConn, itemList, amountList);
+}
+
+QString GetTaxAccount(Connection& conn, const QString& itemList, const QString& amountList, const QString& taxCode) {
     bool found = false;
     TaxItem tax;
     {
-        Recordset rs = gConn->OpenRecordset(
+        Recordset rs = conn.OpenRecordset(
             QStringLiteral("Select AccID,TaxRate From gCorporationIncomeTax Where TaxCode=?"), {BindText(taxCode)});
         if (!rs.IsEOF()) {
             found = true;
@@ -103,6 +109,10 @@ QString GetTaxAccount(const QString& itemList, const QString& amountList, const 
         AppendPiece(rates, NumberPiece(tax.rate));
     }
     return JoinThree(accounts, taxes, rates);
+}
+
+QString GetTaxAccount(const QString& itemList, const QString& amountList, const QString& taxCode) {
+    return GetTaxAccount(*gConn, itemList, amountList, taxCode);
 }
 
 QString MergeVoucherLines(const QString& taxAccounts, const QString& taxAmounts) {
@@ -135,7 +145,7 @@ double SumLineAmounts(const QString& list) {
     return sum;
 }
 
-QString BuildCostLines(const QString& itemList, const QString& qtyList) {
+QString BuildCostLines(Connection& conn, const QString& itemList, const QString& qtyList) {
     if (IsBlank(itemList)) return QString();
     struct Ledger {
         double qty = 0;
@@ -143,7 +153,7 @@ QString BuildCostLines(const QString& itemList, const QString& qtyList) {
     };
     QHash<QString, Ledger> ledger;
     {
-        Recordset rs = gConn->OpenRecordset(
+        Recordset rs = conn.OpenRecordset(
             QStringLiteral("Select ItemID,iCost,CurrentQty,CurrentTotal From aAccItems Where iYear=? and iPeriod=? "
                            "and ItemID IN (SELECT value FROM json_each(?)) Order By rowid"),
             {int(gCurYear), int(gCurPeriod), CodesJson(itemList)});
@@ -170,6 +180,10 @@ QString BuildCostLines(const QString& itemList, const QString& qtyList) {
     return costs;
 }
 
+QString BuildCostLines(const QString& itemList, const QString& qtyList) {
+    return BuildCostLines(*gConn, itemList, qtyList);
+}
+
 QString JoinLineParts(const QString& amountList, const QString& taxRateList) {
     QString out;
     LineList amountPieces(amountList), ratePieces(taxRateList);
@@ -181,8 +195,9 @@ QString JoinLineParts(const QString& amountList, const QString& taxRateList) {
     return out;
 }
 
-void WriteVoucherLine(const VoucherHead& head, int line, const QString& accID, double debit, double credit) {
-    gConn->Execute(
+void WriteVoucherLine(Connection& conn, const VoucherHead& head, int line, const QString& accID, double debit,
+                      double credit) {
+    conn.Execute(
         QStringLiteral("INSERT INTO aVoucher (TransID,Line,VoucherType,StampDate,Description,AccID,Debit,"
                        "Credit,Keeper,GlAdd,[Year],Period,IsFalse,[DataSource],[flag],DataSourceID,FlagSource) "
                        "VALUES (?,?,?,?,?,?,?,?,?,'0',?,?,?,?,?,?,?)"),
@@ -192,9 +207,17 @@ void WriteVoucherLine(const VoucherHead& head, int line, const QString& accID, d
          head.flagSource.isEmpty() ? QVariant() : QVariant(head.flagSource)});
 }
 
-qint32 InsertTaxLines(const VoucherHead& head, bool taxFlag, bool taxOnDebit, const QString& mergedAccounts,
-                      const QString& mergedAmounts) {
+void WriteVoucherLine(const VoucherHead& head, int line, const QString& accID, double debit, double credit) {
+    WriteVoucherLine(*gConn, head, line, accID, debit, credit);
+}
+
+qint32 InsertVoucherLines(Connection& conn, bool taxFlag, bool taxOnDebit, const QString& mergedAccounts,
+                          const QString& mergedAmounts, const QString& voucherWord, const QString& voucherNo,
+                          const QString& dateText, const QString& summary, short year, short period, bool checkResult,
+                          bool reverse, const QString& docNo, const QString& flagSource) {
     if (!taxFlag) return 1;
+    const VoucherHead head{voucherWord, voucherNo,    dateText, summary, year,
+                           period,      !checkResult, reverse,  docNo,   flagSource};
     qint32 line = 1;
     LineList accounts(mergedAccounts), amounts(mergedAmounts);
     while (!accounts.Finished() && !amounts.Finished()) {
@@ -202,7 +225,7 @@ qint32 InsertTaxLines(const VoucherHead& head, bool taxFlag, bool taxOnDebit, co
         const double amount = amounts.NextNumber();
         if (amount == 0 || IsBlank(account)) continue;
         ++line;
-        WriteVoucherLine(head, line, account, taxOnDebit ? amount : 0, taxOnDebit ? 0 : amount);
+        WriteVoucherLine(conn, head, line, account, taxOnDebit ? amount : 0, taxOnDebit ? 0 : amount);
     }
     return line;
 }
@@ -211,6 +234,6 @@ qint32 InsertVoucherLines(bool taxFlag, bool taxOnDebit, const QString& mergedAc
                           const QString& voucherWord, const QString& voucherNo, const QString& dateText,
                           const QString& summary, short year, short period, bool checkResult, bool reverse,
                           const QString& docNo) {
-    const VoucherHead head{voucherWord, voucherNo, dateText, summary, year, period, !checkResult, reverse, docNo, {}};
-    return InsertTaxLines(head, taxFlag, taxOnDebit, mergedAccounts, mergedAmounts);
+    return InsertVoucherLines(*gConn, taxFlag, taxOnDebit, mergedAccounts, mergedAmounts, voucherWord, voucherNo,
+                              dateText, summary, year, period, checkResult, reverse, docNo);
 }

@@ -6,18 +6,23 @@
 // tax texts join their lists with "{&}".
 #include <QString>
 
+class Connection;
+
 // The book's taxpayer kind (aGLInfo.CallingProperty); "小规模纳税人" when the
 // book has no parameter row.
 QString GetTaxpayerKind();
+QString GetTaxpayerKind(Connection& conn);
 
 // Output tax of sales lines by each item's sales tax item: the per-line tax
 // accounts, "{&}", tax amounts, "{&}", tax rates. A line whose item is blank
 // or unknown, or whose tax item is missing, has an empty account and "0".
 QString BuildTaxLines(const QString& itemList, const QString& amountList);
+QString BuildTaxLines(Connection& conn, const QString& itemList, const QString& amountList);
 
 // Input tax of purchase lines, every line by the one tax item of the document;
 // the same three lists as BuildTaxLines.
 QString GetTaxAccount(const QString& itemList, const QString& amountList, const QString& taxCode);
+QString GetTaxAccount(Connection& conn, const QString& itemList, const QString& amountList, const QString& taxCode);
 
 // Each distinct non-blank account once, in order of first appearance, with
 // the sum of its amounts: accounts, "{&}", amounts.
@@ -29,6 +34,7 @@ double SumLineAmounts(const QString& list);
 // The cost of each line at the stock ledger's average of the current period
 // (aAccItems), "0" for an item without a ledger row or with no quantity.
 QString BuildCostLines(const QString& itemList, const QString& qtyList);
+QString BuildCostLines(Connection& conn, const QString& itemList, const QString& qtyList);
 
 // Each amount less the tax it contains at the line's rate.
 QString JoinLineParts(const QString& amountList, const QString& taxRateList);
@@ -49,15 +55,19 @@ struct VoucherHead {
 
 // Writes one aVoucher line.
 void WriteVoucherLine(const VoucherHead& head, int line, const QString& accID, double debit, double credit);
+void WriteVoucherLine(Connection& conn, const VoucherHead& head, int line, const QString& accID, double debit,
+                      double credit);
 
 // Writes the tax lines of a voucher as lines 2, 3, ... (skipping an amount of
-// 0 or a blank account) on the debit side or the credit side. Returns the
-// number of the last line written, 1 when none was (also when taxFlag is clear).
-qint32 InsertTaxLines(const VoucherHead& head, bool taxFlag, bool taxOnDebit, const QString& mergedAccounts,
-                      const QString& mergedAmounts);
-
-// The same with the voucher's values one by one; IsFalse is not (checkResult).
+// 0 or a blank account) on the debit side or the credit side; IsFalse is not
+// (checkResult). Returns the number of the last line written, 1 when none was
+// (also when taxFlag is clear). A reversal passes the voucher it reverses as
+// flagSource ("记_1"); the one way the program writes tax lines.
 qint32 InsertVoucherLines(bool taxFlag, bool taxOnDebit, const QString& mergedAccounts, const QString& mergedAmounts,
                           const QString& voucherWord, const QString& voucherNo, const QString& dateText,
                           const QString& summary, short year, short period, bool checkResult, bool reverse,
                           const QString& docNo);
+qint32 InsertVoucherLines(Connection& conn, bool taxFlag, bool taxOnDebit, const QString& mergedAccounts,
+                          const QString& mergedAmounts, const QString& voucherWord, const QString& voucherNo,
+                          const QString& dateText, const QString& summary, short year, short period, bool checkResult,
+                          bool reverse, const QString& docNo, const QString& flagSource = QString());

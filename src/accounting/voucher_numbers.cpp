@@ -19,8 +19,8 @@ QDate DateOrToday(QString& dateText) {
 }
 
 // Finds the row of aPeriod whose first and last day enclose the date.
-bool EnclosingPeriod(const QDate& date, int* period) {
-    Recordset rs = gConn->OpenRecordset(QStringLiteral("Select Period,[Begin],[End] From aPeriod"));
+bool EnclosingPeriod(Connection& conn, const QDate& date, int* period) {
+    Recordset rs = conn.OpenRecordset(QStringLiteral("Select Period,[Begin],[End] From aPeriod"));
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const QDate begin = rt::ToDate(FieldValue(rs.Fields(1)).toString());
         const QDate end = rt::ToDate(FieldValue(rs.Fields(2)).toString());
@@ -39,61 +39,73 @@ QString FormatDateCn(const QString& dateText) {
     return text.isEmpty() ? dateText : text;
 }
 
-int GetDateYear(QString& dateText) {
+int GetDateYear(Connection& conn, QString& dateText) {
     try {
         const QDate date = DateOrToday(dateText);
         if (!date.isValid()) return 0;
         const int year = date.year();
         if (year == gCurYear) return year;
         int period = 0;
-        return EnclosingPeriod(date, &period) ? gCurYear : year;
+        return EnclosingPeriod(conn, date, &period) ? gCurYear : year;
     } catch (const std::exception&) {
         return 0;
     }
 }
 
-int GetDatePeriod(short& year, QString& dateText) {
+int GetDateYear(QString& dateText) { return GetDateYear(*gConn, dateText); }
+
+int GetDatePeriod(Connection& conn, short& year, QString& dateText) {
     const QDate date = DateOrToday(dateText);
     if (year == gCurYear) {
         int period = 0;
-        if (EnclosingPeriod(date, &period)) return period;
+        if (EnclosingPeriod(conn, date, &period)) return period;
     }
     return date.month();
 }
 
-QString GetNextVoucherNo(const QString& voucherWord, short& year, short& period) {
+int GetDatePeriod(short& year, QString& dateText) { return GetDatePeriod(*gConn, year, dateText); }
+
+QString GetNextVoucherNo(Connection& conn, const QString& voucherWord, short& year, short& period) {
     if (IsBlank(voucherWord)) return QStringLiteral("0");
     if (year < 1) year = gCurYear;
     if (period < 1) period = gCurPeriod;
     // CAST takes the leading digits of the number, as the numbers count; the
     // binary collation lets an index on that expression answer at once.
     const QVariant top =
-        gConn->Scalar(QStringLiteral("SELECT max(CAST(TransID AS INTEGER) COLLATE BINARY) AS VTID FROM aVoucher "
-                                     "WHERE \"Year\"=? AND Period=? AND VoucherType=?"),
-                      {int(year), int(period), voucherWord});
+        conn.Scalar(QStringLiteral("SELECT max(CAST(TransID AS INTEGER) COLLATE BINARY) AS VTID FROM aVoucher "
+                                   "WHERE \"Year\"=? AND Period=? AND VoucherType=?"),
+                    {int(year), int(period), voucherWord});
     if (!top.isValid() || top.isNull()) return QStringLiteral("1");
     const qint64 largest = std::max<qint64>(top.toLongLong(), 0);
     if (largest >= std::numeric_limits<qint32>::max()) throw DbError(6, QStringLiteral("溢出"));
     return QString::number(largest + 1);
 }
 
-bool IsLastLevelAcc(const QString& accID) {
-    if (IsBlank(accID)) return false;
-    return gConn->Exists(QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? "
-                                        "and AccID=? and LastLevel<>0 LIMIT 1"),
-                         {int(gCurYear), int(gCurPeriod), posting::BindText(accID)});
+QString GetNextVoucherNo(const QString& voucherWord, short& year, short& period) {
+    return GetNextVoucherNo(*gConn, voucherWord, year, period);
 }
 
-QString GetCashBankAccID(bool isCash) {
+bool IsLastLevelAcc(Connection& conn, const QString& accID) {
+    if (IsBlank(accID)) return false;
+    return conn.Exists(QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? "
+                                      "and AccID=? and LastLevel<>0 LIMIT 1"),
+                       {int(gCurYear), int(gCurPeriod), posting::BindText(accID)});
+}
+
+bool IsLastLevelAcc(const QString& accID) { return IsLastLevelAcc(*gConn, accID); }
+
+QString GetCashBankAccID(Connection& conn, bool isCash) {
     const QChar first = gAccStruct.isEmpty() ? QChar() : gAccStruct.at(0);
     if (first < u'0' || first > u'9') throw DbError(13, QStringLiteral("类型不匹配"));
     const int digits = first.digitValue();
     const QVariant code =
-        gConn->Scalar(QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? and AccName Like ? "
-                                     "Order By AccID LIMIT 1"),
-                      {int(gCurYear), int(gCurPeriod), isCash ? QStringLiteral("%现金%") : QStringLiteral("%银行%")});
+        conn.Scalar(QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? and AccName Like ? "
+                                   "Order By AccID LIMIT 1"),
+                    {int(gCurYear), int(gCurPeriod), isCash ? QStringLiteral("%现金%") : QStringLiteral("%银行%")});
     const QString accID = code.isValid() ? code.toString() : QString();
     if (!IsBlank(accID)) return accID.left(digits);
     if (digits == 3) return isCash ? QStringLiteral("101") : QStringLiteral("102");
     return isCash ? QStringLiteral("1001") : QStringLiteral("1002");
 }
+
+QString GetCashBankAccID(bool isCash) { return GetCashBankAccID(*gConn, isCash); }

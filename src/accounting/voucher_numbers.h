@@ -4,6 +4,8 @@
 // Used by the voucher maker and by every window that writes vouchers.
 #include <QString>
 
+class Connection;
+
 // The date as "YYYY年MM月DD日"; the text unchanged when it is no date.
 QString FormatDateCn(const QString& dateText);
 
@@ -11,11 +13,13 @@ QString FormatDateCn(const QString& dateText);
 // when no period of aPeriod encloses it, else gCurYear. A blank text or one
 // that is no date is replaced by today's date. 0 when anything fails.
 int GetDateYear(QString& dateText);
+int GetDateYear(Connection& conn, QString& dateText);
 
 // The accounting period of a date: the enclosing aPeriod row's period when
 // year is gCurYear, else the calendar month. A blank text or one that is no
 // date is replaced by today's date. Database errors go to the caller.
 int GetDatePeriod(short& year, QString& dateText);
+int GetDatePeriod(Connection& conn, short& year, QString& dateText);
 
 // One more than the largest voucher number of the word in the year and
 // period; a number counts by its leading digits (none: 0). "1" when the word
@@ -23,9 +27,11 @@ int GetDatePeriod(short& year, QString& dateText);
 // replaced by gCurYear or gCurPeriod in the caller's variable. Raises
 // DbError when the number would pass the largest 32-bit integer.
 QString GetNextVoucherNo(const QString& voucherWord, short& year, short& period);
+QString GetNextVoucherNo(Connection& conn, const QString& voucherWord, short& year, short& period);
 
 // True when the code is a last-level account of the current period.
 bool IsLastLevelAcc(const QString& accID);
+bool IsLastLevelAcc(Connection& conn, const QString& accID);
 
 // The first-level code of the cash (true) or bank (false) account: the lowest
 // account code of the current period whose name contains "现金" or "银行",
@@ -33,3 +39,4 @@ bool IsLastLevelAcc(const QString& accID);
 // none ("101"/"102" for three-digit first-level codes). Raises DbError when
 // gAccStruct does not start with a digit.
 QString GetCashBankAccID(bool isCash);
+QString GetCashBankAccID(Connection& conn, bool isCash);
