@@ -72,12 +72,7 @@ QStringList SplitParts(const QString& text, int parts) {
     return out;
 }
 
-QString BindText(const QString& text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text[b] == u' ') ++b;
-    while (e > b && text[e - 1] == u' ') --e;
-    return text.mid(b, e - b);
-}
+QString BindText(const QString& text) { return TrimSpaces(text); }
 
 QString CodeKey(const QString& code) {
     QString key = code;

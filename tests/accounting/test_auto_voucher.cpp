@@ -36,8 +36,8 @@ struct Doc {
     }
 
     void Post() const {
-        MakeAutoVoucher(code, partner, docNo, amount, date, returnFlag, payMethod, reverse, invoice, items, qtys,
-                        amounts, taxCode);
+        MakeAutoVoucher(*gConn, PostingDocument{code, partner, docNo, amount, date, returnFlag, payMethod, reverse,
+                                                invoice, items, qtys, amounts, taxCode});
     }
 };
 
@@ -236,6 +236,7 @@ private slots:
         QFETCH(QString, balance);
 
         PostingBook book;
+        book.CheckIntegrityAtEnd();
         UiScript ui; // any message fails the case
         book.SetLedger(QStringLiteral("A001"), 10, 250);
         book.SetTaxpayerKind(taxpayer);
@@ -258,6 +259,7 @@ private slots:
 
     void theCommonColumnsOfAVoucher() {
         PostingBook book;
+        book.CheckIntegrityAtEnd();
         UiScript ui; // any message fails the test
         gUserName = QStringLiteral("李出纳");
         Doc doc{QStringLiteral("1002"), QStringLiteral("C01"), QStringLiteral("R-7")};
@@ -289,6 +291,7 @@ private slots:
 
     void nothingOutsideIntegratedModeOrWithoutAmount() {
         PostingBook book;
+        book.CheckIntegrityAtEnd();
         UiScript ui;
         book.SetLedger(QStringLiteral("A001"), 10, 250);
         Doc sale{QStringLiteral("1004"), QStringLiteral("C01")};
@@ -337,6 +340,7 @@ private slots:
         QFETCH(QString, setup);
         QFETCH(QString, message);
         PostingBook book;
+        book.CheckIntegrityAtEnd();
         book.SetLedger(QStringLiteral("A001"), 10, 250);
         if (!setup.isEmpty()) book.Exec(setup);
         UiScript ui;
@@ -356,6 +360,7 @@ private slots:
 
     void incompleteVouchersAreWrittenMarked() {
         PostingBook book;
+        book.CheckIntegrityAtEnd();
         UiScript ui;
         // A customer without accounts: blank accounts, the setup message after the voucher is written.
         ui.ExpectMessage(kSetupMessage);
@@ -426,6 +431,7 @@ private slots:
         QFETCH(QString, movement);
         QFETCH(QStringList, messages);
         PostingBook book;
+        book.CheckIntegrityAtEnd();
         book.SetLedger(QStringLiteral("A001"), 10, 250);
         for (int n = 1; n <= 3; ++n)
             book.Exec(QStringLiteral(
@@ -453,6 +459,7 @@ private slots:
 
     void voucherNumbers() {
         PostingBook book;
+        book.CheckIntegrityAtEnd();
         UiScript ui; // any message fails the test
         for (int n = 1; n <= 3; ++n)
             book.Exec(QStringLiteral(
@@ -487,6 +494,7 @@ private slots:
 
     void numbersAreDrawnWhileTheBookIsLocked() {
         PostingBook book;
+        book.CheckIntegrityAtEnd();
         UiScript ui; // any message fails the test
         DrawWatch watch;
         QCOMPARE(sqlite3_open_v2(book.Path().toUtf8().constData(), &watch.other, SQLITE_OPEN_READWRITE, nullptr),
@@ -508,6 +516,7 @@ private slots:
 
     void aFailureUndoesTheVoucherAloneAndSaysSo() {
         PostingBook book;
+        book.CheckIntegrityAtEnd();
         book.SetLedger(QStringLiteral("A001"), 10, 250);
         book.Exec(QStringLiteral("create trigger fail_ledger before insert on aAccActivities "
                                  "begin select raise(abort, '磁盘已满'); end"));
@@ -553,6 +562,7 @@ private slots:
 
     void aStopReversesTheOrdersVoucherAndMarksIt() {
         PostingBook book;
+        book.CheckIntegrityAtEnd();
         UiScript ui; // any message fails the test
         AddOrder(book, QStringLiteral("SO1"), QStringLiteral("增值税发票"), {{QStringLiteral("A001"), 1, 117, 0}});
         AddOrder(book, QStringLiteral("SO2"), QStringLiteral("增值税发票"), {{QStringLiteral("A001"), 1, 117, 0}});
@@ -589,6 +599,7 @@ private slots:
 
     void aStopSplitsTheOpenValuesTaxAsTheAuditDid() {
         PostingBook book;
+        book.CheckIntegrityAtEnd();
         UiScript ui; // any message fails the test
         // 2 of A001 (17 %) and 1 of B001 (13 %) are still to ship: 234 + 113.
         AddOrder(book, QStringLiteral("SO7"), QStringLiteral("增值税发票"),
@@ -625,6 +636,7 @@ private slots:
 
     void valuesFromDocumentsAreNeverSqlText() {
         PostingBook book;
+        book.CheckIntegrityAtEnd();
         UiScript ui; // any message fails the test
         book.Exec(
             QStringLiteral("insert into sCustomers(CustID,AccRevenue,AccReceivable) values('C''3','510101','113101')"));

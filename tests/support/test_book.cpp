@@ -1,5 +1,7 @@
 #include "support/test_book.h"
 
+#include "support/book_integrity.h"
+
 #include <QFile>
 #include <QTest>
 
@@ -27,6 +29,11 @@ TestBook::TestBook(Source source) {
 }
 
 TestBook::~TestBook() {
+    if (checkIntegrity_ && conn_ && conn_->IsOpen()) {
+        const QStringList problems = BookIntegrityProblems(*conn_);
+        if (!problems.isEmpty())
+            QTest::qFail(qPrintable(QStringLiteral("账套不完整：\n") + problems.join(u'\n')), __FILE__, __LINE__);
+    }
     if (gConn == conn_) gConn.reset();
     gSysConn.reset();
     if (conn_) conn_->Close();

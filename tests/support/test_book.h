@@ -27,6 +27,11 @@ public:
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     int Count(const QString& table, const QString& where = QString());
 
+    // From now on the book-integrity check runs when the book goes away, and
+    // fails the running test with what it finds. Every test that saves a
+    // document or posts turns it on.
+    void CheckIntegrityAtEnd() { checkIntegrity_ = true; }
+
     // The program folder that holds the shipped files.
     static QString ShippedFolder();
 
@@ -34,4 +39,5 @@ private:
     QTemporaryDir dir_;
     QString path_;
     ConnectionPtr conn_;
+    bool checkIntegrity_ = false;
 };
