@@ -28,7 +28,8 @@ QMessageBox::Icon iconOf(int style) {
     }
 }
 
-// The buttons of a style, in the order the old runtime showed them.
+// The buttons of a style, in the order users expect them in a Chinese
+// desktop program: the affirmative answer first, cancel last.
 QList<QPair<QString, int>> buttonsOf(int style) {
     switch (style & 0x7) {
         case vbOKCancel: return {{QStringLiteral("确定"), vbOK}, {QStringLiteral("取消"), vbCancel}};

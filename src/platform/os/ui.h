@@ -10,7 +10,9 @@ class QPrinter;
 
 namespace ui {
 
-// Buttons and icons combine as in the old runtime: Buttons | Icon.
+// A message style is one number, Buttons | Icon | DefaultButton, because the
+// windows branch on the same style and answer codes the books' users know and
+// the procedures pass styles around as plain numbers.
 enum Buttons {
     vbOKOnly = 0,
     vbOKCancel = 1,
@@ -64,7 +66,8 @@ Backend& RealBackend();
 void SetBackend(Backend* backend);
 Backend& CurrentBackend();
 
-// Convenience entries with the old runtime's argument order.
+// Convenience entries, text first and style second, so a call reads like the
+// message it shows.
 int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QString());
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(),
                  bool* ok = nullptr);

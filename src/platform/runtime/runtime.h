@@ -1,7 +1,10 @@
 #pragma once
-// The old runtime's semantics that the program relies on: how text reads as a
-// number or a date, Val, number-to-text, Format patterns, the rounding of its
-// integer conversions and the byte length of text in the GBK code page.
+// How the program reads and writes numbers and dates as text: what users type
+// and what the books store must be read the same way everywhere (a document
+// saved today must load, compare and total tomorrow exactly as it was typed).
+// Text reads as a number or a date, Val, number-to-text, Format patterns, the
+// rounding of integer conversions and the byte length of text in the GBK code
+// page, which the books' text limits count in.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -17,7 +20,8 @@ bool IsNumeric(const QString& text);
 bool ReadNumber(QStringView text, double* value);
 // The number a text reads as (0 when it reads as none).
 double ToDouble(const QString& text);
-// The leading number of a text, as the old Val: "12abc" -> 12, "abc" -> 0.
+// The leading number of a text: "12abc" -> 12, "abc" -> 0. Document numbers
+// end in serials that are counted on this way ("XS20240315007" -> its tail).
 double Val(const QString& text);
 
 // Date recognition: "yyyy年m月d日", "yyyy-m-d", "yyyy/m/d" (with optional time).
@@ -33,8 +37,10 @@ bool ReadDateTime(QStringView text, QDate* date, QTime* time = nullptr, bool* ha
 QDate ToDate(const QString& text);
 QDateTime ToDateTime(const QString& text);
 
-// Number to text as the old runtime's conversion: 15 significant digits for
-// doubles (0.17*100 reads "17"), 7 for singles; no exponent for ordinary sizes.
+// Number to text with 15 significant digits for doubles, 7 for singles, and no
+// exponent for ordinary sizes: a rate stored as 0.17 shows as "17" percent
+// (0.17*100 is 17.000000000000004 as a double), and money never shows noise
+// digits.
 QString NumberText(double value);
 QString SingleText(float value);
 // Any value to text: numbers as NumberText, dates "yyyy-m-d" (with " H:mm:ss"
