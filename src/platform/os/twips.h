@@ -26,8 +26,9 @@ constexpr int RoundHalfEven(double v) {
     return static_cast<int>(f % 2 == 0 ? f : f + 1);
 }
 
+// One function for whole and fractional twips (any integer converts to double
+// exactly at these sizes), so no caller meets an ambiguous overload.
 constexpr int ToPixels(double tw) { return RoundHalfEven(tw / kPerPixel); }
-constexpr int ToPixels(int tw) { return ToPixels(static_cast<double>(tw)); }
 constexpr int FromPixels(int px) { return px * kPerPixel; }
 
 } // namespace twips
