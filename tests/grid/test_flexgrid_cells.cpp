@@ -3,6 +3,8 @@
 #include "platform/grid/flexgrid.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
@@ -189,6 +191,38 @@ private slots:
         QCOMPARE(g.Cell(flexcpAlignment, 1, 2).toInt(), int(flexAlignLeftCenter));
         QCOMPARE(g.Cell(flexcpAlignment, 2, 2).toInt(), int(flexAlignRightCenter));
         QCOMPARE(g.FixedAlignment(1), g.ColAlignment(1));
+    }
+
+    // A colour number with the high bit set names a system colour by index;
+    // the grid shows that colour, as the other controls do, not the low bytes
+    // read as red.
+    void systemColourNumbersShowTheSystemColour() {
+        FlexGrid g;
+        g.SetCols(3);
+        g.SetRows(4);
+        const QColor tooltip = kvctl::SystemColor(24); // &H80000018, the tooltip background
+        g.SetCell(flexcpBackColor, 1, 1, quint32(0x80000018));
+        QCOMPARE(g.Cell(flexcpBackColor, 1, 1).value<QColor>(), tooltip);
+        // The same number written as a signed 32-bit value.
+        g.SetCell(flexcpForeColor, 2, 1, int(0x80000008));
+        QCOMPARE(g.Cell(flexcpForeColor, 2, 1).value<QColor>(), kvctl::SystemColor(8));
+        // Grid colours given through the grid's conversion.
+        g.SetBackColorSel(OleToColor(0x8000000E));
+        QCOMPARE(g.BackColorSel(), QColor(0xFF, 0xFF, 0xFF));
+        QCOMPARE(OleToColor(0x8000000F), QColor(0xF0, 0xF0, 0xF0));
+        QCOMPARE(OleToColor(0x0080FF), QColor(0xFF, 0x80, 0x00));
+        QCOMPARE(ColorToOle(QColor(0xFF, 0x80, 0x00)), quint32(0x0080FF));
+        QCOMPARE(ColorToOle(QColor()), quint32(0));
+
+        // And on the screen: the middle of the cell is painted in that colour.
+        g.resize(400, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const QImage shot = g.grab().toImage();
+        const int x = (g.Cell(flexcpLeft, 1, 1).toInt() + g.Cell(flexcpWidth, 1, 1).toInt() / 2) / 15;
+        const int y = (g.Cell(flexcpTop, 1, 1).toInt() + g.Cell(flexcpHeight, 1, 1).toInt() / 2) / 15;
+        const qreal dpr = shot.devicePixelRatio();
+        QCOMPARE(QColor(shot.pixel(int(x * dpr), int(y * dpr))), tooltip);
     }
 
     void addRemoveClearAndFind() {

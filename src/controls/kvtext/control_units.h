@@ -1,22 +1,22 @@
 #pragma once
 // Lengths inside the controls are twips, 15 to a screen pixel at 96 dots per
-// inch; the controls round as the old runtime did, halves to the even neighbour.
+// inch. The conversion itself is the program's one (platform/os/twips.h,
+// header-only, so the control libraries still link Qt only): a control's
+// button square and the grid's cells round the same twips to the same pixel.
 #include <QRect>
-#include <cmath>
+
+#include "platform/os/twips.h"
 
 namespace kvctl {
 
-constexpr int kTwipsPerPixel = 15;
+constexpr int kTwipsPerPixel = twips::kPerPixel;
 
-inline int RoundHalfEven(double v) {
-    const double f = std::floor(v);
-    const double diff = v - f;
-    if (diff > 0.5) return int(f) + 1;
-    if (diff < 0.5) return int(f);
-    return (std::fmod(f, 2.0) == 0.0) ? int(f) : int(f) + 1;
-}
+// Halves to the even neighbour: the button's edge rectangle is computed
+// from fractions of the control's size, and this keeps it from drifting a
+// pixel to one side (see twips::RoundHalfEven).
+using twips::RoundHalfEven;
 
-inline int TwipsToPixels(double twips) { return RoundHalfEven(twips / kTwipsPerPixel); }
+inline int TwipsToPixels(double tw) { return twips::ToPixels(tw); }
 inline double PixelsToTwips(double px) { return px * kTwipsPerPixel; }
 
 // A rectangle given in twips (left, top, width, height) as whole pixels: the

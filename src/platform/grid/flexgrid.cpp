@@ -1,4 +1,4 @@
-#include "platform/grid/flexgrid.h"
+#include "platform/grid/flexgrid_impl.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -8,12 +8,12 @@
 #include "platform/grid/flexgrid_view.h"
 #include "platform/os/twips.h"
 
-FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
-    model_ = new FlexGridModel(this);
+void FlexGridImpl::Init() {
+    model_ = new FlexGridModel(q);
     model_->SetColCount(2);
     model_->SetRowCount(2);
 
-    const QPalette pal = palette();
+    const QPalette pal = q->palette();
     backColor_ = pal.color(QPalette::Base);
     foreColor_ = pal.color(QPalette::Text);
     backColorFixed_ = pal.color(QPalette::Button);
@@ -26,22 +26,23 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
 
     view_ = new FlexGridView(this);
     editor_ = new FlexEditor(this, view_->viewport());
-    setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(view_);
-    connect(model_, &FlexGridModel::ViewReset, this, &FlexGrid::SyncView);
-    connect(model_, &FlexGridModel::StructureEdited, this, &FlexGrid::OnStructureEdited);
-    connect(qApp, &QApplication::focusChanged, this, &FlexGrid::FocusChanged);
+    q->setFocusPolicy(Qt::StrongFocus);
+    q->setFocusProxy(view_);
+    QObject::connect(model_, &FlexGridModel::ViewReset, q, [this]() { SyncView(); });
+    QObject::connect(model_, &FlexGridModel::StructureEdited, q, [this]() { OnStructureEdited(); });
+    focusConnection_ = QObject::connect(qApp, &QApplication::focusChanged, q,
+                                        [this](QWidget* old, QWidget* now) { FocusChanged(old, now); });
     SetBackColorBkg(backColorBkg_);
     SetAppearance(appearance_);
     SyncView();
 }
 
-FlexGrid::~FlexGrid() {
+void FlexGridImpl::Destroy() {
     // Focus moves while the children go must not reach us.
-    disconnect(qApp, &QApplication::focusChanged, this, &FlexGrid::FocusChanged);
+    QObject::disconnect(focusConnection_);
     // The view, its headers and the editor call back into the grid while they
     // are hidden and deleted; the base class would do that only after this
-    // object's members are gone, so they go here, while the grid is whole.
+    // object is gone, so they go here, while the grid is whole.
     delete view_;
     view_ = nullptr;
     editor_ = nullptr;
@@ -50,49 +51,49 @@ FlexGrid::~FlexGrid() {
 // ---------------------------------------------------------------------------
 // View synchronisation
 
-bool FlexGrid::ViewLive() const { return redraw_; }
+bool FlexGridImpl::ViewLive() const { return redraw_; }
 
-int FlexGrid::DefaultColWidthPx() const { return twips::ToPixels(defaultColWidth_); }
+int FlexGridImpl::DefaultColWidthPx() const { return twips::ToPixels(defaultColWidth_); }
 
-int FlexGrid::ColWidthPx(int col) const {
+int FlexGridImpl::ColWidthPx(int col) const {
     if (col < 0 || col >= Cols()) return 0;
     const int w = model_->Col(col).width;
     return twips::ToPixels(w < 0 ? defaultColWidth_ : w);
 }
 
-int FlexGrid::RowHeightPx(int row) const {
+int FlexGridImpl::RowHeightPx(int row) const {
     if (row < 0 || row >= Rows()) return 0;
     const int h = model_->Row(row).height;
     return twips::ToPixels(h < 0 ? defaultRowHeight_ : h);
 }
 
-bool FlexGrid::RowShown(int row) const {
+bool FlexGridImpl::RowShown(int row) const {
     if (row < 0 || row >= Rows()) return false;
     if (outlineDirty_) EnsureOutline();
     const FlexRow& r = model_->Row(row);
     return !r.hidden && !r.outlineHidden;
 }
 
-bool FlexGrid::ColShown(int col) const { return col >= 0 && col < Cols() && !model_->Col(col).hidden; }
+bool FlexGridImpl::ColShown(int col) const { return col >= 0 && col < Cols() && !model_->Col(col).hidden; }
 
-int FlexGrid::FixedRowTopPx(int row) const {
+int FlexGridImpl::FixedRowTopPx(int row) const {
     int y = 0;
     for (int r = 0; r < row && r < fixedRows_ && r < Rows(); ++r)
         if (RowShown(r)) y += RowHeightPx(r);
     return y;
 }
 
-int FlexGrid::FixedColLeftPx(int col) const {
+int FlexGridImpl::FixedColLeftPx(int col) const {
     int x = 0;
     for (int c = 0; c < col && c < fixedCols_ && c < Cols(); ++c)
         if (ColShown(c)) x += ColWidthPx(c);
     return x;
 }
 
-int FlexGrid::FixedRowsHeightPx() const { return FixedRowTopPx(fixedRows_); }
-int FlexGrid::FixedColsWidthPx() const { return FixedColLeftPx(fixedCols_); }
+int FlexGridImpl::FixedRowsHeightPx() const { return FixedRowTopPx(fixedRows_); }
+int FlexGridImpl::FixedColsWidthPx() const { return FixedColLeftPx(fixedCols_); }
 
-int FlexGrid::BodyContentY(int row) const {
+int FlexGridImpl::BodyContentY(int row) const {
     if (ViewLive() && !viewDirty_ && row < view_->verticalHeader()->count())
         return view_->verticalHeader()->sectionPosition(row);
     int y = 0;
@@ -101,7 +102,7 @@ int FlexGrid::BodyContentY(int row) const {
     return y;
 }
 
-int FlexGrid::BodyContentX(int col) const {
+int FlexGridImpl::BodyContentX(int col) const {
     if (ViewLive() && !viewDirty_ && col < view_->horizontalHeader()->count())
         return view_->horizontalHeader()->sectionPosition(col);
     int x = 0;
@@ -110,7 +111,7 @@ int FlexGrid::BodyContentX(int col) const {
     return x;
 }
 
-void FlexGrid::SyncColSections() {
+void FlexGridImpl::SyncColSections() {
     QHeaderView* h = view_->horizontalHeader();
     const int cols = qMin(Cols(), h->count());
     for (int c = 0; c < cols; ++c) {
@@ -126,7 +127,7 @@ void FlexGrid::SyncColSections() {
     h->setStretchLastSection(extendLastCol_);
 }
 
-void FlexGrid::SyncRowSections() {
+void FlexGridImpl::SyncRowSections() {
     QHeaderView* v = view_->verticalHeader();
     const int def = twips::ToPixels(defaultRowHeight_);
     if (v->defaultSectionSize() != def) v->setDefaultSectionSize(def);
@@ -143,7 +144,7 @@ void FlexGrid::SyncRowSections() {
     }
 }
 
-void FlexGrid::SyncHeaders() {
+void FlexGridImpl::SyncHeaders() {
     FlexFixedHeader* top = view_->TopHeader();
     FlexFixedHeader* left = view_->LeftHeader();
     top->setVisible(fixedRows_ > 0 && FixedRowsHeightPx() > 0);
@@ -156,7 +157,7 @@ void FlexGrid::SyncHeaders() {
     view_->Corner()->update();
 }
 
-void FlexGrid::SyncView() {
+void FlexGridImpl::SyncView() {
     if (!ViewLive()) {
         viewDirty_ = true;
         return;
@@ -174,7 +175,7 @@ void FlexGrid::SyncView() {
     }
 }
 
-void FlexGrid::OnStructureEdited() {
+void FlexGridImpl::OnStructureEdited() {
     // A row was inserted or removed: the sections moved with it, only the
     // rows around the fixed rows may need their hidden state corrected.
     if (!ViewLive()) {
@@ -192,7 +193,7 @@ void FlexGrid::OnStructureEdited() {
     PlaceEditor();
 }
 
-void FlexGrid::RepaintAll() {
+void FlexGridImpl::RepaintAll() {
     if (!ViewLive()) return;
     view_->viewport()->update();
     view_->TopHeader()->viewport()->update();
@@ -200,7 +201,7 @@ void FlexGrid::RepaintAll() {
     view_->Corner()->update();
 }
 
-void FlexGrid::UpdateCells(int r1, int c1, int r2, int c2) {
+void FlexGridImpl::UpdateCells(int r1, int c1, int r2, int c2) {
     if (!ViewLive()) return;
     if (r1 < fixedRows_ || c1 < fixedCols_) {
         view_->TopHeader()->viewport()->update();
@@ -210,28 +211,24 @@ void FlexGrid::UpdateCells(int r1, int c1, int r2, int c2) {
     model_->CellsChanged(r1, c1, r2, c2);
 }
 
-void FlexGrid::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    view_->setGeometry(rect());
+void FlexGridImpl::Resized() {
+    view_->setGeometry(q->rect());
     PlaceEditor();
 }
 
-void FlexGrid::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        view_->setFont(font());
-        editor_->setFont(font());
-        RepaintAll();
-    }
+void FlexGridImpl::FontChanged() {
+    view_->setFont(q->font());
+    editor_->setFont(q->font());
+    RepaintAll();
 }
 
 // ---------------------------------------------------------------------------
 // Shape
 
-int FlexGrid::Rows() const { return model_->Rows(); }
-int FlexGrid::Cols() const { return model_->Cols(); }
+int FlexGridImpl::Rows() const { return model_->Rows(); }
+int FlexGridImpl::Cols() const { return model_->Cols(); }
 
-void FlexGrid::ClampCurrent() {
+void FlexGridImpl::ClampCurrent() {
     if (row_ >= Rows()) row_ = Rows() - 1;
     if (col_ >= Cols()) col_ = Cols() - 1;
     if (rowSel_ >= Rows()) rowSel_ = row_;
@@ -239,7 +236,7 @@ void FlexGrid::ClampCurrent() {
     if (editing_ && (editRow_ >= Rows() || editCol_ >= Cols())) CancelEditing();
 }
 
-void FlexGrid::SetRows(int rows) {
+void FlexGridImpl::SetRows(int rows) {
     rows = qMax(0, rows);
     if (rows == Rows()) return;
     const bool fixedTouched = rows <= fixedRows_ || Rows() <= fixedRows_;
@@ -250,7 +247,7 @@ void FlexGrid::SetRows(int rows) {
     if (fixedTouched) SyncView();
 }
 
-void FlexGrid::SetCols(int cols) {
+void FlexGridImpl::SetCols(int cols) {
     cols = qMax(0, cols);
     if (cols == Cols()) return;
     model_->SetColCount(cols);
@@ -258,7 +255,7 @@ void FlexGrid::SetCols(int cols) {
     if (outlineCol_ >= cols) outlineCol_ = 0;
 }
 
-void FlexGrid::SetFixedRows(int n) {
+void FlexGridImpl::SetFixedRows(int n) {
     n = qMax(0, n);
     if (n == fixedRows_) return;
     if (Rows() < n) model_->SetRowCount(n);
@@ -267,7 +264,7 @@ void FlexGrid::SetFixedRows(int n) {
     SyncView();
 }
 
-void FlexGrid::SetFixedCols(int n) {
+void FlexGridImpl::SetFixedCols(int n) {
     n = qMax(0, n);
     if (n == fixedCols_) return;
     if (Cols() < n) model_->SetColCount(n);
@@ -278,11 +275,12 @@ void FlexGrid::SetFixedCols(int n) {
 // ---------------------------------------------------------------------------
 // Cells
 
-QString FlexGrid::TextMatrix(int row, int col) const { return model_->Text(row, col); }
+QString FlexGridImpl::TextMatrix(int row, int col) const { return model_->Text(row, col); }
 
-void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
+void FlexGridImpl::SetTextMatrix(int row, int col, const QString& text) {
     if (!model_->Valid(row, col)) {
-        qWarning("FlexGrid %s: cell (%d, %d) is outside %d x %d", qPrintable(objectName()), row, col, Rows(), Cols());
+        qWarning("FlexGrid %s: cell (%d, %d) is outside %d x %d", qPrintable(q->objectName()), row, col, Rows(),
+                 Cols());
         return;
     }
     model_->SetText(row, col, text);
@@ -290,12 +288,12 @@ void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
     if (mergeCells_ != flexMergeNever) InvalidateMerges();
 }
 
-double FlexGrid::ValueMatrix(int row, int col) const { return model_->Value(row, col); }
+double FlexGridImpl::ValueMatrix(int row, int col) const { return model_->Value(row, col); }
 
-QString FlexGrid::Text() const { return TextMatrix(row_, col_); }
-void FlexGrid::SetText(const QString& text) { SetTextMatrix(row_, col_, text); }
+QString FlexGridImpl::Text() const { return TextMatrix(row_, col_); }
+void FlexGridImpl::SetText(const QString& text) { SetTextMatrix(row_, col_, text); }
 
-int FlexGrid::EffectiveAlignment(int row, int col) const {
+int FlexGridImpl::EffectiveAlignment(int row, int col) const {
     if (!model_->Valid(row, col)) return flexAlignGeneral;
     const FlexCellStyle* st = model_->Style(row, col);
     if (st && st->align >= 0) return st->align;
@@ -303,10 +301,10 @@ int FlexGrid::EffectiveAlignment(int row, int col) const {
     return model_->Col(col).align;
 }
 
-bool FlexGrid::CellBold(int row, int col) const {
+bool FlexGridImpl::CellBold(int row, int col) const {
     const FlexCellStyle* st = model_->Style(row, col);
     if (st && st->bold >= 0) return st->bold;
-    return font().bold();
+    return q->font().bold();
 }
 
 namespace {
@@ -324,7 +322,7 @@ QColor ColorFromVariant(const QVariant& v) {
 
 } // namespace
 
-QVariant FlexGrid::Cell(FlexCellProperty what, int row1, int col1, int, int) const {
+QVariant FlexGridImpl::Cell(FlexCellProperty what, int row1, int col1, int, int) const {
     if (!model_->Valid(row1, col1)) return QVariant();
     const FlexCellStyle* st = model_->Style(row1, col1);
     switch (what) {
@@ -335,7 +333,7 @@ QVariant FlexGrid::Cell(FlexCellProperty what, int row1, int col1, int, int) con
         case flexcpBackColor: return st ? st->back : QColor();
         case flexcpForeColor: return st ? st->fore : QColor();
         case flexcpFontBold: return CellBold(row1, col1);
-        case flexcpFontItalic: return st && st->italic >= 0 ? bool(st->italic) : font().italic();
+        case flexcpFontItalic: return st && st->italic >= 0 ? bool(st->italic) : q->font().italic();
         case flexcpLeft: return twips::FromPixels(CellRectPx(row1, col1).x());
         case flexcpTop: return twips::FromPixels(CellRectPx(row1, col1).y());
         case flexcpWidth: return twips::FromPixels(CellRectPx(row1, col1).width());
@@ -344,7 +342,7 @@ QVariant FlexGrid::Cell(FlexCellProperty what, int row1, int col1, int, int) con
     return QVariant();
 }
 
-void FlexGrid::SetCell(FlexCellProperty what, int row1, int col1, int row2, int col2, const QVariant& value) {
+void FlexGridImpl::SetCell(FlexCellProperty what, int row1, int col1, int row2, int col2, const QVariant& value) {
     if (row2 < 0) row2 = row1;
     if (col2 < 0) col2 = col1;
     if (row1 > row2) std::swap(row1, row2);
@@ -386,7 +384,7 @@ void FlexGrid::SetCell(FlexCellProperty what, int row1, int col1, int row2, int 
     UpdateCells(row1, col1, row2, col2);
 }
 
-void FlexGrid::AddItem(const QString& tabSeparated, int index) {
+void FlexGridImpl::AddItem(const QString& tabSeparated, int index) {
     const int at = (index < 0 || index > Rows()) ? Rows() : index;
     model_->InsertRows(at, 1);
     if (!tabSeparated.isEmpty()) {
@@ -399,7 +397,7 @@ void FlexGrid::AddItem(const QString& tabSeparated, int index) {
     if (at < fixedRows_) SyncView();
 }
 
-void FlexGrid::RemoveItem(int index) {
+void FlexGridImpl::RemoveItem(int index) {
     if (index < 0 || index >= Rows()) return;
     if (editing_ && editRow_ == index) CancelEditing();
     model_->RemoveRows(index, 1);
@@ -409,7 +407,7 @@ void FlexGrid::RemoveItem(int index) {
     if (index < fixedRows_) SyncView();
 }
 
-void FlexGrid::Clear(int where, int what) {
+void FlexGridImpl::Clear(int where, int what) {
     int r1 = 0, c1 = 0, r2 = Rows() - 1, c2 = Cols() - 1;
     if (where == flexClearScrollable) {
         r1 = fixedRows_;
@@ -438,7 +436,7 @@ void FlexGrid::Clear(int where, int what) {
     if (mergeCells_ != flexMergeNever) InvalidateMerges();
 }
 
-int FlexGrid::FindRow(const QString& text, int startRow, int col, bool caseSensitive, bool fullMatch) const {
+int FlexGridImpl::FindRow(const QString& text, int startRow, int col, bool caseSensitive, bool fullMatch) const {
     if (col < 0 || col >= Cols()) return -1;
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (int r = startRow < 0 ? fixedRows_ : startRow; r < Rows(); ++r) {
@@ -449,14 +447,14 @@ int FlexGrid::FindRow(const QString& text, int startRow, int col, bool caseSensi
     return -1;
 }
 
-void FlexGrid::SetFormatString(const QString& format) {
+void FlexGridImpl::SetFormatString(const QString& format) {
     formatString_ = format;
     const QStringList captions = format.split(QLatin1Char('|'));
     const int n = captions.size();
     if (fixedRows_ == 0) SetFixedRows(1);
     if (Rows() < 1) SetRows(1);
     SetCols(n);
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(q->font());
     for (int c = 0; c < n; ++c) {
         QString caption = captions[c];
         if (!caption.isEmpty()) {
@@ -485,13 +483,13 @@ void FlexGrid::SetFormatString(const QString& format) {
 // ---------------------------------------------------------------------------
 // Columns and rows
 
-int FlexGrid::ColWidth(int col) const {
+int FlexGridImpl::ColWidth(int col) const {
     if (col < 0 || col >= Cols()) return defaultColWidth_;
     const int w = model_->Col(col).width;
     return w < 0 ? defaultColWidth_ : w;
 }
 
-void FlexGrid::SetColWidth(int col, int tw) {
+void FlexGridImpl::SetColWidth(int col, int tw) {
     if (tw < 0) tw = -1;
     if (col < 0) {
         if (tw >= 0) defaultColWidth_ = tw;
@@ -514,13 +512,13 @@ void FlexGrid::SetColWidth(int col, int tw) {
     PlaceEditor();
 }
 
-int FlexGrid::RowHeight(int row) const {
+int FlexGridImpl::RowHeight(int row) const {
     if (row < 0 || row >= Rows()) return defaultRowHeight_;
     const int h = model_->Row(row).height;
     return h < 0 ? defaultRowHeight_ : h;
 }
 
-void FlexGrid::SetRowHeight(int row, int tw) {
+void FlexGridImpl::SetRowHeight(int row, int tw) {
     if (tw < 0) tw = -1;
     if (row < 0) {
         if (tw >= 0) defaultRowHeight_ = tw;
@@ -545,9 +543,9 @@ void FlexGrid::SetRowHeight(int row, int tw) {
     PlaceEditor();
 }
 
-bool FlexGrid::ColHidden(int col) const { return col >= 0 && col < Cols() && model_->Col(col).hidden; }
+bool FlexGridImpl::ColHidden(int col) const { return col >= 0 && col < Cols() && model_->Col(col).hidden; }
 
-void FlexGrid::SetColHidden(int col, bool hidden) {
+void FlexGridImpl::SetColHidden(int col, bool hidden) {
     if (col < 0) {
         for (int c = 0; c < Cols(); ++c) model_->Col(c).hidden = hidden;
     } else if (col < Cols()) {
@@ -566,9 +564,9 @@ void FlexGrid::SetColHidden(int col, bool hidden) {
     PlaceEditor();
 }
 
-bool FlexGrid::RowHidden(int row) const { return row >= 0 && row < Rows() && model_->Row(row).hidden; }
+bool FlexGridImpl::RowHidden(int row) const { return row >= 0 && row < Rows() && model_->Row(row).hidden; }
 
-void FlexGrid::SetRowHidden(int row, bool hidden) {
+void FlexGridImpl::SetRowHidden(int row, bool hidden) {
     if (row < 0 || row >= Rows() || model_->Row(row).hidden == hidden) return;
     model_->Row(row).hidden = hidden;
     if (!ViewLive()) {
@@ -584,11 +582,11 @@ void FlexGrid::SetRowHidden(int row, bool hidden) {
     PlaceEditor();
 }
 
-int FlexGrid::ColAlignment(int col) const {
+int FlexGridImpl::ColAlignment(int col) const {
     return (col >= 0 && col < Cols()) ? model_->Col(col).align : int(flexAlignGeneral);
 }
 
-void FlexGrid::SetColAlignment(int col, int alignment) {
+void FlexGridImpl::SetColAlignment(int col, int alignment) {
     alignment = qBound(0, alignment, int(flexAlignGeneral));
     if (col < 0) {
         for (int c = 0; c < Cols(); ++c) model_->Col(c).align = alignment;
@@ -598,13 +596,13 @@ void FlexGrid::SetColAlignment(int col, int alignment) {
     RepaintAll();
 }
 
-int FlexGrid::FixedAlignment(int col) const {
+int FlexGridImpl::FixedAlignment(int col) const {
     if (col < 0 || col >= Cols()) return flexAlignGeneral;
     const FlexColumn& c = model_->Col(col);
     return c.fixedAlign < 0 ? c.align : c.fixedAlign;
 }
 
-void FlexGrid::SetFixedAlignment(int col, int alignment) {
+void FlexGridImpl::SetFixedAlignment(int col, int alignment) {
     alignment = qBound(0, alignment, int(flexAlignGeneral));
     if (col < 0) {
         for (int c = 0; c < Cols(); ++c) model_->Col(c).fixedAlign = alignment;
@@ -614,9 +612,11 @@ void FlexGrid::SetFixedAlignment(int col, int alignment) {
     RepaintAll();
 }
 
-QString FlexGrid::ColFormat(int col) const { return (col >= 0 && col < Cols()) ? model_->Col(col).format : QString(); }
+QString FlexGridImpl::ColFormat(int col) const {
+    return (col >= 0 && col < Cols()) ? model_->Col(col).format : QString();
+}
 
-void FlexGrid::SetColFormat(int col, const QString& format) {
+void FlexGridImpl::SetColFormat(int col, const QString& format) {
     if (col < 0) {
         for (int c = 0; c < Cols(); ++c) model_->Col(c).format = format;
     } else if (col < Cols()) {
@@ -626,11 +626,11 @@ void FlexGrid::SetColFormat(int col, const QString& format) {
     if (mergeCells_ != flexMergeNever) InvalidateMerges();
 }
 
-int FlexGrid::ColDataType(int col) const {
+int FlexGridImpl::ColDataType(int col) const {
     return (col >= 0 && col < Cols()) ? model_->Col(col).dataType : int(flexDTEmpty);
 }
 
-void FlexGrid::SetColDataType(int col, int type) {
+void FlexGridImpl::SetColDataType(int col, int type) {
     if (col < 0) {
         for (int c = 0; c < Cols(); ++c) model_->Col(c).dataType = type;
     } else if (col < Cols()) {
@@ -639,11 +639,11 @@ void FlexGrid::SetColDataType(int col, int type) {
     RepaintAll();
 }
 
-QString FlexGrid::ColComboList(int col) const {
+QString FlexGridImpl::ColComboList(int col) const {
     return (col >= 0 && col < Cols()) ? model_->Col(col).comboList : QString();
 }
 
-void FlexGrid::SetColComboList(int col, const QString& list) {
+void FlexGridImpl::SetColComboList(int col, const QString& list) {
     if (col < 0 || col >= Cols()) return;
     model_->Col(col).comboList = list;
     RepaintAll();
@@ -652,7 +652,7 @@ void FlexGrid::SetColComboList(int col, const QString& list) {
 // ---------------------------------------------------------------------------
 // Current cell and selection
 
-bool FlexGrid::InSelection(int row, int col) const {
+bool FlexGridImpl::InSelection(int row, int col) const {
     if (row_ < 0) return false;
     const int r1 = qMin(row_, rowSel_), r2 = qMax(row_, rowSel_);
     const int c1 = qMin(col_, colSel_), c2 = qMax(col_, colSel_);
@@ -664,7 +664,7 @@ bool FlexGrid::InSelection(int row, int col) const {
     }
 }
 
-void FlexGrid::MoveTo(int row, int col, int rowSel, int colSel, bool events) {
+void FlexGridImpl::MoveTo(int row, int col, int rowSel, int colSel, bool events) {
     row = qBound(-1, row, Rows() - 1);
     col = qBound(-1, col, Cols() - 1);
     rowSel = rowSel < 0 ? row : qMin(rowSel, Rows() - 1);
@@ -674,13 +674,13 @@ void FlexGrid::MoveTo(int row, int col, int rowSel, int colSel, bool events) {
             rowSel_ = rowSel;
             colSel_ = colSel;
             RepaintAll();
-            if (events) emit SelChange();
+            if (events) emit q->SelChange();
         }
         return;
     }
     // Leaving the cell being edited ends the edit first; a refused edit keeps the cell.
     if (editing_ && !committing_ && !FinishEditing()) return;
-    if (events) emit LeaveCell();
+    if (events) emit q->LeaveCell();
     row_ = row;
     col_ = col;
     rowSel_ = rowSel;
@@ -688,46 +688,46 @@ void FlexGrid::MoveTo(int row, int col, int rowSel, int colSel, bool events) {
     RepaintAll();
     ShowCell(row_, col_);
     if (events) {
-        emit EnterCell();
-        emit RowColChange();
-        emit SelChange();
+        emit q->EnterCell();
+        emit q->RowColChange();
+        emit q->SelChange();
     }
 }
 
-void FlexGrid::SetRow(int row) { MoveTo(row, col_, row, col_, true); }
-void FlexGrid::SetCol(int col) { MoveTo(row_, col, row_, col, true); }
+void FlexGridImpl::SetRow(int row) { MoveTo(row, col_, row, col_, true); }
+void FlexGridImpl::SetCol(int col) { MoveTo(row_, col, row_, col, true); }
 
-void FlexGrid::SetRowSel(int row) {
+void FlexGridImpl::SetRowSel(int row) {
     row = qBound(-1, row, Rows() - 1);
     if (row == rowSel_) return;
     rowSel_ = row;
     RepaintAll();
-    emit SelChange();
+    emit q->SelChange();
 }
 
-void FlexGrid::SetColSel(int col) {
+void FlexGridImpl::SetColSel(int col) {
     col = qBound(-1, col, Cols() - 1);
     if (col == colSel_) return;
     colSel_ = col;
     RepaintAll();
-    emit SelChange();
+    emit q->SelChange();
 }
 
-void FlexGrid::Select(int row, int col, int rowSel, int colSel) { MoveTo(row, col, rowSel, colSel, true); }
+void FlexGridImpl::Select(int row, int col, int rowSel, int colSel) { MoveTo(row, col, rowSel, colSel, true); }
 
-int FlexGrid::NextShownRow(int row, int step) const {
+int FlexGridImpl::NextShownRow(int row, int step) const {
     for (int r = row + step; r >= fixedRows_ && r < Rows(); r += step)
         if (RowShown(r)) return r;
     return -1;
 }
 
-int FlexGrid::NextShownCol(int col, int step) const {
+int FlexGridImpl::NextShownCol(int col, int step) const {
     for (int c = col + step; c >= fixedCols_ && c < Cols(); c += step)
         if (ColShown(c)) return c;
     return -1;
 }
 
-int FlexGrid::TopRow() const {
+int FlexGridImpl::TopRow() const {
     const int offset = view_->verticalScrollBar()->value();
     int y = 0;
     for (int r = fixedRows_; r < Rows(); ++r) {
@@ -738,12 +738,12 @@ int FlexGrid::TopRow() const {
     return qMin(fixedRows_, Rows() - 1);
 }
 
-void FlexGrid::SetTopRow(int row) {
+void FlexGridImpl::SetTopRow(int row) {
     if (row < fixedRows_ || row >= Rows()) return;
     view_->verticalScrollBar()->setValue(BodyContentY(row));
 }
 
-int FlexGrid::LeftCol() const {
+int FlexGridImpl::LeftCol() const {
     const int offset = view_->horizontalScrollBar()->value();
     int x = 0;
     for (int c = fixedCols_; c < Cols(); ++c) {
@@ -754,12 +754,12 @@ int FlexGrid::LeftCol() const {
     return qMin(fixedCols_, Cols() - 1);
 }
 
-void FlexGrid::SetLeftCol(int col) {
+void FlexGridImpl::SetLeftCol(int col) {
     if (col < fixedCols_ || col >= Cols()) return;
     view_->horizontalScrollBar()->setValue(BodyContentX(col));
 }
 
-int FlexGrid::BottomRow() const {
+int FlexGridImpl::BottomRow() const {
     int last = TopRow();
     for (int r = last; r < Rows(); ++r)
         if (RowShown(r) && RowIsVisible(r))
@@ -769,7 +769,7 @@ int FlexGrid::BottomRow() const {
     return last;
 }
 
-int FlexGrid::RightCol() const {
+int FlexGridImpl::RightCol() const {
     int last = LeftCol();
     for (int c = last; c < Cols(); ++c)
         if (ColShown(c) && ColIsVisible(c))
@@ -779,21 +779,21 @@ int FlexGrid::RightCol() const {
     return last;
 }
 
-bool FlexGrid::RowIsVisible(int row) const {
+bool FlexGridImpl::RowIsVisible(int row) const {
     if (!RowShown(row)) return false;
     if (row < fixedRows_) return true;
     const int y = BodyContentY(row) - view_->verticalScrollBar()->value();
     return y + RowHeightPx(row) > 0 && y < view_->viewport()->height();
 }
 
-bool FlexGrid::ColIsVisible(int col) const {
+bool FlexGridImpl::ColIsVisible(int col) const {
     if (!ColShown(col)) return false;
     if (col < fixedCols_) return true;
     const int x = BodyContentX(col) - view_->horizontalScrollBar()->value();
     return x + ColWidthPx(col) > 0 && x < view_->viewport()->width();
 }
 
-void FlexGrid::ShowCell(int row, int col) {
+void FlexGridImpl::ShowCell(int row, int col) {
     if (!ViewLive() || viewDirty_) {
         pendingShow_ = true;
         return;
@@ -823,7 +823,7 @@ void FlexGrid::ShowCell(int row, int col) {
 // ---------------------------------------------------------------------------
 // Geometry
 
-QRect FlexGrid::CellRectPx(int row, int col) const {
+QRect FlexGridImpl::CellRectPx(int row, int col) const {
     if (!model_->Valid(row, col)) return QRect();
     const int fw = view_->frameWidth();
     const int top0 = fw + FixedRowsHeightPx();
@@ -837,21 +837,21 @@ QRect FlexGrid::CellRectPx(int row, int col) const {
     return QRect(x, y, w, h);
 }
 
-int FlexGrid::CellLeft() const { return twips::FromPixels(CellRectPx(row_, col_).x()); }
-int FlexGrid::CellTop() const { return twips::FromPixels(CellRectPx(row_, col_).y()); }
-int FlexGrid::CellWidth() const { return twips::FromPixels(CellRectPx(row_, col_).width()); }
-int FlexGrid::CellHeight() const { return twips::FromPixels(CellRectPx(row_, col_).height()); }
+int FlexGridImpl::CellLeft() const { return twips::FromPixels(CellRectPx(row_, col_).x()); }
+int FlexGridImpl::CellTop() const { return twips::FromPixels(CellRectPx(row_, col_).y()); }
+int FlexGridImpl::CellWidth() const { return twips::FromPixels(CellRectPx(row_, col_).width()); }
+int FlexGridImpl::CellHeight() const { return twips::FromPixels(CellRectPx(row_, col_).height()); }
 
-int FlexGrid::ColPos(int col) const { return twips::FromPixels(CellRectPx(qMin(fixedRows_, Rows() - 1), col).x()); }
+int FlexGridImpl::ColPos(int col) const { return twips::FromPixels(CellRectPx(qMin(fixedRows_, Rows() - 1), col).x()); }
 
-int FlexGrid::RowPos(int row) const { return twips::FromPixels(CellRectPx(row, qMin(fixedCols_, Cols() - 1)).y()); }
+int FlexGridImpl::RowPos(int row) const { return twips::FromPixels(CellRectPx(row, qMin(fixedCols_, Cols() - 1)).y()); }
 
-int FlexGrid::ClientWidth() const {
+int FlexGridImpl::ClientWidth() const {
     const int w = view_->viewport()->width() + (!view_->LeftHeader()->isHidden() ? view_->LeftHeader()->width() : 0);
     return twips::FromPixels(w);
 }
 
-int FlexGrid::ClientHeight() const {
+int FlexGridImpl::ClientHeight() const {
     const int h = view_->viewport()->height() + (!view_->TopHeader()->isHidden() ? view_->TopHeader()->height() : 0);
     return twips::FromPixels(h);
 }
@@ -859,56 +859,56 @@ int FlexGrid::ClientHeight() const {
 // ---------------------------------------------------------------------------
 // Look
 
-void FlexGrid::SetBackColor(const QColor& c) {
+void FlexGridImpl::SetBackColor(const QColor& c) {
     backColor_ = c;
     RepaintAll();
 }
-void FlexGrid::SetForeColor(const QColor& c) {
+void FlexGridImpl::SetForeColor(const QColor& c) {
     foreColor_ = c;
     RepaintAll();
 }
-void FlexGrid::SetBackColorFixed(const QColor& c) {
+void FlexGridImpl::SetBackColorFixed(const QColor& c) {
     backColorFixed_ = c;
     RepaintAll();
 }
-void FlexGrid::SetForeColorFixed(const QColor& c) {
+void FlexGridImpl::SetForeColorFixed(const QColor& c) {
     foreColorFixed_ = c;
     RepaintAll();
 }
-void FlexGrid::SetBackColorSel(const QColor& c) {
+void FlexGridImpl::SetBackColorSel(const QColor& c) {
     backColorSel_ = c;
     RepaintAll();
 }
-void FlexGrid::SetForeColorSel(const QColor& c) {
+void FlexGridImpl::SetForeColorSel(const QColor& c) {
     foreColorSel_ = c;
     RepaintAll();
 }
-void FlexGrid::SetBackColorAlternate(const QColor& c) {
+void FlexGridImpl::SetBackColorAlternate(const QColor& c) {
     backColorAlternate_ = c;
     RepaintAll();
 }
-void FlexGrid::SetGridColor(const QColor& c) {
+void FlexGridImpl::SetGridColor(const QColor& c) {
     gridColor_ = c;
     RepaintAll();
 }
-void FlexGrid::SetGridColorFixed(const QColor& c) {
+void FlexGridImpl::SetGridColorFixed(const QColor& c) {
     gridColorFixed_ = c;
     RepaintAll();
 }
-void FlexGrid::SetGridLines(int lines) {
+void FlexGridImpl::SetGridLines(int lines) {
     gridLines_ = lines;
     RepaintAll();
 }
-void FlexGrid::SetGridLinesFixed(int lines) {
+void FlexGridImpl::SetGridLinesFixed(int lines) {
     gridLinesFixed_ = lines;
     RepaintAll();
 }
-void FlexGrid::SetGridLineWidth(int width) {
+void FlexGridImpl::SetGridLineWidth(int width) {
     gridLineWidth_ = qBound(1, width, 10);
     RepaintAll();
 }
 
-void FlexGrid::SetBackColorBkg(const QColor& c) {
+void FlexGridImpl::SetBackColorBkg(const QColor& c) {
     backColorBkg_ = c;
     QPalette pal = view_->palette();
     pal.setColor(QPalette::Base, c);
@@ -917,7 +917,7 @@ void FlexGrid::SetBackColorBkg(const QColor& c) {
     RepaintAll();
 }
 
-void FlexGrid::SetAppearance(int appearance) {
+void FlexGridImpl::SetAppearance(int appearance) {
     appearance_ = appearance;
     if (appearance == 0) {
         view_->setFrameShape(QFrame::Box);
@@ -929,30 +929,30 @@ void FlexGrid::SetAppearance(int appearance) {
     }
 }
 
-void FlexGrid::SetSelectionMode(int mode) {
+void FlexGridImpl::SetSelectionMode(int mode) {
     selectionMode_ = mode;
     RepaintAll();
 }
 
-void FlexGrid::SetAllowUserResizing(int mode) {
+void FlexGridImpl::SetAllowUserResizing(int mode) {
     allowUserResizing_ = mode;
     view_->TopHeader()->SetUserResizable(mode & flexResizeColumns);
     view_->LeftHeader()->SetUserResizable(mode & flexResizeRows);
 }
 
-void FlexGrid::SetScrollBars(int bars) {
+void FlexGridImpl::SetScrollBars(int bars) {
     scrollBars_ = bars;
     view_->setHorizontalScrollBarPolicy((bars & flexScrollBarHorizontal) ? Qt::ScrollBarAsNeeded
                                                                          : Qt::ScrollBarAlwaysOff);
     view_->setVerticalScrollBarPolicy((bars & flexScrollBarVertical) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
-void FlexGrid::SetExtendLastCol(bool extend) {
+void FlexGridImpl::SetExtendLastCol(bool extend) {
     extendLastCol_ = extend;
     view_->horizontalHeader()->setStretchLastSection(extend);
 }
 
-void FlexGrid::SetRedraw(bool on) {
+void FlexGridImpl::SetRedraw(bool on) {
     if (on == redraw_) return;
     redraw_ = on;
     if (!on) {
@@ -971,9 +971,9 @@ void FlexGrid::SetRedraw(bool on) {
     RepaintAll();
 }
 
-void FlexGrid::SetTabBehavior(int behavior) { tabBehavior_ = behavior; }
+void FlexGridImpl::SetTabBehavior(int behavior) { tabBehavior_ = behavior; }
 
-void FlexGrid::SetEditable(int mode) {
+void FlexGridImpl::SetEditable(int mode) {
     editable_ = mode;
     RepaintAll();
 }

@@ -18,12 +18,8 @@
 
 #include "platform/grid/flexgrid_types.h"
 
-class FlexGridModel;
-class FlexGridView;
-class FlexEditor;
+class FlexGridImpl;
 class Recordset;
-class QPainter;
-struct FlexRow;
 
 class FlexGrid : public QWidget {
     Q_OBJECT
@@ -36,9 +32,9 @@ public:
     void SetRows(int rows);
     int Cols() const;
     void SetCols(int cols);
-    int FixedRows() const { return fixedRows_; }
+    int FixedRows() const;
     void SetFixedRows(int n);
-    int FixedCols() const { return fixedCols_; }
+    int FixedCols() const;
     void SetFixedCols(int n);
 
     // ---- Cells ----------------------------------------------------------
@@ -71,12 +67,14 @@ public:
     // The header texts "<Code|>Amount|^Flag": one caption per column ("<" left,
     // ">" right, "^" centred). Sets the number of columns to the number of
     // captions, writes them into row 0 and sizes each column to its caption.
-    QString FormatString() const { return formatString_; }
+    QString FormatString() const;
     void SetFormatString(const QString& format);
 
     // Fills the grid from a query result: its columns in SELECT order from the
     // first non-fixed column, its rows below the heading rows, the field names
-    // in row 0. Booleans read "True"/"False", Null is empty.
+    // in row 0. Booleans read "True"/"False", Null is empty. It lives in the
+    // library kvgridbind (platform/grid/bind), the only grid code that knows
+    // the database layer: code that binds links kvgridbind (the window kit does).
     void SetDataSource(Recordset& rs);
 
     // ---- Columns and rows -------------------------------------------------
@@ -104,13 +102,13 @@ public:
     void AutoSize(int col1, int col2 = -1, bool equal = false, int extraSpace = 0);
 
     // ---- Current cell and selection ----------------------------------------
-    int Row() const { return row_; }
+    int Row() const;
     void SetRow(int row);
-    int Col() const { return col_; }
+    int Col() const;
     void SetCol(int col);
-    int RowSel() const { return rowSel_; }
+    int RowSel() const;
     void SetRowSel(int row);
-    int ColSel() const { return colSel_; }
+    int ColSel() const;
     void SetColSel(int col);
     // Makes (row, col) current with one round of cell events; rowSel/colSel
     // default to the cell itself.
@@ -124,8 +122,8 @@ public:
     bool RowIsVisible(int row) const;
     bool ColIsVisible(int col) const;
     void ShowCell(int row, int col);
-    int MouseRow() const { return mouseRow_; }
-    int MouseCol() const { return mouseCol_; }
+    int MouseRow() const;
+    int MouseCol() const;
 
     // Geometry of the current cell and of rows and columns, in twips relative
     // to the grid's top-left corner (as shown, scrolling included).
@@ -139,10 +137,10 @@ public:
     int ClientHeight() const;
 
     // ---- Editing ------------------------------------------------------------
-    int Editable() const { return editable_; }
+    int Editable() const;
     void SetEditable(int mode); // FlexEditable; any non-zero value allows edits
     void SetEditable(bool on) { SetEditable(on ? int(flexEDKbdMouse) : int(flexEDNone)); }
-    int TabBehavior() const { return tabBehavior_; }
+    int TabBehavior() const;
     void SetTabBehavior(int behavior);
     // Opens the editor on the current cell (BeforeEdit may refuse).
     void EditCell();
@@ -157,7 +155,7 @@ public:
     void SetEditSelStart(int start);
     int EditSelLength() const;
     void SetEditSelLength(int length);
-    int EditMaxLength() const { return editMaxLength_; }
+    int EditMaxLength() const;
     void SetEditMaxLength(int length); // 0: no limit
 
     // ---- Outline, totals, merging -------------------------------------------
@@ -167,11 +165,11 @@ public:
     void SetRowOutlineLevel(int row, int level);
     int IsCollapsed(int row) const;
     void SetIsCollapsed(int row, int state);
-    int OutlineBar() const { return outlineBar_; }
+    int OutlineBar() const;
     void SetOutlineBar(int bar);
-    int OutlineCol() const { return outlineCol_; }
+    int OutlineCol() const;
     void SetOutlineCol(int col);
-    int SubtotalPosition() const { return subtotalPosition_; }
+    int SubtotalPosition() const;
     void SetSubtotalPosition(int position);
     // Total rows: flexSTClear removes every total row; flexSTSum adds a row
     // after (or before, flexSTAbove) each run of rows equal in columns
@@ -184,7 +182,7 @@ public:
     void Subtotal(int function, int groupOn = -1, int totalOn = 0, const QString& format = QString(),
                   const QColor& backColor = QColor(), const QColor& foreColor = QColor(), bool fontBold = false,
                   const QString& caption = QString(), int matchFrom = 0, bool totalOnly = false);
-    int MergeCells() const { return mergeCells_; }
+    int MergeCells() const;
     void SetMergeCells(int setting);
     bool MergeRow(int row) const;
     void SetMergeRow(int row, bool merge); // row -1: every row
@@ -194,43 +192,43 @@ public:
     void MergedRange(int row, int col, int* row1, int* col1, int* row2, int* col2) const;
 
     // ---- Look ------------------------------------------------------------------
-    QColor BackColor() const { return backColor_; }
+    QColor BackColor() const;
     void SetBackColor(const QColor& c);
-    QColor ForeColor() const { return foreColor_; }
+    QColor ForeColor() const;
     void SetForeColor(const QColor& c);
-    QColor BackColorFixed() const { return backColorFixed_; }
+    QColor BackColorFixed() const;
     void SetBackColorFixed(const QColor& c);
-    QColor ForeColorFixed() const { return foreColorFixed_; }
+    QColor ForeColorFixed() const;
     void SetForeColorFixed(const QColor& c);
-    QColor BackColorSel() const { return backColorSel_; }
+    QColor BackColorSel() const;
     void SetBackColorSel(const QColor& c);
-    QColor ForeColorSel() const { return foreColorSel_; }
+    QColor ForeColorSel() const;
     void SetForeColorSel(const QColor& c);
-    QColor BackColorAlternate() const { return backColorAlternate_; }
+    QColor BackColorAlternate() const;
     void SetBackColorAlternate(const QColor& c); // invalid: no stripes
-    QColor BackColorBkg() const { return backColorBkg_; }
+    QColor BackColorBkg() const;
     void SetBackColorBkg(const QColor& c);
-    QColor GridColor() const { return gridColor_; }
+    QColor GridColor() const;
     void SetGridColor(const QColor& c);
-    QColor GridColorFixed() const { return gridColorFixed_; }
+    QColor GridColorFixed() const;
     void SetGridColorFixed(const QColor& c);
-    int GridLines() const { return gridLines_; }
+    int GridLines() const;
     void SetGridLines(int lines);
-    int GridLinesFixed() const { return gridLinesFixed_; }
+    int GridLinesFixed() const;
     void SetGridLinesFixed(int lines);
-    int GridLineWidth() const { return gridLineWidth_; } // pixels
+    int GridLineWidth() const; // pixels
     void SetGridLineWidth(int width);
-    int Appearance() const { return appearance_; }
+    int Appearance() const;
     void SetAppearance(int appearance); // 0 flat, 1 3-D
-    int SelectionMode() const { return selectionMode_; }
+    int SelectionMode() const;
     void SetSelectionMode(int mode);
-    int AllowUserResizing() const { return allowUserResizing_; }
+    int AllowUserResizing() const;
     void SetAllowUserResizing(int mode);
-    int ScrollBars() const { return scrollBars_; }
+    int ScrollBars() const;
     void SetScrollBars(int bars);
-    bool ExtendLastCol() const { return extendLastCol_; }
+    bool ExtendLastCol() const;
     void SetExtendLastCol(bool extend);
-    bool Redraw() const { return redraw_; }
+    bool Redraw() const;
     void SetRedraw(bool on); // off: no drawing while filling
 
 signals:
@@ -261,145 +259,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class FlexGridView;
-    friend class FlexFixedHeader;
-    friend class FlexCorner;
-    friend class FlexDelegate;
-    friend class FlexEditor;
-
-    // shape and view synchronisation
-    void SyncView();
-    void SyncRowSections();
-    void SyncColSections();
-    void SyncHeaders();
-    void OnStructureEdited();
-    void ClampCurrent();
-    bool ViewLive() const;
-    int DefaultColWidthPx() const;
-    int ColWidthPx(int col) const;
-    int RowHeightPx(int row) const;
-    bool RowShown(int row) const;
-    bool ColShown(int col) const;
-    int FixedRowsHeightPx() const;
-    int FixedColsWidthPx() const;
-    int FixedRowTopPx(int row) const;
-    int FixedColLeftPx(int col) const;
-    int BodyContentY(int row) const; // top of a body row in the scrolled content
-    int BodyContentX(int col) const;
-    QRect CellRectPx(int row, int col) const; // in grid coordinates
-    void UpdateCells(int r1, int c1, int r2, int c2);
-    void RepaintAll();
-
-    // current cell
-    void MoveTo(int row, int col, int rowSel, int colSel, bool events);
-    bool InSelection(int row, int col) const;
-    int NextShownRow(int row, int step) const;
-    int NextShownCol(int col, int step) const;
-    bool MoveByTab(bool forward);
-
-    // painting
-    void PaintCell(QPainter& p, const QRect& rect, int row, int col, bool fixedArea) const;
-    int EffectiveAlignment(int row, int col) const;
-    bool CellBold(int row, int col) const;
-    bool HasOutlineChildren(int row) const;
-    QRect OutlineButtonRect(const QRect& cell, int row) const;
-    QRect CellButtonRect(const QRect& cell) const;
-    bool ShowsCellButton(int row, int col) const;
-    bool IsBooleanCell(int row, int col) const;
-
-    // input from the view and the headers
-    void ViewKeyPress(QKeyEvent* e);
-    void ViewKeyRelease(QKeyEvent* e);
-    void ViewMousePress(QMouseEvent* e, int row, int col, const QRect& cellRect);
-    void ViewMouseRelease(QMouseEvent* e);
-    void ViewDoubleClick(QMouseEvent* e, int row, int col);
-    void FixedMousePress(int row, int col);
-    void ViewInputMethod(QInputMethodEvent* e);
-    bool ViewTab(bool forward);
-    void UserResizedCol(int col, int px);
-    void UserResizedRow(int row, int px);
-    void FocusChanged(QWidget* old, QWidget* now);
-    bool Contains(QWidget* w) const;
-
-    // editing
-    bool StartEditing(bool selectAll);
-    bool EditorKey(QKeyEvent* e);
-    void EditorKeyRelease(QKeyEvent* e);
-    void EditorTypeChar(int keyAscii);
-    void CloseEditor();
-    bool EditorInputMethod(QInputMethodEvent* e);
-    void PlaceEditor();
-    bool ToggleBoolean(int row, int col);
-
-    // outline and merging
-    void RecomputeOutline();    // flags and view
-    void EnsureOutline() const; // flags only, when stale
-    void InvalidateMerges();
-    void RebuildSpans();
-    bool PairMergesAcross(int row, int col) const; // (row, col) with (row, col + 1)
-    bool PairMergesDown(int col, int row) const;   // (row, col) with (row + 1, col)
-    bool VerticallyMerged(int row, int col) const;
-    bool CellsMergeEqual(int r1, int c1, int r2, int c2) const;
-
-    FlexGridModel* model_ = nullptr;
-    FlexGridView* view_ = nullptr;
-    FlexEditor* editor_ = nullptr;
-
-    int fixedRows_ = 1;
-    int fixedCols_ = 0;
-    int row_ = 1;
-    int col_ = 0;
-    int rowSel_ = 1;
-    int colSel_ = 0;
-    int mouseRow_ = -1;
-    int mouseCol_ = -1;
-    int defaultRowHeight_ = 270;
-    int defaultColWidth_ = 960;
-    QString formatString_;
-
-    int editable_ = flexEDNone;
-    int tabBehavior_ = flexTabControls;
-    int editMaxLength_ = 0;
-    int editRow_ = -1;
-    int editCol_ = -1;
-    bool editing_ = false;
-    bool committing_ = false;
-    bool suppressClick_ = false;
-    bool pressOnGrid_ = false;
-    bool hasFocus_ = false;
-
-    int outlineBar_ = flexOutlineBarNone;
-    int outlineCol_ = 0;
-    int subtotalPosition_ = flexSTAbove;
-    int mergeCells_ = flexMergeNever;
-    bool mergeAllRows_ = false;
-    bool spansDirty_ = false;
-    bool spansQueued_ = false;
-    bool viewDirty_ = false;
-    bool pendingShow_ = false;
-    bool anyOutline_ = false;
-    bool anyCollapsed_ = false;
-    mutable bool outlineDirty_ = false;
-    bool outlineQueued_ = false;
-    bool hadSpans_ = false;
-
-    QColor backColor_;
-    QColor foreColor_;
-    QColor backColorFixed_;
-    QColor foreColorFixed_;
-    QColor backColorSel_;
-    QColor foreColorSel_;
-    QColor backColorAlternate_;
-    QColor backColorBkg_;
-    QColor gridColor_;
-    QColor gridColorFixed_;
-    int gridLines_ = flexGridFlat;
-    int gridLinesFixed_ = flexGridFlat;
-    int gridLineWidth_ = 1;
-    int appearance_ = 1;
-    int selectionMode_ = flexSelectionFree;
-    int allowUserResizing_ = flexResizeNone;
-    int scrollBars_ = flexScrollBarBoth;
-    bool extendLastCol_ = false;
-    bool redraw_ = true;
+    // Everything else the grid keeps and does lives in FlexGridImpl
+    // (flexgrid_impl.h), so the windows compile against this face only.
+    std::unique_ptr<FlexGridImpl> d_;
 };

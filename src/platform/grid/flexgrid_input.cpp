@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QScrollBar>
 
-#include "platform/grid/flexgrid.h"
+#include "platform/grid/flexgrid_impl.h"
 #include "platform/grid/flexgrid_model.h"
 #include "platform/grid/flexgrid_view.h"
 #include "platform/os/key_codes.h"
@@ -34,37 +34,37 @@ int AsciiOf(const QKeyEvent* e) {
 
 } // namespace
 
-bool FlexGrid::Contains(QWidget* w) const { return w && (w == this || isAncestorOf(w)); }
+bool FlexGridImpl::Contains(QWidget* w) const { return w && (w == q || q->isAncestorOf(w)); }
 
-void FlexGrid::FocusChanged(QWidget* old, QWidget* now) {
+void FlexGridImpl::FocusChanged(QWidget* old, QWidget* now) {
     const bool wasIn = Contains(old);
     const bool isIn = Contains(now);
     if (wasIn == isIn) return;
     if (isIn) {
         hasFocus_ = true;
         RepaintAll();
-        emit GotFocus();
+        emit q->GotFocus();
         return;
     }
     // Leaving the grid ends the edit as a Tab would.
     if (editing_ && !committing_) FinishEditing();
     hasFocus_ = false;
     RepaintAll();
-    emit LostFocus();
+    emit q->LostFocus();
 }
 
 // ---------------------------------------------------------------------------
 // Keys on the grid (not in the editor)
 
-void FlexGrid::ViewKeyPress(QKeyEvent* e) {
+void FlexGridImpl::ViewKeyPress(QKeyEvent* e) {
     if (editing_) { // keys meant for the cell being edited
         QCoreApplication::sendEvent(editor_, e);
         return;
     }
-    QPointer<FlexGrid> self(this);
+    QPointer<FlexGrid> self(q);
     int code = KeyCodeOf(e);
     const int shift = ShiftOf(e->modifiers());
-    emit KeyDown(code, shift);
+    emit q->KeyDown(code, shift);
     if (!self) return;
     e->accept();
     if (code == 0) return;
@@ -105,7 +105,7 @@ void FlexGrid::ViewKeyPress(QKeyEvent* e) {
 
     int ascii = AsciiOf(e);
     if (ascii < 0) return;
-    emit KeyPress(ascii);
+    emit q->KeyPress(ascii);
     if (!self || ascii == 0) return;
     if (!editable_ || row_ < fixedRows_ || col_ < fixedCols_ || !model_->Valid(row_, col_)) return;
     if (ascii == 32 && IsBooleanCell(row_, col_)) {
@@ -117,13 +117,13 @@ void FlexGrid::ViewKeyPress(QKeyEvent* e) {
     if (StartEditing(true)) EditorTypeChar(ascii);
 }
 
-void FlexGrid::ViewKeyRelease(QKeyEvent* e) {
+void FlexGridImpl::ViewKeyRelease(QKeyEvent* e) {
     int code = KeyCodeOf(e);
-    emit KeyUp(code, ShiftOf(e->modifiers()));
+    emit q->KeyUp(code, ShiftOf(e->modifiers()));
     e->accept();
 }
 
-bool FlexGrid::MoveByTab(bool forward) {
+bool FlexGridImpl::MoveByTab(bool forward) {
     if (Rows() <= fixedRows_ || Cols() <= fixedCols_) return false;
     int r = row_ < fixedRows_ ? NextShownRow(fixedRows_ - 1, 1) : row_;
     int c = col_ < fixedCols_ ? (forward ? fixedCols_ - 1 : Cols()) : col_;
@@ -140,13 +140,13 @@ bool FlexGrid::MoveByTab(bool forward) {
     return true;
 }
 
-bool FlexGrid::ViewTab(bool forward) {
+bool FlexGridImpl::ViewTab(bool forward) {
     if (tabBehavior_ != flexTabCells) return false;
     if (editing_ && !FinishEditing()) return true;
     return MoveByTab(forward);
 }
 
-void FlexGrid::ViewInputMethod(QInputMethodEvent* e) {
+void FlexGridImpl::ViewInputMethod(QInputMethodEvent* e) {
     // Text typed through an input method opens the editor like a key does.
     const bool typing = !e->commitString().isEmpty() || !e->preeditString().isEmpty();
     if (typing && !editing_ && editable_ && row_ >= fixedRows_ && col_ >= fixedCols_ && model_->Valid(row_, col_) &&
@@ -160,7 +160,7 @@ void FlexGrid::ViewInputMethod(QInputMethodEvent* e) {
 // ---------------------------------------------------------------------------
 // Mouse
 
-void FlexGrid::ViewMousePress(QMouseEvent* e, int row, int col, const QRect& cellRect) {
+void FlexGridImpl::ViewMousePress(QMouseEvent* e, int row, int col, const QRect& cellRect) {
     if (e->button() != Qt::LeftButton) return;
     pressOnGrid_ = true;
     suppressClick_ = false;
@@ -176,20 +176,20 @@ void FlexGrid::ViewMousePress(QMouseEvent* e, int row, int col, const QRect& cel
         OutlineButtonRect(cellRect, row).adjusted(-2, -2, 2, 2).contains(pos)) {
         const int state = IsCollapsed(row) == flexOutlineCollapsed ? flexOutlineExpanded : flexOutlineCollapsed;
         SetIsCollapsed(row, state);
-        emit AfterCollapse(row, state);
+        emit q->AfterCollapse(row, state);
         suppressClick_ = true;
         return;
     }
     if (row == row_ && col == col_ && ShowsCellButton(row, col) && CellButtonRect(cellRect).contains(pos)) {
         suppressClick_ = true;
-        emit CellButtonClick(row, col);
+        emit q->CellButtonClick(row, col);
         return;
     }
     MoveTo(row, col, row, col, true);
     if (row_ == row && col_ == col && editable_ && IsBooleanCell(row, col)) ToggleBoolean(row, col);
 }
 
-void FlexGrid::FixedMousePress(int row, int col) {
+void FlexGridImpl::FixedMousePress(int row, int col) {
     pressOnGrid_ = true;
     suppressClick_ = false;
     if (editing_ && !FinishEditing()) {
@@ -200,35 +200,35 @@ void FlexGrid::FixedMousePress(int row, int col) {
     mouseCol_ = col;
 }
 
-void FlexGrid::ViewMouseRelease(QMouseEvent* e) {
+void FlexGridImpl::ViewMouseRelease(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const bool click = pressOnGrid_ && !suppressClick_;
     pressOnGrid_ = false;
     suppressClick_ = false;
-    if (click) emit Click();
+    if (click) emit q->Click();
 }
 
-void FlexGrid::ViewDoubleClick(QMouseEvent* e, int row, int col) {
+void FlexGridImpl::ViewDoubleClick(QMouseEvent* e, int row, int col) {
     if (e->button() != Qt::LeftButton) return;
-    QPointer<FlexGrid> self(this);
+    QPointer<FlexGrid> self(q);
     mouseRow_ = row;
     mouseCol_ = col;
     pressOnGrid_ = false;
     suppressClick_ = true; // the release that follows is not a further click
-    emit DblClick();
+    emit q->DblClick();
     if (!self) return;
     if (editable_ && !editing_ && row >= fixedRows_ && col >= fixedCols_ && row == row_ && col == col_ &&
         !ShowsCellButton(row, col) && !IsBooleanCell(row, col))
         StartEditing(true);
 }
 
-void FlexGrid::UserResizedCol(int col, int px) {
+void FlexGridImpl::UserResizedCol(int col, int px) {
     if (col < 0 || col >= Cols()) return;
     model_->Col(col).width = twips::FromPixels(px);
     PlaceEditor();
 }
 
-void FlexGrid::UserResizedRow(int row, int px) {
+void FlexGridImpl::UserResizedRow(int row, int px) {
     if (row < 0 || row >= Rows()) return;
     model_->Row(row).height = twips::FromPixels(px);
     PlaceEditor();
@@ -237,17 +237,17 @@ void FlexGrid::UserResizedRow(int row, int px) {
 // ---------------------------------------------------------------------------
 // The editor
 
-bool FlexGrid::IsEditing() const { return editing_; }
+bool FlexGridImpl::IsEditing() const { return editing_; }
 
-void FlexGrid::EditCell() { StartEditing(true); }
+void FlexGridImpl::EditCell() { StartEditing(true); }
 
-bool FlexGrid::StartEditing(bool selectAll) {
+bool FlexGridImpl::StartEditing(bool selectAll) {
     if (editing_) return true;
     if (!editable_ || row_ < fixedRows_ || col_ < fixedCols_ || !model_->Valid(row_, col_)) return false;
     if (IsBooleanCell(row_, col_)) return false;
-    QPointer<FlexGrid> self(this);
+    QPointer<FlexGrid> self(q);
     bool cancel = false;
-    emit BeforeEdit(row_, col_, cancel);
+    emit q->BeforeEdit(row_, col_, cancel);
     if (!self || cancel) return false;
     if (!editable_ || row_ < fixedRows_ || col_ < fixedCols_ || !model_->Valid(row_, col_)) return false;
 
@@ -266,7 +266,7 @@ bool FlexGrid::StartEditing(bool selectAll) {
     pal.setColor(QPalette::Base, st && st->back.isValid() ? st->back : backColor_);
     pal.setColor(QPalette::Text, st && st->fore.isValid() ? st->fore : foreColor_);
     editor_->setPalette(pal);
-    QFont f = font();
+    QFont f = q->font();
     f.setBold(CellBold(editRow_, editCol_));
     editor_->setFont(f);
     const int a = EffectiveAlignment(editRow_, editCol_);
@@ -284,17 +284,17 @@ bool FlexGrid::StartEditing(bool selectAll) {
     return true;
 }
 
-void FlexGrid::PlaceEditor() {
+void FlexGridImpl::PlaceEditor() {
     if (!editing_) return;
     int r1, c1, r2, c2;
     MergedRange(editRow_, editCol_, &r1, &c1, &r2, &c2);
     QRect rect = CellRectPx(editRow_, editCol_);
     if (r2 > r1 || c2 > c1) rect = rect.united(CellRectPx(r2, c2));
-    const QPoint topLeft = view_->viewport()->mapFrom(this, rect.topLeft());
+    const QPoint topLeft = view_->viewport()->mapFrom(q, rect.topLeft());
     editor_->setGeometry(QRect(topLeft, rect.size()).adjusted(0, 0, -1, -1));
 }
 
-void FlexGrid::CloseEditor() {
+void FlexGridImpl::CloseEditor() {
     if (!editing_) return;
     const bool hadFocus = editor_->hasFocus();
     editing_ = false;
@@ -303,14 +303,14 @@ void FlexGrid::CloseEditor() {
     RepaintAll();
 }
 
-bool FlexGrid::FinishEditing() {
+bool FlexGridImpl::FinishEditing() {
     if (!editing_) return true;
     if (committing_) return false;
-    QPointer<FlexGrid> self(this);
+    QPointer<FlexGrid> self(q);
     committing_ = true;
     const int r = editRow_, c = editCol_;
     bool cancel = false;
-    emit ValidateEdit(r, c, cancel);
+    emit q->ValidateEdit(r, c, cancel);
     if (!self) return false;
     if (!editing_) { // the handler closed the edit itself
         committing_ = false;
@@ -326,49 +326,49 @@ bool FlexGrid::FinishEditing() {
     committing_ = false;
     if (model_->Valid(r, c)) model_->SetText(r, c, text);
     if (mergeCells_ != flexMergeNever) InvalidateMerges();
-    emit AfterEdit(r, c);
+    emit q->AfterEdit(r, c);
     return true;
 }
 
-void FlexGrid::CancelEditing() {
+void FlexGridImpl::CancelEditing() {
     if (!editing_) return;
     CloseEditor();
     committing_ = false;
 }
 
-QString FlexGrid::EditText() const { return editing_ ? editor_->text() : Text(); }
+QString FlexGridImpl::EditText() const { return editing_ ? editor_->text() : Text(); }
 
-void FlexGrid::SetEditText(const QString& text) {
+void FlexGridImpl::SetEditText(const QString& text) {
     if (!editing_) return;
     editor_->setText(text);
 }
 
-int FlexGrid::EditSelStart() const {
+int FlexGridImpl::EditSelStart() const {
     if (!editing_) return 0;
     return editor_->hasSelectedText() ? editor_->selectionStart() : editor_->cursorPosition();
 }
 
-void FlexGrid::SetEditSelStart(int start) {
+void FlexGridImpl::SetEditSelStart(int start) {
     if (editing_) editor_->setCursorPosition(qBound(0, start, int(editor_->text().size())));
 }
 
-int FlexGrid::EditSelLength() const { return editing_ ? int(editor_->selectedText().size()) : 0; }
+int FlexGridImpl::EditSelLength() const { return editing_ ? int(editor_->selectedText().size()) : 0; }
 
-void FlexGrid::SetEditSelLength(int length) {
+void FlexGridImpl::SetEditSelLength(int length) {
     if (!editing_) return;
     const int start = EditSelStart();
     editor_->setSelection(start, qBound(0, length, int(editor_->text().size()) - start));
 }
 
-void FlexGrid::SetEditMaxLength(int length) {
+void FlexGridImpl::SetEditMaxLength(int length) {
     editMaxLength_ = qMax(0, length);
     if (editing_) editor_->setMaxLength(editMaxLength_ > 0 ? qMax(editMaxLength_, int(editor_->text().size())) : 32767);
 }
 
-void FlexGrid::EditorTypeChar(int keyAscii) {
+void FlexGridImpl::EditorTypeChar(int keyAscii) {
     if (!editing_) return;
-    QPointer<FlexGrid> self(this);
-    emit KeyPressEdit(editRow_, editCol_, keyAscii);
+    QPointer<FlexGrid> self(q);
+    emit q->KeyPressEdit(editRow_, editCol_, keyAscii);
     if (!self || !editing_ || keyAscii == 0) return;
     if (keyAscii == 8)
         editor_->backspace();
@@ -378,15 +378,15 @@ void FlexGrid::EditorTypeChar(int keyAscii) {
         editor_->insert(QString(QChar(char16_t(keyAscii))));
 }
 
-bool FlexGrid::EditorKey(QKeyEvent* e) {
+bool FlexGridImpl::EditorKey(QKeyEvent* e) {
     if (!editing_) {
         // A key sent to the editor after it closed belongs to the grid.
         QCoreApplication::sendEvent(view_, e);
         return true;
     }
-    QPointer<FlexGrid> self(this);
+    QPointer<FlexGrid> self(q);
     int code = KeyCodeOf(e);
-    emit KeyDownEdit(editRow_, editCol_, code, ShiftOf(e->modifiers()));
+    emit q->KeyDownEdit(editRow_, editCol_, code, ShiftOf(e->modifiers()));
     if (!self) return true;
     if (code == 0 || !editing_) return true;
 
@@ -423,7 +423,7 @@ bool FlexGrid::EditorKey(QKeyEvent* e) {
         return true;
     }
     int ascii = typed;
-    emit KeyPressEdit(editRow_, editCol_, ascii);
+    emit q->KeyPressEdit(editRow_, editCol_, ascii);
     if (!self || !editing_) return true;
     if (ascii == 0) return true;
     if (ascii == 13) {
@@ -438,20 +438,20 @@ bool FlexGrid::EditorKey(QKeyEvent* e) {
     return true;
 }
 
-void FlexGrid::EditorKeyRelease(QKeyEvent* e) {
+void FlexGridImpl::EditorKeyRelease(QKeyEvent* e) {
     if (!editing_) return;
     int code = KeyCodeOf(e);
-    emit KeyUpEdit(editRow_, editCol_, code, ShiftOf(e->modifiers()));
+    emit q->KeyUpEdit(editRow_, editCol_, code, ShiftOf(e->modifiers()));
 }
 
-bool FlexGrid::EditorInputMethod(QInputMethodEvent* e) {
+bool FlexGridImpl::EditorInputMethod(QInputMethodEvent* e) {
     if (!editing_ || e->commitString().isEmpty()) return false;
     // Characters committed by an input method pass the key filter one by one.
-    QPointer<FlexGrid> self(this);
+    QPointer<FlexGrid> self(q);
     QString kept;
     for (const QChar ch : e->commitString()) {
         int ascii = ch.unicode();
-        emit KeyPressEdit(editRow_, editCol_, ascii);
+        emit q->KeyPressEdit(editRow_, editCol_, ascii);
         if (!self || !editing_) return true;
         if (ascii >= 32) kept += QChar(char16_t(ascii));
     }
@@ -464,14 +464,14 @@ bool FlexGrid::EditorInputMethod(QInputMethodEvent* e) {
     return true;
 }
 
-bool FlexGrid::ToggleBoolean(int row, int col) {
-    QPointer<FlexGrid> self(this);
+bool FlexGridImpl::ToggleBoolean(int row, int col) {
+    QPointer<FlexGrid> self(q);
     bool cancel = false;
-    emit BeforeEdit(row, col, cancel);
+    emit q->BeforeEdit(row, col, cancel);
     if (!self || cancel) return false;
     const bool on = FlexGridModel::NumberOf(model_->Text(row, col)) != 0 ||
                     model_->Text(row, col).trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     model_->SetText(row, col, on ? QStringLiteral("False") : QStringLiteral("True"));
-    emit AfterEdit(row, col);
+    emit q->AfterEdit(row, col);
     return true;
 }

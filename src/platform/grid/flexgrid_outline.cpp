@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "platform/grid/flexgrid.h"
+#include "platform/grid/flexgrid_impl.h"
 #include "platform/grid/flexgrid_model.h"
 #include "platform/grid/flexgrid_view.h"
 #include "platform/os/twips.h"
@@ -14,9 +14,9 @@
 // ---------------------------------------------------------------------------
 // Outline
 
-bool FlexGrid::IsSubtotal(int row) const { return model_->Valid(row, 0) && model_->Row(row).subtotal; }
+bool FlexGridImpl::IsSubtotal(int row) const { return model_->Valid(row, 0) && model_->Row(row).subtotal; }
 
-void FlexGrid::SetIsSubtotal(int row, bool node) {
+void FlexGridImpl::SetIsSubtotal(int row, bool node) {
     if (row < 0 || row >= Rows() || model_->Row(row).subtotal == node) return;
     model_->Row(row).subtotal = node;
     if (node) anyOutline_ = true;
@@ -24,18 +24,18 @@ void FlexGrid::SetIsSubtotal(int row, bool node) {
     UpdateCells(row, 0, row, Cols() - 1);
 }
 
-int FlexGrid::RowOutlineLevel(int row) const { return model_->Valid(row, 0) ? model_->Row(row).level : 0; }
+int FlexGridImpl::RowOutlineLevel(int row) const { return model_->Valid(row, 0) ? model_->Row(row).level : 0; }
 
-void FlexGrid::SetRowOutlineLevel(int row, int level) {
+void FlexGridImpl::SetRowOutlineLevel(int row, int level) {
     if (row < 0 || row >= Rows() || model_->Row(row).level == level) return;
     model_->Row(row).level = level;
     if (anyCollapsed_) RecomputeOutline();
     UpdateCells(row, 0, row, Cols() - 1);
 }
 
-int FlexGrid::IsCollapsed(int row) const { return model_->Valid(row, 0) ? model_->Row(row).collapsed : 0; }
+int FlexGridImpl::IsCollapsed(int row) const { return model_->Valid(row, 0) ? model_->Row(row).collapsed : 0; }
 
-void FlexGrid::SetIsCollapsed(int row, int state) {
+void FlexGridImpl::SetIsCollapsed(int row, int state) {
     if (row < 0 || row >= Rows()) return;
     state = qBound(0, state, int(flexOutlineCollapsed));
     if (model_->Row(row).collapsed == state) return;
@@ -45,17 +45,17 @@ void FlexGrid::SetIsCollapsed(int row, int state) {
     UpdateCells(row, 0, row, Cols() - 1);
 }
 
-void FlexGrid::SetOutlineBar(int bar) {
+void FlexGridImpl::SetOutlineBar(int bar) {
     outlineBar_ = bar;
     RepaintAll();
 }
 
-void FlexGrid::SetOutlineCol(int col) {
+void FlexGridImpl::SetOutlineCol(int col) {
     outlineCol_ = qBound(0, col, qMax(0, Cols() - 1));
     RepaintAll();
 }
 
-void FlexGrid::SetSubtotalPosition(int position) {
+void FlexGridImpl::SetSubtotalPosition(int position) {
     subtotalPosition_ = position == flexSTBelow ? flexSTBelow : flexSTAbove;
     if (anyCollapsed_) RecomputeOutline();
 }
@@ -63,10 +63,10 @@ void FlexGrid::SetSubtotalPosition(int position) {
 // Which rows a collapsed node hides. With nodes above their rows (a tree, or
 // totals above) a node heads the rows after it down to the next node of its
 // level or a wider one; with totals below, it closes the rows before it.
-void FlexGrid::EnsureOutline() const {
+void FlexGridImpl::EnsureOutline() const {
     if (!outlineDirty_) return;
     outlineDirty_ = false;
-    auto* self = const_cast<FlexGrid*>(this);
+    auto* self = const_cast<FlexGridImpl*>(this);
     FlexGridModel* m = self->model_;
     const int n = m->Rows();
     struct Open {
@@ -108,7 +108,7 @@ void FlexGrid::EnsureOutline() const {
     self->anyCollapsed_ = anyCollapsed;
 }
 
-void FlexGrid::RecomputeOutline() {
+void FlexGridImpl::RecomputeOutline() {
     outlineDirty_ = true;
     EnsureOutline();
     if (!ViewLive()) {
@@ -122,8 +122,9 @@ void FlexGrid::RecomputeOutline() {
 // ---------------------------------------------------------------------------
 // Total rows
 
-void FlexGrid::Subtotal(int function, int groupOn, int totalOn, const QString& format, const QColor& backColor,
-                        const QColor& foreColor, bool fontBold, const QString& caption, int matchFrom, bool totalOnly) {
+void FlexGridImpl::Subtotal(int function, int groupOn, int totalOn, const QString& format, const QColor& backColor,
+                            const QColor& foreColor, bool fontBold, const QString& caption, int matchFrom,
+                            bool totalOnly) {
     if (editing_) CancelEditing();
     const int n = Rows();
     if (function == flexSTClear) {
@@ -274,15 +275,17 @@ void FlexGrid::Subtotal(int function, int groupOn, int totalOn, const QString& f
 // ---------------------------------------------------------------------------
 // Merged cells
 
-void FlexGrid::SetMergeCells(int setting) {
+void FlexGridImpl::SetMergeCells(int setting) {
     mergeCells_ = setting;
     InvalidateMerges();
     RepaintAll();
 }
 
-bool FlexGrid::MergeRow(int row) const { return row >= 0 && row < Rows() && (mergeAllRows_ || model_->Row(row).merge); }
+bool FlexGridImpl::MergeRow(int row) const {
+    return row >= 0 && row < Rows() && (mergeAllRows_ || model_->Row(row).merge);
+}
 
-void FlexGrid::SetMergeRow(int row, bool merge) {
+void FlexGridImpl::SetMergeRow(int row, bool merge) {
     if (row < 0) {
         mergeAllRows_ = merge;
         if (!merge)
@@ -294,9 +297,9 @@ void FlexGrid::SetMergeRow(int row, bool merge) {
     RepaintAll();
 }
 
-bool FlexGrid::MergeCol(int col) const { return col >= 0 && col < Cols() && model_->Col(col).merge; }
+bool FlexGridImpl::MergeCol(int col) const { return col >= 0 && col < Cols() && model_->Col(col).merge; }
 
-void FlexGrid::SetMergeCol(int col, bool merge) {
+void FlexGridImpl::SetMergeCol(int col, bool merge) {
     if (col < 0) {
         for (int c = 0; c < Cols(); ++c) model_->Col(c).merge = merge;
     } else if (col < Cols()) {
@@ -306,14 +309,14 @@ void FlexGrid::SetMergeCol(int col, bool merge) {
     RepaintAll();
 }
 
-bool FlexGrid::CellsMergeEqual(int r1, int c1, int r2, int c2) const {
+bool FlexGridImpl::CellsMergeEqual(int r1, int c1, int r2, int c2) const {
     if (model_->TextEmpty(r1, c1)) return false;
     if (model_->Col(c1).format.isEmpty() && model_->Col(c2).format.isEmpty())
         return model_->TextView(r1, c1) == model_->TextView(r2, c2);
     return model_->DisplayText(r1, c1) == model_->DisplayText(r2, c2);
 }
 
-bool FlexGrid::PairMergesDown(int col, int row) const {
+bool FlexGridImpl::PairMergesDown(int col, int row) const {
     if (mergeCells_ == flexMergeNever || row < 0 || row + 1 >= Rows() || !MergeCol(col)) return false;
     const bool fixedA = row < fixedRows_;
     if (fixedA != (row + 1 < fixedRows_)) return false;
@@ -324,11 +327,11 @@ bool FlexGrid::PairMergesDown(int col, int row) const {
     return true;
 }
 
-bool FlexGrid::VerticallyMerged(int row, int col) const {
+bool FlexGridImpl::VerticallyMerged(int row, int col) const {
     return PairMergesDown(col, row - 1) || PairMergesDown(col, row);
 }
 
-bool FlexGrid::PairMergesAcross(int row, int col) const {
+bool FlexGridImpl::PairMergesAcross(int row, int col) const {
     if (mergeCells_ == flexMergeNever || col < 0 || col + 1 >= Cols() || !MergeRow(row)) return false;
     const bool fixedA = col < fixedCols_;
     if (fixedA != (col + 1 < fixedCols_)) return false;
@@ -340,7 +343,7 @@ bool FlexGrid::PairMergesAcross(int row, int col) const {
     return true;
 }
 
-void FlexGrid::MergedRange(int row, int col, int* row1, int* col1, int* row2, int* col2) const {
+void FlexGridImpl::MergedRange(int row, int col, int* row1, int* col1, int* row2, int* col2) const {
     int r1 = row, r2 = row, c1 = col, c2 = col;
     if (model_->Valid(row, col) && mergeCells_ != flexMergeNever) {
         if (VerticallyMerged(row, col)) {
@@ -357,19 +360,19 @@ void FlexGrid::MergedRange(int row, int col, int* row1, int* col1, int* row2, in
     if (col2) *col2 = c2;
 }
 
-void FlexGrid::InvalidateMerges() {
+void FlexGridImpl::InvalidateMerges() {
     const bool bodyMerges = mergeCells_ != flexMergeNever && mergeCells_ != flexMergeFixedOnly;
     if (!bodyMerges && !hadSpans_) return;
     spansDirty_ = true;
     if (spansQueued_) return;
     spansQueued_ = true;
-    QTimer::singleShot(0, this, [this]() {
+    QTimer::singleShot(0, q, [this]() {
         spansQueued_ = false;
         if (spansDirty_) RebuildSpans();
     });
 }
 
-void FlexGrid::RebuildSpans() {
+void FlexGridImpl::RebuildSpans() {
     if (!ViewLive() || viewDirty_) return; // again when drawing resumes
     spansDirty_ = false;
     if (hadSpans_) view_->clearSpans();
@@ -405,7 +408,7 @@ void FlexGrid::RebuildSpans() {
 // ---------------------------------------------------------------------------
 // Sorting and sizing
 
-void FlexGrid::Sort(int order, int col1, int col2) {
+void FlexGridImpl::Sort(int order, int col1, int col2) {
     if (order <= flexSortNone || order > flexSortStringDescending) return;
     if (col2 < 0) col2 = col1;
     if (col1 > col2) std::swap(col1, col2);
@@ -462,15 +465,15 @@ void FlexGrid::Sort(int order, int col1, int col2) {
     InvalidateMerges();
 }
 
-void FlexGrid::AutoSize(int col1, int col2, bool equal, int extraSpace) {
+void FlexGridImpl::AutoSize(int col1, int col2, bool equal, int extraSpace) {
     if (col2 < 0) col2 = col1;
     if (col1 > col2) std::swap(col1, col2);
     col1 = qMax(col1, 0);
     col2 = qMin(col2, Cols() - 1);
     if (col1 > col2) return;
-    QFont boldFont = font();
+    QFont boldFont = q->font();
     boldFont.setBold(true);
-    const QFontMetrics fm(font()), fmBold(boldFont);
+    const QFontMetrics fm(q->font()), fmBold(boldFont);
     std::vector<int> widths;
     for (int c = col1; c <= col2; ++c) {
         int widest = 0;

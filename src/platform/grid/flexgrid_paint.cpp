@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include "platform/grid/flexgrid.h"
+#include "platform/grid/flexgrid_impl.h"
 #include "platform/grid/flexgrid_model.h"
 #include "platform/grid/flexgrid_view.h"
 #include "platform/runtime/runtime.h"
@@ -24,22 +24,22 @@ bool TextIsTrue(const QString& text) {
 
 } // namespace
 
-bool FlexGrid::IsBooleanCell(int row, int col) const {
+bool FlexGridImpl::IsBooleanCell(int row, int col) const {
     return model_->Valid(row, col) && row >= fixedRows_ && col >= fixedCols_ &&
            model_->Col(col).dataType == flexDTBoolean;
 }
 
-bool FlexGrid::ShowsCellButton(int row, int col) const {
+bool FlexGridImpl::ShowsCellButton(int row, int col) const {
     return editable_ && !editing_ && row == row_ && col == col_ && row >= fixedRows_ && col >= fixedCols_ &&
            model_->Valid(row, col) && model_->Col(col).comboList == QLatin1String("...");
 }
 
-QRect FlexGrid::CellButtonRect(const QRect& cell) const {
+QRect FlexGridImpl::CellButtonRect(const QRect& cell) const {
     const int w = qMin(kCellButton, cell.width());
     return QRect(cell.right() - w, cell.top() + 1, w, qMax(0, cell.height() - 2));
 }
 
-bool FlexGrid::HasOutlineChildren(int row) const {
+bool FlexGridImpl::HasOutlineChildren(int row) const {
     if (!model_->Valid(row, 0) || !model_->Row(row).subtotal) return false;
     const int level = model_->Row(row).level;
     const int other = subtotalPosition_ == flexSTBelow ? row - 1 : row + 1;
@@ -48,12 +48,12 @@ bool FlexGrid::HasOutlineChildren(int row) const {
     return !o.subtotal || o.level > level;
 }
 
-QRect FlexGrid::OutlineButtonRect(const QRect& cell, int row) const {
+QRect FlexGridImpl::OutlineButtonRect(const QRect& cell, int row) const {
     const int indent = qMax(0, model_->Row(row).level) * kOutlineIndent;
     return QRect(cell.left() + 2 + indent, cell.center().y() - kOutlineBox / 2, kOutlineBox, kOutlineBox);
 }
 
-void FlexGrid::PaintCell(QPainter& p, const QRect& rect, int row, int col, bool) const {
+void FlexGridImpl::PaintCell(QPainter& p, const QRect& rect, int row, int col, bool) const {
     if (!model_->Valid(row, col)) {
         p.fillRect(rect, backColorBkg_);
         return;
@@ -150,7 +150,7 @@ void FlexGrid::PaintCell(QPainter& p, const QRect& rect, int row, int col, bool)
                 flags = (a / 3 == 0 ? Qt::AlignLeft : a / 3 == 1 ? Qt::AlignHCenter : Qt::AlignRight);
                 flags |= (a % 3 == 0 ? Qt::AlignTop : a % 3 == 1 ? Qt::AlignVCenter : Qt::AlignBottom);
             }
-            QFont f = font();
+            QFont f = q->font();
             f.setBold(CellBold(row, col));
             if (st && st->italic >= 0) f.setItalic(st->italic);
             p.setFont(f);

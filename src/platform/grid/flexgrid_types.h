@@ -1,7 +1,11 @@
 #pragma once
-// Constants of the grid control, under the names and values the windows were
-// written against, and the colour helpers for &HBBGGRR colour numbers.
+// Constants of the grid control and the grid's colour numbers. The values
+// are fixed because windows also hand them over as plain numbers (an
+// alignment worked out from a layout string, a colour number, a data type
+// set by number), so a name and its number must always mean the same thing.
 #include <QColor>
+
+#include "controls/kvtext/ole_color.h"
 
 enum FlexAlignment {
     flexAlignLeftTop = 0,
@@ -72,7 +76,11 @@ enum FlexSort {
 };
 enum FlexClearWhere { flexClearEverywhere = 0, flexClearScrollable = 1, flexClearSelection = 2 };
 enum FlexClearWhat { flexClearEverything = 0, flexClearText = 1, flexClearFormatting = 2 };
-// Column data types (the old variant type codes). Boolean columns show check boxes.
+// Column data types. They share their numbers with the field types of query
+// results (adCurrency 6, adBoolean 11 in platform/db/recordset.h), so a
+// column's type and the type of the field it shows read alike. Only Boolean
+// changes what the grid does: such columns show check boxes, toggled by a
+// click or the space bar.
 enum FlexDataType {
     flexDTEmpty = 0,
     flexDTShort = 2,
@@ -87,11 +95,11 @@ enum FlexDataType {
 };
 enum FlexGridLines { flexGridNone = 0, flexGridFlat = 1 }; // any other value draws flat lines
 
-// Colours are stored as numbers &HBBGGRR: the low byte is red.
-inline QColor OleToColor(quint32 bgr) {
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-inline quint32 ColorToOle(const QColor& c) {
-    if (!c.isValid()) return 0;
-    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
-}
+// Colour numbers &HBBGGRR (low byte red), or with the high bit set a system
+// colour by index (&H8000000E highlighted text). The grid converts through
+// the program's one conversion (controls/kvtext/ole_color.h, header-only),
+// so a grid colour given as a system colour shows that system colour, as it
+// does on every other control.
+inline QColor OleToColor(quint32 ole) { return kvctl::OleColorToQColor(ole); }
+// Always a plain &HBBGGRR number; an invalid colour (none of its own) is 0.
+inline quint32 ColorToOle(const QColor& c) { return c.isValid() ? kvctl::QColorToOleColor(c) : 0; }

@@ -8,13 +8,13 @@
 #include <QTimer>
 #include <climits>
 
-#include "platform/grid/flexgrid.h"
+#include "platform/grid/flexgrid_impl.h"
 #include "platform/grid/flexgrid_model.h"
 
 // ---------------------------------------------------------------------------
 // Fixed rows (top header) and fixed columns (left header)
 
-FlexFixedHeader::FlexFixedHeader(Qt::Orientation orientation, FlexGrid* grid, QWidget* parent)
+FlexFixedHeader::FlexFixedHeader(Qt::Orientation orientation, FlexGridImpl* grid, QWidget* parent)
     : QHeaderView(orientation, parent), grid_(grid) {
     setSectionsClickable(false);
     setHighlightSections(false);
@@ -103,9 +103,9 @@ void FlexFixedHeader::mouseReleaseEvent(QMouseEvent* event) {
             const int which = lastResized_;
             lastResized_ = -1;
             if (orientation() == Qt::Horizontal)
-                emit grid_->AfterUserResize(-1, which);
+                emit grid_->q->AfterUserResize(-1, which);
             else
-                emit grid_->AfterUserResize(which, -1);
+                emit grid_->q->AfterUserResize(which, -1);
         }
         return;
     }
@@ -180,7 +180,7 @@ void FlexFixedHeader::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------
 // Corner: fixed rows x fixed columns
 
-FlexCorner::FlexCorner(FlexGrid* grid, QWidget* parent) : QWidget(parent), grid_(grid) { hide(); }
+FlexCorner::FlexCorner(FlexGridImpl* grid, QWidget* parent) : QWidget(parent), grid_(grid) { hide(); }
 
 bool FlexCorner::CellAt(const QPoint& pos, int* row, int* col) const {
     *row = -1;
@@ -245,11 +245,11 @@ void FlexDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 
 // ---------------------------------------------------------------------------
 
-FlexEditor::FlexEditor(FlexGrid* grid, QWidget* parent) : QLineEdit(parent), grid_(grid) {
+FlexEditor::FlexEditor(FlexGridImpl* grid, QWidget* parent) : QLineEdit(parent), grid_(grid) {
     setFrame(false);
     hide();
     connect(this, &QLineEdit::textChanged, this, [this]() {
-        if (!settingUp && grid_->editing_) emit grid_->ChangeEdit();
+        if (!settingUp && grid_->editing_) emit grid_->q->ChangeEdit();
     });
 }
 
@@ -278,7 +278,7 @@ bool FlexEditor::event(QEvent* event) {
 
 // ---------------------------------------------------------------------------
 
-FlexGridView::FlexGridView(FlexGrid* grid) : QTableView(grid), grid_(grid) {
+FlexGridView::FlexGridView(FlexGridImpl* grid) : QTableView(grid->q), grid_(grid) {
     top_ = new FlexFixedHeader(Qt::Horizontal, grid, this);
     left_ = new FlexFixedHeader(Qt::Vertical, grid, this);
     setHorizontalHeader(top_);
@@ -335,7 +335,7 @@ void FlexGridView::inputMethodEvent(QInputMethodEvent* event) { grid_->ViewInput
 QVariant FlexGridView::inputMethodQuery(Qt::InputMethodQuery query) const {
     if (query == Qt::ImCursorRectangle) {
         const QRect r = grid_->CellRectPx(grid_->row_, grid_->col_);
-        return QRect(viewport()->mapFrom(grid_, r.topLeft()), r.size());
+        return QRect(viewport()->mapFrom(grid_->q, r.topLeft()), r.size());
     }
     return QTableView::inputMethodQuery(query);
 }

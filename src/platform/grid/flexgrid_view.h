@@ -3,18 +3,19 @@
 // the two headers that draw the fixed rows (top) and fixed columns (left) and
 // let the user drag their borders, the corner where both meet, the delegate
 // that paints a cell and the line editor used for in-cell editing. All of
-// them hand their input to FlexGrid, which keeps the state.
+// them hand their input to the grid's private side (FlexGridImpl), which keeps
+// the state.
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-class FlexGrid;
+class FlexGridImpl;
 
 class FlexFixedHeader : public QHeaderView {
     Q_OBJECT
 public:
-    FlexFixedHeader(Qt::Orientation orientation, FlexGrid* grid, QWidget* parent);
+    FlexFixedHeader(Qt::Orientation orientation, FlexGridImpl* grid, QWidget* parent);
     QSize sizeHint() const override;
     void SetUserResizable(bool on);
 
@@ -29,7 +30,7 @@ private:
     int FixedIndexAt(int pos) const; // fixed row (horizontal) or column (vertical)
     void OnSectionResized(int logical, int oldSize, int newSize);
 
-    FlexGrid* grid_;
+    FlexGridImpl* grid_;
     bool resizable_ = false;
     bool userResizing_ = false;
     int lastResized_ = -1;
@@ -37,7 +38,7 @@ private:
 
 class FlexCorner : public QWidget {
 public:
-    FlexCorner(FlexGrid* grid, QWidget* parent);
+    FlexCorner(FlexGridImpl* grid, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,21 +48,21 @@ protected:
 
 private:
     bool CellAt(const QPoint& pos, int* row, int* col) const;
-    FlexGrid* grid_;
+    FlexGridImpl* grid_;
 };
 
 class FlexDelegate : public QStyledItemDelegate {
 public:
-    FlexDelegate(FlexGrid* grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+    FlexDelegate(FlexGridImpl* grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    FlexGrid* grid_;
+    FlexGridImpl* grid_;
 };
 
 class FlexEditor : public QLineEdit {
 public:
-    FlexEditor(FlexGrid* grid, QWidget* parent);
+    FlexEditor(FlexGridImpl* grid, QWidget* parent);
     bool settingUp = false; // text set by the grid itself: no ChangeEdit
     bool passInput = false; // input already filtered by the grid
 
@@ -69,13 +70,13 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    FlexGrid* grid_;
+    FlexGridImpl* grid_;
 };
 
 class FlexGridView : public QTableView {
     Q_OBJECT
 public:
-    explicit FlexGridView(FlexGrid* grid);
+    explicit FlexGridView(FlexGridImpl* grid);
     void Relayout() { updateGeometries(); }
     bool FocusNextControl(bool next) { return QWidget::focusNextPrevChild(next); }
     FlexFixedHeader* TopHeader() const { return top_; }
@@ -99,7 +100,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    FlexGrid* grid_;
+    FlexGridImpl* grid_;
     FlexFixedHeader* top_ = nullptr;
     FlexFixedHeader* left_ = nullptr;
     FlexCorner* corner_ = nullptr;

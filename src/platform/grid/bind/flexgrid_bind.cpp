@@ -1,6 +1,8 @@
-// Filling the grid from a query result in one step.
+// Filling the grid from a query result in one step. This is the one place
+// where the grid meets the database layer, so it stands in its own library
+// (kvgridbind) and the grid itself needs no database to build or link.
 #include "platform/db/recordset.h"
-#include "platform/grid/flexgrid.h"
+#include "platform/grid/flexgrid_impl.h"
 #include "platform/grid/flexgrid_model.h"
 #include "platform/runtime/runtime.h"
 
@@ -47,38 +49,40 @@ QString CellTextOf(const QVariant& v, int fieldType) {
 } // namespace
 
 void FlexGrid::SetDataSource(Recordset& rs) {
-    if (editing_) CancelEditing();
+    FlexGridImpl& d = *d_;
+    if (d.editing_) d.CancelEditing();
     if (!rs.IsOpen()) return;
     const QVector<ColumnInfo>& fields = rs.Columns();
     const int nf = int(fields.size());
     const int count = qMax(0, rs.RecordCount());
-    const bool wasFrozen = model_->Frozen();
-    model_->SetFrozen(true); // one reset of the view at the end
-    model_->SetColCount(fixedCols_ + nf);
+    const bool wasFrozen = d.model_->Frozen();
+    d.model_->SetFrozen(true); // one reset of the view at the end
+    d.model_->SetColCount(d.fixedCols_ + nf);
 
     // Heading rows stay; the data rows are the result's rows.
     std::vector<int> order;
-    order.reserve(size_t(fixedRows_) + size_t(count));
-    for (int r = 0; r < fixedRows_; ++r) order.push_back(r < Rows() ? r : -1);
+    order.reserve(size_t(d.fixedRows_) + size_t(count));
+    for (int r = 0; r < d.fixedRows_; ++r) order.push_back(r < d.Rows() ? r : -1);
     order.insert(order.end(), size_t(count), -1);
-    model_->Rebuild(order);
-    if (fixedRows_ > 0)
-        for (int i = 0; i < nf; ++i) model_->PutText(0, fixedCols_ + i, fields[i].name);
-    for (int i = 0; i < nf; ++i) model_->Col(fixedCols_ + i).dataType = DataTypeOf(fields[i].type);
+    d.model_->Rebuild(order);
+    if (d.fixedRows_ > 0)
+        for (int i = 0; i < nf; ++i) d.model_->PutText(0, d.fixedCols_ + i, fields[i].name);
+    for (int i = 0; i < nf; ++i) d.model_->Col(d.fixedCols_ + i).dataType = DataTypeOf(fields[i].type);
 
     if (count > 0) {
         rs.MoveFirst();
         for (int k = 0; k < count && !rs.IsEOF(); ++k) {
-            const int row = fixedRows_ + k;
-            for (int i = 0; i < nf; ++i) model_->PutText(row, fixedCols_ + i, CellTextOf(rs.Value(i), fields[i].type));
+            const int row = d.fixedRows_ + k;
+            for (int i = 0; i < nf; ++i)
+                d.model_->PutText(row, d.fixedCols_ + i, CellTextOf(rs.Value(i), fields[i].type));
             rs.MoveNext();
         }
         rs.MoveFirst();
     }
-    anyOutline_ = false;
-    anyCollapsed_ = false;
-    model_->LayoutChanged();
-    model_->SetFrozen(wasFrozen);
-    ClampCurrent();
-    InvalidateMerges();
+    d.anyOutline_ = false;
+    d.anyCollapsed_ = false;
+    d.model_->LayoutChanged();
+    d.model_->SetFrozen(wasFrozen);
+    d.ClampCurrent();
+    d.InvalidateMerges();
 }
