@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "controls/kvtext/kvtext.h"
-#include "controls/kvtext/ole_color.h"
+#include "platform/os/ole_color.h"
 #include "controls/control_test_kit.h"
 
 using namespace kvtest;

@@ -1,6 +1,6 @@
 #include "common/kit/module_colors.h"
 
-#include "controls/kvtext/ole_color.h"
+#include "platform/os/ole_color.h"
 
 namespace kvcolor {
 QColor ToQColor(quint32 ole) { return kvctl::OleColorToQColor(ole); }

@@ -6,7 +6,7 @@
 
 #include "controls/kvtext/control_units.h"
 #include "controls/kvtext/draw_edge.h"
-#include "controls/kvtext/ole_color.h"
+#include "platform/os/ole_color.h"
 
 // The face of a kvButton: where caption and picture go, and the drawing of
 // background, picture, caption, edges and hover frame into the kept image.

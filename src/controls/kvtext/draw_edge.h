@@ -4,7 +4,7 @@
 // shaded on the bottom and right (or the reverse for sunken rings). The
 // rectangle's right and bottom are exclusive, as for any desktop rectangle.
 #include <QPainter>
-#include "controls/kvtext/ole_color.h"
+#include "platform/os/ole_color.h"
 
 namespace kvctl {
 

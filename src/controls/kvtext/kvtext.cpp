@@ -12,7 +12,7 @@
 
 #include "controls/kvtext/about_box.h"
 #include "controls/kvtext/control_units.h"
-#include "controls/kvtext/ole_color.h"
+#include "platform/os/ole_color.h"
 #include "controls/kvtext/picture_value.h"
 #include "controls/kvtext/pointer_shape.h"
 #include "controls/kvtext/property_bag.h"

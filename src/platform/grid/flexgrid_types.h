@@ -5,7 +5,7 @@
 // set by number), so a name and its number must always mean the same thing.
 #include <QColor>
 
-#include "controls/kvtext/ole_color.h"
+#include "platform/os/ole_color.h"
 
 enum FlexAlignment {
     flexAlignLeftTop = 0,

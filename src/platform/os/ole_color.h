@@ -2,7 +2,7 @@
 // Colours at the controls' interfaces are 32-bit values written &HBBGGRR (low
 // byte red). With the high bit set the low bits index one of the system colours
 // (&H80000008 window text, &H8000000F button face, &H80000005 window). Both
-// control libraries compile this header; it carries no state.
+// control libraries and the grid compile this header; it carries no state.
 #include <QColor>
 #include <QtGlobal>
 
