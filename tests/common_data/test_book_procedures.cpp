@@ -7,6 +7,7 @@
 #include "common/report_catalogue.h"
 #include "common/schema_upgrade.h"
 #include "common/work_log.h"
+#include "platform/db/db_error.h"
 #include "platform/runtime/runtime.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
@@ -317,6 +318,19 @@ private slots:
         WriteWorkLog(QStringLiteral("x"), opOther); // fails quietly
         book.Conn().CommitTrans();
         QCOMPARE(book.Count(QStringLiteral("gReport"), QStringLiteral("ReportID='KEEP'")), 1);
+    }
+
+    void workLogRecordsAFailuresStatement() {
+        TestBook book;
+        book.LoginAs();
+        try {
+            book.Conn().Execute(QStringLiteral("update nowhere set a=1"));
+        } catch (const DbError& e) {
+            WriteWorkLog(book.Conn(), QStringLiteral("货品档案"), opEdit, e.WithContext(QStringLiteral("货品 A001")));
+        }
+        const QString logged =
+            book.Scalar(QStringLiteral("select workerr from cWorkingLog where worksort='货品档案'")).toString();
+        QVERIFY2(logged.contains(QStringLiteral("[货品 A001: update nowhere set a=1]")), qPrintable(logged));
     }
 
     void upgradeOfAnUpToDateBookFillsOnlyItemValues() {

@@ -2,6 +2,7 @@
 // and parameters, the savepoint stack, and reads that leave nothing open.
 #include "db_fixture.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "platform/db/db_access.h"
 
 #include <QDir>
@@ -222,6 +223,76 @@ private slots:
         c.Open();
         QCOMPARE(c.TransDepth(), 0);
         QCOMPARE(count(c), 5);
+    }
+
+    // The guard keeps work only when committed: an exception, an early return
+    // or an explicit rollback undo its level alone, and a commit after the
+    // engine rolled everything back is refused rather than reported.
+    void transactionGuard() {
+        Connection c;
+        c.Open(book_);
+        const int before = count(c);
+        try {
+            Transaction tx(c);
+            c.Execute(QStringLiteral("insert into t (code) values ('thrown')"));
+            throw DbError(DbError::kFail, QStringLiteral("stop"));
+        } catch (const DbError&) {}
+        QCOMPARE(c.TransDepth(), 0);
+        QCOMPARE(count(c), before);
+        {
+            Transaction outer(c);
+            c.Execute(QStringLiteral("insert into t (code) values ('kept')"));
+            {
+                Transaction inner(c);
+                QCOMPARE(inner.Level(), 2);
+                c.Execute(QStringLiteral("insert into t (code) values ('dropped')"));
+            } // no commit: back to the outer level only
+            QCOMPARE(c.TransDepth(), 1);
+            {
+                Transaction inner(c);
+                c.Execute(QStringLiteral("insert into t (code) values ('released')"));
+                inner.Commit();
+            }
+            outer.Commit();
+        }
+        QCOMPARE(count(c, QStringLiteral("code in ('kept','released')")), 2);
+        QCOMPARE(count(c, QStringLiteral("code = 'dropped'")), 0);
+        {
+            Transaction tx(c);
+            c.Execute(QStringLiteral("insert into t (code) values ('undone')"));
+            tx.Rollback();
+            QCOMPARE(c.TransDepth(), 0);
+            QVERIFY_THROWS_EXCEPTION(DbError, tx.Commit());
+        }
+        QCOMPARE(count(c, QStringLiteral("code = 'undone'")), 0);
+        // The engine gave up the transaction (as after some errors): the
+        // guard's commit fails and commits nothing of an outer level.
+        {
+            Transaction tx(c);
+            c.Execute(QStringLiteral("insert into t (code) values ('lost')"));
+            c.RollbackTrans(); // stands for the engine's own rollback
+            QVERIFY_THROWS_EXCEPTION(DbError, tx.Commit());
+        }
+        QCOMPARE(count(c, QStringLiteral("code = 'lost'")), 0);
+        c.Execute(QStringLiteral("delete from t where code in ('kept','released')"));
+    }
+
+    // A failed statement carries its text, for the work log; the user's
+    // description stays the engine's.
+    void errorsCarryTheirStatement() {
+        Connection c;
+        c.Open(book_);
+        try {
+            c.Execute(QStringLiteral("insert into nowhere (code) values (?)"), {QStringLiteral("x")});
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QCOMPARE(e.context, QStringLiteral("insert into nowhere (code) values (?)"));
+            QVERIFY(!e.description.contains(QStringLiteral("insert into")));
+            QVERIFY(e.LogText().endsWith(QStringLiteral("[insert into nowhere (code) values (?)]")));
+            const DbError outer = e.WithContext(QStringLiteral("单据 XS001"));
+            QCOMPARE(outer.context, QStringLiteral("单据 XS001: insert into nowhere (code) values (?)"));
+            QCOMPARE(outer.description, e.description);
+        }
     }
 
     void readsLeaveNothingOpen() {
