@@ -522,6 +522,20 @@ void TestPickers::datePickerClosesWithoutWriting() {
     ShowDatePicker(&caller, QStringLiteral("Others"));
     QVERIFY(script.Verify());
     QCOMPARE(caller.txtField->text(), QStringLiteral("明天"));
+
+    // Another window becoming active closes it too, writing nothing.
+    caller.Open(caller.txtField);
+    QWidget other;
+    script.ExpectModal(QStringLiteral("frmDate"), [&](QWidget* w) {
+        drive::Show(w);
+        drive::Show(&other);
+        QTest::qWait(50);
+        if (w->isVisible()) QTest::qFail("the picker stayed open", __FILE__, __LINE__);
+        return 0;
+    });
+    ShowDatePicker(&caller, QStringLiteral("Others"));
+    QVERIFY(script.Verify());
+    QCOMPARE(caller.txtField->text(), QStringLiteral("明天"));
 }
 
 void TestPickers::itemUnitHandsBackTheTotal_data() {
@@ -660,6 +674,31 @@ void TestPickers::multiPackageNoteRoundTrip() {
     QVERIFY(m1);
     QCOMPARE(m1->strmulti, QStringLiteral("箱#1~盒#10~个#12~"));
     QCOMPARE(m1->strubound, QStringLiteral("个"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A further conversion typed in: units anywhere, digits for the factor,
+    // Enter moving on as Tab does; a double click closes.
+    QPointer<frmImulti> m3 = open(QStringLiteral("box#1~pack#10~pc#12~"), [&](QWidget* w) {
+        FlexGrid* g = qobject_cast<frmImulti*>(w)->vsFlexGrid1;
+        g->Select(3, 1);
+        drive::Type(g, QStringLiteral("pc"));
+        drive::Key(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (g->Col() != 2) QTest::qFail(qPrintable(QString::number(g->Col())), __FILE__, __LINE__);
+        g->Select(3, 3);
+        drive::Type(g, QStringLiteral("6"));
+        drive::Key(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        g->Select(3, 4);
+        drive::Type(g, QStringLiteral("mm"));
+        drive::Key(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        emit g->DblClick();
+        return 0;
+    });
+    QVERIFY(m3);
+    QCOMPARE(m3->strmulti, QStringLiteral("box#1~pack#10~pc#12~mm#6~"));
+    QCOMPARE(m3->strubound, QStringLiteral("mm"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // An empty grid leaves the note as it was; the pointer away closes it.
