@@ -386,6 +386,7 @@ void TestPickers::popDropsUnderTheFieldAndStaysOnScreen() {
 void TestPickers::gPopPicksOnlyOnARealChoice() {
     TestBook book;
     Caller caller;
+    geom::SetWidth(caller.kvtField, 3600);
     caller.Open(caller.kvtField);
     UiScript script;
     auto open = [&] {
@@ -402,6 +403,11 @@ void TestPickers::gPopPicksOnlyOnARealChoice() {
     script.ExpectModal(QStringLiteral("frmGPop"), [](QWidget* w) {
         auto* g = qobject_cast<frmGPop*>(w);
         if (g->txtBy->text() != u"1") QTest::qFail("txtBy not 1", __FILE__, __LINE__);
+        // A field of 3600 twips is wider than this picker's limit of 3400:
+        // the list keeps its own width.
+        const int own = g->vsFG->ColWidth(0) + g->vsFG->ColWidth(1) * 2 + 20;
+        if (qAbs(geom::Width(g->vsFG) - own) > 1 || geom::Width(g->vsFG) >= 3600)
+            QTest::qFail("not as wide as its columns", __FILE__, __LINE__);
         g->vsFG->Select(3, 0);
         emit g->vsFG->DblClick();
         return 0;
