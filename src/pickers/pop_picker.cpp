@@ -365,8 +365,10 @@ void PopListWindow::Search() {
         vsFG->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // The automatic closing may close the picker behind the message box.
+    QPointer<PopListWindow> self(this);
     ui::MsgBox(QStringLiteral("已经找到记录尾，按查找重新开始"), ui::vbInformation, msg::Title());
-    searchRow_ = 0;
+    if (self) searchRow_ = 0;
 }
 
 void PopListWindow::Timer1_Timer() { closer_->Tick(); }
