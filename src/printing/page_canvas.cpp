@@ -2,6 +2,7 @@
 
 #include "platform/os/ui.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -230,6 +231,7 @@ PageCanvas::PageCanvas(QWidget* parent) : QWidget(parent) {
     scroll_->setAlignment(Qt::AlignCenter);
     view_ = new CanvasPageView(this);
     scroll_->setWidget(view_);
+    scroll_->viewport()->installEventFilter(this);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(scroll_);
@@ -814,6 +816,11 @@ void PageCanvas::SetZoom(int percent) {
 void PageCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     UpdateView();
+}
+
+bool PageCanvas::eventFilter(QObject* watched, QEvent* event) {
+    if (scroll_ && watched == scroll_->viewport() && event->type() == QEvent::Resize) UpdateView();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PageCanvas::UpdateView() {
