@@ -44,7 +44,27 @@ const QImage& MeasureDevice() {
     return img;
 }
 
-QFontMetricsF Metrics(const CanvasFont& f) { return QFontMetricsF(PageCanvas::QtFont(f), &MeasureDevice()); }
+// Metrics of each font made once: a table measures many cells in few fonts.
+const QFontMetricsF& Metrics(const CanvasFont& f) {
+    static QHash<QString, QFontMetricsF*> cache;
+    const QString key = f.name + QLatin1Char('|') + QString::number(f.size) + QLatin1Char(f.bold ? 'b' : '-') +
+                        QLatin1Char(f.italic ? 'i' : '-');
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd()) return *it.value();
+    auto* fm = new QFontMetricsF(PageCanvas::QtFont(f), &MeasureDevice());
+    cache.insert(key, fm);
+    return *fm;
+}
+
+// The width of a text's longest line.
+double NaturalWidth(const CanvasFont& f, const QString& text) {
+    if (text.isEmpty()) return 0;
+    const QFontMetricsF& fm = Metrics(f);
+    if (!text.contains(QLatin1Char('\n'))) return fm.horizontalAdvance(text);
+    double w = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
 
 Qt::Alignment QtAlign(int code, const QString& text) {
     switch (code) {
@@ -68,11 +88,12 @@ Qt::Alignment QtAlign(int code, const QString& text) {
     }
 }
 
-// Height of a text wrapped into width (twips).
-double WrappedHeight(const CanvasFont& f, const QString& text, double width) {
-    QFontMetricsF fm = Metrics(f);
+// Height of a text wrapped into width (twips); natural: its width when known.
+double WrappedHeight(const CanvasFont& f, const QString& text, double width, double natural = -1) {
+    const QFontMetricsF& fm = Metrics(f);
     if (text.isEmpty()) return fm.height();
-    if (width <= 0 || fm.horizontalAdvance(text) <= width) {
+    if (natural < 0) natural = NaturalWidth(f, text);
+    if (width <= 0 || natural <= width + 0.01) {
         int lines = int(text.count(QLatin1Char('\n'))) + 1;
         return fm.height() * lines;
     }
@@ -443,12 +464,7 @@ void PageCanvas::Paragraph(const QString& text) {
     CurrentX = MarginLeft;
 }
 
-double PageCanvas::TextWidth(const QString& text) const {
-    QFontMetricsF fm = Metrics(Font);
-    double w = 0;
-    for (const QString& line : text.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
-    return w;
-}
+double PageCanvas::TextWidth(const QString& text) const { return NaturalWidth(Font, text); }
 
 double PageCanvas::TextHeight(const QString& text) const {
     return Metrics(Font).height() * (int(text.count(QLatin1Char('\n'))) + 1);
@@ -546,15 +562,23 @@ void PageCanvas::MeasureWidths() {
         for (int r = t.hasHeader ? 0 : 1; r <= t.bodyRows; ++r) {
             const TableCellData& d = t.at(r, c);
             if (d.colSpan > 1 || d.text.isEmpty()) continue;
-            QFontMetricsF fm = Metrics(d.font);
-            for (const QString& line : d.text.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
+            w = std::max(w, CellNatural(d));
         }
         t.widths[c] = std::ceil(w + 2 * kCellPadX);
     }
 }
 
+double PageCanvas::CellNatural(const TableCellData& cell) const {
+    // Each cell is measured once; a change of its font forgets the width.
+    if (cell.natural < 0 || !(cell.measuredFont == cell.font)) {
+        cell.natural = NaturalWidth(cell.font, cell.text);
+        cell.measuredFont = cell.font;
+    }
+    return cell.natural;
+}
+
 double PageCanvas::CellTextHeight(const TableCellData& cell, double width) const {
-    return WrappedHeight(cell.font, cell.text, width - 2 * kCellPadX) + 2 * kCellPadY;
+    return WrappedHeight(cell.font, cell.text, width - 2 * kCellPadX, CellNatural(cell)) + 2 * kCellPadY;
 }
 
 QVariant PageCanvas::TableCell(int setting, int row1, int col1, int row2, int col2) {

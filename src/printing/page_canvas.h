@@ -209,6 +209,8 @@ private:
         int colSpan = 0;
         int rowSpan = 0;
         bool fontSet = false;
+        mutable double natural = -1; // measured width of the text
+        mutable CanvasFont measuredFont;
     };
     struct PendingTable {
         bool open = false;
@@ -227,6 +229,7 @@ private:
     void AddPending(const QString& format, const QStringList& header, int rows,
                     const std::function<QString(int, int)>& cell);
     void MeasureWidths();
+    double CellNatural(const TableCellData& cell) const;
     double CellTextHeight(const TableCellData& cell, double width) const;
     void LayoutTable();
     CanvasPage MakePage() const;
