@@ -390,6 +390,7 @@ void PageCanvas::EndDoc() {
 
 void PageCanvas::KillDoc() {
     pages_.clear();
+    lastTable_ = PendingTable();
     docOpen_ = false;
     current_ = -1;
     overlay_ = -1;
@@ -582,7 +583,7 @@ double PageCanvas::CellTextHeight(const TableCellData& cell, double width) const
 }
 
 QVariant PageCanvas::TableCell(int setting, int row1, int col1, int row2, int col2) {
-    PendingTable& t = table_;
+    PendingTable& t = table_.open ? table_ : lastTable_;
     (void)row2;
     (void)col2;
     switch (setting) {
@@ -647,6 +648,9 @@ void PageCanvas::SetTableCell(int setting, int row1, int col1, int row2, int col
 void PageCanvas::EndTable() {
     if (!table_.open) return;
     LayoutTable();
+    // The ended table stays readable (row count, widths, heights) until the next one.
+    lastTable_ = std::move(table_);
+    lastTable_.open = false;
     table_ = PendingTable();
 }
 

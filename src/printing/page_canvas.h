@@ -221,7 +221,6 @@ private:
         QVector<int> colAlign;
         QVector<TableCellData> cells; // (rows+1) x cols, row 0 header
         QVector<double> leastHeight;  // per row
-        QVector<QRectF> tables;       // not used
         int border = 7;
         bool measured = false;
         TableCellData& at(int r, int c) { return cells[r * cols + c]; }
@@ -252,6 +251,7 @@ private:
     int overlay_ = -1;
     int previewPage_ = 1;
     PendingTable table_;
+    PendingTable lastTable_;
     int zoomMode_ = 3;
     int zoom_ = 100;
 
