@@ -273,13 +273,23 @@ QFont PageCanvas::QtFont(const CanvasFont& f) {
     return font;
 }
 
+// The printer paper codes the layouts store, as page sizes; 256 is a size of
+// the layout's own. Codes outside the table go by the system's numbering.
+QPageSize::PageSizeId PageCanvas::PaperSizeId(int code) {
+    static const QHash<int, QPageSize::PageSizeId> table = {
+        {1, QPageSize::Letter},      {3, QPageSize::Tabloid},     {5, QPageSize::Legal},
+        {7, QPageSize::Executive},   {8, QPageSize::A3},          {9, QPageSize::A4},
+        {11, QPageSize::A5},         {12, QPageSize::JisB4},      {13, QPageSize::JisB5},
+        {20, QPageSize::Envelope10}, {27, QPageSize::EnvelopeDL}, {28, QPageSize::EnvelopeC5},
+        {34, QPageSize::EnvelopeB5}, {66, QPageSize::A2},         {70, QPageSize::A6}};
+    if (code == 256 || code <= 0) return QPageSize::Custom;
+    return table.value(code, QPageSize::id(code));
+}
+
 QSizeF PageCanvas::PaperSizeTwips(int code) {
-    QPageSize::PageSizeId id = QPageSize::id(code);
-    if (code <= 0 || (id == QPageSize::Custom && code != 256)) return QSizeF();
-    if (code == 256) return QSizeF();
-    QSizeF pt = QPageSize(id).definitionSize();
-    QSizeF points = QPageSize(id).size(QPageSize::Point);
-    (void)pt;
+    const QPageSize::PageSizeId id = PaperSizeId(code);
+    if (id == QPageSize::Custom) return QSizeF();
+    const QSizeF points = QPageSize(id).size(QPageSize::Point);
     return QSizeF(points.width() * 20, points.height() * 20);
 }
 

@@ -13,6 +13,7 @@
 // Tables: row 0 is the header row (present when the header text is not
 // empty), body rows and columns count from 1.
 #include <QColor>
+#include <QPageSize>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -105,6 +106,7 @@ public:
 
     // Size in twips of a paper code (portrait); invalid for an unknown code.
     static QSizeF PaperSizeTwips(int code);
+    static QPageSize::PageSizeId PaperSizeId(int code);
 
     // ---- Printers -----------------------------------------------------------
     // The system's printers and the built-in "PDF" (unless hidden).

@@ -124,6 +124,30 @@ private slots:
         QVERIFY(QFile(path).size() > 1000);
     }
 
+    void paperCodesGiveTheirSizes_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("widthMm");
+        QTest::addColumn<int>("heightMm");
+        QTest::newRow("Letter") << 1 << 216 << 279;
+        QTest::newRow("Legal") << 5 << 216 << 356;
+        QTest::newRow("A3") << 8 << 297 << 420;
+        QTest::newRow("A4") << 9 << 210 << 297;
+        QTest::newRow("A5") << 11 << 148 << 210;
+        QTest::newRow("B5 (JIS)") << 13 << 182 << 257;
+    }
+    void paperCodesGiveTheirSizes() {
+        QFETCH(int, code);
+        QFETCH(int, widthMm);
+        QFETCH(int, heightMm);
+        const QSizeF tw = PageCanvas::PaperSizeTwips(code);
+        QCOMPARE(qRound(tw.width() / 1440 * 25.4), widthMm);
+        QCOMPARE(qRound(tw.height() / 1440 * 25.4), heightMm);
+        PageCanvas c;
+        c.SetPaperSize(code);
+        c.SetOrientation(1);
+        QCOMPARE(c.PageWidth(), tw.height());
+    }
+
     // ---- free texts ------------------------------------------------------------
 
     void parsePrintTextKeepsEveryPiece_data() {
@@ -572,6 +596,83 @@ private slots:
                  QStringLiteral("0|100|100%|1|SELECT modeid as 方式编号,modename as 方式名称 FROM gzoommode"));
         QCOMPARE(seen.value(2), QStringLiteral("150"));
         QCOMPARE(seen.value(3), QStringLiteral("3|整页"));
+    }
+
+    void printThatCannotStartSaysSo() {
+        TestBook book;
+        book.LoginAs();
+        FlexGrid grid;
+        FillGrid(grid, {"编号"}, {{"1"}});
+        UiScript script;
+        script.ExpectModal(QStringLiteral("frmGPreview"), [&](QWidget* w) {
+            auto* p = static_cast<frmGPreview*>(w);
+            CanvasOf(w)->SetDevice(QStringLiteral("PDF"));
+            for (int i = 0; i < p->kvbGroup.size(); ++i)
+                if (p->ButtonCaption(i) == QStringLiteral("打印")) p->kvbGroup_Click(i);
+            return 0;
+        });
+        script.ExpectSaveFile(QStringLiteral("/no/such/folder/list.pdf"));
+        script.ExpectMessage(QStringLiteral("打印没有完成"));
+        PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid);
+        QVERIFY(script.Verify());
+    }
+
+    void headingRowsAndMergedHeadingCells() {
+        TestBook book;
+        book.LoginAs();
+        FlexGrid grid;
+        FillGrid(grid, {"科目代码", "科目名称", "期初余额", "期初余额"},
+                 {{"", "", "借方", "贷方"},
+                  {"1001", "现金", "100", ""},
+                  {"1002", "银行存款", "200", ""},
+                  {"1131", "应收账款", "300", ""},
+                  {"2121", "应付账款", "", "400"},
+                  {"4001", "实收资本", "", "200"}},
+                 {1000, 2000, 1500, 1500});
+        grid.SetFixedRows(2);
+        geom::SetWidth(&grid, 6000); // no free space: the last column prints as shown
+        const QString spans = QStringLiteral("1,1,0,2|1,2,0,2|1,3,2,0|2,3,0,0|2,4,0,0|");
+        auto print = [&](int rowsPerPage) {
+            book.Exec(QStringLiteral("UPDATE gReport SET PageBodyTabRows=? WHERE ReportID='31'"), {rowsPerPage});
+            UiScript script;
+            QVector<CanvasPage> pages;
+            script.ExpectModal(QStringLiteral("frmGPreview"), [&](QWidget* w) {
+                PageCanvas* c = CanvasOf(w);
+                for (int i = 0; i < c->PageCount(); ++i) pages.append(c->Page(i));
+                return 0;
+            });
+            PrintGrid(QStringLiteral("31"), QStringLiteral("Account"), 5, &grid, 2, 2,
+                      QStringLiteral("期间:|2026年1月"), 0, QString(), QString(), false, false, 0, false, QString(),
+                      spans);
+            script.Verify();
+            return pages;
+        };
+        auto cell = [](const CanvasPage& p, const QString& text) {
+            for (const CanvasItem& it : p.items)
+                if (it.kind == CanvasItem::Cell && it.text == text) return it;
+            return CanvasItem();
+        };
+        // One continuous table: the heading rows lead the body, merged as listed.
+        QVector<CanvasPage> one = print(0);
+        QCOMPARE(one.size(), 1);
+        const CanvasItem opening = cell(one[0], QStringLiteral("期初余额"));
+        const CanvasItem debit = cell(one[0], QStringLiteral("借方"));
+        const CanvasItem code = cell(one[0], QStringLiteral("科目代码"));
+        QCOMPARE(opening.rect.width(), 3000.0);
+        QCOMPARE(opening.align, 7);
+        QCOMPARE(code.rect.bottom(), debit.rect.bottom()); // spans both heading rows
+        QVERIFY(debit.rect.top() >= opening.rect.bottom() - 0.5);
+        // Page by page: every page repeats both heading rows and loses no body row.
+        QVector<CanvasPage> paged = print(4);
+        QCOMPARE(paged.size(), 3);
+        int bodyRows = 0;
+        for (const CanvasPage& p : paged) {
+            QVERIFY(cell(p, QStringLiteral("借方")).kind == CanvasItem::Cell);
+            QCOMPARE(cell(p, QStringLiteral("期初余额")).rect.width(), 3000.0);
+            for (const CanvasItem& it : p.items)
+                if (it.kind == CanvasItem::Cell && it.text.size() == 4 && it.text[0].isDigit()) ++bodyRows;
+        }
+        QCOMPARE(bodyRows, 5);
     }
 
     void customPaperFitsItsLengthToTheBody() {
