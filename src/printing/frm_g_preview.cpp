@@ -487,13 +487,18 @@ void frmGPreview::BottomTextsRender(const QString& pageText) {
     };
     const bool wasFixed = blnTextsFixed;
     if (blnTextsFixed) {
+        double lowest = VSP1->CurrentY;
         for (const PrintTextSpot& s : spots) {
             if (Num(s.place) != 1) continue;
             VSP1->FillColor = QColor(Qt::white);
             draw(s, Num(s.left), Num(s.top) + dblTableBottom);
             dblBottomTextsBottom = Num(s.top) + dblTableBottom;
+            lowest = std::max(lowest, dblBottomTextsBottom + 360);
         }
         VSP1->FillColor = QColor();
+        // What follows (the next voucher block) starts below the texts, as
+        // it does after their first, automatic layout.
+        VSP1->CurrentY = lowest;
     } else {
         VSP1->CurrentX = VSP1->MarginLeft;
         bool lineEnded = false;
