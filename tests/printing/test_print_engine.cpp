@@ -675,6 +675,41 @@ private slots:
         QCOMPARE(bodyRows, 5);
     }
 
+    void headerAndFooterByTheLayoutsChoice_data() {
+        QTest::addColumn<int>("hfExist");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<bool>("footer");
+        QTest::addColumn<int>("rules");
+        QTest::newRow("both") << 0 << true << true << 3;
+        QTest::newRow("neither") << 1 << false << false << 0;
+        QTest::newRow("footer only") << 2 << false << true << 1;
+        QTest::newRow("header only") << 3 << true << false << 2;
+    }
+    void headerAndFooterByTheLayoutsChoice() {
+        QFETCH(int, hfExist);
+        QFETCH(bool, header);
+        QFETCH(bool, footer);
+        QFETCH(int, rules);
+        TestBook book;
+        book.LoginAs(QStringLiteral("王会计"));
+        book.Exec(QStringLiteral("INSERT INTO cMyInfo (Company) VALUES ('第一公司'),('第二公司')"));
+        book.Exec(QStringLiteral("UPDATE gReport SET HFExist=? WHERE ReportID='Scust'"), {hfExist});
+        FlexGrid grid;
+        FillGrid(grid, {"编号"}, {{"1"}});
+        UiScript script;
+        CanvasPage page;
+        script.ExpectModal(QStringLiteral("frmGPreview"), [&](QWidget* w) {
+            page = CanvasOf(w)->Page(0);
+            return 0;
+        });
+        PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid);
+        QVERIFY(script.Verify());
+        QCOMPARE(page.header, header ? QStringLiteral("单位名称:第二公司  ||制表人:王会计") : QString());
+        QCOMPARE(page.footer.startsWith(QStringLiteral("|共 1页     第 %d 页|制表时间: ")), footer);
+        QCOMPARE(page.footer.isEmpty(), !footer);
+        QCOMPARE(page.rules, rules);
+    }
+
     void customPaperFitsItsLengthToTheBody() {
         TestBook book;
         book.LoginAs();
