@@ -673,6 +673,11 @@ private slots:
                 if (it.kind == CanvasItem::Cell && it.text.size() == 4 && it.text[0].isDigit()) ++bodyRows;
         }
         QCOMPARE(bodyRows, 5);
+        // Fewer rows per page than heading rows: a page holds the headings and one
+        // body row, and both drawings of the refresh agree on the page count.
+        QVector<CanvasPage> raised = print(2);
+        QCOMPARE(raised.size(), 5);
+        for (const CanvasPage& p : raised) QVERIFY2(p.footer.contains(QStringLiteral("共 5页")), qPrintable(p.footer));
     }
 
     void headerAndFooterByTheLayoutsChoice_data() {
