@@ -1,5 +1,7 @@
 #include "printing/frm_g_preview.h"
 
+#include "pickers/pop_picker.h"
+
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -219,12 +221,8 @@ void frmGPreview::kvbGroup_Click(int index) {
 }
 
 void frmGPreview::PickPercent() {
-    QWidget* pop = OpenPrintWindow(QStringLiteral("frmPop"));
-    if (!pop) return;
     gPopSQL = QStringLiteral("SELECT Percent as 比例 FROM gPercent");
-    pop->setProperty("appMod", property("Tag"));
-    pop->setProperty("myForm", QVariant::fromValue<QObject*>(this));
-    RunAndUnload(pop);
+    ShowPopPicker(this);
     if (!gPopResult.isEmpty() && gPopResult.value(0).toBool()) {
         kvtPercent->SetText(gPopResult.value(1).toString());
         VSP1->SetZoom(int(rt::Val(kvtPercent->Text())));
@@ -232,12 +230,8 @@ void frmGPreview::PickPercent() {
 }
 
 void frmGPreview::PickZoomMode() {
-    QWidget* pop = OpenPrintWindow(QStringLiteral("frmPop"));
-    if (!pop) return;
     gPopSQL = QStringLiteral("SELECT modeid as 方式编号,modename as 方式名称 FROM gzoommode");
-    pop->setProperty("appMod", property("Tag"));
-    pop->setProperty("myForm", QVariant::fromValue<QObject*>(this));
-    RunAndUnload(pop);
+    ShowPopPicker(this);
     if (gPopResult.isEmpty() || !gPopResult.value(0).toBool()) return;
     kvtZoom->SetText(gPopResult.value(2).toString());
     kvtZoom->setProperty("Tag", gPopResult.value(1));

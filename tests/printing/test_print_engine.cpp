@@ -10,6 +10,7 @@
 #include "printing/print_entry.h"
 #include "printing/print_job.h"
 #include "support/test_book.h"
+#include "support/window_driver.h"
 #include "support/ui_script.h"
 
 #include <QApplication>
@@ -549,11 +550,6 @@ private slots:
     void zoomPickerAndLayoutWindowsOnceRegistered() {
         TestBook book;
         book.LoginAs();
-        RegisterPrintWindowMaker(QStringLiteral("frmPop"), [] {
-            auto* d = new QDialog;
-            d->setObjectName(QStringLiteral("frmPop"));
-            return d;
-        });
         RegisterPrintWindowMaker(QStringLiteral("frmGPageSetting"), [] {
             auto* d = new QDialog;
             d->setObjectName(QStringLiteral("frmGPageSetting"));
@@ -578,18 +574,12 @@ private slots:
             seen.append(QString::number(c->ZoomMode()) + u'|' + p->kvtZoom->Text());
             return 0;
         });
-        script.ExpectModal(QStringLiteral("frmPop"), [](QWidget*) {
-            gPopResult = {true, 0, QStringLiteral("按比例")};
-            return 1;
-        });
-        script.ExpectModal(QStringLiteral("frmPop"), [](QWidget*) {
-            gPopResult = {true, QStringLiteral("150%")};
-            return 1;
-        });
+        // The zoom mode and the percentage are picked in the real picker.
+        script.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(QStringLiteral("0")));
+        script.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(QStringLiteral("150%")));
         script.ExpectModal(QStringLiteral("frmGPageSetting"));
         PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid);
         QVERIFY(script.Verify());
-        RegisterPrintWindowMaker(QStringLiteral("frmPop"), {});
         RegisterPrintWindowMaker(QStringLiteral("frmGPageSetting"), {});
         QCOMPARE(seen.value(0), QStringLiteral("整页|0"));
         QCOMPARE(seen.value(1),
