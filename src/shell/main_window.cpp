@@ -277,7 +277,10 @@ void frmMain::BuildMenuBar() {
     QAction* tree = AddMenuItem(window, QStringLiteral("mnuFunctionTree"), QStringLiteral("树状菜单/导航图切换"));
     tree->setCheckable(true);
     tree->setChecked(true);
-    connect(tree, &QAction::triggered, this, [this] { FunctionTreeClick(); });
+    connect(tree, &QAction::triggered, this, [this, tree](bool) {
+        tree->setChecked(!tree->isChecked());
+        FunctionTreeClick();
+    });
     AddSeparator(window, QStringLiteral("mnu81"));
     QAction* two = AddMenuItem(window, QStringLiteral("mnuWindowTwo"), QStringLiteral("允许打开2个窗体"));
     QAction* four = AddMenuItem(window, QStringLiteral("mnuWindowFour"), QStringLiteral("允许打开4个窗体"));
