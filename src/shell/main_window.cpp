@@ -506,7 +506,7 @@ void frmMain::BuildBar(bool byModuleName) {
                                              whoParams);
     while (verMenuMain->GroupCount() > 1) verMenuMain->RemoveGroup(verMenuMain->GroupCount());
     verMenuMain->ClearPictures();
-    if (verMenuMain->GroupCount() == 0) verMenuMain->AddGroup(QStringLiteral("A"), QString());
+    if (verMenuMain->GroupCount() == 0) verMenuMain->AddGroup(QString(), QString());
     if (modules.IsEOF()) {
         ListBarGroup* g = verMenuMain->Group(1);
         g->SetCaption(QString());
