@@ -342,6 +342,28 @@ private slots:
         QCOMPARE(main->verMenuMain->GroupCount(), 5);
     }
 
+    void failedBackupTellsWhyAndKeepsAnExistingTarget() {
+        TestBook book(TestBook::Sample);
+        book.LoginAs(QStringLiteral("System"));
+        Main();
+        UiScript ui;
+        ui.ExpectSaveFile(book.Folder() + QStringLiteral("/no/such/folder/b.kv"))
+            .ExpectMessage(QStringLiteral("数据备份失败：unable to open database file"));
+        BackupBook();
+        ui.ExpectSaveFile(book.Path()).ExpectMessage(QStringLiteral("当前路径下目标账套文件不能跟源文件相同!!!"));
+        BackupBook();
+        // An existing file is overwritten without a question.
+        const QString old = book.Folder() + QStringLiteral("/old.kv");
+        QFile f(old);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        f.close();
+        ui.ExpectSaveFile(old);
+        BackupBook();
+        QVERIFY(ui.Verify());
+        QVERIFY(IsBookFile(old));
+    }
+
     void restoreRefusesAFileThatIsNoBook() {
         TestBook book(TestBook::Sample);
         book.LoginAs(QStringLiteral("System"));
