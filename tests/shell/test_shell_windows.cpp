@@ -288,6 +288,25 @@ private slots:
         QVERIFY(ui.Verify());
     }
 
+    void bothBuildersGiveTheSameBarInTheirColours() {
+        TestBook book(TestBook::Sample);
+        book.Exec(QStringLiteral("INSERT INTO guserform (UserName, MenuID, MenuName, MenuKey, MenuIco, IsReadable) "
+                                 "VALUES ('System', 'T', '工资核算', '', 'h_sublist', 0)"));
+        book.LoginAs(QStringLiteral("System"));
+        frmMain* main = Main();
+        main->InitMain(false);
+        const QString layout = MenuPathText(*main->verMenuMain);
+        QCOMPARE(main->verMenuMain->GroupByKey(QStringLiteral("T"))->BackColor(), QColor(0x9E, 0x8A, 0x4B));
+        QCOMPARE(main->verMenuMain->GroupByKey(QStringLiteral("E"))->BackColor(), QColor(0x8A, 0x4B, 0x9E));
+        QCOMPARE(main->verMenuMain->Group(1)->Item(1)->Tag(), QString()); // a function group opens no window
+        QVERIFY(main->verMenuMain->HasPicture(QStringLiteral("AB")));
+        main->InitMain(true);
+        QCOMPARE(MenuPathText(*main->verMenuMain), layout);
+        // By name: "工资" gives the HR colour to the module whose letter gives the accounting one.
+        QCOMPARE(main->verMenuMain->GroupByKey(QStringLiteral("T"))->BackColor(), QColor(0x8A, 0x4B, 0x9E));
+        QCOMPARE(main->picTitle->palette().color(QPalette::Window), main->verMenuMain->CurrentGroup()->BackColor());
+    }
+
     void accountingItemsWaitForTheStart() {
         TestBook book(TestBook::Sample);
         book.LoginAs(QStringLiteral("System"));
