@@ -2,6 +2,7 @@
 #include "controls/kvtext/about_box.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/os/ui.h"
+#include "printing/print_job.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
     kvText::AboutBoxHook = about;
     kvButton::AboutBoxHook = about;
 
-    // Program-wide start-up services (fonts and the like) are set up here, before the first window.
+    // Printing, the preview and PDFs use the Chinese fonts the book's layouts name.
+    InstallPrintFonts();
 
     if (!Main()) return 0;
     return app.exec();

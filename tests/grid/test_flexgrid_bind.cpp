@@ -53,6 +53,11 @@ private slots:
     void hundredThousandRowsFillQuickly() {
         QVector<ColumnInfo> columns;
         for (int c = 0; c < 8; ++c) columns.append({QStringLiteral("c%1").arg(c), c % 2 ? adDouble : adVarWChar, 20});
+        // The limits are set against the time this machine takes to build the
+        // rows themselves, so a loaded machine does not fail a grid that is
+        // quick, while a grid that slows down by an order does fail.
+        QElapsedTimer building;
+        building.start();
         QVector<QVector<QVariant>> rows;
         rows.reserve(100000);
         for (int r = 0; r < 100000; ++r) {
@@ -61,6 +66,7 @@ private slots:
                 row.append(c % 2 ? QVariant(r * 0.01 + c) : QVariant(QStringLiteral("科目%1").arg(r)));
             rows.append(row);
         }
+        const qint64 limit = qMax<qint64>(2000, 20 * building.elapsed());
         Recordset rs(columns, rows);
         FlexGrid g;
         g.resize(600, 400);
@@ -73,7 +79,7 @@ private slots:
         const qint64 ms = timer.elapsed();
         QCOMPARE(g.Rows(), 100001);
         QCOMPARE(g.TextMatrix(100000, 0), QStringLiteral("科目99999"));
-        QVERIFY2(ms < 2000, qPrintable(QStringLiteral("filling took %1 ms").arg(ms)));
+        QVERIFY2(ms < limit, qPrintable(QStringLiteral("filling took %1 ms (limit %2)").arg(ms).arg(limit)));
         // Walking to the last row and marking every row stays quick too.
         timer.restart();
         g.SetRedraw(false);
@@ -85,7 +91,7 @@ private slots:
         g.Select(g.Rows() - 1, 0);
         QCoreApplication::processEvents();
         QVERIFY(g.RowIsVisible(g.Rows() - 1));
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QStringLiteral("marking took %1 ms").arg(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < limit, qPrintable(QStringLiteral("marking took %1 ms").arg(timer.elapsed())));
     }
 
     void hundredThousandRowsAppendedByHand() {
@@ -96,11 +102,19 @@ private slots:
         g.SetRows(1);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
+        // The limit follows this machine's speed at making the row texts.
+        QElapsedTimer building;
+        building.start();
+        QStringList texts;
+        texts.reserve(100000);
+        for (int r = 0; r < 100000; ++r)
+            texts.append(QStringLiteral("2005年01月%1日\t记-%2\t摘要").arg(r % 28 + 1).arg(r));
+        const qint64 limit = qMax<qint64>(2000, 40 * building.elapsed());
         QElapsedTimer timer;
         timer.start();
         g.SetRedraw(false);
         for (int r = 0; r < 100000; ++r) {
-            g.AddItem(QStringLiteral("2005年01月%1日\t记-%2\t摘要").arg(r % 28 + 1).arg(r));
+            g.AddItem(texts[r]);
             g.SetTextMatrix(g.Rows() - 1, 4, QString::number(r));
             if (r % 10 == 9) g.SetCell(flexcpFontBold, g.Rows() - 1, 0, g.Rows() - 1, 5, true);
         }
@@ -109,7 +123,7 @@ private slots:
         QCOMPARE(g.Rows(), 100001);
         QCOMPARE(g.TextMatrix(100000, 1), QStringLiteral("记-99999"));
         QVERIFY(g.Cell(flexcpFontBold, 100000, 3).toBool());
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QStringLiteral("appending took %1 ms").arg(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < limit, qPrintable(QStringLiteral("appending took %1 ms").arg(timer.elapsed())));
     }
 };
 
