@@ -7,7 +7,8 @@
 // without an index on the numeric voucher number.
 #include "accounting/auto_voucher.h"
 #include "big_book.h"
-#include "common/login_state.h"
+#include "common/book_settings.h"
+#include "platform/db/transaction.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 
@@ -17,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -111,7 +113,8 @@ struct Timings {
     double plainSeconds = 0;
 } gTimings;
 
-// A fresh copy of the generated book as gConn, in the login state of its user.
+// A fresh copy of the generated book, its settings and current period read
+// from the book as a login reads them; the vouchers are made on its connection.
 struct Session {
     QTemporaryDir dir;
     ConnectionPtr conn = std::make_shared<Connection>();
@@ -127,16 +130,11 @@ struct Session {
                                          "(\"Year\",Period,VoucherType,CAST(TransID AS INTEGER) COLLATE BINARY)"));
         else
             conn->Execute(QStringLiteral("DROP INDEX IF EXISTS aVoucher_Number"));
-        gConn = conn;
-        gUserName = QStringLiteral("System");
-        gIsCombine = true;
-        gCurYear = 2024;
-        gCurPeriod = kCurrentPeriod;
-        gAccStruct = QStringLiteral("4222");
+        LoadBookSettings(*conn);
+        LoadCurrentPeriod(*conn);
         rt::SetToday(QDateTime(QDate(2024, 12, 20), QTime(9, 0)));
     }
     ~Session() {
-        gConn.reset();
         conn->Close();
         rt::SetToday(QDateTime());
     }
@@ -155,20 +153,22 @@ void BM_AutoVoucher(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        if (oneTransaction) gConn->BeginTrans();
+        Connection& conn = *session.conn;
+        std::optional<Transaction> outer;
+        if (oneTransaction) outer.emplace(conn);
         for (int n = 0; n < kNewVouchers; ++n) {
             const Document& d = docs[n];
-            MakeAutoVoucher(QStringLiteral("1001"), CustomerCode(n % kCustomers), QStringLiteral("SO%1").arg(n),
-                            d.total, QStringLiteral("2024年12月20日"), false, QString(), false,
-                            QStringLiteral("增值税发票"), d.items, d.qtys, d.amounts, QString());
+            MakeAutoVoucher(conn, PostingDocument{QStringLiteral("1001"), CustomerCode(n % kCustomers),
+                                                  QStringLiteral("SO%1").arg(n), d.total,
+                                                  QStringLiteral("2024年12月20日"), false, QString(), false,
+                                                  QStringLiteral("增值税发票"), d.items, d.qtys, d.amounts, QString()});
         }
-        if (oneTransaction) gConn->CommitTrans();
+        if (outer) outer->Commit();
         gTimings.autoSeconds[oneTransaction][numberIndex] = timer.nsecsElapsed() / 1e9;
         state.PauseTiming();
         const qint64 lines =
-            gConn
-                ->Scalar(QStringLiteral("select count(*) from aVoucher where Period=? and DataSourceID like 'SO%'"),
-                         {kCurrentPeriod})
+            conn.Scalar(QStringLiteral("select count(*) from aVoucher where Period=? and DataSourceID like 'SO%'"),
+                        {kCurrentPeriod})
                 .toLongLong();
         ui::SetBackend(nullptr);
         if (ui.messages || lines != qint64(kNewVouchers) * kLinesPerNewVoucher)
@@ -201,11 +201,12 @@ void BM_PlainInsert(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        gConn->BeginTrans();
+        Connection& conn = *session.conn;
+        Transaction tx(conn);
         for (int n = 0; n < kNewVouchers; ++n) {
             const QString number = QString::number(8334 + n + 1);
             for (int line = 1; line <= kLinesPerNewVoucher; ++line)
-                gConn->Execute(
+                conn.Execute(
                     QStringLiteral("INSERT INTO aVoucher (TransID,Line,VoucherType,StampDate,Description,AccID,"
                                    "Debit,Credit,Keeper,GlAdd,[Year],Period,IsFalse,[DataSource],[flag],"
                                    "DataSourceID,FlagSource) VALUES (?,?,?,?,?,?,?,?,?,'0',?,?,?,?,?,?,?)"),
@@ -215,7 +216,7 @@ void BM_PlainInsert(benchmark::State& state) {
                      2024, kCurrentPeriod, false, QStringLiteral("销售订单"), false, QStringLiteral("SO%1").arg(n),
                      QVariant()});
         }
-        gConn->CommitTrans();
+        tx.Commit();
         gTimings.plainSeconds = timer.nsecsElapsed() / 1e9;
     }
     state.counters["vouchers/s"] = benchmark::Counter(kNewVouchers, benchmark::Counter::kIsIterationInvariantRate);
