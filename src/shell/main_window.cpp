@@ -819,7 +819,7 @@ void frmMain::CloseAllForms() {
 
 void frmMain::OpenMenuItem(const QString& menuId) {
     const BusinessItem* b = FindBusinessItem(menuId);
-    if (!b) return;
+    if (!b || !b->window) return;
     if (WindowLimitReached(false)) return;
     if (b->mustStart) {
         bool started = false;
@@ -832,6 +832,10 @@ void frmMain::OpenMenuItem(const QString& menuId) {
             Info(QStringLiteral("请首先进行财务初始化工作！"));
             return;
         }
+    }
+    if (!b->key) {
+        ShowWorkWindow(QString::fromLatin1(b->window)); // the menu key stays as it is
+        return;
     }
     OpenWorkWindow(QString::fromLatin1(b->window), QString::fromLatin1(b->key));
 }
