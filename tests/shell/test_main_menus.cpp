@@ -397,6 +397,12 @@ private slots:
         const QString forbidden = QStringLiteral("~!`*-=+|\\?/<> .,:';\"()。@#$%^&");
         QCOMPARE(forbidden.size(), 29);
         bar->SetCurrentGroup(1);
+        // The right button opens the work-group menu, the left one does not.
+        emit bar->MouseUp(1, 0, 10, 10);
+        QVERIFY(!m->MnuPop->isVisible());
+        emit bar->MouseUp(2, 0, 10, 10);
+        QVERIFY(m->MnuPop->isVisible());
+        m->MnuPop->close();
         UiScript ui;
 
         // Added at the end, grey, keyed by its time; the current group stays.
