@@ -9,6 +9,7 @@
 #include "platform/widgets/listbar.h"
 #include "platform/widgets/status_bar.h"
 #include "shell/dispatch.h"
+#include "shell/help_viewer.h"
 #include "shell/main_window.h"
 #include "shell/prompt.h"
 #include "shell/shell_data.h"
@@ -18,6 +19,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextBrowser>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -284,6 +289,56 @@ private slots:
         QVERIFY(!Visible(m, "mnuStart") && !Visible(m, "mnuBeginBalance"));
         QVERIFY(Visible(m, "mnuOperation") && !m->picMenu->isHidden());
         QVERIFY(m->verMenuMain->GroupCount() > 0);
+    }
+
+    void startInALaterMonthChecksTheEarlierPeriodsFirst() {
+        TestBook book(TestBook::Sample);
+        book.LoginAs();
+        gCurPeriod = 3;
+        book.Exec(QStringLiteral("UPDATE aGLInfo SET StartFlag=0, StartMonth=3"));
+        book.Exec(QStringLiteral("DELETE FROM aMyAccList WHERE Year=? AND Period<3"), {int(gCurYear)});
+        book.Exec(QStringLiteral("INSERT INTO aMyAccList (AccID, DC, CurrentBal, yrBegining, Year, Period)"
+                                 " VALUES ('1001', 1, 10, 0, ?, 1)"),
+                  {int(gCurYear)});
+        frmMain* m = Main();
+        m->ShowBookNotStarted();
+        QVERIFY(Visible(m, "mnuAccIniBalEdit"));
+        UiScript ui;
+        ui.ExpectMessage(QStringLiteral("是否要启用账套？"), ui::vbYes)
+            .ExpectMessage(QStringLiteral("会计期间第1期间的数据不完整。"));
+        Trigger("mnuStart");
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT StartFlag FROM aGLInfo")).toInt(), 0);
+    }
+
+    void helpAndPrinterCommands() {
+        TestBook book(TestBook::Sample);
+        book.LoginAs();
+        QDir(book.Folder()).mkpath(QStringLiteral("help"));
+        for (const char* name : {"contents.html", "index.html"}) {
+            QFile f(book.Folder() + QStringLiteral("/help/") + QString::fromLatin1(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<html><body>page</body></html>");
+        }
+        Main();
+        const auto shown = [] {
+            auto* browser = HelpViewer()->findChild<QTextBrowser*>(QStringLiteral("txtHelp"));
+            return QFileInfo(browser->source().toLocalFile()).fileName();
+        };
+        Trigger("mnuHelpContent");
+        QCOMPARE(shown(), QStringLiteral("contents.html"));
+        Trigger("mnuHelpIndex");
+        QCOMPARE(shown(), QStringLiteral("index.html"));
+        Trigger("mnuHelpContent");
+        Trigger("mnuHelpSearch");
+        QCOMPARE(shown(), QStringLiteral("index.html"));
+        HelpViewer()->close();
+        // The printer set-up: a cancel ends it without a word.
+        UiScript ui;
+        ui.ExpectPrinterDialog(false);
+        Trigger("mnuPrintsetup");
+        QVERIFY(ui.Verify());
+        QVERIFY(ui.Messages().isEmpty());
     }
 
     void startSumsCompareToTheCent() {
