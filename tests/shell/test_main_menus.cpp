@@ -3,6 +3,7 @@
 // view, the start-page switch, the tree handing its keys to OpenMenuKey, the
 // panel closing on pointer moves, and the work groups of the list bar.
 #include "common/kit/control_geometry.h"
+#include "common/kit/module_colors.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "platform/widgets/keyed_tree.h"
@@ -425,6 +426,21 @@ private slots:
         m->OpenMenuKey(QStringLiteral("SOrder")); // a capital S goes to the sales table too
         QVERIFY(gConn->IsOpen());
         QCOMPARE(gMenuKey, QStringLiteral("SOrder"));
+    }
+
+    void drawMenuBringsForwardTheLastModule() {
+        TestBook book(TestBook::Sample);
+        book.LoginAs();
+        book.Exec(QStringLiteral("UPDATE gUser SET LastForm='pOrder' WHERE UserName='System'"));
+        frmMain* m = Main();
+        m->ShowStartedBook();
+        QVERIFY(m->verMenuMain->CurrentGroup()->Caption().startsWith(QStringLiteral("采购")));
+        QCOMPARE(m->picTitle->palette().color(QPalette::Window), kvcolor::ToQColor(0x4B9E75));
+        QCOMPARE(geom::Width(m->picMenu), m->ListBarWidth() - 10);
+        // Any other first letter leaves the group that the build made current.
+        book.Exec(QStringLiteral("UPDATE gUser SET LastForm='xyz' WHERE UserName='System'"));
+        m->DrawMenu();
+        QCOMPARE(m->verMenuMain->CurrentGroupIndex(), 1);
     }
 
     void treeOfACustomUserListsOnlyReadableEntries() {
