@@ -22,6 +22,11 @@ int main(int argc, char** argv) {
     // Printing, the preview and PDFs use the Chinese fonts the book's layouts name.
     InstallPrintFonts();
 
+    // The window libraries make their windows known by class name here, before
+    // the main window opens: the menus and the navigation tree open a window
+    // only once its maker is registered. One call per library, e.g.
+    //     RegisterMasterWindows();
+
     if (!Main()) return 0;
     return app.exec();
 }

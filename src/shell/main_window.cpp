@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "common/book_settings.h"
 #include "common/kit/control_geometry.h"
 #include "common/field_value.h"
 #include "common/kit/module_colors.h"
@@ -26,6 +27,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QPrinter>
+#include <QUrl>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -48,8 +52,12 @@ constexpr int kMenuOpenWidth = 3525;
 constexpr int kTitleHeight = 600;
 constexpr int kFrameMainHeight = 400;
 constexpr int kPictureWidth = 1830;
+constexpr int kMaxWorkGroups = 10;
+constexpr const char* kMakerWebPage = "https://www.lumera.com.cn/";
 
-// The business menu items that open work windows directly.
+// The menu items that open work windows (the standard opening). A null key
+// leaves gMenuKey as it is; a null window marks an item with its own command;
+// a null caption is a separator named by the id after its "-".
 struct BusinessItem {
     const char* id;
     const char* menu;
@@ -60,6 +68,31 @@ struct BusinessItem {
 };
 
 const BusinessItem kBusinessItems[] = {
+    {"ADB", "mnuMaintain", u"客户", "sCustomerList", "frmSCustomerList", false},
+    {"CDA", "mnuMaintain", u"供应商", "pSupplierList", "frmPSupplierList", false},
+    {"-mnu21", "mnuMaintain", nullptr, nullptr, nullptr, false},
+    {"DAB", "mnuMaintain", u"货品", "iItemList", "frmIitemfind", false},
+    {"DGA", "mnuMaintain", u"货品类别", "iItemCat", "frmIitemkind", false},
+    {"DGB", "mnuMaintain", u"仓库设置", "iWarehouse", "frmIWareHouse", false},
+    {"-mnuMA5", "mnuMaintain", nullptr, nullptr, nullptr, false},
+    {"AGB", "mnuMaintain", u"货品定价", "sPriceAdjust", "frmSPriceAdjust", false},
+    {"AGC", "mnuMaintain", u"定价方案", "sPricePlan", "frmSPricePlan", false},
+    {"AGA", "mnuMaintain", u"货品价目表", "sPriceList", "frmSPriceList", false},
+    {"-mnu22", "mnuMaintain", nullptr, nullptr, nullptr, false},
+    {"EAA", "mnuMaintain", u"员工", "hEmployeeList", "frmHEmployeeList", false},
+    {"EBC", "mnuMaintain", u"部门", "hDeptList", "frmHDeptList", false},
+    {"ECA", "mnuMaintain", u"工资结构", "hSalaryItem", "frmHEmpSalaryItem", false},
+    {"-mnuMA2", "mnuMaintain", nullptr, nullptr, nullptr, false},
+    {"MNUArea", "mnuMaintain", u"地区设置", nullptr, "frmMArea", false},
+    {"-mnuMA1", "mnuMaintain", nullptr, nullptr, nullptr, false},
+    {"mnuIncomeTax", "mnuMaintain", u"个人税设置", nullptr, "frmMTax2", false},
+    {"mnuCrpIncomeTax", "mnuMaintain", u"企业税设置", nullptr, "frmMTax1", false},
+    {"-mnu23", "mnuMaintain", nullptr, nullptr, nullptr, false},
+    {"BJB", "mnuMaintain", u"科目设置", "aAccSetup", "frmAccSetup", false},
+    {"BJC", "mnuMaintain", u"转账设置", "aPostSetup", "frmAPostSet", false},
+    {"mnuBeginBalance", "mnuMaintain", u"初始余额", "aInit", "frmAccInitialize", false},
+    {"mnuAccIniBalEdit", "mnuMaintain", u"以往期间余额", "aInit", "frmAccIniBalEdit", false},
+    {"BJE", "mnuMaintain", u"结算方式", "aPayTerms", "frmAPayTerms", false},
     {"ABA", "mnuOperation", u"销售订单", "sOrder", "frmSOrder", false},
     {"ABB", "mnuOperation", u"现款销售", "sCashSale", "frmSCashSale", false},
     {"ACB", "mnuOperation", u"销售订单发货", "sExec", "frmSExec", false},
@@ -97,17 +130,17 @@ const BusinessItem kBusinessItems[] = {
     {"CHA", "mnuReport", u"采购报表", "pReport", "frmPreport", false},
     {"DFA", "mnuReport", u"库存报表", "iReport", "frmIFixreport", false},
     {"EDB", "mnuReport", u"工资报表", "hSalaryReport", "frmHSalaryReport", false},
-    {"ADB", "mnuMaintain", u"客户", "sCustomerList", "frmSCustomerList", false},
-    {"-mnu21", "mnuMaintain", nullptr, nullptr, nullptr, false},
-    {"AGB", "mnuMaintain", u"货品定价", "sPriceAdjust", "frmSPriceAdjust", false},
-    {"AGC", "mnuMaintain", u"定价方案", "sPricePlan", "frmSPricePlan", false},
-    {"AGA", "mnuMaintain", u"货品价目表", "sPriceList", "frmSPriceList", false},
-    {"-mnu22", "mnuMaintain", nullptr, nullptr, nullptr, false},
-    {"ECA", "mnuMaintain", u"工资结构", "hSalaryItem", "frmHEmpSalaryItem", false},
-    {"-mnu23", "mnuMaintain", nullptr, nullptr, nullptr, false},
-    {"BJB", "mnuMaintain", u"科目设置", "aAccSetup", "frmAccSetup", false},
-    {"BJC", "mnuMaintain", u"转账设置", "aPostSetup", "frmAPostSet", false},
-    {"BJE", "mnuMaintain", u"结算方式", "aPayTerms", "frmAPayTerms", false},
+    {"-mnuMR1", "mnuReport", nullptr, nullptr, nullptr, false},
+    {"ReportCenter", "mnuReport", u"报表中心", nullptr, "frmreportCenter", false},
+    {"mnuMMyInfo", "mnuSetup", u"本单位信息", nullptr, "frmMMyInfo", false},
+    {"mnuMNumberSetup", "mnuSetup", u"自动单号设置", nullptr, "frmMNoSnSet", false},
+    {"-mnuMR2", "mnuSetup", nullptr, nullptr, nullptr, false},
+    {"mnuDisplay", "mnuSetup", u"显示套账管理", nullptr, nullptr, false}, // the start-page switch
+    {"-mnu71", "mnuSetup", nullptr, nullptr, nullptr, false},
+    {"mnuFUserRight", "mnuSetup", u"用户设置", nullptr, "frmMUserSet", false},
+    {"mnuFUser", "mnuSetup", u"用户管理", nullptr, "frmMUser", false},
+    {"-mnu72", "mnuSetup", nullptr, nullptr, nullptr, false},
+    {"mnuMLog", "mnuSetup", u"操作日志", nullptr, "frmMLog", false},
 };
 
 const BusinessItem* FindBusinessItem(const QString& id) {
@@ -220,42 +253,63 @@ QMenu* frmMain::AddTopMenu(const QString& name, const QString& caption) {
 }
 
 void frmMain::BuildMenuBar() {
+    const auto on = [this](QAction* a, std::function<void()> f) {
+        connect(a, &QAction::triggered, this, [f = std::move(f)](bool) { f(); });
+        return a;
+    };
+    // Items whose check mark their own command sets: the menu's toggle is undone first.
+    const auto checkable = [this](QAction* a, bool checked, std::function<void()> f) {
+        a->setCheckable(true);
+        a->setChecked(checked);
+        connect(a, &QAction::triggered, this, [a, f = std::move(f)](bool) {
+            a->setChecked(!a->isChecked());
+            f();
+        });
+        return a;
+    };
+
     QMenu* file = AddTopMenu(QStringLiteral("mnuFile"), QStringLiteral("文件(&F)"));
-    connect(AddMenuItem(file, QStringLiteral("mnuOpenBookName"), QStringLiteral("打开套账"),
-                        QKeySequence(QStringLiteral("Ctrl+O"))),
-            &QAction::triggered, this, [this] { OpenBook(); });
-    connect(AddMenuItem(file, QStringLiteral("mnuNewBookName"), QStringLiteral("新建套账")), &QAction::triggered, this,
-            [this] {
-                SaveMenuPath();
-                CloseAllForms();
-                if (QWidget* w = WindowRegistry::GetByName(QStringLiteral("frmMNew"))) ui::ExecModal(w);
-            });
+    on(AddMenuItem(file, QStringLiteral("mnuOpenBookName"), QStringLiteral("打开套账"),
+                   QKeySequence(QStringLiteral("Ctrl+O"))),
+       [this] { OpenBook(); });
+    on(AddMenuItem(file, QStringLiteral("mnuNewBookName"), QStringLiteral("新建套账")), [this] { NewBook(); });
+    on(AddMenuItem(file, QStringLiteral("mnuBookParameter"), QStringLiteral("套账参数")), [this] { BookParameter(); });
+    AddSeparator(file, QStringLiteral("mnu11"));
+    on(AddMenuItem(file, QStringLiteral("mnuPrintsetup"), QStringLiteral("打印设置"),
+                   QKeySequence(QStringLiteral("Ctrl+U"))),
+       [this] {
+           QPrinter printer;
+           ui::ShowPrinterDialog(this, &printer); // a cancel ends the command silently
+       });
     AddSeparator(file, QStringLiteral("mnu12"));
-    connect(AddMenuItem(file, QStringLiteral("mnuFileBackupTo"), QStringLiteral("备份到..."),
-                        QKeySequence(QStringLiteral("Ctrl+B"))),
-            &QAction::triggered, this, [] { BackupBook(); });
-    connect(AddMenuItem(file, QStringLiteral("mnuFileRestore"), QStringLiteral("恢复从..."),
-                        QKeySequence(QStringLiteral("Ctrl+R"))),
-            &QAction::triggered, this, [] { RestoreBook(); });
+    on(AddMenuItem(file, QStringLiteral("mnuFileBackupTo"), QStringLiteral("备份到..."),
+                   QKeySequence(QStringLiteral("Ctrl+B"))),
+       [] { BackupBook(); });
+    on(AddMenuItem(file, QStringLiteral("mnuFileRestore"), QStringLiteral("恢复从..."),
+                   QKeySequence(QStringLiteral("Ctrl+R"))),
+       [] { RestoreBook(); });
     AddSeparator(file, QStringLiteral("mnu13"));
-    connect(AddMenuItem(file, QStringLiteral("mnuUserPassword"), QStringLiteral("更改密码"),
-                        QKeySequence(QStringLiteral("Ctrl+W"))),
-            &QAction::triggered, this, [] {
-                auto* w = new frmMChgPW;
-                ui::ExecModal(w);
-                if (w) delete w;
-            });
-    connect(AddMenuItem(file, QStringLiteral("mnuChangeOperator"), QStringLiteral("更换用户"),
-                        QKeySequence(QStringLiteral("Ctrl+G"))),
-            &QAction::triggered, this, [this] { ChangeOperator(); });
+    on(AddMenuItem(file, QStringLiteral("mnuUserPassword"), QStringLiteral("更改密码"),
+                   QKeySequence(QStringLiteral("Ctrl+W"))),
+       [] {
+           auto* w = new frmMChgPW;
+           ui::ExecModal(w);
+           delete w;
+       });
+    on(AddMenuItem(file, QStringLiteral("mnuChangeOperator"), QStringLiteral("更换用户"),
+                   QKeySequence(QStringLiteral("Ctrl+G"))),
+       [this] { ChangeOperator(); });
+    AddSeparator(file, QStringLiteral("mnu15"));
+    on(AddMenuItem(file, QStringLiteral("mnuFileQuit"), QStringLiteral("关闭套账")), [this] { CloseBookView(); });
+    on(AddMenuItem(file, QStringLiteral("mnuStart"), QStringLiteral("启用套账")), [this] { StartBook(); });
     AddSeparator(file, QStringLiteral("mnuS"));
-    connect(AddMenuItem(file, QStringLiteral("mnuExit"), QStringLiteral("退出系统")), &QAction::triggered, this,
-            [this] { close(); });
+    on(AddMenuItem(file, QStringLiteral("mnuExit"), QStringLiteral("退出系统")), [this] { close(); });
 
     AddTopMenu(QStringLiteral("mnuMaintain"), QStringLiteral("基础数据(&M)"));
     AddTopMenu(QStringLiteral("mnuOperation"), QStringLiteral("业务处理(&P)"));
     AddTopMenu(QStringLiteral("mnuBrowse"), QStringLiteral("业务浏览(&B)"));
     AddTopMenu(QStringLiteral("mnuReport"), QStringLiteral("报表中心(&R)"));
+    AddTopMenu(QStringLiteral("mnuSetup"), QStringLiteral("系统设置(&S)"));
     // The menus in menu-bar order; the items in their menu's order.
     for (const BusinessItem& b : kBusinessItems) {
         QMenu* menu = Menu(QString::fromLatin1(b.menu));
@@ -265,47 +319,68 @@ void frmMain::BuildMenuBar() {
             continue;
         }
         QAction* a = AddMenuItem(menu, id, QString::fromUtf16(b.caption));
-        connect(a, &QAction::triggered, this, [this, id] { OpenMenuItem(id); });
+        if (b.window) on(a, [this, id] { OpenMenuItem(id); });
     }
-    if (QAction* a = MenuItem(QStringLiteral("BJB"))) a->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    MenuItem(QStringLiteral("BJB"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    MenuItem(QStringLiteral("EAA"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    checkable(MenuItem(QStringLiteral("mnuDisplay")), false, [this] { DisplayClick(); });
 
     QMenu* window = AddTopMenu(QStringLiteral("mnuWindow"), QStringLiteral("窗口(&W)"));
-    QAction* tree = AddMenuItem(window, QStringLiteral("mnuFunctionTree"), QStringLiteral("树状菜单/导航图切换"));
-    tree->setCheckable(true);
-    tree->setChecked(true);
-    connect(tree, &QAction::triggered, this, [this, tree](bool) {
-        tree->setChecked(!tree->isChecked());
-        FunctionTreeClick();
-    });
+    on(AddMenuItem(window, QStringLiteral("mnuWindowTileHorizontal"), QStringLiteral("水平平铺")),
+       [this] { TileWindows(true); });
+    on(AddMenuItem(window, QStringLiteral("mnuWindowTileVertical"), QStringLiteral("纵向平铺")),
+       [this] { TileWindows(false); });
+    on(AddMenuItem(window, QStringLiteral("mnuWindowArrangeIcons"), QStringLiteral("排列图表")),
+       [this] { ArrangeIcons(); });
+    on(AddMenuItem(window, QStringLiteral("mnuCloseAll"), QStringLiteral("全部关闭")), [this] { CloseAllForms(); });
+    AddSeparator(window, QStringLiteral("mnuMs4"));
+    checkable(AddMenuItem(window, QStringLiteral("mnuFunctionTree"), QStringLiteral("树状菜单/导航图切换")), true,
+              [this] { FunctionTreeClick(); });
+    AddSeparator(window, QStringLiteral("mnuMS5"));
+    checkable(AddMenuItem(window, QStringLiteral("mnuLogo"), QStringLiteral("显示公司及徽标")), true,
+              [this] { LogoClick(); });
     AddSeparator(window, QStringLiteral("mnu81"));
-    QAction* two = AddMenuItem(window, QStringLiteral("mnuWindowTwo"), QStringLiteral("允许打开2个窗体"));
-    QAction* four = AddMenuItem(window, QStringLiteral("mnuWindowFour"), QStringLiteral("允许打开4个窗体"));
-    two->setCheckable(true);
-    four->setCheckable(true);
-    four->setChecked(true);
-    // The check marks are set by the click handlers, not by the menu itself.
-    connect(two, &QAction::triggered, this, [this, two](bool) {
-        two->setChecked(!two->isChecked());
-        WindowTwoClick();
-    });
-    connect(four, &QAction::triggered, this, [this, four](bool) {
-        four->setChecked(!four->isChecked());
-        WindowFourClick();
-    });
+    checkable(AddMenuItem(window, QStringLiteral("mnuWindowTwo"), QStringLiteral("允许打开2个窗体")), false,
+              [this] { WindowTwoClick(); });
+    checkable(AddMenuItem(window, QStringLiteral("mnuWindowFour"), QStringLiteral("允许打开4个窗体")), true,
+              [this] { WindowFourClick(); });
+    // The open child windows follow the items, listed afresh each time the menu opens.
+    connect(window, &QMenu::aboutToShow, this, [this, window] { ListChildWindows(window); });
 
     QMenu* help = AddTopMenu(QStringLiteral("mnuHelp"), QStringLiteral("帮助(&H)"));
-    connect(AddMenuItem(help, QStringLiteral("mnuHelpContent"), QStringLiteral("目录")), &QAction::triggered, this,
-            [] { ShowHelpPage(QStringLiteral("contents.html")); });
-    connect(AddMenuItem(help, QStringLiteral("mnuHelpIndex"), QStringLiteral("索引")), &QAction::triggered, this,
-            [] { ShowHelpPage(QStringLiteral("index.html")); });
+    on(AddMenuItem(help, QStringLiteral("mnuHelpContent"), QStringLiteral("目录")),
+       [] { ShowHelpPage(QStringLiteral("contents.html")); });
+    on(AddMenuItem(help, QStringLiteral("mnuHelpIndex"), QStringLiteral("索引")),
+       [] { ShowHelpPage(QStringLiteral("index.html")); });
+    on(AddMenuItem(help, QStringLiteral("mnuHelpSearch"), QStringLiteral("内容查找")),
+       [] { ShowHelpPage(QStringLiteral("index.html")); });
     AddSeparator(help, QStringLiteral("mnu91"));
-    connect(AddMenuItem(help, QStringLiteral("mnuHelpNew"), QStringLiteral("最新变化")), &QAction::triggered, this, [] {
+    on(AddMenuItem(help, QStringLiteral("mnuHelpConnect"), QStringLiteral("网上Lumera"),
+                   QKeySequence(QStringLiteral("Ctrl+I"))),
+       [] {
+           // Handed to the desktop, which starts the browser on its own: no wait without a network.
+           QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerWebPage)));
+       });
+    on(AddMenuItem(help, QStringLiteral("mnuHelpNew"), QStringLiteral("最新变化")), [] {
         if (!WindowLimitReached(false)) ShowWorkWindow(QStringLiteral("frmMNewInfo"));
     });
     AddSeparator(help, QStringLiteral("mnu92"));
-    connect(AddMenuItem(help, QStringLiteral("mnuH"), QStringLiteral("关于Lumera2020")), &QAction::triggered, this, [] {
+    on(AddMenuItem(help, QStringLiteral("mnuH"), QStringLiteral("关于Lumera2020")), [] {
         if (!WindowLimitReached(false)) ShowWorkWindow(QStringLiteral("frmMAbout"));
     });
+
+    // The work-group menu of the navigation bar: opened on a right click, never in the bar.
+    MnuPop = AddTopMenu(QStringLiteral("MnuPop"), QStringLiteral("MenuPop"));
+    on(AddMenuItem(MnuPop, QStringLiteral("mnuPopGAdd"), QStringLiteral("新增工作组")), [this] { mnuPopGAdd(); });
+    on(AddMenuItem(MnuPop, QStringLiteral("mnuPopGDel"), QStringLiteral("删除工作组")), [this] { mnuPopGDel(); });
+    AddSeparator(MnuPop, QStringLiteral("mnuPopF1"));
+    on(AddMenuItem(MnuPop, QStringLiteral("mnuPopICopy"), QStringLiteral("复制菜单")), [this] { mnuPopICopy(); });
+    on(AddMenuItem(MnuPop, QStringLiteral("mnuPopICut"), QStringLiteral("剪切菜单")), [this] { mnuPopICut(); });
+    on(AddMenuItem(MnuPop, QStringLiteral("mnuPopIPlaster"), QStringLiteral("粘贴菜单")), [this] { mnuPopIPlaster(); });
+    on(AddMenuItem(MnuPop, QStringLiteral("mnuPopIDel"), QStringLiteral("删除菜单")), [this] { mnuPopIDel(); });
+    AddSeparator(MnuPop, QStringLiteral("mnuPop3"));
+    on(AddMenuItem(MnuPop, QStringLiteral("mnuPopDefault"), QStringLiteral("默认设置")), [this] { mnuPopDefault(); });
+    MnuPop->menuAction()->setVisible(false);
 }
 
 void frmMain::WindowTwoClick() {
@@ -650,10 +725,24 @@ void frmMain::SwitchToTreeLayout() {
 
 void frmMain::GroupChange(ListBarGroup* newGroup, ListBarGroup* oldGroup) {
     if (!newGroup) return;
+    Q_UNUSED(oldGroup);
     SetBack(picTitle, kvcolor::FromQColor(newGroup->BackColor()));
-    if (!oldGroup || oldGroup->Key() != newGroup->Key()) TreeItemKey.clear();
     PointerItemIndex = 1;
+    CollapseMenuPanel();
+}
+
+void frmMain::CollapseMenuPanel() {
     if (geom::Width(picMenu) == kMenuOpenWidth) SetPicMenuWidth(ListBarWidth() - 10);
+}
+
+void frmMain::ItemUnderPointer(ListBarItem* item) {
+    if (!item) return;
+    SetPicMenuWidth(item->Key() == TreeItemKey ? kMenuOpenWidth : ListBarWidth() - 10);
+    PointerItemIndex = item->Index();
+}
+
+void frmMain::TreeCollapse() {
+    if (QTreeWidgetItem* last = tvMenu->LastNode()) tvMenu->scrollToItem(last);
 }
 
 void frmMain::ListBarItemClick(ListBarItem* item) {
@@ -700,7 +789,16 @@ void frmMain::TreeNodeClick(QTreeWidgetItem* node) {
 
 void frmMain::OpenMenuKey(const QString& menuKey) {
     if (menuKey.isEmpty()) return;
-    if (gConn && !gConn->IsOpen()) gConn->Open(gBookPath);
+    if (!gConn || !gConn->IsOpen()) {
+        // A book that cannot be opened again opens no window on it.
+        try {
+            if (!gConn) gConn = std::make_shared<Connection>();
+            gConn->Open(gBookPath);
+        } catch (const DbError&) {
+            Info(QStringLiteral("账套文件有误！"));
+            return;
+        }
+    }
     switch (menuKey.at(0).toLower().unicode()) {
         case 's': OpenSaleForm(menuKey); break;
         case 'a': OpenAccForm(menuKey); break;
@@ -721,7 +819,7 @@ void frmMain::CloseAllForms() {
 
 void frmMain::OpenMenuItem(const QString& menuId) {
     const BusinessItem* b = FindBusinessItem(menuId);
-    if (!b) return;
+    if (!b || !b->window) return;
     if (WindowLimitReached(false)) return;
     if (b->mustStart) {
         bool started = false;
@@ -734,6 +832,10 @@ void frmMain::OpenMenuItem(const QString& menuId) {
             Info(QStringLiteral("请首先进行财务初始化工作！"));
             return;
         }
+    }
+    if (!b->key) {
+        ShowWorkWindow(QString::fromLatin1(b->window)); // the menu key stays as it is
+        return;
     }
     OpenWorkWindow(QString::fromLatin1(b->window), QString::fromLatin1(b->key));
 }
@@ -792,6 +894,9 @@ void frmMain::BuildBody() {
     connect(verMenuMain, &ListBar::CurrentGroupChanged, this, &frmMain::GroupChange);
     connect(verMenuMain, &ListBar::ItemClick, this, &frmMain::ListBarItemClick);
     connect(tvMenu, &KeyedTree::NodeClick, this, &frmMain::TreeNodeClick);
+    connect(tvMenu, &KeyedTree::Collapse, this, [this](QTreeWidgetItem*) { TreeCollapse(); });
+    connect(verMenuMain, &ListBar::ItemHover, this, &frmMain::ItemUnderPointer);
+    connect(verMenuMain, &ListBar::MouseUp, this, [this](int button, int, int, int) { ListBarMouseUp(button); });
 
     mdiArea = new QMdiArea(body_);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
@@ -816,6 +921,13 @@ void frmMain::BuildBody() {
     StatusBarMain->setObjectName(QStringLiteral("StatusBarMain"));
     StatusBarMain->setSizeGripEnabled(false);
     geom::SetHeight(StatusBarMain, 330);
+
+    // A move of the pointer over these parts of the window closes the navigation panel.
+    for (QWidget* w : {static_cast<QWidget*>(imgIcon), static_cast<QWidget*>(lblTitle), body_, mdiArea->viewport(),
+                       picMenu, picTitle, static_cast<QWidget*>(StatusBarMain)}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
 }
 
 int frmMain::ListBarWidth() const { return geom::Width(verMenuMain); }
@@ -879,6 +991,16 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == body_ && event->type() == QEvent::Resize) LayoutMain();
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == picMenu) {
+            // Over the list bar or the tree the panel stays as it is; the move goes no further.
+            if (picMenu->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) return true;
+            CollapseMenuPanel();
+        } else if (watched == imgIcon || watched == lblTitle || watched == body_ || watched == mdiArea->viewport() ||
+                   watched == picTitle || watched == StatusBarMain) {
+            CollapseMenuPanel();
+        }
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -963,3 +1085,242 @@ void frmMain::closeEvent(QCloseEvent* event) {
     Unload();
     event->accept();
 }
+
+// ---- file and window commands -----------------------------------------------
+
+void frmMain::NewBook() {
+    try {
+        SaveMenuPath();
+    } catch (const DbError& e) {
+        ShowDbError(e);
+    }
+    CloseAllForms();
+    QPointer<QWidget> w = WindowRegistry::GetByName(QStringLiteral("frmMNew"));
+    if (!w) return;
+    ui::ExecModal(w);
+    if (w) delete w.data();
+}
+
+void frmMain::BookParameter() {
+    if (WindowLimitReached(false)) return;
+    gMenuKey.clear();
+    QPointer<QWidget> w = WindowRegistry::GetByName(QStringLiteral("frmMBookParameter"));
+    if (!w) return;
+    ui::ExecModal(w);
+    // Shown again next time from scratch: no hidden copy stays loaded.
+    if (w) delete w.data();
+}
+
+void frmMain::CloseBookView() {
+    try {
+        SaveMenuPath();
+    } catch (const DbError& e) {
+        ShowDbError(e);
+    }
+    CloseAllForms();
+    PictureVisible(false);
+    MenuVisible(false);
+    Picture3->hide();
+    geom::SetHeight(picBottom, 330);
+    geom::SetTop(StatusBarMain, 0);
+    MenuItem(QStringLiteral("mnuFunctionTree"))->setChecked(true);
+    LayoutMain();
+}
+
+void frmMain::StartBook() {
+    if (ui::MsgBox(QStringLiteral("是否要启用账套？"), ui::vbYesNo | ui::vbInformation,
+                   QString::fromUtf8(ui::kDefaultTitle)) != ui::vbYes)
+        return;
+    if (!gConn) return;
+    try {
+        if (!gConn->IsOpen()) gConn->Open(gBookPath);
+        const int startMonth = GetStartMonth(*gConn);
+        if (!CheckPeriodData(*gConn, startMonth)) return;
+        const StartSums sums = ReadStartSums(*gConn, gAccStruct, gCurYear, startMonth);
+        if (!sums.Balanced()) {
+            Info(UnbalancedStartMessage(sums));
+            return;
+        }
+        CloseAllForms();
+        // The flag and the snapshot are kept together or not at all.
+        WriteBookStart(*gConn, gCurYear, startMonth);
+    } catch (const DbError& e) {
+        ShowDbError(e);
+        return;
+    }
+    Info(QStringLiteral("您已经通过账套启用前的各种工作，可以正式使用您的套账了"));
+    ShowStartedBook();
+}
+
+void frmMain::DisplayClick() {
+    QAction* a = MenuItem(QStringLiteral("mnuDisplay"));
+    a->setChecked(!a->isChecked());
+    if (!gSysConn || !gSysConn->IsOpen()) return;
+    try {
+        // A system database without the row gets it, so the switch always takes effect.
+        StoreSysVal(*gSysConn, QStringLiteral("blnDisplayBook"), QStringLiteral("显示启动页"),
+                    a->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    } catch (const DbError& e) {
+        ShowDbError(e);
+    }
+}
+
+void frmMain::LogoClick() {
+    QAction* a = MenuItem(QStringLiteral("mnuLogo"));
+    a->setChecked(!a->isChecked());
+    picTitle->setVisible(a->isChecked());
+    LayoutMain(); // the list bar takes the panel's new height
+}
+
+void frmMain::TileWindows(bool sideBySide) {
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (sub->isVisible() && !sub->isMinimized()) shown.append(sub);
+    if (shown.isEmpty()) return;
+    const QRect area = mdiArea->viewport()->rect();
+    const int n = int(shown.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = shown[i];
+        if (sub->isMaximized()) sub->showNormal();
+        if (sideBySide) {
+            const int x0 = area.width() * i / n;
+            const int x1 = area.width() * (i + 1) / n;
+            sub->setGeometry(x0, 0, x1 - x0, area.height());
+        } else {
+            const int y0 = area.height() * i / n;
+            const int y1 = area.height() * (i + 1) / n;
+            sub->setGeometry(0, y0, area.width(), y1 - y0);
+        }
+    }
+}
+
+void frmMain::ArrangeIcons() {
+    const QRect area = mdiArea->viewport()->rect();
+    int x = 0;
+    int y = area.height();
+    for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isVisible() || !sub->isMinimized()) continue;
+        const QSize size = sub->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            y -= size.height();
+        }
+        sub->move(x, y - size.height());
+        x += size.width();
+    }
+}
+
+void frmMain::ListChildWindows(QMenu* menu) {
+    for (QAction* a : menu->actions())
+        if (a->property("childWindow").toBool()) delete a;
+    const QList<QMdiSubWindow*> subs = mdiArea->subWindowList(QMdiArea::CreationOrder);
+    int n = 0;
+    for (QMdiSubWindow* sub : subs) {
+        if (!sub->isVisible() && !sub->isMinimized()) continue;
+        if (n == 0) menu->addSeparator()->setProperty("childWindow", true);
+        ++n;
+        QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(n).arg(sub->windowTitle()));
+        a->setProperty("childWindow", true);
+        a->setCheckable(true);
+        a->setChecked(sub == mdiArea->activeSubWindow());
+        QPointer<QMdiSubWindow> target = sub;
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (target) WindowRegistry::BringForward(target->widget());
+        });
+    }
+}
+
+// ---- work groups ------------------------------------------------------------
+
+std::function<QDateTime()>& frmMain::KeyClock() {
+    static std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    return clock;
+}
+
+QString frmMain::KeyStamp() const { return KeyClock()().toString(QStringLiteral("yyyyMMddhhmmss")); }
+
+void frmMain::ListBarMouseUp(int button) {
+    if (button == 2) MnuPop->popup(ui::CursorPos());
+}
+
+void frmMain::mnuPopGAdd() {
+    if (verMenuMain->GroupCount() >= kMaxWorkGroups) {
+        Info(QStringLiteral("最多只允许增加到10个工作组。"));
+        return;
+    }
+    const QString forbidden = WorkGroupForbiddenChars();
+    const QString name =
+        ui::InputBox(QStringLiteral("请输入工作组名称不能包含") + forbidden + QStringLiteral("等符号。"),
+                     QStringLiteral("新增工作组"), QStringLiteral("新增工作组"));
+    if (IsBlank(name)) return;
+    for (const QChar c : name) {
+        if (forbidden.contains(c)) {
+            Info(QStringLiteral("工作组名称不能包含") + forbidden + QStringLiteral("等符号。"));
+            return;
+        }
+    }
+    verMenuMain->AddGroup(KeyStamp() + QLatin1Char('_') + name, name);
+    if (ListBarGroup* last = verMenuMain->Group(verMenuMain->GroupCount())) {
+        last->SetBackColor(kvcolor::ToQColor(0x808080));
+        last->SetForeColor(kvcolor::ToQColor(0xFFFFFF));
+    }
+}
+
+void frmMain::mnuPopGDel() {
+    if (verMenuMain->GroupCount() <= 1) {
+        Info(QStringLiteral("不能删除所有的工作组。"));
+        return;
+    }
+    verMenuMain->RemoveGroup(verMenuMain->CurrentGroupIndex());
+    GroupChange(verMenuMain->CurrentGroup(), verMenuMain->CurrentGroup());
+}
+
+void frmMain::mnuPopICopy() {
+    ListBarGroup* g = verMenuMain->CurrentGroup();
+    if (!g || g->ItemCount() < 1) return;
+    ClipboardItem.reset();
+    ClipboardItem = g->Item(PointerItemIndex);
+    ClipboardMode = 1;
+}
+
+void frmMain::mnuPopICut() {
+    ListBarGroup* g = verMenuMain->CurrentGroup();
+    if (!g || g->ItemCount() < 1) return;
+    ClipboardItem.reset();
+    ClipboardItem = g->Item(PointerItemIndex);
+    g->RemoveItem(PointerItemIndex);
+    ClipboardMode = 2;
+}
+
+void frmMain::mnuPopIDel() {
+    ListBarGroup* g = verMenuMain->CurrentGroup();
+    if (!g || g->ItemCount() < 1) return;
+    g->RemoveItem(PointerItemIndex);
+}
+
+void frmMain::mnuPopIPlaster() {
+    ListBarGroup* g = verMenuMain->CurrentGroup();
+    if (ClipboardMode == 1) {
+        const QString key = ClipboardItem ? ClipboardItem->Key() : QString();
+        const int at = key.lastIndexOf(QLatin1Char('_'));
+        const QString base = at < 0 ? key : key.mid(at + 1);
+        if (IsBlank(base)) {
+            ClipboardMode = 0;
+            return;
+        }
+        if (g) {
+            if (ListBarItemPtr item = g->AddItem(KeyStamp() + QLatin1Char('_') + base, ClipboardItem->Text())) {
+                item->SetIcon(ClipboardItem->Icon());
+                item->SetTag(ClipboardItem->Tag());
+            }
+        }
+    } else if (ClipboardMode == 2) {
+        if (ClipboardItem) ClipboardItem->SetGroup(verMenuMain->CurrentGroupIndex());
+        ClipboardMode = 1;
+    } else {
+        return;
+    }
+    if (g) PointerItemIndex = g->ItemCount();
+}
+
+void frmMain::mnuPopDefault() { InitMain(true); }

@@ -9,9 +9,12 @@
 // Items are added with AddMenuItem, so further commands join the bar by name
 // and the visibility procedures, which skip names that are not there, reach
 // them without change.
+#include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
 #include <array>
+#include <functional>
+#include <memory>
 
 class QAction;
 class QFrame;
@@ -23,6 +26,7 @@ class KeyedTree;
 class ListBar;
 class ListBarGroup;
 class ListBarItem;
+using ListBarItemPtr = std::shared_ptr<ListBarItem>;
 class StatusBar;
 
 class frmMain : public QMainWindow {
@@ -47,6 +51,8 @@ public:
     QWidget* Picture3 = nullptr;
     std::array<QLabel*, 5> Image{}; // Image0 .. Image4
     StatusBar* StatusBarMain = nullptr;
+    // The work-group menu of the navigation bar (never shown in the menu bar).
+    QMenu* MnuPop = nullptr;
 
     // The menu item or top-level menu of that name, or nullptr.
     QAction* MenuItem(const QString& name) const;
@@ -97,9 +103,18 @@ public:
     void GroupChange(ListBarGroup* newGroup, ListBarGroup* oldGroup);
     void ListBarItemClick(ListBarItem* item);
     void TreeNodeClick(QTreeWidgetItem* node);
+    // The list bar reports the item under the pointer.
+    void ItemUnderPointer(ListBarItem* item);
+    // Closes the navigation panel when it is open.
+    void CollapseMenuPanel();
 
     QString TreeItemKey;
     int PointerItemIndex = 1;
+    // The work groups' clipboard: the item copied or cut, and 0 nothing, 1 copy, 2 cut.
+    ListBarItemPtr ClipboardItem;
+    int ClipboardMode = 0;
+    // The clock of the work groups' keys (tests set their own).
+    static std::function<QDateTime()>& KeyClock();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -114,6 +129,25 @@ private:
     void SetItemVisible(const QString& name, bool visible);
     void SetItemEnabled(const QString& name, bool enabled);
     void WindowTwoClick();
+    void NewBook();
+    void BookParameter();
+    void CloseBookView();
+    void StartBook();
+    void DisplayClick();
+    void LogoClick();
+    void TileWindows(bool sideBySide);
+    void ArrangeIcons();
+    void ListChildWindows(QMenu* menu);
+    void TreeCollapse();
+    void ListBarMouseUp(int button);
+    void mnuPopGAdd();
+    void mnuPopGDel();
+    void mnuPopICopy();
+    void mnuPopICut();
+    void mnuPopIPlaster();
+    void mnuPopIDel();
+    void mnuPopDefault();
+    QString KeyStamp() const;
     void WindowFourClick();
     void FunctionTreeClick();
     void ChangeOperator();

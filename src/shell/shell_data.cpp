@@ -6,6 +6,7 @@
 #include "platform/db/db_access.h"
 #include "platform/db/transaction.h"
 #include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
 #include "platform/widgets/listbar.h"
 
 #include <QFile>
@@ -236,3 +237,54 @@ int MenuTailXOf(int anchorLeft, int anchorWidth, int balloonWidth, int mainWidth
         return RoundHalfEven(double(anchorLeft + 800 + balloonWidth - mainWidth) / 15.15 + (anchorWidth / 15.15) / 2.0);
     return 50;
 }
+
+bool StartSums::Balanced() const {
+    return RoundTo(debitBal, 2) == RoundTo(creditBal, 2) && RoundTo(debitYear, 2) == RoundTo(creditYear, 2);
+}
+
+StartSums ReadStartSums(Connection& book, const QString& accStruct, int year, int startMonth) {
+    const int digits = accStruct.isEmpty() ? 0 : accStruct.left(1).toInt();
+    Recordset rs = book.OpenRecordset(QStringLiteral("Select Sum(CASE WHEN DC THEN CurrentBal ELSE 0 END) AS DBal,"
+                                                     " Sum(CASE WHEN DC THEN 0 ELSE CurrentBal END) AS CBal,"
+                                                     " Sum(CASE WHEN DC THEN yrBegining ELSE 0 END) AS DYear,"
+                                                     " Sum(CASE WHEN DC THEN 0 ELSE yrBegining END) AS CYear"
+                                                     " From aMyAccList Where length(AccID)=? and Year=? and Period=?"),
+                                      {digits, year, startMonth});
+    StartSums s;
+    if (rs.IsEOF()) return s;
+    const auto read = [&rs](const char* name) { return FieldValue(rs.Fields(QString::fromLatin1(name))).toDouble(); };
+    s.debitBal = read("DBal");
+    s.creditBal = read("CBal");
+    s.debitYear = read("DYear");
+    s.creditYear = read("CYear");
+    return s;
+}
+
+QString UnbalancedStartMessage(const StartSums& s) {
+    const QString pattern = QStringLiteral("#,##0.00");
+    return QStringLiteral("当前信息:    ") + QLatin1Char('\n') + QStringLiteral("期初余额   借方:") +
+           rt::Format(s.debitBal, pattern) + QStringLiteral("   贷方:") + rt::Format(s.creditBal, pattern) + QLatin1Char('\n') +
+           QStringLiteral("年初余额   借方:") + rt::Format(s.debitYear, pattern) + QStringLiteral("   贷方:") +
+           rt::Format(s.creditYear, pattern) + QLatin1Char('\n') + QStringLiteral("初始设置的借贷金额不平衡,不可以启用");
+}
+
+void WriteBookStart(Connection& book, int year, int startMonth) {
+    Transaction tx(book);
+    book.Execute(QStringLiteral("update aglinfo set StartFlag=1"));
+    book.Execute(QStringLiteral("Delete From aMyAccIni"));
+    book.Execute(QStringLiteral("Insert Into aMyAccIni ([Year],Period,AccID,yrBegining,cDebit,cCredit,MonthBeginBal)"
+                                " Select [Year],Period,AccID,yrBegining,cDebit,cCredit,MonthBeginBal From aMyAccList"
+                                " Where Year=? and Period=?"),
+                 {year, startMonth});
+    tx.Commit();
+}
+
+void StoreSysVal(Connection& sys, const QString& sysId, const QString& sysName, const QString& value) {
+    Transaction tx(sys);
+    if (sys.Execute(QStringLiteral("Update gSystem Set SysVal=? Where SysID=?"), {value, sysId}) == 0)
+        sys.Execute(QStringLiteral("Insert Into gSystem (SysID, SysNam, SysDep, SysVal) Values (?, ?, ?, ?)"),
+                    {sysId, sysName, sysName, value});
+    tx.Commit();
+}
+
+QString WorkGroupForbiddenChars() { return QStringLiteral("~!`*-=+|\\?/<> .,:';\"()。@#$%^&"); }

@@ -66,3 +66,27 @@ std::optional<std::array<int, 5>> ModulePictureLefts(int outerWidth, const std::
 // The navigator balloon's left edge (twips) and its tail's x (pixels).
 int MenuSetPlaceOf(int anchorLeft, int balloonWidth, int mainWidth);
 int MenuTailXOf(int anchorLeft, int anchorWidth, int balloonWidth, int mainWidth);
+
+// The four sums over the first-level accounts of the start period that decide
+// whether a book may be started: CurrentBal and yrBegining, debit side and
+// credit side.
+struct StartSums {
+    double debitBal = 0;
+    double creditBal = 0;
+    double debitYear = 0;
+    double creditYear = 0;
+    // Both pairs equal once rounded to cents.
+    bool Balanced() const;
+};
+// Reads the sums of the year's start period; a first-level account has as
+// many characters as the first digit of accStruct. Throws DbError.
+StartSums ReadStartSums(Connection& book, const QString& accStruct, int year, int startMonth);
+// The refusal that shows all four sums ("#,##0.00").
+QString UnbalancedStartMessage(const StartSums& sums);
+// Marks the book started and takes the snapshot aMyAccIni of the start
+// period, all in one transaction. Throws DbError, with nothing written.
+void WriteBookStart(Connection& book, int year, int startMonth);
+// Sets a gSystem value, adding the row when it is missing.
+void StoreSysVal(Connection& sys, const QString& sysId, const QString& sysName, const QString& value);
+// The characters a work group's name may not hold, in the order the messages list them.
+QString WorkGroupForbiddenChars();
