@@ -63,6 +63,7 @@ class SystemWindowsTest : public QObject {
     Q_OBJECT
 private slots:
     void addCustomUserWithRights();
+    void rightsEditByGroup();
     void duplicateNameKeepsTheEntry();
     void deletingSystemAndSelf();
     void clearAfterModifyLeavesSystemWhole();
@@ -127,6 +128,56 @@ void SystemWindowsTest::addCustomUserWithRights() {
     rules.close();
     info.close();
     book.CheckIntegrityAtEnd();
+}
+
+void SystemWindowsTest::rightsEditByGroup() {
+    TestBook book(TestBook::Sample);
+    book.LoginAs();
+    UiScript script;
+    frmMUserSet w;
+    drive::Show(&w);
+    EnterUser(w, script, QStringLiteral("carl"), QString(), kCustomGroup);
+    // A group row passes its change to its items only.
+    const int ab = RowOfMenu(w.vsF1, QStringLiteral("AB"));
+    const int ac = RowOfMenu(w.vsF1, QStringLiteral("AC"));
+    ToggleRight(w, ab, 4);
+    QCOMPARE(w.vsF1->TextMatrix(ab, 4), QStringLiteral("False"));
+    QCOMPARE(w.vsF1->TextMatrix(ab + 1, 4), QStringLiteral("False"));
+    QCOMPARE(w.vsF1->TextMatrix(ac - 1, 4), QStringLiteral("False"));
+    QCOMPARE(w.vsF1->TextMatrix(ac, 4), QStringLiteral("True"));
+    QCOMPARE(w.vsF1->TextMatrix(RowOfMenu(w.vsF1, QStringLiteral("A")), 4), QStringLiteral("True"));
+    // An item changes alone.
+    ToggleRight(w, ab + 1, 2);
+    QCOMPARE(w.vsF1->TextMatrix(ab + 1, 2), QStringLiteral("False"));
+    QCOMPARE(w.vsF1->TextMatrix(ab + 2, 2), QStringLiteral("True"));
+    QCOMPARE(w.vsF1->TextMatrix(ab, 2), QStringLiteral("True"));
+    // An administrator's box snaps back.
+    w.kvUserGroup->SetText(kAdminGroup);
+    script.ExpectMessage(QStringLiteral("管理员组的成员有所有权限"));
+    ToggleRight(w, ac, 3);
+    QCOMPARE(w.vsF1->TextMatrix(ac, 3), QStringLiteral("True"));
+    // Another group is offered the change to "自定义组".
+    w.kvUserGroup->SetText(QStringLiteral("财务组"));
+    script.ExpectMessage(QStringLiteral("要把该用户转换为“自定义组”成员吗？"), ui::vbYes);
+    ToggleRight(w, ac, 3);
+    QVERIFY(script.Verify());
+    QCOMPARE(w.kvUserGroup->Text(), kCustomGroup);
+    QCOMPARE(w.vsF1->TextMatrix(ac, 3), QStringLiteral("True"));
+    // No group and no rows: nothing readable to save.
+    drive::Press(&w, QStringLiteral("清除"));
+    drive::Type(&w, QStringLiteral("txtUserName"), QStringLiteral("dan"));
+    script.ExpectMessage(QStringLiteral("请选择浏览权限！"));
+    drive::Press(&w, QStringLiteral("保存"));
+    // Passwords that differ in letter case are refused and emptied.
+    EnterUser(w, script, QStringLiteral("dan"), QStringLiteral("abc"), kCustomGroup);
+    drive::Type(&w, QStringLiteral("txtPasswordAgain"), QStringLiteral("ABC"));
+    script.ExpectMessage(QStringLiteral("你两次输入的密码不相同，请重新输入！"));
+    drive::Press(&w, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+    QCOMPARE(w.txtPassword->text(), QString());
+    QCOMPARE(book.Count(QStringLiteral("gUser"), QStringLiteral("UserName in ('carl','dan')")), 0);
+    script.ExpectMessage(QStringLiteral("是否保存退出?"), ui::vbNo);
+    w.close();
 }
 
 void SystemWindowsTest::duplicateNameKeepsTheEntry() {
