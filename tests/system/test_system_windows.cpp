@@ -20,6 +20,7 @@
 #include "system/frm_m_tax1.h"
 #include "system/frm_m_user.h"
 #include "system/frm_m_user_set.h"
+#include "system/system_windows.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -78,6 +79,7 @@ private slots:
     void taxItemInUse();
     void taxItemWithoutAccountOfThePeriod();
     void bookParameters();
+    void windowsRegisteredByName();
 };
 
 void SystemWindowsTest::addCustomUserWithRights() {
@@ -644,6 +646,28 @@ void SystemWindowsTest::bookParameters() {
     QVERIFY(!empty.chkIsMustCheck->isChecked());
     QCOMPARE(empty.lblQuantityPrecision->text(), QString());
     QCOMPARE(empty.lblDeptEncodeRule->text(), w.lblDeptEncodeRule->text());
+}
+
+void SystemWindowsTest::windowsRegisteredByName() {
+    TestBook book(TestBook::Sample);
+    book.LoginAs();
+    RegisterSystemWindows();
+    for (const char* name :
+         {"frmMUserSet", "frmMUser", "frmMLog", "frmMNoSnSet", "frmMMyInfo", "frmMTax1", "frmMBookParameter"}) {
+        QWidget* w = WindowRegistry::GetByName(QString::fromLatin1(name));
+        QVERIFY2(w, name);
+        QCOMPARE(w->objectName(), QString::fromLatin1(name));
+        QCOMPARE(WindowRegistry::GetByName(QString::fromLatin1(name)), w); // one instance
+    }
+    QCOMPARE(FormHelpContextID(WindowRegistry::Find(QStringLiteral("frmMTax1"))), 900013);
+    QCOMPARE(FormHelpContextID(WindowRegistry::Find(QStringLiteral("frmMMyInfo"))), 900101);
+    QCOMPARE(FormHelpContextID(WindowRegistry::Find(QStringLiteral("frmMNoSnSet"))), 900103);
+    QCOMPARE(FormHelpContextID(WindowRegistry::Find(QStringLiteral("frmMUser"))), 900104);
+    QCOMPARE(FormHelpContextID(WindowRegistry::Find(QStringLiteral("frmMUserSet"))), 900105);
+    QCOMPARE(FormHelpContextID(WindowRegistry::Find(QStringLiteral("frmMLog"))), 900106);
+    UiScript script; // closing asks nothing: no window holds an entry
+    WindowRegistry::CloseAll();
+    QVERIFY(script.Verify());
 }
 
 QTEST_MAIN(SystemWindowsTest)
