@@ -317,6 +317,20 @@ void SystemWindowsTest::onlyAdministratorsGrantRights() {
              QStringLiteral("new"));
     QCOMPARE(book.Count(QStringLiteral("guserform"), QStringLiteral("UserName='ben' and IsDeletable<>0")), 0);
     QCOMPARE(book.Count(QStringLiteral("guserform"), QStringLiteral("UserName='ben'")), rows.size());
+    // Nor may he make ben an administrator.
+    name = QStringLiteral("ben");
+    w.ShowData(name);
+    script.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+    drive::Press(&w, QStringLiteral("修改"));
+    script.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(kAdminGroup));
+    emit w.kvUserGroup->BtnClick();
+    script.ExpectMessage(QStringLiteral("非管理员组用户不允许设置管理员组用户！"));
+    drive::Press(&w, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+    QCOMPARE(book.Scalar(QStringLiteral("select UserGroup from gUser where UserName='ben'")).toString(), kCustomGroup);
+    QCOMPARE(book.Count(QStringLiteral("guserform"), QStringLiteral("UserName='ben'")), rows.size());
+    script.ExpectMessage(QStringLiteral("是否保存退出?"), ui::vbNo);
+    w.close();
     book.CheckIntegrityAtEnd();
 }
 
@@ -424,9 +438,13 @@ void SystemWindowsTest::numberingRulesInTheGrid() {
     const int order = RowOfCode(g, QStringLiteral("CBPorder"));
     QVERIFY(heading > 0 && order > 0);
     QVERIFY(g->IsSubtotal(heading));
-    // A heading row takes no edit.
+    // A heading row takes no edit, and its box stays unticked.
     g->Select(heading, frmMNoSnSet::colPrefix);
     QCOMPARE(g->Editable(), 0);
+    g->Select(heading, frmMNoSnSet::colByDate);
+    emit g->Click();
+    drive::Key(&w, Qt::Key_Space);
+    QCOMPARE(g->TextMatrix(heading, frmMNoSnSet::colByDate), QStringLiteral("False"));
     // Date mode off: the rule text goes, the step is still missing.
     drive::Focus(g);
     g->Select(order, frmMNoSnSet::colByDate);
