@@ -36,6 +36,9 @@ void LoadUserRights(const QString& userName) {
 
 bool HasFormRight(const QString& menuKey, const QString& rightName) {
     if (gUserGroup.trimmed() != kCustomGroup) return true;
+    // Module and group rows carry no key: a window opened without a key gets
+    // no right from them.
+    if (menuKey.trimmed().isEmpty()) return false;
     for (const UserRight& r : gRights) {
         if (r.menuKey.compare(menuKey, Qt::CaseInsensitive) != 0) continue;
         if (rightName == u"IsEditable") return r.editable;
@@ -49,6 +52,7 @@ bool HasFormRight(const QString& menuKey, const QString& rightName) {
 
 bool CanOpenMenu(const QString& menuKey) {
     if (gUserGroup.trimmed() == kAdminGroup) return true;
+    if (menuKey.trimmed().isEmpty()) return false;
     for (const UserRight& r : gRights)
         if (r.menuKey.toUpper() == menuKey.toUpper()) return true;
     return false;

@@ -21,7 +21,8 @@ void LoadUserRights(Connection& conn, const QString& userName);
 bool HasFormRight(const QString& menuKey, const QString& rightName);
 
 // Whether the user may open the window of menuKey: "管理员组" may open every
-// window, any other group the keys of its rows (compared without regard to case).
+// window, any other group the keys of its rows (compared without regard to
+// case); an empty or blank key matches no row.
 bool CanOpenMenu(const QString& menuKey);
 
 // The group texts.

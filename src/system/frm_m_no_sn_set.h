@@ -1,0 +1,27 @@
+#pragma once
+// frmMNoSnSet "业务自动单号设置": the numbering rules of the documents, edited
+// in the grid and written all at once by "保存".
+#include "common/kit/work_window.h"
+
+class FlexGrid;
+
+class frmMNoSnSet : public WorkWindow {
+    Q_OBJECT
+public:
+    explicit frmMNoSnSet(QWidget* parent = nullptr);
+
+    FlexGrid* vsF = nullptr;
+
+    void kvbGroup_Click(int index) override;
+    void Form_KeyPress(int& keyAscii) override;
+    // Checks the steps and writes every row; true when saved.
+    bool SaveRules();
+
+    enum Column { colId = 0, colName, colPrefix, colByDate, colRule, colValue, colStep, colLevel };
+
+private:
+    void LoadRules();
+    bool IsRuleRow(int row) const;
+    void SetCellEditable();
+    void AfterCellEdit(int row, int col);
+};
