@@ -5,6 +5,7 @@
 #include "printing/print_job.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
+#include "system/system_windows.h"
 
 #include <QApplication>
 
@@ -24,8 +25,8 @@ int main(int argc, char** argv) {
 
     // The window libraries make their windows known by class name here, before
     // the main window opens: the menus and the navigation tree open a window
-    // only once its maker is registered. One call per library, e.g.
-    //     RegisterMasterWindows();
+    // only once its maker is registered. One call per library.
+    RegisterSystemWindows();
 
     if (!Main()) return 0;
     return app.exec();
