@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -527,6 +528,10 @@ void frmGPageSetting::closeEvent(QCloseEvent* event) {
 bool frmGPageSetting::eventFilter(QObject* watched, QEvent* event) {
     const bool in = event->type() == QEvent::FocusIn, out = event->type() == QEvent::FocusOut;
     if (!in && !out) return WorkDialog::eventFilter(watched, event);
+    // The focus moving between the window's own controls, not to a message
+    // box or another window and back.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
     for (int i = 0; i < 6; ++i)
         if (watched == txtMargin[i]) {
             in ? MarginGotFocus(i) : MarginCommit(i);

@@ -1,6 +1,7 @@
 // The page setting window behind the preview's "页面": centimetre
 // conversions, the margins, the custom paper, the columns and texts grids,
 // the save in one transaction, the lock after saving and the refresh.
+#include "common/kit/form_controls.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
@@ -17,6 +18,7 @@
 #include "support/window_driver.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -383,6 +385,83 @@ private slots:
             QVERIFY(w->close());
         });
         QVERIFY(script.Verify());
+    }
+
+    void spinnersStepAndStopWhereTheyShould() {
+        TestBook book;
+        book.LoginAs();
+        book.Exec(QStringLiteral("UPDATE gReport SET MarginLeft=5670, MarginBottom=107.73 WHERE ReportID='Scust'"));
+        FlexGrid grid;
+        CustomerList(grid);
+        UiScript script;
+        OpenFromPreview(script, QStringLiteral("Scust"), 1, grid, kPage, kWindow, [&](QWidget* w) {
+            auto* p = Page(w);
+            StartEditing(script, w);
+            // Up from 10 cm once, then the stop above 10 cm; down still works.
+            p->fsbUpDownMargin[1]->ClickUp();
+            QCOMPARE(p->txtMargin[1]->text(), QStringLiteral("10.023cm"));
+            p->fsbUpDownMargin[1]->ClickUp();
+            QCOMPARE(p->txtMargin[1]->text(), QStringLiteral("10.023cm"));
+            p->fsbUpDownMargin[1]->ClickDown();
+            QCOMPARE(p->txtMargin[1]->text(), QStringLiteral("10cm"));
+            QCOMPARE(p->PageLayout().MarginLeft, 5670.0);
+            // The bottom margin does not go below 0.2 cm.
+            QCOMPARE(p->txtMargin[2]->text(), QStringLiteral("0.19cm"));
+            p->fsbUpDownMargin[2]->ClickDown();
+            QCOMPARE(p->txtMargin[2]->text(), QStringLiteral("0.19cm"));
+            // The row height spinner writes " 1.023Cm", the commit " 1.023cm".
+            drive::Type(p->TxtRowHeight, QStringLiteral("1"));
+            drive::Focus(p->txtMargin[3]);
+            p->fsbUPDownRow->ClickUp();
+            QCOMPARE(p->TxtRowHeight->text(), QStringLiteral(" 1.023cm"));
+            QCOMPARE(p->PageLayout().RowHeight, 1.023 * 567);
+            // Rows per page take digits only.
+            drive::Type(p->txtPageBodyRows, QStringLiteral("1a-2"));
+            QCOMPARE(p->txtPageBodyRows->text(), QStringLiteral("12"));
+            drive::Focus(p->txtMargin[3]);
+            QVERIFY(!p->txtSeriesPage->isEnabled()); // not a voucher list
+            script.ExpectMessage(QStringLiteral("保存完毕！"));
+            Press(w, QStringLiteral("保存"));
+        });
+        QVERIFY(script.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT PageBodyTabRows FROM gReport WHERE ReportID='Scust'")).toInt(), 12);
+    }
+
+    void customPaperPickedStartsAtTheSizeShown() {
+        TestBook book;
+        book.LoginAs();
+        FlexGrid grid;
+        CustomerList(grid);
+        UiScript script;
+        OpenFromPreview(script, QStringLiteral("Scust"), 1, grid, kPage, kWindow, [&](QWidget* w) {
+            auto* p = Page(w);
+            StartEditing(script, w);
+            QCOMPARE(p->kvtPaper->Text(), QStringLiteral("A4"));
+            const QString a4Width = p->txtPaperSize[0]->text();
+            QVERIFY(!p->txtPaperSize[0]->isEnabled());
+            script.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(QStringLiteral("256")));
+            drive::Focus(p->kvtPaper);
+            emit p->kvtPaper->BtnClick();
+            QCOMPARE(gPopSQL, QStringLiteral("SELECT papercode as 纸型编号,papername as 纸型名称 FROM gpaper"));
+            QCOMPARE(p->VSP1->PaperSize(), 256);
+            QVERIFY(p->txtPaperSize[0]->isEnabled());
+            QCOMPARE(p->txtPaperSize[0]->text(), a4Width);
+            QCOMPARE(ControlTag(p->kvtPaper), QStringLiteral("256"));
+            // Leaving the paper box offers the automatic paper size, which
+            // excludes rows per page.
+            drive::Type(p->txtPageBodyRows, QStringLiteral("12"));
+            drive::Focus(p->txtMargin[3]);
+            QVERIFY(p->FraOtherOption->isEnabled());
+            p->OptAll->click();
+            QCOMPARE(p->txtPageBodyRows->text(), QStringLiteral("0"));
+            QVERIFY(!p->FraPagination->isEnabled());
+            script.ExpectMessage(QStringLiteral("保存完毕！"));
+            Press(w, QStringLiteral("保存"));
+        });
+        QVERIFY(script.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT PaperSize FROM gReport WHERE ReportID='Scust'")).toInt(), 256);
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT AutoPaperType FROM gReport WHERE ReportID='Scust'")).toInt(), 3);
+        QCOMPARE(gAutoPaperType, 3);
     }
 
     void rowHeightAndOrientation() {
