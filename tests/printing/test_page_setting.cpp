@@ -6,6 +6,7 @@
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/widgets/indextab.h"
 #include "printing/cm_units.h"
 #include "printing/frm_g_page_setting.h"
 #include "printing/page_canvas.h"
@@ -109,6 +110,25 @@ private slots:
         QCOMPARE(StrNumber(0.5), QStringLiteral(" .5"));
         QCOMPARE(StrNumber(1.023), QStringLiteral(" 1.023"));
         QCOMPARE(PlainNumber(1499.9985), QStringLiteral("1499.9985"));
+    }
+
+    void spinnerTakesNoSecondClickWhileOneRuns() {
+        Spinner s;
+        s.Min = -2;
+        int changes = 0;
+        QObject::connect(&s, &Spinner::Change, &s, [&] {
+            ++changes;
+            s.ClickUp(); // a click arriving while the first is handled
+        });
+        s.ClickUp();
+        QCOMPARE(changes, 1);
+        QCOMPARE(s.Value(), -1); // the upper arrow lowers the position
+        s.ClickUp();
+        s.ClickUp(); // at the lower limit: no change
+        QCOMPARE(changes, 2);
+        s.setEnabled(false);
+        s.ClickDown();
+        QCOMPARE(changes, 2);
     }
 
     void topMarginTypedIsSavedAndTheWindowLocksAgain() {
@@ -258,6 +278,18 @@ private slots:
                 QCOMPARE(p->vsF2->TextMatrix(1, 1), QStringLiteral("3cm"));
                 // Choosing a text marks it for the sample's highlight.
                 QCOMPARE(p->Setup.LayoutTexts[0].mark, QStringLiteral("1"));
+                // Leaving the page "文本" clears the choice; the positions stay.
+                auto clickTab = [&](int tab) {
+                    QTest::mouseClick(p->vsIndexTab1, Qt::LeftButton, {}, p->vsIndexTab1->TabRect(tab).center());
+                };
+                clickTab(2);
+                clickTab(0);
+                QCOMPARE(p->vsIndexTab1->CurrTab(), 0);
+                QVERIFY(p->Setup.LayoutTexts[0].mark.isEmpty());
+                QCOMPARE(p->vsF2->TextMatrix(1, 1), QStringLiteral("3cm"));
+                clickTab(2);
+                p->vsF2->Select(2, 1);
+                QCOMPARE(p->Setup.LayoutTexts[1].mark, QStringLiteral("1"));
                 // A top above the top margin is raised to the margin box's text.
                 EditCell(p->vsF2, 2, 2, QStringLiteral("0.1"));
                 QCOMPARE(p->vsF2->TextMatrix(2, 2), TwipsToCm(p->VSP1->MarginTop));
