@@ -68,6 +68,7 @@ public:
     bool Editing() const { return editing_; }
 
     void kvbGroup_Click(int index) override;
+    void Form_KeyDown(int& keyCode, int& shift) override;
     void Form_KeyPress(int& keyAscii) override;
     void ClearPreview();
 

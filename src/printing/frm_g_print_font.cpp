@@ -224,6 +224,17 @@ void frmGPrintFont::kvbGroup_Click(int index) {
     }
 }
 
+void frmGPrintFont::Form_KeyDown(int& keyCode, int& shift) {
+    // Esc closes as "退出" does, so the close question is asked while the
+    // window is still shown.
+    if (keyCode == 27 && shift == 0) {
+        keyCode = 0;
+        CloseForm();
+        return;
+    }
+    WorkDialog::Form_KeyDown(keyCode, shift);
+}
+
 void frmGPrintFont::Form_KeyPress(int& keyAscii) {
     if (!editing_) {
         keyAscii = 0;

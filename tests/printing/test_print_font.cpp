@@ -144,7 +144,8 @@ private slots:
             QVERIFY(!w->close());
             QVERIFY(f->Editing());
             script.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbCancel);
-            QVERIFY(!w->close());
+            drive::Key(w, Qt::Key_Escape);
+            QVERIFY(w->isVisible());
             script.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
             QVERIFY(w->close());
         });
