@@ -85,6 +85,8 @@ void RegisterPrintWindowMaker(const QString& className, std::function<QWidget*()
     Makers().insert(className, std::move(maker));
 }
 
+bool PrintWindowMakerRegistered(const QString& className) { return Makers().contains(className); }
+
 void ShowPrintPreview() {
     QPointer<frmGPreview> w = new frmGPreview();
     WindowRegistry::Register(w, QStringLiteral("frmGPreview"));
@@ -249,79 +251,8 @@ void frmGPreview::PickZoomMode() {
 // ---- layout ---------------------------------------------------------------------
 
 void frmGPreview::ReportLayoutLoad() {
-    if (!gConn) return;
-    try {
-        Recordset rs = gConn->OpenRecordset(QStringLiteral("SELECT * FROM gReport WHERE ReportID=? AND [Type]=?"),
-                                            {gPrintReportID, gReportType});
-        if (rs.IsEOF())
-            throw DbError(
-                3021,
-                QStringLiteral("BOF 或 EOF 中有一个是\"真\"，或者当前记录已被删除，所需的操作要求一个当前的记录。"));
-        auto v = [&](const char* name) { return FieldValue(rs.Fields(QString::fromLatin1(name))); };
-        auto text = [&](const char* name, const QString& def) {
-            QString t = rt::ToText(v(name));
-            return t.isEmpty() ? def : t;
-        };
-        auto num = [&](const char* name, double def) {
-            double d = rt::Val(rt::ToText(v(name)));
-            return d == 0 ? def : d;
-        };
-        auto flag = [&](const char* name) {
-            QVariant x = v(name);
-            return x.typeId() == QMetaType::Bool ? x.toBool() : rt::Val(x.toString()) != 0;
-        };
-        ReportLayoutRow& L = ReportLayout;
-        L.TotalCols = int(rt::Val(rt::ToText(v("TotalCols"))));
-        L.ReportName = rt::ToText(v("ReportName"));
-        L.FieldesWidth = rt::ToText(v("FieldesWidth"));
-        L.NameFontName = text("NameFontName", QStringLiteral("宋体"));
-        L.NameFontSize = num("NameFontSize", 24);
-        L.NameFontBold = flag("NameFontBold");
-        L.NameFontItalic = flag("NameFontItalic");
-        L.HeadFontName = text("HeadFontName", QStringLiteral("宋体"));
-        L.HeadFontSize = num("HeadFontSize", 9);
-        L.HeadFontBold = flag("HeadFontBold");
-        L.HeadFontItalic = flag("HeadFontItalic");
-        L.BodyFontName = text("BodyFontName", QStringLiteral("宋体"));
-        L.BodyFontSize = num("BodyFontSize", 9);
-        L.BodyFontBold = flag("BodyFontBold");
-        L.BodyFontItalic = flag("BodyFontItalic");
-        L.PaperWidth = num("PaperWidth", 27388.8 / 2.3);
-        L.PaperHeight = num("PaperHeight", 38721.6 / 2.3);
-        L.MarginLeft = num("MarginLeft", 1440);
-        L.MarginRight = num("MarginRight", 1440);
-        L.MarginTop = num("MarginTop", 1440);
-        L.MarginBottom = num("MarginBottom", 1440);
-        L.MarginHeader = num("MarginHeader", 0);
-        L.MarginFooter = num("MarginFooter", 0);
-        L.Orientation = int(num("Orientation", 0));
-        L.MultiName = int(num("MultiName", 0));
-        gPrintRowHeight = num("RowHeight", 375);
-        L.RowHeight = gPrintRowHeight;
-        L.Description = rt::ToText(v("Description"));
-        L.rowspace = num("rowspace", 0);
-        const QString stored = rt::ToText(v("Printer"));
-        L.Printer = GetReportPrinter(stored) ? stored : VSP1->Device();
-        VSP1->SetDevice(L.Printer);
-        SavePapers(*VSP1);
-        int paper = int(num("PaperSize", 9));
-        L.PaperSize = GetPaper(paper);
-        L.HFExist = int(num("HFExist", 0));
-        QString autoType = rt::ToText(v("AutoPaperType"));
-        gAutoPaperType = IsBlank(autoType) ? 0 : int(rt::Val(autoType));
-        L.AutoPaperType = gAutoPaperType;
-        int rows = int(rt::Val(MoneyToNumText(rt::ToText(v("PageBodyTabRows")))));
-        const bool voucher = gPrintReportID == QStringLiteral("30");
-        if (rows != 0)
-            rows = std::max(rows, voucher ? 3 : 2);
-        else if (voucher)
-            rows = 3;
-        L.PageBodyTabRows = rows;
-        int series = int(rt::Val(MoneyToNumText(rt::ToText(v("SeriesPageNumber")))));
-        L.SeriesPageNumber = series == 0 ? 3 : series;
-    } catch (const DbError& e) {
-        if (isVisible()) ShowPrintError(e);
-    }
+    ::ReportLayoutLoad(ReportLayout, *VSP1, LayoutVariant::Preview, isVisible());
+    gPrintRowHeight = ReportLayout.RowHeight;
 }
 
 // ---- refresh and dispatch -----------------------------------------------------------
@@ -402,22 +333,7 @@ void frmGPreview::ClearPreview() {
     VSP1->KillDoc();
 }
 
-void frmGPreview::PageSettingsApply() {
-    const ReportLayoutRow& L = ReportLayout;
-    VSP1->MarginLeft = L.MarginLeft;
-    VSP1->MarginRight = L.MarginRight;
-    VSP1->MarginTop = L.MarginTop;
-    VSP1->MarginBottom = L.MarginBottom;
-    VSP1->MarginHeader = L.MarginHeader;
-    VSP1->MarginFooter = L.MarginFooter;
-    VSP1->SetOrientation(L.Orientation);
-    VSP1->SetPaperSize(L.PaperSize);
-    if (L.PaperSize == 256) {
-        VSP1->SetPaperHeight(float(L.PaperHeight));
-        VSP1->SetPaperWidth(float(L.PaperWidth));
-    }
-    VSP1->SetDevice(L.Printer);
-}
+void frmGPreview::PageSettingsApply() { ::PageSettingsApply(*VSP1, ReportLayout); }
 
 void frmGPreview::BodyFontApply() {
     VSP1->Font.bold = ReportLayout.BodyFontBold;
@@ -544,15 +460,7 @@ void frmGPreview::PrintTextPosSave() {
     }
 }
 
-void frmGPreview::ColumnWidthsSave() {
-    if (!gConn) return;
-    try {
-        gConn->Execute(QStringLiteral("UPDATE gReport SET FieldesWidth=? WHERE ReportID=? AND [Type]=?"),
-                       {ReportLayout.FieldesWidth, gPrintReportID, gReportType});
-    } catch (const DbError& e) {
-        ShowPrintError(e);
-    }
-}
+void frmGPreview::ColumnWidthsSave() { ::ColumnWidthsSave(ReportLayout, false); }
 
 // ---- shared renderer steps --------------------------------------------------------------
 

@@ -89,3 +89,5 @@ void ShowPrintPreview();
 // and the picker frmPop come from other libraries: each registers how it is
 // made here; until then the preview's words for them do nothing.
 void RegisterPrintWindowMaker(const QString& className, std::function<QWidget*()> maker);
+// Whether a maker is registered for the class.
+bool PrintWindowMakerRegistered(const QString& className);

@@ -7,9 +7,11 @@
 #include "platform/db/transaction.h"
 #include "platform/os/ui.h"
 #include "printing/page_canvas.h"
+#include "platform/runtime/runtime.h"
 
 #include <QFont>
 #include <QSet>
+#include <cmath>
 
 bool gPrintingVouchers = false;
 bool gPrintSumOn = false;
@@ -95,6 +97,128 @@ void ResetReportDef(const QString& printKey) {
     } catch (const DbError&) {
         ui::MsgBox(QStringLiteral("报表\"") + printKey + QStringLiteral("\"刷新失败。"), ui::vbInformation);
     }
+}
+
+bool ReportLayoutLoad(ReportLayoutRow& L, PageCanvas& canvas, LayoutVariant variant, bool showErrors) {
+    if (!gConn) return false;
+    const bool font = variant == LayoutVariant::FontWindow;
+    try {
+        Recordset rs = gConn->OpenRecordset(QStringLiteral("SELECT * FROM gReport WHERE ReportID=? AND [Type]=?"),
+                                            {gPrintReportID, gReportType});
+        if (rs.IsEOF())
+            throw DbError(
+                3021,
+                QStringLiteral("BOF 或 EOF 中有一个是\"真\"，或者当前记录已被删除，所需的操作要求一个当前的记录。"));
+        auto v = [&](const char* name) { return FieldValue(rs.Fields(QString::fromLatin1(name))); };
+        auto text = [&](const char* name, const QString& def) {
+            QString t = rt::ToText(v(name));
+            return TrimSpaces(t).isEmpty() ? def : t;
+        };
+        // A number as stored; the font window reads it through MoneyToNumText.
+        auto value = [&](const char* name) {
+            const QString t = rt::ToText(v(name));
+            return rt::Val(font ? MoneyToNumText(t) : t);
+        };
+        auto num = [&](const char* name, double def) {
+            double d = value(name);
+            return d == 0 ? def : d;
+        };
+        auto flag = [&](const char* name) {
+            QVariant x = v(name);
+            return x.typeId() == QMetaType::Bool ? x.toBool() : rt::Val(x.toString()) != 0;
+        };
+        L.TotalCols = int(value("TotalCols"));
+        L.ReportName = rt::ToText(v("ReportName"));
+        L.FieldesWidth = rt::ToText(v("FieldesWidth"));
+        L.NameFontName = text("NameFontName", QStringLiteral("宋体"));
+        L.NameFontSize = num("NameFontSize", font ? 16 : 24);
+        L.NameFontBold = flag("NameFontBold");
+        L.NameFontItalic = flag("NameFontItalic");
+        L.HeadFontName = text("HeadFontName", QStringLiteral("宋体"));
+        L.HeadFontSize = num("HeadFontSize", 9);
+        L.HeadFontBold = flag("HeadFontBold");
+        L.HeadFontItalic = flag("HeadFontItalic");
+        L.BodyFontName = text("BodyFontName", QStringLiteral("宋体"));
+        L.BodyFontSize = num("BodyFontSize", 9);
+        L.BodyFontBold = flag("BodyFontBold");
+        L.BodyFontItalic = flag("BodyFontItalic");
+        L.PaperWidth = num("PaperWidth", 27388.8 / 2.3);
+        L.PaperHeight = num("PaperHeight", 38721.6 / 2.3);
+        L.MarginLeft = num("MarginLeft", 1440);
+        L.MarginRight = num("MarginRight", 1440);
+        L.MarginTop = num("MarginTop", 1440);
+        L.MarginBottom = num("MarginBottom", 1440);
+        L.MarginHeader = num("MarginHeader", 0);
+        L.MarginFooter = num("MarginFooter", 0);
+        L.Orientation = int(font ? std::round(value("Orientation")) : value("Orientation"));
+        if (variant != LayoutVariant::PageWindow)
+            L.MultiName = int(font ? std::round(value("MultiName")) : value("MultiName"));
+        L.RowHeight = num("RowHeight", 375);
+        L.Description = rt::ToText(v("Description"));
+        L.rowspace = value("rowspace");
+        if (font && L.rowspace < 240) L.rowspace = 240;
+        const QString stored = rt::ToText(v("Printer"));
+        L.Printer = GetReportPrinter(stored) ? stored : canvas.Device();
+        if (variant != LayoutVariant::PageWindow) {
+            canvas.SetDevice(L.Printer);
+            SavePapers(canvas);
+        }
+        L.PaperSize = GetPaper(int(num("PaperSize", 9)));
+        L.HFExist = int(value("HFExist"));
+        QString autoType = rt::ToText(v("AutoPaperType"));
+        gAutoPaperType = IsBlank(autoType) ? 0 : int(rt::Val(MoneyToNumText(autoType)));
+        L.AutoPaperType = gAutoPaperType;
+        int rows = int(rt::Val(MoneyToNumText(rt::ToText(v("PageBodyTabRows")))));
+        if (variant == LayoutVariant::Preview) {
+            const bool voucher = gPrintReportID == QStringLiteral("30");
+            if (rows != 0)
+                rows = std::max(rows, voucher ? 3 : 2);
+            else if (voucher)
+                rows = 3;
+        }
+        L.PageBodyTabRows = rows;
+        if (variant != LayoutVariant::FontWindow) {
+            int series = int(rt::Val(MoneyToNumText(rt::ToText(v("SeriesPageNumber")))));
+            L.SeriesPageNumber = series == 0 ? 3 : series;
+        }
+    } catch (const DbError& e) {
+        if (showErrors) ShowPrintError(e);
+        return false;
+    }
+    return true;
+}
+
+void ColumnWidthsSave(const ReportLayoutRow& layout, bool inTransaction) {
+    if (!gConn) return;
+    const QString sql = QStringLiteral("UPDATE gReport SET FieldesWidth=? WHERE ReportID=? AND [Type]=?");
+    const QVariantList args = {layout.FieldesWidth, gPrintReportID, gReportType};
+    try {
+        if (inTransaction) {
+            Transaction tx(*gConn);
+            gConn->Execute(sql, args);
+            tx.Commit();
+        } else {
+            gConn->Execute(sql, args);
+        }
+    } catch (const DbError& e) {
+        ShowPrintError(e);
+    }
+}
+
+void PageSettingsApply(PageCanvas& canvas, const ReportLayoutRow& L) {
+    canvas.MarginLeft = L.MarginLeft;
+    canvas.MarginRight = L.MarginRight;
+    canvas.MarginTop = L.MarginTop;
+    canvas.MarginBottom = L.MarginBottom;
+    canvas.MarginHeader = L.MarginHeader;
+    canvas.MarginFooter = L.MarginFooter;
+    canvas.SetOrientation(L.Orientation);
+    canvas.SetPaperSize(L.PaperSize);
+    if (L.PaperSize == 256) {
+        canvas.SetPaperHeight(float(L.PaperHeight));
+        canvas.SetPaperWidth(float(L.PaperWidth));
+    }
+    canvas.SetDevice(L.Printer);
 }
 
 // ---- free texts ------------------------------------------------------------
@@ -215,7 +339,9 @@ void LoadPrintTexts(int textCount, const QString& texts) {
     }
 }
 
-bool PrintTextsLoad() {
+bool PrintTextsLoad() { return PrintTextsLoad(gPrintTextSpots, nullptr, true); }
+
+bool PrintTextsLoad(QVector<PrintTextSpot>& spots, QStringList* stored, bool showErrors) {
     bool fixed = false;
     if (!gConn) return false;
     const int u = int(gPrintTexts.size()) - 1;
@@ -223,15 +349,18 @@ bool PrintTextsLoad() {
         Recordset rs = gConn->OpenRecordset(
             QStringLiteral("SELECT * FROM gPrintText WHERE ReportID=? AND [Type]=? ORDER BY TextID"),
             {gPrintReportID, gReportType});
-        gPrintTextSpots.clear();
+        spots.clear();
+        if (stored) stored->clear();
         if (rs.IsEOF()) {
-            gPrintTextSpots.append(PrintTextSpot());
+            spots.append(PrintTextSpot());
+            if (stored) stored->append(QString());
             return false;
         }
         for (int i = 0; !rs.IsEOF(); rs.MoveNext(), ++i) {
             PrintTextSpot s;
             s.text = FV(rs, "PrintText").toString();
             if (s.text.endsWith(QLatin1Char(';'))) s.text.chop(1);
+            if (stored) stored->append(TrimSpaces(s.text));
             if (i <= u && TrimSpaces(gPrintTexts[i]) != TrimSpaces(s.text)) s.text = TrimSpaces(gPrintTexts[i]);
             double left = FV(rs, "TextLeft").toDouble(), top = FV(rs, "TextTop").toDouble();
             s.left = StrNum(left);
@@ -239,10 +368,10 @@ bool PrintTextsLoad() {
             if (left != 0 || top != 0) fixed = true;
             s.place = StrNum(FV(rs, "TopBottom").toDouble());
             s.line = StrNum(FV(rs, "NewLine").toDouble());
-            gPrintTextSpots.append(s);
+            spots.append(s);
         }
     } catch (const DbError& e) {
-        ShowPrintError(e);
+        if (showErrors) ShowPrintError(e);
     }
     return fixed;
 }

@@ -28,6 +28,7 @@ struct PrintTextSpot {
     QString place;    // 0 above the body, 1 below, 3 the title and table anchors
     QString rowSpace; // not filled by the loader
     QString line;     // line group
+    QString mark;     // the layout windows' highlight mark: "1" for a marked text
 };
 
 // One voucher of the voucher print job.
@@ -84,6 +85,23 @@ struct ReportLayoutRow {
     int SeriesPageNumber = 3;
 };
 
+// Whose copy of the layout a loader fills. The preview, the page setting
+// window and the print font window load the same gReport and gPrintText rows
+// with a few differences of their own:
+//   NameFontSize 0       24 (preview, page window), 16 (font window)
+//   MultiName            read by the preview and the font window only
+//   rowspace             the font window raises it to at least 240
+//   printer and gpaper   the preview and the font window select the layout's
+//                        printer on the canvas and refill gpaper; the page
+//                        window has refilled gpaper before it loads
+//   PageBodyTabRows      the preview raises a value other than 0 to 2 (3 for
+//                        the voucher layout "30", where 0 becomes 3)
+//   SeriesPageNumber     3 when 0 (preview, page window); the font window
+//                        leaves it alone
+//   numbers              the font window reads every number through
+//                        MoneyToNumText, so one that is not a number is 0
+enum class LayoutVariant { Preview, PageWindow, FontWindow };
+
 // Empties the job's arrays: cells, texts, vouchers, heading and cell alignments.
 void ErasePrintJobArrays();
 
@@ -103,6 +121,17 @@ void PrintTablesUpgrade(Connection& conn);
 // rows, MultiName 0, the widths reset mark " ". Reports its own failure.
 void ResetReportDef(const QString& printKey);
 
+// Loads the job's layout row (gPrintReportID, gReportType) into layout with
+// the defaults of the variant, and gAutoPaperType. A failing read stops the
+// load: the fields not yet read keep their values; the failure is shown when
+// showErrors. Returns whether the whole row was read.
+bool ReportLayoutLoad(ReportLayoutRow& layout, PageCanvas& canvas, LayoutVariant variant, bool showErrors);
+// Stores the layout's column widths in its gReport row (inTransaction: under
+// the transaction guard). A failure is shown; the widths stay in layout.
+void ColumnWidthsSave(const ReportLayoutRow& layout, bool inTransaction);
+// Gives a layout's margins, orientation, paper and printer to a canvas.
+void PageSettingsApply(PageCanvas& canvas, const ReportLayoutRow& layout);
+
 // ---- free texts ------------------------------------------------------------
 
 // Normalises a text template so that every piece, empty ones too, stays a piece.
@@ -114,6 +143,11 @@ void LoadPrintTexts(int textCount, const QString& texts);
 // Reads the job layout's gPrintText rows into gPrintTextSpots; returns
 // whether a stored position is not 0 (the texts are fixed).
 bool PrintTextsLoad();
+// The loader behind it, for any table of texts: spots gets one row per stored
+// text (one empty row when there is none); stored, when given, the stored
+// texts trimmed, before the job's header texts replace them. A failing read
+// stops the load and is shown when showErrors.
+bool PrintTextsLoad(QVector<PrintTextSpot>& spots, QStringList* stored, bool showErrors);
 
 // ---- printers and papers ----------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "controls/kvtext/kvtext.h"
 #include "platform/os/ui.h"
 #include "printing/print_job.h"
+#include "printing/setup_windows.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "system/system_windows.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     // The window libraries make their windows known by class name here, before
     // the main window opens: the menus and the navigation tree open a window
     // only once its maker is registered. One call per library.
+    RegisterPrintSetupWindows();
     RegisterSystemWindows();
 
     if (!Main()) return 0;

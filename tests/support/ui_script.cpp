@@ -7,8 +7,8 @@
 
 namespace {
 const char* kindName(int k) {
-    static const char* names[] = {"message",          "input box",      "open-file dialog",
-                                  "save-file dialog", "printer dialog", "modal window"};
+    static const char* names[] = {"message",        "input box",    "open-file dialog", "save-file dialog",
+                                  "printer dialog", "modal window", "font dialog"};
     return names[k];
 }
 } // namespace
@@ -39,6 +39,14 @@ UiScript& UiScript::ExpectSaveFile(const QString& path) {
 
 UiScript& UiScript::ExpectPrinterDialog(bool accept) {
     steps_.push_back(Step{Kind::Printer, {}, 0, {}, accept, {}});
+    return *this;
+}
+
+UiScript& UiScript::ExpectFont(const ui::FontRequest& font, bool ok, ui::FontRequest* seen) {
+    Step s{Kind::Font, {}, 0, {}, ok, {}};
+    s.font = font;
+    s.seenFont = seen;
+    steps_.push_back(s);
     return *this;
 }
 
@@ -108,6 +116,15 @@ QString UiScript::SaveFile(QWidget*, const ui::FileRequest& request) {
 bool UiScript::PrinterDialog(QWidget*, QPrinter*) {
     Step s;
     return take(Kind::Printer, QString(), &s) && s.ok;
+}
+
+bool UiScript::FontDialog(QWidget*, ui::FontRequest& font) {
+    Step s;
+    if (!take(Kind::Font, font.name, &s)) return false;
+    if (s.seenFont) *s.seenFont = font;
+    if (!s.ok) return false;
+    font = s.font;
+    return true;
 }
 
 int UiScript::ExecModal(QWidget* window) {

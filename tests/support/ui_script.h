@@ -25,6 +25,9 @@ public:
     UiScript& ExpectOpenFile(const QString& path);
     UiScript& ExpectSaveFile(const QString& path);
     UiScript& ExpectPrinterDialog(bool accept);
+    // The font dialog: confirmed with `font` (ok true) or cancelled. `seen`,
+    // when given, receives the font the dialog was opened on.
+    UiScript& ExpectFont(const ui::FontRequest& font, bool ok = true, ui::FontRequest* seen = nullptr);
     // A window run modally whose object name or class name is `name`; the
     // action does what the user would in it and returns the dialog result.
     // Without an action the window is closed and 0 returned.
@@ -47,12 +50,13 @@ public:
     QString OpenFile(QWidget* parent, const ui::FileRequest& request) override;
     QString SaveFile(QWidget* parent, const ui::FileRequest& request) override;
     bool PrinterDialog(QWidget* parent, QPrinter* printer) override;
+    bool FontDialog(QWidget* parent, ui::FontRequest& font) override;
     int ExecModal(QWidget* window) override;
     qint64 TickCount() override { return tick_; }
     QPoint CursorPos() override { return cursor_; }
 
 private:
-    enum class Kind { Message, Input, OpenFile, SaveFile, Printer, Modal };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Printer, Modal, Font };
     struct Step {
         Kind kind;
         QString match;
@@ -60,6 +64,8 @@ private:
         QString text;
         bool ok = true;
         std::function<int(QWidget*)> action;
+        ui::FontRequest font;
+        ui::FontRequest* seenFont = nullptr;
     };
     bool take(Kind kind, const QString& seen, Step* step);
     void unexpected(const QString& what);

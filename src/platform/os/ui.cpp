@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -93,6 +94,21 @@ public:
         return QFileDialog::getSaveFileName(parent, r.title, start, ConvertFilter(r.filter));
     }
 
+    bool FontDialog(QWidget* parent, FontRequest& font) override {
+        QFont initial(font.name);
+        initial.setPointSizeF(font.size > 0 ? font.size : 9);
+        initial.setBold(font.bold);
+        initial.setItalic(font.italic);
+        bool ok = false;
+        // Name, size, bold and italic only: no underline, strike-out or colour.
+        const QFont chosen = QFontDialog::getFont(&ok, initial, parent, QString(), QFontDialog::DontUseNativeDialog);
+        if (!ok) return false;
+        font.name = chosen.family();
+        font.size = chosen.pointSizeF();
+        font.bold = chosen.bold();
+        font.italic = chosen.italic();
+        return true;
+    }
     bool PrinterDialog(QWidget* parent, QPrinter* printer) override {
         QPrintDialog dialog(printer, parent);
         return dialog.exec() == QDialog::Accepted;
@@ -163,6 +179,7 @@ QString GetSaveFileName(QWidget* parent, const QString& title, const QString& fi
 bool ShowPrinterDialog(QWidget* parent, QPrinter* printer) { return CurrentBackend().PrinterDialog(parent, printer); }
 
 int ExecModal(QWidget* window) { return CurrentBackend().ExecModal(window); }
+bool ShowFontDialog(QWidget* parent, FontRequest& font) { return CurrentBackend().FontDialog(parent, font); }
 
 qint64 TickCount() { return CurrentBackend().TickCount(); }
 
@@ -171,6 +188,7 @@ QPoint CursorPos() { return CurrentBackend().CursorPos(); }
 void SetCursorPos(const QPoint& global) { CurrentBackend().SetCursorPos(global); }
 
 void Backend::SetCursorPos(const QPoint& global) { QCursor::setPos(global); }
+bool Backend::FontDialog(QWidget*, FontRequest&) { return false; }
 
 QString ConvertFilter(const QString& oldFilter) {
     const QStringList parts = oldFilter.split(QLatin1Char('|'));

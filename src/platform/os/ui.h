@@ -35,6 +35,14 @@ struct MessageRequest {
     int style = 0; // Buttons | Icon | DefaultButton
 };
 
+// One font as the font dialog edits it: name, size in points, bold, italic.
+struct FontRequest {
+    QString name;
+    double size = 9;
+    bool bold = false;
+    bool italic = false;
+};
+
 struct FileRequest {
     QString title;
     QString directory;
@@ -61,6 +69,10 @@ public:
     // Moves the pointer (the pop-ups put it into their list); the real
     // backend moves the desktop's pointer.
     virtual void SetCursorPos(const QPoint& global);
+    // Shows the font dialog on font; true when the user confirmed, and font
+    // then holds the choice. Cancelled, font stays as it was. The default
+    // changes nothing and answers false; the real backend shows the dialog.
+    virtual bool FontDialog(QWidget* parent, FontRequest& font);
 };
 
 // The real dialogs; installed by default.
@@ -80,6 +92,7 @@ QString GetSaveFileName(QWidget* parent, const QString& title, const QString& fi
                         const QString& directory = QString(), const QString& fileName = QString());
 bool ShowPrinterDialog(QWidget* parent, QPrinter* printer);
 int ExecModal(QWidget* window);
+bool ShowFontDialog(QWidget* parent, FontRequest& font);
 qint64 TickCount();
 QPoint CursorPos();
 void SetCursorPos(const QPoint& global);
