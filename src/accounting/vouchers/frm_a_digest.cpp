@@ -1,4 +1,5 @@
 #include "accounting/vouchers/frm_a_digest.h"
+#include "accounting/vouchers/window_size.h"
 
 #include "accounting/vouchers/voucher_records.h"
 #include "common/kit/control_geometry.h"
@@ -52,6 +53,7 @@ void frmADigest::Form_Load() {
     loaded_ = true;
     InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("新增保存删除打印清除修改帮助"), this,
              QStringLiteral("摘要维护"));
+    SetFormSize(this, 6500, 4800);
     LoadDigestList();
     ClearDigest();
     WriteWorkLog(QStringLiteral("摘要维护"), opOpenForm);

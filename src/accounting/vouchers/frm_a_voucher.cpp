@@ -1,4 +1,5 @@
 #include "accounting/vouchers/frm_a_voucher.h"
+#include "accounting/vouchers/window_size.h"
 
 #include "accounting/voucher_numbers.h"
 #include "accounting/vouchers/frm_a_digest.h"
@@ -233,6 +234,7 @@ void frmAVoucher::Form_Load() {
         words = QStringLiteral("打印删除登账清除首张上张下张末张帮助");
     }
     InitForm(QStringLiteral("Account"), gMenuKey, words, this, caption);
+    SetFormSize(this, 8400, 6800);
     LoadCashBankCodes();
     NewVoucher();
     blnEditPermit = true;

@@ -1,4 +1,5 @@
 #include "accounting/vouchers/frm_a_voucher_ago.h"
+#include "accounting/vouchers/window_size.h"
 
 #include "accounting/vouchers/past_vouchers.h"
 #include "common/kit/control_geometry.h"
@@ -176,6 +177,7 @@ void frmAVoucherAgo::Form_Load() {
     loaded_ = true;
     InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("打印清除上张下张帮助"), this,
              QStringLiteral("往年凭证"));
+    SetFormSize(this, 8400, 6800);
     WriteWorkLog(QStringLiteral("往年凭证"), opOpenForm);
 }
 

@@ -1,4 +1,5 @@
 #include "accounting/vouchers/frm_a_voucher_list.h"
+#include "accounting/vouchers/window_size.h"
 
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "accounting/vouchers/voucher_records.h"
@@ -126,6 +127,7 @@ void frmAVoucherList::showEvent(QShowEvent* event) {
 void frmAVoucherList::Form_Load() {
     loaded_ = true;
     InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("打印连打查询帮助"), this, QStringLiteral("凭证查询"));
+    SetFormSize(this, 9600, 6900);
     lblYear->setText(QStringLiteral("会计年度 ") + QString::number(gCurYear));
     kvtMonth->SetText(QString::number(gCurPeriod));
     SetGridFormat(vsF1, QStringLiteral("||||||"));

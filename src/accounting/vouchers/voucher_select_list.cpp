@@ -1,4 +1,5 @@
 #include "accounting/vouchers/voucher_select_list.h"
+#include "accounting/vouchers/window_size.h"
 
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "accounting/vouchers/voucher_records.h"
@@ -41,10 +42,14 @@ VoucherSelectList::VoucherSelectList(bool posting, QWidget* parent) : WorkWindow
     Label(this, QStringLiteral("会计期间"), 1300, 750, 900);
     kvtMonth = Box(this, "kvtMonth", 2200, 730, 600);
     lblYear = Label(this, QString(), 6500, 750, 2000, "lblYear");
-    Label(this, QStringLiteral("凭证              字 从            到             号"), 200, 1150, 5200);
+    // "凭证 [字] 字 从 [号] 到 [号] 号": the three boxes in the gaps of one line.
+    Label(this, QStringLiteral("凭证"), 200, 1150, 500);
     kvtAVoucherWord = Box(this, "kvtAVoucherWord", 700, 1130, 700);
-    kvtAVoucherNoUp = Box(this, "kvtAVoucherNoUp", 1900, 1130, 1100);
-    kvtAVoucherNoDown = Box(this, "kvtAVoucherNoDown", 3300, 1130, 1100);
+    Label(this, QStringLiteral("字 从"), 1500, 1150, 600);
+    kvtAVoucherNoUp = Box(this, "kvtAVoucherNoUp", 2100, 1130, 1100);
+    Label(this, QStringLiteral("到"), 3300, 1150, 300);
+    kvtAVoucherNoDown = Box(this, "kvtAVoucherNoDown", 3600, 1130, 1100);
+    Label(this, QStringLiteral("号"), 4800, 1150, 300);
     Label(this, posting ? QStringLiteral("选择需要登账的凭证") : QStringLiteral("选择需要审核的凭证"), 200, 1550, 2400);
     chkDone = new QCheckBox(posting ? QStringLiteral("含已登账凭证") : QStringLiteral("含已审核凭证"), this);
     chkDone->setObjectName(posting ? QStringLiteral("chkUnchecked") : QStringLiteral("chkChecked"));
@@ -127,6 +132,7 @@ void VoucherSelectList::Form_Load() {
     const QString caption = posting_ ? QStringLiteral("凭证登账") : QStringLiteral("凭证审核");
     InitForm(QStringLiteral("Account"), gMenuKey,
              posting_ ? QStringLiteral("登账查询帮助") : QStringLiteral("审核查询帮助"), this, caption);
+    SetFormSize(this, 9000, 6600);
     lblYear->setText(QStringLiteral("会计年度 ") + QString::number(gCurYear));
     kvtMonth->SetText(QString::number(gCurPeriod));
     LoadList();
