@@ -21,7 +21,9 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QtTest>
@@ -78,6 +80,7 @@ class TestVoucherWindows : public QObject {
 private slots:
     void saveRefusesUnbalancedAndWordRules();
     void saveStoresAndStartsTheNextVoucher();
+    void gridTypingFollowsTheCellRules();
     void redInkReversalFromTheWindow();
     void deleteRefusesAllButTheLast();
     void saveAfterTheMonthWasClosedKeepsTheEntry();
@@ -146,6 +149,61 @@ void TestVoucherWindows::saveStoresAndStartsTheNextVoucher() {
     QVERIFY(script.Verify());
 }
 
+void TestVoucherWindows::gridTypingFollowsTheCellRules() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    FlexGrid* g = v->vsF1;
+    const auto focus = [g] {
+        if (!QApplication::focusWidget()) {
+            drive::Show(g->window());
+            g->setFocus();
+        }
+        return QApplication::focusWidget();
+    };
+    g->setFocus();
+    // Row 2's summary waits for row 1's account.
+    g->Select(2, 0);
+    QCOMPARE(g->Editable(), 0);
+    g->Select(1, 0);
+    QVERIFY(g->Editable() != 0);
+    QTest::keyClicks(focus(), QStringLiteral("pay"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("pay"));
+    // An account typed by name becomes its code and full name.
+    g->Select(1, 1);
+    g->EditCell();            // as the first key typed does
+    QInputMethodEvent commit; // as an input method delivers Chinese text
+    commit.setCommitString(QStringLiteral("管理费用"));
+    QApplication::sendEvent(focus(), &commit);
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QCOMPARE(g->TextMatrix(1, 1), QStringLiteral("5502"));
+    QCOMPARE(g->TextMatrix(1, 2), QStringLiteral("管理费用"));
+    // A third decimal is refused; a minus sign only in front.
+    g->Select(1, 3);
+    QTest::keyClicks(focus(), QStringLiteral("12.345"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QCOMPARE(g->TextMatrix(1, 3), QStringLiteral("12.34"));
+    QCOMPARE(v->LblTotalDebit->text(), QStringLiteral("￥12.34"));
+    // No credit in a row whose debit is filled.
+    g->Select(1, 4);
+    QCOMPARE(g->Editable(), 0);
+    // An account that is no last-level account empties the line and opens the picker.
+    g->Select(2, 1);
+    script.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(QStringLiteral("1001")));
+    QTest::keyClicks(focus(), QStringLiteral("1002"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QCOMPARE(g->TextMatrix(2, 1), QStringLiteral("1001"));
+    g->Select(2, 4);
+    QTest::keyClicks(focus(), QStringLiteral("12.34"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    drive::Press(v, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='1'")), 2);
+}
+
 void TestVoucherWindows::redInkReversalFromTheWindow() {
     PostingBook book;
     book.CheckIntegrityAtEnd();
@@ -189,6 +247,7 @@ void TestVoucherWindows::redInkReversalFromTheWindow() {
 
 void TestVoucherWindows::deleteRefusesAllButTheLast() {
     PostingBook book;
+    book.CheckIntegrityAtEnd();
     for (int n = 1; n <= 6; ++n)
         AddVoucher(book, QStringLiteral("记"), QString::number(n), QStringLiteral("5502"), QStringLiteral("1001"), 5);
     UiScript script;
