@@ -146,7 +146,15 @@ void TestVoucherWindows::saveStoresAndStartsTheNextVoucher() {
     QCOMPARE(v->LblTotalDebit->text(), QStringLiteral("￥100.00"));
     script.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
     drive::Press(v, QStringLiteral("保存"));
+    script.ExpectMessage(QStringLiteral("您的数据已经锁定"));
+    drive::Type(v->txtNumber, QStringLiteral("5"));
+    QCOMPARE(v->txtNumber->text(), QStringLiteral("2"));
     QVERIFY(script.Verify());
+
+    // Editing again: the attachment box takes digits only.
+    drive::Press(v, QStringLiteral("新增"));
+    drive::Type(v->txtNumber, QStringLiteral("3a"));
+    QCOMPARE(v->txtNumber->text(), QStringLiteral("3"));
 }
 
 void TestVoucherWindows::gridTypingFollowsTheCellRules() {

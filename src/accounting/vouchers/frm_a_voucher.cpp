@@ -181,9 +181,7 @@ void frmAVoucher::BuildControls() {
     connect(kvtDate, &kvText::KeyPress, this, [](int& k) {
         if (k != 13) k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, true);
     });
-    connect(txtNumber, &QLineEdit::textEdited, this, [this] {
-        if (blnEditPermit) txtNumber->setMaxLength(9);
-    });
+    txtNumber->setMaxLength(9);
     connect(ChkRed, &QCheckBox::toggled, this, &frmAVoucher::RedClicked);
     connect(lblRedWord, &RedWordLabel::CaptionChanged, this, &frmAVoucher::RedWordChanged);
     connect(kvtRedNo, &kvText::GotFocus, this, [this] { kvtRedNo->SetMaxLength(9); });
@@ -879,6 +877,12 @@ void frmAVoucher::Form_KeyPress(int& keyAscii) {
     if (!blnEditPermit) {
         Say(msg::Locked());
         keyAscii = 0;
+        return;
+    }
+    if (QApplication::focusWidget() == txtNumber && keyAscii != 13) {
+        // The number of attachments takes digits only.
+        keyAscii = DbAccess::FilterNumberKey(keyAscii, txtNumber->text(), 0, txtNumber->cursorPosition(),
+                                             int(txtNumber->selectedText().size()), false);
         return;
     }
     if (keyAscii == 13) {
