@@ -16,6 +16,7 @@
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
+#include "shell/dispatch.h"
 #include "support/balances_check.h"
 #include "support/posting_book.h"
 #include "support/ui_script.h"
@@ -78,6 +79,7 @@ struct CloseWindows {
 class TestVoucherWindows : public QObject {
     Q_OBJECT
 private slots:
+    void openedByTheMenuKeys();
     void saveRefusesUnbalancedAndWordRules();
     void saveStoresAndStartsTheNextVoucher();
     void gridTypingFollowsTheCellRules();
@@ -93,6 +95,30 @@ private slots:
     void voucherViewReader();
     void digestWindowSaves();
 };
+
+void TestVoucherWindows::openedByTheMenuKeys() {
+    PostingBook book;
+    UiScript script;
+    CloseWindows closer{script};
+    RegisterVoucherWindows();
+    const struct {
+        const char* key;
+        const char* cls;
+        const char* caption;
+    } keys[] = {{"aVoucher", "frmAVoucher", "凭证录入"},
+                {"aVoucherCheck", "frmAVoucherCheck", "凭证审核"},
+                {"aVoucherPost", "frmAVoucherPost", "凭证登账"},
+                {"aVoucherQuery", "frmAVoucherList", "凭证查询"},
+                {"aDigest", "frmADigest", "摘要维护"}};
+    for (const auto& k : keys) {
+        OpenAccForm(QString::fromLatin1(k.key));
+        QWidget* w = WindowRegistry::Find(QString::fromLatin1(k.cls));
+        QVERIFY2(w, k.key);
+        QCOMPARE(w->windowTitle(), QString::fromUtf8(k.caption));
+        QVERIFY(w->isVisible());
+    }
+    QVERIFY(script.Verify());
+}
 
 void TestVoucherWindows::saveRefusesUnbalancedAndWordRules() {
     PostingBook book;
