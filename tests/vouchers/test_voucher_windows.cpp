@@ -233,9 +233,35 @@ void TestVoucherWindows::gridTypingFollowsTheCellRules() {
     g->Select(2, 4);
     QTest::keyClicks(focus(), QStringLiteral("12.34"));
     QTest::keyClick(focus(), Qt::Key_Return);
+    // Emptying the account of a later line removes that line.
+    g->SetTextMatrix(3, 0, QStringLiteral("extra"));
+    g->SetTextMatrix(3, 1, QStringLiteral("5501"));
+    g->SetTextMatrix(3, 3, QStringLiteral("1"));
+    g->Select(3, 1);
+    g->EditCell();
+    g->SetEditText(QString());
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QCOMPARE(g->TextMatrix(3, 1), QString());
+    QCOMPARE(g->TextMatrix(3, 0), QString());
+    QCOMPARE(v->LblTotalDebit->text(), QStringLiteral("￥12.34"));
     drive::Press(v, QStringLiteral("保存"));
     QVERIFY(script.Verify());
     QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='1'")), 2);
+
+    // Emptying the first line's account empties the grid but keeps the first summary.
+    g->setFocus();
+    g->Select(1, 0);
+    QTest::keyClicks(focus(), QStringLiteral("again"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    g->SetTextMatrix(1, 1, QStringLiteral("5502"));
+    g->SetTextMatrix(2, 1, QStringLiteral("1001"));
+    g->Select(1, 1);
+    g->EditCell();
+    g->SetEditText(QString());
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("again"));
+    QCOMPARE(g->TextMatrix(1, 1), QString());
+    QCOMPARE(g->TextMatrix(2, 1), QString());
 }
 
 void TestVoucherWindows::redInkReversalFromTheWindow() {
