@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -70,7 +71,11 @@ struct CloseWindows {
     UiScript& script;
     ~CloseWindows() {
         script.SetFailOnUnexpected(false);
+        // An entry still being typed is dropped without the closing question.
+        for (QWidget* w : WindowRegistry::Loaded())
+            if (auto* v = qobject_cast<frmAVoucher*>(w)) v->blnEditPermit = false;
         WindowRegistry::CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
@@ -85,12 +90,14 @@ private slots:
     void gridTypingFollowsTheCellRules();
     void redInkReversalFromTheWindow();
     void deleteRefusesAllButTheLast();
+    void closingAsksAboutTheEntry();
     void saveAfterTheMonthWasClosedKeepsTheEntry();
     void windowAuditAndPostRefuseIncompleteVouchers();
     void windowPostRebuildsBalances();
     void batchPostingListPostsAndUnposts();
     void batchAuditListOpensAFurtherVoucherWindow();
     void queryListListsAndOpens();
+    void drillDownNeverTakesAnEntryBeingTyped();
     void pastYearViewerKeepsItsPeriod();
     void voucherViewReader();
     void digestWindowSaves();
@@ -326,6 +333,35 @@ void TestVoucherWindows::deleteRefusesAllButTheLast() {
     QVERIFY(script.Verify());
 }
 
+void TestVoucherWindows::closingAsksAboutTheEntry() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    SetLine(v, 1, QStringLiteral("付费"), QStringLiteral("5502"), QStringLiteral("10"), QString());
+    SetLine(v, 2, QString(), QStringLiteral("1001"), QString(), QStringLiteral("9"));
+    QPointer<frmAVoucher> alive(v);
+    script.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbCancel);
+    drive::Press(v, QStringLiteral("退出"));
+    QVERIFY(v->isVisible());
+    script.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbYes);
+    script.ExpectMessage(QStringLiteral("该凭证借贷方发生额不平或未填，请将借贷方数额调整后再保存！"));
+    drive::Press(v, QStringLiteral("退出"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!alive);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+
+    // Yes with a balanced entry saves it as the window closes.
+    v = OpenVoucher();
+    SetLine(v, 1, QStringLiteral("付费"), QStringLiteral("5502"), QStringLiteral("10"), QString());
+    SetLine(v, 2, QString(), QStringLiteral("1001"), QString(), QStringLiteral("10"));
+    script.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbYes);
+    drive::Press(v, QStringLiteral("退出"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='1'")), 2);
+    QVERIFY(script.Verify());
+}
+
 void TestVoucherWindows::saveAfterTheMonthWasClosedKeepsTheEntry() {
     PostingBook book;
     UiScript script;
@@ -474,6 +510,24 @@ void TestVoucherWindows::queryListListsAndOpens() {
     QCOMPARE(drive::Cell(v->vsF1, 1, 1), QStringLiteral("5502"));
     QVERIFY(list->isVisible());
     QVERIFY(script.Verify());
+}
+
+void TestVoucherWindows::drillDownNeverTakesAnEntryBeingTyped() {
+    PostingBook book;
+    AddVoucher(book, QStringLiteral("记"), QStringLiteral("1"), QStringLiteral("5502"), QStringLiteral("1001"), 30);
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* entry = OpenVoucher();
+    QVERIFY(!entry->HasUnsavedEntry());
+    QCOMPARE(VoucherWindowForBrowsing(), entry);
+    SetLine(entry, 1, QStringLiteral("在录入"), QStringLiteral("5502"), QStringLiteral("5"), QString());
+    QVERIFY(entry->HasUnsavedEntry());
+    frmAVoucher* browse = VoucherWindowForBrowsing();
+    QVERIFY(browse != entry);
+    browse->pubShowMe(QStringLiteral("记"), QStringLiteral("1"), 3);
+    QCOMPARE(drive::Cell(browse->vsF1, 1, 1), QStringLiteral("5502"));
+    QCOMPARE(drive::Cell(entry->vsF1, 1, 0), QStringLiteral("在录入"));
+    QCOMPARE(WindowRegistry::Instances(QStringLiteral("frmAVoucher")).size(), 2);
 }
 
 void TestVoucherWindows::pastYearViewerKeepsItsPeriod() {
