@@ -11,6 +11,7 @@
 #include "accounting/vouchers/frm_a_voucher_series.h"
 #include "accounting/vouchers/past_vouchers.h"
 #include "common/book_settings.h"
+#include "common/kit/picture_box.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
@@ -101,6 +102,7 @@ private slots:
     void pastYearViewerKeepsItsPeriod();
     void voucherViewReader();
     void digestWindowSaves();
+    void printing();
 };
 
 void TestVoucherWindows::openedByTheMenuKeys() {
@@ -635,6 +637,35 @@ void TestVoucherWindows::digestWindowSaves() {
     w->PickRow(1);
     script.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
     drive::Press(w, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+}
+
+void TestVoucherWindows::printing() {
+    PostingBook book;
+    AddVoucher(book, QStringLiteral("记"), QStringLiteral("1"), QStringLiteral("5502"), QStringLiteral("1001"), 30);
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    drive::Press(v, QStringLiteral("打印")); // editing: nothing
+    v->pubShowMe(QStringLiteral("记"), QStringLiteral("1"), 3);
+    QCOMPARE(drive::Cell(v->VSFGForPrint, 1, 0), QStringLiteral("记_1"));
+    QCOMPARE(drive::Cell(v->VSFGForPrint, 1, 3), QStringLiteral("3"));
+    script.ExpectModal(QStringLiteral("frmGPreview"));
+    drive::Press(v, QStringLiteral("打印"));
+    QCOMPARE(gPrintReportID, QStringLiteral("30"));
+    QVERIFY(v->PicTop->isEnabled());
+
+    gMenuKey = QStringLiteral("aVoucherQuery");
+    auto* list = new frmAVoucherList;
+    WindowRegistry::Register(list, QStringLiteral("frmAVoucherList"));
+    drive::Show(list);
+    script.ExpectModal(QStringLiteral("frmGPreview"));
+    drive::Press(list, QStringLiteral("打印"));
+    QCOMPARE(gPrintReportID, QStringLiteral("aVoucherQuery"));
+    script.ExpectModal(QStringLiteral("frmGPreview"));
+    drive::Press(list, QStringLiteral("连打"));
+    QCOMPARE(gPrintReportID, QStringLiteral("30"));
+    QVERIFY(list->LblCaption->isHidden());
     QVERIFY(script.Verify());
 }
 
