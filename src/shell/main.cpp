@@ -1,3 +1,4 @@
+#include "accounting/vouchers/frm_a_voucher.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
 #include "controls/kvtext/kvtext.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     // only once its maker is registered. One call per library.
     RegisterPrintSetupWindows();
     RegisterSystemWindows();
+    RegisterVoucherWindows();
 
     if (!Main()) return 0;
     return app.exec();
