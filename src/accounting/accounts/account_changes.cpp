@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kInfo = ui::vbOKOnly | ui::vbInformation;
+constexpr int kInfo = int(ui::vbOKOnly) | ui::vbInformation;
 
 // The first text after every text that begins with prefix, so that
 // "AccID >= prefix AND AccID < upper" reads exactly the codes beginning with
@@ -91,7 +91,7 @@ bool DeleteAcc(Connection& conn, const AccountEntry& e, short year, short period
             return false;
         }
         if (ui::MsgBox(QStringLiteral("一旦删除，数据将无法恢复，\n\n确定要删除吗?"),
-                       ui::vbOKCancel | ui::vbInformation) != ui::vbOK)
+                       int(ui::vbOKCancel) | ui::vbInformation) != ui::vbOK)
             return false;
 
         Transaction tx(conn);

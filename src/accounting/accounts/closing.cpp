@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kInfo = ui::vbOKOnly | ui::vbInformation;
-constexpr int kQuestion = ui::vbYesNo | ui::vbInformation;
+constexpr int kInfo = int(ui::vbOKOnly) | ui::vbInformation;
+constexpr int kQuestion = int(ui::vbYesNo) | ui::vbInformation;
 
 const QString kBalBak = QStringLiteral("aAccBalBak");   // the period being closed, scratch
 const QString kNewPeriod = QStringLiteral("NewPeriod"); // the next year's periods, scratch
