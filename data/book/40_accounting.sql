@@ -132,6 +132,8 @@ CREATE INDEX aVoucher_Voucher ON aVoucher ("Year", Period, VoucherType, TransID)
 CREATE INDEX aVoucher_Number ON aVoucher ("Year", Period, VoucherType, CAST(TransID AS INTEGER) COLLATE BINARY);
 CREATE INDEX aVoucher_AccID ON aVoucher (AccID, "Year", Period);
 CREATE INDEX aVoucher_DataSourceID ON aVoucher (DataSourceID);
+-- The voucher window's default date is the latest date of the period.
+CREATE INDEX aVoucher_Date ON aVoucher ("Year", Period, StampDate);
 
 -- Stock by value: balance of one item in one period.
 CREATE TABLE aAccItems (

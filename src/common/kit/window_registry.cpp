@@ -45,6 +45,7 @@ QWidget* WindowRegistry::Find(const QString& className) {
 
 void WindowRegistry::Register(QWidget* window, const QString& className) {
     window->setAttribute(Qt::WA_DeleteOnClose, true);
+    window->setProperty("kvWindowClass", className);
     table().insert(className, window);
     order().append(window);
     QObject::connect(window, &QObject::destroyed, [className](QObject*) {
@@ -52,6 +53,37 @@ void WindowRegistry::Register(QWidget* window, const QString& className) {
         if (it != table().end() && it->isNull()) table().erase(it);
         order().removeIf([](const QPointer<QWidget>& p) { return p.isNull(); });
     });
+}
+
+void WindowRegistry::RegisterFurther(QWidget* window, const QString& className) {
+    window->setAttribute(Qt::WA_DeleteOnClose, true);
+    window->setProperty("kvWindowClass", className);
+    order().append(window);
+    QObject::connect(window, &QObject::destroyed,
+                     [](QObject*) { order().removeIf([](const QPointer<QWidget>& p) { return p.isNull(); }); });
+}
+
+QList<QWidget*> WindowRegistry::Instances(const QString& className) {
+    QList<QWidget*> out;
+    for (const auto& p : order()) {
+        if (p.isNull()) continue;
+        if (p->property("kvWindowClass").toString() == className) out.append(p.data());
+    }
+    return out;
+}
+
+QWidget* WindowRegistry::FindByCaption(const QString& className, const QString& caption) {
+    for (QWidget* w : Instances(className))
+        if (w->windowTitle() == caption) return w;
+    return nullptr;
+}
+
+QWidget* WindowRegistry::MakeFurther(const QString& className) {
+    auto it = makers().constFind(className);
+    if (it == makers().constEnd() || !*it) return nullptr;
+    QWidget* made = (*it)();
+    if (made) RegisterFurther(made, className);
+    return made;
 }
 
 void WindowRegistry::BringForward(QWidget* window) {

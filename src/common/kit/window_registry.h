@@ -42,6 +42,17 @@ public:
     // Keeps an instance made elsewhere as the default one of its class.
     static void Register(QWidget* window, const QString& className);
 
+    // Several instances of one class: a loaded window of the class whose
+    // caption (window title) is the caption given, or nullptr; and a further
+    // instance made by the class's maker, kept beside the default one and
+    // counted among the loaded windows (nullptr when the class has no maker).
+    static QWidget* FindByCaption(const QString& className, const QString& caption);
+    static QWidget* MakeFurther(const QString& className);
+    // Keeps an instance made elsewhere as a further one of its class.
+    static void RegisterFurther(QWidget* window, const QString& className);
+    // The loaded windows of the class, the default one included.
+    static QList<QWidget*> Instances(const QString& className);
+
     // Shows the window, restores it from minimised, raises and activates it
     // (inside its MDI sub-window when it has one).
     static void BringForward(QWidget* window);

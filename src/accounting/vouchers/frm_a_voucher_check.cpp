@@ -1,0 +1,30 @@
+#include "accounting/vouchers/frm_a_voucher_check.h"
+
+#include "accounting/vouchers/voucher_records.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/os/ui.h"
+#include "shell/prompt.h"
+
+frmAVoucherCheck::frmAVoucherCheck(QWidget* parent) : VoucherSelectList(false, parent) {
+    setObjectName(QStringLiteral("frmAVoucherCheck"));
+    chkChecked = chkDone;
+}
+
+void frmAVoucherCheck::ApplySelection() {
+    if (MoneyToNumText(kvtMonth->Text()).toInt() != gCurPeriod) {
+        ui::MsgBox(QStringLiteral("只能审核当前期间的会计凭证。"), ui::vbInformation);
+        return;
+    }
+    frmPrompt::pubShowMe(QStringLiteral("正在审核凭证......"), false, true, 0);
+    int count = 0;
+    const BatchOutcome outcome = ApplyAuditChoices(*gConn, gCurYear, Choices(), gUserName, &count);
+    frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
+    if (outcome == BatchOutcome::FlagsFailed) {
+        ui::MsgBox(QStringLiteral("审核失败！"), ui::vbInformation);
+        return;
+    }
+    LoadList();
+    ui::MsgBox(count == 0 ? QStringLiteral("请选择要审核的凭证。") : QStringLiteral("审核成功！"), ui::vbInformation);
+}

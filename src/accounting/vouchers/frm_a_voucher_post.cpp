@@ -1,0 +1,39 @@
+#include "accounting/vouchers/frm_a_voucher_post.h"
+
+#include "accounting/vouchers/post_vouchers.h"
+#include "accounting/vouchers/voucher_records.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/os/ui.h"
+#include "shell/prompt.h"
+
+frmAVoucherPost::frmAVoucherPost(QWidget* parent) : VoucherSelectList(true, parent) {
+    setObjectName(QStringLiteral("frmAVoucherPost"));
+    chkUnchecked = chkDone;
+}
+
+void frmAVoucherPost::ApplySelection() {
+    if (MoneyToNumText(kvtMonth->Text()).toInt() != gCurPeriod) {
+        ui::MsgBox(QStringLiteral("只能对当前期间的会计凭证登账。"), ui::vbInformation);
+        return;
+    }
+    frmPrompt::pubShowMe(QStringLiteral("正在登账......"), false, true, 0);
+    int count = 0;
+    // The flags and the rebuild of the balances go together: "登账成功！" only
+    // when both are kept.
+    const BatchOutcome outcome = ApplyPostChoices(*gConn, gCurYear, Choices(), gUserName, TodayPostDate(), &count);
+    frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
+    switch (outcome) {
+        case BatchOutcome::FlagsFailed: ui::MsgBox(QStringLiteral("登账失败！"), ui::vbInformation); return;
+        case BatchOutcome::RebuildFailed: ui::MsgBox(PostFailedMessage(), ui::vbInformation); return;
+        case BatchOutcome::Nothing:
+            LoadList();
+            ui::MsgBox(QStringLiteral("请选择要登账的凭证。"), ui::vbInformation);
+            return;
+        case BatchOutcome::Done:
+            LoadList();
+            ui::MsgBox(QStringLiteral("登账成功！"), ui::vbInformation);
+            return;
+    }
+}

@@ -1,0 +1,434 @@
+#include "accounting/vouchers/voucher_records.h"
+
+#include "accounting/voucher_numbers.h"
+#include "accounting/vouchers/post_vouchers.h"
+#include "common/field_value.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "platform/db/connection.h"
+#include "platform/db/transaction.h"
+#include "platform/runtime/runtime.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kVoucherWhere = QStringLiteral(" WHERE \"Year\"=? AND Period=? AND VoucherType=? AND TransID=?");
+
+QVariantList Key(short year, short period, const QString& word, const QString& number) {
+    return {int(year), int(period), word, number};
+}
+
+qint64 Cents(double value) { return std::llround(RoundTo(value, 2) * 100.0); }
+
+bool Filled(double value) { return value != 0; }
+
+// The SQL text of a number box: its numeric value, 0 when it is none.
+QString NumberLiteral(const QString& text) { return QString::number(MoneyToNumText(text).toDouble(), 'f', 0); }
+
+QString WordAndNumbers(const QString& wordBox, const QString& upBox, const QString& downBox) {
+    const QString word = TrimSpaces(wordBox);
+    const QString up = TrimSpaces(upBox);
+    const QString down = TrimSpaces(downBox);
+    if (IsBlank(word)) return QString(); // a number without a word is ignored
+    QString out = QStringLiteral(" and VoucherType='") + SqlQuote(word) + QStringLiteral("' ");
+    if (!up.isEmpty() && !down.isEmpty()) {
+        out += QStringLiteral(" and CAST(TransID AS INTEGER) Between ") + NumberLiteral(up) + QStringLiteral(" and ") +
+               NumberLiteral(down) + QStringLiteral(" ");
+    } else if (!up.isEmpty() || !down.isEmpty()) {
+        out += QStringLiteral(" and TransID = '") + SqlQuote(up.isEmpty() ? down : up) + QStringLiteral("' ");
+    }
+    return out;
+}
+
+QString PeriodCondition(const BatchListFilter& f) {
+    if (IsBlank(f.month)) return QStringLiteral(" and Period>=") + QString::number(f.curPeriod) + QStringLiteral(" ");
+    const int month = int(MoneyToNumText(f.month).toDouble());
+    if (month < f.curPeriod) return QStringLiteral(" and Period=") + QString::number(f.curPeriod) + QStringLiteral(" ");
+    return QStringLiteral(" and Period=") + QString::number(month) + QStringLiteral(" ");
+}
+
+QString BatchSelect(const QString& doneColumn, const QString& wantedName, const QString& listedName,
+                    const QString& condition) {
+    return QStringLiteral("SELECT (VoucherType||'_'||TransID) AS 凭证字号,Sum(Debit) AS 借贷发生额,"
+                          "Period AS 期间,StampDate AS 记账日期,Keeper AS 制单人,DataSource AS 数据来源,"
+                          "iif(%1,'True','False') AS %2,iif(%1,'True','False') AS %3 FROM aVoucher")
+               .arg(doneColumn, wantedName, listedName) +
+           condition +
+           QStringLiteral(" GROUP BY VoucherType,TransID,Keeper,Period,StampDate,DataSource,ISCheck,ISPost "
+                          "ORDER BY VoucherType,CAST(TransID AS INTEGER),StampDate");
+}
+
+} // namespace
+
+// ---- reading ------------------------------------------------------------------
+
+VoucherRecord ReadVoucher(Connection& conn, short year, short period, const QString& word, const QString& number) {
+    VoucherRecord r;
+    const QVariantList key = Key(year, period, word, number);
+    Recordset head = conn.OpenRecordset(
+        QStringLiteral("SELECT * FROM aVoucher") + kVoucherWhere + QStringLiteral(" ORDER BY AutoID LIMIT 1"), key);
+    if (head.IsEOF()) return r;
+    r.found = true;
+    r.date = FormatDateCn(FieldValue(head.Fields(QStringLiteral("StampDate"))).toString());
+    r.glAdd = FieldValue(head.Fields(QStringLiteral("GlAdd"))).toString();
+    r.red = FieldValue(head.Fields(QStringLiteral("flag"))).toBool();
+    r.flagSource = FieldValue(head.Fields(QStringLiteral("FlagSource"))).toString();
+    r.isFalse = FieldValue(head.Fields(QStringLiteral("IsFalse"))).toBool();
+    r.checked = FieldValue(head.Fields(QStringLiteral("ISCheck"))).toBool();
+    r.posted = FieldValue(head.Fields(QStringLiteral("ISPost"))).toBool();
+    r.loggedOut = FieldValue(head.Fields(QStringLiteral("IfLogout"))).toBool();
+    r.keeper = FieldValue(head.Fields(QStringLiteral("Keeper"))).toString();
+    r.checker = FieldValue(head.Fields(QStringLiteral("Checker"))).toString();
+    r.poster = FieldValue(head.Fields(QStringLiteral("Poster"))).toString();
+    r.dataSource = FieldValue(head.Fields(QStringLiteral("DataSource"))).toString();
+
+    Recordset rs = conn.OpenRecordset(
+        QStringLiteral("SELECT v.Description,a.AccID,a.AccName,v.Debit,v.Credit FROM aVoucher AS v "
+                       "JOIN aMyAccList AS a ON a.AccID=v.AccID AND a.\"Year\"=v.\"Year\" AND a.Period=v.Period "
+                       "WHERE v.\"Year\"=? AND v.Period=? AND v.VoucherType=? AND v.TransID=? "
+                       "GROUP BY v.Description,a.AccName,a.AccID,v.Debit,v.Credit,v.Line "
+                       "ORDER BY CAST(v.Line AS INTEGER)"),
+        key);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        VoucherLine line;
+        line.summary = FieldValue(rs.Fields(0)).toString();
+        line.accID = FieldValue(rs.Fields(1)).toString();
+        line.accName = FieldValue(rs.Fields(2)).toString();
+        line.debit = rs.Value(3).toDouble();
+        line.credit = rs.Value(4).toDouble();
+        r.lines.append(line);
+    }
+    return r;
+}
+
+// ---- checks --------------------------------------------------------------------
+
+int GetWordKind(const QString& word) {
+    if (word == QStringLiteral("银收") || word == QStringLiteral("现收") || word == QStringLiteral("收")) return 1;
+    if (word == QStringLiteral("银付") || word == QStringLiteral("现付") || word == QStringLiteral("付")) return 2;
+    if (word == QStringLiteral("转账") || word == QStringLiteral("转")) return 3;
+    return 4;
+}
+
+QString LineAccountKey(const QString& cellText) {
+    const qsizetype at = cellText.indexOf(u'&');
+    return at < 0 ? cellText : cellText.mid(at + 1);
+}
+
+void VoucherTotals(const QVector<VoucherLine>& lines, double* debit, double* credit) {
+    double d = 0, c = 0;
+    for (const VoucherLine& l : lines) {
+        if (IsBlank(l.accID)) break; // the totals stop at the first line without account
+        d += l.debit;
+        c += l.credit;
+    }
+    *debit = RoundTo(d, 2);
+    *credit = RoundTo(c, 2);
+}
+
+QString VoucherBalanceMessage(const QVector<VoucherLine>& lines) {
+    double d = 0, c = 0;
+    VoucherTotals(lines, &d, &c);
+    if (Cents(d) != Cents(c) || Cents(d) == 0)
+        return QStringLiteral("该凭证借贷方发生额不平或未填，请将借贷方数额调整后再保存！");
+    return QString();
+}
+
+QString VoucherWordRuleMessage(const QString& wordText, const QVector<VoucherLine>& lines, const QString& cashAccID,
+                               const QString& bankAccID) {
+    if (lines.isEmpty() || IsBlank(lines.first().summary)) return QStringLiteral("凭证第一行“摘要”不能为空。");
+    const QString word = TrimSpaces(wordText);
+    const int kind = GetWordKind(word);
+    if (kind == 4) return QString();
+    const auto isCash = [&](const QString& acc) { return !cashAccID.isEmpty() && acc.startsWith(cashAccID); };
+    const auto isBank = [&](const QString& acc) { return !bankAccID.isEmpty() && acc.startsWith(bankAccID); };
+    bool found = false;
+    for (const VoucherLine& l : lines) {
+        const QString acc = LineAccountKey(l.accID);
+        if (IsBlank(acc)) continue;
+        bool cash = isCash(acc), bank = isBank(acc);
+        if (kind == 1) {
+            if (word == QStringLiteral("现收")) bank = false;
+            if (word == QStringLiteral("银收")) cash = false;
+            found = (cash || bank) && Filled(l.debit);
+        } else if (kind == 2) {
+            if (word == QStringLiteral("现付")) bank = false;
+            if (word == QStringLiteral("银付")) cash = false;
+            found = (cash || bank) && Filled(l.credit);
+        } else {
+            found = cash || bank;
+        }
+        if (found) break;
+    }
+    if (kind == 3) return found ? QStringLiteral("转账凭证借贷方不能出现“现金”或“银行”科目") : QString();
+    if (found) return QString();
+    QString which = QStringLiteral("“现金”或“银行”");
+    if (word.startsWith(u'现')) which = QStringLiteral("“现金”");
+    if (word.startsWith(u'银')) which = QStringLiteral("“银行”");
+    return (kind == 1 ? QStringLiteral("收款凭证借方至少有一个是") : QStringLiteral("付款凭证贷方至少有一个是")) +
+           which + QStringLiteral("科目");
+}
+
+// ---- saving and deleting --------------------------------------------------------
+
+VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft) {
+    VoucherSaveResult result;
+    const QString word = TrimSpaces(draft.word);
+    QString number = TrimSpaces(draft.number);
+    Transaction tx(conn);
+
+    // A voucher is written only into the book's current open period.
+    Recordset cur =
+        conn.OpenRecordset(QStringLiteral("SELECT \"Year\",Period FROM aPeriod WHERE isCurrentPeriod<>0 LIMIT 1"));
+    if (cur.IsEOF() || cur.Value(0).toInt() != draft.year || cur.Value(1).toInt() != draft.period) {
+        result.message =
+            QStringLiteral("该凭证的会计期间已不是当前期间（可能已结账），不能保存！请关闭凭证窗口后重新录入。");
+        return result;
+    }
+
+    const bool sameVoucher =
+        !draft.readWord.isEmpty() && TrimSpaces(draft.readWord) == word && TrimSpaces(draft.readNumber) == number;
+    if (sameVoucher) {
+        conn.Execute(QStringLiteral("DELETE FROM aVoucher") + kVoucherWhere,
+                     Key(draft.year, draft.period, word, number));
+    } else if (conn.Exists(QStringLiteral("SELECT 1 FROM aVoucher") + kVoucherWhere + QStringLiteral(" LIMIT 1"),
+                           Key(draft.year, draft.period, word, number))) {
+        // Another window or an automatic voucher took the number meanwhile.
+        short y = draft.year, p = draft.period;
+        const QString taken = number;
+        number = GetNextVoucherNo(conn, word, y, p);
+        result.message =
+            QStringLiteral("凭证号“%1”已被其他凭证占用，本凭证已保存为%2字第%3号。").arg(taken, word, number);
+    }
+
+    const QString glAdd = draft.red ? TrimSpaces(draft.glAdd) : MoneyToNumText(draft.glAdd);
+    const QString flagSource = draft.red ? draft.redWord + QStringLiteral("_") + draft.redNumber : QString();
+    const QString insert = QStringLiteral(
+        "INSERT INTO aVoucher(TransID,Line,VoucherType,StampDate,Description,AccID,Debit,Credit,Keeper,GlAdd,"
+        "flag,FlagSource,\"Year\",Period,DataSource,IsFalse) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,'凭证录入',0)");
+    const double sign = draft.red ? -1.0 : 1.0;
+    int lineNo = 0;
+    for (const VoucherLine& l : draft.lines) {
+        if (IsBlank(l.accID) && l.debit == 0 && l.credit == 0) break;
+        ++lineNo;
+        conn.Execute(insert, {number, QString::number(lineNo), word, TrimSpaces(draft.date), TrimSpaces(l.summary),
+                              l.accID, RoundTo(l.debit, 2) * sign, RoundTo(l.credit, 2) * sign,
+                              TrimSpaces(draft.keeper), glAdd, draft.red ? 1 : 0,
+                              draft.red ? QVariant(flagSource) : QVariant(), int(draft.year), int(draft.period)});
+    }
+    if (draft.red) {
+        conn.Execute(QStringLiteral("UPDATE aVoucher SET IfLogout=1") + kVoucherWhere,
+                     Key(draft.year, draft.redPeriod, draft.redWord, draft.redNumber));
+    }
+    tx.Commit();
+    result.saved = true;
+    result.number = number;
+    return result;
+}
+
+QString VoucherDeleteRefusal(Connection& conn, short year, short period, const QString& word, const QString& number,
+                             bool checked, bool posted) {
+    if (checked || posted) return QStringLiteral("该凭证已审核或已登账，因此您不能删除它！");
+    short y = year, p = period;
+    const qint64 last = GetNextVoucherNo(conn, word, y, p).toLongLong() - 1;
+    if (last != qint64(MoneyToNumText(number).toDouble()))
+        return QStringLiteral("该凭证不是最后的凭证，因此您不能删除它！");
+    return QString();
+}
+
+void DeleteVoucherRows(Connection& conn, short year, short period, const QString& word, const QString& number) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("DELETE FROM aVoucher") + kVoucherWhere, Key(year, period, word, number));
+    tx.Commit();
+}
+
+QString StoredVoucherProblem(Connection& conn, short year, short period, const QString& word, const QString& number) {
+    Recordset rs = conn.OpenRecordset(
+        QStringLiteral("SELECT v.Line,v.AccID,v.Debit,v.Credit,EXISTS(SELECT 1 FROM aMyAccList AS a "
+                       "WHERE a.\"Year\"=v.\"Year\" AND a.Period=v.Period AND a.AccID=v.AccID) FROM aVoucher AS v "
+                       "WHERE v.\"Year\"=? AND v.Period=? AND v.VoucherType=? AND v.TransID=? "
+                       "ORDER BY CAST(v.Line AS INTEGER)"),
+        Key(year, period, word, number));
+    qint64 debit = 0, credit = 0;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString acc = FieldValue(rs.Fields(1)).toString();
+        if (IsBlank(acc) || rs.Value(4).toInt() == 0) {
+            return QStringLiteral("该凭证第%1行的科目%2不在本期科目表中，请先补全凭证的科目！")
+                .arg(FieldValue(rs.Fields(0)).toString(),
+                     IsBlank(acc) ? QStringLiteral("为空，") : QStringLiteral("“%1”").arg(acc));
+        }
+        debit += Cents(rs.Value(2).toDouble());
+        credit += Cents(rs.Value(3).toDouble());
+    }
+    if (debit != credit) return QStringLiteral("该凭证借贷方发生额不平，请先调整凭证！");
+    return QString();
+}
+
+void AuditVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
+                  const QString& user) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("UPDATE aVoucher SET IsFalse=0,ISCheck=1,Checker=?") + kVoucherWhere,
+                 {TrimSpaces(user), int(year), int(period), TrimSpaces(word), TrimSpaces(number)});
+    tx.Commit();
+}
+
+void PostOneVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
+                    const QString& user, const QString& postDate) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("UPDATE aVoucher SET IsFalse=0,ISCheck=1,ISPost=1,Poster=?,postDate=?") + kVoucherWhere,
+                 {TrimSpaces(user), postDate, int(year), int(period), TrimSpaces(word), TrimSpaces(number)});
+    RebuildCurrentBalances(conn);
+    tx.Commit();
+}
+
+QString TodayPostDate() { return rt::Today().toString(QStringLiteral("yyyy年MM月dd")); }
+
+// ---- batch audit and posting -----------------------------------------------------
+
+void SplitVoucherKey(const QString& key, QString* word, QString* number) {
+    const qsizetype at = key.indexOf(u'_');
+    *word = at < 0 ? key : key.left(at);
+    *number = at < 0 ? QString() : key.mid(at + 1);
+}
+
+BatchOutcome ApplyPostChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
+                              const QString& postDate, int* count, QString* error) {
+    *count = 0;
+    Transaction tx(conn);
+    try {
+        for (const VoucherChoice& c : choices) {
+            const QVariantList where{int(year), c.word, c.number, int(c.period)};
+            if (!c.was && c.wanted) {
+                conn.Execute(QStringLiteral("UPDATE aVoucher SET ISCheck=1,ISPost=1,Poster=?,postDate=? "
+                                            "WHERE \"Year\"=? AND VoucherType=? AND TransID=? AND Period=?"),
+                             QVariantList{TrimSpaces(user), postDate} + where);
+                ++*count;
+            } else if (c.was && !c.wanted) {
+                conn.Execute(QStringLiteral("UPDATE aVoucher SET ISPost=0,Poster='',postDate='' "
+                                            "WHERE \"Year\"=? AND VoucherType=? AND TransID=? AND Period=? "
+                                            "AND ISPost<>0"),
+                             where);
+                ++*count;
+            }
+        }
+        if (*count == 0) {
+            tx.Commit();
+            return BatchOutcome::Nothing;
+        }
+    } catch (const DbError& e) {
+        tx.Rollback();
+        if (error) *error = e.description;
+        return BatchOutcome::FlagsFailed;
+    }
+    try {
+        RebuildCurrentBalances(conn);
+        tx.Commit();
+    } catch (const DbError& e) {
+        tx.Rollback();
+        if (error) *error = e.description;
+        return BatchOutcome::RebuildFailed;
+    }
+    return BatchOutcome::Done;
+}
+
+BatchOutcome ApplyAuditChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
+                               int* count, QString* error) {
+    *count = 0;
+    Transaction tx(conn);
+    try {
+        for (const VoucherChoice& c : choices) {
+            const QVariantList where{int(year), c.word, c.number, int(c.period)};
+            if (!c.was && c.wanted) {
+                conn.Execute(QStringLiteral("UPDATE aVoucher SET ISCheck=1,Checker=? "
+                                            "WHERE \"Year\"=? AND VoucherType=? AND TransID=? AND Period=?"),
+                             QVariantList{TrimSpaces(user)} + where);
+                ++*count;
+            } else if (c.was && !c.wanted) {
+                conn.Execute(QStringLiteral("UPDATE aVoucher SET ISCheck=0,Checker='' "
+                                            "WHERE \"Year\"=? AND VoucherType=? AND TransID=? AND Period=? "
+                                            "AND ISCheck<>0 AND ISPost=0"),
+                             where);
+                ++*count;
+            }
+        }
+        tx.Commit();
+    } catch (const DbError& e) {
+        tx.Rollback();
+        if (error) *error = e.description;
+        return BatchOutcome::FlagsFailed;
+    }
+    return *count == 0 ? BatchOutcome::Nothing : BatchOutcome::Done;
+}
+
+// ---- the lists ----------------------------------------------------------------------
+
+QString PostListSql(const BatchListFilter& f) {
+    QString cond = QStringLiteral(" WHERE IsFalse=0 and \"Year\"=") + QString::number(f.year);
+    cond += PeriodCondition(f);
+    if (f.mustCheck)
+        cond += QStringLiteral(" and ISCheck<>0 ");
+    else if (!f.sameMan)
+        cond += QStringLiteral(" and Keeper<>'") + SqlQuote(f.user) + QStringLiteral("' ");
+    if (!f.withDone) cond += QStringLiteral(" and ISPost=0 ");
+    cond += WordAndNumbers(f.word, f.noUp, f.noDown);
+    return BatchSelect(QStringLiteral("ISPost"), QStringLiteral("是否登账"), QStringLiteral("已登账"), cond);
+}
+
+QString AuditListSql(const BatchListFilter& f) {
+    QString cond =
+        QStringLiteral(" WHERE IsFalse=0 and \"Year\"=") + QString::number(f.year) + QStringLiteral(" and ISPost=0");
+    cond += PeriodCondition(f);
+    if (!f.withDone) cond += QStringLiteral(" and ISCheck=0 ");
+    if (!f.sameMan) cond += QStringLiteral(" and Keeper<>'") + SqlQuote(f.user) + QStringLiteral("' ");
+    cond += WordAndNumbers(f.word, f.noUp, f.noDown);
+    return BatchSelect(QStringLiteral("ISCheck"), QStringLiteral("是否审核"), QStringLiteral("已审核"), cond);
+}
+
+QString QueryListSql(const QueryListFilter& f) {
+    QString cond = QStringLiteral(" WHERE \"Year\"=") + QString::number(f.year);
+    const QString up = TrimSpaces(f.dateUp), down = TrimSpaces(f.dateDown);
+    // The stored dates are "yyyy年mm月dd日" texts, which sort like the dates.
+    if (!up.isEmpty() && !down.isEmpty()) {
+        cond += QStringLiteral(" and StampDate Between '") + SqlQuote(FormatDateCn(up)) + QStringLiteral("' and '") +
+                SqlQuote(FormatDateCn(down)) + QStringLiteral("' ");
+    } else if (!up.isEmpty() || !down.isEmpty()) {
+        cond += QStringLiteral(" and StampDate='") + SqlQuote(FormatDateCn(up.isEmpty() ? down : up)) +
+                QStringLiteral("' ");
+    }
+    if (!f.month.isEmpty())
+        cond += QStringLiteral(" and Period=") + QString::number(int(MoneyToNumText(f.month).toDouble())) +
+                QStringLiteral(" ");
+    switch (f.state) {
+        case QueryListFilter::All: break;
+        case QueryListFilter::Red: cond += QStringLiteral(" and flag<>0"); break;
+        case QueryListFilter::LoggedOut: cond += QStringLiteral(" and IfLogout<>0 "); break;
+        case QueryListFilter::Posted: cond += QStringLiteral(" and ISPost<>0 "); break;
+        case QueryListFilter::CheckedNotPosted: cond += QStringLiteral(" and ISCheck<>0 and ISPost=0 "); break;
+        case QueryListFilter::Checked: cond += QStringLiteral(" and ISCheck<>0 "); break;
+        case QueryListFilter::NotChecked: cond += QStringLiteral(" and ISCheck=0 and ISPost=0 "); break;
+    }
+    if (f.onlyFalse) cond += QStringLiteral(" and IsFalse<>0");
+    return QStringLiteral(
+               "SELECT VoucherType||'_'||TransID AS 凭证字号,Sum(Debit) AS 借贷发生额,Keeper AS 制单人,"
+               "Period AS 期间,StampDate AS 记账日期,DataSource AS 数据来源,IsFalse AS 是否完整 FROM aVoucher") +
+           cond +
+           QStringLiteral(" GROUP BY Period,StampDate,VoucherType,TransID,Keeper,DataSource,IsFalse "
+                          "ORDER BY VoucherType,CAST(TransID AS INTEGER),StampDate");
+}
+
+// ---- summary phrases ----------------------------------------------------------------
+
+void SaveDigest(Connection& conn, const QString& code, const QString& note) {
+    const QString id = TrimSpaces(code);
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("DELETE FROM aVoucherDigest WHERE glId=?"), {id});
+    conn.Execute(QStringLiteral("INSERT INTO aVoucherDigest(glId,glNote) VALUES(?,?)"), {id, TrimSpaces(note)});
+    tx.Commit();
+}
+
+void DeleteDigest(Connection& conn, const QString& code) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("DELETE FROM aVoucherDigest WHERE glId=?"), {TrimSpaces(code)});
+    tx.Commit();
+}

@@ -1,0 +1,202 @@
+#pragma once
+// The record work of the vouchers, free of any window: reading a voucher,
+// the checks before a save, writing and deleting a voucher, auditing and
+// posting one voucher, the batch audit and posting of a list, and the
+// summary phrases. Every procedure works on the connection it is given.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class Connection;
+
+// ---- vouchers --------------------------------------------------------------
+
+// One line of a voucher as the window shows it: amounts as stored (a red-ink
+// reversal's are negative).
+struct VoucherLine {
+    QString summary;
+    QString accID;
+    QString accName; // the chart's name of the account, when read
+    double debit = 0;
+    double credit = 0;
+};
+
+// A stored voucher: the header values of its first row and its lines in the
+// order of their numbers.
+struct VoucherRecord {
+    bool found = false;
+    QString date; // "yyyy年mm月dd日"
+    QString glAdd;
+    bool red = false; // flag
+    QString flagSource;
+    bool isFalse = false;
+    bool checked = false;
+    bool posted = false;
+    bool loggedOut = false; // IfLogout
+    QString keeper;
+    QString checker;
+    QString poster;
+    QString dataSource;
+    QVector<VoucherLine> lines; // lines whose account the period's chart holds
+};
+
+// Reads the voucher word/number of the year and period. Lines whose account
+// has no chart row in that year and period are left out, as the window hides
+// them. Database errors go to the caller.
+VoucherRecord ReadVoucher(Connection& conn, short year, short period, const QString& word, const QString& number);
+
+// The kind of a voucher word: 1 receipt (银收 现收 收), 2 payment (银付 现付 付),
+// 3 transfer (转账 转), 4 any other (记 among them).
+int GetWordKind(const QString& word);
+
+// The account code of a grid line: the text after its first "&" when it has
+// one, else the whole text.
+QString LineAccountKey(const QString& cellText);
+
+// The totals of the lines as the window shows them, in cents: the debit and
+// credit sums rounded to 2 decimals.
+void VoucherTotals(const QVector<VoucherLine>& lines, double* debit, double* credit);
+
+// Empty when the totals balance to the cent and are not zero, else the
+// balance message "该凭证借贷方发生额不平或未填，请将借贷方数额调整后再保存！".
+QString VoucherBalanceMessage(const QVector<VoucherLine>& lines);
+
+// Empty when the first summary and the word rules allow the lines, else the
+// message the save shows ("凭证第一行“摘要”不能为空。", the receipt, payment and
+// transfer rules). An account is a cash (bank) account when its code begins
+// with cashAccID (bankAccID).
+QString VoucherWordRuleMessage(const QString& word, const QVector<VoucherLine>& lines, const QString& cashAccID,
+                               const QString& bankAccID);
+
+// What a save writes. The lines are the grid's from row 1; writing stops at
+// the first line whose account is blank and whose amounts are both 0.
+struct VoucherDraft {
+    short year = 0;
+    short period = 0;
+    QString word;
+    QString number;
+    QString date;
+    QString glAdd; // the attachment box as typed
+    QString keeper;
+    // The voucher the window read and now saves again (empty for a new one):
+    // only this voucher's stored rows are replaced.
+    QString readWord;
+    QString readNumber;
+    // A red-ink reversal and its source voucher.
+    bool red = false;
+    QString redWord;
+    QString redNumber;
+    short redPeriod = 0;
+    QVector<VoucherLine> lines; // amounts as shown; a reversal's are negated when written
+};
+
+struct VoucherSaveResult {
+    bool saved = false;
+    QString number;  // the number written
+    QString message; // a refusal, or the note that the number changed
+};
+
+// Writes the voucher in one transaction: the delete of the voucher the window
+// read (only when word and number still name it), the lines, and for a
+// red-ink reversal the IfLogout mark on every row of its source. It writes
+// only into the book's current open period: a draft of another period (a
+// window left open across a closing) is refused with a message. A new
+// voucher's number is checked inside the transaction; when another voucher
+// has taken it meanwhile the next free number is used and the result's
+// message names it. Database errors roll back and go to the caller.
+VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft);
+
+// The refusal of a delete, or empty: a voucher audited or posted, or not the
+// last of its word in the period.
+QString VoucherDeleteRefusal(Connection& conn, short year, short period, const QString& word, const QString& number,
+                             bool checked, bool posted);
+// Deletes every row of the voucher in one transaction; errors go to the caller.
+void DeleteVoucherRows(Connection& conn, short year, short period, const QString& word, const QString& number);
+
+// Empty when the stored lines of the voucher can be audited or posted: each
+// has an account of the period's chart and the lines balance to the cent;
+// else the message that says what is wrong.
+QString StoredVoucherProblem(Connection& conn, short year, short period, const QString& word, const QString& number);
+
+// Audits one voucher (ISCheck, Checker; IsFalse cleared). Errors go to the caller.
+void AuditVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
+                  const QString& user);
+
+// Marks one voucher posted (IsFalse cleared, ISCheck, ISPost, Poster, postDate)
+// and rebuilds the current period's balances, both in one transaction: when
+// the rebuild fails the flags are rolled back too. Errors go to the caller.
+void PostOneVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
+                    const QString& user, const QString& postDate);
+
+// The posting date as the posting writes it: "yyyy年mm月dd" of today.
+QString TodayPostDate();
+
+// ---- batch audit and posting --------------------------------------------------
+
+// One row of a batch list: the voucher, the state it had when listed and
+// the state wanted now.
+struct VoucherChoice {
+    QString word;
+    QString number;
+    short period = 0;
+    bool was = false;
+    bool wanted = false;
+};
+
+// Splits "word_number" at its first "_".
+void SplitVoucherKey(const QString& key, QString* word, QString* number);
+
+enum class BatchOutcome {
+    Nothing,       // no row changed state: committed empty
+    Done,          // flags written (and for posting the balances rebuilt)
+    FlagsFailed,   // writing the flags failed: nothing kept
+    RebuildFailed, // posting: the rebuild failed, the flags rolled back with it
+};
+
+// Posts and un-posts the chosen vouchers of the year and rebuilds the current
+// period's balances, all in one transaction. count receives the statements run.
+BatchOutcome ApplyPostChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
+                              const QString& postDate, int* count, QString* error = nullptr);
+// Audits and withdraws the audit of the chosen vouchers in one transaction.
+BatchOutcome ApplyAuditChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
+                               int* count, QString* error = nullptr);
+
+// ---- the lists ------------------------------------------------------------------
+
+// The filters of the batch lists.
+struct BatchListFilter {
+    short year = 0;
+    short curPeriod = 0;
+    QString month;         // the period box
+    bool withDone = false; // "含已登账凭证" / "含已审核凭证"
+    bool mustCheck = false;
+    bool sameMan = false;
+    QString user;
+    QString word;
+    QString noUp;
+    QString noDown;
+};
+// The query of the batch posting list and of the batch audit list: columns
+// 凭证字号, 借贷发生额, 期间, 记账日期, 制单人, 数据来源, then the wanted and the
+// listed state as "True"/"False".
+QString PostListSql(const BatchListFilter& f);
+QString AuditListSql(const BatchListFilter& f);
+
+// The filters of the voucher query list.
+struct QueryListFilter {
+    short year = 0;
+    QString month;    // empty: every period
+    QString dateUp;   // "yyyy年mm月dd日" or empty
+    QString dateDown; // the same
+    enum State { All, Red, LoggedOut, Checked, NotChecked, Posted, CheckedNotPosted } state = All;
+    bool onlyFalse = false;
+};
+QString QueryListSql(const QueryListFilter& f);
+
+// ---- summary phrases -------------------------------------------------------------
+
+// Replaces the phrase of the code (stored trimmed) in one transaction: the
+// trimmed code is deleted before it is inserted, so a code typed with blanks
+// is never doubled.
+void SaveDigest(Connection& conn, const QString& code, const QString& note);
+void DeleteDigest(Connection& conn, const QString& code);

@@ -1,0 +1,555 @@
+// The record work of the vouchers on small fixture books: the checks before a
+// save, writing, reversing and deleting vouchers, auditing and posting, the
+// rebuild of the balances, the batch lists and the summary phrases.
+#include "accounting/voucher_numbers.h"
+#include "accounting/vouchers/post_vouchers.h"
+#include "accounting/vouchers/voucher_records.h"
+#include "common/book_settings.h"
+#include "common/login_state.h"
+#include "platform/db/connection.h"
+#include "support/balances_check.h"
+#include "support/posting_book.h"
+#include "support/ui_script.h"
+
+#include <QtTest>
+
+namespace {
+
+VoucherLine L(const QString& summary, const QString& acc, double debit, double credit) {
+    VoucherLine l;
+    l.summary = summary;
+    l.accID = acc;
+    l.debit = debit;
+    l.credit = credit;
+    return l;
+}
+
+VoucherDraft Draft(const QString& word, const QString& number, QVector<VoucherLine> lines) {
+    VoucherDraft d;
+    d.year = gCurYear;
+    d.period = gCurPeriod;
+    d.word = word;
+    d.number = number;
+    d.date = QStringLiteral("2024年03月10日");
+    d.keeper = gUserName;
+    d.lines = std::move(lines);
+    return d;
+}
+
+// Adds a voucher line straight into the book, as an automatic voucher would.
+void AddLine(TestBook& book, int period, const QString& word, const QString& number, int line, const QString& acc,
+             double debit, double credit, bool posted = false, bool checked = false,
+             const QString& keeper = QStringLiteral("张三")) {
+    book.Exec(QStringLiteral("insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line,StampDate,Description,"
+                             "AccID,Debit,Credit,Keeper,ISPost,ISCheck,IsFalse,DataSource,GlAdd) "
+                             "values(2024,?,?,?,?,?,'摘要',?,?,?,?,?,?,0,'凭证录入','0')"),
+              {period, word, number, QString::number(line),
+               QStringLiteral("2024年%1月05日").arg(period, 2, 10, QLatin1Char('0')), acc, debit, credit, keeper,
+               posted ? 1 : 0, checked ? 1 : 0});
+}
+
+// The structure "43222" with 1002 银行存款 (debit side, 1000 at the start of
+// March) and its sub-accounts 1002001 and 1002002.
+void UseFiveLevels(PostingBook& book) {
+    book.Exec(QStringLiteral("update aGLInfo set AccStruct='43222'"));
+    for (int p = 1; p <= 12; ++p) {
+        for (const char* id : {"1002001", "1002002"})
+            book.Exec(QStringLiteral("insert into aMyAccList(AccID,AccName,AccLevel,LastLevel,DC,\"Year\",Period) "
+                                     "values(?,'银行子户',2,1,1,2024,?)"),
+                      {QString::fromLatin1(id), p});
+    }
+    book.Exec(QStringLiteral("update aMyAccList set DC=1 where AccID like '1%'"));
+    book.Exec(
+        QStringLiteral("update aMyAccList set MonthBeginBal=1000,CurrentBal=1000 where AccID='1002' and Period=3"));
+    LoadBookSettings();
+}
+
+QVariant Bal(TestBook& book, const QString& column, const QString& acc, int period = 3) {
+    return book.Scalar(
+        QStringLiteral("select %1 from aMyAccList where \"Year\"=2024 and Period=? and AccID=?").arg(column),
+        {period, acc});
+}
+
+} // namespace
+
+class TestVoucherRecords : public QObject {
+    Q_OBJECT
+private slots:
+    void wordRulesAndBalance_data();
+    void wordRulesAndBalance();
+    void saveWritesNumberedLinesAndReplacesOnlyTheReadVoucher();
+    void saveTakesTheNextNumberWhenTheNumberWasTaken();
+    void saveRefusesAPeriodNoLongerCurrent();
+    void redInkReversalNegatesAndMarksTheSource();
+    void deleteOnlyTheLastVoucher();
+    void readShowsLinesInNumberOrderAndHidesUnknownAccounts();
+    void storedVoucherProblemsRefuseAuditAndPosting();
+    void postingRollsUpToEveryCodePrefix();
+    void failedRebuildRollsBackTheFlags();
+    void startPeriodTakesTheSnapshotAndNothingBefore();
+    void laterPeriodCarriesYearTotalsAndRepairsNulls();
+    void auditChoicesWriteAndWithdraw();
+    void batchListsFilter();
+    void queryListFilters();
+    void digestSaveReplacesTrimmedCode();
+};
+
+void TestVoucherRecords::wordRulesAndBalance_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("firstSummary");
+    QTest::addColumn<QString>("acc1");
+    QTest::addColumn<double>("debit1");
+    QTest::addColumn<double>("credit1");
+    QTest::addColumn<QString>("acc2");
+    QTest::addColumn<double>("debit2");
+    QTest::addColumn<double>("credit2");
+    QTest::addColumn<QString>("message");
+    const QString bal = QStringLiteral("该凭证借贷方发生额不平或未填，请将借贷方数额调整后再保存！");
+    QTest::newRow("unbalanced by a cent") << "记"
+                                          << "a"
+                                          << "5502" << 100.00 << 0.0 << "1001" << 0.0 << 99.99 << bal;
+    QTest::newRow("both zero") << "记"
+                               << "a"
+                               << "5502" << 0.0 << 0.0 << "1001" << 0.0 << 0.0 << bal;
+    QTest::newRow("现收 cash on credit") << "现收"
+                                         << "a"
+                                         << "5502" << 100.0 << 0.0 << "1001" << 0.0 << 100.0
+                                         << "收款凭证借方至少有一个是“现金”科目";
+    QTest::newRow("收 cash on credit") << "收"
+                                       << "a"
+                                       << "5502" << 100.0 << 0.0 << "1001" << 0.0 << 100.0
+                                       << "收款凭证借方至少有一个是“现金”或“银行”科目";
+    QTest::newRow("银收 cash on debit") << "银收"
+                                        << "a"
+                                        << "1001" << 100.0 << 0.0 << "5502" << 0.0 << 100.0
+                                        << "收款凭证借方至少有一个是“银行”科目";
+    QTest::newRow("付 bank on credit") << "付"
+                                       << "a"
+                                       << "5502" << 100.0 << 0.0 << "100201" << 0.0 << 100.0 << "";
+    QTest::newRow("现付 bank on credit") << "现付"
+                                         << "a"
+                                         << "5502" << 100.0 << 0.0 << "100201" << 0.0 << 100.0
+                                         << "付款凭证贷方至少有一个是“现金”科目";
+    QTest::newRow("转 with bank") << "转"
+                                  << "a"
+                                  << "5502" << 100.0 << 0.0 << "100201" << 0.0 << 100.0
+                                  << "转账凭证借贷方不能出现“现金”或“银行”科目";
+    QTest::newRow("转 without") << "转账"
+                                << "a"
+                                << "5502" << 100.0 << 0.0 << "5501" << 0.0 << 100.0 << "";
+    QTest::newRow("记 anything") << "记"
+                                 << "a"
+                                 << "1001" << 100.0 << 0.0 << "100201" << 0.0 << 100.0 << "";
+    QTest::newRow("blank first summary") << "记"
+                                         << " "
+                                         << "5502" << 100.0 << 0.0 << "5501" << 0.0 << 100.0
+                                         << "凭证第一行“摘要”不能为空。";
+}
+
+void TestVoucherRecords::wordRulesAndBalance() {
+    QFETCH(QString, word);
+    QFETCH(QString, firstSummary);
+    QFETCH(QString, acc1);
+    QFETCH(double, debit1);
+    QFETCH(double, credit1);
+    QFETCH(QString, acc2);
+    QFETCH(double, debit2);
+    QFETCH(double, credit2);
+    QFETCH(QString, message);
+    const QVector<VoucherLine> lines{L(firstSummary, acc1, debit1, credit1),
+                                     L(QStringLiteral("b"), acc2, debit2, credit2)};
+    QString got = VoucherBalanceMessage(lines);
+    if (got.isEmpty()) got = VoucherWordRuleMessage(word, lines, QStringLiteral("1001"), QStringLiteral("1002"));
+    QCOMPARE(got, message);
+}
+
+void TestVoucherRecords::saveWritesNumberedLinesAndReplacesOnlyTheReadVoucher() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    Connection& c = book.Conn();
+    VoucherDraft d =
+        Draft(QStringLiteral("记"), QStringLiteral("1"),
+              {L(QStringLiteral("买办公用品"), QStringLiteral("5502"), 30, 0),
+               L(QString(), QStringLiteral("5501"), 70, 0), L(QString(), QStringLiteral("1001"), 0, 100),
+               L(QString(), QString(), 0, 0), L(QStringLiteral("below a blank line"), QStringLiteral("5502"), 5, 0)});
+    VoucherSaveResult r = WriteVoucher(c, d);
+    QVERIFY(r.saved);
+    QVERIFY(r.message.isEmpty());
+    QCOMPARE(book.Count(QStringLiteral("aVoucher")), 3);
+    QCOMPARE(book.Scalar(QStringLiteral("select group_concat(Line||':'||AccID, ',') from aVoucher")).toString(),
+             QStringLiteral("1:5502,2:5501,3:1001"));
+    QCOMPARE(book.Scalar(QStringLiteral("select GlAdd||'|'||DataSource||'|'||Keeper||'|'||IsFalse from aVoucher "
+                                        "where Line='1'"))
+                 .toString(),
+             QStringLiteral("0|凭证录入|System|0"));
+
+    // Saved again after its first line went: exactly two rows, unaudited.
+    book.Exec(QStringLiteral("update aVoucher set ISCheck=1,Checker='李四'"));
+    d.readWord = d.word;
+    d.readNumber = d.number;
+    d.lines = {L(QStringLiteral("调整"), QStringLiteral("5501"), 100, 0), L(QString(), QStringLiteral("1001"), 0, 100)};
+    QVERIFY(WriteVoucher(c, d).saved);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher")), 2);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("ISCheck<>0")), 0);
+
+    // After 修改 the user typed a free number: a new voucher, the one read stays.
+    d.number = QStringLiteral("5");
+    QVERIFY(WriteVoucher(c, d).saved);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='1'")), 2);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='5'")), 2);
+}
+
+void TestVoucherRecords::saveTakesTheNextNumberWhenTheNumberWasTaken() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    // An automatic voucher took 记 1 while the window proposed it.
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 1, QStringLiteral("5502"), 10, 0);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 2, QStringLiteral("1001"), 0, 10);
+    const VoucherSaveResult r = WriteVoucher(book.Conn(), Draft(QStringLiteral("记"), QStringLiteral("1"),
+                                                                {L(QStringLiteral("x"), QStringLiteral("5501"), 20, 0),
+                                                                 L(QString(), QStringLiteral("1001"), 0, 20)}));
+    QVERIFY(r.saved);
+    QCOMPARE(r.number, QStringLiteral("2"));
+    QVERIFY(r.message.contains(QStringLiteral("记字第2号")));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='1'")), 2);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='2' and AccID='5501'")), 1);
+}
+
+void TestVoucherRecords::saveRefusesAPeriodNoLongerCurrent() {
+    PostingBook book;
+    // The month was closed while the window stayed open on March.
+    book.Exec(QStringLiteral("update aPeriod set isCurrentPeriod=(Period=4)"));
+    const VoucherSaveResult r = WriteVoucher(book.Conn(), Draft(QStringLiteral("记"), QStringLiteral("1"),
+                                                                {L(QStringLiteral("x"), QStringLiteral("5501"), 20, 0),
+                                                                 L(QString(), QStringLiteral("1001"), 0, 20)}));
+    QVERIFY(!r.saved);
+    QVERIFY(r.message.contains(QStringLiteral("不是当前期间")));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+}
+
+void TestVoucherRecords::redInkReversalNegatesAndMarksTheSource() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    AddLine(book, 2, QStringLiteral("收"), QStringLiteral("3"), 1, QStringLiteral("1001"), 100, 0, false, true);
+    AddLine(book, 2, QStringLiteral("收"), QStringLiteral("3"), 2, QStringLiteral("5502"), 0, 100, false, true);
+    VoucherDraft d = Draft(QStringLiteral("收"), QStringLiteral("1"),
+                           {L(QStringLiteral("摘要"), QStringLiteral("1001"), 100, 0),
+                            L(QStringLiteral("摘要"), QStringLiteral("5502"), 0, 100), L(QString(), QString(), 0, 0)});
+    d.red = true;
+    d.redWord = QStringLiteral("收");
+    d.redNumber = QStringLiteral("3");
+    d.redPeriod = 2;
+    QVERIFY(WriteVoucher(book.Conn(), d).saved);
+    QCOMPARE(book.Scalar(QStringLiteral("select Debit||'|'||flag||'|'||FlagSource||'|'||GlAdd||'|'||Period "
+                                        "from aVoucher where TransID='1' and Line='1'"))
+                 .toString(),
+             QStringLiteral("-100|1|收_3||3"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='1'")), 2);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='3' and IfLogout<>0")), 2);
+}
+
+void TestVoucherRecords::deleteOnlyTheLastVoucher() {
+    PostingBook book;
+    for (int n = 1; n <= 6; ++n) {
+        AddLine(book, 3, QStringLiteral("记"), QString::number(n), 1, QStringLiteral("5502"), 1, 0);
+        AddLine(book, 3, QStringLiteral("记"), QString::number(n), 2, QStringLiteral("1001"), 0, 1);
+    }
+    Connection& c = book.Conn();
+    QCOMPARE(VoucherDeleteRefusal(c, 2024, 3, QStringLiteral("记"), QStringLiteral("5"), false, false),
+             QStringLiteral("该凭证不是最后的凭证，因此您不能删除它！"));
+    QCOMPARE(VoucherDeleteRefusal(c, 2024, 3, QStringLiteral("记"), QStringLiteral("6"), true, false),
+             QStringLiteral("该凭证已审核或已登账，因此您不能删除它！"));
+    QCOMPARE(VoucherDeleteRefusal(c, 2024, 3, QStringLiteral("记"), QStringLiteral("6"), false, false), QString());
+    DeleteVoucherRows(c, 2024, 3, QStringLiteral("记"), QStringLiteral("6"));
+    short y = 0, p = 0;
+    QCOMPARE(GetNextVoucherNo(c, QStringLiteral("记"), y, p), QStringLiteral("6"));
+}
+
+void TestVoucherRecords::readShowsLinesInNumberOrderAndHidesUnknownAccounts() {
+    PostingBook book;
+    for (int line = 1; line <= 12; ++line)
+        AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), line,
+                line == 12 ? QStringLiteral("9999") : QStringLiteral("5502"), line, 0);
+    const VoucherRecord r = ReadVoucher(book.Conn(), 2024, 3, QStringLiteral("记"), QStringLiteral("1"));
+    QVERIFY(r.found);
+    QCOMPARE(r.lines.size(), 11);
+    QCOMPARE(r.lines.at(1).debit, 2.0);
+    QCOMPARE(r.lines.at(9).debit, 10.0);
+    QCOMPARE(r.date, QStringLiteral("2024年03月05日"));
+    QVERIFY(!ReadVoucher(book.Conn(), 2024, 3, QStringLiteral("记"), QStringLiteral("2")).found);
+}
+
+void TestVoucherRecords::storedVoucherProblemsRefuseAuditAndPosting() {
+    PostingBook book;
+    Connection& c = book.Conn();
+    // An incomplete automatic voucher: one line without account, hidden in the window.
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 1, QStringLiteral("5502"), 50, 0);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 2, QString(), 0, 50);
+    QVERIFY(
+        StoredVoucherProblem(c, 2024, 3, QStringLiteral("记"), QStringLiteral("1")).contains(QStringLiteral("第2行")));
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("2"), 1, QStringLiteral("5502"), 50, 0);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("2"), 2, QStringLiteral("1001"), 0, 49.99);
+    QVERIFY(
+        StoredVoucherProblem(c, 2024, 3, QStringLiteral("记"), QStringLiteral("2")).contains(QStringLiteral("不平")));
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("3"), 1, QStringLiteral("5502"), 50, 0);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("3"), 2, QStringLiteral("1001"), 0, 50);
+    QCOMPARE(StoredVoucherProblem(c, 2024, 3, QStringLiteral("记"), QStringLiteral("3")), QString());
+}
+
+void TestVoucherRecords::postingRollsUpToEveryCodePrefix() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    UseFiveLevels(book);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 1, QStringLiteral("1002001"), 100, 0);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 2, QStringLiteral("5502"), 0, 100);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("2"), 1, QStringLiteral("1002002"), 50, 0);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("2"), 2, QStringLiteral("5502"), 0, 50);
+    Connection& c = book.Conn();
+    int count = 0;
+    QVector<VoucherChoice> choices{{QStringLiteral("记"), QStringLiteral("1"), 3, false, true},
+                                   {QStringLiteral("记"), QStringLiteral("2"), 3, false, true}};
+    QCOMPARE(ApplyPostChoices(c, 2024, choices, gUserName, TodayPostDate(), &count), BatchOutcome::Done);
+    QCOMPARE(count, 2);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("ISPost<>0 and ISCheck<>0 and Poster='System' "
+                                                                   "and postDate='2024年03月15'")),
+             4);
+    QCOMPARE(Bal(book, QStringLiteral("cDebit"), QStringLiteral("1002")).toDouble(), 150.0);
+    QCOMPARE(Bal(book, QStringLiteral("YDebit"), QStringLiteral("1002")).toDouble(), 150.0);
+    QCOMPARE(Bal(book, QStringLiteral("cDebit"), QStringLiteral("1002001")).toDouble(), 100.0);
+    QCOMPARE(Bal(book, QStringLiteral("CurrentBal"), QStringLiteral("1002")).toDouble(), 1150.0);
+    VERIFY_BALANCES(c);
+
+    // Un-posting 记 2 takes its amounts out of the account and its parents.
+    choices = {{QStringLiteral("记"), QStringLiteral("2"), 3, true, false}};
+    QCOMPARE(ApplyPostChoices(c, 2024, choices, gUserName, TodayPostDate(), &count), BatchOutcome::Done);
+    QCOMPARE(Bal(book, QStringLiteral("CurrentBal"), QStringLiteral("1002")).toDouble(), 1100.0);
+    QCOMPARE(Bal(book, QStringLiteral("cDebit"), QStringLiteral("1002002")).toDouble(), 0.0);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='2' and ISPost=0 and Poster='' "
+                                                                   "and ISCheck<>0")),
+             2);
+    const QString before = book.Scalar(QStringLiteral("select group_concat(AccID||cDebit||YDebit||CurrentBal) "
+                                                      "from aMyAccList where Period=3"))
+                               .toString();
+    QVERIFY(PostVouchers(c));
+    QVERIFY(PostVouchers(c));
+    QCOMPARE(book.Scalar(QStringLiteral("select group_concat(AccID||cDebit||YDebit||CurrentBal) "
+                                        "from aMyAccList where Period=3"))
+                 .toString(),
+             before);
+    VERIFY_BALANCES(c);
+
+    // Nothing changed: committed empty, balances untouched.
+    choices = {{QStringLiteral("记"), QStringLiteral("1"), 3, true, true}};
+    QCOMPARE(ApplyPostChoices(c, 2024, choices, gUserName, TodayPostDate(), &count), BatchOutcome::Nothing);
+    QCOMPARE(count, 0);
+}
+
+void TestVoucherRecords::failedRebuildRollsBackTheFlags() {
+    PostingBook book;
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 1, QStringLiteral("5502"), 10, 0);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 2, QStringLiteral("1001"), 0, 10);
+    book.Exec(QStringLiteral("create trigger refuse_balances before update on aMyAccList "
+                             "begin select raise(abort, 'balances locked'); end"));
+    Connection& c = book.Conn();
+    int count = 0;
+    const QVector<VoucherChoice> choices{{QStringLiteral("记"), QStringLiteral("1"), 3, false, true}};
+    QCOMPARE(ApplyPostChoices(c, 2024, choices, gUserName, TodayPostDate(), &count), BatchOutcome::RebuildFailed);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("ISPost<>0")), 0);
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, PostOneVoucher(c, 2024, 3, QStringLiteral("记"), QStringLiteral("1"), gUserName, TodayPostDate()));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("ISPost<>0")), 0);
+    QCOMPARE(c.TransDepth(), 0);
+
+    UiScript script;
+    script.ExpectMessage(QStringLiteral("过账失败！请检查各凭证是否正确。"));
+    QVERIFY(!PostVouchers(c));
+    QVERIFY(script.Verify());
+    QCOMPARE(script.Messages().size(), 1);
+}
+
+void TestVoucherRecords::startPeriodTakesTheSnapshotAndNothingBefore() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    // Started in March: the year before the start sits in the snapshot, and
+    // February's rows (left by the wizard) must not be carried on top of it.
+    book.Exec(QStringLiteral("update aGLInfo set StartMonth=3"));
+    book.Exec(QStringLiteral("update aMyAccList set YDebit=999,YCredit=999 where Period=2"));
+    book.Exec(QStringLiteral("insert into aMyAccIni(\"Year\",Period,AccID,yrBegining,cDebit,cCredit,MonthBeginBal) "
+                             "values(2024,3,'5502',0,500,20,0)"));
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 1, QStringLiteral("5502"), 10, 0, true);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 2, QStringLiteral("1001"), 0, 10, true);
+    QVERIFY(PostVouchers(book.Conn()));
+    QCOMPARE(Bal(book, QStringLiteral("YDebit"), QStringLiteral("5502")).toDouble(), 510.0);
+    QCOMPARE(Bal(book, QStringLiteral("YCredit"), QStringLiteral("5502")).toDouble(), 20.0);
+    QCOMPARE(Bal(book, QStringLiteral("YDebit"), QStringLiteral("5501")).toDouble(), 0.0);
+    VERIFY_BALANCES(book.Conn());
+    QVERIFY(PostVouchers(book.Conn()));
+    QCOMPARE(Bal(book, QStringLiteral("YDebit"), QStringLiteral("5502")).toDouble(), 510.0);
+}
+
+void TestVoucherRecords::laterPeriodCarriesYearTotalsAndRepairsNulls() {
+    PostingBook book;
+    book.Exec(QStringLiteral("update aMyAccList set YDebit=300,YCredit=40 where Period=2 and AccID='5502'"));
+    book.Exec(QStringLiteral("update aMyAccList set cDebit=NULL,CurrentBal=NULL where Period=7 and AccID='1001'"));
+    book.Exec(QStringLiteral("update aMyAccList set DC=NULL,CurrentBal=77 where Period=3 and AccID='5501'"));
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 1, QStringLiteral("5502"), 10, 0, true);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 2, QStringLiteral("1001"), 0, 10, true);
+    QVERIFY(PostVouchers(book.Conn()));
+    QCOMPARE(Bal(book, QStringLiteral("YDebit"), QStringLiteral("5502")).toDouble(), 310.0);
+    QCOMPARE(Bal(book, QStringLiteral("YCredit"), QStringLiteral("5502")).toDouble(), 40.0);
+    QCOMPARE(Bal(book, QStringLiteral("cDebit"), QStringLiteral("1001"), 7).toDouble(), 0.0);
+    QVERIFY(!Bal(book, QStringLiteral("CurrentBal"), QStringLiteral("1001"), 7).isNull());
+    QCOMPARE(Bal(book, QStringLiteral("CurrentBal"), QStringLiteral("5501")).toDouble(), 77.0);
+    VERIFY_BALANCES(book.Conn());
+}
+
+void TestVoucherRecords::auditChoicesWriteAndWithdraw() {
+    PostingBook book;
+    for (const char* n : {"1", "2"}) {
+        AddLine(book, 3, QStringLiteral("记"), QString::fromLatin1(n), 1, QStringLiteral("5502"), 10, 0);
+        AddLine(book, 3, QStringLiteral("记"), QString::fromLatin1(n), 2, QStringLiteral("1001"), 0, 10);
+    }
+    Connection& c = book.Conn();
+    int count = 0;
+    QCOMPARE(ApplyAuditChoices(c, 2024,
+                               {{QStringLiteral("记"), QStringLiteral("1"), 3, false, true},
+                                {QStringLiteral("记"), QStringLiteral("2"), 3, false, true}},
+                               QStringLiteral("审核员"), &count),
+             BatchOutcome::Done);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("ISCheck<>0 and Checker='审核员'")), 4);
+    QCOMPARE(ApplyAuditChoices(c, 2024, {{QStringLiteral("记"), QStringLiteral("2"), 3, true, false}},
+                               QStringLiteral("审核员"), &count),
+             BatchOutcome::Done);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='2' and ISCheck=0 and Checker=''")), 2);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='1' and ISCheck<>0")), 2);
+
+    // The window's audit clears the incomplete mark.
+    book.Exec(QStringLiteral("update aVoucher set IsFalse=1 where TransID='2'"));
+    AuditVoucher(c, 2024, 3, QStringLiteral("记"), QStringLiteral("2"), QStringLiteral("王五"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='2' and IsFalse=0 and Checker='王五'")), 2);
+}
+
+void TestVoucherRecords::batchListsFilter() {
+    PostingBook book;
+    const char* numbers[] = {"2", "3", "07", "10"};
+    for (const char* n : numbers) {
+        AddLine(book, 3, QStringLiteral("记"), QString::fromLatin1(n), 1, QStringLiteral("5502"), 10, 0);
+        AddLine(book, 3, QStringLiteral("记"), QString::fromLatin1(n), 2, QStringLiteral("1001"), 0, 10);
+    }
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("20"), 1, QStringLiteral("5502"), 5, 0, false, true,
+            QStringLiteral("System"));
+    AddLine(book, 4, QStringLiteral("记"), QStringLiteral("1"), 1, QStringLiteral("5502"), 5, 0, true, true);
+    AddLine(book, 2, QStringLiteral("记"), QStringLiteral("1"), 1, QStringLiteral("5502"), 5, 0);
+    Connection& c = book.Conn();
+    const auto keys = [&](const QString& sql) {
+        QStringList out;
+        for (Recordset rs = c.OpenRecordset(sql); !rs.IsEOF(); rs.MoveNext())
+            out << rs.Value(0).toString() + QLatin1Char('/') + rs.Value(2).toString() + QLatin1Char('/') +
+                       rs.Value(6).toString();
+        return out.join(u',');
+    };
+    BatchListFilter f;
+    f.year = 2024;
+    f.curPeriod = 3;
+    f.month = QStringLiteral("3");
+    f.user = QStringLiteral("System");
+    QCOMPARE(keys(PostListSql(f)), QStringLiteral("记_2/3/False,记_3/3/False,记_07/3/False,记_10/3/False"));
+    f.word = QStringLiteral("记");
+    f.noUp = QStringLiteral("3");
+    f.noDown = QStringLiteral("7");
+    QCOMPARE(keys(PostListSql(f)), QStringLiteral("记_3/3/False,记_07/3/False"));
+    f.noDown.clear();
+    QCOMPARE(keys(PostListSql(f)), QStringLiteral("记_3/3/False"));
+    f.word.clear(); // a number without a word is ignored
+    f.mustCheck = true;
+    QCOMPARE(keys(PostListSql(f)), QStringLiteral("记_20/3/False"));
+    f.mustCheck = false;
+    f.month = QStringLiteral("1"); // below the current period: the current period
+    f.sameMan = true;
+    QCOMPARE(keys(PostListSql(f)).count(u','), 4);
+    f.month.clear(); // blank: the current and later periods
+    f.withDone = true;
+    QVERIFY(keys(PostListSql(f)).contains(QStringLiteral("记_1/4/True")));
+    QVERIFY(!keys(PostListSql(f)).contains(QStringLiteral("/2/")));
+
+    BatchListFilter a;
+    a.year = 2024;
+    a.curPeriod = 3;
+    a.month = QStringLiteral("3");
+    a.user = QStringLiteral("System");
+    a.withDone = true;
+    QCOMPARE(keys(AuditListSql(a)), QStringLiteral("记_2/3/False,记_3/3/False,记_07/3/False,记_10/3/False"));
+    a.sameMan = true;
+    QVERIFY(keys(AuditListSql(a)).endsWith(QStringLiteral("记_20/3/True")));
+    // An apostrophe in the user's name is quoted, not a broken query.
+    a.sameMan = false;
+    a.user = QStringLiteral("O'Neil");
+    QCOMPARE(keys(AuditListSql(a)).count(u','), 4);
+}
+
+void TestVoucherRecords::queryListFilters() {
+    PostingBook book;
+    const auto add = [&](const QString& n, const QString& date) {
+        book.Exec(QStringLiteral("insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line,StampDate,AccID,Debit,"
+                                 "Credit,Keeper,flag,IfLogout,ISCheck,ISPost,IsFalse) "
+                                 "values(2024,3,'记',?,'1',?,'5502',5,0,'张三',?,?,?,?,?)"),
+                  {n, date, n == QStringLiteral("4") ? 1 : 0, n == QStringLiteral("5") ? 1 : 0,
+                   n == QStringLiteral("2") || n == QStringLiteral("3") ? 1 : 0, n == QStringLiteral("3") ? 1 : 0,
+                   n == QStringLiteral("6") ? 1 : 0});
+    };
+    add(QStringLiteral("1"), QStringLiteral("2024年03月01日"));
+    add(QStringLiteral("2"), QStringLiteral("2024年03月10日"));
+    add(QStringLiteral("3"), QStringLiteral("2024年03月11日"));
+    add(QStringLiteral("4"), QStringLiteral("2024年03月10日"));
+    add(QStringLiteral("5"), QStringLiteral("2024年03月20日"));
+    add(QStringLiteral("6"), QStringLiteral("2024年03月20日"));
+    const auto numbers = [&](const QueryListFilter& f) {
+        QStringList out;
+        for (Recordset rs = book.Conn().OpenRecordset(QueryListSql(f)); !rs.IsEOF(); rs.MoveNext())
+            out << rs.Value(0).toString().mid(2);
+        return out.join(u',');
+    };
+    QueryListFilter f;
+    f.year = 2024;
+    f.month = QStringLiteral("3");
+    QCOMPARE(numbers(f), QStringLiteral("1,2,3,4,5,6"));
+    f.dateUp = QStringLiteral("2024-3-1");
+    f.dateDown = QStringLiteral("2024年03月10日");
+    QCOMPARE(numbers(f), QStringLiteral("1,2,4"));
+    f.dateUp.clear();
+    QCOMPARE(numbers(f), QStringLiteral("2,4"));
+    f.dateDown.clear();
+    const QList<QPair<QueryListFilter::State, QString>> states{
+        {QueryListFilter::Red, QStringLiteral("4")},
+        {QueryListFilter::LoggedOut, QStringLiteral("5")},
+        {QueryListFilter::Checked, QStringLiteral("2,3")},
+        {QueryListFilter::Posted, QStringLiteral("3")},
+        {QueryListFilter::CheckedNotPosted, QStringLiteral("2")},
+        {QueryListFilter::NotChecked, QStringLiteral("1,4,5,6")}};
+    for (const auto& s : states) {
+        f.state = s.first;
+        QCOMPARE(numbers(f), s.second);
+    }
+    f.onlyFalse = true;
+    QCOMPARE(numbers(f), QStringLiteral("6"));
+    f.state = QueryListFilter::Red;
+    QCOMPARE(numbers(f), QString());
+}
+
+void TestVoucherRecords::digestSaveReplacesTrimmedCode() {
+    TestBook book;
+    book.LoginAs();
+    SaveDigest(book.Conn(), QStringLiteral(" 88 "), QStringLiteral(" It's a phrase "));
+    SaveDigest(book.Conn(), QStringLiteral(" 88 "), QStringLiteral("第二次"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucherDigest"), QStringLiteral("glId='88'")), 1);
+    QCOMPARE(book.Scalar(QStringLiteral("select glNote from aVoucherDigest where glId='88'")).toString(),
+             QStringLiteral("第二次"));
+    SaveDigest(book.Conn(), QStringLiteral("89"), QStringLiteral("It's"));
+    QCOMPARE(book.Scalar(QStringLiteral("select glNote from aVoucherDigest where glId='89'")).toString(),
+             QStringLiteral("It's"));
+    DeleteDigest(book.Conn(), QStringLiteral("88"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucherDigest"), QStringLiteral("glId='88'")), 0);
+}
+
+QTEST_MAIN(TestVoucherRecords)
+#include "test_voucher_records.moc"

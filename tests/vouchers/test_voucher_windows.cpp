@@ -1,0 +1,536 @@
+// The voucher windows as a user works with them on small fixture books: the
+// voucher window's save, reversal, delete, audit and posting; the batch
+// posting and audit lists; the query list; the past-year viewer, the voucher
+// view reader and the summary phrases.
+#include "accounting/vouchers/frm_a_digest.h"
+#include "accounting/vouchers/frm_a_voucher.h"
+#include "accounting/vouchers/frm_a_voucher_ago.h"
+#include "accounting/vouchers/frm_a_voucher_check.h"
+#include "accounting/vouchers/frm_a_voucher_list.h"
+#include "accounting/vouchers/frm_a_voucher_post.h"
+#include "accounting/vouchers/frm_a_voucher_series.h"
+#include "accounting/vouchers/past_vouchers.h"
+#include "common/book_settings.h"
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/db/connection.h"
+#include "platform/grid/flexgrid.h"
+#include "support/balances_check.h"
+#include "support/posting_book.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+void AddLine(TestBook& book, int period, const QString& word, const QString& number, int line, const QString& acc,
+             double debit, double credit, bool checked = false, const QString& keeper = QStringLiteral("张三")) {
+    book.Exec(QStringLiteral("insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line,StampDate,Description,"
+                             "AccID,Debit,Credit,Keeper,ISCheck,IsFalse,DataSource,GlAdd) "
+                             "values(2024,?,?,?,?,'2024年03月05日','收到货款',?,?,?,?,?,0,'凭证录入','0')"),
+              {period, word, number, QString::number(line), acc, debit, credit, keeper, checked ? 1 : 0});
+}
+
+void AddVoucher(TestBook& book, const QString& word, const QString& number, const QString& debitAcc,
+                const QString& creditAcc, double amount, bool checked = false) {
+    AddLine(book, 3, word, number, 1, debitAcc, amount, 0, checked);
+    AddLine(book, 3, word, number, 2, creditAcc, 0, amount, checked);
+}
+
+void SetLine(frmAVoucher* v, int row, const QString& summary, const QString& acc, const QString& debit,
+             const QString& credit) {
+    FlexGrid* g = v->vsF1;
+    if (g->Rows() <= row) g->SetRows(row + 1);
+    g->SetTextMatrix(row, 0, summary);
+    g->SetTextMatrix(row, 1, acc);
+    g->SetTextMatrix(row, 3, debit);
+    g->SetTextMatrix(row, 4, credit);
+}
+
+frmAVoucher* OpenVoucher(int mode = 1) {
+    gMenuKey = QStringLiteral("aVoucher");
+    auto* v = new frmAVoucher;
+    WindowRegistry::Register(v, QStringLiteral("frmAVoucher"));
+    v->lngAddCheckPost = mode;
+    drive::Show(v);
+    return v;
+}
+
+// Closes the test's windows while its book and script are still there,
+// whatever the windows would still ask.
+struct CloseWindows {
+    UiScript& script;
+    ~CloseWindows() {
+        script.SetFailOnUnexpected(false);
+        WindowRegistry::CloseAll();
+    }
+};
+
+} // namespace
+
+class TestVoucherWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void saveRefusesUnbalancedAndWordRules();
+    void saveStoresAndStartsTheNextVoucher();
+    void gridTypingFollowsTheCellRules();
+    void redInkReversalFromTheWindow();
+    void deleteRefusesAllButTheLast();
+    void saveAfterTheMonthWasClosedKeepsTheEntry();
+    void windowAuditAndPostRefuseIncompleteVouchers();
+    void windowPostRebuildsBalances();
+    void batchPostingListPostsAndUnposts();
+    void batchAuditListOpensAFurtherVoucherWindow();
+    void queryListListsAndOpens();
+    void pastYearViewerKeepsItsPeriod();
+    void voucherViewReader();
+    void digestWindowSaves();
+};
+
+void TestVoucherWindows::saveRefusesUnbalancedAndWordRules() {
+    PostingBook book;
+    book.Exec(QStringLiteral("insert into aVoucherType(sysWord) values('现收')"));
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    QCOMPARE(drive::ToolbarWords(v).join(u' '),
+             QStringLiteral("退出 新增 保存 打印 删除 清除 修改 首张 上张 下张 末张 帮助"));
+    QCOMPARE(v->windowTitle(), QStringLiteral("凭证录入"));
+    SetLine(v, 1, QStringLiteral("付费"), QStringLiteral("5502"), QStringLiteral("100.00"), QString());
+    SetLine(v, 2, QString(), QStringLiteral("1001"), QString(), QStringLiteral("99.99"));
+    script.ExpectMessage(QStringLiteral("该凭证借贷方发生额不平或未填，请将借贷方数额调整后再保存！"));
+    drive::Press(v, QStringLiteral("保存"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+    QCOMPARE(v->LblTotalCredit->text(), QStringLiteral("￥99.99"));
+
+    drive::Type(v->kvtVoucherTypeID, QStringLiteral("现收"));
+    drive::Focus(v->txtNumber);
+    QCOMPARE(v->kvtVoucherNo->Text(), QStringLiteral("1"));
+    SetLine(v, 1, QStringLiteral("收款"), QStringLiteral("5502"), QStringLiteral("100"), QString());
+    SetLine(v, 2, QString(), QStringLiteral("1001"), QString(), QStringLiteral("100"));
+    script.ExpectMessage(QStringLiteral("收款凭证借方至少有一个是“现金”科目"));
+    drive::Press(v, QStringLiteral("保存"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+    QVERIFY(script.Verify());
+}
+
+void TestVoucherWindows::saveStoresAndStartsTheNextVoucher() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    QCOMPARE(v->kvtVoucherNo->Text(), QStringLiteral("1"));
+    SetLine(v, 1, QStringLiteral("付费"), QStringLiteral("5502"), QStringLiteral("100.00"), QString());
+    SetLine(v, 2, QString(), QStringLiteral("1001"), QString(), QStringLiteral("100"));
+    v->txtNumber->setText(QStringLiteral("2"));
+    drive::Press(v, QStringLiteral("保存"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='1' and GlAdd='2' and Keeper='System'")),
+             2);
+    QCOMPARE(v->kvtVoucherNo->Text(), QStringLiteral("2"));
+    QVERIFY(v->NewVoucherFlag());
+    QVERIFY(v->HasUnsavedEntry() == false);
+
+    // 上张 shows the voucher just saved, browsing; typing is refused.
+    drive::Press(v, QStringLiteral("上张"));
+    QCOMPARE(v->kvtVoucherNo->Text(), QStringLiteral("1"));
+    QVERIFY(!v->blnEditPermit);
+    QCOMPARE(drive::Cell(v->vsF1, 2, 1), QStringLiteral("1001"));
+    QCOMPARE(v->LblTotalDebit->text(), QStringLiteral("￥100.00"));
+    script.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
+    drive::Press(v, QStringLiteral("保存"));
+    script.ExpectMessage(QStringLiteral("您的数据已经锁定"));
+    drive::Type(v->txtNumber, QStringLiteral("5"));
+    QCOMPARE(v->txtNumber->text(), QStringLiteral("2"));
+    QVERIFY(script.Verify());
+
+    // Editing again: the attachment box takes digits only.
+    drive::Press(v, QStringLiteral("新增"));
+    drive::Type(v->txtNumber, QStringLiteral("3a"));
+    QCOMPARE(v->txtNumber->text(), QStringLiteral("3"));
+}
+
+void TestVoucherWindows::gridTypingFollowsTheCellRules() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    FlexGrid* g = v->vsF1;
+    const auto focus = [g] {
+        if (!QApplication::focusWidget()) {
+            drive::Show(g->window());
+            g->setFocus();
+        }
+        return QApplication::focusWidget();
+    };
+    g->setFocus();
+    // Row 2's summary waits for row 1's account.
+    g->Select(2, 0);
+    QCOMPARE(g->Editable(), 0);
+    g->Select(1, 0);
+    QVERIFY(g->Editable() != 0);
+    QTest::keyClicks(focus(), QStringLiteral("pay"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("pay"));
+    // An account typed by name becomes its code and full name.
+    g->Select(1, 1);
+    g->EditCell();            // as the first key typed does
+    QInputMethodEvent commit; // as an input method delivers Chinese text
+    commit.setCommitString(QStringLiteral("管理费用"));
+    QApplication::sendEvent(focus(), &commit);
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QCOMPARE(g->TextMatrix(1, 1), QStringLiteral("5502"));
+    QCOMPARE(g->TextMatrix(1, 2), QStringLiteral("管理费用"));
+    // A third decimal is refused; a minus sign only in front.
+    g->Select(1, 3);
+    QTest::keyClicks(focus(), QStringLiteral("12.345"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QCOMPARE(g->TextMatrix(1, 3), QStringLiteral("12.34"));
+    QCOMPARE(v->LblTotalDebit->text(), QStringLiteral("￥12.34"));
+    // No credit in a row whose debit is filled.
+    g->Select(1, 4);
+    QCOMPARE(g->Editable(), 0);
+    // An account that is no last-level account empties the line and opens the picker.
+    g->Select(2, 1);
+    script.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(QStringLiteral("1001")));
+    QTest::keyClicks(focus(), QStringLiteral("1002"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QCOMPARE(g->TextMatrix(2, 1), QStringLiteral("1001"));
+    g->Select(2, 4);
+    QTest::keyClicks(focus(), QStringLiteral("12.34"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    drive::Press(v, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='1'")), 2);
+}
+
+void TestVoucherWindows::redInkReversalFromTheWindow() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    book.Exec(QStringLiteral("insert into aVoucherType(sysWord) values('收')"));
+    for (int n = 1; n <= 3; ++n)
+        AddVoucher(book, QStringLiteral("收"), QString::number(n), QStringLiteral("1001"), QStringLiteral("5502"),
+                   n == 3 ? 100 : 10, true);
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    v->kvtVoucherTypeID->SetText(QStringLiteral("收"));
+    drive::Press(v, QStringLiteral("新增"));
+    QCOMPARE(v->kvtVoucherNo->Text(), QStringLiteral("4"));
+    v->ChkRed->setChecked(true);
+    QCOMPARE(v->lblRedWord->Caption(), QStringLiteral("收"));
+    QVERIFY(v->kvtRedNo->isVisible());
+    script.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(QStringLiteral("3")));
+    emit v->kvtRedNo->BtnClick();
+    QCOMPARE(drive::Cell(v->vsF1, 1, 1), QStringLiteral("1001"));
+    QCOMPARE(drive::Cell(v->vsF1, 1, 3), QStringLiteral("100.00"));
+    QCOMPARE(v->vsF1->Cell(flexcpForeColor, 1, 3).value<QColor>(), QColor(255, 0, 0));
+    drive::Press(v, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+    QCOMPARE(book.Scalar(QStringLiteral("select Debit||'|'||flag||'|'||FlagSource from aVoucher "
+                                        "where TransID='4' and Line='1'"))
+                 .toString(),
+             QStringLiteral("-100|1|收_3"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='4'")), 2);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='3' and IfLogout<>0")), 2);
+
+    // Read back: red amounts shown positive, and the reversal cannot be modified.
+    v->pubShowMe(QStringLiteral("收"), QStringLiteral("4"), 3);
+    QVERIFY(v->ChkRed->isChecked());
+    QCOMPARE(drive::Cell(v->vsF1, 1, 3), QStringLiteral("100.00"));
+    QCOMPARE(v->kvtRedNo->Text(), QStringLiteral("3"));
+    script.ExpectMessage(QStringLiteral("红字冲销凭证不允许修改！"));
+    drive::Press(v, QStringLiteral("修改"));
+    QVERIFY(!v->blnEditPermit);
+    QVERIFY(script.Verify());
+}
+
+void TestVoucherWindows::deleteRefusesAllButTheLast() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    for (int n = 1; n <= 6; ++n)
+        AddVoucher(book, QStringLiteral("记"), QString::number(n), QStringLiteral("5502"), QStringLiteral("1001"), 5);
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    v->pubShowMe(QStringLiteral("记"), QStringLiteral("5"), 3);
+    script.ExpectMessage(QStringLiteral("该凭证不是最后的凭证，因此您不能删除它！"));
+    drive::Press(v, QStringLiteral("删除"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher")), 12);
+    v->pubShowMe(QStringLiteral("记"), QStringLiteral("6"), 3);
+    script.ExpectMessage(QStringLiteral("确定要删除吗?"), ui::vbOK);
+    drive::Press(v, QStringLiteral("删除"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='6'")), 0);
+    QCOMPARE(v->kvtVoucherNo->Text(), QStringLiteral("6"));
+    QVERIFY(v->blnEditPermit);
+    QVERIFY(script.Verify());
+}
+
+void TestVoucherWindows::saveAfterTheMonthWasClosedKeepsTheEntry() {
+    PostingBook book;
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    SetLine(v, 1, QStringLiteral("付费"), QStringLiteral("5502"), QStringLiteral("10"), QString());
+    SetLine(v, 2, QString(), QStringLiteral("1001"), QString(), QStringLiteral("10"));
+    // Another window closed March meanwhile.
+    book.Exec(QStringLiteral("update aPeriod set isCurrentPeriod=(Period=4)"));
+    LoadCurrentPeriod();
+    script.ExpectMessage(QStringLiteral("不是当前期间"));
+    drive::Press(v, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+    QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+    QCOMPARE(drive::Cell(v->vsF1, 2, 4), QStringLiteral("10"));
+    QVERIFY(v->HasUnsavedEntry());
+}
+
+void TestVoucherWindows::windowAuditAndPostRefuseIncompleteVouchers() {
+    PostingBook book;
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 1, QStringLiteral("5502"), 50, 0);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 2, QString(), 0, 50);
+    book.Exec(QStringLiteral("update aVoucher set IsFalse=1"));
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher(2);
+    QCOMPARE(v->windowTitle(), QStringLiteral("凭证审核"));
+    v->pubShowMe(QStringLiteral("记"), QStringLiteral("1"), 3);
+    script.ExpectMessage(QStringLiteral("第2行的科目为空"));
+    drive::Press(v, QStringLiteral("审核"));
+    QVERIFY(script.Verify());
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("ISCheck<>0 or IsFalse=0")), 0);
+}
+
+void TestVoucherWindows::windowPostRebuildsBalances() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    AddVoucher(book, QStringLiteral("记"), QStringLiteral("1"), QStringLiteral("5502"), QStringLiteral("1001"), 40);
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher(3);
+    QCOMPARE(drive::ToolbarWords(v).join(u' '), QStringLiteral("退出 打印 删除 登账 清除 首张 上张 下张 末张 帮助"));
+    v->pubShowMe(QStringLiteral("记"), QStringLiteral("1"), 3);
+    drive::Press(v, QStringLiteral("登账"));
+    QVERIFY(script.Verify());
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("ISPost<>0 and ISCheck<>0 and Poster='System'")), 2);
+    QCOMPARE(book.Scalar(QStringLiteral("select cDebit from aMyAccList where Period=3 and AccID='5502'")).toDouble(),
+             40.0);
+    VERIFY_BALANCES(book.Conn());
+    // After a posting the window holds a new blank voucher.
+    QVERIFY(v->blnEditPermit);
+    QVERIFY(!v->NewVoucherFlag());
+}
+
+void TestVoucherWindows::batchPostingListPostsAndUnposts() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    AddVoucher(book, QStringLiteral("记"), QStringLiteral("1"), QStringLiteral("5502"), QStringLiteral("1001"), 30);
+    AddVoucher(book, QStringLiteral("记"), QStringLiteral("2"), QStringLiteral("5501"), QStringLiteral("1001"), 20);
+    UiScript script;
+    CloseWindows closer{script};
+    gMenuKey = QStringLiteral("aVoucherPost");
+    auto* list = new frmAVoucherPost;
+    WindowRegistry::Register(list, QStringLiteral("frmAVoucherPost"));
+    drive::Show(list);
+    QCOMPARE(list->lblNumbers->text(), QStringLiteral("2"));
+    QCOMPARE(drive::Cell(list->vsF1, 1, 0), QStringLiteral("记_1"));
+    script.ExpectMessage(QStringLiteral("请选择要登账的凭证。"));
+    drive::Press(list, QStringLiteral("登账"));
+    list->ChkSelect->setChecked(true);
+    script.ExpectMessage(QStringLiteral("登账成功！"));
+    drive::Press(list, QStringLiteral("登账"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("ISPost<>0")), 4);
+    QCOMPARE(
+        book.Scalar(QStringLiteral("select CurrentBal from aMyAccList where Period=3 and AccID='1001'")).toDouble(),
+        50.0); // credit side in this chart
+    VERIFY_BALANCES(book.Conn());
+    QCOMPARE(list->lblNumbers->text(), QStringLiteral("0"));
+
+    // Un-post 记 2: list the posted ones, double-click its tick and confirm.
+    list->chkUnchecked->setChecked(true);
+    drive::Press(list, QStringLiteral("查询"));
+    QCOMPARE(drive::Cell(list->vsF1, 2, 6), QStringLiteral("True"));
+    script.ExpectMessage(QStringLiteral("你确定要对该凭证进行反登账操作吗？"), ui::vbYes);
+    list->DoubleClickRow(2, 6);
+    script.ExpectMessage(QStringLiteral("登账成功！"));
+    drive::Press(list, QStringLiteral("登账"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='2' and ISPost=0")), 2);
+    QCOMPARE(book.Scalar(QStringLiteral("select cDebit from aMyAccList where Period=3 and AccID='5501'")).toDouble(),
+             0.0);
+    VERIFY_BALANCES(book.Conn());
+
+    // A later month lists that month but refuses to post.
+    list->kvtMonth->SetText(QStringLiteral("4"));
+    script.ExpectMessage(QStringLiteral("只能对当前期间的会计凭证登账。"));
+    drive::Press(list, QStringLiteral("登账"));
+    QVERIFY(script.Verify());
+}
+
+void TestVoucherWindows::batchAuditListOpensAFurtherVoucherWindow() {
+    PostingBook book;
+    AddVoucher(book, QStringLiteral("记"), QStringLiteral("1"), QStringLiteral("5502"), QStringLiteral("1001"), 30);
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* entry = OpenVoucher(1);
+    gMenuKey = QStringLiteral("aVoucherCheck");
+    auto* list = new frmAVoucherCheck;
+    WindowRegistry::Register(list, QStringLiteral("frmAVoucherCheck"));
+    drive::Show(list);
+    QCOMPARE(list->lblNumbers->text(), QStringLiteral("1"));
+    const int before = WindowRegistry::LoadedCount();
+    list->DoubleClickRow(1, 0);
+    QTest::qWait(0);
+    auto* audit = qobject_cast<frmAVoucher*>(
+        WindowRegistry::FindByCaption(QStringLiteral("frmAVoucher"), QStringLiteral("凭证审核")));
+    QVERIFY(audit);
+    QVERIFY(audit != entry);
+    QCOMPARE(entry->windowTitle(), QStringLiteral("凭证录入"));
+    QCOMPARE(audit->kvtVoucherNo->Text(), QStringLiteral("1"));
+    QCOMPARE(WindowRegistry::LoadedCount(), before); // the list closed, the audit window came
+    drive::Press(audit, QStringLiteral("审核"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("ISCheck<>0 and Checker='System'")), 2);
+    QVERIFY(script.Verify());
+}
+
+void TestVoucherWindows::queryListListsAndOpens() {
+    PostingBook book;
+    AddVoucher(book, QStringLiteral("记"), QStringLiteral("1"), QStringLiteral("5502"), QStringLiteral("1001"), 30);
+    AddVoucher(book, QStringLiteral("记"), QStringLiteral("2"), QStringLiteral("5501"), QStringLiteral("1001"), 20);
+    book.Exec(QStringLiteral("update aVoucher set ISCheck=1 where TransID='2'"));
+    UiScript script;
+    CloseWindows closer{script};
+    gMenuKey = QStringLiteral("aVoucherQuery");
+    auto* list = new frmAVoucherList;
+    WindowRegistry::Register(list, QStringLiteral("frmAVoucherList"));
+    drive::Show(list);
+    QCOMPARE(list->lblNumbers->text(), QStringLiteral("2"));
+    list->optNoCheck->setChecked(true);
+    drive::Press(list, QStringLiteral("查询"));
+    QCOMPARE(list->lblNumbers->text(), QStringLiteral("1"));
+    QCOMPARE(drive::Cell(list->vsF1, 1, 0), QStringLiteral("记_1"));
+    list->OpenRow(1);
+    auto* v = qobject_cast<frmAVoucher*>(WindowRegistry::Find(QStringLiteral("frmAVoucher")));
+    QVERIFY(v);
+    QCOMPARE(v->windowTitle(), QStringLiteral("凭证录入"));
+    QCOMPARE(drive::Cell(v->vsF1, 1, 1), QStringLiteral("5502"));
+    QVERIFY(list->isVisible());
+    QVERIFY(script.Verify());
+}
+
+void TestVoucherWindows::pastYearViewerKeepsItsPeriod() {
+    PostingBook book;
+    // The archive of 2023 as the year-end closing leaves it.
+    const QString voucherDdl =
+        book.Scalar(QStringLiteral("select sql from sqlite_master where name='aVoucher'")).toString();
+    const QString accDdl =
+        book.Scalar(QStringLiteral("select sql from sqlite_master where name='aMyAccList'")).toString();
+    book.Exec(QString(voucherDdl).replace(QStringLiteral("aVoucher"), QStringLiteral("\"2023_aVoucher\"")));
+    book.Exec(QString(accDdl).replace(QStringLiteral("aMyAccList"), QStringLiteral("\"2023_aMyaccList\"")));
+    for (int p = 4; p <= 5; ++p)
+        book.Exec(
+            QStringLiteral("insert into \"2023_aMyaccList\"(AccID,AccName,\"Year\",Period) values('5502',?,2023,?)"),
+            {p == 5 ? QStringLiteral("管理费用") : QStringLiteral("旧名称"), p});
+    for (int n = 1; n <= 2; ++n)
+        book.Exec(QStringLiteral("insert into \"2023_aVoucher\"(\"Year\",Period,VoucherType,TransID,Line,StampDate,"
+                                 "Description,AccID,Debit,Credit,Keeper) values(2023,5,'记',?,'1','2023年05月06日',"
+                                 "'办公费','5502',?,0,'张三')"),
+                  {QString::number(n), 10.0 * n});
+    UiScript script;
+    CloseWindows closer{script};
+    auto* viewer = new frmAVoucherAgo;
+    WindowRegistry::Register(viewer, QStringLiteral("frmAVoucherAgo"));
+    viewer->pubShowMe(QStringLiteral("记"), QStringLiteral("1"), 2023, 5);
+    QCOMPARE(viewer->VoucherTable(), QStringLiteral("2023_aVoucher"));
+    QCOMPARE(drive::Cell(viewer->vsF1, 1, 2), QStringLiteral("管理费用"));
+    QVERIFY(drive::Cell(viewer->vsF1, 2, 1).isEmpty()); // one line, not one per period of the chart
+    QCOMPARE(viewer->LblTotalDebit->text(), QStringLiteral("￥10.00"));
+    drive::Press(viewer, QStringLiteral("下张"));
+    QCOMPARE(viewer->ViewPeriod(), 5);
+    QCOMPARE(viewer->kvtVoucherNo->Text(), QStringLiteral("2"));
+    QCOMPARE(viewer->LblTotalDebit->text(), QStringLiteral("￥20.00"));
+
+    // A year without its archive leaves the viewer empty.
+    viewer->pubShowMe(QStringLiteral("记"), QStringLiteral("1"), 2019, 3);
+    QVERIFY(drive::Cell(viewer->vsF1, 1, 1).isEmpty());
+    QVERIFY(script.Verify());
+}
+
+void TestVoucherWindows::voucherViewReader() {
+    PostingBook book;
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("15"), 1, QStringLiteral("5502"), 100, 0);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("15"), 2, QStringLiteral("1001"), 0, 100);
+    book.Exec(QStringLiteral("update aVoucher set flag=1,FlagSource='转_15',Debit=-Debit,Credit=-Credit"));
+    frmAVoucherSeries::pubShowMeSerise(QString(), QStringLiteral("1"), 3);
+    QVERIFY(!frmAVoucherSeries::Instance());
+    frmAVoucherSeries::pubShowMeSerise(QStringLiteral("记"), QStringLiteral("15"), 3);
+    frmAVoucherSeries* s = frmAVoucherSeries::Instance();
+    QVERIFY(s);
+    QVERIFY(!s->isVisible());
+    QVERIFY(s->ChkRed->isChecked());
+    QCOMPARE(s->lblRedWord->text(), QStringLiteral("转"));
+    QCOMPARE(s->kvtRedNo->Text(), QStringLiteral("15"));
+    QCOMPARE(drive::Cell(s->vsF1, 1, 3), QStringLiteral("-100.00"));
+    QCOMPARE(s->LblTotalDebit->text(), QStringLiteral("-￥100.00"));
+    // A number that names no voucher: the next free number of the word.
+    frmAVoucherSeries::pubShowMeSerise(QStringLiteral("记"), QStringLiteral("40"), 3);
+    QCOMPARE(s->kvtVoucherNo->Text(), QStringLiteral("16"));
+    delete s;
+
+    struct Case {
+        const char* date;
+        short period;
+        const char* expected;
+    };
+    const Case cases[] = {{"2005年04月15日", 3, "2005年03月31日"}, {"2005年02月10日", 3, "2005年03月01日"},
+                          {"2005年03月15日", 3, "2005年03月15日"}, {"2005年12月31日", 12, "2005年12月31日"},
+                          {"2004年03月10日", 2, "2004年02月29日"}, {"2005年03月15日", 13, "2005年03月15日"}};
+    for (const Case& c : cases) {
+        short y = 2005, p = c.period;
+        if (QString::fromUtf8(c.date).startsWith(QStringLiteral("2004"))) y = 2004;
+        QCOMPARE(GetPeriodRange(QString::fromUtf8(c.date), y, p), QString::fromUtf8(c.expected));
+    }
+    short y = 2005, p = 0;
+    GetPeriodRange(QStringLiteral("2005年03月15日"), y, p);
+    QCOMPARE(p, gCurPeriod);
+    QString v = QStringLiteral("1234.5");
+    QCOMPARE(FormatAmount(v, 2, QStringLiteral("￥")), QStringLiteral("￥1,234.50"));
+    v = QStringLiteral("-1234.5");
+    QCOMPARE(FormatAmount(v, 2, QStringLiteral("￥")), QStringLiteral("-￥1,234.50"));
+    v = QStringLiteral("abc");
+    QCOMPARE(FormatAmount(v, 2, QString()), QStringLiteral("0.00"));
+    v = QStringLiteral("1234");
+    QCOMPARE(FormatAmount(v, 0, QString()), QStringLiteral("1,234"));
+}
+
+void TestVoucherWindows::digestWindowSaves() {
+    TestBook book;
+    book.LoginAs();
+    UiScript script;
+    CloseWindows closer{script};
+    gMenuKey = QStringLiteral("aDigest");
+    auto* w = new frmADigest;
+    WindowRegistry::Register(w, QStringLiteral("frmADigest"));
+    drive::Show(w);
+    script.ExpectMessage(QStringLiteral("您现在处于数据编辑状态,不能删除!"));
+    drive::Press(w, QStringLiteral("删除"));
+    w->txtDigestID->setText(QStringLiteral(" 01 "));
+    w->txtDigestNote->setText(QStringLiteral("It's 提现"));
+    drive::Press(w, QStringLiteral("保存"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucherDigest"), QStringLiteral("glId='01'")), 1);
+    QCOMPARE(book.Scalar(QStringLiteral("select glNote from aVoucherDigest where glId='01'")).toString(),
+             QStringLiteral("It's 提现"));
+    w->PickRow(1);
+    script.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
+    drive::Press(w, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+}
+
+QTEST_MAIN(TestVoucherWindows)
+#include "test_voucher_windows.moc"
