@@ -58,7 +58,8 @@ ClosingBook::ClosingBook(short current, short year) {
                                 "yrBegining,MonthBeginBal,CurrentBal,cDebit,cCredit,YDebit,YCredit,Active,CMType,"
                                 "\"Year\",Period) values(?,?,?,?,0,?,?,?,?,?,?,?,?,?,0,'',?,?)"),
                  {id, QString::fromUtf8(a.name), QString::fromUtf8(a.type), parent, a.last ? 1 : 0, a.debit ? 1 : 0,
-                  a.begin, a.begin, a.current, a.cDebit, a.cCredit, a.yDebit, a.yCredit, year, p});
+                  a.begin, a.begin, a.current, a.cDebit, a.cCredit, a.yDebit - (p < current ? a.cDebit : 0),
+                  a.yCredit - (p < current ? a.cCredit : 0), year, p});
         }
         Exec(QStringLiteral("insert into aAccItems(iYear,iPeriod,ItemID,BeginQty,CurrentQty,BeginTotal,CurrentTotal,"
                             "iCost) values(?,?,'A001',10,12,100,120,10),(?,?,'B001',5,3,50,30,10)"),

@@ -4,7 +4,8 @@
 // structure 43222, a balanced chart in every period up to the current one,
 // one posted voucher in the current period, stock by value, a cash box and a
 // bank account, the start snapshot, transfers, expense claims, advances and
-// stock movements of 2005.
+// stock movements of 2005. The current period's year totals are the
+// previous period's plus the posted voucher, as the balances check wants.
 //
 // Chart (current period, CurrentBal on the account's side):
 //   1001 现金 资产 借 5000 (month opening 4000, period debit 1000, year debit 3000)

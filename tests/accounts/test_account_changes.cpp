@@ -7,6 +7,7 @@
 #include "common/book_settings.h"
 #include "common/login_state.h"
 #include "platform/db/connection.h"
+#include "support/balances_check.h"
 #include "support/ui_script.h"
 
 #include <QTest>
@@ -106,6 +107,7 @@ private slots:
         QVERIFY(!InsertAcc(book.Conn(), e, 2005, 3));
         QVERIFY(again.Verify());
         QCOMPARE(book.Count("aMyAccList", "AccID='1002001'"), 1);
+        VERIFY_BALANCES(book.Conn());
     }
 
     void insertSpreadsTheActiveFlag() {
@@ -201,6 +203,7 @@ private slots:
         QCOMPARE(book.Count("aMyAccList", "AccID='1131' and LastLevel=1"), 1);
         QCOMPARE(book.Count("aMyAccList", "AccID='1131' and Period=3 and LastLevel=1"), 1);
         QCOMPARE(book.Figures("1131", 2005, 3), QString("2000|2000|0|0|0|0|2000"));
+        VERIFY_BALANCES(book.Conn());
     }
 
     void deleteBeforeTheStartLeavesEveryAncestor() {

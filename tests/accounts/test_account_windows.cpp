@@ -8,6 +8,7 @@
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
+#include "support/balances_check.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
@@ -83,6 +84,7 @@ private slots:
         QVERIFY(editor->kvAccID->isAncestorOf(QApplication::focusWidget()));
         QCOMPARE(editor->kvAccID->Text(), QString("01"));
         QCOMPARE(book.Count("aMyAccList", "AccID='100201'"), 0);
+        VERIFY_BALANCES(book.Conn());
     }
 
     void browsingRefusesSaveAndModifyOfABalance() {
@@ -133,6 +135,7 @@ private slots:
         QVERIFY(ui.Verify());
         QCOMPARE(book.Count("aMyAccList", "AccID='1002' and Period=3"), 0);
         QCOMPARE(editor->strState_AccEdit, QString("Insert"));
+        VERIFY_BALANCES(book.Conn());
     }
 
     void chartListByClassAndAll() {
@@ -186,6 +189,7 @@ private slots:
         QVERIFY(ui.Verify());
         QCOMPARE(window->lblPeriod->text(), QString("2005年4月"));
         QCOMPARE(book.Count("aPeriod", "Period=4 and isCurrentPeriod=1"), 1);
+        VERIFY_BALANCES(book.Conn());
         // An unposted voucher of the new period stops the next closing.
         book.Exec(
             "insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line,AccID,Debit,Credit,ISPost,DataSourceID) "

@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "support/balances_check.h"
 #include "support/ui_script.h"
 
 #include <QTest>
@@ -97,6 +98,7 @@ private slots:
                  1);
         QVERIFY(!book.Conn().TableExists("aAccBalBak"));
         QCOMPARE(book.Count("aVoucher"), 2);
+        VERIFY_BALANCES(book.Conn());
     }
 
     void checksStopTheClosing_data() {
@@ -231,6 +233,7 @@ private slots:
         QCOMPARE(book.Scalar("select \"End\" from aPeriod where Period=2").toString(), QString("2006-2-28"));
         QVERIFY(!book.Conn().TableExists("NewPeriod"));
         QVERIFY(!book.Conn().TableExists("aAccBalBak"));
+        VERIFY_BALANCES(book.Conn());
     }
 
     void backupRefusedStopsTheYearEnd_data() {
@@ -321,6 +324,7 @@ private slots:
         QVERIFY(ui.Verify());
         QCOMPARE(book.Scalar("select \"End\" from aPeriod where Period=2").toString(), QString("2009-02-28"));
         QCOMPARE(book.Scalar("select \"Begin\" from aPeriod where Period=3").toString(), QString("2009-3-1"));
+        VERIFY_BALANCES(book.Conn());
     }
 };
 
