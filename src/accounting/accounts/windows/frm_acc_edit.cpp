@@ -92,13 +92,13 @@ frmAccEdit::frmAccEdit(QWidget* parent) : WorkWindow(parent) {
     Caption(this, QStringLiteral("lblEnd"), QStringLiteral("科目类型"), l1, top + 2450);
     framEnd = new QGroupBox(QStringLiteral("记账类型"), this);
     framEnd->setObjectName(QStringLiteral("framEnd"));
-    geom::SetGeometry(framEnd, b1, top + 2300, 5500, 600);
+    geom::SetGeometry(framEnd, b1, top + 2250, 5500, 700);
     optEnd = new QRadioButton(QStringLiteral("末级科目(可记账)"), framEnd);
     optEnd->setObjectName(QStringLiteral("optEnd"));
-    geom::SetGeometry(optEnd, 100, 250, 2400, 300);
+    geom::SetGeometry(optEnd, 100, 330, 2400, 300);
     optNotEnd = new QRadioButton(QStringLiteral("非末级科目(不可记账)"), framEnd);
     optNotEnd->setObjectName(QStringLiteral("optNotEnd"));
-    geom::SetGeometry(optNotEnd, 2700, 250, 2700, 300);
+    geom::SetGeometry(optNotEnd, 2700, 330, 2700, 300);
     framEnd->setEnabled(false); // shows LastLevel; the user never changes it
 
     Caption(this, QStringLiteral("lblMoney1"), QStringLiteral("期初余额"), l1, top + 3100);
@@ -602,7 +602,8 @@ void frmAccEdit::Form_KeyPress(int& keyAscii) {
 void frmAccEdit::closeEvent(QCloseEvent* event) {
     if (fEdit && (strState_AccEdit == QStringLiteral("Insert") || strState_AccEdit == QStringLiteral("update")) &&
         IsDataComplete()) {
-        const int answer = ui::MsgBox(EditStateMessage(QStringLiteral("退出")), int(ui::vbYesNoCancel) | ui::vbInformation);
+        const int answer =
+            ui::MsgBox(EditStateMessage(QStringLiteral("退出")), int(ui::vbYesNoCancel) | ui::vbInformation);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;

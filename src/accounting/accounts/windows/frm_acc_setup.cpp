@@ -44,7 +44,7 @@ QLabel* Caption(QWidget* parent, const QString& name, const QString& text, int l
 frmAccSetup::frmAccSetup(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmAccSetup"));
     setAttribute(Qt::WA_DeleteOnClose);
-    geom::Resize(this, 9000, 6300);
+    geom::Resize(this, 10500, 6300);
 
     Caption(this, QStringLiteral("lblShow"), QStringLiteral("显示选择"), 200, 720, 900);
     OptAll = new QRadioButton(QStringLiteral("不分类别"), this);
@@ -58,7 +58,7 @@ frmAccSetup::frmAccSetup(QWidget* parent) : WorkWindow(parent) {
     txtCount = new QLineEdit(this);
     txtCount->setObjectName(QStringLiteral("txtCount"));
     txtCount->setAlignment(Qt::AlignCenter);
-    geom::SetGeometry(txtCount, 5230, 700, 420, 300);
+    geom::SetGeometry(txtCount, 5190, 700, 330, 300);
     txtCount->installEventFilter(this);
 
     vsi = new IndexTab(this);
@@ -96,6 +96,7 @@ frmAccSetup::frmAccSetup(QWidget* parent) : WorkWindow(parent) {
     });
 
     InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("新增打印查询帮助"), this, kCaption);
+    geom::Resize(this, 10500, 6300); // wide enough for five-level codes beside their outline
     CountLostFocus();
     SheetStyle();
     blnResetTab = true;
