@@ -163,6 +163,12 @@ private slots:
         drive::Focus(list->optSel);
         QCOMPARE(list->txtCount->text(), QString("5"));
 
+        // Printing previews the list as shown under the print key "aAccList".
+        ui.ExpectModal("frmGPreview");
+        drive::Press(list, "打印");
+        QVERIFY(ui.Verify());
+        QCOMPARE(gPrintReportID, QString("aAccList"));
+
         // A double click hands the account to the editor and closes the list.
         grid->SetRow(1);
         emit grid->DblClick();
