@@ -197,6 +197,10 @@ bool CopyBookTo(Connection& conn, const QString& target, QString* error) {
     int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     if (rc == SQLITE_OK) {
+        // A fresh copy needs no rollback journal and no syncing of its own
+        // (a plain file copy has neither): a failed copy is removed or
+        // reported, never used, and the book itself keeps its own safety.
+        sqlite3_exec(dest, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
         sqlite3_backup* backup = sqlite3_backup_init(dest, "main", conn.Handle(), "main");
         if (!backup) {
             rc = sqlite3_errcode(dest);
