@@ -134,6 +134,8 @@ CREATE INDEX aVoucher_AccID ON aVoucher (AccID, "Year", Period);
 CREATE INDEX aVoucher_DataSourceID ON aVoucher (DataSourceID);
 -- The voucher window's default date is the latest date of the period.
 CREATE INDEX aVoucher_Date ON aVoucher ("Year", Period, StampDate);
+-- Posting sums the posted lines of a period by account from this index alone.
+CREATE INDEX aVoucher_Posting ON aVoucher ("Year", Period, AccID, ISPost, Debit, Credit);
 
 -- Stock by value: balance of one item in one period.
 CREATE TABLE aAccItems (

@@ -11,11 +11,13 @@
 #include "accounting/vouchers/frm_a_voucher_series.h"
 #include "accounting/vouchers/past_vouchers.h"
 #include "common/book_settings.h"
+#include "common/kit/picture_box.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
+#include "shell/dispatch.h"
 #include "support/balances_check.h"
 #include "support/posting_book.h"
 #include "support/ui_script.h"
@@ -25,6 +27,7 @@
 #include <QCheckBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -69,7 +72,11 @@ struct CloseWindows {
     UiScript& script;
     ~CloseWindows() {
         script.SetFailOnUnexpected(false);
+        // An entry still being typed is dropped without the closing question.
+        for (QWidget* w : WindowRegistry::Loaded())
+            if (auto* v = qobject_cast<frmAVoucher*>(w)) v->blnEditPermit = false;
         WindowRegistry::CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
@@ -78,21 +85,49 @@ struct CloseWindows {
 class TestVoucherWindows : public QObject {
     Q_OBJECT
 private slots:
+    void openedByTheMenuKeys();
     void saveRefusesUnbalancedAndWordRules();
     void saveStoresAndStartsTheNextVoucher();
     void gridTypingFollowsTheCellRules();
     void redInkReversalFromTheWindow();
     void deleteRefusesAllButTheLast();
+    void closingAsksAboutTheEntry();
     void saveAfterTheMonthWasClosedKeepsTheEntry();
     void windowAuditAndPostRefuseIncompleteVouchers();
     void windowPostRebuildsBalances();
     void batchPostingListPostsAndUnposts();
     void batchAuditListOpensAFurtherVoucherWindow();
     void queryListListsAndOpens();
+    void drillDownNeverTakesAnEntryBeingTyped();
     void pastYearViewerKeepsItsPeriod();
     void voucherViewReader();
     void digestWindowSaves();
+    void printing();
 };
+
+void TestVoucherWindows::openedByTheMenuKeys() {
+    PostingBook book;
+    UiScript script;
+    CloseWindows closer{script};
+    RegisterVoucherWindows();
+    const struct {
+        const char* key;
+        const char* cls;
+        const char* caption;
+    } keys[] = {{"aVoucher", "frmAVoucher", "凭证录入"},
+                {"aVoucherCheck", "frmAVoucherCheck", "凭证审核"},
+                {"aVoucherPost", "frmAVoucherPost", "凭证登账"},
+                {"aVoucherQuery", "frmAVoucherList", "凭证查询"},
+                {"aDigest", "frmADigest", "摘要维护"}};
+    for (const auto& k : keys) {
+        OpenAccForm(QString::fromLatin1(k.key));
+        QWidget* w = WindowRegistry::Find(QString::fromLatin1(k.cls));
+        QVERIFY2(w, k.key);
+        QCOMPARE(w->windowTitle(), QString::fromUtf8(k.caption));
+        QVERIFY(w->isVisible());
+    }
+    QVERIFY(script.Verify());
+}
 
 void TestVoucherWindows::saveRefusesUnbalancedAndWordRules() {
     PostingBook book;
@@ -207,9 +242,35 @@ void TestVoucherWindows::gridTypingFollowsTheCellRules() {
     g->Select(2, 4);
     QTest::keyClicks(focus(), QStringLiteral("12.34"));
     QTest::keyClick(focus(), Qt::Key_Return);
+    // Emptying the account of a later line removes that line.
+    g->SetTextMatrix(3, 0, QStringLiteral("extra"));
+    g->SetTextMatrix(3, 1, QStringLiteral("5501"));
+    g->SetTextMatrix(3, 3, QStringLiteral("1"));
+    g->Select(3, 1);
+    g->EditCell();
+    g->SetEditText(QString());
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QCOMPARE(g->TextMatrix(3, 1), QString());
+    QCOMPARE(g->TextMatrix(3, 0), QString());
+    QCOMPARE(v->LblTotalDebit->text(), QStringLiteral("￥12.34"));
     drive::Press(v, QStringLiteral("保存"));
     QVERIFY(script.Verify());
     QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='1'")), 2);
+
+    // Emptying the first line's account empties the grid but keeps the first summary.
+    g->setFocus();
+    g->Select(1, 0);
+    QTest::keyClicks(focus(), QStringLiteral("again"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    g->SetTextMatrix(1, 1, QStringLiteral("5502"));
+    g->SetTextMatrix(2, 1, QStringLiteral("1001"));
+    g->Select(1, 1);
+    g->EditCell();
+    g->SetEditText(QString());
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("again"));
+    QCOMPARE(g->TextMatrix(1, 1), QString());
+    QCOMPARE(g->TextMatrix(2, 1), QString());
 }
 
 void TestVoucherWindows::redInkReversalFromTheWindow() {
@@ -271,6 +332,35 @@ void TestVoucherWindows::deleteRefusesAllButTheLast() {
     QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='6'")), 0);
     QCOMPARE(v->kvtVoucherNo->Text(), QStringLiteral("6"));
     QVERIFY(v->blnEditPermit);
+    QVERIFY(script.Verify());
+}
+
+void TestVoucherWindows::closingAsksAboutTheEntry() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    SetLine(v, 1, QStringLiteral("付费"), QStringLiteral("5502"), QStringLiteral("10"), QString());
+    SetLine(v, 2, QString(), QStringLiteral("1001"), QString(), QStringLiteral("9"));
+    QPointer<frmAVoucher> alive(v);
+    script.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbCancel);
+    drive::Press(v, QStringLiteral("退出"));
+    QVERIFY(v->isVisible());
+    script.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbYes);
+    script.ExpectMessage(QStringLiteral("该凭证借贷方发生额不平或未填，请将借贷方数额调整后再保存！"));
+    drive::Press(v, QStringLiteral("退出"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!alive);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+
+    // Yes with a balanced entry saves it as the window closes.
+    v = OpenVoucher();
+    SetLine(v, 1, QStringLiteral("付费"), QStringLiteral("5502"), QStringLiteral("10"), QString());
+    SetLine(v, 2, QString(), QStringLiteral("1001"), QString(), QStringLiteral("10"));
+    script.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbYes);
+    drive::Press(v, QStringLiteral("退出"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='1'")), 2);
     QVERIFY(script.Verify());
 }
 
@@ -424,6 +514,24 @@ void TestVoucherWindows::queryListListsAndOpens() {
     QVERIFY(script.Verify());
 }
 
+void TestVoucherWindows::drillDownNeverTakesAnEntryBeingTyped() {
+    PostingBook book;
+    AddVoucher(book, QStringLiteral("记"), QStringLiteral("1"), QStringLiteral("5502"), QStringLiteral("1001"), 30);
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* entry = OpenVoucher();
+    QVERIFY(!entry->HasUnsavedEntry());
+    QCOMPARE(VoucherWindowForBrowsing(), entry);
+    SetLine(entry, 1, QStringLiteral("在录入"), QStringLiteral("5502"), QStringLiteral("5"), QString());
+    QVERIFY(entry->HasUnsavedEntry());
+    frmAVoucher* browse = VoucherWindowForBrowsing();
+    QVERIFY(browse != entry);
+    browse->pubShowMe(QStringLiteral("记"), QStringLiteral("1"), 3);
+    QCOMPARE(drive::Cell(browse->vsF1, 1, 1), QStringLiteral("5502"));
+    QCOMPARE(drive::Cell(entry->vsF1, 1, 0), QStringLiteral("在录入"));
+    QCOMPARE(WindowRegistry::Instances(QStringLiteral("frmAVoucher")).size(), 2);
+}
+
 void TestVoucherWindows::pastYearViewerKeepsItsPeriod() {
     PostingBook book;
     // The archive of 2023 as the year-end closing leaves it.
@@ -529,6 +637,35 @@ void TestVoucherWindows::digestWindowSaves() {
     w->PickRow(1);
     script.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
     drive::Press(w, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+}
+
+void TestVoucherWindows::printing() {
+    PostingBook book;
+    AddVoucher(book, QStringLiteral("记"), QStringLiteral("1"), QStringLiteral("5502"), QStringLiteral("1001"), 30);
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    drive::Press(v, QStringLiteral("打印")); // editing: nothing
+    v->pubShowMe(QStringLiteral("记"), QStringLiteral("1"), 3);
+    QCOMPARE(drive::Cell(v->VSFGForPrint, 1, 0), QStringLiteral("记_1"));
+    QCOMPARE(drive::Cell(v->VSFGForPrint, 1, 3), QStringLiteral("3"));
+    script.ExpectModal(QStringLiteral("frmGPreview"));
+    drive::Press(v, QStringLiteral("打印"));
+    QCOMPARE(gPrintReportID, QStringLiteral("30"));
+    QVERIFY(v->PicTop->isEnabled());
+
+    gMenuKey = QStringLiteral("aVoucherQuery");
+    auto* list = new frmAVoucherList;
+    WindowRegistry::Register(list, QStringLiteral("frmAVoucherList"));
+    drive::Show(list);
+    script.ExpectModal(QStringLiteral("frmGPreview"));
+    drive::Press(list, QStringLiteral("打印"));
+    QCOMPARE(gPrintReportID, QStringLiteral("aVoucherQuery"));
+    script.ExpectModal(QStringLiteral("frmGPreview"));
+    drive::Press(list, QStringLiteral("连打"));
+    QCOMPARE(gPrintReportID, QStringLiteral("30"));
+    QVERIFY(list->LblCaption->isHidden());
     QVERIFY(script.Verify());
 }
 
