@@ -87,6 +87,39 @@ private slots:
         VERIFY_BALANCES(book.Conn());
     }
 
+    void editorReadsTheStructureAsStored() {
+        ClosingBook book(3);
+        book.Exec("update aGLInfo set AccStruct='4322'");
+        UiScript ui;
+        auto* editor = WindowRegistry::Get<frmAccEdit>();
+        QCOMPARE(gAccStruct, QString("4322"));
+        WindowRegistry::CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!WindowRegistry::Find<frmAccEdit>());
+        book.Exec("delete from aGLInfo");
+        ui.ExpectMessage("您还没有进行财务初始化设置,请先进行初始化操作再进行本次操作");
+        editor = WindowRegistry::Get<frmAccEdit>();
+        QVERIFY(ui.Verify());
+        QCOMPARE(gAccStruct, QString("4322"));
+    }
+
+    void closingAnUnsavedAccountAsks() {
+        ClosingBook book(3);
+        UiScript ui;
+        frmAccEdit* editor = OpenNewAccount();
+        EnterAccount(editor, "1002", "001", "工商银行");
+        ui.ExpectMessage("当前编辑数据尚未保存,是否保存退出?", ui::vbCancel);
+        drive::Press(editor, "退出");
+        QApplication::processEvents();
+        QVERIFY(WindowRegistry::Find<frmAccEdit>());
+        ui.ExpectMessage("当前编辑数据尚未保存,是否保存退出?", ui::vbYes);
+        drive::Press(editor, "退出");
+        QApplication::processEvents();
+        QVERIFY(ui.Verify());
+        QVERIFY(!WindowRegistry::Find<frmAccEdit>());
+        QCOMPARE(book.Count("aMyAccList", "AccID='1002001' and Period=3"), 1);
+    }
+
     void browsingRefusesSaveAndModifyOfABalance() {
         ClosingBook book(3);
         UiScript ui;
