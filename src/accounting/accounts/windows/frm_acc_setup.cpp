@@ -235,7 +235,15 @@ bool frmAccSetup::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool frmAccSetup::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && gConn) Reload(); // the editor may have changed the chart
+    // Every activation reloads the list: the editor may have changed the chart.
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (event->type() == QEvent::Show && frame && !frame->property("kvReloadOnActivate").toBool()) {
+        frame->setProperty("kvReloadOnActivate", true);
+        connect(frame, &QMdiSubWindow::aboutToActivate, this, [this] {
+            if (gConn) Reload();
+        });
+    }
+    if (event->type() == QEvent::WindowActivate && !frame && gConn) Reload();
     return WorkWindow::event(event);
 }
 
