@@ -120,6 +120,27 @@ private slots:
         QCOMPARE(book.Count("aMyAccList", "AccID='1002001' and Period=3"), 1);
     }
 
+    void aFailedSaveKeepsTheEntry() {
+        ClosingBook book(3);
+        UiScript ui;
+        frmAccEdit* editor = OpenNewAccount();
+        EnterAccount(editor, "1002", "001", "工商银行");
+        book.Exec("create trigger t_fail before insert on aMyAccList begin select raise(abort,'x'); end");
+        const QString before = book.Digest();
+        ui.ExpectMessage("保存失败!");
+        drive::Press(editor, "保存");
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Digest(), before);
+        QCOMPARE(editor->kvAccID->Text(), QString("1002001"));
+        QCOMPARE(editor->txtAccName->text(), QString("工商银行"));
+        QCOMPARE(editor->strState_AccEdit, QString("Insert"));
+        // Once the book takes it again, the same entry saves.
+        book.Exec("drop trigger t_fail");
+        drive::Press(editor, "保存");
+        QCOMPARE(book.Count("aMyAccList", "AccID='1002001'"), 1);
+        QVERIFY(editor->kvAccID->Text().isEmpty());
+    }
+
     void browsingRefusesSaveAndModifyOfABalance() {
         ClosingBook book(3);
         UiScript ui;

@@ -235,7 +235,7 @@ void frmAccEdit::ReadData(const QString& strAccID) {
     try {
         rs = gConn->OpenRecordset(
             QStringLiteral("SELECT * FROM aMyAccList WHERE AccID = ? AND \"Year\" = ? AND Period = ?"),
-            {SqlQuote(strAccID), gCurYear, gCurPeriod});
+            {TrimSpaces(strAccID), gCurYear, gCurPeriod});
     } catch (const DbError& e) {
         ui::MsgBox(e.description, kInfo);
         return;
