@@ -1,0 +1,41 @@
+#pragma once
+// Adding, changing and deleting single accounts of the chart of the current
+// period. Each change runs in one transaction and speaks to the user through
+// the UI seam, so tests change the chart without the editor window.
+#include <QString>
+
+class Connection;
+
+// What the account editor shows of one account.
+struct AccountEntry {
+    QString accID;
+    QString accName;
+    QString accType;      // the class, taken from the parent
+    QString superAcc;     // parent code; empty for a first-level account
+    QString superAccName; // parent name as shown
+    QString cmType;       // currency; empty for a new account
+    bool lastLevel = true;
+    bool debit = true;
+    bool active = false;
+    double openingAmount = 0; // MonthBeginBal as the opening amount box shows it
+    double shownBalance = 0;  // the current balance as shown
+};
+
+// True when the code or any longer code beginning with it has a line in the
+// vouchers of the current year (a range read of the AccID index).
+bool SearchAccID(Connection& conn, const QString& strAccID);
+
+// Stores a new account in period year/period: one row, last level with zero
+// balances; its parent stops being last level in every period; the account
+// and the codes under it take its active flag. A code already in the period
+// is refused. False after a refusal or a failure, each with its message.
+bool InsertAcc(Connection& conn, const AccountEntry& entry, short year, short period);
+// Stores the name, side and the values read back of a stored account in the
+// period, and its active flag on the codes under it. False after "保存失败!".
+bool UpdateAcc(Connection& conn, const AccountEntry& entry, short year, short period);
+
+// Deletes the account of the period after the refusals and the confirmation:
+// not last level, a started book with a balance; before the start its
+// amounts are taken out of every ancestor. True when the row was deleted;
+// false when refused, cancelled or failed (each with its message).
+bool DeleteAcc(Connection& conn, const AccountEntry& entry, short year, short period);

@@ -1,0 +1,395 @@
+#include "accounting/accounts/closing.h"
+
+#include "common/book_settings.h"
+#include "common/field_value.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kInfo = int(ui::vbOKOnly) | ui::vbInformation;
+constexpr int kQuestion = int(ui::vbYesNo) | ui::vbInformation;
+
+const QString kBalBak = QStringLiteral("aAccBalBak");   // the period being closed, scratch
+const QString kNewPeriod = QStringLiteral("NewPeriod"); // the next year's periods, scratch
+const QString kPromptText = QStringLiteral("正在进行月末结转处理......");
+
+std::function<void(const QString&)>& StatementHook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+// Every statement of the closing's transaction goes through here.
+int Run(Connection& conn, const QString& sql, const QVariantList& params = {}) {
+    if (StatementHook()) StatementHook()(sql);
+    return conn.Execute(sql, params);
+}
+
+QString Quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// The SELECT INTO of the old engine: a new table with the source's own
+// declarations (types, NOCASE, defaults), then the source's rows.
+void CopyTable(Connection& conn, const QString& target, const QString& source, const QString& where,
+               const QVariantList& params, bool distinct = false) {
+    const QString create =
+        conn.Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                    {source})
+            .toString();
+    const int open = create.indexOf(QLatin1Char('('));
+    if (open < 0) throw DbError(DbError::kSyntax, QStringLiteral("找不到表 ") + source);
+    Run(conn, QStringLiteral("CREATE TABLE ") + Quoted(target) + QLatin1Char(' ') + create.mid(open));
+    Run(conn,
+        QStringLiteral("INSERT INTO ") + Quoted(target) +
+            (distinct ? QStringLiteral(" SELECT DISTINCT * FROM ") : QStringLiteral(" SELECT * FROM ")) + source +
+            where,
+        params);
+}
+
+void Index(Connection& conn, const QString& table, const QString& suffix, const QString& columns) {
+    Run(conn, QStringLiteral("CREATE INDEX ") + Quoted(table + QLatin1Char('_') + suffix) + QStringLiteral(" ON ") +
+                  Quoted(table) + QStringLiteral(" (") + columns + QLatin1Char(')'));
+}
+
+// The period's figures carried into target year/period.
+void CarryStock(Connection& conn, short year, short period, short toYear, short toPeriod) {
+    Run(conn, QStringLiteral("DELETE FROM aAccItems WHERE iYear = ? AND iPeriod = ?"), {toYear, toPeriod});
+    Run(conn,
+        QStringLiteral("INSERT INTO aAccItems (iYear, iPeriod, ItemID, BeginQty, CurrentQty, BeginTotal, "
+                       "CurrentTotal, iCost) SELECT ?, ?, ItemID, CurrentQty, CurrentQty, CurrentTotal, CurrentTotal, "
+                       "iCost FROM aAccItems WHERE iYear = ? AND iPeriod = ?"),
+        {toYear, toPeriod, year, period});
+}
+
+void CarryCashBank(Connection& conn, short year, short period, short toYear, short toPeriod, bool yearEnd) {
+    Run(conn, QStringLiteral("DELETE FROM aCashBank WHERE cYear = ? AND cPeriod = ?"), {toYear, toPeriod});
+    const QString yearTotals =
+        yearEnd ? QStringLiteral("0, 0") : QStringLiteral("IFNULL(YDebit, 0), IFNULL(YCredit, 0)");
+    Run(conn,
+        QStringLiteral("INSERT INTO aCashBank (CBName, cYear, cPeriod, IsCash, AccID, BankName, BankAccounts, "
+                       "BeginBal, CurrentBal, cDebit, cCredit, YDebit, YCredit) "
+                       "SELECT IFNULL(CBName, ''), ?, ?, CASE WHEN IFNULL(IsCash, 0) <> 0 THEN 1 ELSE 0 END, "
+                       "IFNULL(AccID, ''), IFNULL(BankName, ''), IFNULL(BankAccounts, ''), IFNULL(CurrentBal, 0), "
+                       "IFNULL(CurrentBal, 0), 0, 0, ") +
+            yearTotals + QStringLiteral(" FROM aCashBank WHERE cYear = ? AND cPeriod = ? ORDER BY rowid"),
+        {toYear, toPeriod, year, period});
+}
+
+void MonthEnd(Connection& conn, short year, short period) {
+    const short next = short(period + 1);
+    Run(conn, QStringLiteral("UPDATE ") + kBalBak + QStringLiteral(" SET Period = ?"), {next});
+    Run(conn,
+        QStringLiteral("UPDATE ") + kBalBak +
+            QStringLiteral(" SET cDebit = 0, cCredit = 0, MonthBeginBal = CurrentBal "
+                           "WHERE \"Year\" = ? AND Period = ?"),
+        {year, next});
+    Run(conn, QStringLiteral("DELETE FROM aMyAccList WHERE \"Year\" = ? AND Period = ?"), {year, next});
+    Run(conn, QStringLiteral("INSERT INTO aMyAccList SELECT * FROM ") + kBalBak);
+    Run(conn, QStringLiteral("UPDATE aPeriod SET Flag = 1, isCurrentPeriod = 0 WHERE \"Year\" = ? AND Period = ?"),
+        {year, period});
+    Run(conn, QStringLiteral("UPDATE aPeriod SET isCurrentPeriod = 1 WHERE \"Year\" = ? AND Period = ?"), {year, next});
+    CarryStock(conn, year, period, year, next);
+}
+
+short NextYear(short year) {
+    if (year >= 32767) throw DbError(DbError::kFail, QStringLiteral("溢出"));
+    return short(year + 1);
+}
+
+void YearEnd(Connection& conn, short year, short lastPeriod) {
+    const short next = NextYear(year);
+    Run(conn, QStringLiteral("UPDATE ") + kBalBak + QStringLiteral(" SET Period = 1, \"Year\" = ?"), {next});
+    Run(conn,
+        QStringLiteral("UPDATE ") + kBalBak +
+            QStringLiteral(" SET cDebit = 0, cCredit = 0, YDebit = 0, YCredit = 0, "
+                           "MonthBeginBal = CurrentBal, yrBegining = CurrentBal WHERE \"Year\" = ? AND Period = 1"),
+        {next});
+    Run(conn, QStringLiteral("DELETE FROM aMyAccList WHERE \"Year\" = ? AND Period = 1"), {next});
+    Run(conn, QStringLiteral("INSERT INTO aMyAccList SELECT * FROM ") + kBalBak);
+    CarryStock(conn, year, lastPeriod, next, 1);
+    ArchiveYear(conn, year);
+    BuildNextYearPeriods(conn, year);
+}
+
+// A check's query failed: the closing stops with the check's message.
+template <class F>
+bool Checked(F&& check, bool* result) {
+    try {
+        *result = check();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void SetClosingStatementHook(std::function<void(const QString&)> hook) { StatementHook() = std::move(hook); }
+
+bool IsProfitLossCarried(Connection& conn, short year, short period) {
+    return !conn.Exists(QStringLiteral("SELECT 1 FROM aMyAccList WHERE \"Year\" = ? AND Period = ? "
+                                       "AND AccType LIKE '损益%' AND CurrentBal <> 0 LIMIT 1"),
+                        {year, period});
+}
+
+short GetLastPeriod(Connection& conn, short year) {
+    Recordset rs =
+        conn.OpenRecordset(QStringLiteral("SELECT MAX(Val(Period)) FROM aPeriod WHERE \"Year\" = ?"), {year});
+    if (rs.IsEOF()) return 12;
+    return short(FieldValue(rs.Fields(0)).toInt());
+}
+
+namespace {
+int FirstLevelLength() {
+    const int d1 = gAccStruct.isEmpty() || !gAccStruct[0].isDigit() ? 0 : gAccStruct[0].digitValue();
+    return d1 > 0 ? d1 : 4;
+}
+} // namespace
+
+double GetTypeBalance(Connection& conn, short year, short period, const QString& accType, bool debitSide) {
+    Recordset rs = conn.OpenRecordset(
+        QStringLiteral("SELECT CASE WHEN DC <> 0 THEN SUM(CurrentBal) ELSE 0 END AS DC1, "
+                       "CASE WHEN DC <> 0 THEN 0 ELSE SUM(CurrentBal) END AS DC2 FROM aMyAccList "
+                       "WHERE \"Year\" = ? AND Period = ? AND substr(AccType, 1, 2) = ? AND length(AccID) = ? "
+                       "GROUP BY AccType, DC <> 0 ORDER BY AccType"),
+        {year, period, accType, FirstLevelLength()});
+    if (rs.IsEOF()) return 0;
+    double dc1 = 0, dc2 = 0;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        dc1 += FieldValue(rs.Fields(0)).toDouble();
+        dc2 += FieldValue(rs.Fields(1)).toDouble();
+    }
+    return RoundTo(debitSide ? dc1 - dc2 : dc2 - dc1, 2);
+}
+
+double GetProfitLossBalance(Connection& conn, short year, short period, bool dc) {
+    const QVariant v = conn.Scalar(QStringLiteral("SELECT SUM(CurrentBal) FROM aMyAccList WHERE \"Year\" = ? AND "
+                                                  "Period = ? AND substr(AccType, 1, 2) = '损益' AND length(AccID) = ? "
+                                                  "AND (DC <> 0) = ?"),
+                                   {year, period, FirstLevelLength(), dc ? 1 : 0});
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+bool CheckBalanceEquation(Connection& conn, short year, short period) {
+    const double left = GetTypeBalance(conn, year, period, QStringLiteral("成本"), true) +
+                        GetTypeBalance(conn, year, period, QStringLiteral("资产"), true) +
+                        GetProfitLossBalance(conn, year, period, true);
+    const double right = GetTypeBalance(conn, year, period, QStringLiteral("权益"), false) +
+                         GetTypeBalance(conn, year, period, QStringLiteral("负债"), false) +
+                         GetProfitLossBalance(conn, year, period, false);
+    return QString::number(left, 'g', 15) == QString::number(right, 'g', 15);
+}
+
+bool CopyBookTo(Connection& conn, const QString& target, QString* error) {
+    const bool existed = QFileInfo::exists(target);
+    sqlite3* dest = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        // A fresh copy needs no rollback journal and no syncing of its own
+        // (a plain file copy has neither): a failed copy is removed or
+        // reported, never used, and the book itself keeps its own safety.
+        sqlite3_exec(dest, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", conn.Handle(), "main");
+        if (!backup) {
+            rc = sqlite3_errcode(dest);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        }
+    }
+    if (rc != SQLITE_OK && error) *error = QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc));
+    sqlite3_close(dest);
+    if (rc != SQLITE_OK && !existed) QFile::remove(target);
+    return rc == SQLITE_OK;
+}
+
+bool BackupBeforeYearEnd(Connection& conn, QWidget* owner, short year, short lastPeriod) {
+    const QString proposed = QStringLiteral("Bak") + QString::number(year) + QString::number(lastPeriod);
+    QString name = ui::GetSaveFileName(owner, QString(), QStringLiteral("*.kv|*.kv"),
+                                       QFileInfo(conn.Path()).absolutePath(), proposed);
+    if (IsBlank(name)) return true;
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".kv");
+    const QFileInfo target(name), book(conn.Path());
+    const QString bookPath = book.canonicalFilePath().isEmpty() ? book.absoluteFilePath() : book.canonicalFilePath();
+    const QString targetPath =
+        target.exists() ? target.canonicalFilePath() : QDir::cleanPath(target.absoluteFilePath());
+    if (targetPath == bookPath) return true;
+    return !CopyBookTo(conn, name);
+}
+
+void ArchiveYear(Connection& conn, short year) {
+    const QString y = QString::number(year);
+    const QString voucher = y + QStringLiteral("_aVoucher"), list = y + QStringLiteral("_aMyaccList"),
+                  ini = y + QStringLiteral("_aMyaccIni"), period = y + QStringLiteral("_aPeriod");
+    CopyTable(conn, voucher, QStringLiteral("aVoucher"), QString(), {});
+    Index(conn, voucher, QStringLiteral("Voucher"), QStringLiteral("\"Year\", Period, VoucherType, TransID"));
+    Index(conn, voucher, QStringLiteral("AccID"), QStringLiteral("AccID"));
+    CopyTable(conn, list, QStringLiteral("aMyAccList"), QStringLiteral(" WHERE \"Year\" = ?"), {year});
+    Index(conn, list, QStringLiteral("Year"), QStringLiteral("\"Year\", Period, AccID"));
+    CopyTable(conn, ini, QStringLiteral("aMyAccIni"), QStringLiteral(" WHERE \"Year\" = ?"), {year});
+    CopyTable(conn, period, QStringLiteral("aPeriod"), QStringLiteral(" WHERE \"Year\" = ?"), {year});
+
+    Run(conn, QStringLiteral("DELETE FROM aVoucher"));
+    Run(conn, QStringLiteral("DELETE FROM aMyAccList WHERE \"Year\" = ?"), {year});
+    Run(conn, QStringLiteral("DELETE FROM aMyAccIni WHERE \"Year\" = ?"), {year});
+    Run(conn,
+        QStringLiteral(
+            "DELETE FROM aBankAccessDetail WHERE OrderID IN (SELECT OrderID FROM aBankAccess WHERE cYear = ?)"),
+        {year});
+    Run(conn, QStringLiteral("DELETE FROM aBankAccess WHERE cYear = ?"), {year});
+    // Advances settled to the cent: the amounts are compared as whole cents,
+    // since two doubles that print alike need not be equal.
+    Run(conn, QStringLiteral("DELETE FROM aEmpExpense WHERE CAST(ROUND(money * 100) AS INTEGER) = "
+                             "CAST(ROUND(moneyPay * 100) AS INTEGER)"));
+    Run(conn,
+        QStringLiteral(
+            "DELETE FROM aExpenseDetail WHERE ExpenseID IN (SELECT ExpenseID FROM aExpense WHERE eYear = ?)"),
+        {year});
+    Run(conn, QStringLiteral("DELETE FROM aExpense WHERE eYear = ?"), {year});
+    Run(conn, QStringLiteral("DELETE FROM aAccItems WHERE iYear = ?"), {year});
+    Run(conn, QStringLiteral("DELETE FROM aAccActivities WHERE iYear = ?"), {year});
+}
+
+QString NextYearPeriodDate(const QString& dateText, short nextYear) {
+    const QDate date = rt::ToDate(TrimSpaces(dateText));
+    if (!date.isValid())
+        throw DbError(DbError::kFail, QStringLiteral("会计期间的日期“") + dateText + QStringLiteral("”不是日期"));
+    const QString y = QString::number(nextYear);
+    const bool leap = QDate::isLeapYear(nextYear);
+    if (date.month() == 2 && date.day() == 29 && !leap) return y + QStringLiteral("-02-28");
+    if (date.month() == 2 && date.day() == 28 && leap) return y + QStringLiteral("-02-29");
+    return y + QLatin1Char('-') + QString::number(date.month()) + QLatin1Char('-') + QString::number(date.day());
+}
+
+void BuildNextYearPeriods(Connection& conn, short year) {
+    const short next = NextYear(year);
+    Run(conn, QStringLiteral("DROP TABLE IF EXISTS ") + kNewPeriod);
+    CopyTable(conn, kNewPeriod, QStringLiteral("aPeriod"), QStringLiteral(" WHERE \"Year\" = ?"), {year});
+    Recordset rs = conn.OpenRecordset(QStringLiteral("SELECT rowid, \"Begin\", \"End\" FROM ") + kNewPeriod +
+                                          QStringLiteral(" WHERE \"Year\" = ? ORDER BY rowid"),
+                                      {year});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString begin = NextYearPeriodDate(FieldValue(rs.Fields(1)).toString(), next);
+        const QString end = NextYearPeriodDate(FieldValue(rs.Fields(2)).toString(), next);
+        Run(conn,
+            QStringLiteral("UPDATE ") + kNewPeriod +
+                QStringLiteral(" SET \"Year\" = ?, \"Begin\" = ?, \"End\" = ?, Flag = 0 WHERE rowid = ?"),
+            {next, begin, end, rs.Fields(0).Value()});
+    }
+    Run(conn, QStringLiteral("UPDATE ") + kNewPeriod + QStringLiteral(" SET isCurrentPeriod = 0, Flag = 0"));
+    Run(conn,
+        QStringLiteral("UPDATE ") + kNewPeriod +
+            QStringLiteral(" SET isCurrentPeriod = 1 WHERE \"Year\" = ? AND Period = 1"),
+        {next});
+    Run(conn, QStringLiteral("DELETE FROM aPeriod"));
+    Run(conn, QStringLiteral("INSERT INTO aPeriod SELECT * FROM ") + kNewPeriod);
+    Run(conn, QStringLiteral("DROP TABLE ") + kNewPeriod);
+}
+
+ClosingOutcome CloseMonth(Connection& conn, const ClosingContext& context) {
+    const short year = gCurYear, period = gCurPeriod;
+    auto stop = [](const QString& text) {
+        ui::MsgBox(text, kInfo);
+        return ClosingOutcome::Stopped;
+    };
+    bool hit = false;
+
+    // 1. A period closed already.
+    if (!Checked(
+            [&] {
+                return conn.Exists(QStringLiteral("SELECT 1 FROM aPeriod WHERE \"Year\" = ? AND Period = ? "
+                                                  "AND Flag <> 0"),
+                                   {year, period});
+            },
+            &hit) ||
+        hit)
+        return stop(QStringLiteral("当前月份已结账!"));
+    // 2. Vouchers of the period not posted yet.
+    if (!Checked(
+            [&] {
+                return conn.Exists(QStringLiteral("SELECT 1 FROM aVoucher WHERE \"Year\" = ? AND Period = ? "
+                                                  "AND ISPost = 0 LIMIT 1"),
+                                   {year, period});
+            },
+            &hit) ||
+        hit)
+        return stop(QStringLiteral("尚有未登账的凭证,不能结账!"));
+    // 3. An empty period is closed only when the user says so; its balances
+    // are then what a rebuild from no postings gives.
+    try {
+        if (!conn.Exists(QStringLiteral("SELECT 1 FROM aVoucher WHERE \"Year\" = ? AND Period = ? LIMIT 1"),
+                         {year, period})) {
+            if (ui::MsgBox(QStringLiteral("当前会计期间无业务发生,确实要结账吗?"), kQuestion) != ui::vbYes)
+                return ClosingOutcome::Stopped;
+            conn.Execute(
+                QStringLiteral("UPDATE aMyAccList SET CurrentBal = MonthBeginBal WHERE \"Year\" = ? AND Period = ?"),
+                {year, period});
+        }
+    } catch (const DbError& e) {
+        return stop(e.description);
+    }
+    // 4. The income statement.
+    if (ui::MsgBox(QStringLiteral("请在结转损益之前计算并打印出损益表。\r\n是否确定已打印出损益表？"), kQuestion) !=
+        ui::vbYes)
+        return ClosingOutcome::Stopped;
+    // 5. Profit and loss carried over.
+    if (!Checked([&] { return IsProfitLossCarried(conn, year, period); }, &hit) || !hit)
+        return stop(QStringLiteral("您还没有进行结转损益，所以现在不能进行月未结账。"));
+    // 6. The trial balance.
+    if (!Checked([&] { return CheckBalanceEquation(conn, year, period); }, &hit) || !hit)
+        return stop(QStringLiteral("试算不平衡,请检查!"));
+    // 7. Month end or year end; a year end is backed up before anything is written.
+    short lastPeriod = 0;
+    try {
+        lastPeriod = GetLastPeriod(conn, year);
+    } catch (const DbError& e) {
+        return stop(e.description);
+    }
+    const bool yearEnd = period == lastPeriod;
+    bool backupCancelled = false;
+    if (yearEnd) {
+        ui::MsgBox(QStringLiteral("年末结账处理前需要备份数据! "), kInfo);
+        backupCancelled = BackupBeforeYearEnd(conn, context.owner, year, lastPeriod);
+    }
+    if (backupCancelled) return stop(QStringLiteral("备份数据取消，中止结账!"));
+
+    if (context.prompt) context.prompt(kPromptText, true);
+    try {
+        Transaction tx(conn);
+        // The scratch copy of the period lives only inside the transaction.
+        Run(conn, QStringLiteral("DROP TABLE IF EXISTS ") + kBalBak);
+        CopyTable(conn, kBalBak, QStringLiteral("aMyAccList"), QStringLiteral(" WHERE \"Year\" = ? AND Period = ?"),
+                  {year, period}, true);
+        if (yearEnd)
+            YearEnd(conn, year, lastPeriod);
+        else
+            MonthEnd(conn, year, period);
+        if (yearEnd)
+            CarryCashBank(conn, year, period, NextYear(year), 1, true);
+        else
+            CarryCashBank(conn, year, period, year, short(period + 1), false);
+        Run(conn, QStringLiteral("DROP TABLE ") + kBalBak);
+        tx.Commit();
+    } catch (const DbError& e) {
+        if (context.prompt) context.prompt(QStringLiteral("月末结账完成！"), false);
+        ui::MsgBox(e.description, kInfo);
+        return ClosingOutcome::Failed;
+    }
+    gCurPeriod = LoadCurrentPeriod(conn);
+    if (context.prompt) context.prompt(kPromptText, false);
+    ui::MsgBox(QStringLiteral("月末结账完成！"), kInfo);
+    return ClosingOutcome::Closed;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Closing the current period of the book: the checks, the year-end backup,
+// and in one transaction the carry-forward of account, stock-by-value and
+// cash and bank balances into the next period, the year archives at a year
+// end, and the advance of the current period. Questions and messages go
+// through the UI seam, so tests close periods without the window.
+#include <QString>
+
+#include <functional>
+
+class Connection;
+class QWidget;
+
+struct ClosingContext {
+    QWidget* owner = nullptr; // owner of the backup file dialog
+    // Shows (true) or closes (false) the please-wait window.
+    std::function<void(const QString& caption, bool show)> prompt;
+};
+
+enum class ClosingOutcome {
+    Stopped, // a check, a question or the backup stopped it; nothing written (but the empty-period update)
+    Closed,  // committed; gCurYear and gCurPeriod hold the new period
+    Failed   // rolled back; the error's text was shown
+};
+
+// The closing of gCurYear/gCurPeriod on conn.
+ClosingOutcome CloseMonth(Connection& conn, const ClosingContext& context = {});
+
+// True when no profit-and-loss account of the period has a balance.
+bool IsProfitLossCarried(Connection& conn, short year, short period);
+// The last period of the year: the largest period number (0 for a year
+// without periods).
+short GetLastPeriod(Connection& conn, short year);
+// The trial-balance test on the first-level accounts (codes of the first
+// level's length by gAccStruct): cost + assets + debit-side profit and loss
+// against equity + liabilities + credit-side profit and loss, equal to 15
+// significant digits.
+bool CheckBalanceEquation(Connection& conn, short year, short period);
+double GetTypeBalance(Connection& conn, short year, short period, const QString& accType, bool debitSide);
+double GetProfitLossBalance(Connection& conn, short year, short period, bool dc);
+
+// The backup before a year end: asks for the file ("Bak" year lastPeriod,
+// "*.kv") and copies the open book into it by the online backup. True when
+// the backup was cancelled, failed, or was aimed at the open book itself.
+bool BackupBeforeYearEnd(Connection& conn, QWidget* owner, short year, short lastPeriod);
+// Copies the database of conn into the file at target by SQLite's online
+// backup; false (with the engine's text in *error) when it fails.
+bool CopyBookTo(Connection& conn, const QString& target, QString* error = nullptr);
+
+// Parts of the year end, run inside the closing's transaction.
+void ArchiveYear(Connection& conn, short year);
+void BuildNextYearPeriods(Connection& conn, short year);
+// "Y-m-d" of the next year for a period boundary of the closed year, with the
+// end of February moved to the next year's last day of February.
+QString NextYearPeriodDate(const QString& dateText, short nextYear);
+
+// Tests: called with every statement the closing runs inside its
+// transaction, before it runs; a throw makes that statement fail.
+void SetClosingStatementHook(std::function<void(const QString& sql)> hook);
