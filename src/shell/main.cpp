@@ -1,3 +1,4 @@
+#include "accounting/accounts/windows/frm_acc_edit.h"
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     RegisterPrintSetupWindows();
     RegisterSystemWindows();
     RegisterVoucherWindows();
+    RegisterAccountWindows();
 
     if (!Main()) return 0;
     return app.exec();
