@@ -98,9 +98,13 @@ void frmIitemfind::QueryItems() {
     vs1->SetRedraw(false);
     vs1->SetFixedCols(1);
     vs1->SetDataSource(rs);
-    vs1->SetFormatString(
-        QStringLiteral("|货品代码  |货品名称| 规  格 |单位 |  平均成本  |  最低售价  |  零售价  |当前库存量|总金额"));
-    vs1->SetCols(11);
+    // The headers of the one header string, written in place: changing the
+    // column count would move every one of the rows.
+    const QStringList headers =
+        QStringLiteral("|货品代码  |货品名称| 规  格 |单位 |  平均成本  |  最低售价  |  零售价  |当前库存量|总金额")
+            .split(QLatin1Char('|'));
+    for (int c = 0; c < headers.size(); ++c) vs1->SetTextMatrix(0, c, headers[c]);
+    vs1->SetTextMatrix(0, 10, QString());
     vs1->SetColHidden(10, true);
     vs1->SetColHidden(0, true);
     vs1->SetEditable(false);
