@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 
 namespace {
 
@@ -67,6 +68,12 @@ frmIinvitem::frmIinvitem(QWidget* parent) : WorkWindow(parent) {
     vsT->setObjectName(QStringLiteral("vsT"));
     vsT->SetCaption(QStringLiteral("基本信息|当前库存"));
     geom::SetGeometry(vsT, 100, 1760, 7285, 4180);
+    // Lay the pages out now, not at the first show: the stock grid takes its
+    // place from its page when the card loads.
+    QResizeEvent pagesResize(vsT->size(), QSize());
+    QApplication::sendEvent(vsT, &pagesResize);
+    for (int tab = 0; tab < vsT->NumTabs(); ++tab)
+        if (QWidget* page = vsT->Page(tab); page && page->parentWidget()) page->resize(page->parentWidget()->size());
     QWidget* general = vsT->Page(0);
     QWidget* stock = vsT->Page(1);
 
