@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr int kListWidth = 11400; // twips
+
 const bool kRegistered = [] {
     WindowRegistry::RegisterMaker(QStringLiteral("frmIitemfind"), [] { return new frmIitemfind; });
     return true;
@@ -67,6 +69,12 @@ frmIitemfind::frmIitemfind(QWidget* parent) : WorkWindow(parent) {
 
     // Load.
     InitForm(QStringLiteral("Inventory"), gMenuKey, QStringLiteral("打印查询帮助"), this, QStringLiteral("货品明细表"));
+    // Ten columns of codes, names and figures need more room than a standard window gives.
+    geom::Resize(this, kListWidth, geom::Height(this));
+    setFixedSize(size());
+    geom::SetWidth(frame, kListWidth - 260);
+    geom::SetWidth(vs1, kListWidth - 260);
+    LayoutFrame();
     quantityDecimals_ = short(GetSysValue(*gConn, QStringLiteral("QuantityPrecision")).toInt());
     priceDecimals_ = short(GetSysValue(*gConn, QStringLiteral("PricePrecison")).toInt());
     vs1->setToolTip(QStringLiteral("双击进入编辑状态"));
@@ -109,6 +117,9 @@ void frmIitemfind::QueryItems() {
     vs1->SetColHidden(0, true);
     vs1->SetEditable(false);
     lblTotal->setText(QStringLiteral("符合条件的货品共  ") + QString::number(rows) + QStringLiteral(" 种"));
+    // Starting widths by what the columns hold; the grid format shares the room in their proportion.
+    const int widths[] = {0, 1100, 1500, 1000, 500, 1000, 1000, 1000, 1000, 1300};
+    for (int c = 1; c < 10; ++c) vs1->SetColWidth(c, widths[c]);
     SetGridFormat(vs1, QStringLiteral("<<<<^>>>>>"), false);
     const QString priceFormat = DbAccess::NumberFormat(priceDecimals_);
     const QString qtyFormat = DbAccess::NumberFormat(quantityDecimals_);

@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr int kWindowWidth = 10200; // twips
+
 const bool kRegistered = [] {
     WindowRegistry::RegisterMaker(QStringLiteral("frmIWareHouse"), [] { return new frmIWareHouse; });
     return true;
@@ -78,6 +80,11 @@ frmIWareHouse::frmIWareHouse(QWidget* parent) : WorkWindow(parent) {
     // Load.
     InitForm(QStringLiteral("Inventory"), gMenuKey, QStringLiteral("新增保存删除打印清除修改帮助"), this,
              QStringLiteral("仓库维护"));
+    // Eight columns of the list need more room than a standard window gives.
+    geom::Resize(this, kWindowWidth, geom::Height(this));
+    setFixedSize(size());
+    geom::SetWidth(vsFWare, kWindowWidth - 260);
+    LayoutFrame();
     FillWarehouseGrid();
     chkUseFlag->setChecked(true);
     editing_ = true;
