@@ -135,7 +135,7 @@ void BookTable::Bind(int at, bool v) { sqlite3_bind_int(stmt_, at, v ? 1 : 0); }
 void BookTable::Bind(int at, const char* utf8) { sqlite3_bind_text(stmt_, at, utf8, -1, SQLITE_STATIC); }
 // The text outlives the step: Row's arguments live until it returns.
 void BookTable::Bind(int at, const QString& text) {
-    sqlite3_bind_text16(stmt_, at, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
+    sqlite3_bind_text16(stmt_, at, text.constData(), int(text.size() * 2), SQLITE_STATIC);
 }
 
 void BookTable::Step() {

@@ -2,6 +2,9 @@
 #include "platform/db/recordset_data.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kvdb {
 
@@ -11,20 +14,24 @@ namespace {
 char16_t* decodeUtf8(const unsigned char* s, qsizetype n, char16_t* out) {
     const unsigned char* end = s + n;
     while (s < end) {
-        // Runs of ASCII eight bytes at a time.
-        while (end - s >= 8) {
-            quint64 chunk;
-            std::memcpy(&chunk, s, 8);
-            if (chunk & 0x8080808080808080ull) break;
-            for (int k = 0; k < 8; ++k) out[k] = char16_t(s[k]);
-            s += 8;
-            out += 8;
-        }
-        if (s >= end) break;
         const unsigned c = *s;
         if (c < 0x80) {
-            *out++ = char16_t(c);
-            ++s;
+            // A run of ASCII: eight bytes at a time, then one by one.
+            while (end - s >= 8) {
+                quint64 chunk;
+                std::memcpy(&chunk, s, 8);
+                if (chunk & 0x8080808080808080ull) break;
+#ifdef __SSE2__
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(out),
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), _mm_setzero_si128()));
+#else
+                for (int k = 0; k < 8; ++k) out[k] = char16_t(s[k]);
+#endif
+                s += 8;
+                out += 8;
+            }
+            while (s < end && *s < 0x80) *out++ = char16_t(*s++);
             continue;
         }
         // The common three-byte form (Chinese characters) directly.
