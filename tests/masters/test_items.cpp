@@ -320,6 +320,11 @@ void TestItems::itemListCountsTotalsAndOpensCard() {
     QVERIFY(list->vs1->ColHidden(10));
     QCOMPARE(list->lblQuantity->text(), QStringLiteral("5"));
     QCOMPARE(list->lblMoney->text(), QStringLiteral("￥3.68")); // 1.00 + 2.68, each rounded first
+    ui.ExpectModal(QStringLiteral("frmGPreview"));
+    drive::Press(list, QStringLiteral("打印"));
+    QVERIFY(ui.Verify());
+    QCOMPARE(gPrintReportID, QStringLiteral("I003"));
+    QCOMPARE(gPrintMode, 2);
 
     // One category picked by its name.
     list->OptCat->click();
