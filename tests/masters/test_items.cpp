@@ -39,6 +39,7 @@ private slots:
     void unusedItemGoesWithItsPrices();
     void stockPageShowsWarehousesAndLatestReceipt();
     void handedOverCodeClearsLoadedItem();
+    void keyFiltersAndLockedCard();
     void itemListCountsTotalsAndOpensCard();
 
 private:
@@ -302,6 +303,30 @@ void TestItems::handedOverCodeClearsLoadedItem() {
     QCOMPARE(w->txtna1->text(), QString());
     QCOMPARE(w->lblCurrAmount->text(), QString());
     QVERIFY(w->kvtkind->Enabled());
+}
+
+void TestItems::keyFiltersAndLockedCard() {
+    AddItem(QStringLiteral("A107"), QStringLiteral("橙汁"));
+    UiScript ui;
+    auto* w = OpenCard();
+    drive::Type(w->kvtitemid, QStringLiteral("B 1'2;"));
+    QCOMPARE(w->kvtitemid->Text(), QStringLiteral("B12"));
+    drive::Type(w->TxtMax, QStringLiteral("1a2-3"));
+    QCOMPARE(w->TxtMax->text(), QStringLiteral("123"));
+    drive::Type(w->txtCost, QStringLiteral("2.3456"));
+    QCOMPARE(w->txtCost->text(), QStringLiteral("2.34")); // the book's price decimals
+    drive::Type(w->txtna1, QStringLiteral("it's"));
+    QCOMPARE(w->txtna1->text(), QStringLiteral("its"));
+
+    // A loaded item is locked: keys answer with the locked message, words in the wrong state with theirs.
+    w->kvtitemid->SetText(QStringLiteral("A107"));
+    w->DataRead();
+    ui.ExpectMessage(QStringLiteral("您的数据已经锁定"));
+    drive::Type(w->txtna1, QStringLiteral("x"));
+    QCOMPARE(w->txtna1->text(), QStringLiteral("橙汁"));
+    ui.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
+    drive::Press(w, QStringLiteral("保存"));
+    QVERIFY(ui.Verify());
 }
 
 void TestItems::itemListCountsTotalsAndOpensCard() {
