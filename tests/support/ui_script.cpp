@@ -1,6 +1,7 @@
 #include "support/ui_script.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -123,10 +124,14 @@ int UiScript::ExecModal(QWidget* window) {
         unexpected(QStringLiteral("modal window: %1 (%2)").arg(name, cls));
     }
     // The window is shown as it would be, so its load and show code runs.
+    // A window may close itself (and go) before the user gets to act.
+    QPointer<QWidget> guard(window);
     window->show();
     QCoreApplication::processEvents();
     int result = 0;
+    if (!guard) return result;
     if (matched && s.action) result = s.action(window);
+    if (!guard) return result;
     if (window->isVisible()) {
         if (auto* dialog = qobject_cast<QDialog*>(window)) {
             if (!matched || !s.action)

@@ -39,7 +39,8 @@ public:
     const QStringList& Unexpected() const { return unexpected_; }
 
     void AdvanceClock(qint64 ms) { tick_ += ms; }
-    void SetCursorPos(const QPoint& p) { cursor_ = p; }
+    // The pointer as the program sees it; the program's own moves land here too.
+    void SetCursorPos(const QPoint& p) override { cursor_ = p; }
 
     int Message(const ui::MessageRequest& request) override;
     QString Input(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) override;

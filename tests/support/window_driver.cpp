@@ -112,6 +112,27 @@ QStringList ToolbarWords(QWidget* window) {
     return words;
 }
 
+std::function<int(QWidget*)> PickCode(const QString& code, int col) {
+    return [code, col](QWidget* window) {
+        auto* list = window ? window->findChild<FlexGrid*>(QStringLiteral("vsFG")) : nullptr;
+        if (!list) {
+            QTest::qFail("the picker has no list vsFG", __FILE__, __LINE__);
+            return 0;
+        }
+        int row = -1;
+        for (int r = list->FixedRows(); r < list->Rows() && row < 0; ++r)
+            if (list->TextMatrix(r, col) == code) row = r;
+        if (row < 0) {
+            QTest::qFail(qPrintable(QStringLiteral("no row with the code ") + code), __FILE__, __LINE__);
+            return 0;
+        }
+        list->Select(row, qMax(col, list->FixedCols()));
+        Focus(list);
+        Key(window, Qt::Key_Return);
+        return 0;
+    };
+}
+
 QString Cell(FlexGrid* grid, int row, int col) { return grid ? grid->TextMatrix(row, col) : QString(); }
 
 QStringList Row(FlexGrid* grid, int row) {

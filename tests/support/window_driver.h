@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class FlexGrid;
 class kvButton;
@@ -38,6 +39,12 @@ kvButton* ToolbarButton(QWidget* window, const QString& word);
 void Press(QWidget* window, const QString& word);
 // The captions of the visible toolbar buttons, left to right.
 QStringList ToolbarWords(QWidget* window);
+
+// The action of UiScript::ExpectModal for a list picker (frmPop, frmGPop):
+// the row whose cell in column col of the list vsFG equals code becomes the
+// current row and Enter is pressed on the list, as a user picks. Fails the
+// test when no row holds the code.
+std::function<int(QWidget*)> PickCode(const QString& code, int col = 0);
 
 // Grid reading.
 QString Cell(FlexGrid* grid, int row, int col);

@@ -168,6 +168,10 @@ qint64 TickCount() { return CurrentBackend().TickCount(); }
 
 QPoint CursorPos() { return CurrentBackend().CursorPos(); }
 
+void SetCursorPos(const QPoint& global) { CurrentBackend().SetCursorPos(global); }
+
+void Backend::SetCursorPos(const QPoint& global) { QCursor::setPos(global); }
+
 QString ConvertFilter(const QString& oldFilter) {
     const QStringList parts = oldFilter.split(QLatin1Char('|'));
     QStringList out;

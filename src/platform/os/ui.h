@@ -58,6 +58,9 @@ public:
     virtual int ExecModal(QWidget* window) = 0;
     virtual qint64 TickCount() = 0; // monotonic milliseconds
     virtual QPoint CursorPos() = 0; // global pointer position in pixels
+    // Moves the pointer (the pop-ups put it into their list); the real
+    // backend moves the desktop's pointer.
+    virtual void SetCursorPos(const QPoint& global);
 };
 
 // The real dialogs; installed by default.
@@ -79,6 +82,7 @@ bool ShowPrinterDialog(QWidget* parent, QPrinter* printer);
 int ExecModal(QWidget* window);
 qint64 TickCount();
 QPoint CursorPos();
+void SetCursorPos(const QPoint& global);
 
 // "名称(*.kv)|*.kv|*.*|*.*" -> "名称(*.kv) (*.kv);;*.* (*.*)" for Qt's dialogs.
 QString ConvertFilter(const QString& oldFilter);
