@@ -1,0 +1,937 @@
+#include "printing/page_canvas.h"
+
+#include "platform/os/ui.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QFontDatabase>
+#include <QHash>
+#include <QRawFont>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextOption>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr double kCellPadX = 60; // twips inside a cell's left and right border
+constexpr double kCellPadY = 30;
+bool gPdfHidden = false;
+const QString kPdf = QStringLiteral("PDF");
+
+// The papers a PDF file offers, in the order of the book template's list.
+const QVector<CanvasPaper>& PdfPapers() {
+    static const QVector<CanvasPaper> papers = {{1, QStringLiteral("Letter")},    {8, QStringLiteral("A3")},
+                                                {9, QStringLiteral("A4")},        {11, QStringLiteral("A5")},
+                                                {13, QStringLiteral("B5 (JIS)")}, {256, QStringLiteral("自定义")}};
+    return papers;
+}
+
+// Metrics at one fixed resolution: fonts are sized in pixels of one twip, so
+// every device measures the same.
+const QImage& MeasureDevice() {
+    static QImage img(1, 1, QImage::Format_ARGB32);
+    return img;
+}
+
+// Metrics of each font made once: a table measures many cells in few fonts.
+const QFontMetricsF& Metrics(const CanvasFont& f) {
+    static QHash<QString, QFontMetricsF*> cache;
+    const QString key = f.name + QLatin1Char('|') + QString::number(f.size) + QLatin1Char(f.bold ? 'b' : '-') +
+                        QLatin1Char(f.italic ? 'i' : '-');
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd()) return *it.value();
+    auto* fm = new QFontMetricsF(PageCanvas::QtFont(f), &MeasureDevice());
+    cache.insert(key, fm);
+    return *fm;
+}
+
+// The width of a text's longest line.
+double NaturalWidth(const CanvasFont& f, const QString& text) {
+    if (text.isEmpty()) return 0;
+    const QFontMetricsF& fm = Metrics(f);
+    if (!text.contains(QLatin1Char('\n'))) return fm.horizontalAdvance(text);
+    double w = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+Qt::Alignment QtAlign(int code, const QString& text) {
+    switch (code) {
+        case 0: return Qt::AlignLeft | Qt::AlignTop;
+        case 1: return Qt::AlignHCenter | Qt::AlignTop;
+        case 2: return Qt::AlignRight | Qt::AlignTop;
+        case 3: return Qt::AlignLeft | Qt::AlignBottom;
+        case 4: return Qt::AlignHCenter | Qt::AlignBottom;
+        case 5: return Qt::AlignRight | Qt::AlignBottom;
+        case 6: return Qt::AlignLeft | Qt::AlignVCenter;
+        case 7: return Qt::AlignHCenter | Qt::AlignVCenter;
+        case 8: return Qt::AlignRight | Qt::AlignVCenter;
+        case 11: {
+            bool ok = false;
+            QString t = text.trimmed();
+            t.remove(QLatin1Char(',')).remove(QStringLiteral("￥"));
+            t.toDouble(&ok);
+            return (ok ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        }
+        default: return Qt::AlignLeft | Qt::AlignTop;
+    }
+}
+
+// Height of a text wrapped into width (twips); natural: its width when known.
+double WrappedHeight(const CanvasFont& f, const QString& text, double width, double natural = -1) {
+    const QFontMetricsF& fm = Metrics(f);
+    if (text.isEmpty()) return fm.height();
+    if (natural < 0) natural = NaturalWidth(f, text);
+    if (width <= 0 || natural <= width + 0.01) {
+        int lines = int(text.count(QLatin1Char('\n'))) + 1;
+        return fm.height() * lines;
+    }
+    QRectF r = fm.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+    return std::max(r.height(), fm.height());
+}
+
+// The unified ideograph a radical character stands for. A CJK font draws
+// "一" and the Kangxi radical "⼀" with one glyph, and the PDF writer maps the
+// glyph back to the lower code point, the radical: text copied or searched in
+// the PDF then misses the word. The ideograph is the one the print fonts draw
+// with the radical's glyph, else the radical's decomposition.
+char16_t IdeographOfRadical(char16_t u) {
+    static const QHash<char16_t, char16_t> map = [] {
+        QHash<char16_t, char16_t> m;
+        for (const char* family : {"Noto Serif CJK SC", "Noto Sans CJK SC"}) {
+            QFont font(QString::fromLatin1(family));
+            font.setPixelSize(100);
+            QRawFont raw = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
+            if (!raw.isValid()) continue;
+            QString ideographs;
+            for (char16_t c = 0x4E00; c <= 0x9FFF; ++c) ideographs += QChar(c);
+            const QList<quint32> glyphs = raw.glyphIndexesForString(ideographs);
+            QHash<quint32, char16_t> byGlyph;
+            for (int i = 0; i < glyphs.size(); ++i)
+                if (glyphs[i] && !byGlyph.contains(glyphs[i])) byGlyph.insert(glyphs[i], char16_t(0x4E00 + i));
+            for (char16_t r = 0x2E80; r <= 0x2FDF; ++r) {
+                const QList<quint32> g = raw.glyphIndexesForString(QString(QChar(r)));
+                if (!m.contains(r) && !g.isEmpty() && g[0] && byGlyph.contains(g[0])) m.insert(r, byGlyph.value(g[0]));
+            }
+        }
+        return m;
+    }();
+    auto it = map.constFind(u);
+    if (it != map.constEnd()) return it.value();
+    if (u >= 0x2F00 && u <= 0x2FD5) {
+        const QString d = QChar(u).decomposition();
+        return d.size() == 1 ? d[0].unicode() : u;
+    }
+    return u;
+}
+
+// Rewrites the radicals of the PDF's text maps (ToUnicode CMaps, written as
+// plain text) to their ideographs in place: every code keeps its four hex
+// digits, so no offset of the file moves.
+void FixPdfTextMaps(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return;
+    QByteArray data = f.readAll();
+    bool changed = false;
+    auto patch = [&](qsizetype at) { // at: position of a "<hhhh>" token
+        bool ok = false;
+        const char16_t u = char16_t(data.mid(at + 1, 4).toUInt(&ok, 16));
+        if (!ok) return;
+        const char16_t to = IdeographOfRadical(u);
+        if (to == u) return;
+        const QByteArray hex = QByteArray::number(uint(to), 16).toUpper().rightJustified(4, '0');
+        data.replace(at + 1, 4, hex);
+        changed = true;
+    };
+    for (const char* kind : {"bfrange", "bfchar"}) {
+        const QByteArray begin = QByteArray("begin") + kind, end = QByteArray("end") + kind;
+        qsizetype from = 0;
+        while ((from = data.indexOf(begin, from)) >= 0) {
+            const qsizetype stop = data.indexOf(end, from);
+            if (stop < 0) break;
+            const QList<QByteArray> lines = data.mid(from, stop - from).split('\n');
+            qsizetype lineAt = from;
+            for (const QByteArray& line : lines) {
+                QList<qsizetype> tokens;
+                for (qsizetype i = line.indexOf('<'); i >= 0; i = line.indexOf('<', i + 1))
+                    if (i + 5 < line.size() && line[i + 5] == '>') tokens.append(i);
+                const bool array = line.contains('[');
+                if (qstrcmp(kind, "bfchar") == 0 && tokens.size() == 2) {
+                    patch(lineAt + tokens[1]);
+                } else if (array) {
+                    for (int t = 2; t < tokens.size(); ++t) patch(lineAt + tokens[t]);
+                } else if (tokens.size() == 3 && line.mid(tokens[0], 6) == line.mid(tokens[1], 6)) {
+                    patch(lineAt + tokens[2]);
+                }
+                lineAt += line.size() + 1;
+            }
+            from = stop;
+        }
+    }
+    if (!changed) return;
+    f.seek(0);
+    f.write(data);
+}
+
+} // namespace
+
+// ---- the page view ---------------------------------------------------------
+
+class CanvasPageView : public QWidget {
+public:
+    explicit CanvasPageView(PageCanvas* canvas) : QWidget(nullptr), canvas_(canvas) {
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+        setPalette(pal);
+    }
+    double Scale() const { return scale_; }
+    void Relayout(const QSize& viewport) {
+        double w = 11906, h = 16838;
+        if (canvas_->PageCount() > 0) {
+            const CanvasPage& pg = canvas_->Page(std::clamp(canvas_->PreviewPage(), 1, canvas_->PageCount()) - 1);
+            w = pg.width;
+            h = pg.height;
+        } else {
+            w = canvas_->PageWidth();
+            h = canvas_->PageHeight();
+        }
+        const double gap = 20;
+        switch (canvas_->ZoomMode()) {
+            case 0: scale_ = canvas_->Zoom() / 100.0 / 15.0; break;
+            case 1: scale_ = std::max(0.001, (viewport.width() - 2 * gap) / w); break;
+            default:
+                scale_ = std::max(0.001, std::min((viewport.width() - 2 * gap) / w, (viewport.height() - 2 * gap) / h));
+                break;
+        }
+        QSize want(int(w * scale_ + 2 * gap), int(h * scale_ + 2 * gap));
+        want = want.expandedTo(viewport);
+        resize(want);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (canvas_->PageCount() == 0) return;
+        int index = std::clamp(canvas_->PreviewPage(), 1, canvas_->PageCount()) - 1;
+        const CanvasPage& pg = canvas_->Page(index);
+        double pw = pg.width * scale_, ph = pg.height * scale_;
+        double x0 = std::max(20.0, (width() - pw) / 2), y0 = std::max(20.0, (height() - ph) / 2);
+        p.fillRect(QRectF(x0 + 4, y0 + 4, pw, ph), QColor(0x40, 0x40, 0x40));
+        p.fillRect(QRectF(x0, y0, pw, ph), Qt::white);
+        p.translate(x0, y0);
+        p.scale(scale_, scale_);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        canvas_->RenderPage(p, index);
+    }
+
+private:
+    PageCanvas* canvas_;
+    double scale_ = 0.05;
+};
+
+// ---- the canvas ---------------------------------------------------------------
+
+PageCanvas::PageCanvas(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("VSP1"));
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(false);
+    scroll_->setAlignment(Qt::AlignCenter);
+    view_ = new CanvasPageView(this);
+    scroll_->setWidget(view_);
+    scroll_->viewport()->installEventFilter(this);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(scroll_);
+    QStringList names = PrinterNames();
+    QString def = QPrinterInfo::defaultPrinterName();
+    device_ = names.contains(def) ? def : names.value(0);
+}
+
+PageCanvas::~PageCanvas() = default;
+
+QFont PageCanvas::QtFont(const CanvasFont& f) {
+    QFont font(f.name.isEmpty() ? QStringLiteral("宋体") : f.name);
+    font.setPixelSize(std::max(1, int(std::lround(f.size * 20))));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+QSizeF PageCanvas::PaperSizeTwips(int code) {
+    QPageSize::PageSizeId id = QPageSize::id(code);
+    if (code <= 0 || (id == QPageSize::Custom && code != 256)) return QSizeF();
+    if (code == 256) return QSizeF();
+    QSizeF pt = QPageSize(id).definitionSize();
+    QSizeF points = QPageSize(id).size(QPageSize::Point);
+    (void)pt;
+    return QSizeF(points.width() * 20, points.height() * 20);
+}
+
+void PageCanvas::SetPaperSize(int code) {
+    if (code != 256 && !PaperSizeTwips(code).isValid()) return;
+    paperSize_ = code;
+    UpdateView();
+}
+
+double PageCanvas::PaperWidth() const {
+    if (paperSize_ == 256) return paperWidth_;
+    return PaperSizeTwips(paperSize_).width();
+}
+double PageCanvas::PaperHeight() const {
+    if (paperSize_ == 256) return paperHeight_;
+    return PaperSizeTwips(paperSize_).height();
+}
+void PageCanvas::SetPaperWidth(double tw) {
+    if (tw > 0) paperWidth_ = tw;
+}
+void PageCanvas::SetPaperHeight(double tw) {
+    if (tw > 0) paperHeight_ = tw;
+}
+void PageCanvas::SetOrientation(int o) { orientation_ = o == 1 ? 1 : 0; }
+double PageCanvas::PageWidth() const { return orientation_ == 1 ? PaperHeight() : PaperWidth(); }
+double PageCanvas::PageHeight() const { return orientation_ == 1 ? PaperWidth() : PaperHeight(); }
+
+// ---- printers
+
+QStringList PageCanvas::PrinterNames() {
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    if (!PdfPrinterHidden()) names.append(kPdf);
+    return names;
+}
+
+void PageCanvas::SetPdfPrinterHidden(bool hidden) { gPdfHidden = hidden; }
+bool PageCanvas::PdfPrinterHidden() { return gPdfHidden || qEnvironmentVariableIntValue("KV_HIDE_PDF_PRINTER") != 0; }
+
+QString PageCanvas::Devices(int index) const { return PrinterNames().value(index); }
+
+void PageCanvas::SetDevice(const QString& name) {
+    if (PrinterNames().contains(name)) device_ = name;
+}
+
+QString PageCanvas::Port() const { return device_ == kPdf ? QStringLiteral("FILE:") : device_; }
+
+QVector<CanvasPaper> PageCanvas::Papers() const {
+    if (device_ == kPdf) return PdfPapers();
+    QVector<CanvasPaper> out;
+    QPrinterInfo info = QPrinterInfo::printerInfo(device_);
+    if (info.isNull()) return out;
+    for (const QPageSize& ps : info.supportedPageSizes()) {
+        int code = ps.windowsId();
+        if (code <= 0 || code == 256) continue;
+        bool dup = false;
+        for (const CanvasPaper& p : out) dup = dup || p.code == code;
+        if (!dup) out.append({code, ps.name()});
+    }
+    if (info.supportsCustomPageSizes()) out.append({256, QStringLiteral("自定义")});
+    return out;
+}
+
+bool PageCanvas::PaperSupported(int code) const {
+    for (const CanvasPaper& p : Papers())
+        if (p.code == code) return true;
+    return false;
+}
+
+// ---- document
+
+CanvasPage PageCanvas::MakePage() const {
+    CanvasPage pg;
+    pg.width = PageWidth();
+    pg.height = PageHeight();
+    pg.marginLeft = MarginLeft;
+    pg.marginRight = MarginRight;
+    pg.marginTop = MarginTop;
+    pg.marginBottom = MarginBottom;
+    pg.marginHeader = MarginHeader;
+    pg.marginFooter = MarginFooter;
+    pg.header = header_;
+    pg.footer = footer_;
+    pg.rules = rules_;
+    pg.hfFont = HdrFont;
+    return pg;
+}
+
+void PageCanvas::StartDoc() {
+    pages_.clear();
+    table_ = PendingTable();
+    pages_.append(MakePage());
+    current_ = 0;
+    overlay_ = -1;
+    docOpen_ = true;
+    CurrentX = MarginLeft;
+    CurrentY = MarginTop;
+}
+
+void PageCanvas::EndDoc() {
+    if (!docOpen_) return;
+    if (table_.open) EndTable();
+    docOpen_ = false;
+    current_ = -1;
+    if (previewPage_ > PageCount()) previewPage_ = std::max(1, PageCount());
+    UpdateView();
+    emit EndDocEvent();
+}
+
+void PageCanvas::KillDoc() {
+    pages_.clear();
+    docOpen_ = false;
+    current_ = -1;
+    overlay_ = -1;
+    table_ = PendingTable();
+    previewPage_ = 1;
+    UpdateView();
+}
+
+void PageCanvas::NewPage() {
+    if (!docOpen_) return;
+    pages_.append(MakePage());
+    current_ = int(pages_.size()) - 1;
+    CurrentX = MarginLeft;
+    CurrentY = MarginTop;
+}
+
+void PageCanvas::StartOverlay(int page, bool on) {
+    if (!on || page < 1 || page > PageCount()) return;
+    overlay_ = page - 1;
+}
+
+void PageCanvas::EndOverlay() { overlay_ = -1; }
+
+void PageCanvas::SetPreviewPage(int page) {
+    if (PageCount() == 0) return;
+    previewPage_ = std::clamp(page, 1, PageCount());
+    UpdateView();
+}
+
+void PageCanvas::SetHeader(const QString& text) {
+    header_ = text;
+    if (overlay_ >= 0) pages_[overlay_].header = text;
+}
+
+void PageCanvas::SetFooter(const QString& text) {
+    footer_ = text;
+    if (overlay_ >= 0) pages_[overlay_].footer = text;
+}
+
+void PageCanvas::SetHdrFtrRules(int rules) {
+    rules_ = rules;
+    if (overlay_ >= 0) pages_[overlay_].rules = rules;
+}
+
+CanvasPage& PageCanvas::DrawPage() {
+    if (overlay_ >= 0) return pages_[overlay_];
+    if (current_ < 0) {
+        // Drawing outside a document starts one, as the old control did.
+        StartDoc();
+    }
+    return pages_[current_];
+}
+
+void PageCanvas::AddItem(const CanvasItem& item) { DrawPage().items.append(item); }
+
+// ---- text
+
+void PageCanvas::Paragraph(const QString& text) {
+    if (!docOpen_) return;
+    double w = PageWidth() - MarginRight - CurrentX;
+    double h = WrappedHeight(Font, text, w);
+    if (!text.isEmpty()) {
+        CanvasItem it;
+        it.kind = CanvasItem::Text;
+        it.rect = QRectF(CurrentX, CurrentY, w, h);
+        it.text = text;
+        it.font = Font;
+        it.align = TextAlign;
+        AddItem(it);
+    }
+    CurrentY += h;
+    CurrentX = MarginLeft;
+}
+
+double PageCanvas::TextWidth(const QString& text) const { return NaturalWidth(Font, text); }
+
+double PageCanvas::TextHeight(const QString& text) const {
+    return Metrics(Font).height() * (int(text.count(QLatin1Char('\n'))) + 1);
+}
+
+double PageCanvas::LineHeight() const { return Metrics(Font).height(); }
+
+void PageCanvas::TextBox(const QString& text, double x, double y, double width, double height) {
+    CanvasItem it;
+    it.kind = CanvasItem::Text;
+    it.text = text;
+    it.font = Font;
+    it.align = 0;
+    if (height <= 0) height = WrappedHeight(Font, text, width);
+    it.rect = QRectF(x, y, width, height);
+    it.fill = FillColor;
+    AddItem(it);
+}
+
+// ---- tables
+
+void PageCanvas::StartTable() {
+    if (table_.open) EndTable();
+    table_ = PendingTable();
+    table_.open = true;
+}
+
+void PageCanvas::AddPending(const QString& format, const QStringList& header, int rows,
+                            const std::function<QString(int, int)>& cell) {
+    PendingTable& t = table_;
+    if (!t.open) StartTable();
+    QStringList fmt = format.isEmpty() ? QStringList() : format.split(QLatin1Char('|'));
+    int cols = int(std::max(fmt.size(), header.size()));
+    if (format.isEmpty() && header.isEmpty()) cols = 0;
+    t.cols = cols;
+    t.hasHeader = !(header.size() == 1 && header[0].isEmpty()) && !header.isEmpty();
+    t.bodyRows = rows;
+    t.border = TableBorder;
+    t.widths.fill(-1, cols);
+    t.colAlign.fill(6, cols);
+    for (int c = 0; c < fmt.size() && c < cols; ++c) {
+        QString e = fmt[c];
+        int align = 6;
+        while (!e.isEmpty() && QStringLiteral("<>^+=~").contains(e[0])) {
+            if (e[0] == QLatin1Char('<')) align = 6;
+            if (e[0] == QLatin1Char('>')) align = 8;
+            if (e[0] == QLatin1Char('^')) align = 7;
+            e.remove(0, 1);
+        }
+        bool ok = false;
+        double w = e.trimmed().toDouble(&ok);
+        t.widths[c] = ok && w >= 0 ? w : -1;
+        t.colAlign[c] = align;
+    }
+    t.cells.resize((rows + 1) * cols);
+    for (TableCellData& d : t.cells) d.font = Font;
+    for (int c = 0; c < cols; ++c) t.at(0, c).text = header.value(c);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 0; c < cols; ++c) t.at(r, c).text = cell(r - 1, c);
+    t.leastHeight.fill(0, rows + 1);
+    t.measured = false;
+}
+
+void PageCanvas::AddTable(const QString& format, const QString& header, const QString& body) {
+    QStringList rows = body.split(QLatin1Char(';'));
+    if (rows.size() > 1 && rows.last().isEmpty()) rows.removeLast();
+    QVector<QStringList> split;
+    for (const QString& r : rows) split.append(r.split(QLatin1Char('|')));
+    AddPending(format, header.split(QLatin1Char('|')), int(split.size()),
+               [&](int r, int c) { return split[r].value(c); });
+}
+
+void PageCanvas::AddTableArray(const QString& format, const QString& header, const QVector<QVector<QVariant>>& cells) {
+    int rows = cells.isEmpty() ? 0 : int(cells[0].size());
+    QStringList head = header.split(QLatin1Char('|'));
+    QString fmt = format;
+    // Without a format and a header the array gives the columns.
+    if (fmt.isEmpty() && header.isEmpty() && !cells.isEmpty()) fmt = QString(int(cells.size()) - 1, QLatin1Char('|'));
+    int fmtCols = fmt.isEmpty() ? 0 : int(fmt.count(QLatin1Char('|'))) + 1;
+    if (int(cells.size()) > fmtCols && int(cells.size()) > head.size())
+        fmt += QString(int(cells.size()) - std::max(fmtCols, 1), QLatin1Char('|'));
+    AddPending(fmt, head, rows, [&](int r, int c) {
+        if (c >= cells.size() || r >= cells[c].size()) return QString();
+        return cells[c][r].toString();
+    });
+}
+
+void PageCanvas::MeasureWidths() {
+    PendingTable& t = table_;
+    if (t.measured) return;
+    t.measured = true;
+    for (int c = 0; c < t.cols; ++c) {
+        if (t.widths[c] >= 0) continue;
+        double w = 0;
+        for (int r = t.hasHeader ? 0 : 1; r <= t.bodyRows; ++r) {
+            const TableCellData& d = t.at(r, c);
+            if (d.colSpan > 1 || d.text.isEmpty()) continue;
+            w = std::max(w, CellNatural(d));
+        }
+        t.widths[c] = std::ceil(w + 2 * kCellPadX);
+    }
+}
+
+double PageCanvas::CellNatural(const TableCellData& cell) const {
+    // Each cell is measured once; a change of its font forgets the width.
+    if (cell.natural < 0 || !(cell.measuredFont == cell.font)) {
+        cell.natural = NaturalWidth(cell.font, cell.text);
+        cell.measuredFont = cell.font;
+    }
+    return cell.natural;
+}
+
+double PageCanvas::CellTextHeight(const TableCellData& cell, double width) const {
+    return WrappedHeight(cell.font, cell.text, width - 2 * kCellPadX, CellNatural(cell)) + 2 * kCellPadY;
+}
+
+QVariant PageCanvas::TableCell(int setting, int row1, int col1, int row2, int col2) {
+    PendingTable& t = table_;
+    (void)row2;
+    (void)col2;
+    switch (setting) {
+        case tcRows: return t.bodyRows;
+        case tcCols: return t.cols;
+        default: break;
+    }
+    if (row1 < 0 || row1 > t.bodyRows || col1 < 1 || col1 > t.cols) return QVariant();
+    const TableCellData& d = t.at(row1, col1 - 1);
+    switch (setting) {
+        case tcColWidth: MeasureWidths(); return t.widths[col1 - 1];
+        case tcRowHeight: {
+            MeasureWidths();
+            double h = t.leastHeight[row1];
+            for (int c = 0; c < t.cols; ++c) {
+                const TableCellData& x = t.at(row1, c);
+                if (x.colSpan > 1 || x.rowSpan > 1) continue;
+                h = std::max(h, CellTextHeight(x, t.widths[c]));
+            }
+            return h;
+        }
+        case tcColSpan: return d.colSpan;
+        case tcRowSpan: return d.rowSpan;
+        case tcAlign: return d.align < 0 ? t.colAlign[col1 - 1] : d.align;
+        case tcFontName: return d.font.name;
+        case tcFontSize: return d.font.size;
+        case tcFontBold: return d.font.bold;
+        case tcFontItalic: return d.font.italic;
+        default: return QVariant();
+    }
+}
+
+void PageCanvas::SetTableCell(int setting, int row1, int col1, int row2, int col2, const QVariant& value) {
+    PendingTable& t = table_;
+    if (row2 < 0) row2 = row1;
+    if (col2 < 0) col2 = col1;
+    if (row1 < 0 || col1 < 1 || row1 > t.bodyRows || col1 > t.cols) return;
+    row2 = std::min(row2, t.bodyRows);
+    col2 = std::min(col2, t.cols);
+    for (int r = row1; r <= row2; ++r) {
+        if (setting == tcRowHeight) {
+            t.leastHeight[r] = std::max(0.0, value.toDouble());
+            continue;
+        }
+        for (int c = col1; c <= col2; ++c) {
+            TableCellData& d = t.at(r, c - 1);
+            switch (setting) {
+                case tcColWidth: t.widths[c - 1] = value.toDouble(); break;
+                case tcColSpan: d.colSpan = value.toInt(); break;
+                case tcRowSpan: d.rowSpan = value.toInt(); break;
+                case tcAlign: d.align = value.toInt(); break;
+                case tcFontName: d.font.name = value.toString(); break;
+                case tcFontSize: d.font.size = std::max(1.0, value.toDouble()); break;
+                case tcFontBold: d.font.bold = value.toBool(); break;
+                case tcFontItalic: d.font.italic = value.toBool(); break;
+                default: break;
+            }
+        }
+    }
+}
+
+void PageCanvas::EndTable() {
+    if (!table_.open) return;
+    LayoutTable();
+    table_ = PendingTable();
+}
+
+void PageCanvas::LayoutTable() {
+    PendingTable& t = table_;
+    if (t.cols == 0) return;
+    MeasureWidths();
+    const int rows = t.bodyRows + 1;
+    // Cells covered by a span of another cell.
+    QVector<char> covered(rows * t.cols, 0);
+    QVector<int> spanEnd(rows, 0); // last row a row's row spans reach
+    for (int r = 0; r < rows; ++r) {
+        spanEnd[r] = r;
+        if (r == 0 && !t.hasHeader) continue;
+        for (int c = 0; c < t.cols; ++c) {
+            if (covered[r * t.cols + c]) continue;
+            const TableCellData& d = t.at(r, c);
+            int cs = std::max(1, std::min(d.colSpan, t.cols - c));
+            int rs = std::max(1, std::min(d.rowSpan, rows - r));
+            for (int rr = r; rr < r + rs; ++rr)
+                for (int cc = c; cc < c + cs; ++cc)
+                    if (rr != r || cc != c) covered[rr * t.cols + cc] = 1;
+            spanEnd[r] = std::max(spanEnd[r], r + rs - 1);
+        }
+    }
+    auto spanWidth = [&](int c, int cs) {
+        double w = 0;
+        for (int k = c; k < c + cs && k < t.cols; ++k) w += t.widths[k];
+        return w;
+    };
+    // Row heights: the least height, raised by wrapped text.
+    QVector<double> height(rows, 0);
+    for (int r = 0; r < rows; ++r) {
+        if (r == 0 && !t.hasHeader) continue;
+        double h = t.leastHeight[r];
+        for (int c = 0; c < t.cols; ++c) {
+            if (covered[r * t.cols + c]) continue;
+            const TableCellData& d = t.at(r, c);
+            if (d.rowSpan > 1) continue;
+            int cs = std::max(1, std::min(d.colSpan, t.cols - c));
+            h = std::max(h, CellTextHeight(d, spanWidth(c, cs)));
+        }
+        height[r] = h;
+    }
+    // A cell spanning rows makes its last row taller when the rows are too low.
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < t.cols; ++c) {
+            const TableCellData& d = t.at(r, c);
+            if (covered[r * t.cols + c] || d.rowSpan <= 1) continue;
+            int rs = std::max(1, std::min(d.rowSpan, rows - r));
+            int cs = std::max(1, std::min(d.colSpan, t.cols - c));
+            double need = CellTextHeight(d, spanWidth(c, cs)), have = 0;
+            for (int k = r; k < r + rs; ++k) have += height[k];
+            if (need > have) height[r + rs - 1] += need - have;
+        }
+    }
+    const double x0 = CurrentX;
+    double y = CurrentY;
+    auto bottom = [&]() { return PageHeight() - MarginBottom; };
+    auto drawRow = [&](int r, double top, int lastRow) {
+        double x = x0;
+        for (int c = 0; c < t.cols; ++c) {
+            double w = t.widths[c];
+            if (!covered[r * t.cols + c]) {
+                const TableCellData& d = t.at(r, c);
+                int cs = std::max(1, std::min(d.colSpan, t.cols - c));
+                int rs = std::max(1, std::min(d.rowSpan, rows - r));
+                double h = 0;
+                for (int k = r; k < r + rs && k <= lastRow; ++k) h += height[k];
+                CanvasItem it;
+                it.kind = CanvasItem::Cell;
+                it.rect = QRectF(x, top, spanWidth(c, cs), h);
+                it.text = d.text;
+                it.font = d.font;
+                it.align = d.align < 0 ? t.colAlign[c] : d.align;
+                it.borders = t.border != 0 ? 15 : 0;
+                it.heading = r == 0;
+                AddItem(it);
+            }
+            x += w;
+        }
+    };
+    bool rowsOnPage = false;
+    if (t.hasHeader) {
+        if (y + height[0] > bottom() && y > MarginTop) {
+            NewPage();
+            y = MarginTop;
+        }
+        drawRow(0, y, 0);
+        y += height[0];
+    }
+    for (int r = 1; r < rows;) {
+        int last = std::max(r, spanEnd[r]);
+        for (int k = r; k <= last; ++k) last = std::max(last, spanEnd[k]);
+        double groupH = 0;
+        for (int k = r; k <= last; ++k) groupH += height[k];
+        if (y + groupH > bottom() && (rowsOnPage || !t.hasHeader) && y > MarginTop + 1) {
+            // The table continues on the next page under its header row.
+            NewPage();
+            y = MarginTop;
+            if (t.hasHeader) {
+                drawRow(0, y, 0);
+                y += height[0];
+            }
+            rowsOnPage = false;
+        }
+        for (int k = r; k <= last; ++k) {
+            drawRow(k, y, last);
+            y += height[k];
+        }
+        rowsOnPage = true;
+        r = last + 1;
+    }
+    CurrentY = y;
+}
+
+// ---- painting
+
+void PageCanvas::RenderPage(QPainter& p, int index) const {
+    if (index < 0 || index >= PageCount()) return;
+    const CanvasPage& pg = pages_[index];
+    QPen thin(Qt::black);
+    thin.setWidthF(10);
+    p.setPen(thin);
+    for (const CanvasItem& it : pg.items) {
+        if (it.kind == CanvasItem::Rule) {
+            p.drawLine(it.rect.topLeft(), it.rect.bottomRight());
+            continue;
+        }
+        if (it.fill.isValid() && it.kind == CanvasItem::Cell) p.fillRect(it.rect, it.fill);
+        p.setFont(QtFont(it.font));
+        QRectF inner = it.rect;
+        if (it.kind == CanvasItem::Cell) inner.adjust(kCellPadX, kCellPadY, -kCellPadX, -kCellPadY);
+        QTextOption opt(QtAlign(it.align, it.text));
+        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        p.drawText(inner, it.text, opt);
+        if (it.borders) {
+            if (it.borders & 1) p.drawLine(it.rect.topLeft(), it.rect.bottomLeft());
+            if (it.borders & 2) p.drawLine(it.rect.topLeft(), it.rect.topRight());
+            if (it.borders & 4) p.drawLine(it.rect.topRight(), it.rect.bottomRight());
+            if (it.borders & 8) p.drawLine(it.rect.bottomLeft(), it.rect.bottomRight());
+        }
+    }
+    // Header and footer: three parts split at "|", "%d" the page number.
+    auto band = [&](const QString& text, double top, bool footer) {
+        if (text.isEmpty()) return;
+        QStringList parts = text.split(QLatin1Char('|'));
+        p.setFont(QtFont(pg.hfFont));
+        double h = Metrics(pg.hfFont).height();
+        double y = footer ? top - h : top;
+        QRectF r(pg.marginLeft, y, pg.width - pg.marginLeft - pg.marginRight, h);
+        const Qt::Alignment al[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+        for (int i = 0; i < 3 && i < parts.size(); ++i) {
+            QString s = parts[i];
+            s.replace(QStringLiteral("%d"), QString::number(index + 1));
+            p.drawText(r, int(al[i] | Qt::AlignVCenter), s);
+        }
+    };
+    double hTop = pg.marginHeader > 0 ? pg.marginHeader : pg.marginTop / 2;
+    double fBottom = pg.height - (pg.marginFooter > 0 ? pg.marginFooter : pg.marginBottom / 2);
+    band(pg.header, hTop, false);
+    band(pg.footer, fBottom, true);
+    double hh = Metrics(pg.hfFont).height();
+    if (pg.rules == 2 || pg.rules == 3)
+        p.drawLine(QPointF(pg.marginLeft, hTop + hh + 20), QPointF(pg.width - pg.marginRight, hTop + hh + 20));
+    if (pg.rules == 1 || pg.rules == 3)
+        p.drawLine(QPointF(pg.marginLeft, fBottom - hh - 20), QPointF(pg.width - pg.marginRight, fBottom - hh - 20));
+}
+
+QStringList PageCanvas::PageTexts(int index) const {
+    QStringList out;
+    if (index < 0 || index >= PageCount()) return out;
+    for (const CanvasItem& it : pages_[index].items)
+        if (it.kind != CanvasItem::Rule) out.append(it.text);
+    return out;
+}
+
+// ---- preview and printing
+
+void PageCanvas::SetZoomMode(int mode) {
+    zoomMode_ = mode;
+    UpdateView();
+}
+
+void PageCanvas::SetZoom(int percent) {
+    if (percent < 5) percent = 5;
+    zoom_ = percent;
+    UpdateView();
+}
+
+void PageCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    UpdateView();
+}
+
+bool PageCanvas::eventFilter(QObject* watched, QEvent* event) {
+    if (scroll_ && watched == scroll_->viewport() && event->type() == QEvent::Resize) UpdateView();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PageCanvas::UpdateView() {
+    if (view_ && scroll_) view_->Relayout(scroll_->viewport()->size());
+}
+
+bool PageCanvas::ExportPdf(const QString& path, int first, int last) {
+    if (PageCount() == 0) return false;
+    if (last < first) {
+        first = 1;
+        last = PageCount();
+    }
+    first = std::max(1, first);
+    last = std::min(last, PageCount());
+    QPdfWriter writer(path);
+    writer.setResolution(1440);
+    writer.setCreator(QStringLiteral("Korvana"));
+    writer.setTitle(DocName);
+    auto layoutOf = [](const CanvasPage& pg) {
+        return QPageLayout(
+            QPageSize(QSizeF(pg.width / 20.0, pg.height / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    };
+    writer.setPageLayout(layoutOf(pages_[first - 1]));
+    QPainter p;
+    if (!p.begin(&writer)) return false;
+    for (int i = first; i <= last; ++i) {
+        if (i > first) {
+            writer.setPageLayout(layoutOf(pages_[i - 1]));
+            writer.newPage();
+        }
+        p.save();
+        double s = writer.resolution() / 1440.0;
+        p.scale(s, s);
+        RenderPage(p, i - 1);
+        p.restore();
+    }
+    if (!p.end()) return false;
+    FixPdfTextMaps(path);
+    return QFileInfo(path).size() > 0;
+}
+
+QString PageCanvas::PrintDoc(bool all, int first, int last, bool* cancelled) {
+    if (cancelled) *cancelled = false;
+    if (PageCount() == 0) return QString();
+    if (all) {
+        first = 1;
+        last = PageCount();
+    }
+    if (device_ == kPdf || device_.isEmpty()) {
+        QString path =
+            ui::GetSaveFileName(this, QStringLiteral("打印到PDF文件"), QStringLiteral("PDF文件(*.pdf)|*.pdf"),
+                                QString(), DocName.isEmpty() ? QString() : DocName + QStringLiteral(".pdf"));
+        if (path.isEmpty()) {
+            if (cancelled) *cancelled = true;
+            return QString();
+        }
+        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+        if (!ExportPdf(path, first, last))
+            return QStringLiteral("无法写入文件") + path + QStringLiteral("，打印没有完成！");
+        return QString();
+    }
+    QPrinterInfo info = QPrinterInfo::printerInfo(device_);
+    if (info.isNull()) return QStringLiteral("打印机") + device_ + QStringLiteral("不可用，打印没有完成！");
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setDocName(DocName);
+    first = std::max(1, first);
+    last = std::min(last, PageCount());
+    auto layoutOf = [](const CanvasPage& pg) {
+        return QPageLayout(QPageSize(QSizeF(pg.width / 20.0, pg.height / 20.0), QPageSize::Point),
+                           QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    };
+    printer.setPageLayout(layoutOf(pages_[first - 1]));
+    QPainter p;
+    if (!p.begin(&printer)) return QStringLiteral("打印机") + device_ + QStringLiteral("拒绝了打印，打印没有完成！");
+    for (int i = first; i <= last; ++i) {
+        if (i > first) {
+            printer.setPageLayout(layoutOf(pages_[i - 1]));
+            printer.newPage();
+        }
+        p.save();
+        double s = printer.resolution() / 1440.0;
+        p.scale(s, s);
+        RenderPage(p, i - 1);
+        p.restore();
+    }
+    if (!p.end()) return QStringLiteral("打印机") + device_ + QStringLiteral("拒绝了打印，打印没有完成！");
+    return QString();
+}

@@ -1,0 +1,488 @@
+// The print engine: the page canvas, the free texts, the grid-to-page
+// builder, the preview with its three renderers and the voucher print job,
+// driven through PrintGrid and PrintVoucherList as the windows call them.
+#include "common/kit/control_geometry.h"
+#include "common/login_state.h"
+#include "platform/grid/flexgrid.h"
+#include "printing/frm_g_preview.h"
+#include "printing/page_canvas.h"
+#include "printing/print_entry.h"
+#include "printing/print_job.h"
+#include "support/test_book.h"
+#include "support/ui_script.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+PageCanvas* CanvasOf(QWidget* preview) { return preview->findChild<PageCanvas*>(QStringLiteral("VSP1")); }
+
+// The texts of every page of the preview's document.
+QVector<QStringList> ReadPages(QWidget* preview) {
+    QVector<QStringList> pages;
+    PageCanvas* c = CanvasOf(preview);
+    for (int i = 0; c && i < c->PageCount(); ++i) pages.append(c->PageTexts(i));
+    return pages;
+}
+
+// A list grid as the list windows fill it: a heading row, then the rows.
+void FillGrid(FlexGrid& grid, const QStringList& heads, const QVector<QStringList>& rows,
+              const QVector<int>& widths = {}) {
+    grid.SetCols(int(heads.size()));
+    grid.SetRows(int(rows.size()) + 1);
+    for (int c = 0; c < heads.size(); ++c) {
+        grid.SetTextMatrix(0, c, heads[c]);
+        if (c < widths.size()) grid.SetColWidth(c, widths[c]);
+    }
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) grid.SetTextMatrix(r + 1, c, rows[r][c]);
+}
+
+bool AnyContains(const QStringList& texts, const QString& part) {
+    for (const QString& t : texts)
+        if (t.contains(part)) return true;
+    return false;
+}
+
+} // namespace
+
+class TestPrintEngine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        InstallPrintFonts();
+        PageCanvas::SetPdfPrinterHidden(false);
+    }
+
+    // ---- canvas -------------------------------------------------------------
+
+    void canvasTableMeasuresWrapsAndContinuesUnderItsHeader() {
+        PageCanvas c;
+        c.SetPaperSize(9);
+        c.MarginTop = c.MarginBottom = 1440;
+        c.SetHeader(QStringLiteral("左||右"));
+        c.StartDoc();
+        // A fixed narrow column wraps its long text: the row grows, nothing is cut.
+        c.StartTable();
+        c.AddTable(QStringLiteral("<1200|"), QStringLiteral("名称|数量"),
+                   QStringLiteral("一二三四五六七八九十一二三四五六七八九十|5;短|6;"));
+        c.SetTableCell(tcRowHeight, 1, 1, 2, 1, 375);
+        QCOMPARE(c.TableCell(tcRows).toInt(), 2);
+        QCOMPARE(c.TableCell(tcColWidth, 1, 1).toDouble(), 1200.0);
+        QVERIFY(c.TableCell(tcColWidth, 1, 2).toDouble() > 0); // measured
+        QVERIFY(c.TableCell(tcRowHeight, 1, 1).toDouble() > 375);
+        QCOMPARE(c.TableCell(tcRowHeight, 2, 1).toDouble(), 375.0);
+        c.EndTable();
+        // A long table continues over pages, each continued part under its header row.
+        QVector<QVector<QVariant>> cells(2);
+        for (int r = 0; r < 120; ++r) {
+            cells[0].append(QStringLiteral("行%1").arg(r + 1));
+            cells[1].append(QString::number(r));
+        }
+        c.StartTable();
+        c.AddTableArray(QStringLiteral("1500|1500"), QStringLiteral("甲|乙"), cells);
+        c.SetTableCell(tcRowHeight, 1, 1, 120, 1, 300);
+        c.EndTable();
+        c.SetHeader(QStringLiteral("新页眉"));
+        c.NewPage();
+        c.EndDoc();
+        QVERIFY(c.PageCount() >= 4);
+        int rowsSeen = 0;
+        for (int p = 0; p < c.PageCount() - 1; ++p) {
+            const QStringList texts = c.PageTexts(p);
+            if (p > 0) QCOMPARE(texts.value(0), QStringLiteral("甲"));
+            rowsSeen += int(texts.filter(QRegularExpression(QStringLiteral("^行\\d+$"))).size());
+            for (const CanvasItem& it : c.Page(p).items)
+                QVERIFY2(it.rect.bottom() <= c.Page(p).height - 1440 + 0.5, "an item runs past the bottom margin");
+        }
+        QCOMPARE(rowsSeen, 120);
+        // The header in force when a page is made is that page's; an open page takes a later one.
+        QCOMPARE(c.Page(0).header, QStringLiteral("左||右"));
+        QCOMPARE(c.Page(c.PageCount() - 1).header, QStringLiteral("新页眉"));
+        c.StartOverlay(1, true);
+        c.SetFooter(QStringLiteral("|第 %d 页|"));
+        c.EndOverlay();
+        QCOMPARE(c.Page(0).footer, QStringLiteral("|第 %d 页|"));
+        QCOMPARE(c.Page(1).footer, QString());
+    }
+
+    void canvasWritesPdfWithChineseText() {
+        QTemporaryDir dir;
+        PageCanvas c;
+        c.StartDoc();
+        c.Font.name = QStringLiteral("宋体");
+        c.TextBox(QStringLiteral("客户一览表"), 1440, 1440, 4000, 0);
+        c.EndDoc();
+        const QString path = dir.path() + QStringLiteral("/x.pdf");
+        QVERIFY(c.ExportPdf(path));
+        QVERIFY(QFile(path).size() > 1000);
+    }
+
+    // ---- free texts ------------------------------------------------------------
+
+    void parsePrintTextKeepsEveryPiece_data() {
+        QTest::addColumn<QString>("templ");
+        QTest::addColumn<QString>("parsed");
+        QTest::newRow("leading bar") << "|a||b"
+                                     << "   |a|    |b$";
+        QTest::newRow("empty piece ending a line") << "a|;|b"
+                                                   << "a|    ;|b$";
+        QTest::newRow("foot") << "a$x|"
+                              << "a$x|    ";
+        QTest::newRow("foot begins with bar") << "$|y"
+                                              << "$    |y";
+        QTest::newRow("customer") << "客户:|;|到货地址:|上海"
+                                  << "客户:|    ;|到货地址:|上海$";
+    }
+    void parsePrintTextKeepsEveryPiece() {
+        QFETCH(QString, templ);
+        QFETCH(QString, parsed);
+        QCOMPARE(ParsePrintText(templ), parsed);
+    }
+
+    void loadPrintTextsWritesPiecesAnchorsAndKeepsPositions() {
+        TestBook book;
+        book.LoginAs();
+        gPrintReportID = QStringLiteral("Sorder");
+        gReportType = 0;
+        gPrintMode = 2;
+        LoadPrintTexts(5, QStringLiteral("单号:|A1;|客户:|O'Neil$制单:"));
+        auto rows = [&] {
+            QStringList out;
+            Recordset rs = book.Conn().OpenRecordset(
+                QStringLiteral("SELECT TextID,PrintText,TopBottom,NewLine,TextLeft,TextTop FROM gPrintText "
+                               "WHERE ReportID='Sorder' AND Type=0 ORDER BY TextID"));
+            for (; !rs.IsEOF(); rs.MoveNext())
+                out.append(QStringList{rs.Value(0).toString(), rs.Value(1).toString(), rs.Value(2).toString(),
+                                       rs.Value(3).toString(), rs.Value(4).toString(), rs.Value(5).toString()}
+                               .join(u'|'));
+            return out;
+        };
+        QStringList first = rows();
+        QCOMPARE(first.size(), 7);
+        QCOMPARE(first[0], QStringLiteral("0|单号:|0|0|0|0"));
+        QCOMPARE(first[1], QStringLiteral("1|A1;|0|0|0|0"));
+        QCOMPARE(first[3], QStringLiteral("3|O'Neil|0|1|0|0"));
+        QCOMPARE(first[4], QStringLiteral("4|制单:|1|1|0|0"));
+        QCOMPARE(first[5].section(u'|', 0, 2), QStringLiteral("5|报表标题|3"));
+        QCOMPARE(first[6].section(u'|', 0, 2), QStringLiteral("6|表  格|3"));
+        QCOMPARE(gPrintTexts, (QStringList{"单号:", "A1", "客户:", "O'Neil", "制单:"}));
+        // A second print with other values keeps every stored position; fewer pieces drop the surplus rows.
+        book.Exec(
+            QStringLiteral("UPDATE gPrintText SET TextLeft=100+TextID, TextTop=200+TextID WHERE ReportID='Sorder'"));
+        LoadPrintTexts(3, QStringLiteral("单号:|B2;|客户:"));
+        QStringList second = rows();
+        QCOMPARE(second.size(), 5);
+        QCOMPARE(second[1], QStringLiteral("1|B2;|0|0|101|201"));
+        QCOMPARE(second[3].section(u'|', 0, 1), QStringLiteral("3|报表标题"));
+        QCOMPARE(second[3].section(u'|', 4, 5), QStringLiteral("103|203"));
+        QVERIFY(PrintTextsLoad());
+        QCOMPARE(gPrintTextSpots.size(), 5);
+        QCOMPARE(gPrintTextSpots[1].text, QStringLiteral("B2"));
+        QCOMPARE(gPrintTextSpots[1].left, QStringLiteral(" 101"));
+    }
+
+    // ---- builder -------------------------------------------------------------------
+
+    void lastColumnPrintsWiderWhenTheGridShowsFreeSpace_data() {
+        QTest::addColumn<int>("gridWidth");
+        QTest::addColumn<QString>("widths");
+        QTest::newRow("5000") << 5000 << " 1000| 1200|2000|";
+        QTest::newRow("4000") << 4000 << " 1000| 1200|1600|";
+        QTest::newRow("3000") << 3000 << " 1000| 1200|800|";
+    }
+    void lastColumnPrintsWiderWhenTheGridShowsFreeSpace() {
+        QFETCH(int, gridWidth);
+        QFETCH(QString, widths);
+        TestBook book;
+        book.LoginAs();
+        FlexGrid grid;
+        FillGrid(grid, {"编号", "名称", "隐藏", "金额"}, {{"1", "甲", "x", "5"}}, {1000, 1200, 500, 800});
+        grid.SetColHidden(2, true);
+        grid.SetColDataType(3, flexDTString);
+        geom::SetWidth(&grid, gridWidth);
+        gPrintReportID = QStringLiteral("Scust");
+        gReportType = 0;
+        gPrintMode = 1;
+        BuildReportPage(&grid, false, 0);
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT FieldesWidth FROM gReport WHERE ReportID='Scust'")).toString(),
+                 widths);
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT TotalCols FROM gReport WHERE ReportID='Scust'")).toInt(), 3);
+        QCOMPARE(gPrintColNames, QStringLiteral("编号|名称|金额"));
+        QCOMPARE(gPrintCells.size(), 3);
+    }
+
+    void builderDropsTrailingBlankRowsAndPrintsBooleans() {
+        TestBook book;
+        book.LoginAs();
+        FlexGrid grid;
+        FillGrid(grid, {"名称", "数量"}, {{"甲", "1"}, {"", ""}, {"乙", "2"}, {"", ""}, {" ", "  "}});
+        gPrintReportID = QStringLiteral("Scust");
+        gReportType = 0;
+        gPrintMode = 1;
+        BuildReportPage(&grid, false, 0);
+        QCOMPARE(gPrintCells[0].size(), 3);
+        QCOMPARE(gPrintCells[0][1].toString(), QStringLiteral("  "));
+        BuildReportPage(&grid, true, 0);
+        QCOMPARE(gPrintCells[0].size(), 6); // the grid's rows and the extra one
+        // A Boolean column prints 是 and 否, never the raw values.
+        FlexGrid flags;
+        FillGrid(flags, {"名称", "停用"}, {{"甲", "True"}, {"乙", "False"}, {"丙", ""}});
+        flags.SetColDataType(1, flexDTBoolean);
+        BuildReportPage(&flags, false, 0);
+        QCOMPARE(gPrintCells[1][0].toString(), QStringLiteral("是"));
+        QCOMPARE(gPrintCells[1][1].toString(), QStringLiteral("否"));
+        QCOMPARE(gPrintCells[1][2].toString(), QStringLiteral("否"));
+        // A grid with a heading row alone gives one row of blanks.
+        FlexGrid empty;
+        FillGrid(empty, {"名称"}, {});
+        BuildReportPage(&empty, false, 0);
+        QCOMPARE(gPrintCells[0].size(), 1);
+        QCOMPARE(gPrintCells[0][0].toString(), QStringLiteral("  "));
+    }
+
+    void formatReportColsListsRunsAcrossAndDown() {
+        FlexGrid grid;
+        FillGrid(grid, {"库", "品", "数"}, {{"A", "A", "1"}, {"A", "x", "2"}, {"A", "x", "2"}, {"B", "y", "3"}});
+        grid.SetMergeCol(0, true);
+        grid.SetMergeCol(1, true);
+        grid.SetMergeRow(1, true);
+        // Row 1: "A","A" across; column 0: A three times; column 1: x twice from row 2.
+        QCOMPARE(FormatReportCols(&grid, 1), QStringLiteral("1,1,2,0|1,1,0,2|2,2,0,2|"));
+        // Below the threshold a run down spans one row less.
+        QCOMPARE(FormatReportCols(&grid, 3), QStringLiteral("1,1,2,0|1,1,0,2|2,2,0,1|"));
+        // A hidden column neither breaks a run across nor counts as a column.
+        grid.SetColHidden(0, true);
+        QCOMPARE(FormatReportCols(&grid, 3), QStringLiteral("2,1,0,1|"));
+    }
+
+    // ---- PrintGrid and the preview ----------------------------------------------------
+
+    void pagedListRunsSubtotalsAndCountsItsPages() {
+        TestBook book;
+        book.LoginAs();
+        book.Exec(QStringLiteral("UPDATE gReport SET PageBodyTabRows=10, FieldesWidth='' WHERE ReportID='30'"));
+        FlexGrid grid;
+        QVector<QStringList> rows;
+        for (int i = 1; i <= 25; ++i)
+            rows.append({QStringLiteral("摘要%1").arg(i), QStringLiteral("1001"), QStringLiteral("现金"),
+                         QStringLiteral("1,000.50"), QString()});
+        FillGrid(grid, {"摘要", "科目代码", "科目名称", "借方金额", "贷方金额"}, rows, {2000, 1200, 2000, 1400, 1400});
+        UiScript script;
+        QVector<QStringList> pages;
+        QStringList footers;
+        script.ExpectModal(QStringLiteral("frmGPreview"), [&](QWidget* w) {
+            pages = ReadPages(w);
+            for (int i = 0; i < CanvasOf(w)->PageCount(); ++i) footers.append(CanvasOf(w)->Page(i).footer);
+            return 0;
+        });
+        PrintGrid(QStringLiteral("30"), QStringLiteral("Account"), 2, &grid, 0, 2, QStringLiteral("凭证:|{#####}"), 0,
+                  QString(), QString(), false, false, 0, true, QStringLiteral("2|4|5"));
+        QVERIFY(script.Verify());
+        QCOMPARE(pages.size(), 4);
+        for (int k = 0; k < 4; ++k) {
+            QVERIFY2(pages[k].contains(QStringLiteral("%1/4").arg(k + 1)), qPrintable(pages[k].join(u',')));
+            QCOMPARE(pages[k].contains(QStringLiteral("小计")), k < 3);
+            QVERIFY(footers[k].contains(QStringLiteral("共 4页")));
+        }
+        QVERIFY(pages[3].contains(QStringLiteral("总计")));
+        QVERIFY(pages[3].contains(QStringLiteral("25,012.50")));
+        QVERIFY(pages[0].contains(QStringLiteral("8,004.00")));
+        // The arrays are gone with the preview; the widths measured stay in the layout.
+        QVERIFY(gPrintCells.isEmpty());
+        QVERIFY(!book.Scalar(QStringLiteral("SELECT FieldesWidth FROM gReport WHERE ReportID='30'"))
+                     .toString()
+                     .trimmed()
+                     .isEmpty());
+    }
+
+    void continuousListOnSampleBookWritesPdf() {
+        TestBook book(TestBook::Sample);
+        book.LoginAs();
+        FlexGrid grid;
+        QVector<QStringList> rows;
+        Recordset rs = book.Conn().OpenRecordset(
+            QStringLiteral("SELECT CustID, CustName, phone1 FROM sCustomers ORDER BY CustID"));
+        for (; !rs.IsEOF(); rs.MoveNext())
+            rows.append({rs.Value(0).toString(), rs.Value(1).toString(), rs.Value(2).toString()});
+        QVERIFY(!rows.isEmpty());
+        FillGrid(grid, {"客户编号", "客户名称", "电话"}, rows, {1200, 3000, 1600});
+        const QString pdf = QStringLiteral(KV_BIN_DIR) + QStringLiteral("/../tests/print-list.pdf");
+        QFile::remove(pdf);
+        UiScript script;
+        script.ExpectModal(QStringLiteral("frmGPreview"), [&](QWidget* w) {
+            PageCanvas* c = CanvasOf(w);
+            c->SetDevice(QStringLiteral("PDF"));
+            const QStringList texts = c->PageTexts(0);
+            if (!texts.contains(QStringLiteral("客户一览表"))) return 1;
+            if (!texts.contains(rows[0][1])) return 1;
+            auto* preview = static_cast<frmGPreview*>(w);
+            for (int i = 0; i < preview->kvbGroup.size(); ++i)
+                if (preview->ButtonCaption(i) == QStringLiteral("打印")) preview->kvbGroup_Click(i);
+            return 0;
+        });
+        script.ExpectSaveFile(pdf);
+        PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid);
+        QVERIFY(script.Verify());
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        // Its text maps give "户" and "一" of the title, not the radicals drawn with the same glyphs.
+        QVERIFY(bytes.contains("<6237>") && bytes.contains("<4E00>"));
+        QVERIFY(!bytes.contains("<2F3E>") && !bytes.contains("<2F00>"));
+    }
+
+    void noPrinterAndNoGridStopTheJob() {
+        TestBook book;
+        book.LoginAs();
+        FlexGrid grid;
+        FillGrid(grid, {"名称"}, {{"甲"}});
+        PageCanvas::SetPdfPrinterHidden(true);
+        const bool systemPrinters = !PageCanvas::PrinterNames().isEmpty();
+        if (!systemPrinters) {
+            UiScript script;
+            script.ExpectMessage(QStringLiteral("系统没有安装打印机，安装完请重试！"));
+            gPrintReportID = QStringLiteral("previous");
+            PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid);
+            QCOMPARE(gPrintReportID, QStringLiteral("previous"));
+            QVERIFY(script.Verify());
+        }
+        PageCanvas::SetPdfPrinterHidden(false);
+        UiScript script;
+        script.ExpectMessage(QStringLiteral("打印数据不正确！"));
+        PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, nullptr);
+        QVERIFY(script.Verify());
+        QVERIFY(gPrintCells.isEmpty());
+    }
+
+    void printKeyWithoutLayoutRowReportsAndStillPreviews() {
+        TestBook book;
+        book.LoginAs();
+        FlexGrid grid;
+        FillGrid(grid, {"名称"}, {{"甲"}});
+        UiScript script;
+        script.ExpectMessage(QStringLiteral("错误号： "));
+        script.ExpectModal(QStringLiteral("frmGPreview"));
+        PrintGrid(QStringLiteral("NoSuchKey"), QStringLiteral("Sale"), 1, &grid);
+        QVERIFY(script.Verify());
+    }
+
+    void secondPrintKeepsStoredTextPositions() {
+        TestBook book;
+        book.LoginAs();
+        FlexGrid grid;
+        FillGrid(grid, {"货品", "数量"}, {{"甲", "1"}});
+        auto print = [&](const QString& no) {
+            UiScript script;
+            script.ExpectModal(QStringLiteral("frmGPreview"));
+            PrintGrid(QStringLiteral("Iin"), QStringLiteral("Inventory"), 2, &grid, 0, 4,
+                      QStringLiteral("单据号:|") + no + QStringLiteral(";|日期:|2026年01月05日"));
+            QVERIFY(script.Verify());
+        };
+        auto positions = [&] {
+            QStringList out;
+            Recordset rs = book.Conn().OpenRecordset(QStringLiteral(
+                "SELECT TextID, TextLeft, TextTop FROM gPrintText WHERE ReportID='Iin' ORDER BY TextID"));
+            for (; !rs.IsEOF(); rs.MoveNext())
+                out.append(rs.Value(0).toString() + u':' + rs.Value(1).toString() + u',' + rs.Value(2).toString());
+            return out;
+        };
+        print(QStringLiteral("RK001"));
+        const QStringList first = positions();
+        QCOMPARE(first.size(), 6);
+        QVERIFY(!first[1].endsWith(QStringLiteral(":0,0"))); // laid out and stored
+        print(QStringLiteral("RK999-LONGER-NUMBER"));
+        QCOMPARE(positions(), first);
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT PrintText FROM gPrintText WHERE ReportID='Iin' AND TextID=1"))
+                     .toString(),
+                 QStringLiteral("RK999-LONGER-NUMBER;"));
+    }
+
+    // ---- vouchers ----------------------------------------------------------------------
+
+    void voucherBlocksAndSheets() {
+        TestBook book(TestBook::Sample);
+        book.LoginAs();
+        gCurYear = 2026;
+        gCurPeriod = 1;
+        gAccStruct = QStringLiteral("42222");
+        book.Exec(QStringLiteral("DELETE FROM aVoucher"));
+        book.Exec(QStringLiteral("INSERT INTO aMyAccList (AccID, AccName, \"Year\", Period) VALUES "
+                                 "('9901','测试科目',2026,1),('990101','明细一',2026,1)"));
+        auto line = [&](const QString& no, int n, const QString& acc, double debit, double credit) {
+            book.Exec(
+                QStringLiteral(
+                    "INSERT INTO aVoucher (\"Year\",Period,VoucherType,TransID,Line,StampDate,Description,"
+                    "AccID,Debit,Credit,Keeper,GlAdd) VALUES (2026,1,'记',?,?,'2026年01月05日',?,?,?,?,'张三','2')"),
+                {no, QString::number(n), QStringLiteral("摘要%1").arg(n), acc, debit, credit});
+        };
+        // Voucher 1: five lines, one of them on an account the chart lacks.
+        line(QStringLiteral("1"), 1, QStringLiteral("990101"), 100, 0);
+        line(QStringLiteral("1"), 2, QStringLiteral("990101"), 1234.5, 0);
+        line(QStringLiteral("1"), 3, QStringLiteral("8888"), 0.1, 0);
+        line(QStringLiteral("1"), 4, QStringLiteral("9901"), 0, 600);
+        line(QStringLiteral("1"), 10, QStringLiteral("9901"), 0, 734.6);
+        for (const char* no : {"2", "3", "4", "5"}) {
+            line(QString::fromLatin1(no), 1, QStringLiteral("9901"), 10, 0);
+            line(QString::fromLatin1(no), 2, QStringLiteral("9901"), 0, 10);
+        }
+        book.Exec(QStringLiteral("UPDATE gReport SET PageBodyTabRows=5, SeriesPageNumber=3 WHERE ReportID='30'"));
+        auto listGrid = [](FlexGrid& g, const QStringList& ids) {
+            QVector<QStringList> rows;
+            for (const QString& id : ids)
+                rows.append({QStringLiteral("记_") + id, QStringLiteral("1"), QString(), QStringLiteral("1")});
+            rows.append({QStringLiteral("记_9"), QString(), QString(), QStringLiteral("1")}); // ends the list
+            FillGrid(g, {"凭证字号", "借贷发生额", "制单人", "期间"}, rows);
+        };
+        {
+            FlexGrid grid;
+            listGrid(grid, {QStringLiteral("1")});
+            UiScript script;
+            QVector<QStringList> pages;
+            script.ExpectModal(QStringLiteral("frmGPreview"), [&](QWidget* w) {
+                pages = ReadPages(w);
+                return 0;
+            });
+            PrintVoucherList(&grid);
+            QVERIFY(script.Verify());
+            QCOMPARE(pages.size(), 1);
+            const QStringList& t = pages[0];
+            QVERIFY2(AnyContains(t, QStringLiteral("1/2")) && AnyContains(t, QStringLiteral("2/2")),
+                     qPrintable(t.join(u',')));
+            QVERIFY(t.contains(QStringLiteral("测试科目-明细一")));
+            QVERIFY(t.contains(QStringLiteral("8888"))); // printed although the chart lacks it
+            QVERIFY(t.contains(QStringLiteral("小计")) && t.contains(QStringLiteral("总计")));
+            QVERIFY(t.contains(QStringLiteral("1,334.60")));                                   // lines 1-3
+            QVERIFY(t.indexOf(QStringLiteral("摘要10")) > t.indexOf(QStringLiteral("摘要4"))); // by line number
+            QCOMPARE(t.count(QStringLiteral("1,334.60")), 3); // subtotal, total debit, total credit
+            QVERIFY(!gPrintingVouchers);
+        }
+        {
+            FlexGrid grid;
+            listGrid(grid, {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
+            UiScript script;
+            int sheets = 0;
+            script.ExpectModal(QStringLiteral("frmGPreview"), [&](QWidget* w) {
+                sheets = CanvasOf(w)->PageCount();
+                return 0;
+            });
+            PrintVoucherList(&grid);
+            QVERIFY(script.Verify());
+            QCOMPARE(sheets, 2);
+        }
+        {
+            FlexGrid grid;
+            FillGrid(grid, {"凭证字号", "借贷发生额"}, {{"记_1", " "}});
+            UiScript script;
+            script.ExpectMessage(QStringLiteral("当前列表中没有打印数据！"));
+            PrintVoucherList(&grid);
+            QVERIFY(script.Verify());
+        }
+    }
+};
+
+QTEST_MAIN(TestPrintEngine)
+#include "test_print_engine.moc"
