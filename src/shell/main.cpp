@@ -2,10 +2,10 @@
 #include "controls/kvtext/about_box.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/os/ui.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -18,11 +18,8 @@ int main(int argc, char** argv) {
     kvText::AboutBoxHook = about;
     kvButton::AboutBoxHook = about;
 
-    QMainWindow main;
-    main.setObjectName(QStringLiteral("frmMain"));
-    main.setWindowTitle(QStringLiteral("Lumera软件"));
-    main.setCentralWidget(new QMdiArea(&main));
-    main.resize(1024, 720);
-    main.show();
+    // Program-wide start-up services (fonts and the like) are set up here, before the first window.
+
+    if (!Main()) return 0;
     return app.exec();
 }

@@ -70,8 +70,8 @@ private slots:
         Schema schema = readSchema(QStringLiteral(KV_BIN_DIR "/Data.dat"));
         const Schema system = readSchema(QStringLiteral(KV_BIN_DIR "/system.dat"));
         QVERIFY2(!schema.isEmpty() && !system.isEmpty(), "the shipped databases are missing");
-        for (auto it = system.begin(); it != system.end(); ++it)
-            if (!schema.contains(it.key())) schema.insert(it.key(), it.value());
+        // A table of both databases (gSystem) offers the columns of either.
+        for (auto it = system.begin(); it != system.end(); ++it) schema[it.key()].unite(it.value());
         // Tables the program makes itself (year archives) and the engine's own
         // table functions.
         static const QRegularExpression made(QStringLiteral("^(\\d{4}_|sqlite_|pragma_|json_each$|json_tree$)"),

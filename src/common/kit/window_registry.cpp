@@ -13,6 +13,26 @@ QList<QPointer<QWidget>>& WindowRegistry::order() {
     return o;
 }
 
+QHash<QString, WindowRegistry::Maker>& WindowRegistry::makers() {
+    static QHash<QString, Maker> m;
+    return m;
+}
+
+void WindowRegistry::RegisterMaker(const QString& className, Maker maker) {
+    makers().insert(className, std::move(maker));
+}
+
+bool WindowRegistry::HasMaker(const QString& className) { return makers().contains(className); }
+
+QWidget* WindowRegistry::GetByName(const QString& className) {
+    if (QWidget* found = Find(className)) return found;
+    auto it = makers().constFind(className);
+    if (it == makers().constEnd() || !*it) return nullptr;
+    QWidget* made = (*it)();
+    if (made) Register(made, className);
+    return made;
+}
+
 QWidget* WindowRegistry::Find(const QString& className) {
     auto it = table().find(className);
     if (it == table().end()) return nullptr;

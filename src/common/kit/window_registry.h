@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class WindowRegistry {
 public:
@@ -29,6 +30,15 @@ public:
     static QWidget* Find(const QString& className);
     static bool IsLoaded(const QString& className) { return Find(className) != nullptr; }
 
+    // Makers by class name: a window registers how it is made, in its own
+    // file, so openers that know only its name (menu keys) can load it.
+    using Maker = std::function<QWidget*()>;
+    static void RegisterMaker(const QString& className, Maker maker);
+    static bool HasMaker(const QString& className);
+    // The loaded instance of the class, or one made (not shown) by its maker;
+    // nullptr when the class is not loaded and has no maker.
+    static QWidget* GetByName(const QString& className);
+
     // Keeps an instance made elsewhere as the default one of its class.
     static void Register(QWidget* window, const QString& className);
 
@@ -46,4 +56,5 @@ public:
 private:
     static QHash<QString, QPointer<QWidget>>& table();
     static QList<QPointer<QWidget>>& order();
+    static QHash<QString, Maker>& makers();
 };

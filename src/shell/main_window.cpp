@@ -1,0 +1,958 @@
+#include "shell/main_window.h"
+
+#include "common/kit/control_geometry.h"
+#include "common/field_value.h"
+#include "common/kit/module_colors.h"
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "common/user_rights.h"
+#include "platform/db/db_access.h"
+#include "platform/os/twips.h"
+#include "platform/os/ui.h"
+#include "platform/widgets/keyed_tree.h"
+#include "platform/widgets/listbar.h"
+#include "platform/widgets/status_bar.h"
+#include "shell/book_copy.h"
+#include "shell/dispatch.h"
+#include "shell/help_viewer.h"
+#include "shell/login.h"
+#include "shell/navigator.h"
+#include "shell/navigator_table.h"
+#include "shell/prompt.h"
+#include "shell/shell_data.h"
+#include "shell/shell_pictures.h"
+#include "shell/shell_windows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+
+QPointer<frmMain>& TheMain() {
+    static QPointer<frmMain> main;
+    return main;
+}
+
+constexpr int kListBarWidth = 1500; // twips
+constexpr int kMenuOpenWidth = 3525;
+constexpr int kTitleHeight = 600;
+constexpr int kFrameMainHeight = 400;
+constexpr int kPictureWidth = 1830;
+
+// The business menu items that open work windows directly.
+struct BusinessItem {
+    const char* id;
+    const char* menu;
+    const char16_t* caption;
+    const char* key;
+    const char* window;
+    bool mustStart;
+};
+
+const BusinessItem kBusinessItems[] = {
+    {"ABA", "mnuOperation", u"销售订单", "sOrder", "frmSOrder", false},
+    {"ABB", "mnuOperation", u"现款销售", "sCashSale", "frmSCashSale", false},
+    {"ACB", "mnuOperation", u"销售订单发货", "sExec", "frmSExec", false},
+    {"AEB", "mnuOperation", u"销售收款", "sCollection", "frmSCollection", false},
+    {"-mnu31", "mnuOperation", nullptr, nullptr, nullptr, false},
+    {"CBA", "mnuOperation", u"采购订单", "pOrder", "frmPOrder", false},
+    {"CCA", "mnuOperation", u"采购订单收货", "pCheck", "frmPCheck", false},
+    {"CEA", "mnuOperation", u"订单付款", "pInburse", "frmPPay", false},
+    {"-mnu32", "mnuOperation", nullptr, nullptr, nullptr, false},
+    {"DCA", "mnuOperation", u"入库单", "iIn", "frmIIn", false},
+    {"DBA", "mnuOperation", u"出库单", "iOut", "frmIOut", false},
+    {"DEA", "mnuOperation", u"盘点登记", "iCheck", "frmICheck", false},
+    {"-mnu33", "mnuOperation", nullptr, nullptr, nullptr, false},
+    {"BAA", "mnuOperation", u"凭证录入", "aVoucher", "frmAVoucher", true},
+    {"ABC", "mnuBrowse", u"销售订单", "sOrderList", "frmSOrderList", false},
+    {"ACA", "mnuBrowse", u"销售发货", "sExecList", "frmSExecList", false},
+    {"AEC", "mnuBrowse", u"销售收款", "sCollectionList", "frmSCollectionList", false},
+    {"AJB", "mnuBrowse", u"销售退货", "sReturnList", "frmSReturnList", false},
+    {"-mnuS2", "mnuBrowse", nullptr, nullptr, nullptr, false},
+    {"AEA", "mnuBrowse", u"应收账款", "sReceivable", "frmSReceiveable", false},
+    {"-mnu41", "mnuBrowse", nullptr, nullptr, nullptr, false},
+    {"CBD", "mnuBrowse", u"采购订单", "pOrderQuery", "frmPOrderList", false},
+    {"CCB", "mnuBrowse", u"以往验收", "pCheckList", "frmPCheckList", false},
+    {"CEB", "mnuBrowse", u"付款查询", "pInburseQuery", "frmPpayList", false},
+    {"CFA", "mnuBrowse", u"采购退货", "pReturnList", "frmPReturnList", false},
+    {"-mnu42", "mnuBrowse", nullptr, nullptr, nullptr, false},
+    {"DBB", "mnuBrowse", u"出库明细", "iOutList", "frmIOutList", false},
+    {"DCB", "mnuBrowse", u"入库明细", "iInList", "frmIInList", false},
+    {"DEC", "mnuBrowse", u"盘点明细", "iCheckList", "frmICheckList", false},
+    {"-mnu43", "mnuBrowse", nullptr, nullptr, nullptr, false},
+    {"BBA", "mnuBrowse", u"总分类账", "aGL", "frmABookGL", true},
+    {"BBB", "mnuBrowse", u"分类明细账", "aGSL", "frmABookSGL", true},
+    {"AIA", "mnuReport", u"销售报表", "sReportFixed", "frmSfixreport", false},
+    {"BIF", "mnuReport", u"财务报表", "aCustomReport", "frmACustomReport", true},
+    {"CHA", "mnuReport", u"采购报表", "pReport", "frmPreport", false},
+    {"DFA", "mnuReport", u"库存报表", "iReport", "frmIFixreport", false},
+    {"EDB", "mnuReport", u"工资报表", "hSalaryReport", "frmHSalaryReport", false},
+    {"ADB", "mnuMaintain", u"客户", "sCustomerList", "frmSCustomerList", false},
+    {"-mnu21", "mnuMaintain", nullptr, nullptr, nullptr, false},
+    {"AGB", "mnuMaintain", u"货品定价", "sPriceAdjust", "frmSPriceAdjust", false},
+    {"AGC", "mnuMaintain", u"定价方案", "sPricePlan", "frmSPricePlan", false},
+    {"AGA", "mnuMaintain", u"货品价目表", "sPriceList", "frmSPriceList", false},
+    {"-mnu22", "mnuMaintain", nullptr, nullptr, nullptr, false},
+    {"ECA", "mnuMaintain", u"工资结构", "hSalaryItem", "frmHEmpSalaryItem", false},
+    {"-mnu23", "mnuMaintain", nullptr, nullptr, nullptr, false},
+    {"BJB", "mnuMaintain", u"科目设置", "aAccSetup", "frmAccSetup", false},
+    {"BJC", "mnuMaintain", u"转账设置", "aPostSetup", "frmAPostSet", false},
+    {"BJE", "mnuMaintain", u"结算方式", "aPayTerms", "frmAPayTerms", false},
+};
+
+const BusinessItem* FindBusinessItem(const QString& id) {
+    for (const BusinessItem& b : kBusinessItems)
+        if (b.caption && QString::fromLatin1(b.id) == id) return &b;
+    return nullptr;
+}
+
+void Info(const QString& text) { ui::MsgBox(text, ui::vbInformation, QString::fromUtf8(ui::kDefaultTitle)); }
+
+void ShowDbError(const DbError& e) {
+    Info(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") + QString::number(e.number));
+}
+
+quint32 ColourByModuleId(const QString& id) {
+    static const QHash<QString, quint32> table{
+        {QStringLiteral("A"), 0x91614B}, {QStringLiteral("B"), 0x4B8A9E}, {QStringLiteral("C"), 0x4B9E75},
+        {QStringLiteral("D"), 0x9E9E4B}, {QStringLiteral("E"), 0x9E4B8A}, {QStringLiteral("F"), 0x4B619E},
+        {QStringLiteral("G"), 0x4E4B9E}, {QStringLiteral("H"), 0x808080}, {QStringLiteral("T"), 0x4B8A9E}};
+    return table.value(id, 0x808080);
+}
+
+// The colour by the first two characters of the module name; none when no word matches.
+std::optional<quint32> ColourByModuleName(const QString& name) {
+    static const std::pair<const char16_t*, quint32> table[] = {
+        {u"销售", 0x91614B}, {u"财务", 0x4B8A9E}, {u"库存", 0x9E9E4B}, {u"采购", 0x4B9E75}, {u"人事", 0x9E4B8A},
+        {u"工资", 0x9E4B8A}, {u"固定", 0x4B619E}, {u"经理", 0x4E4B9E}, {u"基础", 0x808080}, {u"成本", 0x4B8A9E}};
+    const QString head = name.left(2);
+    for (const auto& [word, colour] : table)
+        if (head == QString::fromUtf16(word)) return colour;
+    return std::nullopt;
+}
+
+void SetBack(QWidget* w, quint32 colour) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, kvcolor::ToQColor(colour));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+class ClickPicture : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QLabel::mouseReleaseEvent(e);
+        if (onClick && rect().contains(e->position().toPoint())) onClick();
+    }
+};
+
+} // namespace
+
+frmMain* frmMain::Instance() { return TheMain().data(); }
+
+frmMain::frmMain() {
+    TheMain() = this;
+    setObjectName(QStringLiteral("frmMain"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    RegisterShellWindows();
+    BuildBody();
+    BuildMenuBar();
+    qApp->installEventFilter(this);
+
+    // The load: no book is open yet.
+    setWindowTitle(QStringLiteral("Lumera软件"));
+    PictureVisible(false);
+    MenuVisible(false);
+    SetBack(body_, 0xFFFFFF);
+    Picture3->hide();
+    geom::SetHeight(picBottom, 330);
+    geom::SetTop(StatusBarMain, 0);
+    resize(1024, 720);
+    LayoutMain();
+}
+
+frmMain::~frmMain() {
+    qApp->removeEventFilter(this);
+    if (TheMain() == this) TheMain() = nullptr;
+}
+
+// ---- menus ------------------------------------------------------------------
+
+QAction* frmMain::MenuItem(const QString& name) const { return items_.value(name, nullptr); }
+QMenu* frmMain::Menu(const QString& name) const { return menus_.value(name, nullptr); }
+
+QAction* frmMain::AddMenuItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    items_.insert(name, a);
+    return a;
+}
+
+QAction* frmMain::AddSeparator(QMenu* menu, const QString& name) {
+    QAction* a = menu->addSeparator();
+    a->setObjectName(name);
+    items_.insert(name, a);
+    return a;
+}
+
+QMenu* frmMain::AddTopMenu(const QString& name, const QString& caption) {
+    QMenu* m = menuBar()->addMenu(caption);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    items_.insert(name, m->menuAction());
+    menus_.insert(name, m);
+    return m;
+}
+
+void frmMain::BuildMenuBar() {
+    QMenu* file = AddTopMenu(QStringLiteral("mnuFile"), QStringLiteral("文件(&F)"));
+    connect(AddMenuItem(file, QStringLiteral("mnuOpenBookName"), QStringLiteral("打开套账"),
+                        QKeySequence(QStringLiteral("Ctrl+O"))),
+            &QAction::triggered, this, [this] { OpenBook(); });
+    connect(AddMenuItem(file, QStringLiteral("mnuNewBookName"), QStringLiteral("新建套账")), &QAction::triggered, this,
+            [this] {
+                SaveMenuPath();
+                CloseAllForms();
+                if (QWidget* w = WindowRegistry::GetByName(QStringLiteral("frmMNew"))) ui::ExecModal(w);
+            });
+    AddSeparator(file, QStringLiteral("mnu12"));
+    connect(AddMenuItem(file, QStringLiteral("mnuFileBackupTo"), QStringLiteral("备份到..."),
+                        QKeySequence(QStringLiteral("Ctrl+B"))),
+            &QAction::triggered, this, [] { BackupBook(); });
+    connect(AddMenuItem(file, QStringLiteral("mnuFileRestore"), QStringLiteral("恢复从..."),
+                        QKeySequence(QStringLiteral("Ctrl+R"))),
+            &QAction::triggered, this, [] { RestoreBook(); });
+    AddSeparator(file, QStringLiteral("mnu13"));
+    connect(AddMenuItem(file, QStringLiteral("mnuUserPassword"), QStringLiteral("更改密码"),
+                        QKeySequence(QStringLiteral("Ctrl+W"))),
+            &QAction::triggered, this, [] {
+                auto* w = new frmMChgPW;
+                ui::ExecModal(w);
+                if (w) delete w;
+            });
+    connect(AddMenuItem(file, QStringLiteral("mnuChangeOperator"), QStringLiteral("更换用户"),
+                        QKeySequence(QStringLiteral("Ctrl+G"))),
+            &QAction::triggered, this, [this] { ChangeOperator(); });
+    AddSeparator(file, QStringLiteral("mnuS"));
+    connect(AddMenuItem(file, QStringLiteral("mnuExit"), QStringLiteral("退出系统")), &QAction::triggered, this,
+            [this] { close(); });
+
+    QMenu* maintain = AddTopMenu(QStringLiteral("mnuMaintain"), QStringLiteral("基础数据(&M)"));
+    QMenu* operation = AddTopMenu(QStringLiteral("mnuOperation"), QStringLiteral("业务处理(&P)"));
+    QMenu* browse = AddTopMenu(QStringLiteral("mnuBrowse"), QStringLiteral("业务浏览(&B)"));
+    QMenu* report = AddTopMenu(QStringLiteral("mnuReport"), QStringLiteral("报表中心(&R)"));
+    // The menus in menu-bar order; the items in their menu's order.
+    for (const BusinessItem& b : kBusinessItems) {
+        QMenu* menu = Menu(QString::fromLatin1(b.menu));
+        const QString id = QString::fromLatin1(b.id);
+        if (!b.caption) {
+            AddSeparator(menu, id.mid(1));
+            continue;
+        }
+        QAction* a = AddMenuItem(menu, id, QString::fromUtf16(b.caption));
+        connect(a, &QAction::triggered, this, [this, id] { OpenMenuItem(id); });
+    }
+    if (QAction* a = MenuItem(QStringLiteral("BJB"))) a->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    Q_UNUSED(maintain);
+    Q_UNUSED(operation);
+    Q_UNUSED(browse);
+    Q_UNUSED(report);
+
+    QMenu* window = AddTopMenu(QStringLiteral("mnuWindow"), QStringLiteral("窗口(&W)"));
+    QAction* tree = AddMenuItem(window, QStringLiteral("mnuFunctionTree"), QStringLiteral("树状菜单/导航图切换"));
+    tree->setCheckable(true);
+    tree->setChecked(true);
+    connect(tree, &QAction::triggered, this, [this] { FunctionTreeClick(); });
+    AddSeparator(window, QStringLiteral("mnu81"));
+    QAction* two = AddMenuItem(window, QStringLiteral("mnuWindowTwo"), QStringLiteral("允许打开2个窗体"));
+    QAction* four = AddMenuItem(window, QStringLiteral("mnuWindowFour"), QStringLiteral("允许打开4个窗体"));
+    two->setCheckable(true);
+    four->setCheckable(true);
+    four->setChecked(true);
+    // The check marks are set by the click handlers, not by the menu itself.
+    connect(two, &QAction::triggered, this, [this, two](bool) {
+        two->setChecked(!two->isChecked());
+        WindowTwoClick();
+    });
+    connect(four, &QAction::triggered, this, [this, four](bool) {
+        four->setChecked(!four->isChecked());
+        WindowFourClick();
+    });
+
+    QMenu* help = AddTopMenu(QStringLiteral("mnuHelp"), QStringLiteral("帮助(&H)"));
+    connect(AddMenuItem(help, QStringLiteral("mnuHelpContent"), QStringLiteral("目录")), &QAction::triggered, this,
+            [] { ShowHelpPage(QStringLiteral("contents.html")); });
+    connect(AddMenuItem(help, QStringLiteral("mnuHelpIndex"), QStringLiteral("索引")), &QAction::triggered, this,
+            [] { ShowHelpPage(QStringLiteral("index.html")); });
+    AddSeparator(help, QStringLiteral("mnu91"));
+    connect(AddMenuItem(help, QStringLiteral("mnuHelpNew"), QStringLiteral("最新变化")), &QAction::triggered, this, [] {
+        if (!WindowLimitReached(false)) ShowWorkWindow(QStringLiteral("frmMNewInfo"));
+    });
+    AddSeparator(help, QStringLiteral("mnu92"));
+    connect(AddMenuItem(help, QStringLiteral("mnuH"), QStringLiteral("关于Lumera2020")), &QAction::triggered, this, [] {
+        if (!WindowLimitReached(false)) ShowWorkWindow(QStringLiteral("frmMAbout"));
+    });
+}
+
+void frmMain::WindowTwoClick() {
+    QAction* two = MenuItem(QStringLiteral("mnuWindowTwo"));
+    QAction* four = MenuItem(QStringLiteral("mnuWindowFour"));
+    if (two->isChecked()) {
+        four->setChecked(true);
+        two->setChecked(false);
+    } else if (LoadedWindowCount() <= 3) {
+        four->setChecked(false);
+        two->setChecked(true);
+    }
+}
+
+void frmMain::WindowFourClick() {
+    QAction* two = MenuItem(QStringLiteral("mnuWindowTwo"));
+    QAction* four = MenuItem(QStringLiteral("mnuWindowFour"));
+    if (!four->isChecked()) {
+        four->setChecked(true);
+        two->setChecked(false);
+    } else if (LoadedWindowCount() <= 3) {
+        four->setChecked(false);
+        two->setChecked(true);
+    }
+}
+
+void frmMain::FunctionTreeClick() {
+    QAction* tree = MenuItem(QStringLiteral("mnuFunctionTree"));
+    tree->setChecked(!tree->isChecked());
+    const bool treeLayout = tree->isChecked();
+    picMenu->setVisible(treeLayout);
+    if (treeLayout) {
+        Picture3->hide();
+        geom::SetHeight(picBottom, 330);
+        geom::SetTop(StatusBarMain, 0);
+    } else {
+        geom::SetTop(Picture3, 0);
+        Picture3->show();
+        geom::SetHeight(picBottom, 780);
+        geom::SetTop(StatusBarMain, 450);
+    }
+    LayoutMain();
+}
+
+void frmMain::SetItemVisible(const QString& name, bool visible) {
+    if (QAction* a = MenuItem(name)) a->setVisible(visible);
+}
+
+void frmMain::SetItemEnabled(const QString& name, bool enabled) {
+    if (QAction* a = MenuItem(name)) a->setEnabled(enabled);
+}
+
+void frmMain::MenuVisible(bool visible) {
+    static const char* names[] = {
+        "mnu11",        "mnuPrintsetup",     "mnuFileBackupTo", "mnuFileRestore",   "mnu12",
+        "mnu13",        "mnuChangeOperator", "mnuUserPassword", "mnuBookParameter", "mnuMaintain",
+        "mnuOperation", "mnuBrowse",         "mnuReport",       "mnuSetup",         "mnuWindow",
+        "mnu15",        "mnuFileQuit",       "mnuStart"};
+    for (const char* n : names) SetItemVisible(QString::fromLatin1(n), visible);
+}
+
+void frmMain::setInitialMenu() {
+    SetItemVisible(QStringLiteral("mnuFile"), true);
+    SetItemVisible(QStringLiteral("mnuMaintain"), true);
+    for (const char* n : {"mnuOperation", "mnuBrowse", "mnuReport", "mnuSetup", "mnuWindow"})
+        SetItemVisible(QString::fromLatin1(n), false);
+    SetItemVisible(QStringLiteral("mnuStart"), true);
+    picMenu->hide();
+    SetItemVisible(QStringLiteral("mnuBeginBalance"), true);
+    SetItemVisible(QStringLiteral("mnuAccIniBalEdit"), gCurPeriod > 1);
+    for (const char* n : {"mnu11", "mnuPrintsetup", "mnu12", "mnuFileBackupTo", "mnuFileRestore", "mnu13",
+                          "mnuUserPassword", "mnuChangeOperator", "mnu15", "mnuBookParameter", "mnuFileQuit"})
+        SetItemVisible(QString::fromLatin1(n), false);
+    for (const char* n : {"ADB", "CDA", "mnu21", "DAB", "DGA", "DGB", "mnuMA5", "AGB", "AGC", "AGA", "mnu22", "EAA",
+                          "EBC", "ECA", "mnuMA2", "mnuMA1", "BJB", "BJC"})
+        SetItemEnabled(QString::fromLatin1(n), true);
+    LayoutMain();
+}
+
+void frmMain::setMainSystemSpecialMenu(bool visible) {
+    for (const char* n : {"mnuFileBackupTo", "mnuFileRestore", "mnu12", "mnu13", "mnuDisplay"})
+        SetItemVisible(QString::fromLatin1(n), visible);
+    if (TrimSpaces(gUserGroup) != kCustomGroup) {
+        SetItemVisible(QStringLiteral("mnuSetup"), true);
+        for (const char* n : {"mnuFUser", "mnu71", "mnuMLog", "mnu72"}) SetItemVisible(QString::fromLatin1(n), visible);
+    } else {
+        SetItemVisible(QStringLiteral("mnuSetup"), false);
+    }
+}
+
+void frmMain::mnuUser() {
+    SetItemVisible(QStringLiteral("mnuFUserRight"), TrimSpaces(gUserGroup) != kCustomGroup);
+    try {
+        if (gSysConn) {
+            const QString v = ReadSysVal(*gSysConn, QStringLiteral("blnDisplayBook"));
+            if (QAction* a = MenuItem(QStringLiteral("mnuDisplay"))) {
+                a->setCheckable(true);
+                a->setChecked(v == QStringLiteral("1"));
+            }
+        }
+    } catch (const DbError&) {}
+}
+
+void frmMain::PictureVisible(bool visible) {
+    picTitle->setVisible(visible);
+    picMenu->setVisible(visible);
+    picBottom->setVisible(visible);
+    verMenuMain->setVisible(visible);
+    LayoutMain();
+}
+
+void frmMain::LoadTitle() {
+    if (gConn && !gConn->IsOpen()) gConn->Open(gBookPath);
+    QString company, logo;
+    if (gConn) {
+        Recordset rs = gConn->OpenRecordset(QStringLiteral("Select * from cMyInfo"));
+        if (!rs.IsEOF()) {
+            company = FieldValue(rs.Fields(QStringLiteral("Company"))).toString();
+            logo = FieldValue(rs.Fields(QStringLiteral("LogoPath"))).toString();
+        }
+    }
+    lblTitle->setText(company);
+    lblTitle->adjustSize();
+    geom::Resize(imgIcon, 500, 500);
+    if (logo.trimmed().isEmpty()) {
+        imgIcon->setPixmap(LogoPicture());
+    } else {
+        QPixmap pm(logo);
+        if (!pm.isNull()) imgIcon->setPixmap(pm);
+    }
+    SetPicMenuWidth(ListBarWidth() - 10);
+}
+
+// ---- set-up after a login ---------------------------------------------------
+
+void frmMain::RefreshConnections() {
+    const QString sysPath = gSysConn ? gSysConn->Path() : ProgramFolder() + QStringLiteral("/system.dat");
+    // The same connection objects are opened again, so windows holding them keep working ones.
+    if (gSysConn) {
+        if (gSysConn->IsOpen()) gSysConn->Close();
+        gSysConn->Open(sysPath);
+    } else {
+        gSysConn = std::make_shared<Connection>();
+        gSysConn->Open(sysPath);
+    }
+    if (gConn) {
+        if (gConn->IsOpen()) gConn->Close();
+        gConn->Open(gBookPath);
+    } else {
+        gConn = std::make_shared<Connection>();
+        gConn->Open(gBookPath);
+    }
+}
+
+void frmMain::InitMain(bool isDefault) {
+    if (!gSysConn) {
+        gSysConn = DbAccess::OpenDatabase(ProgramFolder() + QStringLiteral("/system.dat"));
+        if (!gSysConn) throw DbError(DbError::kFail, QStringLiteral("系统文件有误，请重新安装应用程序！"));
+    } else {
+        const QString path = gSysConn->Path();
+        gSysConn->Close();
+        gSysConn->Open(path);
+    }
+    if (isDefault)
+        BuildDefaultListBar();
+    else
+        BuildListBar();
+    GroupChange(verMenuMain->CurrentGroup(), verMenuMain->CurrentGroup());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenTwips = twips::FromPixels(screen ? screen->geometry().width() : width());
+    geom::SetWidth(StatusBarMain, screenTwips);
+    StatusBarMain->SetPanelText(1, QStringLiteral("用户名：") + gUserName);
+    const int each = int(float(screenTwips) / 6.0f);
+    for (int i = 1; i <= 6; ++i) StatusBarMain->SetPanelWidth(i, each);
+}
+
+void frmMain::BuildListBar() { BuildBar(false); }
+void frmMain::BuildDefaultListBar() { BuildBar(true); }
+
+void frmMain::BuildBar(bool byModuleName) {
+    RefreshConnections();
+    const bool admin = TrimSpaces(gUserGroup) == kAdminGroup;
+    QString who;
+    QVariantList whoParams;
+    if (admin) {
+        who = QStringLiteral("UserName='system'");
+    } else {
+        LoadUserRights(gUserName);
+        who = QStringLiteral("UserName=? and IsReadable=1");
+        whoParams << TrimSpaces(gUserName);
+    }
+    Recordset modules = gConn->OpenRecordset(QStringLiteral("Select * from guserform where ") + who +
+                                                 QStringLiteral(" and length(MenuID)=1 order by MenuID"),
+                                             whoParams);
+    while (verMenuMain->GroupCount() > 1) verMenuMain->RemoveGroup(verMenuMain->GroupCount());
+    verMenuMain->ClearPictures();
+    if (verMenuMain->GroupCount() == 0) verMenuMain->AddGroup(QStringLiteral("A"), QString());
+    if (modules.IsEOF()) {
+        ListBarGroup* g = verMenuMain->Group(1);
+        g->SetCaption(QString());
+        g->ClearItems();
+        return;
+    }
+    int n = 0;
+    for (; !modules.IsEOF(); modules.MoveNext()) {
+        ++n;
+        const QString id = FieldValue(modules.Fields(QStringLiteral("MenuID"))).toString();
+        const QString name = FieldValue(modules.Fields(QStringLiteral("MenuName"))).toString();
+        ListBarGroup* g = n <= verMenuMain->GroupCount() ? verMenuMain->Group(n) : nullptr;
+        if (!g) {
+            g = verMenuMain->AddGroup(QStringLiteral("~%1").arg(n), name);
+            if (!g) continue;
+        }
+        // A key held by a later group of the last build is moved aside first.
+        if (ListBarGroup* other = verMenuMain->GroupByKey(id); other && other != g)
+            other->SetKey(QStringLiteral("~") + other->Key());
+        g->SetKey(id);
+        g->SetCaption(name);
+        quint32 colour = ColourByModuleId(id);
+        if (byModuleName) {
+            const auto c = ColourByModuleName(name);
+            colour = c ? *c : 0x808080;
+        }
+        g->SetBackColor(kvcolor::ToQColor(colour));
+        g->SetForeColor(kvcolor::ToQColor(0xFFFFFF));
+    }
+    const int groups = verMenuMain->GroupCount();
+    for (int i = 1; i <= groups; ++i) {
+        ListBarGroup* g = verMenuMain->Group(i);
+        g->ClearItems();
+        QVariantList params = whoParams;
+        params << g->Key();
+        Recordset rows = gConn->OpenRecordset(QStringLiteral("Select * from guserform where ") + who +
+                                                  QStringLiteral(" and length(MenuID)=2 and substr(MenuID,1,1)=?"
+                                                                 " order by MenuID"),
+                                              params);
+        int m = 0;
+        for (; !rows.IsEOF(); rows.MoveNext()) {
+            const QString id = FieldValue(rows.Fields(QStringLiteral("MenuID"))).toString();
+            ListBarItemPtr item = g->AddItem(id, FieldValue(rows.Fields(QStringLiteral("MenuName"))).toString(), ++m);
+            if (!item) continue;
+            QPixmap pm = MenuPicture(FieldValue(rows.Fields(QStringLiteral("MenuIco"))).toString());
+            if (pm.isNull()) pm = MenuPicture(QStringLiteral("hezi06"));
+            verMenuMain->AddPicture(id, pm);
+            item->SetIcon(id);
+            item->SetTag(FieldValue(rows.Fields(QStringLiteral("MenuKey"))).toString());
+        }
+    }
+}
+
+void frmMain::SetMenuVisibility() {
+    try {
+        if (gSysConn) {
+            Recordset rs = gSysConn->OpenRecordset(QStringLiteral("Select * from [Menu] order by [MenuID]"));
+            for (; !rs.IsEOF(); rs.MoveNext())
+                SetItemEnabled(FieldValue(rs.Fields(QStringLiteral("MenuID"))).toString(), false);
+        }
+    } catch (const DbError&) {}
+    try {
+        if (!gConn) return;
+        Recordset rs = TrimSpaces(gUserGroup) == kAdminGroup
+                           ? gConn->OpenRecordset(QStringLiteral("SELECT * FROM [guserform] WHERE UserName='system' "
+                                                                 "and length(MenuID)>0 ORDER BY [MenuID]"))
+                           : gConn->OpenRecordset(QStringLiteral("SELECT * FROM [guserform] WHERE UserName=? and "
+                                                                 "length(MenuID)=3 and IsReadable=1 ORDER BY [MenuID]"),
+                                                  {TrimSpaces(gUserName)});
+        for (; !rs.IsEOF(); rs.MoveNext())
+            SetItemEnabled(FieldValue(rs.Fields(QStringLiteral("MenuID"))).toString(), true);
+    } catch (const DbError&) {}
+}
+
+void frmMain::DrawMenu() {
+    InitMain(false);
+    SetMenuVisibility();
+    SetItemEnabled(QStringLiteral("mnuHelp"), true);
+    SetItemEnabled(QStringLiteral("mnuFile"), true);
+    picBottom->show();
+    picTitle->show();
+    StatusBarMain->show();
+    SetBack(body_, 0xFFFFFF);
+    verMenuMain->show();
+    SetPicMenuWidth(ListBarWidth() - 10);
+    if (gConn && !gConn->IsOpen()) gConn->Open(gBookPath);
+    Recordset rs = gConn->OpenRecordset(QStringLiteral("Select * From gUser Where username=?"), {gUserName});
+    if (rs.IsEOF()) return;
+    const QString last = FieldValue(rs.Fields(QStringLiteral("LastForm"))).toString();
+    static const std::tuple<QChar, const char16_t*, quint32> table[] = {
+        {u's', u"销售", 0x91614B}, {u'p', u"采购", 0x4B9E75}, {u'i', u"库存", 0x9E9E4B}, {u'a', u"财务", 0x4B8A9E},
+        {u'f', u"固定", 0x4B619E}, {u'h', u"工资", 0x9E4B8A}, {u'o', u"其它", 0x808080}, {u'm', u"经理", 0x4E4B9E}};
+    if (last.isEmpty()) return;
+    for (const auto& [c, word, colour] : table) {
+        if (last.at(0) != c) continue;
+        const int groups = verMenuMain->GroupCount();
+        for (int i = 1; i <= groups; ++i) {
+            if (verMenuMain->Group(i)->Caption().startsWith(QString::fromUtf16(word))) {
+                verMenuMain->SetCurrentGroup(i);
+                SetBack(picTitle, colour);
+            }
+        }
+    }
+}
+
+void frmMain::ShowStartedBook() {
+    MenuVisible(true);
+    mnuUser();
+    setMainSystemSpecialMenu(TrimSpaces(gUserGroup) == kAdminGroup);
+    LoadTitle();
+    DrawMenu();
+    PictureVisible(true);
+    for (const char* n : {"mnuBeginBalance", "mnuAccIniBalEdit", "mnuStart"})
+        SetItemVisible(QString::fromLatin1(n), false);
+    LayoutMain();
+}
+
+void frmMain::ShowBookNotStarted() {
+    setInitialMenu();
+    LoadTitle();
+    picTitle->show();
+    LayoutMain();
+}
+
+void frmMain::SwitchToTreeLayout() {
+    if (!Picture3->isHidden()) {
+        Picture3->hide();
+        geom::SetHeight(picBottom, 330);
+        geom::SetTop(StatusBarMain, 0);
+        geom::SetHeight(tvMenu, geom::Height(picMenu) - kFrameMainHeight + 100);
+    }
+    MenuItem(QStringLiteral("mnuFunctionTree"))->setChecked(true);
+    LayoutMain();
+}
+
+// ---- the navigation bar and tree --------------------------------------------
+
+void frmMain::GroupChange(ListBarGroup* newGroup, ListBarGroup* oldGroup) {
+    if (!newGroup) return;
+    SetBack(picTitle, kvcolor::FromQColor(newGroup->BackColor()));
+    if (!oldGroup || oldGroup->Key() != newGroup->Key()) TreeItemKey.clear();
+    PointerItemIndex = 1;
+    if (geom::Width(picMenu) == kMenuOpenWidth) SetPicMenuWidth(ListBarWidth() - 10);
+}
+
+void frmMain::ListBarItemClick(ListBarItem* item) {
+    if (!item || !gConn) return;
+    TreeItemKey = item->Key();
+    if (geom::Width(picMenu) < kMenuOpenWidth) SetPicMenuWidth(kMenuOpenWidth);
+    tvMenu->ClearNodes();
+    tvMenu->ClearImages();
+    const QString grp = StripKeyPrefix(item->Key());
+    const QChar letter = grp.isEmpty() ? QChar() : grp.at(0);
+    static const QString letters = QStringLiteral("ABCDEFGO");
+    static const int roots[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    static const char* subs[] = {"s_sublist", "a_sublist", "p_sublist", "I_sublist",
+                                 "h_sublist", "f_sublist", "m_sublist", "p_sublist"};
+    static const quint32 frames[] = {0x91614B, 0x4B8A9E, 0x4B9E75, 0x9E9E4B, 0x9E4B8A, 0x4B619E, 0x4E4B9E, 0x808080};
+    int row = letters.indexOf(letter);
+    if (letter == QLatin1Char('I')) row = 1;
+    if (row < 0) row = 7;
+    tvMenu->AddImage(QIcon(ModuleTreePicture(roots[row])));
+    tvMenu->AddNode(QString(), tvwLast, QStringLiteral("Root"), item->Text().trimmed(), 1, 1);
+    Recordset rs =
+        TrimSpaces(gUserGroup) == kAdminGroup
+            ? gConn->OpenRecordset(QStringLiteral("Select * from guserform Where userName='system' and "
+                                                  "length(MenuID)=3 and substr(MenuID,1,2)=? Order by MenuID"),
+                                   {grp})
+            : gConn->OpenRecordset(QStringLiteral("Select * from guserform where userName=? and IsReadable=1"
+                                                  " and length(MenuID)=3 and substr(MenuID,1,2)=? Order by MenuID"),
+                                   {TrimSpaces(gUserName), grp});
+    if (rs.IsEOF()) return;
+    tvMenu->AddImage(QIcon(MenuPicture(QString::fromLatin1(subs[row]))));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        tvMenu->AddNode(QStringLiteral("Root"), tvwChild, FieldValue(rs.Fields(QStringLiteral("MenuKey"))).toString(),
+                        FieldValue(rs.Fields(QStringLiteral("MenuName"))).toString().trimmed(), 2, 2);
+    }
+    if (QTreeWidgetItem* root = tvMenu->Node(QStringLiteral("Root"))) root->setExpanded(true);
+    SetBack(frameMain, frames[row]);
+}
+
+void frmMain::TreeNodeClick(QTreeWidgetItem* node) {
+    SetPicMenuWidth(ListBarWidth() - 10);
+    if (WindowLimitReached(false)) return;
+    OpenMenuKey(KeyedTree::KeyOf(node));
+}
+
+void frmMain::OpenMenuKey(const QString& menuKey) {
+    if (menuKey.isEmpty()) return;
+    if (gConn && !gConn->IsOpen()) gConn->Open(gBookPath);
+    switch (menuKey.at(0).toLower().unicode()) {
+        case 's': OpenSaleForm(menuKey); break;
+        case 'a': OpenAccForm(menuKey); break;
+        case 'p': OpenPurForm(menuKey); break;
+        case 'i': OpenInvForm(menuKey); break;
+        case 'h': OpenHrForm(menuKey); break;
+        default: break;
+    }
+}
+
+void frmMain::CloseAllForms() {
+    WindowRegistry::CloseAll();
+    frmPrompt::pubShowMe(QString(), false, false, 0);
+    if (QWidget* h = HelpViewer()) h->close();
+}
+
+// ---- business menus and module pictures -------------------------------------
+
+void frmMain::OpenMenuItem(const QString& menuId) {
+    const BusinessItem* b = FindBusinessItem(menuId);
+    if (!b) return;
+    if (WindowLimitReached(false)) return;
+    if (b->mustStart) {
+        bool started = false;
+        try {
+            started = gConn && IsBookStarted(*gConn);
+        } catch (const DbError&) {
+            started = false;
+        }
+        if (!started) {
+            Info(QStringLiteral("请首先进行财务初始化工作！"));
+            return;
+        }
+    }
+    OpenWorkWindow(QString::fromLatin1(b->window), QString::fromLatin1(b->key));
+}
+
+void frmMain::ModulePictureClick(int module) {
+    static const char* letters[] = {"A", "B", "C", "D", "E"};
+    if (module < 0 || module > 4) return;
+    const QString letter = QString::fromLatin1(letters[module]);
+    for (int i = 1; i <= verMenuMain->GroupCount(); ++i) {
+        if (verMenuMain->Group(i)->Key().trimmed() == letter) {
+            frmMemu::OpenBalloon(NavigatorTitle(module), Image[module]);
+            return;
+        }
+    }
+    Info(QStringLiteral("此用户没有权限"));
+}
+
+// ---- layout -----------------------------------------------------------------
+
+void frmMain::BuildBody() {
+    body_ = new QWidget(this);
+    body_->setObjectName(QStringLiteral("MDIClient"));
+    setCentralWidget(body_);
+    body_->installEventFilter(this);
+
+    picTitle = new QWidget(body_);
+    picTitle->setObjectName(QStringLiteral("picTitle"));
+    lblTitle = new QLabel(QStringLiteral("请输入您的单位名称"), picTitle);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont tf = lblTitle->font();
+    tf.setPointSize(14);
+    tf.setBold(true);
+    lblTitle->setFont(tf);
+    lblTitle->setStyleSheet(QStringLiteral("color: white"));
+    imgIcon = new QLabel(picTitle);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
+    imgIcon->setScaledContents(true);
+    geom::Resize(imgIcon, 500, 500);
+
+    picMenu = new QWidget(body_);
+    picMenu->setObjectName(QStringLiteral("picMenu"));
+    verMenuMain = new ListBar(picMenu);
+    verMenuMain->setObjectName(QStringLiteral("verMenuMain"));
+    frameMain = new QFrame(picMenu);
+    frameMain->setObjectName(QStringLiteral("frameMain"));
+    lblMain = new QLabel(QStringLiteral("- 下级菜单 -"), frameMain);
+    lblMain->setObjectName(QStringLiteral("lblMain"));
+    lblMain->setAlignment(Qt::AlignCenter);
+    lblMain->setStyleSheet(QStringLiteral("color: white"));
+    SetBack(frameMain, 0x91614B);
+    tvMenu = new KeyedTree(picMenu);
+    tvMenu->setObjectName(QStringLiteral("tvMenu"));
+    tvMenu->setHeaderHidden(true);
+    geom::SetWidth(verMenuMain, kListBarWidth);
+    geom::SetWidth(picMenu, kListBarWidth - 10);
+    connect(verMenuMain, &ListBar::CurrentGroupChanged, this, &frmMain::GroupChange);
+    connect(verMenuMain, &ListBar::ItemClick, this, &frmMain::ListBarItemClick);
+    connect(tvMenu, &KeyedTree::NodeClick, this, &frmMain::TreeNodeClick);
+
+    mdiArea = new QMdiArea(body_);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setBackground(QBrush(Qt::white));
+
+    picBottom = new QWidget(body_);
+    picBottom->setObjectName(QStringLiteral("picBottom"));
+    Picture3 = new QWidget(picBottom);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    SetBack(Picture3, 0xF0F0F0);
+    for (int i = 0; i < 5; ++i) {
+        auto* pic = new ClickPicture(Picture3);
+        pic->setObjectName(QStringLiteral("Image%1").arg(i));
+        pic->setPixmap(ModuleBarPicture(i));
+        pic->setCursor(Qt::PointingHandCursor);
+        pic->setToolTip(NavigatorTitle(i));
+        geom::SetGeometry(pic, 0, 0, kPictureWidth, 450);
+        pic->onClick = [this, i] { ModulePictureClick(i); };
+        Image[i] = pic;
+    }
+    StatusBarMain = new StatusBar(picBottom);
+    StatusBarMain->setObjectName(QStringLiteral("StatusBarMain"));
+    StatusBarMain->setSizeGripEnabled(false);
+    geom::SetHeight(StatusBarMain, 330);
+}
+
+int frmMain::ListBarWidth() const { return geom::Width(verMenuMain); }
+
+void frmMain::SetPicMenuWidth(int tw) {
+    geom::SetWidth(picMenu, tw);
+    LayoutMain();
+}
+
+void frmMain::LayoutMain() {
+    if (!body_) return;
+    const int W = body_->width();
+    const int H = body_->height();
+    int top = 0;
+    if (!picTitle->isHidden()) {
+        picTitle->setGeometry(0, 0, W, twips::ToPixels(kTitleHeight));
+        top = picTitle->height();
+        lblTitle->move(twips::ToPixels(200), (picTitle->height() - lblTitle->height()) / 2);
+        const int outer = twips::FromPixels(frameGeometry().width());
+        geom::SetLeft(imgIcon, outer - 200 - geom::Width(imgIcon));
+        geom::SetTop(imgIcon, (geom::Height(picTitle) - geom::Height(imgIcon)) / 2);
+    }
+    int bottom = 0;
+    if (!picBottom->isHidden()) {
+        bottom = twips::ToPixels(geom::Height(picBottom));
+        picBottom->setGeometry(0, H - bottom, W, bottom);
+        geom::SetHeight(picBottom, geom::Height(picBottom));
+        Picture3->setGeometry(0, 0, W, twips::ToPixels(450));
+        StatusBarMain->setGeometry(0, twips::ToPixels(geom::Top(StatusBarMain)), qMax(W, StatusBarMain->width()),
+                                   twips::ToPixels(330));
+    }
+    int left = 0;
+    const int midHeight = qMax(0, H - top - bottom);
+    if (!picMenu->isHidden()) {
+        const int mw = twips::ToPixels(geom::Width(picMenu));
+        picMenu->setGeometry(0, top, mw, midHeight);
+        geom::SetWidth(picMenu, geom::Width(picMenu));
+        left = mw;
+        // The resize rule of the navigation panel.
+        const int inner = twips::FromPixels(midHeight);
+        geom::Move(frameMain, ListBarWidth(), -90);
+        geom::Resize(frameMain, kMenuOpenWidth - ListBarWidth(), kFrameMainHeight);
+        lblMain->setGeometry(0, twips::ToPixels(90), frameMain->width(), frameMain->height() - twips::ToPixels(90));
+        geom::SetHeight(verMenuMain, inner);
+        geom::SetGeometry(tvMenu, ListBarWidth(), kFrameMainHeight - 90, kMenuOpenWidth - ListBarWidth(),
+                          qMax(0, inner - (kFrameMainHeight - 90)));
+    }
+    mdiArea->setGeometry(left, top, qMax(0, W - left), midHeight);
+    // The module pictures: six equal gaps across the outer width.
+    std::array<int, 5> widths{};
+    for (int i = 0; i < 5; ++i) widths[i] = geom::Width(Image[i]);
+    if (auto lefts = ModulePictureLefts(twips::FromPixels(frameGeometry().width()), widths)) {
+        for (int i = 0; i < 5; ++i) geom::SetLeft(Image[i], (*lefts)[i]);
+    }
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    LayoutMain();
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == body_ && event->type() == QEvent::Resize) LayoutMain();
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        QWidget* target = w ? w->window() : QApplication::activeWindow();
+        if (target == this) {
+            QMdiSubWindow* sub = mdiArea->activeSubWindow();
+            target = sub ? sub->widget() : nullptr;
+            // A key sent to a work window inside the frame names that window.
+            if (w && w != this) {
+                for (QWidget* p = w; p; p = p->parentWidget()) {
+                    if (auto* s = qobject_cast<QMdiSubWindow*>(p)) {
+                        target = s->widget();
+                        break;
+                    }
+                }
+            }
+        }
+        ShowHelpContext(HelpContextOf(target));
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- leaving ----------------------------------------------------------------
+
+void frmMain::SaveMenuPath() {
+    if (verMenuMain->isHidden() || !gConn || !gConn->IsOpen()) return;
+    StoreMenuPath(*gConn, MenuPathText(*verMenuMain), gUserName);
+}
+
+void frmMain::SaveLastLogin() {
+    if (!gSysConn || !gSysConn->IsOpen()) return;
+    try {
+        StoreLastLogin(*gSysConn, gBookPath, gUserName);
+    } catch (const DbError& e) {
+        Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description);
+    }
+}
+
+void frmMain::OpenBook() {
+    try {
+        SaveMenuPath();
+    } catch (const DbError& e) {
+        ShowDbError(e);
+    }
+    CloseAllForms();
+    auto* login = new frmLogin;
+    ui::ExecModal(login);
+    delete login;
+}
+
+void frmMain::ChangeOperator() {
+    try {
+        SaveMenuPath();
+    } catch (const DbError& e) {
+        ShowDbError(e);
+    }
+    CloseAllForms();
+    auto* w = new frmMChgUser;
+    ui::ExecModal(w);
+    delete w;
+}
+
+void frmMain::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    try {
+        SaveMenuPath();
+    } catch (const DbError& e) {
+        ShowDbError(e);
+    }
+    SaveLastLogin();
+    CloseAllForms();
+    if (gSysConn && gSysConn->IsOpen()) gSysConn->Close();
+    if (gConn && gConn->IsOpen()) gConn->Close();
+    gSysConn.reset();
+    gConn.reset();
+    TreeItemKey.clear();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    Unload();
+    event->accept();
+}

@@ -1,0 +1,127 @@
+#pragma once
+// frmMain: the main window, a frame of work windows. It carries the menu bar,
+// the title panel with the company's name and logo, the navigation panel
+// (the list bar of modules and the function tree), the bottom bar with the
+// five module pictures and the status bar.
+//
+// Menu items are actions found by their names (MenuItem("BAA")); top-level
+// menus are found the same way by the name of the menu ("mnuOperation").
+// Items are added with AddMenuItem, so further commands join the bar by name
+// and the visibility procedures, which skip names that are not there, reach
+// them without change.
+#include <QHash>
+#include <QMainWindow>
+#include <array>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QTreeWidgetItem;
+class KeyedTree;
+class ListBar;
+class ListBarGroup;
+class ListBarItem;
+class StatusBar;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    frmMain();
+    ~frmMain() override;
+    // The main window while it exists, or nullptr.
+    static frmMain* Instance();
+
+    // Controls.
+    QMdiArea* mdiArea = nullptr;
+    QWidget* picTitle = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLabel* imgIcon = nullptr;
+    QWidget* picMenu = nullptr;
+    ListBar* verMenuMain = nullptr;
+    QFrame* frameMain = nullptr;
+    QLabel* lblMain = nullptr;
+    KeyedTree* tvMenu = nullptr;
+    QWidget* picBottom = nullptr;
+    QWidget* Picture3 = nullptr;
+    std::array<QLabel*, 5> Image{}; // Image0 .. Image4
+    StatusBar* StatusBarMain = nullptr;
+
+    // The menu item or top-level menu of that name, or nullptr.
+    QAction* MenuItem(const QString& name) const;
+    QMenu* Menu(const QString& name) const;
+    // Adds an item to a menu under its name; the handler runs on a click.
+    QAction* AddMenuItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {});
+    QAction* AddSeparator(QMenu* menu, const QString& name);
+    QMenu* AddTopMenu(const QString& name, const QString& caption);
+
+    // Set-up after a login (InitMain) and the navigation bar's builders.
+    void InitMain(bool isDefault);
+    void BuildListBar();
+    void BuildDefaultListBar();
+    // Stores the navigation layout in the user's row (when the bar is shown).
+    void SaveMenuPath();
+    // Stores the last book and user in the system database.
+    void SaveLastLogin();
+
+    // The members the login paths call.
+    void MenuVisible(bool visible);
+    void mnuUser();
+    void setMainSystemSpecialMenu(bool visible);
+    void LoadTitle();
+    void DrawMenu();
+    void SetMenuVisibility();
+    void PictureVisible(bool visible);
+    void setInitialMenu();
+    void OpenMenuKey(const QString& menuKey);
+    void CloseAllForms();
+
+    // The whole sequence of a login into a started book, and into one not started.
+    void ShowStartedBook();
+    void ShowBookNotStarted();
+    // The tree layout: module pictures hidden, bottom bar 330 twips.
+    void SwitchToTreeLayout();
+
+    // A business menu item by its MenuID ("ABA" ...): limit, start test, open.
+    void OpenMenuItem(const QString& menuId);
+    // Click of a module picture (0 to 4): the navigator balloon or "此用户没有权限".
+    void ModulePictureClick(int module);
+    // The layout rules of the resize.
+    void LayoutMain();
+    // Width of the navigation panel, in twips.
+    void SetPicMenuWidth(int twips);
+    int ListBarWidth() const; // twips
+
+    // The group change of the bar (the previous group may be the same).
+    void GroupChange(ListBarGroup* newGroup, ListBarGroup* oldGroup);
+    void ListBarItemClick(ListBarItem* item);
+    void TreeNodeClick(QTreeWidgetItem* node);
+
+    QString TreeItemKey;
+    int PointerItemIndex = 1;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenuBar();
+    void BuildBody();
+    void BuildBar(bool byModuleName);
+    void RefreshConnections();
+    void SetItemVisible(const QString& name, bool visible);
+    void SetItemEnabled(const QString& name, bool enabled);
+    void WindowTwoClick();
+    void WindowFourClick();
+    void FunctionTreeClick();
+    void ChangeOperator();
+    void OpenBook();
+    void Unload();
+
+    QHash<QString, QAction*> items_;
+    QHash<QString, QMenu*> menus_;
+    QWidget* body_ = nullptr;
+    bool unloaded_ = false;
+};

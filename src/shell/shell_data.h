@@ -1,0 +1,68 @@
+#pragma once
+// Data procedures of the application shell: login look-ups, the last book and
+// user, the navigation layout, backup and restore of a book file, the check of
+// the earlier periods before a book is started, and the arithmetic of the main
+// window's layout rules. None of them touches a window.
+#include "platform/db/connection.h"
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <optional>
+
+class ListBar;
+
+// A half rounded to the even neighbour (the layout rules of the main window).
+int RoundHalfEven(double value);
+
+// The part of a navigation key after its first "_", or the key unchanged.
+QString StripKeyPrefix(const QString& key);
+
+// "|" and the key of each group, each followed by "/" and the keys of its items.
+QString MenuPathText(const ListBar& bar);
+// Stores the layout string (trimmed) in the user's row of gUser.
+void StoreMenuPath(Connection& book, const QString& layout, const QString& userName);
+
+// The SysVal of a gSystem row; found is false when there is no row.
+QString ReadSysVal(Connection& sys, const QString& sysId, bool* found = nullptr);
+// Writes LastBookName and LastUserName in one transaction (LastUserName is
+// added when missing, LastBookName only updated). Throws DbError.
+void StoreLastLogin(Connection& sys, const QString& bookPath, const QString& userName);
+
+// The group of the user with that name (trimmed) and password (as typed), or
+// nothing when no row matches. Throws DbError (a book without gUser).
+std::optional<QString> FindLoginUser(Connection& book, const QString& userName, const QString& password);
+// The login message of a failed attempt below the fifth.
+QString LoginRetryMessage(int attempt);
+
+// Whether the book's first aGLInfo row has StartFlag set (no row: not started).
+bool IsBookStarted(Connection& book);
+
+// The proposed backup name: year, month, day, minute and second without
+// leading zeros, then ".kv" (the hour is left out).
+QString BackupFileName(const QDateTime& when);
+// Copies the open book into target with the engine's online backup, so the
+// copy is consistent while the book stays open. False with the engine's text.
+bool CopyBookOnline(Connection& book, const QString& target, QString* error);
+// Puts the backup in place of the (closed) book file; the replaced file stays
+// beside it as "<book>.bak". False with a reason, the book file untouched.
+bool ReplaceBookFile(const QString& bookPath, const QString& backupPath, QString* error);
+// Puts "<book>.bak" back in place of the book file.
+bool PutBackReplacedBook(const QString& bookPath);
+// True when the file opens as a database holding the user table of a book.
+bool IsBookFile(const QString& path);
+
+// The earlier periods of the current year before a start in startPeriod:
+// every trial balance first, then every carry; the first fault is told to
+// the user and gives false. Amounts are compared after rounding to cents.
+bool CheckPeriodData(Connection& book, int startPeriod);
+bool CheckTrialBalance(Connection& book, int period);
+bool CheckBalanceCarry(Connection& book, int period, int nextPeriod);
+
+// The five module pictures in a row with six equal gaps; nothing when they do
+// not fit in the outer width (all in twips).
+std::optional<std::array<int, 5>> ModulePictureLefts(int outerWidth, const std::array<int, 5>& widths);
+
+// The navigator balloon's left edge (twips) and its tail's x (pixels).
+int MenuSetPlaceOf(int anchorLeft, int balloonWidth, int mainWidth);
+int MenuTailXOf(int anchorLeft, int anchorWidth, int balloonWidth, int mainWidth);
