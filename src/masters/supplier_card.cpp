@@ -132,7 +132,7 @@ void frmPSupplier::BuildControls() {
     lblBegining->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label(p, QStringLiteral("对应应付科目"), rx, row(8) + 30, 1200);
     lblGLAccNo = ValueLabel(p, QStringLiteral("lblGLAccNo"), rbx, row(8), 1100);
-    lblGLAccNoName = ValueLabel(p, QStringLiteral("lblGLAccNoName"), rbx + 1150, row(8), 1850);
+    lblGLAccNoName = ValueLabel(p, QStringLiteral("lblGLAccNoName"), bx, row(9), 7650);
 
     p = pages[1];
     Label(p, QStringLiteral("备注"), lx, row(0) + 30, 1100);
