@@ -76,6 +76,16 @@ void frmDate::Load() {
     MonthView1->SetTitleBackColor(strong);
     MonthView1->SetTrailingForeColor(strong);
     MonthView1->SetTitleForeColor(OleToColor(kvcolor::kLightGrey));
+    // The calendar draws its title bar and the highlighted day in the
+    // highlight colour: both take the area's strong colour.
+    QPalette calendar = MonthView1->palette();
+    calendar.setColor(QPalette::Highlight, strong);
+    MonthView1->setPalette(calendar);
+    if (auto* bar = MonthView1->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QPalette title = bar->palette();
+        title.setColor(QPalette::Highlight, strong);
+        bar->setPalette(title);
+    }
 
     const QSize size = MonthView1->sizeHint();
     MonthView1->setGeometry(0, 0, size.width(), size.height());

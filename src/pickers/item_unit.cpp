@@ -97,7 +97,12 @@ void frmPItemUnit::ShowUnit() {
         g->SetTextMatrix(r, 2, ratio);
     }
     const int units = g->Rows() - 1;
-    if (units == 0) return; // no unit: the window keeps its header only
+    if (units == 0) {
+        // Nothing to break down: the header alone drops down, and the result
+        // carries no total.
+        Recalculate();
+        return;
+    }
 
     g->AddItem(QString());
     const int total = g->Rows() - 1;

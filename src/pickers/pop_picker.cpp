@@ -14,11 +14,13 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/twips.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +45,30 @@ int AlignmentOfType(int type) {
         case adNumeric: return flexAlignRightCenter;
         case adBoolean: return flexAlignCenterCenter;
         default: return flexAlignLeftCenter;
+    }
+}
+
+// Every column as wide as the widest of its title and its cells, as
+// FlexGrid::AutoSize makes it, measured once over all rows. Long lists hold
+// 10^5 rows, so a text's width is the sum of its characters' advances, each
+// character measured once.
+void FitColumnsToText(FlexGrid* g) {
+    const QFontMetrics fm(g->font());
+    std::vector<int> advance(0x10000, -1);
+    auto widthOf = [&](const QString& text) {
+        int w = 0;
+        for (const QChar ch : text) {
+            if (ch.isSurrogate()) return fm.horizontalAdvance(text);
+            int& a = advance[ch.unicode()];
+            if (a < 0) a = fm.horizontalAdvance(ch);
+            w += a;
+        }
+        return w;
+    };
+    for (int c = 0; c < g->Cols(); ++c) {
+        int widest = 0;
+        for (int r = 0; r < g->Rows(); ++r) widest = qMax(widest, widthOf(g->TextMatrix(r, c)));
+        g->SetColWidth(c, twips::FromPixels(widest + 8));
     }
 }
 
@@ -179,7 +205,7 @@ void PopListWindow::SizeAndPlace() {
     const int n = g->Rows() - 1;
     const int limit = widthLimit_;
 
-    g->AutoSize(0, cols - 1);
+    FitColumnsToText(g);
     g->SetAppearance(0);
     g->SetEditable(false);
 
@@ -339,8 +365,10 @@ void PopListWindow::Search() {
         vsFG->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // The automatic closing may close the picker behind the message box.
+    QPointer<PopListWindow> self(this);
     ui::MsgBox(QStringLiteral("已经找到记录尾，按查找重新开始"), ui::vbInformation, msg::Title());
-    searchRow_ = 0;
+    if (self) searchRow_ = 0;
 }
 
 void PopListWindow::Timer1_Timer() { closer_->Tick(); }
@@ -424,7 +452,15 @@ bool frmPop::FillList() {
     for (int c = 0; c < cols; ++c) g->SetTextMatrix(0, c, fields[c].name);
     if (n > 0) rs.MoveFirst();
     for (int r = 1; r <= n; ++r) {
-        for (int c = 0; c < cols; ++c) g->SetTextMatrix(r, c, rt::ToText(FieldValue(rs.Fields(c))));
+        for (int c = 0; c < cols; ++c) {
+            // A text is shown as it is; anything else (Null included) as the
+            // text of FieldValue.
+            const QVariant v = rs.Value(c);
+            if (v.typeId() == QMetaType::QString && fields[c].type != adBoolean)
+                g->SetTextMatrix(r, c, v.toString());
+            else
+                g->SetTextMatrix(r, c, rt::ToText(FieldValue(rs.Fields(c))));
+        }
         rs.MoveNext();
     }
     for (int c = 0; c < cols; ++c) {

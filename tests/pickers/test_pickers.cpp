@@ -386,6 +386,7 @@ void TestPickers::popDropsUnderTheFieldAndStaysOnScreen() {
 void TestPickers::gPopPicksOnlyOnARealChoice() {
     TestBook book;
     Caller caller;
+    geom::SetWidth(caller.kvtField, 3600);
     caller.Open(caller.kvtField);
     UiScript script;
     auto open = [&] {
@@ -402,6 +403,11 @@ void TestPickers::gPopPicksOnlyOnARealChoice() {
     script.ExpectModal(QStringLiteral("frmGPop"), [](QWidget* w) {
         auto* g = qobject_cast<frmGPop*>(w);
         if (g->txtBy->text() != u"1") QTest::qFail("txtBy not 1", __FILE__, __LINE__);
+        // A field of 3600 twips is wider than this picker's limit of 3400:
+        // the list keeps its own width.
+        const int own = g->vsFG->ColWidth(0) + g->vsFG->ColWidth(1) * 2 + 20;
+        if (qAbs(geom::Width(g->vsFG) - own) > 1 || geom::Width(g->vsFG) >= 3600)
+            QTest::qFail("not as wide as its columns", __FILE__, __LINE__);
         g->vsFG->Select(3, 0);
         emit g->vsFG->DblClick();
         return 0;
@@ -517,6 +523,20 @@ void TestPickers::datePickerClosesWithoutWriting() {
             d->Timer1_Timer();
             QVERIFY(!d->isVisible());
         }();
+        return 0;
+    });
+    ShowDatePicker(&caller, QStringLiteral("Others"));
+    QVERIFY(script.Verify());
+    QCOMPARE(caller.txtField->text(), QStringLiteral("明天"));
+
+    // Another window becoming active closes it too, writing nothing.
+    caller.Open(caller.txtField);
+    QWidget other;
+    script.ExpectModal(QStringLiteral("frmDate"), [&](QWidget* w) {
+        drive::Show(w);
+        drive::Show(&other);
+        QTest::qWait(50);
+        if (w->isVisible()) QTest::qFail("the picker stayed open", __FILE__, __LINE__);
         return 0;
     });
     ShowDatePicker(&caller, QStringLiteral("Others"));
@@ -660,6 +680,31 @@ void TestPickers::multiPackageNoteRoundTrip() {
     QVERIFY(m1);
     QCOMPARE(m1->strmulti, QStringLiteral("箱#1~盒#10~个#12~"));
     QCOMPARE(m1->strubound, QStringLiteral("个"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A further conversion typed in: units anywhere, digits for the factor,
+    // Enter moving on as Tab does; a double click closes.
+    QPointer<frmImulti> m3 = open(QStringLiteral("box#1~pack#10~pc#12~"), [&](QWidget* w) {
+        FlexGrid* g = qobject_cast<frmImulti*>(w)->vsFlexGrid1;
+        g->Select(3, 1);
+        drive::Type(g, QStringLiteral("pc"));
+        drive::Key(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (g->Col() != 2) QTest::qFail(qPrintable(QString::number(g->Col())), __FILE__, __LINE__);
+        g->Select(3, 3);
+        drive::Type(g, QStringLiteral("6"));
+        drive::Key(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        g->Select(3, 4);
+        drive::Type(g, QStringLiteral("mm"));
+        drive::Key(w, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        emit g->DblClick();
+        return 0;
+    });
+    QVERIFY(m3);
+    QCOMPARE(m3->strmulti, QStringLiteral("box#1~pack#10~pc#12~mm#6~"));
+    QCOMPARE(m3->strubound, QStringLiteral("mm"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // An empty grid leaves the note as it was; the pointer away closes it.
