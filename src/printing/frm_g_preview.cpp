@@ -43,6 +43,16 @@ QWidget* OpenPrintWindow(const QString& className) {
     return w;
 }
 
+// Runs a window modally and unloads it after, so the next use loads it afresh.
+void RunAndUnload(QWidget* w) {
+    QPointer<QWidget> guard = w;
+    ui::ExecModal(w);
+    if (guard) {
+        guard->close();
+        delete guard.data();
+    }
+}
+
 QString StrNum(double v) { return (v >= 0 ? QStringLiteral(" ") : QString()) + QString::number(v, 'g', 15); }
 double Num(const QString& text) { return rt::Val(text.trimmed()); }
 
@@ -201,7 +211,7 @@ void frmGPreview::kvbGroup_Click(int index) {
         QWidget* w = OpenPrintWindow(word == QStringLiteral("页面") ? QStringLiteral("frmGPageSetting")
                                                                     : QStringLiteral("frmGPrintFont"));
         if (!w) return;
-        ui::ExecModal(w);
+        RunAndUnload(w);
         PreviewRefresh();
     } else {
         WorkDialog::kvbGroup_Click(index);
@@ -214,7 +224,7 @@ void frmGPreview::PickPercent() {
     gPopSQL = QStringLiteral("SELECT Percent as 比例 FROM gPercent");
     pop->setProperty("appMod", property("Tag"));
     pop->setProperty("myForm", QVariant::fromValue<QObject*>(this));
-    ui::ExecModal(pop);
+    RunAndUnload(pop);
     if (!gPopResult.isEmpty() && gPopResult.value(0).toBool()) {
         kvtPercent->SetText(gPopResult.value(1).toString());
         VSP1->SetZoom(int(rt::Val(kvtPercent->Text())));
@@ -227,7 +237,7 @@ void frmGPreview::PickZoomMode() {
     gPopSQL = QStringLiteral("SELECT modeid as 方式编号,modename as 方式名称 FROM gzoommode");
     pop->setProperty("appMod", property("Tag"));
     pop->setProperty("myForm", QVariant::fromValue<QObject*>(this));
-    ui::ExecModal(pop);
+    RunAndUnload(pop);
     if (gPopResult.isEmpty() || !gPopResult.value(0).toBool()) return;
     kvtZoom->SetText(gPopResult.value(2).toString());
     kvtZoom->setProperty("Tag", gPopResult.value(1));
@@ -477,13 +487,18 @@ void frmGPreview::BottomTextsRender(const QString& pageText) {
     };
     const bool wasFixed = blnTextsFixed;
     if (blnTextsFixed) {
+        double lowest = VSP1->CurrentY;
         for (const PrintTextSpot& s : spots) {
             if (Num(s.place) != 1) continue;
             VSP1->FillColor = QColor(Qt::white);
             draw(s, Num(s.left), Num(s.top) + dblTableBottom);
             dblBottomTextsBottom = Num(s.top) + dblTableBottom;
+            lowest = std::max(lowest, dblBottomTextsBottom + 360);
         }
         VSP1->FillColor = QColor();
+        // What follows (the next voucher block) starts below the texts, as
+        // it does after their first, automatic layout.
+        VSP1->CurrentY = lowest;
     } else {
         VSP1->CurrentX = VSP1->MarginLeft;
         bool lineEnded = false;

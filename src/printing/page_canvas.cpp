@@ -273,13 +273,23 @@ QFont PageCanvas::QtFont(const CanvasFont& f) {
     return font;
 }
 
+// The printer paper codes the layouts store, as page sizes; 256 is a size of
+// the layout's own. Codes outside the table go by the system's numbering.
+QPageSize::PageSizeId PageCanvas::PaperSizeId(int code) {
+    static const QHash<int, QPageSize::PageSizeId> table = {
+        {1, QPageSize::Letter},      {3, QPageSize::Tabloid},     {5, QPageSize::Legal},
+        {7, QPageSize::Executive},   {8, QPageSize::A3},          {9, QPageSize::A4},
+        {11, QPageSize::A5},         {12, QPageSize::JisB4},      {13, QPageSize::JisB5},
+        {20, QPageSize::Envelope10}, {27, QPageSize::EnvelopeDL}, {28, QPageSize::EnvelopeC5},
+        {34, QPageSize::EnvelopeB5}, {66, QPageSize::A2},         {70, QPageSize::A6}};
+    if (code == 256 || code <= 0) return QPageSize::Custom;
+    return table.value(code, QPageSize::id(code));
+}
+
 QSizeF PageCanvas::PaperSizeTwips(int code) {
-    QPageSize::PageSizeId id = QPageSize::id(code);
-    if (code <= 0 || (id == QPageSize::Custom && code != 256)) return QSizeF();
-    if (code == 256) return QSizeF();
-    QSizeF pt = QPageSize(id).definitionSize();
-    QSizeF points = QPageSize(id).size(QPageSize::Point);
-    (void)pt;
+    const QPageSize::PageSizeId id = PaperSizeId(code);
+    if (id == QPageSize::Custom) return QSizeF();
+    const QSizeF points = QPageSize(id).size(QPageSize::Point);
     return QSizeF(points.width() * 20, points.height() * 20);
 }
 
@@ -390,6 +400,7 @@ void PageCanvas::EndDoc() {
 
 void PageCanvas::KillDoc() {
     pages_.clear();
+    lastTable_ = PendingTable();
     docOpen_ = false;
     current_ = -1;
     overlay_ = -1;
@@ -582,7 +593,7 @@ double PageCanvas::CellTextHeight(const TableCellData& cell, double width) const
 }
 
 QVariant PageCanvas::TableCell(int setting, int row1, int col1, int row2, int col2) {
-    PendingTable& t = table_;
+    PendingTable& t = table_.open ? table_ : lastTable_;
     (void)row2;
     (void)col2;
     switch (setting) {
@@ -647,6 +658,9 @@ void PageCanvas::SetTableCell(int setting, int row1, int col1, int row2, int col
 void PageCanvas::EndTable() {
     if (!table_.open) return;
     LayoutTable();
+    // The ended table stays readable (row count, widths, heights) until the next one.
+    lastTable_ = std::move(table_);
+    lastTable_.open = false;
     table_ = PendingTable();
 }
 

@@ -13,6 +13,7 @@
 // Tables: row 0 is the header row (present when the header text is not
 // empty), body rows and columns count from 1.
 #include <QColor>
+#include <QPageSize>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -105,6 +106,7 @@ public:
 
     // Size in twips of a paper code (portrait); invalid for an unknown code.
     static QSizeF PaperSizeTwips(int code);
+    static QPageSize::PageSizeId PaperSizeId(int code);
 
     // ---- Printers -----------------------------------------------------------
     // The system's printers and the built-in "PDF" (unless hidden).
@@ -221,7 +223,6 @@ private:
         QVector<int> colAlign;
         QVector<TableCellData> cells; // (rows+1) x cols, row 0 header
         QVector<double> leastHeight;  // per row
-        QVector<QRectF> tables;       // not used
         int border = 7;
         bool measured = false;
         TableCellData& at(int r, int c) { return cells[r * cols + c]; }
@@ -252,6 +253,7 @@ private:
     int overlay_ = -1;
     int previewPage_ = 1;
     PendingTable table_;
+    PendingTable lastTable_;
     int zoomMode_ = 3;
     int zoom_ = 100;
 

@@ -25,7 +25,7 @@ public:
     }
     QString Input(const QString&, const QString&, const QString&, bool*) override { return QString(); }
     QString OpenFile(QWidget*, const ui::FileRequest&) override { return QString(); }
-    QString SaveFile(QWidget*, const ui::FileRequest&) override { return folder + "/" + name + ".pdf"; }
+    QString SaveFile(QWidget*, const ui::FileRequest&) override { return folder + "/print-" + name + ".pdf"; }
     bool PrinterDialog(QWidget*, QPrinter*) override { return false; }
     int ExecModal(QWidget* w) override {
         w->show();

@@ -3,6 +3,7 @@
 // driven through PrintGrid and PrintVoucherList as the windows call them.
 #include "common/kit/control_geometry.h"
 #include "common/login_state.h"
+#include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
 #include "printing/frm_g_preview.h"
 #include "printing/page_canvas.h"
@@ -12,6 +13,8 @@
 #include "support/ui_script.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QTest>
 
@@ -119,6 +122,30 @@ private slots:
         const QString path = dir.path() + QStringLiteral("/x.pdf");
         QVERIFY(c.ExportPdf(path));
         QVERIFY(QFile(path).size() > 1000);
+    }
+
+    void paperCodesGiveTheirSizes_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("widthMm");
+        QTest::addColumn<int>("heightMm");
+        QTest::newRow("Letter") << 1 << 216 << 279;
+        QTest::newRow("Legal") << 5 << 216 << 356;
+        QTest::newRow("A3") << 8 << 297 << 420;
+        QTest::newRow("A4") << 9 << 210 << 297;
+        QTest::newRow("A5") << 11 << 148 << 210;
+        QTest::newRow("B5 (JIS)") << 13 << 182 << 257;
+    }
+    void paperCodesGiveTheirSizes() {
+        QFETCH(int, code);
+        QFETCH(int, widthMm);
+        QFETCH(int, heightMm);
+        const QSizeF tw = PageCanvas::PaperSizeTwips(code);
+        QCOMPARE(qRound(tw.width() / 1440 * 25.4), widthMm);
+        QCOMPARE(qRound(tw.height() / 1440 * 25.4), heightMm);
+        PageCanvas c;
+        c.SetPaperSize(code);
+        c.SetOrientation(1);
+        QCOMPARE(c.PageWidth(), tw.height());
     }
 
     // ---- free texts ------------------------------------------------------------
@@ -399,6 +426,316 @@ private slots:
         QCOMPARE(book.Scalar(QStringLiteral("SELECT PrintText FROM gPrintText WHERE ReportID='Iin' AND TextID=1"))
                      .toString(),
                  QStringLiteral("RK999-LONGER-NUMBER;"));
+    }
+
+    // ---- layout store and preview ----------------------------------------------------
+
+    void layoutLoadsWithDefaults_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("storedRows");
+        QTest::addColumn<int>("loadedRows");
+        QTest::newRow("list 1 -> 2") << "Scust" << 1 << 2;
+        QTest::newRow("list 0 stays") << "Scust" << 0 << 0;
+        QTest::newRow("voucher 1 -> 3") << "30" << 1 << 3;
+        QTest::newRow("voucher 0 -> 3") << "30" << 0 << 3;
+    }
+    void layoutLoadsWithDefaults() {
+        QFETCH(QString, key);
+        QFETCH(int, storedRows);
+        QFETCH(int, loadedRows);
+        TestBook book;
+        book.LoginAs();
+        book.Exec(
+            QStringLiteral("UPDATE gReport SET PageBodyTabRows=?, PaperWidth=0, PaperHeight=NULL, "
+                           "NameFontName='', NameFontSize=0, SeriesPageNumber=0, Printer='gone' WHERE ReportID=?"),
+            {storedRows, key});
+        gPrintReportID = key;
+        gReportType = 0;
+        gPrintMode = 1;
+        gPrintingVouchers = false;
+        ErasePrintJobArrays();
+        frmGPreview preview;
+        const ReportLayoutRow& L = preview.ReportLayout;
+        QCOMPARE(L.PageBodyTabRows, loadedRows);
+        QCOMPARE(L.PaperWidth, 27388.8 / 2.3);
+        QCOMPARE(L.PaperHeight, 38721.6 / 2.3);
+        QCOMPARE(L.NameFontName, QStringLiteral("宋体"));
+        QCOMPARE(L.NameFontSize, 24.0);
+        QCOMPARE(L.SeriesPageNumber, 3);
+        QCOMPARE(L.Printer, QStringLiteral("PDF")); // the stored printer is gone
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT Printer FROM gReport WHERE ReportID=?"), {key}).toString(),
+                 QStringLiteral("gone"));
+        QCOMPARE(book.Count(QStringLiteral("gpaper")), 6);
+    }
+
+    void upgradeAndResetOfTheLayoutTables() {
+        TestBook book;
+        book.LoginAs();
+        book.Exec(QStringLiteral("ALTER TABLE gReport DROP COLUMN PageBodyTabRows"));
+        book.Exec(QStringLiteral("ALTER TABLE gReport DROP COLUMN SeriesPageNumber"));
+        PrintTablesUpgrade(book.Conn());
+        QCOMPARE(book.Count(QStringLiteral("gReport"), QStringLiteral("PageBodyTabRows<>6")), 0);
+        QVERIFY(book.Conn().ColumnExists(QStringLiteral("gReport"), QStringLiteral("SeriesPageNumber")));
+        PrintTablesUpgrade(book.Conn()); // a book that has the columns keeps its values
+        book.Exec(QStringLiteral("UPDATE gReport SET PageBodyTabRows=9 WHERE ReportID='Scust'"));
+        PrintTablesUpgrade(book.Conn());
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT PageBodyTabRows FROM gReport WHERE ReportID='Scust'")).toInt(), 9);
+        // A reset leaves the widths' reset mark; the next print takes the grid's widths.
+        book.Exec(QStringLiteral(
+            "UPDATE gReport SET MultiName=1, FieldesWidth=' 1| 2|3|', TotalCols=3 WHERE ReportID='Scust'"));
+        book.Exec(QStringLiteral("INSERT INTO gPrintOthers (ReportID,Type) VALUES ('Scust',0)"));
+        book.Exec(QStringLiteral("INSERT INTO gReportMerge (ReportID,Type) VALUES ('Scust',0)"));
+        gReportType = 0;
+        ResetReportDef(QStringLiteral("Scust"));
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT FieldesWidth FROM gReport WHERE ReportID='Scust'")).toString(),
+                 QStringLiteral(" "));
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT MultiName FROM gReport WHERE ReportID='Scust'")).toInt(), 0);
+        for (const char* t : {"gPrintText", "gPrintOthers", "gReportMerge"})
+            QCOMPARE(book.Count(QString::fromLatin1(t), QStringLiteral("ReportID='Scust'")), 0);
+        FlexGrid grid;
+        FillGrid(grid, {"编号", "名称", "电话"}, {{"1", "甲", "2"}}, {900, 1500, 1100});
+        geom::SetWidth(&grid, 4000);
+        UiScript script;
+        script.ExpectModal(QStringLiteral("frmGPreview"));
+        PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid, 0, 0, QString(), 0, QString(), QString(),
+                  true);
+        QVERIFY(script.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT FieldesWidth FROM gReport WHERE ReportID='Scust'")).toString(),
+                 QStringLiteral(" 900| 1500|2200|"));
+    }
+
+    void previewPagesZoomsAndPrintsThePageShown() {
+        TestBook book;
+        book.LoginAs();
+        book.Exec(QStringLiteral("UPDATE gReport SET PageBodyTabRows=6 WHERE ReportID='Scust'"));
+        FlexGrid grid;
+        QVector<QStringList> rows;
+        for (int i = 1; i <= 23; ++i) rows.append({QString::number(i), QStringLiteral("客户%1").arg(i)});
+        FillGrid(grid, {"编号", "名称"}, rows, {1000, 2000});
+        QTemporaryDir dir;
+        const QString pdf = dir.path() + QStringLiteral("/page.pdf");
+        UiScript script;
+        QStringList seen;
+        script.ExpectModal(QStringLiteral("frmGPreview"), [&](QWidget* w) {
+            auto* p = static_cast<frmGPreview*>(w);
+            PageCanvas* c = CanvasOf(w);
+            auto press = [&](const QString& word) {
+                for (int i = 0; i < p->kvbGroup.size(); ++i)
+                    if (p->ButtonCaption(i) == word) p->kvbGroup_Click(i);
+                seen.append(word + u'=' + QString::number(c->PreviewPage()));
+            };
+            press(QStringLiteral("上页"));
+            press(QStringLiteral("下页"));
+            press(QStringLiteral("末页"));
+            press(QStringLiteral("下页"));
+            press(QStringLiteral("首页"));
+            press(QStringLiteral("下页"));
+            p->ChkPrnCurPage->setChecked(true);
+            c->SetDevice(QStringLiteral("PDF"));
+            press(QStringLiteral("打印"));
+            // Without a maker registered the page setting window does not open.
+            press(QStringLiteral("页面"));
+            return 0;
+        });
+        script.ExpectSaveFile(pdf);
+        PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid);
+        QVERIFY(script.Verify());
+        QCOMPARE(seen.join(u','), QStringLiteral("上页=1,下页=2,末页=5,下页=5,首页=1,下页=2,打印=2,页面=2"));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("/Type /Page\n"), 1);
+    }
+
+    void zoomPickerAndLayoutWindowsOnceRegistered() {
+        TestBook book;
+        book.LoginAs();
+        RegisterPrintWindowMaker(QStringLiteral("frmPop"), [] {
+            auto* d = new QDialog;
+            d->setObjectName(QStringLiteral("frmPop"));
+            return d;
+        });
+        RegisterPrintWindowMaker(QStringLiteral("frmGPageSetting"), [] {
+            auto* d = new QDialog;
+            d->setObjectName(QStringLiteral("frmGPageSetting"));
+            return d;
+        });
+        FlexGrid grid;
+        FillGrid(grid, {"编号"}, {{"1"}});
+        UiScript script;
+        QStringList seen;
+        script.ExpectModal(QStringLiteral("frmGPreview"), [&](QWidget* w) {
+            auto* p = static_cast<frmGPreview*>(w);
+            PageCanvas* c = CanvasOf(w);
+            seen.append(p->kvtZoom->Text() + u'|' + QString::number(p->kvtPercent->Enabled()));
+            emit p->kvtZoom->BtnClick();
+            seen.append(QString::number(c->ZoomMode()) + u'|' + QString::number(c->Zoom()) + u'|' +
+                        p->kvtPercent->Text() + u'|' + QString::number(p->kvtPercent->Enabled()) + u'|' + gPopSQL);
+            emit p->kvtPercent->BtnClick();
+            seen.append(QString::number(c->Zoom()));
+            for (int i = 0; i < p->kvbGroup.size(); ++i)
+                if (p->ButtonCaption(i) == QStringLiteral("页面")) p->kvbGroup_Click(i);
+            // The refresh after the layout window draws the job afresh, whole page.
+            seen.append(QString::number(c->ZoomMode()) + u'|' + p->kvtZoom->Text());
+            return 0;
+        });
+        script.ExpectModal(QStringLiteral("frmPop"), [](QWidget*) {
+            gPopResult = {true, 0, QStringLiteral("按比例")};
+            return 1;
+        });
+        script.ExpectModal(QStringLiteral("frmPop"), [](QWidget*) {
+            gPopResult = {true, QStringLiteral("150%")};
+            return 1;
+        });
+        script.ExpectModal(QStringLiteral("frmGPageSetting"));
+        PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid);
+        QVERIFY(script.Verify());
+        RegisterPrintWindowMaker(QStringLiteral("frmPop"), {});
+        RegisterPrintWindowMaker(QStringLiteral("frmGPageSetting"), {});
+        QCOMPARE(seen.value(0), QStringLiteral("整页|0"));
+        QCOMPARE(seen.value(1),
+                 QStringLiteral("0|100|100%|1|SELECT modeid as 方式编号,modename as 方式名称 FROM gzoommode"));
+        QCOMPARE(seen.value(2), QStringLiteral("150"));
+        QCOMPARE(seen.value(3), QStringLiteral("3|整页"));
+    }
+
+    void printThatCannotStartSaysSo() {
+        TestBook book;
+        book.LoginAs();
+        FlexGrid grid;
+        FillGrid(grid, {"编号"}, {{"1"}});
+        UiScript script;
+        script.ExpectModal(QStringLiteral("frmGPreview"), [&](QWidget* w) {
+            auto* p = static_cast<frmGPreview*>(w);
+            CanvasOf(w)->SetDevice(QStringLiteral("PDF"));
+            for (int i = 0; i < p->kvbGroup.size(); ++i)
+                if (p->ButtonCaption(i) == QStringLiteral("打印")) p->kvbGroup_Click(i);
+            return 0;
+        });
+        script.ExpectSaveFile(QStringLiteral("/no/such/folder/list.pdf"));
+        script.ExpectMessage(QStringLiteral("打印没有完成"));
+        PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid);
+        QVERIFY(script.Verify());
+    }
+
+    void headingRowsAndMergedHeadingCells() {
+        TestBook book;
+        book.LoginAs();
+        FlexGrid grid;
+        FillGrid(grid, {"科目代码", "科目名称", "期初余额", "期初余额"},
+                 {{"", "", "借方", "贷方"},
+                  {"1001", "现金", "100", ""},
+                  {"1002", "银行存款", "200", ""},
+                  {"1131", "应收账款", "300", ""},
+                  {"2121", "应付账款", "", "400"},
+                  {"4001", "实收资本", "", "200"}},
+                 {1000, 2000, 1500, 1500});
+        grid.SetFixedRows(2);
+        geom::SetWidth(&grid, 6000); // no free space: the last column prints as shown
+        const QString spans = QStringLiteral("1,1,0,2|1,2,0,2|1,3,2,0|2,3,0,0|2,4,0,0|");
+        auto print = [&](int rowsPerPage) {
+            book.Exec(QStringLiteral("UPDATE gReport SET PageBodyTabRows=? WHERE ReportID='31'"), {rowsPerPage});
+            UiScript script;
+            QVector<CanvasPage> pages;
+            script.ExpectModal(QStringLiteral("frmGPreview"), [&](QWidget* w) {
+                PageCanvas* c = CanvasOf(w);
+                for (int i = 0; i < c->PageCount(); ++i) pages.append(c->Page(i));
+                return 0;
+            });
+            PrintGrid(QStringLiteral("31"), QStringLiteral("Account"), 5, &grid, 2, 2,
+                      QStringLiteral("期间:|2026年1月"), 0, QString(), QString(), false, false, 0, false, QString(),
+                      spans);
+            script.Verify();
+            return pages;
+        };
+        auto cell = [](const CanvasPage& p, const QString& text) {
+            for (const CanvasItem& it : p.items)
+                if (it.kind == CanvasItem::Cell && it.text == text) return it;
+            return CanvasItem();
+        };
+        // One continuous table: the heading rows lead the body, merged as listed.
+        QVector<CanvasPage> one = print(0);
+        QCOMPARE(one.size(), 1);
+        const CanvasItem opening = cell(one[0], QStringLiteral("期初余额"));
+        const CanvasItem debit = cell(one[0], QStringLiteral("借方"));
+        const CanvasItem code = cell(one[0], QStringLiteral("科目代码"));
+        QCOMPARE(opening.rect.width(), 3000.0);
+        QCOMPARE(opening.align, 7);
+        QCOMPARE(code.rect.bottom(), debit.rect.bottom()); // spans both heading rows
+        QVERIFY(debit.rect.top() >= opening.rect.bottom() - 0.5);
+        // Page by page: every page repeats both heading rows and loses no body row.
+        QVector<CanvasPage> paged = print(4);
+        QCOMPARE(paged.size(), 3);
+        int bodyRows = 0;
+        for (const CanvasPage& p : paged) {
+            QVERIFY(cell(p, QStringLiteral("借方")).kind == CanvasItem::Cell);
+            QCOMPARE(cell(p, QStringLiteral("期初余额")).rect.width(), 3000.0);
+            for (const CanvasItem& it : p.items)
+                if (it.kind == CanvasItem::Cell && it.text.size() == 4 && it.text[0].isDigit()) ++bodyRows;
+        }
+        QCOMPARE(bodyRows, 5);
+        // Fewer rows per page than heading rows: a page holds the headings and one
+        // body row, and both drawings of the refresh agree on the page count.
+        QVector<CanvasPage> raised = print(2);
+        QCOMPARE(raised.size(), 5);
+        for (const CanvasPage& p : raised) QVERIFY2(p.footer.contains(QStringLiteral("共 5页")), qPrintable(p.footer));
+    }
+
+    void headerAndFooterByTheLayoutsChoice_data() {
+        QTest::addColumn<int>("hfExist");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<bool>("footer");
+        QTest::addColumn<int>("rules");
+        QTest::newRow("both") << 0 << true << true << 3;
+        QTest::newRow("neither") << 1 << false << false << 0;
+        QTest::newRow("footer only") << 2 << false << true << 1;
+        QTest::newRow("header only") << 3 << true << false << 2;
+    }
+    void headerAndFooterByTheLayoutsChoice() {
+        QFETCH(int, hfExist);
+        QFETCH(bool, header);
+        QFETCH(bool, footer);
+        QFETCH(int, rules);
+        TestBook book;
+        book.LoginAs(QStringLiteral("王会计"));
+        book.Exec(QStringLiteral("INSERT INTO cMyInfo (Company) VALUES ('第一公司'),('第二公司')"));
+        book.Exec(QStringLiteral("UPDATE gReport SET HFExist=? WHERE ReportID='Scust'"), {hfExist});
+        FlexGrid grid;
+        FillGrid(grid, {"编号"}, {{"1"}});
+        UiScript script;
+        CanvasPage page;
+        script.ExpectModal(QStringLiteral("frmGPreview"), [&](QWidget* w) {
+            page = CanvasOf(w)->Page(0);
+            return 0;
+        });
+        PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid);
+        QVERIFY(script.Verify());
+        QCOMPARE(page.header, header ? QStringLiteral("单位名称:第二公司  ||制表人:王会计") : QString());
+        QCOMPARE(page.footer.startsWith(QStringLiteral("|共 1页     第 %d 页|制表时间: ")), footer);
+        QCOMPARE(page.footer.isEmpty(), !footer);
+        QCOMPARE(page.rules, rules);
+    }
+
+    void customPaperFitsItsLengthToTheBody() {
+        TestBook book;
+        book.LoginAs();
+        book.Exec(QStringLiteral("UPDATE gReport SET PaperSize=256, PaperWidth=12000, PaperHeight=40000, "
+                                 "AutoPaperType=1 WHERE ReportID='Scust'"));
+        FlexGrid grid;
+        FillGrid(grid, {"编号", "名称"}, {{"1", "甲"}, {"2", "乙"}, {"3", "丙"}}, {1000, 2000});
+        UiScript script;
+        double height = 0, stored = 0;
+        script.ExpectModal(QStringLiteral("frmGPreview"), [&](QWidget* w) {
+            auto* p = static_cast<frmGPreview*>(w);
+            height = CanvasOf(w)->PaperHeight();
+            stored = p->ReportLayout.PaperHeight;
+            return 0;
+        });
+        PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid);
+        QVERIFY(script.Verify());
+        QVERIFY2(height > 2268 && height < 10000, qPrintable(QString::number(height)));
+        QCOMPARE(height, stored);
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT PaperHeight FROM gReport WHERE ReportID='Scust'")).toDouble(),
+                 40000.0);
     }
 
     // ---- vouchers ----------------------------------------------------------------------
