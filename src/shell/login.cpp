@@ -135,6 +135,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     kvtBookName = new kvText(this);
     kvtBookName->setObjectName(QStringLiteral("kvtBookName"));
     kvtBookName->SetMaxLength(200);
+    kvtBookName->SetbtnPicture(LoadResPicture(QStringLiteral("t-open0")));
+    kvtBookName->SetbtnPictureHot(LoadResPicture(QStringLiteral("t-open1")));
     geom::SetGeometry(kvtBookName, 1100, 300, 3900, 300);
     txtUserName = Box(this, QStringLiteral("txtUserName"), 1100, 800, 3900);
     txtUserName->setToolTip(kUserTip);

@@ -252,10 +252,10 @@ void frmMain::BuildMenuBar() {
     connect(AddMenuItem(file, QStringLiteral("mnuExit"), QStringLiteral("退出系统")), &QAction::triggered, this,
             [this] { close(); });
 
-    QMenu* maintain = AddTopMenu(QStringLiteral("mnuMaintain"), QStringLiteral("基础数据(&M)"));
-    QMenu* operation = AddTopMenu(QStringLiteral("mnuOperation"), QStringLiteral("业务处理(&P)"));
-    QMenu* browse = AddTopMenu(QStringLiteral("mnuBrowse"), QStringLiteral("业务浏览(&B)"));
-    QMenu* report = AddTopMenu(QStringLiteral("mnuReport"), QStringLiteral("报表中心(&R)"));
+    AddTopMenu(QStringLiteral("mnuMaintain"), QStringLiteral("基础数据(&M)"));
+    AddTopMenu(QStringLiteral("mnuOperation"), QStringLiteral("业务处理(&P)"));
+    AddTopMenu(QStringLiteral("mnuBrowse"), QStringLiteral("业务浏览(&B)"));
+    AddTopMenu(QStringLiteral("mnuReport"), QStringLiteral("报表中心(&R)"));
     // The menus in menu-bar order; the items in their menu's order.
     for (const BusinessItem& b : kBusinessItems) {
         QMenu* menu = Menu(QString::fromLatin1(b.menu));
@@ -268,16 +268,15 @@ void frmMain::BuildMenuBar() {
         connect(a, &QAction::triggered, this, [this, id] { OpenMenuItem(id); });
     }
     if (QAction* a = MenuItem(QStringLiteral("BJB"))) a->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
-    Q_UNUSED(maintain);
-    Q_UNUSED(operation);
-    Q_UNUSED(browse);
-    Q_UNUSED(report);
 
     QMenu* window = AddTopMenu(QStringLiteral("mnuWindow"), QStringLiteral("窗口(&W)"));
     QAction* tree = AddMenuItem(window, QStringLiteral("mnuFunctionTree"), QStringLiteral("树状菜单/导航图切换"));
     tree->setCheckable(true);
     tree->setChecked(true);
-    connect(tree, &QAction::triggered, this, [this] { FunctionTreeClick(); });
+    connect(tree, &QAction::triggered, this, [this, tree](bool) {
+        tree->setChecked(!tree->isChecked());
+        FunctionTreeClick();
+    });
     AddSeparator(window, QStringLiteral("mnu81"));
     QAction* two = AddMenuItem(window, QStringLiteral("mnuWindowTwo"), QStringLiteral("允许打开2个窗体"));
     QAction* four = AddMenuItem(window, QStringLiteral("mnuWindowFour"), QStringLiteral("允许打开4个窗体"));
@@ -432,10 +431,18 @@ void frmMain::LoadTitle() {
     lblTitle->adjustSize();
     geom::Resize(imgIcon, 500, 500);
     if (logo.trimmed().isEmpty()) {
-        imgIcon->setPixmap(LogoPicture());
+        imgIcon->clear();
     } else {
-        QPixmap pm(logo);
-        if (!pm.isNull()) imgIcon->setPixmap(pm);
+        const QImage img(logo);
+        if (!img.isNull()) {
+            // Hundredths of a millimetre: a picture of at most 5 x 5 mm keeps its size, a larger one fills the box.
+            const auto hmm = [](int px, int dpm) { return px * 100000.0 / (dpm > 0 ? dpm : 3780); };
+            const bool small =
+                hmm(img.width(), img.dotsPerMeterX()) <= 500 && hmm(img.height(), img.dotsPerMeterY()) <= 500;
+            imgIcon->setScaledContents(!small);
+            if (small) imgIcon->setAlignment(Qt::AlignCenter);
+            imgIcon->setPixmap(QPixmap::fromImage(img));
+        }
     }
     SetPicMenuWidth(ListBarWidth() - 10);
 }
@@ -503,7 +510,7 @@ void frmMain::BuildBar(bool byModuleName) {
                                              whoParams);
     while (verMenuMain->GroupCount() > 1) verMenuMain->RemoveGroup(verMenuMain->GroupCount());
     verMenuMain->ClearPictures();
-    if (verMenuMain->GroupCount() == 0) verMenuMain->AddGroup(QStringLiteral("A"), QString());
+    if (verMenuMain->GroupCount() == 0) verMenuMain->AddGroup(QString(), QString());
     if (modules.IsEOF()) {
         ListBarGroup* g = verMenuMain->Group(1);
         g->SetCaption(QString());

@@ -185,10 +185,6 @@ QPixmap NavigatorBackground(int panel) {
     p.setPen(QPen(strong, 1.5, Qt::DashLine));
     p.drawLine(QPointF(110, 40), QPointF(110, 430));
     p.drawLine(QPointF(600, 40), QPointF(600, 430));
-    p.setFont(GlyphFont(12, false));
-    p.setPen(strong.darker(130));
-    p.drawText(QRectF(0, 410, 110, 30), Qt::AlignCenter, QStringLiteral("基础设置"));
-    p.drawText(QRectF(600, 410, 100, 30), Qt::AlignCenter, QStringLiteral("报表查询"));
     std::vector<QPointF> flow;
     for (const NavigatorPicture& n : NavigatorPictures())
         if (n.panel == pi && n.flow) flow.emplace_back(n.left / 15.0 + 16, n.top / 15.0 + 16);

@@ -2,6 +2,8 @@
 // attempts, the start page's sample book, the window limit from the menus and
 // from the module navigator, rights, the started-book test, backup and
 // restore, the change of operator and of password, and leaving the program.
+#include "common/kit/control_geometry.h"
+#include "common/kit/form_controls.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvbutton/kvbutton.h"
@@ -9,9 +11,11 @@
 #include "platform/widgets/elastic.h"
 #include "platform/widgets/indextab.h"
 #include "platform/widgets/listbar.h"
+#include "platform/widgets/rich_text_box.h"
 #include "platform/widgets/status_bar.h"
 #include "shell/book_copy.h"
 #include "shell/dispatch.h"
+#include "shell/help_viewer.h"
 #include "shell/login.h"
 #include "shell/main_window.h"
 #include "shell/navigator.h"
@@ -23,6 +27,12 @@
 #include "support/window_driver.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QCheckBox>
+#include <QDir>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -261,6 +271,42 @@ private slots:
         QVERIFY(!WindowRegistry::IsLoaded(QStringLiteral("frmPOrder")));
     }
 
+    void userWithoutReadableModulesGetsOneEmptyGroup() {
+        TestBook book(TestBook::Sample);
+        book.Exec(QStringLiteral("INSERT INTO gUser (UserName, UserGroup, PassWord) VALUES ('guest', '自定义组', '')"));
+        book.LoginAs(QStringLiteral("guest"), QStringLiteral("自定义组"));
+        frmMain* main = Main();
+        main->ShowStartedBook();
+        QCOMPARE(main->verMenuMain->GroupCount(), 1);
+        QVERIFY(main->verMenuMain->Group(1)->Caption().isEmpty());
+        QCOMPARE(main->verMenuMain->Group(1)->ItemCount(), 0);
+        QCOMPARE(main->verMenuMain->PictureCount(), 0);
+        QVERIFY(gRights.isEmpty());
+        UiScript ui;
+        ui.ExpectMessage(QStringLiteral("此用户没有权限"));
+        main->ModulePictureClick(0);
+        QVERIFY(ui.Verify());
+    }
+
+    void bothBuildersGiveTheSameBarInTheirColours() {
+        TestBook book(TestBook::Sample);
+        book.Exec(QStringLiteral("INSERT INTO guserform (UserName, MenuID, MenuName, MenuKey, MenuIco, IsReadable) "
+                                 "VALUES ('System', 'T', '工资核算', '', 'h_sublist', 0)"));
+        book.LoginAs(QStringLiteral("System"));
+        frmMain* main = Main();
+        main->InitMain(false);
+        const QString layout = MenuPathText(*main->verMenuMain);
+        QCOMPARE(main->verMenuMain->GroupByKey(QStringLiteral("T"))->BackColor(), QColor(0x9E, 0x8A, 0x4B));
+        QCOMPARE(main->verMenuMain->GroupByKey(QStringLiteral("E"))->BackColor(), QColor(0x8A, 0x4B, 0x9E));
+        QCOMPARE(main->verMenuMain->Group(1)->Item(1)->Tag(), QString()); // a function group opens no window
+        QVERIFY(main->verMenuMain->HasPicture(QStringLiteral("AB")));
+        main->InitMain(true);
+        QCOMPARE(MenuPathText(*main->verMenuMain), layout);
+        // By name: "工资" gives the HR colour to the module whose letter gives the accounting one.
+        QCOMPARE(main->verMenuMain->GroupByKey(QStringLiteral("T"))->BackColor(), QColor(0x8A, 0x4B, 0x9E));
+        QCOMPARE(main->picTitle->palette().color(QPalette::Window), main->verMenuMain->CurrentGroup()->BackColor());
+    }
+
     void accountingItemsWaitForTheStart() {
         TestBook book(TestBook::Sample);
         book.LoginAs(QStringLiteral("System"));
@@ -313,6 +359,28 @@ private slots:
         QVERIFY(QFileInfo::exists(book.Path() + QStringLiteral(".bak")));
         QCOMPARE(frmPrompt::Instance()->lblPrompt->text(), QStringLiteral("正在进行数据恢复 ..."));
         QCOMPARE(main->verMenuMain->GroupCount(), 5);
+    }
+
+    void failedBackupTellsWhyAndKeepsAnExistingTarget() {
+        TestBook book(TestBook::Sample);
+        book.LoginAs(QStringLiteral("System"));
+        Main();
+        UiScript ui;
+        ui.ExpectSaveFile(book.Folder() + QStringLiteral("/no/such/folder/b.kv"))
+            .ExpectMessage(QStringLiteral("数据备份失败：unable to open database file"));
+        BackupBook();
+        ui.ExpectSaveFile(book.Path()).ExpectMessage(QStringLiteral("当前路径下目标账套文件不能跟源文件相同!!!"));
+        BackupBook();
+        // An existing file is overwritten without a question.
+        const QString old = book.Folder() + QStringLiteral("/old.kv");
+        QFile f(old);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        f.close();
+        ui.ExpectSaveFile(old);
+        BackupBook();
+        QVERIFY(ui.Verify());
+        QVERIFY(IsBookFile(old));
     }
 
     void restoreRefusesAFileThatIsNoBook() {
@@ -387,6 +455,139 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!balloon);
         QVERIFY(ui.Verify());
+    }
+
+    void enterMovesOnWithTheTextSelected() {
+        TestBook book(TestBook::Sample);
+        frmLogin login;
+        drive::Show(&login);
+        login.txtPassword->setText(QStringLiteral("secret"));
+        drive::Focus(login.txtUserName);
+        drive::Key(&login, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), login.txtPassword);
+        QCOMPARE(login.txtPassword->selectedText(), QStringLiteral("secret"));
+    }
+
+    void startPageStoresItsSwitch() {
+        TestBook book;
+        gSysConn->Execute(QStringLiteral("UPDATE gSystem SET SysVal='0' WHERE SysID='blnDisplayBook'"));
+        frmWelcome shown;
+        QVERIFY(shown.chkDisplay->isChecked());
+        shown.chkDisplay->setChecked(false);
+        Click(shown.kvbExit);
+        QCOMPARE(ReadSysVal(*gSysConn, QStringLiteral("blnDisplayBook")), QStringLiteral("1"));
+        frmWelcome again;
+        QVERIFY(!again.chkDisplay->isChecked());
+        again.chkDisplay->setChecked(true);
+        Click(again.kvbExit);
+        QCOMPARE(ReadSysVal(*gSysConn, QStringLiteral("blnDisplayBook")), QStringLiteral("0"));
+    }
+
+    void pleaseWaitBoxTimesAndTexts() {
+        int interval = 100000;
+        frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), false, true, interval);
+        QCOMPARE(interval, 65535);
+        frmPrompt* box = frmPrompt::Instance();
+        QVERIFY(box && box->isVisible());
+        QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
+        interval = -5;
+        frmPrompt::pubShowMe(QStringLiteral("正在删除......"), false, true, interval);
+        QCOMPARE(interval, 0);
+        QCOMPARE(box->lblPrompt->text(), QStringLiteral("正在保存数据......")); // the first text stays
+        QVERIFY(!box->TimStopwatch->isActive());
+        frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
+        QVERIFY(!frmPrompt::Instance());
+        frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0); // nothing shown: nothing happens
+        frmPrompt::pubShowMe(QStringLiteral("正在登账......"), true, false, 0);
+        QVERIFY(frmPrompt::Instance());
+        QTRY_VERIFY_WITH_TIMEOUT(!frmPrompt::Instance(), 2000); // closes itself after 350 ms
+    }
+
+    void aboutBoxAndFeaturesWindows() {
+        TestBook book;
+        Main();
+        UiScript ui;
+        main_->MenuItem(QStringLiteral("mnuH"))->trigger();
+        auto* about = qobject_cast<frmMAbout*>(WindowRegistry::Find(QStringLiteral("frmMAbout")));
+        QVERIFY(about);
+        QCOMPARE(about->windowTitle(), QStringLiteral("关于 Lumera2020"));
+        QCOMPARE(about->lblVersion->text(), QStringLiteral("版本 1.5 "));
+        ui.ExpectMessage(QStringLiteral("此时系统信息不可用"));
+        Click(about->kvtSysInfo);
+        QVERIFY(ui.Verify());
+        QVERIFY(WindowRegistry::IsLoaded(QStringLiteral("frmMAbout")));
+        main_->MenuItem(QStringLiteral("mnuHelpNew"))->trigger();
+        auto* news = qobject_cast<frmMNewInfo*>(WindowRegistry::Find(QStringLiteral("frmMNewInfo")));
+        QVERIFY(news);
+        QCOMPARE(news->windowTitle(), QStringLiteral("新版特点"));
+        news->resize(600, 450);
+        QCOMPARE(news->RTBoxNewInfo->geometry(), QRect(0, 0, 600 - 3, 450 - 3)); // 40 twips short of each edge
+        QVERIFY(news->RTBoxNewInfo->Text().contains(QStringLiteral("库存管理")));
+    }
+
+    void splashClosesByItself() {
+        frmSplash splash;
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        splash.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!splash.isVisible(), 1000);
+        QCOMPARE(splash.result(), int(QDialog::Accepted));
+    }
+
+    void navigatorPicturesLightOneAtATime() {
+        TestBook book(TestBook::Sample);
+        book.LoginAs(QStringLiteral("System"));
+        Main()->ShowStartedBook();
+        main_->ModulePictureClick(1);
+        frmMemu* balloon = frmMemu::Instance();
+        QVERIFY(balloon);
+        const QImage checkNormal = balloon->Picture(QStringLiteral("ImgaVoucherCheck"))->pixmap().toImage();
+        QCOMPARE(checkNormal, balloon->Picture(QStringLiteral("ImgaVoucherPost"))->pixmap().toImage());
+        const QImage voucherNormal = balloon->Picture(QStringLiteral("ImgAVoucher"))->pixmap().toImage();
+        balloon->PictureHover(QStringLiteral("ImgAVoucher"));
+        QCOMPARE(balloon->hotImage, QStringLiteral("ImgAVoucher"));
+        QVERIFY(balloon->Picture(QStringLiteral("ImgAVoucher"))->pixmap().toImage() != voucherNormal);
+        // Straight onto the neighbour: the first stays lit, the second does not light.
+        balloon->PictureHover(QStringLiteral("ImgaVoucherCheck"));
+        QCOMPARE(balloon->hotImage, QStringLiteral("ImgAVoucher"));
+        QCOMPARE(balloon->Picture(QStringLiteral("ImgaVoucherCheck"))->pixmap().toImage(), checkNormal);
+        balloon->BackgroundHover(2);
+        QVERIFY(balloon->hotImage.isEmpty());
+        QCOMPARE(balloon->Picture(QStringLiteral("ImgAVoucher"))->pixmap().toImage(), voucherNormal);
+        QCOMPARE(balloon->Picture(QStringLiteral("ImgAVoucher"))->toolTip(), QStringLiteral("处理有关的凭证信息"));
+        // Clicking the sales picture while this balloon is open closes it and anchors a new one.
+        main_->ModulePictureClick(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(frmMemu::Instance()->vsIndexTab1->CurrTab(), 0);
+        QCOMPARE(frmMemu::Instance()->myctrl.data(), static_cast<QWidget*>(main_->Image[0]));
+    }
+
+    void f1ShowsTheHelpOfTheActiveWindow() {
+        TestBook book(TestBook::Sample);
+        book.LoginAs(QStringLiteral("System"));
+        QDir(book.Folder()).mkpath(QStringLiteral("help"));
+        for (const char* name : {"contents.html", "10000.html"}) {
+            QFile f(book.Folder() + QStringLiteral("/help/") + QString::fromLatin1(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<html><body>page</body></html>");
+        }
+        Main();
+        QWidget* order = OpenWorkWindow(QStringLiteral("frmSOrder"), QStringLiteral("sOrder"));
+        SetFormHelpContextID(order, 10201);
+        QTest::keyClick(order, Qt::Key_F1);
+        QVERIFY(HelpViewer());
+        auto* browser = HelpViewer()->findChild<QTextBrowser*>(QStringLiteral("txtHelp"));
+        QVERIFY(browser->source().toLocalFile().endsWith(QStringLiteral("/10000.html")));
+        HelpViewer()->close();
+    }
+
+    void resizeSpacesTheModulePictures() {
+        Main();
+        main_->resize(800, 600);
+        main_->LayoutMain();
+        const int outer = main_->frameGeometry().width() * 15;
+        const int gap = RoundHalfEven((outer - 5 * 1830) / 6.0);
+        for (int i = 0; i < 5; ++i) QCOMPARE(geom::Left(main_->Image[i]), gap + i * (1830 + gap));
     }
 
     void leavingStoresTheLastLoginAndClosesTheBook() {
