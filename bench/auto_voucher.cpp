@@ -6,6 +6,7 @@
 // call it) or all inside one outer transaction (savepoints), and with or
 // without an index on the numeric voucher number.
 #include "accounting/auto_voucher.h"
+#include "big_book.h"
 #include "common/login_state.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
@@ -20,11 +21,10 @@
 namespace {
 
 constexpr int kBookVouchers = 100000;
-constexpr int kLinesPerBookVoucher = 4;
 constexpr int kNewVouchers = 10000;
 constexpr int kLinesPerNewVoucher = 5;
-constexpr int kItems = 2000;
-constexpr int kCustomers = 500;
+constexpr int kItems = 20000;
+constexpr int kCustomers = 20000;
 constexpr int kCurrentPeriod = 12;
 
 // Answers every message and counts it: a message here means a setup fault.
@@ -49,73 +49,37 @@ public:
     QPoint CursorPos() override { return {}; }
 };
 
-QString ItemCode(int i) { return QStringLiteral("I%1").arg(i, 5, 10, QLatin1Char('0')); }
-QString CustomerCode(int i) { return QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')); }
+QString ItemCode(int i) { return BigBook::ItemCode(i); }
+QString CustomerCode(int i) { return BigBook::CustomerCode(i); }
 
-// The generated book, made once per run from the template.
+// ---- The book ---------------------------------------------------------------
+// The generated book, made once per run by the benchmarks' generator: its
+// year's vouchers, items and customers, with the tax items pointing at three
+// tax accounts and the sales order rule switched on.
 struct BaseBook {
     QTemporaryDir dir;
     QString path;
 
     BaseBook() {
         path = dir.filePath(QStringLiteral("base.kv"));
-        QFile::copy(QStringLiteral(KV_BIN_DIR "/Data.dat"), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        Connection c;
-        c.Open(path);
-        c.BeginTrans();
-        c.Execute(
-            QStringLiteral("insert into aGLInfo(StartYear,StartMonth,CallingProperty,AccStruct,IsCombine,StartFlag) "
-                           "values(2024,1,'一般纳税人','4222',1,1)"));
-        c.Execute(QStringLiteral("insert into aVoucherType(sysWord) values('记')"));
-        const char* chart[][3] = {{"1001", "现金", "1"},         {"1002", "银行存款", "1"},
-                                  {"1131", "应收账款", "1"},     {"1243", "库存商品", "1"},
-                                  {"2171", "应交税金", "0"},     {"217102", "销项税额", "1"},
-                                  {"217103", "简易计税", "1"},   {"217104", "消费税", "1"},
-                                  {"5101", "主营业务收入", "1"}, {"5401", "主营业务成本", "1"}};
-        for (int p = 1; p <= 12; ++p) {
-            const QDate begin(2024, p, 1);
-            c.Execute(
-                QStringLiteral(
-                    "insert into aPeriod(\"Year\",Period,\"Begin\",\"End\",isCurrentPeriod) values(2024,?,?,?,?)"),
-                {p, rt::Format(begin, QStringLiteral("yyyy年mm月dd日")),
-                 rt::Format(begin.addMonths(1).addDays(-1), QStringLiteral("yyyy年mm月dd日")),
-                 p == kCurrentPeriod ? 1 : 0});
-            for (const auto& a : chart)
-                c.Execute(QStringLiteral(
-                              "insert into aMyAccList(AccID,AccName,LastLevel,\"Year\",Period) values(?,?,?,2024,?)"),
-                          {QString::fromUtf8(a[0]), QString::fromUtf8(a[1]), QString::fromUtf8(a[2]).toInt(), p});
-        }
-        c.Execute(QStringLiteral("delete from gCorporationIncomeTax"));
-        c.Execute(
-            QStringLiteral("insert into gCorporationIncomeTax(TaxCode,TaxRate,AccID) values"
-                           "('01',0.17,'217102'),('02',0.13,'217102'),('03',0.03,'217103'),('05',0.05,'217104')"));
-        const char* taxes[] = {"01", "02", "03", "05"};
-        for (int i = 0; i < kItems; ++i)
-            c.Execute(QStringLiteral("insert into iItem(ItemID,ItemName,SaleTaxCode) values(?,?,?)"),
-                      {ItemCode(i), QStringLiteral("货品%1").arg(i), QString::fromLatin1(taxes[i % 4])});
-        for (int i = 0; i < kCustomers; ++i)
-            c.Execute(QStringLiteral(
-                          "insert into sCustomers(CustID,CustName,AccRevenue,AccReceivable) values(?,?,'5101','1131')"),
-                      {CustomerCode(i), QStringLiteral("客户%1").arg(i)});
-        c.Execute(QStringLiteral("update aPostSet set IsAutoPost=1,SRVoucher='记' where PostID='1001'"));
-        // The year's vouchers so far, spread over the twelve periods.
-        for (int v = 0; v < kBookVouchers; ++v) {
-            const int period = v % 12 + 1;
-            const QString number = QString::number(v / 12 + 1);
-            for (int line = 1; line <= kLinesPerBookVoucher; ++line)
-                c.Execute(
-                    QStringLiteral(
-                        "insert into aVoucher(TransID,Line,VoucherType,StampDate,Description,AccID,Debit,"
-                        "Credit,Keeper,GlAdd,\"Year\",Period,IsFalse,DataSource,flag,DataSourceID,ISCheck,ISPost) "
-                        "values(?,?,'记','2024年01月05日','销售订单',?,?,?,'System','0',2024,?,0,'销售订单',0,?,1,1)"),
-                    {number, QString::number(line), line == 1 ? QStringLiteral("1131") : QStringLiteral("5101"),
-                     line == 1 ? 300.0 : 0.0, line == 1 ? 0.0 : 100.0, period, QStringLiteral("OLD%1").arg(v)});
-        }
-        c.CommitTrans();
-        c.Close();
+        BigBookOptions o;
+        o.year = 2024;
+        o.currentPeriod = kCurrentPeriod;
+        o.items = kItems;
+        o.customers = kCustomers;
+        o.vouchers = kBookVouchers;
+        // Five items in a row take four tax items whose taxes go to three accounts.
+        o.saleTaxCodes = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("05")};
+        o.setup.push_back([](BigBook& b) {
+            b.Exec("DELETE FROM gCorporationIncomeTax;"
+                   "INSERT INTO gCorporationIncomeTax(TaxCode,TaxRate,AccID) VALUES"
+                   "('01',0.17,'217102'),('02',0.13,'217102'),('03',0.03,'217103'),('05',0.05,'217104');"
+                   "UPDATE aPostSet SET IsAutoPost=1,SRVoucher='记' WHERE PostID='1001'");
+        });
+        BigBook::Build(path, o);
     }
 };
+// ---- end of the book ----------------------------------------------------------
 
 BaseBook& Base() {
     static BaseBook base;
@@ -157,9 +121,12 @@ struct Session {
         QFile::copy(Base().path, path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         conn->Open(path);
+        // The template book has the number index; the case without it drops it.
         if (numberIndex)
-            conn->Execute(QStringLiteral("CREATE INDEX aVoucher_Number ON aVoucher "
+            conn->Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS aVoucher_Number ON aVoucher "
                                          "(\"Year\",Period,VoucherType,CAST(TransID AS INTEGER) COLLATE BINARY)"));
+        else
+            conn->Execute(QStringLiteral("DROP INDEX IF EXISTS aVoucher_Number"));
         gConn = conn;
         gUserName = QStringLiteral("System");
         gIsCombine = true;
@@ -271,7 +238,7 @@ int main(int argc, char** argv) {
                 if (gTimings.autoSeconds[one][index] > 0)
                     std::printf("automatic vouchers, %s, %s: %.3f s, %.0f vouchers/s, %.1f times the plain inserts\n",
                                 one ? "one outer transaction" : "a transaction each",
-                                index ? "number index" : "template indexes", gTimings.autoSeconds[one][index],
+                                index ? "number index" : "no number index", gTimings.autoSeconds[one][index],
                                 kNewVouchers / gTimings.autoSeconds[one][index],
                                 gTimings.autoSeconds[one][index] / gTimings.plainSeconds);
     }

@@ -2,8 +2,8 @@
 // mixed columns (a DATETIME column among them, read into dates) and walking it
 // reading every field, against a raw sqlite3
 // step loop over the same query that reads each column with its typed call,
-// on the same connection. The Recordset walk should cost at most twice the raw
-// loop. OpenOnly shows how much of that is reading the rows in.
+// on the same connection. The Recordset walk should cost at most one and a
+// half times the raw loop. OpenOnly shows how much of that is reading the rows in.
 #include "platform/db/connection.h"
 
 #include <QTemporaryDir>

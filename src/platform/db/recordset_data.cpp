@@ -2,6 +2,9 @@
 #include "platform/db/recordset_data.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kvdb {
 
@@ -11,20 +14,24 @@ namespace {
 char16_t* decodeUtf8(const unsigned char* s, qsizetype n, char16_t* out) {
     const unsigned char* end = s + n;
     while (s < end) {
-        // Runs of ASCII eight bytes at a time.
-        while (end - s >= 8) {
-            quint64 chunk;
-            std::memcpy(&chunk, s, 8);
-            if (chunk & 0x8080808080808080ull) break;
-            for (int k = 0; k < 8; ++k) out[k] = char16_t(s[k]);
-            s += 8;
-            out += 8;
-        }
-        if (s >= end) break;
         const unsigned c = *s;
         if (c < 0x80) {
-            *out++ = char16_t(c);
-            ++s;
+            // A run of ASCII: eight bytes at a time, then one by one.
+            while (end - s >= 8) {
+                quint64 chunk;
+                std::memcpy(&chunk, s, 8);
+                if (chunk & 0x8080808080808080ull) break;
+#ifdef __SSE2__
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(out),
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)), _mm_setzero_si128()));
+#else
+                for (int k = 0; k < 8; ++k) out[k] = char16_t(s[k]);
+#endif
+                s += 8;
+                out += 8;
+            }
+            while (s < end && *s < 0x80) *out++ = char16_t(*s++);
             continue;
         }
         // The common three-byte form (Chinese characters) directly.
@@ -78,12 +85,14 @@ char16_t* decodeUtf8(const unsigned char* s, qsizetype n, char16_t* out) {
 }
 
 // The storage of the last result released on this thread, up to a bound.
-// Results that outlive it (held in static variables) no longer use it.
+// Results that outlive it (held in static variables) no longer use it. Reusing
+// it spares a large result the first touch of fresh pages. A text pool is
+// kept only when no string read from it is left.
 thread_local bool spareGone = false;
 struct Spare {
     PodBuffer<std::uint8_t> tags;
     PodBuffer<qint64> values;
-    PodBuffer<char16_t> text;
+    QString text;
     ~Spare() { spareGone = true; }
 };
 thread_local Spare spare;
@@ -114,6 +123,21 @@ void fitSpare(PodBuffer<T>& mine, PodBuffer<T>& kept) {
     giveSpare(fit, kept);
 }
 
+bool unshared(const QString& s) { return !s.isNull() && !s.data_ptr().isShared(); }
+
+void takeSparePool(QString& mine) {
+    if (!unshared(spare.text)) return;
+    mine = std::move(spare.text);
+    spare.text = QString();
+    mine.data_ptr().size = 0;
+}
+
+void giveSparePool(QString& mine) {
+    if (unshared(mine) && mine.capacity() > spare.text.capacity() &&
+        size_t(mine.capacity()) * sizeof(char16_t) <= kSpareBytes)
+        std::swap(spare.text, mine);
+}
+
 } // namespace
 
 RecordsetData::RecordsetData(QVector<ColumnInfo> columnList)
@@ -121,40 +145,56 @@ RecordsetData::RecordsetData(QVector<ColumnInfo> columnList)
     if (spareGone) return;
     takeSpare(tags_, spare.tags);
     takeSpare(slots_, spare.values);
-    takeSpare(text_, spare.text);
+    takeSparePool(pool_);
 }
 
 RecordsetData::~RecordsetData() {
     if (spareGone) return;
     giveSpare(tags_, spare.tags);
     giveSpare(slots_, spare.values);
-    giveSpare(text_, spare.text);
+    giveSparePool(pool_);
 }
 
 void RecordsetData::finish() {
+    // Strings read from here on share the pool and keep it alive, so a small
+    // result does not keep a large spare pool: it moves into one of its size.
+    const qsizetype used = pool_.size();
+    if (size_t(pool_.capacity()) * sizeof(char16_t) > kSmallBytes && used * 4 < pool_.capacity()) {
+        QString fit(pool_.constData(), used);
+        std::swap(pool_, fit);
+        if (!spareGone) giveSparePool(fit);
+    }
+    shared_ = true;
     if (spareGone) return;
     fitSpare(tags_, spare.tags);
     fitSpare(slots_, spare.values);
-    fitSpare(text_, spare.text);
 }
+
+void RecordsetData::growText(qsizetype n) { pool_.reserve(qMax(pool_.size() + n, pool_.capacity() * 2 + 64)); }
 
 void RecordsetData::reserveRows(qsizetype n) {
     tags_.reserve(size_t(n * cols));
     slots_.reserve(size_t(n * cols));
 }
 
+// Each text is followed by a zero, so that the strings read from the pool end
+// as every string does.
 void RecordsetData::appendUtf8(const char* text, qsizetype bytes) {
-    const size_t at = text_.size();
-    char16_t* start = text_.room(size_t(bytes)); // UTF-16 never needs more units than UTF-8 has bytes
-    const size_t length = size_t(decodeUtf8(reinterpret_cast<const unsigned char*>(text), bytes, start) - start);
-    text_.grow(length);
+    const qsizetype at = pool_.size();
+    char16_t* start = textRoom(bytes + 1); // UTF-16 never needs more units than UTF-8 has bytes
+    char16_t* end = decodeUtf8(reinterpret_cast<const unsigned char*>(text), bytes, start);
+    *end = 0;
+    const qsizetype length = end - start;
+    pool_.data_ptr().size += length + 1;
     push(Text, qint64((quint64(at) << 32) | quint64(length)));
 }
 
 void RecordsetData::appendText(QStringView text) {
-    const size_t at = text_.size();
-    std::copy(text.utf16(), text.utf16() + text.size(), text_.room(size_t(text.size())));
-    text_.grow(size_t(text.size()));
+    const qsizetype at = pool_.size();
+    char16_t* start = textRoom(text.size() + 1);
+    std::copy(text.utf16(), text.utf16() + text.size(), start);
+    start[text.size()] = 0;
+    pool_.data_ptr().size += text.size() + 1;
     push(Text, qint64((quint64(at) << 32) | quint64(text.size())));
 }
 

@@ -2,7 +2,11 @@
 // The rows a Recordset shows, stored compactly: one 8-byte slot and one tag
 // byte per cell, row after row, with all text in one UTF-16 pool. A value
 // becomes a QVariant only when it is read, so a large result costs no
-// allocation per cell and little memory.
+// allocation per cell and little memory. Once the rows are complete the pool
+// is one shared string, and a text read is a view of it (each text ends in a
+// terminating zero of its own), so reading a text allocates nothing; a text
+// changed after it was read detaches as any shared string does. A string read
+// from a result keeps the result's text (not its rows) until it goes.
 #include "platform/db/recordset.h"
 
 #include <QDateTime>
@@ -91,7 +95,8 @@ public:
     void appendVariant(const QVariant& v);
     // Counts a row as complete once all its cells are appended.
     void endRow() { ++rows; }
-    // Called once the last row is in: releases storage the rows do not need.
+    // Called once the last row is in: releases storage the rows do not need
+    // and turns the text into the shared pool.
     void finish();
 
     Tag tag(int row, int col) const { return Tag(tags_[index(row, col)]); }
@@ -105,11 +110,20 @@ private:
     }
 
     PodBuffer<std::uint8_t> tags_;
-    PodBuffer<qint64> slots_;      // integer, double bits, text offset<<32|length, date ...
-    PodBuffer<char16_t> text_;     // every text cell, one after another
+    PodBuffer<qint64> slots_; // integer, double bits, text offset<<32|length, date ...
+    // Room for n more text units at the end of the pool (commit them with
+    // pool_.data_ptr().size); the pool is not shared while rows are read.
+    char16_t* textRoom(qsizetype n);
+    void growText(qsizetype n);
+    QVariant textValue(qint64 slot) const;
+
+    QString pool_;                 // every text cell, one after another, each followed by a zero
+    bool shared_ = false;          // reads share the pool (once the rows are complete)
     std::vector<QVariant> others_; // values of any other kind (blobs)
 };
 
+// Every path returns a variant built in the caller's place: prvalues, and
+// the text's one named variant.
 inline QVariant RecordsetData::value(int row, int col) const {
     const qsizetype i = index(row, col);
     const qint64 slot = slots_[size_t(i)];
@@ -124,16 +138,7 @@ inline QVariant RecordsetData::value(int row, int col) const {
             return QVariant(d);
         }
         case Bool: return QVariant(slot != 0);
-        case Text: {
-            const quint64 u = quint64(slot);
-            if ((u & 0xFFFFFFFFu) == 0) return QVariant(QStringLiteral(""));
-            const auto* p = reinterpret_cast<const QChar*>(text_.data() + (u >> 32));
-            // The text is built inside the variant, sparing the reference counting
-            // of a copy (which costs more than the copy's allocation).
-            QVariant v(QMetaType::fromType<QString>());
-            *static_cast<QString*>(v.data()) = QString(p, qsizetype(u & 0xFFFFFFFFu));
-            return v;
-        }
+        case Text: return textValue(slot);
         case Date: return QVariant(QDate::fromJulianDay(slot));
         case DateTime:
             return QVariant(
@@ -141,6 +146,30 @@ inline QVariant RecordsetData::value(int row, int col) const {
         case Other: return others_[size_t(slot)];
     }
     return QVariant();
+}
+
+inline QVariant RecordsetData::textValue(qint64 slot) const {
+    const quint64 u = quint64(slot);
+    const qsizetype length = qsizetype(u & 0xFFFFFFFFu);
+    // The text is built inside the variant, sparing the reference counting of a copy.
+    QVariant v(QMetaType::fromType<QString>());
+    QString& text = *static_cast<QString*>(v.data()); // data() also marks the variant as not null
+    if (length == 0) {
+        text = QStringLiteral("");
+    } else if (shared_) {
+        QString::DataPointer view(pool_.data_ptr()); // shares the pool
+        view.ptr += u >> 32;
+        view.size = length;
+        text = QString(std::move(view));
+    } else {
+        text = QString(pool_.constData() + (u >> 32), length);
+    }
+    return v;
+}
+
+inline char16_t* RecordsetData::textRoom(qsizetype n) {
+    if (pool_.size() + n > pool_.capacity()) growText(n);
+    return pool_.data_ptr().data() + pool_.size();
 }
 
 } // namespace kvdb
