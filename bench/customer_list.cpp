@@ -98,6 +98,19 @@ void BM_CustomerListOpens(benchmark::State& state) {
     }
 }
 
+// "查询" on an open list: the query, the grid and the footer again, without
+// the window's set-up (which also writes the work log's "打开窗体" row).
+void BM_CustomerListRefills(benchmark::State& state) {
+    OpenBook();
+    gMenuKey = QStringLiteral("sCustomerList");
+    auto* list = new frmSCustomerList;
+    int query = 0;
+    for (int i = 0; i < list->kvbGroup.size(); ++i)
+        if (list->ButtonCaption(i) == QStringLiteral("查询")) query = i;
+    for (auto _ : state) list->kvbGroup_Click(query);
+    delete list;
+}
+
 void BM_RawHistoryQuery(benchmark::State& state) { StepRaw(state, QByteArray(kHistoryQuery)); }
 
 void BM_CustomerHistoryOpens(benchmark::State& state) {
@@ -111,6 +124,7 @@ void BM_CustomerHistoryOpens(benchmark::State& state) {
 
 BENCHMARK(BM_RawCustomerListQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CustomerListOpens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomerListRefills)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawHistoryQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CustomerHistoryOpens)->Unit(benchmark::kMicrosecond);
 
