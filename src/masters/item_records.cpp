@@ -1,0 +1,81 @@
+#include "masters/item_records.h"
+
+#include "common/text_procs.h"
+#include "masters/item_warehouse_use.h"
+#include "platform/db/connection.h"
+#include "platform/db/transaction.h"
+
+namespace {
+constexpr int kCodeLength = 20;
+constexpr int kNoteLength = 50;
+} // namespace
+
+QString ItemFinalCode(const QString& typed, const QString& catCode) {
+    const QString code = TrimSpaces(typed);
+    if (catCode.isEmpty()) return code;
+    if (code.startsWith(catCode)) return code == catCode ? QString() : code.left(kCodeLength);
+    return (catCode + code).left(kCodeLength);
+}
+
+ItemSaveResult ItemSave(Connection& conn, const ItemRecord& item, bool newItem) {
+    const QString code = TrimSpaces(item.itemId);
+    const double highest = item.highestPoint == 0 ? 20 : item.highestPoint;
+    const double lowest = item.lowestPoint == 0 ? 1 : item.lowestPoint;
+    const QString note = TrimSpaces(item.note).left(kNoteLength);
+    const QString inType = TrimSpaces(item.inTypeId);
+    const QVariant inTypeValue = inType.isEmpty() ? QVariant() : QVariant(inType);
+
+    Transaction tx(conn);
+    const bool exists = conn.Exists(QStringLiteral("SELECT 1 FROM iItem WHERE ItemID = ?"), {code});
+    if (exists && newItem) return ItemSaveResult::DuplicateCode;
+    if (!exists) {
+        conn.Execute(QStringLiteral("INSERT INTO iItem (ItemID, CatCode, ItemName, Model, Unit, SupplierNO, "
+                                    "SaleTaxCode, TaxRate, PurchaseTaxCode, PurchaseTaxRate, HighestPoint, "
+                                    "LowestPoint, CurrentQty, SpecialFeatures, intypeid, upccode, Cost, Active, "
+                                    "costAmount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, 0)"),
+                     {code, item.catCode, TrimSpaces(item.itemName), TrimSpaces(item.model), TrimSpaces(item.unit),
+                      TrimSpaces(item.supplierNo), TrimSpaces(item.saleTaxCode), item.taxRate,
+                      TrimSpaces(item.purchaseTaxCode), item.purchaseTaxRate, highest, lowest, note, inTypeValue,
+                      TrimSpaces(item.upcCode), item.cost, item.active ? 1 : 0});
+    } else {
+        conn.Execute(QStringLiteral("UPDATE iItem SET ItemName = ?, Model = ?, Unit = ?, SupplierNO = ?, "
+                                    "SaleTaxCode = ?, TaxRate = ?, PurchaseTaxCode = ?, PurchaseTaxRate = ?, "
+                                    "HighestPoint = ?, LowestPoint = ?, SpecialFeatures = ?, intypeid = ?, "
+                                    "upccode = ?, Active = ? WHERE ItemID = ?"),
+                     {TrimSpaces(item.itemName), TrimSpaces(item.model), TrimSpaces(item.unit),
+                      TrimSpaces(item.supplierNo), TrimSpaces(item.saleTaxCode), item.taxRate,
+                      TrimSpaces(item.purchaseTaxCode), item.purchaseTaxRate, highest, lowest, note, inTypeValue,
+                      TrimSpaces(item.upcCode), item.active ? 1 : 0, code});
+    }
+    tx.Commit();
+    return exists ? ItemSaveResult::Updated : ItemSaveResult::Added;
+}
+
+ItemDeleteResult ItemDelete(Connection& conn, const QString& itemId) {
+    Transaction tx(conn);
+    if (ItemIsUsed(conn, itemId)) return ItemDeleteResult::InUse;
+    conn.Execute(QStringLiteral("DELETE FROM sPriceDetail WHERE ItemID = ?"), {itemId});
+    conn.Execute(QStringLiteral("DELETE FROM iItemPrices WHERE ItemID = ?"), {itemId});
+    conn.Execute(QStringLiteral("DELETE FROM iItem WHERE ItemID = ?"), {itemId});
+    tx.Commit();
+    return ItemDeleteResult::Deleted;
+}
+
+Recordset ItemStockRows(Connection& conn, const QString& itemId) {
+    return conn.OpenRecordset(
+        QStringLiteral("SELECT iItem.ItemID, iWareHouse.WHName AS 仓库名称, iInv.QuantityInStock AS 库存数量, "
+                       "CASE WHEN iInv.QuantityInStock = 0 THEN 0 ELSE iInv.ISumMoney / iInv.QuantityInStock END "
+                       "AS 单价, iInv.ISumMoney AS 金额 FROM (iInv INNER JOIN iItem ON iInv.ItemID = iItem.ItemID) "
+                       "INNER JOIN iWareHouse ON iInv.WareHouseID = iWareHouse.WareHouseID "
+                       "WHERE iItem.ItemID = ?"),
+        {TrimSpaces(itemId)});
+}
+
+QString ItemLastInDate(Connection& conn, const QString& itemId) {
+    // Dates are zero-padded "yyyy年mm月dd日" texts, so the greatest text is the latest day.
+    return conn
+        .Scalar(QStringLiteral("SELECT MAX(LastInDate) FROM iInv WHERE ItemID = ? AND LastInDate IS NOT NULL "
+                               "AND LastInDate <> ''"),
+                {itemId})
+        .toString();
+}
