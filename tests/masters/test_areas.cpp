@@ -74,6 +74,7 @@ void AreasTest::cityCodedUnderItsProvince() {
     TestBook book;
     UiScript script;
     book.LoginAs();
+    book.CheckIntegrityAtEnd();
     frmMArea* w = OpenWindow();
     drive::Type(w->kvtAreaName, QStringLiteral("新城"));
     drive::Type(w->kvtSuperArea, QStringLiteral("北京市")); // a province's name becomes its code
@@ -105,6 +106,7 @@ void AreasTest::existingCodeRefusedAndRenameReachesCities() {
     TestBook book;
     UiScript script;
     book.LoginAs();
+    book.CheckIntegrityAtEnd();
     book.Exec(QStringLiteral("INSERT INTO cProvince (ProvinceID,Province,SuperProvinceID,SuperProvinceName,Description,"
                              "ProvincLevel) VALUES ('1102','京城','11','北京市','',2)"));
     frmMArea* w = OpenWindow();
@@ -142,6 +144,7 @@ void AreasTest::provinceWithCitiesIsKept() {
     TestBook book;
     UiScript script;
     book.LoginAs();
+    book.CheckIntegrityAtEnd();
     book.Exec(QStringLiteral("INSERT INTO cProvince (ProvinceID,Province,SuperProvinceID,SuperProvinceName,Description,"
                              "ProvincLevel) VALUES ('1102','京城','11','北京市','',2)"));
     frmMArea* w = OpenWindow();

@@ -176,6 +176,7 @@ void CustomersTest::existingCodeOnNewCardIsRefused() {
     TestBook book;
     UiScript script;
     SetUpBook(book, false);
+    book.CheckIntegrityAtEnd();
     book.Exec(QStringLiteral("INSERT INTO sCustomers (CustID,CustName,CurrentBal) VALUES ('C001','老客户',500)"));
     frmSCustomer* card = OpenCard();
     // A code pasted with a trailing blank, saved with the focus still in the box.
@@ -212,6 +213,7 @@ void CustomersTest::deleteOfCustomerWithBusinessIsRefused() {
         TestBook book;
         UiScript script;
         SetUpBook(book, false);
+        book.CheckIntegrityAtEnd();
         book.Exec(QStringLiteral("INSERT INTO sCustomers (CustID,CustName,BeginBal) VALUES ('C002','有业务',0)"));
         book.Exec(QString::fromLatin1(use.sql));
         frmSCustomer* card = OpenCard();
@@ -230,6 +232,7 @@ void CustomersTest::laterSavesKeepTheRunningBalance() {
     TestBook book;
     UiScript script;
     SetUpBook(book, false);
+    book.CheckIntegrityAtEnd();
     frmSCustomer* card = OpenCard();
     TypeCustomer(card, QStringLiteral("C001"), QStringLiteral("甲公司"), QStringLiteral("100"));
     SaveByKey(card);
@@ -265,6 +268,7 @@ void CustomersTest::newContactKeepsItsOtherInformation() {
     TestBook book;
     UiScript script;
     SetUpBook(book, false);
+    book.CheckIntegrityAtEnd();
     frmSCustomer* card = OpenCard();
     TypeCustomer(card, QStringLiteral("C001"), QStringLiteral("甲公司"));
     card->vsTab->SetCurrTab(1);

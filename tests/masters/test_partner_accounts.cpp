@@ -102,6 +102,7 @@ void PartnerAccountsTest::firstCustomerGetsFirstNumber() {
     TestBook book;
     UiScript script;
     SetUpChart(book);
+    book.CheckIntegrityAtEnd();
     AddCustomer(book, QStringLiteral("C01"), QStringLiteral("华联商厦"));
     double opening = 100.005;
     AddPartnerAccount(book.Conn(), QStringLiteral("C01"), QStringLiteral("华联商厦"), true, opening);
@@ -142,6 +143,7 @@ void PartnerAccountsTest::nextNumberFillsFirstGap() {
     QFETCH(QString, next);
     TestBook book;
     SetUpChart(book);
+    book.CheckIntegrityAtEnd();
     for (const QString& acc : existing) AddSub(book, acc);
     QCOMPARE(NextSubAccID(book.Conn(), true), next);
 }
@@ -150,6 +152,7 @@ void PartnerAccountsTest::fullLevelIsRefused() {
     TestBook book;
     UiScript script;
     SetUpChart(book, QStringLiteral("41222"));
+    book.CheckIntegrityAtEnd();
     for (int i = 1; i <= 9; ++i) AddSub(book, QStringLiteral("1131%1").arg(i));
     QVERIFY(SubLevelFull(book.Conn(), true));
     QVERIFY(!SubLevelFull(book.Conn(), false));
@@ -166,6 +169,7 @@ void PartnerAccountsTest::partnersOfOneNameKeepTwoAccounts() {
     TestBook book;
     UiScript script;
     SetUpChart(book);
+    book.CheckIntegrityAtEnd();
     AddCustomer(book, QStringLiteral("C01"), QStringLiteral("同名公司"));
     AddCustomer(book, QStringLiteral("C02"), QStringLiteral("同名公司"));
     double a = 100, b = 50;
@@ -185,6 +189,7 @@ void PartnerAccountsTest::renameAndOpeningBalanceBeforeAndAfterStart() {
     TestBook book;
     UiScript script;
     SetUpChart(book);
+    book.CheckIntegrityAtEnd();
     book.Exec(QStringLiteral("INSERT INTO pSuppliers (SupplierNo,SupplierName,Active) VALUES ('S01','宏达',1)"));
     double opening = 100;
     AddPartnerAccount(book.Conn(), QStringLiteral("S01"), QStringLiteral("宏达"), false, opening);
@@ -216,6 +221,7 @@ void PartnerAccountsTest::firstAccountAfterStartAddsToControl() {
     TestBook book;
     UiScript script;
     SetUpChart(book, QStringLiteral("43222"), true);
+    book.CheckIntegrityAtEnd();
     book.Exec(
         QStringLiteral("UPDATE aMyAccList SET yrBegining=300,MonthBeginBal=300,CurrentBal=320 WHERE AccID='1131'"));
     AddCustomer(book, QStringLiteral("C01"), QStringLiteral("新客户"));
@@ -233,6 +239,7 @@ void PartnerAccountsTest::refusalsAndFailuresAreTold() {
         TestBook book;
         UiScript script;
         SetUpChart(book);
+        book.CheckIntegrityAtEnd();
         gIsCombine = false;
         AddCustomer(book, QStringLiteral("C01"), QStringLiteral("甲"));
         double opening = 10;
@@ -244,6 +251,7 @@ void PartnerAccountsTest::refusalsAndFailuresAreTold() {
         TestBook book;
         UiScript script;
         SetUpChart(book);
+        book.CheckIntegrityAtEnd();
         book.Exec(QStringLiteral("DELETE FROM aMyAccList WHERE AccID='1131'"));
         AddCustomer(book, QStringLiteral("C01"), QStringLiteral("甲"));
         script.ExpectMessage(QStringLiteral("没有找到应收账款科目。"));
@@ -256,6 +264,7 @@ void PartnerAccountsTest::refusalsAndFailuresAreTold() {
         TestBook book;
         UiScript script;
         SetUpChart(book, QStringLiteral("4"));
+        book.CheckIntegrityAtEnd();
         AddCustomer(book, QStringLiteral("C01"), QStringLiteral("甲"));
         script.ExpectMessage(QStringLiteral("科目代码结构只有一级"));
         double opening = 10;
@@ -269,6 +278,7 @@ void PartnerAccountsTest::refusalsAndFailuresAreTold() {
         TestBook book;
         UiScript script;
         SetUpChart(book);
+        book.CheckIntegrityAtEnd();
         AddCustomer(book, QStringLiteral("C01"), QStringLiteral("甲"));
         book.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF AccReceivable ON sCustomers "
                                  "BEGIN SELECT RAISE(ABORT, '拒绝写入'); END"));

@@ -73,6 +73,7 @@ void RegionsTest::levelsAndBaseFlag() {
     TestBook book;
     UiScript script;
     book.LoginAs();
+    book.CheckIntegrityAtEnd();
     frmSRegion* w = OpenWindow();
     QCOMPARE(w->lblTotal->text(), QStringLiteral("总共检索到0个区域."));
     drive::Type(w->kvtRegionID, QStringLiteral("01"));
@@ -107,6 +108,7 @@ void RegionsTest::renameReachesOwnSubregionsOnly() {
     TestBook book;
     UiScript script;
     book.LoginAs();
+    book.CheckIntegrityAtEnd();
     book.Exec(QStringLiteral("INSERT INTO cRegion VALUES ('01','华东','','','',1,0),('0101','江苏','01','华东','',2,1),"
                              "('02','华东','','','',1,0),('0201','浙江','02','华东','',2,1)"));
     frmSRegion* w = OpenWindow();
@@ -131,6 +133,7 @@ void RegionsTest::existingCodeRefusedAndRetried() {
     TestBook book;
     UiScript script;
     book.LoginAs();
+    book.CheckIntegrityAtEnd();
     book.Exec(
         QStringLiteral("INSERT INTO cRegion VALUES ('01','华东','','','',1,0),('0101','江苏','01','华东','',2,1)"));
     frmSRegion* w = OpenWindow();
@@ -154,6 +157,7 @@ void RegionsTest::regionWithSubregionsIsKept() {
     TestBook book;
     UiScript script;
     book.LoginAs();
+    book.CheckIntegrityAtEnd();
     book.Exec(
         QStringLiteral("INSERT INTO cRegion VALUES ('01','华东','','','',1,0),('0101','江苏','01','华东','',2,1)"));
     frmSRegion* w = OpenWindow();

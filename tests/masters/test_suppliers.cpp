@@ -138,6 +138,7 @@ void SuppliersTest::duplicateCodeAndUsesAreRefused() {
         TestBook book;
         UiScript script;
         SetUpBook(book, false);
+        book.CheckIntegrityAtEnd();
         book.Exec(QStringLiteral("INSERT INTO pSuppliers (SupplierNo,SupplierName,PayBal,BeginBal) "
                                  "VALUES ('S01','老供应商',80,0)"));
         book.Exec(QString::fromLatin1(use));
@@ -164,6 +165,7 @@ void SuppliersTest::missingBankNoColumnIsAdded() {
     TestBook book;
     UiScript script;
     SetUpBook(book, false);
+    book.CheckIntegrityAtEnd();
     book.Exec(QStringLiteral("ALTER TABLE pSuppliers DROP COLUMN BankNo"));
     QVERIFY(!book.Conn().ColumnExists(QStringLiteral("pSuppliers"), QStringLiteral("BankNo")));
     frmPSupplier* card = OpenCard();
