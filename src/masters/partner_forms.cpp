@@ -1,6 +1,7 @@
 #include "masters/partner_forms.h"
 
 #include "common/kit/control_geometry.h"
+#include "common/kit/res_pictures.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/db_access.h"
@@ -32,6 +33,9 @@ kvText* LookupBox(QWidget* parent, const QString& name, int left, int top, int w
     k->setObjectName(name);
     if (maxLength > 0) k->SetMaxLength(maxLength);
     geom::SetGeometry(k, left, top, width, 270);
+    // The lookup button shows the program's find picture.
+    k->SetbtnPicture(LoadResPicture(QStringLiteral("t-find0")));
+    k->SetbtnPictureHot(LoadResPicture(QStringLiteral("t-find1")));
     return k;
 }
 
