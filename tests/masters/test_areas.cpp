@@ -44,6 +44,7 @@ private slots:
     void cityCodedUnderItsProvince();
     void existingCodeRefusedAndRenameReachesCities();
     void provinceWithCitiesIsKept();
+    void printsTheTreeUnderItsKey();
 };
 
 void AreasTest::provincesListedShortCodesFirst() {
@@ -165,6 +166,19 @@ void AreasTest::provinceWithCitiesIsKept() {
     drive::Press(w, QStringLiteral("删除"));
     QCOMPARE(book.Count(QStringLiteral("cProvince"), QStringLiteral("ProvinceID='1102'")), 0);
     QVERIFY(w->Editing());
+    script.Verify();
+}
+
+void AreasTest::printsTheTreeUnderItsKey() {
+    TestBook book;
+    UiScript script;
+    book.LoginAs();
+    frmMArea* w = OpenWindow();
+    script.ExpectModal(QStringLiteral("frmGPreview"));
+    drive::Press(w, QStringLiteral("打印"));
+    QCOMPARE(gPrintReportID, QStringLiteral("Area"));
+    QCOMPARE(gPrintModule, QStringLiteral("Others"));
+    QCOMPARE(gPrintMode, 1);
     script.Verify();
 }
 

@@ -357,6 +357,11 @@ void CustomersTest::listFiltersCountsAndOpensTheCard() {
     QCOMPARE(list->lblCustCount->text(), QStringLiteral("欠款未清的客户 2 位"));
     QCOMPARE(list->lblReceivable->text(), QStringLiteral("￥80.50"));
 
+    script.ExpectModal(QStringLiteral("frmGPreview"));
+    drive::Press(list, QStringLiteral("打印"));
+    QCOMPARE(gPrintReportID, QStringLiteral("Scust"));
+    QCOMPARE(gPrintModule, QStringLiteral("Sale"));
+
     // A double click on a customer opens the card on it and closes the list.
     list->vsF1->Select(2, 1);
     emit list->vsF1->DblClick();

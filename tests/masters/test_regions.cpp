@@ -175,6 +175,9 @@ void RegionsTest::regionWithSubregionsIsKept() {
     QCOMPARE(w->State(), QStringLiteral("新增"));
     script.ExpectMessage(QStringLiteral("编辑状态不能进行删除."));
     drive::Press(w, QStringLiteral("删除"));
+    script.ExpectModal(QStringLiteral("frmGPreview"));
+    drive::Press(w, QStringLiteral("打印"));
+    QCOMPARE(gPrintReportID, QStringLiteral("sRegion"));
     script.Verify();
 }
 
