@@ -120,7 +120,9 @@ private:
 };
 
 LeaveChecks::LeaveChecks(QWidget* form) : watcher_(new Watcher(this, form)) {}
-LeaveChecks::~LeaveChecks() = default; // the watcher belongs to the window
+// The window's destructor deletes its checks first, so no focus change while
+// its controls go runs a check on a window already half gone.
+LeaveChecks::~LeaveChecks() { delete watcher_; }
 
 void LeaveChecks::Add(QWidget* control, std::function<bool()> check) { watcher_->checks.insert(control, check); }
 void LeaveChecks::AddEntry(QWidget* control, std::function<void()> entry) { watcher_->entries.insert(control, entry); }
