@@ -123,7 +123,10 @@ void CustomersTest::typedSavedFoundChangedDeleted() {
     drive::Press(card, QStringLiteral("修改"));
     QVERIFY(card->kvtCustID->Locked());
     drive::Type(card->txtCustName, QStringLiteral("华联商厦集团"));
+    drive::Focus(card->kvtSaleman); // an emptied box names no representative
+    card->kvtSaleman->SetText(QString());
     drive::Press(card, QStringLiteral("保存"));
+    QCOMPARE(CustomerField(book, "C001", "SalesRep"), QString());
     QCOMPARE(book.Count(QStringLiteral("sCustomers")), 1);
     QCOMPARE(CustomerField(book, "C001", "CustName"), QStringLiteral("华联商厦集团"));
     QCOMPARE(book.Scalar(QStringLiteral("SELECT AccName FROM aMyAccList WHERE AccID='1131001'")).toString(),
@@ -131,6 +134,8 @@ void CustomersTest::typedSavedFoundChangedDeleted() {
 
     // An opening balance keeps the customer.
     card->DataRead(QStringLiteral("C001"));
+    card->DataRead(QStringLiteral("C999")); // not on file: the card stays as it was
+    QCOMPARE(card->kvtCustID->Text(), QStringLiteral("C001"));
     script.ExpectMessage(QStringLiteral("该客户已经有数据，不允许删除！"));
     drive::Press(card, QStringLiteral("删除"));
     QCOMPARE(book.Count(QStringLiteral("sCustomers")), 1);
