@@ -133,6 +133,11 @@ void TestItemCategories::codesFollowTheRuleAndParentsTheirChildren() {
     QCOMPARE(Row(QStringLiteral("0102123")), QStringLiteral("0102123|果汁|3|0102|1|"));
     QCOMPARE(Row(QStringLiteral("01")), QStringLiteral("01|食品|1||0|"));
     QCOMPARE(w->lblCount->text(), QStringLiteral("类别代码中 1级类共 1种 2级类共 1种 3级类共 1种"));
+    ui.ExpectModal(QStringLiteral("frmGPreview"));
+    drive::Press(w, QStringLiteral("打印"));
+    QVERIFY(ui.Verify());
+    QCOMPARE(gPrintReportID, QStringLiteral("gitemkind"));
+    QCOMPARE(gPrintMode, 1);
 
     // Typing an existing code shows that category instead of a new entry.
     drive::Type(w->kvtNo, QStringLiteral("01"));

@@ -39,6 +39,7 @@ private slots:
     void unusedItemGoesWithItsPrices();
     void stockPageShowsWarehousesAndLatestReceipt();
     void handedOverCodeClearsLoadedItem();
+    void keyFiltersAndLockedCard();
     void itemListCountsTotalsAndOpensCard();
 
 private:
@@ -304,6 +305,30 @@ void TestItems::handedOverCodeClearsLoadedItem() {
     QVERIFY(w->kvtkind->Enabled());
 }
 
+void TestItems::keyFiltersAndLockedCard() {
+    AddItem(QStringLiteral("A107"), QStringLiteral("橙汁"));
+    UiScript ui;
+    auto* w = OpenCard();
+    drive::Type(w->kvtitemid, QStringLiteral("B 1'2;"));
+    QCOMPARE(w->kvtitemid->Text(), QStringLiteral("B12"));
+    drive::Type(w->TxtMax, QStringLiteral("1a2-3"));
+    QCOMPARE(w->TxtMax->text(), QStringLiteral("123"));
+    drive::Type(w->txtCost, QStringLiteral("2.3456"));
+    QCOMPARE(w->txtCost->text(), QStringLiteral("2.34")); // the book's price decimals
+    drive::Type(w->txtna1, QStringLiteral("it's"));
+    QCOMPARE(w->txtna1->text(), QStringLiteral("its"));
+
+    // A loaded item is locked: keys answer with the locked message, words in the wrong state with theirs.
+    w->kvtitemid->SetText(QStringLiteral("A107"));
+    w->DataRead();
+    ui.ExpectMessage(QStringLiteral("您的数据已经锁定"));
+    drive::Type(w->txtna1, QStringLiteral("x"));
+    QCOMPARE(w->txtna1->text(), QStringLiteral("橙汁"));
+    ui.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
+    drive::Press(w, QStringLiteral("保存"));
+    QVERIFY(ui.Verify());
+}
+
 void TestItems::itemListCountsTotalsAndOpensCard() {
     AddItem(QStringLiteral("A107"), QStringLiteral("橙汁"), 2, 1.005);
     AddItem(QStringLiteral("A108"), QStringLiteral("苹果汁"), 3, 2.675);
@@ -320,6 +345,11 @@ void TestItems::itemListCountsTotalsAndOpensCard() {
     QVERIFY(list->vs1->ColHidden(10));
     QCOMPARE(list->lblQuantity->text(), QStringLiteral("5"));
     QCOMPARE(list->lblMoney->text(), QStringLiteral("￥3.68")); // 1.00 + 2.68, each rounded first
+    ui.ExpectModal(QStringLiteral("frmGPreview"));
+    drive::Press(list, QStringLiteral("打印"));
+    QVERIFY(ui.Verify());
+    QCOMPARE(gPrintReportID, QStringLiteral("I003"));
+    QCOMPARE(gPrintMode, 2);
 
     // One category picked by its name.
     list->OptCat->click();

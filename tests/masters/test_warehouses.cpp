@@ -188,6 +188,13 @@ void TestWarehouses::usedWarehouseIsRefused() {
     QCOMPARE(book_->Count(QStringLiteral("iWareHouse")), 1);
     QCOMPARE(w->lblCount->text(), QStringLiteral("总计有1个仓库"));
     QVERIFY(w->IsEditing());
+
+    // The list prints through the print engine under its own key.
+    ui.ExpectModal(QStringLiteral("frmGPreview"));
+    drive::Press(w, QStringLiteral("打印"));
+    QVERIFY(ui.Verify());
+    QCOMPARE(gPrintReportID, QStringLiteral("gwarehouse"));
+    QCOMPARE(gPrintMode, 1);
     book_->CheckIntegrityAtEnd();
 }
 
