@@ -30,11 +30,6 @@
 
 namespace {
 
-const bool kRegistered = [] {
-    WindowRegistry::RegisterMaker(QStringLiteral("frmIinvitem"), [] { return new frmIinvitem; });
-    return true;
-}();
-
 const char* const kTaxLookup = "select TaxCode as 税目代码,TaxName as 税目名称,TaxRate*100 as 税率 from "
                                "gCorporationIncomeTax where TaxType='1' ";
 const char* const kSupplierLookup = "select supplierno as 供应商代码,suppliername as 供应商名称 from psuppliers ";

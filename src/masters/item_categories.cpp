@@ -24,11 +24,6 @@
 
 namespace {
 
-const bool kRegistered = [] {
-    WindowRegistry::RegisterMaker(QStringLiteral("frmIitemkind"), [] { return new frmIitemkind; });
-    return true;
-}();
-
 // The book has no category rule: no code can be made, so nothing is saved.
 const char* const kNoRule = "本账套没有设定货品类别的编码方式,不能保存货品类别!";
 

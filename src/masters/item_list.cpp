@@ -26,11 +26,6 @@ namespace {
 
 constexpr int kListWidth = 11400; // twips
 
-const bool kRegistered = [] {
-    WindowRegistry::RegisterMaker(QStringLiteral("frmIitemfind"), [] { return new frmIitemfind; });
-    return true;
-}();
-
 QRadioButton* Option(QWidget* parent, const char* name, const QString& text, int left) {
     auto* o = new QRadioButton(text, parent);
     o->setObjectName(QLatin1String(name));

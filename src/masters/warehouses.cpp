@@ -27,11 +27,6 @@ namespace {
 
 constexpr int kWindowWidth = 10200; // twips
 
-const bool kRegistered = [] {
-    WindowRegistry::RegisterMaker(QStringLiteral("frmIWareHouse"), [] { return new frmIWareHouse; });
-    return true;
-}();
-
 QString ErrorText(const DbError& e) {
     return QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") + QString::number(e.number);
 }

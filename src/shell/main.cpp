@@ -3,6 +3,7 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
 #include "controls/kvtext/kvtext.h"
+#include "masters/master_windows.h"
 #include "platform/os/ui.h"
 #include "printing/print_job.h"
 #include "printing/setup_windows.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     RegisterSystemWindows();
     RegisterVoucherWindows();
     RegisterAccountWindows();
+    RegisterMasterWindows();
 
     if (!Main()) return 0;
     return app.exec();

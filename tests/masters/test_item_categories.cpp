@@ -2,6 +2,7 @@
 // 4 and 7 characters, the code-length message, the parent's LastLevel after a
 // child is saved and after its last child is deleted, the delete refusals,
 // the count line, and a book without a rule.
+#include "masters/master_windows.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
@@ -21,6 +22,7 @@
 class TestItemCategories : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { RegisterMasterWindows(); }
     void init();
     void cleanup();
 

@@ -3,6 +3,7 @@
 // a duplicate code and of deleting a used item, the stock page, a code handed
 // over into a card showing another item, and the item list with its count
 // line, totals and double click into the card.
+#include "masters/master_windows.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
@@ -27,6 +28,7 @@
 class TestItems : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { RegisterMasterWindows(); }
     void init();
     void cleanup();
 

@@ -4,6 +4,7 @@
 // The windows open as the user opens them: the item card and the warehouses
 // from the menu bar (by their keys while the bar lacks them), the item list from the function tree's key, the
 // categories from the module navigator. Saves items-*.png in the folder.
+#include "masters/master_windows.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
@@ -71,6 +72,7 @@ void OpenByMenu(frmMain* main, const QString& menuId, const QString& menuKey) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    RegisterMasterWindows();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir programDir;
     for (const char* file : {"system.dat", "Sample.kv", "Data.dat"}) {

@@ -2,6 +2,7 @@
 // held it before, a keeper typed by name stored as the employee's code, the
 // list and its count line, the wrong-state words, and the refusal to delete
 // a warehouse the book uses.
+#include "masters/master_windows.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
@@ -23,6 +24,7 @@
 class TestWarehouses : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { RegisterMasterWindows(); }
     void init();
     void cleanup();
 

@@ -1,0 +1,53 @@
+#pragma once
+// frmMArea "地区设置": the province and city tree that the cards' address
+// fields pick from; a form for one area above the whole tree.
+#include "common/kit/work_window.h"
+
+class FlexGrid;
+class QLabel;
+class QLineEdit;
+class kvText;
+namespace partner {
+class LeaveChecks;
+}
+
+class frmMArea : public WorkWindow {
+    Q_OBJECT
+public:
+    explicit frmMArea(QWidget* parent = nullptr);
+    ~frmMArea() override;
+
+    void kvbGroup_Click(int index) override;
+    bool Editing() const { return blnEditing; }
+
+    QLineEdit* kvtAreaName = nullptr;
+    kvText* kvtSuperArea = nullptr;
+    QLabel* lblname = nullptr;
+    kvText* kvtAreaID = nullptr;
+    QLineEdit* TxtDescription = nullptr;
+    FlexGrid* vsFGArea = nullptr;
+    QLabel* lblTotal = nullptr;
+
+protected:
+    void Form_KeyPress(int& keyAscii) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void AreaGridHeader();
+    void AreaClear();
+    void AreaListLoad();
+    bool AreaSave();
+    void AreaDelete();
+    void SuperAreaButton();
+    void SuperAreaValidate();
+    void AreaIDButton();
+    void AreaIDValidate();
+    void AreaIDFocus();
+    void GridDoubleClick();
+    void Browse();
+
+    bool blnEditing = true;
+    bool changing_ = false; // an existing area unlocked by "修改"
+    QString loadedName_;
+    partner::LeaveChecks* checks_ = nullptr;
+};

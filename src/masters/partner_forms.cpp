@@ -1,0 +1,212 @@
+#include "masters/partner_forms.h"
+
+#include "common/kit/control_geometry.h"
+#include "common/kit/res_pictures.h"
+#include "common/text_procs.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/db/db_access.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+
+namespace partner {
+
+QLabel* Label(QWidget* parent, const QString& text, int left, int top, int width, int height) {
+    auto* l = new QLabel(text, parent);
+    geom::SetGeometry(l, left, top, width, height);
+    return l;
+}
+
+kvText* LookupBox(QWidget* parent, const QString& name, int left, int top, int width, int maxLength) {
+    auto* k = new kvText(parent);
+    k->setObjectName(name);
+    if (maxLength > 0) k->SetMaxLength(maxLength);
+    geom::SetGeometry(k, left, top, width, 270);
+    // The lookup button shows the program's find picture.
+    k->SetbtnPicture(LoadResPicture(QStringLiteral("t-find0")));
+    k->SetbtnPictureHot(LoadResPicture(QStringLiteral("t-find1")));
+    return k;
+}
+
+QLineEdit* TextBox(QWidget* parent, const QString& name, int left, int top, int width, int maxLength) {
+    auto* t = new QLineEdit(parent);
+    t->setObjectName(name);
+    if (maxLength > 0) t->setMaxLength(maxLength);
+    geom::SetGeometry(t, left, top, width, 270);
+    return t;
+}
+
+QPlainTextEdit* MemoBox(QWidget* parent, const QString& name, int left, int top, int width, int height) {
+    auto* t = new QPlainTextEdit(parent);
+    t->setObjectName(name);
+    geom::SetGeometry(t, left, top, width, height);
+    return t;
+}
+
+QCheckBox* CheckBox(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    geom::SetGeometry(c, left, top, width, 270);
+    return c;
+}
+
+QLabel* ValueLabel(QWidget* parent, const QString& name, int left, int top, int width) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    geom::SetGeometry(l, left, top, width, 270);
+    return l;
+}
+
+void SetFormSize(QWidget* form, int width, int height) {
+    form->setMinimumSize(0, 0);
+    form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    geom::Resize(form, width, height);
+    form->setFixedSize(form->size());
+}
+
+class LeaveChecks::Watcher : public QObject {
+public:
+    Watcher(LeaveChecks* owner, QWidget* form) : QObject(form), owner_(owner), form_(form) {
+        connect(qApp, &QApplication::focusChanged, this, &Watcher::Changed);
+    }
+    QHash<QWidget*, std::function<bool()>> checks;
+    QHash<QWidget*, std::function<void()>> entries;
+
+private:
+    template <class Map>
+    QWidget* Watched(const Map& map, QWidget* w) const {
+        for (QWidget* p = w; p && p != form_; p = p->parentWidget())
+            if (map.contains(p)) return p;
+        return nullptr;
+    }
+    void Changed(QWidget* old, QWidget* now) {
+        if (!old || !now || owner_->busy_) return;
+        // Only a move to another control of this window runs the check.
+        if (now->window() != form_->window() || !form_->isAncestorOf(now)) return;
+        QWidget* left = Watched(checks, old);
+        if (left && left != Watched(checks, now) && !left->isAncestorOf(now)) {
+            owner_->busy_ = true;
+            const bool ok = checks.value(left)();
+            owner_->busy_ = false;
+            if (!ok) {
+                QPointer<QWidget> back(left);
+                QTimer::singleShot(0, this, [this, back] {
+                    if (!back) return;
+                    owner_->busy_ = true;
+                    back->setFocus(Qt::OtherFocusReason);
+                    owner_->busy_ = false;
+                });
+                return;
+            }
+        }
+        QWidget* entered = Watched(entries, now);
+        if (entered && !entered->isAncestorOf(old) && entered != old) entries.value(entered)();
+    }
+    LeaveChecks* owner_;
+    QWidget* form_;
+};
+
+LeaveChecks::LeaveChecks(QWidget* form) : watcher_(new Watcher(this, form)) {}
+// The window's destructor deletes its checks first, so no focus change while
+// its controls go runs a check on a window already half gone.
+LeaveChecks::~LeaveChecks() { delete watcher_; }
+
+void LeaveChecks::Add(QWidget* control, std::function<bool()> check) { watcher_->checks.insert(control, check); }
+void LeaveChecks::AddEntry(QWidget* control, std::function<void()> entry) { watcher_->entries.insert(control, entry); }
+
+namespace {
+class FocusHook : public QObject {
+public:
+    FocusHook(QWidget* control, std::function<void(bool)> hook) : QObject(control), hook_(std::move(hook)) {}
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::FocusIn) hook_(true);
+        if (ev->type() == QEvent::FocusOut) hook_(false);
+        return QObject::eventFilter(obj, ev);
+    }
+
+private:
+    std::function<void(bool)> hook_;
+};
+
+class ClipboardClearer : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::MouseButtonPress) QApplication::clipboard()->clear();
+        return QObject::eventFilter(obj, ev);
+    }
+};
+} // namespace
+
+void OnFocus(QWidget* control, std::function<void(bool)> hook) {
+    control->installEventFilter(new FocusHook(control, std::move(hook)));
+}
+
+QString LockedMessage() {
+    return QStringLiteral("您的数据已经锁定，如果要修改或录入，请 ") + u'\n' +
+           QStringLiteral(" 按该界面上方的\"修改\"或\"新增\"图标。");
+}
+
+QString ConfirmDeleteMessage() {
+    return QStringLiteral("一旦删除，数据将无法恢复，") + QStringLiteral("\n\n") + QStringLiteral("确定要删除吗?");
+}
+
+void ClearClipboardOnPress(QWidget* control) {
+    auto* clearer = new ClipboardClearer(control);
+    control->installEventFilter(clearer);
+    // A kvText or line edit takes the press in its inner parts as well.
+    for (QWidget* child : control->findChildren<QWidget*>()) child->installEventFilter(clearer);
+}
+
+void SendTab(QWidget* form) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || !form->isAncestorOf(target)) target = form;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+const QString kRefusedChars = QStringLiteral("'%\"&_[ ]?");
+
+int RefuseCharKey(int keyAscii) { return DbAccess::FilterCharKey(keyAscii, kRefusedChars, false, false); }
+
+void Info(const QString& text) { ui::MsgBox(text, ui::vbInformation, QString::fromUtf8(ui::kDefaultTitle)); }
+
+QString DbErrorText(int number, const QString& description) {
+    return QStringLiteral("错误号: ") + QString::number(number) + QStringLiteral("  错误描述: ") + description;
+}
+
+double ShownAmount(const QString& text) {
+    QString t = text;
+    t.remove(u'￥').remove(u',').remove(u' ');
+    if (!rt::IsNumeric(t)) return 0;
+    return RoundTo(rt::Val(t), 2);
+}
+
+QString SignedMoneyText(double value) { return rt::Format(value, QStringLiteral("￥#,##0.00;￥-#,##0.00")); }
+QString MoneyText(double value) { return rt::Format(value, QStringLiteral("￥#,##0.00")); }
+QString PlainAmountText(double value) { return rt::Format(value, QStringLiteral("0.00")); }
+
+QString EmailHint() { return QStringLiteral("邮箱地址格式为: UserName@mail.korvana.cn"); }
+
+bool EmailRefused(const QString& text) {
+    if (text.isEmpty()) return false;
+    const int at = text.indexOf(u'@');
+    return at < 0 || at == text.size() - 1;
+}
+
+} // namespace partner

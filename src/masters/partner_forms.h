@@ -1,0 +1,90 @@
+#pragma once
+// What the customer, supplier, area and region windows share: building their
+// controls in twips, the check a box runs when the focus leaves it for
+// another control of the window, the amount texts, the e-mail rule and the
+// key rules.
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QObject;
+class QPlainTextEdit;
+class QWidget;
+class kvText;
+
+namespace partner {
+
+QLabel* Label(QWidget* parent, const QString& text, int left, int top, int width, int height = 270);
+kvText* LookupBox(QWidget* parent, const QString& name, int left, int top, int width, int maxLength = 0);
+QLineEdit* TextBox(QWidget* parent, const QString& name, int left, int top, int width, int maxLength = 0);
+QPlainTextEdit* MemoBox(QWidget* parent, const QString& name, int left, int top, int width, int height);
+QCheckBox* CheckBox(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width);
+// A display label with a sunken frame, named, for values the window shows.
+QLabel* ValueLabel(QWidget* parent, const QString& name, int left, int top, int width);
+
+// Gives the window its own size in twips after InitForm's standard one.
+void SetFormSize(QWidget* form, int width, int height);
+
+// Runs a control's check when the focus moves from it to another control of
+// the same window (a dialog or picker taking the focus runs nothing). A check
+// that returns false keeps the focus in the control.
+class LeaveChecks {
+public:
+    explicit LeaveChecks(QWidget* form);
+    ~LeaveChecks();
+    void Add(QWidget* control, std::function<bool()> check);
+    // Runs when the focus enters the control from another control of the
+    // window, after the check of the control it left.
+    void AddEntry(QWidget* control, std::function<void()> entry);
+    // Whether a check is running (a check's own focus moves run no check).
+    bool Busy() const { return busy_; }
+
+private:
+    class Watcher;
+    Watcher* watcher_;
+    bool busy_ = false;
+    friend class Watcher;
+};
+
+// Calls hook(true) when the control gets the focus and hook(false) when it
+// loses it.
+void OnFocus(QWidget* control, std::function<void(bool)> hook);
+
+// 101, a line break and 102: the data is locked.
+QString LockedMessage();
+// 103, two line breaks and 104.
+QString ConfirmDeleteMessage();
+
+// A mouse press in the control empties the system clipboard, so nothing can
+// be pasted into it.
+void ClearClipboardOnPress(QWidget* control);
+
+// Moves the focus to the next control of the window, as the Tab key does.
+void SendTab(QWidget* form);
+// The characters the cards and the region window refuse at the keyboard.
+extern const QString kRefusedChars;
+// The key after the window's filter of refused characters (0: dropped).
+int RefuseCharKey(int keyAscii);
+
+void Info(const QString& text);
+// "错误号: " number "  错误描述: " text.
+QString DbErrorText(int number, const QString& description);
+
+// A shown amount ("￥-1,234.50", "12.5", "") read back as a number with two
+// decimals; anything that is no number counts as 0.
+double ShownAmount(const QString& text);
+// "￥#,##0.00;￥-#,##0.00"
+QString SignedMoneyText(double value);
+// "￥#,##0.00"
+QString MoneyText(double value);
+// "0.00"
+QString PlainAmountText(double value);
+
+// The example of the e-mail hint and message, the same on both cards.
+QString EmailHint();
+// True for a text that is not empty and has no "@" or ends in its first "@".
+bool EmailRefused(const QString& text);
+
+} // namespace partner

@@ -1,0 +1,51 @@
+#pragma once
+// frmSRegion "销售区域": the tree of sales regions of any depth, with the
+// base-level flag; a form for one region above the whole tree.
+#include "common/kit/work_window.h"
+
+class FlexGrid;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class kvText;
+namespace partner {
+class LeaveChecks;
+}
+
+class frmSRegion : public WorkWindow {
+    Q_OBJECT
+public:
+    explicit frmSRegion(QWidget* parent = nullptr);
+    ~frmSRegion() override;
+
+    void kvbGroup_Click(int index) override;
+    QString State() const { return strState; }
+
+    kvText* kvtSuperRegion = nullptr;
+    QLabel* LabName = nullptr;
+    kvText* kvtRegionID = nullptr;
+    QLineEdit* kvtRegionName = nullptr;
+    QLineEdit* TxtDescription = nullptr;
+    QCheckBox* chkRegion = nullptr;
+    FlexGrid* vsFGRegion = nullptr;
+    QLabel* lblTotal = nullptr;
+
+protected:
+    void Form_KeyPress(int& keyAscii) override;
+
+private:
+    void RegionGridHeader();
+    void RegionClear();
+    void RegionSetState(const QString& stateWord);
+    void RegionListLoad();
+    bool RegionSave();
+    void RegionDelete();
+    void SuperButton();
+    void SuperValidate();
+    void RegionIDButton();
+    void RegionIDValidate();
+    void GridDoubleClick();
+
+    QString strState;
+    partner::LeaveChecks* checks_ = nullptr;
+};
