@@ -2,7 +2,9 @@
 
 #include "common/kit/window_registry.h"
 #include "payroll/employee_card.h"
+#include "payroll/salary_item_window.h"
 
 void RegisterPayrollWindows() {
     WindowRegistry::RegisterMaker(QStringLiteral("frmGEmp"), [] { return new frmGEmp; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHEmpSalaryItem"), [] { return new frmHEmpSalaryItem; });
 }
