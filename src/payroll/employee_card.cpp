@@ -45,7 +45,7 @@ QString AcceptedKeys(const QString& control) {
 
 frmGEmp::frmGEmp(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmGEmp"));
-    const int c1 = 200, b1 = 1250, c2 = 3900, b2 = 4950, w = 2300;
+    const int c1 = 200, b1 = 1500, c2 = 4300, b2 = 5600, w = 2300;
     int y = 760;
     const int step = 380;
     P::Caption(this, "lblEmpID", "员工代码", c1, y);
@@ -63,17 +63,17 @@ frmGEmp::frmGEmp(QWidget* parent) : WorkWindow(parent) {
     y += step;
     framStatus = new QGroupBox(QStringLiteral("当前状态"), this);
     framStatus->setObjectName(QStringLiteral("framStatus"));
-    geom::SetGeometry(framStatus, c1, y - 60, 3450, 520);
-    optPresent = P::Option(framStatus, "optPresent", "在职", 150, 220, 900);
-    optOnLeave = P::Option(framStatus, "optOnLeave", "离职", 1200, 220, 900);
-    optOthers = P::Option(framStatus, "optOthers", "其它", 2250, 220, 900);
+    geom::SetGeometry(framStatus, c1, y - 40, 3600, 620);
+    optPresent = P::Option(framStatus, "optPresent", "在职", 300, 260, 900);
+    optOnLeave = P::Option(framStatus, "optOnLeave", "离职", 1350, 260, 900);
+    optOthers = P::Option(framStatus, "optOthers", "其它", 2400, 260, 900);
     P::Caption(this, "lblSex", "性    别", c2, y);
     auto* sexBox = new QWidget(this);
     sexBox->setObjectName(QStringLiteral("fraSex"));
     geom::SetGeometry(sexBox, b2, y, w, 285);
     optMale = P::Option(sexBox, "optMale", "男", 0, 0, 900);
     optFemale = P::Option(sexBox, "optFemale", "女", 1000, 0, 900);
-    y += 560;
+    y += 680;
     P::Caption(this, "lblNation", "民族", c1, y);
     txtNation = P::TextBox(this, "txtNation", 20, b1, y, w);
     P::Caption(this, "lblHandPhone", "手    机", c2, y);
@@ -132,7 +132,7 @@ frmGEmp::frmGEmp(QWidget* parent) : WorkWindow(parent) {
 
     InitForm(QStringLiteral("HR"), gMenuKey, QStringLiteral("新增保存删除清除修改帮助"), this,
              QStringLiteral("员工档案"));
-    geom::Resize(this, 8200, y + 800);
+    geom::Resize(this, 8500, y + 800);
     setFixedSize(size());
     LayoutFrame();
     EmpCardClear();
