@@ -3,6 +3,7 @@
 // writes employees-<window>.png.
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
+#include "payroll/emp_salary_window.h"
 #include "payroll/employee_card.h"
 #include "payroll/salary_item_window.h"
 #include "platform/widgets/indextab.h"
@@ -59,5 +60,15 @@ int main(int argc, char** argv) {
     shoot(items, folder, "frmHEmpSalaryItem-page2");
     items->SalaryItemLoad(QStringLiteral("05"));
     shoot(items, folder, "frmHEmpSalaryItem-page3");
+
+    book.Exec("INSERT INTO HSalaryAffirm(EmpID,SalaryItem,SalaryMoney) VALUES('1001','基本工资',3500)");
+    book.Exec("INSERT INTO hSalaryItems(SalaryItemID,SalaryItem,ItemProperty,AccountType,Active,RankInSheet) "
+              "VALUES('06','加班费','A',0,1,6)");
+    gMenuKey.clear();
+    auto* one = new frmHEmpSalary;
+    one->show();
+    one->kvtEmpID->SetText(QStringLiteral("1001"));
+    one->DataRead();
+    shoot(one, folder, "frmHEmpSalary");
     return 0;
 }
