@@ -6,6 +6,7 @@
 #include "payroll/emp_salary_window.h"
 #include "payroll/employee_card.h"
 #include "payroll/salary_item_window.h"
+#include "payroll/tax_window.h"
 #include "platform/widgets/indextab.h"
 #include "support/test_book.h"
 
@@ -70,5 +71,10 @@ int main(int argc, char** argv) {
     one->kvtEmpID->SetText(QStringLiteral("1001"));
     one->DataRead();
     shoot(one, folder, "frmHEmpSalary");
+
+    auto* tax = new frmMTax2;
+    tax->show();
+    tax->TaxTypeLoad(QStringLiteral("01"));
+    shoot(tax, folder, "frmMTax2");
     return 0;
 }
