@@ -238,7 +238,11 @@ void frmHEmpSalary::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes) EmpAffirmSave();
+        // A refused or failed save keeps the window open with the entry.
+        if (answer == ui::vbYes && !EmpAffirmSave()) {
+            event->ignore();
+            return;
+        }
     }
     WorkWindow::closeEvent(event);
 }

@@ -142,8 +142,9 @@ void frmGEmp::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (blnEditing && !kvtEmpID->Text().trimmed().isEmpty() && !TxtUniformID->text().trimmed().isEmpty() &&
-            !kvtEmpType->Text().trimmed().isEmpty() && P::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
-            DataSave();
+            !kvtEmpType->Text().trimmed().isEmpty() && P::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes &&
+            !DataSave())
+            return; // the entry stays when its save is refused
         EmpCardClear();
     } else if (word == QStringLiteral("保存")) {
         if (!blnEditing) {
@@ -407,7 +408,11 @@ void frmGEmp::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes) DataSave();
+        // A refused or failed save keeps the window open with the entry.
+        if (answer == ui::vbYes && !DataSave()) {
+            event->ignore();
+            return;
+        }
     }
     WorkWindow::closeEvent(event);
 }

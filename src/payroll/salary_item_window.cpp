@@ -264,8 +264,8 @@ void frmHEmpSalaryItem::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (blnEditing && !IsBlank(kvtSalaryID->Text()) && !IsBlank(TxtSalaryName->text()) &&
-            P::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
-            SalaryItemSave();
+            P::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes && !SalaryItemSave())
+            return; // the entry stays when its save is refused
         SalaryItemClear();
     } else if (word == QStringLiteral("保存")) {
         if (!blnEditing) {
@@ -772,7 +772,11 @@ void frmHEmpSalaryItem::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes) SalaryItemSave();
+        // A refused or failed save keeps the window open with the entry.
+        if (answer == ui::vbYes && !SalaryItemSave()) {
+            event->ignore();
+            return;
+        }
     }
     WorkWindow::closeEvent(event);
 }

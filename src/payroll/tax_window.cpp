@@ -125,7 +125,8 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
 void frmMTax2::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (editing_ && FieldsFilled() && P::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes) TaxTypeSave();
+        if (editing_ && FieldsFilled() && P::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes && !TaxTypeSave())
+            return; // the entry stays when its save is refused
         TaxFormClear();
         txtTaxName->setFocus();
     } else if (word == QStringLiteral("保存")) {
@@ -349,7 +350,11 @@ void frmMTax2::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes) TaxTypeSave();
+        // A refused or failed save keeps the window open with the entry.
+        if (answer == ui::vbYes && !TaxTypeSave()) {
+            event->ignore();
+            return;
+        }
     }
     WorkWindow::closeEvent(event);
 }

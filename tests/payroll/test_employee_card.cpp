@@ -86,8 +86,12 @@ private slots:
         drive::Key(w, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(book.Scalar("SELECT EmpName FROM gEmployee WHERE EmpID='1001'").toString(), QStringLiteral("张三"));
         QCOMPARE(w->txtEmpName->text(), QStringLiteral("李四"));
+        // Yes to the closing question with a refused save: the window stays with the entry.
+        script.ExpectMessage(EditStateMessage("退出"), ui::vbYes).ExpectMessage("员工代码已经存在！");
+        QVERIFY(!w->close());
+        QCOMPARE(w->txtEmpName->text(), QStringLiteral("李四"));
         script.ExpectMessage(EditStateMessage("退出"), ui::vbNo);
-        w->close();
+        QVERIFY(w->close());
         QVERIFY(script.Verify());
     }
 
