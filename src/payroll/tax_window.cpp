@@ -105,6 +105,14 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
             DbAccess::FilterNumberKey(keyAscii, vsF->EditText(), 2, vsF->EditSelStart(), vsF->EditSelLength(), false);
     });
     connect(vsF, &FlexGrid::AfterEdit, this, &frmMTax2::BoundEdited);
+    connect(vsF, &FlexGrid::BeforeEdit, this,
+            [this](int, int col, bool&) { vsF->SetEditMaxLength(col == 2 ? 7 : 13); });
+    // Brackets are typed from the top: a row is entered only when it or the row above has a lower bound.
+    connect(vsF, &FlexGrid::EnterCell, this, [this] {
+        const int r = vsF->Row();
+        if (r > 1 && vsF->TextMatrix(r, 0).trimmed().isEmpty() && vsF->TextMatrix(r - 1, 0).trimmed().isEmpty())
+            vsFTaxType->setFocus();
+    });
     connect(vsFTaxType, &FlexGrid::DblClick, this, [this] {
         const int row = vsFTaxType->Row();
         if (row >= 1 && !vsFTaxType->TextMatrix(row, 0).trimmed().isEmpty())
