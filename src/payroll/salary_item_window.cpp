@@ -75,7 +75,8 @@ frmHEmpSalaryItem::frmHEmpSalaryItem(QWidget* parent) : WorkWindow(parent) {
     kvtItemProperty = P::LookupBox(this, "kvtItemProperty", 10, 5100, 760, 2000);
     P::Star(this, 7140, 760);
     P::Caption(this, "lblSalaryName", "工资项名称", 200, 1120);
-    TxtSalaryName = P::TextBox(this, "TxtSalaryName", 50, 1300, 1120, 2000);
+    // A name is at most 20 characters as typed (the limit the box takes once it has the focus).
+    TxtSalaryName = P::TextBox(this, "TxtSalaryName", 20, 1300, 1120, 2000);
     P::Star(this, 3340, 1120);
     P::Caption(this, "lblEmpType", "适合员工类型", 3900, 1120);
     kvtEmpType = P::LookupBox(this, "kvtEmpType", 20, 5100, 1120, 2000);
@@ -220,7 +221,6 @@ frmHEmpSalaryItem::frmHEmpSalaryItem(QWidget* parent) : WorkWindow(parent) {
         if (kvtSalaryID->Text().trimmed() != ControlTag(kvtSalaryID).trimmed())
             SalaryItemLoad(kvtSalaryID->Text().trimmed());
     });
-    connect(TxtSalaryName, &QLineEdit::selectionChanged, this, [this] { TxtSalaryName->setMaxLength(20); });
     connect(kvtItemProperty, &kvText::BtnClick, this, &frmHEmpSalaryItem::PickProperty);
     connect(kvtItemProperty, &kvText::LostFocus, this, &frmHEmpSalaryItem::PropertyCheck);
     connect(kvtEmpType, &kvText::BtnClick, this, &frmHEmpSalaryItem::PickEmpType);

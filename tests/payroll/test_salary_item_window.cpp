@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QTest>
 
 class TestSalaryItemWindow : public QObject {
@@ -86,6 +87,31 @@ private slots:
         QCOMPARE(drive::Cell(w->vsFGSalary, 1, 0), QStringLiteral("02"));
         QCOMPARE(book.Scalar("SELECT RankInSheet FROM hSalaryItems WHERE SalaryItemID='01'").toInt(), 2);
         QVERIFY(script.Verify());
+        w->close();
+    }
+
+    // Inserted at the caret; with the caret at the start (as after every
+    // insertion) appended at the end; nothing while browsing.
+    void operatorInsertion() {
+        TestBook book;
+        UiScript script;
+        gMenuKey = "hSalaryItem";
+        auto* w = new frmHEmpSalaryItem;
+        drive::Show(w);
+        drive::Type(w->kvtItemProperty, "B");
+        drive::Focus(w->TxtSalaryName);
+        w->txtFormula1->setPlainText("A+B");
+        QTextCursor c = w->txtFormula1->textCursor();
+        c.setPosition(1);
+        w->txtFormula1->setTextCursor(c);
+        w->kvbOperator1[2]->Click();
+        QCOMPARE(w->txtFormula1->toPlainText(), QStringLiteral("A*+B"));
+        w->kvbOperator1[1]->Click();
+        QCOMPARE(w->txtFormula1->toPlainText(), QStringLiteral("A*+B-"));
+        w->kvbOperator1[3]->Click();
+        QCOMPARE(w->txtFormula1->toPlainText(), QStringLiteral("A*+B-/"));
+        QVERIFY(script.Verify());
+        w->SalaryItemClear();
         w->close();
     }
 };
