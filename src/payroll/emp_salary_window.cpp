@@ -1,0 +1,248 @@
+#include "payroll/emp_salary_window.h"
+
+#include "common/kit/control_geometry.h"
+#include "common/kit/edit_state.h"
+#include "common/kit/form_controls.h"
+#include "common/kit/grid_format.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "controls/kvtext/kvtext.h"
+#include "payroll/payroll_form_parts.h"
+#include "payroll/standing_amounts.h"
+#include "pickers/pop_picker.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_access.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+
+namespace {
+using P = PayrollFormParts;
+}
+
+frmHEmpSalary::frmHEmpSalary(QWidget* parent) : WorkWindow(parent) {
+    setObjectName(QStringLiteral("frmHEmpSalary"));
+    P::Caption(this, "lblEmpID", "员工代码", 200, 760);
+    kvtEmpID = P::LookupBox(this, "kvtEmpID", 20, 1200, 760, 2000);
+    lblempname = P::Caption(this, "lblempname", "", 3400, 760, 2500);
+    vsF1 = new FlexGrid(this);
+    vsF1->setObjectName(QStringLiteral("vsF1"));
+    geom::SetGeometry(vsF1, 100, 1200, 6200, 4300);
+
+    connect(kvtEmpID, &kvText::BtnClick, this, &frmHEmpSalary::PickEmployee);
+    connect(kvtEmpID, &kvText::LostFocus, this, [this] {
+        if (blnEditing && !kvtEmpID->Locked()) EmpIDValidate();
+    });
+    // Only the amount of an item row is edited, and only while editing.
+    connect(vsF1, &FlexGrid::EnterCell, this, [this] {
+        vsF1->SetEditable(blnEditing && vsF1->Col() == 2 && vsF1->Row() >= 1 &&
+                          !vsF1->TextMatrix(vsF1->Row(), 0).trimmed().isEmpty());
+    });
+    connect(vsF1, &FlexGrid::BeforeEdit, this, [this](int row, int col, bool& cancel) {
+        cancel = !blnEditing || col != 2 || row < 1 || vsF1->TextMatrix(row, 0).trimmed().isEmpty();
+    });
+    connect(vsF1, &FlexGrid::KeyPressEdit, this, [this](int, int, int& keyAscii) {
+        if (keyAscii == 13) return;
+        keyAscii = DbAccess::FilterNumberKey(keyAscii, vsF1->EditText(), 2, vsF1->EditSelStart(), vsF1->EditSelLength(),
+                                             false);
+    });
+
+    InitForm(QStringLiteral("HR"), gMenuKey, QStringLiteral("保存删除清除修改帮助"), this,
+             QStringLiteral("单一员工工资确定"));
+    geom::Resize(this, 6500, 5800);
+    setFixedSize(size());
+    LayoutFrame();
+    vsF1->SetEditable(false);
+    lblempname->clear();
+    EmpItemGridSetup();
+}
+
+void frmHEmpSalary::kvbGroup_Click(int index) {
+    const QString word = ButtonCaption(index);
+    if (word == QStringLiteral("保存")) {
+        if (!blnEditing) {
+            P::Info(EditStateMessage(word));
+            return;
+        }
+        if (ActiveControl(this) == kvtEmpID) EmpIDValidate();
+        EmpAffirmSave();
+    } else if (word == QStringLiteral("删除")) {
+        if (blnEditing)
+            P::Info(EditStateMessage(word));
+        else
+            EmpAffirmDelete();
+    } else if (word == QStringLiteral("清除")) {
+        EmpAffirmClear();
+    } else if (word == QStringLiteral("修改")) {
+        if (blnEditing) {
+            P::Info(EditStateMessage(word));
+            return;
+        }
+        blnEditing = true;
+        P::Info(msg::EditAllowed());
+        vsF1->setFocus();
+    } else {
+        WorkWindow::kvbGroup_Click(index);
+    }
+}
+
+void frmHEmpSalary::EmpItemGridSetup() {
+    const QList<StandingAmount> rows = EmpAffirmRead(*gConn, QString());
+    vsF1->Clear();
+    vsF1->SetCols(3);
+    vsF1->SetRows(int(rows.size()) + 1);
+    vsF1->SetFixedRows(1);
+    vsF1->SetFixedCols(0);
+    for (int i = 0; i < rows.size(); ++i) {
+        vsF1->SetTextMatrix(i + 1, 0, rows[i].itemId);
+        vsF1->SetTextMatrix(i + 1, 1, rows[i].itemName);
+    }
+    vsF1->SetFormatString(QStringLiteral("工资项代码|工资项名称|工资金额"));
+    vsF1->SetColFormat(2, QStringLiteral("#,##0.00"));
+    vsF1->SetRowHeight(-1, 270);
+    SetGridFormat(vsF1, QString(), false);
+    vsF1->SetColAlignment(0, flexAlignLeftCenter);
+    vsF1->SetColAlignment(1, flexAlignLeftCenter);
+    vsF1->SetColAlignment(2, flexAlignRightCenter);
+    shown_ = QStringList(vsF1->Rows(), QString());
+}
+
+void frmHEmpSalary::ShowEmployeeName() {
+    const QVariant name = gConn->Scalar(QStringLiteral("SELECT EmpName FROM gEmployee WHERE EmpID=? ORDER BY id"),
+                                        {kvtEmpID->Text().trimmed()});
+    lblempname->setText(rt::ToText(name));
+}
+
+void frmHEmpSalary::DataRead() {
+    const QString code = kvtEmpID->Text().trimmed();
+    if (code.isEmpty()) {
+        blnEditing = true;
+        return;
+    }
+    ShowEmployeeName();
+    const bool any = gConn->Exists(QStringLiteral("SELECT 1 FROM HSalaryAffirm WHERE EmpID=?"), {code});
+    shown_ = QStringList(vsF1->Rows(), QString());
+    for (int r = 1; r < vsF1->Rows(); ++r) {
+        const QString item = vsF1->TextMatrix(r, 1).trimmed();
+        if (item.isEmpty()) continue;
+        QString amount;
+        if (any)
+            amount = rt::ToText(gConn->Scalar(
+                QStringLiteral("SELECT SalaryMoney FROM HSalaryAffirm WHERE EmpID=? AND SalaryItem=? ORDER BY rowid"),
+                {code, item}));
+        vsF1->SetTextMatrix(r, 2, amount);
+        shown_[r] = vsF1->TextMatrix(r, 2);
+    }
+    blnEditing = !any;
+    kvtEmpID->SetLocked(any);
+    vsF1->SetEditable(false);
+}
+
+void frmHEmpSalary::EmpIDValidate() {
+    const QString text = kvtEmpID->Text();
+    if (IsBlank(text)) {
+        lblempname->clear();
+        DataRead();
+        return;
+    }
+    Recordset rs =
+        gConn->OpenRecordset(QStringLiteral("SELECT EmpID,EmpName FROM gEmployee WHERE EmpID=? OR EmpName=?"),
+                             {text.trimmed(), text.trimmed()});
+    if (rs.IsEOF()) {
+        lblempname->clear();
+        return;
+    }
+    kvtEmpID->SetText(rt::ToText(rs.Value(0)));
+    lblempname->setText(rt::ToText(rs.Value(1)));
+    DataRead();
+}
+
+void frmHEmpSalary::PickEmployee() {
+    if (!blnEditing) return;
+    gPopSQL = QStringLiteral("SELECT EmpId as 员工代码, EmpName as 名称 FROM gemployee ");
+    ShowPopPicker(this);
+    if (!gPopResult.value(0).toBool()) return;
+    kvtEmpID->SetText(gPopResult.value(1).toString());
+    lblempname->setText(gPopResult.value(2).toString());
+    DataRead();
+}
+
+bool frmHEmpSalary::EmpAffirmSave() {
+    if (kvtEmpID->Text().trimmed().isEmpty()) {
+        P::Info(msg::RequiredMissing());
+        kvtEmpID->setFocus();
+        return false;
+    }
+    QList<StandingAmount> rows;
+    for (int r = 1; r < vsF1->Rows(); ++r) {
+        StandingAmount a;
+        a.itemId = vsF1->TextMatrix(r, 0);
+        a.itemName = vsF1->TextMatrix(r, 1);
+        a.amount = vsF1->TextMatrix(r, 2);
+        a.touched = a.amount != shown_.value(r);
+        rows << a;
+    }
+    const QString message = ::EmpAffirmSave(*gConn, kvtEmpID->Text(), rows);
+    if (message != QStringLiteral("保存完毕！")) {
+        P::Info(message);
+        return false;
+    }
+    EmpAffirmClear();
+    P::Info(message);
+    return true;
+}
+
+void frmHEmpSalary::EmpAffirmDelete() {
+    if (P::Info(QStringLiteral("确实要删除") + lblempname->text() + QStringLiteral("的工资项数据吗?"),
+                ui::vbOKCancel) != ui::vbOK)
+        return;
+    const QString message = ::EmpAffirmDelete(*gConn, kvtEmpID->Text());
+    if (!message.isEmpty()) {
+        P::Info(message);
+        return;
+    }
+    EmpAffirmClear();
+}
+
+void frmHEmpSalary::EmpAffirmClear() {
+    for (int r = 1; r < vsF1->Rows(); ++r) vsF1->SetTextMatrix(r, 2, QString());
+    shown_ = QStringList(vsF1->Rows(), QString());
+    blnEditing = true;
+    kvtEmpID->SetText(QString());
+    lblempname->clear();
+    kvtEmpID->SetLocked(false);
+}
+
+void frmHEmpSalary::Form_KeyPress(int& keyAscii) {
+    if (!blnEditing) {
+        keyAscii = 0;
+        P::Info(msg::Locked());
+        return;
+    }
+    if (keyAscii == 13) {
+        keyAscii = 0;
+        focusNextChild();
+        return;
+    }
+    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
+}
+
+void frmHEmpSalary::closeEvent(QCloseEvent* event) {
+    if (blnEditing && !IsBlank(kvtEmpID->Text())) {
+        const int answer = P::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        if (answer == ui::vbCancel) {
+            event->ignore();
+            return;
+        }
+        // A refused or failed save keeps the window open with the entry.
+        if (answer == ui::vbYes && !EmpAffirmSave()) {
+            event->ignore();
+            return;
+        }
+    }
+    WorkWindow::closeEvent(event);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// frmHEmpSalary "单一员工工资确定": the standing amounts of one employee, one
+// row per salary item entered each month. Its opener writes the code into
+// kvtEmpID and calls DataRead.
+#include "common/kit/work_window.h"
+
+#include <QStringList>
+
+class FlexGrid;
+class QLabel;
+class kvText;
+
+class frmHEmpSalary : public WorkWindow {
+    Q_OBJECT
+public:
+    explicit frmHEmpSalary(QWidget* parent = nullptr);
+
+    kvText* kvtEmpID = nullptr;
+    QLabel* lblempname = nullptr;
+    FlexGrid* vsF1 = nullptr;
+
+    void kvbGroup_Click(int index) override;
+
+    void DataRead();
+    void EmpItemGridSetup();
+    // True when saved.
+    bool EmpAffirmSave();
+    void EmpAffirmDelete();
+    void EmpAffirmClear();
+
+    bool IsEditing() const { return blnEditing; }
+
+protected:
+    void Form_KeyPress(int& keyAscii) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void EmpIDValidate();
+    void PickEmployee();
+    void ShowEmployeeName();
+
+    bool blnEditing = false;
+    QStringList shown_; // the amount of each data row as it was loaded, to tell the cells the user changed
+};

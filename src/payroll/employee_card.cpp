@@ -1,0 +1,418 @@
+#include "payroll/employee_card.h"
+
+#include "common/kit/control_dates.h"
+#include "common/kit/control_geometry.h"
+#include "common/kit/edit_state.h"
+#include "common/kit/form_controls.h"
+#include "common/kit/grid_format.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "controls/kvtext/kvtext.h"
+#include "payroll/employees.h"
+#include "payroll/payroll_form_parts.h"
+#include "pickers/date_picker.h"
+#include "pickers/pop_picker.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_access.h"
+#include "platform/db/recordset.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+#include "shell/prompt.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+using P = PayrollFormParts;
+
+// Keys each field takes (empty: any key the window's filter lets through).
+QString AcceptedKeys(const QString& control) {
+    if (control == QLatin1String("kvtEmpID")) return QStringLiteral("0123456789");
+    if (control == QLatin1String("kvtBirthDay") || control == QLatin1String("kvtDateBeginWork") ||
+        control == QLatin1String("kvtDateEntry") || control == QLatin1String("kvtDateLeave"))
+        return QStringLiteral("0123456789-/");
+    if (control == QLatin1String("txtHandPhone") || control == QLatin1String("txtBB") ||
+        control == QLatin1String("txtPhoneWork"))
+        return QStringLiteral("0123456789-");
+    return QString();
+}
+
+} // namespace
+
+frmGEmp::frmGEmp(QWidget* parent) : WorkWindow(parent) {
+    setObjectName(QStringLiteral("frmGEmp"));
+    const int c1 = 200, b1 = 1500, c2 = 4300, b2 = 5600, w = 2300;
+    int y = 760;
+    const int step = 380;
+    P::Caption(this, "lblEmpID", "员工代码", c1, y);
+    kvtEmpID = P::LookupBox(this, "kvtEmpID", 20, b1, y, w);
+    P::Star(this, b1 + w + 40, y);
+    P::Caption(this, "lblEmpName", "员工姓名", c2, y);
+    txtEmpName = P::TextBox(this, "txtEmpName", 10, b2, y, w);
+    P::Star(this, b2 + w + 40, y);
+    y += step;
+    P::Caption(this, "lblUniformID", "身份证号码", c1, y);
+    TxtUniformID = P::TextBox(this, "TxtUniformID", 18, b1, y, w);
+    P::Star(this, b1 + w + 40, y);
+    P::Caption(this, "lblBirthDay", "出生日期", c2, y);
+    kvtBirthDay = P::LookupBox(this, "kvtBirthDay", 11, b2, y, w);
+    y += step;
+    framStatus = new QGroupBox(QStringLiteral("当前状态"), this);
+    framStatus->setObjectName(QStringLiteral("framStatus"));
+    geom::SetGeometry(framStatus, c1, y - 40, 3600, 620);
+    optPresent = P::Option(framStatus, "optPresent", "在职", 300, 260, 900);
+    optOnLeave = P::Option(framStatus, "optOnLeave", "离职", 1350, 260, 900);
+    optOthers = P::Option(framStatus, "optOthers", "其它", 2400, 260, 900);
+    P::Caption(this, "lblSex", "性    别", c2, y);
+    auto* sexBox = new QWidget(this);
+    sexBox->setObjectName(QStringLiteral("fraSex"));
+    geom::SetGeometry(sexBox, b2, y, w, 285);
+    optMale = P::Option(sexBox, "optMale", "男", 0, 0, 900);
+    optFemale = P::Option(sexBox, "optFemale", "女", 1000, 0, 900);
+    y += 680;
+    P::Caption(this, "lblNation", "民族", c1, y);
+    txtNation = P::TextBox(this, "txtNation", 20, b1, y, w);
+    P::Caption(this, "lblHandPhone", "手    机", c2, y);
+    txtHandPhone = P::TextBox(this, "txtHandPhone", 20, b2, y, w);
+    y += step;
+    P::Caption(this, "lblBB", "传    呼", c1, y);
+    txtBB = P::TextBox(this, "txtBB", 20, b1, y, w);
+    P::Caption(this, "lblEmail", "电子邮件", c2, y);
+    txtEmail = P::TextBox(this, "txtEmail", 50, b2, y, w);
+    y += step;
+    P::Caption(this, "lblEducation", "教育程度", c1, y);
+    txtEducationLevel = P::TextBox(this, "txtEducationLevel", 10, b1, y, w);
+    P::Caption(this, "lblGraduateFR", "毕业学校", c2, y);
+    txtGraduateFR = P::TextBox(this, "txtGraduateFR", 50, b2, y, w);
+    y += step;
+    P::Caption(this, "lblSpeciality", "所学专业", c1, y);
+    txtSpeciality = P::TextBox(this, "txtSpeciality", 50, b1, y, w);
+    P::Caption(this, "lblEmpType", "员工类型", c2, y);
+    kvtEmpType = P::LookupBox(this, "kvtEmpType", 20, b2, y, w);
+    P::Star(this, b2 + w + 40, y);
+    y += step;
+    P::Caption(this, "lblPosition", "工作岗位", c1, y);
+    txtPosition = P::TextBox(this, "txtPosition", 50, b1, y, w);
+    P::Caption(this, "lblPhoneWork", "工作电话", c2, y);
+    txtPhoneWork = P::TextBox(this, "txtPhoneWork", 20, b2, y, w);
+    y += step;
+    P::Caption(this, "lblDept", "所属部门", c1, y);
+    kvTDept = P::LookupBox(this, "kvTDept", 50, b1, y, w);
+    P::Caption(this, "lblDateBeginWork", "参加工作日期", c2, y);
+    kvtDateBeginWork = P::LookupBox(this, "kvtDateBeginWork", 11, b2, y, w);
+    y += step;
+    P::Caption(this, "lblDateEntry", "进入公司日期", c1, y);
+    kvtDateEntry = P::LookupBox(this, "kvtDateEntry", 11, b1, y, w);
+    P::Caption(this, "lblDateLeave", "离职日期", c2, y);
+    kvtDateLeave = P::LookupBox(this, "kvtDateLeave", 11, b2, y, w);
+    y += step;
+    P::Caption(this, "lblLeaveReason", "离职原因", c1, y);
+    txtLeaveReason = P::TextBox(this, "txtLeaveReason", 50, b1, y, b2 + w - b1);
+
+    for (QRadioButton* o : {optPresent, optOnLeave, optOthers})
+        connect(o, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) StatusChosen();
+        });
+    connect(kvtEmpID, &kvText::BtnClick, this, &frmGEmp::PickEmployee);
+    connect(kvtEmpID, &kvText::LostFocus, this, [this] {
+        if (blnEditing && !kvtEmpID->Locked()) DataLoad(kvtEmpID->Text().trimmed());
+    });
+    connect(kvTDept, &kvText::BtnClick, this, &frmGEmp::PickDept);
+    connect(kvTDept, &kvText::LostFocus, this, &frmGEmp::DeptCheck);
+    connect(kvtEmpType, &kvText::BtnClick, this, &frmGEmp::PickEmpType);
+    connect(kvtEmpType, &kvText::LostFocus, this, &frmGEmp::EmpTypeCheck);
+    for (kvText* d : {kvtBirthDay, kvtDateBeginWork, kvtDateEntry, kvtDateLeave}) {
+        connect(d, &kvText::BtnClick, this, [this, d] { PickDate(d); });
+        connect(d, &kvText::LostFocus, this, [this, d] { DateCheck(d); });
+    }
+
+    InitForm(QStringLiteral("HR"), gMenuKey, QStringLiteral("新增保存删除清除修改帮助"), this,
+             QStringLiteral("员工档案"));
+    geom::Resize(this, 8500, y + 800);
+    setFixedSize(size());
+    LayoutFrame();
+    EmpCardClear();
+}
+
+void frmGEmp::kvbGroup_Click(int index) {
+    const QString word = ButtonCaption(index);
+    if (word == QStringLiteral("新增")) {
+        if (blnEditing && !kvtEmpID->Text().trimmed().isEmpty() && !TxtUniformID->text().trimmed().isEmpty() &&
+            !kvtEmpType->Text().trimmed().isEmpty() && P::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes &&
+            !DataSave())
+            return; // the entry stays when its save is refused
+        EmpCardClear();
+    } else if (word == QStringLiteral("保存")) {
+        if (!blnEditing) {
+            P::Info(EditStateMessage(word));
+            return;
+        }
+        QWidget* active = ActiveControl(this);
+        if (active == kvtEmpType)
+            EmpTypeCheck();
+        else if (active == kvTDept)
+            DeptCheck();
+        else if (active == kvtBirthDay || active == kvtDateBeginWork || active == kvtDateEntry ||
+                 active == kvtDateLeave)
+            DateCheck(static_cast<kvText*>(active));
+        DataSave();
+    } else if (word == QStringLiteral("删除")) {
+        if (blnEditing) {
+            P::Info(EditStateMessage(word));
+            return;
+        }
+        DataDelete(kvtEmpID->Text());
+        EmpCardClear();
+    } else if (word == QStringLiteral("清除")) {
+        EmpCardClear();
+    } else if (word == QStringLiteral("修改")) {
+        if (blnEditing) {
+            P::Info(EditStateMessage(word));
+            return;
+        }
+        LockControls(this, false);
+        kvtEmpID->SetLocked(true);
+        framStatus->setEnabled(true);
+        optMale->parentWidget()->setEnabled(true);
+        StatusChosen();
+        blnEditing = true;
+        P::Info(msg::EditAllowed());
+    } else {
+        WorkWindow::kvbGroup_Click(index);
+    }
+}
+
+void frmGEmp::EmpCardClear() {
+    for (QLineEdit* e : {txtEmpName, TxtUniformID, txtNation, txtHandPhone, txtBB, txtEmail, txtEducationLevel,
+                         txtGraduateFR, txtSpeciality, txtPosition, txtPhoneWork, txtLeaveReason})
+        e->clear();
+    for (kvText* k : {kvtEmpID, kvtBirthDay, kvtEmpType, kvTDept, kvtDateBeginWork, kvtDateEntry, kvtDateLeave}) {
+        k->SetText(QString());
+        SetControlTag(k, QString());
+    }
+    LockControls(this, false);
+    framStatus->setEnabled(true);
+    optMale->parentWidget()->setEnabled(true);
+    optPresent->setChecked(true);
+    optMale->setChecked(true);
+    StatusChosen();
+    blnEditing = true;
+    loadedCode_.clear();
+}
+
+void frmGEmp::StatusChosen() {
+    const bool present = optPresent->isChecked();
+    if (present) {
+        kvtDateLeave->SetText(QString());
+        txtLeaveReason->clear();
+    }
+    kvtDateLeave->setEnabled(!present);
+    txtLeaveReason->setEnabled(!present);
+}
+
+void frmGEmp::SetBrowsing() {
+    LockControls(this, true);
+    framStatus->setEnabled(false);
+    optMale->parentWidget()->setEnabled(false);
+    blnEditing = false;
+}
+
+void frmGEmp::DataLoad(const QString& strEmpID) {
+    const std::optional<EmployeeRecord> r = EmployeeLoad(*gConn, strEmpID);
+    if (!r) return;
+    kvtEmpID->SetText(r->empId);
+    txtEmpName->setText(r->name);
+    TxtUniformID->setText(r->uniformId);
+    if (r->state == QStringLiteral("在职"))
+        optPresent->setChecked(true);
+    else if (r->state == QStringLiteral("离职"))
+        optOnLeave->setChecked(true);
+    else if (r->state == QStringLiteral("其它"))
+        optOthers->setChecked(true);
+    StatusChosen();
+    kvtBirthDay->SetText(r->birthday);
+    (r->sex == QStringLiteral("男") ? optMale : optFemale)->setChecked(true);
+    txtNation->setText(r->nation);
+    txtHandPhone->setText(r->handPhone);
+    txtBB->setText(r->pager);
+    txtEmail->setText(r->email);
+    txtEducationLevel->setText(r->education);
+    txtGraduateFR->setText(r->school);
+    txtSpeciality->setText(r->speciality);
+    SetControlTag(kvTDept, r->deptId);
+    kvTDept->SetText(r->deptName);
+    txtPosition->setText(r->position);
+    txtPhoneWork->setText(r->workPhone);
+    SetControlTag(kvtEmpType, r->empTypeId);
+    kvtEmpType->SetText(r->empTypeName);
+    kvtDateBeginWork->SetText(r->joinDate);
+    kvtDateEntry->SetText(r->hireDate);
+    kvtDateLeave->SetText(r->leaveDate);
+    txtLeaveReason->setText(r->leaveReason);
+    loadedCode_ = r->empId;
+    SetBrowsing();
+}
+
+bool frmGEmp::DataSave() {
+    EmployeeRecord r;
+    r.empId = kvtEmpID->Text();
+    r.name = txtEmpName->text();
+    r.uniformId = TxtUniformID->text();
+    r.state = optPresent->isChecked()   ? QStringLiteral("在职")
+              : optOnLeave->isChecked() ? QStringLiteral("离职")
+              : optOthers->isChecked()  ? QStringLiteral("其它")
+                                        : QString();
+    r.birthday = kvtBirthDay->Text();
+    r.sex = optMale->isChecked() ? QStringLiteral("男") : QStringLiteral("女");
+    r.nation = txtNation->text();
+    r.handPhone = txtHandPhone->text();
+    r.pager = txtBB->text();
+    r.email = txtEmail->text();
+    r.education = txtEducationLevel->text();
+    r.school = txtGraduateFR->text();
+    r.speciality = txtSpeciality->text();
+    r.deptId = ControlTag(kvTDept);
+    r.deptName = kvTDept->Text();
+    r.position = txtPosition->text();
+    r.workPhone = txtPhoneWork->text();
+    r.empTypeId = ControlTag(kvtEmpType);
+    r.empTypeName = kvtEmpType->Text();
+    r.joinDate = kvtDateBeginWork->Text();
+    r.hireDate = kvtDateEntry->Text();
+    r.leaveDate = kvtDateLeave->Text();
+    r.leaveReason = txtLeaveReason->text();
+    const bool required = IsBlank(r.empId) || IsBlank(r.name) || IsBlank(r.uniformId) || IsBlank(r.empTypeName);
+    if (!required) frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
+    const EmployeeSaveResult s = EmployeeSave(*gConn, r, loadedCode_);
+    if (!s.saved) {
+        P::Info(s.message);
+        switch (s.focus) {
+            case EmployeeField::Code: kvtEmpID->setFocus(); break;
+            case EmployeeField::Name: txtEmpName->setFocus(); break;
+            case EmployeeField::UniformId: TxtUniformID->setFocus(); break;
+            case EmployeeField::EmpType: kvtEmpType->setFocus(); break;
+            case EmployeeField::None: break;
+        }
+        return false;
+    }
+    EmpCardClear();
+    return true;
+}
+
+void frmGEmp::DataDelete(const QString& code) {
+    if (code.trimmed().isEmpty() || blnEditing) return;
+    if (P::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
+    const QString message = EmployeeDelete(*gConn, code);
+    if (!message.isEmpty()) P::Info(message);
+}
+
+void frmGEmp::DeptCheck() {
+    if (!blnEditing) return;
+    const QString text = kvTDept->Text();
+    if (IsBlank(text)) {
+        SetControlTag(kvTDept, QString());
+        return;
+    }
+    Recordset rs = gConn->OpenRecordset(
+        QStringLiteral("SELECT DeptID,DeptName FROM gDept WHERE (DeptID=? OR DeptName=?) AND LowestDept<>0"),
+        {text.trimmed(), text.trimmed()});
+    SetControlTag(kvTDept, rs.IsEOF() ? QString() : rt::ToText(rs.Value(0)));
+    kvTDept->SetText(rs.IsEOF() ? QString() : rt::ToText(rs.Value(1)));
+}
+
+void frmGEmp::EmpTypeCheck() {
+    const QString text = kvtEmpType->Text();
+    if (IsBlank(text)) {
+        SetControlTag(kvtEmpType, QString());
+        return;
+    }
+    const QString t = text.trimmed();
+    Recordset rs =
+        rt::IsNumeric(t) && t.size() < 10
+            ? gConn->OpenRecordset(QStringLiteral("SELECT EmpTypeID,EmpTypeName FROM hEmployeeType WHERE "
+                                                  "EmpTypeID=? OR EmpTypeName=?"),
+                                   {int(rt::ToDouble(t)), t})
+            : gConn->OpenRecordset(
+                  QStringLiteral("SELECT EmpTypeID,EmpTypeName FROM hEmployeeType WHERE EmpTypeName=?"), {t});
+    SetControlTag(kvtEmpType, rs.IsEOF() ? QString() : rt::ToText(rs.Value(0)));
+    kvtEmpType->SetText(rs.IsEOF() ? QString() : rt::ToText(rs.Value(1)));
+}
+
+void frmGEmp::DateCheck(kvText* field) {
+    if (!blnEditing || field->Text().trimmed().isEmpty()) return;
+    field->SetText(DateTextOrToday(field));
+}
+
+void frmGEmp::PickEmployee() {
+    gPopSQL = QStringLiteral("Select EmpID as 员工代码,EmpName as 员工姓名,UniformID as 身份证号 From gEmployee");
+    kvtEmpID->setFocus();
+    ShowPopPicker(this);
+    if (!gPopResult.value(0).toBool()) return;
+    kvtEmpID->SetText(gPopResult.value(1).toString());
+    txtEmpName->setText(gPopResult.value(2).toString());
+    TxtUniformID->setText(gPopResult.value(3).toString());
+    DataLoad(kvtEmpID->Text().trimmed());
+}
+
+void frmGEmp::PickDept() {
+    if (!blnEditing) return;
+    gPopSQL = QStringLiteral("Select DeptID as 部门代码,DeptName as 部门名称 From gDept Where [LowestDept]<>0");
+    kvTDept->setFocus();
+    ShowPopPicker(this);
+    if (!gPopResult.value(0).toBool()) return;
+    SetControlTag(kvTDept, gPopResult.value(1).toString());
+    kvTDept->SetText(gPopResult.value(2).toString());
+}
+
+void frmGEmp::PickEmpType() {
+    gPopSQL = QStringLiteral("Select EmpTypeID as 类型代码,EmpTypeName as 员工类型 From hEmployeeType");
+    kvtEmpType->setFocus();
+    ShowPopPicker(this);
+    if (!gPopResult.value(0).toBool()) return;
+    SetControlTag(kvtEmpType, gPopResult.value(1).toString());
+    kvtEmpType->SetText(gPopResult.value(2).toString());
+}
+
+void frmGEmp::PickDate(kvText* field) {
+    if (!blnEditing) return;
+    field->setFocus();
+    ShowDatePicker(this, ControlTag(this));
+}
+
+void frmGEmp::Form_KeyPress(int& keyAscii) {
+    if (!blnEditing) {
+        keyAscii = 0;
+        P::Info(msg::Locked());
+        return;
+    }
+    if (keyAscii == 13) {
+        keyAscii = 0;
+        focusNextChild();
+        return;
+    }
+    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
+    QWidget* active = ActiveControl(this);
+    const QString keys = active ? AcceptedKeys(active->objectName()) : QString();
+    if (keyAscii && !keys.isEmpty()) keyAscii = DbAccess::FilterCharKey(keyAscii, keys, true, true);
+}
+
+void frmGEmp::closeEvent(QCloseEvent* event) {
+    if (blnEditing && !kvtEmpID->Text().trimmed().isEmpty() && !TxtUniformID->text().trimmed().isEmpty() &&
+        !kvtEmpType->Text().trimmed().isEmpty()) {
+        const int answer = P::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        if (answer == ui::vbCancel) {
+            event->ignore();
+            return;
+        }
+        // A refused or failed save keeps the window open with the entry.
+        if (answer == ui::vbYes && !DataSave()) {
+            event->ignore();
+            return;
+        }
+    }
+    WorkWindow::closeEvent(event);
+}

@@ -1,0 +1,64 @@
+#include "standing_amounts.h"
+
+#include "common/kit/edit_state.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
+#include "platform/runtime/runtime.h"
+
+QList<StandingAmount> EmpAffirmRead(Connection& conn, const QString& empId) {
+    QList<StandingAmount> rows;
+    Recordset items = conn.OpenRecordset(
+        QStringLiteral("SELECT SalaryItemID,SalaryItem FROM hSalaryItems WHERE AccountType=0 ORDER BY RankInSheet"));
+    const QString code = empId.trimmed();
+    for (; !items.IsEOF(); items.MoveNext()) {
+        StandingAmount row;
+        row.itemId = rt::ToText(items.Value(0));
+        row.itemName = rt::ToText(items.Value(1));
+        if (!code.isEmpty() && !row.itemName.isEmpty()) {
+            const QVariant v = conn.Scalar(
+                QStringLiteral("SELECT SalaryMoney FROM HSalaryAffirm WHERE EmpID=? AND SalaryItem=? ORDER BY rowid"),
+                {code, row.itemName.trimmed()});
+            row.amount = rt::ToText(v);
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+QString EmpAffirmSave(Connection& conn, const QString& empId, const QList<StandingAmount>& rows) {
+    const QString code = empId.trimmed();
+    if (code.isEmpty()) return msg::RequiredMissing();
+    try {
+        Transaction tx(conn);
+        for (const StandingAmount& row : rows) {
+            const QString name = row.itemName.trimmed();
+            if (!row.touched || row.itemId.trimmed().isEmpty() || name.isEmpty()) continue;
+            if (row.amount.trimmed().isEmpty()) {
+                conn.Execute(QStringLiteral("DELETE FROM HSalaryAffirm WHERE EmpID=? AND SalaryItem=?"), {code, name});
+                continue;
+            }
+            const double money = rt::ToDouble(row.amount);
+            if (conn.Execute(QStringLiteral("UPDATE HSalaryAffirm SET SalaryMoney=? WHERE EmpID=? AND SalaryItem=?"),
+                             {money, code, name}) == 0)
+                conn.Execute(QStringLiteral("INSERT INTO HSalaryAffirm(EmpID,SalaryItem,SalaryMoney) VALUES(?,?,?)"),
+                             {code, name, money});
+        }
+        tx.Commit();
+    } catch (const DbError& e) {
+        return QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description;
+    }
+    return QStringLiteral("保存完毕！");
+}
+
+QString EmpAffirmDelete(Connection& conn, const QString& empId) {
+    try {
+        Transaction tx(conn);
+        conn.Execute(QStringLiteral("DELETE FROM HSalaryAffirm WHERE EmpID=?"), {empId.trimmed()});
+        tx.Commit();
+    } catch (const DbError& e) {
+        return QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") + QString::number(e.number);
+    }
+    return QString();
+}

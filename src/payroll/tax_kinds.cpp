@@ -1,0 +1,112 @@
+#include "tax_kinds.h"
+
+#include "common/kit/edit_state.h"
+#include "common/text_procs.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
+#include "platform/runtime/runtime.h"
+
+namespace {
+
+QString ErrorText(const DbError& e) {
+    return QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") + QString::number(e.number);
+}
+
+TaxKindSaveResult Refuse(const QString& message, TaxKindField focus) {
+    TaxKindSaveResult r;
+    r.message = message;
+    r.focus = focus;
+    return r;
+}
+
+} // namespace
+
+std::optional<TaxKind> TaxTypeLoad(Connection& conn, const QString& codeOrName) {
+    const QString x = codeOrName.trimmed();
+    if (x.isEmpty()) return std::nullopt;
+    const QString cols = QStringLiteral(
+        "SELECT LowPoint,HighPoint,TaxRate,DeductNumber,TaxTypeID,TaxType,IsIncomeRate,IncomeNumber,IncomeRate,"
+        "TaxDescription,RatePayingBureau FROM hSalaryTaxConfine ");
+    Recordset rs = conn.OpenRecordset(cols + QStringLiteral("WHERE TaxTypeID=? ORDER BY rowid"), {x});
+    if (rs.IsEOF()) {
+        // By name only when no code matches, and then only the first kind of that name.
+        const QVariant code = conn.Scalar(
+            QStringLiteral("SELECT TaxTypeID FROM hSalaryTaxConfine WHERE TaxType=? ORDER BY rowid LIMIT 1"), {x});
+        if (!code.isValid()) return std::nullopt;
+        rs = conn.OpenRecordset(cols + QStringLiteral("WHERE TaxTypeID=? ORDER BY rowid"), {code.toString()});
+        if (rs.IsEOF()) return std::nullopt;
+    }
+    TaxKind k;
+    k.code = rs.Value("TaxTypeID").toString();
+    k.name = rs.Value("TaxType").toString();
+    k.bureau = rs.Value("RatePayingBureau").toString();
+    k.description = rs.Value("TaxDescription").toString();
+    k.threshold = rs.Value("IncomeNumber").toDouble();
+    k.flat = rs.Value("IsIncomeRate").toInt() != 0;
+    k.flatRate = rs.Value("IncomeRate").toDouble();
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        if (k.flat) continue;
+        k.brackets.append(
+            {rs.Value(0).toDouble(), rs.Value(1).toDouble(), rs.Value(2).toDouble(), rs.Value(3).toDouble()});
+    }
+    return k;
+}
+
+TaxKindSaveResult TaxTypeSave(Connection& conn, const TaxKindEntry& e) {
+    const QString name = e.name.trimmed();
+    const QString code = e.code.trimmed();
+    const QString bureau = e.bureau.trimmed();
+    const QString description = e.description.trimmed();
+    if (name.isEmpty()) return Refuse(msg::RequiredMissing(), TaxKindField::Name);
+    if (code.isEmpty()) return Refuse(msg::RequiredMissing(), TaxKindField::Code);
+    if (bureau.isEmpty()) return Refuse(msg::RequiredMissing(), TaxKindField::Bureau);
+    QList<QStringList> rows;
+    for (const QStringList& row : e.bracketRows)
+        if (!row.value(0).trimmed().isEmpty()) rows << row;
+    if (!e.flat && rows.isEmpty()) return Refuse(msg::RequiredMissing(), TaxKindField::Brackets);
+    const double threshold = RoundTo(rt::ToDouble(e.thresholdText), 2);
+
+    try {
+        Transaction tx(conn);
+        // Only the kind that was loaded is replaced: a new entry on a code on file is refused.
+        if (e.loadedCode.trimmed().compare(code, Qt::CaseInsensitive) != 0 &&
+            conn.Exists(QStringLiteral("SELECT 1 FROM hSalaryTaxConfine WHERE TaxTypeID=?"), {code}))
+            return Refuse(QStringLiteral("税种代码已经存在！"), TaxKindField::Code);
+        conn.Execute(QStringLiteral("DELETE FROM hSalaryTaxConfine WHERE TaxTypeID=?"), {code});
+        if (!e.flat) {
+            for (const QStringList& row : rows)
+                conn.Execute(QStringLiteral("INSERT INTO hSalaryTaxConfine(TaxTypeID,TaxType,LowPoint,HighPoint,"
+                                            "TaxRate,IsIncomeRate,IncomeNumber,TaxDescription,RatePayingBureau,"
+                                            "DeductNumber) VALUES(?,?,?,?,?,0,?,?,?,?)"),
+                             {code, name, rt::ToDouble(row.value(0)), rt::ToDouble(row.value(1)),
+                              rt::ToDouble(row.value(2)), threshold, description, bureau, rt::ToDouble(row.value(3))});
+        } else {
+            conn.Execute(QStringLiteral("INSERT INTO hSalaryTaxConfine(TaxTypeID,TaxType,IsIncomeRate,IncomeRate,"
+                                        "IncomeNumber,TaxDescription,RatePayingBureau) VALUES(?,?,1,?,?,?,?)"),
+                         {code, name, rt::Val(e.flatRateText), threshold, description, bureau});
+        }
+        tx.Commit();
+    } catch (const DbError& err) {
+        return Refuse(ErrorText(err), TaxKindField::None);
+    }
+    TaxKindSaveResult ok;
+    ok.saved = true;
+    return ok;
+}
+
+QString TaxTypeDelete(Connection& conn, const QString& code) {
+    const QString c = code.trimmed();
+    if (c.isEmpty()) return QString();
+    try {
+        Transaction tx(conn);
+        if (conn.Exists(QStringLiteral("SELECT 1 FROM hSalaryItems WHERE TaxTypeID=?"), {c}))
+            return QStringLiteral("个人所得税所得税税种已经使用,不能删除!");
+        conn.Execute(QStringLiteral("DELETE FROM hSalaryTaxConfine WHERE TaxTypeID=?"), {c});
+        tx.Commit();
+    } catch (const DbError& err) {
+        return ErrorText(err);
+    }
+    return QString();
+}

@@ -1,0 +1,85 @@
+// The income tax window: a progressive kind typed bracket by bracket (each
+// upper bound carried into the next row's lower bound), saved, loaded back by
+// its code with its brackets in order; a new kind on a code on file refused.
+#include "common/kit/edit_state.h"
+#include "common/kit/form_controls.h"
+#include "common/login_state.h"
+#include "controls/kvtext/kvtext.h"
+#include "payroll/tax_window.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/os/ui.h"
+#include "support/test_book.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+void TypeCell(FlexGrid* g, int row, int col, const QString& text) {
+    g->SetTextMatrix(row, col, text);
+    emit g->AfterEdit(row, col);
+}
+} // namespace
+
+class TestTaxWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void progressiveKind() {
+        TestBook book;
+        UiScript script;
+        gMenuKey = "hEmpCard"; // the last window's key must not reach this window
+        auto* w = new frmMTax2;
+        drive::Show(w);
+        QCOMPARE(FormHelpContextID(w), 900012);
+        QCOMPARE(w->vsF->Rows(), 20);
+        drive::Type(w->txtTaxName, "劳务报酬");
+        drive::Type(w->kvtTaxCode, "T9");
+        drive::Type(w->kvtTaxBureau, "地方税务局");
+        drive::Type(w->txtIncomeNumber, "800");
+        TypeCell(w->vsF, 1, 0, "0");
+        TypeCell(w->vsF, 1, 1, "20000");
+        TypeCell(w->vsF, 1, 2, "20");
+        QCOMPARE(w->vsF->TextMatrix(2, 0), QStringLiteral("20000"));
+        TypeCell(w->vsF, 2, 1, "50000");
+        TypeCell(w->vsF, 2, 2, "30");
+        TypeCell(w->vsF, 2, 3, "2000");
+        QCOMPARE(w->vsF->TextMatrix(3, 0), QStringLiteral("50000"));
+        script.ExpectMessage("下限不能小于上限");
+        TypeCell(w->vsF, 3, 1, "100");
+        QCOMPARE(w->vsF->TextMatrix(3, 1), QString());
+        TypeCell(w->vsF, 3, 2, "40");
+        TypeCell(w->vsF, 3, 3, "7000");
+        drive::Press(w, "保存");
+        QCOMPARE(book.Scalar("SELECT group_concat(LowPoint||'-'||HighPoint||'@'||TaxRate, ';') FROM "
+                             "(SELECT * FROM hSalaryTaxConfine WHERE TaxTypeID='T9' ORDER BY rowid)")
+                     .toString(),
+                 QStringLiteral("0.0-20000.0@20.0;20000.0-50000.0@30.0;50000.0-0.0@40.0"));
+        QCOMPARE(book.Scalar("SELECT max(IncomeNumber) FROM hSalaryTaxConfine WHERE TaxTypeID='T9'").toDouble(), 800.0);
+        QCOMPARE(w->kvtTaxCode->Text(), QString());
+
+        // Loaded back by its code, browsing, brackets in order.
+        drive::Type(w->kvtTaxCode, "T9");
+        drive::Focus(w->txtNote);
+        QVERIFY(!w->IsEditing());
+        QCOMPARE(w->txtTaxName->text(), QStringLiteral("劳务报酬"));
+        QCOMPARE(drive::Row(w->vsF, 2).mid(0, 4), (QStringList{"20000", "50000", "30", "2000"}));
+        QCOMPARE(w->vsF->TextMatrix(4, 0), QString());
+
+        // A new kind on that code, saved without leaving the code box.
+        drive::Press(w, "清除");
+        drive::Type(w->txtTaxName, "另一种");
+        drive::Type(w->kvtTaxBureau, "地方税务局");
+        TypeCell(w->vsF, 1, 0, "0");
+        drive::Type(w->kvtTaxCode, "T9");
+        script.ExpectMessage("税种代码已经存在！");
+        drive::Key(w, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(book.Count("hSalaryTaxConfine", "TaxTypeID='T9'"), 3);
+        script.ExpectMessage(EditStateMessage("退出"), ui::vbNo);
+        w->close();
+        QVERIFY(script.Verify());
+    }
+};
+
+QTEST_MAIN(TestTaxWindow)
+#include "test_tax_window.moc"
