@@ -4,6 +4,7 @@
 #include "controls/kvtext/about_box.h"
 #include "controls/kvtext/kvtext.h"
 #include "masters/master_windows.h"
+#include "payroll/payroll_windows.h"
 #include "platform/os/ui.h"
 #include "printing/print_job.h"
 #include "printing/setup_windows.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     RegisterVoucherWindows();
     RegisterAccountWindows();
     RegisterMasterWindows();
+    RegisterPayrollWindows();
 
     if (!Main()) return 0;
     return app.exec();
