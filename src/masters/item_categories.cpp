@@ -376,17 +376,7 @@ void frmIitemkind::kvbGroup_Click(int index) {
 }
 
 void frmIitemkind::Form_KeyPress(int& keyAscii) {
-    if (!editing_) {
-        keyAscii = 0;
-        ItemFormParts::Info(msg::Locked());
-        return;
-    }
-    if (keyAscii == 13) {
-        keyAscii = 0;
-        focusNextChild();
-        return;
-    }
-    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
+    if (FormParts::EntryKey(this, editing_, keyAscii)) return;
 }
 
 void frmIitemkind::closeEvent(QCloseEvent* event) {

@@ -287,17 +287,7 @@ void frmIWareHouse::PickKeeper() {
 }
 
 void frmIWareHouse::Form_KeyPress(int& keyAscii) {
-    if (!editing_) {
-        keyAscii = 0;
-        ItemFormParts::Info(msg::Locked());
-        return;
-    }
-    if (keyAscii == 13) {
-        keyAscii = 0;
-        focusNextChild();
-        return;
-    }
-    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
+    if (FormParts::EntryKey(this, editing_, keyAscii)) return;
 }
 
 void frmIWareHouse::closeEvent(QCloseEvent* event) {

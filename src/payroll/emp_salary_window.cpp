@@ -218,17 +218,7 @@ void frmHEmpSalary::EmpAffirmClear() {
 }
 
 void frmHEmpSalary::Form_KeyPress(int& keyAscii) {
-    if (!blnEditing) {
-        keyAscii = 0;
-        P::Info(msg::Locked());
-        return;
-    }
-    if (keyAscii == 13) {
-        keyAscii = 0;
-        focusNextChild();
-        return;
-    }
-    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
+    if (FormParts::EntryKey(this, blnEditing, keyAscii)) return;
 }
 
 void frmHEmpSalary::closeEvent(QCloseEvent* event) {

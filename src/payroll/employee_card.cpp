@@ -384,17 +384,7 @@ void frmGEmp::PickDate(kvText* field) {
 }
 
 void frmGEmp::Form_KeyPress(int& keyAscii) {
-    if (!blnEditing) {
-        keyAscii = 0;
-        P::Info(msg::Locked());
-        return;
-    }
-    if (keyAscii == 13) {
-        keyAscii = 0;
-        focusNextChild();
-        return;
-    }
-    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
+    if (FormParts::EntryKey(this, blnEditing, keyAscii)) return;
     QWidget* active = ActiveControl(this);
     const QString keys = active ? AcceptedKeys(active->objectName()) : QString();
     if (keyAscii && !keys.isEmpty()) keyAscii = DbAccess::FilterCharKey(keyAscii, keys, true, true);

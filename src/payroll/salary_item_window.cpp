@@ -740,17 +740,7 @@ void frmHEmpSalaryItem::MoveUp() {
 void frmHEmpSalaryItem::MoveDown() { MoveTo(vsFGSalary->Row(), vsFGSalary->Row() + 1); }
 
 void frmHEmpSalaryItem::Form_KeyPress(int& keyAscii) {
-    if (!blnEditing) {
-        keyAscii = 0;
-        P::Info(msg::Locked());
-        return;
-    }
-    if (keyAscii == 13) {
-        keyAscii = 0;
-        focusNextChild();
-        return;
-    }
-    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
+    if (FormParts::EntryKey(this, blnEditing, keyAscii)) return;
     if (!keyAscii) return;
     QWidget* active = ActiveControl(this);
     if (active == TxtSalaryName)

@@ -332,17 +332,7 @@ void frmMTax2::BoundEdited(int row, int col) {
 }
 
 void frmMTax2::Form_KeyPress(int& keyAscii) {
-    if (!editing_) {
-        keyAscii = 0;
-        P::Info(msg::Locked());
-        return;
-    }
-    if (keyAscii == 13) {
-        keyAscii = 0;
-        focusNextChild();
-        return;
-    }
-    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
+    if (FormParts::EntryKey(this, editing_, keyAscii)) return;
     QWidget* active = ActiveControl(this);
     if (keyAscii && (active == txtIncomeNumber || active == txtIncomeRate)) {
         auto* e = static_cast<QLineEdit*>(active);

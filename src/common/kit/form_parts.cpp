@@ -1,0 +1,93 @@
+#include "common/kit/form_parts.h"
+
+#include "common/kit/control_geometry.h"
+#include "common/kit/edit_state.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/db/db_access.h"
+#include "platform/os/ui.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QWidget>
+
+namespace {
+constexpr int kBoxHeight = 285;
+
+// Moves the focus on as Tab would; the window's own member is protected.
+struct FocusStep : QWidget {
+    static void Next(QWidget* w) { (w->*(&FocusStep::focusNextChild))(); }
+};
+} // namespace
+
+QLabel* FormParts::Caption(QWidget* parent, const QString& name, const QString& text, int left, int top, int width) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    if (width > 0)
+        geom::SetGeometry(l, left, top, width, kBoxHeight);
+    else {
+        l->adjustSize();
+        geom::Move(l, left, top + 30);
+    }
+    return l;
+}
+
+QLabel* FormParts::Star(QWidget* parent, int left, int top) {
+    auto* l = new QLabel(QStringLiteral("*"), parent);
+    l->setStyleSheet(QStringLiteral("color: red"));
+    l->adjustSize();
+    geom::Move(l, left, top + 30);
+    return l;
+}
+
+QLineEdit* FormParts::TextBox(QWidget* parent, const QString& name, int maxLength, int left, int top, int width) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    geom::SetGeometry(e, left, top, width, kBoxHeight);
+    return e;
+}
+
+kvText* FormParts::LookupBox(QWidget* parent, const QString& name, int maxLength, int left, int top, int width) {
+    auto* k = new kvText(parent);
+    k->setObjectName(name);
+    k->SetMaxLength(maxLength);
+    geom::SetGeometry(k, left, top, width, kBoxHeight);
+    return k;
+}
+
+QRadioButton* FormParts::Option(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                                int width) {
+    auto* o = new QRadioButton(text, parent);
+    o->setObjectName(name);
+    geom::SetGeometry(o, left, top, width, kBoxHeight);
+    return o;
+}
+
+QCheckBox* FormParts::CheckBox(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                               int width) {
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(name);
+    geom::SetGeometry(c, left, top, width, kBoxHeight);
+    return c;
+}
+
+int FormParts::Info(const QString& text, int buttons) {
+    return ui::MsgBox(text, buttons | ui::vbInformation, msg::Title());
+}
+
+bool FormParts::EntryKey(QWidget* window, bool editing, int& keyAscii) {
+    if (!editing) {
+        keyAscii = 0;
+        Info(msg::Locked());
+        return true;
+    }
+    if (keyAscii == 13) {
+        keyAscii = 0;
+        if (window) FocusStep::Next(window);
+        return true;
+    }
+    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
+    return keyAscii == 0;
+}
