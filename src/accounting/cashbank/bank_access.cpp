@@ -180,10 +180,14 @@ void frmABankAccess::kvbGroup_Click(int index) {
 }
 
 void frmABankAccess::BankAccessClear() {
+    StartNew();
+    if (isVisible()) kvtOrderID->setFocus();
+}
+
+void frmABankAccess::StartNew() {
     kvtOrderID->SetText(QString());
     SetControlTag(kvtOrderID, QString());
-    kvtDate->SetText(IsInCurrentPeriod(*gConn, kvtDate->Text()) ? CnDate(rt::Today())
-                                                                : BankAccessDefaultDate(*gConn));
+    kvtDate->SetText(IsInCurrentPeriod(*gConn, kvtDate->Text()) ? CnDate(rt::Today()) : BankAccessDefaultDate(*gConn));
     LblRegestMan->setText(QStringLiteral("制单人 ") + gUserName);
     LblTotalIn->setText(QStringLiteral("合计转入 "));
     SetControlTag(LblTotalIn, QString());
@@ -197,7 +201,6 @@ void frmABankAccess::BankAccessClear() {
     vsFG->SetRedraw(true);
     new_ = true;
     BankAccessLock(false);
-    if (isVisible()) kvtOrderID->setFocus();
 }
 
 void frmABankAccess::BankAccessLock(bool locked) {
@@ -373,7 +376,7 @@ void frmABankAccess::BankAccessDelete() {
 void frmABankAccess::OrderValidate() {
     const QString typed = TrimSpaces(kvtOrderID->Text());
     if (typed.isEmpty()) {
-        BankAccessClear();
+        StartNew();
         return;
     }
     if (typed == ControlTag(kvtOrderID)) return;
@@ -385,7 +388,7 @@ void frmABankAccess::OrderValidate() {
         kvtDate->SetText(DateTextOrToday(FieldValue(rs.Fields(1)).toString()));
         if (id != ControlTag(kvtOrderID)) BankAccessRead(id);
     } else if (new_) {
-        BankAccessClear();
+        StartNew();
         kvtOrderID->SetText(typed);
     }
 }

@@ -48,6 +48,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // BankAccessClear without taking the focus (the validation never holds it).
+    void StartNew();
     BankAccessDoc DocFromWindow() const;
     void OrderValidate();
     void OrderLeft();

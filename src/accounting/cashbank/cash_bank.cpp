@@ -180,6 +180,11 @@ void frmACashBank::CashBankRead() {
 }
 
 void frmACashBank::CashBankClear() {
+    ResetCard();
+    if (isVisible()) kvtCBName->setFocus();
+}
+
+void frmACashBank::ResetCard() {
     kvtCBName->SetText(QString());
     SetControlTag(kvtCBName, QString());
     OptCash->setChecked(true);
@@ -191,7 +196,6 @@ void frmACashBank::CashBankClear() {
     SetControlTag(txtBeginBal, QString());
     new_ = true;
     CashBankLock(false);
-    if (isVisible()) kvtCBName->setFocus();
 }
 
 void frmACashBank::CashBankLock(bool locked) {
@@ -287,7 +291,7 @@ void frmACashBank::CashBankDelete() {
 void frmACashBank::NameValidate() {
     const QString typed = TrimSpaces(kvtCBName->Text());
     if (typed.isEmpty()) {
-        CashBankClear();
+        ResetCard();
         return;
     }
     const QVariant stored =
@@ -300,7 +304,7 @@ void frmACashBank::NameValidate() {
             CashBankRead();
         }
     } else if (!new_) {
-        CashBankClear();
+        ResetCard();
         kvtCBName->SetText(typed);
     }
 }

@@ -52,6 +52,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Empties the card without taking the focus (the validation never holds it).
+    void ResetCard();
     void NameValidate();
     bool AccValidate();
     void BeginBalLeft();

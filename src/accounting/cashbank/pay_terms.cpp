@@ -133,6 +133,11 @@ void frmAPayTerms::PayTermRead() {
 }
 
 void frmAPayTerms::PayTermClear() {
+    ResetCard();
+    if (isVisible()) kvtPMID->setFocus();
+}
+
+void frmAPayTerms::ResetCard() {
     kvtPMID->SetText(QString());
     SetControlTag(kvtPMID, QString());
     kvtAccID->SetText(QString());
@@ -140,7 +145,6 @@ void frmAPayTerms::PayTermClear() {
     txtPMName->clear();
     new_ = true;
     PayTermLock(false);
-    if (isVisible()) kvtPMID->setFocus();
 }
 
 void frmAPayTerms::PayTermLock(bool locked) {
@@ -231,7 +235,7 @@ void frmAPayTerms::PayTermDelete() {
 void frmAPayTerms::CodeValidate() {
     const QString typed = TrimSpaces(kvtPMID->Text());
     if (typed.isEmpty()) {
-        PayTermClear();
+        ResetCard();
         return;
     }
     Recordset rs =
@@ -245,7 +249,7 @@ void frmAPayTerms::CodeValidate() {
             PayTermRead();
         }
     } else if (!new_) {
-        PayTermClear();
+        ResetCard();
         kvtPMID->SetText(typed);
     }
 }

@@ -39,6 +39,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Empties the card without taking the focus (the validation never holds it).
+    void ResetCard();
     void CodeValidate();
     bool AccValidate();
     void PickCode();
