@@ -25,13 +25,6 @@ double Num(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toDouble()
 
 QString Cell(double v) { return v == 0 ? QString() : rt::NumberText(v); }
 
-bool AllDigits(const QString& s) {
-    if (s.isEmpty()) return false;
-    for (QChar c : s)
-        if (c < u'0' || c > u'9') return false;
-    return true;
-}
-
 } // namespace
 
 // ---- cash and bank accounts ----------------------------------------------
@@ -123,20 +116,16 @@ QString GetNextBankOrderID(Connection& conn, const QString& dateText) {
     if (!day.isValid()) day = rt::Today();
     const QString key = day.toString(QStringLiteral("yyyyMMdd"));
     // The day's numbers only: every all-digit text of the day sorts between
-    // the key and the key followed by ":" (the character after "9").
-    Recordset rs = conn.OpenRecordset(QStringLiteral("select OrderID from aBankAccess where OrderID>=? and OrderID<?"),
-                                      {key, key + u':'});
-    QString best;
-    double bestValue = -1;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const QString id = TrimSpaces(FieldValue(rs.Fields(0)).toString());
-        if (!AllDigits(id) || !id.startsWith(key)) continue;
-        const double v = id.toDouble();
-        if (v > bestValue) {
-            bestValue = v;
-            best = id;
-        }
-    }
+    // the key and the key followed by ":" (the character after "9"). Among
+    // all-digit texts the longest is the greatest, and of equal lengths the
+    // text order is the numeric one, so the engine picks the highest number
+    // from the day's index range without the rows being read out.
+    const QVariant top = conn.Scalar(
+        QStringLiteral("select OrderID from aBankAccess where OrderID>=? and OrderID<? "
+                       "and OrderID not glob '*[^0-9]*' order by length(OrderID) desc, OrderID desc limit 1"),
+        {key, key + u':'});
+    const QString best = top.isValid() ? top.toString() : QString();
+    if (!best.startsWith(key)) return key + QStringLiteral("001");
     const QString serial = best.mid(8);
     if (serial.isEmpty()) return key + QStringLiteral("001");
     // Past the serial's width the serial simply takes one more digit.
