@@ -279,7 +279,7 @@ QString BankAccessDelete(Connection& conn, const QString& orderID) {
 namespace {
 
 QString GroupKey(const QString& name, int year, int period) {
-    return TrimSpaces(name).toLower() + u'\x1f' + QString::number(year) + u'\x1f' + QString::number(period);
+    return QStringLiteral("%1\x1f%2\x1f%3").arg(TrimSpaces(name).toLower()).arg(year).arg(period);
 }
 
 JournalRow TotalRow(const QString& word, const JournalRow& above, double in, double out) {
@@ -352,7 +352,7 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
         const int y = FieldValue(lines.Fields(7)).toInt(), p = FieldValue(lines.Fields(8)).toInt();
         d.cells[9] = QString::number(y);
         d.cells[10] = QString::number(p);
-        byGroup[GroupKey(d.cells[2], y, p)].append(d);
+        byGroup[GroupKey(d.cells[2], y, p)].append(std::move(d));
     }
 
     // With a from-date, the audited lines of a group dated before it move the
@@ -371,6 +371,8 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
 
     double pIn = 0, pOut = 0, yIn = 0, yOut = 0;
     bool first = true;
+    QVector<LineData> noLines;
+    rows.reserve(lines.RecordCount() + 3 * groups.RecordCount() + 2);
     for (; !groups.IsEOF(); groups.MoveNext()) {
         const QString name = FieldValue(groups.Fields(0)).toString();
         const int year = FieldValue(groups.Fields(2)).toInt();
@@ -401,10 +403,11 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
         open.level = 1;
         rows.append(open);
         double balance = opening;
-        for (const LineData& d : byGroup.value(key)) {
+        auto found = byGroup.find(key);
+        for (LineData& d : found == byGroup.end() ? noLines : *found) {
             JournalRow r;
             r.kind = JournalRow::Line;
-            r.cells = d.cells;
+            r.cells = std::move(d.cells); // each line is shown once
             balance = RoundTo(balance + d.in - d.out, 2);
             r.cells[6] = Cell(d.in);
             r.cells[7] = Cell(d.out);
