@@ -2,7 +2,8 @@
 // book: 50 accounts over 36 periods, 100,000 audited slips of 3 lines and
 // 20,000 unaudited ones. The journal over all dates is timed against its two
 // raw queries stepped to the end; numbering a slip and auditing a 10-line
-// slip are timed against the same work in a book of 100 slips.
+// slip are timed against the same work in a book of 100 slips (all of one
+// day, as busy as the large book's busiest day).
 #include "accounting/cashbank/cashbank_records.h"
 #include "big_book.h"
 #include "common/book_settings.h"
@@ -50,7 +51,9 @@ BigBookStep CashBankStep(int audited, int unaudited) {
         QHash<int, int> serials;
         const int total = audited + unaudited;
         for (int i = 0; i < total; ++i) {
-            const int day = b.SpreadDay(i, total);
+            // The small book's slips all fall on its last day, so that numbering
+            // compares a day as busy as the large book's busiest one.
+            const int day = total <= 100 ? b.Days() - 1 : b.SpreadDay(i, total);
             const int serial = ++serials[day];
             const QDate date(b.DayYear(day), b.DayMonth(day), 1);
             const QString dateText = b.DayText(day);
