@@ -176,6 +176,12 @@ private slots:
         drive::Press(&w, QStringLiteral("查询"));
         QCOMPARE(g->TextMatrix(1, 8) + u'|' + g->TextMatrix(2, 8), QStringLiteral("1500|1300"));
         QCOMPARE(g->TextMatrix(3, 0), QStringLiteral("本期累计"));
+        // A journal that cannot be read says so and leaves the grid empty.
+        book.Exec(QStringLiteral("drop table aBankAccessDetail"));
+        ui.ExpectMessage(QStringLiteral("错误号: "));
+        drive::Press(&w, QStringLiteral("查询"));
+        QVERIFY(ui.Messages().last().contains(QStringLiteral("  错误描述: ")));
+        QCOMPARE(g->TextMatrix(1, 0) + g->TextMatrix(1, 2), QString());
         QVERIFY(ui.Verify());
         w.close();
     }
