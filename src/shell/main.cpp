@@ -1,4 +1,5 @@
 #include "accounting/accounts/windows/frm_acc_edit.h"
+#include "accounting/cashbank/cashbank_windows.h"
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     RegisterSystemWindows();
     RegisterVoucherWindows();
     RegisterAccountWindows();
+    RegisterCashBankWindows();
     RegisterMasterWindows();
     RegisterPayrollWindows();
 

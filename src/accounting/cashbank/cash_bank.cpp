@@ -1,0 +1,428 @@
+#include "accounting/cashbank/cash_bank.h"
+
+#include "accounting/cashbank/cashbank_parts.h"
+#include "accounting/cashbank/cashbank_records.h"
+#include "accounting/voucher_numbers.h"
+#include "common/field_value.h"
+#include "common/kit/control_geometry.h"
+#include "common/kit/edit_state.h"
+#include "common/kit/form_controls.h"
+#include "common/kit/grid_format.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "common/work_log.h"
+#include "controls/kvtext/kvtext.h"
+#include "pickers/pop_picker.h"
+#include "platform/db/db_access.h"
+#include "platform/db/db_error.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+const QString kCaption = QStringLiteral("现金银行设置");
+const QString kMoneyFormat = QStringLiteral("￥#,##0.00;￥-#,##0.00");
+
+QString JoinSql() {
+    return QStringLiteral("select C.CBName,C.IsCash,C.AccID,M.AccName,C.BankName,C.BankAccounts,C.BeginBal,"
+                          "C.CurrentBal from aCashBank C left join aMyAccList M on M.AccID=C.AccID and "
+                          "M.\"Year\"=C.cYear and M.Period=C.cPeriod where C.cYear=%1 and C.cPeriod=%2 ")
+        .arg(gCurYear)
+        .arg(gCurPeriod);
+}
+
+} // namespace
+
+frmACashBank::frmACashBank(QWidget* parent) : WorkWindow(parent) {
+    setObjectName(QStringLiteral("frmACashBank"));
+    using namespace cbparts;
+    Caption(this, QStringLiteral("lblCBName"), QStringLiteral("账户名称"), 200, 800);
+    kvtCBName = LookupBox(this, QStringLiteral("kvtCBName"), 1300, 800, 1800);
+    FraCB = new QFrame(this);
+    FraCB->setObjectName(QStringLiteral("FraCB"));
+    geom::SetGeometry(FraCB, 3400, 760, 3400, 360);
+    OptCash = new QRadioButton(QStringLiteral("现金账户"), FraCB);
+    OptCash->setObjectName(QStringLiteral("OptCash"));
+    geom::SetGeometry(OptCash, 100, 40, 1400, 285);
+    OptBank = new QRadioButton(QStringLiteral("银行账户"), FraCB);
+    OptBank->setObjectName(QStringLiteral("OptBank"));
+    geom::SetGeometry(OptBank, 1700, 40, 1400, 285);
+    Caption(this, QStringLiteral("lblAccID"), QStringLiteral("会计科目"), 200, 1200);
+    kvtAccID = LookupBox(this, QStringLiteral("kvtAccID"), 1300, 1200, 1800);
+    lblAccName = Caption(this, QStringLiteral("lblAccName"), QString(), 3400, 1200, 3400);
+    Caption(this, QStringLiteral("lblBankName"), QStringLiteral("银行全名"), 200, 1600);
+    txtBankName = TextBox(this, QStringLiteral("txtBankName"), 1300, 1600, 5500);
+    Caption(this, QStringLiteral("lblBankAccounts"), QStringLiteral("银行账户"), 200, 2000);
+    txtBankAccounts = TextBox(this, QStringLiteral("txtBankAccounts"), 1300, 2000, 2500);
+    Caption(this, QStringLiteral("lblBeginBal"), QStringLiteral("建账初期金额"), 4000, 2000);
+    txtBeginBal = TextBox(this, QStringLiteral("txtBeginBal"), 5200, 2000, 1600);
+    txtBeginBal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    vsFG = new FlexGrid(this);
+    vsFG->setObjectName(QStringLiteral("vsFG"));
+    geom::SetGeometry(vsFG, 100, 2450, 7400, 3300);
+
+    connect(kvtCBName, &kvText::GotFocus, this, [this] {
+        kvtCBName->SetMaxLength(10);
+        SetControlTag(kvtCBName, kvtCBName->Text());
+    });
+    connect(kvtCBName, &kvText::BtnClick, this, &frmACashBank::PickName);
+    connect(kvtCBName, &kvText::LostFocus, this, &frmACashBank::NameValidate);
+    connect(kvtAccID, &kvText::GotFocus, this, [this] { kvtAccID->SetMaxLength(50); });
+    connect(kvtAccID, &kvText::KeyPress, this, [this](int& k) {
+        k = DbAccess::FilterNumberKey(k, kvtAccID->Text(), 0, kvtAccID->SelStart(), kvtAccID->SelLength(), false);
+    });
+    connect(kvtAccID, &kvText::BtnClick, this, &frmACashBank::PickAcc);
+    connect(kvtAccID, &kvText::LostFocus, this, [this] {
+        if (!AccValidate()) kvtAccID->setFocus();
+    });
+    connect(OptCash, &QRadioButton::clicked, this, [this] { KindChosen(true); });
+    connect(OptBank, &QRadioButton::clicked, this, [this] { KindChosen(false); });
+    txtBankName->setMaxLength(100);
+    txtBankAccounts->setMaxLength(50);
+    txtBeginBal->installEventFilter(this);
+    connect(txtBeginBal, &QLineEdit::editingFinished, this, &frmACashBank::BeginBalLeft);
+    connect(vsFG, &FlexGrid::DblClick, this, &frmACashBank::TakeListRow);
+
+    InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("新增保存删除修改帮助"), this, kCaption);
+    LayoutFrame();
+    CashBankGetParents();
+    CashBankClear();
+    CashBanksLoad();
+    WriteWorkLog(kCaption, 17);
+}
+
+frmACashBank::~frmACashBank() = default;
+
+void frmACashBank::kvbGroup_Click(int index) {
+    const QString word = ButtonCaption(index);
+    if (word == QStringLiteral("新增")) {
+        if (!locked_ && !IsBlank(kvtCBName->Text()) && cbparts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
+            CashBankSave();
+        CashBankClear();
+    } else if (word == QStringLiteral("保存")) {
+        if (locked_)
+            cbparts::Info(EditStateMessage(word));
+        else
+            CashBankSave();
+    } else if (word == QStringLiteral("删除")) {
+        if (locked_)
+            CashBankDelete();
+        else
+            cbparts::Info(EditStateMessage(word));
+    } else if (word == QStringLiteral("修改")) {
+        if (!locked_) {
+            cbparts::Info(EditStateMessage(word));
+        } else if (!IsBlank(kvtCBName->Text())) {
+            if (CashBankInUse()) {
+                cbparts::Info(QStringLiteral("当前记录正在被使用，不能修改。"));
+            } else {
+                CashBankLock(false);
+                cbparts::Info(msg::EditAllowed());
+            }
+        }
+    } else {
+        WorkWindow::kvbGroup_Click(index);
+    }
+}
+
+void frmACashBank::CashBankGetParents() {
+    cashParent_ = GetCashBankAccID(*gConn, true);
+    bankParent_ = GetCashBankAccID(*gConn, false);
+}
+
+void frmACashBank::CashBanksLoad() {
+    Recordset rs = gConn->OpenRecordset(
+        QStringLiteral("select C.CBName,iif(C.IsCash<>0,'现金账户','银行账户'),M.AccName,C.BankName,C.BankAccounts,"
+                       "iif(C.BeginBal=0,'',C.BeginBal),C.CurrentBal from aCashBank C left join aMyAccList M "
+                       "on M.AccID=C.AccID and M.\"Year\"=C.cYear and M.Period=C.cPeriod "
+                       "where C.cYear=%1 and C.cPeriod=%2 order by C.CBName")
+            .arg(gCurYear)
+            .arg(gCurPeriod));
+    vsFG->SetRedraw(false);
+    vsFG->SetFixedCols(0);
+    vsFG->SetDataSource(rs);
+    for (int r = vsFG->FixedRows(); r < vsFG->Rows(); ++r)
+        if (vsFG->ValueMatrix(r, 6) == 0) vsFG->SetTextMatrix(r, 6, QString());
+    vsFG->SetFormatString(QStringLiteral("账户名称|类别|所属科目|银行名称|银行账户|期初余额|当前余额"));
+    vsFG->SetColWidth(-1, 1000);
+    vsFG->SetColFormat(5, QStringLiteral("#,##0.00"));
+    vsFG->SetColFormat(6, QStringLiteral("#,##0.00"));
+    SetGridFormat(vsFG, QStringLiteral("<<<<<>>"), false);
+    vsFG->SetEditable(false);
+    vsFG->SetRedraw(true);
+}
+
+void frmACashBank::CashBankRead() {
+    if (IsBlank(kvtCBName->Text())) return;
+    Recordset rs = gConn->OpenRecordset(JoinSql() + QStringLiteral("and C.CBName=?"), {TrimSpaces(kvtCBName->Text())});
+    if (rs.IsEOF()) return;
+    kvtCBName->SetText(FieldValue(rs.Fields(0)).toString());
+    const bool cash = FieldValue(rs.Fields(1)).toBool();
+    if (cash != OptCash->isChecked()) KindChosen(cash);
+    OptCash->setChecked(cash);
+    OptBank->setChecked(!cash);
+    kvtAccID->SetText(FieldValue(rs.Fields(2)).toString());
+    lblAccName->setText(FieldValue(rs.Fields(3)).toString());
+    txtBankName->setText(FieldValue(rs.Fields(4)).toString());
+    txtBankAccounts->setText(FieldValue(rs.Fields(5)).toString());
+    const double begin = FieldValue(rs.Fields(6)).toDouble();
+    SetControlTag(txtBeginBal, rt::NumberText(begin));
+    txtBeginBal->setText(rt::Format(begin, kMoneyFormat));
+    CashBankLock(true);
+}
+
+void frmACashBank::CashBankClear() {
+    ResetCard();
+    if (isVisible()) kvtCBName->setFocus();
+}
+
+void frmACashBank::ResetCard() {
+    kvtCBName->SetText(QString());
+    SetControlTag(kvtCBName, QString());
+    OptCash->setChecked(true);
+    kvtAccID->SetText(QString());
+    lblAccName->clear();
+    txtBankName->clear();
+    txtBankAccounts->clear();
+    txtBeginBal->clear();
+    SetControlTag(txtBeginBal, QString());
+    new_ = true;
+    CashBankLock(false);
+}
+
+void frmACashBank::CashBankLock(bool locked) {
+    kvtCBName->SetLocked(locked);
+    FraCB->setEnabled(!locked);
+    kvtAccID->SetEnabled(!locked);
+    txtBeginBal->setEnabled(!locked);
+    const bool bank = !locked && OptBank->isChecked();
+    txtBankName->setEnabled(bank);
+    txtBankAccounts->setEnabled(bank);
+    locked_ = locked;
+    if (locked) new_ = false;
+}
+
+bool frmACashBank::CashBankIsComplete() const { return !IsBlank(kvtCBName->Text()); }
+
+void frmACashBank::CashBankValidateActive() {
+    QWidget* active = ActiveControl(this);
+    if (active == kvtCBName)
+        NameValidate();
+    else if (active == kvtAccID)
+        AccValidate();
+    else if (active == txtBeginBal)
+        BeginBalLeft();
+}
+
+bool frmACashBank::CashBankCheck() {
+    if (CashBankIsComplete()) return true;
+    cbparts::Info(msg::RequiredMissing());
+    kvtCBName->setFocus();
+    return false;
+}
+
+bool frmACashBank::CashBankSave() {
+    CashBankValidateActive();
+    if (locked_) return false; // a stored account was loaded: nothing is written
+    if (!CashBankCheck()) return false;
+    const QString caption = QStringLiteral("正在保存数据......");
+    cbparts::PromptShow(caption);
+    CashBankEntry e;
+    e.name = kvtCBName->Text();
+    e.isCash = OptCash->isChecked();
+    e.accID = kvtAccID->Text();
+    e.bankName = txtBankName->text();
+    e.bankAccounts = txtBankAccounts->text();
+    e.beginBal = ControlTag(txtBeginBal);
+    QString refusal;
+    try {
+        refusal = ::CashBankSave(*gConn, e, new_);
+    } catch (const DbError&) {
+        cbparts::PromptClose(caption);
+        cbparts::Info(QStringLiteral("保存失败！"));
+        return false;
+    }
+    cbparts::PromptClose(caption);
+    if (!refusal.isEmpty()) {
+        cbparts::Info(refusal);
+        return false;
+    }
+    CashBankClear();
+    CashBanksLoad();
+    return true;
+}
+
+bool frmACashBank::CashBankInUse() { return ::CashBankInUse(*gConn, kvtCBName->Text()); }
+
+void frmACashBank::CashBankDelete() {
+    if (IsBlank(kvtCBName->Text())) return;
+    if (CashBankInUse()) {
+        cbparts::Info(QStringLiteral("当前记录正在被使用，不能删除。"));
+        return;
+    }
+    if (cbparts::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
+    const QString caption = QStringLiteral("正在删除数据......");
+    cbparts::PromptShow(caption);
+    QString refusal;
+    try {
+        refusal = ::CashBankDelete(*gConn, kvtCBName->Text());
+    } catch (const DbError&) {
+        cbparts::PromptClose(caption);
+        cbparts::Info(QStringLiteral("删除失败！"));
+        return;
+    }
+    cbparts::PromptClose(caption);
+    if (!refusal.isEmpty()) {
+        cbparts::Info(refusal);
+        return;
+    }
+    CashBankClear();
+    CashBanksLoad();
+}
+
+void frmACashBank::NameValidate() {
+    const QString typed = TrimSpaces(kvtCBName->Text());
+    if (typed.isEmpty()) {
+        ResetCard();
+        return;
+    }
+    const QVariant stored =
+        gConn->Scalar(QStringLiteral("select CBName from aCashBank where CBName=? limit 1"), {typed});
+    if (stored.isValid()) {
+        const QString name = stored.toString();
+        kvtCBName->SetText(name);
+        if (name != ControlTag(kvtCBName)) {
+            SetControlTag(kvtCBName, name);
+            CashBankRead();
+        }
+    } else if (!new_) {
+        ResetCard();
+        kvtCBName->SetText(typed);
+    }
+}
+
+QString frmACashBank::AccSetSql() const {
+    const QString parent = OptCash->isChecked() ? cashParent_ : bankParent_;
+    return QStringLiteral("select distinct AccID as 科目代码,AccName as 科目名称 from aMyAccList where LastLevel<>0 "
+                          "and \"Year\"=%1 and Period=%2 and substr(AccID,1,%3)='%4' ")
+        .arg(gCurYear)
+        .arg(gCurPeriod)
+        .arg(parent.size())
+        .arg(SqlQuote(parent));
+}
+
+bool frmACashBank::AccValidate() {
+    const QString text = TrimSpaces(kvtAccID->Text());
+    if (text.isEmpty()) {
+        kvtAccID->SetText(QString());
+        lblAccName->clear();
+        return true;
+    }
+    Recordset rs = gConn->OpenRecordset(AccSetSql() + QStringLiteral("and AccID=?"), {text});
+    if (rs.IsEOF()) {
+        kvtAccID->SetText(QString());
+        lblAccName->clear();
+        return false;
+    }
+    kvtAccID->SetText(FieldValue(rs.Fields(0)).toString());
+    lblAccName->setText(FieldValue(rs.Fields(1)).toString());
+    return true;
+}
+
+void frmACashBank::BeginBalLeft() {
+    const QString plain = MoneyToNumText(txtBeginBal->text());
+    SetControlTag(txtBeginBal, plain);
+    txtBeginBal->setText(rt::Format(plain.toDouble(), kMoneyFormat));
+}
+
+bool frmACashBank::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtBeginBal && event->type() == QEvent::FocusIn) {
+        txtBeginBal->setMaxLength(14);
+        txtBeginBal->setText(txtBeginBal->text().remove(QStringLiteral("￥")));
+    } else if (watched == txtBeginBal && event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (!ke->text().isEmpty() && ke->text().at(0).unicode() >= 32) {
+            const int key = ke->text().at(0).unicode();
+            const int kept = DbAccess::FilterNumberKey(
+                key, txtBeginBal->text(), 2,
+                txtBeginBal->selectionStart() < 0 ? txtBeginBal->cursorPosition() : txtBeginBal->selectionStart(),
+                txtBeginBal->selectedText().size(), true);
+            if (kept == 0) return true;
+        }
+    }
+    return WorkWindow::eventFilter(watched, event);
+}
+
+void frmACashBank::PickName() {
+    gPopSQL = QStringLiteral("Select CBName as 名称 From aCashBank Order By CBName");
+    ShowPopPicker(this);
+    if (!gPopResult.value(0).toBool()) return;
+    const QString name = gPopResult.value(1).toString();
+    kvtCBName->SetText(name);
+    if (name != ControlTag(kvtCBName)) {
+        SetControlTag(kvtCBName, name);
+        CashBankRead();
+    }
+}
+
+void frmACashBank::PickAcc() {
+    if (locked_) return;
+    gPopSQL = AccSetSql() + QStringLiteral("order by AccID");
+    ShowPopPicker(this);
+    if (!gPopResult.value(0).toBool()) return;
+    kvtAccID->SetText(gPopResult.value(1).toString());
+    lblAccName->setText(gPopResult.value(2).toString());
+}
+
+void frmACashBank::KindChosen(bool cash) {
+    if (cash) {
+        txtBankName->clear();
+        txtBankAccounts->clear();
+    }
+    txtBankName->setEnabled(!cash && !locked_);
+    txtBankAccounts->setEnabled(!cash && !locked_);
+    kvtAccID->SetText(QString());
+    lblAccName->clear();
+}
+
+void frmACashBank::TakeListRow() {
+    const int row = vsFG->Row();
+    if (row < vsFG->FixedRows() || IsBlank(vsFG->TextMatrix(row, 0))) return;
+    kvtCBName->SetText(vsFG->TextMatrix(row, 0));
+    SetControlTag(kvtCBName, vsFG->TextMatrix(row, 0));
+    CashBankRead();
+}
+
+void frmACashBank::Form_KeyPress(int& keyAscii) {
+    if (keyAscii == 13) {
+        keyAscii = 0;
+        focusNextChild();
+        return;
+    }
+    if (locked_) {
+        keyAscii = 0;
+        cbparts::Info(msg::Locked());
+        return;
+    }
+    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'"), false, false);
+}
+
+void frmACashBank::closeEvent(QCloseEvent* event) {
+    if (!locked_ && !IsBlank(kvtCBName->Text())) {
+        const int answer = cbparts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        if (answer == ui::vbCancel || (answer == ui::vbYes && !CashBankSave())) {
+            event->ignore();
+            return;
+        }
+    }
+    WriteWorkLog(kCaption, 18);
+    WorkWindow::closeEvent(event);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// frmAPayTerms "结算方式": the card of one settlement method above the list of
+// every method. Three states: a new method, a stored one shown read-only,
+// and a stored one changed after "修改" (only while no document uses it).
+#include "common/kit/work_window.h"
+
+class FlexGrid;
+class QLineEdit;
+class kvText;
+
+class frmAPayTerms : public WorkWindow {
+    Q_OBJECT
+public:
+    explicit frmAPayTerms(QWidget* parent = nullptr);
+    ~frmAPayTerms() override;
+
+    kvText* kvtPMID = nullptr;
+    QLineEdit* txtPMName = nullptr;
+    kvText* kvtAccID = nullptr; // text: the account's name; tag: its code
+    FlexGrid* vsFG = nullptr;
+
+    void kvbGroup_Click(int index) override;
+
+    void PayTermsLoad();
+    void PayTermRead();
+    void PayTermClear();
+    void PayTermLock(bool locked);
+    bool PayTermIsComplete() const;
+    bool PayTermCheck();
+    bool PayTermSave();
+    bool PayTermInUse(const QString& code);
+    void PayTermDelete();
+
+    bool IsLocked() const { return locked_; }
+    bool IsNew() const { return new_; }
+
+protected:
+    void Form_KeyPress(int& keyAscii) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Empties the card without taking the focus (the validation never holds it).
+    void ResetCard();
+    void CodeValidate();
+    bool AccValidate();
+    void PickCode();
+    void PickAcc();
+    void TakeListRow();
+    QString AccSetSql() const;
+
+    bool locked_ = false;
+    bool new_ = false;
+};

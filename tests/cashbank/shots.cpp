@@ -1,0 +1,95 @@
+// Pictures of the cash and bank windows over the sample book, for looking at
+// them: run under xvfb-run with the folder to write into
+// (cashbank_shots /work/shots); writes cashbank-<window>.png.
+#include "accounting/cashbank/bank_access.h"
+#include "accounting/cashbank/bank_access_list.h"
+#include "accounting/cashbank/cash_bank.h"
+#include "accounting/cashbank/cashbank_records.h"
+#include "accounting/cashbank/pay_terms.h"
+#include "common/book_settings.h"
+#include "common/login_state.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/db/connection.h"
+#include "platform/grid/flexgrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+void shoot(QWidget* w, const QString& folder, const QString& name) {
+    w->show();
+    settle();
+    w->grab().save(folder + QStringLiteral("/cashbank-") + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(folder);
+    QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("sample.kv"));
+    const QString sys = dir.filePath(QStringLiteral("system.dat"));
+    QFile::copy(QStringLiteral(KV_BIN_DIR "/Sample.kv"), book);
+    QFile::copy(QStringLiteral(KV_BIN_DIR "/system.dat"), sys);
+    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(sys, QFile::ReadOwner | QFile::WriteOwner);
+    gConn = std::make_shared<Connection>();
+    gConn->Open(book);
+    gSysConn = std::make_shared<Connection>();
+    gSysConn->Open(sys);
+    gUserName = QStringLiteral("System");
+    gUserGroup = QStringLiteral("管理员组");
+    LoadBookSettings();
+    LoadCurrentPeriod();
+
+    // Two audited slips of the current period for the journal and the slip window.
+    const QString day = QStringLiteral("%1年%2月05日").arg(gCurYear).arg(gCurPeriod, 2, 10, QChar(u'0'));
+    BankAccessDoc a;
+    a.orderID = GetNextBankOrderID(*gConn, day);
+    a.date = day;
+    a.lines = {{QStringLiteral("工商银行"), {}, {}, QStringLiteral("02"), {}, QStringLiteral("ZP0012"), 0, 5000},
+               {QStringLiteral("现金"), {}, {}, QStringLiteral("01"), {}, {}, 5000, 0}};
+    BankAccessSave(*gConn, a, true, true);
+    BankAccessDoc b;
+    b.orderID = GetNextBankOrderID(*gConn, day);
+    b.date = day;
+    b.lines = {{QStringLiteral("现金"), {}, {}, QStringLiteral("01"), {}, {}, 0, 1280.5}};
+    BankAccessSave(*gConn, b, true, true);
+
+    {
+        frmACashBank w;
+        w.kvtCBName->SetText(QStringLiteral("工商银行"));
+        w.CashBankRead();
+        shoot(&w, folder, QStringLiteral("frmACashBank"));
+    }
+    {
+        frmAPayTerms w;
+        w.kvtPMID->SetText(QStringLiteral("02"));
+        w.PayTermRead();
+        shoot(&w, folder, QStringLiteral("frmAPayTerms"));
+    }
+    {
+        frmABankAccess w;
+        w.show();
+        w.BankAccessRead(a.orderID);
+        shoot(&w, folder, QStringLiteral("frmABankAccess"));
+    }
+    {
+        frmABankAccessList w;
+        w.optAllDate->click();
+        w.JournalLoad();
+        shoot(&w, folder, QStringLiteral("frmABankAccessList"));
+    }
+    return 0;
+}

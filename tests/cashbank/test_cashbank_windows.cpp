@@ -1,0 +1,191 @@
+// The cash and bank windows driven as a user drives them, on a book with
+// March 2024 current and today 2024-03-15.
+#include "accounting/cashbank/bank_access.h"
+#include "accounting/cashbank/bank_access_list.h"
+#include "accounting/cashbank/cash_bank.h"
+#include "accounting/cashbank/pay_terms.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/grid/flexgrid.h"
+#include "support/posting_book.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+void AddAccount(TestBook& book, const QString& name, bool isCash, double begin, int period = 3) {
+    book.Exec(QStringLiteral("insert into aCashBank(CBName,IsCash,AccID,BankName,BankAccounts,BeginBal,CurrentBal,"
+                             "cDebit,cCredit,YDebit,YCredit,cYear,cPeriod) values(?,?,?,'','',?,?,0,0,0,0,2024,?)"),
+              {name, isCash ? 1 : 0, isCash ? QStringLiteral("1001") : QStringLiteral("100201"), begin, begin, period});
+}
+
+void SetLine(FlexGrid* g, int row, const QString& name, const QString& in, const QString& out) {
+    if (g->Rows() <= row) g->SetRows(row + 1);
+    g->SetTextMatrix(row, 0, name);
+    g->SetTextMatrix(row, 6, in);
+    g->SetTextMatrix(row, 7, out);
+}
+
+QString Totals(TestBook& book, const QString& name) {
+    return book
+        .Scalar(QStringLiteral("select cDebit||'|'||YDebit||'|'||cCredit||'|'||YCredit||'|'||CurrentBal from aCashBank "
+                               "where CBName=? and cYear=2024 and cPeriod=3"),
+                {name})
+        .toString();
+}
+
+} // namespace
+
+class TestCashBankWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cashBankOpeningAmountAndAccountInUse() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        UiScript ui;
+        frmACashBank w;
+        drive::Show(&w);
+        drive::Type(w.kvtCBName, QStringLiteral("现金箱"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Type(w.txtBeginBal, QStringLiteral("-1234.5"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(book.Scalar(QStringLiteral("select BeginBal||'|'||CurrentBal||'|'||IsCash from aCashBank "
+                                            "where CBName='现金箱'"))
+                     .toString(),
+                 QStringLiteral("-1234.5|-1234.5|1"));
+        QVERIFY(w.IsNew());
+        QCOMPARE(drive::Cell(w.vsFG, 1, 0), QStringLiteral("现金箱"));
+
+        // Typing the stored name loads it read-only with the amount shown.
+        drive::Type(w.kvtCBName, QStringLiteral("现金箱"));
+        drive::Key(&w, Qt::Key_Return);
+        QVERIFY(w.IsLocked());
+        QCOMPARE(w.txtBeginBal->text(), QStringLiteral("￥-1,234.50"));
+        // The month-end closing has carried it once: rows in two periods.
+        book.Exec(QStringLiteral("insert into aCashBank(CBName,IsCash,BeginBal,CurrentBal,cDebit,cCredit,YDebit,"
+                                 "YCredit,cYear,cPeriod) select CBName,IsCash,BeginBal,CurrentBal,0,0,0,0,2024,2 "
+                                 "from aCashBank"));
+        ui.ExpectMessage(QStringLiteral("当前记录正在被使用，不能修改。"));
+        drive::Press(&w, QStringLiteral("修改"));
+        ui.ExpectMessage(QStringLiteral("当前记录正在被使用，不能删除。"));
+        drive::Press(&w, QStringLiteral("删除"));
+        QVERIFY(w.IsLocked());
+        QCOMPARE(book.Count(QStringLiteral("aCashBank")), 2);
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void payTermUsedByACollectionIsNotDeleted() {
+        PostingBook book;
+        UiScript ui;
+        book.Exec(QStringLiteral("insert into sCollection(CollectId,PayMentMode) values('SK001','01')"));
+        frmAPayTerms w;
+        drive::Show(&w);
+        drive::Type(w.kvtPMID, QStringLiteral("01"));
+        drive::Key(&w, Qt::Key_Return);
+        QVERIFY(w.IsLocked());
+        QCOMPARE(w.txtPMName->text(), QStringLiteral("现金"));
+        QCOMPARE(w.kvtAccID->Text(), QStringLiteral("现金"));
+        ui.ExpectMessage(QStringLiteral("当前记录正在被使用，不能删除。"));
+        drive::Press(&w, QStringLiteral("删除"));
+        QCOMPARE(book.Count(QStringLiteral("aPayTerms"), QStringLiteral("PayMentID='01'")), 1);
+        // A method only a purchase order uses is in use as well.
+        book.Exec(QStringLiteral("insert into pOrder(PayMethod) values('03')"));
+        drive::Press(&w, QStringLiteral("新增"));
+        drive::Type(w.kvtPMID, QStringLiteral("03"));
+        drive::Key(&w, Qt::Key_Return);
+        ui.ExpectMessage(QStringLiteral("当前记录正在被使用，不能删除。"));
+        drive::Press(&w, QStringLiteral("删除"));
+        QCOMPARE(book.Count(QStringLiteral("aPayTerms"), QStringLiteral("PayMentID='03'")), 1);
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void slipSavedLoadedAndAuditedOnce() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddAccount(book, QStringLiteral("A"), true, 100);
+        AddAccount(book, QStringLiteral("B"), false, 1000);
+        frmABankAccess w;
+        drive::Show(&w);
+        QCOMPARE(w.kvtDate->Text(), QStringLiteral("2024年03月01日"));
+        // Leaving the number empty draws the day's number (today in the period).
+        drive::Focus(w.kvtOrderID);
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(w.kvtOrderID->Text(), QStringLiteral("20240315001"));
+        SetLine(w.vsFG, 1, QStringLiteral("A"), QStringLiteral("500.00"), QString());
+        SetLine(w.vsFG, 2, QStringLiteral("B"), QString(), QStringLiteral("500.00"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(book.Count(QStringLiteral("aBankAccessDetail"), QStringLiteral("OrderID='20240315001'")), 2);
+        QCOMPARE(Totals(book, QStringLiteral("A")), QStringLiteral("0|0|0|0|100"));
+
+        drive::Type(w.kvtOrderID, QStringLiteral("20240315001"));
+        drive::Key(&w, Qt::Key_Tab);
+        QVERIFY(w.IsLocked());
+        QCOMPARE(drive::Cell(w.vsFG, 2, 0), QStringLiteral("B"));
+        QCOMPARE(w.LblTotalIn->text(), QStringLiteral("合计转入 ￥500.00"));
+        drive::Press(&w, QStringLiteral("审核"));
+        QCOMPARE(Totals(book, QStringLiteral("A")), QStringLiteral("500|500|0|0|600"));
+        QCOMPARE(Totals(book, QStringLiteral("B")), QStringLiteral("0|0|500|500|500"));
+
+        drive::Type(w.kvtOrderID, QStringLiteral("20240315001"));
+        drive::Key(&w, Qt::Key_Tab);
+        QVERIFY(w.ChkIsCheck->isChecked());
+        ui.ExpectMessage(QStringLiteral("该存取款单已审核过，因此您不能重复审核！"));
+        drive::Press(&w, QStringLiteral("审核"));
+        QCOMPARE(Totals(book, QStringLiteral("A")), QStringLiteral("500|500|0|0|600"));
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void journalOfTheCashBox() {
+        PostingBook book;
+        UiScript ui;
+        AddAccount(book, QStringLiteral("现金箱"), true, 1000);
+        book.Exec(QStringLiteral("insert into aBankAccess(OrderID,OrderType,cDate,RegestMan,IsCheck,cYear,cPeriod) "
+                                 "values('20240305001',1,'2024年03月05日','System',1,2024,3),"
+                                 "('20240306001',1,'2024年03月06日','System',1,2024,3)"));
+        book.Exec(QStringLiteral("insert into aBankAccessDetail(OrderID,RowID,CBName,GotoIn,GotoOut) "
+                                 "values('20240305001',1,'现金箱',500,0),('20240306001',1,'现金箱',0,200)"));
+        frmABankAccessList w;
+        drive::Show(&w);
+        QCOMPARE(w.kvtDateFr->Text(), QStringLiteral("2024年03月01日"));
+        QCOMPARE(w.kvtDateTo->Text(), QStringLiteral("2024年03月15日"));
+        FlexGrid* g = w.vsFG;
+        QCOMPARE(g->TextMatrix(1, 5) + u'|' + g->TextMatrix(1, 8), QStringLiteral("期初余额|1000"));
+        QCOMPARE(g->TextMatrix(2, 8), QStringLiteral("1500"));
+        QCOMPARE(g->TextMatrix(3, 8), QStringLiteral("1300"));
+        for (int r : {4, 5}) {
+            QCOMPARE(g->TextMatrix(r, 6) + u'|' + g->TextMatrix(r, 7) + u'|' + g->TextMatrix(r, 8),
+                     QStringLiteral("500|200|1300"));
+            QVERIFY(g->Cell(flexcpFontBold, r, 0).toBool());
+        }
+        QCOMPARE(g->TextMatrix(4, 0) + g->TextMatrix(5, 0), QStringLiteral("本期累计本年累计"));
+        QCOMPARE(g->RowOutlineLevel(1), 1);
+        QVERIFY(g->ColHidden(9) && g->ColHidden(10));
+        // From the 6th on, the opening row carries the 5th's movement.
+        drive::Type(w.kvtDateFr, QStringLiteral("2024-03-06"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Press(&w, QStringLiteral("查询"));
+        QCOMPARE(g->TextMatrix(1, 8) + u'|' + g->TextMatrix(2, 8), QStringLiteral("1500|1300"));
+        QCOMPARE(g->TextMatrix(3, 0), QStringLiteral("本期累计"));
+        // A journal that cannot be read says so and leaves the grid empty.
+        book.Exec(QStringLiteral("drop table aBankAccessDetail"));
+        ui.ExpectMessage(QStringLiteral("错误号: "));
+        drive::Press(&w, QStringLiteral("查询"));
+        QVERIFY(ui.Messages().last().contains(QStringLiteral("  错误描述: ")));
+        QCOMPARE(g->TextMatrix(1, 0) + g->TextMatrix(1, 2), QString());
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+};
+
+QTEST_MAIN(TestCashBankWindows)
+#include "test_cashbank_windows.moc"
