@@ -1,5 +1,8 @@
 #include "printing/frm_g_preview.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include "pickers/pop_picker.h"
 
 #include "common/field_value.h"
@@ -29,6 +32,11 @@
 #include <QScreen>
 
 namespace {
+
+// A long voucher job lets the window repaint after each block and each new
+// sheet. Input waits until the drawing is done: the preview's picture box and
+// canvas are disabled meanwhile, so no second drawing can start.
+void LetInterfaceBreathe() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 QHash<QString, std::function<QWidget*()>>& Makers() {
     static QHash<QString, std::function<QWidget*()>> makers;
@@ -795,6 +803,7 @@ void frmGPreview::VoucherRender() {
                 VSP1->NewPage();
                 dblBlockTop = 0;
                 blocks = 0;
+                LetInterfaceBreathe();
             }
             anyBlock = true;
             const int pagesBefore = VSP1->PageCount();
@@ -845,6 +854,7 @@ void frmGPreview::VoucherRender() {
             // A block that ran over the sheet continues on the next one and
             // opens that sheet's count.
             blocks = VSP1->PageCount() > pagesBefore ? 1 : blocks + 1;
+            LetInterfaceBreathe();
         }
     }
     VSP1->EndDoc();
