@@ -2,6 +2,7 @@
 
 #include "common/kit/window_registry.h"
 #include "payroll/dept_card.h"
+#include "payroll/dept_list.h"
 #include "payroll/emp_salary_window.h"
 #include "payroll/employee_card.h"
 #include "payroll/salary_item_window.h"
@@ -9,6 +10,7 @@
 
 void RegisterPayrollWindows() {
     WindowRegistry::RegisterMaker(QStringLiteral("frmHDept"), [] { return new frmHDept; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHDeptList"), [] { return new frmHDeptList; });
     WindowRegistry::RegisterMaker(QStringLiteral("frmGEmp"), [] { return new frmGEmp; });
     WindowRegistry::RegisterMaker(QStringLiteral("frmHEmpSalary"), [] { return new frmHEmpSalary; });
     WindowRegistry::RegisterMaker(QStringLiteral("frmMTax2"), [] { return new frmMTax2; });

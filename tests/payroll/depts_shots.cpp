@@ -2,6 +2,10 @@
 // them: run under xvfb-run with the folder to write into; writes depts-<window>.png.
 #include "common/login_state.h"
 #include "payroll/dept_card.h"
+#include "payroll/dept_list.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
 #include "support/test_book.h"
 
 #include <QApplication>
@@ -31,5 +35,13 @@ int main(int argc, char** argv) {
     shoot(card, folder, "frmHDept-new");
     card->pubShwoDept(QStringLiteral("0301"));
     shoot(card, folder, "frmHDept-browse");
+    card->close();
+    gMenuKey = QStringLiteral("hDeptList");
+    auto* list = new frmHDeptList;
+    list->show();
+    list->ChkAllLevel->setChecked(true);
+    list->optDeptEmp->setChecked(true);
+    list->DeptListQuery();
+    shoot(list, folder, "frmHDeptList-tree");
     return 0;
 }
