@@ -3,6 +3,7 @@
 #include "common/login_state.h"
 #include "payroll/dept_card.h"
 #include "payroll/dept_list.h"
+#include "payroll/employee_list.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -43,5 +44,13 @@ int main(int argc, char** argv) {
     list->optDeptEmp->setChecked(true);
     list->DeptListQuery();
     shoot(list, folder, "frmHDeptList-tree");
+    list->close();
+    gMenuKey = QStringLiteral("hEmployeeList");
+    auto* emps = new frmHEmployeeList;
+    emps->show();
+    emps->OptDept->setChecked(true);
+    emps->ChkAllLevel->setChecked(true);
+    emps->EmpListQuery();
+    shoot(emps, folder, "frmHEmployeeList-tree");
     return 0;
 }
