@@ -164,30 +164,35 @@ void frmHDeptList::DeptListQuery() {
                                      params);
             for (; !er.IsEOF(); er.MoveNext()) byDept[Text(er, 3)].append({Text(er, 0), Text(er, 1), Text(er, 2)});
         }
+        // The rows first, then the grid sized once and filled.
+        struct Line {
+            QStringList cells;
+            int level;
+            bool employee;
+        };
+        QVector<Line> lines;
         const int base = rs.IsEOF() ? 0 : FieldValue(rs.Fields(3)).toInt();
         for (; !rs.IsEOF(); rs.MoveNext()) {
-            const int row = vsFGDept->Rows();
-            vsFGDept->SetRows(row + 1);
             const QString id = Text(rs, 0);
-            for (int c = 0; c < 3; ++c) vsFGDept->SetTextMatrix(row, c, Text(rs, c));
             const int level = FieldValue(rs.Fields(3)).toInt() - base;
-            if (tree) {
-                vsFGDept->SetIsSubtotal(row, true);
-                vsFGDept->SetRowOutlineLevel(row, level);
-            }
+            lines.append({{Text(rs, 0), Text(rs, 1), Text(rs, 2)}, level, false});
             if (withEmployees) {
                 for (const QStringList& e : byDept.value(id)) {
-                    const int er = vsFGDept->Rows();
-                    vsFGDept->SetRows(er + 1);
-                    for (int c = 0; c < 3; ++c) vsFGDept->SetTextMatrix(er, 3 + c, e.at(c));
-                    if (tree) {
-                        vsFGDept->SetIsSubtotal(er, true);
-                        vsFGDept->SetRowOutlineLevel(er, level + 1);
-                    }
+                    lines.append({e, level + 1, true});
                     ++emps;
                 }
             }
             ++depts;
+        }
+        vsFGDept->SetRows(int(lines.size()) + 1);
+        for (int i = 0; i < lines.size(); ++i) {
+            const int row = i + 1;
+            const Line& l = lines[i];
+            for (int c = 0; c < 3; ++c) vsFGDept->SetTextMatrix(row, (l.employee ? 3 : 0) + c, l.cells.at(c));
+            if (tree) {
+                vsFGDept->SetIsSubtotal(row, true);
+                vsFGDept->SetRowOutlineLevel(row, l.level);
+            }
         }
     } catch (const DbError& e) {
         DbFailed(e);

@@ -265,27 +265,34 @@ void frmHEmployeeList::EmpListQuery() {
                 byDept[Text(er, 4)].append({Text(er, 0), Text(er, 1), Text(er, 2), Text(er, 3)});
             Recordset rs =
                 gConn->OpenRecordset(QStringLiteral("Select DeptID,DeptName,DeptLevel From gDept  Order By DeptID"));
+            // The rows first, then the grid sized once and filled.
+            struct Line {
+                QStringList cells; // columns 0 to 5
+                int level;
+            };
+            QVector<Line> lines;
             int base = rs.IsEOF() ? 0 : FieldValue(rs.Fields(2)).toInt();
             for (; !rs.IsEOF(); rs.MoveNext()) {
                 const int level = FieldValue(rs.Fields(2)).toInt();
                 base = std::min(base, level);
-                const int dr = AddRow(vsFGEmp);
-                vsFGEmp->SetTextMatrix(dr, 0, Text(rs, 0));
-                vsFGEmp->SetTextMatrix(dr, 1, Text(rs, 1));
-                vsFGEmp->SetIsSubtotal(dr, true);
-                vsFGEmp->SetRowOutlineLevel(dr, level - base);
                 const QVector<QStringList> emps = byDept.value(Text(rs, 0));
+                QStringList dept = {Text(rs, 0), Text(rs, 1), QString(), QString(), QString(), QString()};
+                if (!emps.isEmpty()) {
+                    dept[4] = QStringLiteral("人数合计");
+                    dept[5] = QString::number(emps.size()) + QStringLiteral("人");
+                }
+                lines.append({dept, level - base});
                 for (const QStringList& e : emps) {
-                    const int r = AddRow(vsFGEmp);
-                    for (int c = 0; c < 4; ++c) vsFGEmp->SetTextMatrix(r, 2 + c, e.at(c));
-                    vsFGEmp->SetIsSubtotal(r, true);
-                    vsFGEmp->SetRowOutlineLevel(r, level - base + 2);
+                    lines.append({QStringList{QString(), QString()} + e, level - base + 2});
                     ++n;
                 }
-                if (!emps.isEmpty()) {
-                    vsFGEmp->SetTextMatrix(dr, 4, QStringLiteral("人数合计"));
-                    vsFGEmp->SetTextMatrix(dr, 5, QString::number(emps.size()) + QStringLiteral("人"));
-                }
+            }
+            vsFGEmp->SetRows(int(lines.size()) + 1);
+            for (int i = 0; i < lines.size(); ++i) {
+                for (int c = 0; c < 6; ++c)
+                    if (!lines[i].cells.at(c).isEmpty()) vsFGEmp->SetTextMatrix(i + 1, c, lines[i].cells.at(c));
+                vsFGEmp->SetIsSubtotal(i + 1, true);
+                vsFGEmp->SetRowOutlineLevel(i + 1, lines[i].level);
             }
             SetWidths(vsFGEmp);
             SetGridFormat(vsFGEmp, QStringLiteral("<<<<<<"), true);
