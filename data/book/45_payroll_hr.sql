@@ -15,7 +15,8 @@ CREATE TABLE gDept (
   DeptPerson LONG DEFAULT 0,
   IsOverstep BIT DEFAULT 0
 );
-CREATE INDEX gDept_DeptID ON gDept (DeptID);
+CREATE UNIQUE INDEX gDept_DeptID ON gDept (DeptID);
+CREATE UNIQUE INDEX gDept_DeptName ON gDept (DeptName);
 
 -- Employees; id is the row number that the sales return keeps for its approver.
 CREATE TABLE gEmployee (

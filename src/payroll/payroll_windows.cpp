@@ -1,12 +1,18 @@
 #include "payroll/payroll_windows.h"
 
 #include "common/kit/window_registry.h"
+#include "payroll/dept_card.h"
+#include "payroll/dept_list.h"
 #include "payroll/emp_salary_window.h"
+#include "payroll/employee_list.h"
 #include "payroll/employee_card.h"
 #include "payroll/salary_item_window.h"
 #include "payroll/tax_window.h"
 
 void RegisterPayrollWindows() {
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHDept"), [] { return new frmHDept; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHDeptList"), [] { return new frmHDeptList; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHEmployeeList"), [] { return new frmHEmployeeList; });
     WindowRegistry::RegisterMaker(QStringLiteral("frmGEmp"), [] { return new frmGEmp; });
     WindowRegistry::RegisterMaker(QStringLiteral("frmHEmpSalary"), [] { return new frmHEmpSalary; });
     WindowRegistry::RegisterMaker(QStringLiteral("frmMTax2"), [] { return new frmMTax2; });

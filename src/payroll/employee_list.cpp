@@ -1,0 +1,360 @@
+#include "payroll/employee_list.h"
+
+#include "common/field_value.h"
+#include "common/kit/control_geometry.h"
+#include "common/kit/form_controls.h"
+#include "common/kit/grid_format.h"
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "controls/kvtext/kvtext.h"
+#include "payroll/employee_card.h"
+#include "payroll/payroll_form_parts.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_access.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/runtime/runtime.h"
+#include "printing/print_entry.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+using P = PayrollFormParts;
+
+void DbFailed(const DbError& e) {
+    P::Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description);
+}
+
+QString Text(const Recordset& rs, int c) { return rt::ToText(FieldValue(rs.Fields(c))); }
+
+const char* const kFields[6][3] = {
+    {"员工代码", "(EmpID @@@@@ '&&&&&!!!!!&&&&&')", "2"},
+    {"员工姓名", "(EmpName @@@@@ '&&&&&$$$$$&&&&&')", "2"},
+    {"身份证号", "(UniformID @@@@@ '&&&&&$$$$$&&&&&')", "2"},
+    {"雇佣日期", "(HireDate @@@@@ '*****')", "3"},
+    {"工作岗位", "([Position] @@@@@ '&&&&&$$$$$&&&&&')", "2"},
+    {"员工类型", "(EmpTypeName @@@@@ '&&&&&$$$$$&&&&&')", "2"},
+};
+
+void SetHeader(FlexGrid* g, const QString& header) {
+    const QStringList captions = header.split(u'|');
+    g->SetCols(captions.size());
+    for (int c = 0; c < captions.size(); ++c) g->SetTextMatrix(0, c, captions[c]);
+}
+
+// Column widths by header, so the identity card number shows whole.
+void SetWidths(FlexGrid* g) {
+    for (int c = 0; c < g->Cols(); ++c) {
+        const QString h = g->TextMatrix(0, c).trimmed();
+        g->SetColWidth(c, h == u"身份证号"                         ? 2200
+                          : h == u"部门代码"                       ? 1400
+                          : (h == u"工作电话" || h == u"所属部门") ? 1500
+                                                                   : 1100);
+    }
+}
+
+int AddRow(FlexGrid* g) {
+    const int r = g->Rows();
+    g->SetRows(r + 1);
+    return r;
+}
+
+} // namespace
+
+frmHEmployeeList::frmHEmployeeList(QWidget* parent) : WorkWindow(parent) {
+    setObjectName(QStringLiteral("frmHEmployeeList"));
+    auto* content = new QGroupBox(QStringLiteral("内容选择"), this);
+    content->setObjectName(QStringLiteral("fraContent"));
+    geom::SetGeometry(content, 150, 700, 1500, 1300);
+    OptAllEmp = P::Option(content, "OptAllEmp", "全部", 150, 330, 1200);
+    OptTerm = P::Option(content, "OptTerm", "根据条件", 150, 750, 1250);
+    FraTerm = new QGroupBox(this);
+    FraTerm->setObjectName(QStringLiteral("FraTerm"));
+    geom::SetGeometry(FraTerm, 1750, 700, 4700, 1300);
+    P::Caption(FraTerm, "lblTerm", "过滤条件", 120, 300, 900);
+    kvtContent = P::LookupBox(FraTerm, "kvtContent", 20, 1050, 270, 1700);
+    txtCondition = P::TextBox(FraTerm, "txtCondition", 11, 2850, 270, 1700);
+    FraEmblem = new QGroupBox(FraTerm);
+    FraEmblem->setObjectName(QStringLiteral("FraEmblem"));
+    geom::SetGeometry(FraEmblem, 120, 680, 4450, 480);
+    OptAll = P::Option(FraEmblem, "OptAll", "包含", 100, 120, 1000);
+    optEqual = P::Option(FraEmblem, "optEqual", "等于", 1150, 120, 1000);
+    optOver = P::Option(FraEmblem, "optOver", "大于", 2200, 120, 1000);
+    optBelow = P::Option(FraEmblem, "optBelow", "小于", 3250, 120, 1000);
+    auto* order = new QGroupBox(QStringLiteral("显示排序"), this);
+    order->setObjectName(QStringLiteral("fraOrder"));
+    geom::SetGeometry(order, 6550, 700, 1700, 1300);
+    optEmpNo = P::Option(order, "optEmpNo", "按员工代码", 150, 330, 1500);
+    OptDept = P::Option(order, "OptDept", "按部门代码", 150, 750, 1500);
+    FraOption = new QGroupBox(QStringLiteral("排列方式"), this);
+    FraOption->setObjectName(QStringLiteral("FraOption"));
+    geom::SetGeometry(FraOption, 8350, 700, 1800, 700);
+    ChkAllLevel = P::CheckBox(FraOption, "ChkAllLevel", "扩展到所有级", 120, 300, 1600);
+    chkSumup = P::CheckBox(this, "chkSumup", "显示汇总信息", 8470, 1600, 1700);
+    vsFGEmp = new FlexGrid(this);
+    vsFGEmp->setObjectName(QStringLiteral("vsFGEmp"));
+    geom::SetGeometry(vsFGEmp, 150, 2100, 10000, 4300);
+    lblAmount = P::Caption(this, "lblAmount", "检索到符合条件的员工 M 人", 200, 6500, 6000);
+    vsEPop = new QFrame(FraTerm);
+    vsEPop->setObjectName(QStringLiteral("vsEPop"));
+    vsEPop->setFrameShape(QFrame::Box);
+    vsFGPop = new FlexGrid(vsEPop);
+    vsFGPop->setObjectName(QStringLiteral("vsFGPop"));
+
+    connect(OptAllEmp, &QRadioButton::clicked, this, [this] { TermChosen(); });
+    connect(OptTerm, &QRadioButton::toggled, this, [this] { TermChosen(); });
+    connect(optEmpNo, &QRadioButton::toggled, this, [this](bool on) { FraOption->setVisible(!on); });
+    connect(chkSumup, &QCheckBox::toggled, lblAmount, &QLabel::setVisible);
+    connect(kvtContent, &kvText::BtnClick, this, [this] { ShowFieldList(); });
+    connect(kvtContent, &kvText::KeyDown, this, [this](int& key, int) {
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            kvtContent->SetText(QString());
+            SetControlTag(kvtContent, QString());
+        }
+    });
+    connect(kvtContent, &kvText::LostFocus, this, [this] {
+        if (vsEPop->isVisible()) return; // the focus went to the field list
+        if (IsBlank(kvtContent->Text())) {
+            kvtContent->SetText(QString());
+            SetControlTag(kvtContent, QString());
+        }
+        txtCondition->clear();
+    });
+    connect(vsFGPop, &FlexGrid::DblClick, this, [this] { FieldChosen(); });
+    connect(vsFGEmp, &FlexGrid::DblClick, this, [this] { OpenCard(); });
+    txtCondition->installEventFilter(this);
+    vsFGPop->installEventFilter(this);
+
+    InitForm(QStringLiteral("HR"), gMenuKey, QStringLiteral("打印查询帮助"), this, QStringLiteral("员工一览表"));
+    geom::Resize(this, 10400, 7000);
+    setFixedSize(size());
+    LayoutFrame();
+    vsFGEmp->setToolTip(QStringLiteral("双击进入编辑状态"));
+    EmpFilterGridInit();
+    OptAllEmp->setChecked(true);
+    OptAll->setChecked(true);
+    optEmpNo->setChecked(true);
+    chkSumup->setChecked(true);
+    TermChosen();
+    FraOption->setVisible(false);
+    EmpListQuery();
+}
+
+void frmHEmployeeList::EmpFilterGridInit() {
+    vsFGPop->SetRows(7);
+    vsFGPop->SetCols(3);
+    vsFGPop->SetFixedRows(1);
+    SetHeader(vsFGPop, QStringLiteral("过滤内容|过滤条件|数据类型"));
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 3; ++c) vsFGPop->SetTextMatrix(r + 1, c, QString::fromUtf8(kFields[r][c]));
+    vsFGPop->SetColHidden(1, true);
+    vsFGPop->SetColHidden(2, true);
+    vsFGPop->SetColAlignment(-1, 4);
+    const int w = 1700 - 120;
+    vsFGPop->SetColWidth(0, w - 60);
+    geom::SetGeometry(vsFGPop, 60, 60, w, 7 * 285 + 60);
+    geom::SetGeometry(vsEPop, 1050, 270 + 315, w + 120, 7 * 285 + 180);
+    vsEPop->raise();
+    vsEPop->hide();
+}
+
+void frmHEmployeeList::TermChosen() {
+    const bool term = OptTerm->isChecked();
+    FraTerm->setVisible(term);
+    if (term) return;
+    OptAll->setChecked(true);
+    kvtContent->SetText(QString());
+    SetControlTag(kvtContent, QString());
+    txtCondition->clear();
+}
+
+void frmHEmployeeList::ShowFieldList() {
+    vsFGPop->SetRow(1);
+    vsEPop->show();
+    vsEPop->raise();
+    vsFGPop->setFocus();
+}
+
+void frmHEmployeeList::FieldChosen() {
+    const int r = vsFGPop->Row();
+    if (r < 1) return;
+    kvtContent->SetText(vsFGPop->TextMatrix(r, 0));
+    SetControlTag(kvtContent, vsFGPop->TextMatrix(r, 1));
+    SetControlTag(txtCondition, vsFGPop->TextMatrix(r, 2));
+    vsEPop->hide();
+    kvtContent->setFocus();
+}
+
+QString frmHEmployeeList::EmpCondition() const {
+    const QString value = txtCondition->text().trimmed();
+    if (IsBlank(kvtContent->Text()) || value.isEmpty()) return QString();
+    QString cond = ControlTag(kvtContent).trimmed();
+    // Every value goes in quoted: its apostrophes doubled.
+    const QString quoted = QString(value).replace(u'\'', QStringLiteral("''"));
+    if (cond.contains(QStringLiteral("*****"))) {
+        const QDate d = rt::ToDate(value);
+        cond.replace(QStringLiteral("*****"), d.isValid() ? d.toString(QStringLiteral("yyyy年MM月dd日")) : quoted);
+    }
+    cond.replace(QStringLiteral("!!!!!"), quoted);
+    cond.replace(QStringLiteral("$$$$$"), quoted);
+    const QString op = optEqual->isChecked()   ? QStringLiteral("=")
+                       : optOver->isChecked()  ? QStringLiteral(">")
+                       : optBelow->isChecked() ? QStringLiteral("<")
+                                               : QStringLiteral("Like");
+    cond.replace(QStringLiteral("@@@@@"), op);
+    cond.replace(QStringLiteral("&&&&&"), op == u"Like" ? QStringLiteral("%") : QString());
+    return cond.trimmed();
+}
+
+void frmHEmployeeList::EmpListQuery() {
+    vsFGEmp->SetRedraw(false);
+    const QString cond = EmpCondition();
+    const QString where = cond.isEmpty() ? QString() : QStringLiteral(" Where ") + cond;
+    int n = 0;
+    vsFGEmp->Clear();
+    vsFGEmp->SetFixedRows(0);
+    vsFGEmp->SetRows(1);
+    vsFGEmp->SetFixedRows(1);
+    try {
+        if (optEmpNo->isChecked()) {
+            SetHeader(vsFGEmp, QStringLiteral("员工代码|员工姓名|  身份证号  |所属部门|工作电话"));
+            Recordset rs = gConn->OpenRecordset(QStringLiteral("Select EmpID,EmpName,UniformID,DeptName,WorkPhone "
+                                                               "From gEmployee ") +
+                                                where + QStringLiteral(" Order By EmpID"));
+            for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
+                const int r = AddRow(vsFGEmp);
+                for (int c = 0; c < 5; ++c) vsFGEmp->SetTextMatrix(r, c, Text(rs, c));
+            }
+            SetWidths(vsFGEmp);
+            SetGridFormat(vsFGEmp, QStringLiteral("<<<<<"), true);
+        } else if (!ChkAllLevel->isChecked()) {
+            SetHeader(vsFGEmp, QStringLiteral("所属部门|员工代码|员工姓名|  身份证号  |工作电话"));
+            Recordset rs = gConn->OpenRecordset(QStringLiteral("Select DeptName,EmpID,EmpName,UniformID,WorkPhone "
+                                                               "From gEmployee ") +
+                                                where + QStringLiteral(" Order By DeptName,EmpID"));
+            QString group;
+            for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
+                const int r = AddRow(vsFGEmp);
+                for (int c = 0; c < 5; ++c) vsFGEmp->SetTextMatrix(r, c, Text(rs, c));
+                const QString dept = Text(rs, 0).trimmed();
+                if (n > 0 && dept == group)
+                    vsFGEmp->SetTextMatrix(r, 0, QString());
+                else
+                    group = dept;
+            }
+            SetWidths(vsFGEmp);
+            SetGridFormat(vsFGEmp, QStringLiteral("<<<<<"), true);
+        } else {
+            SetHeader(vsFGEmp, QStringLiteral("部门代码|所属部门|员工代码|员工姓名|  身份证号  |工作电话"));
+            // One ordered query of the departments and one of the employees, merged here.
+            QHash<QString, QVector<QStringList>> byDept;
+            Recordset er = gConn->OpenRecordset(QStringLiteral("Select EmpID,EmpName,UniformID,WorkPhone,DeptID From "
+                                                               "gEmployee ") +
+                                                where + QStringLiteral(" Order By DeptID,EmpID"));
+            for (; !er.IsEOF(); er.MoveNext())
+                byDept[Text(er, 4)].append({Text(er, 0), Text(er, 1), Text(er, 2), Text(er, 3)});
+            Recordset rs =
+                gConn->OpenRecordset(QStringLiteral("Select DeptID,DeptName,DeptLevel From gDept  Order By DeptID"));
+            // The rows first, then the grid sized once and filled.
+            struct Line {
+                QStringList cells; // columns 0 to 5
+                int level;
+            };
+            QVector<Line> lines;
+            int base = rs.IsEOF() ? 0 : FieldValue(rs.Fields(2)).toInt();
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                const int level = FieldValue(rs.Fields(2)).toInt();
+                base = std::min(base, level);
+                const QVector<QStringList> emps = byDept.value(Text(rs, 0));
+                QStringList dept = {Text(rs, 0), Text(rs, 1), QString(), QString(), QString(), QString()};
+                if (!emps.isEmpty()) {
+                    dept[4] = QStringLiteral("人数合计");
+                    dept[5] = QString::number(emps.size()) + QStringLiteral("人");
+                }
+                lines.append({dept, level - base});
+                for (const QStringList& e : emps) {
+                    lines.append({QStringList{QString(), QString()} + e, level - base + 2});
+                    ++n;
+                }
+            }
+            vsFGEmp->SetRows(int(lines.size()) + 1);
+            for (int i = 0; i < lines.size(); ++i) {
+                for (int c = 0; c < 6; ++c)
+                    if (!lines[i].cells.at(c).isEmpty()) vsFGEmp->SetTextMatrix(i + 1, c, lines[i].cells.at(c));
+                vsFGEmp->SetIsSubtotal(i + 1, true);
+                vsFGEmp->SetRowOutlineLevel(i + 1, lines[i].level);
+            }
+            SetWidths(vsFGEmp);
+            SetGridFormat(vsFGEmp, QStringLiteral("<<<<<<"), true);
+        }
+    } catch (const DbError& e) {
+        DbFailed(e);
+    }
+    lblAmount->setText(QStringLiteral("检索到符合条件的员工 %1 人").arg(n));
+    vsFGEmp->SetRedraw(true);
+}
+
+void frmHEmployeeList::OpenCard() {
+    const int r = vsFGEmp->Row();
+    if (r < 1) return;
+    const int col = optEmpNo->isChecked() ? 0 : (ChkAllLevel->isChecked() ? 2 : 1);
+    const QString code = vsFGEmp->TextMatrix(r, col).trimmed();
+    gMenuKey = QStringLiteral("hEmpCard");
+    auto* card = WindowRegistry::Get<frmGEmp>();
+    card->show();
+    card->raise();
+    card->DataLoad(code);
+    card->showNormal();
+    card->raise();
+    CloseForm();
+}
+
+void frmHEmployeeList::kvbGroup_Click(int index) {
+    const QString word = ButtonCaption(index);
+    if (word == u"查询")
+        EmpListQuery();
+    else if (word == u"打印")
+        PrintGrid(QStringLiteral("EmpList"), QStringLiteral("HR"), 1, vsFGEmp);
+    else
+        WorkWindow::kvbGroup_Click(index);
+}
+
+void frmHEmployeeList::Form_KeyPress(int& keyAscii) {
+    if (keyAscii == 13) {
+        keyAscii = 0;
+        focusNextChild();
+        return;
+    }
+    if (ActiveControl(this) != txtCondition) return;
+    const QString type = ControlTag(txtCondition);
+    if (type == u"1") keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("0123456789"), true, true);
+    if (type == u"3") keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("0123456789-/"), true, true);
+}
+
+bool frmHEmployeeList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == vsFGPop && event->type() == QEvent::FocusOut) vsEPop->hide();
+    if (watched == txtCondition && event->type() == QEvent::FocusIn)
+        txtCondition->setMaxLength(ControlTag(txtCondition) == u"1" ? 9 : 11);
+    if (watched == txtCondition && event->type() == QEvent::FocusOut) {
+        const QString type = ControlTag(txtCondition);
+        const QString text = txtCondition->text().trimmed();
+        if (!text.isEmpty() && type == u"1" && !rt::IsNumeric(text)) {
+            P::Info(QStringLiteral("数据类型错误，请输入数字。"));
+            txtCondition->clear();
+        } else if (!text.isEmpty() && type == u"3" && !rt::IsDate(text)) {
+            P::Info(QStringLiteral("日期的输入格式为“yyyy年mm月dd”，请重新输入！"));
+            txtCondition->clear();
+        }
+    }
+    return WorkWindow::eventFilter(watched, event);
+}
