@@ -45,6 +45,8 @@ void FlexGridModel::PutText(int r, int c, QStringView text) {
     if (garbage_ > (size_t(1) << 20) && garbage_ * 2 > arena_.size()) Compact();
 }
 
+void FlexGridModel::ReserveText(size_t more) { arena_.reserve(arena_.size() + more); }
+
 void FlexGridModel::SetText(int r, int c, const QString& text) {
     if (!Valid(r, c)) return;
     if (TextView(r, c) == QStringView(text)) return;
