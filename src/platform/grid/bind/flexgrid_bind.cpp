@@ -101,9 +101,15 @@ QString CellTextOf(const QVariant& v, int fieldType) {
     }
 }
 
-// Puts the cell's text into the grid; numbers, the bulk of a large result,
-// are written from a buffer on the stack with no string made for them.
+// Puts the cell's text into the grid; texts are read in place and numbers,
+// the bulk of a large result, are written from a buffer on the stack, with no
+// string made for them.
 void PutCell(FlexGridModel& model, int row, int col, const QVariant& v, int fieldType) {
+    if (v.typeId() == QMetaType::QString) {
+        // Read in place: a copy of the string would cost two reference counts per cell.
+        model.PutText(row, col, *static_cast<const QString*>(v.constData()));
+        return;
+    }
     char16_t room[kNumberRoom];
     int n = 0;
     if (fieldType != adBoolean) {
