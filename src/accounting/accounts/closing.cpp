@@ -191,8 +191,48 @@ bool CheckBalanceEquation(Connection& conn, short year, short period) {
     return QString::number(left, 'g', 15) == QString::number(right, 'g', 15);
 }
 
+namespace {
+
+// The journal mode of the main database, in lower case ("delete", "wal"...).
+QByteArray JournalMode(sqlite3* db) {
+    QByteArray mode;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        mode = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+    sqlite3_finalize(st);
+    return mode;
+}
+
+// Copies the book's file as it stands while a read transaction holds it. With
+// a rollback journal no writer can change the file while the shared lock is
+// held, and a journal left behind by a crash is rolled back before the lock is
+// granted, so the bytes are one consistent state of the book; a plain file
+// copy is much cheaper than rewriting every page through a second connection.
+// False (and no target left) when this way does not apply: a transaction of
+// the connection is open (its changes are not in the file yet), the book is
+// not a plain file with a rollback journal, or the copy fails.
+bool CopyFileUnderReadLock(sqlite3* src, const QString& target) {
+    if (!src || !sqlite3_get_autocommit(src)) return false;
+    const char* file = sqlite3_db_filename(src, "main");
+    if (!file || !*file) return false;
+    const QByteArray mode = JournalMode(src);
+    if (mode != "delete" && mode != "truncate" && mode != "persist") return false;
+    if (sqlite3_exec(src, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(src)) sqlite3_exec(src, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    const bool copied = QFile::copy(QFile::decodeName(file), target);
+    sqlite3_exec(src, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!copied) QFile::remove(target);
+    return copied;
+}
+
+} // namespace
+
 bool CopyBookTo(Connection& conn, const QString& target, QString* error) {
     const bool existed = QFileInfo::exists(target);
+    if (!existed && CopyFileUnderReadLock(conn.Handle(), target)) return true;
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);

@@ -45,6 +45,12 @@ void FlexGridModel::PutText(int r, int c, QStringView text) {
     if (garbage_ > (size_t(1) << 20) && garbage_ * 2 > arena_.size()) Compact();
 }
 
+void FlexGridModel::ReserveText(size_t more) {
+    // Growing by at least double keeps repeated fills from copying the store each time.
+    const size_t want = arena_.size() + more;
+    if (want > arena_.capacity()) arena_.reserve(qMax(want, arena_.capacity() * 2));
+}
+
 void FlexGridModel::SetText(int r, int c, const QString& text) {
     if (!Valid(r, c)) return;
     if (TextView(r, c) == QStringView(text)) return;
@@ -202,6 +208,8 @@ void FlexGridModel::Rebuild(const std::vector<int>& order) {
     styles_.swap(styles);
     garbage_ = arena_.size() - live; // a row given twice counts twice: compacting copies it apart
     if (garbage_ > arena_.size()) garbage_ = 0;
+    // A refill keeps only the headings: drop the old texts before the new ones come.
+    if (garbage_ > 0 && garbage_ * 2 > arena_.size()) Compact();
     Notify(true);
 }
 

@@ -6,7 +6,62 @@
 #include "platform/grid/flexgrid_model.h"
 #include "platform/runtime/runtime.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace {
+
+// Room for the text of any number the fast paths below write.
+constexpr int kNumberRoom = 48;
+
+// The general text of a double (rt::NumberText: fifteen significant digits,
+// no trailing zeros) written straight into out, for the common case of a
+// value between 0.0001 and 10^15 whose shortest exact text has at most
+// fifteen digits. Fifteen digits always survive a round trip through a
+// double, so that shortest text is also the value rounded to fifteen digits,
+// and in this range the general text is plain decimal notation. Returns the
+// length, or 0 when the value needs the full conversion.
+int FastNumberText(double value, char16_t* out) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e15)) return 0;
+    char buf[40];
+    char* end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific).ptr;
+    *end = 0; // "-d.ddde-XX"
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    char digits[24];
+    int nd = 0;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.') digits[nd++] = *p;
+    if (nd > 15 || *p != 'e') return 0;
+    int exp10 = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exp10);
+    while (nd > 1 && digits[nd - 1] == '0') --nd;
+    int n = 0;
+    if (negative) out[n++] = u'-';
+    if (exp10 < 0) {
+        out[n++] = u'0';
+        out[n++] = u'.';
+        for (int i = -1; i > exp10; --i) out[n++] = u'0';
+        for (int i = 0; i < nd; ++i) out[n++] = char16_t(digits[i]);
+    } else {
+        for (int i = 0; i <= exp10; ++i) out[n++] = i < nd ? char16_t(digits[i]) : u'0';
+        if (nd > exp10 + 1) {
+            out[n++] = u'.';
+            for (int i = exp10 + 1; i < nd; ++i) out[n++] = char16_t(digits[i]);
+        }
+    }
+    return n;
+}
+
+int IntegerText(qint64 value, char16_t* out) {
+    char buf[24];
+    const char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    int n = 0;
+    for (const char* p = buf; p < end; ++p) out[n++] = char16_t(*p);
+    return n;
+}
 
 int DataTypeOf(int fieldType) {
     switch (fieldType) {
@@ -46,6 +101,33 @@ QString CellTextOf(const QVariant& v, int fieldType) {
     }
 }
 
+// Puts the cell's text into the grid; texts are read in place and numbers,
+// the bulk of a large result, are written from a buffer on the stack, with no
+// string made for them.
+void PutCell(FlexGridModel& model, int row, int col, const QVariant& v, int fieldType) {
+    if (v.typeId() == QMetaType::QString) {
+        // Read in place: a copy of the string would cost two reference counts per cell.
+        model.PutText(row, col, *static_cast<const QString*>(v.constData()));
+        return;
+    }
+    char16_t room[kNumberRoom];
+    int n = 0;
+    if (fieldType != adBoolean) {
+        switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong: n = IntegerText(v.toLongLong(), room); break;
+            case QMetaType::Double:
+                if (fieldType != adSingle) n = FastNumberText(v.toDouble(), room);
+                break;
+            default: break;
+        }
+    }
+    if (n > 0)
+        model.PutText(row, col, QStringView(room, n));
+    else
+        model.PutText(row, col, CellTextOf(v, fieldType));
+}
+
 } // namespace
 
 void FlexGrid::SetDataSource(Recordset& rs) {
@@ -70,11 +152,11 @@ void FlexGrid::SetDataSource(Recordset& rs) {
     for (int i = 0; i < nf; ++i) d.model_->Col(d.fixedCols_ + i).dataType = DataTypeOf(fields[i].type);
 
     if (count > 0) {
+        d.model_->ReserveText(size_t(count) * size_t(nf) * 6);
         rs.MoveFirst();
         for (int k = 0; k < count && !rs.IsEOF(); ++k) {
             const int row = d.fixedRows_ + k;
-            for (int i = 0; i < nf; ++i)
-                d.model_->PutText(row, d.fixedCols_ + i, CellTextOf(rs.Value(i), fields[i].type));
+            for (int i = 0; i < nf; ++i) PutCell(*d.model_, row, d.fixedCols_ + i, rs.Value(i), fields[i].type);
             rs.MoveNext();
         }
         rs.MoveFirst();
