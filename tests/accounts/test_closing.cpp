@@ -11,6 +11,7 @@
 #include "support/balances_check.h"
 #include "support/ui_script.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -59,6 +60,46 @@ class TestClosing : public QObject {
     Q_OBJECT
 
 private slots:
+    // The backup copy gives a book equal to the one copied, into a new file or
+    // over an existing one (replaced only once the copy is whole). While the
+    // book's own connection has a transaction open the copy is refused, no
+    // file is left, and the transaction stays as it was.
+    void backupCopyEveryWay_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("new file") << "new";
+        QTest::newRow("over an existing file") << "existing";
+        QTest::newRow("with a transaction open") << "transaction";
+    }
+    void backupCopyEveryWay() {
+        QFETCH(QString, way);
+        ClosingBook book(3);
+        const QString target = book.Folder() + QStringLiteral("/copy.kv");
+        if (way == "existing") {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older file that is no book");
+        }
+        const QString before = book.Digest();
+        if (way == "transaction") book.Conn().BeginTrans();
+        QString error;
+        const bool copied = CopyBookTo(book.Conn(), target, &error);
+        if (way == "transaction") {
+            QVERIFY(!copied);
+            QVERIFY(!QFile::exists(target));
+            QCOMPARE(book.Conn().TransDepth(), 1);
+            book.Conn().CommitTrans();
+            return;
+        }
+        QVERIFY2(copied, qPrintable(error));
+        QVERIFY(!QFile::exists(target + QStringLiteral(".new")));
+        Connection copy;
+        copy.Open(target);
+        QCOMPARE(ClosingBook::Digest(copy), before);
+        copy.Close();
+        // The book itself still takes writes.
+        book.Conn().Execute(QStringLiteral("update aGLInfo set StartMonth=StartMonth"));
+    }
+
     void monthEndCarriesThePeriod() {
         ClosingBook book(3);
         book.CheckIntegrityAtEnd();

@@ -230,9 +230,11 @@ bool CopyFileUnderReadLock(sqlite3* src, const QString& target) {
 
 } // namespace
 
-bool CopyBookTo(Connection& conn, const QString& target, QString* error) {
-    const bool existed = QFileInfo::exists(target);
-    if (!existed && CopyFileUnderReadLock(conn.Handle(), target)) return true;
+namespace {
+
+// Writes the book into a file that does not exist yet.
+bool CopyBookToNewFile(Connection& conn, const QString& target, QString* error) {
+    if (CopyFileUnderReadLock(conn.Handle(), target)) return true;
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
@@ -252,8 +254,25 @@ bool CopyBookTo(Connection& conn, const QString& target, QString* error) {
     }
     if (rc != SQLITE_OK && error) *error = QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc));
     sqlite3_close(dest);
-    if (rc != SQLITE_OK && !existed) QFile::remove(target);
+    if (rc != SQLITE_OK) QFile::remove(target);
     return rc == SQLITE_OK;
+}
+
+} // namespace
+
+bool CopyBookTo(Connection& conn, const QString& target, QString* error) {
+    if (!QFileInfo::exists(target)) return CopyBookToNewFile(conn, target, error);
+    // An existing file is replaced only once the new copy is whole, so a
+    // failed backup never destroys an older one.
+    const QString fresh = target + QStringLiteral(".new");
+    QFile::remove(fresh);
+    if (!CopyBookToNewFile(conn, fresh, error)) return false;
+    if (!QFile::remove(target) || !QFile::rename(fresh, target)) {
+        if (error) *error = QStringLiteral("不能替换文件“%1”").arg(target);
+        QFile::remove(fresh);
+        return false;
+    }
+    return true;
 }
 
 bool BackupBeforeYearEnd(Connection& conn, QWidget* owner, short year, short lastPeriod) {
