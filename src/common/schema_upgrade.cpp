@@ -1,5 +1,7 @@
 #include "common/schema_upgrade.h"
 
+#include "common/error_text.h"
+
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/money.h"
@@ -122,9 +124,7 @@ void UpgradeBook(Connection& conn) {
         addStockPostingRules(conn);
         tx.Commit();
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") +
-                       QString::number(e.number),
-                   ui::vbInformation);
+        ui::MsgBox(ErrorDescriptionText(e), ui::vbInformation);
     }
 }
 

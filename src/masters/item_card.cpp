@@ -1,5 +1,7 @@
 #include "masters/item_card.h"
 
+#include "common/error_text.h"
+
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
@@ -294,8 +296,7 @@ bool frmIinvitem::ItemSave() {
         result = ::ItemSave(*gConn, item, newItem_);
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
-        ItemFormParts::Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") +
-                            e.description);
+        ItemFormParts::Info(ErrorNumberText(e));
         return false;
     }
     frmPrompt::pubShowMe(QString(), false, false, 0);
@@ -320,8 +321,7 @@ void frmIinvitem::ItemDelete() {
         }
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
-        ItemFormParts::Info(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") +
-                            QString::number(e.number));
+        ItemFormParts::Info(ErrorDescriptionText(e));
         return;
     }
     ItemCardClear();

@@ -1,5 +1,7 @@
 #include "masters/item_categories.h"
 
+#include "common/error_text.h"
+
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -278,8 +280,7 @@ bool frmIitemkind::SaveCategory() {
     try {
         SaveItemCategory(*gConn, entry);
     } catch (const DbError& e) {
-        ItemFormParts::Info(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") +
-                            QString::number(e.number));
+        ItemFormParts::Info(ErrorDescriptionText(e));
         return false;
     }
     FillList();
@@ -313,8 +314,7 @@ void frmIitemkind::DeleteCategory() {
             default: break;
         }
     } catch (const DbError& e) {
-        ItemFormParts::Info(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") +
-                            QString::number(e.number));
+        ItemFormParts::Info(ErrorDescriptionText(e));
         return;
     }
     ClearEntry();

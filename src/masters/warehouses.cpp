@@ -1,5 +1,7 @@
 #include "masters/warehouses.h"
 
+#include "common/error_text.h"
+
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -26,10 +28,6 @@
 namespace {
 
 constexpr int kWindowWidth = 10200; // twips
-
-QString ErrorText(const DbError& e) {
-    return QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") + QString::number(e.number);
-}
 
 bool ReadsTrue(const QString& cell) {
     return cell.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || cell == QLatin1String("1") ||
@@ -229,7 +227,7 @@ bool frmIWareHouse::SaveWarehouse() {
     try {
         ::SaveWarehouse(*gConn, w);
     } catch (const DbError& e) {
-        ItemFormParts::Info(ErrorText(e));
+        ItemFormParts::Info(ErrorDescriptionText(e));
         return false;
     }
     FillWarehouseGrid();
@@ -247,7 +245,7 @@ void frmIWareHouse::DeleteWarehouse() {
             return;
         }
     } catch (const DbError& e) {
-        ItemFormParts::Info(ErrorText(e));
+        ItemFormParts::Info(ErrorDescriptionText(e));
         return;
     }
     FillWarehouseGrid();

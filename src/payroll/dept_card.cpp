@@ -1,5 +1,7 @@
 #include "payroll/dept_card.h"
 
+#include "common/error_text.h"
+
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -34,9 +36,7 @@ const QString kHeader = QStringLiteral("部门代码|部门名称|部门领导"
                                        "|科目代码3|对应科目|上级代码5|上级部门|基层部门7|职能描述8|部门级别9"
                                        "|定编人数10|是否超编11");
 
-void DbFailed(const DbError& e) {
-    P::Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description);
-}
+void DbFailed(const DbError& e) { P::Info(ErrorNumberText(e)); }
 
 QString Text(const Recordset& rs, int c) { return rt::ToText(FieldValue(rs.Fields(c))); }
 

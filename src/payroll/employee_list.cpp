@@ -1,5 +1,7 @@
 #include "payroll/employee_list.h"
 
+#include "common/error_text.h"
+
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -31,9 +33,7 @@ namespace {
 
 using P = PayrollFormParts;
 
-void DbFailed(const DbError& e) {
-    P::Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description);
-}
+void DbFailed(const DbError& e) { P::Info(ErrorNumberText(e)); }
 
 QString Text(const Recordset& rs, int c) { return rt::ToText(FieldValue(rs.Fields(c))); }
 

@@ -1,5 +1,7 @@
 #include "employees.h"
 
+#include "common/error_text.h"
+
 #include "common/kit/edit_state.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
@@ -9,10 +11,6 @@
 #include "platform/runtime/runtime.h"
 
 namespace {
-
-QString ErrorText(const DbError& e) {
-    return QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") + QString::number(e.number);
-}
 
 EmployeeSaveResult Refuse(const QString& message, EmployeeField focus) {
     EmployeeSaveResult r;
@@ -101,7 +99,7 @@ EmployeeSaveResult EmployeeSave(Connection& conn, const EmployeeRecord& r, const
         }
         tx.Commit();
     } catch (const DbError& err) {
-        return Refuse(ErrorText(err), EmployeeField::None);
+        return Refuse(ErrorDescriptionText(err), EmployeeField::None);
     }
     EmployeeSaveResult ok;
     ok.saved = true;
@@ -128,7 +126,7 @@ QString EmployeeDelete(Connection& conn, const QString& code) {
         tx.Commit();
     } catch (const DbError& err) {
         if (err.number == DbError::kFail) return QStringLiteral("员工已经使用,不能删除!");
-        return ErrorText(err);
+        return ErrorDescriptionText(err);
     }
     return QString();
 }

@@ -1,5 +1,7 @@
 #include "payroll/salary_item_window.h"
 
+#include "common/error_text.h"
+
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -719,8 +721,7 @@ void frmHEmpSalaryItem::MoveTo(int from, int to) {
         try {
             SalaryItemRenumber(*gConn, codes);
         } catch (const DbError& e) {
-            P::Info(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") +
-                    QString::number(e.number));
+            P::Info(ErrorDescriptionText(e));
         }
     }
     SalaryItemList();

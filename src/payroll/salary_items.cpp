@@ -1,5 +1,7 @@
 #include "salary_items.h"
 
+#include "common/error_text.h"
+
 #include "common/kit/edit_state.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
@@ -10,10 +12,6 @@
 #include "salary_formula.h"
 
 namespace {
-
-QString ErrorText(const DbError& e) {
-    return QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") + QString::number(e.number);
-}
 
 SalaryItemSaveResult Refuse(const QString& message, SalaryItemField focus, int tab = 0) {
     SalaryItemSaveResult r;
@@ -199,7 +197,7 @@ SalaryItemSaveResult SalaryItemSave(Connection& conn, const SalaryItemEntry& e) 
         }
         tx.Commit();
     } catch (const DbError& err) {
-        return Refuse(ErrorText(err), SalaryItemField::None);
+        return Refuse(ErrorDescriptionText(err), SalaryItemField::None);
     }
     SalaryItemSaveResult ok;
     ok.saved = true;
@@ -219,7 +217,7 @@ QString SalaryItemDelete(Connection& conn, const QString& code, const QString& n
         tx.Commit();
     } catch (const DbError& err) {
         if (err.number == DbError::kFail) return QStringLiteral("工资项已经使用,不能删除!");
-        return ErrorText(err);
+        return ErrorDescriptionText(err);
     }
     return QString();
 }

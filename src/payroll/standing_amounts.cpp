@@ -1,5 +1,7 @@
 #include "standing_amounts.h"
 
+#include "common/error_text.h"
+
 #include "common/kit/edit_state.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -47,7 +49,7 @@ QString EmpAffirmSave(Connection& conn, const QString& empId, const QList<Standi
         }
         tx.Commit();
     } catch (const DbError& e) {
-        return QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description;
+        return ErrorNumberText(e);
     }
     return QStringLiteral("保存完毕！");
 }
@@ -58,7 +60,7 @@ QString EmpAffirmDelete(Connection& conn, const QString& empId) {
         conn.Execute(QStringLiteral("DELETE FROM HSalaryAffirm WHERE EmpID=?"), {empId.trimmed()});
         tx.Commit();
     } catch (const DbError& e) {
-        return QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") + QString::number(e.number);
+        return ErrorDescriptionText(e);
     }
     return QString();
 }

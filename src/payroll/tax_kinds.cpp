@@ -1,5 +1,7 @@
 #include "tax_kinds.h"
 
+#include "common/error_text.h"
+
 #include "common/kit/edit_state.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
@@ -9,10 +11,6 @@
 #include "platform/runtime/runtime.h"
 
 namespace {
-
-QString ErrorText(const DbError& e) {
-    return QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") + QString::number(e.number);
-}
 
 TaxKindSaveResult Refuse(const QString& message, TaxKindField focus) {
     TaxKindSaveResult r;
@@ -89,7 +87,7 @@ TaxKindSaveResult TaxTypeSave(Connection& conn, const TaxKindEntry& e) {
         }
         tx.Commit();
     } catch (const DbError& err) {
-        return Refuse(ErrorText(err), TaxKindField::None);
+        return Refuse(ErrorDescriptionText(err), TaxKindField::None);
     }
     TaxKindSaveResult ok;
     ok.saved = true;
@@ -106,7 +104,7 @@ QString TaxTypeDelete(Connection& conn, const QString& code) {
         conn.Execute(QStringLiteral("DELETE FROM hSalaryTaxConfine WHERE TaxTypeID=?"), {c});
         tx.Commit();
     } catch (const DbError& err) {
-        return ErrorText(err);
+        return ErrorDescriptionText(err);
     }
     return QString();
 }

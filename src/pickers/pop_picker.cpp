@@ -1,5 +1,7 @@
 #include "pickers/pop_picker.h"
 
+#include "common/error_text.h"
+
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -436,9 +438,7 @@ bool frmPop::FillList() {
     try {
         rs = gConn->OpenRecordset(gPopSQL);
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") +
-                       QString::number(e.number),
-                   ui::vbCritical, msg::Title());
+        ui::MsgBox(ErrorDescriptionText(e), ui::vbCritical, msg::Title());
         return false;
     }
     FlexGrid* g = vsFG;
@@ -500,9 +500,7 @@ bool frmGPop::FillList() {
     try {
         rs = gSysConn->OpenRecordset(gPopSQL);
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") +
-                       QString::number(e.number),
-                   ui::vbCritical, msg::Title());
+        ui::MsgBox(ErrorDescriptionText(e), ui::vbCritical, msg::Title());
         return false;
     }
     vsFG->SetRows(1);

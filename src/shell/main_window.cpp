@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include "common/error_text.h"
+
 #include "common/book_settings.h"
 #include "common/kit/control_geometry.h"
 #include "common/field_value.h"
@@ -151,9 +153,7 @@ const BusinessItem* FindBusinessItem(const QString& id) {
 
 void Info(const QString& text) { ui::MsgBox(text, ui::vbInformation, QString::fromUtf8(ui::kDefaultTitle)); }
 
-void ShowDbError(const DbError& e) {
-    Info(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") + QString::number(e.number));
-}
+void ShowDbError(const DbError& e) { Info(ErrorDescriptionText(e)); }
 
 quint32 ColourByModuleId(const QString& id) {
     static const QHash<QString, quint32> table{
@@ -1036,7 +1036,7 @@ void frmMain::SaveLastLogin() {
     try {
         StoreLastLogin(*gSysConn, gBookPath, gUserName);
     } catch (const DbError& e) {
-        Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description);
+        Info(ErrorNumberText(e));
     }
 }
 

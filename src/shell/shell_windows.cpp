@@ -1,5 +1,7 @@
 #include "shell/shell_windows.h"
 
+#include "common/error_text.h"
+
 #include "common/kit/control_geometry.h"
 #include "common/book_settings.h"
 #include "common/kit/form_controls.h"
@@ -220,7 +222,7 @@ void frmWelcome::SaveSetting() {
                                              "Values ('blnDisplayBook', '显示启动页', '启动时显示启动页', ?)"),
                               {value});
     } catch (const DbError& e) {
-        Info(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") + QString::number(e.number));
+        Info(ErrorDescriptionText(e));
     }
 }
 

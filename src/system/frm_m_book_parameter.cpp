@@ -1,3 +1,4 @@
+#include "common/error_text.h"
 #include "system/frm_m_book_parameter.h"
 
 #include "common/book_settings.h"
@@ -82,7 +83,7 @@ void frmMBookParameter::BookParameterLoad() {
             lblVoucherType->setText(text("VoucherWord"));
         }
     } catch (const DbError& e) {
-        SysInfo(DbErrorText(e));
+        SysInfo(ErrorNumberText(e));
     }
     lblDeptEncodeRule->setText(GetSysValue(QStringLiteral("DeptEncodeRule")));
     lblItemCategoryRule->setText(GetSysValue(QStringLiteral("ItemCategoryRule")));

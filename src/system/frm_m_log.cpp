@@ -1,3 +1,4 @@
+#include "common/error_text.h"
 #include "system/frm_m_log.h"
 
 #include "common/kit/control_geometry.h"
@@ -162,7 +163,7 @@ void frmMLog::WorkLogLoad() {
         count = vsFG_WorkLog->Rows() - 1;
     } catch (const DbError& e) {
         vsFG_WorkLog->SetRows(1);
-        SysInfo(DbErrorText(e));
+        SysInfo(ErrorNumberText(e));
     }
     LblStat->setText(QStringLiteral("检索到对系统的操作次数为") + QString::number(count) + QStringLiteral("次。"));
     WorkLogHeader();
@@ -214,7 +215,7 @@ void frmMLog::WorkLogDelete() {
         // user's rows of the range.
         WorkLogDeleteRows(*gConn, Filter());
     } catch (const DbError& e) {
-        SysInfo(DbErrorText(e));
+        SysInfo(ErrorNumberText(e));
     }
     WorkLogClear();
     WorkLogLoad();

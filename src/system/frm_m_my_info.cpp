@@ -1,3 +1,4 @@
+#include "common/error_text.h"
 #include "system/frm_m_my_info.h"
 
 #include "common/kit/control_geometry.h"
@@ -232,7 +233,7 @@ bool frmMMyInfo::SaveMyInfo() {
     try {
         SaveCompanyInfo(*gConn, info);
     } catch (const DbError& e) {
-        SysInfo(DbErrorText(e));
+        SysInfo(ErrorNumberText(e));
         return false;
     }
     LockControls(this, true);

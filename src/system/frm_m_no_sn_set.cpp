@@ -1,3 +1,4 @@
+#include "common/error_text.h"
 #include "system/frm_m_no_sn_set.h"
 
 #include "common/kit/control_geometry.h"
@@ -157,7 +158,7 @@ bool frmMNoSnSet::SaveRules() {
     try {
         SaveNumberingRules(*gConn, rules);
     } catch (const DbError& e) {
-        SysInfo(DbErrorText(e));
+        SysInfo(ErrorNumberText(e));
         return false;
     }
     SysInfo(QStringLiteral("保存完毕！"));

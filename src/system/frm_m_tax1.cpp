@@ -1,3 +1,4 @@
+#include "common/error_text.h"
 #include "system/frm_m_tax1.h"
 
 #include "common/kit/control_geometry.h"
@@ -125,7 +126,7 @@ void frmMTax1::TaxListLoad() {
         vsFG->SetRedraw(true);
     } catch (const DbError& e) {
         vsFG->SetRedraw(true);
-        SysInfo(DbErrorText(e));
+        SysInfo(ErrorNumberText(e));
     }
 }
 

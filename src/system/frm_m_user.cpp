@@ -1,3 +1,4 @@
+#include "common/error_text.h"
 #include "system/frm_m_user.h"
 
 #include "common/kit/control_geometry.h"
@@ -90,7 +91,7 @@ void frmMUser::UserListLoad() {
                            group + QStringLiteral("用户"));
     } catch (const DbError& e) {
         vsF1->SetRedraw(true);
-        SysInfo(DbErrorText(e));
+        SysInfo(ErrorNumberText(e));
     }
 }
 

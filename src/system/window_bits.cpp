@@ -1,5 +1,7 @@
 #include "system/window_bits.h"
 
+#include "common/error_text.h"
+
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "controls/kvtext/kvtext.h"
@@ -34,10 +36,6 @@ kvText* MakeSysKvText(QWidget* parent, const QString& name, int left, int top, i
 }
 
 int SysInfo(const QString& text, int buttons) { return ui::MsgBox(text, buttons | ui::vbInformation, msg::Title()); }
-
-QString DbErrorText(const DbError& e) {
-    return QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description;
-}
 
 void SendHelpKey(QWidget* form) {
     QWidget* target = form->focusWidget() ? form->focusWidget() : form;

@@ -16,8 +16,6 @@ QLineEdit* MakeSysTextBox(QWidget* parent, const QString& name, int left, int to
 kvText* MakeSysKvText(QWidget* parent, const QString& name, int left, int top, int width, int height = 300);
 // An information box titled "提示"; returns the answer.
 int SysInfo(const QString& text, int buttons = 0);
-// "错误号: " number "  错误描述: " text.
-QString DbErrorText(const DbError& e);
 // Sends the key F1 to the window, which opens its help page.
 void SendHelpKey(QWidget* form);
 // The text of a yes/no cell as the grid shows a check box ticked.
