@@ -125,16 +125,12 @@ void frmHEmpSalary::DataRead() {
     }
     ShowEmployeeName();
     const bool any = gConn->Exists(QStringLiteral("SELECT 1 FROM HSalaryAffirm WHERE EmpID=?"), {code});
+    const QHash<QString, QString> amounts = any ? EmpAffirmAmounts(*gConn, code) : QHash<QString, QString>();
     shown_ = QStringList(vsF1->Rows(), QString());
     for (int r = 1; r < vsF1->Rows(); ++r) {
         const QString item = vsF1->TextMatrix(r, 1).trimmed();
         if (item.isEmpty()) continue;
-        QString amount;
-        if (any)
-            amount = rt::ToText(gConn->Scalar(
-                QStringLiteral("SELECT SalaryMoney FROM HSalaryAffirm WHERE EmpID=? AND SalaryItem=? ORDER BY rowid"),
-                {code, item}));
-        vsF1->SetTextMatrix(r, 2, amount);
+        vsF1->SetTextMatrix(r, 2, amounts.value(StandingItemKey(item)));
         shown_[r] = vsF1->TextMatrix(r, 2);
     }
     blnEditing = !any;

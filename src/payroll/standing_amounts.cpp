@@ -9,21 +9,32 @@
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
 
+QHash<QString, QString> EmpAffirmAmounts(Connection& conn, const QString& empId) {
+    QHash<QString, QString> amounts;
+    const QString code = empId.trimmed();
+    if (code.isEmpty()) return amounts;
+    // One read of the employee's rows; an item stored twice shows its first row.
+    Recordset rs = conn.OpenRecordset(
+        QStringLiteral("SELECT SalaryItem,SalaryMoney FROM HSalaryAffirm WHERE EmpID=? ORDER BY rowid"), {code});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString key = StandingItemKey(rt::ToText(rs.Value(0)));
+        if (!amounts.contains(key)) amounts.insert(key, rt::ToText(rs.Value(1)));
+    }
+    return amounts;
+}
+
+QString StandingItemKey(const QString& itemName) { return itemName.trimmed().toLower(); }
+
 QList<StandingAmount> EmpAffirmRead(Connection& conn, const QString& empId) {
     QList<StandingAmount> rows;
     Recordset items = conn.OpenRecordset(
         QStringLiteral("SELECT SalaryItemID,SalaryItem FROM hSalaryItems WHERE AccountType=0 ORDER BY RankInSheet"));
-    const QString code = empId.trimmed();
+    const QHash<QString, QString> amounts = EmpAffirmAmounts(conn, empId);
     for (; !items.IsEOF(); items.MoveNext()) {
         StandingAmount row;
         row.itemId = rt::ToText(items.Value(0));
         row.itemName = rt::ToText(items.Value(1));
-        if (!code.isEmpty() && !row.itemName.isEmpty()) {
-            const QVariant v = conn.Scalar(
-                QStringLiteral("SELECT SalaryMoney FROM HSalaryAffirm WHERE EmpID=? AND SalaryItem=? ORDER BY rowid"),
-                {code, row.itemName.trimmed()});
-            row.amount = rt::ToText(v);
-        }
+        if (!row.itemName.isEmpty()) row.amount = amounts.value(StandingItemKey(row.itemName));
         rows << row;
     }
     return rows;

@@ -2,6 +2,7 @@
 // Each employee's standing amounts (HSalaryAffirm) of the items entered each
 // month, by item name.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -18,6 +19,10 @@ struct StandingAmount {
 // employee's amounts (empty text where there is none). A blank code gives the
 // items with empty amounts.
 QList<StandingAmount> EmpAffirmRead(Connection& conn, const QString& empId);
+// The employee's stored amounts by item (keys by StandingItemKey), read at once.
+QHash<QString, QString> EmpAffirmAmounts(Connection& conn, const QString& empId);
+// Items are matched by name, blanks around and letter case aside, as the book compares them.
+QString StandingItemKey(const QString& itemName);
 // Writes the touched cells in one transaction: a number (also 0) is stored, an
 // emptied cell removes the item's row for the employee; untouched cells write
 // nothing. Returns the message to show ("保存完毕！" after the commit).
