@@ -5,6 +5,7 @@
 #include "common/kit/form_controls.h"
 #include "common/kit/form_style.h"
 #include "common/kit/picture_box.h"
+#include "common/kit/res_pictures.h"
 #include "common/kit/toolbar.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
@@ -62,6 +63,17 @@ Spinner* MakeSpinner(QWidget* parent, const QString& name, QWidget* beside) {
 }
 
 // The picture of an orientation: a page with a text line, upright or on its side.
+// A lookup box wears the window kit's find picture on its button, as lookup
+// boxes do everywhere else.
+kvText* MakeLookup(QWidget* parent, const QString& name, int left, int top) {
+    auto* k = new kvText(parent);
+    k->setObjectName(name);
+    geom::SetGeometry(k, left, top, 3900, 300);
+    k->SetbtnPicture(LoadResPicture(QStringLiteral("t-find0")));
+    k->SetbtnPictureHot(LoadResPicture(QStringLiteral("t-find1")));
+    return k;
+}
+
 QPixmap OrientPicture(bool landscape) {
     QPixmap pm(40, 40);
     pm.fill(Qt::transparent);
@@ -120,13 +132,9 @@ void frmGPageSetting::BuildControls() {
     MakeLabel(p0, QStringLiteral("距边界"), 150, 1300);
     MakeLabel(p0, QStringLiteral("打印机设置"), 150, 2150, 1500);
     MakeLabel(p0, QStringLiteral("打印机"), 150, 2465);
-    kvtPrinter = new kvText(p0);
-    kvtPrinter->setObjectName(QStringLiteral("kvtPrinter"));
-    geom::SetGeometry(kvtPrinter, 1100, 2450, 3900, 300);
+    kvtPrinter = MakeLookup(p0, QStringLiteral("kvtPrinter"), 1100, 2450);
     MakeLabel(p0, QStringLiteral("纸型名称"), 150, 2865);
-    kvtPaper = new kvText(p0);
-    kvtPaper->setObjectName(QStringLiteral("kvtPaper"));
-    geom::SetGeometry(kvtPaper, 1100, 2850, 3900, 300);
+    kvtPaper = MakeLookup(p0, QStringLiteral("kvtPaper"), 1100, 2850);
     MakeLabel(p0, QStringLiteral("宽度"), 150, 3265);
     txtPaperSize[0] = MakeBox(p0, QStringLiteral("txtPaperSize_0"), 750, 3250);
     fsbUpDownPaper[0] = MakeSpinner(p0, QStringLiteral("fsbUpDownPaper_0"), txtPaperSize[0]);

@@ -350,16 +350,53 @@ void frmGPreview::BodyFontApply() {
     VSP1->Font.size = std::max(1.0, ReportLayout.BodyFontSize);
 }
 
+void frmGPreview::TextSpotDraw(const PrintTextSpot& s, double x, double y, const QString& pageText) {
+    VSP1->DocName = s.text;
+    BodyFontApply();
+    QString shown = s.text;
+    shown.replace(QStringLiteral("{#####}"), pageText);
+    VSP1->TextBox(shown, x, y, VSP1->TextWidth(s.text) + 360, 0);
+}
+
+// The first, automatic layout of the texts of one place: from the left
+// margin, a line of the texts apart on the same line, a wider gap after every
+// second text, and the position each got kept (its top from topBase) so the
+// next pages repeat it. The texts above count the second by their place in
+// the list, those below by how many of them were drawn.
+void frmGPreview::TextSpotsFlow(int place, double topBase, const QString& pageText, bool pairByIndex) {
+    QVector<PrintTextSpot>& spots = gPrintTextSpots;
+    VSP1->CurrentX = VSP1->MarginLeft;
+    bool lineEnded = false;
+    int drawn = 0;
+    for (int i = 0; i < spots.size(); ++i) {
+        PrintTextSpot& s = spots[i];
+        if (Num(s.place) != place) continue;
+        const double x = VSP1->CurrentX, y = VSP1->CurrentY;
+        TextSpotDraw(s, x, y, pageText);
+        ++drawn;
+        VSP1->CurrentY = y;
+        s.left = StrNum(x);
+        s.top = StrNum(y - topBase);
+        if (i < spots.size() - 1) {
+            if (Num(spots[i + 1].line) != Num(s.line)) {
+                VSP1->CurrentX = VSP1->MarginLeft;
+                VSP1->CurrentY += 360;
+                lineEnded = true;
+            } else {
+                BodyFontApply();
+                const bool wide = pairByIndex ? i % 2 == 1 : drawn % 2 == 0;
+                VSP1->CurrentX += VSP1->TextWidth(s.text) + (wide ? 720 : 0);
+                lineEnded = false;
+            }
+        }
+    }
+    if (!lineEnded) VSP1->CurrentY += 360;
+}
+
 void frmGPreview::TopTextsRender(const QString& pageText) {
     QVector<PrintTextSpot>& spots = gPrintTextSpots;
     if (spots.size() <= 1) return;
-    auto draw = [&](const PrintTextSpot& s, double x, double y) {
-        VSP1->DocName = s.text;
-        BodyFontApply();
-        QString shown = s.text;
-        shown.replace(QStringLiteral("{#####}"), pageText);
-        VSP1->TextBox(shown, x, y, VSP1->TextWidth(s.text) + 360, 0);
-    };
+    auto draw = [&](const PrintTextSpot& s, double x, double y) { TextSpotDraw(s, x, y, pageText); };
     if (blnTextsFixed) {
         for (const PrintTextSpot& s : spots) {
             if (Num(s.place) != 0) continue;
@@ -368,41 +405,13 @@ void frmGPreview::TopTextsRender(const QString& pageText) {
         }
         return;
     }
-    VSP1->CurrentX = VSP1->MarginLeft;
-    bool lineEnded = false;
-    for (int i = 0; i < spots.size(); ++i) {
-        PrintTextSpot& s = spots[i];
-        if (Num(s.place) != 0) continue;
-        const double x = VSP1->CurrentX, y = VSP1->CurrentY;
-        draw(s, x, y);
-        VSP1->CurrentY = y;
-        s.left = StrNum(x);
-        s.top = StrNum(y);
-        if (i < spots.size() - 1) {
-            if (Num(spots[i + 1].line) != Num(s.line)) {
-                VSP1->CurrentX = VSP1->MarginLeft;
-                VSP1->CurrentY += 360;
-                lineEnded = true;
-            } else {
-                BodyFontApply();
-                VSP1->CurrentX += VSP1->TextWidth(s.text) + (i % 2 == 1 ? 720 : 0);
-                lineEnded = false;
-            }
-        }
-    }
-    if (!lineEnded) VSP1->CurrentY += 360;
+    TextSpotsFlow(0, 0, pageText, true);
     VSP1->CurrentX = VSP1->MarginLeft;
 }
 
 void frmGPreview::BottomTextsRender(const QString& pageText) {
     QVector<PrintTextSpot>& spots = gPrintTextSpots;
-    auto draw = [&](const PrintTextSpot& s, double x, double y) {
-        VSP1->DocName = s.text;
-        BodyFontApply();
-        QString shown = s.text;
-        shown.replace(QStringLiteral("{#####}"), pageText);
-        VSP1->TextBox(shown, x, y, VSP1->TextWidth(s.text) + 360, 0);
-    };
+    auto draw = [&](const PrintTextSpot& s, double x, double y) { TextSpotDraw(s, x, y, pageText); };
     const bool wasFixed = blnTextsFixed;
     if (blnTextsFixed) {
         double lowest = VSP1->CurrentY;
@@ -418,31 +427,7 @@ void frmGPreview::BottomTextsRender(const QString& pageText) {
         // it does after their first, automatic layout.
         VSP1->CurrentY = lowest;
     } else {
-        VSP1->CurrentX = VSP1->MarginLeft;
-        bool lineEnded = false;
-        int drawn = 0;
-        for (int i = 0; i < spots.size(); ++i) {
-            PrintTextSpot& s = spots[i];
-            if (Num(s.place) != 1) continue;
-            const double x = VSP1->CurrentX, y = VSP1->CurrentY;
-            draw(s, x, y);
-            ++drawn;
-            VSP1->CurrentY = y;
-            s.left = StrNum(x);
-            s.top = StrNum(y - dblTableBottom);
-            if (i < spots.size() - 1) {
-                if (Num(spots[i + 1].line) != Num(s.line)) {
-                    VSP1->CurrentX = VSP1->MarginLeft;
-                    VSP1->CurrentY += 360;
-                    lineEnded = true;
-                } else {
-                    BodyFontApply();
-                    VSP1->CurrentX += VSP1->TextWidth(s.text) + (drawn % 2 == 0 ? 720 : 0);
-                    lineEnded = false;
-                }
-            }
-        }
-        if (!lineEnded) VSP1->CurrentY += 360;
+        TextSpotsFlow(1, dblTableBottom, pageText, false);
     }
     dblBlockTop = VSP1->CurrentY;
     if (!wasFixed) {

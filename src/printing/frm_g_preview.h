@@ -74,6 +74,8 @@ private:
     // page frame
     void TopTextsRender(const QString& pageText);
     void BottomTextsRender(const QString& pageText);
+    void TextSpotDraw(const PrintTextSpot& s, double x, double y, const QString& pageText);
+    void TextSpotsFlow(int place, double topBase, const QString& pageText, bool pairByIndex);
     void PrintTextPosSave();
     void ColumnWidthsSave();
     void PageSettingsApply();

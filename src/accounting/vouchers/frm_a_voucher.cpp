@@ -12,6 +12,7 @@
 #include "accounting/vouchers/voucher_records.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "accounting/vouchers/voucher_grid.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/grid_format.h"
@@ -467,23 +468,7 @@ void frmAVoucher::If_Edit(bool mIf) {
     vsF1->SetEditable(mIf && !ChkRed->isChecked());
 }
 
-void frmAVoucher::InitVoucherGrid(bool blnClear) {
-    if (blnClear) {
-        vsF1->SetRows(1);
-        vsF1->SetCols(1);
-    }
-    vsF1->SetEditable(false);
-    const int rows = vsF1->Rows();
-    vsF1->SetFormatString(QStringLiteral("摘  要|科目代码|科目名称|借方金额|贷方金额"));
-    vsF1->SetRows(std::max(rows, 1));
-    const int widths[] = {2200, 1000, 1500, 1200, 1000};
-    for (int c = 0; c < 5; ++c) vsF1->SetColWidth(c, widths[c]);
-    for (int c = 3; c <= 4; ++c) {
-        vsF1->SetColDataType(c, flexDTCurrency);
-        vsF1->SetColFormat(c, QStringLiteral("#,##0.00"));
-    }
-    SetGridFormat(vsF1, QStringLiteral("<<<>>"), false);
-}
+void frmAVoucher::InitVoucherGrid(bool blnClear) { InitVoucherLineGrid(vsF1, blnClear); }
 
 // ---- saving ---------------------------------------------------------------------
 

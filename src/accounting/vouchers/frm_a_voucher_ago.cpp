@@ -2,6 +2,7 @@
 #include "accounting/vouchers/window_size.h"
 
 #include "accounting/vouchers/past_vouchers.h"
+#include "accounting/vouchers/voucher_grid.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -212,23 +213,7 @@ void frmAVoucherAgo::pubShowMe(const QString& strWord, const QString& strNumber,
     WindowRegistry::BringForward(this);
 }
 
-void frmAVoucherAgo::InitVoucherGrid(bool blnClear) {
-    if (blnClear) {
-        vsF1->SetRows(1);
-        vsF1->SetCols(1);
-    }
-    vsF1->SetEditable(false);
-    const int rows = vsF1->Rows();
-    vsF1->SetFormatString(QStringLiteral("摘  要|科目代码|科目名称|借方金额|贷方金额"));
-    vsF1->SetRows(std::max(rows, 1));
-    const int widths[] = {2200, 1000, 1500, 1200, 1000};
-    for (int c = 0; c < 5; ++c) vsF1->SetColWidth(c, widths[c]);
-    for (int c = 3; c <= 4; ++c) {
-        vsF1->SetColDataType(c, flexDTCurrency);
-        vsF1->SetColFormat(c, QStringLiteral("#,##0.00"));
-    }
-    SetGridFormat(vsF1, QStringLiteral("<<<>>"), false);
-}
+void frmAVoucherAgo::InitVoucherGrid(bool blnClear) { InitVoucherLineGrid(vsF1, blnClear); }
 
 void frmAVoucherAgo::LoadVoucherNoList() {
     if (IsBlank(kvtVoucherTypeID->Text())) return;

@@ -4,6 +4,7 @@
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "accounting/vouchers/voucher_records.h"
 #include "common/kit/control_dates.h"
+#include "accounting/vouchers/voucher_form_parts.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -25,20 +26,6 @@
 
 namespace {
 
-kvText* Box(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* k = new kvText(parent);
-    k->setObjectName(QString::fromLatin1(name));
-    geom::SetGeometry(k, left, top, width, 300);
-    return k;
-}
-
-QLabel* Label(QWidget* parent, const QString& text, int left, int top, int width, const char* name = nullptr) {
-    auto* l = new QLabel(text, parent);
-    if (name) l->setObjectName(QString::fromLatin1(name));
-    geom::SetGeometry(l, left, top, width, 300);
-    return l;
-}
-
 QRadioButton* Option(QWidget* parent, const char* name, const QString& text, int left, int top) {
     auto* o = new QRadioButton(text, parent);
     o->setObjectName(QString::fromLatin1(name));
@@ -51,14 +38,14 @@ QRadioButton* Option(QWidget* parent, const char* name, const QString& text, int
 frmAVoucherList::frmAVoucherList(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmAVoucherList"));
     geom::Resize(this, 9600, 6900);
-    Label(this, QStringLiteral("列表选择"), 200, 750, 1000);
-    Label(this, QStringLiteral("会计期间"), 1300, 750, 900);
-    kvtMonth = Box(this, "kvtMonth", 2200, 730, 600);
-    lblYear = Label(this, QString(), 6800, 750, 2000, "lblYear");
-    Label(this, QStringLiteral("时间范围　从"), 200, 1150, 1300);
-    kvtDateUp = Box(this, "kvtDateUp", 1500, 1130, 1900);
-    Label(this, QStringLiteral("到"), 3500, 1150, 300);
-    kvtDateDown = Box(this, "kvtDateDown", 3800, 1130, 1900);
+    VoucherLabel(this, QStringLiteral("列表选择"), 200, 750, 1000);
+    VoucherLabel(this, QStringLiteral("会计期间"), 1300, 750, 900);
+    kvtMonth = VoucherBox(this, "kvtMonth", 2200, 730, 600);
+    lblYear = VoucherLabel(this, QString(), 6800, 750, 2000, "lblYear");
+    VoucherLabel(this, QStringLiteral("时间范围　从"), 200, 1150, 1300);
+    kvtDateUp = VoucherBox(this, "kvtDateUp", 1500, 1130, 1900);
+    VoucherLabel(this, QStringLiteral("到"), 3500, 1150, 300);
+    kvtDateDown = VoucherBox(this, "kvtDateDown", 3800, 1130, 1900);
     optIsAll = Option(this, "optIsAll", QStringLiteral("全部"), 200, 1700);
     OptRed = Option(this, "OptRed", QStringLiteral("红字"), 1300, 1550);
     optISCheck = Option(this, "optISCheck", QStringLiteral("已审核"), 2800, 1550);
@@ -72,9 +59,9 @@ frmAVoucherList::frmAVoucherList(QWidget* parent) : WorkWindow(parent) {
     vsF1 = new FlexGrid(this);
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, 200, 2300, 9100, 3900);
-    Label(this, QStringLiteral("凭证张数"), 200, 6350, 900);
-    lblNumbers = Label(this, QString(), 1100, 6350, 800, "lblNumbers");
-    LblCaption = Label(this, QString(), 4000, 6350, 2000, "LblCaption");
+    VoucherLabel(this, QStringLiteral("凭证张数"), 200, 6350, 900);
+    lblNumbers = VoucherLabel(this, QString(), 1100, 6350, 800, "lblNumbers");
+    LblCaption = VoucherLabel(this, QString(), 4000, 6350, 2000, "LblCaption");
     LblCaption->hide();
     setTabOrder(kvtMonth, kvtDateUp);
     setTabOrder(kvtDateUp, kvtDateDown);

@@ -54,15 +54,7 @@ VoucherRecord ReadYearVoucher(Connection& conn, const QString& voucherTable, con
                        "ORDER BY CAST(A.Line AS INTEGER)")
             .arg(vt, at),
         key);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        VoucherLine l;
-        l.summary = FieldValue(rs.Fields(0)).toString();
-        l.accID = FieldValue(rs.Fields(1)).toString();
-        l.accName = FieldValue(rs.Fields(2)).toString();
-        l.debit = rs.Value(3).toDouble();
-        l.credit = rs.Value(4).toDouble();
-        r.lines.append(l);
-    }
+    AppendVoucherLines(rs, r.lines);
     return r;
 }
 

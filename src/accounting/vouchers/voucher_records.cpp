@@ -90,15 +90,7 @@ VoucherRecord ReadVoucher(Connection& conn, short year, short period, const QStr
                        "GROUP BY v.Description,a.AccName,a.AccID,v.Debit,v.Credit,v.Line "
                        "ORDER BY CAST(v.Line AS INTEGER)"),
         key);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        VoucherLine line;
-        line.summary = FieldValue(rs.Fields(0)).toString();
-        line.accID = FieldValue(rs.Fields(1)).toString();
-        line.accName = FieldValue(rs.Fields(2)).toString();
-        line.debit = rs.Value(3).toDouble();
-        line.credit = rs.Value(4).toDouble();
-        r.lines.append(line);
-    }
+    AppendVoucherLines(rs, r.lines);
     return r;
 }
 
@@ -114,6 +106,18 @@ int GetWordKind(const QString& word) {
 QString LineAccountKey(const QString& cellText) {
     const qsizetype at = cellText.indexOf(u'&');
     return at < 0 ? cellText : cellText.mid(at + 1);
+}
+
+void AppendVoucherLines(Recordset& rs, QVector<VoucherLine>& lines) {
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        VoucherLine line;
+        line.summary = FieldValue(rs.Fields(0)).toString();
+        line.accID = FieldValue(rs.Fields(1)).toString();
+        line.accName = FieldValue(rs.Fields(2)).toString();
+        line.debit = rs.Value(3).toDouble();
+        line.credit = rs.Value(4).toDouble();
+        lines.append(line);
+    }
 }
 
 void VoucherTotals(const QVector<VoucherLine>& lines, double* debit, double* credit) {

@@ -8,6 +8,7 @@
 #include <QVector>
 
 class Connection;
+class Recordset;
 
 // ---- vouchers --------------------------------------------------------------
 
@@ -52,6 +53,10 @@ int GetWordKind(const QString& word);
 // The account code of a grid line: the text after its first "&" when it has
 // one, else the whole text.
 QString LineAccountKey(const QString& cellText);
+
+// Appends the rows of rs (summary, account code, account name, debit,
+// credit) as voucher lines, to its end.
+void AppendVoucherLines(Recordset& rs, QVector<VoucherLine>& lines);
 
 // The totals of the lines as the window shows them, in cents: the debit and
 // credit sums rounded to 2 decimals.

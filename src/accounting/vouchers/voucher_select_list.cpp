@@ -3,6 +3,7 @@
 
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "accounting/vouchers/voucher_records.h"
+#include "accounting/vouchers/voucher_form_parts.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/window_registry.h"
@@ -18,49 +19,32 @@
 #include <QCheckBox>
 #include <QLabel>
 
-namespace {
-
-kvText* Box(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* k = new kvText(parent);
-    k->setObjectName(QString::fromLatin1(name));
-    geom::SetGeometry(k, left, top, width, 300);
-    return k;
-}
-
-QLabel* Label(QWidget* parent, const QString& text, int left, int top, int width, const char* name = nullptr) {
-    auto* l = new QLabel(text, parent);
-    if (name) l->setObjectName(QString::fromLatin1(name));
-    geom::SetGeometry(l, left, top, width, 300);
-    return l;
-}
-
-} // namespace
-
 VoucherSelectList::VoucherSelectList(bool posting, QWidget* parent) : WorkWindow(parent), posting_(posting) {
     geom::Resize(this, 9000, 6600);
-    Label(this, QStringLiteral("审核选择"), 200, 750, 1000);
-    Label(this, QStringLiteral("会计期间"), 1300, 750, 900);
-    kvtMonth = Box(this, "kvtMonth", 2200, 730, 600);
-    lblYear = Label(this, QString(), 6500, 750, 2000, "lblYear");
+    VoucherLabel(this, QStringLiteral("审核选择"), 200, 750, 1000);
+    VoucherLabel(this, QStringLiteral("会计期间"), 1300, 750, 900);
+    kvtMonth = VoucherBox(this, "kvtMonth", 2200, 730, 600);
+    lblYear = VoucherLabel(this, QString(), 6500, 750, 2000, "lblYear");
     // "凭证 [字] 字 从 [号] 到 [号] 号": the three boxes in the gaps of one line.
-    Label(this, QStringLiteral("凭证"), 200, 1150, 500);
-    kvtAVoucherWord = Box(this, "kvtAVoucherWord", 700, 1130, 700);
-    Label(this, QStringLiteral("字 从"), 1500, 1150, 600);
-    kvtAVoucherNoUp = Box(this, "kvtAVoucherNoUp", 2100, 1130, 1100);
-    Label(this, QStringLiteral("到"), 3300, 1150, 300);
-    kvtAVoucherNoDown = Box(this, "kvtAVoucherNoDown", 3600, 1130, 1100);
-    Label(this, QStringLiteral("号"), 4800, 1150, 300);
-    Label(this, posting ? QStringLiteral("选择需要登账的凭证") : QStringLiteral("选择需要审核的凭证"), 200, 1550, 2400);
+    VoucherLabel(this, QStringLiteral("凭证"), 200, 1150, 500);
+    kvtAVoucherWord = VoucherBox(this, "kvtAVoucherWord", 700, 1130, 700);
+    VoucherLabel(this, QStringLiteral("字 从"), 1500, 1150, 600);
+    kvtAVoucherNoUp = VoucherBox(this, "kvtAVoucherNoUp", 2100, 1130, 1100);
+    VoucherLabel(this, QStringLiteral("到"), 3300, 1150, 300);
+    kvtAVoucherNoDown = VoucherBox(this, "kvtAVoucherNoDown", 3600, 1130, 1100);
+    VoucherLabel(this, QStringLiteral("号"), 4800, 1150, 300);
+    VoucherLabel(this, posting ? QStringLiteral("选择需要登账的凭证") : QStringLiteral("选择需要审核的凭证"), 200, 1550,
+                 2400);
     chkDone = new QCheckBox(posting ? QStringLiteral("含已登账凭证") : QStringLiteral("含已审核凭证"), this);
     chkDone->setObjectName(posting ? QStringLiteral("chkUnchecked") : QStringLiteral("chkChecked"));
     geom::SetGeometry(chkDone, 6500, 1530, 1800, 300);
     vsF1 = new FlexGrid(this);
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, 200, 1900, 8500, 3900);
-    Label(this, posting ? QStringLiteral("双击表格选择过账记录。") : QStringLiteral("双击表格选择审核记录。"), 200,
-          5950, 2600);
-    Label(this, QStringLiteral("凭证张数"), 3200, 5950, 900);
-    lblNumbers = Label(this, QString(), 4100, 5950, 800, "lblNumbers");
+    VoucherLabel(this, posting ? QStringLiteral("双击表格选择过账记录。") : QStringLiteral("双击表格选择审核记录。"),
+                 200, 5950, 2600);
+    VoucherLabel(this, QStringLiteral("凭证张数"), 3200, 5950, 900);
+    lblNumbers = VoucherLabel(this, QString(), 4100, 5950, 800, "lblNumbers");
     ChkSelect = new QCheckBox(QStringLiteral("全部选择"), this);
     ChkSelect->setObjectName(QStringLiteral("ChkSelect"));
     geom::SetGeometry(ChkSelect, 7200, 5930, 1400, 300);
