@@ -159,7 +159,7 @@ frmWelcome::frmWelcome(QWidget* parent) : QDialog(parent) {
     SetBack(this, 0xC0C0C0);
     auto* banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("imgBanner"));
-    banner->setPixmap(SplashPicture().copy(0, 0, 500, 125).scaledToWidth(640, Qt::SmoothTransformation));
+    banner->setPixmap(SplashPicture().copy(0, 25, 500, 125).scaledToWidth(640, Qt::SmoothTransformation));
     banner->setGeometry(0, 0, 640, 160);
     const char* names[] = {"kvbOpen", "kvbNew", "kvbCharacteristic", "kvbInstance", "kvbExit"};
     const char16_t* tips[] = {u"打开账套", u"新建账套", u"新版特点", u"样本账套", u"退出"};

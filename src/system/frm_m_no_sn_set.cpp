@@ -99,7 +99,7 @@ void frmMNoSnSet::LoadRules() {
     vsF->SetColDataType(colByDate, flexDTBoolean);
     vsF->SetOutlineCol(colName);
     vsF->SetOutlineBar(flexOutlineBarComplete);
-    const int widths[] = {0, 1620, 720, 1350, 1350, 1080, 720, 0};
+    const int widths[] = {0, 1620, 720, 1350, 1500, 1080, 720, 0};
     const int aligns[] = {flexAlignLeftCenter, flexAlignGeneral,     flexAlignLeftCenter,  flexAlignCenterCenter,
                           flexAlignLeftCenter, flexAlignRightCenter, flexAlignRightCenter, flexAlignLeftCenter};
     for (int c = 0; c < 8; ++c) {
