@@ -1,6 +1,7 @@
 #include "accounting/cashbank/bank_access_list.h"
 
 #include "accounting/cashbank/cashbank_parts.h"
+#include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -35,26 +36,25 @@ QString CnDate(const QDate& d) { return d.toString(QStringLiteral("yyyy年MM月d
 
 frmABankAccessList::frmABankAccessList(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmABankAccessList"));
-    using namespace cbparts;
     optAllDate = new QRadioButton(QStringLiteral("全部时间"), this);
     optAllDate->setObjectName(QStringLiteral("optAllDate"));
     geom::SetGeometry(optAllDate, 200, 760, 1200, 285);
     optDateRange = new QRadioButton(QStringLiteral("时间范围"), this);
     optDateRange->setObjectName(QStringLiteral("optDateRange"));
     geom::SetGeometry(optDateRange, 1450, 760, 1200, 285);
-    Caption(this, QStringLiteral("lblFr"), QStringLiteral("从"), 2750, 760);
-    kvtDateFr = LookupBox(this, QStringLiteral("kvtDateFr"), 3050, 760, 1900);
-    Caption(this, QStringLiteral("lblTo"), QStringLiteral("到"), 5050, 760);
-    kvtDateTo = LookupBox(this, QStringLiteral("kvtDateTo"), 5350, 760, 1900);
-    Caption(this, QStringLiteral("lblShow"), QStringLiteral("显示"), 200, 1130);
+    FormParts::Caption(this, QStringLiteral("lblFr"), QStringLiteral("从"), 2750, 760);
+    kvtDateFr = FormParts::LookupBox(this, QStringLiteral("kvtDateFr"), 0, 3050, 760, 1900);
+    FormParts::Caption(this, QStringLiteral("lblTo"), QStringLiteral("到"), 5050, 760);
+    kvtDateTo = FormParts::LookupBox(this, QStringLiteral("kvtDateTo"), 0, 5350, 760, 1900);
+    FormParts::Caption(this, QStringLiteral("lblShow"), QStringLiteral("显示"), 200, 1130);
     OptAll = new QRadioButton(QStringLiteral("全部账户"), this);
     OptAll->setObjectName(QStringLiteral("OptAll"));
     geom::SetGeometry(OptAll, 700, 1130, 1200, 285);
     OptOnly = new QRadioButton(QStringLiteral("单一账户"), this);
     OptOnly->setObjectName(QStringLiteral("OptOnly"));
     geom::SetGeometry(OptOnly, 1950, 1130, 1200, 285);
-    Caption(this, QStringLiteral("lblCBName"), QStringLiteral("账户名"), 3300, 1130);
-    kvtCBName = LookupBox(this, QStringLiteral("kvtCBName"), 4000, 1130, 1800);
+    FormParts::Caption(this, QStringLiteral("lblCBName"), QStringLiteral("账户名"), 3300, 1130);
+    kvtCBName = FormParts::LookupBox(this, QStringLiteral("kvtCBName"), 0, 4000, 1130, 1800);
     // The two option pairs are groups of their own.
     auto* dateGroup = new QButtonGroup(this);
     dateGroup->addButton(optAllDate);
@@ -129,7 +129,7 @@ void frmABankAccessList::JournalLoad() {
         rows = JournalRows(*gConn, f);
     } catch (const DbError& e) {
         // A journal that cannot be read is said so, and the grid stays empty.
-        cbparts::Info(cbparts::ErrorText(e));
+        FormParts::Info(cbparts::ErrorText(e));
         return;
     }
     if (rows.isEmpty()) return;
