@@ -64,7 +64,7 @@ frmABankAccessList::frmABankAccessList(QWidget* parent) : WorkWindow(parent) {
     accGroup->addButton(OptOnly);
     vsFG = new FlexGrid(this);
     vsFG->setObjectName(QStringLiteral("vsFG"));
-    geom::SetGeometry(vsFG, 100, 1550, 8700, 5300);
+    geom::SetGeometry(vsFG, 100, 1550, 10600, 5300);
 
     connect(optAllDate, &QRadioButton::clicked, this, [this] { DateRangeChosen(false); });
     connect(optDateRange, &QRadioButton::clicked, this, [this] { DateRangeChosen(true); });
@@ -91,7 +91,7 @@ frmABankAccessList::frmABankAccessList(QWidget* parent) : WorkWindow(parent) {
     connect(vsFG, &FlexGrid::DblClick, this, &frmABankAccessList::OpenSlip);
 
     InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("打印查询帮助"), this, kCaption);
-    geom::Resize(this, 9010, 7470);
+    geom::Resize(this, 10910, 7470);
     LayoutFrame();
     OptAll->setChecked(true);
     AccountChosen(false);
@@ -139,7 +139,9 @@ void frmABankAccessList::JournalLoad() {
         const int row = vsFG->Rows();
         vsFG->SetRows(row + 1);
         for (int c = 0; c < 11; ++c) vsFG->SetTextMatrix(row, c, r.cells.value(c));
-        vsFG->SetIsSubtotal(row, true);
+        // Only an account's opening row heads a group that folds; the total
+        // rows close it and carry no outline button.
+        vsFG->SetIsSubtotal(row, r.kind == JournalRow::Opening);
         vsFG->SetRowOutlineLevel(row, r.level);
         if (r.bold) vsFG->SetCell(flexcpFontBold, row, 0, row, 10, true);
     }
@@ -157,9 +159,9 @@ void frmABankAccessList::JournalGridFormat() {
     vsFG->SetColHidden(9, true);
     vsFG->SetColHidden(10, true);
     SetGridFormat(vsFG, QStringLiteral("<<<<<<>>>>>"), false);
-    vsFG->SetColWidth(-1, 1000);
-    vsFG->SetColWidth(0, 1500);
-    vsFG->SetColWidth(1, 1200);
+    // Every shown column, 当前余额 last, fits beside the vertical scroll bar.
+    const int widths[] = {2150, 1400, 850, 800, 950, 850, 1100, 1100, 1100};
+    for (int c = 0; c < 9; ++c) vsFG->SetColWidth(c, widths[c]);
     vsFG->SetEditable(false);
     vsFG->SetRedraw(true);
 }

@@ -67,7 +67,7 @@ frmACashBank::frmACashBank(QWidget* parent) : WorkWindow(parent) {
     txtBeginBal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     vsFG = new FlexGrid(this);
     vsFG->setObjectName(QStringLiteral("vsFG"));
-    geom::SetGeometry(vsFG, 100, 2450, 7400, 3300);
+    geom::SetGeometry(vsFG, 100, 2450, 9800, 3300);
 
     connect(kvtCBName, &kvText::GotFocus, this, [this] {
         kvtCBName->SetMaxLength(10);
@@ -92,6 +92,7 @@ frmACashBank::frmACashBank(QWidget* parent) : WorkWindow(parent) {
     connect(vsFG, &FlexGrid::DblClick, this, &frmACashBank::TakeListRow);
 
     InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("新增保存删除修改帮助"), this, kCaption);
+    geom::Resize(this, 10110, 6045);
     LayoutFrame();
     CashBankGetParents();
     CashBankClear();
@@ -153,10 +154,13 @@ void frmACashBank::CashBanksLoad() {
     for (int r = vsFG->FixedRows(); r < vsFG->Rows(); ++r)
         if (vsFG->ValueMatrix(r, 6) == 0) vsFG->SetTextMatrix(r, 6, QString());
     vsFG->SetFormatString(QStringLiteral("账户名称|类别|所属科目|银行名称|银行账户|期初余额|当前余额"));
-    vsFG->SetColWidth(-1, 1000);
     vsFG->SetColFormat(5, QStringLiteral("#,##0.00"));
     vsFG->SetColFormat(6, QStringLiteral("#,##0.00"));
     SetGridFormat(vsFG, QStringLiteral("<<<<<>>"), false);
+    // Wide enough for a full bank name, account number and six-figure
+    // balances, with room left for the vertical scroll bar.
+    const int widths[] = {1000, 800, 1000, 2500, 1700, 1250, 1250};
+    for (int c = 0; c < 7; ++c) vsFG->SetColWidth(c, widths[c]);
     vsFG->SetEditable(false);
     vsFG->SetRedraw(true);
 }
