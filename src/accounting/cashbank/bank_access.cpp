@@ -1,6 +1,7 @@
 #include "accounting/cashbank/bank_access.h"
 
 #include "accounting/cashbank/cashbank_parts.h"
+#include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
@@ -53,11 +54,10 @@ void OpenBankAccessSlip(const QString& orderID) {
 
 frmABankAccess::frmABankAccess(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmABankAccess"));
-    using namespace cbparts;
-    Caption(this, QStringLiteral("lblOrderID"), QStringLiteral("业务单号"), 200, 800);
-    kvtOrderID = LookupBox(this, QStringLiteral("kvtOrderID"), 1100, 800, 2200);
-    Caption(this, QStringLiteral("lblDate"), QStringLiteral("发生日期"), 3600, 800);
-    kvtDate = LookupBox(this, QStringLiteral("kvtDate"), 4500, 800, 2000);
+    FormParts::Caption(this, QStringLiteral("lblOrderID"), QStringLiteral("业务单号"), 200, 800);
+    kvtOrderID = FormParts::LookupBox(this, QStringLiteral("kvtOrderID"), 0, 1100, 800, 2200);
+    FormParts::Caption(this, QStringLiteral("lblDate"), QStringLiteral("发生日期"), 3600, 800);
+    kvtDate = FormParts::LookupBox(this, QStringLiteral("kvtDate"), 0, 4500, 800, 2000);
     FraIsCheck = new QGroupBox(this);
     FraIsCheck->setObjectName(QStringLiteral("FraIsCheck"));
     geom::SetGeometry(FraIsCheck, 6800, 700, 1400, 450);
@@ -67,9 +67,9 @@ frmABankAccess::frmABankAccess(QWidget* parent) : WorkWindow(parent) {
     vsFG = new FlexGrid(this);
     vsFG->setObjectName(QStringLiteral("vsFG"));
     geom::SetGeometry(vsFG, 100, 1250, 8700, 4300);
-    LblRegestMan = Caption(this, QStringLiteral("LblRegestMan"), QString(), 200, 5650, 2400);
-    LblTotalIn = Caption(this, QStringLiteral("LblTotalIn"), QString(), 3000, 5650, 2600);
-    LblTotalOut = Caption(this, QStringLiteral("LblTotalOut"), QString(), 5800, 5650, 2600);
+    LblRegestMan = FormParts::Caption(this, QStringLiteral("LblRegestMan"), QString(), 200, 5650, 2400);
+    LblTotalIn = FormParts::Caption(this, QStringLiteral("LblTotalIn"), QString(), 3000, 5650, 2600);
+    LblTotalOut = FormParts::Caption(this, QStringLiteral("LblTotalOut"), QString(), 5800, 5650, 2600);
 
     connect(kvtOrderID, &kvText::GotFocus, this, [this] {
         SetControlTag(kvtOrderID, kvtOrderID->Text());
@@ -134,12 +134,12 @@ void frmABankAccess::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     const bool audited = ChkIsCheck->isChecked();
     if (word == QStringLiteral("新增")) {
-        if (!locked_ && BankAccessIsComplete() && cbparts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
+        if (!locked_ && BankAccessIsComplete() && FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
             BankAccessSave(false);
         BankAccessClear();
     } else if (word == QStringLiteral("保存")) {
         if (locked_)
-            cbparts::Info(EditStateMessage(word));
+            FormParts::Info(EditStateMessage(word));
         else
             BankAccessSave(false);
     } else if (word == QStringLiteral("打印")) {
@@ -149,16 +149,16 @@ void frmABankAccess::kvbGroup_Click(int index) {
         PrintGrid(QStringLiteral("aBankAccess"), ControlTag(this), 2, vsFG, 0, 5, header);
     } else if (word == QStringLiteral("删除")) {
         if (!locked_)
-            cbparts::Info(EditStateMessage(word));
+            FormParts::Info(EditStateMessage(word));
         else if (audited)
-            cbparts::Info(QString::fromUtf8(kAuditedNoDelete));
+            FormParts::Info(QString::fromUtf8(kAuditedNoDelete));
         else
             BankAccessDelete();
     } else if (word == QStringLiteral("审核")) {
         if (!locked_) {
-            if (!new_) cbparts::Info(EditStateMessage(word));
+            if (!new_) FormParts::Info(EditStateMessage(word));
         } else if (audited) {
-            cbparts::Info(QString::fromUtf8(kAuditedNoAudit));
+            FormParts::Info(QString::fromUtf8(kAuditedNoAudit));
         } else {
             BankAccessSave(true);
         }
@@ -166,13 +166,13 @@ void frmABankAccess::kvbGroup_Click(int index) {
         BankAccessClear();
     } else if (word == QStringLiteral("修改")) {
         if (!locked_) {
-            cbparts::Info(EditStateMessage(word));
+            FormParts::Info(EditStateMessage(word));
         } else if (audited) {
-            cbparts::Info(QString::fromUtf8(kAuditedNoChange));
+            FormParts::Info(QString::fromUtf8(kAuditedNoChange));
         } else {
             new_ = false;
             BankAccessLock(false);
-            cbparts::Info(msg::EditAllowed());
+            FormParts::Info(msg::EditAllowed());
         }
     } else {
         WorkWindow::kvbGroup_Click(index);
@@ -306,7 +306,7 @@ bool frmABankAccess::BankAccessCheck() {
     int line = -1;
     const BankAccessGap gap = ::BankAccessCheck(DocFromWindow(), &line);
     if (gap == BankAccessGap::None) return true;
-    cbparts::Info(msg::RequiredMissing());
+    FormParts::Info(msg::RequiredMissing());
     if (gap == BankAccessGap::OrderID) {
         kvtOrderID->setFocus();
     } else if (gap == BankAccessGap::Date) {
@@ -327,49 +327,25 @@ bool frmABankAccess::BankAccessSave(bool post) {
     BankAccessValidateActive();
     if (locked_ && !wasLocked) {
         // The number named a stored slip: it is shown, never written over.
-        cbparts::Info(EditStateMessage(QStringLiteral("保存")));
+        FormParts::Info(EditStateMessage(QStringLiteral("保存")));
         return false;
     }
     if (!BankAccessCheck()) return false;
-    const QString caption = QStringLiteral("正在保存数据......");
-    cbparts::PromptShow(caption);
     BankAccessTotals();
     BankAccessDoc doc = DocFromWindow();
-    QString refusal;
-    try {
-        refusal = ::BankAccessSave(*gConn, doc, new_, post);
-    } catch (const DbError&) {
-        cbparts::PromptClose(caption);
-        cbparts::Info(QStringLiteral("保存失败！"));
+    if (!cbparts::RunStep(QStringLiteral("正在保存数据......"), QStringLiteral("保存失败！"),
+                          [&] { return ::BankAccessSave(*gConn, doc, new_, post); }))
         return false;
-    }
-    cbparts::PromptClose(caption);
-    if (!refusal.isEmpty()) {
-        cbparts::Info(refusal);
-        return false;
-    }
     BankAccessClear();
     return true;
 }
 
 void frmABankAccess::BankAccessDelete() {
     if (IsBlank(kvtOrderID->Text())) return;
-    if (cbparts::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
-    const QString caption = QStringLiteral("正在删除数据......");
-    cbparts::PromptShow(caption);
-    QString refusal;
-    try {
-        refusal = ::BankAccessDelete(*gConn, kvtOrderID->Text());
-    } catch (const DbError&) {
-        cbparts::PromptClose(caption);
-        cbparts::Info(QStringLiteral("删除失败！"));
+    if (FormParts::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
+    if (!cbparts::RunStep(QStringLiteral("正在删除数据......"), QStringLiteral("删除失败！"),
+                          [&] { return ::BankAccessDelete(*gConn, kvtOrderID->Text()); }))
         return;
-    }
-    cbparts::PromptClose(caption);
-    if (!refusal.isEmpty()) {
-        cbparts::Info(refusal);
-        return;
-    }
     BankAccessClear();
 }
 
@@ -580,24 +556,16 @@ void frmABankAccess::Form_KeyPress(int& keyAscii) {
     }
     if (locked_) {
         keyAscii = 0;
-        cbparts::Info(msg::Locked());
+        FormParts::Info(msg::Locked());
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'"), false, false);
 }
 
 void frmABankAccess::closeEvent(QCloseEvent* event) {
-    if (!locked_ && BankAccessIsComplete()) {
-        const int answer = cbparts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
-        if (answer == ui::vbCancel) {
-            event->ignore();
-            return;
-        }
-        if (answer == ui::vbYes && !BankAccessSave(false)) {
-            // A refused or failed save keeps the window open with the slip.
-            event->ignore();
-            return;
-        }
+    if (!cbparts::MayClose(!locked_ && BankAccessIsComplete(), [this] { return BankAccessSave(false); })) {
+        event->ignore();
+        return;
     }
     WriteWorkLog(kCaption, 18);
     WorkWindow::closeEvent(event);

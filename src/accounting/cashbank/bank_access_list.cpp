@@ -1,6 +1,7 @@
 #include "accounting/cashbank/bank_access_list.h"
 
 #include "accounting/cashbank/cashbank_parts.h"
+#include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -35,26 +36,25 @@ QString CnDate(const QDate& d) { return d.toString(QStringLiteral("yyyy年MM月d
 
 frmABankAccessList::frmABankAccessList(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmABankAccessList"));
-    using namespace cbparts;
     optAllDate = new QRadioButton(QStringLiteral("全部时间"), this);
     optAllDate->setObjectName(QStringLiteral("optAllDate"));
     geom::SetGeometry(optAllDate, 200, 760, 1200, 285);
     optDateRange = new QRadioButton(QStringLiteral("时间范围"), this);
     optDateRange->setObjectName(QStringLiteral("optDateRange"));
     geom::SetGeometry(optDateRange, 1450, 760, 1200, 285);
-    Caption(this, QStringLiteral("lblFr"), QStringLiteral("从"), 2750, 760);
-    kvtDateFr = LookupBox(this, QStringLiteral("kvtDateFr"), 3050, 760, 1900);
-    Caption(this, QStringLiteral("lblTo"), QStringLiteral("到"), 5050, 760);
-    kvtDateTo = LookupBox(this, QStringLiteral("kvtDateTo"), 5350, 760, 1900);
-    Caption(this, QStringLiteral("lblShow"), QStringLiteral("显示"), 200, 1130);
+    FormParts::Caption(this, QStringLiteral("lblFr"), QStringLiteral("从"), 2750, 760);
+    kvtDateFr = FormParts::LookupBox(this, QStringLiteral("kvtDateFr"), 0, 3050, 760, 1900);
+    FormParts::Caption(this, QStringLiteral("lblTo"), QStringLiteral("到"), 5050, 760);
+    kvtDateTo = FormParts::LookupBox(this, QStringLiteral("kvtDateTo"), 0, 5350, 760, 1900);
+    FormParts::Caption(this, QStringLiteral("lblShow"), QStringLiteral("显示"), 200, 1130);
     OptAll = new QRadioButton(QStringLiteral("全部账户"), this);
     OptAll->setObjectName(QStringLiteral("OptAll"));
     geom::SetGeometry(OptAll, 700, 1130, 1200, 285);
     OptOnly = new QRadioButton(QStringLiteral("单一账户"), this);
     OptOnly->setObjectName(QStringLiteral("OptOnly"));
     geom::SetGeometry(OptOnly, 1950, 1130, 1200, 285);
-    Caption(this, QStringLiteral("lblCBName"), QStringLiteral("账户名"), 3300, 1130);
-    kvtCBName = LookupBox(this, QStringLiteral("kvtCBName"), 4000, 1130, 1800);
+    FormParts::Caption(this, QStringLiteral("lblCBName"), QStringLiteral("账户名"), 3300, 1130);
+    kvtCBName = FormParts::LookupBox(this, QStringLiteral("kvtCBName"), 0, 4000, 1130, 1800);
     // The two option pairs are groups of their own.
     auto* dateGroup = new QButtonGroup(this);
     dateGroup->addButton(optAllDate);
@@ -64,7 +64,7 @@ frmABankAccessList::frmABankAccessList(QWidget* parent) : WorkWindow(parent) {
     accGroup->addButton(OptOnly);
     vsFG = new FlexGrid(this);
     vsFG->setObjectName(QStringLiteral("vsFG"));
-    geom::SetGeometry(vsFG, 100, 1550, 8700, 5300);
+    geom::SetGeometry(vsFG, 100, 1550, 10600, 5300);
 
     connect(optAllDate, &QRadioButton::clicked, this, [this] { DateRangeChosen(false); });
     connect(optDateRange, &QRadioButton::clicked, this, [this] { DateRangeChosen(true); });
@@ -91,7 +91,7 @@ frmABankAccessList::frmABankAccessList(QWidget* parent) : WorkWindow(parent) {
     connect(vsFG, &FlexGrid::DblClick, this, &frmABankAccessList::OpenSlip);
 
     InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("打印查询帮助"), this, kCaption);
-    geom::Resize(this, 9010, 7470);
+    geom::Resize(this, 10910, 7470);
     LayoutFrame();
     OptAll->setChecked(true);
     AccountChosen(false);
@@ -129,7 +129,7 @@ void frmABankAccessList::JournalLoad() {
         rows = JournalRows(*gConn, f);
     } catch (const DbError& e) {
         // A journal that cannot be read is said so, and the grid stays empty.
-        cbparts::Info(cbparts::ErrorText(e));
+        FormParts::Info(cbparts::ErrorText(e));
         return;
     }
     if (rows.isEmpty()) return;
@@ -139,7 +139,9 @@ void frmABankAccessList::JournalLoad() {
         const int row = vsFG->Rows();
         vsFG->SetRows(row + 1);
         for (int c = 0; c < 11; ++c) vsFG->SetTextMatrix(row, c, r.cells.value(c));
-        vsFG->SetIsSubtotal(row, true);
+        // Only an account's opening row heads a group that folds; the total
+        // rows close it and carry no outline button.
+        vsFG->SetIsSubtotal(row, r.kind == JournalRow::Opening);
         vsFG->SetRowOutlineLevel(row, r.level);
         if (r.bold) vsFG->SetCell(flexcpFontBold, row, 0, row, 10, true);
     }
@@ -157,9 +159,9 @@ void frmABankAccessList::JournalGridFormat() {
     vsFG->SetColHidden(9, true);
     vsFG->SetColHidden(10, true);
     SetGridFormat(vsFG, QStringLiteral("<<<<<<>>>>>"), false);
-    vsFG->SetColWidth(-1, 1000);
-    vsFG->SetColWidth(0, 1500);
-    vsFG->SetColWidth(1, 1200);
+    // Every shown column, 当前余额 last, fits beside the vertical scroll bar.
+    const int widths[] = {2150, 1400, 850, 800, 950, 850, 1100, 1100, 1100};
+    for (int c = 0; c < 9; ++c) vsFG->SetColWidth(c, widths[c]);
     vsFG->SetEditable(false);
     vsFG->SetRedraw(true);
 }

@@ -1,6 +1,7 @@
 #include "accounting/cashbank/cash_bank.h"
 
 #include "accounting/cashbank/cashbank_parts.h"
+#include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
 #include "accounting/voucher_numbers.h"
 #include "common/field_value.h"
@@ -43,9 +44,8 @@ QString JoinSql() {
 
 frmACashBank::frmACashBank(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmACashBank"));
-    using namespace cbparts;
-    Caption(this, QStringLiteral("lblCBName"), QStringLiteral("账户名称"), 200, 800);
-    kvtCBName = LookupBox(this, QStringLiteral("kvtCBName"), 1300, 800, 1800);
+    FormParts::Caption(this, QStringLiteral("lblCBName"), QStringLiteral("账户名称"), 200, 800);
+    kvtCBName = FormParts::LookupBox(this, QStringLiteral("kvtCBName"), 0, 1300, 800, 1800);
     FraCB = new QFrame(this);
     FraCB->setObjectName(QStringLiteral("FraCB"));
     geom::SetGeometry(FraCB, 3400, 760, 3400, 360);
@@ -55,19 +55,19 @@ frmACashBank::frmACashBank(QWidget* parent) : WorkWindow(parent) {
     OptBank = new QRadioButton(QStringLiteral("银行账户"), FraCB);
     OptBank->setObjectName(QStringLiteral("OptBank"));
     geom::SetGeometry(OptBank, 1700, 40, 1400, 285);
-    Caption(this, QStringLiteral("lblAccID"), QStringLiteral("会计科目"), 200, 1200);
-    kvtAccID = LookupBox(this, QStringLiteral("kvtAccID"), 1300, 1200, 1800);
-    lblAccName = Caption(this, QStringLiteral("lblAccName"), QString(), 3400, 1200, 3400);
-    Caption(this, QStringLiteral("lblBankName"), QStringLiteral("银行全名"), 200, 1600);
-    txtBankName = TextBox(this, QStringLiteral("txtBankName"), 1300, 1600, 5500);
-    Caption(this, QStringLiteral("lblBankAccounts"), QStringLiteral("银行账户"), 200, 2000);
-    txtBankAccounts = TextBox(this, QStringLiteral("txtBankAccounts"), 1300, 2000, 2500);
-    Caption(this, QStringLiteral("lblBeginBal"), QStringLiteral("建账初期金额"), 4000, 2000);
-    txtBeginBal = TextBox(this, QStringLiteral("txtBeginBal"), 5200, 2000, 1600);
+    FormParts::Caption(this, QStringLiteral("lblAccID"), QStringLiteral("会计科目"), 200, 1200);
+    kvtAccID = FormParts::LookupBox(this, QStringLiteral("kvtAccID"), 0, 1300, 1200, 1800);
+    lblAccName = FormParts::Caption(this, QStringLiteral("lblAccName"), QString(), 3400, 1200, 3400);
+    FormParts::Caption(this, QStringLiteral("lblBankName"), QStringLiteral("银行全名"), 200, 1600);
+    txtBankName = FormParts::TextBox(this, QStringLiteral("txtBankName"), 0, 1300, 1600, 5500);
+    FormParts::Caption(this, QStringLiteral("lblBankAccounts"), QStringLiteral("银行账户"), 200, 2000);
+    txtBankAccounts = FormParts::TextBox(this, QStringLiteral("txtBankAccounts"), 0, 1300, 2000, 2500);
+    FormParts::Caption(this, QStringLiteral("lblBeginBal"), QStringLiteral("建账初期金额"), 4000, 2000);
+    txtBeginBal = FormParts::TextBox(this, QStringLiteral("txtBeginBal"), 0, 5200, 2000, 1600);
     txtBeginBal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     vsFG = new FlexGrid(this);
     vsFG->setObjectName(QStringLiteral("vsFG"));
-    geom::SetGeometry(vsFG, 100, 2450, 7400, 3300);
+    geom::SetGeometry(vsFG, 100, 2450, 9800, 3300);
 
     connect(kvtCBName, &kvText::GotFocus, this, [this] {
         kvtCBName->SetMaxLength(10);
@@ -92,6 +92,7 @@ frmACashBank::frmACashBank(QWidget* parent) : WorkWindow(parent) {
     connect(vsFG, &FlexGrid::DblClick, this, &frmACashBank::TakeListRow);
 
     InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("新增保存删除修改帮助"), this, kCaption);
+    geom::Resize(this, 10110, 6045);
     LayoutFrame();
     CashBankGetParents();
     CashBankClear();
@@ -104,28 +105,29 @@ frmACashBank::~frmACashBank() = default;
 void frmACashBank::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (!locked_ && !IsBlank(kvtCBName->Text()) && cbparts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
+        if (!locked_ && !IsBlank(kvtCBName->Text()) &&
+            FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
             CashBankSave();
         CashBankClear();
     } else if (word == QStringLiteral("保存")) {
         if (locked_)
-            cbparts::Info(EditStateMessage(word));
+            FormParts::Info(EditStateMessage(word));
         else
             CashBankSave();
     } else if (word == QStringLiteral("删除")) {
         if (locked_)
             CashBankDelete();
         else
-            cbparts::Info(EditStateMessage(word));
+            FormParts::Info(EditStateMessage(word));
     } else if (word == QStringLiteral("修改")) {
         if (!locked_) {
-            cbparts::Info(EditStateMessage(word));
+            FormParts::Info(EditStateMessage(word));
         } else if (!IsBlank(kvtCBName->Text())) {
             if (CashBankInUse()) {
-                cbparts::Info(QStringLiteral("当前记录正在被使用，不能修改。"));
+                FormParts::Info(QStringLiteral("当前记录正在被使用，不能修改。"));
             } else {
                 CashBankLock(false);
-                cbparts::Info(msg::EditAllowed());
+                FormParts::Info(msg::EditAllowed());
             }
         }
     } else {
@@ -152,10 +154,13 @@ void frmACashBank::CashBanksLoad() {
     for (int r = vsFG->FixedRows(); r < vsFG->Rows(); ++r)
         if (vsFG->ValueMatrix(r, 6) == 0) vsFG->SetTextMatrix(r, 6, QString());
     vsFG->SetFormatString(QStringLiteral("账户名称|类别|所属科目|银行名称|银行账户|期初余额|当前余额"));
-    vsFG->SetColWidth(-1, 1000);
     vsFG->SetColFormat(5, QStringLiteral("#,##0.00"));
     vsFG->SetColFormat(6, QStringLiteral("#,##0.00"));
     SetGridFormat(vsFG, QStringLiteral("<<<<<>>"), false);
+    // Wide enough for a full bank name, account number and six-figure
+    // balances, with room left for the vertical scroll bar.
+    const int widths[] = {1000, 800, 1000, 2500, 1700, 1250, 1250};
+    for (int c = 0; c < 7; ++c) vsFG->SetColWidth(c, widths[c]);
     vsFG->SetEditable(false);
     vsFG->SetRedraw(true);
 }
@@ -224,7 +229,7 @@ void frmACashBank::CashBankValidateActive() {
 
 bool frmACashBank::CashBankCheck() {
     if (CashBankIsComplete()) return true;
-    cbparts::Info(msg::RequiredMissing());
+    FormParts::Info(msg::RequiredMissing());
     kvtCBName->setFocus();
     return false;
 }
@@ -233,8 +238,6 @@ bool frmACashBank::CashBankSave() {
     CashBankValidateActive();
     if (locked_) return false; // a stored account was loaded: nothing is written
     if (!CashBankCheck()) return false;
-    const QString caption = QStringLiteral("正在保存数据......");
-    cbparts::PromptShow(caption);
     CashBankEntry e;
     e.name = kvtCBName->Text();
     e.isCash = OptCash->isChecked();
@@ -242,19 +245,9 @@ bool frmACashBank::CashBankSave() {
     e.bankName = txtBankName->text();
     e.bankAccounts = txtBankAccounts->text();
     e.beginBal = ControlTag(txtBeginBal);
-    QString refusal;
-    try {
-        refusal = ::CashBankSave(*gConn, e, new_);
-    } catch (const DbError&) {
-        cbparts::PromptClose(caption);
-        cbparts::Info(QStringLiteral("保存失败！"));
+    if (!cbparts::RunStep(QStringLiteral("正在保存数据......"), QStringLiteral("保存失败！"),
+                          [&] { return ::CashBankSave(*gConn, e, new_); }))
         return false;
-    }
-    cbparts::PromptClose(caption);
-    if (!refusal.isEmpty()) {
-        cbparts::Info(refusal);
-        return false;
-    }
     CashBankClear();
     CashBanksLoad();
     return true;
@@ -265,25 +258,13 @@ bool frmACashBank::CashBankInUse() { return ::CashBankInUse(*gConn, kvtCBName->T
 void frmACashBank::CashBankDelete() {
     if (IsBlank(kvtCBName->Text())) return;
     if (CashBankInUse()) {
-        cbparts::Info(QStringLiteral("当前记录正在被使用，不能删除。"));
+        FormParts::Info(QStringLiteral("当前记录正在被使用，不能删除。"));
         return;
     }
-    if (cbparts::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
-    const QString caption = QStringLiteral("正在删除数据......");
-    cbparts::PromptShow(caption);
-    QString refusal;
-    try {
-        refusal = ::CashBankDelete(*gConn, kvtCBName->Text());
-    } catch (const DbError&) {
-        cbparts::PromptClose(caption);
-        cbparts::Info(QStringLiteral("删除失败！"));
+    if (FormParts::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
+    if (!cbparts::RunStep(QStringLiteral("正在删除数据......"), QStringLiteral("删除失败！"),
+                          [&] { return ::CashBankDelete(*gConn, kvtCBName->Text()); }))
         return;
-    }
-    cbparts::PromptClose(caption);
-    if (!refusal.isEmpty()) {
-        cbparts::Info(refusal);
-        return;
-    }
     CashBankClear();
     CashBanksLoad();
 }
@@ -409,19 +390,16 @@ void frmACashBank::Form_KeyPress(int& keyAscii) {
     }
     if (locked_) {
         keyAscii = 0;
-        cbparts::Info(msg::Locked());
+        FormParts::Info(msg::Locked());
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'"), false, false);
 }
 
 void frmACashBank::closeEvent(QCloseEvent* event) {
-    if (!locked_ && !IsBlank(kvtCBName->Text())) {
-        const int answer = cbparts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !CashBankSave())) {
-            event->ignore();
-            return;
-        }
+    if (!cbparts::MayClose(!locked_ && !IsBlank(kvtCBName->Text()), [this] { return CashBankSave(); })) {
+        event->ignore();
+        return;
     }
     WriteWorkLog(kCaption, 18);
     WorkWindow::closeEvent(event);

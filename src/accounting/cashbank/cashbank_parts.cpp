@@ -1,54 +1,46 @@
 #include "accounting/cashbank/cashbank_parts.h"
 
-#include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
-#include "controls/kvtext/kvtext.h"
-#include "platform/db/db_error.h"
+#include "common/kit/form_parts.h"
 #include "platform/os/ui.h"
+#include "platform/db/db_error.h"
 #include "shell/prompt.h"
 
-#include <QLabel>
-#include <QLineEdit>
-
 namespace {
-constexpr int kBoxHeight = 285;
-}
+void PromptShow(const QString& caption) { frmPrompt::pubShowMe(caption, false, true, 0); }
+// Closes the please-wait window.
+void PromptClose(const QString& caption) { frmPrompt::pubShowMe(caption, false, false, 0); }
+} // namespace
 
 namespace cbparts {
-
-QLabel* Caption(QWidget* parent, const QString& name, const QString& text, int left, int top, int width) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    if (width > 0) {
-        geom::SetGeometry(l, left, top, width, kBoxHeight);
-    } else {
-        l->adjustSize();
-        geom::Move(l, left, top + 30);
-    }
-    return l;
-}
-
-QLineEdit* TextBox(QWidget* parent, const QString& name, int left, int top, int width) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    geom::SetGeometry(e, left, top, width, kBoxHeight);
-    return e;
-}
-
-kvText* LookupBox(QWidget* parent, const QString& name, int left, int top, int width) {
-    auto* k = new kvText(parent);
-    k->setObjectName(name);
-    geom::SetGeometry(k, left, top, width, kBoxHeight);
-    return k;
-}
-
-int Info(const QString& text, int buttons) { return ui::MsgBox(text, buttons | ui::vbInformation, msg::Title()); }
 
 QString ErrorText(const DbError& e) {
     return QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description;
 }
 
-void PromptShow(const QString& caption) { frmPrompt::pubShowMe(caption, false, true, 0); }
-void PromptClose(const QString& caption) { frmPrompt::pubShowMe(caption, false, false, 0); }
+bool RunStep(const QString& caption, const QString& failText, const std::function<QString()>& step) {
+    PromptShow(caption);
+    QString refusal;
+    try {
+        refusal = step();
+    } catch (const DbError&) {
+        PromptClose(caption);
+        FormParts::Info(failText);
+        return false;
+    }
+    PromptClose(caption);
+    if (!refusal.isEmpty()) {
+        FormParts::Info(refusal);
+        return false;
+    }
+    return true;
+}
+
+bool MayClose(bool pending, const std::function<bool()>& save) {
+    if (!pending) return true;
+    const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+    if (answer == ui::vbCancel) return false;
+    return answer != ui::vbYes || save();
+}
 
 } // namespace cbparts

@@ -1,24 +1,22 @@
 #pragma once
-// Small makers the cash and bank windows share: captions, text boxes and
-// lookup boxes placed in twips under their names, the information box every
-// message of theirs uses, and the failure text of a database step.
+// What the cash and bank windows share beyond the window kit: the failure
+// text of a database step, and a save or delete run under the please-wait
+// window.
 #include <QString>
 
+#include <functional>
+
 class DbError;
-class QLabel;
-class QLineEdit;
-class QWidget;
-class kvText;
 
 namespace cbparts {
-QLabel* Caption(QWidget* parent, const QString& name, const QString& text, int left, int top, int width = 0);
-QLineEdit* TextBox(QWidget* parent, const QString& name, int left, int top, int width);
-kvText* LookupBox(QWidget* parent, const QString& name, int left, int top, int width);
-// An information message titled "提示"; returns the answer.
-int Info(const QString& text, int buttons = 0);
 // "错误号: " … "  错误描述: " …
 QString ErrorText(const DbError& e);
-// Closes the please-wait window.
-void PromptClose(const QString& caption);
-void PromptShow(const QString& caption);
+// Runs one database step (a save or a delete) while the please-wait window
+// shows caption. A database failure shows failText; a refusal the step
+// returns is shown as it stands. True only when the step went through.
+bool RunStep(const QString& caption, const QString& failText, const std::function<QString()>& step);
+// Asks "退出" over an entry not yet saved; Yes saves first. False when the
+// window must stay open: the answer was Cancel, or the save was refused or
+// failed, so the entry is kept.
+bool MayClose(bool pending, const std::function<bool()>& save);
 } // namespace cbparts

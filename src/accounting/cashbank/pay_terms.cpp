@@ -1,6 +1,7 @@
 #include "accounting/cashbank/pay_terms.h"
 
 #include "accounting/cashbank/cashbank_parts.h"
+#include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
@@ -35,13 +36,12 @@ QString ListSql() {
 
 frmAPayTerms::frmAPayTerms(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmAPayTerms"));
-    using namespace cbparts;
-    Caption(this, QStringLiteral("lblPMID"), QStringLiteral("结算方式代码"), 200, 800);
-    kvtPMID = LookupBox(this, QStringLiteral("kvtPMID"), 1400, 800, 1600);
-    Caption(this, QStringLiteral("lblPMName"), QStringLiteral("结算方式名称"), 3300, 800);
-    txtPMName = TextBox(this, QStringLiteral("txtPMName"), 4500, 800, 2300);
-    Caption(this, QStringLiteral("lblAccID"), QStringLiteral("现金银行科目"), 200, 1200);
-    kvtAccID = LookupBox(this, QStringLiteral("kvtAccID"), 1400, 1200, 5400);
+    FormParts::Caption(this, QStringLiteral("lblPMID"), QStringLiteral("结算方式代码"), 200, 800);
+    kvtPMID = FormParts::LookupBox(this, QStringLiteral("kvtPMID"), 0, 1400, 800, 1600);
+    FormParts::Caption(this, QStringLiteral("lblPMName"), QStringLiteral("结算方式名称"), 3300, 800);
+    txtPMName = FormParts::TextBox(this, QStringLiteral("txtPMName"), 0, 4500, 800, 2300);
+    FormParts::Caption(this, QStringLiteral("lblAccID"), QStringLiteral("现金银行科目"), 200, 1200);
+    kvtAccID = FormParts::LookupBox(this, QStringLiteral("kvtAccID"), 0, 1400, 1200, 5400);
     vsFG = new FlexGrid(this);
     vsFG->setObjectName(QStringLiteral("vsFG"));
     geom::SetGeometry(vsFG, 100, 1650, 6900, 3900);
@@ -79,28 +79,28 @@ frmAPayTerms::~frmAPayTerms() = default;
 void frmAPayTerms::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (!locked_ && PayTermIsComplete() && cbparts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
+        if (!locked_ && PayTermIsComplete() && FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
             PayTermSave();
         PayTermClear();
     } else if (word == QStringLiteral("保存")) {
         if (locked_)
-            cbparts::Info(EditStateMessage(word));
+            FormParts::Info(EditStateMessage(word));
         else
             PayTermSave();
     } else if (word == QStringLiteral("删除")) {
         if (locked_)
             PayTermDelete();
         else
-            cbparts::Info(EditStateMessage(word));
+            FormParts::Info(EditStateMessage(word));
     } else if (word == QStringLiteral("修改")) {
         if (!locked_) {
-            cbparts::Info(EditStateMessage(word));
+            FormParts::Info(EditStateMessage(word));
         } else if (!IsBlank(kvtPMID->Text())) {
             if (PayTermInUse(kvtPMID->Text())) {
-                cbparts::Info(QStringLiteral("当前记录正在被使用，不能修改。"));
+                FormParts::Info(QStringLiteral("当前记录正在被使用，不能修改。"));
             } else {
                 PayTermLock(false);
-                cbparts::Info(msg::EditAllowed());
+                FormParts::Info(msg::EditAllowed());
             }
         }
     } else {
@@ -168,7 +168,7 @@ bool frmAPayTerms::PayTermCheck() {
     else if (gIsCombine && IsBlank(kvtAccID->Text()))
         gap = kvtAccID;
     if (!gap) return true;
-    cbparts::Info(msg::RequiredMissing());
+    FormParts::Info(msg::RequiredMissing());
     gap->setFocus();
     return false;
 }
@@ -179,26 +179,14 @@ bool frmAPayTerms::PayTermSave() {
     if (active == kvtAccID) AccValidate();
     if (locked_) return false; // the code named a stored method: it is shown, not written over
     if (!PayTermCheck()) return false;
-    const QString caption = QStringLiteral("正在保存数据......");
-    cbparts::PromptShow(caption);
     PayTermEntry e;
     e.code = kvtPMID->Text();
     e.name = txtPMName->text();
     // A blank account text stores no account.
     e.accID = IsBlank(kvtAccID->Text()) ? QString() : ControlTag(kvtAccID);
-    QString refusal;
-    try {
-        refusal = ::PayTermSave(*gConn, e, new_);
-    } catch (const DbError&) {
-        cbparts::PromptClose(caption);
-        cbparts::Info(QStringLiteral("保存失败！"));
+    if (!cbparts::RunStep(QStringLiteral("正在保存数据......"), QStringLiteral("保存失败！"),
+                          [&] { return ::PayTermSave(*gConn, e, new_); }))
         return false;
-    }
-    cbparts::PromptClose(caption);
-    if (!refusal.isEmpty()) {
-        cbparts::Info(refusal);
-        return false;
-    }
     PayTermClear();
     PayTermsLoad();
     return true;
@@ -209,25 +197,13 @@ bool frmAPayTerms::PayTermInUse(const QString& code) { return ::PayTermInUse(*gC
 void frmAPayTerms::PayTermDelete() {
     if (IsBlank(kvtPMID->Text())) return;
     if (PayTermInUse(kvtPMID->Text())) {
-        cbparts::Info(QStringLiteral("当前记录正在被使用，不能删除。"));
+        FormParts::Info(QStringLiteral("当前记录正在被使用，不能删除。"));
         return;
     }
-    if (cbparts::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
-    const QString caption = QStringLiteral("正在删除数据......");
-    cbparts::PromptShow(caption);
-    QString refusal;
-    try {
-        refusal = ::PayTermDelete(*gConn, kvtPMID->Text());
-    } catch (const DbError&) {
-        cbparts::PromptClose(caption);
-        cbparts::Info(QStringLiteral("删除失败！"));
+    if (FormParts::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
+    if (!cbparts::RunStep(QStringLiteral("正在删除数据......"), QStringLiteral("删除失败！"),
+                          [&] { return ::PayTermDelete(*gConn, kvtPMID->Text()); }))
         return;
-    }
-    cbparts::PromptClose(caption);
-    if (!refusal.isEmpty()) {
-        cbparts::Info(refusal);
-        return;
-    }
     PayTermClear();
     PayTermsLoad();
 }
@@ -312,24 +288,16 @@ void frmAPayTerms::Form_KeyPress(int& keyAscii) {
     }
     if (locked_) {
         keyAscii = 0;
-        cbparts::Info(msg::Locked());
+        FormParts::Info(msg::Locked());
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'"), false, false);
 }
 
 void frmAPayTerms::closeEvent(QCloseEvent* event) {
-    if (!locked_ && PayTermIsComplete()) {
-        const int answer = cbparts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
-        if (answer == ui::vbCancel) {
-            event->ignore();
-            return;
-        }
-        if (answer == ui::vbYes && !PayTermSave()) {
-            // A refused or failed save keeps the window open with the entry.
-            event->ignore();
-            return;
-        }
+    if (!cbparts::MayClose(!locked_ && PayTermIsComplete(), [this] { return PayTermSave(); })) {
+        event->ignore();
+        return;
     }
     WriteWorkLog(kCaption, 18);
     WorkWindow::closeEvent(event);
