@@ -41,9 +41,6 @@ const QString kAccountList =
     QStringLiteral("Select AccID,AccName,CASE WHEN DC THEN '借' ELSE '贷' END as AccDC From "
                    "aMyAccList Where (\"Year\"=? and Period=?) and LastLevel=1 Order By AccID");
 
-QString Text(const Recordset& rs, const char* name) { return FieldValue(rs.Fields(QLatin1String(name))).toString(); }
-double Number(const Recordset& rs, const char* name) { return FieldValue(rs.Fields(QLatin1String(name))).toDouble(); }
-
 } // namespace
 
 frmSCustomer::frmSCustomer(QWidget* parent) : WorkWindow(parent) {
@@ -263,11 +260,7 @@ void frmSCustomer::Load() {
 
 void frmSCustomer::ShowDbError(const DbError& e) { Info(DbErrorText(e.number, e.description)); }
 
-bool frmSCustomer::Pick(const QString& sql) {
-    gPopSQL = sql;
-    ShowPopPicker(this);
-    return gPopResult.value(0).toBool();
-}
+bool frmSCustomer::Pick(const QString& sql) { return PickFromList(this, sql); }
 
 // ---- toolbar ----------------------------------------------------------------
 
@@ -403,15 +396,12 @@ int frmSCustomer::FieldKeyFilter(QWidget* control, int keyAscii) {
 
 void frmSCustomer::AmountFocus(QLineEdit* box, bool in) {
     if (in) {
-        box->setMaxLength(13);
-        if (!box->text().isEmpty()) box->setText(PlainAmountText(ShownAmount(box->text())));
+        AmountBoxEnter(box);
         return;
     }
     if (box == txtBeginBal && txtBeginBal->isEnabled())
         lblCurrBal->setText(SignedMoneyText(ShownAmount(txtBeginBal->text())));
-    box->setMaxLength(32767);
-    if (box->text().isEmpty()) return;
-    box->setText(box == txtBeginBal ? SignedMoneyText(ShownAmount(box->text())) : MoneyText(ShownAmount(box->text())));
+    AmountBoxLeave(box, box == txtBeginBal);
 }
 
 // ---- lookups ------------------------------------------------------------------
@@ -566,12 +556,12 @@ void frmSCustomer::AddTypeValidate() {
                 SetControlText(w, QString());
             return;
         }
-        kvtProvince[1]->SetText(Text(rs, "Province"));
-        kvtCity[1]->SetText(Text(rs, "City"));
-        txtAddress[1]->setText(Text(rs, "Address"));
-        txtPostalCode[1]->setText(Text(rs, "PostalCode"));
-        txtStation->setText(Text(rs, "StopStation"));
-        txtPass->setText(Text(rs, "ViaStation"));
+        kvtProvince[1]->SetText(FieldText(rs, "Province"));
+        kvtCity[1]->SetText(FieldText(rs, "City"));
+        txtAddress[1]->setText(FieldText(rs, "Address"));
+        txtPostalCode[1]->setText(FieldText(rs, "PostalCode"));
+        txtStation->setText(FieldText(rs, "StopStation"));
+        txtPass->setText(FieldText(rs, "ViaStation"));
     } catch (const DbError& e) {
         ShowDbError(e);
     }
@@ -593,13 +583,13 @@ void frmSCustomer::ContactValidate() {
         Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from sCustContact where custId=? and Contact=?"),
                                             {kvtCustID->Text(), kvtContact->Text()});
         if (rs.IsEOF()) return;
-        kvtContact->SetText(Text(rs, "Contact"));
-        txtPhone[2]->setText(Text(rs, "ContactPhone"));
-        txtCellPhone[1]->setText(Text(rs, "CellPhone"));
-        kvtBirthDay->SetText(Text(rs, "BirthDay"));
-        txtPhone[1]->setText(Text(rs, "HomePhone"));
-        txtAddr->setText(Text(rs, "Address"));
-        txtMore->setPlainText(Text(rs, "More"));
+        kvtContact->SetText(FieldText(rs, "Contact"));
+        txtPhone[2]->setText(FieldText(rs, "ContactPhone"));
+        txtCellPhone[1]->setText(FieldText(rs, "CellPhone"));
+        kvtBirthDay->SetText(FieldText(rs, "BirthDay"));
+        txtPhone[1]->setText(FieldText(rs, "HomePhone"));
+        txtAddr->setText(FieldText(rs, "Address"));
+        txtMore->setPlainText(FieldText(rs, "More"));
     } catch (const DbError& e) {
         ShowDbError(e);
     }
@@ -792,33 +782,33 @@ void frmSCustomer::DataRead(const QString& code) {
         chkAddMan->setEnabled(false);
         chkAddAddress->setEnabled(false);
         kvtCustID->SetLocked(true);
-        loadedCode_ = Text(rs, "custId");
+        loadedCode_ = FieldText(rs, "custId");
 
         kvtCustID->SetText(loadedCode_);
-        txtCustName->setText(Text(rs, "custName"));
-        kvtCustType->SetText(Text(rs, "custtype"));
+        txtCustName->setText(FieldText(rs, "custName"));
+        kvtCustType->SetText(FieldText(rs, "custtype"));
         chkStatus->setChecked(FieldValue(rs.Fields(QStringLiteral("active"))).toBool());
-        txtTaxNo->setText(Text(rs, "taxno"));
-        txtBank->setText(Text(rs, "bank"));
-        txtBankNo->setText(Text(rs, "bankno"));
-        txtContact->setText(Text(rs, "contact"));
-        txtPhone[0]->setText(Text(rs, "phone1"));
-        txtCellPhone[0]->setText(Text(rs, "cellphone"));
-        txtFax->setText(Text(rs, "fax"));
-        txtPosition->setText(Text(rs, "position"));
-        txtEmail->setText(Text(rs, "email"));
-        txtWeb->setText(Text(rs, "web"));
-        txtMan->setText(Text(rs, "lawman"));
-        txtBeginBal->setText(SignedMoneyText(Number(rs, "Beginbal")));
-        const double current = Number(rs, "currentbal");
-        const double credit = Number(rs, "CreditBal");
-        kvtAccount->SetText(Text(rs, "accrevenue"));
+        txtTaxNo->setText(FieldText(rs, "taxno"));
+        txtBank->setText(FieldText(rs, "bank"));
+        txtBankNo->setText(FieldText(rs, "bankno"));
+        txtContact->setText(FieldText(rs, "contact"));
+        txtPhone[0]->setText(FieldText(rs, "phone1"));
+        txtCellPhone[0]->setText(FieldText(rs, "cellphone"));
+        txtFax->setText(FieldText(rs, "fax"));
+        txtPosition->setText(FieldText(rs, "position"));
+        txtEmail->setText(FieldText(rs, "email"));
+        txtWeb->setText(FieldText(rs, "web"));
+        txtMan->setText(FieldText(rs, "lawman"));
+        txtBeginBal->setText(SignedMoneyText(FieldNumber(rs, "Beginbal")));
+        const double current = FieldNumber(rs, "currentbal");
+        const double credit = FieldNumber(rs, "CreditBal");
+        kvtAccount->SetText(FieldText(rs, "accrevenue"));
 
         Recordset acc = gConn->OpenRecordset(kAccountList, {int(gCurYear), int(gCurPeriod)});
         acc.SetFilter(QStringLiteral(" AccID= '") + SqlQuote(kvtAccount->Text()) + QStringLiteral("'  "));
         lblRevenue->setText(acc.IsEOF() ? QString() : FieldValue(acc.Fields(QStringLiteral("AccName"))).toString());
-        lblAccReceivable->setText(Text(rs, "accreceivable"));
-        kvtSaleman->SetText(Text(rs, "salesrep"));
+        lblAccReceivable->setText(FieldText(rs, "accreceivable"));
+        kvtSaleman->SetText(FieldText(rs, "salesrep"));
         SalemanValidate();
         lblCurrBal->setStyleSheet(current > credit ? QStringLiteral("color:#FF0000") : QStringLiteral("color:#000000"));
         lblCurrBal->setText(MoneyText(current));
@@ -828,10 +818,10 @@ void frmSCustomer::DataRead(const QString& code) {
         Recordset addr = gConn->OpenRecordset(
             QStringLiteral("select * from sCustAddress where custId=? and addresstype='发票地址'"), {code});
         if (!addr.IsEOF()) {
-            kvtProvince[0]->SetText(Text(addr, "Province"));
-            kvtCity[0]->SetText(Text(addr, "City"));
-            txtAddress[0]->setText(Text(addr, "address"));
-            txtPostalCode[0]->setText(Text(addr, "postalcode"));
+            kvtProvince[0]->SetText(FieldText(addr, "Province"));
+            kvtCity[0]->SetText(FieldText(addr, "City"));
+            txtAddress[0]->setText(FieldText(addr, "address"));
+            txtPostalCode[0]->setText(FieldText(addr, "postalcode"));
         }
         LoadCustomerHistory(QStringLiteral("All"));
         for (QWidget* w :
@@ -913,9 +903,7 @@ void frmSCustomer::DeleteCustomer() {
         case CustomerDeleteResult::AccountUsed: Info(QStringLiteral("该客户已经使用，不允许删除！")); break;
         case CustomerDeleteResult::HasBusiness: Info(QStringLiteral("此客户已有业务发生,不许删除!")); break;
         case CustomerDeleteResult::DbFailed:
-            Info(error.number == DbError::kFail ? QStringLiteral("此客户已有业务发生,不许删除!")
-                                                : QStringLiteral("错误描述：") + error.description +
-                                                      QStringLiteral("错误号码：") + QString::number(error.number));
+            Info(DeleteFailedText(error, QStringLiteral("此客户已有业务发生,不许删除!")));
             break;
     }
 }

@@ -97,7 +97,7 @@ void frmSCustomerList::LoadCustomerList() {
         Info(DbErrorText(e.number, e.description));
     }
     vsF1->SetRowHeight(-1, 270);
-    const int widths[] = {600, 2200, 1200, 700, 1400, 900};
+    const int widths[] = {600, 2200, 1450, 700, 1150, 900};
     for (int c = 0; c < 6; ++c) vsF1->SetColWidth(c, widths[c]);
     for (int c = 0; c < vsF1->Cols(); ++c) vsF1->SetFixedAlignment(c, flexAlignCenterCenter);
     vsF1->SetColHidden(6, true);

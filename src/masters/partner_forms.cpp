@@ -3,8 +3,13 @@
 #include "common/kit/control_geometry.h"
 #include "common/kit/res_pictures.h"
 #include "common/text_procs.h"
+#include "common/field_value.h"
+#include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
+#include "pickers/pop_picker.h"
 #include "platform/db/db_access.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 
@@ -207,6 +212,38 @@ bool EmailRefused(const QString& text) {
     if (text.isEmpty()) return false;
     const int at = text.indexOf(u'@');
     return at < 0 || at == text.size() - 1;
+}
+
+QString FieldText(const Recordset& rs, const char* name) {
+    return FieldValue(rs.Fields(QLatin1String(name))).toString();
+}
+
+double FieldNumber(const Recordset& rs, const char* name) {
+    return FieldValue(rs.Fields(QLatin1String(name))).toDouble();
+}
+
+bool PickFromList(QWidget* form, const QString& sql) {
+    gPopSQL = sql;
+    ShowPopPicker(form);
+    return gPopResult.value(0).toBool();
+}
+
+void AmountBoxEnter(QLineEdit* box) {
+    box->setMaxLength(13);
+    if (!box->text().isEmpty()) box->setText(PlainAmountText(ShownAmount(box->text())));
+}
+
+void AmountBoxLeave(QLineEdit* box, bool signedMoney) {
+    box->setMaxLength(32767);
+    if (box->text().isEmpty()) return;
+    const double value = ShownAmount(box->text());
+    box->setText(signedMoney ? SignedMoneyText(value) : MoneyText(value));
+}
+
+QString DeleteFailedText(const DbError& error, const QString& inUse) {
+    if (error.number == DbError::kFail) return inUse;
+    return QStringLiteral("错误描述：") + error.description + QStringLiteral("错误号码：") +
+           QString::number(error.number);
 }
 
 } // namespace partner

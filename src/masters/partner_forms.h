@@ -12,7 +12,9 @@ class QLineEdit;
 class QObject;
 class QPlainTextEdit;
 class QWidget;
+class Recordset;
 class kvText;
+struct DbError;
 
 namespace partner {
 
@@ -86,5 +88,23 @@ QString PlainAmountText(double value);
 QString EmailHint();
 // True for a text that is not empty and has no "@" or ends in its first "@".
 bool EmailRefused(const QString& text);
+
+// A field of the current row as text or as a number (null gives "" or 0).
+QString FieldText(const Recordset& rs, const char* name);
+double FieldNumber(const Recordset& rs, const char* name);
+
+// Shows the list picker over the form with the query; true when a row was
+// taken (its values stand in gPopResult).
+bool PickFromList(QWidget* form, const QString& sql);
+
+// An amount box shows its plain number while it has the focus, at most 13
+// characters, and the money text once it loses it: signed for the opening
+// balance, plain money otherwise.
+void AmountBoxEnter(QLineEdit* box);
+void AmountBoxLeave(QLineEdit* box, bool signedMoney);
+
+// The message of a delete the database refused: the plain failure means the
+// record is in use (inUse), any other error shows its text and number.
+QString DeleteFailedText(const DbError& error, const QString& inUse);
 
 } // namespace partner

@@ -98,6 +98,10 @@ void frmSRegion::RegionListLoad() {
         lblTotal->show();
         vsFGRegion->SetDataSource(rs);
         RegionGridHeader();
+        // The format pads the grid with blank rows; here they would show empty
+        // check boxes in the basic-region column and give the last region an
+        // outline button as if it had regions below it.
+        vsFGRegion->SetRows(count + 1);
         int n = 1;
         for (rs.MoveFirst(); !rs.IsEOF() && n <= count; rs.MoveNext(), ++n) {
             vsFGRegion->SetIsSubtotal(n, true);

@@ -33,9 +33,6 @@ using namespace partner;
 
 namespace {
 
-QString Text(const Recordset& rs, const char* name) { return FieldValue(rs.Fields(QLatin1String(name))).toString(); }
-double Number(const Recordset& rs, const char* name) { return FieldValue(rs.Fields(QLatin1String(name))).toDouble(); }
-
 void ClosePrompt() { frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0); }
 
 } // namespace
@@ -196,11 +193,7 @@ void frmPSupplier::BuildControls() {
 
 void frmPSupplier::ShowDbError(const DbError& e) { Info(DbErrorText(e.number, e.description)); }
 
-bool frmPSupplier::Pick(const QString& sql) {
-    gPopSQL = sql;
-    ShowPopPicker(this);
-    return gPopResult.value(0).toBool();
-}
+bool frmPSupplier::Pick(const QString& sql) { return PickFromList(this, sql); }
 
 void frmPSupplier::ApplyActiveRule() {
     const bool active = chkActive->isChecked();
@@ -325,13 +318,10 @@ int frmPSupplier::FieldKeyFilter(QWidget* control, int keyAscii) {
 
 void frmPSupplier::AmountFocus(QLineEdit* box, bool in) {
     if (in) {
-        box->setMaxLength(13);
-        if (!box->text().isEmpty()) box->setText(PlainAmountText(ShownAmount(box->text())));
+        AmountBoxEnter(box);
         return;
     }
-    box->setMaxLength(32767);
-    if (box->text().isEmpty()) return;
-    box->setText(box == txtBeginBal ? SignedMoneyText(ShownAmount(box->text())) : MoneyText(ShownAmount(box->text())));
+    AmountBoxLeave(box, box == txtBeginBal);
 }
 
 void frmPSupplier::closeEvent(QCloseEvent* event) {
@@ -410,8 +400,8 @@ void frmPSupplier::ManValidate() {
             kvtMan->SetText(QString());
             SetControlTag(kvtMan, QString());
         } else {
-            kvtMan->SetText(Text(rs, "EmpName"));
-            SetControlTag(kvtMan, Text(rs, "EmpID"));
+            kvtMan->SetText(FieldText(rs, "EmpName"));
+            SetControlTag(kvtMan, FieldText(rs, "EmpID"));
         }
     } catch (const DbError& e) {
         ShowDbError(e);
@@ -443,27 +433,27 @@ void frmPSupplier::DataRead(const QString& strkey) {
             LockControls(this, true);
             blnEditing = false;
             kvtVendor[0]->SetLocked(true);
-            loadedCode_ = Text(rs, "SupplierNo");
+            loadedCode_ = FieldText(rs, "SupplierNo");
             kvtVendor[0]->SetText(loadedCode_);
-            txtVendorName->setText(Text(rs, "SupplierName"));
-            kvtDate[0]->SetText(Text(rs, "JoinDate"));
+            txtVendorName->setText(FieldText(rs, "SupplierName"));
+            kvtDate[0]->SetText(FieldText(rs, "JoinDate"));
             chkActive->setChecked(FieldValue(rs.Fields(QStringLiteral("Active"))).toBool());
             ApplyActiveRule();
-            kvtMan->SetText(Text(rs, "EmployID"));
-            txtTaxNo->setText(Text(rs, "TaxNo"));
-            txtBank->setText(Text(rs, "Bank"));
-            txtBankNo->setText(Text(rs, "BankNo"));
-            kvtVendor[1]->SetText(Text(rs, "Province"));
-            kvtCity->SetText(Text(rs, "City"));
-            txtPost->setText(Text(rs, "PostalCode"));
-            txtAddress->setText(Text(rs, "Address"));
-            txtContact->setText(Text(rs, "Contact"));
-            txtPosition->setText(Text(rs, "Position"));
-            txtPhone->setText(Text(rs, "Phone"));
-            txtFax->setText(Text(rs, "Fax"));
-            txtHandSet->setText(Text(rs, "CellPhone"));
-            txtEmail->setText(Text(rs, "Email"));
-            const QString acc = Text(rs, "GLAccNo");
+            kvtMan->SetText(FieldText(rs, "EmployID"));
+            txtTaxNo->setText(FieldText(rs, "TaxNo"));
+            txtBank->setText(FieldText(rs, "Bank"));
+            txtBankNo->setText(FieldText(rs, "BankNo"));
+            kvtVendor[1]->SetText(FieldText(rs, "Province"));
+            kvtCity->SetText(FieldText(rs, "City"));
+            txtPost->setText(FieldText(rs, "PostalCode"));
+            txtAddress->setText(FieldText(rs, "Address"));
+            txtContact->setText(FieldText(rs, "Contact"));
+            txtPosition->setText(FieldText(rs, "Position"));
+            txtPhone->setText(FieldText(rs, "Phone"));
+            txtFax->setText(FieldText(rs, "Fax"));
+            txtHandSet->setText(FieldText(rs, "CellPhone"));
+            txtEmail->setText(FieldText(rs, "Email"));
+            const QString acc = FieldText(rs, "GLAccNo");
             Recordset accRs = gConn->OpenRecordset(
                 QStringLiteral("Select AccID,AccName From aMyAccList Where \"Year\"=? and Period=? and LastLevel=1 and "
                                "AccID=? LIMIT 1"),
@@ -473,12 +463,12 @@ void frmPSupplier::DataRead(const QString& strkey) {
                 lblGLAccNoName->clear();
             } else {
                 lblGLAccNo->setText(acc);
-                lblGLAccNoName->setText(QStringLiteral("应付账款-") + Text(accRs, "AccName"));
+                lblGLAccNoName->setText(QStringLiteral("应付账款-") + FieldText(accRs, "AccName"));
             }
-            const double credit = Number(rs, "CreditLimit");
-            const double pay = Number(rs, "PayBal");
-            const double begin = Number(rs, "BeginBal");
-            txtItem->setPlainText(Text(rs, "ItemList"));
+            const double credit = FieldNumber(rs, "CreditLimit");
+            const double pay = FieldNumber(rs, "PayBal");
+            const double begin = FieldNumber(rs, "BeginBal");
+            txtItem->setPlainText(FieldText(rs, "ItemList"));
             lblPaybal->setText(SignedMoneyText(pay));
             lblPaybal->setStyleSheet(credit < pay ? QStringLiteral("color:#FF0000") : QStringLiteral("color:#000000"));
             lblBegining->setText(MoneyText(begin));
@@ -486,10 +476,10 @@ void frmPSupplier::DataRead(const QString& strkey) {
             txtBeginBal->setText(SignedMoneyText(begin));
             txtBeginBal->setEnabled(false);
             chkActive->setEnabled(false);
-            txtNote->setText(Text(rs, "Note"));
+            txtNote->setText(FieldText(rs, "Note"));
             if (!chkActive->isChecked()) {
-                kvtDate[1]->SetText(Text(rs, "BreakDate"));
-                txtReason->setText(Text(rs, "BreakReason"));
+                kvtDate[1]->SetText(FieldText(rs, "BreakDate"));
+                txtReason->setText(FieldText(rs, "BreakReason"));
             }
             ManValidate();
         }
@@ -626,9 +616,7 @@ void frmPSupplier::DeleteSupplier() {
         case SupplierDeleteResult::AccountUsed: Info(QStringLiteral("该供应商已经使用，不允许删除！")); break;
         case SupplierDeleteResult::HasBusiness: Info(QStringLiteral("此供应商已有业务发生,不许删除!")); break;
         case SupplierDeleteResult::DbFailed:
-            Info(error.number == DbError::kFail ? QStringLiteral("此供应商已有业务发生,不许删除!")
-                                                : QStringLiteral("错误描述：") + error.description +
-                                                      QStringLiteral("错误号码：") + QString::number(error.number));
+            Info(DeleteFailedText(error, QStringLiteral("此供应商已有业务发生,不许删除!")));
             break;
     }
 }

@@ -1,5 +1,5 @@
-// Screenshots of the customer card, the supplier card (every page) and the
-// area window on the sample book, run by hand under Xvfb:
+// Screenshots of the customer card, the supplier card (every page), the
+// customer list, the area window and the region window on the sample book, run by hand under Xvfb:
 //   xvfb-run -a -s "-screen 0 1400x1000x24" build/tests/partners_shot <folder>
 // It saves partners-*.png in the folder.
 #include "masters/master_windows.h"
@@ -7,7 +7,9 @@
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "masters/area_window.h"
+#include "masters/customer_list.h"
 #include "masters/customer_card.h"
+#include "masters/region_window.h"
 #include "masters/supplier_card.h"
 #include "platform/widgets/indextab.h"
 #include "support/test_book.h"
@@ -67,5 +69,16 @@ int main(int argc, char** argv) {
     area->show();
     Shot(area, folder, QStringLiteral("area"));
     delete area;
+
+    auto* region = WindowRegistry::Get<frmSRegion>();
+    region->show();
+    Shot(region, folder, QStringLiteral("region"));
+    delete region;
+
+    gMenuKey = QStringLiteral("sCustomerList");
+    auto* list = WindowRegistry::Get<frmSCustomerList>();
+    list->show();
+    Shot(list, folder, QStringLiteral("customer-list"));
+    delete list;
     return 0;
 }

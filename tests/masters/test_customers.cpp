@@ -11,6 +11,7 @@
 #include "masters/customer_list.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/widgets/indextab.h"
+#include "partner_card_fixture.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
@@ -24,28 +25,13 @@
 namespace {
 
 void SetUpBook(TestBook& book, bool integrated) {
-    book.LoginAs();
-    gAccStruct = QStringLiteral("43222");
-    gIsCombine = integrated;
-    gCurYear = 2024;
-    gCurPeriod = 3;
-    book.Exec(QStringLiteral("INSERT INTO aGLInfo (StartYear,StartMonth,AccStruct,IsCombine,StartFlag) "
-                             "VALUES (2024,1,'43222',?,0)"),
-              {integrated ? 1 : 0});
-    book.Exec(
-        QStringLiteral("INSERT INTO aMyAccList (AccID,AccName,AccType,LastLevel,DC,CMType,Active,\"Year\",Period) "
-                       "VALUES ('1131','应收账款','资产',1,1,'',1,2024,3),"
-                       "('5101','主营业务收入','损益',0,0,'',1,2024,3),"
-                       "('510101','商品销售收入','损益',1,0,'',1,2024,3)"));
-    book.Exec(QStringLiteral("INSERT INTO gEmployee (EmpID,EmpName) VALUES ('E01','张三')"));
+    SetUpPartnerBook(book, integrated,
+                     QStringLiteral("('1131','应收账款','资产',1,1,'',1,2024,3),"
+                                    "('5101','主营业务收入','损益',0,0,'',1,2024,3),"
+                                    "('510101','商品销售收入','损益',1,0,'',1,2024,3)"));
 }
 
-frmSCustomer* OpenCard() {
-    gMenuKey = QStringLiteral("sCustomer");
-    auto* card = WindowRegistry::Get<frmSCustomer>();
-    drive::Show(card);
-    return card;
-}
+frmSCustomer* OpenCard() { return OpenPartnerCard<frmSCustomer>(QStringLiteral("sCustomer")); }
 
 // Types a new customer's code, name and revenue account.
 void TypeCustomer(frmSCustomer* card, const QString& code, const QString& name, const QString& opening = QString()) {
@@ -55,10 +41,8 @@ void TypeCustomer(frmSCustomer* card, const QString& code, const QString& name, 
     if (gIsCombine) drive::Type(card->kvtAccount, QStringLiteral("510101"));
 }
 
-void SaveByKey(QWidget* card) { drive::Key(card, Qt::Key_S, Qt::ControlModifier); }
-
 QString CustomerField(TestBook& book, const QString& code, const QString& column) {
-    return book.Scalar(QStringLiteral("SELECT %1 FROM sCustomers WHERE CustID=?").arg(column), {code}).toString();
+    return PartnerField(book, QStringLiteral("sCustomers"), QStringLiteral("CustID"), code, column);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "masters/supplier_card.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/widgets/indextab.h"
+#include "partner_card_fixture.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
@@ -23,31 +24,13 @@
 namespace {
 
 void SetUpBook(TestBook& book, bool integrated) {
-    book.LoginAs();
-    gAccStruct = QStringLiteral("43222");
-    gIsCombine = integrated;
-    gCurYear = 2024;
-    gCurPeriod = 3;
-    book.Exec(QStringLiteral("INSERT INTO aGLInfo (StartYear,StartMonth,AccStruct,IsCombine,StartFlag) "
-                             "VALUES (2024,1,'43222',?,0)"),
-              {integrated ? 1 : 0});
-    book.Exec(
-        QStringLiteral("INSERT INTO aMyAccList (AccID,AccName,AccType,LastLevel,DC,CMType,Active,\"Year\",Period) "
-                       "VALUES ('2121','应付账款','负债',1,0,'',1,2024,3)"));
-    book.Exec(QStringLiteral("INSERT INTO gEmployee (EmpID,EmpName) VALUES ('E01','张三')"));
+    SetUpPartnerBook(book, integrated, QStringLiteral("('2121','应付账款','负债',1,0,'',1,2024,3)"));
 }
 
-frmPSupplier* OpenCard() {
-    gMenuKey = QStringLiteral("pSupplier");
-    auto* card = WindowRegistry::Get<frmPSupplier>();
-    drive::Show(card);
-    return card;
-}
-
-void SaveByKey(QWidget* card) { drive::Key(card, Qt::Key_S, Qt::ControlModifier); }
+frmPSupplier* OpenCard() { return OpenPartnerCard<frmPSupplier>(QStringLiteral("pSupplier")); }
 
 QString SupplierField(TestBook& book, const QString& code, const QString& column) {
-    return book.Scalar(QStringLiteral("SELECT %1 FROM pSuppliers WHERE SupplierNo=?").arg(column), {code}).toString();
+    return PartnerField(book, QStringLiteral("pSuppliers"), QStringLiteral("SupplierNo"), code, column);
 }
 
 } // namespace
