@@ -76,3 +76,16 @@ function(kv_test name)
     add_dependencies(${name} shipped_databases)
   endif()
 endfunction()
+
+# kv_add_subfolders(): adds every immediate subfolder that has a
+# CMakeLists.txt, so an area (sales, purchase, ...) grows one library per
+# window family without a list to keep in step.
+function(kv_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
