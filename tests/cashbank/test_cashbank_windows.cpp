@@ -10,6 +10,7 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +143,88 @@ private slots:
         drive::Press(&w, QStringLiteral("审核"));
         QCOMPARE(Totals(book, QStringLiteral("A")), QStringLiteral("500|500|0|0|600"));
         QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void slipGridTypedAsAUserTypes() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddAccount(book, QStringLiteral("A"), true, 100);
+        AddAccount(book, QStringLiteral("B"), false, 1000);
+        frmABankAccess w;
+        drive::Show(&w);
+        FlexGrid* g = w.vsFG;
+        const auto focus = [g] {
+            if (!QApplication::focusWidget()) {
+                drive::Show(g->window());
+                g->setFocus();
+            }
+            return QApplication::focusWidget();
+        };
+        g->setFocus();
+        // Only the first line takes an account while the grid is empty.
+        g->Select(2, 0);
+        QCOMPARE(g->Editable(), 0);
+        g->Select(1, 0);
+        QVERIFY(g->Editable() != 0);
+        QTest::keyClicks(focus(), QStringLiteral("A"));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(drive::Row(g, 1).mid(0, 3),
+                 (QStringList{QStringLiteral("A"), QStringLiteral("现金类"), QStringLiteral("现金")}));
+        // Enter commits the cell; the next Enter walks the line, the kind and
+        // account columns leading to the method.
+        QCOMPARE(g->Col(), 0);
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(g->Col(), 1);
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(g->Col(), 4);
+        g->Select(1, 6);
+        QTest::keyClicks(focus(), QStringLiteral("500"));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(g->TextMatrix(1, 6), QStringLiteral("500"));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        // The out column is closed while the in column holds an amount; Enter
+        // there goes on to the next line's account.
+        QCOMPARE(g->Col(), 7);
+        QCOMPARE(g->Editable(), 0);
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(g->Row() * 10 + g->Col(), 20);
+
+        // An account not on file empties the cell and opens the picker.
+        ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(QStringLiteral("B")));
+        QTest::keyClicks(focus(), QStringLiteral("ZZ"));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QTRY_COMPARE(g->TextMatrix(2, 0), QStringLiteral("B"));
+        QCOMPARE(g->TextMatrix(2, 1), QStringLiteral("银行类"));
+        g->Select(2, 7);
+        QTest::keyClicks(focus(), QStringLiteral("500"));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(w.LblTotalIn->text(), QStringLiteral("合计转入 ￥500.00"));
+
+        // Emptying the account of a filled line removes the line and its amount.
+        g->Select(3, 0);
+        QTest::keyClicks(focus(), QStringLiteral("A"));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        g->Select(3, 6);
+        QTest::keyClicks(focus(), QStringLiteral("70"));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(w.LblTotalIn->text(), QStringLiteral("合计转入 ￥570.00"));
+        const int rows = g->Rows();
+        g->Select(3, 0);
+        g->EditCell();
+        g->SetEditText(QString());
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(g->TextMatrix(3, 0) + g->TextMatrix(3, 6), QString());
+        QCOMPARE(g->Rows(), rows);
+        QCOMPARE(w.LblTotalIn->text(), QStringLiteral("合计转入 ￥500.00"));
+
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("select group_concat(CBName||':'||GotoIn||':'||GotoOut,',') from "
+                                            "(select * from aBankAccessDetail order by RowID)"))
+                     .toString(),
+                 QStringLiteral("A:500:0,B:0:500"));
         w.close();
     }
 

@@ -473,6 +473,9 @@ void frmABankAccess::CellValidate(int row, int col, bool& cancel) {
             vsFG->RemoveItem(row);
             vsFG->SetRows(vsFG->Rows() + 1);
             vsFG->SetRowHeight(vsFG->Rows() - 1, vsFG->RowHeight(0));
+            // The removed line's amount leaves the totals now, not only when
+            // the grid loses the focus.
+            BankAccessTotals();
             cancel = true;
             return;
         }
