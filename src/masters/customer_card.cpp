@@ -14,6 +14,7 @@
 #include "controls/kvtext/kvtext.h"
 #include "masters/customer_records.h"
 #include "masters/partner_accounts.h"
+#include "common/kit/form_parts.h"
 #include "masters/partner_forms.h"
 #include "pickers/date_picker.h"
 #include "pickers/pop_picker.h"
@@ -231,8 +232,8 @@ void frmSCustomer::BuildControls() {
     });
     checks_->Add(txtEmail, [this] { return EmailValidate(); });
 
-    OnFocus(txtBeginBal, [this](bool in) { AmountFocus(txtBeginBal, in); });
-    OnFocus(txtCredit, [this](bool in) { AmountFocus(txtCredit, in); });
+    FormParts::OnFocus(txtBeginBal, [this](bool in) { AmountFocus(txtBeginBal, in); });
+    FormParts::OnFocus(txtCredit, [this](bool in) { AmountFocus(txtCredit, in); });
     for (QWidget* w :
          {static_cast<QWidget*>(txtBeginBal), static_cast<QWidget*>(txtCredit), static_cast<QWidget*>(txtFax),
           static_cast<QWidget*>(txtPhone[0]), static_cast<QWidget*>(txtPhone[1]), static_cast<QWidget*>(txtPhone[2]),

@@ -133,19 +133,6 @@ void LeaveChecks::Add(QWidget* control, std::function<bool()> check) { watcher_-
 void LeaveChecks::AddEntry(QWidget* control, std::function<void()> entry) { watcher_->entries.insert(control, entry); }
 
 namespace {
-class FocusHook : public QObject {
-public:
-    FocusHook(QWidget* control, std::function<void(bool)> hook) : QObject(control), hook_(std::move(hook)) {}
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() == QEvent::FocusIn) hook_(true);
-        if (ev->type() == QEvent::FocusOut) hook_(false);
-        return QObject::eventFilter(obj, ev);
-    }
-
-private:
-    std::function<void(bool)> hook_;
-};
-
 class ClipboardClearer : public QObject {
 public:
     using QObject::QObject;
@@ -155,10 +142,6 @@ public:
     }
 };
 } // namespace
-
-void OnFocus(QWidget* control, std::function<void(bool)> hook) {
-    control->installEventFilter(new FocusHook(control, std::move(hook)));
-}
 
 QString LockedMessage() {
     return QStringLiteral("您的数据已经锁定，如果要修改或录入，请 ") + u'\n' +

@@ -50,10 +50,6 @@ private:
     friend class Watcher;
 };
 
-// Calls hook(true) when the control gets the focus and hook(false) when it
-// loses it.
-void OnFocus(QWidget* control, std::function<void(bool)> hook);
-
 // 101, a line break and 102: the data is locked.
 QString LockedMessage();
 // 103, two line breaks and 104.

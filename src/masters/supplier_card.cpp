@@ -11,6 +11,7 @@
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
 #include "masters/partner_accounts.h"
+#include "common/kit/form_parts.h"
 #include "masters/partner_forms.h"
 #include "masters/supplier_records.h"
 #include "pickers/date_picker.h"
@@ -180,9 +181,9 @@ void frmPSupplier::BuildControls() {
         if (txtBeginBal->isEnabled()) lblPaybal->setText(SignedMoneyText(ShownAmount(txtBeginBal->text())));
         return true;
     });
-    OnFocus(txtBeginBal, [this](bool in) { AmountFocus(txtBeginBal, in); });
-    OnFocus(txtCredit, [this](bool in) { AmountFocus(txtCredit, in); });
-    OnFocus(txtTaxNo, [this](bool in) {
+    FormParts::OnFocus(txtBeginBal, [this](bool in) { AmountFocus(txtBeginBal, in); });
+    FormParts::OnFocus(txtCredit, [this](bool in) { AmountFocus(txtCredit, in); });
+    FormParts::OnFocus(txtTaxNo, [this](bool in) {
         if (in && kvtDate[0]->Text().isEmpty()) kvtDate[0]->SetText(strLoadDate);
     });
     for (QWidget* w :

@@ -38,10 +38,23 @@ frmHEmpSalary::frmHEmpSalary(QWidget* parent) : WorkWindow(parent) {
         if (blnEditing && !kvtEmpID->Locked()) EmpIDValidate();
     });
     // Only the amount of an item row is edited, and only while editing.
-    connect(vsF1, &FlexGrid::EnterCell, this, [this] {
-        vsF1->SetEditable(blnEditing && vsF1->Col() == 2 && vsF1->Row() >= 1 &&
-                          !vsF1->TextMatrix(vsF1->Row(), 0).trimmed().isEmpty());
-    });
+    // The amount cell being entered shows in the strong HR colour, and an
+    // editable one opens its editor at once, as a click does.
+    const auto enterCell = [this] {
+        const int row = vsF1->Row(), col = vsF1->Col();
+        const bool itemRow = row >= 1 && !vsF1->TextMatrix(row, 0).trimmed().isEmpty();
+        vsF1->SetEditable(blnEditing && col == 2 && itemRow);
+        int lastItem = 0;
+        for (int r = 1; r < vsF1->Rows(); ++r)
+            if (!vsF1->TextMatrix(r, 0).trimmed().isEmpty()) lastItem = r;
+        if (col == 2 && row >= 1 && row <= lastItem + 1) PaintEntryCell(vsF1, row, col, 0x9E4B8A);
+        if (vsF1->Editable() && vsF1->hasFocus()) vsF1->EditCell();
+    };
+    connect(vsF1, &FlexGrid::EnterCell, this, enterCell);
+    connect(vsF1, &FlexGrid::GotFocus, this, enterCell);
+    const auto leaveCell = [this] { RestoreEntryCell(vsF1, vsF1->Row(), vsF1->Col()); };
+    connect(vsF1, &FlexGrid::LeaveCell, this, leaveCell);
+    connect(vsF1, &FlexGrid::LostFocus, this, leaveCell);
     connect(vsF1, &FlexGrid::BeforeEdit, this, [this](int row, int col, bool& cancel) {
         cancel = !blnEditing || col != 2 || row < 1 || vsF1->TextMatrix(row, 0).trimmed().isEmpty();
     });

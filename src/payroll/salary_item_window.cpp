@@ -236,8 +236,14 @@ frmHEmpSalaryItem::frmHEmpSalaryItem(QWidget* parent) : WorkWindow(parent) {
     connect(kvtSalaryItem1, &kvText::GotFocus, this, [this] { kvtSalaryItem1->SetMaxLength(20); });
     for (QLineEdit* amount : {txtFixedValue1, txtFixedValue2}) {
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        connect(amount, &QLineEdit::editingFinished, this, [amount] { amount->setText(AmountText(amount->text())); });
+        // "0.00" both while the box has the focus and after it.
+        FormParts::OnFocus(amount, [amount](bool) { amount->setText(AmountText(amount->text())); });
     }
+    // A text copied elsewhere must not be pasted into the formula, which takes
+    // its operands from the item lookup only.
+    FormParts::OnFocus(txtFormula1, [](bool in) {
+        if (in) QGuiApplication::clipboard()->clear();
+    });
     txtPercent1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtPercent2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(kvbUp, &kvButton::Click, this, &frmHEmpSalaryItem::MoveUp);

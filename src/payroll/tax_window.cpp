@@ -95,9 +95,12 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
     connect(kvtTaxBureau, &kvText::LostFocus, this, [this] {
         if (editing_) BureauCheck();
     });
-    connect(txtIncomeNumber, &QLineEdit::editingFinished, this, [this] {
-        if (!txtIncomeNumber->text().trimmed().isEmpty())
-            txtIncomeNumber->setText(rt::Format(rt::ToDouble(txtIncomeNumber->text()), QStringLiteral("￥#,##0.00")));
+    // The threshold is typed plain ("0.00") and shown as money otherwise.
+    FormParts::OnFocus(txtIncomeNumber, [this](bool in) {
+        const QString text = txtIncomeNumber->text();
+        if (text.trimmed().isEmpty()) return;
+        const double value = rt::ToDouble(text);
+        txtIncomeNumber->setText(rt::Format(value, in ? QStringLiteral("0.00") : QStringLiteral("￥#,##0.00")));
     });
     connect(vsF, &FlexGrid::KeyPressEdit, this, [this](int, int, int& keyAscii) {
         if (keyAscii == 13) return;
@@ -108,11 +111,21 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
     connect(vsF, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsF->SetEditMaxLength(col == 2 ? 7 : 13); });
     // Brackets are typed from the top: a row is entered only when it or the row above has a lower bound.
-    connect(vsF, &FlexGrid::EnterCell, this, [this] {
+    // The cell being entered shows grey; past the first empty row the focus
+    // leaves the grid for the kind list.
+    const auto enterCell = [this] {
         const int r = vsF->Row();
-        if (r > 1 && vsF->TextMatrix(r, 0).trimmed().isEmpty() && vsF->TextMatrix(r - 1, 0).trimmed().isEmpty())
+        if (r > 1 && vsF->TextMatrix(r, 0).trimmed().isEmpty() && vsF->TextMatrix(r - 1, 0).trimmed().isEmpty()) {
             vsFTaxType->setFocus();
-    });
+            return;
+        }
+        PaintEntryCell(vsF, r, vsF->Col(), 0x808080);
+    };
+    connect(vsF, &FlexGrid::EnterCell, this, enterCell);
+    connect(vsF, &FlexGrid::GotFocus, this, enterCell);
+    const auto leaveCell = [this] { RestoreEntryCell(vsF, vsF->Row(), vsF->Col()); };
+    connect(vsF, &FlexGrid::LeaveCell, this, leaveCell);
+    connect(vsF, &FlexGrid::LostFocus, this, leaveCell);
     connect(vsFTaxType, &FlexGrid::DblClick, this, [this] {
         const int row = vsFTaxType->Row();
         if (row >= 1 && !vsFTaxType->TextMatrix(row, 0).trimmed().isEmpty())

@@ -11,6 +11,7 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QTest>
 
@@ -36,6 +37,18 @@ private slots:
         QCOMPARE(drive::Cell(w->vsF1, 2, 2), QStringLiteral("500"));
         script.ExpectMessage(msg::EditAllowed());
         drive::Press(w, "修改");
+        // The amount cell being entered shows in the strong HR colour with its
+        // editor open; left, it gets its row colour back.
+        FlexGrid* g = w->vsF1;
+        drive::Focus(g);
+        g->Select(1, 2);
+        QCOMPARE(g->Cell(flexcpBackColor, 1, 2).value<QColor>(), QColor(0x8A, 0x4B, 0x9E));
+        QVERIFY(g->IsEditing());
+        g->CancelEditing();
+        g->Select(2, 2);
+        QCOMPARE(g->Cell(flexcpBackColor, 1, 2).value<QColor>(), QColor(0xF0, 0xF0, 0xF0));
+        QCOMPARE(g->Cell(flexcpForeColor, 1, 2).value<QColor>(), QColor(Qt::black));
+        g->CancelEditing();
         w->vsF1->SetTextMatrix(1, 2, "0");
         w->vsF1->SetTextMatrix(2, 2, "");
         script.ExpectMessage("保存完毕！");

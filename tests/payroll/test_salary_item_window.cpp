@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTextCursor>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 class TestSalaryItemWindow : public QObject {
@@ -37,6 +39,8 @@ private slots:
         QVERIFY(!w->optFormula1->isEnabled());
         w->optFixedValue1->click();
         drive::Type(w->txtFixedValue1, "3000");
+        drive::Focus(w->TxtSalaryName);
+        QCOMPARE(w->txtFixedValue1->text(), QStringLiteral("3000.00"));
         drive::Press(w, "保存");
         QCOMPARE(book.Scalar("SELECT SalaryItem||'|'||AccountType||'|'||FixedMoney||'|'||RankInSheet FROM hSalaryItems "
                              "WHERE SalaryItemID='01'")
@@ -49,6 +53,10 @@ private slots:
         drive::Type(w->kvtItemProperty, "统计项");
         drive::Type(w->TxtSalaryName, "合计");
         QVERIFY(w->optFormula1->isChecked());
+        // Nothing copied elsewhere can be pasted into the formula.
+        QGuiApplication::clipboard()->setText(QStringLiteral("基本工资"));
+        drive::Focus(w->txtFormula1);
+        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
         script.ExpectModal("frmPop", drive::PickCode("01"));
         emit w->kvtSalaryItem2->BtnClick();
         w->kvbOperator1[2]->Click();

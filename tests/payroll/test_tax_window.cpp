@@ -12,6 +12,7 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QColor>
 #include <QLineEdit>
 #include <QTest>
 
@@ -76,6 +77,34 @@ private slots:
         drive::Key(w, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(book.Count("hSalaryTaxConfine", "TaxTypeID='T9'"), 3);
         script.ExpectMessage(EditStateMessage("退出"), ui::vbNo);
+        w->close();
+        QVERIFY(script.Verify());
+    }
+
+    // The threshold shows as money except while it is typed; the bracket
+    // cell being entered is grey and gets its row colour back when left.
+    void thresholdFormatAndCurrentCell() {
+        TestBook book;
+        UiScript script;
+        auto* w = new frmMTax2;
+        drive::Show(w);
+        drive::Type(w->txtIncomeNumber, "1600");
+        drive::Focus(w->txtNote);
+        QCOMPARE(w->txtIncomeNumber->text(), QStringLiteral("￥1,600.00"));
+        drive::Focus(w->txtIncomeNumber);
+        QCOMPARE(w->txtIncomeNumber->text(), QStringLiteral("1600.00"));
+
+        FlexGrid* g = w->vsF;
+        drive::Focus(g);
+        g->Select(1, 1);
+        QCOMPARE(g->Cell(flexcpBackColor, 1, 1).value<QColor>(), QColor(0x80, 0x80, 0x80));
+        QCOMPARE(g->Cell(flexcpForeColor, 1, 1).value<QColor>(), QColor(0xF0, 0xF0, 0xF0));
+        g->Select(1, 2);
+        QCOMPARE(g->Cell(flexcpBackColor, 1, 1).value<QColor>(), QColor(0xF0, 0xF0, 0xF0));
+        QCOMPARE(g->Cell(flexcpForeColor, 1, 1).value<QColor>(), QColor(Qt::black));
+        // Below the first empty row the focus goes to the kind list.
+        g->Select(3, 0);
+        QVERIFY(w->vsFTaxType->hasFocus());
         w->close();
         QVERIFY(script.Verify());
     }

@@ -7,6 +7,7 @@
 #include "platform/os/ui.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -90,4 +91,23 @@ bool FormParts::EntryKey(QWidget* window, bool editing, int& keyAscii) {
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
     return keyAscii == 0;
+}
+
+namespace {
+class FocusHook : public QObject {
+public:
+    FocusHook(QObject* parent, std::function<void(bool)> hook) : QObject(parent), hook_(std::move(hook)) {}
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::FocusIn) hook_(true);
+        if (ev->type() == QEvent::FocusOut) hook_(false);
+        return QObject::eventFilter(obj, ev);
+    }
+
+private:
+    std::function<void(bool)> hook_;
+};
+} // namespace
+
+void FormParts::OnFocus(QWidget* control, std::function<void(bool)> hook) {
+    control->installEventFilter(new FocusHook(control, std::move(hook)));
 }

@@ -5,6 +5,8 @@
 // of an entry window.
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -28,4 +30,7 @@ struct FormParts {
     // next field, an apostrophe or semicolon is refused. True when the key is
     // used up; otherwise keyAscii is still the key, for the window's own rules.
     static bool EntryKey(QWidget* window, bool editing, int& keyAscii);
+    // Calls hook(true) when the control gets the focus and hook(false) when
+    // it loses it (formats shown while a box has the focus, and the like).
+    static void OnFocus(QWidget* control, std::function<void(bool)> hook);
 };

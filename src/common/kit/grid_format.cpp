@@ -124,3 +124,22 @@ void FitGridToParent(FlexGrid* grid, bool useParent, QWidget* container) {
         grid->SetScrollBars(flexScrollBarBoth);
     }
 }
+
+QColor RowStripeColor(const FlexGrid* grid, int row) {
+    return row % 2 ? QColor(0xF0, 0xF0, 0xF0) : grid->BackColorAlternate();
+}
+
+void PaintEntryCell(FlexGrid* grid, int row, int col, unsigned int back) {
+    if (row < grid->FixedRows() || col < 0) return;
+    grid->SetCell(flexcpBackColor, row, col, back);
+    grid->SetCell(flexcpForeColor, row, col, 0xF0F0F0u);
+    grid->SetBackColorSel(RowStripeColor(grid, row));
+}
+
+void RestoreEntryCell(FlexGrid* grid, int row, int col) {
+    if (row < grid->FixedRows() || col < 0 || row >= grid->Rows() || col >= grid->Cols()) return;
+    const QColor stripe = RowStripeColor(grid, row);
+    grid->SetCell(flexcpBackColor, row, col, stripe);
+    grid->SetCell(flexcpForeColor, row, col, QColor(Qt::black));
+    grid->SetBackColorSel(stripe);
+}

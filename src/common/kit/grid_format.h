@@ -1,5 +1,6 @@
 #pragma once
 // The standard set-up of a grid and the browsing/editing switch of a window.
+#include <QColor>
 #include <QString>
 #include <QVector>
 
@@ -36,3 +37,14 @@ void FitGridToParent(FlexGrid* grid, bool useParent, QWidget* container = nullpt
 // (columns + 2) x line width x 3.
 QVector<int> SpreadColumnWidths(const QVector<int>& widths, const QVector<bool>& hidden, int gridWidth, bool filled,
                                 int lineWidth);
+
+// The entry cell of a line grid. While it is current it is painted in the
+// window's strong colour (an &HBBGGRR value) with text &HF0F0F0; when the
+// grid leaves it, it gets its row's stripe back (&HF0F0F0 on odd rows, the
+// grid's alternate row colour on even rows) with black text. Both set the
+// selection highlight to the row's own colour, so the painted cell is what
+// shows.
+void PaintEntryCell(FlexGrid* grid, int row, int col, unsigned int back);
+void RestoreEntryCell(FlexGrid* grid, int row, int col);
+// The stripe colour of a data row as the two above use it.
+QColor RowStripeColor(const FlexGrid* grid, int row);
