@@ -38,7 +38,7 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
     P::Caption(this, "lblTaxBureau", "纳税机关", 200, 1120);
     kvtTaxBureau = P::LookupBox(this, "kvtTaxBureau", 10, 1400, 1120, 1800);
     P::Caption(this, "lblNote", "适合类型说明", 3500, 1120);
-    txtNote = P::TextBox(this, "txtNote", 100, 4700, 1120, 3000);
+    txtNote = P::TextBox(this, "txtNote", 100, 4700, 1120, 5000);
     P::Caption(this, "lblRateType", "税率类型", 200, 1480);
     optProgress = P::Option(this, "optProgress", "累进税率", 1400, 1480, 1200);
     OptScale = P::Option(this, "OptScale", "比例税率", 2600, 1480, 1200);
@@ -52,16 +52,16 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
     P::Caption(this, "lblBrackets", "累进制税率表", 200, 2250);
     // Each grid stands in a panel of its own size, so the grid set-up keeps it in place.
     auto* bracketPanel = new QWidget(this);
-    geom::SetGeometry(bracketPanel, 200, 2550, 4500, 3600);
+    geom::SetGeometry(bracketPanel, 200, 2550, 4700, 3600);
     vsF = new FlexGrid(bracketPanel);
     vsF->setObjectName(QStringLiteral("vsF"));
-    geom::SetGeometry(vsF, 0, 0, 4500, 3600);
-    P::Caption(this, "lblKinds", "个人所得税一览表", 4900, 2250);
+    geom::SetGeometry(vsF, 0, 0, 4700, 3600);
+    P::Caption(this, "lblKinds", "个人所得税一览表", 5100, 2250);
     auto* kindPanel = new QWidget(this);
-    geom::SetGeometry(kindPanel, 4900, 2550, 3600, 3600);
+    geom::SetGeometry(kindPanel, 5100, 2550, 5600, 3600);
     vsFTaxType = new FlexGrid(kindPanel);
     vsFTaxType->setObjectName(QStringLiteral("vsFTaxType"));
-    geom::SetGeometry(vsFTaxType, 0, 0, 3600, 3600);
+    geom::SetGeometry(vsFTaxType, 0, 0, 5600, 3600);
 
     connect(optProgress, &QRadioButton::toggled, this, [this](bool on) {
         if (!on) return;
@@ -136,7 +136,8 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
     InitForm(QStringLiteral("Others"), QString(), QStringLiteral("新增保存删除清除修改帮助"), this,
              QStringLiteral("个人所得税设置"));
     SetFormHelpContextID(this, 900012);
-    geom::Resize(this, 8700, 6500);
+    // Wide enough for the kind list's four columns at their own widths.
+    geom::Resize(this, 10900, 6500);
     setFixedSize(size());
     LayoutFrame();
     TaxFormClear();
@@ -216,6 +217,9 @@ void frmMTax2::BracketGridSetup() {
     vsF->SetFormatString(QStringLiteral("超过范围|不超过范围|税率(%)|速算扣除数"));
     for (int c : {0, 1, 3}) vsF->SetColFormat(c, QStringLiteral("#,##0.00"));
     vsF->SetColFormat(2, DbAccess::NumberFormat(2));
+    // Bounds up to 100,000.00 shown whole; the rate needs less room.
+    const int widths[4] = {1300, 1300, 850, 1250};
+    for (int c = 0; c < 4; ++c) vsF->SetColWidth(c, widths[c]);
     SetGridFormat(vsF, QStringLiteral(">>>>"), false);
     vsF->SetEditable(editing_ && optProgress->isChecked());
 }

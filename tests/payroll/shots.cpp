@@ -7,6 +7,7 @@
 #include "payroll/employee_card.h"
 #include "payroll/salary_item_window.h"
 #include "payroll/tax_window.h"
+#include "platform/grid/flexgrid.h"
 #include "platform/widgets/indextab.h"
 #include "support/test_book.h"
 
@@ -71,10 +72,18 @@ int main(int argc, char** argv) {
     one->kvtEmpID->SetText(QStringLiteral("1001"));
     one->DataRead();
     shoot(one, folder, "frmHEmpSalary");
+    // The entry cell of the second amount current.
+    one->vsF1->setFocus();
+    one->vsF1->Select(2, 2);
+    one->vsF1->CancelEditing();
+    shoot(one, folder, "frmHEmpSalary-entry");
 
     auto* tax = new frmMTax2;
     tax->show();
     tax->TaxTypeLoad(QStringLiteral("01"));
     shoot(tax, folder, "frmMTax2");
+    tax->vsF->setFocus();
+    tax->vsF->Select(2, 1);
+    shoot(tax, folder, "frmMTax2-entry");
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/ole_color.h"
 #include "platform/widgets/elastic.h"
 #include "platform/widgets/indextab.h"
 #include "platform/widgets/rich_text_box.h"
@@ -135,6 +136,10 @@ void SetControlBackColor(QWidget* w, quint32 color) {
     if (role != QPalette::Base) {
         pal.setColor(QPalette::Disabled, role, c);
         w->setAutoFillBackground(true);
+        // A disabled caption (an option of a shown record) is drawn in the
+        // system's grey text, which stays readable on the area colours; the
+        // style's own light grey vanishes on them.
+        pal.setColor(QPalette::Disabled, foreRole(w), kvctl::SystemColor(kvctl::kColorGrayText));
     }
     w->setPalette(pal);
 }
