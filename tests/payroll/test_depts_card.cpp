@@ -62,13 +62,31 @@ private slots:
         drive::Focus(w->txtDeptName);
         QCOMPARE(w->kvtDeptID->Text(), QStringLiteral("0102"));
         drive::Type(w->txtDeptName, "批发部");
+        // The head count takes digits only, never a leading zero.
+        drive::Type(w->txtDeptPerson, "0a3-0");
+        QCOMPARE(w->txtDeptPerson->text(), QStringLiteral("30"));
         drive::Type(w->txtDeptPerson, "3");
+        // The expense account is found by code or by name among last-level
+        // accounts of the current period; anything else is emptied.
+        book.Exec("INSERT INTO aMyAccList (AccID,AccName,LastLevel,[Year],Period) VALUES "
+                  "('5502','管理费用',1,?,?),('55','费用',0,?,?)",
+                  {gCurYear, gCurPeriod, gCurYear, gCurPeriod});
+        drive::Type(w->kvtDeptAccID, "管理费用");
+        drive::Focus(w->txtDeptName);
+        QCOMPARE(w->kvtDeptAccID->Text() + w->lblAccName->text(), QStringLiteral("5502管理费用"));
+        drive::Type(w->kvtDeptAccID, "55");
+        drive::Focus(w->txtDeptName);
+        QCOMPARE(w->kvtDeptAccID->Text() + w->lblAccName->text(), QString());
+        drive::Type(w->kvtDeptAccID, "5502");
+        drive::Focus(w->txtDeptName);
         drive::Press(w, "保存");
         QVERIFY(script.Verify());
         QCOMPARE(book.Scalar("SELECT DeptLevel||'|'||SuperDeptID||'|'||SuperDeptName||'|'||DeptPerson FROM gDept "
                              "WHERE DeptID='0102'")
                      .toString(),
                  QStringLiteral("2|01|销售部|3"));
+        QCOMPARE(book.Scalar("SELECT DeptAccID||'|'||DeptAccName FROM gDept WHERE DeptID='0102'").toString(),
+                 QStringLiteral("5502|管理费用"));
         QVERIFY(w->IsNewDept());
         QCOMPARE(w->lblTotal->text(), QStringLiteral("总共检索到 2 个部门，其中包括 0 个基层部门。"));
         w->close();

@@ -72,6 +72,18 @@ private slots:
         drive::Press(w, "查询");
         QCOMPARE(w->EmpCondition(), QStringLiteral("(HireDate = '2024年03月01日')"));
         QCOMPARE(drive::Cell(w->vsFGEmp, 1, 0), QStringLiteral("1001"));
+        // "大于" and "小于" compare the code as text, without wildcards.
+        PickField(w, 1);
+        w->optOver->click();
+        drive::Type(w->txtCondition, "1002");
+        drive::Press(w, "查询");
+        QCOMPARE(w->EmpCondition(), QStringLiteral("(EmpID > '1002')"));
+        QCOMPARE(w->lblAmount->text(), QStringLiteral("检索到符合条件的员工 2 人"));
+        QCOMPARE(drive::Cell(w->vsFGEmp, 1, 0), QStringLiteral("1003"));
+        w->optBelow->click();
+        drive::Press(w, "查询");
+        QCOMPARE(w->EmpCondition(), QStringLiteral("(EmpID < '1002')"));
+        QCOMPARE(drive::Cell(w->vsFGEmp, 1, 0) + drive::Cell(w->vsFGEmp, 2, 0), QStringLiteral("1001"));
         // "全部" resets the condition.
         w->OptAllEmp->click();
         QVERIFY(w->OptAll->isChecked());
