@@ -155,45 +155,41 @@ void frmHDeptList::DeptListQuery() {
             gConn->OpenRecordset(QStringLiteral("Select DeptID,DeptName,DeptHeaderName,DeptLevel From gDept ") + where +
                                      QStringLiteral(" Order By DeptID"),
                                  params);
-        // One ordered query of the employees, grouped in memory by department.
-        QHash<QString, QVector<QStringList>> byDept;
-        if (withEmployees && !rs.IsEOF()) {
-            Recordset er =
-                gConn->OpenRecordset(QStringLiteral("Select EmpID,EmpName,UniformID,DeptID From gEmployee ") + where +
-                                         QStringLiteral(" Order By DeptID,EmpID"),
-                                     params);
-            for (; !er.IsEOF(); er.MoveNext()) byDept[Text(er, 3)].append({Text(er, 0), Text(er, 1), Text(er, 2)});
-        }
-        // The rows first, then the grid sized once and filled.
-        struct Line {
-            QStringList cells;
-            int level;
-            bool employee;
-        };
-        QVector<Line> lines;
-        const int base = rs.IsEOF() ? 0 : FieldValue(rs.Fields(3)).toInt();
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const QString id = Text(rs, 0);
-            const int level = FieldValue(rs.Fields(3)).toInt() - base;
-            lines.append({{Text(rs, 0), Text(rs, 1), Text(rs, 2)}, level, false});
-            if (withEmployees) {
-                for (const QStringList& e : byDept.value(id)) {
-                    lines.append({e, level + 1, true});
-                    ++emps;
-                }
-            }
-            ++depts;
-        }
-        vsFGDept->SetRows(int(lines.size()) + 1);
-        for (int i = 0; i < lines.size(); ++i) {
-            const int row = i + 1;
-            const Line& l = lines[i];
-            for (int c = 0; c < 3; ++c) vsFGDept->SetTextMatrix(row, (l.employee ? 3 : 0) + c, l.cells.at(c));
+        // One ordered query of the employees, walked beside the departments:
+        // both come ordered by department code, so each department's
+        // employees are the next run of the second list.
+        Recordset er;
+        if (withEmployees && !rs.IsEOF())
+            er = gConn->OpenRecordset(QStringLiteral("Select EmpID,EmpName,UniformID,DeptID From gEmployee ") + where +
+                                          QStringLiteral(" Order By DeptID,EmpID"),
+                                      params);
+        const auto cell = [](const Recordset& r, int c) { return rt::ToText(r.Value(c)); };
+        // The grid is sized once for every row there can be and cut to the rows written.
+        vsFGDept->SetRows(1 + rs.RecordCount() + (er.IsOpen() ? er.RecordCount() : 0));
+        int row = 0;
+        const auto put = [&](const Recordset& r, int firstCol, int level) {
+            ++row;
+            for (int c = 0; c < 3; ++c) vsFGDept->SetTextMatrix(row, firstCol + c, cell(r, c));
             if (tree) {
                 vsFGDept->SetIsSubtotal(row, true);
-                vsFGDept->SetRowOutlineLevel(row, l.level);
+                vsFGDept->SetRowOutlineLevel(row, level);
+            }
+        };
+        const int base = rs.IsEOF() ? 0 : rs.Value(3).toInt();
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const QString id = cell(rs, 0);
+            const int level = rs.Value(3).toInt() - base;
+            put(rs, 0, level);
+            ++depts;
+            if (!er.IsOpen()) continue;
+            // Employees of departments not listed (before this one) are passed over.
+            while (!er.IsEOF() && cell(er, 3) < id) er.MoveNext();
+            for (; !er.IsEOF() && cell(er, 3) == id; er.MoveNext()) {
+                put(er, 3, level + 1);
+                ++emps;
             }
         }
+        vsFGDept->SetRows(row + 1);
     } catch (const DbError& e) {
         DbFailed(e);
     }

@@ -256,44 +256,48 @@ void frmHEmployeeList::EmpListQuery() {
             SetGridFormat(vsFGEmp, QStringLiteral("<<<<<"), true);
         } else {
             SetHeader(vsFGEmp, QStringLiteral("部门代码|所属部门|员工代码|员工姓名|  身份证号  |工作电话"));
-            // One ordered query of the departments and one of the employees, merged here.
-            QHash<QString, QVector<QStringList>> byDept;
+            // One ordered query of the departments and one of the employees,
+            // walked side by side: both come ordered by department code, so
+            // each department's employees are the next run of the second.
             Recordset er = gConn->OpenRecordset(QStringLiteral("Select EmpID,EmpName,UniformID,WorkPhone,DeptID From "
                                                                "gEmployee ") +
                                                 where + QStringLiteral(" Order By DeptID,EmpID"));
-            for (; !er.IsEOF(); er.MoveNext())
-                byDept[Text(er, 4)].append({Text(er, 0), Text(er, 1), Text(er, 2), Text(er, 3)});
             Recordset rs =
                 gConn->OpenRecordset(QStringLiteral("Select DeptID,DeptName,DeptLevel From gDept  Order By DeptID"));
-            // The rows first, then the grid sized once and filled.
-            struct Line {
-                QStringList cells; // columns 0 to 5
-                int level;
+            // The grid is sized once for every row there can be and cut to the rows written.
+            vsFGEmp->SetRows(1 + rs.RecordCount() + er.RecordCount());
+            int row = 0;
+            const auto line = [&](int level) {
+                ++row;
+                vsFGEmp->SetIsSubtotal(row, true);
+                vsFGEmp->SetRowOutlineLevel(row, level);
             };
-            QVector<Line> lines;
             int base = rs.IsEOF() ? 0 : FieldValue(rs.Fields(2)).toInt();
             for (; !rs.IsEOF(); rs.MoveNext()) {
                 const int level = FieldValue(rs.Fields(2)).toInt();
                 base = std::min(base, level);
-                const QVector<QStringList> emps = byDept.value(Text(rs, 0));
-                QStringList dept = {Text(rs, 0), Text(rs, 1), QString(), QString(), QString(), QString()};
-                if (!emps.isEmpty()) {
-                    dept[4] = QStringLiteral("人数合计");
-                    dept[5] = QString::number(emps.size()) + QStringLiteral("人");
+                const QString id = Text(rs, 0);
+                line(level - base);
+                const int deptRow = row;
+                vsFGEmp->SetTextMatrix(deptRow, 0, id);
+                vsFGEmp->SetTextMatrix(deptRow, 1, Text(rs, 1));
+                // Employees of departments not listed (before this one) are passed over.
+                while (!er.IsEOF() && Text(er, 4) < id) er.MoveNext();
+                int count = 0;
+                for (; !er.IsEOF() && Text(er, 4) == id; er.MoveNext(), ++count) {
+                    line(level - base + 2);
+                    for (int c = 0; c < 4; ++c) {
+                        const QString text = Text(er, c);
+                        if (!text.isEmpty()) vsFGEmp->SetTextMatrix(row, c + 2, text);
+                    }
                 }
-                lines.append({dept, level - base});
-                for (const QStringList& e : emps) {
-                    lines.append({QStringList{QString(), QString()} + e, level - base + 2});
-                    ++n;
+                if (count > 0) {
+                    vsFGEmp->SetTextMatrix(deptRow, 4, QStringLiteral("人数合计"));
+                    vsFGEmp->SetTextMatrix(deptRow, 5, QString::number(count) + QStringLiteral("人"));
                 }
+                n += count;
             }
-            vsFGEmp->SetRows(int(lines.size()) + 1);
-            for (int i = 0; i < lines.size(); ++i) {
-                for (int c = 0; c < 6; ++c)
-                    if (!lines[i].cells.at(c).isEmpty()) vsFGEmp->SetTextMatrix(i + 1, c, lines[i].cells.at(c));
-                vsFGEmp->SetIsSubtotal(i + 1, true);
-                vsFGEmp->SetRowOutlineLevel(i + 1, lines[i].level);
-            }
+            vsFGEmp->SetRows(row + 1);
             SetWidths(vsFGEmp);
             SetGridFormat(vsFGEmp, QStringLiteral("<<<<<<"), true);
         }

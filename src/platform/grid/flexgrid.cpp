@@ -425,9 +425,19 @@ void FlexGridImpl::Clear(int where, int what) {
     r1 = qMax(r1, 0);
     c1 = qMax(c1, 0);
     if (r1 > r2 || c1 > c2) return;
+    const bool everyCell = r1 == 0 && c1 == 0 && r2 == Rows() - 1 && c2 == Cols() - 1;
+    if (everyCell && what != flexClearFormatting) {
+        model_->ClearAllText();
+        if (what == flexClearText) {
+            UpdateCells(r1, c1, r2, c2);
+            RepaintAll();
+            if (mergeCells_ != flexMergeNever) InvalidateMerges();
+            return;
+        }
+    }
     for (int r = r1; r <= r2; ++r) {
         for (int c = c1; c <= c2; ++c) {
-            if (what != flexClearFormatting) model_->PutText(r, c, QStringView());
+            if (what != flexClearFormatting && !everyCell) model_->PutText(r, c, QStringView());
             if (what != flexClearText) model_->ClearStyle(r, c);
         }
     }

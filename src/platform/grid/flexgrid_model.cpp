@@ -58,7 +58,22 @@ void FlexGridModel::SetText(int r, int c, const QString& text) {
     CellsChanged(r, c, r, c);
 }
 
+void FlexGridModel::ClearAllText() {
+    for (CellRef& ref : refs_) ref = CellRef();
+    arena_.clear();
+    garbage_ = 0;
+}
+
 void FlexGridModel::Compact() {
+    size_t live = 0;
+    for (const CellRef& ref : refs_) live += ref.length;
+    if (live == 0) {
+        // Nothing to keep: the store's room serves the next fill, which then
+        // neither grows it again nor touches fresh memory.
+        arena_.clear();
+        garbage_ = 0;
+        return;
+    }
     std::vector<char16_t> fresh;
     fresh.reserve(arena_.size() - garbage_);
     for (CellRef& ref : refs_) {
