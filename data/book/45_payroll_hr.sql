@@ -54,7 +54,7 @@ CREATE TABLE HSalaryAffirm (
   SalaryItem VARCHAR(50) COLLATE NOCASE,
   SalaryMoney DOUBLE DEFAULT 0
 );
-CREATE INDEX HSalaryAffirm_EmpID ON HSalaryAffirm (EmpID, SalaryItem);
+CREATE UNIQUE INDEX HSalaryAffirm_EmpID ON HSalaryAffirm (EmpID, SalaryItem);
 
 -- Monthly salary sheets, numbered freely within a year and month.
 CREATE TABLE hSalaryMonth (
@@ -63,6 +63,8 @@ CREATE TABLE hSalaryMonth (
   TheMonth SHORT
 );
 CREATE INDEX hSalaryMonth_Sheet ON hSalaryMonth (TheYear, TheMonth, InputID);
+-- A sheet's key; the save adds its header row unless the key is there.
+CREATE UNIQUE INDEX hSalaryMonth_Key ON hSalaryMonth (InputID, TheYear, TheMonth);
 
 -- The amounts of the salary sheets, one per sheet, employee and item name.
 CREATE TABLE hSalaryMonthDetail (
@@ -76,6 +78,8 @@ CREATE TABLE hSalaryMonthDetail (
 );
 CREATE INDEX hSalaryMonthDetail_Month ON hSalaryMonthDetail (TheYear, TheMonth, EmpID, SalaryItem);
 CREATE INDEX hSalaryMonthDetail_Sheet ON hSalaryMonthDetail (InputID, TheYear, TheMonth);
+-- One amount per sheet, employee and item: the save writes it by one upsert.
+CREATE UNIQUE INDEX hSalaryMonthDetail_Key ON hSalaryMonthDetail (InputID, TheYear, TheMonth, EmpID, SalaryItem);
 
 -- Salary cost allocation set-up: per employee type the item and the two accounts.
 CREATE TABLE hSalaryInterfix (
