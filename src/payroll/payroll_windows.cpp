@@ -6,6 +6,7 @@
 #include "payroll/emp_salary_window.h"
 #include "payroll/employee_list.h"
 #include "payroll/employee_card.h"
+#include "payroll/salary_input_window.h"
 #include "payroll/salary_item_window.h"
 #include "payroll/tax_window.h"
 
@@ -17,4 +18,5 @@ void RegisterPayrollWindows() {
     WindowRegistry::RegisterMaker(QStringLiteral("frmHEmpSalary"), [] { return new frmHEmpSalary; });
     WindowRegistry::RegisterMaker(QStringLiteral("frmMTax2"), [] { return new frmMTax2; });
     WindowRegistry::RegisterMaker(QStringLiteral("frmHEmpSalaryItem"), [] { return new frmHEmpSalaryItem; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHSalaryInput"), [] { return new frmHSalaryInput; });
 }

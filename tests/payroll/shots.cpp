@@ -4,6 +4,7 @@
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "payroll/emp_salary_window.h"
+#include "payroll/salary_input_window.h"
 #include "payroll/employee_card.h"
 #include "payroll/salary_item_window.h"
 #include "payroll/tax_window.h"
@@ -85,5 +86,14 @@ int main(int argc, char** argv) {
     tax->vsF->setFocus();
     tax->vsF->Select(2, 1);
     shoot(tax, folder, "frmMTax2-entry");
+    book.Exec("INSERT INTO gEmployee (EmpID,EmpName,DeptID) VALUES ('1002','李四','01'),('1003','王五','01')");
+    // A sound formula for the company cost, so the calculation asks nothing.
+    book.Exec("UPDATE hSalaryItems SET Formula='提成' WHERE SalaryItemID='04'");
+    gMenuKey = QStringLiteral("hSalaryInput");
+    auto* sheet = new frmHSalaryInput;
+    sheet->show();
+    sheet->kvtSalaryInputID->SetText(QStringLiteral("GZ01"));
+    sheet->SalaryCalcAll();
+    shoot(sheet, folder, "frmHSalaryInput");
     return 0;
 }

@@ -1,0 +1,595 @@
+#include "payroll/salary_input_window.h"
+
+#include "common/error_text.h"
+#include "common/kit/control_geometry.h"
+#include "common/kit/edit_state.h"
+#include "common/kit/form_controls.h"
+#include "common/kit/grid_format.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "controls/kvbutton/kvbutton.h"
+#include "controls/kvtext/kvtext.h"
+#include "payroll/payroll_form_parts.h"
+#include "pickers/pop_picker.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_access.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+#include "shell/prompt.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+using P = PayrollFormParts;
+
+const QString kPaidPrefix = QStringLiteral("工资已经支付，不需");
+constexpr unsigned int kStrongHr = 0x9E4B8A;
+
+// The leading number of a text, 0 when it has none (the fields' reading).
+int LeadingInt(const QString& text) { return int(rt::Val(text.trimmed())); }
+
+} // namespace
+
+frmHSalaryInput::frmHSalaryInput(QWidget* parent) : WorkWindow(parent) {
+    setObjectName(QStringLiteral("frmHSalaryInput"));
+    P::Caption(this, "lblYear", "年度", 200, 760);
+    txtYear = P::TextBox(this, "txtYear", 4, 800, 760, 800);
+    P::Caption(this, "lblPeriod", "月份", 1800, 760);
+    kvTPeriod = P::LookupBox(this, "kvTPeriod", 2, 2400, 760, 800);
+    P::Caption(this, "lblInputID", "工资录入单号", 3500, 760);
+    kvtSalaryInputID = P::LookupBox(this, "kvtSalaryInputID", 10, 4800, 760, 1800);
+    OptFreeItem = P::Option(this, "OptFreeItem", "全体员工", 200, 1160, 1200);
+    OptDept = P::Option(this, "OptDept", "部门", 1500, 1160, 800);
+    kvTDept = P::LookupBox(this, "kvTDept", 20, 2400, 1160, 1400);
+    LblDept = P::Caption(this, "LblDept", "", 3900, 1160, 2700);
+    vsFGSalary = new FlexGrid(this);
+    vsFGSalary->setObjectName(QStringLiteral("vsFGSalary"));
+    geom::SetGeometry(vsFGSalary, 100, 1600, 10200, 5300);
+    vsFGSalaryItems = new FlexGrid(this);
+    vsFGSalaryItems->setObjectName(QStringLiteral("vsFGSalaryItems"));
+    vsFGSalaryItems->hide();
+
+    connect(kvTPeriod, &kvText::BtnClick, this, &frmHSalaryInput::PickMonth);
+    connect(kvtSalaryInputID, &kvText::BtnClick, this, &frmHSalaryInput::PickNumber);
+    connect(kvTDept, &kvText::BtnClick, this, &frmHSalaryInput::PickDept);
+    connect(kvTPeriod, &kvText::LostFocus, this, &frmHSalaryInput::MonthLeft);
+    connect(kvtSalaryInputID, &kvText::LostFocus, this, &frmHSalaryInput::NumberLeft);
+    connect(kvTDept, &kvText::LostFocus, this, &frmHSalaryInput::DeptLeft);
+    connect(txtYear, &QLineEdit::editingFinished, this, &frmHSalaryInput::YearLeft);
+    connect(OptFreeItem, &QRadioButton::clicked, this, &frmHSalaryInput::ScopeAll);
+    connect(OptDept, &QRadioButton::clicked, this, &frmHSalaryInput::ScopeDept);
+
+    connect(vsFGSalary, &FlexGrid::EnterCell, this, &frmHSalaryInput::CellEntered);
+    connect(vsFGSalary, &FlexGrid::GotFocus, this, &frmHSalaryInput::CellEntered);
+    connect(vsFGSalary, &FlexGrid::LeaveCell, this, &frmHSalaryInput::CellLeft);
+    connect(vsFGSalary, &FlexGrid::LostFocus, this, &frmHSalaryInput::CellLeft);
+    connect(vsFGSalary, &FlexGrid::Click, this, [this] {
+        if (blnNotPaid && vsFGSalary->Editable()) vsFGSalary->EditCell();
+    });
+    // Only the amounts of employee rows are typed; code and name never.
+    connect(vsFGSalary, &FlexGrid::BeforeEdit, this, [this](int row, int col, bool& cancel) {
+        cancel = col < 2 || row < 1 || vsFGSalary->TextMatrix(row, 0).trimmed().isEmpty();
+        vsFGSalary->SetEditMaxLength(col >= 2 && vsFGSalary->Editable() ? 9 : 0);
+    });
+    connect(vsFGSalary, &FlexGrid::KeyPressEdit, this, [this](int, int, int& keyAscii) {
+        if (keyAscii == 13) return; // Enter is the window's: it moves on
+        if (vsFGSalary->EditText().size() >= 9 || !vsFGSalary->Editable()) {
+            keyAscii = 0;
+            return;
+        }
+        keyAscii = DbAccess::FilterNumberKey(keyAscii, vsFGSalary->EditText(), 2, vsFGSalary->EditSelStart(),
+                                             vsFGSalary->EditSelLength(), false);
+    });
+    // A typed amount makes the sheet's results stale until it is calculated again.
+    connect(vsFGSalary, &FlexGrid::AfterEdit, this, [this](int, int) { blnCalculated = false; });
+
+    // Load.
+    InitForm(QStringLiteral("HR"), gMenuKey, QStringLiteral("保存删除计算修改重填帮助"), this,
+             QStringLiteral("数据录入"));
+    geom::Resize(this, 10500, 7300);
+    LayoutFrame();
+    blnNotPaid = true;
+    const QDate today = QDate::currentDate();
+    txtYear->setText(QString::number(today.year()));
+    kvTPeriod->SetText(QString::number(today.month()));
+    LblDept->clear();
+    OptFreeItem->setChecked(true);
+    ItemListLoad();
+    SheetGridBuild();
+    blnEditing = true;
+    blnCalculated = false;
+    SalaryLoad();
+    kvTDept->SetText(QString());
+    kvTDept->setEnabled(false);
+}
+
+// ---- building the grids ------------------------------------------------------
+
+void frmHSalaryInput::ItemListLoad() {
+    items_ = SalarySheetItems(*gConn);
+    vsFGSalaryItems->Clear();
+    vsFGSalaryItems->SetFixedCols(0);
+    vsFGSalaryItems->SetCols(9);
+    vsFGSalaryItems->SetRows(int(items_.size()) + 1);
+    vsFGSalaryItems->SetFixedRows(1);
+    vsFGSalaryItems->SetFormatString(
+        QStringLiteral("SalaryItemID|SalaryItem|EmpTypeID|AccountType|FixedMoney|Formula|ItemProperty|Percent|"
+                       "TaxTypeID"));
+    for (int i = 0; i < items_.size(); ++i) {
+        const SalaryListItem& it = items_[i];
+        const QStringList cells = {it.id,
+                                   it.name,
+                                   QString::number(it.empTypeId),
+                                   QString::number(it.accountType),
+                                   rt::NumberText(it.fixedMoney),
+                                   it.formula,
+                                   it.property,
+                                   rt::NumberText(it.percent),
+                                   it.taxTypeId};
+        for (int c = 0; c < cells.size(); ++c) vsFGSalaryItems->SetTextMatrix(i + 1, c, cells[c]);
+    }
+}
+
+void frmHSalaryInput::SheetGridBuild() {
+    vsFGSalary->SetRedraw(false);
+    vsFGSalary->Clear();
+    vsFGSalary->SetFixedCols(0);
+    vsFGSalary->SetFixedRows(0);
+    vsFGSalary->SetCols(1);
+    QString header = QStringLiteral("员工代码|员工姓名");
+    for (const SalaryListItem& it : items_) header += u'|' + it.name;
+    vsFGSalary->SetRows(qMax(2, vsFGSalary->Rows()));
+    vsFGSalary->SetFormatString(header);
+    vsFGSalary->SetFixedRows(1);
+    for (int c = 2; c < vsFGSalary->Cols(); ++c) {
+        vsFGSalary->SetColFormat(c, QStringLiteral("#,##0.00"));
+        vsFGSalary->SetColWidth(c, 1000);
+        vsFGSalary->SetColAlignment(c, flexAlignRightCenter);
+    }
+    vsFGSalary->SetColWidth(0, 1000);
+    vsFGSalary->SetColWidth(1, 1200);
+    vsFGSalary->SetColAlignment(0, flexAlignLeftCenter);
+    vsFGSalary->SetColAlignment(1, flexAlignLeftCenter);
+    vsFGSalary->SetRowHeight(-1, 270);
+    vsFGSalary->SetScrollBars(flexScrollBarBoth);
+    // Read-only until an amount cell of an employee is entered while editing.
+    vsFGSalary->SetEditable(false);
+    vsFGSalary->SetRedraw(true);
+    EmployeeRowsLoad();
+}
+
+void frmHSalaryInput::EmployeeRowsLoad() {
+    if (vsFGSalary->Rows() > 1) vsFGSalary->Clear(flexClearScrollable, flexClearText);
+    // Other employees listed: what was calculated is no longer the sheet's.
+    blnCalculated = false;
+    QString sql = QStringLiteral("Select EmpID as 员工代码,EmpName as 员工姓名 From gEmployee");
+    QVariantList params;
+    if (OptDept->isChecked()) {
+        const QString dept = kvTDept->Text().trimmed();
+        if (dept.isEmpty()) return;
+        sql += QStringLiteral(" where [DeptID]=?");
+        params << dept;
+    }
+    try {
+        Recordset rs = gConn->OpenRecordset(sql, params);
+        if (rs.IsEOF()) return;
+        if (vsFGSalary->Rows() < rs.RecordCount() + 1) vsFGSalary->SetRows(rs.RecordCount() + 1);
+        vsFGSalary->SetRowHeight(-1, 270);
+        for (int r = 1; !rs.IsEOF(); rs.MoveNext(), ++r) {
+            vsFGSalary->SetTextMatrix(r, 0, rt::ToText(rs.Value(0)));
+            vsFGSalary->SetTextMatrix(r, 1, rt::ToText(rs.Value(1)));
+        }
+    } catch (const DbError& e) {
+        P::Info(ErrorNumberText(e));
+    }
+}
+
+void frmHSalaryInput::EmployeeRowsLoadAll() {
+    LblDept->clear();
+    kvTDept->SetText(QString());
+    kvTDept->setEnabled(false);
+    EmployeeRowsLoad();
+    SalaryLoad();
+}
+
+// ---- the grid and the sheet ---------------------------------------------------
+
+SalarySheet frmHSalaryInput::SheetFromGrid() const {
+    SalarySheet sheet;
+    sheet.items = items_;
+    for (int r = 1; r < vsFGSalary->Rows(); ++r) {
+        SalarySheetRow row{vsFGSalary->TextMatrix(r, 0), vsFGSalary->TextMatrix(r, 1), {}};
+        for (int i = 0; i < items_.size(); ++i) row.cells.append(vsFGSalary->TextMatrix(r, i + 2));
+        sheet.rows.append(row);
+    }
+    return sheet;
+}
+
+void frmHSalaryInput::SheetToGrid(const SalarySheet& sheet) {
+    for (int r = 0; r < sheet.rows.size() && r + 1 < vsFGSalary->Rows(); ++r)
+        for (int i = 0; i < sheet.rows[r].cells.size() && i + 2 < vsFGSalary->Cols(); ++i)
+            vsFGSalary->SetTextMatrix(r + 1, i + 2, sheet.rows[r].cells[i]);
+}
+
+int frmHSalaryInput::YearValue() const { return LeadingInt(txtYear->text()); }
+int frmHSalaryInput::MonthValue() const { return LeadingInt(kvTPeriod->Text()); }
+
+SalarySheetKey frmHSalaryInput::Key() const { return {YearValue(), MonthValue(), kvtSalaryInputID->Text().trimmed()}; }
+
+bool frmHSalaryInput::HasWord(const QString& word) const {
+    for (int i = 0; i < kvbGroup.size(); ++i)
+        if (ButtonCaption(i) == word) return true;
+    return false;
+}
+
+// ---- loading, saving, deleting --------------------------------------------------
+
+void frmHSalaryInput::SalaryLoad() {
+    if (MonthValue() == 0) kvTPeriod->SetText(QStringLiteral("1"));
+    try {
+        SalarySheet sheet = SheetFromGrid();
+        const bool stored = SalarySheetLoad(*gConn, Key(), sheet);
+        SheetToGrid(sheet);
+        blnEditing = !stored;
+        SetFieldsLocked(stored);
+        blnNotPaid = !SalaryMonthPaid(*gConn, YearValue(), MonthValue());
+    } catch (const DbError& e) {
+        P::Info(ErrorNumberText(e));
+    }
+    // Another sheet, or the same one anew: nothing of it has been calculated.
+    blnCalculated = false;
+    calculatedSinceLoad_ = false;
+}
+
+void frmHSalaryInput::SetFieldsLocked(bool locked) {
+    kvtSalaryInputID->SetLocked(locked);
+    txtYear->setReadOnly(locked);
+    kvTPeriod->SetLocked(locked);
+    OptFreeItem->setEnabled(!locked);
+    OptDept->setEnabled(!locked);
+    kvTDept->setEnabled(!locked && OptDept->isChecked());
+    kvTDept->SetLocked(locked || !OptDept->isChecked());
+}
+
+bool frmHSalaryInput::SalarySave() {
+    if (kvtSalaryInputID->Text().trimmed().isEmpty()) {
+        P::Info(msg::RequiredMissing());
+        kvtSalaryInputID->setFocus();
+        return false;
+    }
+    const QString monthText = kvTPeriod->Text().trimmed();
+    bool whole = false;
+    const int month = monthText.toInt(&whole);
+    if (!whole || month < 1 || month > 12) {
+        P::Info(QStringLiteral("请输入有效月份!"));
+        kvTPeriod->setFocus();
+        return false;
+    }
+    const SalarySheetKey key{int(std::lround(rt::Val(txtYear->text().trimmed()))), month,
+                             kvtSalaryInputID->Text().trimmed()};
+    try {
+        frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
+        SalarySheetSave(*gConn, key, SheetFromGrid());
+    } catch (const DbError& e) {
+        frmPrompt::pubShowMe(QString(), false, false, 0);
+        P::Info(ErrorNumberText(e));
+        return false;
+    }
+    if (vsFGSalary->Rows() > 1 && vsFGSalary->Cols() > 2)
+        for (int r = 1; r < vsFGSalary->Rows(); ++r)
+            for (int c = 2; c < vsFGSalary->Cols(); ++c) vsFGSalary->SetTextMatrix(r, c, QString());
+    kvtSalaryInputID->SetText(QString());
+    blnEditing = true;
+    blnCalculated = false;
+    P::Info(QStringLiteral("保存完毕！"));
+    SalaryLoad();
+    return true;
+}
+
+void frmHSalaryInput::SalaryDelete() {
+    if (kvtSalaryInputID->Text().trimmed().isEmpty()) return;
+    if (P::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
+    const SalarySheetKey key{int(std::lround(rt::Val(txtYear->text().trimmed()))), MonthValue(),
+                             kvtSalaryInputID->Text().trimmed()};
+    try {
+        SalarySheetDelete(*gConn, key);
+    } catch (const DbError& e) {
+        P::Info(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") +
+                QString::number(e.number));
+        return;
+    }
+    for (int r = 1; r < vsFGSalary->Rows(); ++r)
+        for (int c = 2; c < vsFGSalary->Cols(); ++c) vsFGSalary->SetTextMatrix(r, c, QString());
+    kvtSalaryInputID->SetText(QString());
+    blnEditing = true;
+    blnCalculated = false;
+    SalaryLoad();
+}
+
+// ---- the calculation ---------------------------------------------------------------
+
+void frmHSalaryInput::SalaryCalcAll() {
+    const QString fault = SalaryFormulaFault(*gConn, items_);
+    if (!fault.isEmpty()) {
+        P::Info(fault);
+        return;
+    }
+    calculating_ = true;
+    frmPrompt::pubShowMe(QStringLiteral("正在计算员工工资......"), false, true, 0);
+    vsFGSalary->SetRedraw(false);
+    TaxBracketCache taxes(*gConn);
+    QList<SalaryCalcGap> gaps;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    try {
+        SalarySheet sheet = SheetFromGrid();
+        for (int r = 0; r < sheet.rows.size(); ++r) {
+            SalarySheetRow& row = sheet.rows[r];
+            if (row.empId.trimmed().isEmpty()) break;
+            if (frmPrompt* prompt = frmPrompt::Instance())
+                prompt->lblPrompt->setText(QStringLiteral("正在计算员工") + row.empName +
+                                           QStringLiteral("的工资......"));
+            SalaryCalcEmp(items_, row, taxes, &gaps);
+            for (int i = 0; i < row.cells.size(); ++i) vsFGSalary->SetTextMatrix(r + 1, i + 2, row.cells[i]);
+            // The please-wait text is repainted now and then, not after every item.
+            if (sinceEvents.elapsed() >= 50) {
+                QApplication::processEvents();
+                sinceEvents.restart();
+            }
+        }
+    } catch (const DbError& e) {
+        vsFGSalary->SetRedraw(true);
+        frmPrompt::pubShowMe(QString(), false, false, 0);
+        calculating_ = false;
+        P::Info(ErrorNumberText(e));
+        return;
+    }
+    vsFGSalary->SetRedraw(true);
+    frmPrompt::pubShowMe(QStringLiteral("员工工资计算完毕......"), true, false, 0);
+    calculating_ = false;
+    blnCalculated = true;
+    calculatedSinceLoad_ = true;
+    const QString gapText = SalaryCalcGapMessage(gaps);
+    if (!gapText.isEmpty()) P::Info(gapText);
+}
+
+void frmHSalaryInput::StandingValuesFill() {
+    SalarySheet sheet = SheetFromGrid();
+    ::StandingValuesFill(*gConn, sheet);
+    SheetToGrid(sheet);
+}
+
+// ---- toolbar -----------------------------------------------------------------------
+
+bool frmHSalaryInput::MaySave() {
+    if (!blnNotPaid) {
+        P::Info(kPaidPrefix + QStringLiteral("保存!"));
+        return false;
+    }
+    if (!blnEditing) {
+        P::Info(EditStateMessage(QStringLiteral("保存")));
+        return false;
+    }
+    if (!blnCalculated) {
+        P::Info(QStringLiteral("还没有对员工工资进行计算。"));
+        return false;
+    }
+    return true;
+}
+
+void frmHSalaryInput::kvbGroup_Click(int index) {
+    // A calculation in progress lets pending events through; the toolbar waits for it.
+    if (calculating_) return;
+    const QString word = ButtonCaption(index);
+    if (word == QStringLiteral("保存")) {
+        QWidget* active = ActiveControl(this);
+        if (active == kvTDept) DeptLeft();
+        if (active == kvTPeriod) MonthLeft();
+        if (!MaySave()) return;
+        SalarySave();
+        blnEditing = true;
+    } else if (word == QStringLiteral("删除")) {
+        if (!blnNotPaid) {
+            P::Info(kPaidPrefix + QStringLiteral("删除!"));
+        } else if (blnEditing) {
+            P::Info(EditStateMessage(word));
+        } else {
+            SalaryDelete();
+        }
+    } else if (word == QStringLiteral("计算")) {
+        if (!blnNotPaid) {
+            P::Info(kPaidPrefix + QStringLiteral("计算!"));
+        } else if (!blnEditing) {
+            P::Info(QStringLiteral("编辑数据已经锁定,不需要计算!"));
+        } else {
+            SalaryCalcAll();
+        }
+    } else if (word == QStringLiteral("修改")) {
+        if (!blnNotPaid) {
+            P::Info(kPaidPrefix + QStringLiteral("修改!"));
+        } else if (blnEditing) {
+            P::Info(EditStateMessage(word));
+        } else {
+            blnEditing = true;
+            blnCalculated = false;
+            OptFreeItem->setEnabled(true);
+            OptDept->setEnabled(true);
+            if (OptDept->isChecked()) {
+                kvTDept->setEnabled(true);
+                kvTDept->SetLocked(false);
+            }
+            P::Info(msg::EditAllowed());
+        }
+    } else if (word == QStringLiteral("重填")) {
+        if (!blnNotPaid) {
+            P::Info(kPaidPrefix + QStringLiteral("重填!"));
+        } else if (!blnEditing) {
+            P::Info(QStringLiteral("编辑数据已经锁定,不需要重填!"));
+        } else {
+            StandingValuesFill();
+            blnEditing = true;
+            blnCalculated = false;
+        }
+    } else {
+        WorkWindow::kvbGroup_Click(index);
+    }
+}
+
+// ---- fields ------------------------------------------------------------------------
+
+void frmHSalaryInput::YearLeft() {
+    if (blnEditing && !txtYear->isReadOnly()) SalaryLoad();
+}
+
+void frmHSalaryInput::MonthLeft() {
+    const int month = MonthValue();
+    if (month < 0) kvTPeriod->SetText(QStringLiteral("1"));
+    if (month > 12) kvTPeriod->SetText(QStringLiteral("12"));
+    if (blnEditing && !kvTPeriod->Locked()) SalaryLoad();
+}
+
+void frmHSalaryInput::NumberLeft() {
+    const QString number = kvtSalaryInputID->Text().trimmed();
+    if (!blnEditing || kvtSalaryInputID->Locked() || number.isEmpty()) return;
+    if (SalarySheetNumbers(*gConn, YearValue(), MonthValue()).contains(number, Qt::CaseInsensitive)) SalaryLoad();
+}
+
+void frmHSalaryInput::PickMonth() {
+    gPopSQL = QStringLiteral("Select [month] as 月份 From gMonth ");
+    ShowPopPicker(this);
+    if (!gPopResult.value(0).toBool()) return;
+    kvTPeriod->SetText(gPopResult.value(1).toString());
+    SalaryLoad();
+}
+
+void frmHSalaryInput::PickNumber() {
+    gPopSQL = QStringLiteral("Select InputID as 单号 From hSalaryMonth Where [TheYear]=%1   and [TheMonth]=%2")
+                  .arg(YearValue())
+                  .arg(MonthValue());
+    ShowPopPicker(this);
+    if (!gPopResult.value(0).toBool()) return;
+    kvtSalaryInputID->SetText(gPopResult.value(1).toString());
+    SalaryLoad();
+}
+
+void frmHSalaryInput::PickDept() {
+    if (!blnEditing) return;
+    gPopSQL = QStringLiteral("Select DeptID as 部门代码,DeptName as 部门名称 From gDept Where [LowestDept]<>0");
+    ShowPopPicker(this);
+    if (!gPopResult.value(0).toBool()) return;
+    kvTDept->SetText(gPopResult.value(1).toString());
+    LblDept->setText(gPopResult.value(2).toString());
+    EmployeeRowsLoad();
+    SalaryLoad();
+}
+
+void frmHSalaryInput::DeptLeft() {
+    if (!blnEditing) return;
+    const QString text = kvTDept->Text().trimmed();
+    if (text.isEmpty()) {
+        kvTDept->SetText(QString());
+        LblDept->clear();
+        EmployeeRowsLoad();
+        SalaryLoad();
+        return;
+    }
+    try {
+        Recordset rs = gConn->OpenRecordset(QStringLiteral("Select DeptID,DeptName From gDept Where (DeptID=? Or "
+                                                           "DeptName=?) And [LowestDept]<>0"),
+                                            {text, text});
+        if (rs.IsEOF()) {
+            kvTDept->SetText(QString());
+            LblDept->clear();
+            return;
+        }
+        kvTDept->SetText(rt::ToText(rs.Value(0)));
+        LblDept->setText(rt::ToText(rs.Value(1)));
+    } catch (const DbError& e) {
+        P::Info(ErrorNumberText(e));
+        return;
+    }
+    EmployeeRowsLoad();
+    SalaryLoad();
+}
+
+void frmHSalaryInput::ScopeAll() {
+    LblDept->clear();
+    kvTDept->SetText(QString());
+    kvTDept->setEnabled(false);
+    kvTDept->SetLocked(true);
+    EmployeeRowsLoadAll();
+}
+
+void frmHSalaryInput::ScopeDept() {
+    kvTDept->setEnabled(true);
+    kvTDept->SetLocked(false);
+    if (vsFGSalary->Rows() > 1) vsFGSalary->Clear(flexClearScrollable, flexClearText);
+    blnCalculated = false;
+    blnEditing = true;
+}
+
+// ---- cells -------------------------------------------------------------------------
+
+void frmHSalaryInput::CellEntered() {
+    if (!blnNotPaid || !blnEditing) return;
+    const int row = vsFGSalary->Row(), col = vsFGSalary->Col();
+    if (col < 2 || row < 1 || vsFGSalary->TextMatrix(row, 0).trimmed().isEmpty()) return;
+    const int item = col - 2;
+    const int kind = item < items_.size() ? items_[item].accountType : -1;
+    vsFGSalary->SetEditable(kind == 0 || kind == 1);
+    PaintEntryCell(vsFGSalary, row, col, kStrongHr);
+}
+
+void frmHSalaryInput::CellLeft() { RestoreEntryCell(vsFGSalary, vsFGSalary->Row(), vsFGSalary->Col()); }
+
+// ---- keys and closing -------------------------------------------------------------
+
+void frmHSalaryInput::Form_KeyPress(int& keyAscii) {
+    QWidget* active = ActiveControl(this);
+    if (keyAscii == 13 && blnEditing && active && (active == vsFGSalary || vsFGSalary->isAncestorOf(active))) {
+        // Enter in the sheet moves to the next amount, as Tab does there.
+        keyAscii = 0;
+        if (vsFGSalary->IsEditing() && !vsFGSalary->FinishEditing()) return;
+        if (vsFGSalary->Col() < vsFGSalary->Cols() - 1)
+            vsFGSalary->SetCol(vsFGSalary->Col() + 1);
+        else if (vsFGSalary->Row() < vsFGSalary->Rows() - 1)
+            vsFGSalary->Select(vsFGSalary->Row() + 1, 2);
+        return;
+    }
+    if (FormParts::EntryKey(this, blnEditing, keyAscii)) return;
+    if (active == txtYear) keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("0123456789"), true, true);
+    if (active == kvTPeriod) keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("123456789"), true, true);
+}
+
+void frmHSalaryInput::closeEvent(QCloseEvent* event) {
+    if (calculating_) {
+        event->ignore();
+        return;
+    }
+    // A numbered sheet calculated since it was started or loaded and still
+    // being edited: ask. Yes saves under the tests of "保存"; a refusal or a
+    // failed save keeps the window open with the entry. Without the "保存"
+    // word (the user's rights) nothing is saved, so nothing is asked.
+    if (!kvtSalaryInputID->Text().trimmed().isEmpty() && blnEditing && calculatedSinceLoad_ &&
+        HasWord(QStringLiteral("保存"))) {
+        const int answer = P::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        if (answer == ui::vbCancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == ui::vbYes && (!MaySave() || !SalarySave())) {
+            event->ignore();
+            return;
+        }
+    }
+    WorkWindow::closeEvent(event);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// frmHSalaryInput "数据录入": the monthly salary sheet of a year, month and
+// sheet number, one row per employee of the scope (all employees or one leaf
+// department) and one column per active salary item. Amounts are typed or
+// taken from the standing values, "计算" works out fixed rates, formulas and
+// income tax, "保存" stores the sheet; a month with a paid amount is locked.
+#include "common/kit/work_window.h"
+#include "payroll/salary_sheet.h"
+
+class FlexGrid;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class kvText;
+
+class frmHSalaryInput : public WorkWindow {
+    Q_OBJECT
+public:
+    explicit frmHSalaryInput(QWidget* parent = nullptr);
+
+    QLineEdit* txtYear = nullptr;
+    kvText* kvTPeriod = nullptr;
+    kvText* kvtSalaryInputID = nullptr;
+    QRadioButton* OptFreeItem = nullptr;
+    QRadioButton* OptDept = nullptr;
+    kvText* kvTDept = nullptr;
+    QLabel* LblDept = nullptr;
+    FlexGrid* vsFGSalary = nullptr;
+    FlexGrid* vsFGSalaryItems = nullptr;
+
+    void kvbGroup_Click(int index) override;
+
+    void ItemListLoad();
+    void SheetGridBuild();
+    void EmployeeRowsLoad();
+    void EmployeeRowsLoadAll();
+    void SalaryLoad();
+    // True when the sheet was stored.
+    bool SalarySave();
+    void SalaryDelete();
+    void SalaryCalcAll();
+    void StandingValuesFill();
+
+    bool IsEditing() const { return blnEditing; }
+    bool IsCalculated() const { return blnCalculated; }
+    bool IsNotPaid() const { return blnNotPaid; }
+    bool IsCalculating() const { return calculating_; }
+
+protected:
+    void Form_KeyPress(int& keyAscii) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    SalarySheet SheetFromGrid() const;
+    void SheetToGrid(const SalarySheet& sheet);
+    SalarySheetKey Key() const;
+    int YearValue() const;
+    int MonthValue() const;
+    bool HasWord(const QString& word) const;
+    // The tests "保存" applies before it saves; false with the message shown.
+    bool MaySave();
+    void MonthLeft();
+    void YearLeft();
+    void NumberLeft();
+    void DeptLeft();
+    void PickMonth();
+    void PickNumber();
+    void PickDept();
+    void ScopeAll();
+    void ScopeDept();
+    void SetFieldsLocked(bool locked);
+    void CellEntered();
+    void CellLeft();
+
+    bool blnEditing = true;
+    bool blnNotPaid = true;
+    bool blnCalculated = false;
+    // Calculated since the sheet was started or loaded, amounts typed since
+    // or not: the close question asks then.
+    bool calculatedSinceLoad_ = false;
+    bool calculating_ = false;
+    QList<SalaryListItem> items_;
+};

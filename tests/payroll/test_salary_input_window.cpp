@@ -1,0 +1,175 @@
+// The salary sheet window driven as a user drives it: a sheet started from
+// the standing values, calculated and saved; picked again and shown locked;
+// "修改" then "保存" without a new calculation refused; an amount typed after
+// "计算" makes the results stale; a paid month locks every sheet of it.
+#include "common/kit/edit_state.h"
+#include "common/login_state.h"
+#include "controls/kvtext/kvtext.h"
+#include "payroll/salary_input_window.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/os/ui.h"
+#include "support/test_book.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+void Prepare(TestBook& book) {
+    book.Exec("DELETE FROM gEmployee");
+    book.Exec("INSERT INTO gEmployee (EmpID,EmpName,DeptID) VALUES ('E1','张三','01'),('E2','李四','02')");
+    book.Exec("DELETE FROM hSalaryItems");
+    book.Exec("INSERT INTO hSalaryItems (SalaryItemID,SalaryItem,ItemProperty,AccountType,FixedMoney,Formula,"
+              "[Percent],Active,RankInSheet,TaxTypeID) VALUES "
+              "('01','基本工资','A',0,0,'',0,1,1,''),"
+              "('02','补贴','A',1,200,'',0,1,2,''),"
+              "('03','应发合计','B',3,0,'基本工资+补贴',0,1,3,''),"
+              "('04','个人所得税','D',3,0,'应发合计',0,1,4,'01'),"
+              "('05','实发工资','B',3,0,'应发合计-个人所得税',0,1,5,'')");
+    book.Exec("INSERT INTO HSalaryAffirm (EmpID,SalaryItem,SalaryMoney) VALUES ('E1','基本工资',2800),"
+              "('E2','基本工资',1500)");
+    gMenuKey = "hSalaryInput";
+}
+
+int RowOf(FlexGrid* g, const QString& emp) {
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 0) == emp) return r;
+    return -1;
+}
+
+} // namespace
+
+class TestSalaryInputWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void sheetCalculatedSavedAndShownAgain() {
+        TestBook book;
+        book.CheckIntegrityAtEnd();
+        Prepare(book);
+        UiScript ui;
+        auto* w = new frmHSalaryInput;
+        drive::Show(w);
+        FlexGrid* g = w->vsFGSalary;
+        QCOMPARE(g->TextMatrix(0, 2) + g->TextMatrix(0, 6), QStringLiteral("基本工资实发工资"));
+        drive::Type(w->txtYear, "2024");
+        drive::Type(w->kvTPeriod, "3");
+        drive::Type(w->kvtSalaryInputID, "S1");
+        drive::Focus(g);
+        const int e1 = RowOf(g, "E1");
+        QCOMPARE(g->TextMatrix(e1, 2) + u'|' + g->TextMatrix(e1, 3), QStringLiteral("2800|200"));
+
+        // Saving before a calculation is refused.
+        ui.ExpectMessage("还没有对员工工资进行计算。");
+        drive::Press(w, "保存");
+        drive::Press(w, "计算");
+        // Gross 3000: taxable 1400 at 10 % less 25.
+        QCOMPARE(g->TextMatrix(e1, 4) + u'|' + g->TextMatrix(e1, 5) + u'|' + g->TextMatrix(e1, 6),
+                 QStringLiteral("3000|115|2885"));
+        // A typed amount makes the results stale: "保存" asks for "计算" again.
+        g->Select(e1, 2);
+        QVERIFY(g->Editable() != 0);
+        QTest::keyClicks(QApplication::focusWidget(), "3000");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(g->TextMatrix(e1, 2), QStringLiteral("3000"));
+        QVERIFY(!w->IsCalculated());
+        ui.ExpectMessage("还没有对员工工资进行计算。");
+        drive::Press(w, "保存");
+        // A formula cell is not typed into; the code column never.
+        g->Select(e1, 4);
+        QCOMPARE(g->Editable(), 0);
+        drive::Press(w, "计算");
+        QCOMPARE(g->TextMatrix(e1, 5), QStringLiteral("135"));
+        ui.ExpectMessage("保存完毕！");
+        drive::Press(w, "保存");
+        QVERIFY(ui.Verify());
+        QCOMPARE(w->kvtSalaryInputID->Text(), QString());
+        QVERIFY(w->IsEditing());
+        QCOMPARE(book.Count("hSalaryMonthDetail", "InputID='S1' AND TheYear=2024 AND TheMonth=3"), 10);
+        QCOMPARE(book.Scalar("SELECT SalaryMoney FROM hSalaryMonthDetail WHERE EmpID='E1' AND SalaryItem='实发工资'")
+                     .toDouble(),
+                 3065.0);
+
+        // Picked again: the stored amounts, locked.
+        ui.ExpectModal("frmPop", drive::PickCode("S1"));
+        emit w->kvtSalaryInputID->BtnClick();
+        QVERIFY(ui.Verify());
+        QVERIFY(!w->IsEditing());
+        QVERIFY(w->kvtSalaryInputID->Locked());
+        QCOMPARE(g->TextMatrix(RowOf(g, "E1"), 6), QStringLiteral("3065"));
+        ui.ExpectMessage("编辑数据已经锁定,不需要计算!");
+        drive::Press(w, "计算");
+        ui.ExpectMessage(msg::EditAllowed());
+        drive::Press(w, "修改");
+        ui.ExpectMessage("还没有对员工工资进行计算。");
+        drive::Press(w, "保存");
+        QVERIFY(ui.Verify());
+
+        // One paid amount, of any sheet, locks the month.
+        book.Exec("INSERT INTO hSalaryMonthDetail (InputID,TheYear,TheMonth,EmpID,SalaryItem,SalaryMoney,Payed) "
+                  "VALUES ('S2',2024,3,'E2','基本工资',1,1)");
+        w->SalaryLoad();
+        QVERIFY(!w->IsNotPaid());
+        ui.ExpectMessage("工资已经支付，不需计算!");
+        drive::Press(w, "计算");
+        ui.ExpectMessage("工资已经支付，不需删除!");
+        drive::Press(w, "删除");
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count("hSalaryMonth", "InputID='S1'"), 1);
+        w->close();
+    }
+
+    // The close question: a calculated numbered sheet asks; Yes with amounts
+    // typed since refuses to save stale results and keeps the window open.
+    void closeQuestion() {
+        TestBook book;
+        Prepare(book);
+        UiScript ui;
+        auto* w = new frmHSalaryInput;
+        drive::Show(w);
+        drive::Type(w->kvtSalaryInputID, "S9");
+        drive::Focus(w->vsFGSalary);
+        drive::Press(w, "计算");
+        w->vsFGSalary->SetTextMatrix(1, 2, "9999");
+        emit w->vsFGSalary->AfterEdit(1, 2);
+        ui.ExpectMessage(EditStateMessage("退出"), ui::vbYes).ExpectMessage("还没有对员工工资进行计算。");
+        QVERIFY(!w->close());
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count("hSalaryMonth"), 0);
+        drive::Press(w, "计算");
+        ui.ExpectMessage(EditStateMessage("退出"), ui::vbYes).ExpectMessage("保存完毕！");
+        QVERIFY(w->close());
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count("hSalaryMonth", "InputID='S9'"), 1);
+    }
+
+    void departmentScope() {
+        TestBook book;
+        Prepare(book);
+        book.Exec("INSERT INTO gDept (DeptID,DeptName,LowestDept,DeptLevel) VALUES ('02','财务部',1,1)");
+        UiScript ui;
+        auto* w = new frmHSalaryInput;
+        drive::Show(w);
+        w->OptDept->click();
+        QCOMPARE(w->vsFGSalary->TextMatrix(1, 0), QString());
+        drive::Type(w->kvTDept, "财务部");
+        drive::Focus(w->kvtSalaryInputID);
+        QCOMPARE(w->kvTDept->Text() + w->LblDept->text(), QStringLiteral("02财务部"));
+        QCOMPARE(w->vsFGSalary->TextMatrix(1, 0) + w->vsFGSalary->TextMatrix(1, 2), QStringLiteral("E21500"));
+        QCOMPARE(w->vsFGSalary->TextMatrix(2, 0), QString());
+        // A name that is no leaf department empties the field and leaves the rows.
+        drive::Type(w->kvTDept, "没有");
+        drive::Focus(w->kvtSalaryInputID);
+        QCOMPARE(w->kvTDept->Text(), QString());
+        QCOMPARE(w->vsFGSalary->TextMatrix(1, 0), QStringLiteral("E2"));
+        QVERIFY(ui.Verify());
+        w->close();
+    }
+};
+
+QTEST_MAIN(TestSalaryInputWindow)
+#include "test_salary_input_window.moc"
