@@ -99,6 +99,10 @@ int main(int argc, char** argv) {
     }
     {
         frmSOrderList w;
+        shoot(&w, folder, QStringLiteral("frmSOrderList-range"));
+    }
+    {
+        frmSOrderList w;
         w.optAllDate->click();
         w.LoadOrderList();
         shoot(&w, folder, QStringLiteral("frmSOrderList"));
