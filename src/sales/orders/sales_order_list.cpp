@@ -55,7 +55,11 @@ frmSOrderList::frmSOrderList(QWidget* parent) : WorkWindow(parent) {
     geom::SetGeometry(optDateRange, 2200, 1140, 1100, 300);
     dates->addButton(optAllDate);
     dates->addButton(optDateRange);
-    LblDate = Label(this, QStringLiteral("从                              到"), 3400, 1160, 3400);
+    // "从" before the first date field, "到" between the two.
+    LblDate = Label(this,
+                    QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>从</td>"
+                                   "<td align=\"right\">到</td></tr></table>"),
+                    3400, 1160, 2450);
     LblDate->setObjectName(QStringLiteral("LblDate"));
     kvtDateFr = LookupBox(this, QStringLiteral("kvtDateFr"), 3700, 1120, 1800, 11);
     kvtDateTo = LookupBox(this, QStringLiteral("kvtDateTo"), 5900, 1120, 1800, 11);
