@@ -5,6 +5,7 @@
 #include "common/kit/form_controls.h"
 #include "controls/kvtext/kvtext.h"
 #include "masters/item_card.h"
+#include "pickers/item_unit.h"
 #include "platform/widgets/indextab.h"
 #include "platform/widgets/rich_text_box.h"
 #include "platform/grid/flexgrid.h"
@@ -403,6 +404,55 @@ private slots:
         QCOMPARE(card->kvtitemid->Text(), QStringLiteral("Z999"));
         QVERIFY(ui.Verify());
         card->close();
+
+        // The cell buttons: the item list with stock per warehouse, and the
+        // item's price list, shown only for an item that has one.
+        book.Exec(QStringLiteral("insert into iItemPriceS(ItemID,PriceName,UnitPrice,\"Order\") values"
+                                 "('B001','批发价',18.5,2),('B001','零售价',20,1)"));
+        ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(QStringLiteral("B001")));
+        w.vsF1->setFocus();
+        w.vsF1->SetRow(2);
+        w.vsF1->SetCol(0);
+        QCOMPARE(w.vsF1->ColComboList(0), QStringLiteral("..."));
+        emit w.vsF1->CellButtonClick(2, 0);
+        QCOMPARE(drive::Row(w.vsF1, 2).mid(0, 7), QStringList({"B001", "大米", "", "袋", "1", "20", "20"}));
+        w.vsF1->SetCol(4);
+        EnterCell(w, 2, 4, QStringLiteral("3"));
+        w.vsF1->SetCol(5);
+        QCOMPARE(w.vsF1->ColComboList(5), QStringLiteral("..."));
+        ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(QStringLiteral("批发价")));
+        emit w.vsF1->CellButtonClick(2, 5);
+        QCOMPARE(drive::Cell(w.vsF1, 2, 5), QStringLiteral("18.5"));
+        QCOMPARE(drive::Cell(w.vsF1, 2, 6), QStringLiteral("55.5"));
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥555.50"));
+        w.vsF1->SetRow(1);
+        QCOMPARE(w.vsF1->ColComboList(5), QString());
+
+        // The package units of an item with a note: 30 in the base unit come
+        // in as 2 boxes and 6; counting 3 boxes makes the quantity 42, and the
+        // window's tag keeps its area key.
+        book.Exec(QStringLiteral("update iItem set MultiPackageNote='箱#1~个#12~',Unit='个',CurrentQty=100 "
+                                 "where ItemID='A002'"));
+        EnterCell(w, 3, 0, QStringLiteral("A002"));
+        EnterCell(w, 3, 4, QStringLiteral("30"));
+        w.vsF1->SetCol(5);
+        w.vsF1->SetCol(4);
+        QCOMPARE(w.vsF1->ColComboList(4), QStringLiteral("..."));
+        QStringList seen;
+        ui.ExpectModal(QStringLiteral("frmPItemUnit"), [&seen](QWidget* d) {
+            auto* unit = qobject_cast<frmPItemUnit*>(d);
+            seen = QStringList({unit->vsFG->TextMatrix(1, 0), unit->vsFG->TextMatrix(2, 0)});
+            unit->vsFG->SetTextMatrix(1, 0, QStringLiteral("3"));
+            unit->Recalculate();
+            unit->close();
+            return 0;
+        });
+        emit w.vsF1->CellButtonClick(3, 4);
+        QCOMPARE(seen, QStringList({"2", "6"}));
+        QCOMPARE(drive::Cell(w.vsF1, 3, 4), QStringLiteral("42"));
+        QCOMPARE(drive::Cell(w.vsF1, 3, 6), QStringLiteral("210"));
+        QCOMPARE(ControlTag(&w), QStringLiteral("Sale"));
+        QVERIFY(ui.Verify());
         // Without a customer nothing is asked at closing.
         w.close();
         QVERIFY(ui.Verify());
