@@ -89,6 +89,25 @@ int main(int argc, char** argv) {
     SaveSalesOrder(*gConn, doc, true);
 
     {
+        // An order being entered, its second line's quantity the current cell.
+        frmSOrder w;
+        w.show();
+        w.kvtSaleOrderID->SetText(QStringLiteral("XS-SHOT-02"));
+        w.kvtCustID->SetText(cust);
+        w.CustValidate();
+        for (int row = 1; row <= doc.lines.size(); ++row) {
+            w.vsF1->SetTextMatrix(row, 0, doc.lines[row - 1].itemId);
+            w.vsF1->SetRow(row);
+            w.vsF1->SetCol(0);
+            w.vsF1->FinishEditing();
+            emit w.vsF1->AfterEdit(row, 0);
+        }
+        w.vsF1->setFocus();
+        w.vsF1->SetRow(2);
+        w.vsF1->SetCol(4);
+        shoot(&w, folder, QStringLiteral("frmSOrder-editing"));
+    }
+    {
         frmSOrder w;
         shoot(&w, folder, QStringLiteral("frmSOrder-new"));
         w.DataRead(doc.orderNo);

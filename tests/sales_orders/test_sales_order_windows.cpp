@@ -186,6 +186,10 @@ private slots:
         QCOMPARE(w.kvtPayMethod->Text(), QStringLiteral("现金"));
         QVERIFY(w.chkStop1->isHidden());
         QCOMPARE(drive::Cell(w.vsF1, 1, 4), QStringLiteral("200"));
+        // A key typed while the order is only shown is answered, not taken.
+        ui.ExpectMessage(QStringLiteral("您的数据已经锁定，如果要修改或录入，请 \n"));
+        drive::Type(w.kvtShipAddress, QStringLiteral("x"));
+        QCOMPARE(w.kvtShipAddress->Text(), QString());
         ui.ExpectModal(QStringLiteral("frmGPreview"));
         drive::Press(&w, QStringLiteral("打印"));
         QCOMPARE(gPrintReportID, QStringLiteral("Sorder"));

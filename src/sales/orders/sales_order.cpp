@@ -148,9 +148,9 @@ void frmSOrder::BuildControls() {
     lblPostalCode1 = ValueLabel(this, QStringLiteral("lblPostalCode1"), 6750, 1440, 1100);
 
     Label(this, QStringLiteral("收货地址"), 150, 1830, 900);
-    kvtShipAddress = LookupBox(this, QStringLiteral("kvtShipAddress"), 1050, 1800, 3300, 30);
-    Label(this, QStringLiteral("路过"), 4450, 1830, 450);
-    lblViaStation = ValueLabel(this, QStringLiteral("lblViaStation"), 4900, 1800, 1250);
+    kvtShipAddress = LookupBox(this, QStringLiteral("kvtShipAddress"), 1050, 1800, 3900, 30);
+    Label(this, QStringLiteral("路过"), 5030, 1830, 400);
+    lblViaStation = ValueLabel(this, QStringLiteral("lblViaStation"), 5430, 1800, 720);
     Label(this, QStringLiteral("邮编"), 6250, 1830, 500);
     lblPostalCode2 = ValueLabel(this, QStringLiteral("lblPostalCode2"), 6750, 1800, 1100);
     chkStop1 = CheckBox(this, QStringLiteral("chkStop1"), QStringLiteral("停止订单执行"), 8100, 1800, 1900);
