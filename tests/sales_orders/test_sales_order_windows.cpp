@@ -163,6 +163,12 @@ private slots:
         QVERIFY(w.Editing());
         QCOMPARE(drive::Cell(w.vsF1, 1, 0), QStringLiteral("A002"));
         QCOMPARE(w.lblCustName->text(), QStringLiteral("华联商厦"));
+        // "新增" asks about the unsaved entry; Yes saves, and a refused save
+        // keeps the entry.
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYes);
+        ui.ExpectMessage(QStringLiteral("单号已经在订单中使用!"));
+        drive::Press(&w, QStringLiteral("新增"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 0), QStringLiteral("A002"));
         // Closing asks about the unsaved entry; No closes without saving.
         ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
         w.close();
