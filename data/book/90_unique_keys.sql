@@ -7,3 +7,6 @@ CREATE UNIQUE INDEX gCorporationIncomeTax_TaxCode ON gCorporationIncomeTax (TaxC
 CREATE INDEX iItem_SaleTaxCode ON iItem (SaleTaxCode);
 CREATE INDEX iItem_PurchaseTaxCode ON iItem (PurchaseTaxCode);
 CREATE INDEX pOrder_PurchaseTaxCode ON pOrder (PurchaseTaxCode);
+-- The audit and the collections close every paid and delivered document;
+-- the index finds those without reading every order.
+CREATE INDEX sOrder_CheckFinished ON sOrder ("Check", finished);

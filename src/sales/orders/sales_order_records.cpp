@@ -1,0 +1,240 @@
+#include "sales/orders/sales_order_records.h"
+
+#include "common/doc_numbering.h"
+#include "common/field_value.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "platform/db/connection.h"
+#include "platform/db/transaction.h"
+#include "platform/runtime/runtime.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kOrderType = QStringLiteral("订单");
+
+// A value held as the old currency type: four decimals.
+double Currency(double value) { return std::round(value * 10000.0) / 10000.0; }
+
+// A single-precision figure as a plain double without the noise of its
+// binary form (2.3f is stored as 2.3, not 2.2999999523).
+double SingleValue(float value) { return rt::SingleText(value).toDouble(); }
+
+void StampAudit(Connection& conn, const QString& table, const QString& keyColumn, const QString& key) {
+    const QDateTime now = rt::Now();
+    conn.Execute(QStringLiteral("update %1 set LastUser=?,lastdate=?,lasttime=? where %2=?").arg(table, keyColumn),
+                 {gUserName, now.date().toString(QStringLiteral("yyyy-MM-dd")),
+                  now.time().toString(QStringLiteral("HH:mm:ss")), key});
+}
+
+// The item's stock over all warehouses as a single-precision number; 0 when
+// the item is not on file.
+float ItemStock(Connection& conn, const QString& itemId) {
+    Recordset rs = conn.OpenRecordset(QStringLiteral("select CurrentQty from iItem where ItemID=?"), {itemId});
+    return rs.IsEOF() ? 0.0f : float(FieldValue(rs.Fields(0)).toDouble());
+}
+
+} // namespace
+
+SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, bool isNew) {
+    Transaction tx(conn);
+    const QString no = doc.orderNo;
+    // The number is checked here, inside the save: a new order never takes
+    // the number of a stored document, and only the loaded order is updated.
+    Recordset used = conn.OpenRecordset(QStringLiteral("select OrderType from sOrder where SaleOrderID=?"), {no});
+    bool update = false;
+    if (!used.IsEOF()) {
+        const bool isOrder = FieldValue(used.Fields(0)).toString() == kOrderType;
+        if (!isOrder) return SalesOrderSaveResult::UsedByCashSale;
+        if (isNew) return SalesOrderSaveResult::UsedByOrder;
+        update = true;
+    }
+    QString contract = doc.contract.isEmpty() ? QStringLiteral(".") : doc.contract;
+    contract = TrimSpaces(contract);
+    const QString contractNo = TrimSpaces(doc.contractNo);
+    if (update) {
+        conn.Execute(QStringLiteral("Update sOrder set CustId=?,OrderDate=?,TotalAmount=?,Prepay=?,Shipto=?,"
+                                    "ShipwayId=?,InvoiceType=?,PayType=?,SaleRepId=?,Note=?,ShippedDate=?,"
+                                    "ContractList=?,ContractNo=?,sumAmount=0 where SaleOrderID=?"),
+                     {doc.custId, doc.orderDate, doc.total, doc.prepay, doc.shipTo, doc.shipWayId, doc.invoiceType,
+                      doc.payType, doc.saleRepId, doc.note, doc.shipDate, contract, contractNo, no});
+    } else {
+        conn.Execute(QStringLiteral("Insert Into sOrder (SaleOrderID,CustId,OrderDate,TotalAmount,Prepay,Shipto,"
+                                    "ShipwayId,InvoiceType,PayType,SaleRepId,Note,OrderType,ShippedDate,"
+                                    "ContractList,ContractNo,sumAmount) Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)"),
+                     {no, doc.custId, doc.orderDate, doc.total, doc.prepay, doc.shipTo, doc.shipWayId, doc.invoiceType,
+                      doc.payType, doc.saleRepId, doc.note, kOrderType, doc.shipDate, contract, contractNo});
+    }
+    StampAudit(conn, QStringLiteral("sOrder"), QStringLiteral("SaleOrderID"), no);
+
+    conn.Execute(QStringLiteral("delete from sOrderDetail where SaleOrderID=?"), {no});
+    for (const SalesOrderLine& line : doc.lines) {
+        if (line.amount == 0 || IsBlank(line.itemId)) continue;
+        // Every line is compared with its item's stock, whatever the item's
+        // state: an item made inactive (or gone) keeps its line.
+        const float cover = ItemStock(conn, line.itemId) - float(line.qty);
+        const double amount = RoundTo(line.amount, 2);
+        if (cover >= 0) {
+            conn.Execute(QStringLiteral("Insert Into sOrderDetail(SaleOrderID,RowID,ItemId,unit,Qty,Price,amount,"
+                                        "sumAmount) Values (?,?,?,?,?,?,?,0)"),
+                         {no, line.rowId, line.itemId, line.unit, line.qty, line.price, amount});
+        } else {
+            conn.Execute(
+                QStringLiteral("Insert Into sOrderDetail(SaleOrderID,RowID,ItemId,unit,Qty,Price,amount,"
+                               "ReorderQty,sumAmount) Values (?,?,?,?,?,?,?,?,0)"),
+                {no, line.rowId, line.itemId, line.unit, line.qty, line.price, amount, SingleValue(std::fabs(cover))});
+        }
+    }
+    UpdateAutoNumber(conn, QStringLiteral("ACSOrderNo"), QStringLiteral("sOrder"), QStringLiteral("saleorderid"));
+    tx.Commit();
+    return SalesOrderSaveResult::Saved;
+}
+
+double OrderOpenValue(Connection& conn, const QString& orderNo) {
+    Recordset rs = conn.OpenRecordset(
+        QStringLiteral("select Qty,QtyShiped,Price from sOrderDetail where SaleOrderID=?"), {orderNo});
+    double open = 0;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const double qty = FieldValue(rs.Fields(0)).toDouble();
+        const double shipped = FieldValue(rs.Fields(1)).toDouble();
+        const double price = FieldValue(rs.Fields(2)).toDouble();
+        open = Currency(open + Currency((qty - shipped) * price));
+    }
+    return open;
+}
+
+double StopSalesOrder(Connection& conn, const QString& orderNo, const QString& custId, bool stop) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("update sOrder set \"stop\"=? where SaleOrderID=?"), {stop ? 1 : 0, orderNo});
+    const double open = OrderOpenValue(conn, orderNo);
+    if (open != 0) {
+        const double change = stop ? -open : open;
+        conn.Execute(QStringLiteral("Update sCustomers set AccuSales=coalesce(AccuSales,0)+?,"
+                                    "CurrentBal=coalesce(CurrentBal,0)+? where CustID=?"),
+                     {change, change, custId});
+    }
+    tx.Commit();
+    return open;
+}
+
+bool DeleteSalesOrder(Connection& conn, const QString& orderNo) {
+    Transaction tx(conn);
+    const int rows =
+        conn.Execute(QStringLiteral("delete from sOrder where SaleOrderID=? and OrderType=? and coalesce(Runed,0)=0"),
+                     {orderNo, kOrderType});
+    if (rows == 0) return false;
+    conn.Execute(QStringLiteral("delete from sOrderDetail where SaleOrderID=?"), {orderNo});
+    tx.Commit();
+    return true;
+}
+
+void OrderPostingLists(const SalesOrderAuditDoc& doc, QString* items, QString* qtys, QString* amounts) {
+    QString i, q, a;
+    for (int n = 0; n < doc.itemIds.size(); ++n) {
+        i += TrimSpaces(doc.itemIds[n]) + QLatin1Char('|');
+        q += rt::NumberText(doc.qtys.value(n)) + QLatin1Char('|');
+        a += rt::NumberText(doc.amounts.value(n)) + QLatin1Char('|');
+    }
+    if (items) *items = i;
+    if (qtys) *qtys = q;
+    if (amounts) *amounts = a;
+}
+
+SalesOrderAuditResult AuditSalesOrder(Connection& conn, const SalesOrderAuditDoc& doc, QString* collectId) {
+    Transaction tx(conn);
+    const double prepay = doc.prepay;
+    QString number;
+    if (prepay > 0) {
+        // The receipt's number is settled before anything is written, so a
+        // book without the rule refuses the audit whole.
+        Recordset rule = conn.OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysID='ADReceiveNo'"));
+        if (rule.IsEOF()) return SalesOrderAuditResult::NoReceiptRule;
+        const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
+        if (FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool())
+            number = NextDateNumber(conn, QStringLiteral("sCollection"), QStringLiteral("CollectId"), prefix);
+        else
+            number = prefix + FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString();
+        if (number.isEmpty()) throw DbError(DbError::kFail, QStringLiteral("没有可用的收款单号！"));
+    }
+
+    conn.Execute(QStringLiteral("Update sOrder set Runed=1 where SaleOrderID=?"), {doc.orderNo});
+    conn.Execute(QStringLiteral("Update sCustomers set AccuSales=coalesce(AccuSales,0)+?,"
+                                "CurrentBal=coalesce(CurrentBal,0)+?,LastOrder=? where CustID=?"),
+                 {doc.total, Currency(doc.total - prepay), doc.total, doc.custId});
+
+    // Each line by itself against the item's whole stock.
+    for (int n = 0; n < doc.itemIds.size(); ++n) {
+        const QString item = doc.itemIds[n];
+        const float stock = ItemStock(conn, item);
+        const double qty = doc.qtys.value(n);
+        if (float(qty) > stock)
+            conn.Execute(QStringLiteral("Update iItem set ReorderQty=coalesce(ReorderQty,0)+? where ItemID=?"),
+                         {qty - double(stock), item});
+    }
+
+    if (prepay > 0) {
+        conn.Execute(QStringLiteral("Insert into sCollection (CollectId,\"Date\",custId,PayMentMode,Amount,Man,"
+                                    "TableNO,PaymentNo) values (?,?,?,?,?,'','',?)"),
+                     {number, doc.orderDate, doc.custId, doc.payType, prepay, doc.orderNo});
+        StampAudit(conn, QStringLiteral("sCollection"), QStringLiteral("CollectId"), number);
+        UpdateAutoNumber(conn, QStringLiteral("ADReceiveNo"), QStringLiteral("sCollection"),
+                         QStringLiteral("CollectID"));
+        conn.Execute(QStringLiteral("Update sOrder set SumPayment=coalesce(SumPayment,0)+?,LastReceive=? "
+                                    "where SaleOrderID=?"),
+                     {prepay, prepay, doc.orderNo});
+        // Paid once the receipts reach the total, compared to the cent.
+        conn.Execute(QStringLiteral("Update sOrder set \"Check\"=1 where SaleOrderID=? and "
+                                    "round(SumPayment*100) >= round(TotalAmount*100)"),
+                     {doc.orderNo});
+        conn.Execute(QStringLiteral("Update sCollection set Verify=1,Erst=0 where CollectId=?"), {number});
+        conn.Execute(QStringLiteral("Update sOrder set \"close\"=1 where \"Check\"=1 and finished=1"));
+    }
+    tx.Commit();
+    if (collectId) *collectId = number;
+    return SalesOrderAuditResult::Audited;
+}
+
+QString ProposeOrderNumber(Connection& conn) {
+    Recordset rule = conn.OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysID='ACSOrderNo'"));
+    if (rule.IsEOF()) return QString();
+    const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
+    if (FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool())
+        return NextDateNumber(conn, QStringLiteral("sOrder"), QStringLiteral("saleorderid"), prefix);
+    return prefix + FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString();
+}
+
+SalesListQuery SalesListSql(int state, bool allDates, const QString& dateFrom, const QString& dateTo) {
+    static const char* const kStates[] = {
+        "",
+        " \"stop\"=1 and Runed=1 and OrderType='订单' ",
+        " Runed=1 and \"stop\"=0 and finished=0 and OrderType='订单' ",
+        " Runed=1 and \"stop\"=0 and finished=1 and OrderType='订单' ",
+        " OrderType='现款销售' ",
+    };
+    SalesListQuery q;
+    QString filter = QString::fromUtf8(kStates[(state >= 0 && state <= 4) ? state : 0]);
+    QString dates;
+    if (!allDates) {
+        const QString from = TrimSpaces(dateFrom), to = TrimSpaces(dateTo);
+        if (!from.isEmpty()) {
+            dates = QStringLiteral("sOrder.OrderDate>=?");
+            q.params << from;
+        }
+        if (!to.isEmpty()) {
+            if (!dates.isEmpty()) dates += QStringLiteral(" and ");
+            dates += QStringLiteral("sOrder.OrderDate<=?");
+            q.params << to;
+        }
+    }
+    if (!dates.isEmpty()) filter = IsBlank(filter) ? dates : filter + QStringLiteral(" and ") + dates;
+    if (!IsBlank(filter)) filter = QStringLiteral(" where ") + filter;
+    q.sql = QStringLiteral("SELECT sOrder.SaleOrderID as 订单号, sOrder.OrderDate as 销售日期, "
+                           "sCustomers.CustName as 客户名称, sOrder.TotalAmount as 销售金额,"
+                           "sOrder.TotalAmount-sOrder.SumPayment as 应收款, "
+                           "gEmployee.EmpName as 业务员,sOrder.OrderType "
+                           "FROM (sOrder Inner JOIN sCustomers ON sOrder.CustID = sCustomers.CustID) "
+                           "Left JOIN gEmployee ON sOrder.SaleRepID = gEmployee.EmpId ") +
+            filter + QStringLiteral(" order by OrderDate");
+    return q;
+}

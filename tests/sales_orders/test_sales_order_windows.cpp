@@ -1,0 +1,544 @@
+// The sales order window and the sales browse list driven as a user drives
+// them, on a posting book with March 2024 current and today 2024-03-15.
+#include "accounting/auto_voucher.h"
+#include "common/kit/window_registry.h"
+#include "common/kit/form_controls.h"
+#include "controls/kvtext/kvtext.h"
+#include "masters/item_card.h"
+#include "pickers/item_unit.h"
+#include "platform/widgets/indextab.h"
+#include "platform/widgets/rich_text_box.h"
+#include "platform/grid/flexgrid.h"
+#include "printing/print_job.h"
+#include "sales/orders/sales_order.h"
+#include "sales/orders/sales_order_list.h"
+#include "sales/orders/sales_order_windows.h"
+#include "sales_order_fixture.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QFile>
+#include <QRadioButton>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Types text into a cell of the lines grid and moves on, as a user does.
+void EnterCell(frmSOrder& w, int row, int col, const QString& text) {
+    FlexGrid* g = w.vsF1;
+    g->setFocus();
+    g->SetRow(row);
+    g->SetCol(col);
+    QVERIFY2(g->Editable(), qPrintable(QStringLiteral("cell %1,%2 not editable").arg(row).arg(col)));
+    g->EditCell();
+    g->SetEditText(text);
+    g->FinishEditing();
+}
+
+void LoadOrder(frmSOrder& w, const QString& no) {
+    drive::Type(w.kvtSaleOrderID, no);
+    drive::Key(&w, Qt::Key_Tab);
+}
+
+QString Numbers(TestBook& book, const QString& sql) {
+    Recordset rs = book.Conn().OpenRecordset(sql);
+    QStringList out;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        QStringList row;
+        for (int c = 0; c < rs.FieldCount(); ++c) {
+            const QVariant v = rs.Fields(c).Value();
+            row << (v.typeId() == QMetaType::QString ? v.toString() : PostingBook::Num(v));
+        }
+        out << row.join(u':');
+    }
+    return out.join(u' ');
+}
+
+QString Customer(TestBook& book) {
+    return Numbers(book, QStringLiteral("select AccuSales,CurrentBal,LastOrder from sCustomers where CustID='C01'"));
+}
+
+} // namespace
+
+class TestSalesOrderWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void orderTypedAndSavedWithItsRowsAndReorderQuantity() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        QCOMPARE(w.kvtPayMethod->Text(), QStringLiteral("现金"));
+        QCOMPARE(w.kvtInvoiceType->Text(), QStringLiteral("增值税发票"));
+        QCOMPARE(w.vsF1->Rows(), 6);
+        QVERIFY(w.kvtShipAddress->Locked());
+        // Printing while entering an order does nothing.
+        drive::Press(&w, QStringLiteral("打印"));
+
+        drive::Focus(w.kvtSaleOrderID);
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(w.kvtSaleOrderID->Text(), QStringLiteral("XS0001"));
+        drive::Type(w.kvtCustID, QStringLiteral("C01"));
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(w.kvtDate->Text(), QStringLiteral("2024年03月15日"));
+        QCOMPARE(w.lblCustName->text(), QStringLiteral("华联商厦"));
+        QCOMPARE(w.kvtShipAddress->Text(), QStringLiteral("江苏南京中山路1号"));
+        QVERIFY(!w.kvtShipAddress->Locked());
+
+        EnterCell(w, 1, 0, QStringLiteral("A001"));
+        QCOMPARE(drive::Row(w.vsF1, 1).mid(0, 7), QStringList({"A001", "电视机", "", "台", "1", "100", "100"}));
+        ui.ExpectMessage(QStringLiteral("现销售数量: 12    实际库存数量: 10"), ui::vbYes);
+        EnterCell(w, 1, 4, QStringLiteral("12"));
+        EnterCell(w, 2, 0, QStringLiteral("A002"));
+        EnterCell(w, 3, 0, QStringLiteral("B001"));
+        EnterCell(w, 4, 0, QStringLiteral("C001"));
+        ui.ExpectMessage(QStringLiteral("此货品已录入!"));
+        EnterCell(w, 5, 0, QStringLiteral("A002"));
+        QCOMPARE(drive::Cell(w.vsF1, 5, 0), QString());
+        // Emptying a code takes the line out: row 3 stays empty.
+        EnterCell(w, 3, 0, QString());
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥1,235.00"));
+        drive::Type(w.txtPrePay, QStringLiteral("1a234.5"));
+        drive::Focus(w.kvtShipAddress);
+        QCOMPARE(w.txtPrePay->text(), QStringLiteral("￥1,234.50"));
+
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Numbers(book, QStringLiteral("select RowID,ItemId,Qty,Price,amount,ReorderQty from sOrderDetail "
+                                              "where SaleOrderID='XS0001' order by RowID")),
+                 QStringLiteral("1:A001:12:100:1200:2 2:A002:1:5:5:0 4:C001:1:30:30:0"));
+        QCOMPARE(Numbers(book, QStringLiteral("select CustId,OrderDate,TotalAmount,Prepay,Shipto,PayType,InvoiceType,"
+                                              "OrderType,ContractList,LastUser from sOrder")),
+                 QStringLiteral("C01:2024年03月15日:1235:1234.5:江苏南京中山路1号:01:增值税发票:订单:.:System"));
+        QCOMPARE(book.Scalar(QStringLiteral("select SysValue from gAutoOddNumber where SysID='ACSOrderNo'")).toString(),
+                 QStringLiteral("0002"));
+        // The window is ready for the next order.
+        QVERIFY(w.Editing());
+        QCOMPARE(w.kvtSaleOrderID->Text(), QString());
+        QCOMPARE(drive::Cell(w.vsF1, 1, 0), QString());
+        w.close();
+    }
+
+    void saveRefusesAnOrderWithoutLinesOrWithAUsedNumber() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        SaveSalesOrder(book.Conn(), MakeOrder(QStringLiteral("XS0005"), {{"B001", 3, 20}}), true);
+        book.Exec(QStringLiteral("insert into sOrder(SaleOrderID,OrderType,CustId,OrderDate,TotalAmount) "
+                                 "values('XS0002','现款销售','C01','2024年03月01日',80)"));
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        // The number of a cash sale is not loaded: it stays for a new order.
+        LoadOrder(w, QStringLiteral("XS0002"));
+        QVERIFY(w.Editing());
+        drive::Type(w.kvtCustID, QStringLiteral("C01"));
+        drive::Key(&w, Qt::Key_Tab);
+        ui.ExpectMessage(QStringLiteral("无订货明细,请查证!"));
+        drive::Press(&w, QStringLiteral("保存"));
+
+        EnterCell(w, 1, 0, QStringLiteral("A002"));
+        ui.ExpectMessage(QStringLiteral("单号已经现款销售中使用!"));
+        drive::Press(&w, QStringLiteral("保存"));
+        // The number of another order, typed without leaving the box.
+        drive::Type(w.kvtSaleOrderID, QStringLiteral("XS0005"));
+        ui.ExpectMessage(QStringLiteral("单号已经在订单中使用!"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+
+        QCOMPARE(Numbers(book, QStringLiteral("select SaleOrderID,OrderType from sOrder order by SaleOrderID")),
+                 QStringLiteral("XS0002:现款销售 XS0005:订单"));
+        QCOMPARE(Numbers(book, QStringLiteral("select SaleOrderID,ItemId from sOrderDetail")),
+                 QStringLiteral("XS0005:B001"));
+        // The entry stays as it was typed.
+        QVERIFY(w.Editing());
+        QCOMPARE(drive::Cell(w.vsF1, 1, 0), QStringLiteral("A002"));
+        QCOMPARE(w.lblCustName->text(), QStringLiteral("华联商厦"));
+        // "新增" asks about the unsaved entry; Yes saves, and a refused save
+        // keeps the entry.
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYes);
+        ui.ExpectMessage(QStringLiteral("单号已经在订单中使用!"));
+        drive::Press(&w, QStringLiteral("新增"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 0), QStringLiteral("A002"));
+        // Closing asks about the unsaved entry; No closes without saving.
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
+        w.close();
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count(QStringLiteral("sOrder")), 2);
+    }
+
+    void loadedOrderAuditedWithItsPrepayment() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        SaveSalesOrder(book.Conn(), MakeOrder(QStringLiteral("XS0001"), {{"A002", 200, 5}}, 200), true);
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        LoadOrder(w, QStringLiteral("XS0001"));
+        QVERIFY(!w.Editing());
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥1,000.00"));
+        QCOMPARE(w.txtPrePay->text(), QStringLiteral("￥200.00"));
+        QCOMPARE(w.txtCurBal->text(), QStringLiteral("￥1,000.00"));
+        QCOMPARE(w.kvtPayMethod->Text(), QStringLiteral("现金"));
+        QVERIFY(w.chkStop1->isHidden());
+        QCOMPARE(drive::Cell(w.vsF1, 1, 4), QStringLiteral("200"));
+        // A key typed while the order is only shown is answered, not taken.
+        ui.ExpectMessage(QStringLiteral("您的数据已经锁定，如果要修改或录入，请 \n"));
+        drive::Type(w.kvtShipAddress, QStringLiteral("x"));
+        QCOMPARE(w.kvtShipAddress->Text(), QString());
+        ui.ExpectModal(QStringLiteral("frmGPreview"));
+        drive::Press(&w, QStringLiteral("打印"));
+        QCOMPARE(gPrintReportID, QStringLiteral("Sorder"));
+        QCOMPARE(gPrintModule, QStringLiteral("Sale"));
+        QCOMPARE(gPrintMode, 2);
+
+        drive::Press(&w, QStringLiteral("审核"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Numbers(book, QStringLiteral("select CollectId,Amount,PaymentNo,Verify from sCollection")),
+                 QStringLiteral("SK0007:200:XS0001:1"));
+        QCOMPARE(Customer(book), QStringLiteral("1000:800:1000"));
+        QCOMPARE(Numbers(book, QStringLiteral("select Runed,SumPayment,\"Check\" from sOrder")),
+                 QStringLiteral("1:200:0"));
+        QCOMPARE(
+            book.Scalar(QStringLiteral("select SysValue from gAutoOddNumber where SysID='ADReceiveNo'")).toString(),
+            QStringLiteral("0008"));
+        QVERIFY(!book.VoucherLines(QStringLiteral("XS0001")).isEmpty());
+        QVERIFY(!book.VoucherLines(QStringLiteral("SK0007")).isEmpty());
+        QVERIFY(w.Editing());
+
+        LoadOrder(w, QStringLiteral("XS0001"));
+        QVERIFY(w.chkAudit->isChecked());
+        QVERIFY(!w.chkStop1->isHidden());
+        ui.ExpectMessage(QStringLiteral("此单已审核!"));
+        drive::Press(&w, QStringLiteral("审核"));
+        ui.ExpectMessage(QStringLiteral("订单已执行,不许删除!"));
+        drive::Press(&w, QStringLiteral("删除"));
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void stoppedAfterPartShipmentAndResumed() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        SaveSalesOrder(book.Conn(), MakeOrder(QStringLiteral("XS0001"), {{"A002", 10, 5}}), true);
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        LoadOrder(w, QStringLiteral("XS0001"));
+        drive::Press(&w, QStringLiteral("审核"));
+        QCOMPARE(Customer(book), QStringLiteral("50:50:50"));
+        const int audited = book.VoucherLines(QStringLiteral("XS0001")).size();
+        QVERIFY(audited > 0);
+        book.Exec(QStringLiteral("update sOrderDetail set QtyShiped=4"));
+
+        LoadOrder(w, QStringLiteral("XS0001"));
+        ui.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
+        drive::Press(&w, QStringLiteral("保存"));
+        w.chkStop1->setChecked(true);
+        ui.ExpectMessage(QStringLiteral("确实要中止该订单吗？"), ui::vbYes);
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(Customer(book), QStringLiteral("20:20:50"));
+        QCOMPARE(book.Scalar(QStringLiteral("select \"stop\" from sOrder")).toInt(), 1);
+        QVERIFY(book.VoucherLines(QStringLiteral("XS0001")).size() > audited);
+        QVERIFY(w.Editing());
+
+        LoadOrder(w, QStringLiteral("XS0001"));
+        QVERIFY(w.chkStop1->isChecked());
+        QVERIFY(w.chkStop->isChecked());
+        ui.ExpectMessage(QStringLiteral("订单已中止执行,不许修改"));
+        drive::Press(&w, QStringLiteral("修改"));
+        ui.ExpectMessage(QStringLiteral("此单已中止执行,不需审核!"));
+        drive::Press(&w, QStringLiteral("审核"));
+        w.chkStop1->setChecked(false);
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Customer(book), QStringLiteral("50:50:50"));
+        QCOMPARE(book.Scalar(QStringLiteral("select \"stop\" from sOrder")).toInt(), 0);
+        w.close();
+    }
+
+    void everyLineLoadedAndKeptByAChange() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        SaveSalesOrder(book.Conn(),
+                       MakeOrder(QStringLiteral("XS0001"), {{"A001", 1, 100}, {"B001", 2, 20}, {"A002", 3, 5}}), true);
+        book.Exec(QStringLiteral("update iItem set Active=0 where ItemID='B001'"));
+        book.Exec(QStringLiteral("update sOrder set finished=1,\"Check\"=0"));
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        LoadOrder(w, QStringLiteral("XS0001"));
+        QCOMPARE(QStringList({drive::Cell(w.vsF1, 1, 0), drive::Cell(w.vsF1, 2, 0), drive::Cell(w.vsF1, 3, 0)}),
+                 QStringList({"A001", "B001", "A002"}));
+        QCOMPARE(drive::Cell(w.vsF1, 2, 6), QStringLiteral("40.00"));
+        QVERIFY(w.chkFinished->isChecked());
+        ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+        ui.ExpectMessage(QStringLiteral("您现在处于数据编辑状态,不能删除!"));
+        drive::Press(&w, QStringLiteral("修改"));
+        drive::Press(&w, QStringLiteral("删除"));
+        QVERIFY(w.Editing());
+        QVERIFY(!w.kvtSaleOrderID->Enabled());
+        drive::Type(w.txtOthers, QStringLiteral("加急"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(Numbers(book, QStringLiteral("select RowID,ItemId from sOrderDetail order by RowID")),
+                 QStringLiteral("1:A001 2:B001 3:A002"));
+        QCOMPARE(book.Scalar(QStringLiteral("select Note from sOrder")).toString(), QStringLiteral("加急"));
+
+        LoadOrder(w, QStringLiteral("XS0001"));
+        ui.ExpectMessage(QStringLiteral("确定要删除吗?"), ui::vbOK);
+        drive::Press(&w, QStringLiteral("删除"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count(QStringLiteral("sOrder")), 0);
+        QCOMPARE(book.Count(QStringLiteral("sOrderDetail")), 0);
+        w.close();
+    }
+
+    void headerFieldsLookUpWhatIsTyped() {
+        PostingBook book;
+        PrepareSalesBook(book);
+        book.Exec(QStringLiteral("insert into gDept(DeptID,DeptName) values('01','销售部')"));
+        book.Exec(QStringLiteral("insert into gEmployee(EmpID,EmpName,DeptID) values('E01','张三','01'),"
+                                 "('张三','李四','')"));
+        book.Exec(QStringLiteral("insert into sCustomers(CustID,CustName,Active) values('C09','停用客户',0)"));
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        drive::Type(w.kvtDate, QStringLiteral("2024-3-5"));
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(w.kvtDate->Text(), QStringLiteral("2024年03月05日"));
+        // A name is found before a code.
+        drive::Type(w.kvtSaleRep, QStringLiteral("张三"));
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(w.kvtSaleRep->Text(), QStringLiteral("张三"));
+        QCOMPARE(ControlTag(w.kvtSaleRep), QStringLiteral("E01"));
+        QCOMPARE(w.LblDept->text(), QStringLiteral("销售部"));
+
+        drive::Type(w.kvtCustID, QStringLiteral("C01"));
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(w.lblPostalCode2->text(), QStringLiteral("210000"));
+        QCOMPARE(w.lblViaStation->text(), QStringLiteral("南京站"));
+        // A customer without an invoice address shows none of the previous one's.
+        drive::Type(w.kvtCustID, QStringLiteral("C02"));
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(w.lblCustName->text(), QStringLiteral("散客"));
+        QCOMPARE(w.lblInvoiceAddress->text(), QString());
+        QCOMPARE(w.lblPostalCode2->text(), QString());
+        QCOMPARE(w.kvtShipAddress->Text(), QString());
+        // An inactive customer is not found: the customer is cleared and the picker opens.
+        ui.ExpectModal(QStringLiteral("frmPop"));
+        drive::Type(w.kvtCustID, QStringLiteral("C09"));
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(w.kvtCustID->Text(), QString());
+        QCOMPARE(w.lblCustName->text(), QString());
+
+        // Methods by code or name; an emptied box names no method.
+        drive::Type(w.kvtPayMethod, QStringLiteral("转账支票"));
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(ControlTag(w.kvtPayMethod), QStringLiteral("02"));
+        drive::Focus(w.kvtPayMethod);
+        w.kvtPayMethod->SetText(QString());
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(ControlTag(w.kvtPayMethod), QString());
+        // Enter in the shipping method goes on to the delivery date.
+        drive::Focus(w.kvtShipWay);
+        drive::Key(&w, Qt::Key_Return);
+        QCOMPARE(w.vsTab->CurrTab(), 1);
+        ui.ExpectModal(QStringLiteral("frmDate"));
+        drive::Type(w.kvtShipDate, QStringLiteral("2024-13-45"));
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(w.kvtShipDate->Text(), QString());
+        // Refused characters never reach a field.
+        drive::Type(w.txtOthers, QStringLiteral("a b'c?%d"));
+        QCOMPARE(w.txtOthers->text(), QStringLiteral("abcd"));
+
+        // A contract template in GB18030 replaces the contract; a cancelled
+        // dialog changes nothing.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("合同.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QStringEncoder gb("GB18030");
+        f.write(gb.encode(QStringLiteral("第一条 货到付款")));
+        f.close();
+        ui.ExpectOpenFile(path);
+        w.TemplateButton();
+        QCOMPARE(w.rtbContract->toPlainText(), QStringLiteral("第一条 货到付款"));
+        QCOMPARE(w.kvtTemplate->Text(), path);
+        ui.ExpectOpenFile(QString());
+        w.TemplateButton();
+        QCOMPARE(w.rtbContract->toPlainText(), QStringLiteral("第一条 货到付款"));
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void lineQuestionsAndAnItemNotOnFile() {
+        PostingBook book;
+        PrepareSalesBook(book);
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        EnterCell(w, 1, 0, QStringLiteral("A001"));
+        // One unit above the stock asks; No empties the quantity and keeps the editor.
+        ui.ExpectMessage(QStringLiteral("现销售数量: 11"), ui::vbNo);
+        EnterCell(w, 1, 4, QStringLiteral("11"));
+        QVERIFY(w.vsF1->IsEditing());
+        QCOMPARE(drive::Cell(w.vsF1, 1, 4), QString());
+        w.vsF1->CancelEditing();
+        EnterCell(w, 1, 4, QStringLiteral("10"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 6), QStringLiteral("1000"));
+        ui.ExpectMessage(QStringLiteral("当前售价低于成本价,确认此次销售吗?"), ui::vbNo);
+        EnterCell(w, 1, 5, QStringLiteral("40"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 5), QStringLiteral("0"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 6), QStringLiteral("0"));
+        w.vsF1->CancelEditing();
+        EnterCell(w, 1, 5, QStringLiteral("50"));
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥500.00"));
+
+        ui.ExpectMessage(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"), ui::vbYes);
+        EnterCell(w, 2, 0, QStringLiteral("Z999"));
+        QCOMPARE(drive::Cell(w.vsF1, 2, 0), QString());
+        auto* card = WindowRegistry::Find<frmIinvitem>();
+        QVERIFY(card);
+        QCOMPARE(card->kvtitemid->Text(), QStringLiteral("Z999"));
+        QVERIFY(ui.Verify());
+        card->close();
+
+        // The cell buttons: the item list with stock per warehouse, and the
+        // item's price list, shown only for an item that has one.
+        book.Exec(QStringLiteral("insert into iItemPriceS(ItemID,PriceName,UnitPrice,\"Order\") values"
+                                 "('B001','批发价',18.5,2),('B001','零售价',20,1)"));
+        ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(QStringLiteral("B001")));
+        w.vsF1->setFocus();
+        w.vsF1->SetRow(2);
+        w.vsF1->SetCol(0);
+        QCOMPARE(w.vsF1->ColComboList(0), QStringLiteral("..."));
+        emit w.vsF1->CellButtonClick(2, 0);
+        QCOMPARE(drive::Row(w.vsF1, 2).mid(0, 7), QStringList({"B001", "大米", "", "袋", "1", "20", "20"}));
+        w.vsF1->SetCol(4);
+        EnterCell(w, 2, 4, QStringLiteral("3"));
+        w.vsF1->SetCol(5);
+        QCOMPARE(w.vsF1->ColComboList(5), QStringLiteral("..."));
+        ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(QStringLiteral("批发价")));
+        emit w.vsF1->CellButtonClick(2, 5);
+        QCOMPARE(drive::Cell(w.vsF1, 2, 5), QStringLiteral("18.5"));
+        QCOMPARE(drive::Cell(w.vsF1, 2, 6), QStringLiteral("55.5"));
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥555.50"));
+        w.vsF1->SetRow(1);
+        QCOMPARE(w.vsF1->ColComboList(5), QString());
+
+        // The package units of an item with a note: 30 in the base unit come
+        // in as 2 boxes and 6; counting 3 boxes makes the quantity 42, and the
+        // window's tag keeps its area key.
+        book.Exec(QStringLiteral("update iItem set MultiPackageNote='箱#1~个#12~',Unit='个',CurrentQty=100 "
+                                 "where ItemID='A002'"));
+        EnterCell(w, 3, 0, QStringLiteral("A002"));
+        EnterCell(w, 3, 4, QStringLiteral("30"));
+        w.vsF1->SetCol(5);
+        w.vsF1->SetCol(4);
+        QCOMPARE(w.vsF1->ColComboList(4), QStringLiteral("..."));
+        QStringList seen;
+        ui.ExpectModal(QStringLiteral("frmPItemUnit"), [&seen](QWidget* d) {
+            auto* unit = qobject_cast<frmPItemUnit*>(d);
+            seen = QStringList({unit->vsFG->TextMatrix(1, 0), unit->vsFG->TextMatrix(2, 0)});
+            unit->vsFG->SetTextMatrix(1, 0, QStringLiteral("3"));
+            unit->Recalculate();
+            unit->close();
+            return 0;
+        });
+        emit w.vsF1->CellButtonClick(3, 4);
+        QCOMPARE(seen, QStringList({"2", "6"}));
+        QCOMPARE(drive::Cell(w.vsF1, 3, 4), QStringLiteral("42"));
+        QCOMPARE(drive::Cell(w.vsF1, 3, 6), QStringLiteral("210"));
+        QCOMPARE(ControlTag(&w), QStringLiteral("Sale"));
+        QVERIFY(ui.Verify());
+        // Without a customer nothing is asked at closing.
+        w.close();
+        QVERIFY(ui.Verify());
+    }
+
+    void subtotalOverflowMakesTheOrderInvalidUntilCleared() {
+        PostingBook book;
+        PrepareSalesBook(book);
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        drive::Type(w.kvtSaleOrderID, QStringLiteral("XS0100"));
+        drive::Type(w.kvtCustID, QStringLiteral("C01"));
+        drive::Key(&w, Qt::Key_Tab);
+        EnterCell(w, 1, 0, QStringLiteral("A002"));
+        EnterCell(w, 2, 0, QStringLiteral("B001"));
+        ui.ExpectMessage(QStringLiteral("金额超出最大范围,请检查输入是否正确!"));
+        EnterCell(w, 1, 6, QStringLiteral("1000000000000000"));
+        QVERIFY(!w.Valid());
+        QCOMPARE(w.lblAmount->text(), QString());
+        EnterCell(w, 2, 6, QStringLiteral("20"));
+        ui.ExpectMessage(QStringLiteral("单据无效"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(book.Count(QStringLiteral("sOrder")), 0);
+        drive::Press(&w, QStringLiteral("清除"));
+        QVERIFY(w.Valid());
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void browseListOpensTheDocumentOfARow() {
+        PostingBook book;
+        PrepareSalesBook(book);
+        RegisterSalesOrderWindows();
+        SaveSalesOrder(book.Conn(), MakeOrder(QStringLiteral("XS0001"), {{"A002", 10, 5}}), true);
+        book.Exec(QStringLiteral("update sOrder set OrderDate='2024年03月02日',SumPayment=20"));
+        book.Exec(
+            QStringLiteral("insert into sOrder(SaleOrderID,OrderType,CustId,OrderDate,TotalAmount,SumPayment,"
+                           "Runed,finished,\"close\") values('XS0002','现款销售','C01','2024年03月03日',80,80,1,1,1),"
+                           "('XS0000','订单','C01','2024年02月03日',70,0,0,0,0)"));
+        UiScript ui;
+        QPointer<frmSOrderList> list = qobject_cast<frmSOrderList*>(WindowRegistry::GetByName("frmSOrderList"));
+        QVERIFY(list);
+        drive::Show(list);
+        QCOMPARE(list->kvtDateFr->Text(), QStringLiteral("2024年03月01日"));
+        QCOMPARE(list->lblCount->text(), QStringLiteral("2"));
+        QCOMPARE(list->lblTotalAmount->text(), QStringLiteral("￥130.00"));
+        QCOMPARE(list->lblReceivable->text(), QStringLiteral("￥30.00"));
+        list->optAllDate->click();
+        QVERIFY(list->kvtDateFr->isHidden());
+        drive::Press(list, QStringLiteral("查询"));
+        QCOMPARE(list->lblCount->text(), QStringLiteral("3"));
+        ui.ExpectModal(QStringLiteral("frmGPreview"));
+        drive::Press(list, QStringLiteral("打印"));
+        QCOMPARE(gPrintReportID, QStringLiteral("Solist"));
+
+        // A cash sale opens nothing while its window is not built in.
+        list->vsF1->SetRow(3);
+        QCOMPARE(drive::Cell(list->vsF1, 3, 0), QStringLiteral("XS0002"));
+        if (!WindowRegistry::HasMaker(QStringLiteral("frmSCashSale"))) {
+            list->OpenCurrentRow();
+            QVERIFY(list && list->isVisible());
+        }
+        list->vsF1->SetRow(2);
+        list->OpenCurrentRow();
+        QCoreApplication::processEvents();
+        QVERIFY(!list || !list->isVisible());
+        auto* order = WindowRegistry::Find<frmSOrder>();
+        QVERIFY(order);
+        QCOMPARE(order->kvtSaleOrderID->Text(), QStringLiteral("XS0001"));
+        QVERIFY(!order->Editing());
+        QCOMPARE(drive::Cell(order->vsF1, 1, 0), QStringLiteral("A002"));
+        QVERIFY(ui.Verify());
+        WindowRegistry::CloseAll();
+    }
+};
+
+QTEST_MAIN(TestSalesOrderWindows)
+#include "test_sales_order_windows.moc"
