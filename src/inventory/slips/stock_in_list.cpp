@@ -65,11 +65,11 @@ frmIInList::frmIInList(QWidget* parent) : WorkWindow(parent) {
     vsorder->setObjectName(QStringLiteral("vsorder"));
     geom::SetGeometry(vsorder, 100, 1600, 9600, 4900);
     FormParts::Caption(this, QStringLiteral("lblCountCaption"), QStringLiteral("共有记录"), 200, 6650);
-    lblNumber = FormParts::Caption(this, QStringLiteral("lblNumber"), QString(), 1000, 6650, 800);
-    FormParts::Caption(this, QStringLiteral("lblCountUnit"), QStringLiteral("条"), 1850, 6650);
-    FormParts::Caption(this, QStringLiteral("lblSumCaption"), QStringLiteral("合计金额"), 2400, 6650);
-    lblSum = FormParts::Caption(this, QStringLiteral("lblSum"), QString(), 3200, 6650, 1800);
-    FormParts::Caption(this, QStringLiteral("lblSumUnit"), QStringLiteral("元"), 5050, 6650);
+    lblNumber = FormParts::Caption(this, QStringLiteral("lblNumber"), QString(), 1000, 6650, 500);
+    FormParts::Caption(this, QStringLiteral("lblCountUnit"), QStringLiteral("条"), 1550, 6650);
+    FormParts::Caption(this, QStringLiteral("lblSumCaption"), QStringLiteral("合计金额"), 2100, 6650);
+    lblSum = FormParts::Caption(this, QStringLiteral("lblSum"), QString(), 2900, 6650, 1500);
+    FormParts::Caption(this, QStringLiteral("lblSumUnit"), QStringLiteral("元"), 4450, 6650);
 
     connect(optDateRange, &QRadioButton::clicked, this, [this] { DateChosen(true); });
     connect(optAllDate, &QRadioButton::clicked, this, [this] { DateChosen(false); });
@@ -197,6 +197,8 @@ void frmIInList::RefreshInList() {
     vsorder->SetColFormat(4, QStringLiteral("#,##0.00"));
     SetGridFormat(vsorder, QStringLiteral("<^^<>^^^"), false);
     vsorder->SetColWidth(1, 1500);
+    // A drawn number ("CR20240315001") shows whole.
+    vsorder->SetColWidth(0, 1700);
     vsorder->SetEditable(false);
     vsorder->SetRedraw(true);
     lblNumber->setText(QString::number(rs.RecordCount()));

@@ -63,11 +63,11 @@ frmIOutList::frmIOutList(QWidget* parent) : WorkWindow(parent) {
     vsFlgList->setObjectName(QStringLiteral("vsFlgList"));
     geom::SetGeometry(vsFlgList, 100, 1600, 9600, 4900);
     FormParts::Caption(this, QStringLiteral("lblCountCaption"), QStringLiteral("共有记录"), 200, 6650);
-    lblNumber = FormParts::Caption(this, QStringLiteral("lblNumber"), QString(), 1000, 6650, 800);
-    FormParts::Caption(this, QStringLiteral("lblCountUnit"), QStringLiteral("条"), 1850, 6650);
-    FormParts::Caption(this, QStringLiteral("lblSumCaption"), QStringLiteral("合计金额"), 2400, 6650);
-    lblSum = FormParts::Caption(this, QStringLiteral("lblSum"), QString(), 3200, 6650, 1800);
-    FormParts::Caption(this, QStringLiteral("lblSumUnit"), QStringLiteral("元"), 5050, 6650);
+    lblNumber = FormParts::Caption(this, QStringLiteral("lblNumber"), QString(), 1000, 6650, 500);
+    FormParts::Caption(this, QStringLiteral("lblCountUnit"), QStringLiteral("条"), 1550, 6650);
+    FormParts::Caption(this, QStringLiteral("lblSumCaption"), QStringLiteral("合计金额"), 2100, 6650);
+    lblSum = FormParts::Caption(this, QStringLiteral("lblSum"), QString(), 2900, 6650, 1500);
+    FormParts::Caption(this, QStringLiteral("lblSumUnit"), QStringLiteral("元"), 4450, 6650);
 
     connect(optDateRange, &QRadioButton::clicked, this, [this] { DateChosen(true); });
     connect(optAllDate, &QRadioButton::clicked, this, [this] { DateChosen(false); });

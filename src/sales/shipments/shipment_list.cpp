@@ -108,7 +108,8 @@ void frmSExecList::FormatListGrid() {
                                          "< 定购日期   |< 交货日期 "));
     vsF1->SetRows(qMax(1, rows));
     SetGridFormat(vsF1, QString(), false);
-    const int widths[] = {1000, 1000, 1500, 1500, 1000, 1500, 1500, 1500};
+    // Dates show whole ("2024年03月15日").
+    const int widths[] = {1000, 1000, 1650, 1500, 1000, 1200, 1650, 1650};
     for (int c = 0; c < 8; ++c) vsF1->SetColWidth(c, widths[c]);
     vsF1->SetEditable(false);
 }

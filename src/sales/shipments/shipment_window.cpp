@@ -52,15 +52,15 @@ frmSExec::frmSExec(QWidget* parent) : WorkWindow(parent) {
     FP::Caption(this, QStringLiteral("lblExecOrderID"), QStringLiteral("发货单号"), 200, 830);
     kvExecOrderID = FP::LookupBox(this, QStringLiteral("kvExecOrderID"), 12, 1100, 800, 1700);
     FP::Caption(this, QStringLiteral("lblMan"), QStringLiteral("发货人"), 3000, 830);
-    txtMan = FP::LookupBox(this, QStringLiteral("txtMan"), 8, 3700, 800, 1500);
-    FP::Caption(this, QStringLiteral("lblShipDate"), QStringLiteral("发货日期"), 5400, 830);
-    kvShipDate = FP::LookupBox(this, QStringLiteral("kvShipDate"), 11, 6300, 800, 1900);
+    txtMan = FP::LookupBox(this, QStringLiteral("txtMan"), 8, 3950, 800, 1500);
+    FP::Caption(this, QStringLiteral("lblShipDate"), QStringLiteral("发货日期"), 5700, 830);
+    kvShipDate = FP::LookupBox(this, QStringLiteral("kvShipDate"), 11, 6600, 800, 1900);
     FP::Caption(this, QStringLiteral("lblSaleOrderID"), QStringLiteral("选择订单"), 200, 1280);
     kvtSaleOrderID = FP::LookupBox(this, QStringLiteral("kvtSaleOrderID"), 15, 1100, 1250, 1700);
     FP::Caption(this, QStringLiteral("lblInv"), QStringLiteral("出货仓库"), 3000, 1280);
-    kvInv = FP::LookupBox(this, QStringLiteral("kvInv"), 15, 3700, 1250, 1500);
-    FP::Caption(this, QStringLiteral("lblShipWay"), QStringLiteral("运输方式"), 5400, 1280);
-    kvtShipWay = FP::LookupBox(this, QStringLiteral("kvtShipWay"), 10, 6300, 1250, 1900);
+    kvInv = FP::LookupBox(this, QStringLiteral("kvInv"), 15, 3950, 1250, 1500);
+    FP::Caption(this, QStringLiteral("lblShipWay"), QStringLiteral("运输方式"), 5700, 1280);
+    kvtShipWay = FP::LookupBox(this, QStringLiteral("kvtShipWay"), 10, 6600, 1250, 1900);
     FP::Caption(this, QStringLiteral("lblCustIDCaption"), QStringLiteral("客户代码"), 200, 1730);
     lblCustID = FP::Caption(this, QStringLiteral("lblCustID"), QString(), 1100, 1730, 1700);
     FP::Caption(this, QStringLiteral("lblCustNameCaption"), QStringLiteral("客户名称"), 3000, 1730);
@@ -252,7 +252,8 @@ void frmSExec::FormatDeliveriesGrid() {
     vsF2->SetColAlignment(5, flexAlignRightCenter);
     vsF2->SetColHidden(6, true);
     SetGridFormat(vsF2, QString(), false);
-    vsF2->SetColWidth(7, 1500);
+    // The ship date shows whole ("2024年03月15日").
+    vsF2->SetColWidth(7, 1650);
     vsF2->SetEditable(false);
 }
 
