@@ -202,9 +202,9 @@ void frmIInList::RefreshInList() {
     vsorder->SetEditable(false);
     vsorder->SetRedraw(true);
     lblNumber->setText(QString::number(rs.RecordCount()));
+    // The amounts are summed from the result itself, not read back from the grid's texts.
     double sum = 0;
-    for (int r = 1; r < vsorder->Rows(); ++r)
-        if (!vsorder->TextMatrix(r, 4).isEmpty()) sum += vsorder->ValueMatrix(r, 4);
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) sum += rs.Value(4).toDouble();
     lblSum->setText(rt::Format(sum, QStringLiteral("￥#,##0.00")));
 }
 

@@ -74,9 +74,23 @@ MovementRule ReadMovementRule(Connection& conn) {
 QString DrawMovementNumber(Connection& conn) {
     const MovementRule rule = ReadMovementRule(conn);
     if (!rule.exists) return QString();
-    if (rule.dateMode)
+    if (!rule.dateMode) return rule.prefix + rule.value;
+    // The day's largest number, found through the index on ActivityID (a book
+    // holds years of movements): the numbers of the day sort between the
+    // day's head and the head with its last digit raised.
+    const QString head = rule.prefix + rt::Today().toString(QStringLiteral("yyyyMMdd"));
+    const QString above = head.left(head.size() - 1) + QChar(head.back().unicode() + 1);
+    Recordset rs = conn.OpenRecordset(QStringLiteral("select max(ActivityID) from iActivities where ActivityID >= ? "
+                                                     "and ActivityID < ? and substr(ActivityID, 1, ?) = ? "
+                                                     "collate nocase"),
+                                      {head, above, int(head.size()), head});
+    const QString top = rs.IsEOF() ? QString() : TrimSpaces(FieldValue(rs.Fields(0)).toString());
+    if (top.isEmpty()) return head + QStringLiteral("001");
+    const int next = int(rt::Val(top.right(3))) + 1;
+    // The day's numbers used up: the common numbering says so.
+    if (next > 999)
         return NextDateNumber(conn, QStringLiteral("iactivities"), QStringLiteral("ActivityID"), rule.prefix);
-    return rule.prefix + rule.value;
+    return top.left(top.size() - 3) + QString::number(next).rightJustified(3, QLatin1Char('0'));
 }
 
 bool MovementNumberUsed(Connection& conn, const QString& number) {

@@ -188,9 +188,9 @@ void frmIOutList::RefreshOutList() {
     vsFlgList->SetEditable(false);
     vsFlgList->SetRedraw(true);
     lblNumber->setText(QString::number(rs.RecordCount()));
+    // The amounts are summed from the result itself, not read back from the grid's texts.
     double sum = 0;
-    for (int r = 1; r < vsFlgList->Rows(); ++r)
-        if (!vsFlgList->TextMatrix(r, 4).isEmpty()) sum += vsFlgList->ValueMatrix(r, 4);
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) sum += rs.Value(4).toDouble();
     lblSum->setText(rt::Format(sum, QStringLiteral("￥#,##0.00")));
 }
 
