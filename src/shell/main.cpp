@@ -4,12 +4,14 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
 #include "controls/kvtext/kvtext.h"
+#include "inventory/slips/stock_slip_windows.h"
 #include "masters/master_windows.h"
 #include "payroll/payroll_windows.h"
 #include "platform/os/ui.h"
 #include "printing/print_job.h"
 #include "printing/setup_windows.h"
 #include "sales/orders/sales_order_windows.h"
+#include "sales/shipments/shipment_windows.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "system/system_windows.h"
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
     RegisterVoucherWindows();
     RegisterAccountWindows();
     RegisterCashBankWindows();
+    RegisterStockSlipWindows();
+    RegisterShipmentWindows();
     RegisterMasterWindows();
     RegisterPayrollWindows();
     RegisterSalesOrderWindows();

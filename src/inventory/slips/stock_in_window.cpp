@@ -1,0 +1,658 @@
+#include "inventory/slips/stock_in_window.h"
+
+#include "common/book_settings.h"
+#include "common/field_value.h"
+#include "common/kit/control_geometry.h"
+#include "common/kit/edit_state.h"
+#include "common/kit/form_controls.h"
+#include "common/kit/form_parts.h"
+#include "common/kit/grid_format.h"
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "common/work_log.h"
+#include "controls/kvtext/kvtext.h"
+#include "inventory/slips/slip_parts.h"
+#include "inventory/slips/stock_movement.h"
+#include "inventory/slips/stock_slip_records.h"
+#include "pickers/date_picker.h"
+#include "pickers/pop_picker.h"
+#include "platform/db/db_access.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+#include "printing/print_entry.h"
+#include "shell/prompt.h"
+
+#include <QCloseEvent>
+#include <cmath>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QString kCaption = QStringLiteral("货品入库");
+const QString kHeads = QStringLiteral("货品代码|货品名称|规格型号|单位|数量|单价|金额|多包装|未收货数量");
+constexpr quint32 kStrong = 0x9E9E4B;
+constexpr quint32 kStripe = 0xF0F0F0;
+
+} // namespace
+
+frmIIn::frmIIn(QWidget* parent) : WorkWindow(parent) {
+    setObjectName(QStringLiteral("frmIIn"));
+    using FP = FormParts;
+    FP::Caption(this, QStringLiteral("lblInNo"), QStringLiteral("入库单号"), 200, 830);
+    txtinno = FP::LookupBox(this, QStringLiteral("txtinno"), 20, 1100, 800, 2000);
+    FP::Caption(this, QStringLiteral("lblType"), QStringLiteral("入库类型"), 3350, 830);
+    kvtType = FP::LookupBox(this, QStringLiteral("kvtType"), 20, 4250, 800, 1800);
+    FP::Caption(this, QStringLiteral("lblDate"), QStringLiteral("入库日期"), 6300, 830);
+    kvtDate = FP::LookupBox(this, QStringLiteral("kvtDate"), 11, 7200, 800, 1900);
+    FP::Caption(this, QStringLiteral("lblStock"), QStringLiteral("存货仓库"), 200, 1280);
+    kvtStock = FP::LookupBox(this, QStringLiteral("kvtStock"), 20, 1100, 1250, 1000);
+    lblWarehouse = FP::Caption(this, QStringLiteral("lblWarehouse"), QString(), 2150, 1280, 1900);
+    FP::Caption(this, QStringLiteral("lblDept"), QStringLiteral("入库部门"), 6300, 1280);
+    kvTDept = FP::LookupBox(this, QStringLiteral("kvTDept"), 20, 7200, 1250, 1900);
+    FP::Caption(this, QStringLiteral("lblSource"), QStringLiteral("对应单据号"), 200, 1730);
+    lblSourceID = FP::Caption(this, QStringLiteral("lblSourceID"), QString(), 1300, 1730, 2500);
+    vsinhouse = new FlexGrid(this);
+    vsinhouse->setObjectName(QStringLiteral("vsinhouse"));
+    geom::SetGeometry(vsinhouse, 100, 2100, 9000, 3700);
+    FP::Caption(this, QStringLiteral("lblNote"), QStringLiteral("备  注"), 200, 5980);
+    txtNote = FP::TextBox(this, QStringLiteral("txtNote"), 100, 1100, 5950, 5000);
+    FP::Caption(this, QStringLiteral("lblSumCaption"), QStringLiteral("小计金额"), 6300, 5980);
+    lblSum = FP::Caption(this, QStringLiteral("lblSum"), QString(), 7200, 5980, 1900);
+    FP::Caption(this, QStringLiteral("lblVerifier"), QStringLiteral("入库人"), 200, 6480);
+    kvtVerifier = FP::LookupBox(this, QStringLiteral("kvtVerifier"), 20, 1100, 6450, 1800);
+    FP::Caption(this, QStringLiteral("lblRegister"), QStringLiteral("签收人"), 3350, 6480);
+    kvtRegister = FP::LookupBox(this, QStringLiteral("kvtRegister"), 20, 4250, 6450, 1800);
+    FP::Caption(this, QStringLiteral("lblReceiver"), QStringLiteral("质检人"), 6300, 6480);
+    kvtReceiver = FP::LookupBox(this, QStringLiteral("kvtReceiver"), 20, 7200, 6450, 1900);
+    setTabOrder(txtinno, kvtType);
+    setTabOrder(kvtType, kvtDate);
+    setTabOrder(kvtDate, kvtStock);
+    setTabOrder(kvtStock, kvTDept);
+    setTabOrder(kvTDept, txtNote);
+    setTabOrder(txtNote, kvtVerifier);
+    setTabOrder(kvtVerifier, kvtRegister);
+    setTabOrder(kvtRegister, kvtReceiver);
+    setTabOrder(kvtReceiver, vsinhouse);
+
+    connect(txtinno, &kvText::LostFocus, this, &frmIIn::txtinno_Validate);
+    connect(txtinno, &kvText::BtnClick, this, &frmIIn::PickNumber);
+    connect(kvtType, &kvText::LostFocus, this, &frmIIn::kvtType_Validate);
+    connect(kvtType, &kvText::BtnClick, this, &frmIIn::PickType);
+    connect(kvtType, &kvText::GotFocus, this, [this] {
+        if (blnEditing) UpdateSlipTotal();
+    });
+    connect(kvtDate, &kvText::LostFocus, this, &frmIIn::kvtDate_Validate);
+    connect(kvtDate, &kvText::GotFocus, this, [this] {
+        if (blnEditing) UpdateSlipTotal();
+    });
+    connect(kvtDate, &kvText::BtnClick, this, [this] {
+        if (blnEditing) ShowDatePicker(this, QStringLiteral("Inventory"));
+    });
+    connect(kvtStock, &kvText::LostFocus, this, &frmIIn::kvtStock_Validate);
+    connect(kvtStock, &kvText::BtnClick, this, &frmIIn::PickStock);
+    connect(kvtStock, &kvText::GotFocus, this, [this] {
+        if (blnEditing) UpdateSlipTotal();
+    });
+    connect(kvTDept, &kvText::LostFocus, this, &frmIIn::kvTDept_Validate);
+    connect(kvTDept, &kvText::BtnClick, this, &frmIIn::PickDept);
+    for (kvText* person : {kvtVerifier, kvtRegister, kvtReceiver}) {
+        connect(person, &kvText::LostFocus, this, [this, person] { Person_Validate(person); });
+        connect(person, &kvText::BtnClick, this, [this, person] { PickPerson(person); });
+    }
+    connect(vsinhouse, &FlexGrid::GotFocus, this, [this] {
+        CellEntered();
+        vsinhouse->SetBackColorSel(QColor(0x4B, 0x9E, 0x9E));
+        vsinhouse->SetForeColorSel(Qt::black);
+    });
+    connect(vsinhouse, &FlexGrid::EnterCell, this, &frmIIn::CellEntered);
+    connect(vsinhouse, &FlexGrid::LeaveCell, this, &frmIIn::CellLeft);
+    connect(vsinhouse, &FlexGrid::LostFocus, this, [this] {
+        CellLeft();
+        UpdateSlipTotal();
+    });
+    connect(vsinhouse, &FlexGrid::CellButtonClick, this, &frmIIn::CellButton);
+    connect(vsinhouse, &FlexGrid::ValidateEdit, this, &frmIIn::CellValidate);
+    connect(vsinhouse, &FlexGrid::AfterEdit, this, &frmIIn::vsinhouse_AfterEdit);
+    connect(vsinhouse, &FlexGrid::KeyDown, this, &frmIIn::GridKeyDown);
+    connect(vsinhouse, &FlexGrid::BeforeEdit, this,
+            [this](int, int col, bool&) { vsinhouse->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
+    connect(vsinhouse, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
+        if (!blnEditing) {
+            k = 0;
+            return;
+        }
+        if (k == 13) {
+            k = 0;
+            vsinhouse->FinishEditing();
+            vsinhouse->SetCol(qMin(vsinhouse->Col() + 1, vsinhouse->Cols() - 1));
+            return;
+        }
+        if (col == 4 || col == 5)
+            k = DbAccess::FilterNumberKey(k, vsinhouse->EditText(), col == 4 ? qtyDigits_ : priceDigits_,
+                                          vsinhouse->EditSelStart(), vsinhouse->EditSelLength(), false);
+    });
+
+    InitForm(QStringLiteral("Inventory"), gMenuKey, QStringLiteral("新增保存打印清除帮助"), this, kCaption);
+    geom::Resize(this, 9300, 7100);
+    LayoutFrame();
+    qtyDigits_ = int(rt::Val(GetSysValue(*gConn, QStringLiteral("QuantityPrecision"))));
+    priceDigits_ = int(rt::Val(GetSysValue(*gConn, QStringLiteral("PricePrecison"))));
+    vsinhouse->SetFixedCols(0);
+    vsinhouse->SetRows(50);
+    vsinhouse->SetFormatString(kHeads);
+    vsinhouse->SetColHidden(7, true);
+    vsinhouse->SetColHidden(8, true);
+    ClearSlip();
+    SetDefaultWarehouse();
+    SetGridFormat(vsinhouse, QStringLiteral("<<<^>>>"), false);
+    const int widths[] = {900, 1400, 850, 500, 900, 1100};
+    for (int c = 0; c < 6; ++c) vsinhouse->SetColWidth(c, widths[c]);
+    vsinhouse->SetColFormat(4, DbAccess::NumberFormat(qtyDigits_));
+    vsinhouse->SetColFormat(5, DbAccess::NumberFormat(priceDigits_));
+    vsinhouse->SetColFormat(6, DbAccess::NumberFormat(2));
+}
+
+frmIIn::~frmIIn() = default;
+
+// ---- States -------------------------------------------------------------------
+
+void frmIIn::ClearSlip() {
+    for (QWidget* w : FormControls(this))
+        if (TypeOfControl(w) == ControlType::TextBox) SetControlText(w, QString());
+    SetSlipEditable(true);
+    for (kvText* box : {kvtDate, kvtStock, kvtRegister, kvtType, kvtVerifier, kvtReceiver, kvTDept})
+        box->SetText(QString());
+    for (kvText* box : {kvtType, kvTDept, kvtVerifier, kvtRegister, kvtReceiver}) SetControlTag(box, QString());
+    lblWarehouse->setText(QString());
+    lblSourceID->setText(QString());
+    for (int r = 1; r < vsinhouse->Rows(); ++r)
+        for (int c = 0; c < vsinhouse->Cols(); ++c) vsinhouse->SetTextMatrix(r, c, QString());
+    vsinhouse->SetEditable(true);
+    txtinno->SetText(QString());
+    if (isVisible()) txtinno->setFocus();
+    lblSum->setText(QString());
+    blnEditing = true;
+}
+
+void frmIIn::SetSlipEditable(bool editable) {
+    for (QWidget* w : FormControls(this)) {
+        const ControlType t = TypeOfControl(w);
+        if (t == ControlType::TextBox || t == ControlType::KvText) SetControlLocked(w, !editable);
+    }
+}
+
+void frmIIn::SetDefaultWarehouse() {
+    Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from iWareHouse where mainWH<>0"));
+    if (rs.IsEOF()) {
+        lblWarehouse->setText(QString());
+        kvtStock->SetText(QString());
+        return;
+    }
+    lblWarehouse->setText(FieldValue(rs.Fields(QStringLiteral("whname"))).toString());
+    kvtStock->SetText(FieldValue(rs.Fields(QStringLiteral("warehouseid"))).toString());
+}
+
+void frmIIn::UpdateSlipTotal() {
+    double sum = 0;
+    for (int r = 1; r < vsinhouse->Rows(); ++r) sum += vsinhouse->ValueMatrix(r, 6);
+    if (!std::isfinite(sum) || std::abs(sum) > 1e15) {
+        slipparts::Info(QStringLiteral("金额超出最大范围,请检查输入是否正确!"));
+        for (int c = 4; c <= 6; ++c) vsinhouse->SetTextMatrix(vsinhouse->Row(), c, QString());
+        return;
+    }
+    lblSum->setText(slipparts::MoneyCaption(sum));
+}
+
+// ---- Toolbar ------------------------------------------------------------------
+
+bool frmIIn::PendingEntry() {
+    return blnEditing && !IsBlank(txtinno->Text()) && slipparts::CaptionValue(lblSum->text()) != 0;
+}
+
+void frmIIn::kvbGroup_Click(int index) {
+    const QString word = ButtonCaption(index);
+    if (word == QStringLiteral("新增")) {
+        if (PendingEntry()) {
+            if (slipparts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes) {
+                SaveSlip();
+                return;
+            }
+        }
+        ClearSlip();
+        SetDefaultWarehouse();
+    } else if (word == QStringLiteral("保存")) {
+        if (!blnEditing) {
+            slipparts::Info(EditStateMessage(word));
+            return;
+        }
+        QWidget* active = ActiveControl(this);
+        if (active == kvtType)
+            kvtType_Validate();
+        else if (active == kvtDate)
+            kvtDate_Validate();
+        else if (active == kvtStock)
+            kvtStock_Validate();
+        else if (active == kvtVerifier || active == kvtRegister || active == kvtReceiver)
+            Person_Validate(static_cast<kvText*>(active));
+        else if (active == kvTDept)
+            kvTDept_Validate();
+        SaveSlip();
+    } else if (word == QStringLiteral("清除")) {
+        ClearSlip();
+        txtinno->SetText(QString());
+        kvtRegister->SetText(QString());
+        txtNote->setText(QString());
+        if (isVisible()) txtinno->setFocus();
+    } else if (word == QStringLiteral("打印")) {
+        if (blnEditing) return;
+        const QString header =
+            QStringLiteral("入库单号：|") + txtinno->Text() + QStringLiteral("|入库日期:|") + kvtDate->Text() +
+            QStringLiteral(";") + QStringLiteral("| 存货仓库:|") + kvtStock->Text() + QStringLiteral("|入库类别: |") +
+            kvtType->Text() + QStringLiteral(";") + QStringLiteral("|对应单据号:|") + lblSourceID->text() +
+            QStringLiteral("|入库部门:|") + kvTDept->Text() + QStringLiteral("$") + QStringLiteral("签收人:|") +
+            kvtRegister->Text() + QStringLiteral("|质检:|") + kvtReceiver->Text() + QStringLiteral("|入库人:|") +
+            kvtVerifier->Text() + QStringLiteral(";") + QStringLiteral("|合计金额:|") + lblSum->text() +
+            QStringLiteral("|备注:|") + txtNote->text();
+        PrintGrid(QStringLiteral("Iin"), ControlTag(this), 2, vsinhouse, 0, 22, header);
+    } else {
+        WorkWindow::kvbGroup_Click(index);
+    }
+}
+
+// ---- Save and load --------------------------------------------------------------
+
+StockSlip frmIIn::SlipFromWindow() const {
+    StockSlip slip;
+    slip.number = TrimSpaces(txtinno->Text());
+    slip.date = kvtDate->Text();
+    slip.warehouseId = TrimSpaces(kvtStock->Text());
+    slip.typeId = IsBlank(kvtType->Text()) ? QString() : ControlTag(kvtType);
+    slip.deptId = IsBlank(kvTDept->Text()) ? QString() : ControlTag(kvTDept);
+    slip.registerId = IsBlank(kvtRegister->Text()) ? QString() : ControlTag(kvtRegister);
+    slip.receiverId = IsBlank(kvtReceiver->Text()) ? QString() : ControlTag(kvtReceiver);
+    slip.verifierId = IsBlank(kvtVerifier->Text()) ? QString() : ControlTag(kvtVerifier);
+    slip.note = txtNote->text();
+    slip.sourceId = lblSourceID->text();
+    for (int r = 1; r < vsinhouse->Rows(); ++r) {
+        StockSlipRow row;
+        row.itemId = vsinhouse->TextMatrix(r, 0);
+        row.unit = vsinhouse->TextMatrix(r, 3);
+        row.qty = vsinhouse->ValueMatrix(r, 4);
+        row.price = vsinhouse->ValueMatrix(r, 5);
+        row.packageNote = vsinhouse->TextMatrix(r, 7);
+        slip.rows.append(row);
+    }
+    return slip;
+}
+
+bool frmIIn::SaveSlip() {
+    if (vsinhouse->IsEditing())
+        vsinhouse->FinishEditing();
+    else if (vsinhouse->Row() >= 1)
+        vsinhouse_AfterEdit(vsinhouse->Row(), vsinhouse->Col());
+    const StockSlip slip = SlipFromWindow();
+    SlipSaveResult r = CheckStockInSlip(slip, gIsCombine);
+    if (r.saved) {
+        frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
+        r = SaveStockInSlip(*gConn, slip, gUserName, gIsCombine);
+    }
+    if (!r.saved) {
+        slipparts::Info(r.message);
+        if (r.duplicate && r.hasReplacement) txtinno->SetText(r.replacement);
+        QWidget* focus = nullptr;
+        switch (r.focus) {
+            case SlipField::Number: focus = txtinno; break;
+            case SlipField::Type: focus = kvtType; break;
+            case SlipField::Warehouse: focus = kvtStock; break;
+            case SlipField::Dept: focus = kvTDept; break;
+            case SlipField::Register: focus = kvtRegister; break;
+            case SlipField::Receiver: focus = kvtReceiver; break;
+            default: break;
+        }
+        if (focus && isVisible()) focus->setFocus();
+        return false;
+    }
+    WriteWorkLog(kCaption, 2);
+    ClearSlip();
+    SetDefaultWarehouse();
+    return true;
+}
+
+void frmIIn::ShowSlip(const QString& number) {
+    txtinno->SetText(number);
+    DataRead();
+}
+
+void frmIIn::DataRead() {
+    SavedSlip s;
+    if (!ReadStockSlip(*gConn, txtinno->Text(), QString::fromUtf8(kMovementIn), s)) return;
+    ClearSlip();
+    txtinno->SetText(s.number);
+    kvtDate->SetText(rt::IsDate(s.date) ? DateTextOrToday(s.date) : s.date);
+    kvtStock->SetText(s.warehouseId);
+    lblWarehouse->setText(s.warehouseName);
+    kvtType->SetText(s.typeId);
+    kvtType_Validate();
+    lblSourceID->setText(s.sourceId);
+    kvtRegister->SetText(s.registerId);
+    Person_Validate(kvtRegister);
+    kvtReceiver->SetText(s.receiverId);
+    Person_Validate(kvtReceiver);
+    kvtVerifier->SetText(s.verifierId);
+    Person_Validate(kvtVerifier);
+    kvTDept->SetText(s.deptId);
+    kvTDept_Validate();
+    txtNote->setText(s.note);
+    int needed = 1;
+    for (const SavedSlipLine& l : s.lines) needed = qMax(needed, l.rowId + 1);
+    if (vsinhouse->Rows() < needed) vsinhouse->SetRows(needed);
+    for (const SavedSlipLine& l : s.lines) {
+        if (l.rowId < 1) continue;
+        vsinhouse->SetTextMatrix(l.rowId, 0, l.itemId);
+        vsinhouse->SetTextMatrix(l.rowId, 1, l.itemName);
+        vsinhouse->SetTextMatrix(l.rowId, 2, l.model);
+        vsinhouse->SetTextMatrix(l.rowId, 3, l.unit);
+        vsinhouse->SetTextMatrix(l.rowId, 4, rt::NumberText(l.qty));
+        vsinhouse->SetTextMatrix(l.rowId, 5, rt::NumberText(l.price));
+        vsinhouse->SetTextMatrix(l.rowId, 6, rt::Format(l.amount, QStringLiteral("#,##0.00")));
+    }
+    UpdateSlipTotal();
+    SetSlipEditable(false);
+    vsinhouse->SetEditable(false);
+    blnEditing = false;
+}
+
+// ---- Header fields ------------------------------------------------------------
+
+void frmIIn::txtinno_Validate() {
+    if (!blnEditing) return;
+    const QString typed = TrimSpaces(txtinno->Text());
+    if (typed.isEmpty()) {
+        txtinno->SetText(ProposeSlipNumber(*gConn));
+        return;
+    }
+    if (!MovementNumberUsed(*gConn, typed)) return;
+    slipparts::Info(QStringLiteral("单号已经重复,将给定一个默认值!"));
+    bool hasRule = false;
+    const QString bare = DuplicateReplacement(*gConn, &hasRule);
+    if (!hasRule) return;
+    txtinno->SetText(bare);
+    DataRead();
+}
+
+void frmIIn::PickNumber() {
+    const QString kept = txtinno->Text();
+    if (!slipparts::Pick(this, QStringLiteral(" select ActivityID as 库存变动号,[date] as 变动日期 from iactivities "
+                                              "where activitytype='入库'"))) {
+        txtinno->SetText(kept);
+        return;
+    }
+    txtinno->SetText(gPopResult.value(1).toString());
+    for (int r = 1; r < vsinhouse->Rows(); ++r)
+        for (int c : {0, 2, 3, 4, 5, 6}) vsinhouse->SetTextMatrix(r, c, QString());
+    DataRead();
+    if (isVisible()) txtinno->setFocus();
+}
+
+void frmIIn::kvtType_Validate() {
+    if (!blnEditing) return;
+    slipparts::CheckLookup(kvtType, QStringLiteral("select InTypeID as 代码,inReason as 名称 from iReasonIn"),
+                           QStringLiteral("名称"), QStringLiteral("代码"), QStringLiteral("名称"),
+                           QStringLiteral("代码"));
+}
+
+void frmIIn::PickType() {
+    if (!blnEditing) return;
+    if (slipparts::Pick(this, QStringLiteral("select intypeid as 类型代码,inReason as 入库类型 from iReasonIn order by "
+                                             "intypeid "))) {
+        if (!gPopResult.value(2).toString().isEmpty()) {
+            kvtType->SetText(gPopResult.value(2).toString());
+            SetControlTag(kvtType, gPopResult.value(1).toString());
+        }
+    }
+    kvtType_Validate();
+}
+
+void frmIIn::kvtDate_Validate() {
+    if (!blnEditing) return;
+    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+}
+
+void frmIIn::kvtStock_Validate() {
+    if (!blnEditing) return;
+    slipparts::CheckWarehouse(kvtStock, lblWarehouse,
+                              QStringLiteral("select warehouseid as 代码,whname as 名称 from iWareHouse where "
+                                             "WHUseFlag<>0 order by warehouseid"));
+}
+
+void frmIIn::PickStock() {
+    if (!blnEditing) return;
+    if (!slipparts::Pick(this, QStringLiteral("select warehouseid as 仓库代码,whname as 仓库名称 from iWareHouse  "
+                                              "where WHUseFlag<>0 order by warehouseid ")))
+        return;
+    if (gPopResult.value(2).toString().isEmpty()) return;
+    kvtStock->SetText(gPopResult.value(1).toString());
+    lblWarehouse->setText(gPopResult.value(2).toString());
+}
+
+void frmIIn::kvTDept_Validate() {
+    slipparts::CheckLookup(
+        kvTDept, QStringLiteral("SELECT deptID as 代码, deptName as 部门名称 FROM gdept where LowestDept<>0"),
+        QStringLiteral("代码"), QStringLiteral("部门名称"), QStringLiteral("部门名称"), QStringLiteral("代码"));
+}
+
+void frmIIn::PickDept() {
+    if (!blnEditing) return;
+    if (!slipparts::Pick(
+            this, QStringLiteral("SELECT DeptId as 部门代码, DeptName as 部门名称 FROM gdept  where LowestDept<>0 ")))
+        return;
+    kvTDept->SetText(gPopResult.value(2).toString());
+    SetControlTag(kvTDept, gPopResult.value(1).toString());
+}
+
+void frmIIn::Person_Validate(kvText* box) {
+    if (!blnEditing) return;
+    if (IsBlank(box->Text())) {
+        SetControlTag(box, QString());
+        return;
+    }
+    slipparts::CheckLookup(box, QStringLiteral("select EmpId ,EmpName from gemployee"), QStringLiteral("EmpName"),
+                           QStringLiteral("EmpId"), QStringLiteral("EmpName"), QStringLiteral("EmpId"));
+}
+
+void frmIIn::PickPerson(kvText* box) {
+    if (!blnEditing) return;
+    if (!slipparts::Pick(this,
+                         QStringLiteral("select EmpId as 员工代码,Empname as 名称 from gemployee order by EmpId")))
+        return;
+    box->SetText(gPopResult.value(2).toString());
+    SetControlTag(box, gPopResult.value(1).toString());
+}
+
+// ---- The line grid --------------------------------------------------------------
+
+void frmIIn::CellEntered() {
+    const int row = vsinhouse->Row(), col = vsinhouse->Col();
+    vsinhouse->SetColComboList(0, QString());
+    if (!blnEditing || row < 1) return;
+    const bool aboveFilled = row == 1 || !IsBlank(vsinhouse->TextMatrix(row - 1, 0));
+    bool editable = false;
+    if (col == 0) {
+        editable = true;
+        if (aboveFilled) vsinhouse->SetColComboList(0, QStringLiteral("..."));
+    } else if (col == 4 || col == 5) {
+        editable = true;
+    }
+    vsinhouse->SetEditable(editable);
+    if (editable && (col != 0 || aboveFilled)) {
+        vsinhouse->SetCell(flexcpBackColor, row, col, QColor(0x4B, 0x9E, 0x9E));
+        vsinhouse->SetCell(flexcpForeColor, row, col, QColor(0xF0, 0xF0, 0xF0));
+    }
+}
+
+void frmIIn::CellLeft() {
+    const int row = vsinhouse->Row(), col = vsinhouse->Col();
+    if (row < 1 || col < 0) return;
+    vsinhouse->SetCell(flexcpBackColor, row, col, row % 2 ? QColor(0xF0, 0xF0, 0xF0) : vsinhouse->BackColor());
+    vsinhouse->SetCell(flexcpForeColor, row, col, QColor(Qt::black));
+    if ((col == 4 || col == 5) && !IsBlank(vsinhouse->TextMatrix(row, 0)) && IsBlank(vsinhouse->TextMatrix(row, col)))
+        vsinhouse->SetTextMatrix(row, col, QStringLiteral("0"));
+}
+
+void frmIIn::CellValidate(int row, int col, bool& cancel) {
+    if (col != 0) return;
+    const QString typed = vsinhouse->EditText();
+    if (typed.isEmpty()) return;
+    if (gConn->Exists(QStringLiteral("SELECT 1 From iItem where Itemid=?"), {typed})) return;
+    const QString former = vsinhouse->TextMatrix(row, 0);
+    const int answer = ui::MsgBox(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"),
+                                  ui::vbYesNo | ui::vbQuestion, QString::fromUtf8(ui::kDefaultTitle));
+    if (answer == ui::vbYes) {
+        if (QWidget* card = WindowRegistry::GetByName(QStringLiteral("frmIinvitem"))) {
+            WindowRegistry::BringForward(card);
+            if (auto* code = card->findChild<kvText*>(QStringLiteral("kvtitemid"))) code->SetText(former);
+        }
+    }
+    for (int c = 0; c <= 6; ++c) vsinhouse->SetTextMatrix(row, c, QString());
+    vsinhouse->SetEditText(QString());
+    vsinhouse->SetCol(answer == ui::vbYes ? 1 : -1);
+    Q_UNUSED(cancel);
+}
+
+bool frmIIn::DuplicateCode(int row) const {
+    const QString code = vsinhouse->TextMatrix(row, 0);
+    if (code.isEmpty()) return false;
+    int count = 0;
+    for (int r = 1; r < vsinhouse->Rows(); ++r)
+        if (vsinhouse->TextMatrix(r, 0) == code) ++count;
+    return count > 1;
+}
+
+void frmIIn::SetAmount(int row) {
+    const double amount = vsinhouse->ValueMatrix(row, 4) * vsinhouse->ValueMatrix(row, 5);
+    QString text = rt::Format(amount, QStringLiteral(".00"));
+    vsinhouse->SetTextMatrix(row, 6, rt::Val(text) == 0 ? QString() : text);
+}
+
+void frmIIn::vsinhouse_AfterEdit(int row, int col) {
+    if (row < 1) return;
+    if (col == 0) {
+        const QString typed = vsinhouse->TextMatrix(row, 0);
+        if (typed.isEmpty()) return;
+        Recordset rs =
+            gConn->OpenRecordset(QStringLiteral("select itemid,itemname,model,unit,multipackagenote from iItem"));
+        if (FindCodeOrName(rs, typed, QStringLiteral("itemid"), QStringLiteral("itemname"))) {
+            vsinhouse->SetTextMatrix(row, 0, FieldValue(rs.Fields(0)).toString());
+            vsinhouse->SetTextMatrix(row, 1, FieldValue(rs.Fields(1)).toString());
+            vsinhouse->SetTextMatrix(row, 2, FieldValue(rs.Fields(2)).toString());
+            vsinhouse->SetTextMatrix(row, 3, FieldValue(rs.Fields(3)).toString());
+            vsinhouse->SetTextMatrix(row, 7, FieldValue(rs.Fields(4)).toString());
+        }
+        if (DuplicateCode(row)) {
+            slipparts::Info(QStringLiteral("该货品已经输入"));
+            for (int c : {0, 1, 2, 3, 7}) vsinhouse->SetTextMatrix(row, c, QString());
+            vsinhouse->SetCol(-1);
+            return;
+        }
+    } else if (col == 4) {
+        if (!vsinhouse->TextMatrix(row, 4).isEmpty())
+            vsinhouse->SetTextMatrix(row, 4,
+                                     rt::Format(vsinhouse->ValueMatrix(row, 4), DbAccess::NumberFormat(qtyDigits_)));
+        SetAmount(row);
+    } else if (col == 5) {
+        if (!vsinhouse->TextMatrix(row, 5).isEmpty())
+            vsinhouse->SetTextMatrix(row, 5, rt::NumberText(vsinhouse->ValueMatrix(row, 5)));
+        SetAmount(row);
+    }
+    if (vsinhouse->Col() == 4 || vsinhouse->Col() == 5) UpdateSlipTotal();
+}
+
+void frmIIn::CellButton(int row, int col) {
+    if (col != 0 || !blnEditing) return;
+    for (;;) {
+        gPopSQL = QStringLiteral("SELECT [ItemID] AS 货品代码, itemName AS 货品名称, model AS 规格型号,Unit AS 单位,"
+                                 "multipackagenote as 多包装 FROM iItem  order by itemid");
+        ShowPopPicker(this);
+        if (!gPopResult.value(0).toBool()) break;
+        vsinhouse->SetTextMatrix(row, 0, gPopResult.value(1).toString());
+        vsinhouse->SetTextMatrix(row, 1, gPopResult.value(2).toString());
+        vsinhouse->SetTextMatrix(row, 2, gPopResult.value(3).toString());
+        vsinhouse->SetTextMatrix(row, 3, gPopResult.value(4).toString());
+        vsinhouse->SetTextMatrix(row, 7, gPopResult.value(5).toString());
+        if (!DuplicateCode(row)) break;
+        slipparts::Info(QStringLiteral("该货品已经输入"));
+        for (int c : {0, 1, 2, 3, 7}) vsinhouse->SetTextMatrix(row, c, QString());
+    }
+    vsinhouse_AfterEdit(row, 0);
+}
+
+void frmIIn::GridKeyDown(int& keyCode, int shift) {
+    Q_UNUSED(shift);
+    const int row = vsinhouse->Row(), col = vsinhouse->Col();
+    if (row < 1) return;
+    const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13;
+    if (col == 0 || col == 1 || col == 4) vsinhouse->SetColComboList(col, QString());
+    if (enter && col == 0 && !IsBlank(vsinhouse->TextMatrix(row, 0))) vsinhouse->SetCol(3);
+    if (col == 5 && !IsBlank(vsinhouse->TextMatrix(row, 5)) && row == vsinhouse->Rows() - 1) {
+        vsinhouse->SetRows(vsinhouse->Rows() + 1);
+        vsinhouse->SetRowHeight(vsinhouse->Rows() - 1, vsinhouse->RowHeight(1));
+    }
+    const bool aboveFilled = row == 1 || !IsBlank(vsinhouse->TextMatrix(row - 1, 0));
+    if (aboveFilled) {
+        const int c = vsinhouse->Col();
+        const bool hasCode = !IsBlank(vsinhouse->TextMatrix(row, 0));
+        vsinhouse->SetEditable(blnEditing && (c == 0 || ((c == 4 || c == 5) && hasCode)));
+        if (enter) {
+            keyCode = 0;
+            if (c + 1 < vsinhouse->Cols() && c < 5) {
+                vsinhouse->SetCol(c == 3 ? 4 : c + 1);
+            } else if (row + 1 < vsinhouse->Rows()) {
+                vsinhouse->SetRow(row + 1);
+                vsinhouse->SetCol(0);
+            }
+        }
+    } else {
+        keyCode = 0;
+        txtNote->setFocus();
+        UpdateSlipTotal();
+    }
+}
+
+// ---- Keys and closing -------------------------------------------------------------
+
+void frmIIn::Form_KeyPress(int& keyAscii) {
+    QWidget* active = ActiveControl(this);
+    if (!blnEditing) {
+        keyAscii = 0;
+        slipparts::Info(msg::Locked());
+        return;
+    }
+    if (keyAscii == 13) {
+        if (active != vsinhouse) {
+            keyAscii = 0;
+            focusNextChild();
+        }
+        return;
+    }
+    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
+}
+
+void frmIIn::closeEvent(QCloseEvent* event) {
+    if (PendingEntry()) {
+        const int answer = slipparts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        if (answer == ui::vbCancel) {
+            event->ignore();
+            return;
+        }
+        // The entry is kept when the save is refused or fails.
+        if (answer == ui::vbYes && !SaveSlip()) {
+            event->ignore();
+            return;
+        }
+    }
+    WriteWorkLog(kCaption, 18);
+    WorkWindow::closeEvent(event);
+}

@@ -1,0 +1,213 @@
+#include "inventory/slips/stock_out_list.h"
+
+#include "common/kit/control_geometry.h"
+#include "common/kit/form_controls.h"
+#include "common/kit/form_parts.h"
+#include "common/kit/grid_format.h"
+#include "common/kit/window_calls.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "controls/kvtext/kvtext.h"
+#include "inventory/slips/slip_parts.h"
+#include "inventory/slips/stock_slip_records.h"
+#include "pickers/date_picker.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_access.h"
+#include "platform/db/db_error.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/runtime/runtime.h"
+#include "printing/print_entry.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace {
+
+const QString kCaption = QStringLiteral("出库明细");
+const QString kFilterChars = QStringLiteral("'\"%&_[]? ");
+
+QRadioButton* option(QWidget* parent, const QString& name, const QString& text, int left, int top, int width) {
+    auto* o = new QRadioButton(text, parent);
+    o->setObjectName(name);
+    geom::SetGeometry(o, left, top, width, 285);
+    return o;
+}
+
+} // namespace
+
+frmIOutList::frmIOutList(QWidget* parent) : WorkWindow(parent) {
+    setObjectName(QStringLiteral("frmIOutList"));
+    FormParts::Caption(this, QStringLiteral("lblDateChoice"), QStringLiteral("时间选择"), 200, 780);
+    optDateRange = option(this, QStringLiteral("optDateRange"), QStringLiteral("时间范围"), 1100, 760, 1200);
+    optAllDate = option(this, QStringLiteral("optAllDate"), QStringLiteral("全部日期"), 2350, 760, 1200);
+    lblTo = FormParts::Caption(this, QStringLiteral("lblTo"), QStringLiteral("从"), 3700, 780);
+    kvtDateFr = FormParts::LookupBox(this, QStringLiteral("kvtDateFr"), 11, 4000, 760, 1900);
+    lblTo_1 = FormParts::Caption(this, QStringLiteral("lblTo_1"), QStringLiteral("到"), 6000, 780);
+    kvtDateTo = FormParts::LookupBox(this, QStringLiteral("kvtDateTo"), 11, 6300, 760, 1900);
+    FormParts::Caption(this, QStringLiteral("lblContent"), QStringLiteral("内容选择"), 200, 1180);
+    OptAll = option(this, QStringLiteral("OptAll"), QStringLiteral("全部"), 1100, 1160, 900);
+    optStore = option(this, QStringLiteral("optStore"), QStringLiteral("按仓库"), 2050, 1160, 1100);
+    optKind = option(this, QStringLiteral("optKind"), QStringLiteral("按出库类型"), 3200, 1160, 1500);
+    lblTitle = FormParts::Caption(this, QStringLiteral("lblTitle"), QString(), 5000, 1180, 1300);
+    kvtStock = FormParts::LookupBox(this, QStringLiteral("kvtStock"), 20, 6300, 1160, 1900);
+    kvtType = FormParts::LookupBox(this, QStringLiteral("kvtType"), 20, 6300, 1160, 1900);
+    auto* dates = new QButtonGroup(this);
+    dates->addButton(optDateRange);
+    dates->addButton(optAllDate);
+    auto* content = new QButtonGroup(this);
+    content->addButton(OptAll);
+    content->addButton(optStore);
+    content->addButton(optKind);
+    vsFlgList = new FlexGrid(this);
+    vsFlgList->setObjectName(QStringLiteral("vsFlgList"));
+    geom::SetGeometry(vsFlgList, 100, 1600, 9600, 4900);
+    FormParts::Caption(this, QStringLiteral("lblCountCaption"), QStringLiteral("共有记录"), 200, 6650);
+    lblNumber = FormParts::Caption(this, QStringLiteral("lblNumber"), QString(), 1000, 6650, 500);
+    FormParts::Caption(this, QStringLiteral("lblCountUnit"), QStringLiteral("条"), 1550, 6650);
+    FormParts::Caption(this, QStringLiteral("lblSumCaption"), QStringLiteral("合计金额"), 2100, 6650);
+    lblSum = FormParts::Caption(this, QStringLiteral("lblSum"), QString(), 2900, 6650, 1500);
+    FormParts::Caption(this, QStringLiteral("lblSumUnit"), QStringLiteral("元"), 4450, 6650);
+
+    connect(optDateRange, &QRadioButton::clicked, this, [this] { DateChosen(true); });
+    connect(optAllDate, &QRadioButton::clicked, this, [this] { DateChosen(false); });
+    connect(OptAll, &QRadioButton::clicked, this, [this] { ContentChosen(0); });
+    connect(optStore, &QRadioButton::clicked, this, [this] { ContentChosen(1); });
+    connect(optKind, &QRadioButton::clicked, this, [this] { ContentChosen(2); });
+    connect(kvtStock, &kvText::BtnClick, this, [this] {
+        if (!slipparts::Pick(this, QStringLiteral("select warehouseid as 代码,whname as 名称 from iWareHouse where "
+                                                  "WHUseFlag<>0 order by  warehouseid ")))
+            return;
+        kvtStock->SetText(gPopResult.value(2).toString());
+        SetControlTag(kvtStock, gPopResult.value(1).toString());
+    });
+    connect(kvtType, &kvText::BtnClick, this, [this] {
+        if (!slipparts::Pick(this, QStringLiteral("select outtypeid as 代码,OutReason as 名称 from iReasonOut")))
+            return;
+        kvtType->SetText(gPopResult.value(2).toString());
+        SetControlTag(kvtType, gPopResult.value(1).toString());
+    });
+    connect(kvtStock, &kvText::LostFocus, this, [this] {
+        slipparts::CheckLookup(kvtStock,
+                               QStringLiteral("select warehouseid as 代码,whname as 名称 from iWareHouse where "
+                                              "WHUseFlag<>0"),
+                               QStringLiteral("名称"), QStringLiteral("代码"), QStringLiteral("名称"),
+                               QStringLiteral("代码"));
+    });
+    connect(kvtType, &kvText::LostFocus, this, [this] {
+        slipparts::CheckLookup(kvtType, QStringLiteral("select outtypeid as 代码,OutReason as 名称 from iReasonOut"),
+                               QStringLiteral("名称"), QStringLiteral("代码"), QStringLiteral("名称"),
+                               QStringLiteral("代码"));
+    });
+    connect(kvtDateFr, &kvText::LostFocus, this, [this] { kvtDateFr->SetText(NormalizeDateText(kvtDateFr->Text())); });
+    connect(kvtDateTo, &kvText::LostFocus, this, [this] { kvtDateTo->SetText(DateTextOrToday(kvtDateTo->Text())); });
+    for (kvText* d : {kvtDateFr, kvtDateTo})
+        connect(d, &kvText::BtnClick, this, [this, d] {
+            d->setFocus();
+            ShowDatePicker(this, QStringLiteral("Inventory"));
+        });
+    connect(vsFlgList, &FlexGrid::Click, this, [this] {
+        vsFlgList->SetBackColorSel(QColor(0x4B, 0x9E, 0x9E));
+        vsFlgList->SetForeColorSel(Qt::white);
+    });
+    connect(vsFlgList, &FlexGrid::DblClick, this, &frmIOutList::OpenCurrent);
+
+    InitForm(QStringLiteral("Inventory"), gMenuKey, QStringLiteral("打印查询帮助"), this, kCaption);
+    geom::Resize(this, 9900, 7100);
+    LayoutFrame();
+    optDateRange->setChecked(true);
+    DateChosen(true);
+    OptAll->setChecked(true);
+    ContentChosen(0);
+    RefreshOutList();
+}
+
+frmIOutList::~frmIOutList() = default;
+
+void frmIOutList::kvbGroup_Click(int index) {
+    const QString word = ButtonCaption(index);
+    if (word == QStringLiteral("查询"))
+        RefreshOutList();
+    else if (word == QStringLiteral("打印"))
+        PrintGrid(QStringLiteral("iOutList"), ControlTag(this), 2, vsFlgList);
+    else
+        WorkWindow::kvbGroup_Click(index);
+}
+
+void frmIOutList::DateChosen(bool range) {
+    for (QWidget* w : {static_cast<QWidget*>(lblTo), static_cast<QWidget*>(lblTo_1), static_cast<QWidget*>(kvtDateFr),
+                       static_cast<QWidget*>(kvtDateTo)})
+        w->setVisible(range);
+    if (!range) return;
+    const QDate today = rt::Today();
+    kvtDateFr->SetText(DateText(QDate(today.year(), today.month(), 1)));
+    kvtDateTo->SetText(DateText(today));
+}
+
+void frmIOutList::ContentChosen(int which) {
+    lblTitle->setVisible(which != 0);
+    lblTitle->setText(which == 2 ? QStringLiteral("请指定出库类型") : QStringLiteral("请指定仓库"));
+    kvtStock->setVisible(which == 1);
+    kvtType->setVisible(which == 2);
+    kvtStock->SetText(QString());
+    kvtType->SetText(QString());
+}
+
+void frmIOutList::RefreshOutList() {
+    vsFlgList->SetRows(1);
+    lblNumber->setText(QString());
+    lblSum->setText(QString());
+    SlipListFilter f;
+    f.content = optStore->isChecked()  ? SlipListFilter::ByWarehouse
+                : optKind->isChecked() ? SlipListFilter::ByType
+                                       : SlipListFilter::All;
+    f.text = f.content == SlipListFilter::ByWarehouse ? kvtStock->Text() : kvtType->Text();
+    f.dateRange = optDateRange->isChecked();
+    f.dateFrom = kvtDateFr->Text();
+    f.dateTo = kvtDateTo->Text();
+    Recordset rs;
+    try {
+        rs = StockOutListRows(*gConn, f);
+    } catch (const DbError& e) {
+        slipparts::Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") +
+                        e.description);
+        lblNumber->setText(QStringLiteral("0"));
+        lblSum->setText(QStringLiteral("￥0.00"));
+        return;
+    }
+    vsFlgList->SetRedraw(false);
+    vsFlgList->SetFixedCols(0);
+    vsFlgList->SetDataSource(rs);
+    vsFlgList->SetFormatString(QStringLiteral("出库单号|出库日期|出货仓库|提货人|金额|出库类型|对应单号|是否执行"));
+    const int widths[] = {1000, 1500, 800, 650, 1000, 850, 900};
+    for (int c = 1; c < 7; ++c) vsFlgList->SetColWidth(c, widths[c]);
+    vsFlgList->SetColHidden(7, true);
+    SetGridFormat(vsFlgList, QStringLiteral("<^^^>^<^"), false);
+    vsFlgList->SetColWidth(1, 1500);
+    vsFlgList->SetColFormat(4, QStringLiteral("#,##0.00"));
+    vsFlgList->SetEditable(false);
+    vsFlgList->SetRedraw(true);
+    lblNumber->setText(QString::number(rs.RecordCount()));
+    // The amounts are summed from the result itself, not read back from the grid's texts.
+    double sum = 0;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) sum += rs.Value(4).toDouble();
+    lblSum->setText(rt::Format(sum, QStringLiteral("￥#,##0.00")));
+}
+
+void frmIOutList::OpenCurrent() {
+    const int row = vsFlgList->Row();
+    if (vsFlgList->Rows() <= 1 || row < 1 || IsBlank(vsFlgList->TextMatrix(row, 0))) return;
+    OpenWindowEntry(QStringLiteral("frmIOut"), "ShowSlip", Q_ARG(QString, vsFlgList->TextMatrix(row, 0)));
+    CloseForm();
+}
+
+void frmIOutList::Form_KeyPress(int& keyAscii) {
+    if (keyAscii == 13) {
+        if (ActiveControl(this) != vsFlgList) {
+            keyAscii = 0;
+            focusNextChild();
+        }
+        return;
+    }
+    keyAscii = DbAccess::FilterCharKey(keyAscii, kFilterChars, false, false);
+}

@@ -1,0 +1,660 @@
+#include "inventory/slips/stock_out_window.h"
+
+#include "common/book_settings.h"
+#include "common/field_value.h"
+#include "common/kit/control_geometry.h"
+#include "common/kit/edit_state.h"
+#include "common/kit/form_controls.h"
+#include "common/kit/form_parts.h"
+#include "common/kit/grid_format.h"
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "common/work_log.h"
+#include "controls/kvtext/kvtext.h"
+#include "inventory/slips/slip_parts.h"
+#include "inventory/slips/stock_movement.h"
+#include "inventory/slips/stock_slip_records.h"
+#include "pickers/date_picker.h"
+#include "pickers/pop_picker.h"
+#include "platform/db/db_access.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+#include "printing/print_entry.h"
+#include "shell/prompt.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+namespace {
+
+const QString kCaption = QStringLiteral("出库登记");
+const QString kHeads =
+    QStringLiteral("^货品代码|货品名称|规格型号|单位|数量|单价|金额|多包装|当前库存量|对应订单未发数量|"
+                   "销售价|累计发货销售额|销售额");
+
+} // namespace
+
+frmIOut::frmIOut(QWidget* parent) : WorkWindow(parent) {
+    setObjectName(QStringLiteral("frmIOut"));
+    using FP = FormParts;
+    FP::Caption(this, QStringLiteral("lblOutNo"), QStringLiteral("出库单号"), 200, 830);
+    txtoutno = FP::LookupBox(this, QStringLiteral("txtoutno"), 20, 1100, 800, 2000);
+    FP::Caption(this, QStringLiteral("lblType"), QStringLiteral("出库类型"), 3350, 830);
+    kvtType = FP::LookupBox(this, QStringLiteral("kvtType"), 20, 4250, 800, 1800);
+    FP::Caption(this, QStringLiteral("lblDate"), QStringLiteral("出库日期"), 6300, 830);
+    kvtDate = FP::LookupBox(this, QStringLiteral("kvtDate"), 11, 7200, 800, 1900);
+    FP::Caption(this, QStringLiteral("lblStock"), QStringLiteral("出货仓库"), 200, 1280);
+    kvtStock = FP::LookupBox(this, QStringLiteral("kvtStock"), 20, 1100, 1250, 1000);
+    lblWarehouse = FP::Caption(this, QStringLiteral("lblWarehouse"), QString(), 2150, 1280, 1900);
+    FP::Caption(this, QStringLiteral("lblDept"), QStringLiteral("出库部门"), 6300, 1280);
+    kvTDept = FP::LookupBox(this, QStringLiteral("kvTDept"), 20, 7200, 1250, 1900);
+    FP::Caption(this, QStringLiteral("lblSource"), QStringLiteral("对应单据号"), 200, 1730);
+    lblSourceID = FP::Caption(this, QStringLiteral("lblSourceID"), QString(), 1300, 1730, 2500);
+    vsFlgList = new FlexGrid(this);
+    vsFlgList->setObjectName(QStringLiteral("vsFlgList"));
+    geom::SetGeometry(vsFlgList, 100, 2100, 9000, 3700);
+    FP::Caption(this, QStringLiteral("lblMemo"), QStringLiteral("备  注"), 200, 5980);
+    txtMemo = FP::TextBox(this, QStringLiteral("txtMemo"), 100, 1100, 5950, 5000);
+    FP::Caption(this, QStringLiteral("lblMoneyCaption"), QStringLiteral("小计金额"), 6300, 5980);
+    lblMoney = FP::Caption(this, QStringLiteral("lblMoney"), QString(), 7200, 5980, 1900);
+    FP::Caption(this, QStringLiteral("lblIman"), QStringLiteral("库管员"), 200, 6480);
+    kvtIman = FP::LookupBox(this, QStringLiteral("kvtIman"), 20, 1100, 6450, 1800);
+    FP::Caption(this, QStringLiteral("lblMan"), QStringLiteral("提货人"), 3350, 6480);
+    kvtMan = FP::LookupBox(this, QStringLiteral("kvtMan"), 20, 4250, 6450, 1800);
+    FP::Caption(this, QStringLiteral("lblEman"), QStringLiteral("批准人"), 6300, 6480);
+    kvtEman = FP::LookupBox(this, QStringLiteral("kvtEman"), 20, 7200, 6450, 1900);
+    setTabOrder(txtoutno, kvtType);
+    setTabOrder(kvtType, kvtDate);
+    setTabOrder(kvtDate, kvtStock);
+    setTabOrder(kvtStock, kvTDept);
+    setTabOrder(kvTDept, txtMemo);
+    setTabOrder(txtMemo, kvtIman);
+    setTabOrder(kvtIman, kvtMan);
+    setTabOrder(kvtMan, kvtEman);
+    setTabOrder(kvtEman, vsFlgList);
+
+    connect(txtoutno, &kvText::LostFocus, this, &frmIOut::txtoutno_Validate);
+    connect(txtoutno, &kvText::BtnClick, this, &frmIOut::PickNumber);
+    connect(kvtType, &kvText::LostFocus, this, &frmIOut::kvtType_Validate);
+    connect(kvtType, &kvText::BtnClick, this, &frmIOut::PickType);
+    connect(kvtDate, &kvText::LostFocus, this, &frmIOut::kvtDate_Validate);
+    connect(kvtDate, &kvText::BtnClick, this, [this] {
+        if (!IsLocked()) ShowDatePicker(this, QStringLiteral("Inventory"));
+    });
+    connect(kvtDate, &kvText::KeyPress, this, [this](int& k) {
+        // A complete date gives way to the next one typed.
+        if (!IsLocked() && TrimSpaces(kvtDate->Text()).length() == 11) {
+            kvtDate->SetText(QString());
+            k = 0;
+        }
+    });
+    connect(kvtStock, &kvText::LostFocus, this, &frmIOut::kvtStock_Validate);
+    connect(kvtStock, &kvText::BtnClick, this, &frmIOut::PickStock);
+    connect(kvTDept, &kvText::LostFocus, this, &frmIOut::kvTDept_Validate);
+    connect(kvTDept, &kvText::BtnClick, this, &frmIOut::PickDept);
+    for (kvText* person : {kvtIman, kvtMan, kvtEman}) {
+        connect(person, &kvText::LostFocus, this, [this, person] { Person_Validate(person); });
+        connect(person, &kvText::BtnClick, this, [this, person] { PickPerson(person); });
+    }
+    connect(vsFlgList, &FlexGrid::GotFocus, this, [this] {
+        CellEntered();
+        vsFlgList->SetBackColorSel(QColor(0x4B, 0x9E, 0x9E));
+        vsFlgList->SetForeColorSel(Qt::black);
+    });
+    connect(vsFlgList, &FlexGrid::EnterCell, this, &frmIOut::CellEntered);
+    connect(vsFlgList, &FlexGrid::LeaveCell, this, &frmIOut::CellLeft);
+    connect(vsFlgList, &FlexGrid::LostFocus, this, [this] {
+        CellLeft();
+        UpdateSlipTotal();
+    });
+    connect(vsFlgList, &FlexGrid::CellButtonClick, this, &frmIOut::CellButton);
+    connect(vsFlgList, &FlexGrid::ValidateEdit, this, &frmIOut::CellValidate);
+    connect(vsFlgList, &FlexGrid::AfterEdit, this, &frmIOut::vsFlgList_AfterEdit);
+    connect(vsFlgList, &FlexGrid::KeyDown, this, &frmIOut::GridKeyDown);
+    connect(vsFlgList, &FlexGrid::BeforeEdit, this,
+            [this](int, int col, bool&) { vsFlgList->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
+    connect(vsFlgList, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
+        if (IsLocked()) {
+            k = 0;
+            return;
+        }
+        if (k == 13) {
+            k = 0;
+            vsFlgList->FinishEditing();
+            vsFlgList->SetCol(qMin(vsFlgList->Col() + 1, 6));
+            return;
+        }
+        if (col == 4 || col == 5)
+            k = DbAccess::FilterNumberKey(k, vsFlgList->EditText(), col == 4 ? qtyDigits_ : priceDigits_,
+                                          vsFlgList->EditSelStart(), vsFlgList->EditSelLength(), false);
+    });
+
+    InitForm(QStringLiteral("Inventory"), gMenuKey, QStringLiteral("新增保存打印清除帮助"), this, kCaption);
+    geom::Resize(this, 9300, 7100);
+    LayoutFrame();
+    qtyDigits_ = int(rt::Val(GetSysValue(*gConn, QStringLiteral("QuantityPrecision"))));
+    priceDigits_ = int(rt::Val(GetSysValue(*gConn, QStringLiteral("PricePrecison"))));
+    vsFlgList->SetFixedCols(0);
+    vsFlgList->SetRows(50);
+    ClearSlip();
+    SetDefaultWarehouse();
+    SetGridFormat(vsFlgList, QStringLiteral("<<^^>>>"), false);
+    const int widths[] = {900, 1400, 850, 500, 900, 1100};
+    for (int c = 0; c < 6; ++c) vsFlgList->SetColWidth(c, widths[c]);
+    vsFlgList->SetColFormat(4, DbAccess::NumberFormat(qtyDigits_));
+    vsFlgList->SetColFormat(5, DbAccess::NumberFormat(priceDigits_));
+    vsFlgList->SetColFormat(6, DbAccess::NumberFormat(2));
+}
+
+frmIOut::~frmIOut() = default;
+
+bool frmIOut::IsLocked() const { return txtoutno->Locked(); }
+
+// ---- States -------------------------------------------------------------------
+
+void frmIOut::ClearSlip() {
+    for (QWidget* w : FormControls(this))
+        if (TypeOfControl(w) == ControlType::TextBox) SetControlText(w, QString());
+    SetSlipEditable(true);
+    for (kvText* box : {kvtDate, kvtStock, kvtType, txtoutno}) box->SetText(QString());
+    lblSourceID->setText(QString());
+    for (kvText* box : {kvtType, kvTDept, kvtIman, kvtMan, kvtEman}) SetControlTag(box, QString());
+    for (kvText* box : {kvtIman, kvtMan, kvtEman, kvTDept}) box->SetText(QString());
+    lblMoney->setText(QString());
+    lblWarehouse->setText(QString());
+    const int rows = qMax(2, vsFlgList->Rows());
+    vsFlgList->SetFormatString(kHeads);
+    vsFlgList->SetRows(rows);
+    for (int c = 7; c <= 12; ++c) vsFlgList->SetColHidden(c, true);
+    for (int r = 1; r < vsFlgList->Rows(); ++r)
+        for (int c = 0; c < vsFlgList->Cols(); ++c) vsFlgList->SetTextMatrix(r, c, QString());
+    vsFlgList->SetEditable(true);
+    if (isVisible()) txtoutno->setFocus();
+    SetGridFormat(vsFlgList, QStringLiteral("<<<^>>>"), false);
+    const int widths[] = {900, 1400, 850, 500, 900, 1100};
+    for (int c = 0; c < 6; ++c) vsFlgList->SetColWidth(c, widths[c]);
+}
+
+void frmIOut::SetSlipEditable(bool editable) {
+    for (QWidget* w : FormControls(this)) {
+        const ControlType t = TypeOfControl(w);
+        if (t == ControlType::TextBox || t == ControlType::KvText) SetControlLocked(w, !editable);
+    }
+}
+
+void frmIOut::SetDefaultWarehouse() {
+    Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from iWareHouse where mainWH<>0"));
+    if (rs.IsEOF()) {
+        lblWarehouse->setText(QString());
+        kvtStock->SetText(QString());
+        return;
+    }
+    lblWarehouse->setText(FieldValue(rs.Fields(QStringLiteral("whname"))).toString());
+    kvtStock->SetText(FieldValue(rs.Fields(QStringLiteral("warehouseid"))).toString());
+}
+
+void frmIOut::UpdateSlipTotal() {
+    double sum = 0;
+    for (int r = 1; r < vsFlgList->Rows(); ++r) {
+        const double v = vsFlgList->ValueMatrix(r, 6);
+        if (v != 0) sum += RoundTo(v, 2);
+    }
+    if (!std::isfinite(sum) || std::abs(sum) > 1e15) {
+        slipparts::Info(QStringLiteral("金额超出最大范围,请检查输入是否正确!"));
+        for (int c = 4; c <= 6; ++c) vsFlgList->SetTextMatrix(vsFlgList->Row(), c, QString());
+        return;
+    }
+    lblMoney->setText(slipparts::MoneyCaption(sum));
+}
+
+// ---- Toolbar ------------------------------------------------------------------
+
+bool frmIOut::PendingEntry() {
+    return !IsLocked() && !IsBlank(txtoutno->Text()) && slipparts::CaptionValue(lblMoney->text()) != 0;
+}
+
+void frmIOut::kvbGroup_Click(int index) {
+    const QString word = ButtonCaption(index);
+    if (word == QStringLiteral("新增")) {
+        if (PendingEntry() && slipparts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes) {
+            SaveSlip();
+            return;
+        }
+        ClearSlip();
+        SetDefaultWarehouse();
+    } else if (word == QStringLiteral("保存")) {
+        if (IsLocked()) {
+            slipparts::Info(EditStateMessage(word));
+            return;
+        }
+        QWidget* active = ActiveControl(this);
+        if (active == kvtType)
+            kvtType_Validate();
+        else if (active == kvtDate)
+            kvtDate_Validate();
+        else if (active == kvtStock)
+            kvtStock_Validate();
+        else if (active == kvTDept)
+            kvTDept_Validate();
+        else if (active == kvtIman || active == kvtMan || active == kvtEman)
+            Person_Validate(static_cast<kvText*>(active));
+        SaveSlip();
+    } else if (word == QStringLiteral("打印")) {
+        if (!IsLocked()) return;
+        const QString header =
+            QStringLiteral("出库单号：|") + txtoutno->Text() + QStringLiteral("|出库日期:|") + kvtDate->Text() +
+            QStringLiteral(";") + QStringLiteral("| 出货仓库:|") + kvtStock->Text() + QStringLiteral("|出库类型: |") +
+            kvtType->Text() + QStringLiteral(";") + QStringLiteral("|对应单据号:|") + lblSourceID->text() +
+            QStringLiteral("$") + QStringLiteral("库管员:|") + kvtIman->Text() + QStringLiteral("|提货人:|") +
+            kvtMan->Text() + QStringLiteral("|批 准 人:|") + kvtEman->Text() + QStringLiteral(";") +
+            QStringLiteral("|总金额:|") + lblMoney->text() + QStringLiteral("|备注:|") + txtMemo->text();
+        PrintGrid(QStringLiteral("Iout"), ControlTag(this), 2, vsFlgList, 0, 20, header);
+    } else if (word == QStringLiteral("清除")) {
+        ClearSlip();
+        txtoutno->SetText(QString());
+        if (isVisible()) txtoutno->setFocus();
+        for (kvText* box : {kvtIman, kvtMan, kvtEman}) box->SetText(QString());
+    } else {
+        WorkWindow::kvbGroup_Click(index);
+    }
+}
+
+// ---- Save and load --------------------------------------------------------------
+
+StockSlip frmIOut::SlipFromWindow() const {
+    StockSlip slip;
+    slip.number = TrimSpaces(txtoutno->Text());
+    slip.date = kvtDate->Text();
+    slip.warehouseId = TrimSpaces(kvtStock->Text());
+    auto code = [](kvText* box) { return IsBlank(box->Text()) ? QString() : ControlTag(box); };
+    slip.typeId = code(kvtType);
+    slip.deptId = code(kvTDept);
+    slip.registerId = code(kvtIman);
+    slip.receiverId = code(kvtMan);
+    slip.verifierId = code(kvtEman);
+    slip.note = txtMemo->text();
+    slip.sourceId = lblSourceID->text();
+    for (int r = 1; r < vsFlgList->Rows(); ++r) {
+        StockSlipRow row;
+        row.itemId = vsFlgList->TextMatrix(r, 0);
+        row.unit = vsFlgList->TextMatrix(r, 3);
+        row.qty = vsFlgList->ValueMatrix(r, 4);
+        slip.rows.append(row);
+    }
+    return slip;
+}
+
+bool frmIOut::SaveSlip() {
+    if (vsFlgList->IsEditing())
+        vsFlgList->FinishEditing();
+    else if (vsFlgList->Row() >= 1)
+        vsFlgList_AfterEdit(vsFlgList->Row(), vsFlgList->Col());
+    const StockSlip slip = SlipFromWindow();
+    SlipSaveResult r = CheckStockOutSlip(slip, gIsCombine);
+    if (r.saved) {
+        frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
+        r = SaveStockOutSlip(*gConn, slip, gIsCombine);
+    }
+    if (!r.saved) {
+        slipparts::Info(r.message);
+        if (r.duplicate && r.hasReplacement) txtoutno->SetText(r.replacement);
+        QWidget* focus = nullptr;
+        switch (r.focus) {
+            case SlipField::Number: focus = txtoutno; break;
+            case SlipField::Type: focus = kvtType; break;
+            case SlipField::Date: focus = kvtDate; break;
+            case SlipField::Warehouse: focus = kvtStock; break;
+            case SlipField::Dept: focus = kvTDept; break;
+            case SlipField::Register: focus = kvtIman; break;
+            case SlipField::Receiver: focus = kvtMan; break;
+            case SlipField::Verifier: focus = kvtEman; break;
+            case SlipField::Lines: focus = vsFlgList; break;
+            default: break;
+        }
+        if (focus && isVisible()) focus->setFocus();
+        return false;
+    }
+    WriteWorkLog(kCaption, 2);
+    ClearSlip();
+    SetDefaultWarehouse();
+    return true;
+}
+
+void frmIOut::ShowSlip(const QString& number) {
+    txtoutno->SetText(number);
+    DataRead();
+}
+
+void frmIOut::DataRead() {
+    SavedSlip s;
+    if (IsBlank(txtoutno->Text()) || !ReadStockSlip(*gConn, txtoutno->Text(), QString::fromUtf8(kMovementOut), s)) {
+        SetGridFormat(vsFlgList, QStringLiteral("<<<^>>>"), false);
+        return;
+    }
+    ClearSlip();
+    txtoutno->SetText(s.number);
+    kvtDate->SetText(s.date);
+    kvtStock->SetText(s.warehouseId);
+    lblWarehouse->setText(s.warehouseName);
+    kvtType->SetText(s.typeId);
+    kvtType_Validate();
+    lblSourceID->setText(s.sourceId);
+    kvTDept->SetText(s.deptId);
+    kvTDept_Validate();
+    lblMoney->setText(slipparts::MoneyCaption(s.total));
+    txtMemo->setText(s.note);
+    const QPair<kvText*, QString> people[] = {{kvtIman, s.registerId}, {kvtMan, s.receiverId}, {kvtEman, s.verifierId}};
+    for (const auto& p : people) {
+        const QVariant name = gConn->Scalar(QStringLiteral("select EmpName from gemployee where EmpID=?"), {p.second});
+        p.first->SetText(name.isValid() ? name.toString() : QString());
+        SetControlTag(p.first, name.isValid() ? p.second : QString());
+    }
+    int needed = 1;
+    for (const SavedSlipLine& l : s.lines) needed = qMax(needed, l.rowId + 1);
+    if (vsFlgList->Rows() < needed) vsFlgList->SetRows(needed);
+    for (const SavedSlipLine& l : s.lines) {
+        if (l.rowId < 1) continue;
+        vsFlgList->SetTextMatrix(l.rowId, 0, l.itemId);
+        vsFlgList->SetTextMatrix(l.rowId, 1, l.itemName);
+        vsFlgList->SetTextMatrix(l.rowId, 2, l.model);
+        vsFlgList->SetTextMatrix(l.rowId, 3, l.unit);
+        vsFlgList->SetTextMatrix(l.rowId, 4, rt::NumberText(l.qty));
+        vsFlgList->SetTextMatrix(l.rowId, 5, rt::NumberText(l.price));
+        vsFlgList->SetTextMatrix(l.rowId, 6, rt::Format(l.amount, QStringLiteral("#,##0.00")));
+    }
+    UpdateSlipTotal();
+    SetSlipEditable(false);
+    vsFlgList->SetEditable(false);
+    SetGridFormat(vsFlgList, QStringLiteral("<<<^>>>"), false);
+    const int widths[] = {900, 1400, 850, 500, 900, 1100};
+    for (int c = 0; c < 6; ++c) vsFlgList->SetColWidth(c, widths[c]);
+}
+
+// ---- Header fields ------------------------------------------------------------
+
+void frmIOut::txtoutno_Validate() {
+    if (IsLocked()) return;
+    const QString typed = TrimSpaces(txtoutno->Text());
+    if (typed.isEmpty()) {
+        txtoutno->SetText(ProposeSlipNumber(*gConn));
+        return;
+    }
+    if (!MovementNumberUsed(*gConn, typed)) return;
+    slipparts::Info(QStringLiteral("单号已经重复,将给定一个默认值!"));
+    bool hasRule = false;
+    const QString bare = DuplicateReplacement(*gConn, &hasRule);
+    if (hasRule) txtoutno->SetText(bare);
+}
+
+void frmIOut::PickNumber() {
+    const QString kept = txtoutno->Text();
+    if (!slipparts::Pick(this, QStringLiteral(" select ActivityID as 库存变动号,[date] as 变动日期 from iactivities "
+                                              "where activitytype='出库'"))) {
+        txtoutno->SetText(kept);
+        return;
+    }
+    txtoutno->SetText(gPopResult.value(1).toString());
+    for (int r = 1; r < vsFlgList->Rows(); ++r)
+        for (int c : {0, 2, 3, 4, 5, 6}) vsFlgList->SetTextMatrix(r, c, QString());
+    DataRead();
+    if (isVisible()) txtoutno->setFocus();
+}
+
+void frmIOut::kvtType_Validate() {
+    if (IsLocked()) return;
+    slipparts::CheckLookup(kvtType, QStringLiteral("select outtypeid as 代码,OutReason as 名称 from iReasonOut"),
+                           QStringLiteral("名称"), QStringLiteral("代码"), QStringLiteral("名称"),
+                           QStringLiteral("代码"));
+}
+
+void frmIOut::PickType() {
+    if (IsLocked()) return;
+    const QString kept = kvtType->Text();
+    if (!slipparts::Pick(this, QStringLiteral("select outtypeid as 代码,OutReason as 名称 from iReasonOut  order by "
+                                              "outtypeid "))) {
+        kvtType->SetText(kept);
+        return;
+    }
+    kvtType->SetText(gPopResult.value(2).toString());
+    SetControlTag(kvtType, gPopResult.value(1).toString());
+}
+
+void frmIOut::kvtDate_Validate() {
+    if (IsLocked()) return;
+    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+}
+
+void frmIOut::kvtStock_Validate() {
+    if (IsLocked() || IsBlank(txtoutno->Text())) return;
+    slipparts::CheckWarehouse(kvtStock, lblWarehouse,
+                              QStringLiteral("select warehouseid as 代码,whname as 名称 from iWareHouse where "
+                                             "WHUseFlag<>0"));
+}
+
+void frmIOut::PickStock() {
+    if (IsLocked()) return;
+    if (!slipparts::Pick(this, QStringLiteral("select warehouseid as 仓库代码,whname as 名称 from iWareHouse where "
+                                              "WHUseFlag<>0  order by warehouseid ")))
+        return;
+    kvtStock->SetText(gPopResult.value(1).toString());
+    lblWarehouse->setText(gPopResult.value(2).toString());
+}
+
+void frmIOut::kvTDept_Validate() {
+    slipparts::CheckLookup(
+        kvTDept, QStringLiteral("SELECT deptID as 代码, deptName as 部门名称 FROM gdept where LowestDept<>0"),
+        QStringLiteral("代码"), QStringLiteral("部门名称"), QStringLiteral("部门名称"), QStringLiteral("代码"));
+}
+
+void frmIOut::PickDept() {
+    if (kvTDept->Locked()) return;
+    if (!slipparts::Pick(
+            this, QStringLiteral("SELECT DeptId as 部门代码, DeptName as 部门名称 FROM gdept  where LowestDept<>0 ")))
+        return;
+    kvTDept->SetText(gPopResult.value(2).toString());
+    SetControlTag(kvTDept, gPopResult.value(1).toString());
+}
+
+void frmIOut::Person_Validate(kvText* box) {
+    if (IsLocked() || box->Text() == QLatin1String("0")) return;
+    slipparts::CheckLookup(box, QStringLiteral("SELECT EmpId as 代码, EmpName as 名称 FROM gemployee"),
+                           QStringLiteral("名称"), QStringLiteral("代码"), QStringLiteral("名称"),
+                           QStringLiteral("代码"));
+}
+
+void frmIOut::PickPerson(kvText* box) {
+    if (IsLocked()) return;
+    if (!slipparts::Pick(this, QStringLiteral("SELECT EmpId as 员工代码, EmpName as 名称 FROM gemployee "))) return;
+    box->SetText(gPopResult.value(2).toString());
+    SetControlTag(box, gPopResult.value(1).toString());
+}
+
+// ---- The line grid --------------------------------------------------------------
+
+QString frmIOut::WarehouseItemsSql() const {
+    return QStringLiteral("SELECT iItem.ItemID as 代码, iItem.itemName as 名称 , iItem.model as 规格型号,iItem.Unit as "
+                          "单位, iInv.ItemPrice as 单价,iItem.multipackagenote as 多包装,iInv.quantityinstock as "
+                          "库存数量 FROM (iItem INNER JOIN iInv ON iItem.ItemID = iInv.ItemId) INNER JOIN iWareHouse "
+                          "ON iInv.WareHouseID = iWareHouse.WareHouseID where iWareHouse.warehouseid='") +
+           SqlQuote(kvtStock->Text()) + QStringLiteral("'");
+}
+
+void frmIOut::CellEntered() {
+    const int row = vsFlgList->Row(), col = vsFlgList->Col();
+    vsFlgList->SetColComboList(0, QString());
+    if (IsLocked() || row < 1) return;
+    const bool aboveFilled = row == 1 || !IsBlank(vsFlgList->TextMatrix(row - 1, 0));
+    if (col == 0) {
+        if (aboveFilled) {
+            vsFlgList->SetColComboList(0, QStringLiteral("..."));
+            vsFlgList->SetEditable(true);
+        }
+    } else if (col == 4) {
+        vsFlgList->SetEditable(true);
+    } else if (col >= 1 && col <= 5) {
+        vsFlgList->SetEditable(false);
+    }
+    if ((col == 0 && aboveFilled) || col == 4) {
+        vsFlgList->SetCell(flexcpBackColor, row, col, QColor(0x4B, 0x9E, 0x9E));
+        vsFlgList->SetCell(flexcpForeColor, row, col, QColor(0xF0, 0xF0, 0xF0));
+    }
+}
+
+void frmIOut::CellLeft() {
+    const int row = vsFlgList->Row(), col = vsFlgList->Col();
+    if (row < 1 || col < 0) return;
+    vsFlgList->SetCell(flexcpBackColor, row, col, row % 2 ? QColor(0xF0, 0xF0, 0xF0) : vsFlgList->BackColor());
+    vsFlgList->SetCell(flexcpForeColor, row, col, QColor(Qt::black));
+    if (col == 4 && !IsBlank(vsFlgList->TextMatrix(row, 0)) && IsBlank(vsFlgList->TextMatrix(row, 4)))
+        vsFlgList->SetTextMatrix(row, 4, QStringLiteral("0"));
+}
+
+void frmIOut::CellValidate(int row, int col, bool& cancel) {
+    Q_UNUSED(cancel);
+    if (col != 0) return;
+    const QString typed = vsFlgList->EditText();
+    if (typed.isEmpty()) return;
+    if (gConn->Exists(QStringLiteral("SELECT 1 From iItem where Itemid=?"), {typed})) return;
+    const QString former = vsFlgList->TextMatrix(row, 0);
+    const int answer = ui::MsgBox(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"),
+                                  ui::vbYesNo | ui::vbQuestion, QString::fromUtf8(ui::kDefaultTitle));
+    if (answer == ui::vbYes) {
+        if (QWidget* card = WindowRegistry::GetByName(QStringLiteral("frmIinvitem"))) {
+            WindowRegistry::BringForward(card);
+            if (auto* code = card->findChild<kvText*>(QStringLiteral("kvtitemid"))) code->SetText(former);
+        }
+    }
+    for (int c = 0; c <= 6; ++c) vsFlgList->SetTextMatrix(row, c, QString());
+    vsFlgList->SetEditText(QString());
+    if (answer == ui::vbYes) vsFlgList->SetCol(1);
+}
+
+void frmIOut::vsFlgList_AfterEdit(int row, int col) {
+    if (row < 1) return;
+    if (vsFlgList->Col() == 4 || col == 4) {
+        const QString text = vsFlgList->TextMatrix(row, 4);
+        vsFlgList->SetTextMatrix(row, 4, text.isEmpty() ? QStringLiteral("0") : rt::NumberText(rt::Val(text)));
+        if (vsFlgList->ValueMatrix(row, 4) > vsFlgList->ValueMatrix(row, 8)) {
+            slipparts::Info(QStringLiteral("库存量不足，请核销!"));
+            vsFlgList->SetTextMatrix(row, 4, QString());
+        }
+        const double amount = vsFlgList->ValueMatrix(row, 4) * vsFlgList->ValueMatrix(row, 5);
+        vsFlgList->SetTextMatrix(row, 6, amount != 0 ? rt::NumberText(RoundTo(amount, 2)) : QString());
+        UpdateSlipTotal();
+        return;
+    }
+    if (col != 0) return;
+    const QString typed = vsFlgList->TextMatrix(row, 0);
+    if (typed.isEmpty()) return;
+    Recordset rs = gConn->OpenRecordset(WarehouseItemsSql());
+    if (rs.IsEOF()) return;
+    if (!FindCodeOrName(rs, typed, QStringLiteral("代码"), QStringLiteral("名称"))) {
+        for (int c = 1; c <= 12; ++c) vsFlgList->SetTextMatrix(row, c, QString());
+        return;
+    }
+    const QString code = FieldValue(rs.Fields(0)).toString();
+    vsFlgList->SetTextMatrix(row, 0, code);
+    vsFlgList->SetTextMatrix(row, 1, FieldValue(rs.Fields(1)).toString());
+    vsFlgList->SetTextMatrix(row, 2, FieldValue(rs.Fields(2)).toString());
+    vsFlgList->SetTextMatrix(row, 3, FieldValue(rs.Fields(3)).toString());
+    vsFlgList->SetTextMatrix(row, 5,
+                             rt::Format(FieldValue(rs.Fields(4)).toDouble(), DbAccess::NumberFormat(priceDigits_)));
+    vsFlgList->SetTextMatrix(row, 7, FieldValue(rs.Fields(5)).toString());
+    vsFlgList->SetTextMatrix(row, 8, rt::NumberText(FieldValue(rs.Fields(6)).toDouble()));
+    const int first = vsFlgList->FindRow(code, 1, 0, false);
+    if (first >= 1 && first != row) {
+        slipparts::Info(QStringLiteral("此货品已录入!"));
+        vsFlgList->SetTextMatrix(row, 0, QString());
+    }
+}
+
+void frmIOut::CellButton(int row, int col) {
+    vsFlgList->SetEditable(true);
+    if (col != 0 || IsLocked()) return;
+    if (!slipparts::Pick(this, WarehouseItemsSql())) return;
+    const QString code = gPopResult.value(1).toString();
+    if (code.isEmpty()) return;
+    const int found = vsFlgList->FindRow(code, 1, 0, false);
+    if (found >= 1 && found != row) {
+        slipparts::Info(QStringLiteral("此货品已录入!"));
+        vsFlgList->SetTextMatrix(row, 0, QString());
+        return;
+    }
+    vsFlgList->SetTextMatrix(row, 0, code);
+    vsFlgList->SetTextMatrix(row, 1, gPopResult.value(2).toString());
+    vsFlgList->SetTextMatrix(row, 2, gPopResult.value(3).toString());
+    vsFlgList->SetTextMatrix(row, 3, gPopResult.value(4).toString());
+    vsFlgList->SetTextMatrix(row, 5, rt::Format(gPopResult.value(5).toDouble(), DbAccess::NumberFormat(priceDigits_)));
+    vsFlgList->SetTextMatrix(row, 8, rt::NumberText(gPopResult.value(7).toDouble()));
+    vsFlgList->SetCol(4);
+}
+
+void frmIOut::GridKeyDown(int& keyCode, int shift) {
+    Q_UNUSED(shift);
+    if (IsLocked()) return;
+    const int row = vsFlgList->Row(), col = vsFlgList->Col();
+    if (row < 1) return;
+    const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13;
+    if (col == 0 || col == 4) {
+        vsFlgList->SetEditable(true);
+        vsFlgList->SetColComboList(col, QString());
+    }
+    if (enter && col == 0 && !IsBlank(vsFlgList->TextMatrix(row, 0))) vsFlgList->SetCol(3);
+    if (col == 4 && !IsBlank(vsFlgList->TextMatrix(row, 4)) && row == vsFlgList->Rows() - 1) {
+        vsFlgList->SetRows(vsFlgList->Rows() + 1);
+        vsFlgList->SetRowHeight(vsFlgList->Rows() - 1, vsFlgList->RowHeight(1));
+    }
+    const bool aboveFilled = row == 1 || !IsBlank(vsFlgList->TextMatrix(row - 1, 0));
+    if (aboveFilled) {
+        const int c = vsFlgList->Col();
+        vsFlgList->SetEditable(c == 0 || (c == 4 && !IsBlank(vsFlgList->TextMatrix(row, 0))));
+        if (enter) {
+            keyCode = 0;
+            if (c < 4) {
+                vsFlgList->SetCol(c == 3 ? 4 : c + 1);
+            } else if (row + 1 < vsFlgList->Rows()) {
+                vsFlgList->SetRow(row + 1);
+                vsFlgList->SetCol(0);
+            }
+        }
+    } else {
+        keyCode = 0;
+        txtMemo->setFocus();
+        UpdateSlipTotal();
+    }
+}
+
+// ---- Keys and closing -------------------------------------------------------------
+
+void frmIOut::Form_KeyPress(int& keyAscii) {
+    QWidget* active = ActiveControl(this);
+    if (IsLocked()) {
+        keyAscii = 0;
+        slipparts::Info(msg::Locked());
+        return;
+    }
+    if (keyAscii == 13) {
+        if (active != vsFlgList) {
+            keyAscii = 0;
+            focusNextChild();
+        }
+        return;
+    }
+    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'\"%&_[]? "), false, false);
+}
+
+void frmIOut::closeEvent(QCloseEvent* event) {
+    if (PendingEntry()) {
+        const int answer = slipparts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveSlip())) {
+            event->ignore();
+            return;
+        }
+    }
+    WriteWorkLog(kCaption, 18);
+    WorkWindow::closeEvent(event);
+}

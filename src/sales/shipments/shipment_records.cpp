@@ -1,0 +1,236 @@
+#include "sales/shipments/shipment_records.h"
+
+#include "accounting/auto_voucher.h"
+#include "common/field_value.h"
+#include "common/money.h"
+#include "common/text_procs.h"
+#include "common/warehouse_stock.h"
+#include "inventory/slips/stock_movement.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/transaction.h"
+#include "platform/runtime/runtime.h"
+
+#include <QHash>
+
+namespace {
+
+QString single(float value) { return QString::number(double(value), 'g', 7); }
+
+QString list(const QString& acc, const QString& piece) { return acc + piece + QLatin1Char('|'); }
+
+DeliveryResult refuse(const QString& message, int line = -1) {
+    DeliveryResult r;
+    r.message = message;
+    r.line = line;
+    return r;
+}
+
+} // namespace
+
+QString ProposeDeliveryNumber(Connection& conn) {
+    const QVariant top = conn.Scalar(QStringLiteral("SELECT max(val(RunID)) FROM sOrderRun"));
+    const double value = top.isValid() && !top.isNull() ? top.toDouble() : 0.0;
+    return rt::NumberText(RoundTo(value + 1, 0));
+}
+
+OrderShipping OrderShippingState(Connection& conn, const QString& orderId) {
+    Recordset rs = conn.OpenRecordset(
+        QStringLiteral("select OrderType,Runed,stop,finished from sOrder where SaleOrderID=?"), {TrimSpaces(orderId)});
+    if (rs.IsEOF()) return OrderShipping::Missing;
+    const bool salesOrder = FieldValue(rs.Fields(0)).toString() == QStringLiteral("订单");
+    const bool audited = FieldValue(rs.Fields(1)).toBool();
+    const bool stopped = FieldValue(rs.Fields(2)).toBool();
+    if (!salesOrder || !audited || stopped) return OrderShipping::Refused;
+    return FieldValue(rs.Fields(3)).toBool() ? OrderShipping::Finished : OrderShipping::Open;
+}
+
+ShipCheck CheckShipQuantities(Connection& conn, const QString& warehouseId, const QVector<ShipLine>& lines,
+                              int qtyDigits) {
+    ShipCheck check;
+    int checked = 0;
+    QHash<QString, double> running; // what the earlier lines of one item take already
+    for (int i = 0; i < lines.size(); ++i) {
+        const ShipLine& l = lines[i];
+        if (IsBlank(l.itemId)) break;
+        if (!(l.toShip > 0)) continue;
+        ++checked;
+        const QVariant stock =
+            conn.Scalar(QStringLiteral("select QuantityInStock from iInv where ItemID=? and WarehouseID=?"),
+                        {TrimSpaces(l.itemId), TrimSpaces(warehouseId)});
+        if (!stock.isValid()) return {false, QStringLiteral("选定仓库中无此货品,无法完成出库!"), i};
+        const QString key = TrimSpaces(l.itemId).toUpper();
+        const double taken = running.value(key) + RoundTo(l.toShip, qtyDigits);
+        running[key] = taken;
+        const float wanted = float(RoundTo(taken, qtyDigits));
+        const float held = float(RoundTo(stock.toDouble(), qtyDigits));
+        if (wanted > held)
+            return {false,
+                    l.itemName + QStringLiteral(" 超出当前最大库存量") + single(held) +
+                        QStringLiteral("，请重新输入！"),
+                    i};
+        const float open = float(RoundTo(l.ordered, qtyDigits) - RoundTo(l.shipped, qtyDigits));
+        if (float(RoundTo(l.toShip, qtyDigits)) > open)
+            return {false,
+                    l.itemName + QStringLiteral(" 超出当前应发货量") + single(open) + QStringLiteral("，请重新输入！"),
+                    i};
+    }
+    if (checked == 0) return {false, QStringLiteral("发货数量不可以为空！"), -1};
+    return check;
+}
+
+DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userName) {
+    // 1. The voucher's lists and the two sums, over every line of the order.
+    QString items, qtys, amounts;
+    double salesAmount = 0;
+    double estimated = 0;
+    for (const ShipLine& l : d.lines) {
+        items = list(items, TrimSpaces(l.itemId));
+        qtys = list(qtys, rt::NumberText(l.toShip));
+        amounts = list(amounts, rt::NumberText(ToMoney(RoundTo(l.toShip * l.price, 2))));
+        if (l.toShip > 0) {
+            estimated += RoundTo(l.toShip * l.cost, 2);
+            const double open = l.ordered - l.shipped;
+            const double s = open == 0 ? 0.0 : (l.amount - l.sumAmount) * l.toShip / open;
+            salesAmount = ToMoney(salesAmount + RoundTo(s, 2));
+        }
+    }
+    // 2. The movement number.
+    if (!ReadMovementRule(conn).exists)
+        return refuse(QStringLiteral("请到设置--账套参数--自动单号设置维护当前出库单号！"));
+    DeliveryResult r;
+    try {
+        const int qtyDigits = QuantityDigits(conn);
+        const int priceDigits = PriceDigits(conn);
+        Transaction tx(conn);
+        const QString movement = DrawMovementNumber(conn);
+        if (IsBlank(movement)) return refuse(QStringLiteral("请到设置--账套参数--自动单号设置维护当前出库单号！"));
+        d.runId = TrimSpaces(d.runId);
+        if (d.runId.isEmpty()) d.runId = ProposeDeliveryNumber(conn);
+        if (conn.Exists(QStringLiteral("select 1 from sOrderRun where RunID=? limit 1"), {d.runId})) {
+            DeliveryResult dup = refuse(QStringLiteral("单号重复,请修正!"));
+            dup.numberField = true;
+            return dup;
+        }
+        if (OrderShippingState(conn, d.orderId) != OrderShipping::Open)
+            return refuse(QStringLiteral("该订单未审核、已停止或已执行完毕，不能发货！"));
+        const ShipCheck check = CheckShipQuantities(conn, d.warehouseId, d.lines, qtyDigits);
+        if (!check.ok) return refuse(check.message, check.line);
+        // 4. The movement header, with the estimated cost until the lines are costed.
+        InsertMovementHeader(conn, {{QStringLiteral("activityid"), movement},
+                                    {QStringLiteral("Date"), d.shipDate},
+                                    {QStringLiteral("ActivityType"), QString::fromUtf8(kMovementOut)},
+                                    {QStringLiteral("typeID"), 1},
+                                    {QStringLiteral("datasource"), QStringLiteral("发货单")},
+                                    {QStringLiteral("sourceid"), TrimSpaces(d.orderText)},
+                                    {QStringLiteral("execute"), 1},
+                                    {QStringLiteral("warehouseid"), TrimSpaces(d.warehouseId)},
+                                    {QStringLiteral("ISumMoney"), ToMoney(double(float(estimated)))}});
+        // 5. The lines.
+        int counter = 0;
+        double costTotal = 0;
+        for (const ShipLine& l : d.lines) {
+            const float q = float(RoundTo(l.toShip, qtyDigits));
+            const double open = RoundTo(l.ordered, qtyDigits) - RoundTo(l.shipped, qtyDigits);
+            const double lineAmount =
+                open == 0 ? 0.0 : RoundTo((RoundTo(l.amount, 2) - RoundTo(l.sumAmount, 2)) * double(q) / open, 2);
+            if (q == 0) continue;
+            ++counter;
+            conn.Execute(QStringLiteral("insert into SOrderRun (SaleOrderId,SaleRunRowID,ItemId,shipDate,Shipto,"
+                                        "ShipWayID,Operator,ShippedQty,RunID,SaleRepRunID,warehouseid) "
+                                        "values (?,?,?,?,?,?,?,?,?,?,?)"),
+                         {d.orderId, counter, l.itemId, d.shipDate, d.shipTo, d.shipWayId, userName, double(q), d.runId,
+                          d.clerkId, d.warehouseId});
+            double cost = 0;
+            double unit = 0;
+            StockOutWarehouse(conn, d.warehouseId, l.itemId, double(q), cost, unit);
+            if (!IssueItemStock(conn, TrimSpaces(l.itemId), double(q), cost, priceDigits, IssueCosting::Shipment))
+                continue;
+            costTotal = ToMoney(costTotal + cost);
+            conn.Execute(QStringLiteral("Update SOrderDetail set QtyShiped=qtyshiped+?, ThisShip=?, cost=cost+?, "
+                                        "sumAmount=sumAmount+? where SaleOrderId=? and RowID=?"),
+                         {double(q), double(q), ToMoney(cost), lineAmount, d.orderId, l.rowId});
+            InsertMovementLine(conn, {{QStringLiteral("activityId"), movement},
+                                      {QStringLiteral("rowid"), counter},
+                                      {QStringLiteral("Itemid"), l.itemId},
+                                      {QStringLiteral("checkQuantities"), double(q)},
+                                      {QStringLiteral("Itemprice"), unit},
+                                      {QStringLiteral("Itemtotalmoney"), ToMoney(cost)},
+                                      {QStringLiteral("SourcePrice"), l.price},
+                                      {QStringLiteral("SourceAmount"), lineAmount}});
+        }
+        conn.Execute(QStringLiteral("update SOrder set sumAmount=sumAmount+? where SaleOrderID=?"),
+                     {salesAmount, TrimSpaces(d.orderId)});
+        SetMovementTotal(conn, movement, costTotal);
+        AdvanceMovementNumber(conn);
+        const int all =
+            conn.Scalar(QStringLiteral("select count(*) from SOrderDetail where SaleOrderId=?"), {d.orderId}).toInt();
+        const int done = conn.Scalar(QStringLiteral("select count(*) from SOrderDetail where qty=qtyshiped and "
+                                                    "SaleOrderId=?"),
+                                     {d.orderId})
+                             .toInt();
+        if (all == done) conn.Execute(QStringLiteral("update SOrder set finished=1 where SaleOrderID=?"), {d.orderId});
+        tx.Commit();
+        r.movementId = movement;
+    } catch (const DbError& e) {
+        if (e.number == DbError::kFail && e.description.startsWith(QStringLiteral("出库单号重复")))
+            return refuse(QStringLiteral("出库单号重复！请到设置--账套参数--自动单号设置维护当前出库单号！"));
+        return refuse(QStringLiteral("数据添加失败！ ") + e.description);
+    }
+    r.saved = true;
+    r.runId = d.runId;
+    r.salesAmount = salesAmount;
+    PostingDocument doc;
+    doc.bizCode = QStringLiteral("1005");
+    doc.partnerID = d.custId;
+    doc.docNo = TrimSpaces(d.orderText);
+    doc.amount = salesAmount;
+    doc.docDate = d.shipDate;
+    doc.invoiceType = d.invoiceType;
+    doc.itemList = items;
+    doc.qtyList = qtys;
+    doc.amountList = amounts;
+    MakeAutoVoucher(conn, doc);
+    return r;
+}
+
+QVector<ShipmentListOrder> ShipmentListRows(Connection& conn, const ShipmentListFilter& f) {
+    QString sql = QStringLiteral(
+        "select o.SaleOrderID, o.OrderDate, o.ShippedDate, r.RunID, r.ShipDate, i.ItemName, i.model, r.ShippedQty "
+        "from (sOrder o inner join sOrderRun r on r.SaleOrderID = o.SaleOrderID) inner join iItem i on r.ItemID = "
+        "i.ItemID where o.OrderType='订单' and o.Runed<>0");
+    QVariantList params;
+    switch (f.state) {
+        case ShipmentListFilter::InProgress: sql += QStringLiteral(" and o.[Close]=0 and o.Runed<>0"); break;
+        case ShipmentListFilter::Done: sql += QStringLiteral(" and o.[Close]<>0 and o.Runed<>0"); break;
+        case ShipmentListFilter::Stopped: sql += QStringLiteral(" and o.[Stop]<>0"); break;
+        case ShipmentListFilter::All: break;
+    }
+    if (f.dateRange) {
+        if (!IsBlank(f.dateFrom)) {
+            sql += QStringLiteral(" and r.ShipDate >= ?");
+            params << f.dateFrom;
+        }
+        if (!IsBlank(f.dateTo)) {
+            sql += QStringLiteral(" and r.ShipDate <= ?");
+            params << f.dateTo;
+        }
+    }
+    sql += QStringLiteral(" order by o.SaleOrderID, r.rowid");
+    Recordset rs = conn.OpenRecordset(sql, params);
+    QVector<ShipmentListOrder> orders;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString id = FieldValue(rs.Fields(0)).toString();
+        if (orders.isEmpty() || orders.last().orderId != id) {
+            ShipmentListOrder o;
+            o.orderId = id;
+            o.orderDate = FieldValue(rs.Fields(1)).toString();
+            o.shippedDate = FieldValue(rs.Fields(2)).toString();
+            orders.append(o);
+        }
+        orders.last().lines.append({FieldValue(rs.Fields(3)).toString(), FieldValue(rs.Fields(4)).toString(),
+                                    FieldValue(rs.Fields(5)).toString(), FieldValue(rs.Fields(6)).toString(),
+                                    rt::NumberText(FieldValue(rs.Fields(7)).toDouble())});
+    }
+    return orders;
+}

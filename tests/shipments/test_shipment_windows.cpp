@@ -1,0 +1,206 @@
+// The shipment window and the shipment browse list driven as a user drives
+// them: picking the order, typing the header and the quantities, pressing
+// the toolbar words and answering the messages, then reading the book.
+#include "common/kit/form_controls.h"
+#include "common/kit/window_registry.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/widgets/indextab.h"
+#include "sales/shipments/shipment_list.h"
+#include "sales/shipments/shipment_window.h"
+#include "sales/shipments/shipment_windows.h"
+#include "ship_fixture.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+void FillIn(frmSExec& w, const QString& order) {
+    drive::Focus(w.kvExecOrderID);
+    drive::Key(&w, Qt::Key_Tab); // leaving the empty number proposes one
+    drive::Type(w.txtMan, QStringLiteral("张三"));
+    drive::Key(&w, Qt::Key_Tab);
+    drive::Type(w.kvShipDate, QStringLiteral("2024-03-15"));
+    drive::Key(&w, Qt::Key_Tab);
+    drive::Type(w.kvtSaleOrderID, order);
+    drive::Key(&w, Qt::Key_Tab);
+}
+
+void Ship(frmSExec& w, int row, const QString& qty) {
+    w.vsF1->SetRow(row);
+    w.vsF1->SetCol(5);
+    w.vsF1->SetTextMatrix(row, 5, qty);
+    w.vsF1_AfterEdit(row, 5);
+}
+
+} // namespace
+
+class TestShipmentWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterShipmentWindows(); }
+    void init() { rt::SetToday(QDateTime(QDate(2024, 3, 15), QTime(9, 0))); }
+
+    void shippingAnOrderThroughTheWindow() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        book.SetIntegrated(false);
+        AddShipFixture(book);
+        UiScript ui;
+        frmSExec w;
+        drive::Show(&w);
+        QCOMPARE(w.kvInv->Text(), QStringLiteral("主仓库"));
+        QCOMPARE(w.kvtShipWay->Text(), QStringLiteral("送货上门"));
+        FillIn(w, QStringLiteral("SO1"));
+        QCOMPARE(w.kvExecOrderID->Text(), QStringLiteral("1"));
+        QCOMPARE(w.kvShipDate->Text(), QStringLiteral("2024年03月15日"));
+        QCOMPARE(w.lblCustName->text(), QStringLiteral("华联商厦"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 1), QStringLiteral("电视机"));
+        QCOMPARE(drive::Cell(w.vsF1, 2, 7), QStringLiteral("B001"));
+        ui.ExpectMessage(QStringLiteral("超出当前最大库存量12.5，请重新输入！"));
+        Ship(w, 1, QStringLiteral("20"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 5), QStringLiteral("0"));
+        ui.ExpectMessage(QStringLiteral("超出当前应发货量2，请重新输入！"));
+        Ship(w, 2, QStringLiteral("3"));
+        Ship(w, 1, QStringLiteral("3"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(Figures(book, QStringLiteral("select QtyShiped,sumAmount from sOrderDetail where SaleOrderID='SO1' "
+                                              "and RowID=1")),
+                 QStringLiteral("3|30"));
+        QCOMPARE(book.Scalar(QStringLiteral("select RunID||SaleRepRunID||warehouseid||ShipWayID||shipDate from "
+                                            "sOrderRun"))
+                     .toString(),
+                 QStringLiteral("1E010101") + QStringLiteral("2024年03月15日"));
+        // No success message: the window is a new note again.
+        QVERIFY(w.IsEditing());
+        QCOMPARE(w.kvExecOrderID->Text(), QString());
+        QCOMPARE(w.kvtSaleOrderID->Text(), QString());
+
+        // The saved note typed into the number field shows read-only with its own lines.
+        drive::Type(w.kvExecOrderID, QStringLiteral("1"));
+        drive::Key(&w, Qt::Key_Tab);
+        QVERIFY(!w.IsEditing());
+        QVERIFY(w.vsF3->isVisibleTo(&w));
+        QCOMPARE(drive::Cell(w.vsF3, 1, 1), QStringLiteral("电视机"));
+        QVERIFY(!w.kvtSaleOrderID->isEnabled());
+        ui.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(book.Count(QStringLiteral("sOrderRun")), 1);
+        drive::Press(&w, QStringLiteral("新增"));
+        QVERIFY(w.IsEditing());
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void onlyAuditedOpenOrdersLoad() {
+        PostingBook book;
+        book.SetIntegrated(false);
+        AddShipFixture(book);
+        UiScript ui;
+        frmSExec w;
+        drive::Show(&w);
+        drive::Type(w.kvExecOrderID, QStringLiteral("77"));
+        drive::Key(&w, Qt::Key_Tab);
+        // An unaudited order is not loaded: the field empties, the picker
+        // opens, and cancelling it clears the window with a fresh number.
+        ui.ExpectModal(QStringLiteral("frmPop"));
+        drive::Type(w.kvtSaleOrderID, QStringLiteral("SO2"));
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(w.kvtSaleOrderID->Text(), QString());
+        QCOMPARE(drive::Cell(w.vsF1, 1, 0), QString());
+        QCOMPARE(w.kvExecOrderID->Text(), QStringLiteral("1"));
+        // A finished order loads but takes no quantity.
+        book.Exec(QStringLiteral("update sOrder set finished=1 where SaleOrderID='SO1'"));
+        drive::Type(w.kvtSaleOrderID, QStringLiteral("SO1"));
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(drive::Cell(w.vsF1, 2, 1), QStringLiteral("大米"));
+        w.vsF1->SetRow(1);
+        w.vsF1->SetCol(5);
+        emit w.vsF1->EnterCell();
+        QVERIFY(!w.vsF1->Editable());
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void unsavedEntryIsCheckedBeforeItIsSaved() {
+        PostingBook book;
+        book.SetIntegrated(false);
+        AddShipFixture(book);
+        UiScript ui;
+        frmSExec w;
+        drive::Show(&w);
+        FillIn(w, QStringLiteral("SO1"));
+        // "新增" over an order with no quantity: Yes runs the checks of "保存".
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYes);
+        ui.ExpectMessage(QStringLiteral("发货数量不可以为空！"));
+        drive::Press(&w, QStringLiteral("新增"));
+        QCOMPARE(book.Count(QStringLiteral("iActivities")), 0);
+        QCOMPARE(w.kvtSaleOrderID->Text(), QStringLiteral("SO1"));
+        // Without the numbering rule the save says so and the entry stays.
+        book.Exec(QStringLiteral("delete from gAutoOddNumber where SysID='DAInOutNo'"));
+        Ship(w, 1, QStringLiteral("2"));
+        ui.ExpectMessage(QStringLiteral("请到设置--账套参数--自动单号设置维护当前出库单号！"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(book.Count(QStringLiteral("sOrderRun")), 0);
+        QCOMPARE(drive::Cell(w.vsF1, 1, 5), QStringLiteral("2"));
+        // Closing with Yes keeps the window open when the save does not commit.
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbYes);
+        ui.ExpectMessage(QStringLiteral("请到设置--账套参数--自动单号设置维护当前出库单号！"));
+        QVERIFY(!w.close());
+        // A number another note took meanwhile is refused at the save.
+        book.Exec(QStringLiteral("insert into gAutoOddNumber(SysID,SysPreNo,blnTime) values('DAInOutNo','CR',1)"));
+        book.Exec(QStringLiteral("insert into sOrderRun(RunID,SaleOrderId,ItemID) values('1','SO9','A001')"));
+        ui.ExpectMessage(QStringLiteral("单号重复,请修正!"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(book.Count(QStringLiteral("sOrderRun")), 1);
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
+        QVERIFY(w.close());
+        QVERIFY(ui.Verify());
+    }
+
+    void browseListOpensTheNote() {
+        PostingBook book;
+        book.SetIntegrated(false);
+        AddShipFixture(book);
+        book.Exec(QStringLiteral("insert into sOrderRun(RunID,SaleOrderId,SaleRunRowID,ItemID,ShipDate,ShippedQty,"
+                                 "warehouseid,SaleRepRunID) values('4','SO1',1,'A001','2024年03月10日',2,'01','E01'),"
+                                 "('4','SO1',2,'B001','2024年03月10日',1,'01','E01'),"
+                                 "('5','SO2',1,'A001','2024年03月10日',1,'01','E01')"));
+        UiScript ui;
+        auto* list = WindowRegistry::Get<frmSExecList>();
+        drive::Show(list);
+        QCOMPARE(list->lblInfo->text(), QStringLiteral("全部订单共有 1 条"));
+        QCOMPARE(drive::Row(list->vsF1, 1).value(0), QStringLiteral("SO1"));
+        QCOMPARE(drive::Row(list->vsF1, 3).mid(1, 5), (QStringList{"4", "2024年03月10日", "大米", "", "1"}));
+        // An order row opens nothing; a delivery line opens its note.
+        list->vsF1->SetRow(1);
+        list->OpenCurrent();
+        QVERIFY(WindowRegistry::Find<frmSExecList>());
+        list->vsF1->SetRow(3);
+        list->OpenCurrent();
+        auto* w = WindowRegistry::Find<frmSExec>();
+        QVERIFY(w);
+        QCOMPARE(w->kvExecOrderID->Text(), QStringLiteral("4"));
+        QCOMPARE(w->txtMan->Text(), QStringLiteral("张三"));
+        QCOMPARE(w->kvInv->Text(), QStringLiteral("主仓库"));
+        QVERIFY(!w->IsEditing());
+        QVERIFY(!w->kvExecOrderID->isEnabled());
+        QCOMPARE(w->vsTab->CurrTab(), 1);
+        QCOMPARE(drive::Cell(w->vsF2, 2, 0), QStringLiteral("4"));
+        QCOMPARE(drive::Cell(w->vsF2, 3, 0), QString());
+        // What "打印" prints is this note's lines.
+        QCOMPARE(drive::Cell(w->vsF3, 2, 1), QStringLiteral("大米"));
+        QTRY_VERIFY(!WindowRegistry::Find<frmSExecList>());
+        w->close();
+        QVERIFY(ui.Verify());
+    }
+};
+
+QTEST_MAIN(TestShipmentWindows)
+#include "test_shipment_windows.moc"

@@ -1,0 +1,311 @@
+// The stock-in and stock-out slip windows and their lists driven as a user
+// drives them: typing the header, filling the grid, pressing the toolbar
+// words and answering the messages, then reading the book.
+#include "common/kit/form_controls.h"
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "controls/kvtext/kvtext.h"
+#include "inventory/slips/stock_in_list.h"
+#include "inventory/slips/stock_in_window.h"
+#include "inventory/slips/stock_out_list.h"
+#include "inventory/slips/stock_out_window.h"
+#include "inventory/slips/stock_slip_windows.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/runtime/runtime.h"
+#include "slip_fixture.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+// Types a cell as the grid's editor would leave it, then runs the window's after-edit handling.
+template <class W>
+void Cell(W& w, FlexGrid* g, int row, int col, const QString& text, void (W::*afterEdit)(int, int)) {
+    g->SetRow(row);
+    g->SetCol(col);
+    g->SetTextMatrix(row, col, text);
+    (w.*afterEdit)(row, col);
+}
+
+void FillInHeader(frmIIn& w, const QString& type) {
+    drive::Focus(w.txtinno);
+    drive::Key(&w, Qt::Key_Tab); // leaving the empty number proposes one
+    drive::Type(w.kvtType, type);
+    drive::Key(&w, Qt::Key_Tab);
+    drive::Type(w.kvtDate, QStringLiteral("2024-3-10"));
+    drive::Key(&w, Qt::Key_Tab);
+    drive::Type(w.kvTDept, QStringLiteral("D1"));
+    drive::Key(&w, Qt::Key_Tab);
+    drive::Type(w.kvtRegister, QStringLiteral("张三"));
+    drive::Key(&w, Qt::Key_Tab);
+    drive::Type(w.kvtReceiver, QStringLiteral("E02"));
+    drive::Key(&w, Qt::Key_Tab);
+}
+
+} // namespace
+
+class TestStockSlipWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterStockSlipWindows(); }
+    void init() { rt::SetToday(QDateTime(QDate(2024, 3, 15), QTime(9, 0))); }
+
+    void stockInTypedSavedAndShownAgain() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        book.SetIntegrated(false);
+        AddSlipFixture(book);
+        UiScript ui;
+        frmIIn w;
+        drive::Show(&w);
+        QCOMPARE(w.kvtStock->Text(), QStringLiteral("01"));
+        QCOMPARE(w.lblWarehouse->text(), QStringLiteral("主仓库"));
+        FillInHeader(w, QStringLiteral("其他入库"));
+        QCOMPARE(w.txtinno->Text(), QStringLiteral("CR20240315001"));
+        QCOMPARE(ControlTag(w.kvtType), QStringLiteral("8"));
+        QCOMPARE(w.kvtDate->Text(), QStringLiteral("2024年03月10日"));
+        QCOMPARE(w.kvTDept->Text(), QStringLiteral("销售部"));
+        QCOMPARE(w.kvtReceiver->Text(), QStringLiteral("李四"));
+        Cell(w, w.vsinhouse, 1, 0, QStringLiteral("A001"), &frmIIn::vsinhouse_AfterEdit);
+        QCOMPARE(drive::Cell(w.vsinhouse, 1, 1), QStringLiteral("电视机"));
+        QCOMPARE(drive::Cell(w.vsinhouse, 1, 3), QStringLiteral("台"));
+        Cell(w, w.vsinhouse, 1, 4, QStringLiteral("5"), &frmIIn::vsinhouse_AfterEdit);
+        Cell(w, w.vsinhouse, 1, 5, QStringLiteral("12"), &frmIIn::vsinhouse_AfterEdit);
+        QCOMPARE(drive::Cell(w.vsinhouse, 1, 6), QStringLiteral("60.00"));
+        // A row whose code was emptied still counts on screen, not in the book.
+        w.vsinhouse->SetTextMatrix(2, 4, QStringLiteral("2"));
+        Cell(w, w.vsinhouse, 2, 5, QStringLiteral("0.5"), &frmIIn::vsinhouse_AfterEdit);
+        QCOMPARE(drive::Cell(w.vsinhouse, 2, 6), QStringLiteral("1.00"));
+        QCOMPARE(w.lblSum->text(), QStringLiteral("￥61.00"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(Figures(book, QStringLiteral("select ISumMoney,TypeID from iActivities where ActivityID=?"),
+                         {QStringLiteral("CR20240315001")}),
+                 QStringLiteral("60|8"));
+        QCOMPARE(book.Scalar(QStringLiteral("select Register||Receiver||DeptID||[Date] from iActivities")).toString(),
+                 QStringLiteral("E01E02D12024年03月10日"));
+        QCOMPARE(Item(book, QStringLiteral("A001")), QStringLiteral("15|160|10.67"));
+        QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("A001")), QStringLiteral("15|160|10.67"));
+        // A blank slip in the main warehouse.
+        QVERIFY(w.blnEditing);
+        QCOMPARE(w.txtinno->Text(), QString());
+        QCOMPARE(w.kvtStock->Text(), QStringLiteral("01"));
+        QCOMPARE(drive::Cell(w.vsinhouse, 1, 0), QString());
+
+        // Shown again locked: nothing saves it twice, typing is refused.
+        w.ShowSlip(QStringLiteral("CR20240315001"));
+        QVERIFY(!w.blnEditing);
+        QCOMPARE(w.kvtType->Text(), QStringLiteral("其他入库"));
+        QCOMPARE(w.kvtRegister->Text(), QStringLiteral("张三"));
+        QCOMPARE(drive::Row(w.vsinhouse, 1).mid(0, 7), (QStringList{"A001", "电视机", "", "台", "5", "12", "60.00"}));
+        QCOMPARE(w.lblSum->text(), QStringLiteral("￥60.00"));
+        ui.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
+        drive::Press(&w, QStringLiteral("保存"));
+        ui.ExpectMessage(QStringLiteral("您的数据已经锁定"));
+        drive::Type(w.txtNote, QStringLiteral("x"));
+        QCOMPARE(book.Count(QStringLiteral("iActivities")), 1);
+        // A number of a stock-out movement shows nothing here.
+        book.Exec(QStringLiteral("insert into iActivities(ActivityID,ActivityType) values('OUT1','出库')"));
+        w.ShowSlip(QStringLiteral("OUT1"));
+        QCOMPARE(w.txtinno->Text(), QStringLiteral("OUT1"));
+        QCOMPARE(w.kvtType->Text(), QStringLiteral("其他入库"));
+        drive::Press(&w, QStringLiteral("新增"));
+        QVERIFY(w.blnEditing);
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void stockInRefusalsKeepTheSlip_data() {
+        QTest::addColumn<bool>("integrated");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("purchase receipt, integrated") << true << "采购入库"
+                                                      << "5"
+                                                      << "采购入库请到采购模块处理！";
+        QTest::newRow("zero quantities") << false << "其他入库"
+                                         << "0"
+                                         << "入库数量为零,不需保存!";
+    }
+
+    void stockInRefusalsKeepTheSlip() {
+        QFETCH(bool, integrated);
+        QFETCH(QString, type);
+        QFETCH(QString, qty);
+        QFETCH(QString, message);
+        PostingBook book;
+        book.SetIntegrated(integrated);
+        AddSlipFixture(book);
+        UiScript ui;
+        frmIIn w;
+        drive::Show(&w);
+        FillInHeader(w, type);
+        Cell(w, w.vsinhouse, 1, 0, QStringLiteral("A001"), &frmIIn::vsinhouse_AfterEdit);
+        Cell(w, w.vsinhouse, 1, 4, qty, &frmIIn::vsinhouse_AfterEdit);
+        Cell(w, w.vsinhouse, 1, 5, QStringLiteral("10"), &frmIIn::vsinhouse_AfterEdit);
+        ui.ExpectMessage(message);
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(book.Count(QStringLiteral("iActivities")), 0);
+        QVERIFY(w.blnEditing);
+        QCOMPARE(drive::Cell(w.vsinhouse, 1, 0), QStringLiteral("A001"));
+        QVERIFY(ui.Verify());
+        w.blnEditing = false; // closing asks nothing of a test's leftovers
+        w.close();
+    }
+
+    void staleTypeInTheFocusedFieldIsCheckedAtSave() {
+        PostingBook book;
+        book.SetIntegrated(false);
+        AddSlipFixture(book);
+        UiScript ui;
+        frmIIn w;
+        drive::Show(&w);
+        FillInHeader(w, QStringLiteral("其他入库"));
+        Cell(w, w.vsinhouse, 1, 0, QStringLiteral("A001"), &frmIIn::vsinhouse_AfterEdit);
+        Cell(w, w.vsinhouse, 1, 4, QStringLiteral("1"), &frmIIn::vsinhouse_AfterEdit);
+        // The type typed over and saved without leaving the field.
+        drive::Type(w.kvtType, QStringLiteral("不存在的类型"));
+        ui.ExpectMessage(QStringLiteral("必需的资料填写不全"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(w.kvtType->Text(), QString());
+        QCOMPARE(book.Count(QStringLiteral("iActivities")), 0);
+        // A number another movement took meanwhile is refused at the save.
+        drive::Type(w.kvtType, QStringLiteral("8"));
+        drive::Key(&w, Qt::Key_Tab);
+        book.Exec(QStringLiteral("insert into iActivities(ActivityID,ActivityType) values(?,'出库')"),
+                  {w.txtinno->Text()});
+        ui.ExpectMessage(QStringLiteral("单号已经重复,将给定一个默认值!"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(book.Count(QStringLiteral("iActivities")), 1);
+        QVERIFY(ui.Verify());
+        w.blnEditing = false;
+        w.close();
+    }
+
+    void stockOutGridKeepsWithinTheWarehouseAndSaves() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        book.SetIntegrated(false);
+        AddSlipFixture(book);
+        UiScript ui;
+        frmIOut w;
+        drive::Show(&w);
+        drive::Type(w.txtoutno, QStringLiteral("CK1"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Type(w.kvtType, QStringLiteral("其他出库"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Type(w.kvtDate, QStringLiteral("2024-03-12"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Key(&w, Qt::Key_Tab); // the main warehouse stays
+        drive::Type(w.kvTDept, QStringLiteral("销售部"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Key(&w, Qt::Key_Tab); // the note stays empty
+        const QPair<kvText*, QString> people[] = {{w.kvtIman, QStringLiteral("张三")},
+                                                  {w.kvtMan, QStringLiteral("李四")},
+                                                  {w.kvtEman, QStringLiteral("E01")}};
+        for (const auto& p : people) {
+            drive::Type(p.first, p.second);
+            drive::Key(&w, Qt::Key_Tab);
+        }
+        QCOMPARE(w.kvtEman->Text(), QStringLiteral("张三"));
+        Cell(w, w.vsFlgList, 1, 0, QStringLiteral("B001"), &frmIOut::vsFlgList_AfterEdit);
+        QCOMPARE(drive::Cell(w.vsFlgList, 1, 5), QStringLiteral("3.33"));
+        QCOMPARE(drive::Cell(w.vsFlgList, 1, 8), QStringLiteral("3"));
+        ui.ExpectMessage(QStringLiteral("库存量不足，请核销!"));
+        Cell(w, w.vsFlgList, 1, 4, QStringLiteral("4"), &frmIOut::vsFlgList_AfterEdit);
+        QCOMPARE(drive::Cell(w.vsFlgList, 1, 4), QString());
+        Cell(w, w.vsFlgList, 1, 4, QStringLiteral("1"), &frmIOut::vsFlgList_AfterEdit);
+        QCOMPARE(w.lblMoney->text(), QStringLiteral("￥3.33"));
+        // An item the warehouse does not hold fills nothing but its code.
+        Cell(w, w.vsFlgList, 2, 0, QStringLiteral("A002"), &frmIOut::vsFlgList_AfterEdit);
+        QCOMPARE(drive::Cell(w.vsFlgList, 2, 1), QString());
+        // The same item again is refused.
+        ui.ExpectMessage(QStringLiteral("此货品已录入!"));
+        Cell(w, w.vsFlgList, 3, 0, QStringLiteral("B001"), &frmIOut::vsFlgList_AfterEdit);
+        QCOMPARE(drive::Cell(w.vsFlgList, 3, 0), QString());
+        w.vsFlgList->SetTextMatrix(2, 0, QString());
+        w.vsFlgList->SetRow(1);
+        w.vsFlgList->SetCol(1);
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("B001")), QStringLiteral("2|6.67|3.34"));
+        QCOMPARE(Figures(book, QStringLiteral("select ISumMoney,TypeID from iActivities where ActivityID='CK1'"), {}),
+                 QStringLiteral("3.33|6"));
+        QVERIFY(!w.IsLocked());
+        QCOMPARE(w.txtoutno->Text(), QString());
+        w.ShowSlip(QStringLiteral("CK1"));
+        QVERIFY(w.IsLocked());
+        QCOMPARE(w.kvtMan->Text(), QStringLiteral("李四"));
+        QCOMPARE(drive::Cell(w.vsFlgList, 1, 6), QStringLiteral("3.33"));
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void listsCountSumAndOpenTheirSlips() {
+        PostingBook book;
+        book.SetIntegrated(false);
+        AddSlipFixture(book);
+        book.Exec(QStringLiteral("insert into iActivities(ActivityID,WareHouseID,[Date],ActivityType,TypeID,Register,"
+                                 "Receiver,ISumMoney) values "
+                                 "('I1','01','2024年03月02日','入库',8,'E01','E02',10),"
+                                 "('I2','01','2024年02月02日','入库',8,'E01','E02',20),"
+                                 "('I3','02','2024年03月03日','入库',5,'E99','E02',2.5),"
+                                 "('O1','01','2024年03月05日','出库',2,'','E02',7),"
+                                 "('O2','02','2024年03月06日','出库',6,'','E01',3)"));
+        UiScript ui;
+        {
+            auto* list = WindowRegistry::Get<frmIInList>();
+            drive::Show(list);
+            QCOMPARE(list->lblNumber->text(), QStringLiteral("2"));
+            QCOMPARE(list->lblSum->text(), QStringLiteral("￥12.50"));
+            list->optAllDate->click();
+            list->optStore->click();
+            drive::Type(list->kvtItem[1], QStringLiteral("主仓"));
+            drive::Press(list, QStringLiteral("查询"));
+            QCOMPARE(list->lblNumber->text(), QStringLiteral("2"));
+            QCOMPARE(list->lblSum->text(), QStringLiteral("￥30.00"));
+            // A row without an inspector opens with an empty inspector field.
+            list->OptAll->click();
+            list->optDateRange->click();
+            drive::Press(list, QStringLiteral("查询"));
+            const int row = list->vsorder->FindRow(QStringLiteral("I3"), 1, 0);
+            QVERIFY(row > 0);
+            list->vsorder->SetRow(row);
+            list->OpenCurrent();
+            auto* slip = WindowRegistry::Find<frmIIn>();
+            QVERIFY(slip);
+            QCOMPARE(slip->txtinno->Text(), QStringLiteral("I3"));
+            QVERIFY(!slip->blnEditing);
+            QCOMPARE(slip->kvtRegister->Text(), QString());
+            QTRY_VERIFY(!WindowRegistry::Find<frmIInList>());
+            slip->close();
+        }
+        {
+            auto* list = WindowRegistry::Get<frmIOutList>();
+            drive::Show(list);
+            QCOMPARE(list->lblNumber->text(), QStringLiteral("2"));
+            QCOMPARE(list->lblSum->text(), QStringLiteral("￥10.00"));
+            list->optKind->click();
+            drive::Type(list->kvtType, QStringLiteral("其他"));
+            drive::Press(list, QStringLiteral("查询"));
+            QCOMPARE(list->lblNumber->text(), QStringLiteral("1"));
+            list->vsFlgList->SetRow(1);
+            list->OpenCurrent();
+            auto* slip = WindowRegistry::Find<frmIOut>();
+            QVERIFY(slip);
+            QCOMPARE(slip->txtoutno->Text(), QStringLiteral("O2"));
+            QVERIFY(slip->IsLocked());
+            QTRY_VERIFY(!WindowRegistry::Find<frmIOutList>());
+            slip->close();
+        }
+        QVERIFY(ui.Verify());
+    }
+};
+
+QTEST_MAIN(TestStockSlipWindows)
+#include "test_stock_slip_windows.moc"
