@@ -9,6 +9,8 @@
 #include "platform/os/ui.h"
 #include "printing/print_job.h"
 #include "printing/setup_windows.h"
+#include "purchase/orders/purchase_order_windows.h"
+#include "sales/cashsale/cash_sale_windows.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "system/system_windows.h"
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
     RegisterCashBankWindows();
     RegisterMasterWindows();
     RegisterPayrollWindows();
+    RegisterCashSaleWindows();
+    RegisterPurchaseOrderWindows();
 
     if (!Main()) return 0;
     return app.exec();
