@@ -46,6 +46,11 @@ void PurchaseOrders(BigBook& b, int orders) {
         head.Row(no, date, BigBook::SupplierCode(i % suppliers), "", total, 0.0, total, "订单", "普通发票", audited,
                  audited ? date : QString(), audited);
     }
+    // One item bought on twelve orders in either book, so the price history
+    // reads the same number of lines in both and only the book's size differs.
+    for (int k = 0; k < 12; ++k)
+        line.Row(QStringLiteral("CG%1").arg(k * (orders / 12), 8, 10, QLatin1Char('0')), kLines + 1, "PH0001", "个",
+                 1.0, 10.0 + k, 10.0 + k, 0.0);
 }
 
 // Ten items stocked without end in a warehouse of their own for the sales,
@@ -133,7 +138,7 @@ void BM_PurchaseOrderAudit(benchmark::State& state) {
 
 void BM_PriceHistory(benchmark::State& state) {
     OpenBook(int(state.range(0)));
-    const QString sql = PriceHistorySql(BigBook::ItemCode(7));
+    const QString sql = PriceHistorySql(QStringLiteral("PH0001"));
     for (auto _ : state) benchmark::DoNotOptimize(gConn->OpenRecordset(sql).RecordCount());
 }
 

@@ -73,6 +73,7 @@ private slots:
             if (list->vsFlgList->TextMatrix(r, 0) == QStringLiteral("P3")) p3 = r;
         QVERIFY(p3 > 0);
         QCOMPARE(list->vsFlgList->TextMatrix(p3, 2), QString());
+        QCOMPARE(list->vsFlgList->TextMatrix(p3, 5), QString());
         // Only one bound: the range is open on the other side.
         list->OptAll->setChecked(true);
         list->optPartTime->setChecked(true);
@@ -87,6 +88,7 @@ private slots:
         int p1 = 0;
         for (int r = 1; r < list->vsFlgList->Rows(); ++r)
             if (list->vsFlgList->TextMatrix(r, 0) == QStringLiteral("P1")) p1 = r;
+        QCOMPARE(list->vsFlgList->TextMatrix(p1, 5), QStringLiteral("√"));
         list->vsFlgList->SetRow(p1);
         list->vsFlgList->DblClick();
         QCoreApplication::processEvents();

@@ -174,19 +174,24 @@ void frmPOrderList::Query() {
     // The audit flag shows as a tick in the text of its cell, so padded rows
     // stay blank.
     vsFlgList->SetColDataType(5, flexDTString);
-    for (int r = 1; r < vsFlgList->Rows(); ++r) {
-        const QString flag = vsFlgList->TextMatrix(r, 5);
-        vsFlgList->SetTextMatrix(r, 5, flag.isEmpty() || rt::Val(flag) == 0 ? QString() : QStringLiteral("√"));
-    }
+    int row = 1;
+    for (rs.MoveFirst(); !rs.IsEOF() && row < vsFlgList->Rows(); rs.MoveNext(), ++row)
+        vsFlgList->SetTextMatrix(row, 5, FieldValue(rs.Fields(5)).toBool() ? QStringLiteral("√") : QString());
     vsFlgList->SetFormatString(QStringLiteral("订单号|订购日期|供应商|金额|业务员|执行标志|采购类型"));
-    vsFlgList->SetColWidth(0, 1700);
-    vsFlgList->SetColWidth(2, 2000);
     vsFlgList->SetColWidth(1, 1500);
     vsFlgList->SetColFormat(3, QStringLiteral("###,###.00"));
     SetGridFormat(vsFlgList, QStringLiteral("<<<><^^"));
     vsFlgList->SetColWidth(1, 1500);
     vsFlgList->SetColWidth(3, 1500);
     vsFlgList->SetColFormat(3, QStringLiteral("###,###.00"));
+    // The order number is shown whole; the supplier takes what is left.
+    const int fixed[] = {1700, 1500, 0, 1500, 1000, 900, 900};
+    int used = 0;
+    for (int c = 0; c < 7; ++c) {
+        if (fixed[c] > 0) vsFlgList->SetColWidth(c, fixed[c]);
+        used += fixed[c];
+    }
+    vsFlgList->SetColWidth(2, qMax(1200, geom::Width(vsFlgList) - used - 400));
     const QString prefix = content == 1   ? QStringLiteral("已审核的订单 ")
                            : content == 2 ? QStringLiteral("未审核的订单 ")
                                           : QStringLiteral("全部订单 ");

@@ -53,6 +53,22 @@ QString DrawNumber(Connection& conn, const QString& sysId, const QString& table,
 // quantity or an amount: every issued row then has its line.
 bool IsWrittenLine(const CashSaleLine& l) { return !IsBlank(l.itemId) && (l.amount > 0 || l.qty > 0); }
 
+// The distinct item codes of the rows, for reading only those items.
+QVariantList ItemCodes(const CashSaleDoc& doc) {
+    QVariantList codes;
+    for (const CashSaleLine& l : doc.lines)
+        if (!l.itemId.isEmpty() && !codes.contains(TrimSpaces(l.itemId))) codes << TrimSpaces(l.itemId);
+    return codes;
+}
+
+// "?,?,?" for n bound values; a list of none matches no row.
+QString Marks(int n) {
+    if (n == 0) return QStringLiteral("NULL");
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < n; ++i) marks += QStringLiteral(",?");
+    return marks;
+}
+
 } // namespace
 
 CashSaleVoucherLists CashSaleListsOf(const CashSaleDoc& doc) {
@@ -77,10 +93,14 @@ QString ProposeCashSaleNumber(Connection& conn) {
 }
 
 QString CashSaleStockProblem(Connection& conn, const CashSaleDoc& doc) {
+    QVariantList params{TrimSpaces(doc.warehouseId)};
+    const QVariantList codes = ItemCodes(doc);
+    params += codes;
     Recordset rs = conn.OpenRecordset(
         QStringLiteral("select iInv.ItemID as 代码, iInv.QuantityInStock as 库存数量 from iInv inner join iWareHouse "
-                       "on iInv.WareHouseID=iWareHouse.WareHouseID where iInv.WareHouseID=?"),
-        {TrimSpaces(doc.warehouseId)});
+                       "on iInv.WareHouseID=iWareHouse.WareHouseID where iInv.WareHouseID=? and iInv.ItemID in (%1)")
+            .arg(Marks(int(codes.size()))),
+        params);
     QHash<QString, double> stock;
     for (; !rs.IsEOF(); rs.MoveNext())
         stock.insert(FieldValue(rs.Fields(0)).toString().toLower(), FieldValue(rs.Fields(1)).toDouble());
@@ -96,10 +116,14 @@ QString CashSaleStockProblem(Connection& conn, const CashSaleDoc& doc) {
 
 CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pricePrecision) {
     CashSaleSaveResult result;
-    // The items' figures before this sale, read once.
+    // The figures of the sale's items before this sale, read once.
+    const QVariantList codes = ItemCodes(doc);
+    const QString marks = Marks(int(codes.size()));
     QHash<QString, ItemFigures> items;
     {
-        Recordset rs = conn.OpenRecordset(QStringLiteral("select ItemID,CurrentQty,cost,costAmount from iitem"));
+        Recordset rs = conn.OpenRecordset(
+            QStringLiteral("select ItemID,CurrentQty,cost,costAmount from iitem where ItemID in (%1)").arg(marks),
+            codes);
         for (; !rs.IsEOF(); rs.MoveNext()) {
             ItemFigures f;
             f.currentQty = FieldValue(rs.Fields(1)).toDouble();
@@ -131,7 +155,10 @@ CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pr
         QHash<QString, double> activeStock;
         {
             Recordset rs = conn.OpenRecordset(
-                QStringLiteral("SELECT iItem.ItemID , iItem.CurrentQty From iItem where iItem.active<>0"));
+                QStringLiteral("SELECT iItem.ItemID , iItem.CurrentQty From iItem where iItem.active<>0 and "
+                               "iItem.ItemID in (%1)")
+                    .arg(marks),
+                codes);
             for (; !rs.IsEOF(); rs.MoveNext())
                 activeStock.insert(FieldValue(rs.Fields(0)).toString().toLower(), FieldValue(rs.Fields(1)).toDouble());
         }
