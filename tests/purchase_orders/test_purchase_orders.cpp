@@ -334,6 +334,30 @@ private slots:
         w.close();
     }
 
+    void closingAsksOnlyOverAnEntryWithAmountsAndKeepsARefusedOne() {
+        PostingBook book;
+        Fixture(book);
+        UiScript ui;
+        frmPOrder w;
+        drive::Show(&w);
+        Enter(w, QStringLiteral("P7"));
+        w.FC = true;
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbCancel);
+        QVERIFY(!w.close());
+        QVERIFY(!w.FC);
+        // Yes with a save that is refused keeps the window and the entry.
+        SetControlTag(w.kvtPayMethod, QString());
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbYes);
+        ui.ExpectMessage(QStringLiteral("必需的资料填写不全"));
+        QVERIFY(!w.close());
+        QCOMPARE(w.vsflgItem->TextMatrix(1, 0), QStringLiteral("A001"));
+        // "清除" never asks; an emptied window closes without a question.
+        drive::Press(&w, QStringLiteral("清除"));
+        QVERIFY(w.close());
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count(QStringLiteral("pOrder")), 0);
+    }
+
     void otherWindowsOpenAnOrderByItsNumber() {
         PostingBook book;
         Fixture(book);

@@ -185,7 +185,7 @@ void frmPOrderList::Query() {
     vsFlgList->SetColWidth(3, 1500);
     vsFlgList->SetColFormat(3, QStringLiteral("###,###.00"));
     // The order number is shown whole; the supplier takes what is left.
-    const int fixed[] = {1700, 1500, 0, 1500, 1000, 900, 900};
+    const int fixed[] = {1650, 1650, 0, 1250, 900, 900, 900};
     int used = 0;
     for (int c = 0; c < 7; ++c) {
         if (fixed[c] > 0) vsFlgList->SetColWidth(c, fixed[c]);
@@ -276,7 +276,7 @@ void frmPCheckList::Query() {
     // for are read.
     Recordset rs = FillList(vsF1, PastReceiptsSql(content, range, kvtDateFr->Text(), kvtDateTo->Text()));
     const int count = rs.RecordCount();
-    const int widths[] = {1700, 1500, 1900, 1300, 1000, 1000, 1000};
+    const int widths[] = {1700, 1700, 1900, 1300, 1000, 1000, 1000};
     for (int c = 0; c < 7 && c < vsF1->Cols(); ++c) vsF1->SetColWidth(c, widths[c]);
     vsF1->SetColFormat(5, DbAccess::NumberFormat(qtyPrecision_));
     vsF1->SetColFormat(6, DbAccess::NumberFormat(qtyPrecision_));
