@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -316,6 +318,29 @@ private slots:
         QVERIFY(ui.Verify());
         ui.ExpectMessage(QStringLiteral("是否保存退出"), ui::vbNo);
         w.close();
+    }
+
+    void contractTemplateReadsUtf8AndTheChineseCodePage() {
+        PostingBook book;
+        Stock(book);
+        QTemporaryDir dir;
+        const QByteArray gb18030("\xBA\xCF\xCD\xAC"); // 合同
+        const QList<QPair<QString, QByteArray>> files{{QStringLiteral("utf8.txt"), QStringLiteral("合同").toUtf8()},
+                                                      {QStringLiteral("gb.txt"), gb18030}};
+        UiScript ui;
+        frmSCashSale w;
+        drive::Show(&w);
+        for (const auto& f : files) {
+            QFile out(dir.filePath(f.first));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(f.second);
+            out.close();
+            ui.ExpectOpenFile(out.fileName());
+            w.PickTemplate();
+            QCOMPARE(w.rtbContract->Text(), QStringLiteral("合同"));
+            QCOMPARE(w.kvtTemplate->Text(), out.fileName());
+        }
+        QVERIFY(ui.Verify());
     }
 
     void clearedWindowClosesWithoutQuestionAndPrintWaitsForASavedSale() {

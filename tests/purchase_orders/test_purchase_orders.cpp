@@ -358,6 +358,29 @@ private slots:
         QCOMPARE(book.Count(QStringLiteral("pOrder")), 0);
     }
 
+    void quantityAboveTheMaximumStockWarns() {
+        PostingBook book;
+        Fixture(book);
+        book.Exec(QStringLiteral("update iItem set HighestPoint=100,CurrentQty=98 where ItemID='A001'"));
+        UiScript ui;
+        frmPOrder w;
+        drive::Show(&w);
+        TypeCell(w.vsflgItem, 1, 0, QStringLiteral("A001"));
+        TypeCell(w.vsflgItem, 1, 5, QStringLiteral("10"));
+        QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥10.00"));
+        ui.ExpectMessage(QStringLiteral("最大数量: 100    现有库存: 98\n\n现订货量: 5  已超出警戒线!"), ui::vbNo);
+        TypeCell(w.vsflgItem, 1, 4, QStringLiteral("5"));
+        QCOMPARE(w.vsflgItem->TextMatrix(1, 4), QString());
+        QCOMPARE(w.vsflgItem->TextMatrix(1, 6), QStringLiteral("0"));
+        QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥0.00"));
+        ui.ExpectMessage(QStringLiteral("已超出警戒线!"), ui::vbYes);
+        TypeCell(w.vsflgItem, 1, 4, QStringLiteral("5"));
+        QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥50.00"));
+        QVERIFY(ui.Verify());
+        w.blnEditPermit = false;
+        w.close();
+    }
+
     void otherWindowsOpenAnOrderByItsNumber() {
         PostingBook book;
         Fixture(book);
