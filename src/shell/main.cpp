@@ -12,6 +12,8 @@
 #include "printing/setup_windows.h"
 #include "sales/orders/sales_order_windows.h"
 #include "sales/shipments/shipment_windows.h"
+#include "purchase/orders/purchase_order_windows.h"
+#include "sales/cashsale/cash_sale_windows.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "system/system_windows.h"
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
     RegisterMasterWindows();
     RegisterPayrollWindows();
     RegisterSalesOrderWindows();
+    RegisterCashSaleWindows();
+    RegisterPurchaseOrderWindows();
 
     if (!Main()) return 0;
     return app.exec();

@@ -1,0 +1,246 @@
+#include "sales/cashsale/cash_sale_records.h"
+
+#include "common/doc_numbering.h"
+#include "common/error_text.h"
+#include "common/field_value.h"
+#include "common/login_state.h"
+#include "common/money.h"
+#include "common/text_procs.h"
+#include "common/warehouse_stock.h"
+#include "platform/db/connection.h"
+#include "platform/db/transaction.h"
+#include "platform/runtime/runtime.h"
+
+#include <QDateTime>
+#include <QHash>
+
+namespace {
+
+const QString kUsedNumber = QStringLiteral("单号已经在订单中使用!");
+
+// A refusal inside the transaction: rolled back and shown as it stands.
+struct Refusal {
+    QString text;
+};
+
+struct ItemFigures {
+    double currentQty = 0;
+    double cost = 0;
+    double costAmount = 0;
+};
+
+// The number a numbering rule gives now: date mode through NextDateNumber
+// (which sees the rows written in the open transaction), counter mode the
+// prefix and the stored counter. A missing rule is a refusal naming it.
+QString DrawNumber(Connection& conn, const QString& sysId, const QString& table, const QString& keyColumn,
+                   const QString& ruleName) {
+    Recordset rs = conn.OpenRecordset(
+        QStringLiteral("select sysPreNo,blnTime,sysValue from gAutoOddNumber where sysID=?"), {sysId});
+    if (rs.IsEOF()) throw Refusal{QStringLiteral("账套中没有%1的编号规则(%2),无法保存!").arg(ruleName, sysId)};
+    const QString prefix = FieldValue(rs.Fields(0)).toString();
+    QString number;
+    if (FieldValue(rs.Fields(1)).toBool())
+        number = NextDateNumber(conn, table, keyColumn, prefix);
+    else
+        number = prefix + FieldValue(rs.Fields(2)).toString();
+    if (number.isEmpty()) throw Refusal{QStringLiteral("%1的编号已经用完,无法保存!").arg(ruleName)};
+    if (conn.Exists(QStringLiteral("select 1 from %1 where %2=?").arg(table, keyColumn), {number}))
+        throw Refusal{QStringLiteral("%1号%2已经存在,请检查编号规则(%3)!").arg(ruleName, number, sysId)};
+    return number;
+}
+
+// A row is written as an order line when it names an item and carries a
+// quantity or an amount: every issued row then has its line.
+bool IsWrittenLine(const CashSaleLine& l) { return !IsBlank(l.itemId) && (l.amount > 0 || l.qty > 0); }
+
+// The distinct item codes of the rows, for reading only those items.
+QVariantList ItemCodes(const CashSaleDoc& doc) {
+    QVariantList codes;
+    for (const CashSaleLine& l : doc.lines)
+        if (!l.itemId.isEmpty() && !codes.contains(TrimSpaces(l.itemId))) codes << TrimSpaces(l.itemId);
+    return codes;
+}
+
+// "?,?,?" for n bound values; a list of none matches no row.
+QString Marks(int n) {
+    if (n == 0) return QStringLiteral("NULL");
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < n; ++i) marks += QStringLiteral(",?");
+    return marks;
+}
+
+} // namespace
+
+CashSaleVoucherLists CashSaleListsOf(const CashSaleDoc& doc) {
+    CashSaleVoucherLists lists;
+    for (const CashSaleLine& l : doc.lines) {
+        if (!IsWrittenLine(l)) continue;
+        lists.items += TrimSpaces(l.itemId) + QLatin1Char('|');
+        lists.qtys += rt::NumberText(l.qty) + QLatin1Char('|');
+        lists.amounts += rt::NumberText(l.amount) + QLatin1Char('|');
+    }
+    return lists;
+}
+
+QString ProposeCashSaleNumber(Connection& conn) {
+    Recordset rs = conn.OpenRecordset(
+        QStringLiteral("select sysPreNo,blnTime,sysValue from gAutoOddNumber where sysID='ACSOrderNo'"));
+    if (rs.IsEOF()) return QString();
+    const QString prefix = FieldValue(rs.Fields(0)).toString();
+    if (FieldValue(rs.Fields(1)).toBool())
+        return NextDateNumber(conn, QStringLiteral("sOrder"), QStringLiteral("saleorderid"), prefix);
+    return prefix + FieldValue(rs.Fields(2)).toString();
+}
+
+QString CashSaleStockProblem(Connection& conn, const CashSaleDoc& doc) {
+    QVariantList params{TrimSpaces(doc.warehouseId)};
+    const QVariantList codes = ItemCodes(doc);
+    params += codes;
+    Recordset rs = conn.OpenRecordset(
+        QStringLiteral("select iInv.ItemID as 代码, iInv.QuantityInStock as 库存数量 from iInv inner join iWareHouse "
+                       "on iInv.WareHouseID=iWareHouse.WareHouseID where iInv.WareHouseID=? and iInv.ItemID in (%1)")
+            .arg(Marks(int(codes.size()))),
+        params);
+    QHash<QString, double> stock;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        stock.insert(FieldValue(rs.Fields(0)).toString().toLower(), FieldValue(rs.Fields(1)).toDouble());
+    for (const CashSaleLine& l : doc.lines) {
+        if (l.itemId.isEmpty()) continue;
+        const auto it = stock.constFind(l.itemId.toLower());
+        if (it == stock.constEnd()) return doc.warehouseName + QStringLiteral("仓库中没有") + l.itemName;
+        if (rt::Val(l.qtyText) > it.value())
+            return doc.warehouseName + QStringLiteral("仓库中没有足够") + l.itemName + QStringLiteral("存货");
+    }
+    return QString();
+}
+
+CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pricePrecision) {
+    CashSaleSaveResult result;
+    // The figures of the sale's items before this sale, read once.
+    const QVariantList codes = ItemCodes(doc);
+    const QString marks = Marks(int(codes.size()));
+    QHash<QString, ItemFigures> items;
+    {
+        Recordset rs = conn.OpenRecordset(
+            QStringLiteral("select ItemID,CurrentQty,cost,costAmount from iitem where ItemID in (%1)").arg(marks),
+            codes);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            ItemFigures f;
+            f.currentQty = FieldValue(rs.Fields(1)).toDouble();
+            f.cost = FieldValue(rs.Fields(2)).toDouble();
+            f.costAmount = FieldValue(rs.Fields(3)).toDouble();
+            items.insert(FieldValue(rs.Fields(0)).toString().toLower(), f);
+        }
+    }
+    const QString number = doc.number;
+    const double total = doc.total;
+    try {
+        Transaction tx(conn);
+        // Any sales order row of this number, a sales order or a cash sale
+        // saved before, refuses the save: a sale is never recorded twice.
+        if (conn.Exists(QStringLiteral("select 1 from sOrder where SaleOrderID=?"), {number}))
+            throw Refusal{kUsedNumber};
+
+        conn.Execute(QStringLiteral("Insert Into sOrder (SaleOrderID,CustId,OrderDate,TotalAmount,SumPayment,Shipto,"
+                                    "ShipwayId,InvoiceType,PayType,SaleRepId,[Note],OrderType,WareHouseID,ContractList,"
+                                    "ContractNo,sumAmount) Values (?,?,?,?,?,?,?,?,?,?,?,'现款销售',?,?,?,?)"),
+                     {number, doc.custId, doc.date, total, total, doc.shipTo, doc.shipWayId, doc.invoiceType,
+                      doc.payMethodId, doc.saleRepId, doc.note, doc.warehouseId,
+                      doc.contract.trimmed().isEmpty() ? QStringLiteral(".") : TrimSpaces(doc.contract),
+                      TrimSpaces(doc.contractNo), total});
+        conn.Execute(QStringLiteral("Update sOrder set [Runed]=1,[Close]=1,[Finished]=1 Where SaleOrderId=?"),
+                     {number});
+
+        // The lines, with the shortfall of the item's stock over all warehouses.
+        QHash<QString, double> activeStock;
+        {
+            Recordset rs = conn.OpenRecordset(
+                QStringLiteral("SELECT iItem.ItemID , iItem.CurrentQty From iItem where iItem.active<>0 and "
+                               "iItem.ItemID in (%1)")
+                    .arg(marks),
+                codes);
+            for (; !rs.IsEOF(); rs.MoveNext())
+                activeStock.insert(FieldValue(rs.Fields(0)).toString().toLower(), FieldValue(rs.Fields(1)).toDouble());
+        }
+        for (int r = 0; r < doc.lines.size(); ++r) {
+            const CashSaleLine& l = doc.lines[r];
+            if (!IsWrittenLine(l)) continue;
+            const auto it = activeStock.constFind(l.itemId.toLower());
+            if (it == activeStock.constEnd())
+                throw DbError(DbError::kFail, QStringLiteral("货品%1不存在或已停用,无法读取其库存").arg(l.itemId));
+            const float shortfall = float(it.value()) - float(l.qty);
+            conn.Execute(QStringLiteral("Insert Into sOrderDetail(saleOrderID,rowID,ItemId,[unit],[Qty],[Price],"
+                                        "[amount],[sumAmount],ReorderQty) Values (?,?,?,?,?,?,?,?,?)"),
+                         {number, r + 1, l.itemId, l.unit, l.qty, l.price, RoundTo(l.amount, 2), RoundTo(l.amount, 2),
+                          shortfall < 0 ? double(-shortfall) : 0.0});
+        }
+        UpdateAutoNumber(conn, QStringLiteral("ACSOrderNo"), QStringLiteral("sOrder"), QStringLiteral("saleorderid"));
+        conn.Execute(QStringLiteral("Update sCustomers set AccuSales=AccuSales+?,LastOrder=? where Custid=?"),
+                     {total, total, doc.custId});
+
+        // The stock movement out of the chosen warehouse.
+        const QString activityId = DrawNumber(conn, QStringLiteral("DAInOutNo"), QStringLiteral("iactivities"),
+                                              QStringLiteral("ActivityID"), QStringLiteral("出入库单"));
+        conn.Execute(QStringLiteral("Insert into iActivities (activityID,[date],register,receiver,verifier,typeId,"
+                                    "WareHouseId,[note],[execute],activitytype,sourceid,deptid) "
+                                    "values (?,?,'','','',1,?,'现款销售',1,'出库',?,'')"),
+                     {activityId, doc.date, doc.warehouseId, number});
+        double movementTotal = 0;
+        int rowId = 0;
+        for (const CashSaleLine& l : doc.lines) {
+            if (IsBlank(l.itemId) || !(l.qty > 0)) continue;
+            const auto it = items.constFind(TrimSpaces(l.itemId).toLower());
+            if (it == items.constEnd()) continue;
+            ++rowId;
+            double cost = 0;
+            double price = 0;
+            StockOutWarehouse(conn, doc.warehouseId, TrimSpaces(l.itemId), l.qty, cost, price);
+            const ItemFigures& f = it.value();
+            double newCost = f.cost;
+            if (l.qty == f.currentQty)
+                cost = ToMoney(f.costAmount);
+            else
+                newCost = RoundTo((f.costAmount - cost) / (f.currentQty - l.qty), pricePrecision);
+            conn.Execute(QStringLiteral("Update iItem set CurrentQty=CurrentQty-?,cost=?,costAmount=? where itemid=?"),
+                         {l.qty, newCost, ToMoney(f.costAmount - cost), l.itemId});
+            conn.Execute(QStringLiteral("insert into iActivitiesDetail (activityId,rowid,Itemid,CheckQuantities,"
+                                        "Itemunit,itemprice,itemTotalmoney,SourcePrice,SourceAmount) "
+                                        "values (?,?,?,?,?,?,?,?,?)"),
+                         {activityId, rowId, l.itemId, l.qty, l.unit, price, cost, l.price, RoundTo(l.amount, 2)});
+            movementTotal = ToMoney(movementTotal + cost);
+            conn.Execute(QStringLiteral("update sOrderDetail set qtyshiped=qtyshiped+?,cost=? "
+                                        "where saleorderid=? and itemid=?"),
+                         {l.qty, cost, number, l.itemId});
+        }
+        conn.Execute(QStringLiteral("update iActivities set IsumMoney=? where activityID=?"),
+                     {movementTotal, activityId});
+        UpdateAutoNumber(conn, QStringLiteral("DAInOutNo"), QStringLiteral("iactivities"),
+                         QStringLiteral("ActivityID"));
+
+        // The receipt of the whole amount, settled against the sale.
+        const QString collectId = DrawNumber(conn, QStringLiteral("ADReceiveNo"), QStringLiteral("sCollection"),
+                                             QStringLiteral("CollectId"), QStringLiteral("收款单"));
+        const QDateTime now = rt::Now();
+        conn.Execute(QStringLiteral("Insert into sCollection (CollectId,[Date],custId,PayMentMode,[Amount],PaymentNo,"
+                                    "ReceiveType,LastUser,lastdate,lasttime,[Verify],[Erst]) "
+                                    "values (?,?,?,?,?,?,'销售收款',?,?,?,1,0)"),
+                     {collectId, doc.date, TrimSpaces(doc.custId), doc.payMethodId, total, TrimSpaces(number),
+                      gUserName, now.date().toString(QStringLiteral("yyyy-MM-dd")),
+                      now.time().toString(QStringLiteral("HH:mm:ss"))});
+        conn.Execute(QStringLiteral("Update sOrder set LastReceive=? where SaleOrderId=?"), {total, number});
+        UpdateAutoNumber(conn, QStringLiteral("ADReceiveNo"), QStringLiteral("sCollection"),
+                         QStringLiteral("CollectID"));
+        tx.Commit();
+    } catch (const Refusal& r) {
+        result.message = r.text;
+        return result;
+    } catch (const DbError& e) {
+        result.message = e.number == DbError::kFail && e.description.contains(QStringLiteral("UNIQUE"))
+                             ? kUsedNumber
+                             : ErrorNumberText(e);
+        return result;
+    }
+    result.saved = true;
+    result.lists = CashSaleListsOf(doc);
+    return result;
+}

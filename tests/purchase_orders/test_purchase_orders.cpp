@@ -1,0 +1,422 @@
+// The purchase order window driven as a user drives it, and its record work,
+// on the posting book (March 2024 current, today 2024-03-15): supplier S01
+// 宏达电子, buyer E01 张三, approver E02 李四, items A001 and A002.
+#include "accounting/auto_voucher.h"
+#include "common/kit/form_controls.h"
+#include "common/login_state.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/grid/flexgrid.h"
+#include "purchase/orders/purchase_order.h"
+#include "purchase/orders/purchase_order_records.h"
+#include "purchase/orders/purchase_order_windows.h"
+#include "common/kit/window_calls.h"
+#include "support/posting_book.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+void Fixture(TestBook& book) {
+    book.Exec(QStringLiteral("insert into gEmployee(EmpID,EmpName) values('E01','张三'),('E02','李四')"));
+    book.Exec(QStringLiteral("update iItem set Active=1,HighestPoint=1000"));
+    book.Exec(QStringLiteral("update pSuppliers set Active=1"));
+}
+
+void TypeCell(FlexGrid* g, int row, int col, const QString& text) {
+    g->SetRow(row);
+    g->SetCol(col);
+    g->SetEditable(true);
+    g->EditCell();
+    g->SetEditText(text);
+    g->FinishEditing();
+}
+
+// Fills the header and two lines: A001 2 x 30 and A002 1 x 40 (total 100).
+void Enter(frmPOrder& w, const QString& number, const QString& prepay = QString()) {
+    w.kvtPOrderNo->SetText(number);
+    w.kvtVendor->SetText(QStringLiteral("S01"));
+    w.VendorCheck();
+    w.kvtMan[0]->SetText(QStringLiteral("E01"));
+    w.ManCheck(0);
+    w.kvtMan[1]->SetText(QStringLiteral("李四"));
+    w.ManCheck(1);
+    w.kvtInvType->SetText(QStringLiteral("普通发票"));
+    w.InvTypeCheck();
+    w.kvtDate->SetText(QStringLiteral("2024年03月10日"));
+    w.txtPreMoney->setText(prepay);
+    TypeCell(w.vsflgItem, 1, 0, QStringLiteral("A001"));
+    TypeCell(w.vsflgItem, 1, 4, QStringLiteral("2"));
+    TypeCell(w.vsflgItem, 1, 5, QStringLiteral("30"));
+    TypeCell(w.vsflgItem, 2, 0, QStringLiteral("A002"));
+    TypeCell(w.vsflgItem, 2, 5, QStringLiteral("40"));
+}
+
+QString Text(TestBook& book, const QString& sql) { return book.Scalar(sql).toString(); }
+
+QString Lines(TestBook& book, const QString& number) {
+    return Text(book, QStringLiteral("select group_concat(RowID||':'||ItemID||':'||minNumber||':'||UnitPrice||':'||"
+                                     "SumTaxUnTax,' ') from (select * from pOrderDetail where POrderID='%1' "
+                                     "order by RowID)")
+                          .arg(number));
+}
+
+PurchaseOrderDoc Doc(const QString& number, double total, double prepay) {
+    PurchaseOrderDoc d;
+    d.number = number;
+    d.date = QStringLiteral("2024年03月10日");
+    d.supplierId = QStringLiteral("S01");
+    d.empId = QStringLiteral("E01");
+    d.checkManId = QStringLiteral("E02");
+    d.payMethod = QStringLiteral("02");
+    d.invType = QStringLiteral("普通发票");
+    d.total = total;
+    d.prepay = prepay;
+    PurchaseOrderLine l;
+    l.itemId = QStringLiteral("A001");
+    l.qty = 1;
+    l.price = total;
+    l.amount = total;
+    d.lines << l;
+    return d;
+}
+
+} // namespace
+
+class TestPurchaseOrders : public QObject {
+    Q_OBJECT
+
+private slots:
+    void orderSavedLoadedModifiedAndDeleted() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Fixture(book);
+        UiScript ui;
+        frmPOrder w;
+        drive::Show(&w);
+        // Leaving the empty number box proposes the day's number.
+        w.POrderNoLeft();
+        QCOMPARE(w.kvtPOrderNo->Text(), QStringLiteral("CG20240315001"));
+        Enter(w, QStringLiteral("CG20240315001"), QStringLiteral("30"));
+        QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥100.00"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Text(book, QStringLiteral("select SupplierID||'|'||EmpID||'|'||CheckManID||'|'||Total||'|'||Prepay||"
+                                           "'|'||TotalPay||'|'||AllPay||'|'||CheckFlag||'|'||PurType||'|'||LastUser "
+                                           "from pOrder")),
+                 QStringLiteral("S01|E01|E02|100|30|100|0|0|订单|System"));
+        QCOMPARE(Lines(book, QStringLiteral("CG20240315001")), QStringLiteral("1:A001:2.0:30.0:60 2:A002:1.0:40.0:40"));
+        QVERIFY(w.kvtPOrderNo->Text().isEmpty());
+        QVERIFY(w.blnEditPermit);
+
+        // Typing the number and leaving the box loads it for browsing.
+        w.kvtPOrderNo->SetText(QStringLiteral("CG20240315001"));
+        w.POrderNoLeft();
+        QVERIFY(!w.blnEditPermit);
+        QCOMPARE(w.lblSupplier->text(), QStringLiteral("宏达电子"));
+        QCOMPARE(w.kvtMan[1]->Text(), QStringLiteral("李四"));
+        QCOMPARE(w.txtPreMoney->text(), QStringLiteral("￥30.00"));
+        QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥100.00"));
+        QVERIFY(w.chkShenHe->isVisible());
+
+        ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+        drive::Press(&w, QStringLiteral("修改"));
+        QVERIFY(w.blnEditPermit);
+        QVERIFY(!w.kvtPOrderNo->Enabled());
+        TypeCell(w.vsflgItem, 1, 4, QStringLiteral("3"));
+        QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥130.00"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(Text(book, QStringLiteral("select Total||'|'||TotalPay from pOrder")), QStringLiteral("130|130"));
+        QCOMPARE(Lines(book, QStringLiteral("CG20240315001")), QStringLiteral("1:A001:3.0:30.0:90 2:A002:1.0:40.0:40"));
+
+        w.kvtPOrderNo->SetText(QStringLiteral("CG20240315001"));
+        w.POrderNoLeft();
+        ui.ExpectMessage(QStringLiteral("删除"), ui::vbOK);
+        drive::Press(&w, QStringLiteral("删除"));
+        QCOMPARE(book.Count(QStringLiteral("pOrder")), 0);
+        QCOMPARE(book.Count(QStringLiteral("pOrderDetail")), 0);
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void refusalsOfTheSave() {
+        struct Case {
+            const char* name;
+            std::function<void(frmPOrder&)> spoil;
+            const char* message;
+        };
+        const Case cases[] = {
+            {"approver", [](frmPOrder& w) { w.kvtMan[1]->SetText(QString()); }, "必需的资料填写不全"},
+            {"settlement code", [](frmPOrder& w) { SetControlTag(w.kvtPayMethod, QString()); }, "必需的资料填写不全"},
+            {"no lines",
+             [](frmPOrder& w) {
+                 for (int r = 1; r <= 2; ++r) TypeCell(w.vsflgItem, r, 0, QString());
+             },
+             "无采购明细,请输入数据!"},
+            {"vat without tax item",
+             [](frmPOrder& w) {
+                 w.kvtInvType->SetText(QStringLiteral("增值税发票"));
+                 w.InvTypeCheck();
+             },
+             "必需的资料填写不全"},
+        };
+        for (const Case& c : cases) {
+            PostingBook book;
+            Fixture(book);
+            UiScript ui;
+            frmPOrder w;
+            drive::Show(&w);
+            Enter(w, QStringLiteral("P1"));
+            c.spoil(w);
+            ui.ExpectMessage(QString::fromUtf8(c.message));
+            drive::Press(&w, QStringLiteral("保存"));
+            QVERIFY2(ui.Verify(), c.name);
+            QCOMPARE(book.Count(QStringLiteral("pOrder")), 0);
+            w.blnEditPermit = false;
+            w.close();
+        }
+    }
+
+    void newOrderNeverOverwritesAStoredOne() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Fixture(book);
+        QCOMPARE(SavePurchaseOrder(book.Conn(), Doc(QStringLiteral("P1"), 100, 0), QString()), QString());
+        book.Exec(QStringLiteral("update pOrderDetail set InQuantities=1"));
+        // A new order typed with the stored number is refused.
+        QCOMPARE(SavePurchaseOrder(book.Conn(), Doc(QStringLiteral("P1"), 55, 0), QString()),
+                 QStringLiteral("单号重复,请修正!"));
+        // A modification of an order audited meanwhile is refused, lines kept.
+        book.Exec(QStringLiteral("update pOrder set CheckFlag=1"));
+        QCOMPARE(SavePurchaseOrder(book.Conn(), Doc(QStringLiteral("P1"), 55, 0), QStringLiteral("P1")),
+                 QStringLiteral("订单已执行,不许修改!"));
+        QCOMPARE(Text(book, QStringLiteral("select Total||'|'||(select InQuantities from pOrderDetail) from pOrder")),
+                 QStringLiteral("100|1.0"));
+        // Deletion re-reads the flag and refuses the audited order.
+        QCOMPARE(DeletePurchaseOrder(book.Conn(), QStringLiteral("P1")), QStringLiteral("订单已执行，不许删除！"));
+        QCOMPARE(DeletePurchaseOrder(book.Conn(), QStringLiteral("NONE")), QStringLiteral("该单据不存在,不能删除!"));
+        QCOMPARE(book.Count(QStringLiteral("pOrderDetail")), 1);
+        QCOMPARE(book.Conn().TransDepth(), 0);
+    }
+
+    void auditWithPrepaymentRaisesPayableAndAsksForVouchers() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Fixture(book);
+        UiScript ui;
+        frmPOrder w;
+        drive::Show(&w);
+        Enter(w, QStringLiteral("P2"), QStringLiteral("30"));
+        w.kvtPayMethod->SetText(QStringLiteral("02"));
+        w.PayMethodCheck();
+        drive::Press(&w, QStringLiteral("保存"));
+        ui.ExpectMessage(QStringLiteral("您现在处于数据编辑状态,无法进行审核"));
+        drive::Press(&w, QStringLiteral("审核"));
+
+        w.kvtPOrderNo->SetText(QStringLiteral("P2"));
+        w.POrderNoLeft();
+        // What the window shows does not count: the audit reads the book.
+        w.lblSubTotal->setText(QStringLiteral("￥999.00"));
+        w.txtPreMoney->setText(QStringLiteral("￥1.00"));
+        drive::Press(&w, QStringLiteral("审核"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Text(book, QStringLiteral("select PayBal||'|'||Total from pSuppliers where SupplierNo='S01'")),
+                 QStringLiteral("70|100"));
+        QCOMPARE(Text(book, QStringLiteral("select CheckFlag||'|'||checkdate||'|'||CheckManID||'|'||TotalPay||'|'||"
+                                           "AllPay from pOrder")),
+                 QStringLiteral("1|2024年03月15日|E02|70|0"));
+        QCOMPARE(Text(book, QStringLiteral("select PayTotal||'|'||Verify||'|'||POrderNo||'|'||SupplierID||'|'||"
+                                           "PayMethod||'|'||PayerID||'|'||PaybillId from pPayBill")),
+                 QStringLiteral("30|1|P2|S01|02|E01|FK20240315001"));
+        QStringList purchase = book.VoucherLines(QStringLiteral("P2"));
+        QVERIFY(!purchase.isEmpty());
+        QVERIFY2(purchase.join(QLatin1Char('\n')).contains(QStringLiteral("|1201|100|")),
+                 qPrintable(purchase.join('\n')));
+        QStringList payment = book.VoucherLines(QStringLiteral("FK20240315001"));
+        QVERIFY2(payment.join(QLatin1Char('\n')).contains(QStringLiteral("|30|")), qPrintable(payment.join('\n')));
+        QVERIFY(w.blnEditPermit);
+
+        w.kvtPOrderNo->SetText(QStringLiteral("P2"));
+        w.POrderNoLeft();
+        ui.ExpectMessage(QStringLiteral("已经审核该单据，不允许再次审核"));
+        drive::Press(&w, QStringLiteral("审核"));
+        ui.ExpectMessage(QStringLiteral("已经审核，不允许修改"));
+        drive::Press(&w, QStringLiteral("修改"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count(QStringLiteral("pPayBill")), 1);
+        w.close();
+    }
+
+    void auditRefusalsWriteNothing() {
+        PostingBook book;
+        Fixture(book);
+        QCOMPARE(SavePurchaseOrder(book.Conn(), Doc(QStringLiteral("P3"), 100, 100), QString()), QString());
+        QCOMPARE(AuditPurchaseOrder(book.Conn(), QStringLiteral("NONE"), QStringLiteral("E02"), nullptr),
+                 QStringLiteral("该单据不存在,不能审核!"));
+        book.Exec(QStringLiteral("delete from gAutoOddNumber where SysID='CCPayNo'"));
+        const QString missing = AuditPurchaseOrder(book.Conn(), QStringLiteral("P3"), QStringLiteral("E02"), nullptr);
+        QVERIFY2(missing.contains(QStringLiteral("CCPayNo")), qPrintable(missing));
+        QCOMPARE(Text(book, QStringLiteral("select CheckFlag||'|'||TotalPay from pOrder")), QStringLiteral("0|100"));
+        QCOMPARE(Text(book, QStringLiteral("select PayBal||'|'||Total from pSuppliers")), QStringLiteral("0|0"));
+        QCOMPARE(book.Conn().TransDepth(), 0);
+        // A prepayment equal to the total leaves nothing owed.
+        book.Exec(QStringLiteral("insert into gAutoOddNumber(SysID,SysPreNo,blnTime,SysValue,Increment) "
+                                 "values('CCPayNo','FK',0,'0007',1)"));
+        QVector<PostingDocument> vouchers;
+        QCOMPARE(AuditPurchaseOrder(book.Conn(), QStringLiteral("P3"), QStringLiteral("E02"), &vouchers), QString());
+        QCOMPARE(Text(book, QStringLiteral("select TotalPay||'|'||AllPay from pOrder")), QStringLiteral("0|1"));
+        QCOMPARE(Text(book, QStringLiteral("select PaybillId from pPayBill")), QStringLiteral("FK0007"));
+        QCOMPARE(Text(book, QStringLiteral("select SysValue from gAutoOddNumber where SysID='CCPayNo'")),
+                 QStringLiteral("0008"));
+        QCOMPARE(vouchers.size(), 2);
+        QCOMPARE(vouchers[0].itemList, QStringLiteral("A001|"));
+        QCOMPARE(vouchers[1].bizCode, QStringLiteral("2002"));
+    }
+
+    void defaultTaxRateIsStoredAsPercent() {
+        PostingBook book;
+        Fixture(book);
+        book.Exec(QStringLiteral("delete from cMyInfo"));
+        book.Exec(QStringLiteral("insert into cMyInfo(ValueAddedTax,AddressInlaw,PostalCode) values('11','北京路8号',"
+                                 "'100000')"));
+        UiScript ui;
+        frmPOrder w;
+        drive::Show(&w);
+        QCOMPARE(w.kvtInvType->Text(), QStringLiteral("增值税发票"));
+        QCOMPARE(w.kvtTax->Text(), QStringLiteral("11"));
+        QCOMPARE(w.lblPurchaseTax->text(), QStringLiteral("17"));
+        QCOMPARE(w.txtArriveAddr->text(), QStringLiteral("北京路8号"));
+        w.kvtTax->SetText(QStringLiteral("12"));
+        w.TaxCheck();
+        QCOMPARE(w.lblPurchaseTax->text(), QStringLiteral("13"));
+        w.kvtTax->SetText(QStringLiteral("11"));
+        w.TaxCheck();
+        Enter(w, QStringLiteral("P4"));
+        w.kvtInvType->SetText(QStringLiteral("增值税发票"));
+        w.InvTypeCheck();
+        w.kvtTax->SetText(QStringLiteral("11"));
+        w.TaxCheck();
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Text(book, QStringLiteral("select PurchaseTaxCode||'|'||PurchaseTaxRate from pOrder")),
+                 QStringLiteral("11|17.0"));
+        w.close();
+    }
+
+    void zeroQuantityTakesItsAmountAndInactiveLinesSurviveAModification() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Fixture(book);
+        UiScript ui;
+        frmPOrder w;
+        drive::Show(&w);
+        Enter(w, QStringLiteral("P5"));
+        TypeCell(w.vsflgItem, 2, 4, QString());
+        QCOMPARE(w.vsflgItem->TextMatrix(2, 6), QString());
+        QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥60.00"));
+        TypeCell(w.vsflgItem, 2, 4, QStringLiteral("1"));
+        QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥100.00"));
+        drive::Press(&w, QStringLiteral("保存"));
+        book.Exec(QStringLiteral("update iItem set Active=0 where ItemID='A002'"));
+        w.kvtPOrderNo->SetText(QStringLiteral("P5"));
+        w.POrderNoLeft();
+        QCOMPARE(drive::Cell(w.vsflgItem, 2, 0), QStringLiteral("A002"));
+        QCOMPARE(drive::Cell(w.vsflgItem, 2, 6), QStringLiteral("40.00"));
+        ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+        drive::Press(&w, QStringLiteral("修改"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Lines(book, QStringLiteral("P5")), QStringLiteral("1:A001:2.0:30.0:60 2:A002:1.0:40.0:40"));
+        w.close();
+    }
+
+    void closingAsksOnlyOverAnEntryWithAmountsAndKeepsARefusedOne() {
+        PostingBook book;
+        Fixture(book);
+        UiScript ui;
+        frmPOrder w;
+        drive::Show(&w);
+        Enter(w, QStringLiteral("P7"));
+        w.FC = true;
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbCancel);
+        QVERIFY(!w.close());
+        QVERIFY(!w.FC);
+        // Yes with a save that is refused keeps the window and the entry.
+        SetControlTag(w.kvtPayMethod, QString());
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbYes);
+        ui.ExpectMessage(QStringLiteral("必需的资料填写不全"));
+        QVERIFY(!w.close());
+        QCOMPARE(w.vsflgItem->TextMatrix(1, 0), QStringLiteral("A001"));
+        // "清除" never asks; an emptied window closes without a question.
+        drive::Press(&w, QStringLiteral("清除"));
+        QVERIFY(w.close());
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count(QStringLiteral("pOrder")), 0);
+    }
+
+    void quantityAboveTheMaximumStockWarns() {
+        PostingBook book;
+        Fixture(book);
+        book.Exec(QStringLiteral("update iItem set HighestPoint=100,CurrentQty=98 where ItemID='A001'"));
+        UiScript ui;
+        frmPOrder w;
+        drive::Show(&w);
+        TypeCell(w.vsflgItem, 1, 0, QStringLiteral("A001"));
+        TypeCell(w.vsflgItem, 1, 5, QStringLiteral("10"));
+        QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥10.00"));
+        ui.ExpectMessage(QStringLiteral("最大数量: 100    现有库存: 98\n\n现订货量: 5  已超出警戒线!"), ui::vbNo);
+        TypeCell(w.vsflgItem, 1, 4, QStringLiteral("5"));
+        QCOMPARE(w.vsflgItem->TextMatrix(1, 4), QString());
+        QCOMPARE(w.vsflgItem->TextMatrix(1, 6), QStringLiteral("0"));
+        QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥0.00"));
+        ui.ExpectMessage(QStringLiteral("已超出警戒线!"), ui::vbYes);
+        TypeCell(w.vsflgItem, 1, 4, QStringLiteral("5"));
+        QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥50.00"));
+        QVERIFY(ui.Verify());
+        w.blnEditPermit = false;
+        w.close();
+    }
+
+    void otherWindowsOpenAnOrderByItsNumber() {
+        PostingBook book;
+        Fixture(book);
+        QCOMPARE(SavePurchaseOrder(book.Conn(), Doc(QStringLiteral("P6"), 100, 0), QString()), QString());
+        UiScript ui;
+        RegisterPurchaseOrderWindows();
+        QWidget* w = OpenWindowEntry(QStringLiteral("frmPOrder"), "DataRead", Q_ARG(QString, QStringLiteral("P6")));
+        auto* order = qobject_cast<frmPOrder*>(w);
+        QVERIFY(order);
+        QVERIFY(order->FC);
+        QVERIFY(!order->blnEditPermit);
+        QCOMPARE(order->lblSubTotal->text(), QStringLiteral("￥100.00"));
+        QVERIFY(ui.Verify());
+        WindowRegistry::CloseAll();
+    }
+
+    void priceHistoryIsTheLastTenNewestFirst() {
+        PostingBook book;
+        Fixture(book);
+        for (int i = 1; i <= 12; ++i) {
+            const QString no = QStringLiteral("H%1").arg(i, 2, 10, QLatin1Char('0'));
+            book.Exec(QStringLiteral("insert into pOrder(POrderID,[Date],SupplierID,PurType) values(?,?,'S01','订单')"),
+                      {no, QStringLiteral("2024年01月%1日").arg(i, 2, 10, QLatin1Char('0'))});
+            book.Exec(QStringLiteral("insert into pOrderDetail(POrderID,RowID,ItemID,UnitPrice) values(?,1,'A001',?)"),
+                      {no, double(i)});
+        }
+        book.Exec(
+            QStringLiteral("insert into pOrderDetail(POrderID,RowID,ItemID,UnitPrice) values('H12',2,'A002',99)"));
+        Recordset rs = book.Conn().OpenRecordset(PriceHistorySql(QStringLiteral("A001")));
+        QCOMPARE(rs.RecordCount(), 10);
+        QCOMPARE(rs.Value(0).toString(), QStringLiteral("宏达电子"));
+        QCOMPARE(rs.Value(1).toDouble(), 12.0);
+        rs.MoveLast();
+        QCOMPARE(rs.Value(1).toDouble(), 3.0);
+    }
+};
+
+QTEST_MAIN(TestPurchaseOrders)
+#include "test_purchase_orders.moc"
