@@ -1,6 +1,7 @@
 // Pictures of the receiving and sales return windows, for looking at them:
 // each window on a small book with a document in it, saved as PNG.
 #include "common/kit/window_registry.h"
+#include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
 #include "purchase/receiving/goods_receipt.h"
 #include "purchase/receiving/payment.h"
@@ -13,6 +14,8 @@
 #include "support/ui_script.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QDir>
 #include <QTimer>
 

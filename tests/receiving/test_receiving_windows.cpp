@@ -43,6 +43,11 @@ private slots:
         w.kvtRegister->SetText(QStringLiteral("张三"));
         w.RegisterValidate();
         QCOMPARE(ControlTag(w.kvtRegister), QStringLiteral("E01"));
+        // "新增" with Yes and nothing received: the refused save keeps the order.
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYes);
+        ui.ExpectMessage(QStringLiteral("请输入本次收货数量！"));
+        drive::Press(&w, QStringLiteral("新增"));
+        QCOMPARE(w.kvOrderID->Text(), QStringLiteral("P1"));
 
         // A warehouse that is not in use is emptied by the save's check.
         w.vsF1->SetTextMatrix(1, 5, QStringLiteral("3"));

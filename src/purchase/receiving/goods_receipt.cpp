@@ -288,7 +288,7 @@ void frmPCheck::FormatReceiptGrid() {
     const QString qf = DbAccess::NumberFormat(intQtyDecimals);
     for (int c : {4, 5, 6}) vsF1->SetColFormat(c, qf);
     vsF1->SetEditable(false);
-    SetGridFormat(vsF1, QStringLiteral("^<<^>>>"), false);
+    SetGridFormat(vsF1, QStringLiteral("^<<^>>>"), true);
 }
 
 void frmPCheck::LoadReceiptHistory(const QString& orderId) {
@@ -305,11 +305,11 @@ void frmPCheck::LoadReceiptHistory(const QString& orderId) {
 void frmPCheck::FormatHistoryGrid() {
     vsF2->SetFormatString(QStringLiteral("序号|货品名称|货品规格|单位|收货数量|收货日期|收货仓库 "));
     vsF2->SetCols(7);
-    const int widths[] = {500, 2200, 1000, 500, 1000, 1300, 1200};
+    const int widths[] = {500, 1900, 1000, 500, 1000, 1600, 1200};
     for (int c = 0; c < 7; ++c) vsF2->SetColWidth(c, widths[c]);
     vsF2->SetColFormat(4, DbAccess::NumberFormat(intQtyDecimals));
     vsF2->SetEditable(false);
-    SetGridFormat(vsF2, QStringLiteral("^<<^><<"), false);
+    SetGridFormat(vsF2, QStringLiteral("^<<^><<"), true);
 }
 
 void frmPCheck::WarehouseValidate() {
@@ -388,7 +388,10 @@ bool frmPCheck::HasColumnValue(int col) const {
 
 void frmPCheck::NewReceipt() {
     if (!IsBlank(kvOrderID->Text()) && !IsBlank(kvtRegister->Text()) && !IsBlank(kvInv->Text()) && HasColumnValue(4)) {
-        if (FormParts::Info(EditStateMessage(QStringLiteral("新增")), ui::vbYesNo) == ui::vbYes) CheckAndSaveReceipt();
+        // A refused save keeps the entry.
+        if (FormParts::Info(EditStateMessage(QStringLiteral("新增")), ui::vbYesNo) == ui::vbYes &&
+            !CheckAndSaveReceipt())
+            return;
     }
     ClearReceiptWindow();
     SetDefaultWarehouse();

@@ -48,11 +48,11 @@ frmPpayList::frmPpayList(QWidget* parent) : WorkWindow(parent) {
     auto* group = new QButtonGroup(this);
     group->addButton(optAllDate);
     group->addButton(optDateRange);
-    lblDate =
-        FormParts::Caption(this, QStringLiteral("lblDate"), QStringLiteral("从                   到"), 3650, 780, 3000);
+    // "从" and "到" stand on either side of the first date box.
+    lblDate = FormParts::Caption(this, QStringLiteral("lblDate"), QStringLiteral("从"), 3650, 780, 250);
     kvtDateFr = FormParts::LookupBox(this, QStringLiteral("kvtDateFr"), 11, 3900, 750, 1800);
-    kvtDateTo = FormParts::LookupBox(this, QStringLiteral("kvtDateTo"), 11, 6000, 750, 1800);
-    lblDate->lower();
+    lblDateTo_ = FormParts::Caption(this, QStringLiteral("lblDateTo"), QStringLiteral("到"), 5800, 780, 250);
+    kvtDateTo = FormParts::LookupBox(this, QStringLiteral("kvtDateTo"), 11, 6050, 750, 1800);
     vsFlgList = new FlexGrid(this);
     vsFlgList->setObjectName(QStringLiteral("vsFlgList"));
     geom::SetGeometry(vsFlgList, 100, 1200, 7900, 4300);
@@ -95,6 +95,7 @@ frmPpayList::~frmPpayList() = default;
 
 void frmPpayList::DateRangeChosen(bool range) {
     lblDate->setVisible(range);
+    lblDateTo_->setVisible(range);
     kvtDateFr->setVisible(range);
     kvtDateTo->setVisible(range);
     if (range) {
@@ -107,6 +108,7 @@ void frmPpayList::DateRangeChosen(bool range) {
 QString frmPpayList::FilterDate(QVariantList* params) {
     const bool all = optAllDate->isChecked();
     lblDate->setVisible(!all);
+    lblDateTo_->setVisible(!all);
     kvtDateFr->setVisible(!all);
     kvtDateTo->setVisible(!all);
     const QString sql = PayListSql(all, kvtDateFr->Text(), kvtDateTo->Text(), params);

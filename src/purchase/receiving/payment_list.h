@@ -32,6 +32,7 @@ public:
 
 private:
     void DateRangeChosen(bool range);
+    QLabel* lblDateTo_ = nullptr;
 };
 
 // The payments listed by the query: the SELECT text and its bound values.

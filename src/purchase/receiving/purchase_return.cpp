@@ -539,8 +539,8 @@ void frmPReturn::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (fEditing && !txtreturnno->Text().isEmpty() && !kvtVendor->Text().isEmpty() && !kvtMan->Text().isEmpty() &&
-            AnyStock() && FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
-            PurchaseReturnSave();
+            AnyStock() && FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes && !PurchaseReturnSave())
+            return; // a refused save keeps the entry
         ClearPurchaseReturn();
         SetReturnDefaults();
         txtreturnno->setFocus();

@@ -448,7 +448,8 @@ void frmSReturn::DataSumMOney() {
     if (r >= 1 && r < vsfWareDetail->Rows()) {
         if (vsfWareDetail->ValueMatrix(r, 6) > vsfWareDetail->ValueMatrix(r, 4)) {
             FormParts::Info(QStringLiteral("退货数量不可以超过销售数量"));
-            vsfWareDetail->SetTextMatrix(r, vsfWareDetail->Col() >= 0 ? vsfWareDetail->Col() : 6, QStringLiteral("0"));
+            // The quantity is reset, whatever cell happens to be current.
+            vsfWareDetail->SetTextMatrix(r, 6, QStringLiteral("0"));
         }
         const double amount = RoundTo(vsfWareDetail->ValueMatrix(r, 5) * vsfWareDetail->ValueMatrix(r, 6), 2);
         if (fEditing) vsfWareDetail->SetTextMatrix(r, 7, amount == 0 ? QString() : rt::NumberText(amount));
@@ -602,8 +603,8 @@ void frmSReturn::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (fEditing && !TrimSpaces(kvtReturnID->Text()).isEmpty() && !TrimSpaces(lblReturnMoney->text()).isEmpty() &&
-            FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
-            SaveSalesReturn();
+            FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes && !SaveSalesReturn())
+            return; // a refused save keeps the entry
         ClearReturnForm();
         SetSalesReturnDefaults();
         kvtReturnID->setFocus();

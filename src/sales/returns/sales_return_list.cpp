@@ -66,11 +66,11 @@ frmSReturnList::frmSReturnList(QWidget* parent) : WorkWindow(parent) {
     auto* group = new QButtonGroup(this);
     group->addButton(optAll);
     group->addButton(optDateRange);
-    lblDate =
-        FormParts::Caption(this, QStringLiteral("lblDate"), QStringLiteral("从                   到"), 3650, 780, 3000);
+    // "从" and "到" stand on either side of the first date box.
+    lblDate = FormParts::Caption(this, QStringLiteral("lblDate"), QStringLiteral("从"), 3650, 780, 250);
     kvtDateFr = FormParts::LookupBox(this, QStringLiteral("kvtDateFr"), 11, 3900, 750, 1800);
-    kvtDateTo = FormParts::LookupBox(this, QStringLiteral("kvtDateTo"), 11, 6000, 750, 1800);
-    lblDate->lower();
+    lblDateTo_ = FormParts::Caption(this, QStringLiteral("lblDateTo"), QStringLiteral("到"), 5800, 780, 250);
+    kvtDateTo = FormParts::LookupBox(this, QStringLiteral("kvtDateTo"), 11, 6050, 750, 1800);
     vsfReturnList = new FlexGrid(this);
     vsfReturnList->setObjectName(QStringLiteral("vsfReturnList"));
     geom::SetGeometry(vsfReturnList, 100, 1200, 7900, 4200);
@@ -103,6 +103,7 @@ frmSReturnList::~frmSReturnList() = default;
 
 void frmSReturnList::DateRangeChosen(bool range) {
     lblDate->setVisible(range);
+    lblDateTo_->setVisible(range);
     kvtDateFr->setVisible(range);
     kvtDateTo->setVisible(range);
     if (range) {
@@ -222,6 +223,8 @@ frmSReturnQuery::frmSReturnQuery(QWidget* parent) : WorkWindow(parent) {
 frmSReturnQuery::~frmSReturnQuery() = default;
 
 void frmSReturnQuery::GridSetUp() {
+    const int widths[] = {1000, 1550, 1400, 1300, 600, 1100, 1100};
+    for (int c = 0; c < 7 && c < vsfReturnList->Cols(); ++c) vsfReturnList->SetColWidth(c, widths[c]);
     SetGridFormat(vsfReturnList, QStringLiteral("<<^>>>"), false);
     for (int c : {4, 6, 1}) vsfReturnList->SetColAlignment(c, flexAlignCenterCenter);
     for (int c : {2, 3}) vsfReturnList->SetColAlignment(c, flexAlignLeftCenter);

@@ -35,6 +35,7 @@ protected:
 
 private:
     void DateRangeChosen(bool range);
+    QLabel* lblDateTo_ = nullptr;
     void RowDoubleClicked();
 };
 
