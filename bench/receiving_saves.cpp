@@ -155,6 +155,8 @@ struct Session {
         LoadBookSettings(*gConn);
         LoadCurrentPeriod(*gConn);
         gUserName = QStringLiteral("System");
+        // KV_BENCH_NO_POSTING times the saves alone, without the automatic voucher.
+        if (qEnvironmentVariableIsSet("KV_BENCH_NO_POSTING")) gIsCombine = false;
         rt::SetToday(QDateTime(QDate(2024, 12, 20), QTime(9, 0)));
     }
     ~Session() { gConn.reset(); }

@@ -128,10 +128,11 @@ void frmPpayList::PayListQuery() {
         const int count = rs.RecordCount();
         vsFlgList->SetRedraw(false);
         vsFlgList->SetRows(1);
+        // The row height is set while the grid is empty: it becomes the default of the bound rows.
+        vsFlgList->SetRowHeight(-1, 270);
         vsFlgList->SetDataSource(rs);
         vsFlgList->SetFormatString(
             QStringLiteral("< 付款单号 |<  付款日期 |>    付款金额  |^经手人  |<     供应商         "));
-        vsFlgList->SetRowHeight(-1, 270);
         vsFlgList->SetColWidth(1, 1500);
         vsFlgList->SetColFormat(2, QStringLiteral("#,##0.00"));
         lblCount->setText(QStringLiteral("共有付款笔数:  ") + QString::number(count));

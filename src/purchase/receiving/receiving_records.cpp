@@ -262,7 +262,7 @@ ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
     ReceivingOutcome out;
     try {
         Transaction tx(conn);
-        if (!conn.Exists(QStringLiteral("select 1 from pOrder where POrderID=? and SupplierID=? and CheckFlag<>0"),
+        if (!conn.Exists(QStringLiteral("select 1 from pOrder where POrderID=? and +SupplierID=? and CheckFlag<>0"),
                          {doc.orderNo, doc.supplierId}))
             return Refuse(msg::RequiredMissing(), QStringLiteral("kvtPOrderNo"));
         if (conn.Exists(QStringLiteral("select 1 from pReturn where ReturnNO=?"), {doc.returnNo}))
@@ -392,7 +392,7 @@ ReceivingOutcome SavePayment(Connection& conn, const PaymentDoc& doc) {
                                    {doc.supplierId}));
         } else {
             Recordset o = conn.OpenRecordset(
-                QStringLiteral("select TotalPay from pOrder where POrderID=? and SupplierID=? and CheckFlag<>0"),
+                QStringLiteral("select TotalPay from pOrder where POrderID=? and +SupplierID=? and CheckFlag<>0"),
                 {doc.orderNo, doc.supplierId});
             if (o.IsEOF()) return Refuse(msg::RequiredMissing(), QStringLiteral("kvtPOrderNo"));
             owed = Num(o.Value(0));
