@@ -49,6 +49,11 @@ private slots:
         drive::Press(&w, QStringLiteral("新增"));
         QCOMPARE(w.kvOrderID->Text(), QStringLiteral("P1"));
 
+        // More than is still open on the line is refused as it is typed.
+        w.vsF1->SetTextMatrix(1, 5, QStringLiteral("10.01"));
+        ui.ExpectMessage(QStringLiteral("收货数量大于实际订购数量！"));
+        emit w.vsF1->AfterEdit(1, 5);
+        QCOMPARE(drive::Cell(w.vsF1, 1, 5), QStringLiteral("0"));
         // A warehouse that is not in use is emptied by the save's check.
         w.vsF1->SetTextMatrix(1, 5, QStringLiteral("3"));
         w.kvInv->SetText(QStringLiteral("WX"));
