@@ -1,5 +1,7 @@
 #include "accounting/accounts/windows/frm_acc_edit.h"
 #include "accounting/cashbank/cashbank_windows.h"
+#include "purchase/receiving/receiving_windows.h"
+#include "sales/returns/sales_return_windows.h"
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
     RegisterCashBankWindows();
     RegisterStockSlipWindows();
     RegisterShipmentWindows();
+    RegisterReceivingWindows();
+    RegisterSalesReturnWindows();
     RegisterMasterWindows();
     RegisterPayrollWindows();
     RegisterSalesOrderWindows();

@@ -1,0 +1,668 @@
+#include "purchase/receiving/purchase_return.h"
+
+#include "common/book_settings.h"
+#include "common/doc_numbering.h"
+#include "common/error_text.h"
+#include "common/field_value.h"
+#include "common/kit/clear_controls.h"
+#include "common/kit/control_geometry.h"
+#include "common/kit/edit_state.h"
+#include "common/kit/form_controls.h"
+#include "common/kit/form_parts.h"
+#include "common/kit/grid_format.h"
+#include "common/kit/module_colors.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "controls/kvtext/kvtext.h"
+#include "pickers/date_picker.h"
+#include "pickers/pop_picker.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_access.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+#include "printing/print_entry.h"
+#include "purchase/receiving/receiving_records.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QString kCaption = QStringLiteral("采购退货");
+constexpr quint32 kActiveCell = 0x4B9E75;
+const QString kHeader = QStringLiteral("货品代码|货品名称|货品规格|单位|单价|定购数量|实际库存|退货数量|退货金额");
+
+QString Today() { return rt::Today().toString(QStringLiteral("yyyy年MM月dd日")); }
+QString Money(double v) { return rt::Format(v, QStringLiteral("￥###,###.00")); }
+
+const QString kItemsSql = QStringLiteral(
+    "SELECT iItem.ItemID AS 代码, iItem.ItemName AS 货品名称, iItem.Model AS 规格型号,iItem.Unit AS 单位, "
+    "iItem.Cost AS 单价, iItem.CurrentQty AS 现有库存 From iItem where iItem.active=true");
+
+} // namespace
+
+frmPReturn::frmPReturn(QWidget* parent) : WorkWindow(parent) {
+    setObjectName(QStringLiteral("frmPReturn"));
+    FormParts::Caption(this, QStringLiteral("lblNo"), QStringLiteral("退货单号"), 150, 780);
+    txtreturnno = FormParts::LookupBox(this, QStringLiteral("txtreturnno"), 15, 1000, 750, 1700);
+    FormParts::Caption(this, QStringLiteral("lblMan"), QStringLiteral("批准人"), 2850, 780);
+    kvtMan = FormParts::LookupBox(this, QStringLiteral("kvtMan_0"), 10, 3500, 750, 1300);
+    FormParts::Caption(this, QStringLiteral("lblDate"), QStringLiteral("退货日期"), 4950, 780);
+    kvtDate = FormParts::LookupBox(this, QStringLiteral("kvtDate"), 15, 5800, 750, 1900);
+    FormParts::Caption(this, QStringLiteral("lblVendor"), QStringLiteral("供应商"), 150, 1140);
+    kvtVendor = FormParts::LookupBox(this, QStringLiteral("kvtVendor"), 15, 1000, 1110, 1700);
+    lblname = FormParts::Caption(this, QStringLiteral("lblname"), QString(), 2850, 1140, 2000);
+    FormParts::Caption(this, QStringLiteral("lblAllow"), QStringLiteral("供应商批准号"), 4950, 1140);
+    txtSpperAllowNo = FormParts::TextBox(this, QStringLiteral("txtSpperAllowNo"), 15, 6100, 1110, 1600);
+    FormParts::Caption(this, QStringLiteral("lblRType"), QStringLiteral("退货方式"), 150, 1500);
+    kvtRType = FormParts::LookupBox(this, QStringLiteral("kvtRType"), 10, 1000, 1470, 1700);
+    kvtBillType = FormParts::LookupBox(this, QStringLiteral("kvtBillType"), 10, 0, 0, 1000);
+    kvtBillType->hide();
+    FormParts::Caption(this, QStringLiteral("lblOrder"), QStringLiteral("单据号"), 2850, 1500);
+    kvtPOrderNo = FormParts::LookupBox(this, QStringLiteral("kvtPOrderNo"), 15, 3500, 1470, 1700);
+    FormParts::Caption(this, QStringLiteral("lblStore"), QStringLiteral("出自仓库"), 5350, 1500);
+    kvtStore = FormParts::LookupBox(this, QStringLiteral("kvtStore"), 10, 6100, 1470, 1000);
+    lblWarehouse = FormParts::Caption(this, QStringLiteral("lblWarehouse"), QString(), 7150, 1500, 1100);
+    FormParts::Caption(this, QStringLiteral("lblWay"), QStringLiteral("退货原因"), 150, 1860);
+    txtRerurnWay = FormParts::TextBox(this, QStringLiteral("txtRerurnWay"), 50, 1000, 1830, 7200);
+    for (int top : {750, 1110, 1470}) FormParts::Star(this, 2720, top);
+    FormParts::Star(this, 4820, 750);
+    FormParts::Star(this, 5220, 1470);
+    vsFlgReturn = new FlexGrid(this);
+    vsFlgReturn->setObjectName(QStringLiteral("vsFlgReturn"));
+    geom::SetGeometry(vsFlgReturn, 100, 2250, 8250, 3400);
+    vsFlgReturn->SetRows(12);
+    FormParts::Caption(this, QStringLiteral("lblMoneyCap"), QStringLiteral("应退金额"), 3300, 5780);
+    lblMoney = FormParts::Caption(this, QStringLiteral("lblMoney"), QString(), 4150, 5780, 1500);
+    FormParts::Caption(this, QStringLiteral("lblReturnCap"), QStringLiteral("实退金额"), 5900, 5780);
+    lblReturnAmount = FormParts::Caption(this, QStringLiteral("lblReturnAmount"), QString(), 6750, 5780, 1500);
+
+    connect(txtreturnno, &kvText::BtnClick, this, [this] {
+        txtreturnno->setFocus();
+        gPopSQL = QStringLiteral("select ReturnNO as 退货单号,ReturnDate as 退货日期 from Preturn");
+        ShowPopPicker(this);
+        if (gPopResult.value(0).toBool()) {
+            txtreturnno->SetText(gPopResult.value(1).toString());
+            DataRead();
+            FormatReturnGrid();
+        }
+    });
+    connect(txtreturnno, &kvText::LostFocus, this, [this] { txtReturnNo_Validate(); });
+    connect(kvtMan, &kvText::BtnClick, this, [this] {
+        if (!fEditing) return;
+        kvtMan->setFocus();
+        gPopSQL = QStringLiteral("SELECT EmpID as 代码, EmpName as 名称 FROM gEmployee ");
+        ShowPopPicker(this);
+        if (gPopResult.value(0).toBool()) {
+            kvtMan->SetText(gPopResult.value(2).toString());
+            SetControlTag(kvtMan, gPopResult.value(1).toString());
+        }
+    });
+    connect(kvtMan, &kvText::GotFocus, this, &frmPReturn::DateEntered);
+    connect(kvtMan, &kvText::LostFocus, this, &frmPReturn::ApproverValidate);
+    connect(kvtDate, &kvText::BtnClick, this, [this] {
+        if (!fEditing) return;
+        kvtDate->setFocus();
+        ShowDatePicker(this, ControlTag(this));
+    });
+    connect(kvtDate, &kvText::KeyPress, this, [this](int& k) {
+        if (fEditing && TrimSpaces(kvtDate->Text()).size() == 11 && k >= 32) {
+            kvtDate->SetText(QString());
+            k = 0;
+        }
+    });
+    connect(kvtDate, &kvText::LostFocus, this, [this] {
+        if (fEditing) kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    });
+    connect(kvtVendor, &kvText::GotFocus, this, [this] {
+        if (txtreturnno->Text().isEmpty()) txtReturnNo_Validate();
+        DateEntered();
+    });
+    connect(kvtVendor, &kvText::BtnClick, this, [this] {
+        if (!fEditing) return;
+        kvtVendor->setFocus();
+        gPopSQL = QStringLiteral("SELECT pSuppliers.SupplierNo as 代码, pSuppliers.SupplierName as 供应商名称 FROM "
+                                 "pSuppliers");
+        ShowPopPicker(this);
+        if (!gPopResult.value(0).toBool()) return;
+        kvtVendor->SetText(gPopResult.value(1).toString());
+        SetControlTag(kvtVendor, gPopResult.value(1).toString());
+        lblname->setText(gPopResult.value(2).toString());
+        for (int r = 1; r < vsFlgReturn->Rows(); ++r)
+            for (int c = 0; c < vsFlgReturn->Cols(); ++c) vsFlgReturn->SetTextMatrix(r, c, QString());
+        kvtBillType->SetText(QString());
+        txtSpperAllowNo->clear();
+        kvtPOrderNo->SetText(QString());
+        SetControlTag(kvtPOrderNo, QString());
+        lblMoney->setText(QString());
+        lblReturnAmount->setText(QString());
+    });
+    connect(kvtVendor, &kvText::LostFocus, this, &frmPReturn::VendorValidate);
+    connect(kvtRType, &kvText::BtnClick, this, [this] {
+        if (!fEditing) return;
+        kvtRType->setFocus();
+        gPopSQL = QStringLiteral("SELECT rname as 退货方式 FROM preturntype");
+        ShowPopPicker(this);
+        if (gPopResult.value(0).toBool()) kvtRType->SetText(gPopResult.value(1).toString());
+    });
+    connect(kvtRType, &kvText::LostFocus, this, &frmPReturn::TypeValidate);
+    connect(kvtPOrderNo, &kvText::BtnClick, this, &frmPReturn::PickOrder);
+    connect(kvtPOrderNo, &kvText::LostFocus, this, &frmPReturn::OrderValidate);
+    connect(kvtStore, &kvText::BtnClick, this, [this] {
+        if (!fEditing) return;
+        kvtStore->setFocus();
+        gPopSQL = QStringLiteral("select warehouseid as 仓库代码,whname as 仓库名称 from iWareHouse where "
+                                 "WHUseFlag=true order by warehouseid ");
+        ShowPopPicker(this);
+        if (gPopResult.value(0).toBool()) {
+            kvtStore->SetText(gPopResult.value(1).toString());
+            lblWarehouse->setText(gPopResult.value(2).toString());
+        }
+    });
+    connect(kvtStore, &kvText::LostFocus, this, &frmPReturn::StoreValidate);
+
+    connect(vsFlgReturn, &FlexGrid::RowColChange, this, &frmPReturn::CellEntered);
+    connect(vsFlgReturn, &FlexGrid::GotFocus, this, &frmPReturn::CellEntered);
+    connect(vsFlgReturn, &FlexGrid::LeaveCell, this,
+            [this] { PaintCell(vsFlgReturn->Row(), vsFlgReturn->Col(), false); });
+    connect(vsFlgReturn, &FlexGrid::LostFocus, this,
+            [this] { PaintCell(vsFlgReturn->Row(), vsFlgReturn->Col(), false); });
+    connect(vsFlgReturn, &FlexGrid::BeforeEdit, this,
+            [this](int, int col, bool&) { vsFlgReturn->SetEditMaxLength(col == 7 ? 12 : 0); });
+    connect(vsFlgReturn, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
+        if (!fEditing) {
+            k = 0;
+            return;
+        }
+        if (k == 13) {
+            k = 0;
+            vsFlgReturn->FinishEditing();
+            return;
+        }
+        if (col == 7)
+            k = DbAccess::FilterNumberKey(k, vsFlgReturn->EditText(), intQtyDecimals, vsFlgReturn->EditSelStart(),
+                                          vsFlgReturn->EditSelLength(), false);
+    });
+    connect(vsFlgReturn, &FlexGrid::AfterEdit, this, [this](int row, int) { AfterCellEdit(row); });
+
+    InitForm(QStringLiteral("Purchase"), gMenuKey, QStringLiteral("新增保存打印清除帮助"), this, kCaption);
+    geom::Resize(this, 8500, 6500);
+    LayoutFrame();
+    intQtyDecimals = GetSysValue(*gConn, QStringLiteral("QuantityPrecision")).toInt();
+    intPriceDecimals = GetSysValue(*gConn, QStringLiteral("PricePrecison")).toInt();
+    ClearPurchaseReturn();
+    SetReturnDefaults();
+    FormatReturnGrid();
+}
+
+frmPReturn::~frmPReturn() = default;
+
+void frmPReturn::OpenReturn(QString returnNo) {
+    txtreturnno->SetText(TrimSpaces(returnNo));
+    fco = true;
+    txtReturnNo_Validate();
+}
+
+void frmPReturn::txtReturnNo_Validate() {
+    try {
+        const QString no = txtreturnno->Text();
+        if (!no.isEmpty()) {
+            if (gConn->Exists(QStringLiteral("select 1 from Preturn where ReturnNO=?"), {TrimSpaces(no)})) {
+                DataRead();
+                FormatReturnGrid();
+            }
+            return;
+        }
+        Recordset rule = gConn->OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysID='CDReturnNO'"));
+        if (rule.IsEOF()) return;
+        const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
+        if (FieldValue(rule.Fields(QStringLiteral("blntime"))).toBool())
+            txtreturnno->SetText(NextDateNumber(*gConn, QStringLiteral("Preturn"), QStringLiteral("RETURNNO"), prefix));
+        else
+            txtreturnno->SetText(prefix + FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString());
+    } catch (const DbError& e) {
+        FormParts::Info(ErrorNumberText(e));
+    }
+}
+
+void frmPReturn::DataRead() {
+    const QString no = txtreturnno->Text();
+    if (ControlTag(txtreturnno) == no && !no.isEmpty()) return;
+    try {
+        Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from Preturn where ReturnNO=?"), {TrimSpaces(no)});
+        if (rs.IsEOF()) return;
+        kvtDate->SetText(DateTextOrToday(FieldValue(rs.Fields(QStringLiteral("Returndate"))).toString()));
+        SetControlTag(kvtVendor, FieldValue(rs.Fields(QStringLiteral("SupplierNo"))).toString());
+        kvtPOrderNo->SetText(FieldValue(rs.Fields(QStringLiteral("PorderNo"))).toString());
+        SetControlTag(kvtMan, FieldValue(rs.Fields(QStringLiteral("CheckManID"))).toString());
+        txtSpperAllowNo->setText(FieldValue(rs.Fields(QStringLiteral("SupperAllowId"))).toString());
+        kvtRType->SetText(FieldValue(rs.Fields(QStringLiteral("ReturnType"))).toString());
+        txtRerurnWay->setText(FieldValue(rs.Fields(QStringLiteral("Returnway"))).toString());
+        kvtBillType->SetText(FieldValue(rs.Fields(QStringLiteral("BillType"))).toString());
+        const QString store = FieldValue(rs.Fields(QStringLiteral("returnstore"))).toString();
+        Recordset wh = gConn->OpenRecordset(
+            QStringLiteral("select warehouseid as 仓库代码,whname as 仓库名称 from iWareHouse where warehouseid=?"),
+            {store});
+        kvtStore->SetText(wh.IsEOF() ? QString() : wh.Value(0).toString());
+        lblWarehouse->setText(wh.IsEOF() ? QString() : wh.Value(1).toString());
+        Recordset sup = gConn->OpenRecordset(
+            QStringLiteral("SELECT SupplierNo as 代码, SupplierName as 供应商名称 FROM pSuppliers where SupplierNo=?"),
+            {ControlTag(kvtVendor)});
+        if (!sup.IsEOF()) {
+            kvtVendor->SetText(sup.Value(0).toString());
+            lblname->setText(sup.Value(1).toString());
+        }
+        const QVariant man =
+            gConn->Scalar(QStringLiteral("SELECT EmpName FROM gEmployee where EmpID=?"), {ControlTag(kvtMan)});
+        kvtMan->SetText(ControlTag(kvtMan).isEmpty() || !man.isValid() ? QString() : man.toString());
+
+        Recordset lines = gConn->OpenRecordset(
+            QStringLiteral("select d.WareID,i.ItemName,i.Model,i.Unit,d.TaxPrice,d.pOrderNum,i.CurrentQty,d.ReturnNum,"
+                           "d.Money,i.ItemID from pReturnDetail d left join iItem i on i.ItemID=d.WareID and "
+                           "i.active<>0 where d.ReturnNO=? order by d.listId"),
+            {TrimSpaces(no)});
+        vsFlgReturn->SetRows(lines.RecordCount() + 1);
+        for (int r = 1; r < vsFlgReturn->Rows(); ++r)
+            for (int c = 0; c < vsFlgReturn->Cols(); ++c) vsFlgReturn->SetTextMatrix(r, c, QString());
+        for (int r = 1; !lines.IsEOF(); lines.MoveNext(), ++r) {
+            if (lines.Value(9).isNull() || !lines.Value(9).isValid()) continue; // an inactive item leaves its row empty
+            for (int c = 0; c < 9; ++c) vsFlgReturn->SetTextMatrix(r, c, rt::ToText(FieldValue(lines.Fields(c))));
+        }
+        SumPurchaseReturn();
+        LockControls(this, true);
+        fEditing = false;
+        vsFlgReturn->SetEditable(false);
+        SetControlTag(txtreturnno, no);
+    } catch (const DbError& e) {
+        FormParts::Info(ErrorNumberText(e));
+    }
+}
+
+void frmPReturn::ClearPurchaseReturn() {
+    ClearFormControls(this);
+    lblWarehouse->setText(QString());
+    lblMoney->setText(QString());
+    lblReturnAmount->setText(QString());
+    fAmountsValid = true;
+    curTotal = 0;
+    try {
+        if (!gConn->Exists(QStringLiteral("select 1 from gAutoOddNumber where sysID='CDReturnNO'"))) return;
+    } catch (const DbError& e) {
+        FormParts::Info(ErrorNumberText(e));
+        return;
+    }
+    LockControls(this, false);
+    fEditing = true;
+    kvtVendor->SetEnabled(true);
+    SetControlTag(kvtPOrderNo, QString());
+    SetControlTag(kvtVendor, QString());
+    SetControlTag(kvtMan, QString());
+    lblname->setText(QString());
+    SetControlTag(txtreturnno, QString());
+    vsFlgReturn->SetEditable(false);
+}
+
+void frmPReturn::SetReturnDefaults() {
+    try {
+        Recordset t = gConn->OpenRecordset(QStringLiteral("SELECT rname as 退货方式 FROM preturntype "));
+        kvtRType->SetText(t.IsEOF() ? QString() : FieldValue(t.Fields(0)).toString());
+        Recordset w = gConn->OpenRecordset(QStringLiteral("select * from iWareHouse where mainWH=true "));
+        lblWarehouse->setText(w.IsEOF() ? QString() : FieldValue(w.Fields(QStringLiteral("whname"))).toString());
+        kvtStore->SetText(w.IsEOF() ? QString() : FieldValue(w.Fields(QStringLiteral("warehouseid"))).toString());
+    } catch (const DbError& e) {
+        FormParts::Info(ErrorNumberText(e));
+    }
+}
+
+void frmPReturn::FormatReturnGrid() {
+    vsFlgReturn->SetCols(9);
+    vsFlgReturn->SetFormatString(kHeader);
+    SetGridFormat(vsFlgReturn, QStringLiteral("<<<^>>>>>"), false);
+    const int widths[] = {800, 1300, 800, -1, 850, 850, 850, 850, 1000};
+    for (int c = 0; c < 9; ++c)
+        if (widths[c] > 0) vsFlgReturn->SetColWidth(c, widths[c]);
+    vsFlgReturn->SetColFormat(4, DbAccess::NumberFormat(intPriceDecimals));
+    for (int c : {5, 6, 7}) vsFlgReturn->SetColFormat(c, DbAccess::NumberFormat(intQtyDecimals));
+    vsFlgReturn->SetColFormat(8, DbAccess::NumberFormat(2));
+}
+
+void frmPReturn::AfterCellEdit(int row) {
+    if (!fEditing || row < 1) return;
+    const double q = rt::Val(vsFlgReturn->TextMatrix(row, 7));
+    const double s = rt::Val(vsFlgReturn->TextMatrix(row, 6));
+    const double p = rt::Val(vsFlgReturn->TextMatrix(row, 4));
+    if (q > s) {
+        FormParts::Info(QStringLiteral("退货数量不能超出实际库存"));
+        vsFlgReturn->SetTextMatrix(row, 7, QString());
+        vsFlgReturn->SetTextMatrix(row, 8, QString());
+    } else {
+        vsFlgReturn->SetTextMatrix(row, 8, rt::NumberText(RoundTo(q * p, 2)));
+    }
+    SumPurchaseReturn();
+}
+
+void frmPReturn::SumPurchaseReturn() {
+    double total = 0;
+    for (int r = 1; r < vsFlgReturn->Rows(); ++r) total += RoundTo(rt::Val(vsFlgReturn->TextMatrix(r, 8)), 2);
+    total = RoundTo(total, 2);
+    if (std::abs(total) > 922337203685477.0) {
+        FormParts::Info(QStringLiteral("金额超出最大范围,请检查输入是否正确!"));
+        curTotal = 0;
+        lblMoney->setText(QString());
+        lblReturnAmount->setText(QString());
+        fAmountsValid = false;
+        return;
+    }
+    curTotal = total;
+    lblMoney->setText(Money(total));
+    lblReturnAmount->setText(Money(total));
+}
+
+void frmPReturn::ApproverValidate() {
+    if (!fEditing || kvtMan->Text().isEmpty()) return;
+    try {
+        const QString x = TrimSpaces(kvtMan->Text());
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("SELECT EmpID as 代码, EmpName as 名称 FROM gEmployee where EmpName=? or EmpID=?"), {x, x});
+        if (rs.IsEOF()) {
+            kvtMan->SetText(QString());
+            SetControlTag(kvtMan, QString());
+        } else {
+            kvtMan->SetText(rs.Value(1).toString());
+            SetControlTag(kvtMan, rs.Value(0).toString());
+        }
+    } catch (const DbError&) {}
+}
+
+void frmPReturn::VendorValidate() {
+    if (!fEditing || IsBlank(kvtVendor->Text())) return;
+    try {
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("SELECT SupplierNo as 代码, SupplierName as 供应商名称 FROM pSuppliers where SupplierNo=?"),
+            {TrimSpaces(kvtVendor->Text())});
+        if (rs.IsEOF()) {
+            kvtVendor->SetText(QString());
+            SetControlTag(kvtVendor, QString());
+            lblname->setText(QString());
+        } else {
+            lblname->setText(rs.Value(1).toString());
+            SetControlTag(kvtVendor, rs.Value(0).toString());
+        }
+    } catch (const DbError& e) {
+        FormParts::Info(ErrorNumberText(e));
+    }
+}
+
+void frmPReturn::TypeValidate() {
+    if (!fEditing || IsBlank(kvtRType->Text())) return;
+    try {
+        if (!gConn->Exists(QStringLiteral("SELECT rname FROM preturntype where rname=?"),
+                           {TrimSpaces(kvtRType->Text())}))
+            kvtRType->SetText(QString());
+    } catch (const DbError& e) {
+        FormParts::Info(ErrorNumberText(e));
+    }
+}
+
+void frmPReturn::StoreValidate() {
+    if (!fEditing || IsBlank(kvtStore->Text())) return;
+    try {
+        const QString x = TrimSpaces(kvtStore->Text());
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("select warehouseid as 仓库代码,whname as 仓库名称 from iWareHouse where WHUseFlag=true and "
+                           "(whname=? or warehouseid=?)"),
+            {x, x});
+        kvtStore->SetText(rs.IsEOF() ? QString() : rs.Value(0).toString());
+        lblWarehouse->setText(rs.IsEOF() ? QString() : rs.Value(1).toString());
+    } catch (const DbError& e) {
+        FormParts::Info(ErrorNumberText(e));
+    }
+}
+
+void frmPReturn::PickOrder() {
+    if (!fEditing) return;
+    kvtPOrderNo->setFocus();
+    if (kvtVendor->Text().isEmpty()) {
+        FormParts::Info(QStringLiteral("请先选择供应商"));
+        return;
+    }
+    const QString sql = QStringLiteral("select PorderId as 订单号,[Date] as 订购日期 from porder  where SupplierId='") +
+                        SqlQuote(ControlTag(kvtVendor)) + QStringLiteral("' and CheckFlag=true");
+    try {
+        if (!gConn->OpenRecordset(sql).RecordCount()) {
+            FormParts::Info(QStringLiteral("没有可退订单"));
+            for (int r = 1; r < vsFlgReturn->Rows(); ++r)
+                for (int c = 0; c < vsFlgReturn->Cols(); ++c) vsFlgReturn->SetTextMatrix(r, c, QString());
+            FormatReturnGrid();
+            return;
+        }
+        gPopSQL = sql;
+        ShowPopPicker(this);
+        if (!gPopResult.value(0).toBool()) return;
+        kvtPOrderNo->SetText(gPopResult.value(1).toString());
+        LoadPurchaseOrderLines();
+        lblMoney->setText(QString());
+        lblReturnAmount->setText(QString());
+        FormatReturnGrid();
+    } catch (const DbError& e) {
+        FormParts::Info(ErrorNumberText(e));
+    }
+}
+
+void frmPReturn::OrderValidate() {
+    if (!fEditing || IsBlank(kvtPOrderNo->Text())) return;
+    try {
+        if (gConn->Exists(QStringLiteral("select 1 from porder where SupplierId=? and CheckFlag=true and PorderId=?"),
+                          {ControlTag(kvtVendor), TrimSpaces(kvtPOrderNo->Text())})) {
+            LoadPurchaseOrderLines();
+            FormatReturnGrid();
+        } else {
+            kvtPOrderNo->SetText(QString());
+        }
+    } catch (const DbError& e) {
+        FormParts::Info(ErrorNumberText(e));
+    }
+}
+
+void frmPReturn::LoadPurchaseOrderLines() {
+    const QString no = TrimSpaces(kvtPOrderNo->Text());
+    if (ControlTag(kvtPOrderNo) == kvtPOrderNo->Text()) return;
+    Recordset o = gConn->OpenRecordset(
+        QStringLiteral("select PurType,InvType,PurchaseTaxCode from porder where porderid=?"), {no});
+    if (!o.IsEOF()) {
+        kvtBillType->SetText(FieldValue(o.Fields(0)).toString());
+        strInvType = FieldValue(o.Fields(1)).toString();
+        strTaxCode = FieldValue(o.Fields(2)).toString();
+    }
+    Recordset lines = gConn->OpenRecordset(
+        QStringLiteral("select d.ItemID,i.ItemName,i.Model,i.Unit,d.UnitPrice,d.minNumber,i.CurrentQty,i.ItemID from "
+                       "pOrderDetail d left join iItem i on i.ItemID=d.ItemID and i.active<>0 where d.porderID=? "
+                       "order by d.RowID"),
+        {no});
+    vsFlgReturn->SetRows(lines.RecordCount() + 1);
+    for (int r = 1; r < vsFlgReturn->Rows(); ++r)
+        for (int c = 0; c < vsFlgReturn->Cols(); ++c) vsFlgReturn->SetTextMatrix(r, c, QString());
+    for (int r = 1; !lines.IsEOF(); lines.MoveNext(), ++r) {
+        if (!lines.Value(7).isValid() || lines.Value(7).isNull()) continue;
+        for (int c = 0; c < 7; ++c) vsFlgReturn->SetTextMatrix(r, c, rt::ToText(FieldValue(lines.Fields(c))));
+    }
+    SetControlTag(kvtPOrderNo, kvtPOrderNo->Text());
+}
+
+void frmPReturn::DateEntered() {
+    if (!fEditing) return;
+    const QString t = kvtDate->Text();
+    if (t.isEmpty()) {
+        kvtDate->SetText(Today());
+    } else if (rt::IsDate(TrimSpaces(t))) {
+        kvtDate->SetText(DateTextOrToday(t));
+    } else {
+        kvtDate->SetText(QString());
+        kvtDate->setFocus();
+        ShowDatePicker(this, ControlTag(this));
+    }
+}
+
+void frmPReturn::CellEntered() {
+    if (!fEditing) return;
+    const int r = vsFlgReturn->Row(), c = vsFlgReturn->Col();
+    const bool editable = c == 7 && r >= 1 && !vsFlgReturn->TextMatrix(r, 0).isEmpty();
+    vsFlgReturn->SetEditable(editable);
+    if (editable) PaintCell(r, c, true);
+}
+
+void frmPReturn::PaintCell(int row, int col, bool active) {
+    if (row < 1 || row >= vsFlgReturn->Rows() || col < 0) return;
+    if (active) {
+        vsFlgReturn->SetCell(flexcpBackColor, row, col, kActiveCell);
+        vsFlgReturn->SetCell(flexcpForeColor, row, col, kvcolor::ToQColor(kvcolor::kLightGrey));
+    } else {
+        vsFlgReturn->SetCell(flexcpBackColor, row, col,
+                             row % 2 ? QVariant(kvcolor::ToQColor(kvcolor::kLightGrey))
+                                     : QVariant(vsFlgReturn->BackColorAlternate()));
+        vsFlgReturn->SetCell(flexcpForeColor, row, col, kvcolor::ToQColor(kvcolor::kBlack));
+    }
+}
+
+bool frmPReturn::AnyStock() const {
+    for (int r = 1; r < vsFlgReturn->Rows(); ++r)
+        if (rt::Val(vsFlgReturn->TextMatrix(r, 6)) != 0) return true;
+    return false;
+}
+
+void frmPReturn::kvbGroup_Click(int index) {
+    const QString word = ButtonCaption(index);
+    if (word == QStringLiteral("新增")) {
+        if (fEditing && !txtreturnno->Text().isEmpty() && !kvtVendor->Text().isEmpty() && !kvtMan->Text().isEmpty() &&
+            AnyStock() && FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes && !PurchaseReturnSave())
+            return; // a refused save keeps the entry
+        ClearPurchaseReturn();
+        SetReturnDefaults();
+        txtreturnno->setFocus();
+    } else if (word == QStringLiteral("保存")) {
+        QWidget* a = ActiveControl(this);
+        if (a == kvtMan) ApproverValidate();
+        if (a == kvtDate && fEditing) kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+        if (a == kvtVendor) VendorValidate();
+        if (a == kvtRType) TypeValidate();
+        if (a == kvtPOrderNo) OrderValidate();
+        if (a == kvtStore) StoreValidate();
+        PurchaseReturnSave();
+    } else if (word == QStringLiteral("清除")) {
+        ClearPurchaseReturn();
+        SetReturnDefaults();
+    } else if (word == QStringLiteral("打印")) {
+        if (!fEditing) Print();
+    } else {
+        WorkWindow::kvbGroup_Click(index);
+    }
+}
+
+void frmPReturn::Print() {
+    const QString texts =
+        QStringLiteral("退货单号：|") + txtreturnno->Text() + QStringLiteral("|日期：|") + kvtDate->Text() +
+        QStringLiteral("|供应商：|") + lblname->text() + QStringLiteral(";|仓库：|") + kvtStore->Text() +
+        QStringLiteral("|对应单据号：|") + kvtPOrderNo->Text() + QStringLiteral("|退货原因：|") + txtRerurnWay->text() +
+        QStringLiteral("$处理人：|") + kvtMan->Text() + QStringLiteral("|实退金额：|") + lblReturnAmount->text();
+    PrintGrid(QStringLiteral("Preturn"), ControlTag(this), 2, vsFlgReturn, 0, 16, texts);
+}
+
+bool frmPReturn::PurchaseReturnSave() {
+    if (!fEditing) {
+        FormParts::Info(EditStateMessage(QStringLiteral("保存")));
+        return false;
+    }
+    if (vsFlgReturn->IsEditing()) vsFlgReturn->FinishEditing();
+    if (vsFlgReturn->Row() >= 1) AfterCellEdit(vsFlgReturn->Row());
+    PReturnDoc doc;
+    doc.returnNo = txtreturnno->Text();
+    doc.dateText = kvtDate->Text();
+    doc.supplierText = kvtVendor->Text();
+    doc.supplierId = ControlTag(kvtVendor);
+    doc.approverName = kvtMan->Text();
+    doc.approverId = ControlTag(kvtMan);
+    doc.returnType = kvtRType->Text();
+    doc.orderNo = kvtPOrderNo->Text();
+    doc.warehouseId = kvtStore->Text();
+    doc.reason = txtRerurnWay->text();
+    doc.allowNo = txtSpperAllowNo->text();
+    doc.billType = kvtBillType->Text();
+    doc.invType = strInvType;
+    doc.taxCode = strTaxCode;
+    doc.qtyDecimals = intQtyDecimals;
+    doc.priceDecimals = intPriceDecimals;
+    doc.amountsValid = fAmountsValid;
+    for (int r = 1; r < vsFlgReturn->Rows(); ++r) {
+        PReturnLine l;
+        l.itemId = vsFlgReturn->TextMatrix(r, 0);
+        l.itemName = vsFlgReturn->TextMatrix(r, 1);
+        l.unit = vsFlgReturn->TextMatrix(r, 3);
+        l.price = rt::Val(vsFlgReturn->TextMatrix(r, 4));
+        l.orderedText = vsFlgReturn->TextMatrix(r, 5);
+        l.qty = rt::Val(vsFlgReturn->TextMatrix(r, 7));
+        l.amount = rt::Val(vsFlgReturn->TextMatrix(r, 8));
+        doc.lines.append(l);
+    }
+    const ReceivingOutcome out = SavePurchaseReturn(*gConn, doc);
+    if (!out.saved) {
+        FormParts::Info(out.message);
+        for (QWidget* w :
+             {static_cast<QWidget*>(txtreturnno), static_cast<QWidget*>(kvtVendor), static_cast<QWidget*>(kvtMan),
+              static_cast<QWidget*>(kvtRType), static_cast<QWidget*>(kvtPOrderNo), static_cast<QWidget*>(kvtStore),
+              static_cast<QWidget*>(vsFlgReturn)})
+            if (!out.focus.isEmpty() && w->objectName().startsWith(out.focus)) w->setFocus();
+        return false;
+    }
+    ClearPurchaseReturn();
+    SetReturnDefaults();
+    return true;
+}
+
+void frmPReturn::Form_KeyPress(int& keyAscii) {
+    if (keyAscii == 13) {
+        if (vsFlgReturn->hasFocus()) return;
+        keyAscii = 0;
+        focusNextChild();
+        return;
+    }
+    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
+}
+
+void frmPReturn::closeEvent(QCloseEvent* event) {
+    bool lines = false;
+    for (int r = 1; r < vsFlgReturn->Rows(); ++r)
+        if (!vsFlgReturn->TextMatrix(r, 0).isEmpty()) lines = true;
+    if (lines && fEditing) {
+        const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        if (answer == ui::vbCancel) {
+            fco = false;
+            event->ignore();
+            return;
+        }
+        if (answer == ui::vbYes) {
+            // Whatever keeps the return from being saved keeps the window open with the entry.
+            if (kvtVendor->Text().isEmpty() || txtreturnno->Text().isEmpty() || kvtRType->Text().isEmpty() ||
+                kvtPOrderNo->Text().isEmpty() || kvtMan->Text().isEmpty()) {
+                FormParts::Info(QStringLiteral("信息不全不可保存!"));
+                event->ignore();
+                return;
+            }
+            if (!AnyStock()) {
+                FormParts::Info(QStringLiteral("没有要保存的退货明细"));
+                event->ignore();
+                return;
+            }
+            if (!PurchaseReturnSave()) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    fco = false;
+    WorkWindow::closeEvent(event);
+}

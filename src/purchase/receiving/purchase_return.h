@@ -1,0 +1,75 @@
+#pragma once
+// frmPReturn "采购退货": goods sent back to a supplier against one of the
+// supplier's audited purchase orders: the header, the order's lines with the
+// quantity returned per line, the amounts and the total; saved returns are
+// shown read-only and printed.
+#include "common/kit/work_window.h"
+
+class FlexGrid;
+class QLabel;
+class QLineEdit;
+class kvText;
+
+class frmPReturn : public WorkWindow {
+    Q_OBJECT
+public:
+    explicit frmPReturn(QWidget* parent = nullptr);
+    ~frmPReturn() override;
+
+    kvText* txtreturnno = nullptr;
+    kvText* kvtMan = nullptr; // element 0 of the approver array
+    kvText* kvtDate = nullptr;
+    kvText* kvtVendor = nullptr;
+    QLabel* lblname = nullptr;
+    QLineEdit* txtSpperAllowNo = nullptr;
+    kvText* kvtRType = nullptr;
+    kvText* kvtBillType = nullptr;
+    kvText* kvtPOrderNo = nullptr;
+    QLineEdit* txtRerurnWay = nullptr;
+    FlexGrid* vsFlgReturn = nullptr;
+    kvText* kvtStore = nullptr;
+    QLabel* lblWarehouse = nullptr;
+    QLabel* lblMoney = nullptr;
+    QLabel* lblReturnAmount = nullptr;
+
+    bool fEditing = false;
+    bool fAmountsValid = true;
+    bool fco = false;
+    double curTotal = 0;
+    QString strInvType;
+    QString strTaxCode;
+    int intQtyDecimals = 2;
+    int intPriceDecimals = 2;
+
+    // The opener's steps: the number into txtreturnno, fco set, the number checked.
+    Q_INVOKABLE void OpenReturn(QString returnNo);
+    Q_INVOKABLE void txtReturnNo_Validate();
+    Q_INVOKABLE void DataRead();
+
+    void kvbGroup_Click(int index) override;
+    // True when the return was saved.
+    bool PurchaseReturnSave();
+    void ClearPurchaseReturn();
+    void SetReturnDefaults();
+    void FormatReturnGrid();
+    void AfterCellEdit(int row);
+    void SumPurchaseReturn();
+    void LoadPurchaseOrderLines();
+    void ApproverValidate();
+    void VendorValidate();
+    void TypeValidate();
+    void OrderValidate();
+    void StoreValidate();
+
+protected:
+    void Form_KeyPress(int& keyAscii) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void PickOrder();
+    void DateEntered();
+    void CellEntered();
+    void PaintCell(int row, int col, bool active);
+    void Print();
+    bool AnyStock() const;
+};

@@ -1,0 +1,435 @@
+#include "purchase/receiving/receiving_records.h"
+
+#include "accounting/auto_voucher.h"
+#include "common/doc_numbering.h"
+#include "common/error_text.h"
+#include "common/kit/edit_state.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "common/warehouse_stock.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
+#include "platform/runtime/runtime.h"
+#include "shell/prompt.h"
+
+#include <QDateTime>
+
+namespace {
+
+const char* kNoStockRule = "没有出入库单号规则(DAInOutNo),不能保存!请到系统设置--自动单号设置中设置出入库单号。";
+const char* kUsedNumber = "单号重复,请修正!";
+const char* kInNumberUsed = "入库单号重复！请到系统设置--自动单号设置维护当前入库单号！";
+const char* kOutNumberUsed = "出库单号重复！请到设置--账套参数--自动单号设置维护当前出库单号！";
+const char* kCheckAmount = "请确认金额是否正确!";
+
+ReceivingOutcome Refuse(const QString& message, const QString& focus = QString()) {
+    ReceivingOutcome r;
+    r.message = message;
+    r.focus = focus;
+    return r;
+}
+
+double Num(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toDouble() : 0.0; }
+
+// Numbers go into the lists for the voucher as plain decimal texts.
+QString Plain(double v) { return rt::NumberText(v); }
+
+bool SameQty(double a, double b, int decimals) { return RoundTo(a, decimals) == RoundTo(b, decimals); }
+
+} // namespace
+
+QString NextStockDocNo(Connection& conn, bool* ruleFound) {
+    Recordset rs = conn.OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysID='DAInOutNo'"));
+    if (rs.IsEOF()) {
+        if (ruleFound) *ruleFound = false;
+        return QString();
+    }
+    if (ruleFound) *ruleFound = true;
+    const QString prefix = rs.Value(QStringLiteral("sysPreNo")).toString();
+    if (Num(rs.Value(QStringLiteral("blntime"))) != 0)
+        return NextDateNumber(conn, QStringLiteral("iactivities"), QStringLiteral("ActivityID"), prefix);
+    return prefix + rs.Value(QStringLiteral("sysValue")).toString();
+}
+
+// ---- goods receipt -----------------------------------------------------------
+
+QVector<ReceiptLine> ReadReceiptLines(Connection& conn, const QString& orderId) {
+    QVector<ReceiptLine> lines;
+    Recordset rs = conn.OpenRecordset(
+        QStringLiteral("select A.RowID,B.ItemName,A.MinNumber,A.thisQty,A.InQuantities,B.ItemID,A.UnitPrice,"
+                       "A.SumTaxUnTax from pOrderDetail as A inner join iItem as B on A.ItemID=B.ItemID "
+                       "where A.pOrderId=? order by A.RowID"),
+        {orderId});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        ReceiptLine l;
+        l.rowId = int(Num(rs.Value(0)));
+        l.itemName = rs.Value(1).toString();
+        l.ordered = Num(rs.Value(2));
+        l.qtyText = rt::NumberText(Num(rs.Value(3)));
+        l.received = Num(rs.Value(4));
+        l.itemId = rs.Value(5).toString();
+        l.unitPrice = Num(rs.Value(6));
+        l.lineAmount = Num(rs.Value(7));
+        lines.append(l);
+    }
+    return lines;
+}
+
+ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
+    const int qd = doc.qtyDecimals;
+    if (IsBlank(doc.orderId)) return Refuse(msg::RequiredMissing(), QStringLiteral("kvOrderID"));
+    if (IsBlank(doc.dateText)) return Refuse(msg::RequiredMissing(), QStringLiteral("kvDate"));
+    if (IsBlank(doc.warehouseId)) return Refuse(msg::RequiredMissing(), QStringLiteral("kvInv"));
+    double sum = 0;
+    for (const ReceiptLine& l : doc.lines) sum += RoundTo(rt::Val(l.qtyText), qd);
+    if (sum == 0) return Refuse(QStringLiteral("请输入本次收货数量！"));
+    for (const ReceiptLine& l : doc.lines) {
+        if (RoundTo(l.ordered, qd) < RoundTo(RoundTo(l.received, qd) + RoundTo(rt::Val(l.qtyText), qd), qd))
+            return Refuse(l.itemName + QStringLiteral("累计收货数量已经大于订单定购数量！"));
+    }
+
+    frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
+    ReceivingOutcome out;
+    QString items, qtys, amounts;
+    try {
+        // Amounts already received per item of this order, before this receipt.
+        QHash<QString, double> receivedAmounts;
+        Recordset ra = conn.OpenRecordset(
+            QStringLiteral("SELECT iActivitiesDetail.ItemID, Sum(iActivitiesDetail.ItemTotalMoney) AS 已收货金额 "
+                           "FROM iActivities INNER JOIN iActivitiesDetail ON iActivities.ActivityID = "
+                           "iActivitiesDetail.ActivityID WHERE iActivities.ActivityType = '入库' And "
+                           "iActivities.TypeID = 1 And iActivities.SourceID = ? GROUP BY iActivitiesDetail.ItemID"),
+            {doc.orderId});
+        for (; !ra.IsEOF(); ra.MoveNext()) receivedAmounts.insert(ra.Value(0).toString().toUpper(), Num(ra.Value(1)));
+
+        Transaction tx(conn);
+        bool ruleFound = false;
+        const QString docNo = NextStockDocNo(conn, &ruleFound);
+        if (!ruleFound) return Refuse(QString::fromUtf8(kNoStockRule));
+        if (docNo.isEmpty() || conn.Exists(QStringLiteral("select 1 from iActivities where ActivityID=?"), {docNo}))
+            return Refuse(QString::fromUtf8(kInNumberUsed));
+        conn.Execute(QStringLiteral("insert into iActivities (activityid,[date],activitytype,typeID,datasource,"
+                                    "sourceid,[execute],warehouseid,Register) values (?,?,'入库',1,'收货单',?,1,?,?)"),
+                     {docNo, doc.dateText, doc.orderId, TrimSpaces(doc.warehouseId), doc.registerId});
+        int stockLine = 0;
+        for (const ReceiptLine& l : doc.lines) {
+            const double typed = rt::Val(l.qtyText);
+            if (l.qtyText.trimmed().isEmpty() || typed == 0) continue;
+            const QString item = TrimSpaces(l.itemId);
+            const double qty = RoundTo(typed, qd);
+            const double newReceived = RoundTo(RoundTo(typed, qd) + RoundTo(l.received, qd), qd);
+            double price = l.unitPrice;
+            double amount = 0;
+            if (SameQty(l.ordered, newReceived, qd)) {
+                // The completing part takes what is left of the order line's amount.
+                amount = RoundTo(l.lineAmount, 2);
+                const auto it = receivedAmounts.constFind(item.toUpper());
+                if (it != receivedAmounts.constEnd()) amount = RoundTo(amount - RoundTo(it.value(), 2), 2);
+                if (qty != 0) price = RoundTo(amount / qty, doc.priceDecimals);
+            } else {
+                amount = RoundTo(price * qty, 2);
+            }
+            ++stockLine;
+            items += item + QLatin1Char('|');
+            qtys += l.qtyText.trimmed() + QLatin1Char('|');
+            amounts += Plain(amount) + QLatin1Char('|');
+
+            conn.Execute(QStringLiteral("Update POrderDetail set InQuantities=? where POrderID=? and RowID=?"),
+                         {newReceived, doc.orderId, l.rowId});
+            const int run =
+                int(Num(conn.Scalar(QStringLiteral("select Max(OrderRunRowID) from POrderRun where POrderID=?"),
+                                    {doc.orderId}))) +
+                1;
+            conn.Execute(
+                QStringLiteral("Insert Into POrderRun (POrderId,OrderRunRowID,ItemID,[Date],Qty,Operator,"
+                               "SupplierID,WareHouseID) Values (?,?,?,?,?,?,?,?)"),
+                {doc.orderId, run, item, doc.dateText, qty, gUserName, doc.supplierId, TrimSpaces(doc.warehouseId)});
+            conn.Execute(QStringLiteral("insert into iActivitiesDetail (activityId,rowid,Itemid,ItemQuantities,"
+                                        "Itemprice,Itemtotalmoney) values (?,?,?,?,?,?)"),
+                         {docNo, stockLine, item, qty, price, amount});
+            StockInWarehouse(conn, TrimSpaces(doc.warehouseId), item, qty, amount, doc.dateText);
+            // The item's moving average cost.
+            Recordset it = conn.OpenRecordset(QStringLiteral("select * from iitem where itemId=?"), {item});
+            if (!it.IsEOF()) {
+                const double costAmount = Num(it.Value(QStringLiteral("costAmount"))) + amount;
+                const double stock = RoundTo(Num(it.Value(QStringLiteral("CurrentQty"))) + qty, qd);
+                const double cost =
+                    stock != 0 ? RoundTo(costAmount / stock, doc.priceDecimals) : Num(it.Value(QStringLiteral("Cost")));
+                conn.Execute(QStringLiteral("update iItem set [costAmount]=?,[cost]=?,CurrentQty=? where itemid=?"),
+                             {costAmount, cost, stock, item});
+            }
+        }
+        // Finished when every line is fully received, compared at the quantity decimals.
+        Recordset lines = conn.OpenRecordset(
+            QStringLiteral("select minNumber,InQuantities from POrderDetail where POrderID=?"), {doc.orderId});
+        bool finished = !lines.IsEOF();
+        for (; !lines.IsEOF(); lines.MoveNext())
+            if (!SameQty(Num(lines.Value(0)), Num(lines.Value(1)), qd)) finished = false;
+        if (finished) conn.Execute(QStringLiteral("Update POrder set Finished=1 where POrderId=?"), {doc.orderId});
+        const double total = RoundTo(
+            Num(conn.Scalar(QStringLiteral("select sum(ItemTotalMoney) from iActivitiesDetail where activityid=?"),
+                            {docNo})),
+            2);
+        conn.Execute(QStringLiteral("Update iActivities set ISumMoney=? where activityid=?"), {total, docNo});
+        UpdateAutoNumber(conn, QStringLiteral("DAInOutNo"), QStringLiteral("iactivities"),
+                         QStringLiteral("ActivityID"));
+        tx.Commit();
+        out.saved = true;
+        out.docNo = docNo;
+        out.total = total;
+    } catch (const DbError& e) {
+        if (e.number == DbError::kFail && e.description.contains(QStringLiteral("UNIQUE")))
+            return Refuse(QString::fromUtf8(kInNumberUsed));
+        return Refuse(QStringLiteral("数据添加失败！ ") + e.description);
+    }
+    PostingDocument pd;
+    pd.bizCode = QStringLiteral("2005");
+    pd.partnerID = doc.supplierId;
+    pd.docNo = TrimSpaces(doc.orderId);
+    pd.amount = out.total;
+    pd.docDate = doc.dateText;
+    pd.invoiceType = doc.invType;
+    pd.itemList = items;
+    pd.qtyList = qtys;
+    pd.amountList = amounts;
+    pd.taxCode = doc.taxCode;
+    MakeAutoVoucher(conn, pd);
+    return out;
+}
+
+// ---- purchase return -----------------------------------------------------------
+
+ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
+    if (doc.returnNo.isEmpty()) return Refuse(msg::RequiredMissing(), QStringLiteral("txtreturnno"));
+    if (doc.supplierText.isEmpty()) return Refuse(msg::RequiredMissing(), QStringLiteral("kvtVendor"));
+    if (doc.approverName.isEmpty()) return Refuse(msg::RequiredMissing(), QStringLiteral("kvtMan"));
+    if (doc.returnType.isEmpty()) return Refuse(msg::RequiredMissing(), QStringLiteral("kvtRType"));
+    if (doc.orderNo.isEmpty()) return Refuse(msg::RequiredMissing(), QStringLiteral("kvtPOrderNo"));
+    if (IsBlank(doc.warehouseId)) return Refuse(msg::RequiredMissing(), QStringLiteral("kvtStore"));
+    bool any = false;
+    for (const PReturnLine& l : doc.lines)
+        if (!IsBlank(l.itemId) && l.qty != 0) any = true;
+    if (!any) return Refuse(QStringLiteral("没有要保存的退货明细"));
+    const QString wh = TrimSpaces(doc.warehouseId);
+    try {
+        for (const PReturnLine& l : doc.lines) {
+            if (IsBlank(l.itemId)) continue;
+            Recordset inv = conn.OpenRecordset(
+                QStringLiteral("select QuantityInStock as 分库存 from iInv where ItemID=? and WarehouseID=?"),
+                {l.itemId, wh});
+            if (inv.IsEOF())
+                return Refuse(doc.warehouseId + QStringLiteral("仓库中无") + l.itemName + QStringLiteral("货品"));
+            if (!conn.Exists(QStringLiteral("select 1 from iItem where ItemID=?"), {l.itemId}))
+                return Refuse(QStringLiteral("货品不存在,不能退货!"), QStringLiteral("vsFlgReturn"));
+            if (RoundTo(l.qty, doc.qtyDecimals) > RoundTo(Num(inv.Value(0)), doc.qtyDecimals))
+                return Refuse(QStringLiteral("退货数量不能超出实际库存"), QStringLiteral("vsFlgReturn"));
+            Recordset od = conn.OpenRecordset(
+                QStringLiteral("select [InQuantities] as 进货数量 from porderdetail where POrderID=? and ItemID=?"),
+                {doc.orderNo, l.itemId});
+            if (od.IsEOF())
+                return Refuse(QStringLiteral("该货品没有定货数量，该单无效"), QStringLiteral("vsFlgReturn"));
+            const float received = float(Num(od.Value(0)));
+            const float earlier = float(
+                Num(conn.Scalar(QStringLiteral("select sum(Preturndetail.ReturnNum) from Preturndetail,Preturn where "
+                                               "Preturn.returnno=preturndetail.returnno and Preturn.POrderNO=? and "
+                                               "Preturndetail.WareID=?"),
+                                {doc.orderNo, l.itemId})));
+            if (float(earlier + float(l.qty)) > received)
+                return Refuse(doc.orderNo + QStringLiteral("号采购订单货品") + l.itemId +
+                                  QStringLiteral("的累计退货数量已经超出该单原始进货数量"),
+                              QStringLiteral("vsFlgReturn"));
+        }
+    } catch (const DbError& e) {
+        return Refuse(ErrorNumberText(e));
+    }
+    if (!doc.amountsValid) return Refuse(QStringLiteral("单据无效"));
+
+    QString items, qtys, amounts;
+    double total = 0;
+    for (const PReturnLine& l : doc.lines) {
+        if (IsBlank(l.itemId) || l.qty == 0) continue;
+        const double a = RoundTo(l.amount, 2);
+        total += a;
+        items += TrimSpaces(l.itemId) + QLatin1Char('|');
+        qtys += Plain(l.qty) + QLatin1Char('|');
+        amounts += Plain(a) + QLatin1Char('|');
+    }
+    total = RoundTo(total, 2);
+
+    frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), false, true, 1500);
+    ReceivingOutcome out;
+    try {
+        Transaction tx(conn);
+        if (!conn.Exists(QStringLiteral("select 1 from pOrder where POrderID=? and +SupplierID=? and CheckFlag<>0"),
+                         {doc.orderNo, doc.supplierId}))
+            return Refuse(msg::RequiredMissing(), QStringLiteral("kvtPOrderNo"));
+        if (conn.Exists(QStringLiteral("select 1 from pReturn where ReturnNO=?"), {doc.returnNo}))
+            return Refuse(QString::fromUtf8(kUsedNumber), QStringLiteral("txtreturnno"));
+        bool ruleFound = false;
+        const QString docNo = NextStockDocNo(conn, &ruleFound);
+        if (!ruleFound) return Refuse(QString::fromUtf8(kNoStockRule));
+        if (docNo.isEmpty() || conn.Exists(QStringLiteral("select 1 from iActivities where ActivityID=?"), {docNo}))
+            return Refuse(QString::fromUtf8(kOutNumberUsed));
+
+        int listId = 0;
+        for (const PReturnLine& l : doc.lines) {
+            if (IsBlank(l.itemId) || l.qty == 0) continue;
+            conn.Execute(QStringLiteral("insert into pReturnDetail (ReturnNO,listId,WareID,Unit,pOrderNum,ReturnNum,"
+                                        "TaxPrice,Money) values (?,?,?,?,?,?,?,?)"),
+                         {doc.returnNo, ++listId, l.itemId, l.unit, l.orderedText, double(float(l.qty)), l.price,
+                          RoundTo(l.amount, 2)});
+        }
+        const QDateTime now = rt::Now();
+        conn.Execute(QStringLiteral("insert into pReturn (ReturnNO,SupplierNO,POrderNO,EmpID,ReturnDate,NeedReturnCost,"
+                                    "ReturnCost,ReturnType,ReturnStore,itemoutstore,lastdate,lastTime,lastuser,"
+                                    "SupperAllowId,ReturnWay,BillType,CheckManID) values "
+                                    "(?,?,?,?,?,?,?,?,?,1,?,?,?,?,?,?,?)"),
+                     {doc.returnNo, doc.supplierId, doc.orderNo, doc.approverId, doc.dateText, total, total,
+                      doc.returnType, wh, now.date().toString(QStringLiteral("yyyy-MM-dd")),
+                      now.time().toString(QStringLiteral("HH:mm:ss")), gUserName, TrimSpaces(doc.allowNo),
+                      TrimSpaces(doc.reason), TrimSpaces(doc.billType), doc.approverId});
+        if (TrimSpaces(doc.returnType) == QStringLiteral("冲减应付款")) {
+            conn.Execute(QStringLiteral("Update pSuppliers set [PayBal]=[PayBal]-? where SupplierNo=?"),
+                         {total, doc.supplierId});
+            conn.Execute(QStringLiteral("Update pOrder set [TotalPay]=[TotalPay]-? where POrderID=?"),
+                         {total, doc.orderNo});
+        }
+        // The stock-out, valued at the return amounts.
+        conn.Execute(QStringLiteral("Insert into iActivities (activityID,[date],verifier,typeId,WareHouseId,[execute],"
+                                    "activitytype,sourceid,DataSource) values (?,?,?,3,?,1,'出库',?,'采购退货单')"),
+                     {docNo, doc.dateText, doc.approverId, wh, doc.orderNo});
+        double docTotal = 0;
+        int k = 0;
+        for (const PReturnLine& l : doc.lines) {
+            const double r = l.qty;
+            if (IsBlank(l.itemId) || r == 0) continue;
+            const double a = RoundTo(l.amount, 2);
+            Recordset item = conn.OpenRecordset(
+                QStringLiteral("select ItemID,CurrentQty,cost,costAmount from iitem where itemid=?"), {l.itemId});
+            if (item.IsEOF()) continue;
+            Recordset inv = conn.OpenRecordset(QStringLiteral("select * from iInv where warehouseid=? and itemid=?"),
+                                               {wh, l.itemId});
+            if (!inv.IsEOF()) {
+                const double q = Num(inv.Value(QStringLiteral("QuantityInStock")));
+                const double s = Num(inv.Value(QStringLiteral("ISumMoney")));
+                double p = Num(inv.Value(QStringLiteral("ItemPrice")));
+                if (r != q) p = RoundTo((s - a) / (q - r), doc.priceDecimals);
+                const double left = RoundTo(q - r, doc.qtyDecimals);
+                const double value = left == 0 ? 0.0 : RoundTo(s - a, 4);
+                conn.Execute(QStringLiteral("update iInv set quantityinstock=?,ISumMoney=?,ItemPrice=? where "
+                                            "warehouseid=? and itemid=?"),
+                             {q - r, value, p, wh, l.itemId});
+            }
+            const double n = Num(item.Value(QStringLiteral("CurrentQty")));
+            const double v = Num(item.Value(QStringLiteral("costAmount")));
+            double c = Num(item.Value(QStringLiteral("cost")));
+            if (r != n) c = RoundTo((v - a) / (n - r), doc.priceDecimals);
+            const double leftItem = RoundTo(n - r, doc.qtyDecimals);
+            conn.Execute(QStringLiteral("Update iItem set CurrentQty=CurrentQty-?,cost=?,costAmount=? where itemid=?"),
+                         {r, c, leftItem == 0 ? 0.0 : RoundTo(v - a, 4), l.itemId});
+            docTotal += a;
+            conn.Execute(QStringLiteral("insert into iActivitiesDetail (activityId,rowid,Itemid,CheckQuantities,"
+                                        "Itemunit,itemprice,itemTotalmoney) values (?,?,?,?,?,?,?)"),
+                         {docNo, ++k, l.itemId, r, l.unit, l.price, a});
+        }
+        conn.Execute(QStringLiteral("update iActivities set ISumMoney=? where activityID=?"),
+                     {RoundTo(docTotal, 2), docNo});
+        UpdateAutoNumber(conn, QStringLiteral("DAInOutNo"), QStringLiteral("iactivities"),
+                         QStringLiteral("ActivityID"));
+        UpdateAutoNumber(conn, QStringLiteral("CDReturnNO"), QStringLiteral("Preturn"), QStringLiteral("ReturnNO"));
+        tx.Commit();
+        out.saved = true;
+        out.docNo = docNo;
+        out.total = total;
+    } catch (const DbError& e) {
+        return Refuse(ErrorNumberText(e));
+    }
+    const QString kind = doc.returnType;
+    if (kind == QStringLiteral("退现金") || kind == QStringLiteral("冲减应付款")) {
+        PostingDocument pd;
+        pd.bizCode = QStringLiteral("2003");
+        pd.partnerID = doc.supplierText;
+        pd.docNo = TrimSpaces(doc.returnNo);
+        pd.amount = total;
+        pd.docDate = doc.dateText;
+        pd.returnFlag = kind == QStringLiteral("冲减应付款");
+        pd.invoiceType = doc.invType;
+        pd.itemList = items;
+        pd.qtyList = qtys;
+        pd.amountList = amounts;
+        pd.taxCode = doc.taxCode;
+        MakeAutoVoucher(conn, pd);
+    }
+    return out;
+}
+
+// ---- payment -------------------------------------------------------------------------
+
+ReceivingOutcome SavePayment(Connection& conn, const PaymentDoc& doc) {
+    if (IsBlank(doc.payNo)) return Refuse(msg::RequiredMissing(), QStringLiteral("kvtRevNo"));
+    if (IsBlank(doc.supplierId)) return Refuse(msg::RequiredMissing(), QStringLiteral("kvtVendor"));
+    if (IsBlank(doc.payerName) || doc.payerId.isEmpty())
+        return Refuse(msg::RequiredMissing(), QStringLiteral("kvtMan"));
+    if (IsBlank(doc.payMethodName)) return Refuse(msg::RequiredMissing(), QStringLiteral("kvtPayMethod"));
+    const double amount = RoundTo(doc.amount, 2);
+    if (amount == 0) return Refuse(msg::RequiredMissing(), QStringLiteral("txtPayment"));
+    if (!doc.openingBalance && doc.orderNo.isEmpty())
+        return Refuse(msg::RequiredMissing(), QStringLiteral("kvtPOrderNo"));
+
+    frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
+    ReceivingOutcome out;
+    try {
+        Transaction tx(conn);
+        if (conn.Exists(QStringLiteral("select 1 from pPayBill where PaybillId=?"), {doc.payNo}))
+            return Refuse(QString::fromUtf8(kUsedNumber), QStringLiteral("kvtRevNo"));
+        if (!conn.Exists(QStringLiteral("select 1 from pSuppliers where SupplierNo=?"), {doc.supplierId}))
+            return Refuse(msg::RequiredMissing(), QStringLiteral("kvtVendor"));
+        double owed = 0;
+        if (doc.openingBalance) {
+            owed = Num(conn.Scalar(QStringLiteral("select BeginBal-VerifyBeginBal from pSuppliers where SupplierNo=?"),
+                                   {doc.supplierId}));
+        } else {
+            Recordset o = conn.OpenRecordset(
+                QStringLiteral("select TotalPay from pOrder where POrderID=? and +SupplierID=? and CheckFlag<>0"),
+                {doc.orderNo, doc.supplierId});
+            if (o.IsEOF()) return Refuse(msg::RequiredMissing(), QStringLiteral("kvtPOrderNo"));
+            owed = Num(o.Value(0));
+        }
+        if (amount > RoundTo(owed, 2)) return Refuse(QString::fromUtf8(kCheckAmount), QStringLiteral("txtPayment"));
+        conn.Execute(QStringLiteral("Insert into pPayBill (PaybillId,PayDate,SupplierID,PayMethod,InvoiceNO,PayTotal,"
+                                    "PayerID,TableNO,porderno) values (?,?,?,?,?,?,?,?,?)"),
+                     {doc.payNo, doc.dateText, doc.supplierId, doc.payMethodId, doc.invoiceNo, amount, doc.payerId,
+                      doc.tableNo, doc.openingBalance ? QString() : doc.orderNo});
+        UpdateAutoNumber(conn, QStringLiteral("CCPayNo"), QStringLiteral("pPaybill"), QStringLiteral("PaybillID"));
+        conn.Execute(QStringLiteral("Update pSuppliers set paybal=round(paybal-?,4) where SupplierNo=?"),
+                     {amount, doc.supplierId});
+        if (doc.openingBalance) {
+            conn.Execute(QStringLiteral("Update pSuppliers set VerifyBeginBal=VerifyBeginBal+? where SupplierNo=?"),
+                         {amount, doc.supplierId});
+            conn.Execute(QStringLiteral("Update pPayBill set [Verify]=1,[Erst]=1 where PaybillId=?"), {doc.payNo});
+        } else {
+            conn.Execute(QStringLiteral("Update porder set TotalPay=round(TotalPay-?,4) where POrderID=?"),
+                         {amount, doc.orderNo});
+            if (RoundTo(owed - amount, 2) <= 0)
+                conn.Execute(QStringLiteral("Update porder set allPay=1 where POrderID=?"), {doc.orderNo});
+            conn.Execute(QStringLiteral("Update pPaybill set Verify=1 where PaybillId=?"), {doc.payNo});
+        }
+        tx.Commit();
+        out.saved = true;
+        out.docNo = doc.payNo;
+        out.total = amount;
+    } catch (const DbError& e) {
+        return Refuse(ErrorNumberText(e));
+    }
+    PostingDocument pd;
+    pd.bizCode = QStringLiteral("2002");
+    pd.partnerID = doc.supplierId;
+    pd.docNo = TrimSpaces(doc.payNo);
+    pd.amount = amount;
+    pd.docDate = doc.dateText;
+    pd.payMethodID = doc.payMethodId;
+    MakeAutoVoucher(conn, pd);
+    return out;
+}

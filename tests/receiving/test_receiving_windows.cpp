@@ -1,0 +1,269 @@
+// The goods receipt, purchase return, payment and payment query windows
+// driven as a user drives them, then the book read back.
+#include "common/kit/form_controls.h"
+#include "common/kit/window_registry.h"
+#include "common/text_procs.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/widgets/indextab.h"
+#include "purchase/receiving/goods_receipt.h"
+#include "purchase/receiving/payment.h"
+#include "purchase/receiving/payment_list.h"
+#include "purchase/receiving/purchase_return.h"
+#include "purchase/receiving/receiving_windows.h"
+#include "receiving_fixture.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+class TestReceivingWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterReceivingWindows(); }
+
+    void receiptWindowSavesTheTypedQuantityAndShowsTheHistory() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P1"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 3.33, 33.30);
+        frmPCheck w;
+        drive::Show(&w);
+        QCOMPARE(w.kvInv->Text(), QStringLiteral("W1"));
+        w.FindOrder(QStringLiteral("P1"));
+        QCOMPARE(w.lblInv->text(), QStringLiteral("宏达电子"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 1), QStringLiteral("电视机"));
+        QCOMPARE(w.kvDate->Text(), QStringLiteral("2024年03月15日"));
+        w.kvtRegister->SetText(QStringLiteral("张三"));
+        w.RegisterValidate();
+        QCOMPARE(ControlTag(w.kvtRegister), QStringLiteral("E01"));
+        // "新增" with Yes and nothing received: the refused save keeps the order.
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYes);
+        ui.ExpectMessage(QStringLiteral("请输入本次收货数量！"));
+        drive::Press(&w, QStringLiteral("新增"));
+        QCOMPARE(w.kvOrderID->Text(), QStringLiteral("P1"));
+
+        // More than is still open on the line is refused as it is typed.
+        w.vsF1->SetTextMatrix(1, 5, QStringLiteral("10.01"));
+        ui.ExpectMessage(QStringLiteral("收货数量大于实际订购数量！"));
+        emit w.vsF1->AfterEdit(1, 5);
+        QCOMPARE(drive::Cell(w.vsF1, 1, 5), QStringLiteral("0"));
+        // A warehouse that is not in use is emptied by the save's check.
+        w.vsF1->SetTextMatrix(1, 5, QStringLiteral("3"));
+        w.kvInv->SetText(QStringLiteral("WX"));
+        ui.ExpectMessage(QStringLiteral("必需的资料填写不全"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(b.Count(QStringLiteral("POrderRun")), 0);
+
+        w.kvInv->SetText(QStringLiteral("二号库"));
+        w.WarehouseValidate();
+        QCOMPARE(w.kvInv->Text(), QStringLiteral("W2"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(b.Scalar(QStringLiteral("select Qty||'|'||WareHouseID||'|'||Operator from POrderRun")).toString(),
+                 QStringLiteral("3.0|W2|System"));
+        QCOMPARE(w.vsTab->CurrTab(), 1);
+        QCOMPARE(drive::Cell(w.vsF2, 1, 6), QStringLiteral("二号库"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 6).toDouble(), 3.0);
+        QCOMPARE(w.kvDate->Text(), QString());
+        QCOMPARE(w.kvInv->Text(), QStringLiteral("W1"));
+        // Saving on the history page does nothing.
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(b.Count(QStringLiteral("POrderRun")), 1);
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void finishedOrderIsShownReadOnly() {
+        PostingBook b;
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P1"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 3.33, 33.30, 10);
+        b.Exec(QStringLiteral("update pOrder set Finished=1"));
+        frmPCheck w;
+        drive::Show(&w);
+        w.FindOrder(QStringLiteral("P1"));
+        QVERIFY(w.fOrderFinished);
+        QVERIFY(!w.kvOrderID->Enabled());
+        QCOMPARE(w.kvInv->Text(), QString());
+        w.vsF1->Select(1, 5);
+        QVERIFY(!w.vsF1->Editable());
+        // An order that is not audited empties the field.
+        b.Exec(QStringLiteral("update pOrder set CheckFlag=0"));
+        drive::Press(&w, QStringLiteral("清除"));
+        w.FindOrder(QStringLiteral("P1"));
+        QCOMPARE(w.kvOrderID->Text(), QString());
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void returnWindowComputesTotalsSavesAndShowsTheReturnLocked() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P2"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 11, 110, 10);
+        SetStock(b, QStringLiteral("W1"), QStringLiteral("A001"), 10, 100);
+        frmPReturn w;
+        drive::Show(&w);
+        QCOMPARE(w.kvtRType->Text(), QStringLiteral("冲减应付款"));
+        w.txtReturnNo_Validate();
+        QCOMPARE(w.txtreturnno->Text(), QStringLiteral("CT20240315001"));
+        w.kvtVendor->SetText(QStringLiteral("S01"));
+        w.VendorValidate();
+        QCOMPARE(w.lblname->text(), QStringLiteral("宏达电子"));
+        w.kvtMan->SetText(QStringLiteral("E01"));
+        w.ApproverValidate();
+        QCOMPARE(w.kvtMan->Text(), QStringLiteral("张三"));
+        w.kvtDate->SetText(QStringLiteral("2024-3-15"));
+        w.kvtDate->SetText(DateTextOrToday(w.kvtDate->Text()));
+        w.kvtPOrderNo->SetText(QStringLiteral("P2"));
+        w.OrderValidate();
+        QCOMPARE(drive::Cell(w.vsFlgReturn, 1, 0), QStringLiteral("A001"));
+        QCOMPARE(w.kvtBillType->Text(), QStringLiteral("普通采购"));
+        // More than the stock shown is refused at once.
+        w.vsFlgReturn->SetTextMatrix(1, 7, QStringLiteral("11"));
+        ui.ExpectMessage(QStringLiteral("退货数量不能超出实际库存"));
+        w.AfterCellEdit(1);
+        QCOMPARE(drive::Cell(w.vsFlgReturn, 1, 7), QString());
+        w.vsFlgReturn->SetTextMatrix(1, 7, QStringLiteral("4"));
+        w.AfterCellEdit(1);
+        QCOMPARE(w.lblMoney->text(), QStringLiteral("￥44.00"));
+        QCOMPARE(w.lblReturnAmount->text(), QStringLiteral("￥44.00"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(b.Scalar(QStringLiteral("select ReturnCost||'|'||EmpID||'|'||BillType from pReturn")).toString(),
+                 QStringLiteral("44|E01|普通采购"));
+        QVERIFY(w.fEditing);
+        QCOMPARE(w.txtreturnno->Text(), QString());
+
+        // Opened as the return list opens it: locked, and "保存" says so.
+        w.OpenReturn(QStringLiteral("CT20240315001"));
+        QVERIFY(!w.fEditing);
+        QVERIFY(w.fco);
+        QCOMPARE(w.lblname->text(), QStringLiteral("宏达电子"));
+        QCOMPARE(w.kvtStore->Text(), QStringLiteral("W1"));
+        QCOMPARE(drive::Cell(w.vsFlgReturn, 1, 7).toDouble(), 4.0);
+        QCOMPARE(w.lblReturnAmount->text(), QStringLiteral("￥44.00"));
+        w.vsFlgReturn->Select(1, 7);
+        QVERIFY(!w.vsFlgReturn->Editable());
+        ui.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(b.Count(QStringLiteral("pReturn")), 1);
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void returnClosingWithIncompleteEntryStaysOpen() {
+        PostingBook b;
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P2"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 11, 110, 10);
+        SetStock(b, QStringLiteral("W1"), QStringLiteral("A001"), 10, 100);
+        auto* w = new frmPReturn;
+        QPointer<frmPReturn> guard(w);
+        drive::Show(w);
+        w->kvtVendor->SetText(QStringLiteral("S01"));
+        w->VendorValidate();
+        w->kvtPOrderNo->SetText(QStringLiteral("P2"));
+        w->OrderValidate();
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbYes);
+        ui.ExpectMessage(QStringLiteral("信息不全不可保存!"));
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
+        QVERIFY(w->close());
+        QVERIFY(ui.Verify());
+        delete guard.data();
+    }
+
+    void paymentWindowPaysAndShowsThePaymentWithTheCurrentPayable() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        b.Exec(QStringLiteral("update pSuppliers set PayBal=1000 where SupplierNo='S01'"));
+        AddOrder(b, QStringLiteral("P3"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 100, 1000);
+        frmPPay w;
+        drive::Show(&w);
+        QCOMPARE(w.kvtPayMethod->Text(), QStringLiteral("现金"));
+        w.NumberLeft();
+        QCOMPARE(w.kvtRevNo->Text(), QStringLiteral("FK20240315001"));
+        w.kvtMan->SetText(QStringLiteral("张三"));
+        w.PayerValidate();
+        w.kvtDate->SetText(QStringLiteral("2024年03月15日"));
+        w.kvtVendor->SetText(QStringLiteral("S01"));
+        w.VendorValidate();
+        QCOMPARE(w.lblPayable->text(), QStringLiteral("￥1,000.00"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 0), QStringLiteral("P3"));
+        w.kvtPOrderNo->SetText(QStringLiteral("P3"));
+        w.OrderValidate();
+        QCOMPARE(w.lblOrderR->text(), QStringLiteral("本单应付金额为: ￥1000.00"));
+        w.txtPayment->setText(QStringLiteral("300"));
+        QCOMPARE(w.lblPayBal->text(), QStringLiteral("700.00"));
+        QCOMPARE(w.lblLeftAfter->text(), QStringLiteral("￥700.00"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(b.Scalar(QStringLiteral("select PayBal from pSuppliers where SupplierNo='S01'")).toDouble(), 700.0);
+        QCOMPARE(b.Scalar(QStringLiteral("select PayMethod||'|'||PayerID from pPayBill")).toString(),
+                 QStringLiteral("01|E01"));
+        QVERIFY(w.fEditing);
+        QCOMPARE(w.kvtVendor->Text(), QString());
+
+        w.PayDetail(QStringLiteral("FK20240315001"));
+        QVERIFY(!w.fEditing);
+        QCOMPARE(w.txtPayment->text(), QStringLiteral("￥300.00"));
+        QCOMPARE(w.kvtMan->Text(), QStringLiteral("张三"));
+        QCOMPARE(w.lblPayable->text(), QStringLiteral("￥700.00"));
+        QVERIFY(!w.chkBookBegining->isEnabled());
+        // A payment whose payer is gone still shows as itself.
+        b.Exec(QStringLiteral("delete from gEmployee"));
+        w.PayDetail(QStringLiteral("FK20240315001"));
+        QCOMPARE(w.kvtVendor->Text(), QStringLiteral("S01"));
+        QCOMPARE(w.kvtMan->Text(), QString());
+        // A number of no payment changes nothing.
+        w.PayDetail(QStringLiteral("NOPE"));
+        QCOMPARE(w.kvtRevNo->Text(), QStringLiteral("FK20240315001"));
+        ui.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void paymentQueryListsTheRangeAndOpensAPayment() {
+        PostingBook b;
+        UiScript ui;
+        AddStockBasics(b);
+        b.Exec(QStringLiteral("insert into pPayBill(PaybillId,PayDate,SupplierID,PayerID,PayTotal,PayMethod) values"
+                              "('FK1','2024年03月01日','S01','E01',100.5,'01'),"
+                              "('FK2','2024年03月15日','S01','E01',200,'01'),"
+                              "('FK3','2024年02月28日','S01','E01',50,'01'),"
+                              "('FK4','2024年03月02日','S01','NOBODY',70,'01')"));
+        auto* w = new frmPpayList;
+        QPointer<frmPpayList> list(w);
+        drive::Show(w);
+        QCOMPARE(w->kvtDateFr->Text(), QStringLiteral("2024年03月01日"));
+        QCOMPARE(w->lblCount->text(), QStringLiteral("共有付款笔数:  2"));
+        QCOMPARE(w->lblTotal->text(), QStringLiteral("￥300.50"));
+        w->optAllDate->click();
+        QVERIFY(!w->kvtDateFr->isVisible());
+        drive::Press(w, QStringLiteral("查询"));
+        QCOMPARE(w->lblCount->text(), QStringLiteral("共有付款笔数:  3"));
+        w->vsFlgList->Select(2, 0);
+        const QString no = drive::Cell(w->vsFlgList, 2, 0);
+        emit w->vsFlgList->DblClick();
+        QTRY_VERIFY(list.isNull() || !list->isVisible());
+        auto* pay = qobject_cast<frmPPay*>(WindowRegistry::Find(QStringLiteral("frmPPay")));
+        QVERIFY(pay);
+        QCOMPARE(pay->kvtRevNo->Text(), no);
+        QVERIFY(!pay->fEditing);
+        QVERIFY(ui.Verify());
+        WindowRegistry::CloseAll();
+    }
+};
+
+QTEST_MAIN(TestReceivingWindows)
+#include "test_receiving_windows.moc"
