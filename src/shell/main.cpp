@@ -1,5 +1,6 @@
 #include "accounting/accounts/windows/frm_acc_edit.h"
 #include "accounting/cashbank/cashbank_windows.h"
+#include "accounting/postrules/post_rule_windows.h"
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
@@ -8,6 +9,7 @@
 #include "payroll/payroll_windows.h"
 #include "platform/os/ui.h"
 #include "printing/print_job.h"
+#include "sales/collections/collection_windows.h"
 #include "printing/setup_windows.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
     RegisterCashBankWindows();
     RegisterMasterWindows();
     RegisterPayrollWindows();
+    RegisterCollectionWindows();
+    RegisterPostRuleWindows();
 
     if (!Main()) return 0;
     return app.exec();
