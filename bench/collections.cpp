@@ -123,8 +123,8 @@ struct Session {
     ~Session() { gConn.reset(); }
 };
 
-double gSeconds[8] = {};
-enum { GridFill, GridRaw, SaveBig, SaveSmall, ListOpen, ListRaw, RulesOpen, RulesRaw };
+double gSeconds[17] = {};
+enum { GridFill, GridRaw, SaveBig, SaveSmall, ListOpen, ListRaw, RulesOpen, RulesRaw, RulesLoad = 16 };
 
 double StepRaw(const QString& sql, const QVariantList& params = {}) {
     QElapsedTimer t;
@@ -167,7 +167,7 @@ BENCHMARK(BM_OrderGridRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRea
 void Save(benchmark::State& state, Book& book, int slot) {
     Session s(book);
     int n = 0;
-    qint64 ns = 0;
+    qint64 ns = 0, recordNs = 0;
     QElapsedTimer t;
     for (auto _ : state) {
         CollectionEntry e;
@@ -180,12 +180,15 @@ void Save(benchmark::State& state, Book& book, int slot) {
         e.receiveType = QStringLiteral("销售收款");
         t.start();
         const CollectionRefusal r = SaveCollection(*gConn, e);
+        const qint64 saved = t.nsecsElapsed();
         PostCollectionVoucher(e);
         ns += t.nsecsElapsed();
+        recordNs += saved;
         if (!r.Saved()) state.SkipWithError(r.message.toUtf8().constData());
         ++n;
     }
     gSeconds[slot] = ns / 1e9 / n;
+    gSeconds[slot + 8] = recordNs / 1e9 / n;
 }
 void BM_SaveBig(benchmark::State& state) { Save(state, Big(), SaveBig); }
 void BM_SaveSmall(benchmark::State& state) { Save(state, Small(), SaveSmall); }
@@ -216,14 +219,24 @@ void BM_PostSetOpen(benchmark::State& state) {
     QElapsedTimer t;
     for (auto _ : state) {
         t.start();
-        {
-            frmAPostSet w;
-            gSeconds[RulesOpen] = t.nsecsElapsed() / 1e9;
-            w.setAttribute(Qt::WA_DeleteOnClose, false);
-        }
+        frmAPostSet w;
+        gSeconds[RulesOpen] = t.nsecsElapsed() / 1e9;
     }
 }
 BENCHMARK(BM_PostSetOpen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The window's reading and showing of the rules alone (the controls made).
+void BM_PostSetLoad(benchmark::State& state) {
+    Session s(Big());
+    frmAPostSet w;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        w.PostSetLoad();
+        gSeconds[RulesLoad] = t.nsecsElapsed() / 1e9;
+    }
+}
+BENCHMARK(BM_PostSetLoad)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PostSetRaw(benchmark::State& state) {
     Session s(Big());
@@ -260,8 +273,10 @@ int main(int argc, char** argv) {
     std::printf("\n");
     report("order grid of the busy customer against its raw query", GridFill, GridRaw);
     report("collection save against the book of 100", SaveBig, SaveSmall);
+    report("  of it the receipt's own transaction", SaveBig + 8, SaveSmall + 8);
     report("collection list against its raw query", ListOpen, ListRaw);
-    report("posting rule window against its raw rule query", RulesOpen, RulesRaw);
+    report("posting rule window opening against its raw rule query", RulesOpen, RulesRaw);
+    report("posting rule window loading the rules against its raw rule query", RulesLoad, RulesRaw);
     std::printf("messages answered: %d\n", quiet.messages);
     return 0;
 }

@@ -76,6 +76,8 @@ public:
     QString CashAccID() const { return strCashAccID; }
     QString BankAccID() const { return strBankAccID; }
 
+    // Shows the rules as the book holds them (the pages and the grid).
+    void PostSetLoad();
     void PostSetLock(bool locked);
     bool PostSetComplete();
     bool PostSetCheck();
@@ -104,7 +106,6 @@ private:
     void BuildControls();
     void PostSetInit();
     void LoadCashBankCodes();
-    void PostSetLoad();
     void ValidateActiveBox();
     void SwitchClicked(QCheckBox* chk);
     void CostFrameRule();
