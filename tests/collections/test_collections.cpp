@@ -346,6 +346,11 @@ private slots:
         ui.ExpectMessage(kCheckAmount);
         QVERIFY(!w->close());
         QCOMPARE(w->txtPayment->text(), QStringLiteral("900.00"));
+        // "新增" over the entry asks too; a refused save keeps the entry.
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYes);
+        ui.ExpectMessage(kCheckAmount);
+        drive::Press(w, QStringLiteral("新增"));
+        QVERIFY(!w->kvtCustID->Text().isEmpty());
         ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
         QVERIFY(w->close());
         QVERIFY(ui.Verify());

@@ -340,6 +340,14 @@ private slots:
         for (const char* id : {"1001", "1003", "1006", "2003", "4001", "4002", "4004"})
             QCOMPARE(Rule(book, QString::fromLatin1(id)).section(QLatin1Char('|'), 0, 1), QStringLiteral("0|"));
         QCOMPARE(Rule(book, QStringLiteral("2003")), QStringLiteral("0||||"));
+        // Sales revenue posted on shipment: "1005" on, "1001" off.
+        PostSetValues shipped = off;
+        shipped.salesExec = true;
+        shipped.salesOrderOpt = false;
+        shipped.word[1] = QStringLiteral("记");
+        SavePostSet(book.Conn(), PostSetStatements(shipped));
+        QCOMPARE(Rule(book, QStringLiteral("1005")).left(3), QStringLiteral("1|记"));
+        QCOMPARE(Rule(book, QStringLiteral("1001")).left(2), QStringLiteral("0|"));
         // A failing statement leaves nothing of the save.
         book.Exec(QStringLiteral("update aPostSet set IsAutoPost=1 where PostID='1004'"));
         QVector<PostRuleStatement> broken = PostSetStatements(off);

@@ -110,7 +110,8 @@ void frmSCollectionList::CollectionListQuery() {
     vsF1->SetColFormat(2, QStringLiteral("###,##0.00"));
     lblCount->setText(QString::number(rs.RecordCount()));
     SetGridFormat(vsF1, QString(), false);
-    vsF1->SetColWidth(1, 1500);
+    // Wide enough for a whole "yyyy年mm月dd日".
+    vsF1->SetColWidth(1, 1650);
     vsF1->SetEditable(false);
     vsF1->SetRedraw(true);
     lblTotal->setText(rt::Format(total, QStringLiteral("￥#,##0.00;￥-#,##0.00")));
