@@ -2,6 +2,7 @@
 // them, on the posting book (March 2024 current, today 2024-03-15, rule
 // "1002" on with "记"; settlement method "02" pays into 100201).
 #include "common/login_state.h"
+#include "common/kit/form_controls.h"
 #include "common/kit/window_registry.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
@@ -306,6 +307,7 @@ private slots:
         auto* w = qobject_cast<frmSCollection*>(WindowRegistry::Find(QStringLiteral("frmSCollection")));
         QVERIFY(w);
         QVERIFY(!w->IsEditing());
+        QCOMPARE(FormHelpContextID(w), 10502); // its own help page, whoever opened it
         QCOMPARE(w->kvtRevNo->Text(), QStringLiteral("SK1"));
         QCOMPARE(w->kvtPayMethod->Text(), QStringLiteral("现金"));
         QCOMPARE(w->kvtSaleRep->Text(), QStringLiteral("张三"));

@@ -57,7 +57,9 @@ void ClosePrompt() { frmPrompt::pubShowMe(kSaving, false, false, 0); }
 frmSCollection::frmSCollection(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmSCollection"));
     BuildControls();
-    InitForm(QStringLiteral("Sale"), gMenuKey, QStringLiteral("新增保存清除帮助"), this, kCaption);
+    // The window's own menu key, also when the collection list opens it: its
+    // help page and the user's rights are those of the collection window.
+    InitForm(QStringLiteral("Sale"), QStringLiteral("sCollection"), QStringLiteral("新增保存清除帮助"), this, kCaption);
     geom::Resize(this, 9010, 6900);
     LayoutFrame();
     dataclear();
