@@ -393,6 +393,32 @@ private slots:
         w.close();
     }
 
+    void counterNumbersMoveOnlyWithASave() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Fixture(book);
+        book.Exec(QStringLiteral("update gAutoOddNumber set blnTime=0,sysPreNo='SK',sysValue='0007' "
+                                 "where sysID='ADReceiveNo'"));
+        QString counterNo;
+        QCOMPARE(ProposeCollectionNo(book.Conn(), &counterNo), QStringLiteral("SK0007"));
+        QCOMPARE(counterNo, QStringLiteral("SK0007"));
+        QCOMPARE(ProposeCollectionNo(book.Conn()), QStringLiteral("SK0007"));
+        CollectionEntry e;
+        e.collectID = QStringLiteral("SK0007");
+        e.date = QStringLiteral("2024年03月15日");
+        e.custID = QStringLiteral("C01");
+        e.payMethodID = QStringLiteral("01");
+        e.amount = 50;
+        e.orderID = QStringLiteral("SO001");
+        QVERIFY(SaveCollection(book.Conn(), e).Saved());
+        QCOMPARE(ProposeCollectionNo(book.Conn()), QStringLiteral("SK0008"));
+        // A refused save leaves the counter where it was.
+        e.collectID = QStringLiteral("SK0008");
+        e.amount = 5000;
+        QCOMPARE(SaveCollection(book.Conn(), e).message, kCheckAmount);
+        QCOMPARE(ProposeCollectionNo(book.Conn()), QStringLiteral("SK0008"));
+    }
+
     void dateFilterCases_data() {
         QTest::addColumn<bool>("all");
         QTest::addColumn<QString>("from");
