@@ -2,6 +2,7 @@
 #include "accounting/cashbank/cashbank_windows.h"
 #include "purchase/receiving/receiving_windows.h"
 #include "sales/returns/sales_return_windows.h"
+#include "accounting/postrules/post_rule_windows.h"
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
@@ -11,6 +12,7 @@
 #include "payroll/payroll_windows.h"
 #include "platform/os/ui.h"
 #include "printing/print_job.h"
+#include "sales/collections/collection_windows.h"
 #include "printing/setup_windows.h"
 #include "sales/orders/sales_order_windows.h"
 #include "sales/shipments/shipment_windows.h"
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
     RegisterSalesOrderWindows();
     RegisterCashSaleWindows();
     RegisterPurchaseOrderWindows();
+    RegisterCollectionWindows();
+    RegisterPostRuleWindows();
 
     if (!Main()) return 0;
     return app.exec();
