@@ -245,7 +245,8 @@ void SaveClaim(benchmark::State& state, Book& book, Slot slot) {
     int n = 0;
     for (auto _ : state) {
         ExpenseClaim c;
-        c.id = ExpenseIDNew(s.conn);
+        // Typed numbers: the large book has used up the period's 999 drawn ones.
+        c.id = QStringLiteral("B%1").arg(n, 5, 10, QChar(u'0'));
         c.date = QStringLiteral("2024年12月20日");
         c.empID = Emp(7);
         c.category = Cat(3);

@@ -212,6 +212,40 @@ private slots:
         w.close();
     }
 
+    void offsetsAreBoundedInCents() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddCategory(book, QStringLiteral("01"), QStringLiteral("办公费"), QStringLiteral("5502"));
+        book.Exec(QStringLiteral("insert into aEmpExpense(date1,EmpID,money,moneyPay,dc) "
+                                 "values('2024年03月01日','001',0.4,0.1,0)"));
+        frmAExpense w;
+        drive::Show(&w);
+        drive::Type(w.kvtEmpID, QStringLiteral("001"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Type(w.txtAmount, QStringLiteral("0.1"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Type(w.kvtExpType, QStringLiteral("01"));
+        drive::Key(&w, Qt::Key_Tab);
+        // 0.1 + 0.2 against 0.4 - 0.1: above it as doubles, equal to the cent.
+        TypeCell(w.vsFGLoan, 1, 3, QStringLiteral("0.1"));
+        TypeCell(w.vsFGLoan, 1, 4, QStringLiteral("0.2"));
+        QCOMPARE(drive::Cell(w.vsFGLoan, 1, 3) + u'|' + drive::Cell(w.vsFGLoan, 1, 4) + u'|' +
+                     drive::Cell(w.vsFGLoan, 1, 5),
+                 QStringLiteral("0.1|0.2|0"));
+        // A net of nothing proposes no voucher.
+        QCOMPARE(w.LblExpense->text(), QStringLiteral("￥0.00"));
+        QVERIFY(!w.blnVoucherActive);
+        drive::Focus(w.kvtExpenseID);
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(book.Scalar(QStringLiteral("select dc from aEmpExpense")).toInt(), 1);
+        QCOMPARE(book.Scalar(QStringLiteral("select ExpFact||'|'||VoucherID||VoucherNumber from aExpense")).toString(),
+                 QStringLiteral("0|"));
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
     void transferWordRefusesACashLineAndKeepsNothing() {
         PostingBook book;
         book.CheckIntegrityAtEnd();
