@@ -3,6 +3,7 @@
 #include "purchase/receiving/receiving_windows.h"
 #include "sales/returns/sales_return_windows.h"
 #include "accounting/postrules/post_rule_windows.h"
+#include "accounting/expenses/expense_windows.h"
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     RegisterShipmentWindows();
     RegisterReceivingWindows();
     RegisterSalesReturnWindows();
+    RegisterExpenseWindows();
     RegisterMasterWindows();
     RegisterPayrollWindows();
     RegisterSalesOrderWindows();

@@ -84,6 +84,17 @@ PostingBook::PostingBook() {
                 QStringLiteral("1243"));
     SetRule(QStringLiteral("3006"), true, QStringLiteral("记"), QStringLiteral("5502"), QString(),
             QStringLiteral("1243"));
+    // Advances and expense claims.
+    SetRule(QStringLiteral("4001"), true, QStringLiteral("记"), QStringLiteral("1001"), QString(),
+            QStringLiteral("1133"));
+    SetRule(QStringLiteral("4002"), true, QStringLiteral("记"), QStringLiteral("1133"));
+    SetRule(QStringLiteral("4003"), true, QStringLiteral("记"), QStringLiteral("1001"));
+    SetRule(QStringLiteral("4004"), true, QStringLiteral("记"), QStringLiteral("1133"), QString(),
+            QStringLiteral("1001"));
+    Exec(QStringLiteral("insert into gDept(DeptID,DeptName,LowestDept,DeptLevel) values"
+                        "('01','办公室',1,1),('02','销售部',1,1)"));
+    Exec(QStringLiteral("insert into gEmployee(EmpID,EmpName,DeptID,DeptName) values"
+                        "('001','张三','01','办公室'),('002','李四','02','销售部')"));
 
     Conn().CommitTrans();
     LoadBookSettings();
