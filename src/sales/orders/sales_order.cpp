@@ -1,6 +1,7 @@
 #include "sales/orders/sales_order.h"
 
 #include "accounting/auto_voucher.h"
+#include "common/kit/form_parts.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/clear_controls.h"
@@ -270,7 +271,7 @@ void frmSOrder::WireEvents() {
     checks_->AddEntry(kvtCustID, [this] { DateValidate(); });
     checks_->AddEntry(kvtSaleRep, [this] { DateValidate(); });
 
-    OnFocus(txtPrePay, [this](bool in) {
+    FormParts::OnFocus(txtPrePay, [this](bool in) {
         const double v = TextNumber(txtPrePay->text());
         if (in) {
             if (!txtPrePay->text().isEmpty()) txtPrePay->setText(rt::Format(v, QStringLiteral("0.00")));
