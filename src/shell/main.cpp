@@ -9,6 +9,7 @@
 #include "platform/os/ui.h"
 #include "printing/print_job.h"
 #include "printing/setup_windows.h"
+#include "sales/prices/price_windows.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "system/system_windows.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     RegisterCashBankWindows();
     RegisterMasterWindows();
     RegisterPayrollWindows();
+    RegisterPriceWindows();
 
     if (!Main()) return 0;
     return app.exec();
