@@ -59,7 +59,7 @@ void PriceEveryItem(BigBook& b) {
     BookTable plans(b.Db(), "sPrice", {"SaleReportID", "ReportDate"});
     plans.Row(kPlan, BigBook::DateText(2024, 1, 5));
     BookTable lines(b.Db(), "sPriceDetail", {"SaleReportID", "ItemID", "Retail", "WholeSale", "Agent", "Lowest"});
-    BookTable prices(b.Db(), "iItemPrices", {"ItemID", "PriceName", "UnitPrice", "\"Order\""});
+    BookTable prices(b.Db(), "iItemPrices", {"ItemID", "PriceName", "UnitPrice", "Order"});
     const char* const kinds[] = {"零售价", "批发价", "代理价", "最低价"};
     for (int i = 0; i < b.Options().items; ++i) {
         const double cost = b.ItemCost(i);
@@ -115,6 +115,14 @@ void BM_PriceListOpen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PriceListOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "查询" again on the open list.
+void BM_PriceListQuery(benchmark::State& state) {
+    auto* list = new frmSPriceList;
+    for (auto _ : state) list->QueryPriceList();
+    delete list;
+}
+BENCHMARK(BM_PriceListQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RawSavePrices(benchmark::State& state) {
     sqlite3* db = OpenRaw();

@@ -281,7 +281,7 @@ void frmSPricePlan::CalcPriceColumn(double rate, int col) {
 }
 
 void frmSPricePlan::FillPlanPrices() {
-    const QHash<QString, FourPrices> lines = PlanLines(*gConn, kvTSaleReportID->Text());
+    const auto lines = PlanLines(*gConn, kvTSaleReportID->Text());
     if (lines.isEmpty()) return;
     const bool redraw = vsFG_Price->Redraw();
     vsFG_Price->SetRedraw(false);

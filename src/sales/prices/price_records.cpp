@@ -3,15 +3,46 @@
 #include "common/field_value.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 #include "platform/db/transaction.h"
+
+#include <sqlite3.h>
 
 #include <QSet>
 
 namespace {
 
-const QString kItemColumns = QStringLiteral("select ItemID,ItemName,model,Unit,Cost from iItem ");
+// The four price columns come empty, so that a grid bound to the list has its
+// nine columns at once and only the prices are written into it.
+const QString kItemColumns = QStringLiteral("select ItemID,ItemName,model,Unit,Cost,null,null,null,null from iItem ");
 
-double PriceOf(const QVariant& v) { return v.isValid() ? v.toDouble() : 0.0; }
+// The ASCII letters in lower case: the book compares codes so (NOCASE).
+QByteArray LowerAscii(QByteArray bytes) {
+    for (char& c : bytes)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return bytes;
+}
+
+// A text column's UTF-8 bytes (a copy), empty for Null.
+QByteArray ColumnBytes(sqlite3_stmt* st, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return text ? QByteArray(text, sqlite3_column_bytes(st, col)) : QByteArray();
+}
+
+// Steps a query over many rows straight through SQLite: the price maps are
+// read whole and kept by code, so no row needs a value of its own. Null
+// prices read 0, as FieldValue gives them.
+template <class Row>
+void StepRows(Connection& conn, const char* sql, const QByteArray* bind, Row&& row) {
+    sqlite3* db = conn.Handle();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) kvdb::ThrowError(db, rc);
+    if (bind) sqlite3_bind_text(st, 1, bind->constData(), int(bind->size()), SQLITE_STATIC);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) row(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) kvdb::ThrowError(db, rc);
+}
 
 } // namespace
 
@@ -21,7 +52,7 @@ const QStringList& PriceKindNames() {
     return names;
 }
 
-QString PriceKey(const QString& itemID) { return itemID.toCaseFolded(); }
+QByteArray PriceKey(const QString& itemID) { return LowerAscii(itemID.toUtf8()); }
 
 Recordset PlanItemList(Connection& conn, PlanItemSet set, const QString& key, const QString& plan) {
     switch (set) {
@@ -42,18 +73,17 @@ Recordset PlanItemList(Connection& conn, PlanItemSet set, const QString& key, co
     return conn.OpenRecordset(kItemColumns + QStringLiteral("order by ItemID"));
 }
 
-QHash<QString, FourPrices> PlanLines(Connection& conn, const QString& plan) {
-    QHash<QString, FourPrices> lines;
+QHash<QByteArray, FourPrices> PlanLines(Connection& conn, const QString& plan) {
+    QHash<QByteArray, FourPrices> lines;
     if (IsBlank(plan)) return lines;
-    Recordset rs = conn.OpenRecordset(
-        QStringLiteral("select ItemID,Retail,WholeSale,Agent,Lowest from sPriceDetail where SaleReportID=?"),
-        {TrimSpaces(plan)});
-    lines.reserve(rs.RecordCount());
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const QString key = PriceKey(rs.Value(0).toString());
-        if (lines.contains(key)) continue; // the first line of an item counts
-        lines.insert(key, {PriceOf(rs.Value(1)), PriceOf(rs.Value(2)), PriceOf(rs.Value(3)), PriceOf(rs.Value(4))});
-    }
+    const QByteArray number = TrimSpaces(plan).toUtf8();
+    StepRows(conn, "select ItemID,Retail,WholeSale,Agent,Lowest from sPriceDetail where SaleReportID=?", &number,
+             [&](sqlite3_stmt* st) {
+                 const QByteArray key = LowerAscii(ColumnBytes(st, 0));
+                 if (lines.contains(key)) return; // the first line of an item counts
+                 lines.insert(key, {sqlite3_column_double(st, 1), sqlite3_column_double(st, 2),
+                                    sqlite3_column_double(st, 3), sqlite3_column_double(st, 4)});
+             });
     return lines;
 }
 
@@ -84,16 +114,16 @@ void SavePlan(Connection& conn, const QString& plan, const QString& date, const 
                      {number, TrimSpaces(date)});
     // The lines the plan holds, read once inside the transaction: they decide
     // insert or update for every row.
-    QSet<QString> stored;
-    Recordset rs = conn.OpenRecordset(QStringLiteral("select ItemID from sPriceDetail where SaleReportID=?"), {number});
-    stored.reserve(rs.RecordCount() + lines.size());
-    for (; !rs.IsEOF(); rs.MoveNext()) stored.insert(PriceKey(rs.Value(0).toString()));
+    QSet<QByteArray> stored;
+    const QByteArray numberBytes = number.toUtf8();
+    StepRows(conn, "select ItemID from sPriceDetail where SaleReportID=?", &numberBytes,
+             [&](sqlite3_stmt* st) { stored.insert(LowerAscii(ColumnBytes(st, 0))); });
     const QString insert = QStringLiteral(
         "insert into sPriceDetail(SaleReportID,ItemID,Retail,WholeSale,Agent,Lowest) values(?,?,?,?,?,?)");
     const QString update = QStringLiteral(
         "update sPriceDetail set Retail=?,WholeSale=?,Agent=?,Lowest=? where ItemID=? and SaleReportID=?");
     for (const PriceLine& l : lines) {
-        const QString key = PriceKey(l.itemID);
+        const QByteArray key = PriceKey(l.itemID);
         if (!stored.contains(key)) {
             conn.Execute(insert, {number, l.itemID, l.prices[0], l.prices[1], l.prices[2], l.prices[3]});
             // A code listed twice updates the line its first row wrote.
@@ -137,7 +167,7 @@ void SavePrices(Connection& conn, const QVector<PriceLine>& lines) {
 }
 
 Recordset PriceListItems(Connection& conn, PriceListMode mode, const QString& code) {
-    const QString select = QStringLiteral("select ItemID,ItemName,model,Unit from iItem ");
+    const QString select = QStringLiteral("select ItemID,ItemName,model,Unit,null,null,null,null from iItem ");
     const QString key = TrimSpaces(code);
     if (mode == PriceListMode::Category && !key.isEmpty())
         return conn.OpenRecordset(select + QStringLiteral("where CatCode=? order by ItemID"), {key});
@@ -148,14 +178,15 @@ Recordset PriceListItems(Connection& conn, PriceListMode mode, const QString& co
 
 ItemPriceMap ReadItemPrices(Connection& conn) {
     ItemPriceMap map;
-    Recordset rs = conn.OpenRecordset(QStringLiteral("select ItemID,PriceName,UnitPrice from iItemPrices"));
-    map.reserve(rs.RecordCount() / 4 + 1);
-    const QStringList& kinds = PriceKindNames();
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const int kind = kinds.indexOf(rs.Value(1).toString());
-        if (kind < 0) continue;
-        auto& prices = map[PriceKey(rs.Value(0).toString())];
-        if (!prices[kind]) prices[kind] = PriceOf(rs.Value(2));
-    }
+    QByteArray kinds[4];
+    for (int k = 0; k < 4; ++k) kinds[k] = PriceKindNames()[k].toUtf8();
+    StepRows(conn, "select ItemID,PriceName,UnitPrice from iItemPrices", nullptr, [&](sqlite3_stmt* st) {
+        const QByteArray name = ColumnBytes(st, 1);
+        int kind = 0;
+        while (kind < 4 && name != kinds[kind]) ++kind;
+        if (kind == 4) return;
+        auto& prices = map[LowerAscii(ColumnBytes(st, 0))];
+        if (!prices[kind]) prices[kind] = sqlite3_column_double(st, 2);
+    });
     return map;
 }

@@ -8,6 +8,7 @@
 // their one transaction back.
 #include "platform/db/recordset.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVector>
@@ -36,18 +37,20 @@ struct PriceLine {
 enum class PlanItemSet { All, Category, Item, Unpriced };
 
 // The items of a set as the plan window lists them, in code order: ItemID,
-// ItemName, model, Unit, Cost. key is the category code (Category) or the
+// ItemName, model, Unit, Cost and four empty price columns. key is the category code (Category) or the
 // item code (Item); plan the number of the plan shown (Unpriced: the items
 // without a line of that plan, each once; all items when the number is blank
 // or the plan has no line).
 Recordset PlanItemList(Connection& conn, PlanItemSet set, const QString& key = QString(),
                        const QString& plan = QString());
 
-// The lines of a plan by item code (compared without regard to case, as the
-// book compares codes). Empty for a blank number or a plan without lines.
-QHash<QString, FourPrices> PlanLines(Connection& conn, const QString& plan);
-// The key PlanLines and ItemPriceMap use for an item code.
-QString PriceKey(const QString& itemID);
+// The key PlanLines and ItemPriceMap use for an item code: its UTF-8 bytes
+// with the ASCII letters in lower case, as the book compares codes.
+QByteArray PriceKey(const QString& itemID);
+
+// The lines of a plan by item code (PriceKey; the first line of an item
+// counts). Empty for a blank number or a plan without lines.
+QHash<QByteArray, FourPrices> PlanLines(Connection& conn, const QString& plan);
 
 // Whether a plan header of the number exists; its date goes to *date.
 bool ReadPlanHeader(Connection& conn, const QString& plan, QString* date = nullptr);
@@ -85,11 +88,11 @@ void SavePrices(Connection& conn, const QVector<PriceLine>& lines);
 // Which items the price list shows.
 enum class PriceListMode { All, Category, Item };
 
-// The items of the mode in code order: ItemID, ItemName, model, Unit. A blank
-// code lists every item.
+// The items of the mode in code order: ItemID, ItemName, model, Unit and four
+// empty price columns. A blank code lists every item.
 Recordset PriceListItems(Connection& conn, PriceListMode mode, const QString& code);
 
 // The price list read once: for each item (PriceKey) the price of each kind
 // that has a row (the first row of a kind counts).
-using ItemPriceMap = QHash<QString, std::array<std::optional<double>, 4>>;
+using ItemPriceMap = QHash<QByteArray, std::array<std::optional<double>, 4>>;
 ItemPriceMap ReadItemPrices(Connection& conn);
