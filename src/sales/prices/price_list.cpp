@@ -107,7 +107,7 @@ void frmSPriceList::QueryPriceList() {
     }
     Recordset rs = PriceListItems(*gConn, mode, code);
     const int found = rs.RecordCount();
-    const ItemPriceMap prices = ReadItemPrices(*gConn);
+    const ItemPriceMap prices = ReadItemPrices(*gConn, found);
 
     vsFG_Price->SetRedraw(false);
     vsFG_Price->SetDataSource(rs);

@@ -176,17 +176,28 @@ Recordset PriceListItems(Connection& conn, PriceListMode mode, const QString& co
     return conn.OpenRecordset(select + QStringLiteral("order by ItemID"));
 }
 
-ItemPriceMap ReadItemPrices(Connection& conn) {
+ItemPriceMap ReadItemPrices(Connection& conn, int items) {
     ItemPriceMap map;
+    if (items > 0) map.reserve(items);
     QByteArray kinds[4];
     for (int k = 0; k < 4; ++k) kinds[k] = PriceKindNames()[k].toUtf8();
+    // The rows of an item mostly follow each other (a save writes them so):
+    // the entry of the item before is taken again without a lookup.
+    QByteArray lastCode;
+    std::array<std::optional<double>, 4>* last = nullptr;
     StepRows(conn, "select ItemID,PriceName,UnitPrice from iItemPrices", nullptr, [&](sqlite3_stmt* st) {
-        const QByteArray name = ColumnBytes(st, 1);
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const QByteArrayView nameView(name, name ? sqlite3_column_bytes(st, 1) : 0);
         int kind = 0;
-        while (kind < 4 && name != kinds[kind]) ++kind;
+        while (kind < 4 && nameView != kinds[kind]) ++kind;
         if (kind == 4) return;
-        auto& prices = map[LowerAscii(ColumnBytes(st, 0))];
-        if (!prices[kind]) prices[kind] = sqlite3_column_double(st, 2);
+        const auto* code = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const QByteArrayView codeView(code, code ? sqlite3_column_bytes(st, 0) : 0);
+        if (!last || codeView != lastCode) {
+            lastCode = codeView.toByteArray();
+            last = &map[LowerAscii(lastCode)];
+        }
+        if (!(*last)[kind]) (*last)[kind] = sqlite3_column_double(st, 2);
     });
     return map;
 }

@@ -93,6 +93,7 @@ enum class PriceListMode { All, Category, Item };
 Recordset PriceListItems(Connection& conn, PriceListMode mode, const QString& code);
 
 // The price list read once: for each item (PriceKey) the price of each kind
-// that has a row (the first row of a kind counts).
+// that has a row (the first row of a kind counts). items: how many items the
+// caller lists, to size the map (0: unknown).
 using ItemPriceMap = QHash<QByteArray, std::array<std::optional<double>, 4>>;
-ItemPriceMap ReadItemPrices(Connection& conn);
+ItemPriceMap ReadItemPrices(Connection& conn, int items = 0);
