@@ -8,7 +8,9 @@
 #include "platform/grid/flexgrid.h"
 #include "printing/page_canvas.h"
 #include "printing/print_job.h"
+#include "platform/runtime/runtime.h"
 #include "sales/prices/price_adjust.h"
+#include "sales/prices/price_grid.h"
 #include "sales/prices/price_list.h"
 #include "sales/prices/price_plan.h"
 #include "sales/prices/price_windows.h"
@@ -75,6 +77,18 @@ class TestPriceWindows : public QObject {
 
 private slots:
     void cleanup() { WindowRegistry::CloseAll(); }
+
+    // The grids' quick price text reads exactly as the program's number text.
+    void priceTextIsTheNumberText_data() {
+        QTest::addColumn<double>("price");
+        for (double v : {0.0, -0.0, 0.05, 0.1, 0.3, 0.1 + 0.2, 2.675, 39.9, 106.67, 106.67 + 1e-9, 2999.0, -3.5, 1e-5,
+                         80.0 / 0.75, 123456789.12, 999999999.99, 1e12, 1e15 + 0.25})
+            QTest::addRow("%.17g", v) << v;
+    }
+    void priceTextIsTheNumberText() {
+        QFETCH(double, price);
+        QCOMPARE(pricegrid::PriceText(price), rt::NumberText(price));
+    }
 
     // A plan computed, saved and opened again; the items' prices set from it;
     // the price list showing and printing them.

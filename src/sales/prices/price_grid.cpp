@@ -11,6 +11,9 @@
 
 #include <QMetaObject>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace pricegrid {
 
 namespace {
@@ -41,6 +44,26 @@ bool IsItemRow(const FlexGrid* grid, int row) { return row >= 0 && !IsBlank(grid
 double CellNumber(const QString& text) {
     double value = 0;
     return rt::ReadNumber(text, &value) ? value : 0;
+}
+
+QString PriceText(double price) {
+    if (price == 0) return QStringLiteral("0");
+    if (std::fabs(price) < 1e9) {
+        // A double that is the nearest one to a whole number of cents prints,
+        // at 15 significant digits, as exactly that number of cents.
+        const double cents = std::nearbyint(price * 100);
+        if (cents / 100 == price) {
+            const long long c = std::llabs(static_cast<long long>(cents));
+            QString text = QString::number(c / 100);
+            if (const int part = int(c % 100)) {
+                text += QLatin1Char('.');
+                text += QLatin1Char(char('0' + part / 10));
+                if (part % 10) text += QLatin1Char(char('0' + part % 10));
+            }
+            return price < 0 ? QLatin1Char('-') + text : text;
+        }
+    }
+    return rt::NumberText(price);
 }
 
 QVector<PriceLine> GridLines(const FlexGrid* grid) {

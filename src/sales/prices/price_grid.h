@@ -25,6 +25,10 @@ void FormatPriceGrid(FlexGrid* grid, int decimals);
 bool IsItemRow(const FlexGrid* grid, int row);
 // The number a cell's text reads as; 0 for an empty text or one that is no number.
 double CellNumber(const QString& text);
+// A price as a cell's text: the plain number as the program writes numbers
+// (rt::NumberText), made quickly for the prices of whole cents that fill
+// the grids by the ten thousand.
+QString PriceText(double price);
 // The item rows as they are saved: the code, and the four prices (0 for an
 // empty cell or one that is no number).
 QVector<PriceLine> GridLines(const FlexGrid* grid);

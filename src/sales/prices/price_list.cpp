@@ -119,7 +119,7 @@ void frmSPriceList::QueryPriceList() {
         const auto at = prices.constFind(PriceKey(item));
         if (at == prices.constEnd()) continue;
         for (int k = 0; k < 4; ++k)
-            if ((*at)[k]) vsFG_Price->SetTextMatrix(r, kFirstPriceCol + k, rt::NumberText(*(*at)[k]));
+            if ((*at)[k]) vsFG_Price->SetTextMatrix(r, kFirstPriceCol + k, pricegrid::PriceText(*(*at)[k]));
     }
     vsFG_Price->SetRedraw(true);
 }

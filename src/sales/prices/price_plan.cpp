@@ -275,13 +275,13 @@ void frmSPricePlan::CalcPriceColumn(double rate, int col) {
         if (!pricegrid::IsItemRow(vsFG_Price, r)) continue;
         const double cost = pricegrid::CellNumber(vsFG_Price->TextMatrix(r, 4));
         const std::optional<double> price = PlanPrice(cost, rate, onSale, intPriceDecimals);
-        vsFG_Price->SetTextMatrix(r, col, price ? rt::NumberText(*price) : QString());
+        vsFG_Price->SetTextMatrix(r, col, price ? pricegrid::PriceText(*price) : QString());
     }
     vsFG_Price->SetRedraw(redraw);
 }
 
 void frmSPricePlan::FillPlanPrices() {
-    const auto lines = PlanLines(*gConn, kvTSaleReportID->Text());
+    const auto lines = PlanLines(*gConn, kvTSaleReportID->Text(), vsFG_Price->Rows());
     if (lines.isEmpty()) return;
     const bool redraw = vsFG_Price->Redraw();
     vsFG_Price->SetRedraw(false);
@@ -290,7 +290,7 @@ void frmSPricePlan::FillPlanPrices() {
         const auto found = lines.constFind(PriceKey(TrimSpaces(vsFG_Price->TextMatrix(r, 0))));
         if (found == lines.constEnd()) continue;
         for (int k = 0; k < 4; ++k)
-            vsFG_Price->SetTextMatrix(r, pricegrid::kFirstPriceCol + k, rt::NumberText((*found)[k]));
+            vsFG_Price->SetTextMatrix(r, pricegrid::kFirstPriceCol + k, pricegrid::PriceText((*found)[k]));
     }
     vsFG_Price->SetRedraw(redraw);
 }

@@ -73,9 +73,10 @@ Recordset PlanItemList(Connection& conn, PlanItemSet set, const QString& key, co
     return conn.OpenRecordset(kItemColumns + QStringLiteral("order by ItemID"));
 }
 
-QHash<QByteArray, FourPrices> PlanLines(Connection& conn, const QString& plan) {
+QHash<QByteArray, FourPrices> PlanLines(Connection& conn, const QString& plan, int items) {
     QHash<QByteArray, FourPrices> lines;
     if (IsBlank(plan)) return lines;
+    if (items > 0) lines.reserve(items);
     const QByteArray number = TrimSpaces(plan).toUtf8();
     StepRows(conn, "select ItemID,Retail,WholeSale,Agent,Lowest from sPriceDetail where SaleReportID=?", &number,
              [&](sqlite3_stmt* st) {

@@ -49,8 +49,9 @@ Recordset PlanItemList(Connection& conn, PlanItemSet set, const QString& key = Q
 QByteArray PriceKey(const QString& itemID);
 
 // The lines of a plan by item code (PriceKey; the first line of an item
-// counts). Empty for a blank number or a plan without lines.
-QHash<QByteArray, FourPrices> PlanLines(Connection& conn, const QString& plan);
+// counts). Empty for a blank number or a plan without lines. items: how many
+// items the caller lists, to size the map (0: unknown).
+QHash<QByteArray, FourPrices> PlanLines(Connection& conn, const QString& plan, int items = 0);
 
 // Whether a plan header of the number exists; its date goes to *date.
 bool ReadPlanHeader(Connection& conn, const QString& plan, QString* date = nullptr);
