@@ -369,6 +369,10 @@ private slots:
         auto* plan = new frmSPricePlan;
         WindowRegistry::Register(plan, QStringLiteral("frmSPricePlan"));
         drive::Show(plan);
+        QCOMPARE(
+            drive::ToolbarWords(plan),
+            (QStringList{QStringLiteral("退出"), QStringLiteral("新增"), QStringLiteral("保存"), QStringLiteral("打印"),
+                         QStringLiteral("删除"), QStringLiteral("修改"), QStringLiteral("帮助")}));
         // Nine characters are refused everywhere in the window.
         drive::Type(plan->kvTSaleReportID, QStringLiteral("F'%\"&_[ ]?G"));
         QCOMPARE(plan->kvTSaleReportID->Text(), QStringLiteral("FG"));
@@ -489,6 +493,8 @@ private slots:
         frmSPriceList list;
         drive::Show(&list);
         FlexGrid* l = list.vsFG_Price;
+        QCOMPARE(drive::ToolbarWords(&list), (QStringList{QStringLiteral("退出"), QStringLiteral("打印"),
+                                                          QStringLiteral("查询"), QStringLiteral("帮助")}));
         QVERIFY(!list.kvTIcat->isVisible() && !list.kvTItemNo->isVisible());
         list.OptByCat->click();
         QVERIFY(list.kvTIcat->isVisible());
