@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -63,7 +64,9 @@ void PriceEveryItem(BigBook& b) {
     const char* const kinds[] = {"零售价", "批发价", "代理价", "最低价"};
     for (int i = 0; i < b.Options().items; ++i) {
         const double cost = b.ItemCost(i);
-        const double p[4] = {cost * 1.3, cost * 1.2, cost * 1.15, cost * 1.1};
+        // Prices in whole cents, as the plan window and the price cells give them.
+        auto cents = [](double v) { return std::round(v * 100) / 100; };
+        const double p[4] = {cents(cost * 1.3), cents(cost * 1.2), cents(cost * 1.15), cents(cost * 1.1)};
         lines.Row(kPlan, BigBook::ItemCode(i), p[0], p[1], p[2], p[3]);
         for (int k = 0; k < 4; ++k) prices.Row(BigBook::ItemCode(i), kinds[k], p[k], k + 1);
     }
