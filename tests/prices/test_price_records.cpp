@@ -59,6 +59,7 @@ private slots:
 
     void planSaveInsertsUpdatesAndKeepsTheRest() {
         TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
         // A new number: the header with the date, one line per item given.
         SavePlan(book.Conn(), QStringLiteral(" FA'01 "), QStringLiteral("2026年02月01日"),
                  {Priced(QStringLiteral("0101001"), 100, 90, 80, 70), Priced(QStringLiteral("0101002"), 1, 2, 3, 4)});
@@ -101,6 +102,7 @@ private slots:
 
     void failedPlanWorkLeavesTheBookAsItWas() {
         TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
         // Lines that cannot be written: the header of the same save goes too.
         book.Exec(QStringLiteral("create trigger no_lines before insert on sPriceDetail "
                                  "begin select raise(abort, 'refused'); end"));
@@ -117,6 +119,7 @@ private slots:
 
     void planItemLists() {
         TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
         const QStringList all = Codes(PlanItemList(book.Conn(), PlanItemSet::All));
         QCOMPARE(all.size(), 12);
         QVERIFY(std::is_sorted(all.begin(), all.end()));
@@ -143,6 +146,7 @@ private slots:
 
     void savePricesReplacesTheWholeList() {
         TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
         book.Exec(QStringLiteral("update iItem set Retail=11, Lowest=7 where ItemID='03002'"));
         SavePrices(book.Conn(), {Priced(QStringLiteral("0101001"), 3100, 2900, 2800, 2700),
                                  Priced(QStringLiteral("03001"), 0, 0, 0, 0)});
@@ -179,6 +183,7 @@ private slots:
 
     void priceListReading() {
         TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
         QCOMPARE(Codes(PriceListItems(book.Conn(), PriceListMode::Category, QStringLiteral("03"))),
                  (QStringList{QStringLiteral("03001"), QStringLiteral("03002")}));
         QCOMPARE(Codes(PriceListItems(book.Conn(), PriceListMode::Item, QStringLiteral("03002"))),

@@ -94,6 +94,7 @@ private slots:
     // the price list showing and printing them.
     void planAdjustmentAndList() {
         TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
         book.Exec(QStringLiteral("update iItem set Cost=80 where ItemID='0103001'"));
         UiScript ui;
         gMenuKey = QStringLiteral("sPricePlan");
@@ -217,6 +218,7 @@ private slots:
 
     void saleBasisRefusesMarginsOfAHundredOrMore() {
         TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
         UiScript ui;
         frmSPricePlan plan;
         drive::Show(&plan);
@@ -244,6 +246,7 @@ private slots:
 
     void planBrowseModifyAndDelete() {
         TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
         UiScript ui;
         frmSPricePlan plan;
         drive::Show(&plan);
@@ -313,6 +316,7 @@ private slots:
 
     void planItemSets() {
         TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
         UiScript ui;
         frmSPricePlan plan;
         drive::Show(&plan);
@@ -365,6 +369,7 @@ private slots:
 
     void planQuestionsAndRefusedKeys() {
         TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
         UiScript ui;
         auto* plan = new frmSPricePlan;
         WindowRegistry::Register(plan, QStringLiteral("frmSPricePlan"));
@@ -410,6 +415,7 @@ private slots:
 
     void adjustmentChoosingAndClosing() {
         TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
         UiScript ui;
         auto* adjust = new frmSPriceAdjust;
         WindowRegistry::Register(adjust, QStringLiteral("frmSPriceAdjust"));
@@ -468,6 +474,7 @@ private slots:
 
     void adjustmentUnknownPlanAndFailedSave() {
         TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
         UiScript ui;
         frmSPriceAdjust adjust;
         drive::Show(&adjust);
@@ -489,6 +496,7 @@ private slots:
 
     void priceListModes() {
         TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
         UiScript ui;
         frmSPriceList list;
         drive::Show(&list);
@@ -531,6 +539,7 @@ private slots:
 
     void menuKeysOpenTheWindows() {
         TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
         UiScript ui;
         RegisterPriceWindows();
         for (const auto& [key, cls] :
