@@ -19,6 +19,7 @@
 #include "sales/shipments/shipment_windows.h"
 #include "purchase/orders/purchase_order_windows.h"
 #include "sales/cashsale/cash_sale_windows.h"
+#include "sales/prices/price_windows.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "system/system_windows.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     RegisterPurchaseOrderWindows();
     RegisterCollectionWindows();
     RegisterPostRuleWindows();
+    RegisterPriceWindows();
 
     if (!Main()) return 0;
     return app.exec();

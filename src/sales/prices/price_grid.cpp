@@ -1,0 +1,209 @@
+#include "sales/prices/price_grid.h"
+
+#include "common/kit/form_parts.h"
+#include "common/kit/grid_format.h"
+#include "common/kit/module_colors.h"
+#include "common/text_procs.h"
+#include "platform/db/db_access.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+
+#include <QMetaObject>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace pricegrid {
+
+namespace {
+constexpr int kCols = 9;
+constexpr int kPriceEditLength = 8;
+constexpr int kKeyBack = 8; // key codes of the grid's key events
+constexpr int kKeyDelete = 46;
+const QColor kStrong = kvcolor::ToQColor(0x91614B);
+const QColor kStrongText = kvcolor::ToQColor(0xF0F0F0);
+} // namespace
+
+void FormatPriceGrid(FlexGrid* grid, int decimals) {
+    grid->SetCols(kCols);
+    grid->SetFormatString(QStringLiteral("货品代码|货品名称|货品规格|单位|单位成本|零售价|批发价|代理价|最低价"));
+    // Starting widths by what the columns hold; the grid set-up shares the room in their proportion.
+    const int widths[kCols] = {1100, 1900, 1300, 600, 1000, 1000, 1000, 1000, 1000};
+    for (int c = 0; c < kCols; ++c) grid->SetColWidth(c, widths[c]);
+    const QString format = DbAccess::NumberFormat(decimals);
+    for (int c = 4; c < kCols; ++c) grid->SetColFormat(c, format);
+    for (int c = 0; c < 3; ++c) grid->SetColAlignment(c, flexAlignLeftCenter);
+    grid->SetColAlignment(3, flexAlignCenterCenter);
+    for (int c = 4; c < kCols; ++c) grid->SetColAlignment(c, flexAlignRightCenter);
+    SetGridFormat(grid, QString(), false);
+}
+
+bool IsItemRow(const FlexGrid* grid, int row) { return row >= 0 && !IsBlank(grid->TextMatrix(row, 0)); }
+
+double CellNumber(const QString& text) {
+    double value = 0;
+    return rt::ReadNumber(text, &value) ? value : 0;
+}
+
+QString PriceText(double price) {
+    if (price == 0) return QStringLiteral("0");
+    if (std::fabs(price) < 1e9) {
+        // A double that is the nearest one to a whole number of cents prints,
+        // at 15 significant digits, as exactly that number of cents.
+        const double cents = std::nearbyint(price * 100);
+        if (cents / 100 == price) {
+            const long long c = std::llabs(static_cast<long long>(cents));
+            QString text = QString::number(c / 100);
+            if (const int part = int(c % 100)) {
+                text += QLatin1Char('.');
+                text += QLatin1Char(char('0' + part / 10));
+                if (part % 10) text += QLatin1Char(char('0' + part % 10));
+            }
+            return price < 0 ? QLatin1Char('-') + text : text;
+        }
+    }
+    return rt::NumberText(price);
+}
+
+QVector<PriceLine> GridLines(const FlexGrid* grid) {
+    QVector<PriceLine> lines;
+    lines.reserve(grid->Rows());
+    for (int r = 1; r < grid->Rows(); ++r) {
+        if (!IsItemRow(grid, r)) continue;
+        PriceLine l;
+        l.itemID = grid->TextMatrix(r, 0);
+        for (int k = 0; k < 4; ++k) l.prices[k] = CellNumber(grid->TextMatrix(r, kFirstPriceCol + k));
+        lines.append(l);
+    }
+    return lines;
+}
+
+void ClearBody(FlexGrid* grid) {
+    const bool redraw = grid->Redraw();
+    grid->SetRedraw(false);
+    for (int r = 1; r < grid->Rows(); ++r)
+        for (int c = 0; c < grid->Cols(); ++c) grid->SetTextMatrix(r, c, QString());
+    grid->SetRedraw(redraw);
+}
+
+QColor BandColor(const FlexGrid* grid, int row) {
+    const QColor alternate = grid->BackColorAlternate();
+    return row % 2 == 0 && alternate.isValid() ? alternate : grid->BackColor();
+}
+
+Rules::Rules(FlexGrid* grid, std::function<bool()> active, std::function<int()> decimals,
+             std::function<void()> onBlankEnd)
+    : QObject(grid), grid_(grid), active_(std::move(active)), decimals_(std::move(decimals)),
+      onBlankEnd_(std::move(onBlankEnd)) {
+    connect(grid, &FlexGrid::EnterCell, this, [this] {
+        if (active_()) EnterCell();
+    });
+    connect(grid, &FlexGrid::GotFocus, this, [this] {
+        if (active_()) EnterCell();
+    });
+    connect(grid, &FlexGrid::LeaveCell, this, &Rules::LeaveCell);
+    connect(grid, &FlexGrid::LostFocus, this, &Rules::LeaveCell);
+    connect(grid, &FlexGrid::Click, this, [this] {
+        if (IsPriceCol(grid_->Col()) && grid_->Editable()) grid_->EditCell();
+    });
+    connect(grid, &FlexGrid::BeforeEdit, this,
+            [this](int, int col, bool&) { grid_->SetEditMaxLength(IsPriceCol(col) ? kPriceEditLength : 0); });
+    connect(grid, &FlexGrid::KeyDown, this, &Rules::KeyDown);
+    connect(grid, &FlexGrid::KeyPressEdit, this, &Rules::KeyPressEdit);
+    connect(grid, &FlexGrid::ValidateEdit, this, &Rules::ValidateEdit);
+}
+
+void Rules::EnterCell() {
+    grid_->SetTabBehavior(flexTabCells);
+    const int row = grid_->Row(), col = grid_->Col();
+    if (row < 1) {
+        grid_->SetEditable(false);
+    } else {
+        const bool editable = (IsItemRow(grid_, row) && IsPriceCol(col)) || (col == 0 && IsItemRow(grid_, row - 1));
+        grid_->SetEditable(editable);
+    }
+    const int far = grid_->RowSel();
+    if (far >= 2 && !IsItemRow(grid_, far) && !IsItemRow(grid_, far - 1)) {
+        const QColor band = BandColor(grid_, far);
+        grid_->SetBackColorSel(band);
+        grid_->SetCell(flexcpBackColor, row, col, band);
+        if (onBlankEnd_) onBlankEnd_();
+        return;
+    }
+    if (far >= 2) grid_->SetBackColorSel(BandColor(grid_, row));
+    if (IsPriceCol(col)) {
+        grid_->SetCell(flexcpBackColor, row, col, kStrong);
+        grid_->SetCell(flexcpForeColor, row, col, kStrongText);
+    }
+}
+
+void Rules::LeaveCell() {
+    const int row = grid_->Row(), col = grid_->Col();
+    if (row < 1 || row >= grid_->Rows() || col < 0 || col >= grid_->Cols()) return;
+    const QColor band = BandColor(grid_, row);
+    grid_->SetCell(flexcpBackColor, row, col, band);
+    grid_->SetCell(flexcpForeColor, row, col, QColor(Qt::black));
+    grid_->SetBackColorSel(band);
+    grid_->SetForeColorSel(QColor(Qt::black));
+}
+
+void Rules::RemoveRow(int row) {
+    grid_->RemoveItem(row);
+    grid_->AddItem();
+    grid_->SetRowHeight(grid_->Rows() - 1, grid_->RowHeight(0));
+}
+
+void Rules::KeyDown(int& keyCode, int) {
+    const int row = grid_->Row();
+    if (row < 1 || row >= grid_->Rows()) return;
+    if (keyCode == kKeyDelete) {
+        keyCode = 0;
+        RemoveRow(row);
+    } else if (keyCode == kKeyBack && grid_->Col() == 0 && grid_->Rows() > 1) {
+        keyCode = 0;
+        RemoveRow(row);
+    }
+}
+
+void Rules::KeyPressEdit(int, int col, int& keyAscii) {
+    if (!active_()) return;
+    if (keyAscii == 13) {
+        keyAscii = 0;
+        // The next cell becomes current once the key is done with.
+        QMetaObject::invokeMethod(this, &Rules::NextCell, Qt::QueuedConnection);
+        return;
+    }
+    if (IsPriceCol(col))
+        keyAscii = DbAccess::FilterNumberKey(keyAscii, grid_->EditText(), decimals_(), grid_->EditSelStart(),
+                                             grid_->EditSelLength(), false);
+    else
+        keyAscii = 0;
+}
+
+void Rules::NextCell() {
+    if (grid_->IsEditing() && !grid_->FinishEditing()) return;
+    const int row = grid_->Row(), col = grid_->Col();
+    if (col + 1 < grid_->Cols())
+        grid_->Select(row, col + 1);
+    else if (row + 1 < grid_->Rows())
+        grid_->Select(row + 1, 0);
+}
+
+void Rules::ValidateEdit(int row, int col, bool& cancel) {
+    if (!active_() || !grid_->Editable()) return;
+    if (!IsItemRow(grid_, row)) {
+        grid_->SetEditText(QString());
+        grid_->SetTextMatrix(row, col, QString());
+        return;
+    }
+    const QString text = grid_->EditText();
+    if (IsPriceCol(col) && !IsBlank(text) && !IsNumber(text)) {
+        FormParts::Info(QStringLiteral("输入错误，请输入数字。"));
+        grid_->SetEditText(QString());
+        grid_->SetTextMatrix(row, col, QString());
+        cancel = true;
+    }
+}
+
+} // namespace pricegrid

@@ -1,0 +1,100 @@
+#pragma once
+// The record work of the sales prices: price plans (sPrice, one header per
+// plan, and sPriceDetail, the four prices of each item in it), the items'
+// price list iItemPrices (four named prices per priced item, in the order
+// 零售价 1, 批发价 2, 代理价 3, 最低价 4) with the retail and lowest prices
+// in iItem, and the lists the price windows show. Every procedure works on
+// the connection it is given; saves and deletes throw DbError after rolling
+// their one transaction back.
+#include "platform/db/recordset.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <array>
+#include <optional>
+
+class Connection;
+
+// The four price kinds, in their order of iItemPrices.Order (1 to 4) and of
+// the price columns of the windows.
+const QStringList& PriceKindNames();
+
+// The four prices of one item: retail, wholesale, agent, lowest.
+using FourPrices = std::array<double, 4>;
+
+// One item row of a window's grid as it is saved.
+struct PriceLine {
+    QString itemID;
+    FourPrices prices{0, 0, 0, 0};
+};
+
+// ---- price plans ------------------------------------------------------------
+
+// Which items the plan window lists.
+enum class PlanItemSet { All, Category, Item, Unpriced };
+
+// The items of a set as the plan window lists them, in code order: ItemID,
+// ItemName, model, Unit, Cost and four empty price columns. key is the category code (Category) or the
+// item code (Item); plan the number of the plan shown (Unpriced: the items
+// without a line of that plan, each once; all items when the number is blank
+// or the plan has no line).
+Recordset PlanItemList(Connection& conn, PlanItemSet set, const QString& key = QString(),
+                       const QString& plan = QString());
+
+// The key PlanLines and ItemPriceMap use for an item code: its UTF-8 bytes
+// with the ASCII letters in lower case, as the book compares codes.
+QByteArray PriceKey(const QString& itemID);
+
+// The lines of a plan by item code (PriceKey; the first line of an item
+// counts). Empty for a blank number or a plan without lines. items: how many
+// items the caller lists, to size the map (0: unknown).
+QHash<QByteArray, FourPrices> PlanLines(Connection& conn, const QString& plan, int items = 0);
+
+// Whether a plan header of the number exists; its date goes to *date.
+bool ReadPlanHeader(Connection& conn, const QString& plan, QString* date = nullptr);
+// Whether the plan has at least one line.
+bool PlanHasLines(Connection& conn, const QString& plan);
+
+// A price computed from the unit cost and a profit rate in percent: on the
+// cost basis the mark-up, cost x (1 + rate/100); on the sale-price basis the
+// margin, cost / (1 - rate/100). Rounded with RoundTo to decimals. No price
+// (nullopt) on the sale-price basis for a rate of 100 or more: no selling
+// price has a margin of 100 % or more.
+std::optional<double> PlanPrice(double cost, double rate, bool onSalePrice, int decimals);
+
+// Saves a plan in one transaction: the header inserted when the number has
+// none (with the date given; an existing header keeps its date), then one
+// line per item inserted, or updated when the plan has a line of that item.
+// Lines of items not given keep their prices. The number is trimmed.
+void SavePlan(Connection& conn, const QString& plan, const QString& date, const QVector<PriceLine>& lines);
+// Deletes the plan's lines, then its header, in one transaction.
+void DeletePlan(Connection& conn, const QString& plan);
+
+// ---- price adjustment ---------------------------------------------------------
+
+// Every item in code order with the plan's four prices (Null for an item
+// without a line): ItemID, ItemName, model, Unit, Cost, Retail, WholeSale,
+// Agent, Lowest.
+Recordset AdjustItemList(Connection& conn, const QString& plan);
+
+// Replaces the whole price list in one transaction: every row of iItemPrices
+// deleted, then four rows per item given and its Retail and Lowest in iItem.
+void SavePrices(Connection& conn, const QVector<PriceLine>& lines);
+
+// ---- price list -------------------------------------------------------------------
+
+// Which items the price list shows.
+enum class PriceListMode { All, Category, Item };
+
+// The items of the mode in code order: ItemID, ItemName, model, Unit and four
+// empty price columns. A blank code lists every item.
+Recordset PriceListItems(Connection& conn, PriceListMode mode, const QString& code);
+
+// The price list read once: for each item (PriceKey) the price of each kind
+// that has a row (the first row of a kind counts). items: how many items the
+// caller lists, to size the map (0: unknown).
+using ItemPriceMap = QHash<QByteArray, std::array<std::optional<double>, 4>>;
+ItemPriceMap ReadItemPrices(Connection& conn, int items = 0);
