@@ -59,6 +59,7 @@ class TestExpenseRecords : public QObject {
 private slots:
     void claimNumbersFollowThePeriodPrefix() {
         PostingBook book;
+        book.AddStaff();
         QCOMPARE(ExpenseIDNew(book.Conn()), QStringLiteral("202403001"));
         book.Exec(QStringLiteral("insert into aExpense(ExpenseID) values('202403041'),('202402999'),('20240399X')"));
         QCOMPARE(ExpenseIDNew(book.Conn()), QStringLiteral("202403042"));
@@ -86,6 +87,7 @@ private slots:
 
     void advanceReplacesTheCeilingAndWritesItsVoucher() {
         PostingBook book;
+        book.AddStaff();
         book.CheckIntegrityAtEnd();
         book.Exec(QStringLiteral("insert into aEmpMoney(EmpID,MaxMoney) values('001',100),('001',200)"));
         LoanEntry e{QStringLiteral("001"),
@@ -117,6 +119,7 @@ private slots:
 
     void aRuleWithoutWordMakesNoVoucher() {
         PostingBook book;
+        book.AddStaff();
         book.CheckIntegrityAtEnd();
         UiScript ui;
         book.SetRule(QStringLiteral("4004"), true, QString(), QStringLiteral("1133"), QString(),
@@ -143,6 +146,7 @@ private slots:
 
     void aFailedAdvanceVoucherIsReportedAndLogged() {
         PostingBook book;
+        book.AddStaff();
         UiScript ui;
         LoanSave(book.Conn(),
                  {QStringLiteral("001"), QString(), QStringLiteral("2024年03月05日"), QString(), 100, 500, true});
@@ -157,6 +161,7 @@ private slots:
 
     void repaidCentsSettleTheAdvance() {
         PostingBook book;
+        book.AddStaff();
         book.CheckIntegrityAtEnd();
         AddCategory(book, QStringLiteral("01"), QStringLiteral("办公费"), QStringLiteral("5502"));
         const qint64 adv = AddAdvance(book, QStringLiteral("001"), 300.30);
@@ -222,6 +227,7 @@ private slots:
 
     void categoriesKeepTheirBaseFlagAndAreNeverOverwritten() {
         PostingBook book;
+        book.AddStaff();
         AddCategory(book, QStringLiteral("01"), QStringLiteral("办公费"), QStringLiteral("5502"));
         Connection& c = book.Conn();
         CategoryEntry child{QStringLiteral("0103"), QStringLiteral("文具"),       QStringLiteral("01"),
@@ -257,6 +263,7 @@ private slots:
 
     void queryDatesLeaveABlankBoundOpen() {
         PostingBook book;
+        book.AddStaff();
         AddCategory(book, QStringLiteral("01"), QStringLiteral("办公费"), QStringLiteral("5502"));
         book.Exec(QStringLiteral("insert into aExpense(ExpenseID,ExpDate,EmpID,Category,ExpAmount,ExpFact) values"
                                  "('202403001','2024年03月02日','001','01',100,60),"

@@ -57,6 +57,7 @@ class TestExpenseWindows : public QObject {
 private slots:
     void subCategoryTakesItsParentsAccountAndFlag() {
         PostingBook book;
+        book.AddStaff();
         UiScript ui;
         AddCategory(book, QStringLiteral("01"), QStringLiteral("办公费"), QStringLiteral("5502"));
         frmAExpenseSetup w;
@@ -110,6 +111,7 @@ private slots:
 
     void advanceStaysWithinTheCeiling() {
         PostingBook book;
+        book.AddStaff();
         book.CheckIntegrityAtEnd();
         UiScript ui;
         book.Exec(QStringLiteral("insert into aEmpExpense(date1,EmpID,money,moneyPay,dc) "
@@ -148,6 +150,7 @@ private slots:
 
     void claimOffsetsAdvanceAndNumbersItsVouchersInTurn() {
         PostingBook book;
+        book.AddStaff();
         book.CheckIntegrityAtEnd();
         UiScript ui;
         AddCategory(book, QStringLiteral("01"), QStringLiteral("办公费"), QStringLiteral("5502"));
@@ -214,6 +217,7 @@ private slots:
 
     void offsetsAreBoundedInCents() {
         PostingBook book;
+        book.AddStaff();
         book.CheckIntegrityAtEnd();
         UiScript ui;
         AddCategory(book, QStringLiteral("01"), QStringLiteral("办公费"), QStringLiteral("5502"));
@@ -248,6 +252,7 @@ private slots:
 
     void transferWordRefusesACashLineAndKeepsNothing() {
         PostingBook book;
+        book.AddStaff();
         book.CheckIntegrityAtEnd();
         UiScript ui;
         AddCategory(book, QStringLiteral("01"), QStringLiteral("办公费"), QStringLiteral("5502"));
@@ -288,6 +293,7 @@ private slots:
 
     void queryListsClaimsAndOpensThem() {
         PostingBook book;
+        book.AddStaff();
         UiScript ui;
         RegisterExpenseWindows();
         AddCategory(book, QStringLiteral("01"), QStringLiteral("办公费"), QStringLiteral("5502"));

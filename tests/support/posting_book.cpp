@@ -91,10 +91,6 @@ PostingBook::PostingBook() {
     SetRule(QStringLiteral("4003"), true, QStringLiteral("记"), QStringLiteral("1001"));
     SetRule(QStringLiteral("4004"), true, QStringLiteral("记"), QStringLiteral("1133"), QString(),
             QStringLiteral("1001"));
-    Exec(QStringLiteral("insert into gDept(DeptID,DeptName,LowestDept,DeptLevel) values"
-                        "('01','办公室',1,1),('02','销售部',1,1)"));
-    Exec(QStringLiteral("insert into gEmployee(EmpID,EmpName,DeptID,DeptName) values"
-                        "('001','张三','01','办公室'),('002','李四','02','销售部')"));
 
     Conn().CommitTrans();
     LoadBookSettings();
@@ -203,4 +199,11 @@ QString PostingBook::Balance(const QString& item) {
     QStringList cells;
     for (int c = 0; c < 5; ++c) cells << Num(rs.Value(c));
     return cells.join(u'|');
+}
+
+void PostingBook::AddStaff() {
+    Exec(QStringLiteral("insert into gDept(DeptID,DeptName,LowestDept,DeptLevel) values"
+                        "('01','办公室',1,1),('02','销售部',1,1)"));
+    Exec(QStringLiteral("insert into gEmployee(EmpID,EmpName,DeptID,DeptName) values"
+                        "('001','张三','01','办公室'),('002','李四','02','销售部')"));
 }

@@ -27,7 +27,6 @@
 //   3001, 3003, 3004, 3005 SR 1243 CPL 1911; 3002, 3007 SR 1911 CPL 1243;
 //   3006 SR 5502 CPL 1243; 4001 SR 1001 CPL 1133; 4002 SR 1133; 4003 SR 1001;
 //   4004 SR 1133 CPL 1001.
-// Departments: 01 办公室, 02 销售部. Employees: 001 张三 (01), 002 李四 (02).
 #include "support/test_book.h"
 
 #include <QString>
@@ -37,6 +36,8 @@ class PostingBook : public TestBook {
 public:
     PostingBook();
     ~PostingBook();
+    // Departments 01 办公室 and 02 销售部, employees 001 张三 (01) and 002 李四 (02).
+    void AddStaff();
 
     // Sets one rule's switch, words and accounts.
     void SetRule(const QString& code, bool on, const QString& srWord = QStringLiteral("记"),
