@@ -1,5 +1,6 @@
 #include "accounting/accounts/windows/frm_acc_edit.h"
 #include "accounting/cashbank/cashbank_windows.h"
+#include "accounting/ledgers/ledger_windows.h"
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     RegisterVoucherWindows();
     RegisterAccountWindows();
     RegisterCashBankWindows();
+    RegisterLedgerWindows();
     RegisterMasterWindows();
     RegisterPayrollWindows();
 
