@@ -92,8 +92,10 @@ void frmABookBal::QueryBalanceTable() {
     }
     BuildBalanceHeader(false);
     SetGridFormat(vsFGBalance, QStringLiteral("<<>>>>^>>"), false);
-    vsFGBalance->SetColWidth(-1, 1200);
-    vsFGBalance->SetColWidth(6, 800);
+    // The widths fit the window: every amount and both balances stay in
+    // view beside the scroll bar.
+    const int widths[9] = {1150, 950, 950, 950, 950, 950, 550, 950, 950};
+    for (int c = 0; c < 9; ++c) vsFGBalance->SetColWidth(c, widths[c]);
     vsFGBalance->SetRedraw(true);
     building_ = false;
 }

@@ -111,7 +111,8 @@ void frmABookGL::SetUpGrid() {
     g->SetFixedCols(0);
     const QStringList heads = QStringLiteral("科目代码|科目名称|期间|摘要|借方|贷方|方向|余额|科目类别8").split(u'|');
     for (int c = 0; c < 9; ++c) g->SetTextMatrix(0, c, heads[c]);
-    const int widths[9] = {1100, 1500, 500, 1100, 1200, 1200, 500, 1200, 0};
+    // The code column leaves room for the outline of a sub-account.
+    const int widths[9] = {1350, 1250, 500, 1100, 1200, 1200, 500, 1200, 0};
     for (int c = 0; c < 9; ++c) g->SetColWidth(c, widths[c]);
     for (int c : {4, 5, 7}) {
         g->SetColDataType(c, flexDTCurrency);

@@ -132,6 +132,11 @@ void frmAJournal::SetupJournalGrid() {
     vsF1->SetColHidden(9, true);
     vsF1->SetColHidden(3, !ChkWhiplash->isChecked());
     SetGridFormat(vsF1, QStringLiteral("<<<<>>^>>>"), false);
+    // Whole dates (beside the outline) and amounts in the window's width.
+    const bool counter = ChkWhiplash->isChecked();
+    const int widths[8] = {1950, 750, counter ? 1000 : 1900, counter ? 1200 : 0, 950, 950, 450, 950};
+    for (int c = 0; c < 8; ++c)
+        if (c != 3 || counter) vsF1->SetColWidth(c, widths[c]);
 }
 
 void frmAJournal::OpenVoucher() {

@@ -29,14 +29,15 @@ public:
     QString AccountSide() const;
 
     void Form_KeyPress(int& keyAscii) override;
+    // The account picker and the account check of the account box.
+    void PickAccount();
+    void CheckAccount();
 
 protected:
     void RunQuery() override;
     void PrintLedger() override;
 
 private:
-    void PickAccount();
-    void CheckAccount();
     void PickPeriod(int index);
     void CheckPeriod(int index);
     void SetAccount(const QString& code, const QString& name, const QString& side);

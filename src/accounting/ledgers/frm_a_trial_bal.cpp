@@ -114,9 +114,11 @@ void frmATrialBal::BuildTrialBalanceHeader() {
     for (int c : {0, 1, 2}) g->SetMergeCol(c, true);
     for (int c = 3; c <= 8; ++c) g->SetColFormat(c, QStringLiteral("#,##0.00"));
     SetGridFormat(g, QStringLiteral("<<^>>>>>><"), false);
-    g->SetColWidth(-1, 1000);
-    g->SetColWidth(1, 1500);
-    g->SetColWidth(2, 500);
+    // The six amount columns, the code, name and side fit the window.
+    g->SetColWidth(-1, 930);
+    g->SetColWidth(0, 900);
+    g->SetColWidth(1, 1350);
+    g->SetColWidth(2, 450);
     g->SetColHidden(9, true);
     g->SetRedraw(true);
 }
@@ -131,8 +133,9 @@ void frmATrialBal::BuildTrialProfitLayout() {
     for (int c = 0; c < 6; ++c) g->SetColAlignment(c, c % 2 ? flexAlignRightCenter : flexAlignLeftCenter);
     g->SetRowHeight(-1, 270);
     geom::SetGeometry(g, geom::Left(vsFG), 5760, geom::Width(vsFG), 1120);
+    // The labels are wider than the values, so "主营业务税金及附加" shows whole.
     const int width = geom::Width(vsFG) / 6 - 50;
-    g->SetColWidth(-1, width);
+    for (int c = 0; c < 6; ++c) g->SetColWidth(c, c % 2 ? width - 330 : width + 330);
     g->SetRedraw(true);
 }
 

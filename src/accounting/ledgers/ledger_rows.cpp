@@ -114,7 +114,7 @@ QString NumberCell(double value) {
     return QString::number(v == 0 ? 0.0 : v, 'f', 2);
 }
 
-double CellNumber(const QString& cell) { return rt::Val(cell); }
+double LedgerCellNumber(const QString& cell) { return rt::Val(cell); }
 
 LedgerTables CurrentYearTables(int curYear) {
     LedgerTables t;
@@ -180,7 +180,7 @@ LedgerRows QueryBalanceTable(Connection& conn, const LedgerTables& tables, const
         // Only first-level rows enter the totals: a parent already holds
         // what its sub-accounts hold.
         if (r.level == 1)
-            for (int i = 0; i < 4; ++i) totals[i] = RoundTo(totals[i] + CellNumber(r.cells[2 + i]), 2);
+            for (int i = 0; i < 4; ++i) totals[i] = RoundTo(totals[i] + LedgerCellNumber(r.cells[2 + i]), 2);
         rows.append(r);
     }
     LedgerRow total = MakeRow(9);
@@ -432,15 +432,15 @@ LedgerRows BuildTrialBalance(Connection& conn, const LedgerTables& tables, const
         r.cells[5] = AmountCell(debit);
         r.cells[6] = AmountCell(credit);
         if (side == kDebitWord)
-            r.cells[7] =
-                AmountCell(RoundTo(CellNumber(r.cells[3]) + CellNumber(r.cells[5]) - CellNumber(r.cells[6]), 2));
+            r.cells[7] = AmountCell(
+                RoundTo(LedgerCellNumber(r.cells[3]) + LedgerCellNumber(r.cells[5]) - LedgerCellNumber(r.cells[6]), 2));
         else
-            r.cells[8] =
-                AmountCell(RoundTo(CellNumber(r.cells[4]) + CellNumber(r.cells[6]) - CellNumber(r.cells[5]), 2));
+            r.cells[8] = AmountCell(
+                RoundTo(LedgerCellNumber(r.cells[4]) + LedgerCellNumber(r.cells[6]) - LedgerCellNumber(r.cells[5]), 2));
         r.cells[9] = type;
         for (int i = 0; i < 6; ++i) {
-            classSums[i] = RoundTo(classSums[i] + CellNumber(r.cells[3 + i]), 2);
-            grandSums[i] = RoundTo(grandSums[i] + CellNumber(r.cells[3 + i]), 2);
+            classSums[i] = RoundTo(classSums[i] + LedgerCellNumber(r.cells[3 + i]), 2);
+            grandSums[i] = RoundTo(grandSums[i] + LedgerCellNumber(r.cells[3 + i]), 2);
         }
         rows.append(r);
     }
@@ -457,7 +457,7 @@ bool IsTrialBalanced(const LedgerRows& rows) {
     for (const LedgerRow& r : rows) {
         if (r.cells.size() < 10) continue;
         const QString kind = r.cells[9].left(2);
-        const double d = CellNumber(r.cells[7]), c = CellNumber(r.cells[8]);
+        const double d = LedgerCellNumber(r.cells[7]), c = LedgerCellNumber(r.cells[8]);
         if (kind == QStringLiteral("资产"))
             assets += RoundTo(d - c, 2);
         else if (kind == QStringLiteral("负债"))
@@ -509,7 +509,7 @@ QVector<QStringList> BuildTrialProfit(const LedgerRows& trialRows, const QString
     for (const LedgerRow& r : trialRows) {
         if (r.cells.size() < 7) continue;
         const QString code = r.cells[0];
-        const double debit = CellNumber(r.cells[5]), credit = CellNumber(r.cells[6]);
+        const double debit = LedgerCellNumber(r.cells[5]), credit = LedgerCellNumber(r.cells[6]);
         const double income = RoundTo(credit - debit, 2), cost = RoundTo(debit - credit, 2);
         if (code == QStringLiteral("5101"))
             g[0][1] = num(income);
@@ -525,11 +525,11 @@ QVector<QStringList> BuildTrialProfit(const LedgerRows& trialRows, const QString
             g[1][3] = num(cost);
         else if (code == QStringLiteral("5405") || code == QStringLiteral("5501") || code == QStringLiteral("5502") ||
                  code == QStringLiteral("5503"))
-            g[2][3] = num(RoundTo(CellNumber(g[2][3]), 2) + cost);
+            g[2][3] = num(RoundTo(LedgerCellNumber(g[2][3]), 2) + cost);
     }
     double income = 0, costs = 0;
-    for (int r = 0; r < 4; ++r) income += CellNumber(g[r][1]);
-    for (int r = 0; r < 3; ++r) costs += CellNumber(g[r][3]);
+    for (int r = 0; r < 4; ++r) income += LedgerCellNumber(g[r][1]);
+    for (int r = 0; r < 3; ++r) costs += LedgerCellNumber(g[r][3]);
     const double profit = RoundTo(income - costs, 2);
     g[0][5] = num(profit);
     const double rate = MoneyToNumText(incomeTaxRate).toDouble();
@@ -539,7 +539,7 @@ QVector<QStringList> BuildTrialProfit(const LedgerRows& trialRows, const QString
     const int cells[10][2] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {0, 3}, {1, 3}, {2, 3}, {0, 5}, {2, 5}, {3, 5}};
     for (const auto& c : cells) {
         QString& t = g[c[0]][c[1]];
-        const double v = CellNumber(t);
+        const double v = LedgerCellNumber(t);
         t = v == 0 ? QString() : rt::Format(v, QStringLiteral("￥#,##0.00"));
     }
     return g;
@@ -667,7 +667,7 @@ LedgerRows BuildJournal(Connection& conn, int curYear, const JournalChoice& choi
         r.cells[2] = summaries.value(VoucherKey(l.period, l.word, l.number));
         r.cells[4] = AmountCell(l.debit);
         r.cells[5] = AmountCell(l.credit);
-        balance = MoveBalance(balance, CellNumber(r.cells[4]), CellNumber(r.cells[5]), side);
+        balance = MoveBalance(balance, LedgerCellNumber(r.cells[4]), LedgerCellNumber(r.cells[5]), side);
         r.cells[6] = BalanceDirectionText(balance, side);
         r.cells[7] = AmountCell(std::fabs(balance));
         r.cells[8] = r.mark = QStringLiteral("1");
@@ -675,8 +675,8 @@ LedgerRows BuildJournal(Connection& conn, int curYear, const JournalChoice& choi
         r.period = l.period;
         r.level = level;
         r.node = choice.showCounter;
-        dayDebit = RoundTo(dayDebit + CellNumber(r.cells[4]), 2);
-        dayCredit = RoundTo(dayCredit + CellNumber(r.cells[5]), 2);
+        dayDebit = RoundTo(dayDebit + LedgerCellNumber(r.cells[4]), 2);
+        dayCredit = RoundTo(dayCredit + LedgerCellNumber(r.cells[5]), 2);
         rows.append(r);
         lastLineIndex = rows.size() - 1;
         if (choice.showCounter) {

@@ -53,7 +53,7 @@ QString AmountCell(double value);
 // The amount as a number text even when it is 0 ("0.00").
 QString NumberCell(double value);
 // The number an amount cell holds (an empty cell counts 0).
-double CellNumber(const QString& cell);
+double LedgerCellNumber(const QString& cell);
 
 // ---- account balance table ----------------------------------------------------
 // Every account row of the year (and of the period, when periodText names a
