@@ -81,6 +81,10 @@ BigBookStep TenYears(int linesPerYear, int years) {
                     MakeArchive(b.Db(), y, "aVoucher", "_aVoucher", {"\"Year\", Period, VoucherType, TransID", "AccID"})
                         .toUtf8();
                 period = MakeArchive(b.Db(), y, "aPeriod", "_aPeriod", {}).toUtf8();
+                // The inserts name the archives quoted: they begin with digits.
+                acc = '"' + acc + '"';
+                voucher = '"' + voucher + '"';
+                period = '"' + period + '"';
                 BookTable periods(b.Db(), period.constData(), {"Year", "Period", "Flag", "isCurrentPeriod"});
                 for (int p = 1; p <= 12; ++p) periods.Row(y, p, true, false);
             }
