@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QHash>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -38,9 +39,14 @@ double Num(const Recordset& rs, int col) {
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
+// A text of the result in storage of its own: the result keeps its texts in
+// shared blocks, and a string appended to while it shares one would copy
+// the whole block.
 QString Text(const Recordset& rs, int col) {
     const QVariant v = rs.Value(col);
-    return v.isNull() ? QString() : v.toString();
+    if (v.isNull()) return QString();
+    const QString s = v.toString();
+    return QString(s.constData(), s.size());
 }
 
 bool IsDebitSide(const QString& side) { return side == kDebitWord; }
@@ -70,7 +76,7 @@ QHash<QString, QString> FirstLineSummaries(Connection& conn, const QString& vouc
         QStringLiteral("SELECT F.Period, F.VoucherType, F.TransID, F.Description FROM "
                        "(SELECT DISTINCT Period, VoucherType, TransID FROM ") +
         vt +
-        QStringLiteral(" AS A WHERE A.AccID>=? AND A.AccID<? AND A.\"Year\"=? AND A.Period>=? AND A.Period<=? "
+        QStringLiteral(" AS A WHERE A.AccID>=? AND A.AccID<? AND +A.\"Year\"=? AND +A.Period>=? AND +A.Period<=? "
                        "AND A.ISCheck<>0") +
         PostedFilter(QStringLiteral("A"), includeUnposted) + QStringLiteral(") AS K JOIN ") + vt +
         QStringLiteral(" AS F ON F.\"Year\"=? AND F.Period=K.Period AND F.VoucherType=K.VoucherType "
@@ -92,7 +98,7 @@ QString PeriodDate(int year, int period) {
 
 LedgerRow MakeRow(int cols) {
     LedgerRow r;
-    for (int i = 0; i < cols; ++i) r.cells << QString();
+    r.cells.resize(cols);
     return r;
 }
 
@@ -111,10 +117,27 @@ QString AmountCell(double value) {
 
 QString NumberCell(double value) {
     const double v = RoundTo(value, 2);
-    return QString::number(v == 0 ? 0.0 : v, 'f', 2);
+    if (!(std::fabs(v) < 1e13)) return QString::number(v, 'f', 2);
+    // Whole cents, written without the general number formatting: the
+    // ledgers write several amounts per row of a large book.
+    const qint64 cents = qint64(std::llround(std::fabs(v) * 100));
+    QString s;
+    s.reserve(20);
+    if (v < 0 && cents != 0) s += QLatin1Char('-');
+    s += QString::number(cents / 100);
+    s += QLatin1Char('.');
+    const int c = int(cents % 100);
+    s += QLatin1Char(char('0' + c / 10));
+    s += QLatin1Char(char('0' + c % 10));
+    return s;
 }
 
-double LedgerCellNumber(const QString& cell) { return rt::Val(cell); }
+double LedgerCellNumber(const QString& cell) {
+    if (cell.isEmpty()) return 0;
+    bool ok = false;
+    const double v = cell.toDouble(&ok); // the cells the builders write
+    return ok ? v : rt::Val(cell);
+}
 
 LedgerTables CurrentYearTables(int curYear) {
     LedgerTables t;
@@ -181,14 +204,14 @@ LedgerRows QueryBalanceTable(Connection& conn, const LedgerTables& tables, const
         // what its sub-accounts hold.
         if (r.level == 1)
             for (int i = 0; i < 4; ++i) totals[i] = RoundTo(totals[i] + LedgerCellNumber(r.cells[2 + i]), 2);
-        rows.append(r);
+        rows.append(std::move(r));
     }
     LedgerRow total = MakeRow(9);
     total.cells[0] = QStringLiteral("合计");
     for (int i = 0; i < 4; ++i) total.cells[2 + i] = AmountCell(totals[i]);
     total.level = 1;
     total.node = true;
-    rows.append(total);
+    rows.append(std::move(total));
     return rows;
 }
 
@@ -245,7 +268,7 @@ LedgerRows BuildGeneralLedger(Connection& conn, const LedgerTables& tables, cons
             open.side = side;
             open.level = GetAccLevel(code);
             open.node = true;
-            rows.append(open);
+            rows.append(std::move(open));
         }
         LedgerRow month = MakeRow(9);
         const double bal = Num(rs, 6);
@@ -255,13 +278,13 @@ LedgerRows BuildGeneralLedger(Connection& conn, const LedgerTables& tables, cons
         month.cells[5] = AmountCell(Num(rs, 3));
         month.cells[6] = BalanceDirectionText(bal, side);
         month.cells[7] = AmountCell(std::fabs(bal));
-        rows.append(month);
+        rows.append(std::move(month));
         LedgerRow year = MakeRow(9);
         year.cells[2] = period;
         year.cells[3] = QStringLiteral("本年累计");
         year.cells[4] = AmountCell(Num(rs, 9));
         year.cells[5] = AmountCell(Num(rs, 10));
-        rows.append(year);
+        rows.append(std::move(year));
         last = code;
         first = false;
     }
@@ -306,8 +329,9 @@ LedgerRows BuildDetailLedger(Connection& conn, const LedgerTables& tables, const
         Recordset rs = conn.OpenRecordset(
             QStringLiteral("SELECT StampDate, VoucherType, TransID, Debit, Credit, Period FROM ") +
                 Quoted(tables.voucherTable) +
-                QStringLiteral(" AS A WHERE A.AccID>=? AND A.AccID<? AND A.\"Year\"=? AND A.Period>=? AND A.Period<=? "
-                               "AND A.ISCheck<>0") +
+                QStringLiteral(
+                    " AS A WHERE A.AccID>=? AND A.AccID<? AND +A.\"Year\"=? AND +A.Period>=? AND +A.Period<=? "
+                    "AND A.ISCheck<>0") +
                 PostedFilter(QStringLiteral("A"), choice.includeUnposted) +
                 QStringLiteral(" ORDER BY A.Period, A.AutoID"),
             {acc, PrefixEnd(acc), tables.year, from, to});
@@ -319,6 +343,11 @@ LedgerRows BuildDetailLedger(Connection& conn, const LedgerTables& tables, const
             ? QHash<QString, QString>()
             : FirstLineSummaries(conn, tables.voucherTable, tables.year, from, to, acc, choice.includeUnposted);
 
+    // Reserved once: growing a vector of rows step by step copies it over
+    // and over on a busy account.
+    qsizetype lineCount = 0;
+    for (const auto& l : lines) lineCount += l.size();
+    rows.reserve(lineCount + 4 * accRows.size());
     for (int p = from; p <= to; ++p) {
         const auto found = accRows.constFind(p);
         if (found == accRows.constEnd()) continue;
@@ -328,7 +357,7 @@ LedgerRows BuildDetailLedger(Connection& conn, const LedgerTables& tables, const
         open.cells[2] = QStringLiteral("期初余额");
         open.cells[5] = BalanceDirectionText(ar.begin, side);
         open.cells[6] = AmountCell(std::fabs(ar.begin));
-        rows.append(open);
+        rows.append(std::move(open));
 
         double balance = RoundTo(ar.begin, 2);
         double periodDebit = 0, periodCredit = 0;
@@ -345,7 +374,7 @@ LedgerRows BuildDetailLedger(Connection& conn, const LedgerTables& tables, const
             balance = MoveBalance(balance, l.debit, l.credit, side);
             r.cells[5] = BalanceDirectionText(balance, side);
             r.cells[6] = AmountCell(std::fabs(balance));
-            rows.append(r);
+            rows.append(std::move(r));
         }
         LedgerRow month = MakeRow(7);
         month.cells[2] = QStringLiteral("本期合计");
@@ -353,7 +382,7 @@ LedgerRows BuildDetailLedger(Connection& conn, const LedgerTables& tables, const
         month.cells[4] = AmountCell(periodCredit);
         month.cells[5] = rows.last().cells[5];
         month.cells[6] = rows.last().cells[6];
-        rows.append(month);
+        rows.append(std::move(month));
         // The year before the period is what its own row holds less the
         // period itself; in the start period of a book begun mid-year that is
         // the figures entered for the months before the start.
@@ -363,7 +392,7 @@ LedgerRows BuildDetailLedger(Connection& conn, const LedgerTables& tables, const
         year.cells[2] = QStringLiteral("本年累计");
         year.cells[3] = AmountCell(priorDebit + periodDebit);
         year.cells[4] = AmountCell(priorCredit + periodCredit);
-        rows.append(year);
+        rows.append(std::move(year));
     }
     return rows;
 }
@@ -378,7 +407,7 @@ int FirstLevelLength(const QString& accStruct) {
 
 LedgerRows BuildTrialBalance(Connection& conn, const LedgerTables& tables, const QString& periodText,
                              bool includeUnposted, int firstLevelLength) {
-    const double period = MoneyToNumText(periodText).toDouble();
+    const int period = BoxNumber(periodText);
     Recordset rs = conn.OpenRecordset(
         QStringLiteral("SELECT AccID, AccName, DC, cDebit, cCredit, MonthBeginBal, AccType FROM ") +
             Quoted(tables.accTable) +
@@ -407,7 +436,7 @@ LedgerRows BuildTrialBalance(Connection& conn, const LedgerTables& tables, const
             r.cells[3 + i] = AmountCell(classSums[i]);
             classSums[i] = 0;
         }
-        rows.append(r);
+        rows.append(std::move(r));
     };
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const QString type = Text(rs, 6);
@@ -442,13 +471,13 @@ LedgerRows BuildTrialBalance(Connection& conn, const LedgerTables& tables, const
             classSums[i] = RoundTo(classSums[i] + LedgerCellNumber(r.cells[3 + i]), 2);
             grandSums[i] = RoundTo(grandSums[i] + LedgerCellNumber(r.cells[3 + i]), 2);
         }
-        rows.append(r);
+        rows.append(std::move(r));
     }
     if (!IsBlank(prevType)) subtotal(prevType);
     LedgerRow grand = MakeRow(10);
     grand.cells[0] = QStringLiteral("本期累计");
     for (int i = 0; i < 6; ++i) grand.cells[3 + i] = AmountCell(grandSums[i]);
-    rows.append(grand);
+    rows.append(std::move(grand));
     return rows;
 }
 
@@ -570,7 +599,7 @@ LedgerRows BuildJournal(Connection& conn, int curYear, const JournalChoice& choi
         first.level = 1;
         first.node = true;
     }
-    rows.append(first);
+    rows.append(std::move(first));
 
     struct Line {
         QString date, word, number, summary, accName;
@@ -581,7 +610,7 @@ LedgerRows BuildJournal(Connection& conn, int curYear, const JournalChoice& choi
     {
         Recordset rs = conn.OpenRecordset(
             QStringLiteral("SELECT StampDate, VoucherType, TransID, Debit, Credit, Period FROM aVoucher AS A "
-                           "WHERE A.AccID>=? AND A.AccID<? AND A.\"Year\"=? AND A.Period>=? AND A.Period<=? "
+                           "WHERE A.AccID>=? AND A.AccID<? AND +A.\"Year\"=? AND +A.Period>=? AND +A.Period<=? "
                            "AND A.ISCheck<>0") +
                 PostedFilter(QStringLiteral("A"), choice.includeUnposted) +
                 QStringLiteral(" ORDER BY A.Period, A.StampDate, A.AutoID"),
@@ -592,6 +621,7 @@ LedgerRows BuildJournal(Connection& conn, int curYear, const JournalChoice& choi
                               rs.Value(5).toInt()});
     }
     if (lines.isEmpty()) return rows;
+    rows.reserve(1 + lines.size() * (choice.showCounter ? 4 : 2) + 24);
     const QHash<QString, QString> summaries =
         FirstLineSummaries(conn, QStringLiteral("aVoucher"), curYear, from, to, acc, choice.includeUnposted);
 
@@ -605,7 +635,7 @@ LedgerRows BuildJournal(Connection& conn, int curYear, const JournalChoice& choi
                            "B.\"Year\"=F.\"Year\" AND B.Period=F.Period), (SELECT max(B.AccName) FROM aMyAccList AS B "
                            "WHERE B.AccID=F.AccID)), F.Debit, F.Credit, F.Period FROM "
                            "(SELECT DISTINCT Period, VoucherType, TransID FROM aVoucher AS A WHERE A.AccID>=? AND "
-                           "A.AccID<? AND A.\"Year\"=? AND A.Period>=? AND A.Period<=? AND A.ISCheck<>0") +
+                           "A.AccID<? AND +A.\"Year\"=? AND +A.Period>=? AND +A.Period<=? AND A.ISCheck<>0") +
                 posted +
                 QStringLiteral(") AS K JOIN aVoucher AS F ON F.\"Year\"=? AND F.Period=K.Period AND "
                                "F.VoucherType=K.VoucherType AND F.TransID=K.TransID WHERE F.ISCheck<>0") +
@@ -637,7 +667,7 @@ LedgerRows BuildJournal(Connection& conn, int curYear, const JournalChoice& choi
         r.bold = true;
         r.level = level;
         r.node = choice.showCounter;
-        rows.append(r);
+        rows.append(std::move(r));
     };
     auto closeDay = [&](bool final) {
         totalRow(QStringLiteral("本日合计"), QStringLiteral("2"), final ? AmountCell(dayDebit) : NumberCell(dayDebit),
@@ -677,7 +707,8 @@ LedgerRows BuildJournal(Connection& conn, int curYear, const JournalChoice& choi
         r.node = choice.showCounter;
         dayDebit = RoundTo(dayDebit + LedgerCellNumber(r.cells[4]), 2);
         dayCredit = RoundTo(dayCredit + LedgerCellNumber(r.cells[5]), 2);
-        rows.append(r);
+        const QString voucherCell = r.cells[1];
+        rows.append(std::move(r));
         lastLineIndex = rows.size() - 1;
         if (choice.showCounter) {
             // Every line of the voucher on the other side of this one.
@@ -686,14 +717,14 @@ LedgerRows BuildJournal(Connection& conn, int curYear, const JournalChoice& choi
                 if (debitLine ? !(c.credit >= c.debit) : !(c.credit < c.debit)) continue;
                 LedgerRow cr = MakeRow(10);
                 cr.cells[0] = c.date;
-                cr.cells[1] = r.cells[1];
+                cr.cells[1] = voucherCell;
                 cr.cells[2] = c.summary;
                 cr.cells[3] = c.accName;
                 cr.cells[9] = QString::number(c.period);
                 cr.period = c.period;
                 cr.level = 2;
                 cr.node = true;
-                rows.append(cr);
+                rows.append(std::move(cr));
             }
         }
         lastLine = &rows[lastLineIndex];
