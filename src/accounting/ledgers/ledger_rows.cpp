@@ -449,7 +449,10 @@ LedgerRows BuildTrialBalance(Connection& conn, const LedgerTables& tables, const
         r.cells[1] = Text(rs, 1);
         r.cells[2] = side;
         const double begin = RoundTo(Num(rs, 5), 2);
-        r.cells[side == kDebitWord ? 3 : 4] = AmountCell(begin);
+        // The six amounts as the cells show them (rounded, 0 for an empty
+        // cell), kept as numbers for the closing balance and the sums.
+        double v[6] = {0, 0, 0, 0, 0, 0};
+        v[side == kDebitWord ? 0 : 1] = begin;
         double debit = RoundTo(Num(rs, 3), 2), credit = RoundTo(Num(rs, 4), 2);
         if (includeUnposted) {
             const auto s = sums.constFind(code.toLower());
@@ -458,19 +461,18 @@ LedgerRows BuildTrialBalance(Connection& conn, const LedgerTables& tables, const
                 credit = RoundTo(s->second, 2);
             }
         }
-        r.cells[5] = AmountCell(debit);
-        r.cells[6] = AmountCell(credit);
+        v[2] = debit;
+        v[3] = credit;
         if (side == kDebitWord)
-            r.cells[7] = AmountCell(
-                RoundTo(LedgerCellNumber(r.cells[3]) + LedgerCellNumber(r.cells[5]) - LedgerCellNumber(r.cells[6]), 2));
+            v[4] = RoundTo(v[0] + v[2] - v[3], 2);
         else
-            r.cells[8] = AmountCell(
-                RoundTo(LedgerCellNumber(r.cells[4]) + LedgerCellNumber(r.cells[6]) - LedgerCellNumber(r.cells[5]), 2));
-        r.cells[9] = type;
+            v[5] = RoundTo(v[1] + v[3] - v[2], 2);
         for (int i = 0; i < 6; ++i) {
-            classSums[i] = RoundTo(classSums[i] + LedgerCellNumber(r.cells[3 + i]), 2);
-            grandSums[i] = RoundTo(grandSums[i] + LedgerCellNumber(r.cells[3 + i]), 2);
+            r.cells[3 + i] = AmountCell(v[i]);
+            classSums[i] = RoundTo(classSums[i] + v[i], 2);
+            grandSums[i] = RoundTo(grandSums[i] + v[i], 2);
         }
+        r.cells[9] = type;
         rows.append(std::move(r));
     }
     if (!IsBlank(prevType)) subtotal(prevType);
