@@ -102,6 +102,26 @@ LedgerRow MakeRow(int cols) {
     return r;
 }
 
+// "￥#,##0.00" of an amount of whole cents (a loss as "-￥500.00").
+QString YuanText(double value) {
+    const double v = RoundTo(value, 2);
+    if (!(std::fabs(v) < 1e13)) return rt::Format(v, QStringLiteral("￥#,##0.00"));
+    const qint64 cents = qint64(std::llround(std::fabs(v) * 100));
+    const QString whole = QString::number(cents / 100);
+    QString s;
+    if (v < 0 && cents != 0) s += QLatin1Char('-');
+    s += QStringLiteral("￥");
+    for (int i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) s += QLatin1Char(',');
+        s += whole.at(i);
+    }
+    const int c = int(cents % 100);
+    s += QLatin1Char('.');
+    s += QLatin1Char(char('0' + c / 10));
+    s += QLatin1Char(char('0' + c % 10));
+    return s;
+}
+
 } // namespace
 
 QString BalanceDirectionText(double value, const QString& side) {
@@ -571,7 +591,7 @@ QVector<QStringList> BuildTrialProfit(const LedgerRows& trialRows, const QString
     for (const auto& c : cells) {
         QString& t = g[c[0]][c[1]];
         const double v = LedgerCellNumber(t);
-        t = v == 0 ? QString() : rt::Format(v, QStringLiteral("￥#,##0.00"));
+        t = v == 0 ? QString() : YuanText(v);
     }
     return g;
 }
