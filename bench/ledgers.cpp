@@ -4,8 +4,9 @@
 // first-level accounts of 19 sub-accounts each) with a row per period. The
 // first first-level account is busy (a fifth of the lines) and its first
 // sub-account is the cash account (a tenth).
-//  - the trial balance of a period against its raw account query, and the
-//    same trial on a book of 10,000 lines (it reads account rows only);
+//  - the trial balance of a period against its raw account query and against
+//    hand-written SQL for the same figures, and the same trial on a book of
+//    10,000 lines (it reads account rows only);
 //  - the detail ledger of the busy first-level account over twelve periods
 //    against hand-written SQL for the same figures, in the current year and
 //    in an archived one;
@@ -192,6 +193,27 @@ void BM_TrialBalance_RawQuery(benchmark::State& state) {
                                          "AND length(AccID)=4 ORDER BY AccID")));
 }
 BENCHMARK(BM_TrialBalance_RawQuery)->Unit(benchmark::kMillisecond);
+// The same figures by hand: each amount on its side and the closing balance
+// worked out by the query, with the class and grand totals.
+void BM_TrialBalance_HandSql(benchmark::State& state) {
+    Book& b = Large();
+    b.Use();
+    for (auto _ : state) {
+        int n = Walk(*b.conn, QStringLiteral(
+                                  "SELECT AccID, AccName, CASE WHEN DC<>0 THEN '借' ELSE '贷' END, "
+                                  "CASE WHEN DC<>0 THEN round(MonthBeginBal,2) END, "
+                                  "CASE WHEN DC=0 THEN round(MonthBeginBal,2) END, round(cDebit,2), round(cCredit,2), "
+                                  "CASE WHEN DC<>0 THEN round(MonthBeginBal+cDebit-cCredit,2) END, "
+                                  "CASE WHEN DC=0 THEN round(MonthBeginBal+cCredit-cDebit,2) END, AccType "
+                                  "FROM aMyAccList WHERE \"Year\"=2024 AND Period=6 AND length(AccID)=4 "
+                                  "ORDER BY AccID"));
+        n += Walk(*b.conn,
+                  QStringLiteral("SELECT AccType, sum(cDebit), sum(cCredit), sum(MonthBeginBal) FROM aMyAccList "
+                                 "WHERE \"Year\"=2024 AND Period=6 AND length(AccID)=4 GROUP BY AccType"));
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_TrialBalance_HandSql)->Unit(benchmark::kMillisecond);
 void BM_TrialBalance_Unposted(benchmark::State& state) {
     Book& b = Large();
     b.Use();

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -47,6 +48,12 @@ QString Text(const Recordset& rs, int col) {
     if (v.isNull()) return QString();
     const QString s = v.toString();
     return QString(s.constData(), s.size());
+}
+
+// A text of the result that is only stored, never appended to.
+QString SharedText(const Recordset& rs, int col) {
+    const QVariant v = rs.Value(col);
+    return v.isNull() ? QString() : v.toString();
 }
 
 bool IsDebitSide(const QString& side) { return side == kDebitWord; }
@@ -138,18 +145,19 @@ QString AmountCell(double value) {
 QString NumberCell(double value) {
     const double v = RoundTo(value, 2);
     if (!(std::fabs(v) < 1e13)) return QString::number(v, 'f', 2);
-    // Whole cents, written without the general number formatting: the
-    // ledgers write several amounts per row of a large book.
+    // Whole cents, written without the general number formatting and with
+    // one allocation: the ledgers write several amounts per row of a large
+    // book.
     const qint64 cents = qint64(std::llround(std::fabs(v) * 100));
-    QString s;
-    s.reserve(20);
-    if (v < 0 && cents != 0) s += QLatin1Char('-');
-    s += QString::number(cents / 100);
-    s += QLatin1Char('.');
+    char buf[32];
+    char* at = buf;
+    if (v < 0 && cents != 0) *at++ = '-';
+    at = std::to_chars(at, buf + sizeof buf, cents / 100).ptr;
     const int c = int(cents % 100);
-    s += QLatin1Char(char('0' + c / 10));
-    s += QLatin1Char(char('0' + c % 10));
-    return s;
+    *at++ = '.';
+    *at++ = char('0' + c / 10);
+    *at++ = char('0' + c % 10);
+    return QString::fromLatin1(buf, at - buf);
 }
 
 double LedgerCellNumber(const QString& cell) {
@@ -273,14 +281,14 @@ LedgerRows BuildGeneralLedger(Connection& conn, const LedgerTables& tables, cons
     QString last;
     bool first = true;
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        const QString code = Text(rs, 0);
+        const QString code = SharedText(rs, 0);
         const QString side = SideWord(rs.Value(4));
         const QString period = QString::number(rs.Value(8).toInt());
         if (first || code != last) {
             LedgerRow open = MakeRow(9);
             const double begin = Num(rs, 5);
             open.cells[0] = code;
-            open.cells[1] = Text(rs, 1);
+            open.cells[1] = SharedText(rs, 1);
             open.cells[2] = period;
             open.cells[3] = QStringLiteral("期初余额");
             open.cells[6] = BalanceDirectionText(begin, side);
