@@ -94,7 +94,7 @@ void frmABookBal::QueryBalanceTable() {
     SetGridFormat(vsFGBalance, QStringLiteral("<<>>>>^>>"), false);
     // The widths fit the window: every amount and both balances stay in
     // view beside the scroll bar.
-    const int widths[9] = {1150, 950, 950, 950, 950, 950, 550, 950, 950};
+    const int widths[9] = {1250, 1100, 850, 850, 850, 850, 850, 850, 850};
     for (int c = 0; c < 9; ++c) vsFGBalance->SetColWidth(c, widths[c]);
     vsFGBalance->SetRedraw(true);
     building_ = false;
