@@ -4,6 +4,7 @@
 #include "sales/returns/sales_return_windows.h"
 #include "accounting/postrules/post_rule_windows.h"
 #include "accounting/expenses/expense_windows.h"
+#include "accounting/ledgers/ledger_windows.h"
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     RegisterReceivingWindows();
     RegisterSalesReturnWindows();
     RegisterExpenseWindows();
+    RegisterLedgerWindows();
     RegisterMasterWindows();
     RegisterPayrollWindows();
     RegisterSalesOrderWindows();
