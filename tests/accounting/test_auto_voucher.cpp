@@ -492,6 +492,30 @@ private slots:
         QCOMPARE(numbers("F3"), (QStringList{QStringLiteral("记|8"), QStringLiteral("转|1")}));
     }
 
+    // Regression: a shipment or return of an item the stock ledger holds no
+    // cost for writes no cost voucher, and its movement named the cost
+    // voucher's number all the same, a voucher that did not exist.
+    void aMovementWithoutCostNamesTheDocumentsVoucher_data() {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("1005 shipment") << "1005";
+        QTest::newRow("1003 sales return") << "1003";
+    }
+    void aMovementWithoutCostNamesTheDocumentsVoucher() {
+        QFETCH(QString, code);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        UiScript ui;
+        Doc doc{code, QStringLiteral("C01"), QStringLiteral("F1")};
+        doc.amount = 117;
+        doc.returnFlag = code == QLatin1String("1003");
+        doc.OneLine();
+        doc.Post();
+        const QStringList movements = book.Movements(QStringLiteral("F1"));
+        QCOMPARE(movements.size(), 1);
+        const QString voucher = movements[0].section(u'|', 13, 14);
+        QVERIFY(book.VoucherLines(QStringLiteral("F1")).join(u'\n').contains(voucher + u'|'));
+    }
+
     void numbersAreDrawnWhileTheBookIsLocked() {
         PostingBook book;
         book.CheckIntegrityAtEnd();
