@@ -1,5 +1,7 @@
 #include "sales/cashsale/cash_sale_records.h"
 
+#include "inventory/slips/stock_movement.h"
+
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
@@ -13,6 +15,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -21,12 +24,6 @@ const QString kUsedNumber = QStringLiteral("单号已经在订单中使用!");
 // A refusal inside the transaction: rolled back and shown as it stands.
 struct Refusal {
     QString text;
-};
-
-struct ItemFigures {
-    double currentQty = 0;
-    double cost = 0;
-    double costAmount = 0;
 };
 
 // The number a numbering rule gives now: date mode through NextDateNumber
@@ -116,21 +113,14 @@ QString CashSaleStockProblem(Connection& conn, const CashSaleDoc& doc) {
 
 CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pricePrecision) {
     CashSaleSaveResult result;
-    // The figures of the sale's items before this sale, read once.
+    // The sale's items on file; the stock of each is settled as it goes out.
     const QVariantList codes = ItemCodes(doc);
     const QString marks = Marks(int(codes.size()));
-    QHash<QString, ItemFigures> items;
+    QSet<QString> items;
     {
-        Recordset rs = conn.OpenRecordset(
-            QStringLiteral("select ItemID,CurrentQty,cost,costAmount from iitem where ItemID in (%1)").arg(marks),
-            codes);
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            ItemFigures f;
-            f.currentQty = FieldValue(rs.Fields(1)).toDouble();
-            f.cost = FieldValue(rs.Fields(2)).toDouble();
-            f.costAmount = FieldValue(rs.Fields(3)).toDouble();
-            items.insert(FieldValue(rs.Fields(0)).toString().toLower(), f);
-        }
+        Recordset rs =
+            conn.OpenRecordset(QStringLiteral("select ItemID from iitem where ItemID in (%1)").arg(marks), codes);
+        for (; !rs.IsEOF(); rs.MoveNext()) items.insert(FieldValue(rs.Fields(0)).toString().toLower());
     }
     const QString number = doc.number;
     const double total = doc.total;
@@ -181,39 +171,45 @@ CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pr
         // The stock movement out of the chosen warehouse.
         const QString activityId = DrawNumber(conn, QStringLiteral("DAInOutNo"), QStringLiteral("iactivities"),
                                               QStringLiteral("ActivityID"), QStringLiteral("出入库单"));
-        conn.Execute(QStringLiteral("Insert into iActivities (activityID,[date],register,receiver,verifier,typeId,"
-                                    "WareHouseId,[note],[execute],activitytype,sourceid,deptid) "
-                                    "values (?,?,'','','',1,?,'现款销售',1,'出库',?,'')"),
-                     {activityId, doc.date, doc.warehouseId, number});
+        InsertMovementHeader(conn, {{QStringLiteral("activityID"), activityId},
+                                    {QStringLiteral("date"), doc.date},
+                                    {QStringLiteral("register"), QString()},
+                                    {QStringLiteral("receiver"), QString()},
+                                    {QStringLiteral("verifier"), QString()},
+                                    {QStringLiteral("typeId"), 1},
+                                    {QStringLiteral("WareHouseId"), doc.warehouseId},
+                                    {QStringLiteral("note"), QStringLiteral("现款销售")},
+                                    {QStringLiteral("execute"), 1},
+                                    {QStringLiteral("activitytype"), QString::fromUtf8(kMovementOut)},
+                                    {QStringLiteral("sourceid"), number},
+                                    {QStringLiteral("deptid"), QString()}});
         double movementTotal = 0;
         int rowId = 0;
         for (const CashSaleLine& l : doc.lines) {
             if (IsBlank(l.itemId) || !(l.qty > 0)) continue;
-            const auto it = items.constFind(TrimSpaces(l.itemId).toLower());
-            if (it == items.constEnd()) continue;
+            if (!items.contains(TrimSpaces(l.itemId).toLower())) continue;
             ++rowId;
             double cost = 0;
             double price = 0;
             StockOutWarehouse(conn, doc.warehouseId, TrimSpaces(l.itemId), l.qty, cost, price);
-            const ItemFigures& f = it.value();
-            double newCost = f.cost;
-            if (l.qty == f.currentQty)
-                cost = ToMoney(f.costAmount);
-            else
-                newCost = RoundTo((f.costAmount - cost) / (f.currentQty - l.qty), pricePrecision);
-            conn.Execute(QStringLiteral("Update iItem set CurrentQty=CurrentQty-?,cost=?,costAmount=? where itemid=?"),
-                         {l.qty, newCost, ToMoney(f.costAmount - cost), l.itemId});
-            conn.Execute(QStringLiteral("insert into iActivitiesDetail (activityId,rowid,Itemid,CheckQuantities,"
-                                        "Itemunit,itemprice,itemTotalmoney,SourcePrice,SourceAmount) "
-                                        "values (?,?,?,?,?,?,?,?,?)"),
-                         {activityId, rowId, l.itemId, l.qty, l.unit, price, cost, l.price, RoundTo(l.amount, 2)});
+            // The item level as every issue settles it; a second line of the
+            // same item sees what the first one took.
+            IssueItemStock(conn, l.itemId, l.qty, cost, pricePrecision, IssueCosting::StockOut);
+            InsertMovementLine(conn, {{QStringLiteral("activityId"), activityId},
+                                      {QStringLiteral("rowid"), rowId},
+                                      {QStringLiteral("Itemid"), l.itemId},
+                                      {QStringLiteral("CheckQuantities"), l.qty},
+                                      {QStringLiteral("Itemunit"), l.unit},
+                                      {QStringLiteral("itemprice"), price},
+                                      {QStringLiteral("itemTotalmoney"), cost},
+                                      {QStringLiteral("SourcePrice"), l.price},
+                                      {QStringLiteral("SourceAmount"), RoundTo(l.amount, 2)}});
             movementTotal = ToMoney(movementTotal + cost);
             conn.Execute(QStringLiteral("update sOrderDetail set qtyshiped=qtyshiped+?,cost=? "
                                         "where saleorderid=? and itemid=?"),
                          {l.qty, cost, number, l.itemId});
         }
-        conn.Execute(QStringLiteral("update iActivities set IsumMoney=? where activityID=?"),
-                     {movementTotal, activityId});
+        SetMovementTotal(conn, activityId, movementTotal);
         UpdateAutoNumber(conn, QStringLiteral("DAInOutNo"), QStringLiteral("iactivities"),
                          QStringLiteral("ActivityID"));
 
