@@ -89,3 +89,17 @@ function(kv_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# kv_shots(name SOURCES ... LIBS ...): a program that saves pictures of
+# windows for looking at them (run under xvfb-run with the folder to write
+# into); not a test. It links the harness for ShotBook.
+function(kv_shots name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} kvtestsupport)
+  target_compile_definitions(${name} PRIVATE KV_BIN_DIR="${KV_BIN_DIR}")
+  if(TARGET shipped_databases)
+    add_dependencies(${name} shipped_databases)
+  endif()
+endfunction()

@@ -14,45 +14,17 @@
 #include "sales/cashsale/cash_sale.h"
 #include "sales/cashsale/cash_sale_records.h"
 
+#include "support/shots.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-namespace {
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-void shoot(QWidget* w, const QString& folder, const QString& name) {
-    w->show();
-    settle();
-    w->grab().save(folder + QStringLiteral("/cashsale-") + name + QStringLiteral(".png"));
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(folder);
-    QTemporaryDir dir;
-    const QString book = dir.filePath(QStringLiteral("sample.kv"));
-    const QString sys = dir.filePath(QStringLiteral("system.dat"));
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/Sample.kv"), book);
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/system.dat"), sys);
-    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(sys, QFile::ReadOwner | QFile::WriteOwner);
-    gConn = std::make_shared<Connection>();
-    gConn->Open(book);
-    gSysConn = std::make_shared<Connection>();
-    gSysConn->Open(sys);
-    gUserName = QStringLiteral("System");
-    gUserGroup = QStringLiteral("管理员组");
-    LoadBookSettings();
-    LoadCurrentPeriod();
+    ShotBook shots(argc, argv, QStringLiteral("cashsale"));
     const QString day = rt::Today().toString(QStringLiteral("yyyy年MM月dd日"));
 
     CashSaleDoc sale;
@@ -105,40 +77,40 @@ int main(int argc, char** argv) {
         frmSCashSale w;
         w.show();
         w.DataRead(sale.number);
-        shoot(&w, folder, QStringLiteral("frmSCashSale"));
+        shots.Shoot(&w, QStringLiteral("frmSCashSale"));
     }
     {
         frmSCashSale w;
-        shoot(&w, folder, QStringLiteral("frmSCashSale-new"));
+        shots.Shoot(&w, QStringLiteral("frmSCashSale-new"));
     }
     {
         frmPOrder w;
         w.show();
         w.DataRead(order.number);
-        shoot(&w, folder, QStringLiteral("frmPOrder"));
+        shots.Shoot(&w, QStringLiteral("frmPOrder"));
     }
     AuditPurchaseOrder(*gConn, order.number, order.checkManId, nullptr);
     {
         frmPOrderList w;
         w.optAllTime->setChecked(true);
         w.Query();
-        shoot(&w, folder, QStringLiteral("frmPOrderList"));
+        shots.Shoot(&w, QStringLiteral("frmPOrderList"));
     }
     {
         frmPCheckList w;
         w.optAllDate->setChecked(true);
         w.Query();
-        shoot(&w, folder, QStringLiteral("frmPCheckList"));
+        shots.Shoot(&w, QStringLiteral("frmPCheckList"));
     }
     {
         frmPReturnList w;
         w.OptAll->setChecked(true);
         w.Query();
-        shoot(&w, folder, QStringLiteral("frmPReturnList"));
+        shots.Shoot(&w, QStringLiteral("frmPReturnList"));
     }
     {
         frmPSupplierList w;
-        shoot(&w, folder, QStringLiteral("frmPSupplierList"));
+        shots.Shoot(&w, QStringLiteral("frmPSupplierList"));
     }
     return 0;
 }

@@ -12,6 +12,8 @@
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
 
+#include "support/shots.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -19,39 +21,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-namespace {
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-void shoot(QWidget* w, const QString& folder, const QString& name) {
-    w->show();
-    settle();
-    w->grab().save(folder + QStringLiteral("/cashbank-") + name + QStringLiteral(".png"));
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(folder);
-    QTemporaryDir dir;
-    const QString book = dir.filePath(QStringLiteral("sample.kv"));
-    const QString sys = dir.filePath(QStringLiteral("system.dat"));
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/Sample.kv"), book);
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/system.dat"), sys);
-    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(sys, QFile::ReadOwner | QFile::WriteOwner);
-    gConn = std::make_shared<Connection>();
-    gConn->Open(book);
-    gSysConn = std::make_shared<Connection>();
-    gSysConn->Open(sys);
-    gUserName = QStringLiteral("System");
-    gUserGroup = QStringLiteral("管理员组");
-    LoadBookSettings();
-    LoadCurrentPeriod();
+    ShotBook shots(argc, argv, QStringLiteral("cashbank"));
 
     // Two audited slips of the current period for the journal and the slip window.
     const QString day = QStringLiteral("%1年%2月05日").arg(gCurYear).arg(gCurPeriod, 2, 10, QChar(u'0'));
@@ -71,25 +43,25 @@ int main(int argc, char** argv) {
         frmACashBank w;
         w.kvtCBName->SetText(QStringLiteral("工商银行"));
         w.CashBankRead();
-        shoot(&w, folder, QStringLiteral("frmACashBank"));
+        shots.Shoot(&w, QStringLiteral("frmACashBank"));
     }
     {
         frmAPayTerms w;
         w.kvtPMID->SetText(QStringLiteral("02"));
         w.PayTermRead();
-        shoot(&w, folder, QStringLiteral("frmAPayTerms"));
+        shots.Shoot(&w, QStringLiteral("frmAPayTerms"));
     }
     {
         frmABankAccess w;
         w.show();
         w.BankAccessRead(a.orderID);
-        shoot(&w, folder, QStringLiteral("frmABankAccess"));
+        shots.Shoot(&w, QStringLiteral("frmABankAccess"));
     }
     {
         frmABankAccessList w;
         w.optAllDate->click();
         w.JournalLoad();
-        shoot(&w, folder, QStringLiteral("frmABankAccessList"));
+        shots.Shoot(&w, QStringLiteral("frmABankAccessList"));
     }
     return 0;
 }

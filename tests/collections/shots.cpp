@@ -12,6 +12,8 @@
 #include "sales/collections/collection_records.h"
 #include "sales/collections/collection_window.h"
 
+#include "support/shots.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -20,39 +22,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-namespace {
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-void shoot(QWidget* w, const QString& folder, const QString& name) {
-    w->show();
-    settle();
-    w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(folder);
-    QTemporaryDir dir;
-    const QString book = dir.filePath(QStringLiteral("sample.kv"));
-    const QString sys = dir.filePath(QStringLiteral("system.dat"));
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/Sample.kv"), book);
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/system.dat"), sys);
-    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(sys, QFile::ReadOwner | QFile::WriteOwner);
-    gConn = std::make_shared<Connection>();
-    gConn->Open(book);
-    gSysConn = std::make_shared<Connection>();
-    gSysConn->Open(sys);
-    gUserName = QStringLiteral("System");
-    gUserGroup = QStringLiteral("管理员组");
-    LoadBookSettings();
-    LoadCurrentPeriod();
+    ShotBook shots(argc, argv, QStringLiteral(""));
 
     // A customer who owes something, with an open order, and two receipts.
     Recordset cust = gConn->OpenRecordset(QStringLiteral("select CustID from sCustomers order by CustID limit 1"));
@@ -76,26 +48,26 @@ int main(int argc, char** argv) {
     {
         frmSCollection w;
         w.show();
-        settle();
+        SettleEvents();
         w.kvtCustID->setFocus();
         w.kvtCustID->SetText(custID);
         w.CustomerValidate();
         w.txtPayment->setText(QStringLiteral("3000"));
         w.kvtOrderID->SetText(QStringLiteral("XS0901"));
         w.OrderValidate();
-        shoot(&w, folder, QStringLiteral("frmSCollection"));
+        shots.Shoot(&w, QStringLiteral("frmSCollection"));
         w.dataclear();
         w.kvtCustID->SetText(custID);
         w.CustomerValidate();
-        shoot(&w, folder, QStringLiteral("frmSCollection-orders"));
+        shots.Shoot(&w, QStringLiteral("frmSCollection-orders"));
         w.RevDetail(QStringLiteral("SK20240305001"));
-        shoot(&w, folder, QStringLiteral("frmSCollection-view"));
+        shots.Shoot(&w, QStringLiteral("frmSCollection-view"));
     }
     {
         frmSCollectionList w;
         w.optAllDate->click();
         w.CollectionListQuery();
-        shoot(&w, folder, QStringLiteral("frmSCollectionList"));
+        shots.Shoot(&w, QStringLiteral("frmSCollectionList"));
     }
     {
         frmAPostSet w;
@@ -104,7 +76,7 @@ int main(int argc, char** argv) {
             if (!c->isChecked()) c->click();
         for (int page = 0; page < 4; ++page) {
             w.vsTab->SetCurrTab(page);
-            shoot(&w, folder, QStringLiteral("frmAPostSet-%1").arg(page));
+            shots.Shoot(&w, QStringLiteral("frmAPostSet-%1").arg(page));
         }
     }
     return 0;

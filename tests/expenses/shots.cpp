@@ -12,6 +12,8 @@
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
 
+#include "support/shots.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -20,39 +22,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-namespace {
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-void shoot(QWidget* w, const QString& folder, const QString& name) {
-    w->show();
-    settle();
-    w->grab().save(folder + QStringLiteral("/expenses-") + name + QStringLiteral(".png"));
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(folder);
-    QTemporaryDir dir;
-    const QString book = dir.filePath(QStringLiteral("sample.kv"));
-    const QString sys = dir.filePath(QStringLiteral("system.dat"));
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/Sample.kv"), book);
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/system.dat"), sys);
-    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(sys, QFile::ReadOwner | QFile::WriteOwner);
-    gConn = std::make_shared<Connection>();
-    gConn->Open(book);
-    gSysConn = std::make_shared<Connection>();
-    gSysConn->Open(sys);
-    gUserName = QStringLiteral("System");
-    gUserGroup = QStringLiteral("管理员组");
-    LoadBookSettings();
-    LoadCurrentPeriod();
+    ShotBook shots(argc, argv, QStringLiteral("expenses"));
 
     Connection& c = *gConn;
     c.Execute(QStringLiteral("update aPostSet set IsAutoPost=1,SRVoucher='记' where PostID in "
@@ -105,7 +77,7 @@ int main(int argc, char** argv) {
         frmAExpenseSetup w;
         w.show();
         w.CategoryRead(QStringLiteral("02"));
-        shoot(&w, folder, QStringLiteral("frmAExpenseSetup"));
+        shots.Shoot(&w, QStringLiteral("frmAExpenseSetup"));
     }
     {
         frmAEmpExpense w;
@@ -114,21 +86,21 @@ int main(int argc, char** argv) {
         w.kvtDate->SetText(day);
         w.TxtMoneyJ->setText(QStringLiteral("￥600.00"));
         w.txtNote->setText(QStringLiteral("参加展会"));
-        shoot(&w, folder, QStringLiteral("frmAEmpExpense"));
+        shots.Shoot(&w, QStringLiteral("frmAEmpExpense"));
     }
     {
         frmAExpense w;
         w.show();
         w.ExpenseLoad(claim.id);
-        shoot(&w, folder, QStringLiteral("frmAExpense"));
+        shots.Shoot(&w, QStringLiteral("frmAExpense"));
     }
     {
         frmAExpenseList w;
         w.ExpenseQueryRun();
-        shoot(&w, folder, QStringLiteral("frmAExpenseList"));
+        shots.Shoot(&w, QStringLiteral("frmAExpenseList"));
         w.OptEmpExp->setChecked(true);
         w.ExpenseQueryRun();
-        shoot(&w, folder, QStringLiteral("frmAExpenseList-advances"));
+        shots.Shoot(&w, QStringLiteral("frmAExpenseList-advances"));
     }
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "sales/prices/price_list.h"
 #include "sales/prices/price_plan.h"
 
+#include "support/shots.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -19,45 +21,15 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-namespace {
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-void shoot(QWidget* w, const QString& folder, const QString& name) {
-    w->show();
-    settle();
-    w->grab().save(folder + QStringLiteral("/prices-") + name + QStringLiteral(".png"));
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(folder);
-    QTemporaryDir dir;
-    const QString book = dir.filePath(QStringLiteral("sample.kv"));
-    const QString sys = dir.filePath(QStringLiteral("system.dat"));
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/Sample.kv"), book);
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/system.dat"), sys);
-    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(sys, QFile::ReadOwner | QFile::WriteOwner);
-    gConn = std::make_shared<Connection>();
-    gConn->Open(book);
-    gSysConn = std::make_shared<Connection>();
-    gSysConn->Open(sys);
-    gUserName = QStringLiteral("System");
-    gUserGroup = QStringLiteral("管理员组");
-    LoadBookSettings();
-    LoadCurrentPeriod();
+    ShotBook shots(argc, argv, QStringLiteral("prices"));
 
     {
         gMenuKey = QStringLiteral("sPricePlan");
         frmSPricePlan w;
         w.show();
-        settle();
+        SettleEvents();
         w.txtRetailRate->setText(QStringLiteral("25"));
         w.txtWholeSaleRate->setText(QStringLiteral("18"));
         w.txtAgentRate->setText(QStringLiteral("12"));
@@ -65,15 +37,15 @@ int main(int argc, char** argv) {
         w.OptSalePrice->click();
         w.kvTSaleReportID->SetText(QStringLiteral("DJ2026002"));
         w.kvTReportDate->SetText(QStringLiteral("2026年02月01日"));
-        shoot(&w, folder, QStringLiteral("frmSPricePlan"));
+        shots.Shoot(&w, QStringLiteral("frmSPricePlan"));
         w.OptCat->click();
         w.kvTIcat->SetText(QStringLiteral("03"));
         w.kvTIcat->setFocus();
         w.vsFG_Price->setFocus();
-        shoot(&w, folder, QStringLiteral("frmSPricePlan-category"));
+        shots.Shoot(&w, QStringLiteral("frmSPricePlan-category"));
         w.kvTSaleReportID->SetText(QStringLiteral("DJ2026001"));
         w.OpenPlan();
-        shoot(&w, folder, QStringLiteral("frmSPricePlan-browsing"));
+        shots.Shoot(&w, QStringLiteral("frmSPricePlan-browsing"));
     }
     {
         gMenuKey = QStringLiteral("sPriceAdjust");
@@ -81,17 +53,17 @@ int main(int argc, char** argv) {
         w.kvTSaleReportID->SetText(QStringLiteral("DJ2026001"));
         w.kvTReportDate->SetText(QStringLiteral("2026年01月05日"));
         w.PlanValidate();
-        shoot(&w, folder, QStringLiteral("frmSPriceAdjust"));
+        shots.Shoot(&w, QStringLiteral("frmSPriceAdjust"));
     }
     {
         gMenuKey = QStringLiteral("sPriceList");
         frmSPriceList w;
-        shoot(&w, folder, QStringLiteral("frmSPriceList"));
+        shots.Shoot(&w, QStringLiteral("frmSPriceList"));
         w.OptByCat->click();
         w.kvTIcat->SetText(QStringLiteral("0101"));
         w.lblCatName->setText(QStringLiteral("电视"));
         w.QueryPriceList();
-        shoot(&w, folder, QStringLiteral("frmSPriceList-category"));
+        shots.Shoot(&w, QStringLiteral("frmSPriceList-category"));
     }
     gConn.reset();
     gSysConn.reset();

@@ -13,6 +13,8 @@
 #include "sales/orders/sales_order_list.h"
 #include "sales/orders/sales_order_records.h"
 
+#include "support/shots.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -21,16 +23,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-void shoot(QWidget* w, const QString& folder, const QString& name) {
-    w->show();
-    settle();
-    w->grab().save(folder + QStringLiteral("/salesorders-") + name + QStringLiteral(".png"));
-}
 
 QString FirstOf(const QString& sql) {
     Recordset rs = gConn->OpenRecordset(sql);
@@ -41,23 +33,7 @@ QString FirstOf(const QString& sql) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(folder);
-    QTemporaryDir dir;
-    const QString book = dir.filePath(QStringLiteral("sample.kv"));
-    const QString sys = dir.filePath(QStringLiteral("system.dat"));
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/Sample.kv"), book);
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/system.dat"), sys);
-    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(sys, QFile::ReadOwner | QFile::WriteOwner);
-    gConn = std::make_shared<Connection>();
-    gConn->Open(book);
-    gSysConn = std::make_shared<Connection>();
-    gSysConn->Open(sys);
-    gUserName = QStringLiteral("System");
-    gUserGroup = QStringLiteral("管理员组");
-    LoadBookSettings();
-    LoadCurrentPeriod();
+    ShotBook shots(argc, argv, QStringLiteral("salesorders"));
 
     // An order of the sample's first customer over its first three active items.
     const QString cust = FirstOf(QStringLiteral("select CustID from sCustomers order by CustID"));
@@ -105,26 +81,26 @@ int main(int argc, char** argv) {
         w.vsF1->setFocus();
         w.vsF1->SetRow(2);
         w.vsF1->SetCol(4);
-        shoot(&w, folder, QStringLiteral("frmSOrder-editing"));
+        shots.Shoot(&w, QStringLiteral("frmSOrder-editing"));
     }
     {
         frmSOrder w;
-        shoot(&w, folder, QStringLiteral("frmSOrder-new"));
+        shots.Shoot(&w, QStringLiteral("frmSOrder-new"));
         w.DataRead(doc.orderNo);
         for (int page = 0; page < 3; ++page) {
             w.vsTab->SetCurrTab(page);
-            shoot(&w, folder, QStringLiteral("frmSOrder-page%1").arg(page));
+            shots.Shoot(&w, QStringLiteral("frmSOrder-page%1").arg(page));
         }
     }
     {
         frmSOrderList w;
-        shoot(&w, folder, QStringLiteral("frmSOrderList-range"));
+        shots.Shoot(&w, QStringLiteral("frmSOrderList-range"));
     }
     {
         frmSOrderList w;
         w.optAllDate->click();
         w.LoadOrderList();
-        shoot(&w, folder, QStringLiteral("frmSOrderList"));
+        shots.Shoot(&w, QStringLiteral("frmSOrderList"));
     }
     return 0;
 }

@@ -11,44 +11,16 @@
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
 
+#include "support/shots.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-void shoot(QWidget* w, const QString& folder, const QString& name) {
-    w->show();
-    settle();
-    w->grab().save(folder + QStringLiteral("/ship-") + name + QStringLiteral(".png"));
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(folder);
-    QTemporaryDir dir;
-    const QString book = dir.filePath(QStringLiteral("sample.kv"));
-    const QString sys = dir.filePath(QStringLiteral("system.dat"));
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/Sample.kv"), book);
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/system.dat"), sys);
-    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(sys, QFile::ReadOwner | QFile::WriteOwner);
-    gConn = std::make_shared<Connection>();
-    gConn->Open(book);
-    gSysConn = std::make_shared<Connection>();
-    gSysConn->Open(sys);
-    gUserName = QStringLiteral("System");
-    gUserGroup = QStringLiteral("管理员组");
-    LoadBookSettings();
-    LoadCurrentPeriod();
+    ShotBook shots(argc, argv, QStringLiteral("ship"));
     gIsCombine = false;
 
     const QString day = rt::Today().toString(QStringLiteral("yyyy年MM月dd日"));
@@ -90,13 +62,13 @@ int main(int argc, char** argv) {
         w.LoadOrder(QStringLiteral("XS0001"));
         w.kvExecOrderID->SetText(QStringLiteral("2"));
         w.vsF1->SetTextMatrix(1, 5, QStringLiteral("1"));
-        shoot(&w, folder, QStringLiteral("frmSExec"));
+        shots.Shoot(&w, QStringLiteral("frmSExec"));
         w.dblList(QStringLiteral("1"));
-        shoot(&w, folder, QStringLiteral("frmSExec-shown"));
+        shots.Shoot(&w, QStringLiteral("frmSExec-shown"));
     }
     {
         frmSExecList w;
-        shoot(&w, folder, QStringLiteral("frmSExecList"));
+        shots.Shoot(&w, QStringLiteral("frmSExecList"));
     }
     return 0;
 }

@@ -11,6 +11,8 @@
 #include "platform/db/connection.h"
 #include "platform/runtime/runtime.h"
 
+#include "support/shots.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -18,16 +20,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-void shoot(QWidget* w, const QString& folder, const QString& name) {
-    w->show();
-    settle();
-    w->grab().save(folder + QStringLiteral("/slips-") + name + QStringLiteral(".png"));
-}
 
 StockSlipRow Row(const QString& item, double qty, double price) {
     StockSlipRow r;
@@ -41,23 +33,7 @@ StockSlipRow Row(const QString& item, double qty, double price) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(folder);
-    QTemporaryDir dir;
-    const QString book = dir.filePath(QStringLiteral("sample.kv"));
-    const QString sys = dir.filePath(QStringLiteral("system.dat"));
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/Sample.kv"), book);
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/system.dat"), sys);
-    QFile::setPermissions(book, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(sys, QFile::ReadOwner | QFile::WriteOwner);
-    gConn = std::make_shared<Connection>();
-    gConn->Open(book);
-    gSysConn = std::make_shared<Connection>();
-    gSysConn->Open(sys);
-    gUserName = QStringLiteral("System");
-    gUserGroup = QStringLiteral("管理员组");
-    LoadBookSettings();
-    LoadCurrentPeriod();
+    ShotBook shots(argc, argv, QStringLiteral("slips"));
     gIsCombine = false;
 
     const QString day = rt::Today().toString(QStringLiteral("yyyy年MM月dd日"));
@@ -83,25 +59,25 @@ int main(int argc, char** argv) {
         frmIIn w;
         w.show();
         w.ShowSlip(savedIn.number);
-        shoot(&w, folder, QStringLiteral("frmIIn"));
+        shots.Shoot(&w, QStringLiteral("frmIIn"));
     }
     {
         frmIIn w;
-        shoot(&w, folder, QStringLiteral("frmIIn-new"));
+        shots.Shoot(&w, QStringLiteral("frmIIn-new"));
     }
     {
         frmIOut w;
         w.show();
         w.ShowSlip(QStringLiteral("CK0001"));
-        shoot(&w, folder, QStringLiteral("frmIOut"));
+        shots.Shoot(&w, QStringLiteral("frmIOut"));
     }
     {
         frmIInList w;
-        shoot(&w, folder, QStringLiteral("frmIInList"));
+        shots.Shoot(&w, QStringLiteral("frmIInList"));
     }
     {
         frmIOutList w;
-        shoot(&w, folder, QStringLiteral("frmIOutList"));
+        shots.Shoot(&w, QStringLiteral("frmIOutList"));
     }
     return 0;
 }
