@@ -1,0 +1,61 @@
+// Every window the menus can open, opened as the menus open it on the sample
+// book and closed again: a window whose maker is registered must come up and
+// go away without a crash, a database error or a message nobody asked for.
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "common/book_settings.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "shell/dispatch.h"
+#include "shell/program_windows/program_windows.h"
+#include "support/test_book.h"
+#include "support/ui_script.h"
+
+#include <QApplication>
+#include <QTest>
+
+class TestEveryWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterProgramWindows(); }
+
+    void opensAndCloses_data() {
+        QTest::addColumn<QString>("menuKey");
+        QTest::addColumn<QString>("className");
+        TestBook book(TestBook::Sample);
+        Recordset rs = gSysConn->OpenRecordset(
+            QStringLiteral("SELECT DISTINCT MenuKey FROM Menu WHERE MenuKey<>'' ORDER BY MenuKey"));
+        int rows = 0;
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const QString key = rs.Value(0).toString();
+            const QString cls = DispatchWindowClass(key.at(0).toLower(), key);
+            if (cls.isEmpty() || !WindowRegistry::HasMaker(cls)) continue;
+            QTest::newRow(qPrintable(key)) << key << cls;
+            ++rows;
+        }
+        QVERIFY(rows > 40);
+    }
+
+    void opensAndCloses() {
+        QFETCH(QString, menuKey);
+        QFETCH(QString, className);
+        TestBook book(TestBook::Sample);
+        book.LoginAs();
+        LoadBookSettings();
+        LoadCurrentPeriod();
+        UiScript ui;
+        gMenuKey = menuKey;
+        QWidget* w = WindowRegistry::GetByName(className);
+        QVERIFY(w);
+        w->show();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        QVERIFY2(w->isVisible(), qPrintable(className));
+        w->close();
+        WindowRegistry::CloseAll();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        QVERIFY2(ui.Verify(), qPrintable(ui.Unexpected().join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestEveryWindow)
+#include "test_every_window.moc"
