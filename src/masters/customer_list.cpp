@@ -37,7 +37,7 @@ frmSCustomerList::frmSCustomerList(QWidget* parent) : WorkWindow(parent) {
     OptAll->setChecked(true);
     vsF1 = new FlexGrid(this);
     vsF1->setObjectName(QStringLiteral("vsF1"));
-    geom::SetGeometry(vsF1, 100, 1150, 7200, 4050);
+    geom::SetGeometry(vsF1, 100, 1150, 8000, 4050);
     lblCustCount = new QLabel(this);
     lblCustCount->setObjectName(QStringLiteral("lblCustCount"));
     geom::SetGeometry(lblCustCount, 150, 5300, 3000, 270);
@@ -48,6 +48,9 @@ frmSCustomerList::frmSCustomerList(QWidget* parent) : WorkWindow(parent) {
     connect(vsF1, &FlexGrid::DblClick, this, [this] { OpenCustomer(); });
 
     InitForm(QStringLiteral("Sale"), gMenuKey, QStringLiteral("打印查询帮助"), this, QStringLiteral("客户浏览"));
+    // Wide enough for a full company name beside a telephone with its area code.
+    geom::Resize(this, 8300, geom::Height(this));
+    LayoutFrame();
     vsF1->setToolTip(QStringLiteral("双击进入编辑状态"));
     LoadCustomerList();
 }
@@ -97,7 +100,7 @@ void frmSCustomerList::LoadCustomerList() {
         Info(DbErrorText(e.number, e.description));
     }
     vsF1->SetRowHeight(-1, 270);
-    const int widths[] = {600, 2200, 1450, 700, 1150, 900};
+    const int widths[] = {600, 2300, 1600, 700, 1150, 900};
     for (int c = 0; c < 6; ++c) vsF1->SetColWidth(c, widths[c]);
     for (int c = 0; c < vsF1->Cols(); ++c) vsF1->SetFixedAlignment(c, flexAlignCenterCenter);
     vsF1->SetColHidden(6, true);
