@@ -8,6 +8,7 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
 #include "controls/kvtext/kvtext.h"
+#include "inventory/counts/stock_count_windows.h"
 #include "inventory/slips/stock_slip_windows.h"
 #include "masters/master_windows.h"
 #include "payroll/payroll_windows.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     RegisterCollectionWindows();
     RegisterPostRuleWindows();
     RegisterPriceWindows();
+    RegisterStockCountWindows();
 
     if (!Main()) return 0;
     return app.exec();
