@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
     InstallPrintFonts();
 
     RegisterProgramWindows();
+    // The window libraries make their windows known by class name here, before
+    // the main window opens: the menus and the navigation tree open a window
+    // only once its maker is registered. One call per library.
 
     if (!Main()) return 0;
     return app.exec();

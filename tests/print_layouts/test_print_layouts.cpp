@@ -31,7 +31,7 @@ const PrintKey kWindowKeys[] = {
     {"Iin", 22},
     {"Iout", 20},
     {"Icheck", 8},
-    {"iCheckPost", 12},
+    {"iCheckPost", 13},
     {"aBankAccess", 5},
     {"aAccStockAdjust", 3},
     {"30", 7},

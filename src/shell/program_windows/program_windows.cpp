@@ -1,5 +1,6 @@
 #include "shell/program_windows/program_windows.h"
 
+#include "inventory/counts/stock_count_windows.h"
 #include "accounting/accounts/windows/frm_acc_edit.h"
 #include "accounting/cashbank/cashbank_windows.h"
 #include "accounting/expenses/expense_windows.h"
@@ -40,4 +41,5 @@ void RegisterProgramWindows() {
     RegisterCollectionWindows();
     RegisterPostRuleWindows();
     RegisterPriceWindows();
+    RegisterStockCountWindows();
 }
