@@ -102,12 +102,11 @@ void frmASalaryReport::pubShowReport(const QString& strMode, const QString& strR
     g->SetFormatString(report.header.join(u'|'));
     g->SetFixedRows(1);
     const int cols = g->Cols();
-    const bool statistics = lngRepType == kSalaryStatistics;
     for (int c = 0; c < cols; ++c) {
         g->SetFixedAlignment(c, flexAlignCenterCenter);
         if (c >= report.firstAmountCol && report.firstAmountCol > 0) {
             g->SetColFormat(c, QStringLiteral("#,##0.00"));
-            if (!statistics) g->SetColWidth(c, 1000);
+            g->SetColWidth(c, 1000);
             g->SetColAlignment(c, flexAlignRightCenter);
         } else {
             g->SetColAlignment(c, flexAlignLeftCenter);
