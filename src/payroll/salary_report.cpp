@@ -4,10 +4,13 @@
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
 
 #include <QHash>
+
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -16,13 +19,46 @@ namespace {
 const QString kByDept = QStringLiteral("部门");
 const QString kByType = QStringLiteral("员工");
 
-// Codes and item names compare as the book compares them: without regard to case.
-QString Key(const QString& a, const QString& b) { return a.toLower() + QChar(0x1f) + b.toLower(); }
-
 qint64 ToTenThousandths(double value) { return std::llround(ToMoney(value) * 10000.0); }
 
 // Every amount of the month read once, summed as money by group and item.
-using Sums = QHash<QString, qint64>;
+// Keys are UTF-8 folded as the book folds them (ASCII letters), so the
+// month's many rows are summed straight from the engine's text.
+using Sums = QHash<QByteArray, qint64>;
+
+QByteArray LowerAscii(QByteArray bytes) {
+    for (char& c : bytes)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return bytes;
+}
+
+QByteArray ColumnKey(sqlite3_stmt* st, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return text ? LowerAscii(QByteArray(text, sqlite3_column_bytes(st, col))) : QByteArray();
+}
+
+QByteArray SumKey(const QString& code, const QString& item) {
+    return LowerAscii(code.toUtf8()) + '\x1f' + LowerAscii(item.toUtf8());
+}
+
+// Steps the month's rows (year and month bound as 1 and 2); false when there is none.
+template <class Row>
+bool StepMonth(Connection& conn, const char* sql, int year, int month, Row&& row) {
+    sqlite3* db = conn.Handle();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) kvdb::ThrowError(db, rc);
+    sqlite3_bind_int(st, 1, year);
+    sqlite3_bind_int(st, 2, month);
+    bool any = false;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        any = true;
+        row(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) kvdb::ThrowError(db, rc);
+    return any;
+}
 
 struct Group {
     QString key;  // the code the amounts are matched by
@@ -44,19 +80,15 @@ QList<Group> ReadGroups(Connection& conn, const QString& style) {
 
 // The month's amounts by group code and item; false when the month has no row.
 bool ReadGroupSums(Connection& conn, const SalaryReportArgs& args, Sums& sums) {
-    Recordset rs = conn.OpenRecordset(
-        QStringLiteral("SELECT d.SalaryItem,d.SalaryMoney,e.DeptID,e.EmpTypeID FROM hSalaryMonthDetail AS d "
-                       "INNER JOIN gEmployee AS e ON d.EmpID=e.EmpID WHERE d.TheYear=? AND d.TheMonth=?"),
-        {args.year, args.month});
     const bool byDept = args.sumStyle == kByDept;
-    bool any = false;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        any = true;
-        const QString group =
-            byDept ? rt::ToText(rs.Value(2)) : QString::number(qint64(rt::Val(rt::ToText(rs.Value(3)))));
-        sums[Key(group, rt::ToText(rs.Value(0)))] += ToTenThousandths(rs.Value(1).toDouble());
-    }
-    return any;
+    return StepMonth(conn,
+                     "SELECT d.SalaryItem,d.SalaryMoney,e.DeptID,e.EmpTypeID FROM hSalaryMonthDetail AS d "
+                     "INNER JOIN gEmployee AS e ON d.EmpID=e.EmpID WHERE d.TheYear=? AND d.TheMonth=?",
+                     args.year, args.month, [&](sqlite3_stmt* st) {
+                         const QByteArray group =
+                             byDept ? ColumnKey(st, 2) : QByteArray::number(sqlite3_column_int64(st, 3));
+                         sums[group + '\x1f' + ColumnKey(st, 0)] += ToTenThousandths(sqlite3_column_double(st, 1));
+                     });
 }
 
 void BuildByEmployee(Connection& conn, const SalaryReportArgs& args, const QList<SalaryListItem>& items,
@@ -93,19 +125,17 @@ void BuildByEmployee(Connection& conn, const SalaryReportArgs& args, const QList
     }
 
     Sums sums;
-    bool any = false;
-    Recordset rs = conn.OpenRecordset(QStringLiteral("SELECT EmpID,SalaryItem,SalaryMoney FROM hSalaryMonthDetail "
-                                                     "WHERE TheYear=? AND TheMonth=?"),
-                                      {args.year, args.month});
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        any = true;
-        sums[Key(rt::ToText(rs.Value(0)), rt::ToText(rs.Value(1)))] += ToTenThousandths(rs.Value(2).toDouble());
-    }
+    const bool any =
+        StepMonth(conn, "SELECT EmpID,SalaryItem,SalaryMoney FROM hSalaryMonthDetail WHERE TheYear=? AND TheMonth=?",
+                  args.year, args.month, [&](sqlite3_stmt* st) {
+                      sums[ColumnKey(st, 0) + '\x1f' + ColumnKey(st, 1)] +=
+                          ToTenThousandths(sqlite3_column_double(st, 2));
+                  });
     if (!any) return;
     for (QStringList& row : report.rows) {
         if (row[0].trimmed().isEmpty()) continue;
         for (int i = 0; i < items.size(); ++i)
-            row[4 + i] = SalaryMoneyText(sums.value(Key(row[0], items[i].name.trimmed())));
+            row[4 + i] = SalaryMoneyText(sums.value(SumKey(row[0], items[i].name.trimmed())));
     }
 }
 
@@ -148,7 +178,7 @@ void BuildSummary(Connection& conn, const SalaryReportArgs& args, const QList<Sa
         for (int r = 0; r < report.rows.size(); ++r) {
             if (report.rows[r][0].trimmed().isEmpty()) continue;
             for (int i = 0; i < items.size(); ++i)
-                report.rows[r][2 + i] = SalaryMoneyText(sums.value(Key(keys[r], items[i].name.trimmed())));
+                report.rows[r][2 + i] = SalaryMoneyText(sums.value(SumKey(keys[r], items[i].name.trimmed())));
         }
     }
     report.total = SalaryReportTotal(report);
@@ -170,7 +200,7 @@ void BuildStatistics(Connection& conn, const SalaryReportArgs& args, const QList
     for (QStringList& row : report.rows) {
         if (row[1].trimmed().isEmpty()) continue;
         for (int g = 0; g < groups.size(); ++g)
-            row[2 + g] = SalaryMoneyText(sums.value(Key(groups[g].key, row[1].trimmed())));
+            row[2 + g] = SalaryMoneyText(sums.value(SumKey(groups[g].key, row[1].trimmed())));
     }
 }
 
