@@ -8,6 +8,8 @@
 #include "payroll/employee_card.h"
 #include "payroll/salary_input_window.h"
 #include "payroll/salary_item_window.h"
+#include "payroll/salary_report_window.h"
+#include "payroll/salary_verify_window.h"
 #include "payroll/tax_window.h"
 
 void RegisterPayrollWindows() {
@@ -19,4 +21,6 @@ void RegisterPayrollWindows() {
     WindowRegistry::RegisterMaker(QStringLiteral("frmMTax2"), [] { return new frmMTax2; });
     WindowRegistry::RegisterMaker(QStringLiteral("frmHEmpSalaryItem"), [] { return new frmHEmpSalaryItem; });
     WindowRegistry::RegisterMaker(QStringLiteral("frmHSalaryInput"), [] { return new frmHSalaryInput; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHSalaryVerify"), [] { return new frmHSalaryVerify; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmASalaryReport"), [] { return new frmASalaryReport; });
 }
