@@ -202,6 +202,42 @@ private slots:
         QVERIFY(g->TextMatrix(5, 4).isEmpty());
     }
 
+    void everyInventoryReportBuilds() {
+        TestBook book;
+        DetailBook(book);
+        book.Exec(QStringLiteral("update iItem set CurrentQty=12,highestpoint=10,lowestPoint=0 where ItemID='A'"));
+        book.Exec(QStringLiteral("update iItem set CurrentQty=5,lowestPoint=8 where ItemID='B'"));
+        book.Exec(
+            QStringLiteral("insert into iCheck(StockCheckID,WareHouseID,Date) values('PD1','W','2024年03月10日')"));
+        book.Exec(QStringLiteral("insert into iCheckDetail(StockCheckID,ItemID,DiffQty,PostQty) values('PD1','A',2,2),"
+                                 "('PD1','B',-1,-1)"));
+        frmIReport w;
+        FlexGrid* g = w.vshouse;
+        UiScript ui; // any message fails the test
+        struct Case {
+            QString name;
+            int row, col;
+            QString text;
+        } cases[] = {
+            {QStringLiteral("货品数量明细表"), 2, 1, QStringLiteral("台灯")},
+            {QStringLiteral("超额货品报警表"), 1, 6, QStringLiteral("2")},
+            {QStringLiteral("短缺货品报警表"), 1, 6, QStringLiteral("3")},
+            {QStringLiteral("仓库盘盈统计表"), 2, 0, QStringLiteral("总仓合计")},
+            {QStringLiteral("仓库盘亏统计表"), 1, 4, QStringLiteral("-1")},
+            {QStringLiteral("货品收发汇总表"), 1, 5, QStringLiteral("4")},
+            {QStringLiteral("其它出入库明细表"), 3, 0, QStringLiteral("小计")},
+        };
+        for (const Case& c : cases) {
+            Open(&w, c.name, QStringLiteral("2024年03月01日"), QStringLiteral("2024年03月31日"));
+            QVERIFY2(Shown(g, c.row, c.col) == c.text || g->TextMatrix(c.row, c.col) == c.text,
+                     qPrintable(c.name + QStringLiteral(": ") + g->TextMatrix(c.row, c.col)));
+        }
+        // iii10: receipts positive, issues negative; the item total named in column 2.
+        QCOMPARE(g->TextMatrix(3, 2), QStringLiteral("台灯"));
+        QCOMPARE(g->TextMatrix(3, 6), QStringLiteral("2"));
+        QVERIFY(ui.Verify());
+    }
+
     void idsMatchExactlyAndFailuresAreTold() {
         TestBook book;
         DetailBook(book);

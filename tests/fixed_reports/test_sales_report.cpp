@@ -192,6 +192,51 @@ private slots:
         QCOMPARE(w.vsFResult->TextMatrix(3, 0), QStringLiteral("小计"));
     }
 
+    void everySalesReportBuildsOnASmallBook() {
+        // Every statement runs on the book (no message), titles its columns
+        // and ends where its Part says: the gross profit, yearly and order
+        // reports with their own figures.
+        TestBook book;
+        rb::SaleAndReturn(book);
+        book.Exec(QStringLiteral("insert into gEmployee(EmpID,EmpName) values('E1','王一')"));
+        book.Exec(QStringLiteral("update sOrder set SaleRepID='E1',sumAmount=200 where SaleOrderID='SO1'"));
+        book.Exec(QStringLiteral("insert into sOrderDetail(SaleOrderID,ItemID,Qty,Amount,QtyShiped,sumAmount) "
+                                 "values('SO1','A',10,500,4,200)"));
+        book.Exec(
+            QStringLiteral("insert into sOrderRun(RunID,ShipDate,ItemID,ShippedQty) values('9','2024年03月05日','A',4),"
+                           "('10','2024年03月05日','A',6)"));
+        frmSReport w;
+        FlexGrid* g = w.vsFResult;
+        UiScript ui; // any message fails the test
+        struct Case {
+            QString name;
+            int row, col;
+            QString text;
+        } cases[] = {
+            {QStringLiteral("业务员销售汇总表"), 1, 2, QStringLiteral("200.00")},
+            {QStringLiteral("业务员销售明细表"), 3, 1, QStringLiteral("王一")},
+            {QStringLiteral("货品销售毛利汇总表"), 1, 6, QStringLiteral("140.00")},
+            {QStringLiteral("货品销售毛利明细表"), 3, 3, QStringLiteral("台灯")},
+            {QStringLiteral("销售订单毛利表"), 2, 6, QStringLiteral("140.00")},
+            {QStringLiteral("月度销售统计表"), 2, 0, QStringLiteral("年合计:")},
+            {QStringLiteral("销售发货明细表"), 1, 0, QStringLiteral("10")},
+            {QStringLiteral("客户销售订单汇总表"), 1, 4, QStringLiteral("300.00")},
+            {QStringLiteral("客户销售订单明细表"), 1, 13, QStringLiteral("6")},
+            {QStringLiteral("货品销售订单汇总表"), 2, 9, QStringLiteral("300.00")},
+            {QStringLiteral("货品销售订单明细表"), 2, 2, QStringLiteral("台灯")},
+        };
+        for (const Case& c : cases) {
+            Open(&w, c.name);
+            QVERIFY2(Shown(g, c.row, c.col) == c.text || g->TextMatrix(c.row, c.col) == c.text,
+                     qPrintable(c.name + QStringLiteral(": ") + Shown(g, c.row, c.col)));
+        }
+        // SSS11: one month row of the order's month, 350.00 net.
+        Open(&w, QStringLiteral("月度销售统计表"));
+        QCOMPARE(g->TextMatrix(1, 1), QStringLiteral("3"));
+        QCOMPARE(Shown(g, 1, 2), QStringLiteral("350.00"));
+        QVERIFY(ui.Verify());
+    }
+
     void choosersFindOneWindowPerName() {
         TestBook book;
         rb::SaleAndReturn(book);
