@@ -1,5 +1,6 @@
 #include "shell/program_windows/program_windows.h"
 
+#include "reports/fixed/fixed_report_windows.h"
 #include "inventory/counts/stock_count_windows.h"
 #include "accounting/accounts/windows/frm_acc_edit.h"
 #include "accounting/cashbank/cashbank_windows.h"
@@ -42,4 +43,5 @@ void RegisterProgramWindows() {
     RegisterPostRuleWindows();
     RegisterPriceWindows();
     RegisterStockCountWindows();
+    RegisterFixedReportWindows();
 }

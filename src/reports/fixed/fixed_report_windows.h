@@ -1,0 +1,3 @@
+#pragma once
+// Registers the fixed report windows frmSReport and frmIReport by class name.
+void RegisterFixedReportWindows();
