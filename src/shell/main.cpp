@@ -20,6 +20,7 @@
 #include "purchase/orders/purchase_order_windows.h"
 #include "sales/cashsale/cash_sale_windows.h"
 #include "sales/prices/price_windows.h"
+#include "inventory/ledger/stock_ledger_windows.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "system/system_windows.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     RegisterCollectionWindows();
     RegisterPostRuleWindows();
     RegisterPriceWindows();
+    RegisterStockLedgerWindows();
 
     if (!Main()) return 0;
     return app.exec();
