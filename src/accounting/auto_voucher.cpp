@@ -314,9 +314,11 @@ void MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
             MarkReversed(conn, earlierDoc);
         }
 
+        bool costWritten = false;
         if (cost.IsAutoPost) {
             const double costAmount = area == u'2' && IsBlank(taxCode) ? net : costTotal;
             if (costAmount != 0) {
+                costWritten = true;
                 QString debit, credit;
                 CostAccounts(code, cost, &debit, &credit);
                 const VoucherHead head{cost.SRVoucher, QString::number(cost.SRVoucherNo),
@@ -330,9 +332,11 @@ void MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
             }
         }
 
-        // The stock ledger records the movement under the voucher it belongs to.
+        // The stock ledger records the movement under the voucher it belongs to:
+        // the cost voucher when one was written (an item without cost in the
+        // ledger gets none), else the document's own voucher.
         QString ledgerWord, ledgerNo;
-        if (cost.IsAutoPost) {
+        if (costWritten) {
             ledgerWord = cost.SRVoucher;
             ledgerNo = QString::number(cost.SRVoucherNo);
         } else if (doc.IsAutoPost && plan.known) {

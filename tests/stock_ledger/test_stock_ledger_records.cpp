@@ -1,5 +1,6 @@
 // The opening balances and the adjustments written straight through their
 // procedures, on the posting test book (2024, period 3, today 2024-03-15).
+#include "accounting/auto_voucher.h"
 #include "inventory/ledger/stock_ledger_records.h"
 #include "platform/db/db_error.h"
 #include "platform/runtime/runtime.h"
@@ -220,6 +221,32 @@ private slots:
         QVERIFY(ui.Verify());
         book.Exec(QStringLiteral(
             "update aVoucher set IsFalse=0, AccID=iif(Line='2','1911',AccID) where DataSourceID='20240315002'"));
+    }
+
+    void saleOfAnItemWithoutCostNamesAVoucherThatExists_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("docRuleOn");
+        QTest::addColumn<QString>("movement");
+        // The cost voucher is not written for a cost of 0: the document's own voucher carries the movement.
+        QTest::newRow("1005 shipment") << "1005" << true << "3|销售发货|A001|1|0|3|0|0|0|351|0|51|0.17|记|1";
+        QTest::newRow("1003 return") << "1003" << true << "4|销售退货|A001|1|3|0|0|0|351|0|51|0|0.17|记|1";
+        // Without any voucher nothing is recorded.
+        QTest::newRow("1005 own rule off") << "1005" << false << QString();
+    }
+    void saleOfAnItemWithoutCostNamesAVoucherThatExists() {
+        QFETCH(QString, code);
+        QFETCH(bool, docRuleOn);
+        QFETCH(QString, movement);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        if (!docRuleOn) book.SwitchRule(code, false);
+        UiScript ui;
+        ui.SetFailOnUnexpected(false);
+        MakeAutoVoucher(code, QStringLiteral("C01"), QStringLiteral("F9"), 351, QStringLiteral("2024年03月15日"), false,
+                        QString(), false, QStringLiteral("增值税发票"), QStringLiteral("A001|"), QStringLiteral("3|"),
+                        QStringLiteral("351|"), QString());
+        QCOMPARE(book.Movements(QStringLiteral("F9")), movement.isEmpty() ? QStringList() : QStringList{movement});
+        QVERIFY(!book.Conn().Exists(QStringLiteral("select 1 from aVoucher where Description='结转销售成本'")));
     }
 
     void adjustmentNumbers() {

@@ -382,6 +382,14 @@ void frmAccStockIni::vsFG_ValidateEdit(int row, int col, QString& text) {
     blnIniChanged = true;
 }
 
+void frmAccStockIni::Form_KeyPress(int& keyAscii) {
+    // Enter moves on to the next field; the grid handles its own.
+    if (keyAscii == 13 && ActiveControl(this) != vsFG) {
+        keyAscii = 0;
+        focusNextChild();
+    }
+}
+
 void frmAccStockIni::closeEvent(QCloseEvent* event) {
     if (!blnIniLocked && blnIniChanged) {
         const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);

@@ -39,6 +39,7 @@ public:
     void vsFG_ValidateEdit(int row, int col, QString& text);
 
 protected:
+    void Form_KeyPress(int& keyAscii) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
