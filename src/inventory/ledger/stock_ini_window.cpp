@@ -1,0 +1,404 @@
+#include "inventory/ledger/stock_ini_window.h"
+
+#include "common/book_settings.h"
+#include "common/field_value.h"
+#include "common/kit/control_geometry.h"
+#include "common/kit/edit_state.h"
+#include "common/kit/form_controls.h"
+#include "common/kit/form_parts.h"
+#include "common/kit/grid_format.h"
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "common/work_log.h"
+#include "controls/kvbutton/kvbutton.h"
+#include "controls/kvtext/kvtext.h"
+#include "inventory/ledger/stock_ledger_records.h"
+#include "inventory/ledger/stock_ledger_window.h"
+#include "pickers/pop_picker.h"
+#include "platform/db/db_access.h"
+#include "platform/db/db_error.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+#include "printing/print_entry.h"
+#include "shell/prompt.h"
+
+#include <QCloseEvent>
+#include <QHash>
+#include <QRadioButton>
+
+namespace {
+
+const QString kCaption = QStringLiteral("财务库存初始化");
+const QString kConfirmed = QStringLiteral("财务库存初始化设置已经启用,不可以修改。");
+
+QString EmptyIfZero(double v) { return v == 0 ? QString() : rt::NumberText(v); }
+
+} // namespace
+
+frmAccStockIni::frmAccStockIni(QWidget* parent) : WorkWindow(parent) {
+    setObjectName(QStringLiteral("frmAccStockIni"));
+    using FP = FormParts;
+    OptAll = FP::Option(this, QStringLiteral("OptAll"), QStringLiteral("全部"), 200, 790, 800);
+    OptCat = FP::Option(this, QStringLiteral("OptCat"), QStringLiteral("按类别"), 1100, 790, 1000);
+    optItem = FP::Option(this, QStringLiteral("optItem"), QStringLiteral("按货品"), 2200, 790, 1000);
+    kvtItem = FP::LookupBox(this, QStringLiteral("kvtItem"), 50, 3300, 760, 2400);
+    vsFG = new FlexGrid(this);
+    vsFG->setObjectName(QStringLiteral("vsFG"));
+    geom::SetGeometry(vsFG, 100, 1250, 7300, 4800);
+
+    connect(OptAll, &QRadioButton::clicked, this, &frmAccStockIni::OptAll_Click);
+    connect(OptCat, &QRadioButton::clicked, this, &frmAccStockIni::OptCat_Click);
+    connect(optItem, &QRadioButton::clicked, this, &frmAccStockIni::optItem_Click);
+    connect(kvtItem, &kvText::GotFocus, this, [this] { remembered_ = kvtItem->Text(); });
+    connect(kvtItem, &kvText::LostFocus, this, &frmAccStockIni::kvtItem_Validate);
+    connect(kvtItem, &kvText::BtnClick, this, &frmAccStockIni::PickCategory);
+    connect(vsFG, &FlexGrid::GotFocus, this, &frmAccStockIni::CellEntered);
+    connect(vsFG, &FlexGrid::EnterCell, this, &frmAccStockIni::CellEntered);
+    connect(vsFG, &FlexGrid::CellButtonClick, this, &frmAccStockIni::CellButton);
+    connect(vsFG, &FlexGrid::KeyDown, this, &frmAccStockIni::GridKeyDown);
+    connect(vsFG, &FlexGrid::Click, this, [this] {
+        if (!blnIniLocked && vsFG->Editable() && (vsFG->Col() == 3 || vsFG->Col() == 4)) vsFG->EditCell();
+    });
+    connect(vsFG, &FlexGrid::BeforeEdit, this, [this](int, int col, bool&) {
+        if (blnIniLocked) return;
+        vsFG->SetEditMaxLength(col == 3 ? 9 : col == 4 ? 14 : (col == 0 && optItem->isChecked()) ? 20 : 0);
+    });
+    connect(vsFG, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
+        if (blnIniLocked || !vsFG->Editable()) {
+            k = 0;
+            return;
+        }
+        if (col == 3 || col == 4)
+            k = DbAccess::FilterNumberKey(k, vsFG->EditText(), col == 3 ? qtyDigits_ : 2, vsFG->EditSelStart(),
+                                          vsFG->EditSelLength(), false);
+    });
+    connect(vsFG, &FlexGrid::ValidateEdit, this, [this](int row, int col, bool&) {
+        QString text = vsFG->EditText();
+        vsFG_ValidateEdit(row, col, text);
+        vsFG->SetEditText(text);
+    });
+
+    InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("保存打印修改帮助"), this, kCaption);
+    geom::Resize(this, 7600, 6600);
+    LayoutFrame();
+    ReadStockIniFlag();
+    qtyDigits_ = int(rt::Val(GetSysValue(*gConn, QStringLiteral("QuantityPrecision"))));
+    OptAll->setChecked(true);
+    OptAll_Click();
+    WriteWorkLog(kCaption, 17);
+}
+
+frmAccStockIni::~frmAccStockIni() = default;
+
+void frmAccStockIni::ReadStockIniFlag() { blnIniConfirmed = StockIniConfirmed(*gConn); }
+
+void frmAccStockIni::FormatIniGrid() {
+    vsFG->SetRedraw(false);
+    vsFG->SetFixedCols(0);
+    vsFG->SetFormatString(QStringLiteral("货品代码|货品名称|单位|期初库存|平均成本|期初总金额"));
+    vsFG->SetColWidth(-1, 1000);
+    vsFG->SetColWidth(2, 800);
+    vsFG->SetColFormat(4, QStringLiteral("#,##0.00"));
+    vsFG->SetColFormat(5, QStringLiteral("#,##0.00"));
+    SetGridFormat(vsFG, QStringLiteral("<<<>>>"), false);
+    vsFG->SetRedraw(true);
+}
+
+void frmAccStockIni::LoadIniGrid() {
+    QString where;
+    QVariantList params;
+    if (OptCat->isChecked() && !IsBlank(kvtItem->Text())) {
+        where = QStringLiteral(" Where CatCode=? ");
+        params << ControlTag(kvtItem);
+    }
+    QHash<QString, QStringList> figures;
+    {
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("Select BeginQty,Round(iCost,2),Round(BeginTotal,2),ItemID From aAccItems Where iYear=? "
+                           "and iPeriod=?"),
+            {int(gCurYear), int(gCurPeriod)});
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const QString id = FieldValue(rs.Fields(3)).toString();
+            if (!figures.contains(id))
+                figures.insert(id, {EmptyIfZero(FieldValue(rs.Fields(0)).toDouble()),
+                                    EmptyIfZero(FieldValue(rs.Fields(1)).toDouble()),
+                                    EmptyIfZero(FieldValue(rs.Fields(2)).toDouble())});
+        }
+    }
+    Recordset rs = gConn->OpenRecordset(QStringLiteral("Select ItemID,ItemName,[Unit] From iItem ") + where +
+                                            QStringLiteral(" Order By ItemID"),
+                                        params);
+    vsFG->SetRedraw(false);
+    vsFG->SetRows(1);
+    vsFG->SetCols(6);
+    int row = 0;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        ++row;
+        vsFG->SetRows(row + 1);
+        const QString id = FieldValue(rs.Fields(0)).toString();
+        vsFG->SetTextMatrix(row, 0, id);
+        vsFG->SetTextMatrix(row, 1, FieldValue(rs.Fields(1)).toString());
+        vsFG->SetTextMatrix(row, 2, FieldValue(rs.Fields(2)).toString());
+        const QStringList f = figures.value(id);
+        for (int c = 0; c < f.size(); ++c) vsFG->SetTextMatrix(row, 3 + c, f[c]);
+    }
+    vsFG->SetEditable(true);
+    FormatIniGrid();
+    vsFG->SetEditable(false);
+    blnIniLocked = true;
+    blnIniChanged = false;
+}
+
+int frmAccStockIni::lastRow() const {
+    int r = 1;
+    while (r < vsFG->Rows() && !IsBlank(vsFG->TextMatrix(r, 0))) ++r;
+    return r - 1;
+}
+
+void frmAccStockIni::FillItemRow(const QString& code) {
+    if (IsBlank(code)) return;
+    const int current = vsFG->Row();
+    for (int r = 1; r <= lastRow(); ++r) {
+        if (r != current && vsFG->TextMatrix(r, 0) == code) {
+            FormParts::Info(QStringLiteral("初始化时,货品不能重复录入."));
+            return;
+        }
+    }
+    Recordset rs = gConn->OpenRecordset(QStringLiteral("Select ItemID,ItemName,[Unit] From iItem Where ItemID=?"),
+                                        {code.trimmed()});
+    if (rs.IsEOF()) return;
+    const QString id = FieldValue(rs.Fields(0)).toString();
+    vsFG->SetTextMatrix(current, 0, id);
+    vsFG->SetTextMatrix(current, 1, FieldValue(rs.Fields(1)).toString());
+    vsFG->SetTextMatrix(current, 2, FieldValue(rs.Fields(2)).toString());
+    Recordset f = gConn->OpenRecordset(
+        QStringLiteral("Select BeginQty,Round(iCost,2),Round(BeginTotal,2) From aAccItems Where iYear=? and iPeriod=? "
+                       "and ItemID=?"),
+        {int(gCurYear), int(gCurPeriod), id});
+    if (f.IsEOF()) return;
+    for (int c = 0; c < 3; ++c) vsFG->SetTextMatrix(current, 3 + c, EmptyIfZero(FieldValue(f.Fields(c)).toDouble()));
+}
+
+bool frmAccStockIni::SaveStockIni() {
+    const bool confirm = FormParts::Info(QStringLiteral("是否确定财务库存初始化完毕?"), ui::vbYesNo) == ui::vbYes;
+    QList<StockIniLine> lines;
+    for (int r = 1; r <= lastRow(); ++r)
+        lines.append(
+            {vsFG->TextMatrix(r, 0), vsFG->ValueMatrix(r, 3), vsFG->ValueMatrix(r, 4), vsFG->ValueMatrix(r, 5)});
+    frmPrompt::pubShowMe(QStringLiteral("正在保存初始化数据......"), false, true, 0);
+    try {
+        SaveStockIniRows(*gConn, gCurYear, gCurPeriod, lines, confirm);
+    } catch (const DbError&) {
+        frmPrompt::pubShowMe(QString(), false, false, 0);
+        FormParts::Info(QStringLiteral("初始化保存失败."));
+        return false;
+    }
+    frmPrompt::pubShowMe(QString(), false, false, 0);
+    // Confirmed only once the commit has kept it.
+    blnIniConfirmed = confirm;
+    blnIniLocked = true;
+    blnIniChanged = false;
+    vsFG->SetEditable(false);
+    if (auto* ledger = WindowRegistry::Find<frmAccStock>(); ledger && ledger->isVisible()) {
+        ledger->CheckStockIni();
+        ledger->DataShow();
+    }
+    return true;
+}
+
+void frmAccStockIni::kvbGroup_Click(int index) {
+    const QString word = ButtonCaption(index);
+    if (word == QStringLiteral("保存")) {
+        if (blnIniConfirmed)
+            FormParts::Info(kConfirmed);
+        else if (blnIniLocked)
+            FormParts::Info(EditStateMessage(word));
+        else
+            SaveStockIni();
+    } else if (word == QStringLiteral("修改")) {
+        if (blnIniConfirmed) {
+            FormParts::Info(kConfirmed);
+        } else if (blnIniLocked) {
+            FormParts::Info(QStringLiteral("现在已允许您修改数据了"));
+            blnIniLocked = false;
+        } else {
+            FormParts::Info(EditStateMessage(word));
+        }
+    } else if (word == QStringLiteral("打印")) {
+        PrintGrid(QStringLiteral("aAccStockIni"), QStringLiteral("Account"), 1, vsFG);
+    } else {
+        WorkWindow::kvbGroup_Click(index);
+    }
+}
+
+void frmAccStockIni::OptAll_Click() {
+    kvtItem->SetText(QString());
+    SetControlTag(kvtItem, QString());
+    kvtItem->setVisible(false);
+    LoadIniGrid();
+}
+
+void frmAccStockIni::OptCat_Click() {
+    kvtItem->SetText(QString());
+    SetControlTag(kvtItem, QString());
+    kvtItem->setVisible(true);
+    LoadIniGrid();
+}
+
+void frmAccStockIni::optItem_Click() {
+    kvtItem->SetText(QString());
+    SetControlTag(kvtItem, QString());
+    kvtItem->setVisible(false);
+    vsFG->SetRedraw(false);
+    vsFG->SetRows(1);
+    vsFG->SetCols(1);
+    FormatIniGrid();
+    vsFG->SetRedraw(true);
+}
+
+void frmAccStockIni::PickCategory() {
+    gPopSQL =
+        QStringLiteral("SELECT iCat.CatCode as 类别代码, iCat.CatName as 类别名称  From iCat  where lastlevel=true "
+                       "order by catcode ");
+    ShowPopPicker(this);
+    if (!gPopResult.value(0).toBool()) return;
+    SetControlTag(kvtItem, gPopResult.value(1).toString());
+    kvtItem->SetText(gPopResult.value(2).toString());
+    if (kvtItem->Text() != remembered_) {
+        remembered_ = kvtItem->Text();
+        LoadIniGrid();
+    }
+}
+
+void frmAccStockIni::kvtItem_Validate() {
+    const QString t = kvtItem->Text();
+    Recordset rs = gConn->OpenRecordset(QStringLiteral("SELECT CatCode,CatName From iCat where lastlevel=true and "
+                                                       "(CatCode=? or CatName=?) order by catcode"),
+                                        {t, t});
+    if (rs.IsEOF()) {
+        SetControlTag(kvtItem, QString());
+        kvtItem->SetText(QString());
+    } else {
+        SetControlTag(kvtItem, FieldValue(rs.Fields(0)).toString());
+        kvtItem->SetText(FieldValue(rs.Fields(1)).toString());
+    }
+    if (kvtItem->Text() != remembered_) {
+        remembered_ = kvtItem->Text();
+        LoadIniGrid();
+    }
+}
+
+void frmAccStockIni::CellEntered() {
+    vsFG->SetEditable(false);
+    vsFG->SetColComboList(0, QString());
+    if (blnIniLocked) return;
+    const int row = vsFG->Row(), col = vsFG->Col();
+    if (row < 1) return;
+    if (col == 0) {
+        if (!optItem->isChecked() || (row > 1 && IsBlank(vsFG->TextMatrix(row - 1, 0)))) return;
+        vsFG->SetEditable(true);
+        vsFG->SetColComboList(0, QStringLiteral("..."));
+        if (row == vsFG->Rows() - 1) {
+            vsFG->SetRows(vsFG->Rows() + 1);
+            vsFG->SetRowHeight(vsFG->Rows() - 1, vsFG->RowHeight(0));
+        }
+    } else if (col == 3 || col == 4) {
+        if (IsBlank(vsFG->TextMatrix(row, 0))) return;
+        vsFG->SetEditable(true);
+        if (vsFG->isVisible()) vsFG->EditCell();
+    }
+}
+
+void frmAccStockIni::CellButton(int row, int col) {
+    Q_UNUSED(row);
+    if (col != 0 || blnIniLocked || !vsFG->Editable()) return;
+    gPopSQL = QStringLiteral("Select ItemID as 货品代码,ItemName as 货品名称 From iItem Order By ItemID");
+    ShowPopPicker(this);
+    if (gPopResult.value(0).toBool()) {
+        FillItemRow(gPopResult.value(1).toString());
+        blnIniChanged = true;
+    }
+}
+
+void frmAccStockIni::GridKeyDown(int& keyCode, int shift) {
+    Q_UNUSED(shift);
+    const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13;
+    const int row = vsFG->Row(), col = vsFG->Col();
+    if (!enter) {
+        if (!blnIniLocked && vsFG->Editable() && col == 0 && optItem->isChecked()) {
+            vsFG->SetColComboList(0, QString());
+            vsFG->EditCell();
+        }
+        return;
+    }
+    keyCode = 0;
+    if (blnIniLocked || !vsFG->Editable()) {
+        OptAll->setFocus();
+        return;
+    }
+    if (col <= 2) {
+        vsFG->SetCol(3);
+    } else if (col == 3) {
+        vsFG->SetCol(4);
+    } else {
+        if (row == vsFG->Rows() - 1 || IsBlank(vsFG->TextMatrix(row + 1, 0))) {
+            OptAll->setFocus();
+            return;
+        }
+        vsFG->Select(row + 1, optItem->isChecked() ? 0 : 3);
+    }
+    vsFG->setFocus();
+}
+
+void frmAccStockIni::vsFG_ValidateEdit(int row, int col, QString& text) {
+    if (blnIniLocked || row < 1) return;
+    if (col == 0) {
+        if (IsBlank(text)) {
+            text = row + 1 < vsFG->Rows() ? vsFG->TextMatrix(row + 1, 0) : QString();
+            vsFG->RemoveItem(row);
+            vsFG->SetRows(vsFG->Rows() + 1);
+            vsFG->SetRowHeight(vsFG->Rows() - 1, vsFG->RowHeight(0));
+            blnIniChanged = true;
+            return;
+        }
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("Select ItemID,ItemName From iItem Where ItemID=? Or ItemName=? Order By ItemID"),
+            {text.trimmed(), text.trimmed()});
+        if (!rs.IsEOF()) {
+            FillItemRow(FieldValue(rs.Fields(0)).toString());
+            blnIniChanged = true;
+        }
+        text = vsFG->TextMatrix(row, 0);
+        return;
+    }
+    if (col != 3 && col != 4) return;
+    text = MoneyToNumText(text);
+    const double other = vsFG->ValueMatrix(row, col == 3 ? 4 : 3);
+    const double value = RoundTo(rt::Val(text) * other, 2);
+    vsFG->SetTextMatrix(row, 5, value == 0 ? QString() : rt::NumberText(value));
+    if (text == QLatin1String("0")) text.clear();
+    blnIniChanged = true;
+}
+
+void frmAccStockIni::Form_KeyPress(int& keyAscii) {
+    // Enter moves on to the next field; the grid handles its own.
+    if (keyAscii == 13 && ActiveControl(this) != vsFG) {
+        keyAscii = 0;
+        focusNextChild();
+    }
+}
+
+void frmAccStockIni::closeEvent(QCloseEvent* event) {
+    if (!blnIniLocked && blnIniChanged) {
+        const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        if (answer == ui::vbCancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == ui::vbYes) SaveStockIni();
+    }
+    WriteWorkLog(kCaption, 18);
+    WorkWindow::closeEvent(event);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The two writers of the stock ledger by value besides the automatic posting:
+// the opening balances of the current period and the stock adjustments. Each
+// runs in one transaction of its own on the connection given.
+#include <QList>
+#include <QString>
+
+class Connection;
+
+// The setting "AccStockIsIni": present (a row exists) and confirmed (exactly "True").
+bool StockIniFlagExists(Connection& conn);
+bool StockIniConfirmed(Connection& conn);
+
+struct StockIniLine {
+    QString itemId;
+    double qty = 0;   // opening quantity
+    double cost = 0;  // average unit cost as entered
+    double total = 0; // opening value
+};
+
+// Rewrites each listed item's balance row of the period: the opening figures
+// as entered, the current ones with the period's movements added, and the
+// unit cost; then stores the confirmation. Throws DbError on failure, having
+// rolled everything back.
+void SaveStockIniRows(Connection& conn, int year, int period, const QList<StockIniLine>& lines, bool confirmed);
+
+struct AdjustmentLine {
+    QString itemId;
+    double qty = 0;
+    double amount = 0;
+};
+
+struct Adjustment {
+    QString number;
+    QString date;
+    bool isIn = true;
+    bool makeVoucher = true;
+    QString voucherWord; // the word of the voucher to make
+    QString debitAcc;
+    QString creditAcc;
+    QList<AdjustmentLine> lines;
+};
+
+struct AdjustmentSaveResult {
+    bool saved = false;
+    bool duplicate = false; // the number is borne by an adjustment of the period
+    QString replacement;    // the next free number, for a duplicate
+    bool voucherWritten = false;
+    QString voucherNo; // drawn inside the save
+};
+
+// The description of a direction: "财务库存入库调整" / "财务库存出库调整".
+QString AdjustmentDescription(bool isIn);
+// The sum of the lines' amounts, rounded to 2 after each addition.
+double AdjustmentTotal(const QList<AdjustmentLine>& lines);
+// The next adjustment number of a day in the period: the day's eight digits
+// and the highest serial of that day's adjustments plus 1, compared as numbers
+// and kept in the width of that serial; "001" for the day's first.
+QString NextAdjustmentNo(Connection& conn, const QString& dateText, int year, int period);
+// Whether an adjustment of the period already bears the number.
+bool AdjustmentNumberUsed(Connection& conn, const QString& number, int year, int period);
+
+// Saves an adjustment of the period in one transaction: the two-line voucher
+// (drawn here, under the next number of its word) when asked and the total is
+// not 0, one movement of kind 15 or 16 per line and the balance rows moved
+// with their unit cost recomputed. A number already used is refused (nothing
+// written, the replacement proposed). Throws DbError on failure, having
+// rolled everything back.
+AdjustmentSaveResult SaveAdjustment(Connection& conn, const Adjustment& adj, const QString& userName, int year,
+                                    int period);
+
+// The default accounts of an in-adjustment by the book's industry (aGLInfo.Calling):
+// "商品流通" debits 1243 and credits 1911, "工业企业" credits 1243; codes the
+// period does not hold are left empty.
+struct AdjustAccounts {
+    QString debitId, debitName, creditId, creditName;
+};
+AdjustAccounts DefaultAdjustAccounts(Connection& conn, int year, int period);

@@ -1,0 +1,547 @@
+#include "inventory/ledger/stock_ledger_window.h"
+
+#include "common/book_settings.h"
+#include "common/field_value.h"
+#include "common/kit/control_geometry.h"
+#include "common/kit/form_controls.h"
+#include "common/kit/form_parts.h"
+#include "common/kit/grid_format.h"
+#include "common/kit/window_calls.h"
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "common/user_rights.h"
+#include "common/work_log.h"
+#include "controls/kvbutton/kvbutton.h"
+#include "controls/kvtext/kvtext.h"
+#include "inventory/ledger/stock_ledger_records.h"
+#include "pickers/pop_picker.h"
+#include "platform/db/db_access.h"
+#include "platform/db/db_error.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+#include "platform/widgets/indextab.h"
+#include "printing/print_entry.h"
+
+#include <QCloseEvent>
+#include <QHash>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace {
+
+const QString kCaption = QStringLiteral("财务库存");
+const QString kSummaryHeads =
+    QStringLiteral("货品代码|货品名称|规格|单位|平均成本|期初库存|期初总金额|本期入库|本期入库金额|"
+                   "本期出库|本期出库金额|本年入库|本年入库金额|本年出库|本年出库金额|当前库存|"
+                   "当前总金额");
+const QString kDetailHeads = QStringLiteral("货品代码|货品名称|规格|发生日期|3类型ID|业务类型|业务单号|凭证字号|"
+                                            "单价|入库数量|入库金额|出库数量|出库金额|当前库存|当前金额");
+const QString kMoney = QStringLiteral("#,##0.00");
+
+QString Num(double v) { return rt::NumberText(v); }
+QString NumOrEmpty(double v) { return v == 0 ? QString() : Num(v); }
+
+// Runs the calls on the window of the class under its own menu key, then
+// shows it in front; nothing when the user may not open that key.
+template <typename Calls>
+void OpenUnderKey(const QString& className, const QString& menuKey, Calls calls) {
+    if (!CanOpenMenu(menuKey)) {
+        FormParts::Info(QStringLiteral("此用户没有权限"));
+        return;
+    }
+    const QString kept = gMenuKey;
+    gMenuKey = menuKey;
+    QWidget* window = WindowRegistry::GetByName(className);
+    if (window) {
+        calls(window);
+        WindowRegistry::BringForward(window);
+    }
+    gMenuKey = kept;
+}
+
+void Call(QWidget* w, const char* entry, const QString& text) {
+    QMetaObject::invokeMethod(w, entry, Qt::DirectConnection, Q_ARG(QString, text));
+}
+
+} // namespace
+
+void OpenLedgerSource(int kind, const QString& number) {
+    if (IsBlank(number)) return;
+    const QString trimmed = number.trimmed();
+    switch (kind) {
+        case 1:
+            OpenUnderKey(QStringLiteral("frmSOrder"), QStringLiteral("sOrder"),
+                         [&](QWidget* w) { Call(w, "DataRead", number); });
+            break;
+        case 2:
+            OpenUnderKey(QStringLiteral("frmSCashSale"), QStringLiteral("sCashSale"),
+                         [&](QWidget* w) { Call(w, "DataRead", number); });
+            break;
+        case 3:
+            OpenUnderKey(QStringLiteral("frmSExec"), QStringLiteral("sExec"),
+                         [&](QWidget* w) { Call(w, "dblList", number); });
+            break;
+        case 4:
+            OpenUnderKey(QStringLiteral("frmSReturn"), QStringLiteral("sReturn"), [&](QWidget* w) {
+                QMetaObject::invokeMethod(w, "SetFC", Qt::DirectConnection, Q_ARG(bool, false));
+                Call(w, "OpenReturn", number);
+                QMetaObject::invokeMethod(w, "SetDataWrite", Qt::DirectConnection, Q_ARG(bool, true));
+            });
+            break;
+        case 5:
+            OpenUnderKey(QStringLiteral("frmPOrder"), QStringLiteral("pOrder"),
+                         [&](QWidget* w) { Call(w, "DataRead", number); });
+            break;
+        case 6:
+            OpenUnderKey(QStringLiteral("frmPCheck"), QStringLiteral("pCheck"), [&](QWidget* w) {
+                Call(w, "FindOrder", number);
+                QMetaObject::invokeMethod(w, "ShowPage", Qt::DirectConnection, Q_ARG(int, 1));
+            });
+            break;
+        case 7:
+            OpenUnderKey(QStringLiteral("frmPReturn"), QStringLiteral("pReturn"),
+                         [&](QWidget* w) { Call(w, "OpenReturn", trimmed); });
+            break;
+        case 8:
+        case 9:
+            OpenUnderKey(QStringLiteral("frmICheckPost"), QStringLiteral("iCheckPost"),
+                         [&](QWidget* w) { Call(w, "dataLook", number); });
+            break;
+        case 10:
+        case 11:
+        case 12:
+            OpenUnderKey(QStringLiteral("frmIIn"), QStringLiteral("iIn"),
+                         [&](QWidget* w) { Call(w, "ShowSlip", trimmed); });
+            break;
+        case 13:
+        case 14:
+            OpenUnderKey(QStringLiteral("frmIOut"), QStringLiteral("iOut"),
+                         [&](QWidget* w) { Call(w, "ShowSlip", trimmed); });
+            break;
+        default: break;
+    }
+}
+
+frmAccStock::frmAccStock(QWidget* parent) : WorkWindow(parent) {
+    setObjectName(QStringLiteral("frmAccStock"));
+    using FP = FormParts;
+    FP::Caption(this, QStringLiteral("Label2"), QStringLiteral("会计期间"), 200, 790);
+    kvTPeriod = FP::LookupBox(this, QStringLiteral("kvTPeriod"), 2, 1050, 760, 800);
+    OptAll = FP::Option(this, QStringLiteral("OptAll"), QStringLiteral("全部"), 2100, 790, 800);
+    OptCat = FP::Option(this, QStringLiteral("OptCat"), QStringLiteral("按类别"), 2950, 790, 1000);
+    optItem = FP::Option(this, QStringLiteral("optItem"), QStringLiteral("按货品"), 4000, 790, 1000);
+    kvtItem = FP::LookupBox(this, QStringLiteral("kvtItem"), 50, 5100, 760, 2100);
+    kvTIni = new kvButton(this);
+    kvTIni->setObjectName(QStringLiteral("kvTIni"));
+    kvTIni->SetCaption(QStringLiteral("初始化"));
+    geom::SetGeometry(kvTIni, 7500, 730, 1200, 380);
+    vsIT = new IndexTab(this);
+    vsIT->setObjectName(QStringLiteral("vsIT"));
+    vsIT->SetCaption(QStringLiteral("库存总分类账|库存明细账"));
+    geom::SetGeometry(vsIT, 60, 1200, 8800, 5200);
+    auto* vsE1 = new QWidget;
+    vsE1->setObjectName(QStringLiteral("vsE1"));
+    auto* vsE2 = new QWidget;
+    vsE2->setObjectName(QStringLiteral("vsE2"));
+    vsIT->SetPage(0, vsE1);
+    vsIT->SetPage(1, vsE2);
+    vsFG = new FlexGrid(vsE1);
+    vsFG->setObjectName(QStringLiteral("vsFG"));
+    geom::SetGeometry(vsFG, 60, 60, 8560, 4700);
+    vsFGList = new FlexGrid(vsE2);
+    vsFGList->setObjectName(QStringLiteral("vsFGList"));
+    geom::SetGeometry(vsFGList, 60, 60, 8560, 4700);
+    LblStock = FP::Caption(this, QStringLiteral("LblStock"), QStringLiteral("库存总金额 0"), 200, 6550, 4000);
+    LblAccItem = FP::Caption(this, QStringLiteral("LblAccItem"), QStringLiteral("库存科目余额 0"), 4600, 6550, 4000);
+
+    connect(kvTIni, &kvButton::Click, this, &frmAccStock::kvTIni_Click);
+    connect(kvTPeriod, &kvText::BtnClick, this, &frmAccStock::PickPeriod);
+    connect(kvTPeriod, &kvText::LostFocus, this, &frmAccStock::kvTPeriod_Validate);
+    connect(kvTPeriod, &kvText::KeyPress, this, [this](int& k) {
+        if (k == 13) return;
+        k = DbAccess::FilterNumberKey(k, kvTPeriod->Text(), 0, kvTPeriod->SelStart(), kvTPeriod->SelLength(), false);
+    });
+    connect(kvtItem, &kvText::BtnClick, this, &frmAccStock::PickItem);
+    connect(kvtItem, &kvText::LostFocus, this, &frmAccStock::kvtItem_Validate);
+    for (QRadioButton* o : {OptAll, OptCat, optItem})
+        connect(o, &QRadioButton::clicked, this, &frmAccStock::OptionClicked);
+    connect(vsFGList, &FlexGrid::DblClick, this, &frmAccStock::vsFGList_DblClick);
+
+    InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("打印调整查询帮助"), this, kCaption);
+    qtyDigits_ = int(rt::Val(GetSysValue(*gConn, QStringLiteral("QuantityPrecision"))));
+    geom::Resize(this, 9010, 7470);
+    LayoutFrame();
+    try {
+        CheckStockIni();
+        FormatSummaryGrid();
+        kvTPeriod->SetText(QString::number(gCurPeriod));
+        vsIT->SetCurrTab(0);
+        OptAll->setChecked(true);
+        OptionClicked();
+        DataShow();
+        DetailShow();
+    } catch (const DbError& e) {
+        ShowDbError(e);
+    }
+    WriteWorkLog(kCaption, 17);
+}
+
+frmAccStock::~frmAccStock() = default;
+
+void frmAccStock::ShowDbError(const DbError& e) {
+    FormParts::Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") +
+                    e.description);
+}
+
+void frmAccStock::CheckStockIni() {
+    // A book without the setting offers no opening balances; otherwise only
+    // an unconfirmed ledger does.
+    kvTIni->setVisible(StockIniFlagExists(*gConn) && !StockIniConfirmed(*gConn));
+}
+
+QString frmAccStock::Condition(bool forSummary, bool yearToDate) const {
+    QString c = QStringLiteral(" Where A.iYear=") + QString::number(gCurYear);
+    if (!IsBlank(kvTPeriod->Text())) {
+        const QString period = QString::number(int(rt::Val(MoneyToNumText(kvTPeriod->Text()))));
+        Q_UNUSED(forSummary);
+        c += (yearToDate ? QStringLiteral(" and A.iPeriod<=") : QStringLiteral(" and A.iPeriod=")) + period;
+    }
+    if (!OptAll->isChecked() && !IsBlank(kvtItem->Text())) {
+        if (OptCat->isChecked())
+            c += QStringLiteral(" and B.CatCode='") + SqlQuote(ControlTag(kvtItem)) + QStringLiteral("'");
+        else if (optItem->isChecked())
+            c += QStringLiteral(" and A.ItemID='") + SqlQuote(ControlTag(kvtItem)) + QStringLiteral("'");
+    }
+    return c;
+}
+
+void frmAccStock::FormatSummaryGrid() {
+    vsFG->SetRedraw(false);
+    vsFG->SetFixedCols(0);
+    if (vsFG->Cols() != 17) vsFG->SetCols(17);
+    const QStringList heads = kSummaryHeads.split(QLatin1Char('|'));
+    for (int c = 0; c < 17; ++c) {
+        vsFG->SetTextMatrix(0, c, heads[c]);
+        vsFG->SetColWidth(c, c == 3 ? 800 : 1200);
+    }
+    vsFG->SetColFormat(4, kMoney);
+    for (int c : {5, 7, 9, 11, 13, 15}) vsFG->SetColFormat(c, DbAccess::NumberFormat(qtyDigits_));
+    for (int c : {6, 8, 10, 12, 14, 16}) vsFG->SetColFormat(c, kMoney);
+    for (int c = 0; c < 17; ++c) vsFG->SetColAlignment(c, c < 4 ? flexAlignLeftCenter : flexAlignRightCenter);
+    vsFG->SetEditable(false);
+    vsFG->SetRedraw(true);
+}
+
+void frmAccStock::FormatDetailGrid() {
+    vsFGList->SetRedraw(false);
+    vsFGList->SetFixedCols(0);
+    const QStringList heads = kDetailHeads.split(QLatin1Char('|'));
+    for (int c = 0; c < 15; ++c) {
+        vsFGList->SetTextMatrix(0, c, heads[c]);
+        vsFGList->SetColWidth(c, c == 3 ? 1500 : c == 5 ? 2000 : c == 6 ? 1200 : 1000);
+        vsFGList->SetColAlignment(c, c < 8 ? flexAlignLeftCenter : flexAlignRightCenter);
+    }
+    vsFGList->SetColHidden(4, true);
+    for (int c : {8, 10, 12, 14}) vsFGList->SetColFormat(c, kMoney);
+    vsFGList->SetEditable(false);
+    vsFGList->SetRedraw(true);
+}
+
+void frmAccStock::DataShow() {
+    try {
+        const QString cond = Condition(true, false);
+        const QString ytd = Condition(true, true);
+        const QString moves =
+            QStringLiteral("Select A.ItemID,Sum(A.InQty) as InQty,Sum(A.OutQty) as OutQty,Round(Sum(A.InTotal),2) as "
+                           "InTotal,Round(Sum(A.OutTotal),2) as OutTotal From aAccActivities as A Left Join iItem as B "
+                           "On A.ItemID=B.ItemID ");
+        struct Sums {
+            double inQty, outQty, inTotal, outTotal;
+        };
+        const auto readSums = [&](const QString& where) {
+            QHash<QString, Sums> sums;
+            Recordset rs = gConn->OpenRecordset(moves + where + QStringLiteral(" Group By A.ItemID Order By A.ItemID"));
+            for (; !rs.IsEOF(); rs.MoveNext())
+                sums.insert(FieldValue(rs.Fields(0)).toString(),
+                            {FieldValue(rs.Fields(1)).toDouble(), FieldValue(rs.Fields(2)).toDouble(),
+                             FieldValue(rs.Fields(3)).toDouble(), FieldValue(rs.Fields(4)).toDouble()});
+            return sums;
+        };
+        const QHash<QString, Sums> period = readSums(cond);
+        const QHash<QString, Sums> year = readSums(ytd);
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral(
+                "Select A.ItemID,B.ItemName,B.Model,B.Unit,Round(A.iCost,2),A.BeginQty,Round(A.BeginTotal,2),"
+                "A.CurrentQty,Round(A.CurrentTotal,2) From aAccItems as A Left Join iItem as B "
+                "On A.ItemID=B.ItemID ") +
+            cond + QStringLiteral(" Order By A.ItemID"));
+        vsFG->SetRedraw(false);
+        vsFG->SetRows(1);
+        vsFG->SetCols(17);
+        double total = 0;
+        int row = 0;
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            ++row;
+            vsFG->SetRows(row + 1);
+            const QString item = FieldValue(rs.Fields(0)).toString();
+            QStringList cells(17);
+            cells[0] = item;
+            cells[1] = FieldValue(rs.Fields(1)).toString();
+            cells[2] = FieldValue(rs.Fields(2)).toString();
+            cells[3] = FieldValue(rs.Fields(3)).toString();
+            cells[4] = Num(FieldValue(rs.Fields(4)).toDouble());
+            cells[5] = Num(FieldValue(rs.Fields(5)).toDouble());
+            cells[6] = Num(FieldValue(rs.Fields(6)).toDouble());
+            cells[15] = Num(FieldValue(rs.Fields(7)).toDouble());
+            cells[16] = Num(FieldValue(rs.Fields(8)).toDouble());
+            if (auto p = period.constFind(item); p != period.constEnd()) {
+                cells[7] = Num(RoundTo(p->inQty, qtyDigits_));
+                cells[8] = Num(p->inTotal);
+                cells[9] = Num(RoundTo(p->outQty, qtyDigits_));
+                cells[10] = Num(p->outTotal);
+            }
+            if (auto y = year.constFind(item); y != year.constEnd()) {
+                cells[11] = Num(RoundTo(y->inQty, qtyDigits_));
+                cells[12] = Num(y->inTotal);
+                cells[13] = Num(RoundTo(y->outQty, qtyDigits_));
+                cells[14] = Num(y->outTotal);
+            }
+            for (int c = 5; c < 17; ++c)
+                if (rt::Val(cells[c]) == 0) cells[c].clear();
+            for (int c = 0; c < 17; ++c) vsFG->SetTextMatrix(row, c, cells[c]);
+            total = RoundTo(total + rt::Val(cells[16]), 2);
+        }
+        SetControlTag(LblStock, Num(total));
+        LblStock->setText(QStringLiteral("库存总金额 ") + rt::Format(total, QStringLiteral("￥#,##0.00")));
+        vsFG->SetRedraw(true);
+        Recordset bal = gConn->OpenRecordset(
+            QStringLiteral("Select CurrentBal From aMyAccList Where Year=? and Period=? and AccID='1243'"),
+            {int(gCurYear), int(rt::Val(MoneyToNumText(kvTPeriod->Text())))});
+        const QString balance = bal.IsEOF() ? QStringLiteral("0") : Num(FieldValue(bal.Fields(0)).toDouble());
+        SetControlTag(LblAccItem, balance);
+        LblAccItem->setText(QStringLiteral("库存科目余额 ") +
+                            rt::Format(rt::Val(balance), QStringLiteral("￥#,##0.00")));
+        FormatSummaryGrid();
+        SetGridFormat(vsFG, QStringLiteral("<<<<>>>>>>>>>>>>>"), true);
+        if (MoneyToNumText(ControlTag(LblStock)) != MoneyToNumText(ControlTag(LblAccItem)))
+            FormParts::Info(QStringLiteral("财务库存总金额与库存科目余额不相符，请调整。"));
+    } catch (const DbError& e) {
+        vsFG->SetRedraw(true);
+        ShowDbError(e);
+    }
+}
+
+void frmAccStock::DetailShow() {
+    try {
+        const QString cond = Condition(false, false);
+        struct Move {
+            QString name, model, date, source, order, voucher;
+            int type;
+            double inQty, outQty, inTotal, outTotal;
+        };
+        QHash<QString, QList<Move>> moves;
+        {
+            Recordset rs = gConn->OpenRecordset(
+                QStringLiteral("Select A.ItemID,B.ItemName,B.Model,A.iDate,A.iType,A.DataSource,A.OrderID,"
+                               "(ifnull(A.VoucherWord,'')||'_'||ifnull(A.VoucherID,'')) as Voucher,A.InQty,A.OutQty,"
+                               "Round(A.InTotal,2),Round(A.OutTotal,2) From aAccActivities as A "
+                               "Left Join iItem as B On A.ItemID=B.ItemID ") +
+                cond + QStringLiteral(" Order By A.autoid"));
+            for (; !rs.IsEOF(); rs.MoveNext())
+                moves[FieldValue(rs.Fields(0)).toString()].append(
+                    {FieldValue(rs.Fields(1)).toString(), FieldValue(rs.Fields(2)).toString(),
+                     FieldValue(rs.Fields(3)).toString(), FieldValue(rs.Fields(5)).toString(),
+                     FieldValue(rs.Fields(6)).toString(), FieldValue(rs.Fields(7)).toString(),
+                     FieldValue(rs.Fields(4)).toInt(), FieldValue(rs.Fields(8)).toDouble(),
+                     FieldValue(rs.Fields(9)).toDouble(), FieldValue(rs.Fields(10)).toDouble(),
+                     FieldValue(rs.Fields(11)).toDouble()});
+        }
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("Select A.ItemID,B.ItemName,B.Model,A.BeginQty,A.CurrentQty,Round(A.BeginTotal,2),"
+                           "Round(A.CurrentTotal,2) From aAccItems as A Left Join iItem as B On A.ItemID=B.ItemID ") +
+            cond + QStringLiteral(" Order By A.ItemID"));
+        vsFGList->SetRedraw(false);
+        vsFGList->SetRows(1);
+        vsFGList->SetCols(15);
+        QFont bold = vsFGList->font();
+        bold.setBold(true);
+        const auto addRow = [&](const QStringList& cells) {
+            const int r = vsFGList->Rows();
+            vsFGList->SetRows(r + 1);
+            for (int c = 0; c < 15; ++c) vsFGList->SetTextMatrix(r, c, cells.value(c));
+            return r;
+        };
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const QString item = FieldValue(rs.Fields(0)).toString();
+            const QString name = FieldValue(rs.Fields(1)).toString();
+            QStringList open(15);
+            open[0] = item;
+            open[1] = name;
+            open[2] = QStringLiteral("期初库存");
+            open[13] = NumOrEmpty(RoundTo(FieldValue(rs.Fields(3)).toDouble(), qtyDigits_));
+            open[14] = NumOrEmpty(FieldValue(rs.Fields(5)).toDouble());
+            int r = addRow(open);
+            vsFGList->SetCell(flexcpFontBold, r, 0, r, 14, true);
+            vsFGList->SetIsSubtotal(r, true);
+            vsFGList->SetRowOutlineLevel(r, 1);
+            double sumInQty = 0, sumOutQty = 0, sumIn = 0, sumOut = 0;
+            for (const Move& m : moves.value(item)) {
+                QStringList cells(15);
+                cells[0] = item;
+                cells[1] = m.name;
+                cells[2] = m.model;
+                cells[3] = rt::IsDate(m.date) ? rt::ToDate(m.date).toString(QStringLiteral("yyyy年MM月dd日")) : m.date;
+                cells[4] = QString::number(m.type);
+                cells[5] = m.source;
+                cells[6] = m.order;
+                cells[7] = m.voucher;
+                cells[9] = NumOrEmpty(m.inQty);
+                cells[11] = NumOrEmpty(m.outQty);
+                cells[10] = NumOrEmpty(m.inTotal);
+                cells[12] = NumOrEmpty(m.outTotal);
+                sumInQty += m.inQty;
+                sumOutQty += m.outQty;
+                sumIn = RoundTo(sumIn + m.inTotal, 2);
+                sumOut = RoundTo(sumOut + m.outTotal, 2);
+                const double qty = vsFGList->ValueMatrix(r, 13) + m.inQty - m.outQty;
+                const double value = RoundTo(vsFGList->ValueMatrix(r, 14) + m.inTotal - m.outTotal, 2);
+                cells[13] = NumOrEmpty(qty);
+                cells[14] = NumOrEmpty(value);
+                double price = 0;
+                if (m.inQty != 0)
+                    price = RoundTo(m.inTotal / m.inQty, 2);
+                else if (m.outQty != 0)
+                    price = RoundTo(m.outTotal / m.outQty, 2);
+                cells[8] = NumOrEmpty(price);
+                r = addRow(cells);
+                vsFGList->SetIsSubtotal(r, true);
+                vsFGList->SetRowOutlineLevel(r, 2);
+            }
+            QStringList sum(15);
+            sum[0] = item;
+            sum[1] = name;
+            sum[2] = QStringLiteral("本期合计");
+            sum[9] = NumOrEmpty(sumInQty);
+            sum[11] = NumOrEmpty(sumOutQty);
+            sum[10] = NumOrEmpty(sumIn);
+            sum[12] = NumOrEmpty(sumOut);
+            sum[13] = vsFGList->TextMatrix(r, 13);
+            sum[14] = vsFGList->TextMatrix(r, 14);
+            r = addRow(sum);
+            vsFGList->SetCell(flexcpFontBold, r, 0, r, 14, true);
+            vsFGList->SetIsSubtotal(r, true);
+            vsFGList->SetRowOutlineLevel(r, 2);
+        }
+        vsFGList->SetRedraw(true);
+        FormatDetailGrid();
+        SetGridFormat(vsFGList, QStringLiteral("<<<<<<<<>>>>>>>"), true);
+    } catch (const DbError& e) {
+        vsFGList->SetRedraw(true);
+        ShowDbError(e);
+    }
+}
+
+void frmAccStock::vsFGList_DblClick() {
+    const int row = vsFGList->Row();
+    if (row < 1) return;
+    const QString number = vsFGList->TextMatrix(row, 6);
+    if (IsBlank(number)) return;
+    OpenLedgerSource(int(vsFGList->ValueMatrix(row, 4)), number);
+}
+
+void frmAccStock::kvTIni_Click() {
+    const QString kept = gMenuKey;
+    gMenuKey = QStringLiteral("aAccStock");
+    if (QWidget* w = WindowRegistry::GetByName(QStringLiteral("frmAccStockIni"))) WindowRegistry::BringForward(w);
+    gMenuKey = kept;
+}
+
+void frmAccStock::kvbGroup_Click(int index) {
+    const QString word = ButtonCaption(index);
+    if (word == QStringLiteral("调整")) {
+        const QString kept = gMenuKey;
+        gMenuKey = QStringLiteral("aAccStock");
+        if (QWidget* w = WindowRegistry::GetByName(QStringLiteral("frmAccStockAdjust")))
+            WindowRegistry::BringForward(w);
+        gMenuKey = kept;
+    } else if (word == QStringLiteral("查询")) {
+        DataShow();
+        DetailShow();
+    } else if (word == QStringLiteral("打印")) {
+        const QString heading = QStringLiteral("会计期间 ") + kvTPeriod->Text();
+        if (vsIT->CurrTab() == 1)
+            PrintGrid(QStringLiteral("aAccStockList"), QStringLiteral("Account"), 2, vsFGList, 0, 1, heading);
+        else
+            PrintGrid(QStringLiteral("aAccStock"), QStringLiteral("Account"), 2, vsFG, 0, 1, heading);
+    } else {
+        WorkWindow::kvbGroup_Click(index);
+    }
+}
+
+void frmAccStock::OptionClicked() {
+    kvtItem->SetText(QString());
+    SetControlTag(kvtItem, QString());
+    kvtItem->setVisible(!OptAll->isChecked());
+}
+
+void frmAccStock::PickPeriod() {
+    gPopSQL = QStringLiteral("Select period as 会计期间 From aPeriod Where Year=") + QString::number(gCurYear);
+    ShowPopPicker(this);
+    if (gPopResult.value(0).toBool()) kvTPeriod->SetText(gPopResult.value(1).toString());
+}
+
+void frmAccStock::kvTPeriod_Validate() {
+    if (IsBlank(kvTPeriod->Text())) {
+        kvTPeriod->SetText(QString::number(gCurPeriod));
+        return;
+    }
+    Recordset rs = gConn->OpenRecordset(QStringLiteral("Select period From aPeriod Where Year=? and Period=?"),
+                                        {int(gCurYear), int(rt::Val(MoneyToNumText(kvTPeriod->Text())))});
+    kvTPeriod->SetText(rs.IsEOF() ? QString::number(gCurPeriod) : FieldValue(rs.Fields(0)).toString());
+}
+
+void frmAccStock::PickItem() {
+    gPopSQL = OptCat->isChecked()
+                  ? QStringLiteral("SELECT iCat.CatCode as 类别代码, iCat.CatName as 类别名称  From iCat  "
+                                   "where lastlevel=true order by catcode ")
+                  : QStringLiteral("select itemid as 货品代码,itemname as 货品名称 from iItem where "
+                                   "Active=true ");
+    ShowPopPicker(this);
+    if (!gPopResult.value(0).toBool()) return;
+    SetControlTag(kvtItem, gPopResult.value(1).toString());
+    kvtItem->SetText(gPopResult.value(2).toString());
+}
+
+void frmAccStock::kvtItem_Validate() {
+    if (OptAll->isChecked() || IsBlank(kvtItem->Text())) return;
+    const QString t = kvtItem->Text();
+    Recordset rs =
+        OptCat->isChecked()
+            ? gConn->OpenRecordset(QStringLiteral("SELECT CatCode,CatName From iCat where lastlevel=true and "
+                                                  "(CatCode=? or CatName=?) order by catcode"),
+                                   {t, t})
+            : gConn->OpenRecordset(QStringLiteral("select itemid,itemname from iItem where Active=true and "
+                                                  "(itemid=? or itemname=?) order by itemid"),
+                                   {t, t});
+    if (rs.IsEOF()) {
+        SetControlTag(kvtItem, QString());
+        kvtItem->SetText(QString());
+        return;
+    }
+    SetControlTag(kvtItem, FieldValue(rs.Fields(0)).toString());
+    kvtItem->SetText(FieldValue(rs.Fields(1)).toString());
+}
+
+void frmAccStock::Form_KeyPress(int& keyAscii) {
+    if (keyAscii == 13) {
+        keyAscii = 0;
+        focusNextChild();
+    }
+}
+
+void frmAccStock::closeEvent(QCloseEvent* event) {
+    WriteWorkLog(kCaption, 18);
+    WorkWindow::closeEvent(event);
+}
