@@ -3,14 +3,6 @@
 #include "controls/kvtext/kvtext.h"
 #include "platform/os/ui.h"
 #include "printing/print_job.h"
-#include "sales/collections/collection_windows.h"
-#include "printing/setup_windows.h"
-#include "sales/orders/sales_order_windows.h"
-#include "sales/shipments/shipment_windows.h"
-#include "purchase/orders/purchase_order_windows.h"
-#include "sales/cashsale/cash_sale_windows.h"
-#include "sales/prices/price_windows.h"
-#include "inventory/ledger/stock_ledger_windows.h"
 #include "shell/main_window.h"
 #include "shell/program_windows/program_windows.h"
 #include "shell/startup.h"
@@ -35,25 +27,6 @@ int main(int argc, char** argv) {
     // The window libraries make their windows known by class name here, before
     // the main window opens: the menus and the navigation tree open a window
     // only once its maker is registered. One call per library.
-    RegisterPrintSetupWindows();
-    RegisterSystemWindows();
-    RegisterVoucherWindows();
-    RegisterAccountWindows();
-    RegisterCashBankWindows();
-    RegisterStockSlipWindows();
-    RegisterShipmentWindows();
-    RegisterReceivingWindows();
-    RegisterSalesReturnWindows();
-    RegisterExpenseWindows();
-    RegisterMasterWindows();
-    RegisterPayrollWindows();
-    RegisterSalesOrderWindows();
-    RegisterCashSaleWindows();
-    RegisterPurchaseOrderWindows();
-    RegisterCollectionWindows();
-    RegisterPostRuleWindows();
-    RegisterPriceWindows();
-    RegisterStockLedgerWindows();
 
     if (!Main()) return 0;
     return app.exec();

@@ -1,5 +1,6 @@
 #include "shell/program_windows/program_windows.h"
 
+#include "inventory/ledger/stock_ledger_windows.h"
 #include "reports/fixed/fixed_report_windows.h"
 #include "inventory/counts/stock_count_windows.h"
 #include "accounting/accounts/windows/frm_acc_edit.h"
@@ -44,4 +45,5 @@ void RegisterProgramWindows() {
     RegisterPriceWindows();
     RegisterStockCountWindows();
     RegisterFixedReportWindows();
+    RegisterStockLedgerWindows();
 }
