@@ -9,6 +9,11 @@
 #include "payroll/salary_input_window.h"
 #include "payroll/salary_item_window.h"
 #include "payroll/tax_window.h"
+#include "payroll/salary_expmatch_window.h"
+#include "payroll/salary_list_window.h"
+#include "payroll/salary_pay_window.h"
+#include "payroll/salary_post_window.h"
+#include "payroll/salary_report_chooser.h"
 
 void RegisterPayrollWindows() {
     WindowRegistry::RegisterMaker(QStringLiteral("frmHDept"), [] { return new frmHDept; });
@@ -19,4 +24,9 @@ void RegisterPayrollWindows() {
     WindowRegistry::RegisterMaker(QStringLiteral("frmMTax2"), [] { return new frmMTax2; });
     WindowRegistry::RegisterMaker(QStringLiteral("frmHEmpSalaryItem"), [] { return new frmHEmpSalaryItem; });
     WindowRegistry::RegisterMaker(QStringLiteral("frmHSalaryInput"), [] { return new frmHSalaryInput; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHSalaryExpMatch"), [] { return new frmHSalaryExpMatch; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHSalaryPost"), [] { return new frmHSalaryPost; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHRSalaryPay"), [] { return new frmHRSalaryPay; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHSalaryList"), [] { return new frmHSalaryList; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHSalaryReport"), [] { return new frmHSalaryReport; });
 }
