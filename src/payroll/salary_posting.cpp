@@ -238,21 +238,22 @@ AllocationVoucherOutcome AllocationVoucherSave(Connection& conn, const QVector<A
 
 // ---- a month's amounts and the payment marks -----------------------------------------
 
-QString SalaryMonthAmounts::Key(const QString& empId, const QString& item) {
-    return empId.toCaseFolded() + QChar(0x1F) + item.trimmed().toCaseFolded();
-}
-
 SalaryMonthAmounts SalaryMonthAmounts::Load(Connection& conn, int year, int month) {
     SalaryMonthAmounts m;
-    Recordset rs = conn.OpenRecordset(
-        QStringLiteral(
-            "Select EmpID,SalaryItem,SalaryMoney,Payed From hSalaryMonthDetail Where TheYear=? and TheMonth=?"),
-        {year, month});
+    Recordset rs =
+        conn.OpenRecordset(QStringLiteral("Select EmpID,SalaryItem,SalaryMoney,Payed From hSalaryMonthDetail "
+                                          "Where TheYear=? and TheMonth=?"),
+                           {year, month});
+    QString lastEmp;
+    ItemSums* sums = nullptr;
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        const QString emp = rt::ToText(rs.Value(0));
-        const QString key = Key(emp, rt::ToText(rs.Value(1)));
-        m.sums_[key] = ToMoney(m.sums_.value(key) + rs.Value(2).toDouble());
-        const QString e = emp.toCaseFolded();
+        const QString e = rt::ToText(rs.Value(0)).toLower();
+        if (!sums || e != lastEmp) {
+            sums = &m.sums_[e];
+            lastEmp = e;
+        }
+        double& cell = (*sums)[ItemKey(rt::ToText(rs.Value(1)))];
+        cell = ToMoney(cell + rs.Value(2).toDouble());
         m.empRows_[e] += 1;
         if (rs.Value(3).toBool()) m.empPaid_[e] += 1;
         ++m.rows_;
@@ -260,16 +261,23 @@ SalaryMonthAmounts SalaryMonthAmounts::Load(Connection& conn, int year, int mont
     return m;
 }
 
-double SalaryMonthAmounts::Amount(const QString& empId, const QString& item, bool* found) const {
-    auto it = sums_.constFind(Key(empId, item));
-    if (found) *found = it != sums_.constEnd();
-    return it != sums_.constEnd() ? *it : 0.0;
+const SalaryMonthAmounts::ItemSums* SalaryMonthAmounts::Employee(const QString& empId) const {
+    auto it = sums_.constFind(empId.toLower());
+    return it == sums_.constEnd() ? nullptr : &*it;
 }
 
-bool SalaryMonthAmounts::HasRows(const QString& empId) const { return empRows_.value(empId.toCaseFolded()) > 0; }
-bool SalaryMonthAmounts::AnyPaid(const QString& empId) const { return empPaid_.value(empId.toCaseFolded()) > 0; }
+double SalaryMonthAmounts::Amount(const QString& empId, const QString& item, bool* found) const {
+    const ItemSums* sums = Employee(empId);
+    auto it = sums ? sums->constFind(ItemKey(item)) : ItemSums::const_iterator();
+    const bool hit = sums && it != sums->constEnd();
+    if (found) *found = hit;
+    return hit ? *it : 0.0;
+}
+
+bool SalaryMonthAmounts::HasRows(const QString& empId) const { return empRows_.value(empId.toLower()) > 0; }
+bool SalaryMonthAmounts::AnyPaid(const QString& empId) const { return empPaid_.value(empId.toLower()) > 0; }
 bool SalaryMonthAmounts::AllPaid(const QString& empId) const {
-    const QString e = empId.toCaseFolded();
+    const QString e = empId.toLower();
     return empRows_.value(e) > 0 && empPaid_.value(e) == empRows_.value(e);
 }
 

@@ -95,9 +95,15 @@ public:
     bool AnyPaid(const QString& empId) const;
     bool AllPaid(const QString& empId) const;
 
+    // One employee's sums by item (items keyed by ItemKey), or nullptr when
+    // the employee has no row: for filling a grid row without a lookup of
+    // the employee per cell.
+    using ItemSums = QHash<QString, double>;
+    const ItemSums* Employee(const QString& empId) const;
+    static QString ItemKey(const QString& item) { return item.trimmed().toLower(); }
+
 private:
-    static QString Key(const QString& empId, const QString& item);
-    QHash<QString, double> sums_;
+    QHash<QString, ItemSums> sums_;
     QHash<QString, int> empRows_;
     QHash<QString, int> empPaid_;
     int rows_ = 0;

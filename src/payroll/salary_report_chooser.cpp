@@ -96,6 +96,10 @@ frmHSalaryReport::frmHSalaryReport(QWidget* parent) : WorkWindow(parent) {
         vsITTerm->addTab(page, i == 0 ? QStringLiteral("工资汇总表") : QStringLiteral("工资统计表"));
     }
     vsITTerm->addTab(new QWidget, QString());
+    // The pages only hold the options: the focus stays with the report list.
+    P::OnFocus(vsITTerm, [this](bool in) {
+        if (in) vsFGReport->setFocus();
+    });
     LayoutFrame();
 
     // The report list: one row per page, the blank page's row empty.
