@@ -11,6 +11,11 @@
 #include "payroll/salary_report_window.h"
 #include "payroll/salary_verify_window.h"
 #include "payroll/tax_window.h"
+#include "payroll/salary_expmatch_window.h"
+#include "payroll/salary_list_window.h"
+#include "payroll/salary_pay_window.h"
+#include "payroll/salary_post_window.h"
+#include "payroll/salary_report_chooser.h"
 
 void RegisterPayrollWindows() {
     WindowRegistry::RegisterMaker(QStringLiteral("frmHDept"), [] { return new frmHDept; });
@@ -23,4 +28,9 @@ void RegisterPayrollWindows() {
     WindowRegistry::RegisterMaker(QStringLiteral("frmHSalaryInput"), [] { return new frmHSalaryInput; });
     WindowRegistry::RegisterMaker(QStringLiteral("frmHSalaryVerify"), [] { return new frmHSalaryVerify; });
     WindowRegistry::RegisterMaker(QStringLiteral("frmASalaryReport"), [] { return new frmASalaryReport; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHSalaryExpMatch"), [] { return new frmHSalaryExpMatch; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHSalaryPost"), [] { return new frmHSalaryPost; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHRSalaryPay"), [] { return new frmHRSalaryPay; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHSalaryList"), [] { return new frmHSalaryList; });
+    WindowRegistry::RegisterMaker(QStringLiteral("frmHSalaryReport"), [] { return new frmHSalaryReport; });
 }

@@ -1,0 +1,277 @@
+#include "payroll/salary_pay_window.h"
+
+#include "common/error_text.h"
+#include "common/kit/control_geometry.h"
+#include "common/kit/edit_state.h"
+#include "common/kit/form_controls.h"
+#include "common/kit/grid_format.h"
+#include "common/login_state.h"
+#include "common/money.h"
+#include "controls/kvtext/kvtext.h"
+#include "payroll/payroll_form_parts.h"
+#include "payroll/salary_month_pair.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+#include "printing/print_entry.h"
+#include "shell/prompt.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+using P = PayrollFormParts;
+constexpr int kFirstItemCol = 4;
+} // namespace
+
+frmHRSalaryPay::frmHRSalaryPay(QWidget* parent) : WorkWindow(parent) {
+    setObjectName(QStringLiteral("frmHRSalaryPay"));
+    InitForm(QStringLiteral("HR"), gMenuKey, QStringLiteral("保存打印帮助"), this, QStringLiteral("工资支付"));
+    month = new SalaryMonthPair(this, 200, 760);
+    OptAll = P::Option(this, QStringLiteral("OptAll"), QStringLiteral("全部支付"), 3600, 780, 1300);
+    optByDept = P::Option(this, QStringLiteral("optByDept"), QStringLiteral("按部门支付"), 5000, 780, 1500);
+    OptAll->setChecked(true);
+    vsFGSalary = new FlexGrid(this);
+    vsFGSalary->setObjectName(QStringLiteral("vsFGSalary"));
+    geom::SetGeometry(vsFGSalary, 100, 1200, 9600, 5600);
+    geom::Resize(this, 9900, 7300);
+    LayoutFrame();
+    connect(month, &SalaryMonthPair::MonthPicked, this, &frmHRSalaryPay::Reload);
+    connect(month, &SalaryMonthPair::MonthClamped, this, &frmHRSalaryPay::Reload);
+    connect(month, &SalaryMonthPair::YearLeft, this, &frmHRSalaryPay::Reload);
+    connect(OptAll, &QRadioButton::clicked, this, &frmHRSalaryPay::Reload);
+    connect(optByDept, &QRadioButton::clicked, this, &frmHRSalaryPay::Reload);
+    Reload();
+}
+
+// The controls lose the focus while the window goes: their handlers must
+// not run on a window half destroyed.
+frmHRSalaryPay::~frmHRSalaryPay() {
+    for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
+}
+
+int frmHRSalaryPay::CodeCol() const { return OptAll->isChecked() ? 1 : 2; }
+
+bool frmHRSalaryPay::HasWord(const QString& word) const {
+    for (int i = 0; i < kvbGroup.size(); ++i)
+        if (ButtonCaption(i) == word) return true;
+    return false;
+}
+
+void frmHRSalaryPay::Reload() {
+    blnPayPending = true;
+    try {
+        SalaryColumnsBuild();
+        SalaryRowsLoad();
+        SalaryValuesLoad();
+    } catch (const DbError& e) {
+        P::Info(ErrorDescriptionText(e));
+    }
+}
+
+void frmHRSalaryPay::SalaryColumnsBuild() {
+    items_.clear();
+    Recordset rs = gConn->OpenRecordset(
+        QStringLiteral("Select SalaryItemID,SalaryItem,EmpTypeID,AccountType,FixedMoney  From hSalaryItems Where  "
+                       "Active<>0 and OnSheet<>0   Order By RankInSheet"));
+    for (; !rs.IsEOF(); rs.MoveNext()) items_ << rt::ToText(rs.Value(1));
+    QString header = OptAll->isChecked() ? QStringLiteral("支付标志|员工代码|员工姓名|部门")
+                                         : QStringLiteral("支付标志|部门|员工代码|员工姓名");
+    for (const QString& item : items_) header += u'|' + item;
+    vsFGSalary->SetRedraw(false);
+    vsFGSalary->Clear();
+    vsFGSalary->SetFixedCols(0);
+    vsFGSalary->SetRows(2);
+    vsFGSalary->SetFixedRows(1);
+    vsFGSalary->SetFormatString(header);
+    SetGridFormat(vsFGSalary, QString(), true);
+    vsFGSalary->SetColDataType(0, flexDTBoolean);
+    vsFGSalary->SetColAlignment(0, flexAlignCenterCenter);
+    for (int c = 1; c < kFirstItemCol; ++c) {
+        vsFGSalary->SetColWidth(c, 1000);
+        vsFGSalary->SetColAlignment(c, flexAlignLeftCenter);
+    }
+    for (int c = kFirstItemCol; c < vsFGSalary->Cols(); ++c) {
+        vsFGSalary->SetColFormat(c, QStringLiteral("#,##0.00"));
+        vsFGSalary->SetColWidth(c, 1000);
+        vsFGSalary->SetColAlignment(c, flexAlignRightCenter);
+    }
+    vsFGSalary->SetEditable(false);
+    vsFGSalary->SetRedraw(true);
+}
+
+void frmHRSalaryPay::SalaryRowsLoad() {
+    FlexGrid* g = vsFGSalary;
+    g->SetRedraw(false);
+    g->SetRows(1);
+    auto addRow = [g](const QString& c1 = QString(), const QString& c2 = QString(), const QString& c3 = QString()) {
+        const int r = g->Rows();
+        g->SetRows(r + 1);
+        g->SetTextMatrix(r, 1, c1);
+        g->SetTextMatrix(r, 2, c2);
+        g->SetTextMatrix(r, 3, c3);
+        return r;
+    };
+    if (OptAll->isChecked()) {
+        Recordset rs = gConn->OpenRecordset(QStringLiteral("Select EmpID,EmpName,DeptName From gEmployee"));
+        for (; !rs.IsEOF(); rs.MoveNext())
+            addRow(rt::ToText(rs.Value(0)), rt::ToText(rs.Value(1)), rt::ToText(rs.Value(2)));
+        addRow();
+        addRow(QStringLiteral("合计"));
+    } else {
+        Recordset depts = gConn->OpenRecordset(
+            QStringLiteral("Select DeptID,DeptName from gDept where LowestDept<>0 order by DeptID"));
+        for (; !depts.IsEOF(); depts.MoveNext()) {
+            addRow(rt::ToText(depts.Value(1)));
+            Recordset emps = gConn->OpenRecordset(QStringLiteral("Select EmpID,EmpName From gEmployee where DeptID=?"),
+                                                  {rt::ToText(depts.Value(0))});
+            for (; !emps.IsEOF(); emps.MoveNext())
+                addRow(QString(), rt::ToText(emps.Value(0)), rt::ToText(emps.Value(1)));
+            addRow();
+            addRow(QStringLiteral("小计"));
+            addRow();
+        }
+        addRow(QStringLiteral("合计"));
+    }
+    if (g->Rows() < 20) g->SetRows(20);
+    g->SetRowHeight(-1, 270);
+    g->SetRedraw(true);
+}
+
+void frmHRSalaryPay::SalaryValuesLoad() {
+    FlexGrid* g = vsFGSalary;
+    const int code = CodeCol();
+    if (month->Month() == 0) month->kvTPeriod->SetText(QStringLiteral("1"));
+    loadedYear_ = month->Year();
+    loadedMonth_ = month->Month();
+    const SalaryMonthAmounts amounts = SalaryMonthAmounts::Load(*gConn, loadedYear_, loadedMonth_);
+    monthHasRows_ = !amounts.IsEmpty();
+    // Pending while a shown employee still has an unpaid row of the month.
+    bool unpaid = false;
+    g->SetRedraw(false);
+    if (monthHasRows_) {
+        QStringList itemKeys;
+        for (int c = 0; c < g->Cols(); ++c) itemKeys << SalaryMonthAmounts::ItemKey(g->TextMatrix(0, c));
+        for (int r = 1; r < g->Rows(); ++r) {
+            const QString emp = g->TextMatrix(r, code).trimmed();
+            if (emp.isEmpty()) continue;
+            const QString id = g->TextMatrix(r, code);
+            const SalaryMonthAmounts::ItemSums* sums = amounts.Employee(id);
+            for (int c = kFirstItemCol; c < g->Cols(); ++c)
+                g->SetTextMatrix(r, c, rt::NumberText(sums ? sums->value(itemKeys[c]) : 0.0));
+            if (amounts.HasRows(id)) {
+                g->SetTextMatrix(r, 0, amounts.AllPaid(id) ? QStringLiteral("true") : QStringLiteral("false"));
+                if (!amounts.AllPaid(id)) unpaid = true;
+            }
+        }
+    }
+    blnPayPending = unpaid;
+    // Totals and subtotals.
+    const bool byDept = optByDept->isChecked();
+    for (int c = kFirstItemCol; c < g->Cols(); ++c) {
+        double sub = 0, total = 0;
+        for (int r = 1; r < g->Rows(); ++r) {
+            const QString mark = g->TextMatrix(r, 1);
+            if (mark == QStringLiteral("合计")) {
+                g->SetTextMatrix(r, c, rt::NumberText(total));
+                break;
+            }
+            if (byDept && mark == QStringLiteral("小计")) {
+                g->SetTextMatrix(r, c, rt::NumberText(sub));
+                sub = 0;
+                continue;
+            }
+            const double v = rt::Val(g->TextMatrix(r, c));
+            sub = ToMoney(sub + v);
+            total = ToMoney(total + v);
+        }
+    }
+    g->SetRedraw(true);
+}
+
+bool frmHRSalaryPay::PaymentMarksSave() {
+    if (!monthHasRows_) {
+        P::Info(QStringLiteral("本月没有工资数据，不需保存!"));
+        return false;
+    }
+    if (!blnPayPending) {
+        P::Info(QStringLiteral("工资已经支付，不需保存!"));
+        return false;
+    }
+    if (P::Info(QStringLiteral("一旦保存，工资数据无法修改，是否保存支付标志？"), ui::vbYesNo) != ui::vbYes)
+        return false;
+    const QString monthText = month->kvTPeriod->Text().trimmed();
+    bool whole = false;
+    const int m = monthText.toInt(&whole);
+    if (!whole || m < 1 || m > 12) {
+        P::Info(QStringLiteral("请输入有效月份!"));
+        month->kvTPeriod->setFocus();
+        return false;
+    }
+    const int code = CodeCol();
+    QStringList emps;
+    QList<int> rows;
+    for (int r = 1; r < vsFGSalary->Rows(); ++r) {
+        if (vsFGSalary->TextMatrix(r, code).trimmed().isEmpty()) continue;
+        emps << vsFGSalary->TextMatrix(r, code);
+        rows << r;
+    }
+    frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
+    try {
+        ::PaymentMarksSave(*gConn, month->Year(), m, emps);
+    } catch (const DbError& e) {
+        P::Info(ErrorDescriptionText(e));
+        return false;
+    }
+    for (int r : rows) vsFGSalary->SetTextMatrix(r, 0, QStringLiteral("true"));
+    blnPayPending = false;
+    frmPrompt::pubShowMe(QString(), false, false, 0);
+    P::Info(QStringLiteral("保存完毕！"));
+    return true;
+}
+
+void frmHRSalaryPay::kvbGroup_Click(int index) {
+    const QString word = ButtonCaption(index);
+    if (word == QStringLiteral("保存")) {
+        QWidget* active = ActiveControl(this);
+        if (active == month->kvTPeriod || (active && month->kvTPeriod->isAncestorOf(active)) ||
+            month->Year() != loadedYear_ || month->Month() != loadedMonth_) {
+            // Marks go on the month shown: a month typed and not left is loaded first.
+            month->MonthValidate();
+        }
+        PaymentMarksSave();
+    } else if (word == QStringLiteral("打印")) {
+        vsFGSalary->SetColHidden(0, true);
+        PrintGrid(QStringLiteral("2007"), ControlTag(this), 1, vsFGSalary, 0, 0, QString(), 0, QString(), QString(),
+                  false, false, 0, false, QString(), QString());
+        vsFGSalary->SetColHidden(0, false);
+    } else {
+        WorkWindow::kvbGroup_Click(index);
+    }
+}
+
+void frmHRSalaryPay::Form_KeyPress(int& keyAscii) {
+    if (keyAscii == 13) {
+        keyAscii = 0;
+        focusNextChild();
+        return;
+    }
+    month->FilterKey(ActiveControl(this), keyAscii);
+}
+
+void frmHRSalaryPay::closeEvent(QCloseEvent* event) {
+    // Without "保存" (the user's rights) nothing could be saved: no question.
+    if (blnPayPending && HasWord(QStringLiteral("保存"))) {
+        const int answer = P::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        if (answer == ui::vbCancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == ui::vbYes) PaymentMarksSave();
+    }
+    WorkWindow::closeEvent(event);
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The salary cost allocation: the set-up (hSalaryInterfix, one row per
+// employee type naming the salary item charged, the expense account debited
+// and the salary account credited), the month's allocation lines built from
+// it, and the transfer voucher those lines make. Also the month's amounts by
+// employee and item, read once for the salary list and the payment marks,
+// and the payment marks themselves.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class Connection;
+
+// ---- allocation set-up -----------------------------------------------------------
+
+struct InterfixRow {
+    int empTypeId = 0;
+    QString empTypeName;
+    QString itemId;
+    QString itemName;
+    QString inAccId; // expense account (debit)
+    QString inAccName;
+    QString outAccId; // salary account (credit)
+    QString outAccName;
+};
+
+// One row per employee type of hEmployeeType, in the table's order, each
+// filled from the first stored set-up row of its type (empty when none).
+// stored answers whether hSalaryInterfix holds any row at all.
+QVector<InterfixRow> InterfixLoad(Connection& conn, bool* stored = nullptr);
+// Replaces the whole set-up by the rows in one transaction. Texts are stored
+// trimmed except the item code. Throws DbError after rolling back.
+void InterfixSave(Connection& conn, const QVector<InterfixRow>& rows);
+// Empties the set-up of every type in one transaction. Throws DbError.
+void InterfixDelete(Connection& conn);
+
+// ---- allocation lines ---------------------------------------------------------------
+
+struct AllocationLine {
+    InterfixRow setup;
+    double amount = 0; // the month's sum, four-decimal fixed point
+};
+
+// One line per set-up row of a type (not 0) naming a salary item, with the
+// month's sum of that item over the employees of the type. By type: ordered
+// by type, then item code; byItem: ordered by item name, then type.
+QVector<AllocationLine> AllocationLinesBuild(Connection& conn, int year, int month, bool byItem);
+
+// ---- the transfer voucher -------------------------------------------------------------
+
+// The transfer word of a voucher-word scheme: "记", "转" or "转账".
+QString TransferVoucherWord(int scheme);
+
+struct VoucherSlot {
+    QString accId;
+    double amount = 0;
+};
+
+// The debit and credit lists of the lines: amounts rounded to cents, merged
+// per account in order of first appearance; zero amounts leave nothing.
+void AllocationVoucherLists(const QVector<AllocationLine>& lines, QVector<VoucherSlot>& debits,
+                            QVector<VoucherSlot>& credits);
+
+struct AllocationVoucherOutcome {
+    bool written = false;
+    QString number;  // the voucher number when written
+    QString message; // what to tell the user; empty: say nothing
+};
+
+// Writes the transfer voucher of the lines for the month in the current
+// period, in one transaction with the number drawn inside it. askAgain is
+// asked when the period already holds a salary allocation voucher; false
+// stops without writing. beforeWrite runs once every test has passed,
+// before the transaction (the please-wait box). Database errors come back as the message.
+AllocationVoucherOutcome AllocationVoucherSave(Connection& conn, const QVector<AllocationLine>& lines, int year,
+                                               int month, const std::function<bool()>& askAgain,
+                                               const std::function<void()>& beforeWrite = {});
+
+// ---- a month's amounts and the payment marks -----------------------------------------
+
+// The amounts of one salary month summed per employee and item name (both
+// compared without regard to case), with the paid flag of each employee.
+class SalaryMonthAmounts {
+public:
+    static SalaryMonthAmounts Load(Connection& conn, int year, int month);
+    bool IsEmpty() const { return rows_ == 0; }
+    // The sum of the employee's rows of the item; found tells whether any
+    // row exists.
+    double Amount(const QString& empId, const QString& item, bool* found = nullptr) const;
+    // The employee has rows in the month, and whether any/all of them are paid.
+    bool HasRows(const QString& empId) const;
+    bool AnyPaid(const QString& empId) const;
+    bool AllPaid(const QString& empId) const;
+
+    // One employee's sums by item (items keyed by ItemKey), or nullptr when
+    // the employee has no row: for filling a grid row without a lookup of
+    // the employee per cell.
+    using ItemSums = QHash<QString, double>;
+    const ItemSums* Employee(const QString& empId) const;
+    static QString ItemKey(const QString& item) { return item.trimmed().toLower(); }
+
+private:
+    QHash<QString, ItemSums> sums_;
+    QHash<QString, int> empRows_;
+    QHash<QString, int> empPaid_;
+    int rows_ = 0;
+};
+
+// Sets Payed on every row of the month of each employee, one prepared
+// UPDATE per employee in one transaction. Throws DbError after rolling back.
+void PaymentMarksSave(Connection& conn, int year, int month, const QStringList& empIds);
