@@ -5,6 +5,7 @@
 #include "accounting/postrules/post_rule_windows.h"
 #include "accounting/expenses/expense_windows.h"
 #include "accounting/ledgers/ledger_windows.h"
+#include "accounting/newbook/new_book_windows.h"
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     RegisterCollectionWindows();
     RegisterPostRuleWindows();
     RegisterPriceWindows();
+    RegisterNewBookWindows();
 
     if (!Main()) return 0;
     return app.exec();
