@@ -202,8 +202,9 @@ void TestOpeningBalances::earlierPeriodsChainAndRefuseTheStart() {
     const BalanceRows again = LoadPeriodRows(b, 2008, 2, 5);
     QCOMPARE(again[i].col(3), 1000.0);
     QCOMPARE(again[i].col(6), 1200.0);
-    // Period 3 carries the year totals on.
+    // Period 3 carries the year totals on; unsaved, it closes on its opening.
     BalanceRows p3 = LoadPeriodRows(b, 2008, 3, 5);
+    QCOMPARE(p3[i].col(6), 1200.0);
     p3[i].col(4) = 50;
     RecalcParentTotals(p3, i, 4);
     SavePeriodBalances(b, p3, 2008, 3, 5);
@@ -218,7 +219,7 @@ void TestOpeningBalances::earlierPeriodsChainAndRefuseTheStart() {
     QCOMPARE(b.Scalar(QStringLiteral("Select count(*) From aMyAccList Where Period=5")).toInt(), startRows);
     DeletePeriodBalances(b, 2008, 3, 5);
     QCOMPARE(b.Scalar(QStringLiteral("Select count(*) From aMyAccList Where Period=3")).toInt(), 0);
-    QCOMPARE(LoadPeriodRows(b, 2008, 3, 5)[i].col(6), 0.0);
+    QCOMPARE(LoadPeriodRows(b, 2008, 3, 5)[i].col(4), 0.0); // a deleted period shows no movement again
     gConn.reset();
 }
 
