@@ -5,12 +5,14 @@
 #include "accounting/newbook/book_creation.h"
 #include "accounting/newbook/new_book_wizard.h"
 #include "common/login_state.h"
+#include "controls/kvtext/kvtext.h"
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QStackedWidget>
