@@ -1,3 +1,5 @@
+#include "accounting/accounts/windows/frm_acc_edit.h"
+#include "accounting/vouchers/frm_a_voucher.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
 #include "controls/kvtext/kvtext.h"

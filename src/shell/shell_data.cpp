@@ -272,9 +272,13 @@ void WriteBookStart(Connection& book, int year, int startMonth) {
     Transaction tx(book);
     book.Execute(QStringLiteral("update aglinfo set StartFlag=1"));
     book.Execute(QStringLiteral("Delete From aMyAccIni"));
-    book.Execute(QStringLiteral("Insert Into aMyAccIni ([Year],Period,AccID,yrBegining,cDebit,cCredit,MonthBeginBal)"
-                                " Select [Year],Period,AccID,yrBegining,cDebit,cCredit,MonthBeginBal From aMyAccList"
-                                " Where Year=? and Period=?"),
+    // The snapshot keeps what the opening-balance view shows (names, sides,
+    // year totals), and its cDebit/cCredit carry the year-to-date entered
+    // before the start, which the first posting adds in the start period.
+    book.Execute(QStringLiteral("Insert Into aMyAccIni ([Year],Period,AccID,yrBegining,cDebit,cCredit,MonthBeginBal,"
+                                "AccName,DC,YDebit,YCredit)"
+                                " Select [Year],Period,AccID,yrBegining,YDebit,YCredit,MonthBeginBal,AccName,DC,YDebit,"
+                                "YCredit From aMyAccList Where Year=? and Period=?"),
                  {year, startMonth});
     tx.Commit();
 }

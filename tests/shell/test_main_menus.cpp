@@ -60,7 +60,8 @@ void SetOpeningFigures(TestBook& book, std::initializer_list<AccRow> rows) {
     book.Exec(QStringLiteral("DELETE FROM aMyAccList WHERE Year=? AND Period=1"), {int(gCurYear)});
     for (const AccRow& r : rows)
         book.Exec(QStringLiteral("INSERT INTO aMyAccList (AccID, AccName, DC, CurrentBal, yrBegining, MonthBeginBal,"
-                                 " cDebit, cCredit, Year, Period) VALUES (?, '科目', ?, ?, ?, ?, 1.5, 2.5, ?, 1)"),
+                                 " cDebit, cCredit, YDebit, YCredit, Year, Period) VALUES (?, '科目', ?, ?, ?, ?, 1.5, "
+                                 "2.5, 1.5, 2.5, ?, 1)"),
                   {QString::fromLatin1(r.acc), r.debit ? 1 : 0, r.bal, r.year, r.bal, int(gCurYear)});
 }
 
@@ -280,7 +281,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!WindowRegistry::IsLoaded(QStringLiteral("frmSOrder")));
         QCOMPARE(book.Scalar(QStringLiteral("SELECT StartFlag FROM aGLInfo")).toInt(), 1);
-        // The snapshot holds exactly the start period's rows, copied unchanged.
+        // The snapshot holds exactly the start period's rows; its movement is the year-to-date entered.
         QCOMPARE(book.Count(QStringLiteral("aMyAccIni")), 4);
         QCOMPARE(book.Count(QStringLiteral("aMyAccIni"), QStringLiteral("AccID='old'")), 0);
         QCOMPARE(book.Scalar(QStringLiteral("SELECT yrBegining FROM aMyAccIni WHERE AccID='1001'")).toDouble(), 1234.5);

@@ -1,5 +1,6 @@
 #include "shell/program_windows/program_windows.h"
 
+#include "accounting/newbook/new_book_windows.h"
 #include "inventory/ledger/stock_ledger_windows.h"
 #include "reports/fixed/fixed_report_windows.h"
 #include "inventory/counts/stock_count_windows.h"
@@ -46,4 +47,5 @@ void RegisterProgramWindows() {
     RegisterStockCountWindows();
     RegisterFixedReportWindows();
     RegisterStockLedgerWindows();
+    RegisterNewBookWindows();
 }

@@ -1,0 +1,467 @@
+#include "accounting/newbook/balance_windows.h"
+
+#include "common/book_settings.h"
+#include "common/error_text.h"
+#include "common/kit/control_geometry.h"
+#include "common/kit/edit_state.h"
+#include "common/kit/form_parts.h"
+#include "common/kit/grid_format.h"
+#include "common/login_state.h"
+#include "common/report_catalogue.h"
+#include "common/text_procs.h"
+#include "common/work_log.h"
+#include "controls/kvbutton/kvbutton.h"
+#include "controls/kvtext/kvtext.h"
+#include "masters/partner_accounts.h"
+#include "pickers/pop_picker.h"
+#include "platform/db/db_access.h"
+#include "platform/db/db_error.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/os/ui.h"
+#include "printing/print_entry.h"
+#include "shell/prompt.h"
+
+#include <QCloseEvent>
+
+namespace {
+
+const QString kMerges = QStringLiteral("1,1,0,2|1,2,0,2|1,3,0,2|1,4,0,2|1,5,2,0|1,7,0,2|2,5,0,0|2,6,0,0|");
+
+QString AmountText(double v) { return v == 0 ? QString() : QString::number(v, 'g', 15); }
+
+int FirstLevelLength() {
+    const int n = gAccStruct.left(1).toInt();
+    return n > 0 ? n : 4;
+}
+
+void Info(const QString& text) { FormParts::Info(text); }
+
+} // namespace
+
+// ---- the grid ----------------------------------------------------------------
+
+BalanceWindow::BalanceWindow(QWidget* parent) : WorkWindow(parent) {
+    vsF1 = new FlexGrid(this);
+    vsF1->setObjectName(QStringLiteral("vsF1"));
+    geom::SetGeometry(vsF1, 120, 1000, 8655, 5900);
+    vsF1->SetEditable(false);
+    connect(vsF1, &FlexGrid::RowColChange, this, [this] { EnterCell(); });
+    connect(vsF1, &FlexGrid::GotFocus, this, [this] { EnterCell(); });
+    connect(vsF1, &FlexGrid::Click, this, [this] {
+        if (vsF1->Editable() && !vsF1->IsEditing()) vsF1->EditCell();
+    });
+    connect(vsF1, &FlexGrid::BeforeEdit, this,
+            [this](int, int col, bool&) { vsF1->SetEditMaxLength(col >= 3 && col <= 5 ? 14 : 0); });
+    connect(vsF1, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& key) {
+        if (BookStarted) return;
+        if (!EditMode) {
+            Info(QStringLiteral("请点击修改后进行数据录入操作"));
+            key = 0;
+            return;
+        }
+        if (key == '-') return;
+        if (col >= 3 && col <= 5)
+            key =
+                DbAccess::FilterNumberKey(key, vsF1->EditText(), 2, vsF1->EditSelStart(), vsF1->EditSelLength(), false);
+    });
+    connect(vsF1, &FlexGrid::ChangeEdit, this, [this] {
+        if (EditMode) DataChanged = true;
+    });
+    connect(vsF1, &FlexGrid::ValidateEdit, this, [this](int, int col, bool&) {
+        if (BookStarted || col < 3 || col > 5) return;
+        bool numeric = false;
+        const QString num = MoneyToNumText(vsF1->EditText());
+        num.toDouble(&numeric);
+        vsF1->SetEditText(numeric && num != QStringLiteral("0") ? num : QString());
+    });
+    connect(vsF1, &FlexGrid::AfterEdit, this, [this](int row, int col) {
+        if (BookStarted || col < 3 || col > 5 || row < 2 || row - 2 >= rows_.size()) return;
+        rows_[row - 2].col(col) = vsF1->ValueMatrix(row, col);
+        RecalcParentTotals(vsF1->TextMatrix(row, 0), row);
+    });
+    connect(vsF1, &FlexGrid::KeyDown, this, [this](int& key, int) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+        const int c = vsF1->Col(), r = vsF1->Row();
+        if (c == 3 || c == 4)
+            vsF1->SetCol(c + 1);
+        else if (c == 5 && r + 1 < vsF1->Rows()) {
+            vsF1->SetRow(r + 1);
+            vsF1->SetCol(3);
+        }
+    });
+}
+
+void BalanceWindow::FormatBalanceGrid(bool periodOne) {
+    FlexGrid* g = vsF1;
+    g->SetRedraw(false);
+    g->SetFixedRows(2);
+    if (g->Cols() != 7) g->SetCols(7);
+    g->SetFixedCols(0);
+    g->SetMergeCells(flexMergeFixedOnly);
+    for (int c : {0, 1, 2, 3, 6}) g->SetMergeCol(c, true);
+    g->SetMergeRow(0, true);
+    const QStringList top{QStringLiteral("科目代码"), QStringLiteral("科目名称"),     QStringLiteral("方向"),
+                          QStringLiteral("年初余额"), QStringLiteral("本年累计发生"), QStringLiteral("本年累计发生"),
+                          QStringLiteral("期初余额")};
+    const QStringList second{QStringLiteral("科目代码"), QStringLiteral("科目名称"), QStringLiteral("方向"),
+                             QStringLiteral("年初余额"), QStringLiteral("借方"),     QStringLiteral("贷方"),
+                             QStringLiteral("期初余额")};
+    for (int c = 0; c < 7; ++c) {
+        g->SetTextMatrix(0, c, top[c]);
+        g->SetTextMatrix(1, c, second[c]);
+    }
+    for (int c = 3; c <= 6; ++c) {
+        g->SetColDataType(c, flexDTCurrency);
+        g->SetColFormat(c, QStringLiteral("#,##0.00"));
+    }
+    for (int c = 4; c <= 6; ++c) g->SetColHidden(c, periodOne);
+    SetGridFormat(g, QStringLiteral("<<^>>>>"), false);
+    g->SetColWidth(-1, 1000);
+    g->SetColWidth(0, 1500);
+    g->SetColWidth(1, 1500);
+    g->SetColWidth(2, 600);
+    g->SetRedraw(true);
+}
+
+void BalanceWindow::ShowRows(const BalanceRows& rows, bool periodOne) {
+    rows_ = rows;
+    FlexGrid* g = vsF1;
+    g->SetRedraw(false);
+    g->SetRows(2);
+    g->SetCols(7);
+    g->SetRows(2 + rows_.size());
+    for (int i = 0; i < rows_.size(); ++i) {
+        const BalanceRow& r = rows_[i];
+        const int gr = i + 2;
+        g->SetTextMatrix(gr, 0, r.code);
+        g->SetTextMatrix(gr, 1, r.name);
+        g->SetTextMatrix(gr, 2, r.side);
+        for (int c = 3; c <= 6; ++c) g->SetTextMatrix(gr, c, AmountText(r.col(c)));
+        g->SetIsSubtotal(gr, true);
+        g->SetRowOutlineLevel(gr, GetAccLevel(r.code));
+    }
+    FormatBalanceGrid(periodOne);
+    EditMode = false;
+    DataChanged = false;
+}
+
+void BalanceWindow::ClearRows(bool periodOne) {
+    rows_.clear();
+    vsF1->SetRows(2);
+    vsF1->SetCols(1);
+    FormatBalanceGrid(periodOne);
+}
+
+bool BalanceWindow::CellOpens(int row, int col) const { return col >= 3 && col <= 5 && !IsParentRow(rows_, row - 2); }
+
+void BalanceWindow::EnterCell() {
+    if (BookStarted) return;
+    vsF1->SetEditable(false);
+    if (!EditMode) return;
+    const int r = vsF1->Row(), c = vsF1->Col();
+    if (r < 2 || r - 2 >= rows_.size() || !CellOpens(r, c)) return;
+    vsF1->SetEditable(true);
+    if (!vsF1->IsEditing()) vsF1->EditCell();
+}
+
+void BalanceWindow::RecalcParentTotals(const QString& code, int row) {
+    Q_UNUSED(code);
+    if (row < 2 || row - 2 >= rows_.size()) return;
+    int first = 0, last = 0;
+    ::RecalcParentTotals(rows_, row - 2, FirstLevelLength(), &first, &last);
+    ShowGroup(first, last);
+}
+
+void BalanceWindow::ShowGroup(int first, int last) {
+    vsF1->SetRedraw(false);
+    for (int i = first; i <= last; ++i)
+        for (int c = 3; c <= 6; ++c) vsF1->SetTextMatrix(i + 2, c, AmountText(rows_[i].col(c)));
+    vsF1->SetRedraw(true);
+}
+
+void BalanceWindow::CheckBalances() { Info(BalanceCheckMessage(CheckBalanceSums(rows_, FirstLevelLength()))); }
+
+void BalanceWindow::Form_KeyPress(int& keyAscii) {
+    if (keyAscii == '\'') keyAscii = 0;
+}
+
+void BalanceWindow::closeEvent(QCloseEvent* event) {
+    if (vsF1->IsEditing()) vsF1->FinishEditing();
+    if (EditMode && DataChanged && !closing_) {
+        const int a =
+            ui::MsgBox(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel | ui::vbInformation, msg::Title());
+        if (a == ui::vbCancel) {
+            event->ignore();
+            return;
+        }
+        if (a == ui::vbYes && !SaveEntries()) {
+            event->ignore(); // a refused or failed save keeps the entries open
+            return;
+        }
+    }
+    closing_ = true;
+    WriteWorkLog(caption_, 18);
+    WorkWindow::closeEvent(event);
+}
+
+// ---- opening balances --------------------------------------------------------
+
+frmAccInitialize::frmAccInitialize(QWidget* parent) : BalanceWindow(parent) {
+    setObjectName(QStringLiteral("frmAccInitialize"));
+    caption_ = QStringLiteral("科目余额初始化");
+    bool started = false;
+    try {
+        started = GetStartFlag();
+    } catch (const DbError&) {}
+    InitForm(QStringLiteral("Others"), gMenuKey,
+             started ? QStringLiteral("打印帮助") : QStringLiteral("保存打印清除修改检验帮助"), this, caption_);
+    geom::Resize(this, 9010, 7470);
+    geom::SetGeometry(vsF1, 120, 700, 8655, 6300);
+    LayoutFrame();
+    StartPeriod = GetStartMonth();
+    BookStarted = started;
+    LoadOpeningGrid();
+    EditMode = false;
+    DataChanged = false;
+    WriteWorkLog(caption_, 17);
+}
+
+void frmAccInitialize::LoadOpeningGrid() {
+    BalanceRows rows;
+    try {
+        rows = LoadOpeningRows(*gConn, gCurYear, StartPeriod, GetStartFlag());
+    } catch (const DbError& e) {
+        Info(ErrorNumberText(e));
+    }
+    ShowRows(rows, StartPeriod == 1);
+}
+
+bool frmAccInitialize::SaveOpeningBalances() {
+    if (vsF1->IsEditing() && !vsF1->FinishEditing()) return false;
+    frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), false, true, 0);
+    try {
+        ::SaveOpeningBalances(*gConn, rows_, gCurYear, StartPeriod, gIsCombine, GetArApAccID(*gConn, true),
+                              GetArApAccID(*gConn, false));
+    } catch (const DbError& e) {
+        frmPrompt::pubShowMe(QString(), false, false, 0);
+        Info(ErrorNumberText(e));
+        return false;
+    }
+    EditMode = false;
+    DataChanged = false;
+    vsF1->SetEditable(false);
+    frmPrompt::pubShowMe(QString(), false, false, 0);
+    return true;
+}
+
+void frmAccInitialize::kvbGroup_Click(int index) {
+    const QString word = ButtonCaption(index);
+    if (vsF1->IsEditing() && word != QStringLiteral("退出")) vsF1->FinishEditing();
+    if (word == QStringLiteral("清除")) {
+        if (BookStarted) return;
+        for (BalanceRow& r : rows_)
+            for (double& a : r.amount) a = 0;
+        ShowGroup(0, int(rows_.size()) - 1);
+        EditMode = true;
+    } else if (word == QStringLiteral("修改")) {
+        if (EditMode)
+            Info(EditStateMessage(word));
+        else {
+            Info(msg::EditAllowed());
+            EditMode = true;
+        }
+    } else if (word == QStringLiteral("保存")) {
+        if (!EditMode)
+            Info(EditStateMessage(word));
+        else if (!BookStarted)
+            SaveOpeningBalances();
+    } else if (word == QStringLiteral("打印")) {
+        PrintGrid(QStringLiteral("aInit"), QStringLiteral("Others"), 5, vsF1, 2, 0, QString(), 0, QString(), QString(),
+                  false, false, 0, false, QString(), kMerges);
+    } else if (word == QStringLiteral("检验")) {
+        CheckBalances();
+    } else {
+        BalanceWindow::kvbGroup_Click(index);
+    }
+}
+
+// ---- balances of earlier periods ----------------------------------------------
+
+frmAccIniBalEdit::frmAccIniBalEdit(QWidget* parent) : BalanceWindow(parent) {
+    setObjectName(QStringLiteral("frmAccIniBalEdit"));
+    caption_ = QStringLiteral("以往期间余额");
+    bool started = false;
+    try {
+        started = GetStartFlag();
+    } catch (const DbError&) {}
+    FormParts::Caption(this, QStringLiteral("lblPeriod"), QStringLiteral("会计期间"), 240, 765);
+    kvTPeriod = FormParts::LookupBox(this, QStringLiteral("kvTPeriod"), 2, 1080, 735, 900);
+    InitForm(QStringLiteral("Account"), gMenuKey,
+             started ? QStringLiteral("打印清除帮助") : QStringLiteral("保存打印删除清除修改检验帮助"), this, caption_);
+    geom::Resize(this, 9010, 7470);
+    geom::SetGeometry(vsF1, 120, 1200, 8655, 5800);
+    LayoutFrame();
+    BookStarted = started;
+    StartPeriod = GetStartMonth();
+    kvTPeriod->SetText(QStringLiteral("1"));
+    periodTag_ = kvTPeriod->Text();
+    try {
+        AddReport(QStringLiteral("aElapsedBal"), caption_, caption_);
+    } catch (const DbError&) {}
+    connect(kvTPeriod, &kvText::GotFocus, this, [this] {
+        kvTPeriod->SetMaxLength(2);
+        periodTag_ = kvTPeriod->Text();
+    });
+    connect(kvTPeriod, &kvText::KeyPress, this, [this](int& k) {
+        k = DbAccess::FilterNumberKey(k, kvTPeriod->Text(), 0, kvTPeriod->SelStart(), kvTPeriod->SelLength(), false);
+    });
+    connect(kvTPeriod, &kvText::LostFocus, this, [this] {
+        PeriodValidate();
+        if (kvTPeriod->Text() != periodTag_) LoadPeriodGrid();
+        periodTag_ = kvTPeriod->Text();
+    });
+    connect(kvTPeriod, &kvText::BtnClick, this, [this] { PeriodLookup(); });
+    LoadPeriodGrid();
+    DataChanged = false;
+    EditMode = false;
+    WriteWorkLog(caption_, 17);
+}
+
+int frmAccIniBalEdit::Period() const { return int(MoneyToNumText(kvTPeriod->Text()).toDouble()); }
+
+void frmAccIniBalEdit::PeriodLookup() {
+    gPopSQL = QStringLiteral("Select period as 会计期间 From aPeriod Where Year=") + QString::number(gCurYear) +
+              QStringLiteral(" and Period<") + QString::number(StartPeriod);
+    ShowPopPicker(this);
+    if (gPopResult.value(0).toBool()) {
+        kvTPeriod->SetText(gPopResult.value(1).toString());
+        if (kvTPeriod->Text() != periodTag_) LoadPeriodGrid();
+        periodTag_ = kvTPeriod->Text();
+    }
+}
+
+void frmAccIniBalEdit::PeriodValidate() {
+    const QString t = kvTPeriod->Text().trimmed();
+    const int p = Period();
+    if (!t.isEmpty() && p < StartPeriod) {
+        try {
+            const QVariant v = gConn->Scalar(QStringLiteral("Select Period From aPeriod Where \"Year\"=? And Period=?"),
+                                             {int(gCurYear), p});
+            if (v.isValid()) {
+                kvTPeriod->SetText(v.toString());
+                return;
+            }
+        } catch (const DbError&) {}
+    }
+    // The start month itself is shown at load of a book that starts in January.
+    if (!(StartPeriod == 1 && p == 1 && t == QStringLiteral("1"))) kvTPeriod->SetText(QString());
+}
+
+void frmAccIniBalEdit::LoadPeriodGrid() {
+    if (kvTPeriod->Text().trimmed().isEmpty()) {
+        FormatBalanceGrid(false);
+        return;
+    }
+    const int p = Period();
+    BalanceRows rows;
+    try {
+        rows = LoadPeriodRows(*gConn, gCurYear, p, StartPeriod);
+    } catch (const DbError& e) {
+        Info(ErrorNumberText(e));
+    }
+    ShowRows(rows, p == 1);
+}
+
+bool frmAccIniBalEdit::CellOpens(int row, int col) const {
+    if (col == 3) return Period() == 1;
+    return BalanceWindow::CellOpens(row, col);
+}
+
+void frmAccIniBalEdit::ClearPeriodWindow() {
+    kvTPeriod->SetText(QString());
+    periodTag_.clear();
+    ClearRows(false);
+    EditMode = false;
+    kvTPeriod->setEnabled(true);
+}
+
+bool frmAccIniBalEdit::SavePeriodBalances() {
+    if (vsF1->IsEditing() && !vsF1->FinishEditing()) return false;
+    if (kvTPeriod->Text().trimmed().isEmpty()) {
+        Info(QStringLiteral("会计期间不能为空。"));
+        return false;
+    }
+    frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), false, true, 0);
+    try {
+        ::SavePeriodBalances(*gConn, rows_, gCurYear, Period(), StartPeriod);
+    } catch (const DbError& e) {
+        frmPrompt::pubShowMe(QString(), false, false, 0);
+        Info(ErrorNumberText(e));
+        return false;
+    }
+    DataChanged = false;
+    EditMode = false;
+    ClearPeriodWindow();
+    frmPrompt::pubShowMe(QString(), false, false, 0);
+    return true;
+}
+
+bool frmAccIniBalEdit::DeletePeriodBalances() {
+    if (kvTPeriod->Text().trimmed().isEmpty()) {
+        Info(QStringLiteral("会计期间不能为空。"));
+        return false;
+    }
+    if (ui::MsgBox(msg::ConfirmDelete(), ui::vbOKCancel | ui::vbInformation, msg::Title()) != ui::vbOK) return false;
+    frmPrompt::pubShowMe(QStringLiteral("正在删除数据......"), false, true, 0);
+    try {
+        ::DeletePeriodBalances(*gConn, gCurYear, Period(), StartPeriod);
+    } catch (const DbError& e) {
+        frmPrompt::pubShowMe(QString(), false, false, 0);
+        Info(ErrorNumberText(e));
+        return false;
+    }
+    ClearPeriodWindow();
+    frmPrompt::pubShowMe(QString(), false, false, 0);
+    return true;
+}
+
+void frmAccIniBalEdit::kvbGroup_Click(int index) {
+    const QString word = ButtonCaption(index);
+    if (vsF1->IsEditing() && word != QStringLiteral("退出")) vsF1->FinishEditing();
+    if (word == QStringLiteral("清除")) {
+        ClearPeriodWindow();
+    } else if (word == QStringLiteral("修改")) {
+        if (EditMode)
+            Info(EditStateMessage(word));
+        else {
+            Info(msg::EditAllowed());
+            EditMode = true;
+            kvTPeriod->setEnabled(false);
+        }
+    } else if (word == QStringLiteral("保存")) {
+        if (EditMode)
+            SavePeriodBalances();
+        else
+            Info(EditStateMessage(word));
+    } else if (word == QStringLiteral("删除")) {
+        if (EditMode)
+            Info(EditStateMessage(word));
+        else
+            DeletePeriodBalances();
+    } else if (word == QStringLiteral("打印")) {
+        PrintGrid(QStringLiteral("aElapsedBal"), QStringLiteral("Account"), 5, vsF1, 2, 1,
+                  QStringLiteral("会计期间 ") + MoneyToNumText(kvTPeriod->Text()), 0, QString(), QString(), false,
+                  false, 0, false, QString(), kMerges);
+    } else if (word == QStringLiteral("检验")) {
+        if (BookStarted) return;
+        if (rows_.size() >= 2) {
+            int r = vsF1->Row();
+            if (r != 2) r = qMax(2, r - 1);
+            if (r == 2) r = 3;
+            vsF1->SetRow(r);
+        }
+        CheckBalances();
+    } else {
+        BalanceWindow::kvbGroup_Click(index);
+    }
+}

@@ -1,0 +1,221 @@
+#include "accounting/newbook/opening_balances.h"
+
+#include "common/text_procs.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/transaction.h"
+#include "platform/runtime/runtime.h"
+
+#include <QHash>
+
+namespace {
+
+double Opening(const BalanceRow& r) {
+    return r.Debit() ? r.col(3) + r.col(4) - r.col(5) : r.col(3) - r.col(4) + r.col(5);
+}
+
+bool IsAncestor(const QString& parent, const QString& code) {
+    return parent.size() < code.size() && code.startsWith(parent);
+}
+
+BalanceRows ReadRows(Connection& conn, const QString& sql, const QVariantList& params) {
+    BalanceRows rows;
+    Recordset rs = conn.OpenRecordset(sql, params);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        BalanceRow r;
+        r.code = rs.Value(0).toString();
+        r.name = rs.Value(1).toString();
+        r.side = rs.Value(2).toInt() != 0 ? QStringLiteral("借") : QStringLiteral("贷");
+        for (int c = 0; c < 4 && 3 + c < rs.FieldCount(); ++c) r.amount[c] = rs.Value(3 + c).toDouble();
+        rows << r;
+    }
+    return rows;
+}
+
+void RefuseLaterPeriod(int period, int startPeriod) {
+    if (period < 1 || period >= startPeriod)
+        throw DbError(DbError::kFail, QStringLiteral("只能处理启用期间以前的会计期间。"));
+}
+
+} // namespace
+
+bool IsParentRow(const BalanceRows& rows, int i) {
+    if (i < 0 || i + 1 >= rows.size()) return false;
+    const QString me = rows[i].code.trimmed();
+    const QString next = rows[i + 1].code.trimmed();
+    return next.size() > me.size() && next.left(me.size()) == me;
+}
+
+void RecalcParentTotals(BalanceRows& rows, int row, int firstLevelLength, int* first, int* last) {
+    if (row < 0 || row >= rows.size()) return;
+    const QString top = rows[row].code.trimmed().left(firstLevelLength);
+    int start = -1;
+    for (int i = row; i >= 0; --i) {
+        const QString c = rows[i].code.trimmed();
+        if (c == top) {
+            start = i;
+            break;
+        }
+        if (!c.startsWith(top)) break; // left the group: its first-level account is missing
+    }
+    int end = row;
+    if (start < 0) {
+        start = row;
+    } else {
+        while (end + 1 < rows.size() && rows[end + 1].code.trimmed().startsWith(top)) ++end;
+    }
+    // Parents are rebuilt from their sub-accounts.
+    for (int r = start; r < end; ++r)
+        if (IsAncestor(rows[r].code.trimmed(), rows[r + 1].code.trimmed()))
+            for (double& a : rows[r].amount) a = 0;
+    // Each row adds into the ancestors open above it; in code order those are
+    // exactly the rows on the stack.
+    QVector<int> stack;
+    for (int r = start; r <= end; ++r) {
+        BalanceRow& me = rows[r];
+        const QString code = me.code.trimmed();
+        while (!stack.isEmpty() && !IsAncestor(rows[stack.last()].code.trimmed(), code)) stack.removeLast();
+        me.col(6) = Opening(me);
+        for (int i : stack) {
+            BalanceRow& up = rows[i];
+            up.col(3) += up.Debit() == me.Debit() ? me.col(3) : -me.col(3);
+            up.col(4) += me.col(4);
+            up.col(5) += me.col(5);
+            up.col(6) = Opening(up);
+        }
+        stack << r;
+    }
+    if (first) *first = start;
+    if (last) *last = end;
+}
+
+BalanceSums CheckBalanceSums(const BalanceRows& rows, int firstLevelLength) {
+    BalanceSums s;
+    for (const BalanceRow& r : rows) {
+        if (r.code.size() != firstLevelLength) continue;
+        if (r.Debit()) {
+            s.debitOpening = RoundTo(s.debitOpening + r.col(6), 2);
+            s.debitYear = RoundTo(s.debitYear + r.col(3), 2);
+        } else {
+            s.creditOpening = RoundTo(s.creditOpening + r.col(6), 2);
+            s.creditYear = RoundTo(s.creditYear + r.col(3), 2);
+        }
+    }
+    return s;
+}
+
+QString BalanceCheckMessage(const BalanceSums& s) {
+    const QString f = QStringLiteral("#,##0.00");
+    const bool ok = s.Balanced();
+    const QString nl = QStringLiteral("\r\n");
+    return QStringLiteral("当前信息:    ") + nl +
+           (ok ? QStringLiteral("期初余额   借方:    ") : QStringLiteral("期初余额   借方:")) +
+           rt::Format(s.debitOpening, f) + QStringLiteral("  贷方:") + rt::Format(s.creditOpening, f) + nl +
+           (ok ? QStringLiteral("年初余额   借方:    ") : QStringLiteral("年初余额   借方:")) +
+           rt::Format(s.debitYear, f) + QStringLiteral("  贷方:") + rt::Format(s.creditYear, f) + nl +
+           (ok ? QStringLiteral("初始设置的借贷金额已经平衡,可以启用")
+               : QStringLiteral("初始设置的借贷金额不平衡,不可以启用"));
+}
+
+BalanceRows LoadOpeningRows(Connection& conn, int year, int startPeriod, bool started) {
+    const QString table = started ? QStringLiteral("aMyAccIni") : QStringLiteral("aMyAccList");
+    return ReadRows(conn,
+                    QStringLiteral("Select AccID, AccName, DC, yrBegining, YDebit, YCredit, MonthBeginBal From ") +
+                        table + QStringLiteral(" Where \"Year\"=? And Period=? Order By AccID"),
+                    {year, startPeriod});
+}
+
+void SaveOpeningBalances(Connection& conn, const BalanceRows& rows, int year, int startPeriod, bool combine,
+                         const QString& receivables, const QString& payables) {
+    Transaction tx(conn);
+    const QString acc = QStringLiteral("Update aMyAccList Set yrBegining=?, MonthBeginBal=?, CurrentBal=?, YDebit=?, "
+                                       "YCredit=? Where AccID=? And \"Year\"=? And Period=?");
+    const QString cust = QStringLiteral("Update sCustomers Set BeginBal=?, CurrentBal=? Where AccReceivable=?");
+    const QString supp = QStringLiteral("Update pSuppliers Set BeginBal=?, PayBal=? Where GLAccNo=?");
+    for (const BalanceRow& r : rows) {
+        conn.Execute(acc, {r.col(3), r.col(6), r.col(6), r.col(4), r.col(5), r.code, year, startPeriod});
+        if (!combine) continue;
+        if (!receivables.isEmpty() && r.code.startsWith(receivables) && r.code.size() > receivables.size())
+            conn.Execute(cust, {r.col(6), r.col(6), r.code});
+        if (!payables.isEmpty() && r.code.startsWith(payables) && r.code.size() > payables.size())
+            conn.Execute(supp, {r.col(6), r.col(6), r.code});
+    }
+    tx.Commit();
+}
+
+BalanceRows LoadPeriodRows(Connection& conn, int year, int period, int startPeriod) {
+    const QString sel = QStringLiteral("Select AccID, AccName, DC, yrBegining, cDebit, cCredit, CurrentBal "
+                                       "From aMyAccList Where \"Year\"=? And Period=? Order By AccID");
+    BalanceRows rows = ReadRows(conn, sel, {year, period});
+    if (rows.isEmpty()) {
+        rows = ReadRows(conn, sel, {year, startPeriod});
+        for (BalanceRow& r : rows)
+            for (double& a : r.amount) a = 0;
+    }
+    if (period > 1) {
+        // The opening is the closing of the period before, account by account.
+        QHash<QString, double> closing;
+        Recordset rs =
+            conn.OpenRecordset(QStringLiteral("Select AccID, CurrentBal From aMyAccList Where \"Year\"=? And Period=?"),
+                               {year, period - 1});
+        if (rs.IsEOF())
+            rs = conn.OpenRecordset(
+                QStringLiteral("Select AccID, CurrentBal From aMyAccList Where \"Year\"=? And Period=?"),
+                {year, startPeriod});
+        for (; !rs.IsEOF(); rs.MoveNext()) closing.insert(rs.Value(0).toString().toUpper(), rs.Value(1).toDouble());
+        // The closing follows the opening it now shows: a period saved
+        // without movement closes on its opening, never on 0.
+        for (BalanceRow& r : rows) {
+            r.col(3) = closing.value(r.code.toUpper(), 0.0);
+            r.col(6) = Opening(r);
+        }
+    }
+    return rows;
+}
+
+void SavePeriodBalances(Connection& conn, const BalanceRows& rows, int year, int period, int startPeriod) {
+    RefuseLaterPeriod(period, startPeriod);
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("Delete From aMyAccList Where \"Year\"=? And Period=?"), {year, period});
+    conn.Execute(QStringLiteral(
+                     "Insert Into aMyAccList (AccID,AccName,AccType,SuperAcc,Note,AccLevel,LastLevel,DC,"
+                     "BeginingDebit,BeginingCredit,CMType,CMChg,yrBegining,Number1,CurrentBal,MonthBeginBal,Recedit,"
+                     "ReportGroup,ReportLine,Active,cDebit,cCredit,\"Year\",Period,YDebit,YCredit,SuperAccName) "
+                     "Select AccID,AccName,AccType,SuperAcc,Note,AccLevel,LastLevel,DC,0,0,CMType,CMChg,0,Number1,0,0,"
+                     "Recedit,ReportGroup,ReportLine,Active,0,0,\"Year\",?,0,0,SuperAccName From aMyAccList "
+                     "Where \"Year\"=? And Period=?"),
+                 {period, year, startPeriod});
+    // Year totals carry on from the period before; the year opening is
+    // period 1's opening as stored for period 1.
+    QHash<QString, QPair<double, double>> before;
+    QHash<QString, double> yearOpening;
+    if (period > 1) {
+        Recordset rs = conn.OpenRecordset(
+            QStringLiteral("Select AccID, YDebit, YCredit From aMyAccList Where \"Year\"=? And Period=?"),
+            {year, period - 1});
+        for (; !rs.IsEOF(); rs.MoveNext())
+            before.insert(rs.Value(0).toString().toUpper(), {rs.Value(1).toDouble(), rs.Value(2).toDouble()});
+        Recordset yo = conn.OpenRecordset(
+            QStringLiteral("Select AccID, yrBegining From aMyAccList Where \"Year\"=? And Period=1"), {year});
+        for (; !yo.IsEOF(); yo.MoveNext()) yearOpening.insert(yo.Value(0).toString().toUpper(), yo.Value(1).toDouble());
+    }
+    const QString upd = QStringLiteral(
+        "Update aMyAccList Set yrBegining=?, MonthBeginBal=?, CurrentBal=?, cDebit=?, cCredit=?, YDebit=?, YCredit=? "
+        "Where AccID=? And \"Year\"=? And Period=?");
+    for (const BalanceRow& r : rows) {
+        const QString key = r.code.toUpper();
+        const auto prev = before.value(key, {0.0, 0.0});
+        const double yrOpen = period == 1 ? r.col(3) : yearOpening.value(key, 0.0);
+        conn.Execute(upd, {RoundTo(yrOpen, 2), RoundTo(r.col(3), 2), RoundTo(r.col(6), 2), RoundTo(r.col(4), 2),
+                           RoundTo(r.col(5), 2), RoundTo(prev.first + r.col(4), 2), RoundTo(prev.second + r.col(5), 2),
+                           r.code, year, period});
+    }
+    tx.Commit();
+}
+
+void DeletePeriodBalances(Connection& conn, int year, int period, int startPeriod) {
+    RefuseLaterPeriod(period, startPeriod);
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("Delete From aMyAccList Where \"Year\"=? And Period=?"), {year, period});
+    tx.Commit();
+}
