@@ -23,6 +23,7 @@
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "system/system_windows.h"
+#include "reports/custom/custom_report_windows.h"
 
 #include <QApplication>
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     RegisterCollectionWindows();
     RegisterPostRuleWindows();
     RegisterPriceWindows();
+    RegisterCustomReportWindows();
 
     if (!Main()) return 0;
     return app.exec();
