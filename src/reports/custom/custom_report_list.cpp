@@ -76,7 +76,7 @@ void frmACustomReport::CustomReportListLoad() {
         if (!any) first = FieldValue(rs.Fields(1)).toString();
         any = true;
     }
-    vsF->SetColWidth(0, geom::Width(vsF) - 60);
+    vsF->SetColWidth(0, geom::Width(vsF) - 420); // inside the vertical scroll bar
     vsF->SetRowHeight(-1, 270);
     if (vsF->Rows() > 0) vsF->SetRow(0);
     vsF->SetRedraw(true);

@@ -110,6 +110,7 @@ void frmreportCenter::BuildControls() {
     vsReport->SetFixedRows(0);
     vsReport->SetFixedCols(0);
     vsReport->SetCols(1);
+    vsReport->SetRows(0);
     vsReport->SetEditable(false);
     vsReport->SetSelectionMode(1);
     connect(vsReport, &FlexGrid::RowColChange, this, &frmreportCenter::ChooseReport);
@@ -278,12 +279,12 @@ void frmreportCenter::FillReportList() {
         for (; !rs.IsEOF(); rs.MoveNext()) vsReport->AddItem(FieldValue(rs.Fields(0)).toString());
         vsReport->SetRowHeight(-1, 270);
         SetGridFormat(vsReport, QStringLiteral("<"), true);
-        vsReport->SetColWidth(0, geom::Width(vsReport) - 60);
+        vsReport->SetColWidth(0, geom::Width(vsReport) - 420);
         vsReport->SetRedraw(true);
         if (kind_ == kCustom && Option3->isEnabled()) Option3->setFocus();
     } else {
         vsReport->SetRows(13);
-        vsReport->SetColWidth(0, geom::Width(vsReport) - 60);
+        vsReport->SetColWidth(0, geom::Width(vsReport) - 420);
         vsReport->SetRedraw(true);
     }
 }
