@@ -203,6 +203,11 @@ private slots:
                     11);
                 QCOMPARE(Stored(book, id, 4, 1), QStringLiteral("1,244.50|=[A1]+[A2]"));
                 QCOMPARE(Stored(book, id, 3, 1), QStringLiteral("|"));
+                // The new row's cell holds nothing, also after leaving it.
+                QCOMPARE(s->txtData->text(), QString());
+                g->Select(3, 2);
+                QCOMPARE(Stored(book, id, 3, 1), QStringLiteral("|"));
+                QCOMPARE(Stored(book, id, 4, 1), QStringLiteral("1,244.50|=[A1]+[A2]"));
 
                 // A resized column is stored in whole twips.
                 g->SetColWidth(3, 2400);
@@ -238,6 +243,19 @@ private slots:
         QCOMPARE(second->windowTitle(), QStringLiteral("自定义报表数据-费用表"));
         QCOMPARE(second->vsF->Rows(), 11);
         QCOMPARE(WindowRegistry::Instances(QStringLiteral("frmACustomReportData")).size(), 1);
+    }
+
+    void sheetThatFailsToLoadSaysWhyAndCloses() {
+        TestBook book;
+        UiScript ui;
+        ui.SetFailOnUnexpected(false);
+        QVERIFY(CustomReportCreate(book.Conn(), QStringLiteral("表"), QString()));
+        book.Exec(QStringLiteral("drop table ACustomReportColWidth"));
+        gReportName = QStringLiteral("表");
+        QVERIFY(!frmACustomReportData::ShowSheet(false));
+        QVERIFY(!WindowRegistry::IsLoaded(QStringLiteral("frmACustomReportData")));
+        QCOMPARE(ui.Messages().size(), 1);
+        QVERIFY(ui.Messages().first().startsWith(QStringLiteral("错误号: ")));
     }
 
     void sheetOfAMissingReportChangesNothing() {

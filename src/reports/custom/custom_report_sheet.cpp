@@ -90,6 +90,7 @@ frmACustomReportData::frmACustomReportData(QWidget* parent) : WorkDialog(parent)
     shpRectangle->hide();
 
     connect(vsF, &FlexGrid::LeaveCell, this, [this] {
+        if (leaving_) return; // the grid is being rebuilt from the stored sheet
         if (vsF->Row() >= 1 && vsF->Col() >= 1) SheetSaveCell();
         ShowButtons(false);
     });
@@ -152,14 +153,22 @@ frmACustomReportData::frmACustomReportData(QWidget* parent) : WorkDialog(parent)
         ShowButtons(false);
     });
 
-    SheetLoad();
+    try {
+        SheetLoad();
+    } catch (const DbError& e) {
+        // A sheet that cannot be read says why; its opener then closes it.
+        ShowCustomReportError(e);
+        loadFailed_ = true;
+        lngReportID = -1;
+        return;
+    }
     if (vsF->Cols() > 1 && vsF->Rows() > 1) {
         vsF->Select(1, 1);
         vsF_EnterCell();
     }
     const QSize screen =
         QApplication::primaryScreen() ? QApplication::primaryScreen()->availableSize() : QSize(1280, 800);
-    resize(screen.width(), std::max(300, screen.height() - geom::Height(txtPosition) * 450 / 320));
+    resize(screen.width(), std::max(300, screen.height() - twips::ToPixels(450)));
 }
 
 frmACustomReportData::~frmACustomReportData() = default;
@@ -172,6 +181,10 @@ frmACustomReportData* frmACustomReportData::ShowSheet(bool modal) {
         delete open;
     }
     auto* w = new frmACustomReportData;
+    if (w->loadFailed_) {
+        delete w;
+        return nullptr;
+    }
     WindowRegistry::Register(w, kClass);
     if (modal) {
         ui::ExecModal(w);
@@ -358,6 +371,7 @@ void frmACustomReportData::RefreshAfterChange() {
     Recordset rs =
         gConn->OpenRecordset(QStringLiteral("select \"Rows\",Cols from ACustomReport where ReportID=?"), {lngReportID});
     if (rs.IsEOF()) return;
+    leaving_ = true;
     vsF->SetRedraw(false);
     vsF->Clear(flexClearScrollable, flexClearEverything);
     vsF->SetRows(FieldValue(rs.Fields(0)).toInt() + 1);
@@ -367,6 +381,11 @@ void frmACustomReportData::RefreshAfterChange() {
     SheetLoadCells();
     vsF->SetRowHeight(-1, 300);
     vsF->SetRedraw(true);
+    leaving_ = false;
+    // The edit box must hold what the current cell now stores, or leaving the
+    // cell would write the text of the cell that moved away into it.
+    ShowButtons(false);
+    if (vsF->Row() >= 1 && vsF->Col() >= 1) vsF_EnterCell();
 }
 
 void frmACustomReportData::SheetInsertRow() {

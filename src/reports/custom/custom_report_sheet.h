@@ -65,4 +65,5 @@ private:
     template <class F>
     bool Store(F work);
     bool leaving_ = false;
+    bool loadFailed_ = false;
 };
