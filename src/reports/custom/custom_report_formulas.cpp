@@ -32,8 +32,28 @@ bool InSheet(const SheetCells& sheet, int row, int col) {
 
 // A cell read as a number: "0.00" applied to the shown text (a number,
 // separators included, rounds to two decimals), then its leading number.
+double CellNumber(const SheetCells& sheet, int row, int col);
+
+qint64 CellKey(int row, int col) { return (qint64(row) << 32) | quint32(col); }
+
+double CellNumber(FormulaContext* ctx, const SheetCells& sheet, int row, int col) {
+    if (!ctx) return CellNumber(sheet, row, col);
+    const qint64 key = CellKey(row, col);
+    auto hit = ctx->cellNumbers.constFind(key);
+    if (hit != ctx->cellNumbers.constEnd()) return *hit;
+    const double v = CellNumber(sheet, row, col);
+    ctx->cellNumbers.insert(key, v);
+    return v;
+}
+
 double CellNumber(const SheetCells& sheet, int row, int col) {
-    return rt::Val(rt::Format(sheet.CellText(row, col), QStringLiteral("0.00")));
+    const QString text = sheet.CellText(row, col);
+    if (text.isEmpty()) return 0;
+    // Numbers, the common case of range sums, are read once and rounded as
+    // "0.00" rounds them; other texts (dates, words) take the long way.
+    double value = 0;
+    if (rt::ReadNumber(text, &value)) return RoundTo(value, 2);
+    return rt::Val(rt::Format(text, QStringLiteral("0.00")));
 }
 
 QString Plain(double value) { return rt::NumberText(value); }
@@ -94,12 +114,11 @@ int CellColOf(const QString& ref) {
     return int(col);
 }
 
-QString AccountItemValue(Connection& conn, const QString& accId, const QString& item, int year, int period) {
-    Recordset rs = conn.OpenRecordset(
-        QStringLiteral("select DC,yrBegining,CurrentBal,YDebit,YCredit,cDebit,cCredit from aMyAccList "
-                       "where AccID=? and \"Year\"=? and Period=?"),
-        {accId, year, period});
-    if (rs.IsEOF()) return QStringLiteral("无效科目");
+namespace {
+
+// The figure of the item word from an account row read as DC, yrBegining,
+// CurrentBal, YDebit, YCredit, cDebit, cCredit (missing values as given).
+QString ItemFigure(const QVariant (&row)[7], const QString& item) {
     struct Word {
         const char16_t* word;
         int column;
@@ -112,27 +131,82 @@ QString AccountItemValue(Connection& conn, const QString& accId, const QString& 
     for (const Word& w : words) {
         if (item != QString::fromUtf16(w.word)) continue;
         if (w.side >= 0) {
-            const QVariant dc = FieldValue(rs.Fields(0));
+            const QVariant& dc = row[0];
             const bool debit = dc.isValid() && !dc.isNull() && dc.toDouble() != 0;
             if (debit != (w.side == 1)) return QString();
         }
-        const QVariant v = FieldValue(rs.Fields(w.column));
+        const QVariant& v = row[w.column];
         const double figure = v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
         return Plain(RoundTo(figure, 2));
     }
     return QStringLiteral("无效取数对象");
 }
 
+const char* const kAccountSql = "select DC,yrBegining,CurrentBal,YDebit,YCredit,cDebit,cCredit from aMyAccList "
+                                "where AccID=? and \"Year\"=? and Period=?";
+
+// AccountItemValue over the pass's prepared lookup.
+QString AccountFigure(FormulaContext& ctx, const QString& accId, const QString& item) {
+    sqlite3* db = ctx.conn->Handle();
+    if (!ctx.accountLookup) {
+        const int rc = sqlite3_prepare_v2(db, kAccountSql, -1, &ctx.accountLookup, nullptr);
+        if (rc != SQLITE_OK) kvdb::ThrowError(db, rc);
+    }
+    sqlite3_stmt* st = ctx.accountLookup;
+    sqlite3_reset(st);
+    kvdb::BindParams(st, {accId, ctx.year, ctx.period});
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) return QStringLiteral("无效科目");
+    if (rc != SQLITE_ROW) kvdb::ThrowError(db, rc);
+    QVariant row[7];
+    for (int i = 0; i < 7; ++i)
+        if (sqlite3_column_type(st, i) != SQLITE_NULL) row[i] = sqlite3_column_double(st, i);
+    sqlite3_reset(st);
+    return ItemFigure(row, item);
+}
+
+} // namespace
+
+FormulaContext::~FormulaContext() {
+    if (accountLookup) sqlite3_finalize(accountLookup);
+}
+
+QString AccountItemValue(Connection& conn, const QString& accId, const QString& item, int year, int period) {
+    Recordset rs = conn.OpenRecordset(QString::fromLatin1(kAccountSql), {accId, year, period});
+    if (rs.IsEOF()) return QStringLiteral("无效科目");
+    QVariant row[7];
+    for (int i = 0; i < 7; ++i) row[i] = FieldValue(rs.Fields(i));
+    return ItemFigure(row, item);
+}
+
+namespace {
+QString RangeSumOver(FormulaContext* ctx, const SheetCells& sheet, const QString& first, const QString& second);
+} // namespace
+
 QString RangeSum(const SheetCells& sheet, const QString& first, const QString& second) {
+    FormulaContext* none = nullptr;
+    return RangeSumOver(none, sheet, first, second);
+}
+
+QString RangeSum(FormulaContext& ctx, const SheetCells& sheet, const QString& first, const QString& second) {
+    FormulaContext* with = &ctx;
+    return RangeSumOver(with, sheet, first, second);
+}
+
+namespace {
+
+QString RangeSumOver(FormulaContext* ctx, const SheetCells& sheet, const QString& first, const QString& second) {
     const int r1 = CellRowOf(first), c1 = CellColOf(first);
     if (!InSheet(sheet, r1, c1)) return kInvalidRange;
     const int r2 = CellRowOf(second), c2 = CellColOf(second);
     if (!InSheet(sheet, r2, c2)) return kInvalidRange;
     double total = 0;
     for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c) total += CellNumber(sheet, r, c);
+        for (int c = c1; c <= c2; ++c) total += CellNumber(ctx, sheet, r, c);
     return Plain(RoundTo(total, 2));
 }
+
+} // namespace
 
 QString EvaluatorMessage(int code) {
     switch (code) {
@@ -167,7 +241,7 @@ QString CellFormulaEval(FormulaContext& ctx, const SheetCells& sheet, const QStr
             if (hit != ctx.accountCache.constEnd()) {
                 value = *hit;
             } else {
-                value = AccountItemValue(*ctx.conn, inner.left(dot), inner.mid(dot + 1), ctx.year, ctx.period);
+                value = AccountFigure(ctx, inner.left(dot), inner.mid(dot + 1));
                 ctx.accountCache.insert(key, value);
             }
         }
@@ -182,7 +256,7 @@ QString CellFormulaEval(FormulaContext& ctx, const SheetCells& sheet, const QStr
         const QString token = f.mid(at, close - at + 1);
         const QString inner = f.mid(at + 4, close - at - 4);
         const int colon = inner.indexOf(QLatin1Char(':'));
-        f.replace(token, colon >= 0 ? RangeSum(sheet, inner.left(colon), inner.mid(colon + 1)) : inner);
+        f.replace(token, colon >= 0 ? RangeSum(ctx, sheet, inner.left(colon), inner.mid(colon + 1)) : inner);
     }
     // Cell references.
     while (f.contains(QLatin1Char(']'))) {
@@ -192,7 +266,7 @@ QString CellFormulaEval(FormulaContext& ctx, const SheetCells& sheet, const QStr
         const QString token = f.mid(open, close - open + 1);
         const QString ref = f.mid(open + 1, close - open - 1);
         const int row = CellRowOf(ref), col = CellColOf(ref);
-        f.replace(token, InSheet(sheet, row, col) ? Plain(CellNumber(sheet, row, col)) : kInvalidCell);
+        f.replace(token, InSheet(sheet, row, col) ? Plain(CellNumber(&ctx, sheet, row, col)) : kInvalidCell);
     }
     VsAwk awk;
     awk.SetExpression(f);
@@ -226,8 +300,10 @@ void RecalcSheet(Connection& conn, int reportId, SheetCells& sheet, int year, in
         const int row = rs.Fields(0).Value().toInt();
         const int col = rs.Fields(1).Value().toInt();
         const QString result = CellFormulaEval(ctx, sheet, formula.mid(1));
-        if (row >= 1 && col >= 1 && row <= sheet.SheetRows() && col <= sheet.SheetCols())
+        if (row >= 1 && col >= 1 && row <= sheet.SheetRows() && col <= sheet.SheetCols()) {
             sheet.SetCellText(row, col, result);
+            ctx.cellNumbers.remove(CellKey(row, col));
+        }
         kvdb::BindParams(stmt, {result, reportId, row, col});
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_DONE) kvdb::ThrowError(db, rc);

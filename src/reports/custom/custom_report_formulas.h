@@ -8,6 +8,7 @@
 #include <QString>
 
 class Connection;
+struct sqlite3_stmt;
 
 // The shown cells of a sheet; rows and columns count from 1.
 class SheetCells {
@@ -43,6 +44,15 @@ struct FormulaContext {
     int year = 0;
     int period = 0;
     QHash<QString, QString> accountCache;
+    // Cells already read as numbers in this pass, by (row, col); the pass
+    // drops a cell's entry when it writes the cell.
+    QHash<qint64, double> cellNumbers;
+    FormulaContext() = default;
+    FormulaContext(const FormulaContext&) = delete;
+    FormulaContext& operator=(const FormulaContext&) = delete;
+    ~FormulaContext();
+    // The prepared account lookup of this pass (made on first use).
+    sqlite3_stmt* accountLookup = nullptr;
 };
 
 // 1 -> "A", 26 -> "Z", 27 -> "AA", 702 -> "ZZ", 703 -> "AAA"; 0 -> "".
@@ -60,6 +70,7 @@ QString AccountItemValue(Connection& conn, const QString& accId, const QString& 
 // Sum of the rectangle between two corners as plain text, "无效区域" when a
 // corner lies outside the sheet, "0" when the second lies before the first.
 QString RangeSum(const SheetCells& sheet, const QString& first, const QString& second);
+QString RangeSum(FormulaContext& ctx, const SheetCells& sheet, const QString& first, const QString& second);
 // What a formula cell shows: the formula (without "=") evaluated, formatted
 // "#,##0.00", or a message.
 QString CellFormulaEval(FormulaContext& ctx, const SheetCells& sheet, const QString& formula);
