@@ -1,5 +1,6 @@
 #include "shell/program_windows/program_windows.h"
 
+#include "reports/custom/custom_report_windows.h"
 #include "accounting/newbook/new_book_windows.h"
 #include "inventory/ledger/stock_ledger_windows.h"
 #include "reports/fixed/fixed_report_windows.h"
@@ -48,4 +49,5 @@ void RegisterProgramWindows() {
     RegisterFixedReportWindows();
     RegisterStockLedgerWindows();
     RegisterNewBookWindows();
+    RegisterCustomReportWindows();
 }

@@ -1,0 +1,83 @@
+#pragma once
+// The formulas of custom report cells. A cell whose formula begins with "="
+// shows the result of the text after it: account figures "{1001.借余}",
+// range sums "sum(A1:B3)" and cell references "[B7]" are replaced by numbers
+// in that order, then the expression evaluator judges what is left. The
+// sheet is read as it is shown, through SheetCells, so no window is needed.
+#include <QHash>
+#include <QString>
+
+class Connection;
+struct sqlite3_stmt;
+
+// The shown cells of a sheet; rows and columns count from 1.
+class SheetCells {
+public:
+    virtual ~SheetCells() = default;
+    virtual int SheetRows() const = 0;
+    virtual int SheetCols() const = 0;
+    virtual QString CellText(int row, int col) const = 0;
+    virtual void SetCellText(int row, int col, const QString& text) = 0;
+};
+
+// A sheet held in memory (tests, the benchmark, callers without a grid).
+class MemorySheet : public SheetCells {
+public:
+    MemorySheet(int rows, int cols) : rows_(rows), cols_(cols) {}
+    int SheetRows() const override { return rows_; }
+    int SheetCols() const override { return cols_; }
+    QString CellText(int row, int col) const override { return cells_.value(Key(row, col)); }
+    void SetCellText(int row, int col, const QString& text) override { cells_.insert(Key(row, col), text); }
+
+private:
+    static qint64 Key(int row, int col) { return (qint64(row) << 32) | quint32(col); }
+    int rows_;
+    int cols_;
+    QHash<qint64, QString> cells_;
+};
+
+// Where the account figures come from: the book, the year and the period,
+// and a cache of figures already read (per account and item word) that
+// lives as long as the context, one recalculation pass.
+struct FormulaContext {
+    Connection* conn = nullptr;
+    int year = 0;
+    int period = 0;
+    QHash<QString, QString> accountCache;
+    // Cells already read as numbers in this pass, by (row, col); the pass
+    // drops a cell's entry when it writes the cell.
+    QHash<qint64, double> cellNumbers;
+    FormulaContext() = default;
+    FormulaContext(const FormulaContext&) = delete;
+    FormulaContext& operator=(const FormulaContext&) = delete;
+    ~FormulaContext();
+    // The prepared account lookup of this pass (made on first use).
+    sqlite3_stmt* accountLookup = nullptr;
+};
+
+// 1 -> "A", 26 -> "Z", 27 -> "AA", 702 -> "ZZ", 703 -> "AAA"; 0 -> "".
+QString ColumnLetters(int col);
+// Row and column of a cell reference ("B7", "ac12"); -1 for the empty text.
+// A reference without a digit, or whose number does not fit 32 bits, gives 0,
+// which lies outside every sheet.
+int CellRowOf(const QString& ref);
+int CellColOf(const QString& ref);
+
+// The figure of the item word for the account in the year and period, as
+// plain text rounded to 2 decimals; "" when the side does not match,
+// "无效科目" without an account row, "无效取数对象" for an unknown word.
+QString AccountItemValue(Connection& conn, const QString& accId, const QString& item, int year, int period);
+// Sum of the rectangle between two corners as plain text, "无效区域" when a
+// corner lies outside the sheet, "0" when the second lies before the first.
+QString RangeSum(const SheetCells& sheet, const QString& first, const QString& second);
+QString RangeSum(FormulaContext& ctx, const SheetCells& sheet, const QString& first, const QString& second);
+// What a formula cell shows: the formula (without "=") evaluated, formatted
+// "#,##0.00", or a message.
+QString CellFormulaEval(FormulaContext& ctx, const SheetCells& sheet, const QString& formula);
+// The evaluator's message for an error code 6 to 15; "" for any other code.
+QString EvaluatorMessage(int code);
+
+// Recomputes every formula cell of the report in Row order: shows the result
+// in the sheet and stores it in Value, in one transaction with one prepared
+// update. Throws DbError after rolling back.
+void RecalcSheet(Connection& conn, int reportId, SheetCells& sheet, int year, int period);

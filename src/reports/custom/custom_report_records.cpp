@@ -1,0 +1,167 @@
+#include "reports/custom/custom_report_records.h"
+
+#include "common/error_text.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/db/transaction.h"
+#include "platform/os/ui.h"
+
+#include <QVariant>
+
+void ShowCustomReportError(const DbError& e) {
+    ui::MsgBox(ErrorNumberText(e), ui::vbInformation, QStringLiteral("提示"));
+}
+
+int CustomReportId(Connection& conn, const QString& name) {
+    const QVariant id = conn.Scalar(QStringLiteral("select ReportID from ACustomReport where ReportName=?"), {name});
+    return id.isValid() && !id.isNull() ? id.toInt() : -1;
+}
+
+bool CustomReportNameUsed(Connection& conn, const QString& name) {
+    return conn.Exists(QStringLiteral("select 1 from ACustomReport where ReportName=?"), {name});
+}
+
+bool CustomReportCreate(Connection& conn, const QString& name, const QString& description) {
+    try {
+        Transaction tx(conn);
+        conn.Execute(
+            QStringLiteral("insert into ACustomReport(ReportName,\"Rows\",Cols,Description) values(?,10,10,?)"),
+            {name, description});
+        const int id = conn.Scalar(QStringLiteral("select max(ReportID) as RID from ACustomReport")).toInt();
+        for (int r = 1; r <= 10; ++r)
+            for (int c = 1; c <= 10; ++c)
+                conn.Execute(QStringLiteral("insert into ACustomReportData(ReportID,\"Row\",Col,Value,AlignStyle) "
+                                            "values(?,?,?,'','左')"),
+                             {id, r, c});
+        for (int c = 1; c <= 10; ++c)
+            conn.Execute(QStringLiteral("insert into ACustomReportColWidth(ReportID,Col,ColWidth) values(?,?,1200.00)"),
+                         {id, c});
+        conn.Execute(QStringLiteral("insert into gReport(ReportID,Type,ReportName,Description) values(?,1,?,?)"),
+                     {QString::number(id), name, description});
+        tx.Commit();
+        return true;
+    } catch (const DbError& e) {
+        ShowCustomReportError(e);
+        return false;
+    }
+}
+
+bool CustomReportDelete(Connection& conn, const QString& name) {
+    try {
+        const int id = CustomReportId(conn, name);
+        const QString key = QString::number(id);
+        Transaction tx(conn);
+        conn.Execute(QStringLiteral("delete from ACustomReportData where ReportID=?"), {id});
+        conn.Execute(QStringLiteral("delete from ACustomReport where ReportID=?"), {id});
+        conn.Execute(QStringLiteral("delete from ACustomReportColWidth where ReportID=?"), {id});
+        for (const char* table : {"gReport", "gPrintText", "gPrintOthers", "gReportMerge"})
+            conn.Execute(QStringLiteral("delete from %1 where ReportID=? and Type=1").arg(QLatin1String(table)), {key});
+        tx.Commit();
+        return true;
+    } catch (const DbError& e) {
+        ShowCustomReportError(e);
+        return false;
+    }
+}
+
+void SheetStoreCell(Connection& conn, int reportId, int row, int col, const QString& value, const QString& formula) {
+    if (reportId < 0) return;
+    Transaction tx(conn);
+    conn.Execute(
+        QStringLiteral("update ACustomReportData set Value=?,Formula=? where ReportID=? and \"Row\"=? and Col=?"),
+        {value, formula, reportId, row, col});
+    tx.Commit();
+}
+
+void SheetStoreAlignment(Connection& conn, int reportId, int row, int col, const QString& align) {
+    if (reportId < 0) return;
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("update ACustomReportData set AlignStyle=? where ReportID=? and \"Row\"=? and Col=?"),
+                 {align, reportId, row, col});
+    tx.Commit();
+}
+
+void SheetStoreColWidths(Connection& conn, int reportId, const QList<int>& twips) {
+    if (reportId < 0) return;
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("delete from ACustomReportColWidth where ReportID=?"), {reportId});
+    for (int c = 0; c < twips.size(); ++c)
+        conn.Execute(QStringLiteral("insert into ACustomReportColWidth(ReportID,Col,ColWidth) values(?,?,?)"),
+                     {reportId, c + 1, twips[c]});
+    tx.Commit();
+}
+
+namespace {
+
+struct Size {
+    int rows = 0;
+    int cols = 0;
+};
+
+Size ReadSize(Connection& conn, int reportId) {
+    Recordset rs =
+        conn.OpenRecordset(QStringLiteral("select \"Rows\",Cols from ACustomReport where ReportID=?"), {reportId});
+    if (rs.IsEOF()) throw DbError(DbError::kFail, QStringLiteral("报表不存在"));
+    return {rs.Fields(0).Value().toInt(), rs.Fields(1).Value().toInt()};
+}
+
+} // namespace
+
+void SheetStoreInsertRow(Connection& conn, int reportId, int row) {
+    if (reportId < 0) return;
+    Transaction tx(conn);
+    const Size s = ReadSize(conn, reportId);
+    if (row < 1 || row > s.rows + 1) return;
+    conn.Execute(QStringLiteral("update ACustomReportData set \"Row\"=\"Row\"+1 where ReportID=? and \"Row\">=?"),
+                 {reportId, row});
+    for (int c = 1; c <= s.cols; ++c)
+        conn.Execute(QStringLiteral("insert into ACustomReportData(ReportID,\"Row\",Col,Value,AlignStyle) "
+                                    "values(?,?,?,'','左')"),
+                     {reportId, row, c});
+    conn.Execute(QStringLiteral("update ACustomReport set \"Rows\"=? where ReportID=?"), {s.rows + 1, reportId});
+    tx.Commit();
+}
+
+void SheetStoreDeleteRow(Connection& conn, int reportId, int row) {
+    if (reportId < 0) return;
+    Transaction tx(conn);
+    const Size s = ReadSize(conn, reportId);
+    if (row < 1 || row > s.rows) return;
+    conn.Execute(QStringLiteral("delete from ACustomReportData where ReportID=? and \"Row\"=?"), {reportId, row});
+    conn.Execute(QStringLiteral("update ACustomReportData set \"Row\"=\"Row\"-1 where ReportID=? and \"Row\">?"),
+                 {reportId, row});
+    conn.Execute(QStringLiteral("update ACustomReport set \"Rows\"=? where ReportID=?"), {s.rows - 1, reportId});
+    tx.Commit();
+}
+
+void SheetStoreInsertColumn(Connection& conn, int reportId, int col) {
+    if (reportId < 0) return;
+    Transaction tx(conn);
+    const Size s = ReadSize(conn, reportId);
+    if (col < 1 || col > s.cols + 1) return;
+    conn.Execute(QStringLiteral("update ACustomReportData set Col=Col+1 where ReportID=? and Col>=?"), {reportId, col});
+    conn.Execute(QStringLiteral("update ACustomReportColWidth set Col=Col+1 where ReportID=? and Col>=?"),
+                 {reportId, col});
+    for (int r = 1; r <= s.rows; ++r)
+        conn.Execute(QStringLiteral("insert into ACustomReportData(ReportID,\"Row\",Col,Value,AlignStyle) "
+                                    "values(?,?,?,'','左')"),
+                     {reportId, r, col});
+    conn.Execute(QStringLiteral("insert into ACustomReportColWidth(ReportID,Col,ColWidth) values(?,?,1200)"),
+                 {reportId, col});
+    conn.Execute(QStringLiteral("update ACustomReport set Cols=? where ReportID=?"), {s.cols + 1, reportId});
+    tx.Commit();
+}
+
+void SheetStoreDeleteColumn(Connection& conn, int reportId, int col) {
+    if (reportId < 0) return;
+    Transaction tx(conn);
+    const Size s = ReadSize(conn, reportId);
+    if (col < 1 || col > s.cols) return;
+    conn.Execute(QStringLiteral("delete from ACustomReportData where ReportID=? and Col=?"), {reportId, col});
+    conn.Execute(QStringLiteral("delete from ACustomReportColWidth where ReportID=? and Col=?"), {reportId, col});
+    conn.Execute(QStringLiteral("update ACustomReportData set Col=Col-1 where ReportID=? and Col>?"), {reportId, col});
+    conn.Execute(QStringLiteral("update ACustomReportColWidth set Col=Col-1 where ReportID=? and Col>?"),
+                 {reportId, col});
+    conn.Execute(QStringLiteral("update ACustomReport set Cols=? where ReportID=?"), {s.cols - 1, reportId});
+    tx.Commit();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The rows of a custom report: one ACustomReport row, one ACustomReportData
+// row per cell, one ACustomReportColWidth row per column and the report's
+// print catalogue row in gReport (Type 1, keyed by the id as text). Every
+// whole-report operation and every change of the sheet is one transaction.
+#include <QList>
+#include <QString>
+
+class Connection;
+
+// Creates a 10 by 10 sheet. On a failure the work is rolled back, the error
+// box ("错误号: ..." titled "提示") is shown and false returned.
+bool CustomReportCreate(Connection& conn, const QString& name, const QString& description);
+// Removes the report of that name with its cells, widths, catalogue row and
+// layout rows of Type 1 (a Type 0 layout of the same id text stays). A name
+// no report has removes nothing. Failures as CustomReportCreate.
+bool CustomReportDelete(Connection& conn, const QString& name);
+
+// The report's id, or -1 when no report has that name.
+int CustomReportId(Connection& conn, const QString& name);
+bool CustomReportNameUsed(Connection& conn, const QString& name);
+
+// Changes of one open sheet; each is one transaction and throws DbError
+// after rolling back. They do nothing for an id below 0.
+void SheetStoreCell(Connection& conn, int reportId, int row, int col, const QString& value, const QString& formula);
+void SheetStoreAlignment(Connection& conn, int reportId, int row, int col, const QString& align);
+// Replaces the report's widths by these (column 1 first), whole twips.
+void SheetStoreColWidths(Connection& conn, int reportId, const QList<int>& twips);
+// Inserts an empty row above row (rows below move down); deletes row.
+void SheetStoreInsertRow(Connection& conn, int reportId, int row);
+void SheetStoreDeleteRow(Connection& conn, int reportId, int row);
+// Inserts an empty column (width 1200) left of col; deletes col.
+void SheetStoreInsertColumn(Connection& conn, int reportId, int col);
+void SheetStoreDeleteColumn(Connection& conn, int reportId, int col);
+
+// The error box of the custom reports: "错误号: n  错误描述: text", "提示".
+struct DbError;
+void ShowCustomReportError(const DbError& e);

@@ -1,0 +1,499 @@
+#include "reports/custom/custom_report_sheet.h"
+
+#include "common/error_text.h"
+#include "common/field_value.h"
+#include "common/kit/control_geometry.h"
+#include "platform/os/twips.h"
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "platform/db/db_error.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/os/ui.h"
+#include "printing/print_entry.h"
+#include "reports/custom/custom_report_formulas.h"
+#include "reports/custom/custom_report_records.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+
+const QString kClass = QStringLiteral("frmACustomReportData");
+
+// The grid as the formulas see it: grid cell (r, c) is sheet cell (r, c).
+class GridSheet : public SheetCells {
+public:
+    explicit GridSheet(FlexGrid* g) : g_(g) {}
+    int SheetRows() const override { return g_->Rows() - 1; }
+    int SheetCols() const override { return g_->Cols() - 1; }
+    QString CellText(int row, int col) const override { return g_->TextMatrix(row, col); }
+    void SetCellText(int row, int col, const QString& text) override { g_->SetTextMatrix(row, col, text); }
+
+private:
+    FlexGrid* g_;
+};
+
+int AlignOf(const QString& style) {
+    if (style == QStringLiteral("中")) return 4; // centre centre
+    if (style == QStringLiteral("右")) return 7; // right centre
+    return 1;                                    // left centre
+}
+
+QToolButton* BarButton(QWidget* parent, const QString& name, const QString& text, const QString& colour) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setStyleSheet(QStringLiteral("QToolButton{color:%1;font-weight:bold;}").arg(colour));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+frmACustomReportData::frmACustomReportData(QWidget* parent) : WorkDialog(parent) {
+    setObjectName(kClass);
+    txtPosition = new QLineEdit(this);
+    txtPosition->setObjectName(QStringLiteral("txtPosition"));
+    txtPosition->setReadOnly(true);
+    cmdCancel = BarButton(this, QStringLiteral("cmdCancel"), QStringLiteral("✗"), QStringLiteral("#C00000"));
+    cmdTick = BarButton(this, QStringLiteral("cmdTick"), QStringLiteral("✓"), QStringLiteral("#008000"));
+    cmdEqual = BarButton(this, QStringLiteral("cmdEqual"), QStringLiteral("="), QStringLiteral("#000000"));
+    txtData = new QLineEdit(this);
+    txtData->setObjectName(QStringLiteral("txtData"));
+    vsF = new FlexGrid(this);
+    vsF->setObjectName(QStringLiteral("vsF"));
+    geom::SetGeometry(txtPosition, 0, 720, 1452, 320);
+    geom::SetGeometry(cmdCancel, 1440, 720, 372, 320);
+    geom::SetGeometry(cmdTick, 1800, 720, 372, 320);
+    geom::SetGeometry(cmdEqual, 2160, 720, 372, 320);
+    geom::SetGeometry(txtData, 2520, 720, 4000, 320);
+    geom::SetGeometry(vsF, 0, 1200, 9000, 5000);
+
+    const QString caption = QStringLiteral("自定义报表数据-") + gReportName;
+    InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("增行删行增列删列居左居中居右打印帮助"), this,
+             caption);
+
+    shpRectangle = new QFrame(vsF->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport")) ?: vsF);
+    shpRectangle->setObjectName(QStringLiteral("shpRectangle"));
+    shpRectangle->setFrameShape(QFrame::Box);
+    shpRectangle->setLineWidth(2);
+    shpRectangle->setStyleSheet(QStringLiteral("QFrame{border:2px solid black;background:transparent;}"));
+    shpRectangle->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    SheetGridSetup();
+    ShowButtons(false);
+    shpRectangle->hide();
+
+    connect(vsF, &FlexGrid::LeaveCell, this, [this] {
+        if (leaving_) return; // the grid is being rebuilt from the stored sheet
+        if (vsF->Row() >= 1 && vsF->Col() >= 1) SheetSaveCell();
+        ShowButtons(false);
+    });
+    connect(vsF, &FlexGrid::EnterCell, this, &frmACustomReportData::vsF_EnterCell);
+    connect(vsF, &FlexGrid::BeforeEdit, this, [this](int, int, bool&) { vsF->SetEditMaxLength(50); });
+    connect(vsF, &FlexGrid::KeyPressEdit, this, [this](int, int, int&) { ShowButtons(true); });
+    connect(vsF, &FlexGrid::KeyUpEdit, this, [this](int, int, int&, int) { txtData->setText(vsF->EditText()); });
+    connect(vsF, &FlexGrid::ChangeEdit, this, [this] { txtData->setText(vsF->EditText()); });
+    connect(vsF, &FlexGrid::AfterEdit, this, [this](int, int) {
+        txtData->setText(vsF->TextMatrix(vsF->Row(), vsF->Col()));
+        SheetSaveCell();
+        ShowButtons(false);
+        RecalcSheet();
+    });
+    connect(vsF, &FlexGrid::DblClick, this, [this] {
+        if (vsF->Row() < 1 || vsF->Col() < 1) return;
+        vsF->SetTextMatrix(vsF->Row(), vsF->Col(), txtData->text());
+        vsF->EditCell();
+    });
+    connect(vsF, &FlexGrid::AfterUserResize, this, [this](int, int) {
+        SheetSaveColWidths();
+        if (vsF->Row() >= 1 && vsF->Col() >= 1) {
+            if (vsF->ColIsVisible(vsF->Col())) {
+                shpRectangle->show();
+                PlaceCellFrame();
+            } else {
+                shpRectangle->hide();
+            }
+        }
+    });
+    txtData->installEventFilter(this);
+    connect(txtData, &QLineEdit::textEdited, this, [this](const QString& t) {
+        ShowButtons(true);
+        if (!t.startsWith(QLatin1Char('=')) && vsF->Row() >= 1 && vsF->Col() >= 1)
+            vsF->SetTextMatrix(vsF->Row(), vsF->Col(), t);
+    });
+    connect(cmdTick, &QToolButton::clicked, this, [this] {
+        SheetSaveCell();
+        ShowButtons(false);
+    });
+    connect(cmdEqual, &QToolButton::clicked, this, [this] {
+        txtData->setText(QStringLiteral("="));
+        if (vsF->Row() >= 1 && vsF->Col() >= 1) vsF->SetTextMatrix(vsF->Row(), vsF->Col(), QStringLiteral("="));
+        ShowButtons(true);
+    });
+    connect(cmdCancel, &QToolButton::clicked, this, [this] {
+        const int r = vsF->Row(), c = vsF->Col();
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("select Value,Formula from ACustomReportData where ReportID=? and Col=? and \"Row\"=?"),
+            {lngReportID, c, r});
+        if (rs.IsEOF()) {
+            txtData->clear();
+            if (r >= 1 && c >= 1) vsF->SetTextMatrix(r, c, QString());
+        } else {
+            const QString value = FieldValue(rs.Fields(0)).toString();
+            const QString formula = FieldValue(rs.Fields(1)).toString();
+            vsF->SetTextMatrix(r, c, value);
+            txtData->setText(formula.isEmpty() ? value : formula);
+        }
+        ShowButtons(false);
+    });
+
+    try {
+        SheetLoad();
+    } catch (const DbError& e) {
+        // A sheet that cannot be read says why; its opener then closes it.
+        ShowCustomReportError(e);
+        loadFailed_ = true;
+        lngReportID = -1;
+        return;
+    }
+    if (vsF->Cols() > 1 && vsF->Rows() > 1) {
+        vsF->Select(1, 1);
+        vsF_EnterCell();
+    }
+    const QSize screen =
+        QApplication::primaryScreen() ? QApplication::primaryScreen()->availableSize() : QSize(1280, 800);
+    resize(screen.width(), std::max(300, screen.height() - twips::ToPixels(450)));
+}
+
+frmACustomReportData::~frmACustomReportData() = default;
+
+frmACustomReportData* frmACustomReportData::ShowSheet(bool modal) {
+    // The one sheet window: a request while it is open reopens it for the
+    // requested report, so it never shows a report other than the one asked.
+    if (QWidget* open = WindowRegistry::Find(kClass)) {
+        open->close();
+        delete open;
+    }
+    auto* w = new frmACustomReportData;
+    if (w->loadFailed_) {
+        delete w;
+        return nullptr;
+    }
+    WindowRegistry::Register(w, kClass);
+    if (modal) {
+        ui::ExecModal(w);
+        if (QWidget* still = WindowRegistry::Find(kClass)) {
+            still->close();
+            delete still;
+        }
+        return nullptr;
+    }
+    WindowRegistry::BringForward(w);
+    return w;
+}
+
+void frmACustomReportData::ShowButtons(bool on) {
+    cmdCancel->setVisible(on);
+    cmdTick->setVisible(on);
+}
+
+bool frmACustomReportData::EditPending() const { return cmdTick->isVisible(); }
+
+void frmACustomReportData::SheetGridSetup() {
+    vsF->SetFixedRows(1);
+    vsF->SetFixedCols(1);
+    vsF->SetEditable(true);
+    vsF->SetAllowUserResizing(3); // columns and rows
+    vsF->SetBackColor(palette().color(QPalette::Base));
+    vsF->SetBackColorFixed(palette().color(QPalette::Button));
+    vsF->SetForeColorFixed(Qt::black);
+    vsF->SetBackColorAlternate(QColor());
+    vsF->SetGridLines(1);
+    vsF->SetGridLinesFixed(1);
+    vsF->SetGridColor(palette().color(QPalette::Button));
+    vsF->SetGridColorFixed(palette().color(QPalette::Dark));
+    vsF->SetRowHeight(-1, 300);
+}
+
+void frmACustomReportData::WriteHeadings() {
+    for (int r = 1; r < vsF->Rows(); ++r) vsF->SetTextMatrix(r, 0, QString::number(r));
+    if (vsF->Rows() > 1) {
+        vsF->SetCell(flexcpFontBold, 1, 0, vsF->Rows() - 1, 0, true);
+        vsF->SetCell(flexcpAlignment, 1, 0, vsF->Rows() - 1, 0, 4);
+    }
+    for (int c = 1; c < vsF->Cols(); ++c) vsF->SetTextMatrix(0, c, ColumnLetters(c));
+    if (vsF->Cols() > 1) {
+        vsF->SetCell(flexcpFontBold, 0, 1, 0, vsF->Cols() - 1, true);
+        vsF->SetCell(flexcpAlignment, 0, 1, 0, vsF->Cols() - 1, 4);
+    }
+}
+
+void frmACustomReportData::SheetLoad() {
+    int rows = 0, cols = 0;
+    lngReportID = -1;
+    Recordset rs = gConn->OpenRecordset(
+        QStringLiteral("select ReportID,\"Rows\",Cols from ACustomReport where ReportName=?"), {gReportName});
+    if (!rs.IsEOF()) {
+        lngReportID = FieldValue(rs.Fields(0)).toInt();
+        rows = FieldValue(rs.Fields(1)).toInt();
+        cols = FieldValue(rs.Fields(2)).toInt();
+    }
+    vsF->SetRows(rows + 1);
+    vsF->SetCols(cols + 1);
+    WriteHeadings();
+    SheetLoadColWidths();
+    SheetLoadCells();
+    RecalcSheet();
+}
+
+void frmACustomReportData::SheetLoadColWidths() {
+    Recordset rs = gConn->OpenRecordset(
+        QStringLiteral("select Col,ColWidth from ACustomReportColWidth where ReportID=?"), {lngReportID});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const int c = FieldValue(rs.Fields(0)).toInt();
+        if (c >= 1 && c < vsF->Cols()) vsF->SetColWidth(c, int(FieldValue(rs.Fields(1)).toDouble()));
+    }
+}
+
+void frmACustomReportData::SheetLoadCells() {
+    Recordset rs = gConn->OpenRecordset(
+        QStringLiteral("select \"Row\",Col,Value,AlignStyle from ACustomReportData where ReportID=? "
+                       "order by \"Row\",Col"),
+        {lngReportID});
+    vsF->SetRedraw(false);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const int r = FieldValue(rs.Fields(0)).toInt();
+        const int c = FieldValue(rs.Fields(1)).toInt();
+        // A stored cell outside the sheet has no place in the grid.
+        if (r < 1 || c < 1 || r >= vsF->Rows() || c >= vsF->Cols()) continue;
+        vsF->SetTextMatrix(r, c, FieldValue(rs.Fields(2)).toString());
+        vsF->SetCell(flexcpAlignment, r, c, AlignOf(FieldValue(rs.Fields(3)).toString()));
+    }
+    vsF->SetRedraw(true);
+}
+
+void frmACustomReportData::PlaceCellFrame() {
+    const int r = vsF->Row(), c = vsF->Col();
+    if (r < 0 || c < 0) return;
+    const int left = vsF->Cell(flexcpLeft, r, c).toInt() - 10;
+    const int top = vsF->Cell(flexcpTop, r, c).toInt() - 10;
+    const int width = vsF->ColWidth(c) + 10;
+    const int height = vsF->RowHeight(r) + 10;
+    // The frame lives in the grid's viewport; the grid's twips count from the
+    // grid's own corner, which is the viewport's for a frameless grid.
+    QWidget* host = shpRectangle->parentWidget();
+    const QPoint origin = host == vsF ? QPoint() : host->mapTo(vsF, QPoint());
+    shpRectangle->setGeometry(twips::ToPixels(left) - origin.x(), twips::ToPixels(top) - origin.y(),
+                              twips::ToPixels(width), twips::ToPixels(height));
+    shpRectangle->raise();
+}
+
+void frmACustomReportData::RecalcSheet() {
+    if (lngReportID < 0) return;
+    GridSheet sheet(vsF);
+    try {
+        ::RecalcSheet(*gConn, lngReportID, sheet, gCurYear, gReportPeriod);
+    } catch (const DbError& e) {
+        ShowCustomReportError(e);
+    }
+}
+
+void frmACustomReportData::vsF_EnterCell() {
+    const int r = vsF->Row(), c = vsF->Col();
+    if (r < 1 && c < 1) return;
+    txtPosition->setText(vsF->TextMatrix(0, std::max(c, 0)) + vsF->TextMatrix(std::max(r, 0), 0));
+    Recordset rs = gConn->OpenRecordset(
+        QStringLiteral("select Formula from ACustomReportData where ReportID=? and Col=? and \"Row\"=?"),
+        {lngReportID, c, r});
+    if (rs.IsEOF()) {
+        txtData->clear();
+    } else {
+        const QString formula = FieldValue(rs.Fields(0)).toString();
+        txtData->setText(formula.isEmpty() ? vsF->TextMatrix(r, c) : formula);
+    }
+    if (r >= 1 && c >= 1) {
+        shpRectangle->show();
+        PlaceCellFrame();
+    }
+}
+
+template <class F>
+bool frmACustomReportData::Store(F work) {
+    try {
+        work();
+        return true;
+    } catch (const DbError& e) {
+        ShowCustomReportError(e);
+        return false;
+    }
+}
+
+void frmACustomReportData::SheetSaveCell() {
+    const int r = vsF->Row(), c = vsF->Col();
+    if (r < 1 || c < 1 || lngReportID < 0) return;
+    const QString t = txtData->text();
+    QString value = t;
+    QString formula;
+    if (t.startsWith(QLatin1Char('='))) {
+        FormulaContext ctx;
+        ctx.conn = gConn.get();
+        ctx.year = gCurYear;
+        ctx.period = gReportPeriod;
+        GridSheet sheet(vsF);
+        value = CellFormulaEval(ctx, sheet, t.mid(1));
+        formula = t;
+        vsF->SetTextMatrix(r, c, value);
+    }
+    Store([&] { SheetStoreCell(*gConn, lngReportID, r, c, value, formula); });
+}
+
+void frmACustomReportData::SheetSetAlignment(const QString& alignWord) {
+    const int r = vsF->Row(), c = vsF->Col();
+    if (r < 1 || c < 1 || lngReportID < 0) return;
+    if (Store([&] { SheetStoreAlignment(*gConn, lngReportID, r, c, alignWord); }))
+        vsF->SetCell(flexcpAlignment, r, c, AlignOf(alignWord));
+}
+
+void frmACustomReportData::SheetSaveColWidths() {
+    QList<int> widths;
+    for (int c = 1; c < vsF->Cols(); ++c) widths << vsF->ColWidth(c);
+    Store([&] { SheetStoreColWidths(*gConn, lngReportID, widths); });
+}
+
+void frmACustomReportData::RefreshAfterChange() {
+    // The stored sheet is what counts: reread it as the grid must show it.
+    Recordset rs =
+        gConn->OpenRecordset(QStringLiteral("select \"Rows\",Cols from ACustomReport where ReportID=?"), {lngReportID});
+    if (rs.IsEOF()) return;
+    leaving_ = true;
+    vsF->SetRedraw(false);
+    vsF->Clear(flexClearScrollable, flexClearEverything);
+    vsF->SetRows(FieldValue(rs.Fields(0)).toInt() + 1);
+    vsF->SetCols(FieldValue(rs.Fields(1)).toInt() + 1);
+    WriteHeadings();
+    SheetLoadColWidths();
+    SheetLoadCells();
+    vsF->SetRowHeight(-1, 300);
+    vsF->SetRedraw(true);
+    leaving_ = false;
+    // The edit box must hold what the current cell now stores, or leaving the
+    // cell would write the text of the cell that moved away into it.
+    ShowButtons(false);
+    if (vsF->Row() >= 1 && vsF->Col() >= 1) vsF_EnterCell();
+}
+
+void frmACustomReportData::SheetInsertRow() {
+    if (lngReportID < 0) return;
+    const int r = std::max(1, vsF->Row());
+    if (Store([&] { SheetStoreInsertRow(*gConn, lngReportID, r); })) RefreshAfterChange();
+}
+
+void frmACustomReportData::SheetDeleteRow() {
+    if (lngReportID < 0) return;
+    const int r = vsF->Row();
+    if (r < 1 || vsF->Col() < 1) return; // no data cell current: nothing to delete
+    if (Store([&] { SheetStoreDeleteRow(*gConn, lngReportID, r); })) {
+        RefreshAfterChange();
+        if (vsF->Rows() > 1) {
+            vsF->Select(std::min(r, vsF->Rows() - 1), std::max(1, vsF->Col()));
+            vsF_EnterCell();
+        } else {
+            shpRectangle->hide();
+            txtPosition->clear();
+            txtData->clear();
+        }
+    }
+}
+
+void frmACustomReportData::SheetInsertColumn() {
+    if (lngReportID < 0) return;
+    const int c = std::max(1, vsF->Col());
+    if (Store([&] { SheetStoreInsertColumn(*gConn, lngReportID, c); })) {
+        RefreshAfterChange();
+        if (vsF->Row() >= 1 && vsF->Col() >= 1) PlaceCellFrame();
+    }
+}
+
+void frmACustomReportData::SheetDeleteColumn() {
+    if (lngReportID < 0) return;
+    const int c = vsF->Col();
+    if (c < 1) return;
+    if (Store([&] { SheetStoreDeleteColumn(*gConn, lngReportID, c); })) {
+        shpRectangle->hide();
+        RefreshAfterChange();
+    }
+}
+
+void frmACustomReportData::SheetPrint() {
+    vsF->SetColHidden(0, true);
+    shpRectangle->hide();
+    Recordset rs = gConn->OpenRecordset(QStringLiteral("select Company from cMyinfo"));
+    if (!rs.IsEOF()) gPrintCompany = FieldValue(rs.Fields(0)).toString();
+    // The month is the period the figures are computed for.
+    const QString header = QStringLiteral("编制单位:") + gPrintCompany + QStringLiteral("|") +
+                           QString::number(gCurYear) + QStringLiteral("年") + QString::number(gReportPeriod) +
+                           QStringLiteral("月|单位:元|");
+    PrintGrid(QString::number(lngReportID), QStringLiteral("Account"), 10, vsF, 0, 3, header, 0, QString(), QString(),
+              false, false, 1, false, QString(), QString());
+    vsF->SetColHidden(0, false);
+    if (vsF->Row() >= 1 && vsF->Col() >= 1) {
+        shpRectangle->show();
+        PlaceCellFrame();
+    }
+}
+
+void frmACustomReportData::kvbGroup_Click(int index) {
+    const QString word = ButtonCaption(index);
+    if (word == QStringLiteral("增行"))
+        SheetInsertRow();
+    else if (word == QStringLiteral("删行"))
+        SheetDeleteRow();
+    else if (word == QStringLiteral("增列"))
+        SheetInsertColumn();
+    else if (word == QStringLiteral("删列"))
+        SheetDeleteColumn();
+    else if (word == QStringLiteral("居左"))
+        SheetSetAlignment(QStringLiteral("左"));
+    else if (word == QStringLiteral("居中"))
+        SheetSetAlignment(QStringLiteral("中"));
+    else if (word == QStringLiteral("居右"))
+        SheetSetAlignment(QStringLiteral("右"));
+    else if (word == QStringLiteral("打印"))
+        SheetPrint();
+    else if (word != QStringLiteral("帮助"))
+        WorkDialog::kvbGroup_Click(index);
+}
+
+void frmACustomReportData::Form_KeyDown(int& keyCode, int& shift) {
+    if ((shift & 2) && keyCode != 'P' && keyCode != 'Q') return; // only 打印 and 退出 have letters here
+    WorkDialog::Form_KeyDown(keyCode, shift);
+}
+
+bool frmACustomReportData::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtData && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            SheetSaveCell();
+            ShowButtons(false);
+            return true;
+        }
+    }
+    return WorkDialog::eventFilter(watched, event);
+}
+
+void frmACustomReportData::resizeEvent(QResizeEvent* event) {
+    WorkDialog::resizeEvent(event);
+    const int w = geom::Width(this);
+    const int h = geom::Height(this);
+    if (Line1) geom::SetWidth(Line1, w);
+    geom::SetWidth(vsF, std::max(600, w - 50));
+    geom::SetWidth(txtData, std::max(300, w - 50 - geom::Left(txtData)));
+    geom::SetHeight(vsF, std::max(600, h - geom::Top(vsF) - 400));
+    if (shpRectangle->isVisible()) PlaceCellFrame();
+}
