@@ -29,18 +29,12 @@ using P = PayrollFormParts;
 const QString kReportClass = QStringLiteral("frmASalaryReport");
 
 // Hands the choice to the report window: the ten arguments of its entry.
-// A report window built to the other argument order is served too.
 bool CallShowReport(QWidget* w, const QString& mode, const QString& name, int kind, int year, int month,
                     const QString& dept, const QString& empType, bool byEmp, bool byDept, const QString& sumStyle) {
-    if (QMetaObject::invokeMethod(w, "pubShowReport", Qt::DirectConnection, Q_ARG(QString, mode), Q_ARG(QString, name),
-                                  Q_ARG(int, kind), Q_ARG(int, year), Q_ARG(int, month), Q_ARG(QString, dept),
-                                  Q_ARG(QString, empType), Q_ARG(bool, byEmp), Q_ARG(bool, byDept),
-                                  Q_ARG(QString, sumStyle)))
-        return true;
-    return QMetaObject::invokeMethod(w, "pubShowReport", Qt::DirectConnection, Q_ARG(QString, name), Q_ARG(int, kind),
-                                     Q_ARG(int, year), Q_ARG(int, month), Q_ARG(QString, dept), Q_ARG(QString, empType),
-                                     Q_ARG(QString, QString()), Q_ARG(QString, QString()), Q_ARG(bool, byDept),
-                                     Q_ARG(QString, name));
+    return QMetaObject::invokeMethod(w, "pubShowReport", Qt::DirectConnection, Q_ARG(QString, mode),
+                                     Q_ARG(QString, name), Q_ARG(int, kind), Q_ARG(int, year), Q_ARG(int, month),
+                                     Q_ARG(QString, dept), Q_ARG(QString, empType), Q_ARG(bool, byEmp),
+                                     Q_ARG(bool, byDept), Q_ARG(QString, sumStyle));
 }
 } // namespace
 
