@@ -169,6 +169,11 @@ private slots:
         w.OptActive->setChecked(true);
         drive::Press(&w, QStringLiteral("查询"));
         QCOMPARE(w.lblCount->text(), QStringLiteral("仍在活动的供应商 2 位"));
+        // A single click restores the list's scroll bars and changes nothing else.
+        w.vsF1->SetScrollBars(flexScrollBarNone);
+        emit w.vsF1->Click();
+        QCOMPARE(w.vsF1->ScrollBars(), int(flexScrollBarBoth));
+        QCOMPARE(w.lblCount->text(), QStringLiteral("仍在活动的供应商 2 位"));
         w.vsF1->SetRow(1);
         w.vsF1->DblClick();
         auto* card = WindowRegistry::Find<frmPSupplier>();

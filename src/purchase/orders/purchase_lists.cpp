@@ -388,6 +388,9 @@ frmPSupplierList::frmPSupplierList(QWidget* parent)
     lblTotal = FormParts::Caption(this, QStringLiteral("lblTotal"), QString(), 5400, 6120, 4000);
     Init();
     vsF1->setToolTip(QStringLiteral("双击进入编辑状态"));
+    // A single click gives the grid back the scroll bars the standard list
+    // formatting sets; the list itself does not change.
+    connect(vsF1, &FlexGrid::Click, this, [this] { vsF1->SetScrollBars(flexScrollBarBoth); });
     OptAll->setChecked(true);
     Query();
 }
