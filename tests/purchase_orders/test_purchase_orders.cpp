@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -304,6 +305,27 @@ private slots:
         QVERIFY(ui.Verify());
         QCOMPARE(Text(book, QStringLiteral("select PurchaseTaxCode||'|'||PurchaseTaxRate from pOrder")),
                  QStringLiteral("11|17.0"));
+        w.close();
+    }
+
+    // A key typed into the code cell takes its picker button away; pressing
+    // the mouse on the grid brings it back.
+    void mouseBringsBackTheCodeButton() {
+        PostingBook book;
+        Fixture(book);
+        UiScript ui;
+        frmPOrder w;
+        drive::Show(&w);
+        FlexGrid* g = w.vsflgItem;
+        g->setFocus();
+        g->Select(1, 0);
+        g->SetColComboList(0, QString());
+        QTableView* view = g->findChild<QTableView*>();
+        QVERIFY(view);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(g->ColComboList(0), QStringLiteral("..."));
+        QVERIFY(ui.Verify());
         w.close();
     }
 

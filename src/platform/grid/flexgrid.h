@@ -232,6 +232,10 @@ public:
     void SetRedraw(bool on); // off: no drawing while filling
 
 signals:
+    // A mouse button went down over the grid (before the current cell moves):
+    // button 1 left, 2 right, 4 middle; shift as the key events; x and y in
+    // twips from the grid's top left corner.
+    void MouseDown(int button, int shift, int x, int y);
     void Click();
     void DblClick();
     void KeyDown(int& keyCode, int shift);

@@ -11,6 +11,7 @@
 #include "platform/grid/flexgrid_view.h"
 #include "platform/os/key_codes.h"
 #include "platform/os/twips.h"
+#include "platform/os/twips.h"
 
 namespace {
 
@@ -161,6 +162,15 @@ void FlexGridImpl::ViewInputMethod(QInputMethodEvent* e) {
 // Mouse
 
 void FlexGridImpl::ViewMousePress(QMouseEvent* e, int row, int col, const QRect& cellRect) {
+    {
+        const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4;
+        int shift = 0;
+        if (e->modifiers() & Qt::ShiftModifier) shift |= 1;
+        if (e->modifiers() & Qt::ControlModifier) shift |= 2;
+        if (e->modifiers() & Qt::AltModifier) shift |= 4;
+        const QPoint at = q->mapFromGlobal(e->globalPosition().toPoint());
+        emit q->MouseDown(button, shift, twips::FromPixels(at.x()), twips::FromPixels(at.y()));
+    }
     if (e->button() != Qt::LeftButton) return;
     pressOnGrid_ = true;
     suppressClick_ = false;

@@ -227,6 +227,10 @@ void frmPOrder::BuildControls() {
     connect(vsflgItem, &FlexGrid::CellButtonClick, this, &frmPOrder::CellButton);
     connect(vsflgItem, &FlexGrid::ValidateEdit, this, &frmPOrder::CellValidate);
     connect(vsflgItem, &FlexGrid::AfterEdit, this, &frmPOrder::CellAfterEdit);
+    // A key typed into the code cell takes its button away; the mouse brings it back.
+    connect(vsflgItem, &FlexGrid::MouseDown, this, [this](int, int, int, int) {
+        if (blnEditPermit && vsflgItem->Col() == 0) vsflgItem->SetColComboList(0, QStringLiteral("..."));
+    });
     connect(vsflgItem, &FlexGrid::Click, this, [this] {
         if (blnEditPermit && vsflgItem->Editable() && vsflgItem->Col() == 4) vsflgItem->EditCell();
     });
