@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -277,6 +278,34 @@ private slots:
         QVERIFY(!w.IsEditing());
         QCOMPARE(drive::Cell(w.vsF1, 1, 0), QStringLiteral("A001"));
         QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // Typed as a user types: a known code and Enter fill the line with one
+    // unit at the retail price.
+    void typedCodeAndEnterFillTheLine() {
+        PostingBook book;
+        Stock(book);
+        UiScript ui;
+        frmSCashSale w;
+        drive::Show(&w);
+        Header(w, QStringLiteral("XS7"));
+        FlexGrid* g = w.vsF1;
+        const auto focus = [g] {
+            if (!QApplication::focusWidget()) {
+                drive::Show(g->window());
+                g->setFocus();
+            }
+            return QApplication::focusWidget();
+        };
+        g->setFocus();
+        g->Select(1, 0);
+        QTest::keyClicks(focus(), QStringLiteral("A001"));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QTest::qWait(20);
+        QCOMPARE(g->TextMatrix(1, 4) + u'|' + g->TextMatrix(1, 5), QStringLiteral("1|150"));
+        QVERIFY(ui.Verify());
+        ui.ExpectMessage(QStringLiteral("是否保存退出"), ui::vbNo);
         w.close();
     }
 
