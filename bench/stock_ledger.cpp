@@ -300,6 +300,8 @@ void Report(const char* what, int a, int b, double limit) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Windows are timed without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

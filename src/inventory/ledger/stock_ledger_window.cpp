@@ -217,6 +217,17 @@ QString frmAccStock::Condition(bool forSummary, bool yearToDate) const {
     return c;
 }
 
+namespace {
+// The standard grid set-up, but the many columns keep their own widths and
+// the grid scrolls sideways: shared out over the window they cut the amounts.
+void FormatKeepingWidths(FlexGrid* grid, const QString& alignments) {
+    QVector<int> widths;
+    for (int c = 0; c < grid->Cols(); ++c) widths << grid->ColWidth(c);
+    SetGridFormat(grid, alignments, true);
+    for (int c = 0; c < widths.size(); ++c) grid->SetColWidth(c, widths[c]);
+}
+} // namespace
+
 void frmAccStock::FormatSummaryGrid() {
     vsFG->SetRedraw(false);
     vsFG->SetFixedCols(0);
@@ -240,7 +251,7 @@ void frmAccStock::FormatDetailGrid() {
     const QStringList heads = kDetailHeads.split(QLatin1Char('|'));
     for (int c = 0; c < 15; ++c) {
         vsFGList->SetTextMatrix(0, c, heads[c]);
-        vsFGList->SetColWidth(c, c == 3 ? 1500 : c == 5 ? 2000 : c == 6 ? 1200 : 1000);
+        vsFGList->SetColWidth(c, c == 0 ? 1200 : c == 3 ? 1700 : c == 5 ? 1600 : c == 6 ? 1650 : 1000);
         vsFGList->SetColAlignment(c, c < 8 ? flexAlignLeftCenter : flexAlignRightCenter);
     }
     vsFGList->SetColHidden(4, true);
@@ -324,7 +335,7 @@ void frmAccStock::DataShow() {
         LblAccItem->setText(QStringLiteral("库存科目余额 ") +
                             rt::Format(rt::Val(balance), QStringLiteral("￥#,##0.00")));
         FormatSummaryGrid();
-        SetGridFormat(vsFG, QStringLiteral("<<<<>>>>>>>>>>>>>"), true);
+        FormatKeepingWidths(vsFG, QStringLiteral("<<<<>>>>>>>>>>>>>"));
         if (MoneyToNumText(ControlTag(LblStock)) != MoneyToNumText(ControlTag(LblAccItem)))
             FormParts::Info(QStringLiteral("财务库存总金额与库存科目余额不相符，请调整。"));
     } catch (const DbError& e) {
@@ -436,7 +447,7 @@ void frmAccStock::DetailShow() {
         }
         vsFGList->SetRedraw(true);
         FormatDetailGrid();
-        SetGridFormat(vsFGList, QStringLiteral("<<<<<<<<>>>>>>>"), true);
+        FormatKeepingWidths(vsFGList, QStringLiteral("<<<<<<<<>>>>>>>"));
     } catch (const DbError& e) {
         vsFGList->SetRedraw(true);
         ShowDbError(e);
