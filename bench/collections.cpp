@@ -6,7 +6,9 @@
 //  - a collection save (with its voucher) costs at most 1.5x its time in a
 //    book of 100 orders and 100 receipts;
 //  - the collection list over all dates opens within 2x of its raw query;
-//  - the posting rule window opens within 2x of its raw rule query.
+//  - the posting rule window opens within 2x of its raw rule query; its
+//    making alone (controls, work-log row) costs some milliseconds whatever
+//    the chart, so the opening is also measured against the small book's.
 #include "accounting/postrules/post_rule_records.h"
 #include "accounting/postrules/post_set_window.h"
 #include "big_book.h"
@@ -124,7 +126,7 @@ struct Session {
 };
 
 double gSeconds[17] = {};
-enum { GridFill, GridRaw, SaveBig, SaveSmall, ListOpen, ListRaw, RulesOpen, RulesRaw, RulesLoad = 16 };
+enum { GridFill, GridRaw, SaveBig, SaveSmall, ListOpen, ListRaw, RulesOpen, RulesRaw, RulesOpenSmall = 14, RulesLoad = 16 };
 
 double StepRaw(const QString& sql, const QVariantList& params = {}) {
     QElapsedTimer t;
@@ -225,6 +227,19 @@ void BM_PostSetOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_PostSetOpen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same opening on the small book's chart: the window's making (controls,
+// work-log row) is a fixed cost, so what the chart adds shows here.
+void BM_PostSetOpenSmall(benchmark::State& state) {
+    Session s(Small());
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        frmAPostSet w;
+        gSeconds[RulesOpenSmall] = t.nsecsElapsed() / 1e9;
+    }
+}
+BENCHMARK(BM_PostSetOpenSmall)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The window's reading and showing of the rules alone (the controls made).
 void BM_PostSetLoad(benchmark::State& state) {
     Session s(Big());
@@ -277,6 +292,7 @@ int main(int argc, char** argv) {
     report("collection list against its raw query", ListOpen, ListRaw);
     report("posting rule window opening against its raw rule query", RulesOpen, RulesRaw);
     report("posting rule window loading the rules against its raw rule query", RulesLoad, RulesRaw);
+    report("posting rule window opening on the large chart against the small book's", RulesOpen, RulesOpenSmall);
     std::printf("messages answered: %d\n", quiet.messages);
     return 0;
 }
