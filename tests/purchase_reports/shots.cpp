@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
         gReportDateTo = QString();
         w.formrefresh();
         shoot(&w, QString::fromLatin1(s.file));
+        // The right-hand columns: amounts, totals, the audit flag.
+        w.vsResult->SetLeftCol(3);
+        shoot(&w, QStringLiteral("right_") + QString::fromLatin1(s.file));
     }
     return 0;
 }

@@ -7,14 +7,18 @@
 #include "platform/db/db_access.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/twips.h"
 #include "platform/runtime/runtime.h"
 #include "reports/frame/report_frame.h"
 
+#include <QFontMetrics>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 
 namespace {
+
+void WidenToFit(FlexGrid* g);
 
 const QString kMoney = QStringLiteral("#,##0.00");
 
@@ -103,7 +107,55 @@ void PutReportRows(FlexGrid* g, const ReportBlock& b, const QVector<QStringList>
     SetGridFormat(g, b.marks, false);
     for (const auto& w : b.widths) g->SetColWidth(w.first, w.second);
     for (int c : b.hidden) g->SetColHidden(c, true);
+    WidenToFit(g);
     g->SetRedraw(redraw);
+}
+
+
+// Widens a column that is too narrow for its caption or its widest cell as
+// shown, so names, dates and amounts show whole on this display's fonts; the
+// report's own widths stay where they suffice. The widest cell is found by
+// its length (a CJK character counting two), and only that one is measured.
+void WidenToFit(FlexGrid* g) {
+    const int rows = g->Rows();
+    const int fixed = g->FixedRows();
+    QFont bold = g->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    bool outline = false;
+    for (int r = fixed; r < rows && !outline; ++r) outline = g->IsSubtotal(r);
+    auto weight = [](const QString& t) {
+        int w = 0;
+        for (QChar ch : t) w += ch.unicode() >= 0x2E80 ? 2 : 1;
+        return w;
+    };
+    const bool redraw = g->Redraw();
+    g->SetRedraw(false);
+    for (int c = 0; c < g->Cols(); ++c) {
+        if (g->ColHidden(c)) continue;
+        int best = -1, bestWeight = 0;
+        for (int r = fixed; r < rows; ++r) {
+            const QString t = g->TextMatrix(r, c);
+            if (t.size() * 2 <= bestWeight) continue;
+            const int w = weight(t);
+            if (w > bestWeight) {
+                bestWeight = w;
+                best = r;
+            }
+        }
+        int px = fixed > 0 ? fm.horizontalAdvance(g->TextMatrix(0, c)) : 0;
+        if (best >= 0) px = qMax(px, fm.horizontalAdvance(g->Cell(flexcpTextDisplay, best, c).toString()));
+        if (c == 0 && outline) px += 24; // the outline mark of the total rows
+        const int need = twips::FromPixels(px + 12);
+        if (need > g->ColWidth(c)) g->SetColWidth(c, need);
+    }
+    g->SetRedraw(redraw);
+}
+
+// A bound statement as a report block, then the widths checked.
+void Run(Connection& conn, FlexGrid* grid, const ReportBlock& b) {
+    RunReportBlock(conn, grid, b);
+    WidenToFit(grid);
 }
 
 } // namespace
@@ -127,7 +179,7 @@ void BuildReceiptsBySupplier(Connection& conn, FlexGrid* grid, const PurchaseRep
     b.totals = Totals(-1, {{2, kMoney}});
     b.marks = QStringLiteral("<<>");
     Widths(&b, {1500, 3000});
-    RunReportBlock(conn, grid, b);
+    Run(conn, grid, b);
 }
 
 void BuildReceiptDetailBySupplier(Connection& conn, FlexGrid* grid, const PurchaseReportInput& in) {
@@ -151,7 +203,7 @@ void BuildReceiptDetailBySupplier(Connection& conn, FlexGrid* grid, const Purcha
     b.marks = QStringLiteral("<<<<<<<<^>>>");
     Widths(&b, {1200, 0, 1200, 1400, 1200, 1200, 1500, 1200, 1200, 1200, 1200, 1200});
     b.hidden = {1};
-    RunReportBlock(conn, grid, b);
+    Run(conn, grid, b);
 }
 
 void BuildReceiptsByItem(Connection& conn, FlexGrid* grid, const PurchaseReportInput& in) {
@@ -166,7 +218,7 @@ void BuildReceiptsByItem(Connection& conn, FlexGrid* grid, const PurchaseReportI
     b.totals = Totals(-1, {{4, qty}, {5, kMoney}});
     b.marks = QStringLiteral("<<<^>>");
     Widths(&b, {2000, 1500, 1500, 0, 1500, 1800});
-    RunReportBlock(conn, grid, b);
+    Run(conn, grid, b);
 }
 
 void BuildReceiptDetailByItem(Connection& conn, FlexGrid* grid, const PurchaseReportInput& in) {
@@ -187,7 +239,7 @@ void BuildReceiptDetailByItem(Connection& conn, FlexGrid* grid, const PurchaseRe
     b.dressSourceCol = 1;
     b.marks = QStringLiteral("<<<^<<<<>>>");
     Widths(&b, {1300, 1500, 1200, 500, 1000, 1400, 1000, 1500, 1000, 1000, 1000});
-    RunReportBlock(conn, grid, b);
+    Run(conn, grid, b);
 }
 
 void BuildReceiptsByClerk(Connection& conn, FlexGrid* grid, const PurchaseReportInput& in) {
@@ -205,7 +257,7 @@ void BuildReceiptsByClerk(Connection& conn, FlexGrid* grid, const PurchaseReport
     b.totals = Totals(-1, {{2, kMoney}});
     b.marks = QStringLiteral("<<>");
     Widths(&b, {2500, 2000, 2000});
-    RunReportBlock(conn, grid, b);
+    Run(conn, grid, b);
 }
 
 void BuildReceiptDetailByClerk(Connection& conn, FlexGrid* grid, const PurchaseReportInput& in) {
@@ -227,7 +279,7 @@ void BuildReceiptDetailByClerk(Connection& conn, FlexGrid* grid, const PurchaseR
     b.dressSourceCol = 0;
     b.marks = QStringLiteral("<<<<<<>");
     Widths(&b, {1000, 1000, 1000, 1500, 1000, 1500, 1000});
-    RunReportBlock(conn, grid, b);
+    Run(conn, grid, b);
 }
 
 void BuildReceiptsByMonth(Connection& conn, FlexGrid* grid, const PurchaseReportInput& in) {
@@ -243,7 +295,7 @@ void BuildReceiptsByMonth(Connection& conn, FlexGrid* grid, const PurchaseReport
     b.totals = Totals(-1, {{2, kMoney}});
     b.marks = QStringLiteral("<<>");
     Widths(&b, {2500, 2500});
-    RunReportBlock(conn, grid, b);
+    Run(conn, grid, b);
 }
 
 // ---- Reports from purchase orders -------------------------------------------
@@ -266,7 +318,7 @@ void BuildOrderList(Connection& conn, FlexGrid* grid, const PurchaseReportInput&
     b.checkCol = 5;
     b.marks = QStringLiteral("<<<>>^");
     Widths(&b, {1500, 2000});
-    RunReportBlock(conn, grid, b);
+    Run(conn, grid, b);
 }
 
 void BuildOrderDebtsBySupplier(Connection& conn, FlexGrid* grid, const PurchaseReportInput& in) {
@@ -416,7 +468,7 @@ void BuildOrdersByItem(Connection& conn, FlexGrid* grid, const PurchaseReportInp
     b.totals = Totals(-1, {{3, qty}, {4, kMoney}});
     b.marks = QStringLiteral("<<<>>");
     Widths(&b, {1800, 1800, 1800, 1800});
-    RunReportBlock(conn, grid, b);
+    Run(conn, grid, b);
 }
 
 void BuildOrderDetailByItem(Connection& conn, FlexGrid* grid, const PurchaseReportInput& in) {
@@ -436,7 +488,7 @@ void BuildOrderDetailByItem(Connection& conn, FlexGrid* grid, const PurchaseRepo
     b.dressSourceCol = 3;
     b.marks = QStringLiteral("<<<<<>>");
     Widths(&b, {1000, 1500, 1500, 1000, 1500, 1500, 1500});
-    RunReportBlock(conn, grid, b);
+    Run(conn, grid, b);
 }
 
 bool BuildPurchaseReport(Connection& conn, FlexGrid* grid, const QString& reportID, const PurchaseReportInput& in) {
