@@ -5,6 +5,7 @@
 #include "inventory/ledger/stock_ledger_windows.h"
 #include "reports/fixed/fixed_report_windows.h"
 #include "reports/choosers/report_chooser_windows.h"
+#include "reports/purchase/purchase_report_windows.h"
 #include "inventory/counts/stock_count_windows.h"
 #include "accounting/accounts/windows/frm_acc_edit.h"
 #include "accounting/cashbank/cashbank_windows.h"
@@ -48,6 +49,7 @@ void RegisterProgramWindows() {
     RegisterPriceWindows();
     RegisterStockCountWindows();
     RegisterFixedReportWindows();
+    RegisterPurchaseReportWindows();
     RegisterStockLedgerWindows();
     RegisterNewBookWindows();
     RegisterCustomReportWindows();
