@@ -13,6 +13,9 @@
 #include "reports/choosers/purchase_report_chooser.h"
 #include "reports/choosers/sales_report_chooser.h"
 #include "reports/fixed/fixed_report_windows.h"
+#include "reports/purchase/purchase_report.h"
+#include "reports/purchase/purchase_report_windows.h"
+#include "purchase_reports/purchase_book.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
@@ -217,11 +220,12 @@ private slots:
         {
             frmPreport p;
             drive::Show(&p);
-            if (!WindowRegistry::HasMaker(QStringLiteral("frmPFixedReport"))) {
-                chooser::DoubleClick(&p, QStringLiteral("供应商采购汇总表"));
-                QCOMPARE(gReportName, QStringLiteral("供应商采购汇总表"));
-                QVERIFY(WindowRegistry::Instances(QStringLiteral("frmPFixedReport")).isEmpty());
-            }
+            // Nothing has registered the purchase report window yet (the
+            // purchase test below does): a choice opens nothing.
+            QVERIFY(!WindowRegistry::HasMaker(QStringLiteral("frmPFixedReport")));
+            chooser::DoubleClick(&p, QStringLiteral("供应商采购汇总表"));
+            QCOMPARE(gReportName, QStringLiteral("供应商采购汇总表"));
+            QVERIFY(WindowRegistry::Instances(QStringLiteral("frmPFixedReport")).isEmpty());
             WindowRegistry::RegisterMaker(QStringLiteral("frmPFixedReport"), [] { return new FakeReportWindow; });
             // A start after the end goes over as typed.
             SetDates(&p, QStringLiteral("2025年05月01日"), QStringLiteral("2025年04月01日"));
@@ -371,6 +375,71 @@ private slots:
                  QStringList({QStringLiteral("库存汇总表|2025年07月01日|2025年07月16日|01|A02|shown")}));
         QVERIFY(ui.Verify());
         RegisterFixedReportWindows();
+    }
+
+    // The purchase reports as the chooser opens them, on a small book: dates
+    // typed as a user types them, the report double-clicked, the cells read
+    // from the report window the chooser opened.
+    void purchaseReportsThroughTheChooser() {
+        TestBook book;
+        book.LoginAs();
+        UiScript ui; // any message fails the test
+        pb::Standard(book);
+        RegisterPurchaseReportWindows();
+        struct Cell {
+            int row, col;
+            QString text;
+        };
+        const struct Case {
+            QString report;
+            QVector<Cell> cells;
+        } cases[] = {
+            // Audited PO1 of 1,000.00 owing 300.00, returns of 200.00 settled
+            // against the debt and 50.00 refunded in cash.
+            {QStringLiteral("供应商采购订单欠款表"),
+             {{0, 4, "订单金额"},
+              {0, 5, "已付金额"},
+              {0, 6, "已退金额"},
+              {0, 7, "欠款金额"},
+              {1, 3, "PO1"},
+              {1, 4, "1,000.00"},
+              {1, 5, "500.00"},
+              {1, 6, "200.00"},
+              {1, 7, "300.00"}}},
+            // A receipt of 600.00 and a return of 100.00 on PO1.
+            {QStringLiteral("供应商采购汇总表"), {{1, 0, "S01"}, {1, 2, "500.00"}, {2, 0, "合计"}, {2, 2, "500.00"}}},
+            // Ordered, received and still to receive.
+            {QStringLiteral("供应商采购订单汇总表"),
+             {{1, 0, "S01"}, {1, 2, "1,000.00"}, {1, 3, "600.00"}, {1, 4, "400.00"}}},
+        };
+        frmPreport c;
+        drive::Show(&c);
+        SetDates(&c, QStringLiteral("2024-3-1"), QStringLiteral("2024-3-31"));
+        drive::Focus(c.vsReport);
+        QCOMPARE(c.kvtStartdate->Text(), QStringLiteral("2024年03月01日"));
+        QCOMPARE(c.kvtEnddate->Text(), QStringLiteral("2024年03月31日"));
+        for (const Case& k : cases) {
+            chooser::DoubleClick(&c, k.report);
+            auto* w = qobject_cast<frmPFixedReport*>(
+                WindowRegistry::FindByCaption(QStringLiteral("frmPFixedReport"), k.report));
+            QVERIFY2(w, qPrintable(k.report));
+            QVERIFY(w->isVisible());
+            for (const Cell& cell : k.cells)
+                QCOMPARE(w->vsResult->Cell(flexcpTextDisplay, cell.row, cell.col).toString(), cell.text);
+            drive::Show(&c);
+        }
+        // PO2 (February) comes into ppp5 once the range is widened: the same window, rebuilt.
+        QWidget* first =
+            WindowRegistry::FindByCaption(QStringLiteral("frmPFixedReport"), QStringLiteral("供应商采购汇总表"));
+        drive::Type(c.kvtStartdate, QStringLiteral("2024-2-1"));
+        drive::Focus(c.vsReport);
+        chooser::DoubleClick(&c, QStringLiteral("供应商采购汇总表"));
+        QCOMPARE(WindowRegistry::Instances(QStringLiteral("frmPFixedReport")).size(), 3);
+        auto* again = qobject_cast<frmPFixedReport*>(
+            WindowRegistry::FindByCaption(QStringLiteral("frmPFixedReport"), QStringLiteral("供应商采购汇总表")));
+        QCOMPARE(again, first);
+        QCOMPARE(again->vsResult->Cell(flexcpTextDisplay, 3, 0).toString(), QStringLiteral("合计"));
+        QCOMPARE(again->vsResult->Cell(flexcpTextDisplay, 3, 2).toString(), QStringLiteral("800.00"));
     }
 };
 
