@@ -9,6 +9,7 @@
 #include "pickers/date_picker.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/runtime/runtime.h"
+#include "platform/widgets/month_view.h"
 #include "reports/choosers/inventory_report_chooser.h"
 #include "reports/choosers/purchase_report_chooser.h"
 #include "reports/choosers/sales_report_chooser.h"
@@ -21,6 +22,7 @@
 #include "support/window_driver.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
@@ -100,6 +102,30 @@ private slots:
                  QStringLiteral("客户销售订单欠款表/统计一段时间客户销售订单欠款情况"));
         QCOMPARE(book.Scalar(QStringLiteral("select Description from gReport where ReportID='SSS16'")).toString(),
                  QStringLiteral("统计一段时间货品销售订单汇总情况"));
+    }
+
+    // Each chooser opened by its menu or navigator key brings its help page.
+    void helpPages() {
+        TestBook book;
+        book.LoginAs();
+        UiScript ui;
+        const struct {
+            const char* key;
+            int page;
+        } cases[] = {{"sReportFixed", 10901},
+                     {"SReportFixed", 10901},
+                     {"pReport", 30801},
+                     {"PReport", 30801},
+                     {"iReport", 40601}};
+        for (const auto& k : cases) {
+            gMenuKey = QString::fromLatin1(k.key);
+            std::unique_ptr<ReportChooser> c;
+            if (gMenuKey.startsWith(u's', Qt::CaseInsensitive)) c.reset(new frmSfixreport);
+            if (gMenuKey.startsWith(u'p', Qt::CaseInsensitive)) c.reset(new frmPreport);
+            if (gMenuKey.startsWith(u'i', Qt::CaseInsensitive)) c.reset(new frmIFixreport);
+            QCOMPARE(FormHelpContextID(c.get()), k.page);
+            QVERIFY(QFile::exists(QStringLiteral(KV_SOURCE_DIR "/resources/help/%1.html").arg(k.page)));
+        }
     }
 
     // The purchase list: ppp10 after ppp9, a key stored "PPP12" listed and
@@ -284,6 +310,18 @@ private slots:
         drive::Show(c.get());
         QCOMPARE(c->kvtStartdate->Text(), QStringLiteral("2025年07月01日"));
         QCOMPARE(c->kvtEnddate->Text(), QStringLiteral("2025年07月16日"));
+        // The calendar of the box's button, in the area's colours.
+        QString pickerArea;
+        ui.ExpectModal(QStringLiteral("frmDate"), [&pickerArea](QWidget* w) {
+            auto* d = qobject_cast<frmDate*>(w);
+            pickerArea = d->appMod;
+            emit d->MonthView1->DateClick(QDate(2025, 7, 10));
+            return 0;
+        });
+        emit c->kvtEnddate->BtnClick();
+        QCOMPARE(c->kvtEnddate->Text(), QStringLiteral("2025年07月10日"));
+        QVERIFY(!pickerArea.isEmpty());
+        QCOMPARE(pickerArea, ControlTag(c.get()));
         drive::Type(c->kvtStartdate, start);
         drive::Key(c.get(), Qt::Key_Return);
         QCOMPARE(ActiveControl(c.get()), c->kvtEnddate);
