@@ -1,6 +1,5 @@
 #include "reports/purchase/purchase_report_blocks.h"
 
-#include "common/field_value.h"
 #include "common/kit/grid_format.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
@@ -13,7 +12,6 @@
 
 #include <QFontMetrics>
 #include <QHash>
-#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -72,10 +70,12 @@ void Widths(ReportBlock* b, std::initializer_list<int> widths) {
 QString QtyFormat(const PurchaseReportInput& in) { return DbAccess::NumberFormat(in.qtyDecimals); }
 QString PriceFormat(const PurchaseReportInput& in) { return DbAccess::NumberFormat(in.priceDecimals); }
 
-// A field as the cell-by-cell reports write it: Null as the empty text or 0.
-QString FieldText(const Recordset& rs, int col) {
-    const QVariant v = FieldValue(rs.Fields(col));
-    return v.isNull() ? QString() : rt::ToText(v);
+// A field as the cell-by-cell reports write it: Null as the empty text, or
+// as 0 in a number column.
+QString FieldText(const Recordset& rs, int col, bool number = false) {
+    const QVariant v = rs.Value(col);
+    if (v.isNull()) return number ? QStringLiteral("0") : QString();
+    return v.typeId() == QMetaType::QString ? v.toString() : rt::ToText(v);
 }
 
 // A field as the bound reports show it: Null as an empty cell.
@@ -87,23 +87,83 @@ QString BoundText(const Recordset& rs, int col) {
 // The key of a merge: the text trimmed, compared without regard to case as
 // the book compares its texts.
 QString Key(const QString& text) { return text.trimmed().toLower(); }
-QString Key(const QString& a, const QString& b) { return Key(a) + QChar(0x1f) + Key(b); }
+QString Key(const QString& a, const QString& b) {
+    QString k;
+    k.reserve(a.size() + b.size() + 1);
+    k += QStringView(a).trimmed();
+    k += QChar(0x1f);
+    k += QStringView(b).trimmed();
+    return std::move(k).toLower();
+}
 
-double Number(const QString& cell) { return cell.trimmed().isEmpty() ? 0.0 : rt::ToDouble(cell); }
+// A row built in memory, with the values of its summed columns in the
+// order of the report's sums.
+struct MemRow {
+    QStringList cells;
+    QVector<double> values;
+};
 
-// Puts rows built in memory into the grid the way RunReportBlock puts a bound
-// statement: a clean grid, header, rows, formats, totals, dressing, set-up.
-void PutReportRows(FlexGrid* g, const ReportBlock& b, const QVector<QStringList>& rows) {
+// The summed columns of an in-memory report and their formats.
+using Sums = QVector<QPair<int, QString>>;
+
+// Puts rows built in memory into a clean grid in one step, the way
+// RunReportBlock puts a bound statement: header, rows, formats, then the
+// set-up. The "小计" row after each run of rows equal in columns 0..groupOn
+// (groupOn < 0: none) and the "合计" row are made in the same pass from the
+// rows' own values and marked as the grid's total rows (bold, outline level
+// groupOn + 1 and 0); a report without rows gets none.
+void PutReportRows(FlexGrid* g, const ReportBlock& b, int groupOn, const Sums& sums, const QVector<MemRow>& rows) {
+    const QStringList titles = b.header.split(QLatin1Char('|'));
+    const int cols = int(titles.size());
+    const int n = int(sums.size());
+    QVector<QStringList> out;
+    QVector<QPair<int, int>> totals; // (row in out, outline level)
+    out.reserve(rows.size() + rows.size() / 4 + 2);
+    QVector<double> group(n, 0.0), grand(n, 0.0);
+    auto totalRow = [&](const QString& caption, QVector<double>& values, int level) {
+        QStringList t;
+        t.reserve(cols);
+        for (int c = 0; c < cols; ++c) t << QString();
+        t[0] = caption;
+        for (int k = 0; k < n; ++k) t[sums[k].first] = rt::Format(values[k], sums[k].second);
+        totals.append({int(out.size()), level});
+        out.append(t);
+        values.fill(0.0);
+    };
+    auto sameGroup = [groupOn](const QStringList& a, const QStringList& z) {
+        for (int c = 0; c <= groupOn; ++c)
+            if (a[c] != z[c]) return false;
+        return true;
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        const MemRow& row = rows[i];
+        if (groupOn >= 0 && i > 0 && !sameGroup(rows[i - 1].cells, row.cells))
+            totalRow(QStringLiteral("小计"), group, groupOn + 1);
+        out.append(row.cells);
+        for (int k = 0; k < n; ++k) {
+            group[k] += row.values[k];
+            grand[k] += row.values[k];
+        }
+    }
+    if (!rows.isEmpty()) {
+        if (groupOn >= 0) totalRow(QStringLiteral("小计"), group, groupOn + 1);
+        totalRow(QStringLiteral("合计"), grand, 0);
+    }
+
     const bool redraw = g->Redraw();
     g->SetRedraw(false);
     ResetReportGrid(g);
-    const QStringList titles = b.header.split(QLatin1Char('|'));
-    g->SetCols(int(titles.size()));
-    for (int c = 0; c < titles.size(); ++c) g->SetTextMatrix(0, c, titles[c]);
-    FillReportRows(g, rows);
+    g->SetCols(cols);
+    for (int c = 0; c < cols; ++c) g->SetTextMatrix(0, c, titles[c]);
+    FillReportRows(g, out);
+    const int fixed = g->FixedRows();
+    for (const auto& t : totals) {
+        const int r = fixed + t.first;
+        g->SetIsSubtotal(r, true);
+        g->SetRowOutlineLevel(r, t.second);
+        g->SetCell(flexcpFontBold, r, 0, r, cols - 1, true);
+    }
     for (const auto& f : b.formats) g->SetColFormat(f.first, f.second);
-    AddReportTotals(g, b.totals);
-    DressGroupTotals(g, b.dressNameCol, b.dressSourceCol);
     SetGridFormat(g, b.marks, false);
     for (const auto& w : b.widths) g->SetColWidth(w.first, w.second);
     for (int c : b.hidden) g->SetColHidden(c, true);
@@ -116,14 +176,23 @@ void PutReportRows(FlexGrid* g, const ReportBlock& b, const QVector<QStringList>
 // shown, so names, dates and amounts show whole on this display's fonts; the
 // report's own widths stay where they suffice. The widest cell is found by
 // its length (a CJK character counting two), and only that one is measured.
+// A long report is judged by its first rows and its total rows (which hold
+// the largest amounts), so the check stays cheap beside the build.
 void WidenToFit(FlexGrid* g) {
+    constexpr int kScanned = 2000;
     const int rows = g->Rows();
     const int fixed = g->FixedRows();
+    QVector<int> scan;
+    scan.reserve(qMin(rows, kScanned) + 64);
+    bool outline = false;
+    for (int r = fixed; r < rows; ++r) {
+        const bool total = g->IsSubtotal(r);
+        outline = outline || total;
+        if (r < fixed + kScanned || total) scan.append(r);
+    }
     QFont bold = g->font();
     bold.setBold(true);
     const QFontMetrics fm(bold);
-    bool outline = false;
-    for (int r = fixed; r < rows && !outline; ++r) outline = g->IsSubtotal(r);
     auto weight = [](const QString& t) {
         int w = 0;
         for (QChar ch : t) w += ch.unicode() >= 0x2E80 ? 2 : 1;
@@ -134,7 +203,7 @@ void WidenToFit(FlexGrid* g) {
     for (int c = 0; c < g->Cols(); ++c) {
         if (g->ColHidden(c)) continue;
         int best = -1, bestWeight = 0;
-        for (int r = fixed; r < rows; ++r) {
+        for (int r : scan) {
             const QString t = g->TextMatrix(r, c);
             if (t.size() * 2 <= bestWeight) continue;
             const int w = weight(t);
@@ -338,28 +407,31 @@ void BuildOrderDebtsBySupplier(Connection& conn, FlexGrid* grid, const PurchaseR
     QHash<QString, double> returned;
     returned.reserve(returns.RecordCount());
     for (; !returns.IsEOF(); returns.MoveNext())
-        returned[Key(returns.Value(0).toString())] += FieldValue(returns.Fields(3)).toDouble();
+        returned[Key(returns.Value(0).toString())] += returns.Value(3).toDouble();
 
-    QVector<QStringList> rows;
+    QVector<MemRow> rows;
     rows.reserve(orders.RecordCount());
     for (; !orders.IsEOF(); orders.MoveNext()) {
-        QStringList r;
-        for (int c = 0; c < 5; ++c) r << FieldText(orders, c);
+        MemRow row;
+        QStringList& r = row.cells;
+        r.reserve(8);
+        for (int c = 0; c < 5; ++c) r << FieldText(orders, c, c == 4);
         const auto found = returned.constFind(Key(r[3]));
-        const double back = found != returned.constEnd() ? *found : 0.0;
-        const double total = FieldValue(orders.Fields(4)).toDouble();
-        const double owed = FieldValue(orders.Fields(5)).toDouble();
-        r << rt::NumberText(RoundTo(total - owed - back, 2))
-          << (found != returned.constEnd() ? rt::NumberText(back) : QString()) << FieldText(orders, 5);
-        rows.append(r);
+        const bool hasReturns = found != returned.constEnd();
+        const double back = hasReturns ? *found : 0.0;
+        const double total = orders.Value(4).toDouble();
+        const double owed = orders.Value(5).toDouble();
+        const double paid = RoundTo(total - owed - back, 2);
+        r << rt::NumberText(paid) << (hasReturns ? rt::NumberText(back) : QString()) << FieldText(orders, 5, true);
+        row.values = {total, paid, back, owed};
+        rows.append(std::move(row));
     }
     ReportBlock b;
     b.header = QStringLiteral("供应商代码|供应商名称|日期|单号|订单金额|已付金额|已退金额|欠款金额");
     b.formats = {{4, kMoney}, {5, kMoney}, {6, kMoney}, {7, kMoney}};
-    b.totals = Totals(0, {{4, kMoney}, {5, kMoney}, {6, kMoney}, {7, kMoney}});
     b.marks = QStringLiteral("<<<<>>>>");
     Widths(&b, {1000, 2000, 1700, 1700, 1500, 1500, 1500, 1500});
-    PutReportRows(grid, b, rows);
+    PutReportRows(grid, b, 0, {{4, kMoney}, {5, kMoney}, {6, kMoney}, {7, kMoney}}, rows);
 }
 
 void BuildOrdersBySupplier(Connection& conn, FlexGrid* grid, const PurchaseReportInput& in) {
@@ -375,31 +447,39 @@ void BuildOrdersBySupplier(Connection& conn, FlexGrid* grid, const PurchaseRepor
                        "pSuppliers.SupplierNo = pOrder.SupplierID  WHERE (iActivities.TypeID=1 AND "
                        "iActivities.ActivityType='入库')  ") +
         filter + QStringLiteral("  GROUP BY pSuppliers.SupplierNo"));
-    QHash<QString, QString> received;
+    QHash<QString, QVariant> received;
     received.reserve(receipts.RecordCount());
-    for (; !receipts.IsEOF(); receipts.MoveNext())
-        received.insert(Key(receipts.Value(0).toString()), BoundText(receipts, 1));
+    for (; !receipts.IsEOF(); receipts.MoveNext()) received.insert(Key(receipts.Value(0).toString()), receipts.Value(1));
 
-    QVector<QStringList> rows;
+    QVector<MemRow> rows;
     rows.reserve(orders.RecordCount());
     for (; !orders.IsEOF(); orders.MoveNext()) {
-        QStringList r;
+        MemRow row;
+        QStringList& r = row.cells;
+        r.reserve(5);
         for (int c = 0; c < 3; ++c) r << BoundText(orders, c);
-        QString got, open;
+        const double ordered = orders.Value(2).toDouble();
+        double got = 0, open = 0;
+        QString gotText, openText;
         if (!r[0].isEmpty()) {
-            got = received.value(Key(r[0]));
-            open = rt::NumberText(Number(r[2]) - Number(got));
+            const QVariant v = received.value(Key(r[0]));
+            if (!v.isNull()) {
+                got = v.toDouble();
+                gotText = rt::ToText(v);
+            }
+            open = ordered - got;
+            openText = rt::NumberText(open);
         }
-        r << got << open;
-        rows.append(r);
+        r << gotText << openText;
+        row.values = {ordered, got, open};
+        rows.append(std::move(row));
     }
     ReportBlock b;
     b.header = QStringLiteral("供应商代码|供应商名称|订单金额|已收货金额|未收货金额");
     b.formats = {{2, kMoney}, {3, kMoney}, {4, kMoney}};
-    b.totals = Totals(-1, {{2, kMoney}, {3, kMoney}, {4, kMoney}});
     b.marks = QStringLiteral("<<>>>");
     Widths(&b, {0, 2000, 1800, 1800});
-    PutReportRows(grid, b, rows);
+    PutReportRows(grid, b, -1, {{2, kMoney}, {3, kMoney}, {4, kMoney}}, rows);
 }
 
 void BuildOrderDetailBySupplier(Connection& conn, FlexGrid* grid, const PurchaseReportInput& in) {
@@ -421,38 +501,44 @@ void BuildOrderDetailBySupplier(Connection& conn, FlexGrid* grid, const Purchase
         filter +
         QStringLiteral("   group by  iActivities.SourceID,iActivitiesDetail.ItemID  ORDER BY iActivities.SourceID, "
                        "iActivitiesDetail.ItemID"));
-    QHash<QString, QString> received;
+    QHash<QString, double> received;
     received.reserve(receipts.RecordCount());
     for (; !receipts.IsEOF(); receipts.MoveNext())
-        received.insert(Key(receipts.Value(0).toString(), receipts.Value(1).toString()), FieldText(receipts, 2));
+        received.insert(Key(receipts.Value(0).toString(), receipts.Value(1).toString()), receipts.Value(2).toDouble());
 
-    // The received amount of an item on an order is shown once, on the
-    // order's first line of that item; a later line of the same item shows
-    // only its own ordered amount, so subtotals and totals count it once.
-    QSet<QString> shown;
-    QVector<QStringList> rows;
+    QVector<MemRow> rows;
     rows.reserve(lines.RecordCount());
     for (; !lines.IsEOF(); lines.MoveNext()) {
-        QStringList r;
+        MemRow row;
+        QStringList& r = row.cells;
+        r.reserve(12);
         r << FieldText(lines, 0) << FieldText(lines, 1) << QStringLiteral("采购订单");
-        for (int c = 2; c < 9; ++c) r << FieldText(lines, c);
-        const QString key = Key(r[4], r[5]);
-        QString got;
-        if (!shown.contains(key)) {
-            shown.insert(key);
-            got = received.value(key);
+        for (int c = 2; c < 9; ++c) r << FieldText(lines, c, c == 8);
+        const double ordered = lines.Value(8).toDouble();
+        // The received amount of an item on an order shows once, on the
+        // order's first line of that item (it is taken out of the map
+        // there); a later line of the same item shows only its own ordered
+        // amount, so subtotals and totals count the receipt once.
+        const auto found = received.find(Key(r[4], r[5]));
+        double got = 0;
+        QString gotText;
+        if (found != received.end()) {
+            got = *found;
+            gotText = rt::NumberText(got);
+            received.erase(found);
         }
-        r << got << rt::NumberText(RoundTo(Number(r[9]) - Number(got), 2));
-        rows.append(r);
+        const double open = RoundTo(ordered - got, 2);
+        r << gotText << rt::NumberText(open);
+        row.values = {ordered, got, open};
+        rows.append(std::move(row));
     }
     ReportBlock b;
     b.header = QStringLiteral("供应商代码|供应商名称|类型|订单日期|订单号|货品代码|货品名称|规格|单位|订单金额|已收货金额|"
                               "未收货金额");
     b.formats = {{9, kMoney}, {10, kMoney}, {11, kMoney}};
-    b.totals = Totals(0, {{9, kMoney}, {10, kMoney}, {11, kMoney}});
     b.marks = QStringLiteral("<<<<<<<<^>>>");
     Widths(&b, {1200, 1500, 1200, 1400, 1200, 1200, 1500, 1200, 500, 1200, 1200, 1200});
-    PutReportRows(grid, b, rows);
+    PutReportRows(grid, b, 0, {{9, kMoney}, {10, kMoney}, {11, kMoney}}, rows);
 }
 
 void BuildOrdersByItem(Connection& conn, FlexGrid* grid, const PurchaseReportInput& in) {
