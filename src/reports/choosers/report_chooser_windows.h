@@ -1,0 +1,4 @@
+#pragma once
+// Registers the report choosers frmPreport, frmSfixreport and frmIFixreport
+// by class name.
+void RegisterReportChooserWindows();
