@@ -102,6 +102,17 @@ QString ShowReceivables(Connection& conn, FlexGrid* grid, bool byShipment) {
         total = ShowReceivablesTotal(grid, byShipment);
     }
     SetGridFormat(grid, QString(), false);
+    if (grid->Cols() >= 7 && grid->TextMatrix(0, 3).startsWith(QStringLiteral("销售日期"))) {
+        // Whole names, order numbers and amounts; the rest of the width goes
+        // to the last column, less room for a vertical scroll bar.
+        const int widths[] = {1000, 2400, 1700, 1600, 1300, 1300};
+        int used = 0;
+        for (int c = 0; c < 6; ++c) {
+            grid->SetColWidth(c, widths[c]);
+            used += widths[c];
+        }
+        grid->SetColWidth(6, qMax(1300, grid->ClientWidth() - used - 300));
+    }
     grid->SetRedraw(redraw);
     return total;
 }
@@ -118,13 +129,13 @@ frmSReceiveable::frmSReceiveable(QWidget* parent) : WorkWindow(parent) {
     vsResult->setObjectName(QStringLiteral("vsResult"));
     vsResult->SetEditable(false);
     vsResult->SetSelectionMode(flexSelectionByRow);
-    geom::SetGeometry(vsResult, 100, 1250, 8715, 5300);
+    geom::SetGeometry(vsResult, 100, 1250, 10900, 5300);
     Label2 = FormParts::Caption(this, QStringLiteral("Label2"), QStringLiteral("共有应收款"), 200, 6720);
     lblRec = FormParts::Caption(this, QStringLiteral("lblRec"), QString(), 1400, 6720, 5000);
     connect(vsResult, &FlexGrid::DblClick, this, &frmSReceiveable::RowDoubleClicked);
 
     InitForm(QStringLiteral("Sale"), gMenuKey, QStringLiteral("打印查询帮助"), this, QStringLiteral("应收账款"));
-    geom::Resize(this, 9010, 7470);
+    geom::Resize(this, 11200, 7470);
     LayoutFrame();
     OptOrder->setChecked(true);
     LoadReceivables();

@@ -49,6 +49,16 @@ int QuantityPrecision() {
     return qMin(n, 10);
 }
 
+// The widths SetGridFormat spreads over the result grid: those the result
+// of the mode keeps, so the empty grid and a result look alike.
+void SetStartWidths(FlexGrid* grid, bool byItem) {
+    static const int item[] = {1100, 1500, 1100, 1000, 1100, 1000, 1000};
+    static const int customer[] = {900, 2100, 1500, 1750, 1100, 1100, 1000, 1100};
+    const int* widths = byItem ? item : customer;
+    const int n = byItem ? 7 : 8;
+    for (int c = 0; c < n && c < grid->Cols(); ++c) grid->SetColWidth(c, widths[c]);
+}
+
 } // namespace
 
 void ResultGridReset(FlexGrid* grid, SalesQueryMode mode) {
@@ -58,6 +68,7 @@ void ResultGridReset(FlexGrid* grid, SalesQueryMode mode) {
     grid->SetCols(byItem ? 7 : 8);
     for (int c = 0; c < grid->Cols(); ++c) grid->SetColFormat(c, QString());
     SetCaptions(grid, byItem ? kItemCaptions : kCustomerCaptions);
+    SetStartWidths(grid, byItem);
     SetGridFormat(grid, byItem ? kItemMarks : kCustomerMarks, false);
 }
 
@@ -73,13 +84,16 @@ void ShowSalesQuery(Connection& conn, FlexGrid* grid, SalesQueryMode mode, const
     grid->SetDataSource(rs);
     rs.Close();
     SetCaptions(grid, byItem ? kItemCaptions : kCustomerCaptions);
+    SetStartWidths(grid, byItem);
     SetGridFormat(grid, byItem ? kItemMarks : kCustomerMarks, false);
     if (byItem) {
         grid->SetColWidth(1, 1500);
         grid->SetColFormat(3, DbAccess::NumberFormat(qtyDecimals));
         for (int c = 4; c <= 6; ++c) grid->SetColFormat(c, kMoney);
     } else {
-        const int widths[] = {1100, 1500, 1400, 600, 1000, 1000, 1000, 1000};
+        // Wide enough for whole names, dates and order numbers; the grid
+        // scrolls sideways rather than cutting them.
+        const int widths[] = {900, 2100, 1500, 1750, 1100, 1100, 1000, 1100};
         for (int c = 0; c < 8; ++c) grid->SetColWidth(c, widths[c]);
         for (int c = 4; c <= 7; ++c) grid->SetColFormat(c, kMoney);
     }
@@ -147,6 +161,10 @@ void frmSReportFixed::ConditionGridInit() {
     g->SetRows(1);
     g->SetCols(4);
     SetCaptions(g, QStringLiteral("行号|关键字|表达式|查询值"));
+    // SetGridFormat spreads the widths it finds: give it the same ones on
+    // every call, so a mode change does not narrow the value column.
+    const int widths[] = {700, 1800, 1800, 2900};
+    for (int c = 0; c < 4; ++c) g->SetColWidth(c, widths[c]);
     SetGridFormat(g, QStringLiteral("^^^^"), false);
     const QStringList keywords = ConditionKeywords(mode);
     g->SetRows(int(keywords.size()) + 1);
