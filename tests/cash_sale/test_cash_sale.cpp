@@ -262,6 +262,12 @@ private slots:
         frmSCashSale& w = *opened;
         QVERIFY(!w.IsEditing());
         QVERIFY(w.chkAudit->isChecked());
+        // The audit mark takes no input, yet reads as clearly as the fields.
+        QTest::mouseClick(w.chkAudit, Qt::LeftButton);
+        QVERIFY(w.chkAudit->isChecked());
+        const QPalette pal = w.chkAudit->palette();
+        QCOMPARE(pal.color(QPalette::Disabled, QPalette::WindowText),
+                 pal.color(QPalette::Active, QPalette::WindowText));
         QCOMPARE(w.lblAmount->text(), QStringLiteral("￥1,234.50"));
         QCOMPARE(w.kvtShipAddress->Text(), QStringLiteral("上海路1号"));
         QCOMPARE(w.kvWarehouse->Text(), QStringLiteral("一号库"));

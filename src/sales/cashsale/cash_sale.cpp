@@ -39,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 
 #include <cmath>
 
@@ -52,6 +53,17 @@ constexpr quint32 kActiveFore = 0xF0F0F0;
 constexpr double kAmountLimit = 1e12;
 constexpr double kCurrencyLimit = 922337203685477.0;
 const QString kTooBig = QStringLiteral("金额超出最大范围,请检查输入是否正确!");
+
+// The audit frame of a loaded sale takes no input, but the mark in it is the
+// record's state and is read like any other field: its caption and box keep
+// their normal colours instead of the faint grey of a disabled control.
+void ReadableWhileDisabled(QWidget* w) {
+    QPalette pal = w->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Base,
+                                           QPalette::Button, QPalette::Window})
+        pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
+    w->setPalette(pal);
+}
 
 const QString kPayMethodSql = QStringLiteral("SELECT payMentID as 代码, payMethod as 结算方式 FROM aPayTerms ");
 const QString kShipWaySql = QStringLiteral("SELECT shipwayID as 代码, shipway as 运输方式 FROM gShipVia ");
@@ -1046,6 +1058,7 @@ void frmSCashSale::DataRead() {
     LockControls(this, true);
     blnEditing = false;
     fraAudit->setEnabled(false);
+    ReadableWhileDisabled(chkAudit);
     fraAudit->show();
     chkAudit->setChecked(FieldValue(rs.Fields(QStringLiteral("Runed"))).toBool());
     kvtDate->SetText(DateTextOrToday(FieldValue(rs.Fields(QStringLiteral("orderdate"))).toString()));
