@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 class TestRuntime : public QObject {
     Q_OBJECT
 private slots:
@@ -17,6 +19,7 @@ private slots:
     void storedDateForms_data();
     void storedDateForms();
     void numberText_data();
+    void numberTextOfCents();
     void numberText();
     void singleText();
     void toText();
@@ -198,6 +201,23 @@ void TestRuntime::numberText_data() {
     QTest::newRow("negative") << -1.5 << "-1.5";
     QTest::newRow("whole") << 100.0 << "100";
     QTest::newRow("money") << 1234.5 << "1234.5";
+    QTest::newRow("cents") << 1234.57 << "1234.57";
+    QTest::newRow("negative cents") << -0.05 << "-0.05";
+    QTest::newRow("negative amount") << -1234.07 << "-1234.07";
+    QTest::newRow("13 digits and cents") << 9999999999999.99 << "9999999999999.99";
+    QTest::newRow("sum of cents") << 0.07 + 0.01 << "0.08";
+}
+
+// Amounts in cents are written the way the general conversion writes them,
+// over a spread of magnitudes and signs.
+void TestRuntime::numberTextOfCents() {
+    for (qint64 c = -2000003; c <= 2000003; c += 997) {
+        for (const qint64 scale : {qint64(1), qint64(1000003), qint64(4999999999)}) {
+            const double value = double(c * scale) / 100;
+            if (std::fabs(value) >= 1e13) continue;
+            QCOMPARE(rt::NumberText(value), QString::number(value, 'G', 15));
+        }
+    }
 }
 
 void TestRuntime::numberText() {

@@ -282,6 +282,25 @@ QString GeneralText(double value, int digits) {
     if (std::isnan(value)) return QStringLiteral("NaN");
     if (std::isinf(value)) return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
     if (value == 0) return QStringLiteral("0"); // also negative zero
+    if (digits == 15) {
+        // Whole numbers and amounts in cents, the common case, written
+        // without the general conversion: a decimal of at most 15 significant
+        // digits comes back exactly from the double nearest to it, so the
+        // text is the same.
+        const double cents = std::round(value * 100);
+        if (std::fabs(cents) < 1e15 && cents / 100 == value) {
+            const qint64 c = qint64(cents);
+            const qint64 whole = c / 100;
+            const int frac = int(c < 0 ? -(c % 100) : c % 100);
+            QString s = (c < 0 && whole == 0) ? QStringLiteral("-0") : QString::number(whole);
+            if (frac != 0) {
+                s += u'.';
+                s += QChar(u'0' + frac / 10);
+                if (frac % 10) s += QChar(u'0' + frac % 10);
+            }
+            return s;
+        }
+    }
     QString s = QString::number(value, 'G', digits);
     const qsizetype e = s.indexOf(u'E');
     if (e >= 0) {

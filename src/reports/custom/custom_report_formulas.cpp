@@ -34,16 +34,34 @@ bool InSheet(const SheetCells& sheet, int row, int col) {
 // separators included, rounds to two decimals), then its leading number.
 double CellNumber(const SheetCells& sheet, int row, int col);
 
-qint64 CellKey(int row, int col) { return (qint64(row) << 32) | quint32(col); }
+// The place of a cell in the pass's cache, sized to the sheet on first use;
+// -1 for a cell outside it.
+long long CachedCellIndex(FormulaContext& ctx, const SheetCells& sheet, int row, int col) {
+    if (!InSheet(sheet, row, col)) return -1;
+    const int cols = sheet.SheetCols();
+    const size_t cells = size_t(sheet.SheetRows() + 1) * size_t(cols + 1);
+    if (ctx.cellCols != cols || ctx.cellKnown.size() != cells) {
+        ctx.cellCols = cols;
+        ctx.cellKnown.assign(cells, 0);
+        ctx.cellNumbers.assign(cells, 0.0);
+    }
+    return (long long)(row) * (cols + 1) + col;
+}
 
 double CellNumber(FormulaContext* ctx, const SheetCells& sheet, int row, int col) {
     if (!ctx) return CellNumber(sheet, row, col);
-    const qint64 key = CellKey(row, col);
-    auto hit = ctx->cellNumbers.constFind(key);
-    if (hit != ctx->cellNumbers.constEnd()) return *hit;
+    const long long i = CachedCellIndex(*ctx, sheet, row, col);
+    if (i < 0) return CellNumber(sheet, row, col);
+    if (ctx->cellKnown[size_t(i)]) return ctx->cellNumbers[size_t(i)];
     const double v = CellNumber(sheet, row, col);
-    ctx->cellNumbers.insert(key, v);
+    ctx->cellNumbers[size_t(i)] = v;
+    ctx->cellKnown[size_t(i)] = 1;
     return v;
+}
+
+void ForgetCell(FormulaContext& ctx, const SheetCells& sheet, int row, int col) {
+    const long long i = CachedCellIndex(ctx, sheet, row, col);
+    if (i >= 0) ctx.cellKnown[size_t(i)] = 0;
 }
 
 double CellNumber(const SheetCells& sheet, int row, int col) {
@@ -145,23 +163,37 @@ QString ItemFigure(const QVariant (&row)[7], const QString& item) {
 const char* const kAccountSql = "select DC,yrBegining,CurrentBal,YDebit,YCredit,cDebit,cCredit from aMyAccList "
                                 "where AccID=? and \"Year\"=? and Period=?";
 
-// AccountItemValue over the pass's prepared lookup.
+// A null figure in a cached account row.
+const double kNullFigure = std::numeric_limits<double>::quiet_NaN();
+
+// AccountItemValue over the pass's prepared lookup, each account's row read
+// once in the pass.
 QString AccountFigure(FormulaContext& ctx, const QString& accId, const QString& item) {
-    sqlite3* db = ctx.conn->Handle();
-    if (!ctx.accountLookup) {
-        const int rc = sqlite3_prepare_v2(db, kAccountSql, -1, &ctx.accountLookup, nullptr);
-        if (rc != SQLITE_OK) kvdb::ThrowError(db, rc);
+    auto cached = ctx.accountRows.constFind(accId);
+    if (cached == ctx.accountRows.constEnd()) {
+        QVector<double> figures;
+        sqlite3* db = ctx.conn->Handle();
+        if (!ctx.accountLookup) {
+            const int rc = sqlite3_prepare_v2(db, kAccountSql, -1, &ctx.accountLookup, nullptr);
+            if (rc != SQLITE_OK) kvdb::ThrowError(db, rc);
+        }
+        sqlite3_stmt* st = ctx.accountLookup;
+        sqlite3_reset(st);
+        kvdb::BindParams(st, {accId, ctx.year, ctx.period});
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) kvdb::ThrowError(db, rc);
+        if (rc == SQLITE_ROW) {
+            figures.resize(7);
+            for (int i = 0; i < 7; ++i)
+                figures[i] = sqlite3_column_type(st, i) == SQLITE_NULL ? kNullFigure : sqlite3_column_double(st, i);
+        }
+        sqlite3_reset(st);
+        cached = ctx.accountRows.insert(accId, figures);
     }
-    sqlite3_stmt* st = ctx.accountLookup;
-    sqlite3_reset(st);
-    kvdb::BindParams(st, {accId, ctx.year, ctx.period});
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE) return QStringLiteral("无效科目");
-    if (rc != SQLITE_ROW) kvdb::ThrowError(db, rc);
+    if (cached->isEmpty()) return QStringLiteral("无效科目");
     QVariant row[7];
     for (int i = 0; i < 7; ++i)
-        if (sqlite3_column_type(st, i) != SQLITE_NULL) row[i] = sqlite3_column_double(st, i);
-    sqlite3_reset(st);
+        if (!std::isnan((*cached)[i])) row[i] = (*cached)[i];
     return ItemFigure(row, item);
 }
 
@@ -302,7 +334,7 @@ void RecalcSheet(Connection& conn, int reportId, SheetCells& sheet, int year, in
         const QString result = CellFormulaEval(ctx, sheet, formula.mid(1));
         if (row >= 1 && col >= 1 && row <= sheet.SheetRows() && col <= sheet.SheetCols()) {
             sheet.SetCellText(row, col, result);
-            ctx.cellNumbers.remove(CellKey(row, col));
+            ForgetCell(ctx, sheet, row, col);
         }
         kvdb::BindParams(stmt, {result, reportId, row, col});
         const int rc = sqlite3_step(stmt);
