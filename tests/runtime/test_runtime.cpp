@@ -25,6 +25,7 @@ private slots:
     void toText();
     void formatNumber_data();
     void formatNumber();
+    void formatNumberOfCents();
     void formatDate_data();
     void formatDate();
     void formatTextAndOtherValues();
@@ -355,6 +356,31 @@ void TestRuntime::formatNumber() {
     QFETCH(QString, pattern);
     QFETCH(QString, text);
     QCOMPARE(rt::Format(value, pattern), text);
+}
+
+// Amounts in cents come out digit for digit as their cents say, over a spread
+// of magnitudes and signs; percent and scaling move the point on them.
+void TestRuntime::formatNumberOfCents() {
+    const auto grouped = [](qint64 whole) {
+        QString digits = QString::number(whole);
+        for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');
+        return digits;
+    };
+    for (qint64 c = -3000017; c <= 3000017; c += 1009) {
+        for (const qint64 scale : {qint64(1), qint64(999983), qint64(3999999999)}) {
+            const qint64 cents = c * scale;
+            const double value = double(cents) / 100;
+            if (std::fabs(value) >= 1e13 || cents == 0) continue;
+            const qint64 a = cents < 0 ? -cents : cents;
+            const QString frac = QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+            const QString sign = cents < 0 ? QStringLiteral("-") : QString();
+            QCOMPARE(rt::Format(value, QStringLiteral("#,##0.00")), sign + grouped(a / 100) + u'.' + frac);
+            QCOMPARE(rt::Format(value, QStringLiteral("0.00")), sign + QString::number(a / 100) + u'.' + frac);
+        }
+    }
+    QCOMPARE(rt::Format(12.34, QStringLiteral("0.0%")), QStringLiteral("1234.0%"));
+    QCOMPARE(rt::Format(1234567.89, QStringLiteral("#,##0,")), QStringLiteral("1,235"));
+    QCOMPARE(rt::Format(0.05, QStringLiteral("0.0")), QStringLiteral("0.1"));
 }
 
 void TestRuntime::formatDate_data() {
