@@ -262,6 +262,12 @@ private slots:
         frmSCashSale& w = *opened;
         QVERIFY(!w.IsEditing());
         QVERIFY(w.chkAudit->isChecked());
+        // The audit mark takes no input, yet reads as clearly as the fields.
+        QTest::mouseClick(w.chkAudit, Qt::LeftButton);
+        QVERIFY(w.chkAudit->isChecked());
+        const QPalette pal = w.chkAudit->palette();
+        QCOMPARE(pal.color(QPalette::Disabled, QPalette::WindowText),
+                 pal.color(QPalette::Active, QPalette::WindowText));
         QCOMPARE(w.lblAmount->text(), QStringLiteral("￥1,234.50"));
         QCOMPARE(w.kvtShipAddress->Text(), QStringLiteral("上海路1号"));
         QCOMPARE(w.kvWarehouse->Text(), QStringLiteral("一号库"));
@@ -282,7 +288,8 @@ private slots:
     }
 
     // Typed as a user types: a known code and Enter fill the line with one
-    // unit at the retail price.
+    // unit at the retail price and stop on the unit; each further Enter walks
+    // the quantity, the price and the amount to the next line's code.
     void typedCodeAndEnterFillTheLine() {
         PostingBook book;
         Stock(book);
@@ -300,10 +307,54 @@ private slots:
         };
         g->setFocus();
         g->Select(1, 0);
-        QTest::keyClicks(focus(), QStringLiteral("A001"));
-        QTest::keyClick(focus(), Qt::Key_Return);
-        QTest::qWait(20);
+        const auto at = [g] { return QStringLiteral("%1,%2").arg(g->Row()).arg(g->Col()); };
+        const auto enter = [&focus] {
+            QTest::keyClick(focus(), Qt::Key_Return);
+            QTest::qWait(20);
+        };
+        const auto type = [&](const QString& text) {
+            QTest::keyClicks(focus(), text);
+            enter();
+        };
+        type(QStringLiteral("A001"));
         QCOMPARE(g->TextMatrix(1, 4) + u'|' + g->TextMatrix(1, 5), QStringLiteral("1|150"));
+        QCOMPARE(at(), QStringLiteral("1,3"));
+        enter();
+        QCOMPARE(at(), QStringLiteral("1,4"));
+        type(QStringLiteral("2"));
+        QCOMPARE(at(), QStringLiteral("1,5"));
+        type(QStringLiteral("160"));
+        QCOMPARE(g->TextMatrix(1, 6), QStringLiteral("320"));
+        QCOMPARE(at(), QStringLiteral("1,6"));
+        enter();
+        QCOMPARE(at(), QStringLiteral("2,0"));
+
+        // Second line: Enter on a cell left as it is moves on; a quantity
+        // above the stock, confirmed, goes to the price; a typed amount goes
+        // on to the next line's code.
+        type(QStringLiteral("A002"));
+        QCOMPARE(at(), QStringLiteral("2,3"));
+        enter();
+        ui.ExpectMessage(QStringLiteral("实际库存数量: 5"), ui::vbYes);
+        type(QStringLiteral("6"));
+        QCOMPARE(at(), QStringLiteral("2,5"));
+        enter();
+        QCOMPARE(at(), QStringLiteral("2,6"));
+        type(QStringLiteral("400"));
+        QCOMPARE(g->TextMatrix(2, 4) + u'|' + g->TextMatrix(2, 5), QStringLiteral("|"));
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥720.00"));
+        QCOMPARE(at(), QStringLiteral("3,0"));
+
+        // Enter on the code of a filled line jumps to its quantity; the same
+        // code typed on another line is refused and the cursor stays on it.
+        g->Select(1, 0);
+        enter();
+        QCOMPARE(at(), QStringLiteral("1,4"));
+        g->Select(3, 0);
+        ui.ExpectMessage(QStringLiteral("此货品已录入!"));
+        type(QStringLiteral("A001"));
+        QCOMPARE(at(), QStringLiteral("3,0"));
+        QCOMPARE(g->TextMatrix(3, 0), QString());
         QVERIFY(ui.Verify());
         ui.ExpectMessage(QStringLiteral("是否保存退出"), ui::vbNo);
         w.close();

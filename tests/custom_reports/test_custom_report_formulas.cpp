@@ -176,6 +176,8 @@ private slots:
         setCell(1, 1, QStringLiteral("0"), QStringLiteral("=[A2]+1"));
         setCell(2, 1, QStringLiteral("0"), QStringLiteral("={1001.借余}"));
         setCell(3, 1, QStringLiteral("纯文本"), QString());
+        // A later row reads the cell as the pass has just written it.
+        setCell(3, 2, QStringLiteral("0"), QStringLiteral("=[A2]*2+[A1]"));
         MemorySheet sheet(10, 10);
         sheet.SetCellText(1, 1, QStringLiteral("0"));
         sheet.SetCellText(2, 1, QStringLiteral("0"));
@@ -183,6 +185,7 @@ private slots:
         RecalcSheet(book.Conn(), id, sheet, 2024, 3);
         QCOMPARE(sheet.CellText(1, 1), QStringLiteral("1.00"));
         QCOMPARE(sheet.CellText(2, 1), QStringLiteral("5,000.00"));
+        QCOMPARE(sheet.CellText(3, 2), QStringLiteral("10,001.00"));
         RecalcSheet(book.Conn(), id, sheet, 2024, 3);
         QCOMPARE(sheet.CellText(1, 1), QStringLiteral("5,001.00"));
         QCOMPARE(book.Scalar(QStringLiteral("select group_concat(Value,'|') from (select Value from "

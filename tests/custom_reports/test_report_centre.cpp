@@ -135,6 +135,49 @@ private slots:
         QCOMPARE(c.kvtStartdate->Text(), QStringLiteral("ab"));
     }
 
+    // The boxes of the panel and of the year and month frame take the focus
+    // colours of the window's area as the focus moves; the window brings its
+    // own help page whatever menu key was current when it opened.
+    void focusColoursAndHelp() {
+        TestBook book;
+        book.LoginAs();
+        UiScript ui;
+        gMenuKey = QStringLiteral("sOrder");
+        frmreportCenter c;
+        drive::Show(&c);
+        QCOMPARE(FormHelpContextID(&c), frmreportCenter::kHelpContext);
+        QCOMPARE(ControlTag(&c), QStringLiteral("Others"));
+        const auto focused = [](kvText* box) { return box->BackColor() == 0xFFFFFFu && box->ForeColor() == 0u; };
+        const auto neutral = [](QWidget* box) {
+            return ControlBackColor(box) == 0xF0F0F0u && ControlForeColor(box) == 0u;
+        };
+        c.kvtStartdate->SetText(QStringLiteral("2024年03月01日"));
+        drive::Focus(c.kvtStartdate);
+        QVERIFY(focused(c.kvtStartdate));
+        QCOMPARE(c.kvtStartdate->SelText(), QStringLiteral("2024年03月01日"));
+        drive::Focus(c.kvtEnddate);
+        QVERIFY(focused(c.kvtEnddate));
+        QVERIFY(neutral(c.kvtStartdate));
+        // The custom kind's period box and the salary kind's boxes.
+        c.Option3->click();
+        drive::Focus(c.txtPeriod);
+        QCOMPARE(ControlBackColor(c.txtPeriod), 0xFFFFFFu);
+        QVERIFY(neutral(c.kvtEnddate));
+        c.Option5->click();
+        SelectReport(c.vsReport, QStringLiteral("工资条"));
+        drive::Focus(c.kvTDept);
+        QVERIFY(focused(c.kvTDept));
+        QVERIFY(neutral(c.txtPeriod));
+        drive::Focus(c.txtYear);
+        QCOMPARE(ControlBackColor(c.txtYear), 0xFFFFFFu);
+        QVERIFY(neutral(c.kvTDept));
+        // To the list: every box neutral.
+        drive::Focus(c.vsReport);
+        QVERIFY(neutral(c.txtYear));
+        QVERIFY(neutral(c.kvTPeriod));
+        QVERIFY(ui.Verify());
+    }
+
     void customSheetAndSalaryArguments() {
         TestBook book;
         book.LoginAs();

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 class TestRuntime : public QObject {
     Q_OBJECT
 private slots:
@@ -17,11 +19,13 @@ private slots:
     void storedDateForms_data();
     void storedDateForms();
     void numberText_data();
+    void numberTextOfCents();
     void numberText();
     void singleText();
     void toText();
     void formatNumber_data();
     void formatNumber();
+    void formatNumberOfCents();
     void formatDate_data();
     void formatDate();
     void formatTextAndOtherValues();
@@ -198,6 +202,23 @@ void TestRuntime::numberText_data() {
     QTest::newRow("negative") << -1.5 << "-1.5";
     QTest::newRow("whole") << 100.0 << "100";
     QTest::newRow("money") << 1234.5 << "1234.5";
+    QTest::newRow("cents") << 1234.57 << "1234.57";
+    QTest::newRow("negative cents") << -0.05 << "-0.05";
+    QTest::newRow("negative amount") << -1234.07 << "-1234.07";
+    QTest::newRow("13 digits and cents") << 9999999999999.99 << "9999999999999.99";
+    QTest::newRow("sum of cents") << 0.07 + 0.01 << "0.08";
+}
+
+// Amounts in cents are written the way the general conversion writes them,
+// over a spread of magnitudes and signs.
+void TestRuntime::numberTextOfCents() {
+    for (qint64 c = -2000003; c <= 2000003; c += 997) {
+        for (const qint64 scale : {qint64(1), qint64(1000003), qint64(4999999999)}) {
+            const double value = double(c * scale) / 100;
+            if (std::fabs(value) >= 1e13) continue;
+            QCOMPARE(rt::NumberText(value), QString::number(value, 'G', 15));
+        }
+    }
 }
 
 void TestRuntime::numberText() {
@@ -335,6 +356,31 @@ void TestRuntime::formatNumber() {
     QFETCH(QString, pattern);
     QFETCH(QString, text);
     QCOMPARE(rt::Format(value, pattern), text);
+}
+
+// Amounts in cents come out digit for digit as their cents say, over a spread
+// of magnitudes and signs; percent and scaling move the point on them.
+void TestRuntime::formatNumberOfCents() {
+    const auto grouped = [](qint64 whole) {
+        QString digits = QString::number(whole);
+        for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, u',');
+        return digits;
+    };
+    for (qint64 c = -3000017; c <= 3000017; c += 1009) {
+        for (const qint64 scale : {qint64(1), qint64(999983), qint64(3999999999)}) {
+            const qint64 cents = c * scale;
+            const double value = double(cents) / 100;
+            if (std::fabs(value) >= 1e13 || cents == 0) continue;
+            const qint64 a = cents < 0 ? -cents : cents;
+            const QString frac = QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+            const QString sign = cents < 0 ? QStringLiteral("-") : QString();
+            QCOMPARE(rt::Format(value, QStringLiteral("#,##0.00")), sign + grouped(a / 100) + u'.' + frac);
+            QCOMPARE(rt::Format(value, QStringLiteral("0.00")), sign + QString::number(a / 100) + u'.' + frac);
+        }
+    }
+    QCOMPARE(rt::Format(12.34, QStringLiteral("0.0%")), QStringLiteral("1234.0%"));
+    QCOMPARE(rt::Format(1234567.89, QStringLiteral("#,##0,")), QStringLiteral("1,235"));
+    QCOMPARE(rt::Format(0.05, QStringLiteral("0.0")), QStringLiteral("0.1"));
 }
 
 void TestRuntime::formatDate_data() {

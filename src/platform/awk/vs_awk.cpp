@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -138,8 +139,19 @@ private:
             Fail(s_[pos_].isDigit() || s_[pos_] == '.' ? VsAwk::kSyntax : VsAwk::kUndefinedName);
             return 0;
         }
+        const QStringView token = QStringView(s_).mid(start, pos_ - start);
+        // The token is plain ASCII: read it straight from its characters (the
+        // same correctly rounded value); anything out of the ordinary, such
+        // as a number beyond the range of a double, takes the general way.
+        char buffer[64];
+        if (token.size() < qsizetype(sizeof buffer)) {
+            for (qsizetype k = 0; k < token.size(); ++k) buffer[k] = char(token[k].unicode());
+            double v = 0;
+            const auto [end, ec] = std::from_chars(buffer, buffer + token.size(), v);
+            if (ec == std::errc() && end == buffer + token.size()) return v;
+        }
         bool ok = false;
-        double v = QLocale::c().toDouble(QStringView(s_).mid(start, pos_ - start), &ok);
+        double v = QLocale::c().toDouble(token, &ok);
         if (!ok && error_ == VsAwk::kNone) error_ = VsAwk::kOverflow; // a number beyond the range of a double
         return v;
     }

@@ -5,6 +5,7 @@
 // though the stored double is a little below 2.675.
 #include "platform/runtime/runtime.h"
 
+#include <QHash>
 #include <QTime>
 #include <cmath>
 
@@ -123,6 +124,16 @@ struct Decimal {
 Decimal ToDecimal(double absValue) {
     Decimal d;
     if (absValue == 0 || !std::isfinite(absValue)) return d;
+    // Whole numbers and amounts in cents, most of what is formatted: their
+    // digits are those of the cents. A decimal of at most 15 significant
+    // digits is what the 15-digit writing of its nearest double gives back.
+    const double cents = std::round(absValue * 100);
+    if (cents < 1e15 && cents / 100 == absValue) {
+        d.digits = QString::number(qint64(cents));
+        d.pointPos = int(d.digits.size()) - 2;
+        while (d.digits.endsWith(u'0')) d.digits.chop(1);
+        return d;
+    }
     const QString s = QString::number(absValue, 'e', 14); // d.dddddddddddddde+XX
     const qsizetype e = s.indexOf(u'e');
     d.digits = s.left(e);
@@ -160,7 +171,17 @@ struct NumberResult {
     bool zero = true; // every shown digit is 0
 };
 
-NumberResult FormatSection(double absValue, const QString& section) {
+// What a number section asks for, worked out once per section text: a
+// column or a report formats thousands of values with the same pattern.
+struct SectionPlan {
+    QVector<NumToken> toks;
+    qsizetype intEnd = 0;
+    int nInt = 0, minInt = 0, nFrac = 0, minFrac = 0, percents = 0, scale = 0;
+    bool grouping = false;
+};
+
+SectionPlan MakePlan(const QString& section) {
+    SectionPlan plan;
     const QVector<NumToken> toks = TokenizeNumber(section);
     qsizetype pointAt = -1;
     for (qsizetype i = 0; i < toks.size(); ++i)
@@ -197,6 +218,34 @@ NumberResult FormatSection(double absValue, const QString& section) {
             if (k == Tok::Zero) minFrac = nFrac;
         }
     }
+
+    plan.toks = toks;
+    plan.intEnd = intEnd;
+    plan.nInt = nInt;
+    plan.minInt = minInt;
+    plan.nFrac = nFrac;
+    plan.minFrac = minFrac;
+    plan.percents = percents;
+    plan.scale = scale;
+    plan.grouping = grouping;
+    return plan;
+}
+
+const SectionPlan& PlanOf(const QString& section) {
+    thread_local QHash<QString, SectionPlan> plans;
+    auto hit = plans.constFind(section);
+    if (hit != plans.constEnd()) return *hit;
+    if (plans.size() >= 512) plans.clear(); // patterns are few; a bound all the same
+    return *plans.insert(section, MakePlan(section));
+}
+
+NumberResult FormatSection(double absValue, const QString& section) {
+    const SectionPlan& plan = PlanOf(section);
+    const QVector<NumToken>& toks = plan.toks;
+    const qsizetype intEnd = plan.intEnd;
+    const int nInt = plan.nInt, minInt = plan.minInt, nFrac = plan.nFrac, minFrac = plan.minFrac;
+    const int percents = plan.percents, scale = plan.scale;
+    const bool grouping = plan.grouping;
 
     Decimal d = ToDecimal(absValue);
     if (!d.digits.isEmpty()) d.pointPos += 2 * percents - 3 * scale;

@@ -3,6 +3,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <QTime>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -28,7 +29,29 @@ bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 // Parses the strict number form: [sign][￥][sign] digits with grouping commas,
 // one point, fraction digits, optional exponent. On success puts the plain
 // form (sign, digits, point, exponent; no commas or currency) into plain.
-bool ParseNumber(QStringView text, QString* plain) {
+// The double of a plain number form; false when it is none or not finite.
+bool PlainToDouble(const QString& plain, double* value) {
+    // Short forms, nearly all, are read straight from their characters (the
+    // same correctly rounded value as the general conversion gives).
+    char buffer[64];
+    const qsizetype n = plain.size();
+    if (n > 0 && n < qsizetype(sizeof buffer)) {
+        for (qsizetype k = 0; k < n; ++k) buffer[k] = char(plain[k].unicode());
+        double v = 0;
+        const auto [end, ec] = std::from_chars(buffer, buffer + n, v);
+        if (ec == std::errc() && end == buffer + n && std::isfinite(v)) {
+            *value = v;
+            return true;
+        }
+    }
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return false;
+    *value = v;
+    return true;
+}
+
+bool ParseNumber(QStringView text, QString* plain, double* value = nullptr) {
     QStringView s = TrimBlanks(text);
     qsizetype i = 0;
     const qsizetype n = s.size();
@@ -78,10 +101,10 @@ bool ParseNumber(QStringView text, QString* plain) {
         if (expDigits == 0) return false;
     }
     if (i != n) return false;
-    bool ok = false;
-    const double v = out.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return false;
+    double v = 0;
+    if (!PlainToDouble(out, &v)) return false;
     if (plain) *plain = out;
+    if (value) *value = v;
     return true;
 }
 
@@ -185,9 +208,9 @@ QDateTime gFixedNow; // invalid: the system clock
 } // namespace
 
 bool ReadNumber(QStringView text, double* value) {
-    QString plain;
-    if (!ParseNumber(text, &plain)) return false;
-    if (value) *value = plain.toDouble();
+    double v = 0;
+    if (!ParseNumber(text, nullptr, &v)) return false;
+    if (value) *value = v;
     return true;
 }
 
@@ -282,6 +305,25 @@ QString GeneralText(double value, int digits) {
     if (std::isnan(value)) return QStringLiteral("NaN");
     if (std::isinf(value)) return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
     if (value == 0) return QStringLiteral("0"); // also negative zero
+    if (digits == 15) {
+        // Whole numbers and amounts in cents, the common case, written
+        // without the general conversion: a decimal of at most 15 significant
+        // digits comes back exactly from the double nearest to it, so the
+        // text is the same.
+        const double cents = std::round(value * 100);
+        if (std::fabs(cents) < 1e15 && cents / 100 == value) {
+            const qint64 c = qint64(cents);
+            const qint64 whole = c / 100;
+            const int frac = int(c < 0 ? -(c % 100) : c % 100);
+            QString s = (c < 0 && whole == 0) ? QStringLiteral("-0") : QString::number(whole);
+            if (frac != 0) {
+                s += u'.';
+                s += QChar(u'0' + frac / 10);
+                if (frac % 10) s += QChar(u'0' + frac % 10);
+            }
+            return s;
+        }
+    }
     QString s = QString::number(value, 'G', digits);
     const qsizetype e = s.indexOf(u'E');
     if (e >= 0) {

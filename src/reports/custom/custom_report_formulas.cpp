@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -26,6 +27,20 @@ int FirstDigit(const QString& ref) {
     return -1;
 }
 
+// The value of digits with at most one point, as the general conversion
+// reads them (0 for none); short ones are read straight from their characters.
+double DigitsValue(const QString& number) {
+    char buffer[64];
+    const qsizetype n = number.size();
+    if (n > 0 && n < qsizetype(sizeof buffer)) {
+        for (qsizetype k = 0; k < n; ++k) buffer[k] = char(number[k].unicode());
+        double v = 0;
+        const auto [end, ec] = std::from_chars(buffer, buffer + n, v);
+        if (ec == std::errc() && end == buffer + n) return v;
+    }
+    return number.toDouble();
+}
+
 bool InSheet(const SheetCells& sheet, int row, int col) {
     return row >= 1 && col >= 1 && row <= sheet.SheetRows() && col <= sheet.SheetCols();
 }
@@ -34,16 +49,34 @@ bool InSheet(const SheetCells& sheet, int row, int col) {
 // separators included, rounds to two decimals), then its leading number.
 double CellNumber(const SheetCells& sheet, int row, int col);
 
-qint64 CellKey(int row, int col) { return (qint64(row) << 32) | quint32(col); }
+// The place of a cell in the pass's cache, sized to the sheet on first use;
+// -1 for a cell outside it.
+long long CachedCellIndex(FormulaContext& ctx, const SheetCells& sheet, int row, int col) {
+    if (!InSheet(sheet, row, col)) return -1;
+    const int cols = sheet.SheetCols();
+    const size_t cells = size_t(sheet.SheetRows() + 1) * size_t(cols + 1);
+    if (ctx.cellCols != cols || ctx.cellKnown.size() != cells) {
+        ctx.cellCols = cols;
+        ctx.cellKnown.assign(cells, 0);
+        ctx.cellNumbers.assign(cells, 0.0);
+    }
+    return (long long)(row) * (cols + 1) + col;
+}
 
 double CellNumber(FormulaContext* ctx, const SheetCells& sheet, int row, int col) {
     if (!ctx) return CellNumber(sheet, row, col);
-    const qint64 key = CellKey(row, col);
-    auto hit = ctx->cellNumbers.constFind(key);
-    if (hit != ctx->cellNumbers.constEnd()) return *hit;
+    const long long i = CachedCellIndex(*ctx, sheet, row, col);
+    if (i < 0) return CellNumber(sheet, row, col);
+    if (ctx->cellKnown[size_t(i)]) return ctx->cellNumbers[size_t(i)];
     const double v = CellNumber(sheet, row, col);
-    ctx->cellNumbers.insert(key, v);
+    ctx->cellNumbers[size_t(i)] = v;
+    ctx->cellKnown[size_t(i)] = 1;
     return v;
+}
+
+void ForgetCell(FormulaContext& ctx, const SheetCells& sheet, int row, int col) {
+    const long long i = CachedCellIndex(ctx, sheet, row, col);
+    if (i >= 0) ctx.cellKnown[size_t(i)] = 0;
 }
 
 double CellNumber(const SheetCells& sheet, int row, int col) {
@@ -94,7 +127,7 @@ int CellRowOf(const QString& ref) {
             break;
         }
     }
-    const double value = std::round(number.toDouble());
+    const double value = std::round(DigitsValue(number));
     if (!(value <= std::numeric_limits<int>::max())) return 0;
     return int(value);
 }
@@ -129,7 +162,7 @@ QString ItemFigure(const QVariant (&row)[7], const QString& item) {
         {u"借累", 3, -1}, {u"贷累", 4, -1}, {u"借发", 5, -1}, {u"贷发", 6, -1},
     };
     for (const Word& w : words) {
-        if (item != QString::fromUtf16(w.word)) continue;
+        if (QStringView(item) != QStringView(w.word)) continue;
         if (w.side >= 0) {
             const QVariant& dc = row[0];
             const bool debit = dc.isValid() && !dc.isNull() && dc.toDouble() != 0;
@@ -145,23 +178,40 @@ QString ItemFigure(const QVariant (&row)[7], const QString& item) {
 const char* const kAccountSql = "select DC,yrBegining,CurrentBal,YDebit,YCredit,cDebit,cCredit from aMyAccList "
                                 "where AccID=? and \"Year\"=? and Period=?";
 
-// AccountItemValue over the pass's prepared lookup.
+// A null figure in a cached account row.
+const double kNullFigure = std::numeric_limits<double>::quiet_NaN();
+
+// AccountItemValue over the pass's prepared lookup, each account's row read
+// once in the pass.
 QString AccountFigure(FormulaContext& ctx, const QString& accId, const QString& item) {
-    sqlite3* db = ctx.conn->Handle();
-    if (!ctx.accountLookup) {
-        const int rc = sqlite3_prepare_v2(db, kAccountSql, -1, &ctx.accountLookup, nullptr);
-        if (rc != SQLITE_OK) kvdb::ThrowError(db, rc);
+    auto cached = ctx.accountRows.constFind(accId);
+    if (cached == ctx.accountRows.constEnd()) {
+        QVector<double> figures;
+        sqlite3* db = ctx.conn->Handle();
+        if (!ctx.accountLookup) {
+            const int rc = sqlite3_prepare_v2(db, kAccountSql, -1, &ctx.accountLookup, nullptr);
+            if (rc != SQLITE_OK) kvdb::ThrowError(db, rc);
+        }
+        sqlite3_stmt* st = ctx.accountLookup;
+        sqlite3_reset(st);
+        // Bound directly: a pass looks up hundreds of accounts.
+        sqlite3_bind_text16(st, 1, accId.utf16(), int(accId.size() * sizeof(char16_t)), SQLITE_STATIC);
+        sqlite3_bind_int(st, 2, ctx.year);
+        sqlite3_bind_int(st, 3, ctx.period);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) kvdb::ThrowError(db, rc);
+        if (rc == SQLITE_ROW) {
+            figures.resize(7);
+            for (int i = 0; i < 7; ++i)
+                figures[i] = sqlite3_column_type(st, i) == SQLITE_NULL ? kNullFigure : sqlite3_column_double(st, i);
+        }
+        sqlite3_reset(st);
+        cached = ctx.accountRows.insert(accId, figures);
     }
-    sqlite3_stmt* st = ctx.accountLookup;
-    sqlite3_reset(st);
-    kvdb::BindParams(st, {accId, ctx.year, ctx.period});
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE) return QStringLiteral("无效科目");
-    if (rc != SQLITE_ROW) kvdb::ThrowError(db, rc);
+    if (cached->isEmpty()) return QStringLiteral("无效科目");
     QVariant row[7];
     for (int i = 0; i < 7; ++i)
-        if (sqlite3_column_type(st, i) != SQLITE_NULL) row[i] = sqlite3_column_double(st, i);
-    sqlite3_reset(st);
+        if (!std::isnan((*cached)[i])) row[i] = (*cached)[i];
     return ItemFigure(row, item);
 }
 
@@ -201,8 +251,24 @@ QString RangeSumOver(FormulaContext* ctx, const SheetCells& sheet, const QString
     const int r2 = CellRowOf(second), c2 = CellColOf(second);
     if (!InSheet(sheet, r2, c2)) return kInvalidRange;
     double total = 0;
+    if (!ctx) {
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c) total += CellNumber(ctx, sheet, r, c);
+        return Plain(RoundTo(total, 2));
+    }
+    // Both corners lie in the sheet, so every cell between has its place in
+    // the pass's table.
+    CachedCellIndex(*ctx, sheet, r1, c1);
+    const size_t stride = size_t(ctx->cellCols) + 1;
     for (int r = r1; r <= r2; ++r)
-        for (int c = c1; c <= c2; ++c) total += CellNumber(ctx, sheet, r, c);
+        for (int c = c1; c <= c2; ++c) {
+            const size_t i = size_t(r) * stride + size_t(c);
+            if (!ctx->cellKnown[i]) {
+                ctx->cellNumbers[i] = CellNumber(sheet, r, c);
+                ctx->cellKnown[i] = 1;
+            }
+            total += ctx->cellNumbers[i];
+        }
     return Plain(RoundTo(total, 2));
 }
 
@@ -275,11 +341,50 @@ QString CellFormulaEval(FormulaContext& ctx, const SheetCells& sheet, const QStr
     return rt::Format(awk.Value(), QStringLiteral("#,##0.00"));
 }
 
+namespace {
+
+struct StoredFormula {
+    int row = 0;
+    int col = 0;
+    QString formula;
+};
+
+// A stored row or column number as the program reads a field (Null is 0).
+int StoredPlace(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_NULL: return 0;
+        case SQLITE_INTEGER: return sqlite3_column_int(st, i);
+        default: return QVariant(sqlite3_column_double(st, i)).toInt();
+    }
+}
+
+// The sheet's formulas in row order, read to the end before the pass writes.
+std::vector<StoredFormula> ReadFormulas(sqlite3* db, int reportId) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db,
+                                "select \"Row\",Col,Formula from ACustomReportData where ReportID=? and Formula "
+                                "like '=%' order by \"Row\"",
+                                -1, &st, nullptr);
+    if (rc != SQLITE_OK) kvdb::ThrowError(db, rc);
+    struct Finalize {
+        sqlite3_stmt* s;
+        ~Finalize() { sqlite3_finalize(s); }
+    } guard{st};
+    kvdb::BindParams(st, {reportId});
+    std::vector<StoredFormula> formulas;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        formulas.push_back(
+            {StoredPlace(st, 0), StoredPlace(st, 1), QString::fromUtf8(text, text ? sqlite3_column_bytes(st, 2) : 0)});
+    }
+    if (rc != SQLITE_DONE) kvdb::ThrowError(db, rc);
+    return formulas;
+}
+
+} // namespace
+
 void RecalcSheet(Connection& conn, int reportId, SheetCells& sheet, int year, int period) {
-    Recordset rs = conn.OpenRecordset(
-        QStringLiteral("select \"Row\",Col,Formula from ACustomReportData where ReportID=? and Formula like '=%' "
-                       "order by \"Row\""),
-        {reportId});
+    const std::vector<StoredFormula> formulas = ReadFormulas(conn.Handle(), reportId);
     FormulaContext ctx;
     ctx.conn = &conn;
     ctx.year = year;
@@ -294,17 +399,20 @@ void RecalcSheet(Connection& conn, int reportId, SheetCells& sheet, int year, in
         sqlite3_stmt* s;
         ~Finalize() { sqlite3_finalize(s); }
     } guard{stmt};
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const QString formula = FieldValue(rs.Fields(2)).toString();
+    for (const StoredFormula& stored : formulas) {
+        const QString& formula = stored.formula;
         if (!formula.startsWith(QLatin1Char('='))) continue;
-        const int row = rs.Fields(0).Value().toInt();
-        const int col = rs.Fields(1).Value().toInt();
+        const int row = stored.row;
+        const int col = stored.col;
         const QString result = CellFormulaEval(ctx, sheet, formula.mid(1));
         if (row >= 1 && col >= 1 && row <= sheet.SheetRows() && col <= sheet.SheetCols()) {
             sheet.SetCellText(row, col, result);
-            ctx.cellNumbers.remove(CellKey(row, col));
+            ForgetCell(ctx, sheet, row, col);
         }
-        kvdb::BindParams(stmt, {result, reportId, row, col});
+        sqlite3_bind_text16(stmt, 1, result.utf16(), int(result.size() * sizeof(char16_t)), SQLITE_STATIC);
+        sqlite3_bind_int(stmt, 2, reportId);
+        sqlite3_bind_int(stmt, 3, row);
+        sqlite3_bind_int(stmt, 4, col);
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_DONE) kvdb::ThrowError(db, rc);
         sqlite3_reset(stmt);

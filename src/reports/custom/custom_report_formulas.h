@@ -6,6 +6,9 @@
 // sheet is read as it is shown, through SheetCells, so no window is needed.
 #include <QHash>
 #include <QString>
+#include <QVector>
+
+#include <vector>
 
 class Connection;
 struct sqlite3_stmt;
@@ -44,9 +47,15 @@ struct FormulaContext {
     int year = 0;
     int period = 0;
     QHash<QString, QString> accountCache;
-    // Cells already read as numbers in this pass, by (row, col); the pass
-    // drops a cell's entry when it writes the cell.
-    QHash<qint64, double> cellNumbers;
+    // The account rows read in this pass (several items of one account read
+    // its row once); an empty list for an account the period lacks.
+    QHash<QString, QVector<double>> accountRows;
+    // Cells already read as numbers in this pass, row by row over the sheet
+    // (range sums read the same cells again and again); the pass forgets a
+    // cell when it writes it.
+    std::vector<double> cellNumbers;
+    std::vector<unsigned char> cellKnown;
+    int cellCols = 0;
     FormulaContext() = default;
     FormulaContext(const FormulaContext&) = delete;
     FormulaContext& operator=(const FormulaContext&) = delete;

@@ -7,6 +7,7 @@
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "platform/db/db_error.h"
+#include "platform/db/statement.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
 #include "printing/print_entry.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QToolButton>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -42,6 +45,14 @@ int AlignOf(const QString& style) {
     if (style == QStringLiteral("中")) return 4; // centre centre
     if (style == QStringLiteral("右")) return 7; // right centre
     return 1;                                    // left centre
+}
+
+// The same for the stored text as the book gives it (UTF-8 bytes).
+int AlignOfUtf8(const unsigned char* text, int bytes) {
+    const QByteArrayView stored(text, text ? bytes : 0);
+    if (stored == QByteArrayView("中")) return 4;
+    if (stored == QByteArrayView("右")) return 7;
+    return 1;
 }
 
 QToolButton* BarButton(QWidget* parent, const QString& name, const QString& text, const QString& colour) {
@@ -262,20 +273,35 @@ void frmACustomReportData::SheetLoadColWidths() {
 }
 
 void frmACustomReportData::SheetLoadCells() {
-    Recordset rs = gConn->OpenRecordset(
-        QStringLiteral("select \"Row\",Col,Value,AlignStyle from ACustomReportData where ReportID=? "
-                       "order by \"Row\",Col"),
-        {lngReportID});
+    // A sheet holds thousands of cells: they go from the statement's rows
+    // straight into the grid, with its drawing off, rather than through a
+    // recordset of variants first.
+    sqlite3* db = gConn->Handle();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db,
+                                "select \"Row\",Col,Value,AlignStyle from ACustomReportData where ReportID=? "
+                                "order by \"Row\",Col",
+                                -1, &st, nullptr);
+    if (rc != SQLITE_OK) kvdb::ThrowError(db, rc);
+    struct Finalize {
+        sqlite3_stmt* s;
+        ~Finalize() { sqlite3_finalize(s); }
+    } finalize{st};
+    kvdb::BindParams(st, {lngReportID});
+    const int rows = vsF->Rows(), cols = vsF->Cols();
     vsF->SetRedraw(false);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const int r = FieldValue(rs.Fields(0)).toInt();
-        const int c = FieldValue(rs.Fields(1)).toInt();
-        // A stored cell outside the sheet has no place in the grid.
-        if (r < 1 || c < 1 || r >= vsF->Rows() || c >= vsF->Cols()) continue;
-        vsF->SetTextMatrix(r, c, FieldValue(rs.Fields(2)).toString());
-        vsF->SetCell(flexcpAlignment, r, c, AlignOf(FieldValue(rs.Fields(3)).toString()));
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        // A Null row or column reads 0, outside the sheet like any stored
+        // cell that has no place in the grid.
+        const int r = sqlite3_column_int(st, 0);
+        const int c = sqlite3_column_int(st, 1);
+        if (r < 1 || c < 1 || r >= rows || c >= cols) continue;
+        const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        vsF->SetTextMatrix(r, c, QString::fromUtf8(value, value ? sqlite3_column_bytes(st, 2) : 0));
+        vsF->SetCell(flexcpAlignment, r, c, AlignOfUtf8(sqlite3_column_text(st, 3), sqlite3_column_bytes(st, 3)));
     }
     vsF->SetRedraw(true);
+    if (rc != SQLITE_DONE) kvdb::ThrowError(db, rc);
 }
 
 void frmACustomReportData::PlaceCellFrame() {

@@ -52,6 +52,7 @@ frmreportCenter::frmreportCenter(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmreportCenter"));
     BuildControls();
     InitForm(QStringLiteral("Others"), gMenuKey, QStringLiteral("帮助"), this, kCaption);
+    SetFormHelpContextID(this, kHelpContext);
     geom::Resize(this, 9300, 6400);
     LayoutFrame();
 
@@ -174,6 +175,9 @@ void frmreportCenter::BuildControls() {
         });
         connect(date, &kvText::LostFocus, this, [this, date] { date->SetText(funDateString(date)); });
     }
+    // The boxes take the area's focus colours on every focus change through
+    // the window kit (SetFocusColor), the pages of the panel and the year and
+    // month frame included.
     for (kvText* box : {kvtWareHouse, kvtItem, kvTDept, kvtEmpType}) WatchLookup(box);
     connect(kvtWareHouse, &kvText::BtnClick, this, &frmreportCenter::PickWareHouse);
     connect(kvtWareHouse, &kvText::LostFocus, this, &frmreportCenter::WareHouseValidate);

@@ -18,6 +18,9 @@ class frmreportCenter : public WorkWindow {
     Q_OBJECT
 public:
     enum Kind { kSales = 0, kPurchase, kCustom, kInventory, kSalary };
+    // The centre opens under whatever menu key is current, so it names its
+    // own help page.
+    static constexpr int kHelpContext = 900018;
 
     explicit frmreportCenter(QWidget* parent = nullptr);
     ~frmreportCenter() override;

@@ -39,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 
 #include <cmath>
 
@@ -52,6 +53,17 @@ constexpr quint32 kActiveFore = 0xF0F0F0;
 constexpr double kAmountLimit = 1e12;
 constexpr double kCurrencyLimit = 922337203685477.0;
 const QString kTooBig = QStringLiteral("金额超出最大范围,请检查输入是否正确!");
+
+// The audit frame of a loaded sale takes no input, but the mark in it is the
+// record's state and is read like any other field: its caption and box keep
+// their normal colours instead of the faint grey of a disabled control.
+void ReadableWhileDisabled(QWidget* w) {
+    QPalette pal = w->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Base,
+                                           QPalette::Button, QPalette::Window})
+        pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
+    w->setPalette(pal);
+}
 
 const QString kPayMethodSql = QStringLiteral("SELECT payMentID as 代码, payMethod as 结算方式 FROM aPayTerms ");
 const QString kShipWaySql = QStringLiteral("SELECT shipwayID as 代码, shipway as 运输方式 FROM gShipVia ");
@@ -239,25 +251,19 @@ void frmSCashSale::BuildControls() {
         if (!blnEditing) return;
         const int c = vsF1->Col();
         if (c == 0 || c == 4 || c == 5) vsF1->SetColComboList(c, QString());
-        if ((keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13) && c == 0 &&
-            !IsBlank(Code(vsF1->Row())))
-            vsF1->SetCol(3);
+        if (keyCode != Qt::Key_Return && keyCode != Qt::Key_Enter && keyCode != 13) return;
+        // Enter on the code of a line passes over the name, model and unit,
+        // then goes on as Tab does: to the quantity.
+        if (c == 0 && !IsBlank(Code(vsF1->Row()))) vsF1->SetCol(3);
+        keyCode = 0;
+        GridTab();
     });
     connect(vsF1, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsF1->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
     connect(vsF1, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (k == 13) {
-            // Enter ends the edit and moves on as Tab does.
             k = 0;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    QWidget* target = QApplication::focusWidget();
-                    if (!target) return;
-                    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-                    QCoreApplication::sendEvent(target, &tab);
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &frmSCashSale::GridEnterInEditor, Qt::QueuedConnection);
             return;
         }
         if (col == 4 || col == 5)
@@ -692,6 +698,36 @@ void frmSCashSale::CellLeft() {
     vsF1->SetCell(flexcpForeColor, row, col, row, col, 0);
 }
 
+// A handler that decides where the cursor goes next (the unit after a code,
+// the price after a confirmed quantity, the amount after a price).
+void frmSCashSale::PlaceCursor(int col) {
+    vsF1->SetCol(col);
+    cursorPlaced_ = true;
+}
+
+// Tab inside the grid: the next shown cell, the hidden note passed over, the
+// next line's code after the amount.
+void frmSCashSale::GridTab() {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || !(target == vsF1 || vsF1->isAncestorOf(target))) return;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &tab);
+}
+
+// Enter in the cell editor ends the edit; a refused edit stays in the cell.
+// The cursor then stands where the edit's handler put it, or else moves on
+// as Tab does.
+void frmSCashSale::GridEnterInEditor() {
+    if (!vsF1->IsEditing()) return;
+    cursorPlaced_ = false;
+    if (!vsF1->FinishEditing()) return;
+    if (cursorPlaced_) {
+        cursorPlaced_ = false;
+        return;
+    }
+    GridTab();
+}
+
 void frmSCashSale::AppendRowIfLast() {
     if (Code(vsF1->Rows() - 1).isEmpty()) return;
     vsF1->SetRows(vsF1->Rows() + 1);
@@ -717,6 +753,9 @@ void frmSCashSale::FillRowFromCode(int row) {
             for (int c = 0; c < kCols; ++c) vsF1->SetTextMatrix(row, c, QString());
             RefreshTotals();
             vsF1->SetRow(row);
+            // The row is left without a current column: the cursor comes back
+            // to its code.
+            PlaceCursor(0);
             return;
         }
     }
@@ -730,7 +769,7 @@ void frmSCashSale::FillRowFromCode(int row) {
                             retail,
                             FieldValue(rs.Fields(5)).toString()};
     for (int c = 0; c < kCols; ++c) vsF1->SetTextMatrix(row, c, cells[c]);
-    vsF1->SetCol(3);
+    PlaceCursor(3);
     AppendRowIfLast();
     RefreshTotals();
 }
@@ -811,6 +850,8 @@ bool frmSCashSale::CheckQuantity(int row, const QString& text) {
         if (FormParts::Info(question, ui::vbYesNo) == ui::vbNo) {
             vsF1->SetTextMatrix(row, 4, QString());
             accepted = false;
+        } else {
+            PlaceCursor(5);
         }
     }
     const double q = vsF1->ValueMatrix(row, 4), p = vsF1->ValueMatrix(row, 5);
@@ -862,7 +903,7 @@ void frmSCashSale::CellValidate(int row, int col, bool& cancel) {
         }
         for (int c = 0; c <= 6; ++c) vsF1->SetTextMatrix(row, c, QString());
         vsF1->SetEditText(QString());
-        if (answer == ui::vbYes) vsF1->SetCol(1);
+        if (answer == ui::vbYes) PlaceCursor(1);
         RefreshTotals();
         return;
     }
@@ -886,7 +927,7 @@ void frmSCashSale::CellAfterEdit(int row, int col) {
         FillRowFromCode(row);
     } else if (col == 5) {
         if (vsF1->TextMatrix(row, 5).isEmpty()) vsF1->SetTextMatrix(row, 5, QStringLiteral("0"));
-        vsF1->SetCol(6);
+        PlaceCursor(6);
     } else if (col == 6) {
         if (Code(row).isEmpty()) return;
         vsF1->SetTextMatrix(row, 4, QString());
@@ -1017,6 +1058,7 @@ void frmSCashSale::DataRead() {
     LockControls(this, true);
     blnEditing = false;
     fraAudit->setEnabled(false);
+    ReadableWhileDisabled(chkAudit);
     fraAudit->show();
     chkAudit->setChecked(FieldValue(rs.Fields(QStringLiteral("Runed"))).toBool());
     kvtDate->SetText(DateTextOrToday(FieldValue(rs.Fields(QStringLiteral("orderdate"))).toString()));

@@ -105,6 +105,9 @@ private:
     bool CheckQuantity(int row, const QString& text);
     bool CheckPrice(int row, const QString& text);
     void AppendRowIfLast();
+    void PlaceCursor(int col);
+    void GridTab();
+    void GridEnterInEditor();
     void FillInvoiceAddress();
     void ClearCustomerLabels();
     void ShowSaleRep();
@@ -119,5 +122,8 @@ private:
     int intQtyPrecision = 0;
     int intPricePrecision = 2;
     double total_ = 0;
+    // Set when a grid handler chose the cell the cursor goes to, so the Enter
+    // that ended the edit does not move it on a second time.
+    bool cursorPlaced_ = false;
     QString contractFile_;
 };
