@@ -228,7 +228,7 @@ void BM_IniLoadWindow(benchmark::State& state) {
         Keep(IniWindow, t.nsecsElapsed() / 1e9);
     }
 }
-BENCHMARK(BM_IniLoadWindow)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IniLoadWindow)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_IniLoadRaw(benchmark::State& state) {
     Session s(Big());
@@ -242,7 +242,7 @@ void BM_IniLoadRaw(benchmark::State& state) {
         Keep(IniRaw, t.nsecsElapsed() / 1e9);
     }
 }
-BENCHMARK(BM_IniLoadRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IniLoadRaw)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 QList<StockIniLine> IniLines() {
     QList<StockIniLine> lines;

@@ -142,6 +142,12 @@ private slots:
         ClickOutlineBox(d, 2);
         QCOMPARE(d->IsCollapsed(2), int(flexOutlineExpanded));
         QCOMPARE(ShownRows(d, 6), (QList<int>{1, 2, 3, 4, 5}));
+        // Nor does the last total fold the empty rows that fill the page.
+        ClickOutlineBox(d, 5);
+        QVERIFY(d->Rows() > 7);
+        ClickOutlineBox(d, 6);
+        QCOMPARE(d->IsCollapsed(6), int(flexOutlineExpanded));
+        QVERIFY(d->RowIsVisible(7));
         w->vsIT->SetCurrTab(0);
 
         // A difference beyond the cent still warns.

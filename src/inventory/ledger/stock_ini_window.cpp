@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QHash>
 #include <QRadioButton>
+#include <unordered_map>
 
 namespace {
 
@@ -116,18 +117,18 @@ void frmAccStockIni::LoadIniGrid() {
     struct Figures {
         double qty, cost, total;
     };
-    QHash<QString, Figures> figures;
+    std::unordered_map<QString, Figures, ItemCodeHash> figures;
     {
         Recordset rs = gConn->OpenRecordset(
             QStringLiteral("Select BeginQty,Round(iCost,2),Round(BeginTotal,2),ItemID From aAccItems Where iYear=? "
                            "and iPeriod=?"),
             {int(gCurYear), int(gCurPeriod)});
-        figures.reserve(rs.RecordCount());
+        figures.reserve(size_t(rs.RecordCount()));
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const QString id = FieldValue(rs.Fields(3)).toString();
-            if (figures.contains(id)) continue; // the first row of an item counts
-            figures.insert(id, {FieldValue(rs.Fields(0)).toDouble(), FieldValue(rs.Fields(1)).toDouble(),
-                                FieldValue(rs.Fields(2)).toDouble()});
+            // The first row of an item counts.
+            figures.try_emplace(id, Figures{FieldValue(rs.Fields(0)).toDouble(), FieldValue(rs.Fields(1)).toDouble(),
+                                            FieldValue(rs.Fields(2)).toDouble()});
         }
     }
     Recordset rs = gConn->OpenRecordset(QStringLiteral("Select ItemID,ItemName,[Unit] From iItem ") + where +
@@ -148,8 +149,9 @@ void frmAccStockIni::LoadIniGrid() {
         put(row, 0, id);
         put(row, 1, FieldValue(rs.Fields(1)).toString());
         put(row, 2, FieldValue(rs.Fields(2)).toString());
-        const auto f = figures.constFind(id);
-        if (f == figures.constEnd()) continue;
+        const auto found = figures.find(id);
+        if (found == figures.end()) continue;
+        const Figures* f = &found->second;
         put(row, 3, EmptyIfZero(f->qty));
         put(row, 4, EmptyIfZero(f->cost));
         put(row, 5, EmptyIfZero(f->total));

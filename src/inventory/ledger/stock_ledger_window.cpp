@@ -25,10 +25,12 @@
 #include "printing/print_entry.h"
 
 #include <QCloseEvent>
-#include <cmath>
 #include <QHash>
 #include <QLabel>
 #include <QRadioButton>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -365,19 +367,19 @@ void frmAccStock::DetailShow() {
                            "Round(A.InTotal,2),Round(A.OutTotal,2) From aAccActivities as A "
                            "Left Join iItem as B On A.ItemID=B.ItemID ") +
             cond + QStringLiteral(" Order By A.autoid"));
-        QHash<QString, QVector<int>> moves;
+        std::unordered_map<QString, std::vector<int>, ItemCodeHash> moves;
         {
             // Movements of one item mostly follow each other: its list is
             // looked up again only when the item changes.
             QString lastItem;
-            QVector<int>* list = nullptr;
+            std::vector<int>* list = nullptr;
             for (; !mv.IsEOF(); mv.MoveNext()) {
                 const QString item = FieldValue(mv.Fields(0)).toString();
                 if (!list || item != lastItem) {
                     list = &moves[item];
                     lastItem = item;
                 }
-                list->append(mv.Bookmark());
+                list->push_back(mv.Bookmark());
             }
         }
         struct Move {
@@ -403,8 +405,15 @@ void frmAccStock::DetailShow() {
         // Every row is known before the grid is touched: it is sized once,
         // written cell by cell without drawing, and given its outline in one
         // step, so an item with a hundred thousand movements fills in one pass.
+        // Each item's movements, in the order of the balance rows.
+        std::vector<const std::vector<int>*> itemMoves;
+        itemMoves.reserve(size_t(balances.size()));
         int rowCount = 1;
-        for (const Balance& b : balances) rowCount += 2 + int(moves.value(b.item).size());
+        for (const Balance& b : balances) {
+            const auto found = moves.find(b.item);
+            itemMoves.push_back(found == moves.end() ? nullptr : &found->second);
+            rowCount += 2 + (found == moves.end() ? 0 : int(found->second.size()));
+        }
         QVector<FlexRowOutline> outline;
         outline.reserve(rowCount - 1);
         vsFGList->SetRedraw(false);
@@ -425,7 +434,8 @@ void frmAccStock::DetailShow() {
         const auto put = [&](int col, const QString& text) {
             if (!text.isEmpty()) vsFGList->SetTextMatrix(r, col, text);
         };
-        for (const Balance& b : balances) {
+        for (qsizetype i = 0; i < balances.size(); ++i) {
+            const Balance& b = balances[i];
             // Opening row.
             ++r;
             put(0, b.item);
@@ -439,8 +449,7 @@ void frmAccStock::DetailShow() {
             double runQty = CellNumber(qtyText), runValue = CellNumber(valueText);
             outline.append({1, true, true});
             double sumInQty = 0, sumOutQty = 0, sumIn = 0, sumOut = 0;
-            const auto found = moves.constFind(b.item);
-            if (found != moves.constEnd()) {
+            if (const std::vector<int>* found = itemMoves[size_t(i)]) {
                 for (const int bookmark : *found) {
                     mv.SetBookmark(bookmark);
                     const auto text = [&](int field) { return FieldValue(mv.Fields(field)).toString(); };
@@ -500,6 +509,11 @@ void frmAccStock::DetailShow() {
         vsFGList->SetRedraw(true);
         FormatDetailGrid();
         FormatKeepingWidths(vsFGList, QStringLiteral("<<<<<<<<>>>>>>>"));
+        // The empty rows that fill the page below the last item stand at the
+        // items' level, so the last total offers no box that would fold them.
+        if (vsFGList->Rows() > rowCount)
+            vsFGList->SetRowOutlines(
+                rowCount, QVector<FlexRowOutline>(vsFGList->Rows() - rowCount, FlexRowOutline{1, true, false}));
     } catch (const DbError& e) {
         vsFGList->SetRedraw(true);
         ShowDbError(e);
