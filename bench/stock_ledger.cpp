@@ -4,7 +4,9 @@
 // are filled in the window and timed against their raw queries; the opening
 // balances are loaded in their window and saved through their procedure,
 // timed against the same statements run raw; a 20-line adjustment is saved
-// and timed against the same save in a book of 100 movements.
+// and timed against the same save in a book of 100 movements. A raw query
+// takes every value out of its rows, as the windows must; each figure is the
+// fastest of its runs. The whole run takes about half a minute.
 // Run from build/bench with QT_QPA_PLATFORM=offscreen. KV_LEDGER_SCALE=10
 // divides the large book by ten (2,000 items, 20,000 movements, 10,000 of the
 // busy item) for a quick look or a profile.
