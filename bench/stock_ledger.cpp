@@ -4,8 +4,12 @@
 // are filled in the window and timed against their raw queries; the opening
 // balances are loaded in their window and saved through their procedure,
 // timed against the same statements run raw; a 20-line adjustment is saved
-// and timed against the same save in a book of 100 movements.
-// Run from build/bench with QT_QPA_PLATFORM=offscreen.
+// and timed against the same save in a book of 100 movements. A raw query
+// takes every value out of its rows, as the windows must; each figure is the
+// fastest of its runs. The whole run takes about half a minute.
+// Run from build/bench with QT_QPA_PLATFORM=offscreen. KV_LEDGER_SCALE=10
+// divides the large book by ten (2,000 items, 20,000 movements, 10,000 of the
+// busy item) for a quick look or a profile.
 #include "big_book.h"
 #include "common/book_settings.h"
 #include "common/kit/form_controls.h"
@@ -30,6 +34,12 @@
 namespace {
 
 constexpr int kLines = 20;
+
+int Scale() {
+    const int s = qEnvironmentVariableIntValue("KV_LEDGER_SCALE");
+    return s > 0 ? s : 1;
+}
+int BigItems() { return 20000 / Scale(); }
 
 // The ledger of period 12: a balance row per item and the movements, the
 // busy item's first.
@@ -59,12 +69,12 @@ struct Book {
         BigBookOptions o;
         o.suppliers = 20;
         o.customers = 20;
-        o.items = big ? 20000 : 50;
+        o.items = big ? BigItems() : 50;
         o.receipts = 20;
         o.issues = 10;
         o.orders = 10;
         o.vouchers = 100;
-        o.steps.push_back(big ? LedgerStep(20000, 200000, 100000) : LedgerStep(50, 100, 0));
+        o.steps.push_back(big ? LedgerStep(BigItems(), 200000 / Scale(), 100000 / Scale()) : LedgerStep(50, 100, 0));
         BigBook::Build(path, o);
     }
 };
@@ -97,7 +107,12 @@ struct Session {
     }
 };
 
+// The fastest run of each: on a shared machine the others carry the noise of
+// whatever else runs.
 double gSeconds[16] = {};
+void Keep(int slot, double seconds) {
+    if (gSeconds[slot] == 0 || seconds < gSeconds[slot]) gSeconds[slot] = seconds;
+}
 enum {
     SummaryWindow,
     SummaryRaw,
@@ -113,10 +128,17 @@ enum {
     AdjustSmall
 };
 
+// Runs the statement and takes every value of every row out of it, as any
+// reader of the rows must.
 int Walk(const QString& sql) {
     Recordset rs = gConn->OpenRecordset(sql);
     int n = 0;
-    for (; !rs.IsEOF(); rs.MoveNext()) n += rs.Value(0).toString().size();
+    for (; !rs.IsEOF(); rs.MoveNext())
+        for (int c = 0; c < rs.FieldCount(); ++c) {
+            const QVariant v = rs.Value(c);
+            n += v.isValid();
+            benchmark::DoNotOptimize(v);
+        }
     return n;
 }
 
@@ -140,7 +162,7 @@ void BM_SummaryWindow(benchmark::State& state) {
     for (auto _ : state) {
         t.start();
         w.DataShow();
-        gSeconds[SummaryWindow] = t.nsecsElapsed() / 1e9;
+        Keep(SummaryWindow, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_SummaryWindow)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -153,7 +175,7 @@ void BM_SummaryRaw(benchmark::State& state) {
         int n = Walk(kMoves.arg(QStringLiteral("=12"))) + Walk(kMoves.arg(QStringLiteral("<=12"))) +
                 Walk(kBalances.arg(QString()));
         benchmark::DoNotOptimize(n);
-        gSeconds[SummaryRaw] = t.nsecsElapsed() / 1e9;
+        Keep(SummaryRaw, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_SummaryRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -170,7 +192,7 @@ void Detail(benchmark::State& state, bool busy, int slot) {
     for (auto _ : state) {
         t.start();
         w.DetailShow();
-        gSeconds[slot] = t.nsecsElapsed() / 1e9;
+        Keep(slot, t.nsecsElapsed() / 1e9);
     }
 }
 void BM_DetailWindow(benchmark::State& state) { Detail(state, false, DetailWindow); }
@@ -190,7 +212,7 @@ void DetailRawRun(benchmark::State& state, bool busy, int slot) {
         t.start();
         int n = Walk(kDetail.arg(filter)) + Walk(balances.arg(filter));
         benchmark::DoNotOptimize(n);
-        gSeconds[slot] = t.nsecsElapsed() / 1e9;
+        Keep(slot, t.nsecsElapsed() / 1e9);
     }
 }
 void BM_DetailRaw(benchmark::State& state) { DetailRawRun(state, false, DetailRaw); }
@@ -205,10 +227,10 @@ void BM_IniLoadWindow(benchmark::State& state) {
     for (auto _ : state) {
         t.start();
         w.LoadIniGrid();
-        gSeconds[IniWindow] = t.nsecsElapsed() / 1e9;
+        Keep(IniWindow, t.nsecsElapsed() / 1e9);
     }
 }
-BENCHMARK(BM_IniLoadWindow)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IniLoadWindow)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_IniLoadRaw(benchmark::State& state) {
     Session s(Big());
@@ -219,14 +241,14 @@ void BM_IniLoadRaw(benchmark::State& state) {
                                     "iYear=2024 and iPeriod=12")) +
                 Walk(QStringLiteral("Select ItemID,ItemName,[Unit] From iItem Order By ItemID"));
         benchmark::DoNotOptimize(n);
-        gSeconds[IniRaw] = t.nsecsElapsed() / 1e9;
+        Keep(IniRaw, t.nsecsElapsed() / 1e9);
     }
 }
-BENCHMARK(BM_IniLoadRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IniLoadRaw)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 QList<StockIniLine> IniLines() {
     QList<StockIniLine> lines;
-    for (int i = 0; i < 20000; ++i) lines.append({BigBook::ItemCode(i), 100, 10, 1000});
+    for (int i = 0; i < BigItems(); ++i) lines.append({BigBook::ItemCode(i), 100, 10, 1000});
     return lines;
 }
 
@@ -237,7 +259,7 @@ void BM_IniSave(benchmark::State& state) {
     for (auto _ : state) {
         t.start();
         SaveStockIniRows(*gConn, 2024, 12, lines, false);
-        gSeconds[IniSave] = t.nsecsElapsed() / 1e9;
+        Keep(IniSave, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_IniSave)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -261,7 +283,7 @@ void BM_IniSaveRaw(benchmark::State& state) {
         }
         gConn->Execute(QStringLiteral("Update gSystem Set SysValue='False' Where SysID='AccStockIsIni'"));
         tx.Commit();
-        gSeconds[IniSaveRaw] = t.nsecsElapsed() / 1e9;
+        Keep(IniSaveRaw, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_IniSaveRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -269,7 +291,6 @@ BENCHMARK(BM_IniSaveRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealT
 void Adjust(benchmark::State& state, Book& book, int slot) {
     Session s(book);
     int n = 0;
-    qint64 ns = 0;
     QElapsedTimer t;
     for (auto _ : state) {
         Adjustment a;
@@ -282,10 +303,9 @@ void Adjust(benchmark::State& state, Book& book, int slot) {
         for (int i = 0; i < kLines; ++i) a.lines.append({BigBook::ItemCode(i + 1), 1, 10});
         t.start();
         const AdjustmentSaveResult r = SaveAdjustment(*gConn, a, QStringLiteral("System"), 2024, 12);
-        ns += t.nsecsElapsed();
+        Keep(slot, t.nsecsElapsed() / 1e9);
         if (!r.saved) state.SkipWithError("not saved");
     }
-    gSeconds[slot] = ns / 1e9 / n;
 }
 void BM_AdjustBig(benchmark::State& state) { Adjust(state, Big(), AdjustBig); }
 void BM_AdjustSmall(benchmark::State& state) { Adjust(state, Small(), AdjustSmall); }

@@ -114,6 +114,65 @@ private slots:
         QVERIFY(!g.RowIsVisible(6));
     }
 
+    void rowOutlinesSetInOneStep() {
+        FlexGrid g;
+        g.resize(300, 400);
+        g.SetOutlineBar(flexOutlineBarSimple);
+        // Filled without drawing, as long ledgers fill: sized once, then the
+        // outline of every row at once (the last entry runs past the grid).
+        g.SetRedraw(false);
+        g.SetCols(2);
+        g.SetRows(7);
+        const QStringList texts{"期初", "入", "出", "合计", "期初", "合计"};
+        for (int r = 1; r < 7; ++r) g.SetTextMatrix(r, 0, texts[r - 1]);
+        g.SetRowOutlines(1, {{1, true, true},
+                             {2, true, false},
+                             {2, true, false},
+                             {2, true, true},
+                             {1, true, true},
+                             {2, true, true},
+                             {1, true, true}});
+        g.SetIsCollapsed(5, flexOutlineCollapsed);
+        g.SetRedraw(true);
+        QCOMPARE(g.Rows(), 7);
+        QCOMPARE(g.RowOutlineLevel(2), 2);
+        QVERIFY(g.IsSubtotal(1) && g.IsSubtotal(3));
+        QVERIFY(g.Cell(flexcpFontBold, 1, 1).toBool());
+        QVERIFY(!g.Cell(flexcpFontBold, 2, 0).toBool());
+        // A cell's own setting wins over its row's; clearing the row's
+        // formatting takes the row's bold away too.
+        g.SetCell(flexcpFontBold, 4, 1, false);
+        QVERIFY(g.Cell(flexcpFontBold, 4, 0).toBool());
+        QVERIFY(!g.Cell(flexcpFontBold, 4, 1).toBool());
+        g.Select(4, 0, 4, 1);
+        g.Clear(flexClearSelection, flexClearFormatting);
+        QVERIFY(!g.Cell(flexcpFontBold, 4, 0).toBool());
+        QCOMPARE(g.TextMatrix(4, 0), QStringLiteral("合计"));
+
+        // The node collapsed while drawing was off hides its rows once shown.
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QVERIFY(g.RowIsVisible(5));
+        QVERIFY(!g.RowIsVisible(6));
+        g.SetIsCollapsed(1, flexOutlineCollapsed);
+        QVERIFY(!g.RowIsVisible(2) && !g.RowIsVisible(3) && !g.RowIsVisible(4));
+        QCOMPARE(g.RowPos(5) - g.RowPos(1), g.RowHeight(1));
+        // A refill with drawing off, one row at a time, keeps the outline whole.
+        g.SetRedraw(false);
+        g.SetRows(1);
+        for (int r = 1; r <= 3; ++r) {
+            g.SetRows(r + 1);
+            g.SetIsSubtotal(r, true);
+            g.SetRowOutlineLevel(r, r == 1 ? 1 : 2);
+        }
+        g.SetIsCollapsed(1, flexOutlineCollapsed);
+        g.SetRedraw(true);
+        QVERIFY(g.RowIsVisible(1));
+        QVERIFY(!g.RowIsVisible(2) && !g.RowIsVisible(3));
+        g.SetIsCollapsed(1, flexOutlineExpanded);
+        QVERIFY(g.RowIsVisible(2) && g.RowIsVisible(3));
+    }
+
     void collapsedTotalBelowHidesTheRowsAboveIt() {
         FlexGrid g;
         g.resize(300, 400);

@@ -201,6 +201,9 @@ void TestRuntime::numberText_data() {
     QTest::newRow("negative zero") << -0.0 << "0";
     QTest::newRow("negative") << -1.5 << "-1.5";
     QTest::newRow("whole") << 100.0 << "100";
+    QTest::newRow("negative whole") << -42.0 << "-42";
+    QTest::newRow("largest whole without exponent") << 999999999999999.0 << "999999999999999";
+    QTest::newRow("negative 1e15") << -1e15 << "-1E+15";
     QTest::newRow("money") << 1234.5 << "1234.5";
     QTest::newRow("cents") << 1234.57 << "1234.57";
     QTest::newRow("negative cents") << -0.05 << "-0.05";

@@ -5,6 +5,7 @@
 #include "inventory/ledger/stock_adjust_window.h"
 #include "inventory/ledger/stock_ini_window.h"
 #include "inventory/ledger/stock_ledger_window.h"
+#include "platform/grid/flexgrid.h"
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
 #include "support/posting_book.h"
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
     shoot(&ledger, folder, QStringLiteral("summary"));
     ledger.vsIT->SetCurrTab(1);
     shoot(&ledger, folder, QStringLiteral("detail"));
+    // The first item's movements closed under its opening row.
+    ledger.vsFGList->SetIsCollapsed(1, flexOutlineCollapsed);
+    shoot(&ledger, folder, QStringLiteral("detail-collapsed"));
     frmAccStockIni ini;
     shoot(&ini, folder, QStringLiteral("ini"));
     frmAccStockAdjust adjust;

@@ -11,6 +11,7 @@
 #include "inventory/ledger/stock_ledger_windows.h"
 #include "inventory/slips/stock_slip_windows.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/widgets/indextab.h"
 #include "platform/runtime/runtime.h"
 #include "support/posting_book.h"
 #include "support/ui_script.h"
@@ -20,6 +21,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -41,6 +43,23 @@ void AddMove(PostingBook& book, int type, const QString& order, const QString& i
                              "iType,ItemID,RowID,Corp,iDate,DataSource,InQty,OutQty,InTotal,OutTotal) "
                              "values(2024,3,0,'','',?,?,?,1,'','2024年03月05日','x',?,?,?,?)"),
               {order, type, item, inQty, outQty, inTotal, outTotal});
+}
+
+// Clicks the outline box before a node row's first cell, as the user opens or
+// closes the rows under it.
+void ClickOutlineBox(FlexGrid* grid, int row) {
+    QTableView* view = grid->findChild<QTableView*>();
+    QVERIFY(view);
+    const int x = grid->Cell(flexcpLeft, row, 0).toInt() / 15 + 2 + grid->RowOutlineLevel(row) * 10 + 4;
+    const int y = (grid->Cell(flexcpTop, row, 0).toInt() + grid->Cell(flexcpHeight, row, 0).toInt() / 2) / 15;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->mapFrom(grid, QPoint(x, y)));
+}
+
+QList<int> ShownRows(FlexGrid* grid, int last) {
+    QList<int> shown;
+    for (int r = 1; r <= last; ++r)
+        if (grid->RowIsVisible(r)) shown << r;
+    return shown;
 }
 
 void SetStockBalance(PostingBook& book, double balance) {
@@ -106,6 +125,30 @@ private slots:
         QVERIFY(d->Cell(flexcpFontBold, 4, 0).toBool());
         // A002: the opening row followed directly by its total.
         QCOMPARE(d->TextMatrix(5, 2) + "|" + d->TextMatrix(6, 2), QStringLiteral("期初库存|本期合计"));
+
+        // On the detail page an item's opening row closes and opens its
+        // movements and total; the other item's rows stay.
+        w->vsIT->SetCurrTab(1);
+        QTRY_VERIFY(d->isVisible());
+        QCOMPARE(ShownRows(d, 6), (QList<int>{1, 2, 3, 4, 5, 6}));
+        ClickOutlineBox(d, 1);
+        QCOMPARE(d->IsCollapsed(1), int(flexOutlineCollapsed));
+        QCOMPARE(ShownRows(d, 6), (QList<int>{1, 5, 6}));
+        ClickOutlineBox(d, 5);
+        QCOMPARE(ShownRows(d, 6), (QList<int>{1, 5}));
+        ClickOutlineBox(d, 1);
+        QCOMPARE(ShownRows(d, 6), (QList<int>{1, 2, 3, 4, 5}));
+        // A movement row has nothing under it: a click there closes nothing.
+        ClickOutlineBox(d, 2);
+        QCOMPARE(d->IsCollapsed(2), int(flexOutlineExpanded));
+        QCOMPARE(ShownRows(d, 6), (QList<int>{1, 2, 3, 4, 5}));
+        // Nor does the last total fold the empty rows that fill the page.
+        ClickOutlineBox(d, 5);
+        QVERIFY(d->Rows() > 7);
+        ClickOutlineBox(d, 6);
+        QCOMPARE(d->IsCollapsed(6), int(flexOutlineExpanded));
+        QVERIFY(d->RowIsVisible(7));
+        w->vsIT->SetCurrTab(0);
 
         // A difference beyond the cent still warns.
         SetStockBalance(book, 64.004);

@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QHash>
 #include <QRadioButton>
+#include <unordered_map>
 
 namespace {
 
@@ -113,37 +114,49 @@ void frmAccStockIni::LoadIniGrid() {
         where = QStringLiteral(" Where CatCode=? ");
         params << ControlTag(kvtItem);
     }
-    QHash<QString, QStringList> figures;
+    struct Figures {
+        double qty, cost, total;
+    };
+    std::unordered_map<QString, Figures, ItemCodeHash> figures;
     {
         Recordset rs = gConn->OpenRecordset(
             QStringLiteral("Select BeginQty,Round(iCost,2),Round(BeginTotal,2),ItemID From aAccItems Where iYear=? "
                            "and iPeriod=?"),
             {int(gCurYear), int(gCurPeriod)});
+        figures.reserve(size_t(rs.RecordCount()));
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const QString id = FieldValue(rs.Fields(3)).toString();
-            if (!figures.contains(id))
-                figures.insert(id, {EmptyIfZero(FieldValue(rs.Fields(0)).toDouble()),
-                                    EmptyIfZero(FieldValue(rs.Fields(1)).toDouble()),
-                                    EmptyIfZero(FieldValue(rs.Fields(2)).toDouble())});
+            // The first row of an item counts.
+            figures.try_emplace(id, Figures{FieldValue(rs.Fields(0)).toDouble(), FieldValue(rs.Fields(1)).toDouble(),
+                                            FieldValue(rs.Fields(2)).toDouble()});
         }
     }
     Recordset rs = gConn->OpenRecordset(QStringLiteral("Select ItemID,ItemName,[Unit] From iItem ") + where +
                                             QStringLiteral(" Order By ItemID"),
                                         params);
+    // Sized once and written without drawing.
     vsFG->SetRedraw(false);
     vsFG->SetRows(1);
     vsFG->SetCols(6);
+    vsFG->SetRows(1 + rs.RecordCount());
+    const auto put = [&](int row, int col, const QString& text) {
+        if (!text.isEmpty()) vsFG->SetTextMatrix(row, col, text);
+    };
     int row = 0;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         ++row;
-        vsFG->SetRows(row + 1);
         const QString id = FieldValue(rs.Fields(0)).toString();
-        vsFG->SetTextMatrix(row, 0, id);
-        vsFG->SetTextMatrix(row, 1, FieldValue(rs.Fields(1)).toString());
-        vsFG->SetTextMatrix(row, 2, FieldValue(rs.Fields(2)).toString());
-        const QStringList f = figures.value(id);
-        for (int c = 0; c < f.size(); ++c) vsFG->SetTextMatrix(row, 3 + c, f[c]);
+        put(row, 0, id);
+        put(row, 1, FieldValue(rs.Fields(1)).toString());
+        put(row, 2, FieldValue(rs.Fields(2)).toString());
+        const auto found = figures.find(id);
+        if (found == figures.end()) continue;
+        const Figures* f = &found->second;
+        put(row, 3, EmptyIfZero(f->qty));
+        put(row, 4, EmptyIfZero(f->cost));
+        put(row, 5, EmptyIfZero(f->total));
     }
+    vsFG->SetRows(1 + row);
     vsFG->SetEditable(true);
     FormatIniGrid();
     vsFG->SetEditable(false);

@@ -83,9 +83,11 @@ QString NextAdjustmentNo(Connection& conn, const QString& dateText, int year, in
     const QDate date = rt::IsDate(trimmed) ? rt::ToDate(trimmed) : rt::Now().date();
     const QString day = date.toString(QStringLiteral("yyyyMMdd"));
     Recordset rs = conn.OpenRecordset(
-        QStringLiteral("Select OrderID From aAccActivities Where (iType=15 Or iType=16) and iYear=? and iPeriod=? "
-                       "and substr(OrderID,1,8)=?"),
-        {year, period, day});
+        // The range on OrderID lets its index find the day's numbers; the
+        // period's own index would walk every movement of the period.
+        QStringLiteral("Select OrderID From aAccActivities Where OrderID>=? and OrderID<? and substr(OrderID,1,8)=? "
+                       "and (iType=15 Or iType=16) and +iYear=? and +iPeriod=?"),
+        {day, QString(day).replace(day.size() - 1, 1, QChar(day.back().unicode() + 1)), day, year, period});
     qlonglong best = -1;
     int width = 3;
     for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -105,9 +107,10 @@ QString NextAdjustmentNo(Connection& conn, const QString& dateText, int year, in
 }
 
 bool AdjustmentNumberUsed(Connection& conn, const QString& number, int year, int period) {
-    return conn.Exists(QStringLiteral("Select 1 From aAccActivities Where (iType=15 Or iType=16) and iYear=? "
-                                      "and iPeriod=? and OrderID=?"),
-                       {year, period, number});
+    // Looked up by the number's index, not walked through the period's movements.
+    return conn.Exists(QStringLiteral("Select 1 From aAccActivities Where OrderID=? and (iType=15 Or iType=16) and "
+                                      "+iYear=? and +iPeriod=?"),
+                       {number, year, period});
 }
 
 AdjustmentSaveResult SaveAdjustment(Connection& conn, const Adjustment& adj, const QString& userName, int year,
@@ -140,12 +143,9 @@ AdjustmentSaveResult SaveAdjustment(Connection& conn, const Adjustment& adj, con
         result.voucherNo = voucherNo;
     }
     const bool createVoucher = result.voucherWritten;
+    // Items this save has given a balance row; the others are looked up one
+    // by one, which costs the same in a book of any size.
     QSet<QString> held;
-    {
-        Recordset rs = conn.OpenRecordset(QStringLiteral("Select ItemID From aAccItems Where iYear=? and iPeriod=?"),
-                                          {year, period});
-        for (; !rs.IsEOF(); rs.MoveNext()) held.insert(FieldValue(rs.Fields(0)).toString());
-    }
     const int type = adj.isIn ? 15 : 16;
     const double sign = adj.isIn ? 1 : -1;
     int rowId = 0;
@@ -160,6 +160,10 @@ AdjustmentSaveResult SaveAdjustment(Connection& conn, const Adjustment& adj, con
             {year, period, createVoucher, word, voucherNo, adj.number, type, line.itemId, rowId, adj.date, description,
              adj.isIn ? line.qty : 0.0, adj.isIn ? 0.0 : line.qty, adj.isIn ? line.amount : 0.0,
              adj.isIn ? 0.0 : line.amount});
+        if (!held.contains(line.itemId) &&
+            conn.Exists(QStringLiteral("Select 1 From aAccItems Where iYear=? and iPeriod=? and ItemID=?"),
+                        {year, period, line.itemId}))
+            held.insert(line.itemId);
         if (!held.contains(line.itemId)) {
             conn.Execute(QStringLiteral("Insert Into aAccItems (iYear,iPeriod,ItemID,BeginQty,CurrentQty,BeginTotal,"
                                         "CurrentTotal) Values (?,?,?,0,?,0,?)"),

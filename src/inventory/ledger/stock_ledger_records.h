@@ -4,8 +4,23 @@
 // runs in one transaction of its own on the connection given.
 #include <QList>
 #include <QString>
+#include <cstddef>
 
 class Connection;
+
+// A hash for item codes in the ledger's lookups of tens of thousands of
+// items: codes are short, and a plain FNV-1a over their characters finds them
+// faster than the general string hash.
+struct ItemCodeHash {
+    std::size_t operator()(const QString& code) const noexcept {
+        std::size_t h = 1469598103934665603ull;
+        for (const QChar c : code) {
+            h ^= c.unicode();
+            h *= 1099511628211ull;
+        }
+        return h;
+    }
+};
 
 // The setting "AccStockIsIni": present (a row exists) and confirmed (exactly "True").
 bool StockIniFlagExists(Connection& conn);

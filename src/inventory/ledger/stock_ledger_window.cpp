@@ -28,6 +28,9 @@
 #include <QHash>
 #include <QLabel>
 #include <QRadioButton>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,12 @@ const QString kMoney = QStringLiteral("#,##0.00");
 
 QString Num(double v) { return rt::NumberText(v); }
 QString NumOrEmpty(double v) { return v == 0 ? QString() : Num(v); }
+// The number a grid cell's text stands for, as the grid reads it (empty: 0).
+double CellNumber(const QString& text) {
+    double v = 0;
+    if (text.isEmpty() || rt::ReadNumber(text, &v)) return v;
+    return rt::Val(text);
+}
 
 // Runs the calls on the window of the class under its own menu key, then
 // shows it in front; nothing when the user may not open that key.
@@ -288,14 +297,9 @@ void frmAccStock::DataShow() {
                 "A.CurrentQty,Round(A.CurrentTotal,2) From aAccItems as A Left Join iItem as B "
                 "On A.ItemID=B.ItemID ") +
             cond + QStringLiteral(" Order By A.ItemID"));
-        vsFG->SetRedraw(false);
-        vsFG->SetRows(1);
-        vsFG->SetCols(17);
+        QVector<QStringList> rows;
         double total = 0;
-        int row = 0;
         for (; !rs.IsEOF(); rs.MoveNext()) {
-            ++row;
-            vsFG->SetRows(row + 1);
             const QString item = FieldValue(rs.Fields(0)).toString();
             QStringList cells(17);
             cells[0] = item;
@@ -321,9 +325,17 @@ void frmAccStock::DataShow() {
             }
             for (int c = 5; c < 17; ++c)
                 if (rt::Val(cells[c]) == 0) cells[c].clear();
-            for (int c = 0; c < 17; ++c) vsFG->SetTextMatrix(row, c, cells[c]);
             total = RoundTo(total + rt::Val(cells[16]), 2);
+            rows.append(std::move(cells));
         }
+        // Sized once and written without drawing.
+        vsFG->SetRedraw(false);
+        vsFG->SetRows(1);
+        vsFG->SetCols(17);
+        vsFG->SetRows(1 + int(rows.size()));
+        for (int i = 0; i < rows.size(); ++i)
+            for (int c = 0; c < 17; ++c)
+                if (!rows[i][c].isEmpty()) vsFG->SetTextMatrix(1 + i, c, rows[i][c]);
         SetControlTag(LblStock, Num(total));
         LblStock->setText(QStringLiteral("库存总金额 ") + rt::Format(total, QStringLiteral("￥#,##0.00")));
         vsFG->SetRedraw(true);
@@ -347,107 +359,161 @@ void frmAccStock::DataShow() {
 void frmAccStock::DetailShow() {
     try {
         const QString cond = Condition(false, false);
+        // The movements, in autoid order; each item keeps the bookmarks of
+        // its own, and its rows are read from them when the item is written.
+        Recordset mv = gConn->OpenRecordset(
+            QStringLiteral("Select A.ItemID,B.ItemName,B.Model,A.iDate,A.iType,A.DataSource,A.OrderID,"
+                           "(ifnull(A.VoucherWord,'')||'_'||ifnull(A.VoucherID,'')) as Voucher,A.InQty,A.OutQty,"
+                           "Round(A.InTotal,2),Round(A.OutTotal,2) From aAccActivities as A "
+                           "Left Join iItem as B On A.ItemID=B.ItemID ") +
+            cond + QStringLiteral(" Order By A.autoid"));
+        std::unordered_map<QString, std::vector<int>, ItemCodeHash> moves;
+        {
+            // Movements of one item mostly follow each other: its list is
+            // looked up again only when the item changes.
+            QString lastItem;
+            std::vector<int>* list = nullptr;
+            for (; !mv.IsEOF(); mv.MoveNext()) {
+                const QString item = FieldValue(mv.Fields(0)).toString();
+                if (!list || item != lastItem) {
+                    list = &moves[item];
+                    lastItem = item;
+                }
+                list->push_back(mv.Bookmark());
+            }
+        }
         struct Move {
-            QString name, model, date, source, order, voucher;
-            int type;
             double inQty, outQty, inTotal, outTotal;
         };
-        QHash<QString, QList<Move>> moves;
+        struct Balance {
+            QString item, name;
+            double beginQty, beginTotal;
+        };
+        QList<Balance> balances;
         {
             Recordset rs = gConn->OpenRecordset(
-                QStringLiteral("Select A.ItemID,B.ItemName,B.Model,A.iDate,A.iType,A.DataSource,A.OrderID,"
-                               "(ifnull(A.VoucherWord,'')||'_'||ifnull(A.VoucherID,'')) as Voucher,A.InQty,A.OutQty,"
-                               "Round(A.InTotal,2),Round(A.OutTotal,2) From aAccActivities as A "
-                               "Left Join iItem as B On A.ItemID=B.ItemID ") +
-                cond + QStringLiteral(" Order By A.autoid"));
-            for (; !rs.IsEOF(); rs.MoveNext())
-                moves[FieldValue(rs.Fields(0)).toString()].append(
-                    {FieldValue(rs.Fields(1)).toString(), FieldValue(rs.Fields(2)).toString(),
-                     FieldValue(rs.Fields(3)).toString(), FieldValue(rs.Fields(5)).toString(),
-                     FieldValue(rs.Fields(6)).toString(), FieldValue(rs.Fields(7)).toString(),
-                     FieldValue(rs.Fields(4)).toInt(), FieldValue(rs.Fields(8)).toDouble(),
-                     FieldValue(rs.Fields(9)).toDouble(), FieldValue(rs.Fields(10)).toDouble(),
-                     FieldValue(rs.Fields(11)).toDouble()});
+                QStringLiteral("Select A.ItemID,B.ItemName,B.Model,A.BeginQty,A.CurrentQty,Round(A.BeginTotal,2),"
+                               "Round(A.CurrentTotal,2) From aAccItems as A Left Join iItem as B On "
+                               "A.ItemID=B.ItemID ") +
+                cond + QStringLiteral(" Order By A.ItemID"));
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                const QString item = FieldValue(rs.Fields(0)).toString();
+                balances.append({item, FieldValue(rs.Fields(1)).toString(), FieldValue(rs.Fields(3)).toDouble(),
+                                 FieldValue(rs.Fields(5)).toDouble()});
+            }
         }
-        Recordset rs = gConn->OpenRecordset(
-            QStringLiteral("Select A.ItemID,B.ItemName,B.Model,A.BeginQty,A.CurrentQty,Round(A.BeginTotal,2),"
-                           "Round(A.CurrentTotal,2) From aAccItems as A Left Join iItem as B On A.ItemID=B.ItemID ") +
-            cond + QStringLiteral(" Order By A.ItemID"));
+        // Every row is known before the grid is touched: it is sized once,
+        // written cell by cell without drawing, and given its outline in one
+        // step, so an item with a hundred thousand movements fills in one pass.
+        // Each item's movements, in the order of the balance rows.
+        std::vector<const std::vector<int>*> itemMoves;
+        itemMoves.reserve(size_t(balances.size()));
+        int rowCount = 1;
+        for (const Balance& b : balances) {
+            const auto found = moves.find(b.item);
+            itemMoves.push_back(found == moves.end() ? nullptr : &found->second);
+            rowCount += 2 + (found == moves.end() ? 0 : int(found->second.size()));
+        }
+        QVector<FlexRowOutline> outline;
+        outline.reserve(rowCount - 1);
         vsFGList->SetRedraw(false);
         vsFGList->SetRows(1);
         vsFGList->SetCols(15);
-        QFont bold = vsFGList->font();
-        bold.setBold(true);
-        const auto addRow = [&](const QStringList& cells) {
-            const int r = vsFGList->Rows();
-            vsFGList->SetRows(r + 1);
-            for (int c = 0; c < 15; ++c) vsFGList->SetTextMatrix(r, c, cells.value(c));
-            return r;
+        vsFGList->SetRows(rowCount);
+        int r = 0;
+        // Movements share few dates: each is read and written once.
+        QHash<QString, QString> dates;
+        const auto dateText = [&](const QString& stored) {
+            auto it = dates.constFind(stored);
+            if (it == dates.constEnd())
+                it = dates.insert(stored, rt::IsDate(stored)
+                                              ? rt::ToDate(stored).toString(QStringLiteral("yyyy年MM月dd日"))
+                                              : stored);
+            return *it;
         };
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const QString item = FieldValue(rs.Fields(0)).toString();
-            const QString name = FieldValue(rs.Fields(1)).toString();
-            QStringList open(15);
-            open[0] = item;
-            open[1] = name;
-            open[2] = QStringLiteral("期初库存");
-            open[13] = NumOrEmpty(RoundTo(FieldValue(rs.Fields(3)).toDouble(), qtyDigits_));
-            open[14] = NumOrEmpty(FieldValue(rs.Fields(5)).toDouble());
-            int r = addRow(open);
-            vsFGList->SetCell(flexcpFontBold, r, 0, r, 14, true);
-            vsFGList->SetIsSubtotal(r, true);
-            vsFGList->SetRowOutlineLevel(r, 1);
+        const auto put = [&](int col, const QString& text) {
+            if (!text.isEmpty()) vsFGList->SetTextMatrix(r, col, text);
+        };
+        for (qsizetype i = 0; i < balances.size(); ++i) {
+            const Balance& b = balances[i];
+            // Opening row.
+            ++r;
+            put(0, b.item);
+            put(1, b.name);
+            put(2, QStringLiteral("期初库存"));
+            // The running figures continue from what the row above shows.
+            QString qtyText = NumOrEmpty(RoundTo(b.beginQty, qtyDigits_));
+            QString valueText = NumOrEmpty(b.beginTotal);
+            put(13, qtyText);
+            put(14, valueText);
+            double runQty = CellNumber(qtyText), runValue = CellNumber(valueText);
+            outline.append({1, true, true});
             double sumInQty = 0, sumOutQty = 0, sumIn = 0, sumOut = 0;
-            for (const Move& m : moves.value(item)) {
-                QStringList cells(15);
-                cells[0] = item;
-                cells[1] = m.name;
-                cells[2] = m.model;
-                cells[3] = rt::IsDate(m.date) ? rt::ToDate(m.date).toString(QStringLiteral("yyyy年MM月dd日")) : m.date;
-                cells[4] = QString::number(m.type);
-                cells[5] = m.source;
-                cells[6] = m.order;
-                cells[7] = m.voucher;
-                cells[9] = NumOrEmpty(m.inQty);
-                cells[11] = NumOrEmpty(m.outQty);
-                cells[10] = NumOrEmpty(m.inTotal);
-                cells[12] = NumOrEmpty(m.outTotal);
-                sumInQty += m.inQty;
-                sumOutQty += m.outQty;
-                sumIn = RoundTo(sumIn + m.inTotal, 2);
-                sumOut = RoundTo(sumOut + m.outTotal, 2);
-                const double qty = vsFGList->ValueMatrix(r, 13) + m.inQty - m.outQty;
-                const double value = RoundTo(vsFGList->ValueMatrix(r, 14) + m.inTotal - m.outTotal, 2);
-                cells[13] = NumOrEmpty(qty);
-                cells[14] = NumOrEmpty(value);
-                double price = 0;
-                if (m.inQty != 0)
-                    price = RoundTo(m.inTotal / m.inQty, 2);
-                else if (m.outQty != 0)
-                    price = RoundTo(m.outTotal / m.outQty, 2);
-                cells[8] = NumOrEmpty(price);
-                r = addRow(cells);
-                vsFGList->SetIsSubtotal(r, true);
-                vsFGList->SetRowOutlineLevel(r, 2);
+            if (const std::vector<int>* found = itemMoves[size_t(i)]) {
+                for (const int bookmark : *found) {
+                    mv.SetBookmark(bookmark);
+                    const auto text = [&](int field) { return FieldValue(mv.Fields(field)).toString(); };
+                    const auto number = [&](int field) { return FieldValue(mv.Fields(field)).toDouble(); };
+                    const Move m{number(8), number(9), number(10), number(11)};
+                    ++r;
+                    put(0, b.item);
+                    put(1, text(1));
+                    put(2, text(2));
+                    put(3, dateText(text(3)));
+                    put(4, QString::number(FieldValue(mv.Fields(4)).toInt()));
+                    put(5, text(5));
+                    put(6, text(6));
+                    put(7, text(7));
+                    put(9, NumOrEmpty(m.inQty));
+                    put(11, NumOrEmpty(m.outQty));
+                    put(10, NumOrEmpty(m.inTotal));
+                    put(12, NumOrEmpty(m.outTotal));
+                    sumInQty += m.inQty;
+                    sumOutQty += m.outQty;
+                    sumIn = RoundTo(sumIn + m.inTotal, 2);
+                    sumOut = RoundTo(sumOut + m.outTotal, 2);
+                    runQty = runQty + m.inQty - m.outQty;
+                    qtyText = NumOrEmpty(runQty);
+                    runValue = RoundTo(runValue + m.inTotal - m.outTotal, 2);
+                    valueText = NumOrEmpty(runValue);
+                    // A whole quantity and a value of cents read back from
+                    // their texts unchanged; anything else is read back, as
+                    // the next row continues from the text shown.
+                    if (std::trunc(runQty) != runQty || std::fabs(runQty) >= 1e15) runQty = CellNumber(qtyText);
+                    if (std::fabs(runValue) >= 1e13) runValue = CellNumber(valueText);
+                    put(13, qtyText);
+                    put(14, valueText);
+                    double price = 0;
+                    if (m.inQty != 0)
+                        price = RoundTo(m.inTotal / m.inQty, 2);
+                    else if (m.outQty != 0)
+                        price = RoundTo(m.outTotal / m.outQty, 2);
+                    put(8, NumOrEmpty(price));
+                    outline.append({2, true, false});
+                }
             }
-            QStringList sum(15);
-            sum[0] = item;
-            sum[1] = name;
-            sum[2] = QStringLiteral("本期合计");
-            sum[9] = NumOrEmpty(sumInQty);
-            sum[11] = NumOrEmpty(sumOutQty);
-            sum[10] = NumOrEmpty(sumIn);
-            sum[12] = NumOrEmpty(sumOut);
-            sum[13] = vsFGList->TextMatrix(r, 13);
-            sum[14] = vsFGList->TextMatrix(r, 14);
-            r = addRow(sum);
-            vsFGList->SetCell(flexcpFontBold, r, 0, r, 14, true);
-            vsFGList->SetIsSubtotal(r, true);
-            vsFGList->SetRowOutlineLevel(r, 2);
+            // Period total.
+            ++r;
+            put(0, b.item);
+            put(1, b.name);
+            put(2, QStringLiteral("本期合计"));
+            put(9, NumOrEmpty(sumInQty));
+            put(11, NumOrEmpty(sumOutQty));
+            put(10, NumOrEmpty(sumIn));
+            put(12, NumOrEmpty(sumOut));
+            put(13, qtyText);
+            put(14, valueText);
+            outline.append({2, true, true});
         }
+        vsFGList->SetRowOutlines(1, outline);
         vsFGList->SetRedraw(true);
         FormatDetailGrid();
         FormatKeepingWidths(vsFGList, QStringLiteral("<<<<<<<<>>>>>>>"));
+        // The empty rows that fill the page below the last item stand at the
+        // items' level, so the last total offers no box that would fold them.
+        if (vsFGList->Rows() > rowCount)
+            vsFGList->SetRowOutlines(
+                rowCount, QVector<FlexRowOutline>(vsFGList->Rows() - rowCount, FlexRowOutline{1, true, false}));
     } catch (const DbError& e) {
         vsFGList->SetRedraw(true);
         ShowDbError(e);

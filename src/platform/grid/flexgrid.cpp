@@ -304,6 +304,7 @@ int FlexGridImpl::EffectiveAlignment(int row, int col) const {
 bool FlexGridImpl::CellBold(int row, int col) const {
     const FlexCellStyle* st = model_->Style(row, col);
     if (st && st->bold >= 0) return st->bold;
+    if (model_->Valid(row, col) && model_->Row(row).bold >= 0) return model_->Row(row).bold;
     return q->font().bold();
 }
 
@@ -435,7 +436,9 @@ void FlexGridImpl::Clear(int where, int what) {
             return;
         }
     }
+    const bool wholeRows = c1 == 0 && c2 == Cols() - 1;
     for (int r = r1; r <= r2; ++r) {
+        if (what != flexClearText && wholeRows) model_->Row(r).bold = -1;
         for (int c = c1; c <= c2; ++c) {
             if (what != flexClearFormatting && !everyCell) model_->PutText(r, c, QStringView());
             if (what != flexClearText) model_->ClearStyle(r, c);

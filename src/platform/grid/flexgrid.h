@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 #include <QWidget>
 #include <memory>
 
@@ -163,6 +164,12 @@ public:
     void SetIsSubtotal(int row, bool node);
     int RowOutlineLevel(int row) const;
     void SetRowOutlineLevel(int row, int level);
+    // The outline of many rows in one step, for windows that fill long
+    // outlines: rows row1, row1 + 1, ... take the settings in order (rows past
+    // the end are ignored). The outline is worked out and drawn once, and a
+    // bold row costs no per-cell formatting; a cell's own bold (SetCell) still
+    // wins over its row's.
+    void SetRowOutlines(int row1, const QVector<FlexRowOutline>& rows);
     int IsCollapsed(int row) const;
     void SetIsCollapsed(int row, int state);
     int OutlineBar() const;

@@ -24,7 +24,9 @@
 //   and the view's paint runs it early when it is still set.
 // - outlineDirty_: which rows collapsed outline nodes hide is stale. Set by
 //   RecomputeOutline, cleared by EnsureOutline (RecomputeOutline runs it at
-//   once; RowShown runs it first whenever the flag is still set).
+//   once while the grid draws; with drawing off it only marks the view stale,
+//   so a fill of many rows works the outline out once, when RowShown or the
+//   SyncView of SetRedraw(true) first needs it).
 #include <QColor>
 #include <QMetaObject>
 #include <QRect>
@@ -145,6 +147,7 @@ public:
     void SetIsSubtotal(int row, bool node);
     int RowOutlineLevel(int row) const;
     void SetRowOutlineLevel(int row, int level);
+    void SetRowOutlines(int row1, const QVector<FlexRowOutline>& rows);
     int IsCollapsed(int row) const;
     void SetIsCollapsed(int row, int state);
     int OutlineBar() const { return outlineBar_; }

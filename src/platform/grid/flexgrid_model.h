@@ -26,6 +26,7 @@ struct FlexRow {
     bool subtotal = false;      // an outline node (a total row or a tree node)
     bool totalRow = false;      // made by Subtotal (removed by flexSTClear)
     bool merge = false;         // MergeRow
+    qint8 bold = -1;            // the whole row bold (1); -1: as its cells
     qint8 collapsed = 0;        // FlexOutlineState
 };
 

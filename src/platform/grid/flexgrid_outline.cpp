@@ -33,6 +33,22 @@ void FlexGridImpl::SetRowOutlineLevel(int row, int level) {
     UpdateCells(row, 0, row, Cols() - 1);
 }
 
+void FlexGridImpl::SetRowOutlines(int row1, const QVector<FlexRowOutline>& rows) {
+    if (row1 < 0 || rows.isEmpty()) return;
+    const int last = qMin(Rows() - 1, row1 + int(rows.size()) - 1);
+    if (last < row1) return;
+    for (int r = row1; r <= last; ++r) {
+        const FlexRowOutline& o = rows[r - row1];
+        FlexRow& row = model_->Row(r);
+        row.level = o.level;
+        row.subtotal = o.node;
+        row.bold = o.bold ? 1 : -1;
+        if (o.node) anyOutline_ = true;
+    }
+    if (anyCollapsed_) RecomputeOutline();
+    UpdateCells(row1, 0, last, Cols() - 1);
+}
+
 int FlexGridImpl::IsCollapsed(int row) const { return model_->Valid(row, 0) ? model_->Row(row).collapsed : 0; }
 
 void FlexGridImpl::SetIsCollapsed(int row, int state) {
@@ -110,11 +126,13 @@ void FlexGridImpl::EnsureOutline() const {
 
 void FlexGridImpl::RecomputeOutline() {
     outlineDirty_ = true;
-    EnsureOutline();
     if (!ViewLive()) {
+        // Worked out when first needed: a fill that adds rows one by one
+        // would otherwise walk the whole outline for every row.
         viewDirty_ = true;
         return;
     }
+    EnsureOutline();
     SyncRowSections();
     PlaceEditor();
 }

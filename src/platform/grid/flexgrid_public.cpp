@@ -113,6 +113,7 @@ bool FlexGrid::IsSubtotal(int row) const { return d_->IsSubtotal(row); }
 void FlexGrid::SetIsSubtotal(int row, bool node) { d_->SetIsSubtotal(row, node); }
 int FlexGrid::RowOutlineLevel(int row) const { return d_->RowOutlineLevel(row); }
 void FlexGrid::SetRowOutlineLevel(int row, int level) { d_->SetRowOutlineLevel(row, level); }
+void FlexGrid::SetRowOutlines(int row1, const QVector<FlexRowOutline>& rows) { d_->SetRowOutlines(row1, rows); }
 int FlexGrid::IsCollapsed(int row) const { return d_->IsCollapsed(row); }
 void FlexGrid::SetIsCollapsed(int row, int state) { d_->SetIsCollapsed(row, state); }
 int FlexGrid::OutlineBar() const { return d_->OutlineBar(); }

@@ -63,6 +63,13 @@ enum FlexSubtotalFunction { flexSTNone = 0, flexSTClear = 1, flexSTSum = 2 };
 enum FlexSubtotalPosition { flexSTAbove = 0, flexSTBelow = 1 };
 enum FlexOutlineState { flexOutlineExpanded = 0, flexOutlineSubtotals = 1, flexOutlineCollapsed = 2 };
 enum FlexOutlineBar { flexOutlineBarNone = 0, flexOutlineBarComplete = 1, flexOutlineBarSimple = 2 };
+
+// One row's outline settings, for FlexGrid::SetRowOutlines.
+struct FlexRowOutline {
+    int level = 0;     // RowOutlineLevel
+    bool node = false; // IsSubtotal
+    bool bold = false; // the whole row in bold; false: the row takes the grid's font
+};
 enum FlexSort {
     flexSortNone = 0,
     flexSortGenericAscending = 1,

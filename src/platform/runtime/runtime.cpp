@@ -305,6 +305,10 @@ QString GeneralText(double value, int digits) {
     if (std::isnan(value)) return QStringLiteral("NaN");
     if (std::isinf(value)) return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
     if (value == 0) return QStringLiteral("0"); // also negative zero
+    // A whole number short of the exponent form reads as its digits; printed
+    // as an integer it skips the costly general conversion (ledgers print
+    // hundreds of thousands of quantities).
+    if (digits >= 15 && std::fabs(value) < 1e15 && std::trunc(value) == value) return QString::number(qint64(value));
     if (digits == 15) {
         // Whole numbers and amounts in cents, the common case, written
         // without the general conversion: a decimal of at most 15 significant
