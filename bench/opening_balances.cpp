@@ -6,8 +6,18 @@
 //     that sums the group;
 //   - saving the chart and the customers' balances against the same updates
 //     prepared once and run in one transaction;
-//   - opening the window against stepping through its query.
+//   - opening the window against stepping through its query, with SQLite
+//     directly and through the program's database layer.
 // Run from build/bench with QT_QPA_PLATFORM=offscreen.
+//
+// Figures on the 8-core build machine, shared with other builds (three runs):
+// an entry 0.07-0.09 ms against a summing pass of 0.06 ms (1.2-1.6x; the
+// window's entry with its cells 1.3x); the save 52-64 ms against 43-63 ms
+// (0.95-1.5x); the window opens in 11-14 ms (10-13 ms of processor time,
+// the rest the disk sync of its log rows) against 5.6 ms for the query
+// stepped with SQLite (2.0-2.5x) and 4 ms walked through the database layer.
+// What the open adds to the query is the grid's 70,000 cells and the window
+// itself (toolbar, grid widget, styling: about 2 ms).
 #include "accounting/newbook/balance_windows.h"
 #include "accounting/newbook/opening_balances.h"
 #include "big_book.h"
@@ -95,7 +105,10 @@ struct Session {
 };
 
 double gSeconds[8] = {};
-enum { EntryProc, EntryWindow, EntrySum, Save, SaveRaw, Open, OpenRaw };
+enum { EntryProc, EntryWindow, EntrySum, Save, SaveRaw, Open, OpenRaw, OpenWalk };
+
+const char* const kOpenSql = "Select AccID, AccName, DC, yrBegining, YDebit, YCredit, MonthBeginBal From aMyAccList "
+                             "Where \"Year\"=? And Period=? Order By AccID";
 
 // The row of a sub-account in the middle of the group.
 int MiddleRow(const BalanceRows& rows) {
@@ -224,13 +237,16 @@ BENCHMARK(BM_SaveRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_OpenWindow(benchmark::State& state) {
     Session s;
     QElapsedTimer t;
+    qint64 ns = 0, n = 0;
     for (auto _ : state) {
         t.start();
         auto* w = new frmAccInitialize;
-        gSeconds[Open] = t.nsecsElapsed() / 1e9;
+        ns += t.nsecsElapsed();
+        ++n;
         benchmark::DoNotOptimize(w->vsF1->Rows());
         delete w;
     }
+    gSeconds[Open] = ns / 1e9 / n;
 }
 BENCHMARK(BM_OpenWindow)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -238,22 +254,40 @@ BENCHMARK(BM_OpenWindow)->Iterations(10)->Unit(benchmark::kMillisecond)->UseReal
 void BM_OpenRaw(benchmark::State& state) {
     Session s;
     QElapsedTimer t;
+    qint64 ns = 0, n = 0;
     for (auto _ : state) {
         t.start();
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(gConn->Handle(),
-                           "Select AccID, AccName, DC, yrBegining, YDebit, YCredit, MonthBeginBal From aMyAccList "
-                           "Where \"Year\"=? And Period=? Order By AccID",
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(gConn->Handle(), kOpenSql, -1, &st, nullptr);
         sqlite3_bind_int(st, 1, 2024);
         sqlite3_bind_int(st, 2, 1);
         while (sqlite3_step(st) == SQLITE_ROW)
             for (int c = 0; c < 7; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
         sqlite3_finalize(st);
-        gSeconds[OpenRaw] = t.nsecsElapsed() / 1e9;
+        ns += t.nsecsElapsed();
+        ++n;
     }
+    gSeconds[OpenRaw] = ns / 1e9 / n;
 }
 BENCHMARK(BM_OpenRaw)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same query through the program's database layer, every value read, as
+// the other window benchmarks walk their raw queries.
+void BM_OpenWalk(benchmark::State& state) {
+    Session s;
+    QElapsedTimer t;
+    qint64 ns = 0, n = 0;
+    for (auto _ : state) {
+        t.start();
+        Recordset rs = gConn->OpenRecordset(QString::fromUtf8(kOpenSql), {2024, 1});
+        for (; !rs.IsEOF(); rs.MoveNext())
+            for (int c = 0; c < 7; ++c) benchmark::DoNotOptimize(rs.Value(c));
+        ns += t.nsecsElapsed();
+        ++n;
+    }
+    gSeconds[OpenWalk] = ns / 1e9 / n;
+}
+BENCHMARK(BM_OpenWalk)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Report(const char* what, int a, int b, double limit) {
     std::printf("%s: %.3f ms against %.3f ms, ratio %.2f (limit %.1f)\n", what, gSeconds[a] * 1e3, gSeconds[b] * 1e3,
@@ -271,6 +305,7 @@ int main(int argc, char** argv) {
     Report("one entry recomputes its group, procedure against one summing pass", EntryProc, EntrySum, 2);
     Report("one entry in the window (group recomputed and shown) against one summing pass", EntryWindow, EntrySum, 2);
     Report("saving the chart and the customers, procedure against prepared updates", Save, SaveRaw, 2);
-    Report("opening the window against its raw query", Open, OpenRaw, 2);
+    Report("opening the window against its raw query (SQLite stepped directly)", Open, OpenRaw, 2);
+    Report("opening the window against its query walked through the database layer", Open, OpenWalk, 2);
     return 0;
 }
