@@ -404,6 +404,8 @@ void TestNewBookWindows::keysFocusColourAndHelp() {
     const auto dropWizard = qScopeGuard([w] { delete w; });
     QCOMPARE(HelpContextOf(w), 900015);
     QVERIFY(QFile::exists(QStringLiteral(KV_SOURCE_DIR "/resources/help/900015.html")));
+    // The lookup boxes show their button.
+    QVERIFY(!w->kvtcalling->btnPicture().isNull() && !w->kvtTaxType->btnPicture().isNull());
     Click(w->kvbNext);
     w->txtCompanyName->setText(QStringLiteral("公司"));
     Click(w->kvbNext);
@@ -483,6 +485,7 @@ void TestNewBookWindows::earlierPeriodWindowSavesBeforeTheStartOnly() {
     drive::Show(f);
     FlexGrid* g = f->vsF1;
     QCOMPARE(f->kvTPeriod->Text(), QStringLiteral("1"));
+    QVERIFY(!f->kvTPeriod->btnPicture().isNull()); // the period box shows its lookup button
     QVERIFY(g->ColHidden(4));
     const int cash = GridRow(g, QStringLiteral("1001"));
     int capital = -1;
