@@ -1,6 +1,8 @@
 // Pictures of the new-book wizard and the balance windows, for looking at
 // them: run under xvfb-run with the folder to write into
-// (newbook_shots /work/shots/newbook); writes newbook-<window>.png.
+// (newbook_shots /work/shots/newbook); writes newbook-<window>.png, and the
+// print previews of both balance windows as newbook-print-<key>.png with
+// their pages printed to newbook-print-<key>.pdf.
 #include "accounting/newbook/balance_windows.h"
 #include "accounting/newbook/book_creation.h"
 #include "accounting/newbook/new_book_wizard.h"
@@ -8,6 +10,9 @@
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/ui.h"
+#include "printing/page_canvas.h"
+#include "printing/print_job.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,12 +22,50 @@
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
 void settle() {
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
 }
+
+// Answers what the windows ask; a print preview is pictured and its pages
+// printed to a PDF file.
+class ShotUi : public ui::Backend {
+public:
+    QString folder, name;
+    int Message(const ui::MessageRequest& r) override {
+        qWarning("message: %s", qPrintable(r.text));
+        return ui::vbOK;
+    }
+    QString Input(const QString&, const QString&, const QString&, bool*) override { return QString(); }
+    QString OpenFile(QWidget*, const ui::FileRequest&) override { return QString(); }
+    QString SaveFile(QWidget*, const ui::FileRequest&) override {
+        return folder + "/newbook-print-" + name + ".pdf";
+    }
+    bool PrinterDialog(QWidget*, QPrinter*) override { return false; }
+    int ExecModal(QWidget* w) override {
+        w->show();
+        settle();
+        if (auto* canvas = w->findChild<PageCanvas*>(QStringLiteral("VSP1"))) {
+            canvas->SetZoomMode(0);
+            canvas->SetZoom(100);
+            settle();
+            w->grab().save(folder + "/newbook-print-" + name + ".png");
+            canvas->SetDevice(QStringLiteral("PDF"));
+            canvas->PrintDoc();
+        } else {
+            w->grab().save(folder + "/newbook-modal-" + name + ".png");
+        }
+        return 0;
+    }
+    qint64 TickCount() override { return 0; }
+    QPoint CursorPos() override { return QPoint(); }
+};
 
 void shoot(QWidget* w, const QString& folder, const QString& name) {
     w->show();
@@ -34,8 +77,12 @@ void shoot(QWidget* w, const QString& folder, const QString& name) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallPrintFonts();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(folder);
+    ShotUi shotUi;
+    shotUi.folder = folder;
+    ui::SetBackend(&shotUi);
     QTemporaryDir dir;
     const QString sys = dir.filePath(QStringLiteral("system.dat"));
     QFile::copy(QStringLiteral(KV_BIN_DIR "/Data.dat"), dir.filePath(QStringLiteral("Data.dat")));
@@ -72,12 +119,30 @@ int main(int argc, char** argv) {
     {
         frmAccInitialize f;
         shoot(&f, folder, QStringLiteral("frmAccInitialize"));
+        shotUi.name = QStringLiteral("aInit");
+        for (int i = 0; i < f.kvbGroup.size(); ++i)
+            if (f.ButtonCaption(i) == QStringLiteral("打印")) f.kvbGroup_Click(i);
+    }
+    // Periods 1 and 2 entered for cash, period 2 opening on period 1's closing.
+    for (int period = 1; period <= 2; ++period) {
+        BalanceRows rows = LoadPeriodRows(*gConn, 2008, period, 4);
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i].code != QStringLiteral("100101")) continue;
+            if (period == 1) rows[i].col(3) = 3000;
+            rows[i].col(4) = period == 1 ? 1000 : 800;
+            rows[i].col(5) = period == 1 ? 500 : 300;
+            RecalcParentTotals(rows, i, 4);
+        }
+        SavePeriodBalances(*gConn, rows, 2008, period, 4);
     }
     {
         frmAccIniBalEdit f;
         f.kvTPeriod->SetText(QStringLiteral("2"));
         f.LoadPeriodGrid();
         shoot(&f, folder, QStringLiteral("frmAccIniBalEdit"));
+        shotUi.name = QStringLiteral("aElapsedBal");
+        for (int i = 0; i < f.kvbGroup.size(); ++i)
+            if (f.ButtonCaption(i) == QStringLiteral("打印")) f.kvbGroup_Click(i);
     }
     gConn.reset();
     return 0;

@@ -1,26 +1,36 @@
 // The wizard and the opening-balance windows driven as a user would: a book
 // made from the start, opening balances entered, checked and saved, the book
 // started and a voucher posted on them; the step checks; earlier periods.
-#include "accounting/ledgers/ledger_rows.h"
+#include "accounting/ledgers/frm_a_trial_bal.h"
 #include "accounting/newbook/balance_windows.h"
 #include "accounting/newbook/book_creation.h"
 #include "accounting/newbook/new_book_wizard.h"
 #include "accounting/newbook/new_book_windows.h"
+#include "accounting/vouchers/frm_a_voucher.h"
 #include "accounting/vouchers/post_vouchers.h"
+#include "accounting/vouchers/voucher_select_list.h"
 #include "common/book_settings.h"
+#include "common/kit/form_controls.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
+#include "shell/help_viewer.h"
+#include "shell/main_window.h"
+#include "shell/program_windows/program_windows.h"
 #include "shell/shell_data.h"
+#include "shell/shell_windows.h"
+#include "support/balances_check.h"
+#include "support/book_integrity.h"
 #include "support/book_setup_check.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
 #include <QDir>
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +71,17 @@ void Enter(FlexGrid* g, int row, int col, const QString& text) {
     QVERIFY(g->FinishEditing());
 }
 
+// A voucher line as the voucher tests write it into the entry grid.
+void SetVoucherLine(frmAVoucher* v, int row, const QString& summary, const QString& acc, const QString& debit,
+                    const QString& credit) {
+    FlexGrid* g = v->vsF1;
+    if (g->Rows() <= row) g->SetRows(row + 1);
+    g->SetTextMatrix(row, 0, summary);
+    g->SetTextMatrix(row, 1, acc);
+    g->SetTextMatrix(row, 3, debit);
+    g->SetTextMatrix(row, 4, credit);
+}
+
 int GridRow(FlexGrid* g, const QString& code) {
     for (int r = 2; r < g->Rows(); ++r)
         if (g->TextMatrix(r, 0) == code) return r;
@@ -72,10 +93,11 @@ int GridRow(FlexGrid* g, const QString& code) {
 class TestNewBookWindows : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { RegisterNewBookWindows(); }
+    void initTestCase() { RegisterProgramWindows(); }
     void wizardMakesABookThatIsEnteredStartedAndPosted();
     void stepChecksRefuseWithTheirMessages();
     void levelRuleAndPeriodGrid();
+    void keysFocusColourAndHelp();
     void failedCreationKeepsTheWizardAndThePreviousBook();
     void earlierPeriodWindowSavesBeforeTheStartOnly();
 };
@@ -83,21 +105,51 @@ private slots:
 void TestNewBookWindows::wizardMakesABookThatIsEnteredStartedAndPosted() {
     TestBook tb;
     PutTemplate(tb);
+    tb.LoginAs(QStringLiteral("张三"), QStringLiteral("会计组"));
+    gConn->Close(); // the start page comes before any book is open
     UiScript ui;
-    QPointer<frmMNew> w = WizardOnLastPage(QStringLiteral("华东贸易"), QStringLiteral("2008"), QStringLiteral("4"));
+    frmMain main;
+    drive::Show(&main);
+
+    // The start page's new-book button hands over to the wizard.
+    auto* welcome = new frmWelcome;
+    drive::Show(welcome);
+    Click(welcome->kvbNew);
+    delete welcome;
+    QPointer<frmMNew> w = qobject_cast<frmMNew*>(WindowRegistry::Find(QStringLiteral("frmMNew")));
+    QVERIFY(w && w->isVisible() && !w->isModal());
+    drive::Show(w);
+    Click(w->kvbNext);
+    drive::Type(w->txtCompanyName, QStringLiteral("华东贸易"));
+    for (int i = 1; i <= 3; ++i) Click(w->kvbNext);
+    QCOMPARE(w->CurrentStep, 4);
+    drive::Type(w->txty, QStringLiteral("2008"));
+    drive::Type(w->txtm, QStringLiteral("4"));
+    drive::Focus(w->txty); // leaving the month box for the year box
+    QCOMPARE(w->vsF1->TextMatrix(2, 2), QStringLiteral("2月29日"));
+    for (int i = 4; i <= 6; ++i) Click(w->kvbNext);
     QCOMPARE(w->CurrentStep, 7);
     QCOMPARE(w->kvbNext->Caption(), QStringLiteral("创建账套"));
-    w->TxtBookName->setText(QStringLiteral("华东"));
+    drive::Type(w->TxtBookName, QStringLiteral("华东"));
     Click(w->kvbNext);
-    QCOMPARE(gBookPath, QDir(tb.Folder()).filePath(QStringLiteral("华东.kv")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w);
+    const QString path = QDir(tb.Folder()).filePath(QStringLiteral("华东.kv"));
+    QCOMPARE(gBookPath, path);
+    QCOMPARE(main.windowTitle(), QStringLiteral("Lumera软件--") + path);
     QCOMPARE(gUserName, QStringLiteral("system"));
     QCOMPARE(int(gCurPeriod), 4);
-    QVERIFY(!GetStartFlag());
     QCOMPARE(BookSetupProblems(*gConn, *gSysConn), QStringList());
+    // A book not yet started shows the set-up menus only.
+    QVERIFY(main.MenuItem(QStringLiteral("mnuStart"))->isVisible());
+    QVERIFY(main.MenuItem(QStringLiteral("mnuBeginBalance"))->isVisible());
+    QVERIFY(!main.MenuItem(QStringLiteral("mnuOperation"))->isVisible());
+    QVERIFY(!main.MenuItem(QStringLiteral("mnuReport"))->isVisible());
 
-    // Opening balances: cash on the debit side, capital on the credit side.
-    gMenuKey = QStringLiteral("aInit");
-    auto* f = qobject_cast<frmAccInitialize*>(WindowRegistry::GetByName(QStringLiteral("frmAccInitialize")));
+    // "初始余额": cash on the debit side, capital on the credit side.
+    main.MenuItem(QStringLiteral("mnuBeginBalance"))->trigger();
+    auto* f = qobject_cast<frmAccInitialize*>(WindowRegistry::Find(QStringLiteral("frmAccInitialize")));
+    QVERIFY(f);
     drive::Show(f);
     QCOMPARE(
         drive::ToolbarWords(f),
@@ -128,32 +180,64 @@ void TestNewBookWindows::wizardMakesABookThatIsEnteredStartedAndPosted() {
     QVERIFY(!f->EditMode);
     QCOMPARE(gConn->Scalar(QStringLiteral("Select MonthBeginBal From aMyAccList Where AccID='1001'")).toDouble(),
              5500.0);
-    f->close();
-    delete f;
 
-    // The start, then an April voucher posted.
-    QVERIFY(CheckPeriodData(*gConn, 4));
-    const StartSums sums = ReadStartSums(*gConn, gAccStruct, gCurYear, 4);
-    QVERIFY(sums.Balanced());
-    WriteBookStart(*gConn, gCurYear, 4);
+    // "启用套账" closes the windows and starts the book.
+    ui.ExpectMessage(QStringLiteral("是否要启用账套？"), ui::vbYes);
+    ui.ExpectMessage(QStringLiteral("您已经通过账套启用前的各种工作，可以正式使用您的套账了"));
+    main.MenuItem(QStringLiteral("mnuStart"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(GetStartFlag());
+    QVERIFY(main.MenuItem(QStringLiteral("mnuOperation"))->isVisible());
     QCOMPARE(gConn->Scalar(QStringLiteral("Select AccName From aMyAccIni Where AccID='1001'")).toString(),
              gConn->Scalar(QStringLiteral("Select AccName From aMyAccList Where AccID='1001'")).toString());
-    const QString bank = QStringLiteral("1002");
-    for (const auto& line :
-         {std::tuple<QString, QString, double, double>{QStringLiteral("1"), QStringLiteral("1001"), 300, 0},
-          {QStringLiteral("2"), bank, 0, 300}})
-        gConn->Execute(QStringLiteral("Insert Into aVoucher (\"Year\", Period, VoucherType, TransID, Line, StampDate, "
-                                      "Description, AccID, Debit, Credit, ISCheck, ISPost) "
-                                      "Values (2008, 4, '收', '1', ?, '2008-04-10', '提现', ?, ?, ?, 1, 1)"),
-                       {std::get<0>(line), std::get<1>(line), std::get<2>(line), std::get<3>(line)});
-    QVERIFY(PostVouchers(*gConn));
+
+    // An April voucher: entered, audited and posted through their windows.
+    main.MenuItem(QStringLiteral("BAA"))->trigger();
+    auto* v = qobject_cast<frmAVoucher*>(WindowRegistry::Find(QStringLiteral("frmAVoucher")));
+    QVERIFY(v);
+    drive::Show(v);
+    drive::Type(v->kvtVoucherTypeID, QStringLiteral("收"));
+    drive::Focus(v->vsF1);
+    SetVoucherLine(v, 1, QStringLiteral("提现"), QStringLiteral("1001"), QStringLiteral("300"), QString());
+    SetVoucherLine(v, 2, QStringLiteral("提现"), QStringLiteral("1002"), QString(), QStringLiteral("300"));
+    drive::Press(v, QStringLiteral("保存"));
+    QCOMPARE(gConn->Scalar(QStringLiteral("Select Count(*) From aVoucher Where Period=4")).toInt(), 2);
+    v->blnEditPermit = false; // the fresh blank voucher is left without the closing question
+    v->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const auto& [key, word, done] :
+         {std::tuple{QStringLiteral("aVoucherCheck"), QStringLiteral("审核"), QStringLiteral("审核成功！")},
+          std::tuple{QStringLiteral("aVoucherPost"), QStringLiteral("登账"), QStringLiteral("登账成功！")}}) {
+        main.OpenMenuKey(key);
+        auto* list = qobject_cast<VoucherSelectList*>(WindowRegistry::Loaded().value(0));
+        for (QWidget* lw : WindowRegistry::Loaded())
+            if (auto* l = qobject_cast<VoucherSelectList*>(lw)) list = l;
+        QVERIFY(list);
+        drive::Show(list);
+        list->ChkSelect->setChecked(true);
+        ui.ExpectMessage(done);
+        drive::Press(list, word);
+        list->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     QCOMPARE(gConn->Scalar(QStringLiteral("Select YDebit From aMyAccList Where AccID='1001' And Period=4")).toDouble(),
              2300.0);
-    const LedgerRows trial = BuildTrialBalance(*gConn, CurrentYearTables(gCurYear), QStringLiteral("4"), false, 4);
-    QVERIFY(IsTrialBalanced(trial));
+
+    // The trial balance of April, as its window reads it.
+    main.OpenMenuKey(QStringLiteral("aTrialBal"));
+    auto* trial = qobject_cast<frmATrialBal*>(WindowRegistry::Find(QStringLiteral("frmATrialBal")));
+    QVERIFY(trial);
+    drive::Show(trial);
+    QCOMPARE(trial->kvTPeriod->Text(), QStringLiteral("4"));
+    drive::Press(trial, QStringLiteral("查询"));
+    QCOMPARE(trial->LblResult->text(), QStringLiteral("试算结果：平衡"));
+    trial->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // Started: the window only shows the figures the book started with.
-    auto* seen = qobject_cast<frmAccInitialize*>(WindowRegistry::GetByName(QStringLiteral("frmAccInitialize")));
+    main.MenuItem(QStringLiteral("mnuBeginBalance"))->trigger();
+    auto* seen = qobject_cast<frmAccInitialize*>(WindowRegistry::Find(QStringLiteral("frmAccInitialize")));
+    QVERIFY(seen);
     QCOMPARE(drive::ToolbarWords(seen),
              QStringList({QStringLiteral("退出"), QStringLiteral("打印"), QStringLiteral("帮助")}));
     const int r = GridRow(seen->vsF1, QStringLiteral("1001"));
@@ -161,8 +245,11 @@ void TestNewBookWindows::wizardMakesABookThatIsEnteredStartedAndPosted() {
     QCOMPARE(seen->vsF1->TextMatrix(r, 2), QStringLiteral("借"));
     QCOMPARE(seen->vsF1->ValueMatrix(r, 6), 5500.0);
     QCOMPARE(seen->vsF1->ValueMatrix(r, 4), 2000.0);
-    delete seen;
+    WindowRegistry::CloseAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(ui.Verify());
+    VERIFY_BALANCES(*gConn);
+    QCOMPARE(BookIntegrityProblems(*gConn), QStringList());
     gConn->Close();
 }
 
@@ -173,6 +260,7 @@ void TestNewBookWindows::stepChecksRefuseWithTheirMessages() {
     UiScript ui;
     auto* w = qobject_cast<frmMNew*>(WindowRegistry::GetByName(QStringLiteral("frmMNew")));
     drive::Show(w);
+    const auto dropWizard = qScopeGuard([w] { delete w; });
     Click(w->kvbNext);
     QVERIFY(w->kvbPrior->Enable());
     w->txtCompanyName->setText(QStringLiteral("   "));
@@ -229,7 +317,6 @@ void TestNewBookWindows::stepChecksRefuseWithTheirMessages() {
     QVERIFY(!QFile::exists(tb.Folder() + QStringLiteral("/新.kv")));
     QCOMPARE(gBookPath, tb.Path());
     QVERIFY(ui.Verify());
-    delete w;
 }
 
 void TestNewBookWindows::levelRuleAndPeriodGrid() {
@@ -237,6 +324,7 @@ void TestNewBookWindows::levelRuleAndPeriodGrid() {
     UiScript ui;
     auto* w = qobject_cast<frmMNew*>(WindowRegistry::GetByName(QStringLiteral("frmMNew")));
     drive::Show(w);
+    const auto dropWizard = qScopeGuard([w] { delete w; });
     // Defaults.
     QCOMPARE(w->txtNumberPrecison->text(), QStringLiteral("0"));
     QCOMPARE(w->txtPricePrecision->text(), QStringLiteral("2"));
@@ -259,19 +347,37 @@ void TestNewBookWindows::levelRuleAndPeriodGrid() {
     QCOMPARE(w->txtItemLevel->text(), QStringLiteral("5"));
     w->fsPricePrecision->setValue(0);
     QCOMPARE(w->txtPricePrecision->text(), QStringLiteral("0"));
-    // The start year and month checks and February.
-    w->txty->setText(QStringLiteral("2008"));
-    w->CheckStartYear(true);
+    // The start year and month are checked when their boxes are left.
+    w->txtCompanyName->setText(QStringLiteral("公司"));
+    w->txtItemLevel->setText(QStringLiteral("2"));
+    w->txtAccJb->setText(QStringLiteral("3"));
+    for (int i = 0; i < 4; ++i) Click(w->kvbNext);
+    QCOMPARE(w->CurrentStep, 4);
+    drive::Type(w->txty, QStringLiteral("2008"));
+    drive::Focus(w->txtm);
     QCOMPARE(w->vsF1->TextMatrix(2, 2), QStringLiteral("2月29日"));
-    w->txty->setText(QStringLiteral("1"));
+    drive::Type(w->txty, QStringLiteral("2009"));
+    drive::Focus(w->txtm);
+    QCOMPARE(w->vsF1->TextMatrix(2, 2), QStringLiteral("2月28日"));
+    drive::Type(w->txty, QStringLiteral("99"));
+    drive::Focus(w->txtm);
+    QCOMPARE(w->txty->text(), QStringLiteral("99"));
+    // A year of one digit: one message, and the current year back.
+    drive::Type(w->txty, QStringLiteral("1"));
     ui.ExpectMessage(QStringLiteral("启用年度不合法"));
-    w->CheckStartYear(true);
+    drive::Focus(w->txtm);
     QCOMPARE(w->txty->text(), QString::number(QDate::currentDate().year()));
-    w->txtm->setText(QStringLiteral("13"));
-    w->CheckStartMonth();
+    QVERIFY(ui.Verify());
+    // Typed into the box and then the next button pressed: validated all the same.
+    drive::Type(w->txty, QStringLiteral("2012"));
+    Click(w->kvbNext);
+    QCOMPARE(w->vsF1->TextMatrix(2, 2), QStringLiteral("2月29日"));
+    Click(w->kvbPrior);
+    drive::Type(w->txtm, QStringLiteral("13"));
+    drive::Focus(w->txty);
     QCOMPARE(w->txtm->text(), QStringLiteral("12"));
-    w->txtm->setText(QString());
-    w->CheckStartMonth();
+    drive::Type(w->txtm, QStringLiteral("0"));
+    drive::Focus(w->txty);
     QCOMPARE(w->txtm->text(), QStringLiteral("1"));
     // Industry by part of its name; an unknown taxpayer kind is emptied.
     w->kvtcalling->SetText(QStringLiteral("工业"));
@@ -288,7 +394,51 @@ void TestNewBookWindows::levelRuleAndPeriodGrid() {
     w->LogoCheck();
     QCOMPARE(w->kvtLogoPath->Text(), QString());
     QVERIFY(ui.Verify());
-    delete w;
+}
+
+void TestNewBookWindows::keysFocusColourAndHelp() {
+    TestBook tb;
+    UiScript ui;
+    auto* w = qobject_cast<frmMNew*>(WindowRegistry::GetByName(QStringLiteral("frmMNew")));
+    drive::Show(w);
+    const auto dropWizard = qScopeGuard([w] { delete w; });
+    QCOMPARE(HelpContextOf(w), 900015);
+    QVERIFY(QFile::exists(QStringLiteral(KV_SOURCE_DIR "/resources/help/900015.html")));
+    // The lookup boxes show their button.
+    QVERIFY(!w->kvtcalling->btnPicture().isNull() && !w->kvtTaxType->btnPicture().isNull());
+    Click(w->kvbNext);
+    w->txtCompanyName->setText(QStringLiteral("公司"));
+    Click(w->kvbNext);
+    // Only the listed keys reach the digit boxes: no 0 in a precision or a
+    // level digit, no 6 in a level count.
+    drive::Type(w->txtNumberPrecison, QStringLiteral("0a7"));
+    QCOMPARE(w->txtNumberPrecison->text(), QStringLiteral("7"));
+    drive::Type(w->txtItemSequence[0], QStringLiteral("0x3"));
+    QCOMPARE(w->txtItemSequence[0]->text(), QStringLiteral("3"));
+    drive::Type(w->txtItemLevel, QStringLiteral("6"));
+    QCOMPARE(w->txtItemLevel->text(), QStringLiteral("2"));
+    drive::Type(w->txtItemLevel, QStringLiteral("3"));
+    QCOMPARE(w->txtItemLevel->text(), QStringLiteral("3"));
+    w->txtItemSequence[1]->setText(QStringLiteral("2"));
+    w->txtItemSequence[2]->setText(QStringLiteral("2"));
+    // The box with the focus is white on a wizard; the others light grey.
+    drive::Focus(w->txtNumberPrecison);
+    QCOMPARE(ControlBackColor(w->txtNumberPrecison), 0xFFFFFFu);
+    QCOMPARE(ControlBackColor(w->txtPricePrecision), 0xF0F0F0u);
+    // Enter moves on as a Tab would.
+    drive::Key(w, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtPricePrecision));
+    QCOMPARE(ControlBackColor(w->txtPricePrecision), 0xFFFFFFu);
+    QCOMPARE(ControlBackColor(w->txtNumberPrecison), 0xF0F0F0u);
+    // Enter in the price decimals presses "下一步".
+    drive::Key(w, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(w->CurrentStep, 3);
+    Click(w->kvbNext);
+    drive::Type(w->txty, QStringLiteral("20a8"));
+    QCOMPARE(w->txty->text(), QStringLiteral("208"));
+    QVERIFY(ui.Verify());
 }
 
 void TestNewBookWindows::failedCreationKeepsTheWizardAndThePreviousBook() {
@@ -335,6 +485,7 @@ void TestNewBookWindows::earlierPeriodWindowSavesBeforeTheStartOnly() {
     drive::Show(f);
     FlexGrid* g = f->vsF1;
     QCOMPARE(f->kvTPeriod->Text(), QStringLiteral("1"));
+    QVERIFY(!f->kvTPeriod->btnPicture().isNull()); // the period box shows its lookup button
     QVERIFY(g->ColHidden(4));
     const int cash = GridRow(g, QStringLiteral("1001"));
     int capital = -1;

@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 BalanceRow Row(const QString& code, const QString& side, double y = 0, double d = 0, double c = 0) {
@@ -49,6 +51,7 @@ private slots:
     void parentsTotalTheirLeaves_data();
     void parentsTotalTheirLeaves();
     void onlyTheEditedGroupIsRecomputed();
+    void changedRowsAreTheEntryAndItsAncestors();
     void rowWithoutItsFirstLevelAccountRecomputesAlone();
     void checkCountsFirstLevelRowsOnly();
     void openingSaveStoresTheFiguresAndPartners();
@@ -81,6 +84,23 @@ void TestOpeningBalances::parentsTotalTheirLeaves() {
     RecalcParentTotals(rows, edited, 4);
     for (int c = 3; c <= 6; ++c) QCOMPARE(rows[0].col(c), parent[c - 3]);
     QCOMPARE(rows.last().col(6), leafClosing);
+}
+
+void TestOpeningBalances::changedRowsAreTheEntryAndItsAncestors() {
+    BalanceRows rows{Row("1131", D),       Row("113101", D),      Row("11310101", D, 10),
+                     Row("11310102", C, 4), Row("113102", D, 20), Row("1201", D, 1)};
+    QVector<int> changed;
+    RecalcParentTotals(rows, 2, 4, nullptr, nullptr, &changed);
+    std::sort(changed.begin(), changed.end());
+    QCOMPARE(changed, QVector<int>({0, 1, 2, 3, 4})); // the stored figures were all stale
+    rows[3].col(3) = 6;
+    RecalcParentTotals(rows, 3, 4, nullptr, nullptr, &changed);
+    std::sort(changed.begin(), changed.end());
+    QCOMPARE(changed, QVector<int>({0, 1, 3})); // 113102 and the other leaf stand as they were
+    QCOMPARE(rows[1].col(3), 4.0);              // a credit sub-account nets against the debit parent
+    QCOMPARE(rows[0].col(6), 24.0);
+    RecalcParentTotals(rows, 3, 4, nullptr, nullptr, &changed);
+    QVERIFY(changed.isEmpty());
 }
 
 void TestOpeningBalances::onlyTheEditedGroupIsRecomputed() {

@@ -17,17 +17,50 @@
 #include "platform/db/db_access.h"
 #include "platform/db/db_error.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/db/transaction.h"
 #include "platform/os/ui.h"
 #include "printing/print_entry.h"
 #include "shell/prompt.h"
 
 #include <QCloseEvent>
 
+#include <cmath>
+#include <optional>
+#include <utility>
+
 namespace {
 
 const QString kMerges = QStringLiteral("1,1,0,2|1,2,0,2|1,3,0,2|1,4,0,2|1,5,2,0|1,7,0,2|2,5,0,0|2,6,0,0|");
 
-QString AmountText(double v) { return v == 0 ? QString() : QString::number(v, 'g', 15); }
+// An amount as the grid takes it: empty for 0, else its shortest digits.
+// An amount that is a whole number of cents, nearly every one, is written
+// from the integer; anything else through the general number text.
+QString AmountText(double v) {
+    if (v == 0) return QString();
+    const double scaled = v * 100;
+    if (std::abs(scaled) < 1e15 && double(std::llround(scaled)) / 100 == v) {
+        qint64 cents = std::llround(scaled);
+        char buf[24];
+        char* end = buf + sizeof buf;
+        char* p = end;
+        const bool negative = cents < 0;
+        if (negative) cents = -cents;
+        const int fraction = int(cents % 100);
+        if (fraction % 10 != 0) *--p = char('0' + fraction % 10);
+        if (fraction != 0) {
+            *--p = char('0' + fraction / 10);
+            *--p = '.';
+        }
+        qint64 whole = cents / 100;
+        do {
+            *--p = char('0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0);
+        if (negative) *--p = '-';
+        return QString::fromLatin1(p, end - p);
+    }
+    return QString::number(v, 'g', 15);
+}
 
 int FirstLevelLength() {
     const int n = gAccStruct.left(1).toInt();
@@ -123,20 +156,24 @@ void BalanceWindow::FormatBalanceGrid(bool periodOne) {
     g->SetRedraw(true);
 }
 
-void BalanceWindow::ShowRows(const BalanceRows& rows, bool periodOne) {
-    rows_ = rows;
+void BalanceWindow::ShowRows(BalanceRows rows, bool periodOne) {
+    rows_ = std::move(rows);
     FlexGrid* g = vsF1;
     g->SetRedraw(false);
+    // The headings are merged again once the rows stand (FormatBalanceGrid);
+    // meanwhile no cell written needs the merges worked out.
+    g->SetMergeCells(flexMergeNever);
     g->SetRows(2);
     g->SetCols(7);
     g->SetRows(2 + rows_.size());
     for (int i = 0; i < rows_.size(); ++i) {
-        const BalanceRow& r = rows_[i];
+        const BalanceRow& r = std::as_const(rows_)[i];
         const int gr = i + 2;
         g->SetTextMatrix(gr, 0, r.code);
         g->SetTextMatrix(gr, 1, r.name);
         g->SetTextMatrix(gr, 2, r.side);
-        for (int c = 3; c <= 6; ++c) g->SetTextMatrix(gr, c, AmountText(r.col(c)));
+        for (int c = 3; c <= 6; ++c)
+            if (r.col(c) != 0) g->SetTextMatrix(gr, c, AmountText(r.col(c))); // new rows start empty
         g->SetIsSubtotal(gr, true);
         g->SetRowOutlineLevel(gr, GetAccLevel(r.code));
     }
@@ -168,8 +205,15 @@ void BalanceWindow::RecalcParentTotals(const QString& code, int row) {
     Q_UNUSED(code);
     if (row < 2 || row - 2 >= rows_.size()) return;
     int first = 0, last = 0;
-    ::RecalcParentTotals(rows_, row - 2, FirstLevelLength(), &first, &last);
-    ShowGroup(first, last);
+    QVector<int> changed;
+    ::RecalcParentTotals(rows_, row - 2, FirstLevelLength(), &first, &last, &changed);
+    // Only the rows whose figures moved are written again, the entered row
+    // always (its typed text takes the grid's format).
+    vsF1->SetRedraw(false);
+    changed.append(row - 2);
+    for (int i : changed)
+        for (int c = 3; c <= 6; ++c) vsF1->SetTextMatrix(i + 2, c, AmountText(rows_[i].col(c)));
+    vsF1->SetRedraw(true);
 }
 
 void BalanceWindow::ShowGroup(int first, int last) {
@@ -209,6 +253,12 @@ void BalanceWindow::closeEvent(QCloseEvent* event) {
 frmAccInitialize::frmAccInitialize(QWidget* parent) : BalanceWindow(parent) {
     setObjectName(QStringLiteral("frmAccInitialize"));
     caption_ = QStringLiteral("科目余额初始化");
+    // The load reads the book once and writes its two log rows together:
+    // one commit, one wait for the disk.
+    std::optional<Transaction> load;
+    try {
+        if (gConn && gConn->IsOpen()) load.emplace(*gConn);
+    } catch (const DbError&) {}
     bool started = false;
     try {
         started = GetStartFlag();
@@ -224,6 +274,9 @@ frmAccInitialize::frmAccInitialize(QWidget* parent) : BalanceWindow(parent) {
     EditMode = false;
     DataChanged = false;
     WriteWorkLog(caption_, 17);
+    try {
+        if (load) load->Commit();
+    } catch (const DbError&) {}
 }
 
 void frmAccInitialize::LoadOpeningGrid() {
@@ -233,7 +286,7 @@ void frmAccInitialize::LoadOpeningGrid() {
     } catch (const DbError& e) {
         Info(ErrorNumberText(e));
     }
-    ShowRows(rows, StartPeriod == 1);
+    ShowRows(std::move(rows), StartPeriod == 1);
 }
 
 bool frmAccInitialize::SaveOpeningBalances() {
@@ -369,7 +422,7 @@ void frmAccIniBalEdit::LoadPeriodGrid() {
     } catch (const DbError& e) {
         Info(ErrorNumberText(e));
     }
-    ShowRows(rows, p == 1);
+    ShowRows(std::move(rows), p == 1);
 }
 
 bool frmAccIniBalEdit::CellOpens(int row, int col) const {

@@ -32,7 +32,7 @@ public:
     const BalanceRows& Rows() const { return rows_; }
 
 protected:
-    void ShowRows(const BalanceRows& rows, bool periodOne);
+    void ShowRows(BalanceRows rows, bool periodOne);
     void ClearRows(bool periodOne);
     // Whether the cell may open (window rules).
     virtual bool CellOpens(int row, int col) const;

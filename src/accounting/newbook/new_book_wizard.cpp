@@ -3,6 +3,7 @@
 #include "common/error_text.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_parts.h"
+#include "common/kit/form_controls.h"
 #include "common/kit/form_style.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
@@ -22,13 +23,14 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QScrollBar>
 #include <QStackedWidget>
 
@@ -45,11 +47,11 @@ const char* const kTitles[8] = {"《Lumera2020》系统账套初始化向导",
 const char* const kLevelNames[9] = {"第一级", "第二级", "第三级", "第四级", "第五级",
                                     "第六级", "第七级", "第八级", "第九级"};
 
+// The wizard's own help page; it opens no menu key to take one from.
+constexpr int kWizardHelpContext = 900015;
+
 int Number(const QLineEdit* box) { return box->text().trimmed().toInt(); }
 
-void Filter(QLineEdit* box, const QString& pattern) {
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
-}
 
 // The page picture: a ledger book drawn on the page's left, tinted per step.
 class PagePicture : public QWidget {
@@ -155,6 +157,7 @@ frmMNew::frmMNew(QWidget* parent) : QDialog(parent) {
 void frmMNew::SetUpWizardWindow() {
     setProperty("Tag", QStringLiteral("Others"));
     ApplyFormStyle(QStringLiteral("Others"), this, QStringLiteral("新建套账"));
+    SetFormHelpContextID(this, kWizardHelpContext);
     geom::Resize(this, 8000, 6000);
     setFixedSize(size());
     PicTop = new QWidget(this);
@@ -249,7 +252,7 @@ void frmMNew::BuildPages() {
                                               QString::fromUtf8(kLevelNames[i]), x + i * 1000, 1110, 900);
         txtItemSequence << FormParts::TextBox(p, QStringLiteral("txtItemSequence%1").arg(i), 1, x + i * 1000, 1410,
                                               600);
-        Filter(txtItemSequence[i], QStringLiteral("[1-9]?"));
+        KeyFilter(txtItemSequence[i], QStringLiteral("123456789"));
     }
     Note(p, QStringLiteral("用户可以在此对类别编码结构进行设置。"), x, 2100, 5300);
     Note(p, QStringLiteral("类别编码的最大长度为20，最大级次为五级，对未使用的级次可以进行设置。"), x, 2460, 5300, 570);
@@ -266,7 +269,7 @@ void frmMNew::BuildPages() {
         Lbl1 << FormParts::Caption(p, QStringLiteral("Lbl1_%1").arg(i), QString::fromUtf8(kLevelNames[i - 1]),
                                    x + col * 1000, 690 + line * 720, 900);
         Text6 << FormParts::TextBox(p, QStringLiteral("Text6_%1").arg(i), 1, x + col * 1000, 990 + line * 720, 600);
-        Filter(Text6[i], QStringLiteral("[1-9]?"));
+        KeyFilter(Text6[i], QStringLiteral("123456789"));
     }
     Note(p, QStringLiteral("使用说明："), x, 2300, 5300);
     LblCaption = Note(p, QString(), x, 2600, 5300, 800);
@@ -277,10 +280,10 @@ void frmMNew::BuildPages() {
     Note(p, QStringLiteral("设置启用时间"), x, 150, 2000);
     FormParts::Caption(p, QString(), QStringLiteral("启用年度"), x, 540, 800);
     txty = FormParts::TextBox(p, QStringLiteral("txty"), 4, x + 840, 510, 800);
-    Filter(txty, QStringLiteral("[0-9]{0,4}"));
+    KeyFilter(txty, QStringLiteral("0123456789"));
     FormParts::Caption(p, QString(), QStringLiteral("启用期间"), x + 2000, 540, 800);
     txtm = FormParts::TextBox(p, QStringLiteral("txtm"), 2, x + 2840, 510, 600);
-    Filter(txtm, QStringLiteral("[0-9]{0,2}"));
+    KeyFilter(txtm, QStringLiteral("0123456789"));
     vsF1 = new FlexGrid(p);
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, x, 930, 3100, 3600);
@@ -325,7 +328,7 @@ void frmMNew::BuildPages() {
         lblDeptSequence << FormParts::Caption(p, QStringLiteral("lblDeptSequence%1").arg(i),
                                               QString::fromUtf8(kLevelNames[i]), x + i * 1000, 690, 900);
         txtDeptSequence << FormParts::TextBox(p, QStringLiteral("txtDeptSequence%1").arg(i), 1, x + i * 1000, 990, 600);
-        Filter(txtDeptSequence[i], QStringLiteral("[1-9]?"));
+        KeyFilter(txtDeptSequence[i], QStringLiteral("123456789"));
     }
     Note(p, QStringLiteral("用户可以在此对部门编码结构进行设置。"), x, 1800, 5300);
     Note(p, QStringLiteral("部门编码的最大长度为10，最大级次为五级，对未使用的级次可以进行设置。"), x, 2160, 5300, 570);
@@ -353,10 +356,10 @@ void frmMNew::BuildPages() {
     connect(kvtLogoPath, &kvText::LostFocus, this, [this] { LogoCheck(); });
 
     // Key filters and the coupling of boxes and spinners.
-    for (QLineEdit* b : {txtNumberPrecison, txtPricePrecision}) Filter(b, QStringLiteral("[1-9]?"));
-    Filter(txtItemLevel, QStringLiteral("[1-5]?"));
-    Filter(txtDeptLevel, QStringLiteral("[1-5]?"));
-    Filter(txtAccJb, QStringLiteral("[1-9]?"));
+    for (QLineEdit* b : {txtNumberPrecison, txtPricePrecision}) KeyFilter(b, QStringLiteral("123456789"));
+    KeyFilter(txtItemLevel, QStringLiteral("12345"));
+    KeyFilter(txtDeptLevel, QStringLiteral("12345"));
+    KeyFilter(txtAccJb, QStringLiteral("123456789"));
     auto couple = [this](QLineEdit* box, QScrollBar* s) {
         connect(s, &QScrollBar::valueChanged, this, [box](int v) {
             if (box->text() != QString::number(v)) box->setText(QString::number(v));
@@ -374,14 +377,18 @@ void frmMNew::BuildPages() {
     connect(txtAccJb, &QLineEdit::textChanged, this, [this] { LevelRule(txtAccJb, 9); });
     connect(txtItemLevel, &QLineEdit::textChanged, this, [this] { LevelRule(txtItemLevel, 5); });
     connect(txtDeptLevel, &QLineEdit::textChanged, this, [this] { LevelRule(txtDeptLevel, 5); });
-    connect(txty, &QLineEdit::editingFinished, this, [this] { CheckStartYear(true); });
-    // February follows the year as it is typed, so the periods never keep another year's end.
-    connect(txty, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (t.trimmed().size() >= 2) WriteFebruaryEnd();
+    // Leaving the year box validates it and then runs its lost-focus check;
+    // leaving the month box moves the month into 1 to 12 (eventFilter). The window sees every key before its controls (Enter, the key filters,
+    // Enter in the two boxes that press the next button).
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
+    // Every input box recolours the window when it gets or loses the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if ((old && old->window() == this) || (now && now->window() == this)) SetFocusColor(this);
     });
-    connect(txtm, &QLineEdit::editingFinished, this, [this] { CheckStartMonth(); });
-    for (QLineEdit* b : {txtPricePrecision, txtConfirm}) b->installEventFilter(this);
 }
+
+void frmMNew::KeyFilter(QLineEdit* box, const QString& allowed) { keyChars_.insert(box, allowed); }
 
 void frmMNew::LoadWizardDefaults() {
     kvtcalling->SetText(QString());
@@ -558,27 +565,53 @@ bool frmMNew::eventFilter(QObject* watched, QEvent* event) {
             optOption3->setChecked(true);
         else if (auto* c = qobject_cast<QCheckBox*>(watched->property("check").value<QObject*>()))
             c->setChecked(!c->isChecked());
-    } else if (event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-            (watched == txtPricePrecision || watched == txtConfirm)) {
-            kvbNext_Click();
-            return true;
+    } else if (event->type() == QEvent::FocusOut && (watched == txty || watched == txtm)) {
+        // A box is left when the focus moves to another control of the wizard;
+        // a message box or another window coming up in front leaves it alone.
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) {
+            if (watched == txty) {
+                txty_Validate();
+                CheckStartYear(false);
+            } else {
+                CheckStartMonth();
+            }
         }
+    } else if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+               static_cast<QWidget*>(watched)->window() == this) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (enter) {
+            // The window's own rule: Enter sends a Tab to whatever has the focus
+            // once the key has been handled; the key itself goes on.
+            QTimer::singleShot(0, this, [this] {
+                QWidget* f = QApplication::focusWidget();
+                if (!f || f->window() != this) return;
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QCoreApplication::sendEvent(f, &tab);
+            });
+            if (watched == txtPricePrecision || watched == txtConfirm) {
+                kvbNext_Click();
+                return true;
+            }
+            return QDialog::eventFilter(watched, event);
+        }
+        // The boxes that take digits let only their listed characters through.
+        const auto allowed = keyChars_.constFind(watched);
+        if (allowed != keyChars_.constEnd() && k->text().size() == 1 &&
+            FilterObject.FilterCharKey(k->text().at(0).unicode(), allowed.value(), true, true) == 0)
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void frmMNew::keyPressEvent(QKeyEvent* event) {
-    // Enter moves on to the next box; F1 opens the wizard's help page.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
     if (event->key() == Qt::Key_F1) {
-        ShowHelpPage(QStringLiteral("newbook.html"));
+        ShowHelpContext(HelpContextOf(this));
         return;
     }
+    // Enter was dealt with on its way to the box; it closes nothing here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
     QDialog::keyPressEvent(event);
 }
 
@@ -599,7 +632,16 @@ void frmMNew::ShowStep(int step) {
     kvbNext->SetCaption(step == 7 ? QStringLiteral("创建账套") : QStringLiteral("下一步"));
 }
 
+void frmMNew::ValidateActive() {
+    // The buttons take no focus, so a click validates the year box the focus
+    // is leaving for it, as moving the focus would.
+    if (QApplication::focusWidget() == txty) txty_Validate();
+}
+
+void frmMNew::txty_Validate() { CheckStartYear(true); }
+
 void frmMNew::kvbPrior_Click() {
+    ValidateActive();
     if (CurrentStep > 0) ShowStep(CurrentStep - 1);
 }
 
@@ -659,6 +701,7 @@ bool frmMNew::CheckStep(int step) {
 
 void frmMNew::kvbNext_Click() {
     if (creating_) return; // a second click while the book is being made starts nothing
+    ValidateActive();
     if (!CheckStep(CurrentStep)) return;
     if (CurrentStep < 7) {
         ShowStep(CurrentStep + 1);

@@ -4,7 +4,10 @@
 // and on the last page creates the book and logs its administrator in.
 #include "accounting/newbook/book_creation.h"
 
+#include "platform/db/db_access.h"
+
 #include <QDialog>
+#include <QHash>
 #include <QVector>
 
 class FlexGrid;
@@ -25,6 +28,8 @@ public:
 
     int CurrentStep = 0;
     QString StepTitles[9];
+    // Its character filter serves the key filters of the digit boxes.
+    DbAccess FilterObject;
 
     QWidget* PicTop = nullptr;
     QLabel* lblPrompt = nullptr;
@@ -77,6 +82,7 @@ public:
     void kvbNext_Click();
     // The start checks of the year and month boxes (leaving them).
     void CheckStartYear(bool validating);
+    void txty_Validate();
     void CheckStartMonth();
     void IndustryLookup();
     void IndustryCheck();
@@ -99,5 +105,10 @@ private:
     void ShowStep(int step);
     bool CheckStep(int step);
     void CreateBook();
+    // Validates the box the focus is in before a button acts.
+    void ValidateActive();
+    // The characters a box takes from the keyboard (FilterCharKey).
+    void KeyFilter(QLineEdit* box, const QString& allowed);
+    QHash<const QObject*, QString> keyChars_;
     bool creating_ = false;
 };

@@ -7,6 +7,11 @@
 #include "platform/runtime/runtime.h"
 
 #include <QHash>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -14,13 +19,10 @@ double Opening(const BalanceRow& r) {
     return r.Debit() ? r.col(3) + r.col(4) - r.col(5) : r.col(3) - r.col(4) + r.col(5);
 }
 
-bool IsAncestor(const QString& parent, const QString& code) {
-    return parent.size() < code.size() && code.startsWith(parent);
-}
-
 BalanceRows ReadRows(Connection& conn, const QString& sql, const QVariantList& params) {
     BalanceRows rows;
     Recordset rs = conn.OpenRecordset(sql, params);
+    rows.reserve(rs.RecordCount());
     for (; !rs.IsEOF(); rs.MoveNext()) {
         BalanceRow r;
         r.code = rs.Value(0).toString();
@@ -46,44 +48,110 @@ bool IsParentRow(const BalanceRows& rows, int i) {
     return next.size() > me.size() && next.left(me.size()) == me;
 }
 
-void RecalcParentTotals(BalanceRows& rows, int row, int firstLevelLength, int* first, int* last) {
+void RecalcParentTotals(BalanceRows& rows, int row, int firstLevelLength, int* first, int* last,
+                        QVector<int>* changed) {
     if (row < 0 || row >= rows.size()) return;
-    const QString top = rows[row].code.trimmed().left(firstLevelLength);
+    const QStringView top = QStringView(rows[row].code).trimmed().left(firstLevelLength);
+    auto code = [&rows](int i) { return QStringView(rows[i].code).trimmed(); };
+    auto descends = [](QStringView parent, QStringView c) {
+        return parent.size() < c.size() &&
+               std::char_traits<char16_t>::compare(parent.utf16(), c.utf16(), size_t(parent.size())) == 0;
+    };
+    // The group's first row, the first-level account: found by halving over
+    // the code-sorted rows, else by walking back from the row.
     int start = -1;
-    for (int i = row; i >= 0; --i) {
-        const QString c = rows[i].code.trimmed();
-        if (c == top) {
-            start = i;
-            break;
+    {
+        int lo = 0, hi = row;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (code(mid).compare(top) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
-        if (!c.startsWith(top)) break; // left the group: its first-level account is missing
+        if (code(lo) == top) start = lo;
+        for (int i = row; start < 0 && i >= 0; --i) {
+            const QStringView c = code(i);
+            if (c == top) start = i;
+            else if (!c.startsWith(top))
+                break; // left the group: its first-level account is missing
+        }
     }
-    int end = row;
+    if (changed) changed->clear();
+    const auto note = [changed](int i) {
+        if (changed) changed->append(i);
+    };
     if (start < 0) {
-        start = row;
-    } else {
-        while (end + 1 < rows.size() && rows[end + 1].code.trimmed().startsWith(top)) ++end;
+        // Alone: only the row's own opening follows its amounts.
+        BalanceRow& me = rows[row];
+        const double open = Opening(me);
+        if (open != me.col(6)) note(row);
+        me.col(6) = open;
+        if (first) *first = row;
+        if (last) *last = row;
+        return;
     }
-    // Parents are rebuilt from their sub-accounts.
-    for (int r = start; r < end; ++r)
-        if (IsAncestor(rows[r].code.trimmed(), rows[r + 1].code.trimmed()))
-            for (double& a : rows[r].amount) a = 0;
-    // Each row adds into the ancestors open above it; in code order those are
-    // exactly the rows on the stack.
-    QVector<int> stack;
-    for (int r = start; r <= end; ++r) {
-        BalanceRow& me = rows[r];
-        const QString code = me.code.trimmed();
-        while (!stack.isEmpty() && !IsAncestor(rows[stack.last()].code.trimmed(), code)) stack.removeLast();
-        me.col(6) = Opening(me);
-        for (int i : stack) {
-            BalanceRow& up = rows[i];
-            up.col(3) += up.Debit() == me.Debit() ? me.col(3) : -me.col(3);
+    // One pass in code order with the stack of the open ancestors: a parent
+    // (the next row is one of its sub-accounts) is emptied, and every other
+    // row adds into the ancestors above it. A parent's opening and whether
+    // it changed are settled when it leaves the stack.
+    struct Open {
+        int index;
+        QStringView code;
+        bool debit;
+        double before[4];
+    };
+    BalanceRow* data = rows.data();
+    const int count = int(rows.size());
+    // The code without surrounding blanks; codes rarely have any, so the
+    // common case costs two character tests.
+    const auto view = [data](int i) {
+        const QString& t = data[i].code;
+        if (t.isEmpty() || (!t.front().isSpace() && !t.back().isSpace())) return QStringView(t);
+        return QStringView(t).trimmed();
+    };
+    QVarLengthArray<Open, 16> stack;
+    const auto close = [&](const Open& o) {
+        BalanceRow& r = data[o.index];
+        r.col(6) = Opening(r);
+        if (!std::equal(std::begin(r.amount), std::end(r.amount), std::begin(o.before))) note(o.index);
+    };
+    int end = start;
+    QStringView c = view(start);
+    for (int r = start; r < count; ++r) {
+        while (!stack.isEmpty() && !descends(stack.last().code, c)) {
+            close(stack.last());
+            stack.removeLast();
+        }
+        if (stack.isEmpty() && r > start) break; // past the group
+        BalanceRow& me = data[r];
+        end = r;
+        const QStringView next = r + 1 < count ? view(r + 1) : QStringView();
+        const bool debit = me.side.size() == 1 && me.side.at(0) == QChar(u'借'); // Debit(), without a compare
+
+        if (descends(c, next)) {
+            // A parent starts from nothing; its sub-accounts fill it.
+            Open o{r, c, debit, {0, 0, 0, 0}};
+            std::copy(std::begin(me.amount), std::end(me.amount), std::begin(o.before));
+            for (double& x : me.amount) x = 0;
+            stack.append(o);
+            c = next;
+            continue;
+        }
+        const double open = debit ? me.col(3) + me.col(4) - me.col(5) : me.col(3) - me.col(4) + me.col(5);
+        if (open != me.col(6)) note(r);
+        me.col(6) = open;
+        for (const Open& o : stack) {
+            BalanceRow& up = data[o.index];
+            up.col(3) += o.debit == debit ? me.col(3) : -me.col(3);
             up.col(4) += me.col(4);
             up.col(5) += me.col(5);
-            up.col(6) = Opening(up);
         }
-        stack << r;
+        c = next;
+    }
+    while (!stack.isEmpty()) {
+        close(stack.last());
+        stack.removeLast();
     }
     if (first) *first = start;
     if (last) *last = end;

@@ -26,8 +26,10 @@ bool IsParentRow(const BalanceRows& rows, int i);
 // of their sub-accounts (column 3 signed by side, 4 and 5 plain sums) and
 // every row's column 6 is its opening by side. One pass over the group with
 // a stack of the open ancestors. A row whose first-level account is not in
-// the rows is recomputed alone. Reports the group's first and last row.
-void RecalcParentTotals(BalanceRows& rows, int row, int firstLevelLength, int* first = nullptr, int* last = nullptr);
+// the rows is recomputed alone. Reports the group's first and last row and,
+// when asked, the rows whose figures changed.
+void RecalcParentTotals(BalanceRows& rows, int row, int firstLevelLength, int* first = nullptr, int* last = nullptr,
+                        QVector<int>* changed = nullptr);
 
 // The four sums of the balance check over the first-level rows.
 struct BalanceSums {

@@ -2,6 +2,7 @@
 
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
+#include "common/kit/res_pictures.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/db_access.h"
 #include "platform/os/ui.h"
@@ -54,6 +55,9 @@ kvText* FormParts::LookupBox(QWidget* parent, const QString& name, int maxLength
     auto* k = new kvText(parent);
     k->setObjectName(name);
     k->SetMaxLength(maxLength);
+    // The lookup button shows its magnifier, lit under the mouse.
+    k->SetbtnPicture(LoadResPicture(QStringLiteral("t-find0")));
+    k->SetbtnPictureHot(LoadResPicture(QStringLiteral("t-find1")));
     geom::SetGeometry(k, left, top, width, kBoxHeight);
     return k;
 }
