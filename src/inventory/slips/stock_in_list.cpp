@@ -19,7 +19,6 @@
 #include "platform/runtime/runtime.h"
 #include "printing/print_entry.h"
 
-#include <QButtonGroup>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -27,49 +26,29 @@ namespace {
 
 const QString kCaption = QStringLiteral("入库单查询执行");
 
-QRadioButton* option(QWidget* parent, const QString& name, const QString& text, int left, int top, int width) {
-    auto* o = new QRadioButton(text, parent);
-    o->setObjectName(name);
-    geom::SetGeometry(o, left, top, width, 285);
-    return o;
-}
-
 } // namespace
 
 frmIInList::frmIInList(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmIInList"));
-    FormParts::Caption(this, QStringLiteral("lblDateChoice"), QStringLiteral("时间选择"), 200, 780);
-    optDateRange = option(this, QStringLiteral("optDateRange"), QStringLiteral("时间范围"), 1100, 760, 1200);
-    optAllDate = option(this, QStringLiteral("optAllDate"), QStringLiteral("全部时间"), 2350, 760, 1200);
-    lblH = FormParts::Caption(this, QStringLiteral("lblH"), QStringLiteral("从"), 3700, 780);
-    kvtItem.append(nullptr);
-    kvtItem.append(nullptr);
-    kvtItem.append(FormParts::LookupBox(this, QStringLiteral("kvtItem_2"), 11, 4000, 760, 1900));
-    lblH_1 = FormParts::Caption(this, QStringLiteral("lblH_1"), QStringLiteral("到"), 6000, 780);
-    kvtItem[3] = FormParts::LookupBox(this, QStringLiteral("kvtItem_3"), 11, 6300, 760, 1900);
-    FormParts::Caption(this, QStringLiteral("lblContent"), QStringLiteral("内容选择"), 200, 1180);
-    OptAll = option(this, QStringLiteral("OptAll"), QStringLiteral("全部"), 1100, 1160, 900);
-    optStore = option(this, QStringLiteral("optStore"), QStringLiteral("根据仓库"), 2050, 1160, 1200);
-    optKind = option(this, QStringLiteral("optKind"), QStringLiteral("根据入库类型"), 3300, 1160, 1600);
-    lblTitle = FormParts::Caption(this, QStringLiteral("lblTitle"), QString(), 5000, 1180, 1300);
-    kvtItem[0] = FormParts::LookupBox(this, QStringLiteral("kvtItem_0"), 20, 6300, 1160, 1900);
-    kvtItem[1] = FormParts::LookupBox(this, QStringLiteral("kvtItem_1"), 20, 6300, 1160, 1900);
-    auto* dates = new QButtonGroup(this);
-    dates->addButton(optDateRange);
-    dates->addButton(optAllDate);
-    auto* content = new QButtonGroup(this);
-    content->addButton(OptAll);
-    content->addButton(optStore);
-    content->addButton(optKind);
+    filter_ = slipparts::BuildListFilter(this, {QStringLiteral("全部时间"), QStringLiteral("lblH"),
+                                                QStringLiteral("kvtItem_2"), QStringLiteral("lblH_1"),
+                                                QStringLiteral("kvtItem_3"), QStringLiteral("根据仓库"), 1200,
+                                                QStringLiteral("根据入库类型"), 3300, 1600});
+    optDateRange = filter_.dateRange;
+    optAllDate = filter_.allDates;
+    lblH = filter_.fromLabel;
+    lblH_1 = filter_.toLabel;
+    OptAll = filter_.all;
+    optStore = filter_.byStore;
+    optKind = filter_.byKind;
+    lblTitle = filter_.title;
+    kvtItem = {FormParts::LookupBox(this, QStringLiteral("kvtItem_0"), 20, 6300, 1160, 1900),
+               FormParts::LookupBox(this, QStringLiteral("kvtItem_1"), 20, 6300, 1160, 1900), filter_.from,
+               filter_.to};
     vsorder = new FlexGrid(this);
     vsorder->setObjectName(QStringLiteral("vsorder"));
     geom::SetGeometry(vsorder, 100, 1600, 9600, 4900);
-    FormParts::Caption(this, QStringLiteral("lblCountCaption"), QStringLiteral("共有记录"), 200, 6650);
-    lblNumber = FormParts::Caption(this, QStringLiteral("lblNumber"), QString(), 1000, 6650, 500);
-    FormParts::Caption(this, QStringLiteral("lblCountUnit"), QStringLiteral("条"), 1550, 6650);
-    FormParts::Caption(this, QStringLiteral("lblSumCaption"), QStringLiteral("合计金额"), 2100, 6650);
-    lblSum = FormParts::Caption(this, QStringLiteral("lblSum"), QString(), 2900, 6650, 1500);
-    FormParts::Caption(this, QStringLiteral("lblSumUnit"), QStringLiteral("元"), 4450, 6650);
+    slipparts::BuildListFooter(this, lblNumber, lblSum);
 
     connect(optDateRange, &QRadioButton::clicked, this, [this] { DateChosen(true); });
     connect(optAllDate, &QRadioButton::clicked, this, [this] { DateChosen(false); });
@@ -167,22 +146,11 @@ void frmIInList::PickItem(int index) {
 
 void frmIInList::RefreshInList() {
     vsorder->SetRows(1);
-    SlipListFilter f;
-    f.content = optStore->isChecked()  ? SlipListFilter::ByWarehouse
-                : optKind->isChecked() ? SlipListFilter::ByType
-                                       : SlipListFilter::All;
-    f.text = f.content == SlipListFilter::ByWarehouse ? kvtItem[1]->Text() : kvtItem[0]->Text();
-    f.dateRange = optDateRange->isChecked();
-    f.dateFrom = kvtItem[2]->Text();
-    f.dateTo = kvtItem[3]->Text();
     Recordset rs;
     try {
-        rs = StockInListRows(*gConn, f);
+        rs = StockInListRows(*gConn, slipparts::ListFilter(filter_, kvtItem[1], kvtItem[0]));
     } catch (const DbError& e) {
-        slipparts::Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") +
-                        e.description);
-        lblNumber->setText(QStringLiteral("0"));
-        lblSum->setText(QStringLiteral("￥0.00"));
+        slipparts::ShowListError(e, lblNumber, lblSum);
         return;
     }
     vsorder->SetRedraw(false);
@@ -201,11 +169,7 @@ void frmIInList::RefreshInList() {
     vsorder->SetColWidth(0, 1700);
     vsorder->SetEditable(false);
     vsorder->SetRedraw(true);
-    lblNumber->setText(QString::number(rs.RecordCount()));
-    // The amounts are summed from the result itself, not read back from the grid's texts.
-    double sum = 0;
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) sum += rs.Value(4).toDouble();
-    lblSum->setText(rt::Format(sum, QStringLiteral("￥#,##0.00")));
+    slipparts::ShowListCount(rs, lblNumber, lblSum);
 }
 
 void frmIInList::OpenCurrent() {
@@ -220,12 +184,5 @@ void frmIInList::OpenCurrent() {
 }
 
 void frmIInList::Form_KeyPress(int& keyAscii) {
-    if (keyAscii == 13) {
-        if (ActiveControl(this) != vsorder) {
-            keyAscii = 0;
-            focusNextChild();
-        }
-        return;
-    }
-    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
+    if (slipparts::EntryKey(this, vsorder, keyAscii, QStringLiteral("';"))) focusNextChild();
 }

@@ -4,6 +4,7 @@
 // name; the count and the sum of the listed documents; a double-click opens
 // the document in the stock-in slip window and closes the list.
 #include "common/kit/work_window.h"
+#include "inventory/slips/slip_parts.h"
 
 #include <QVector>
 
@@ -45,4 +46,6 @@ private:
     void ContentChosen(int which);
     void ItemValidate(int index);
     void PickItem(int index);
+
+    slipparts::ListForm filter_;
 };

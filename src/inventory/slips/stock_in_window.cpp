@@ -40,42 +40,35 @@ constexpr quint32 kStripe = 0xF0F0F0;
 
 frmIIn::frmIIn(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmIIn"));
-    using FP = FormParts;
-    FP::Caption(this, QStringLiteral("lblInNo"), QStringLiteral("入库单号"), 200, 830);
-    txtinno = FP::LookupBox(this, QStringLiteral("txtinno"), 20, 1100, 800, 2000);
-    FP::Caption(this, QStringLiteral("lblType"), QStringLiteral("入库类型"), 3350, 830);
-    kvtType = FP::LookupBox(this, QStringLiteral("kvtType"), 20, 4250, 800, 1800);
-    FP::Caption(this, QStringLiteral("lblDate"), QStringLiteral("入库日期"), 6300, 830);
-    kvtDate = FP::LookupBox(this, QStringLiteral("kvtDate"), 11, 7200, 800, 1900);
-    FP::Caption(this, QStringLiteral("lblStock"), QStringLiteral("存货仓库"), 200, 1280);
-    kvtStock = FP::LookupBox(this, QStringLiteral("kvtStock"), 20, 1100, 1250, 1000);
-    lblWarehouse = FP::Caption(this, QStringLiteral("lblWarehouse"), QString(), 2150, 1280, 1900);
-    FP::Caption(this, QStringLiteral("lblDept"), QStringLiteral("入库部门"), 6300, 1280);
-    kvTDept = FP::LookupBox(this, QStringLiteral("kvTDept"), 20, 7200, 1250, 1900);
-    FP::Caption(this, QStringLiteral("lblSource"), QStringLiteral("对应单据号"), 200, 1730);
-    lblSourceID = FP::Caption(this, QStringLiteral("lblSourceID"), QString(), 1300, 1730, 2500);
-    vsinhouse = new FlexGrid(this);
-    vsinhouse->setObjectName(QStringLiteral("vsinhouse"));
-    geom::SetGeometry(vsinhouse, 100, 2100, 9000, 3700);
-    FP::Caption(this, QStringLiteral("lblNote"), QStringLiteral("备  注"), 200, 5980);
-    txtNote = FP::TextBox(this, QStringLiteral("txtNote"), 100, 1100, 5950, 5000);
-    FP::Caption(this, QStringLiteral("lblSumCaption"), QStringLiteral("小计金额"), 6300, 5980);
-    lblSum = FP::Caption(this, QStringLiteral("lblSum"), QString(), 7200, 5980, 1900);
-    FP::Caption(this, QStringLiteral("lblVerifier"), QStringLiteral("入库人"), 200, 6480);
-    kvtVerifier = FP::LookupBox(this, QStringLiteral("kvtVerifier"), 20, 1100, 6450, 1800);
-    FP::Caption(this, QStringLiteral("lblRegister"), QStringLiteral("签收人"), 3350, 6480);
-    kvtRegister = FP::LookupBox(this, QStringLiteral("kvtRegister"), 20, 4250, 6450, 1800);
-    FP::Caption(this, QStringLiteral("lblReceiver"), QStringLiteral("质检人"), 6300, 6480);
-    kvtReceiver = FP::LookupBox(this, QStringLiteral("kvtReceiver"), 20, 7200, 6450, 1900);
-    setTabOrder(txtinno, kvtType);
-    setTabOrder(kvtType, kvtDate);
-    setTabOrder(kvtDate, kvtStock);
-    setTabOrder(kvtStock, kvTDept);
-    setTabOrder(kvTDept, txtNote);
-    setTabOrder(txtNote, kvtVerifier);
-    setTabOrder(kvtVerifier, kvtRegister);
-    setTabOrder(kvtRegister, kvtReceiver);
-    setTabOrder(kvtReceiver, vsinhouse);
+    form_ = slipparts::BuildSlipForm(
+        this, {QStringLiteral("lblInNo"),
+               QStringLiteral("txtinno"),
+               QStringLiteral("入库单号"),
+               QStringLiteral("入库类型"),
+               QStringLiteral("入库日期"),
+               QStringLiteral("存货仓库"),
+               QStringLiteral("入库部门"),
+               QStringLiteral("vsinhouse"),
+               QStringLiteral("lblNote"),
+               QStringLiteral("txtNote"),
+               QStringLiteral("lblSumCaption"),
+               QStringLiteral("lblSum"),
+               {{QStringLiteral("lblVerifier"), QStringLiteral("kvtVerifier"), QStringLiteral("入库人")},
+                {QStringLiteral("lblRegister"), QStringLiteral("kvtRegister"), QStringLiteral("签收人")},
+                {QStringLiteral("lblReceiver"), QStringLiteral("kvtReceiver"), QStringLiteral("质检人")}}});
+    txtinno = form_.number;
+    kvtType = form_.type;
+    kvtDate = form_.date;
+    kvtStock = form_.stock;
+    lblWarehouse = form_.warehouse;
+    kvTDept = form_.dept;
+    lblSourceID = form_.source;
+    vsinhouse = form_.grid;
+    txtNote = form_.note;
+    lblSum = form_.sum;
+    kvtVerifier = form_.people[0];
+    kvtRegister = form_.people[1];
+    kvtReceiver = form_.people[2];
 
     connect(txtinno, &kvText::LostFocus, this, &frmIIn::txtinno_Validate);
     connect(txtinno, &kvText::BtnClick, this, &frmIIn::PickNumber);
@@ -120,19 +113,7 @@ frmIIn::frmIIn(QWidget* parent) : WorkWindow(parent) {
     connect(vsinhouse, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsinhouse->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
     connect(vsinhouse, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
-        if (!blnEditing) {
-            k = 0;
-            return;
-        }
-        if (k == 13) {
-            k = 0;
-            vsinhouse->FinishEditing();
-            vsinhouse->SetCol(qMin(vsinhouse->Col() + 1, vsinhouse->Cols() - 1));
-            return;
-        }
-        if (col == 4 || col == 5)
-            k = DbAccess::FilterNumberKey(k, vsinhouse->EditText(), col == 4 ? qtyDigits_ : priceDigits_,
-                                          vsinhouse->EditSelStart(), vsinhouse->EditSelLength(), false);
+        slipparts::LineEditKey(vsinhouse, col, k, blnEditing, vsinhouse->Cols() - 1, qtyDigits_, priceDigits_);
     });
 
     InitForm(QStringLiteral("Inventory"), gMenuKey, QStringLiteral("新增保存打印清除帮助"), this, kCaption);
@@ -147,12 +128,8 @@ frmIIn::frmIIn(QWidget* parent) : WorkWindow(parent) {
     vsinhouse->SetColHidden(8, true);
     ClearSlip();
     SetDefaultWarehouse();
-    SetGridFormat(vsinhouse, QStringLiteral("<<<^>>>"), false);
-    const int widths[] = {900, 1400, 850, 500, 900, 1100};
-    for (int c = 0; c < 6; ++c) vsinhouse->SetColWidth(c, widths[c]);
-    vsinhouse->SetColFormat(4, DbAccess::NumberFormat(qtyDigits_));
-    vsinhouse->SetColFormat(5, DbAccess::NumberFormat(priceDigits_));
-    vsinhouse->SetColFormat(6, DbAccess::NumberFormat(2));
+    slipparts::SetLineColumns(vsinhouse, QStringLiteral("<<<^>>>"));
+    slipparts::SetLineFormats(vsinhouse, qtyDigits_, priceDigits_);
 }
 
 frmIIn::~frmIIn() = default;
@@ -160,57 +137,25 @@ frmIIn::~frmIIn() = default;
 // ---- States -------------------------------------------------------------------
 
 void frmIIn::ClearSlip() {
-    for (QWidget* w : FormControls(this))
-        if (TypeOfControl(w) == ControlType::TextBox) SetControlText(w, QString());
-    SetSlipEditable(true);
-    for (kvText* box : {kvtDate, kvtStock, kvtRegister, kvtType, kvtVerifier, kvtReceiver, kvTDept})
-        box->SetText(QString());
-    for (kvText* box : {kvtType, kvTDept, kvtVerifier, kvtRegister, kvtReceiver}) SetControlTag(box, QString());
-    lblWarehouse->setText(QString());
-    lblSourceID->setText(QString());
-    for (int r = 1; r < vsinhouse->Rows(); ++r)
-        for (int c = 0; c < vsinhouse->Cols(); ++c) vsinhouse->SetTextMatrix(r, c, QString());
-    vsinhouse->SetEditable(true);
-    txtinno->SetText(QString());
+    slipparts::ClearSlipForm(this, form_);
     if (isVisible()) txtinno->setFocus();
     lblSum->setText(QString());
     blnEditing = true;
 }
 
-void frmIIn::SetSlipEditable(bool editable) {
-    for (QWidget* w : FormControls(this)) {
-        const ControlType t = TypeOfControl(w);
-        if (t == ControlType::TextBox || t == ControlType::KvText) SetControlLocked(w, !editable);
-    }
-}
+void frmIIn::SetSlipEditable(bool editable) { slipparts::SetSlipEditable(this, editable); }
 
-void frmIIn::SetDefaultWarehouse() {
-    Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from iWareHouse where mainWH<>0"));
-    if (rs.IsEOF()) {
-        lblWarehouse->setText(QString());
-        kvtStock->SetText(QString());
-        return;
-    }
-    lblWarehouse->setText(FieldValue(rs.Fields(QStringLiteral("whname"))).toString());
-    kvtStock->SetText(FieldValue(rs.Fields(QStringLiteral("warehouseid"))).toString());
-}
+void frmIIn::SetDefaultWarehouse() { slipparts::ShowMainWarehouse(kvtStock, lblWarehouse); }
 
 void frmIIn::UpdateSlipTotal() {
     double sum = 0;
     for (int r = 1; r < vsinhouse->Rows(); ++r) sum += vsinhouse->ValueMatrix(r, 6);
-    if (!std::isfinite(sum) || std::abs(sum) > 1e15) {
-        slipparts::Info(QStringLiteral("金额超出最大范围,请检查输入是否正确!"));
-        for (int c = 4; c <= 6; ++c) vsinhouse->SetTextMatrix(vsinhouse->Row(), c, QString());
-        return;
-    }
-    lblSum->setText(slipparts::MoneyCaption(sum));
+    slipparts::ShowSlipTotal(vsinhouse, lblSum, sum);
 }
 
 // ---- Toolbar ------------------------------------------------------------------
 
-bool frmIIn::PendingEntry() {
-    return blnEditing && !IsBlank(txtinno->Text()) && slipparts::CaptionValue(lblSum->text()) != 0;
-}
+bool frmIIn::PendingEntry() { return slipparts::HasPendingEntry(form_, blnEditing); }
 
 void frmIIn::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
@@ -289,10 +234,7 @@ StockSlip frmIIn::SlipFromWindow() const {
 }
 
 bool frmIIn::SaveSlip() {
-    if (vsinhouse->IsEditing())
-        vsinhouse->FinishEditing();
-    else if (vsinhouse->Row() >= 1)
-        vsinhouse_AfterEdit(vsinhouse->Row(), vsinhouse->Col());
+    slipparts::FinishLineEntry(vsinhouse, [this](int row, int col) { vsinhouse_AfterEdit(row, col); });
     const StockSlip slip = SlipFromWindow();
     SlipSaveResult r = CheckStockInSlip(slip, gIsCombine);
     if (r.saved) {
@@ -300,19 +242,13 @@ bool frmIIn::SaveSlip() {
         r = SaveStockInSlip(*gConn, slip, gUserName, gIsCombine);
     }
     if (!r.saved) {
-        slipparts::Info(r.message);
-        if (r.duplicate && r.hasReplacement) txtinno->SetText(r.replacement);
-        QWidget* focus = nullptr;
-        switch (r.focus) {
-            case SlipField::Number: focus = txtinno; break;
-            case SlipField::Type: focus = kvtType; break;
-            case SlipField::Warehouse: focus = kvtStock; break;
-            case SlipField::Dept: focus = kvTDept; break;
-            case SlipField::Register: focus = kvtRegister; break;
-            case SlipField::Receiver: focus = kvtReceiver; break;
-            default: break;
-        }
-        if (focus && isVisible()) focus->setFocus();
+        slipparts::ShowRefusal(this, r, txtinno,
+                               {{SlipField::Number, txtinno},
+                                {SlipField::Type, kvtType},
+                                {SlipField::Warehouse, kvtStock},
+                                {SlipField::Dept, kvTDept},
+                                {SlipField::Register, kvtRegister},
+                                {SlipField::Receiver, kvtReceiver}});
         return false;
     }
     WriteWorkLog(kCaption, 2);
@@ -346,19 +282,7 @@ void frmIIn::DataRead() {
     kvTDept->SetText(s.deptId);
     kvTDept_Validate();
     txtNote->setText(s.note);
-    int needed = 1;
-    for (const SavedSlipLine& l : s.lines) needed = qMax(needed, l.rowId + 1);
-    if (vsinhouse->Rows() < needed) vsinhouse->SetRows(needed);
-    for (const SavedSlipLine& l : s.lines) {
-        if (l.rowId < 1) continue;
-        vsinhouse->SetTextMatrix(l.rowId, 0, l.itemId);
-        vsinhouse->SetTextMatrix(l.rowId, 1, l.itemName);
-        vsinhouse->SetTextMatrix(l.rowId, 2, l.model);
-        vsinhouse->SetTextMatrix(l.rowId, 3, l.unit);
-        vsinhouse->SetTextMatrix(l.rowId, 4, rt::NumberText(l.qty));
-        vsinhouse->SetTextMatrix(l.rowId, 5, rt::NumberText(l.price));
-        vsinhouse->SetTextMatrix(l.rowId, 6, rt::Format(l.amount, QStringLiteral("#,##0.00")));
-    }
+    slipparts::ShowSlipLines(vsinhouse, s.lines);
     UpdateSlipTotal();
     SetSlipEditable(false);
     vsinhouse->SetEditable(false);
@@ -369,30 +293,13 @@ void frmIIn::DataRead() {
 
 void frmIIn::txtinno_Validate() {
     if (!blnEditing) return;
-    const QString typed = TrimSpaces(txtinno->Text());
-    if (typed.isEmpty()) {
-        txtinno->SetText(ProposeSlipNumber(*gConn));
-        return;
-    }
-    if (!MovementNumberUsed(*gConn, typed)) return;
-    slipparts::Info(QStringLiteral("单号已经重复,将给定一个默认值!"));
-    bool hasRule = false;
-    const QString bare = DuplicateReplacement(*gConn, &hasRule);
-    if (!hasRule) return;
-    txtinno->SetText(bare);
-    DataRead();
+    // A number in use is replaced by the rule's counter, and a slip saved under
+    // that number is shown.
+    if (slipparts::CheckSlipNumber(txtinno)) DataRead();
 }
 
 void frmIIn::PickNumber() {
-    const QString kept = txtinno->Text();
-    if (!slipparts::Pick(this, QStringLiteral(" select ActivityID as 库存变动号,[date] as 变动日期 from iactivities "
-                                              "where activitytype='入库'"))) {
-        txtinno->SetText(kept);
-        return;
-    }
-    txtinno->SetText(gPopResult.value(1).toString());
-    for (int r = 1; r < vsinhouse->Rows(); ++r)
-        for (int c : {0, 2, 3, 4, 5, 6}) vsinhouse->SetTextMatrix(r, c, QString());
+    if (!slipparts::PickSlipNumber(this, txtinno, vsinhouse, QString::fromUtf8(kMovementIn))) return;
     DataRead();
     if (isVisible()) txtinno->setFocus();
 }
@@ -438,19 +345,12 @@ void frmIIn::PickStock() {
     lblWarehouse->setText(gPopResult.value(2).toString());
 }
 
-void frmIIn::kvTDept_Validate() {
-    slipparts::CheckLookup(
-        kvTDept, QStringLiteral("SELECT deptID as 代码, deptName as 部门名称 FROM gdept where LowestDept<>0"),
-        QStringLiteral("代码"), QStringLiteral("部门名称"), QStringLiteral("部门名称"), QStringLiteral("代码"));
-}
+void frmIIn::kvTDept_Validate() { slipparts::CheckDept(kvTDept); }
 
 void frmIIn::PickDept() {
     if (!blnEditing) return;
-    if (!slipparts::Pick(
-            this, QStringLiteral("SELECT DeptId as 部门代码, DeptName as 部门名称 FROM gdept  where LowestDept<>0 ")))
-        return;
-    kvTDept->SetText(gPopResult.value(2).toString());
-    SetControlTag(kvTDept, gPopResult.value(1).toString());
+    slipparts::PickCodeName(
+        this, kvTDept, QStringLiteral("SELECT DeptId as 部门代码, DeptName as 部门名称 FROM gdept  where LowestDept<>0 "));
 }
 
 void frmIIn::Person_Validate(kvText* box) {
@@ -465,11 +365,8 @@ void frmIIn::Person_Validate(kvText* box) {
 
 void frmIIn::PickPerson(kvText* box) {
     if (!blnEditing) return;
-    if (!slipparts::Pick(this,
-                         QStringLiteral("select EmpId as 员工代码,Empname as 名称 from gemployee order by EmpId")))
-        return;
-    box->SetText(gPopResult.value(2).toString());
-    SetControlTag(box, gPopResult.value(1).toString());
+    slipparts::PickCodeName(this, box,
+                            QStringLiteral("select EmpId as 员工代码,Empname as 名称 from gemployee order by EmpId"));
 }
 
 // ---- The line grid --------------------------------------------------------------
@@ -487,39 +384,22 @@ void frmIIn::CellEntered() {
         editable = true;
     }
     vsinhouse->SetEditable(editable);
-    if (editable && (col != 0 || aboveFilled)) {
-        vsinhouse->SetCell(flexcpBackColor, row, col, QColor(0x4B, 0x9E, 0x9E));
-        vsinhouse->SetCell(flexcpForeColor, row, col, QColor(0xF0, 0xF0, 0xF0));
-    }
+    if (editable && (col != 0 || aboveFilled)) slipparts::PaintEntry(vsinhouse, row, col);
 }
 
 void frmIIn::CellLeft() {
     const int row = vsinhouse->Row(), col = vsinhouse->Col();
     if (row < 1 || col < 0) return;
-    vsinhouse->SetCell(flexcpBackColor, row, col, row % 2 ? QColor(0xF0, 0xF0, 0xF0) : vsinhouse->BackColor());
-    vsinhouse->SetCell(flexcpForeColor, row, col, QColor(Qt::black));
+    slipparts::RestoreEntry(vsinhouse, row, col);
     if ((col == 4 || col == 5) && !IsBlank(vsinhouse->TextMatrix(row, 0)) && IsBlank(vsinhouse->TextMatrix(row, col)))
         vsinhouse->SetTextMatrix(row, col, QStringLiteral("0"));
 }
 
 void frmIIn::CellValidate(int row, int col, bool& cancel) {
-    if (col != 0) return;
-    const QString typed = vsinhouse->EditText();
-    if (typed.isEmpty()) return;
-    if (gConn->Exists(QStringLiteral("SELECT 1 From iItem where Itemid=?"), {typed})) return;
-    const QString former = vsinhouse->TextMatrix(row, 0);
-    const int answer = ui::MsgBox(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"),
-                                  ui::vbYesNo | ui::vbQuestion, QString::fromUtf8(ui::kDefaultTitle));
-    if (answer == ui::vbYes) {
-        if (QWidget* card = WindowRegistry::GetByName(QStringLiteral("frmIinvitem"))) {
-            WindowRegistry::BringForward(card);
-            if (auto* code = card->findChild<kvText*>(QStringLiteral("kvtitemid"))) code->SetText(former);
-        }
-    }
-    for (int c = 0; c <= 6; ++c) vsinhouse->SetTextMatrix(row, c, QString());
-    vsinhouse->SetEditText(QString());
-    vsinhouse->SetCol(answer == ui::vbYes ? 1 : -1);
     Q_UNUSED(cancel);
+    if (col != 0) return;
+    const int answer = slipparts::RefuseUnknownItem(vsinhouse, row);
+    if (answer != 0) vsinhouse->SetCol(answer == ui::vbYes ? 1 : -1);
 }
 
 bool frmIIn::DuplicateCode(int row) const {
@@ -596,10 +476,8 @@ void frmIIn::GridKeyDown(int& keyCode, int shift) {
     const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13;
     if (col == 0 || col == 1 || col == 4) vsinhouse->SetColComboList(col, QString());
     if (enter && col == 0 && !IsBlank(vsinhouse->TextMatrix(row, 0))) vsinhouse->SetCol(3);
-    if (col == 5 && !IsBlank(vsinhouse->TextMatrix(row, 5)) && row == vsinhouse->Rows() - 1) {
-        vsinhouse->SetRows(vsinhouse->Rows() + 1);
-        vsinhouse->SetRowHeight(vsinhouse->Rows() - 1, vsinhouse->RowHeight(1));
-    }
+    if (col == 5 && !IsBlank(vsinhouse->TextMatrix(row, 5)) && row == vsinhouse->Rows() - 1)
+        slipparts::AddLine(vsinhouse);
     const bool aboveFilled = row == 1 || !IsBlank(vsinhouse->TextMatrix(row - 1, 0));
     if (aboveFilled) {
         const int c = vsinhouse->Col();
@@ -624,34 +502,18 @@ void frmIIn::GridKeyDown(int& keyCode, int shift) {
 // ---- Keys and closing -------------------------------------------------------------
 
 void frmIIn::Form_KeyPress(int& keyAscii) {
-    QWidget* active = ActiveControl(this);
     if (!blnEditing) {
         keyAscii = 0;
         slipparts::Info(msg::Locked());
         return;
     }
-    if (keyAscii == 13) {
-        if (active != vsinhouse) {
-            keyAscii = 0;
-            focusNextChild();
-        }
-        return;
-    }
-    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
+    if (slipparts::EntryKey(this, vsinhouse, keyAscii, QStringLiteral("';"))) focusNextChild();
 }
 
 void frmIIn::closeEvent(QCloseEvent* event) {
-    if (PendingEntry()) {
-        const int answer = slipparts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
-        if (answer == ui::vbCancel) {
-            event->ignore();
-            return;
-        }
-        // The entry is kept when the save is refused or fails.
-        if (answer == ui::vbYes && !SaveSlip()) {
-            event->ignore();
-            return;
-        }
+    if (slipparts::KeepOpen(PendingEntry(), [this] { return SaveSlip(); })) {
+        event->ignore();
+        return;
     }
     WriteWorkLog(kCaption, 18);
     WorkWindow::closeEvent(event);

@@ -4,12 +4,12 @@
 // changed). Goods enter one warehouse under one in-type, for one department,
 // with the people who put them in, sign for them and inspect them.
 #include "common/kit/work_window.h"
+#include "inventory/slips/slip_parts.h"
 
 class FlexGrid;
 class QLabel;
 class QLineEdit;
 class kvText;
-struct StockSlip;
 
 class frmIIn : public WorkWindow {
     Q_OBJECT
@@ -78,6 +78,7 @@ private:
     void SetAmount(int row);
     bool PendingEntry();
 
+    slipparts::SlipForm form_;
     int qtyDigits_ = 2;
     int priceDigits_ = 2;
 };

@@ -18,7 +18,6 @@
 #include "platform/runtime/runtime.h"
 #include "printing/print_entry.h"
 
-#include <QButtonGroup>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -27,47 +26,30 @@ namespace {
 const QString kCaption = QStringLiteral("出库明细");
 const QString kFilterChars = QStringLiteral("'\"%&_[]? ");
 
-QRadioButton* option(QWidget* parent, const QString& name, const QString& text, int left, int top, int width) {
-    auto* o = new QRadioButton(text, parent);
-    o->setObjectName(name);
-    geom::SetGeometry(o, left, top, width, 285);
-    return o;
-}
-
 } // namespace
 
 frmIOutList::frmIOutList(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmIOutList"));
-    FormParts::Caption(this, QStringLiteral("lblDateChoice"), QStringLiteral("时间选择"), 200, 780);
-    optDateRange = option(this, QStringLiteral("optDateRange"), QStringLiteral("时间范围"), 1100, 760, 1200);
-    optAllDate = option(this, QStringLiteral("optAllDate"), QStringLiteral("全部日期"), 2350, 760, 1200);
-    lblTo = FormParts::Caption(this, QStringLiteral("lblTo"), QStringLiteral("从"), 3700, 780);
-    kvtDateFr = FormParts::LookupBox(this, QStringLiteral("kvtDateFr"), 11, 4000, 760, 1900);
-    lblTo_1 = FormParts::Caption(this, QStringLiteral("lblTo_1"), QStringLiteral("到"), 6000, 780);
-    kvtDateTo = FormParts::LookupBox(this, QStringLiteral("kvtDateTo"), 11, 6300, 760, 1900);
-    FormParts::Caption(this, QStringLiteral("lblContent"), QStringLiteral("内容选择"), 200, 1180);
-    OptAll = option(this, QStringLiteral("OptAll"), QStringLiteral("全部"), 1100, 1160, 900);
-    optStore = option(this, QStringLiteral("optStore"), QStringLiteral("按仓库"), 2050, 1160, 1100);
-    optKind = option(this, QStringLiteral("optKind"), QStringLiteral("按出库类型"), 3200, 1160, 1500);
-    lblTitle = FormParts::Caption(this, QStringLiteral("lblTitle"), QString(), 5000, 1180, 1300);
+    filter_ = slipparts::BuildListFilter(this, {QStringLiteral("全部日期"), QStringLiteral("lblTo"),
+                                                QStringLiteral("kvtDateFr"), QStringLiteral("lblTo_1"),
+                                                QStringLiteral("kvtDateTo"), QStringLiteral("按仓库"), 1100,
+                                                QStringLiteral("按出库类型"), 3200, 1500});
+    optDateRange = filter_.dateRange;
+    optAllDate = filter_.allDates;
+    lblTo = filter_.fromLabel;
+    kvtDateFr = filter_.from;
+    lblTo_1 = filter_.toLabel;
+    kvtDateTo = filter_.to;
+    OptAll = filter_.all;
+    optStore = filter_.byStore;
+    optKind = filter_.byKind;
+    lblTitle = filter_.title;
     kvtStock = FormParts::LookupBox(this, QStringLiteral("kvtStock"), 20, 6300, 1160, 1900);
     kvtType = FormParts::LookupBox(this, QStringLiteral("kvtType"), 20, 6300, 1160, 1900);
-    auto* dates = new QButtonGroup(this);
-    dates->addButton(optDateRange);
-    dates->addButton(optAllDate);
-    auto* content = new QButtonGroup(this);
-    content->addButton(OptAll);
-    content->addButton(optStore);
-    content->addButton(optKind);
     vsFlgList = new FlexGrid(this);
     vsFlgList->setObjectName(QStringLiteral("vsFlgList"));
     geom::SetGeometry(vsFlgList, 100, 1600, 9600, 4900);
-    FormParts::Caption(this, QStringLiteral("lblCountCaption"), QStringLiteral("共有记录"), 200, 6650);
-    lblNumber = FormParts::Caption(this, QStringLiteral("lblNumber"), QString(), 1000, 6650, 500);
-    FormParts::Caption(this, QStringLiteral("lblCountUnit"), QStringLiteral("条"), 1550, 6650);
-    FormParts::Caption(this, QStringLiteral("lblSumCaption"), QStringLiteral("合计金额"), 2100, 6650);
-    lblSum = FormParts::Caption(this, QStringLiteral("lblSum"), QString(), 2900, 6650, 1500);
-    FormParts::Caption(this, QStringLiteral("lblSumUnit"), QStringLiteral("元"), 4450, 6650);
+    slipparts::BuildListFooter(this, lblNumber, lblSum);
 
     connect(optDateRange, &QRadioButton::clicked, this, [this] { DateChosen(true); });
     connect(optAllDate, &QRadioButton::clicked, this, [this] { DateChosen(false); });
@@ -75,17 +57,13 @@ frmIOutList::frmIOutList(QWidget* parent) : WorkWindow(parent) {
     connect(optStore, &QRadioButton::clicked, this, [this] { ContentChosen(1); });
     connect(optKind, &QRadioButton::clicked, this, [this] { ContentChosen(2); });
     connect(kvtStock, &kvText::BtnClick, this, [this] {
-        if (!slipparts::Pick(this, QStringLiteral("select warehouseid as 代码,whname as 名称 from iWareHouse where "
-                                                  "WHUseFlag<>0 order by  warehouseid ")))
-            return;
-        kvtStock->SetText(gPopResult.value(2).toString());
-        SetControlTag(kvtStock, gPopResult.value(1).toString());
+        slipparts::PickCodeName(this, kvtStock,
+                                QStringLiteral("select warehouseid as 代码,whname as 名称 from iWareHouse where "
+                                               "WHUseFlag<>0 order by  warehouseid "));
     });
     connect(kvtType, &kvText::BtnClick, this, [this] {
-        if (!slipparts::Pick(this, QStringLiteral("select outtypeid as 代码,OutReason as 名称 from iReasonOut")))
-            return;
-        kvtType->SetText(gPopResult.value(2).toString());
-        SetControlTag(kvtType, gPopResult.value(1).toString());
+        slipparts::PickCodeName(this, kvtType,
+                                QStringLiteral("select outtypeid as 代码,OutReason as 名称 from iReasonOut"));
     });
     connect(kvtStock, &kvText::LostFocus, this, [this] {
         slipparts::CheckLookup(kvtStock,
@@ -157,22 +135,11 @@ void frmIOutList::RefreshOutList() {
     vsFlgList->SetRows(1);
     lblNumber->setText(QString());
     lblSum->setText(QString());
-    SlipListFilter f;
-    f.content = optStore->isChecked()  ? SlipListFilter::ByWarehouse
-                : optKind->isChecked() ? SlipListFilter::ByType
-                                       : SlipListFilter::All;
-    f.text = f.content == SlipListFilter::ByWarehouse ? kvtStock->Text() : kvtType->Text();
-    f.dateRange = optDateRange->isChecked();
-    f.dateFrom = kvtDateFr->Text();
-    f.dateTo = kvtDateTo->Text();
     Recordset rs;
     try {
-        rs = StockOutListRows(*gConn, f);
+        rs = StockOutListRows(*gConn, slipparts::ListFilter(filter_, kvtStock, kvtType));
     } catch (const DbError& e) {
-        slipparts::Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") +
-                        e.description);
-        lblNumber->setText(QStringLiteral("0"));
-        lblSum->setText(QStringLiteral("￥0.00"));
+        slipparts::ShowListError(e, lblNumber, lblSum);
         return;
     }
     vsFlgList->SetRedraw(false);
@@ -187,11 +154,7 @@ void frmIOutList::RefreshOutList() {
     vsFlgList->SetColFormat(4, QStringLiteral("#,##0.00"));
     vsFlgList->SetEditable(false);
     vsFlgList->SetRedraw(true);
-    lblNumber->setText(QString::number(rs.RecordCount()));
-    // The amounts are summed from the result itself, not read back from the grid's texts.
-    double sum = 0;
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) sum += rs.Value(4).toDouble();
-    lblSum->setText(rt::Format(sum, QStringLiteral("￥#,##0.00")));
+    slipparts::ShowListCount(rs, lblNumber, lblSum);
 }
 
 void frmIOutList::OpenCurrent() {
@@ -202,12 +165,5 @@ void frmIOutList::OpenCurrent() {
 }
 
 void frmIOutList::Form_KeyPress(int& keyAscii) {
-    if (keyAscii == 13) {
-        if (ActiveControl(this) != vsFlgList) {
-            keyAscii = 0;
-            focusNextChild();
-        }
-        return;
-    }
-    keyAscii = DbAccess::FilterCharKey(keyAscii, kFilterChars, false, false);
+    if (slipparts::EntryKey(this, vsFlgList, keyAscii, kFilterChars)) focusNextChild();
 }

@@ -4,6 +4,7 @@
 // out-type name; the count and the sum; a double-click opens the document in
 // the stock-out slip window and closes the list.
 #include "common/kit/work_window.h"
+#include "inventory/slips/slip_parts.h"
 
 class FlexGrid;
 class QLabel;
@@ -42,4 +43,6 @@ protected:
 private:
     void DateChosen(bool range);
     void ContentChosen(int which);
+
+    slipparts::ListForm filter_;
 };

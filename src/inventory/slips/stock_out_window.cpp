@@ -40,42 +40,35 @@ const QString kHeads =
 
 frmIOut::frmIOut(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmIOut"));
-    using FP = FormParts;
-    FP::Caption(this, QStringLiteral("lblOutNo"), QStringLiteral("出库单号"), 200, 830);
-    txtoutno = FP::LookupBox(this, QStringLiteral("txtoutno"), 20, 1100, 800, 2000);
-    FP::Caption(this, QStringLiteral("lblType"), QStringLiteral("出库类型"), 3350, 830);
-    kvtType = FP::LookupBox(this, QStringLiteral("kvtType"), 20, 4250, 800, 1800);
-    FP::Caption(this, QStringLiteral("lblDate"), QStringLiteral("出库日期"), 6300, 830);
-    kvtDate = FP::LookupBox(this, QStringLiteral("kvtDate"), 11, 7200, 800, 1900);
-    FP::Caption(this, QStringLiteral("lblStock"), QStringLiteral("出货仓库"), 200, 1280);
-    kvtStock = FP::LookupBox(this, QStringLiteral("kvtStock"), 20, 1100, 1250, 1000);
-    lblWarehouse = FP::Caption(this, QStringLiteral("lblWarehouse"), QString(), 2150, 1280, 1900);
-    FP::Caption(this, QStringLiteral("lblDept"), QStringLiteral("出库部门"), 6300, 1280);
-    kvTDept = FP::LookupBox(this, QStringLiteral("kvTDept"), 20, 7200, 1250, 1900);
-    FP::Caption(this, QStringLiteral("lblSource"), QStringLiteral("对应单据号"), 200, 1730);
-    lblSourceID = FP::Caption(this, QStringLiteral("lblSourceID"), QString(), 1300, 1730, 2500);
-    vsFlgList = new FlexGrid(this);
-    vsFlgList->setObjectName(QStringLiteral("vsFlgList"));
-    geom::SetGeometry(vsFlgList, 100, 2100, 9000, 3700);
-    FP::Caption(this, QStringLiteral("lblMemo"), QStringLiteral("备  注"), 200, 5980);
-    txtMemo = FP::TextBox(this, QStringLiteral("txtMemo"), 100, 1100, 5950, 5000);
-    FP::Caption(this, QStringLiteral("lblMoneyCaption"), QStringLiteral("小计金额"), 6300, 5980);
-    lblMoney = FP::Caption(this, QStringLiteral("lblMoney"), QString(), 7200, 5980, 1900);
-    FP::Caption(this, QStringLiteral("lblIman"), QStringLiteral("库管员"), 200, 6480);
-    kvtIman = FP::LookupBox(this, QStringLiteral("kvtIman"), 20, 1100, 6450, 1800);
-    FP::Caption(this, QStringLiteral("lblMan"), QStringLiteral("提货人"), 3350, 6480);
-    kvtMan = FP::LookupBox(this, QStringLiteral("kvtMan"), 20, 4250, 6450, 1800);
-    FP::Caption(this, QStringLiteral("lblEman"), QStringLiteral("批准人"), 6300, 6480);
-    kvtEman = FP::LookupBox(this, QStringLiteral("kvtEman"), 20, 7200, 6450, 1900);
-    setTabOrder(txtoutno, kvtType);
-    setTabOrder(kvtType, kvtDate);
-    setTabOrder(kvtDate, kvtStock);
-    setTabOrder(kvtStock, kvTDept);
-    setTabOrder(kvTDept, txtMemo);
-    setTabOrder(txtMemo, kvtIman);
-    setTabOrder(kvtIman, kvtMan);
-    setTabOrder(kvtMan, kvtEman);
-    setTabOrder(kvtEman, vsFlgList);
+    form_ = slipparts::BuildSlipForm(
+        this, {QStringLiteral("lblOutNo"),
+               QStringLiteral("txtoutno"),
+               QStringLiteral("出库单号"),
+               QStringLiteral("出库类型"),
+               QStringLiteral("出库日期"),
+               QStringLiteral("出货仓库"),
+               QStringLiteral("出库部门"),
+               QStringLiteral("vsFlgList"),
+               QStringLiteral("lblMemo"),
+               QStringLiteral("txtMemo"),
+               QStringLiteral("lblMoneyCaption"),
+               QStringLiteral("lblMoney"),
+               {{QStringLiteral("lblIman"), QStringLiteral("kvtIman"), QStringLiteral("库管员")},
+                {QStringLiteral("lblMan"), QStringLiteral("kvtMan"), QStringLiteral("提货人")},
+                {QStringLiteral("lblEman"), QStringLiteral("kvtEman"), QStringLiteral("批准人")}}});
+    txtoutno = form_.number;
+    kvtType = form_.type;
+    kvtDate = form_.date;
+    kvtStock = form_.stock;
+    lblWarehouse = form_.warehouse;
+    kvTDept = form_.dept;
+    lblSourceID = form_.source;
+    vsFlgList = form_.grid;
+    txtMemo = form_.note;
+    lblMoney = form_.sum;
+    kvtIman = form_.people[0];
+    kvtMan = form_.people[1];
+    kvtEman = form_.people[2];
 
     connect(txtoutno, &kvText::LostFocus, this, &frmIOut::txtoutno_Validate);
     connect(txtoutno, &kvText::BtnClick, this, &frmIOut::PickNumber);
@@ -118,19 +111,7 @@ frmIOut::frmIOut(QWidget* parent) : WorkWindow(parent) {
     connect(vsFlgList, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsFlgList->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
     connect(vsFlgList, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
-        if (IsLocked()) {
-            k = 0;
-            return;
-        }
-        if (k == 13) {
-            k = 0;
-            vsFlgList->FinishEditing();
-            vsFlgList->SetCol(qMin(vsFlgList->Col() + 1, 6));
-            return;
-        }
-        if (col == 4 || col == 5)
-            k = DbAccess::FilterNumberKey(k, vsFlgList->EditText(), col == 4 ? qtyDigits_ : priceDigits_,
-                                          vsFlgList->EditSelStart(), vsFlgList->EditSelLength(), false);
+        slipparts::LineEditKey(vsFlgList, col, k, !IsLocked(), 6, qtyDigits_, priceDigits_);
     });
 
     InitForm(QStringLiteral("Inventory"), gMenuKey, QStringLiteral("新增保存打印清除帮助"), this, kCaption);
@@ -142,12 +123,8 @@ frmIOut::frmIOut(QWidget* parent) : WorkWindow(parent) {
     vsFlgList->SetRows(50);
     ClearSlip();
     SetDefaultWarehouse();
-    SetGridFormat(vsFlgList, QStringLiteral("<<^^>>>"), false);
-    const int widths[] = {900, 1400, 850, 500, 900, 1100};
-    for (int c = 0; c < 6; ++c) vsFlgList->SetColWidth(c, widths[c]);
-    vsFlgList->SetColFormat(4, DbAccess::NumberFormat(qtyDigits_));
-    vsFlgList->SetColFormat(5, DbAccess::NumberFormat(priceDigits_));
-    vsFlgList->SetColFormat(6, DbAccess::NumberFormat(2));
+    slipparts::SetLineColumns(vsFlgList, QStringLiteral("<<^^>>>"));
+    slipparts::SetLineFormats(vsFlgList, qtyDigits_, priceDigits_);
 }
 
 frmIOut::~frmIOut() = default;
@@ -157,45 +134,20 @@ bool frmIOut::IsLocked() const { return txtoutno->Locked(); }
 // ---- States -------------------------------------------------------------------
 
 void frmIOut::ClearSlip() {
-    for (QWidget* w : FormControls(this))
-        if (TypeOfControl(w) == ControlType::TextBox) SetControlText(w, QString());
-    SetSlipEditable(true);
-    for (kvText* box : {kvtDate, kvtStock, kvtType, txtoutno}) box->SetText(QString());
-    lblSourceID->setText(QString());
-    for (kvText* box : {kvtType, kvTDept, kvtIman, kvtMan, kvtEman}) SetControlTag(box, QString());
-    for (kvText* box : {kvtIman, kvtMan, kvtEman, kvTDept}) box->SetText(QString());
     lblMoney->setText(QString());
-    lblWarehouse->setText(QString());
+    // The grid is laid out afresh: its columns, then the blank cells.
     const int rows = qMax(2, vsFlgList->Rows());
     vsFlgList->SetFormatString(kHeads);
     vsFlgList->SetRows(rows);
     for (int c = 7; c <= 12; ++c) vsFlgList->SetColHidden(c, true);
-    for (int r = 1; r < vsFlgList->Rows(); ++r)
-        for (int c = 0; c < vsFlgList->Cols(); ++c) vsFlgList->SetTextMatrix(r, c, QString());
-    vsFlgList->SetEditable(true);
+    slipparts::ClearSlipForm(this, form_);
     if (isVisible()) txtoutno->setFocus();
-    SetGridFormat(vsFlgList, QStringLiteral("<<<^>>>"), false);
-    const int widths[] = {900, 1400, 850, 500, 900, 1100};
-    for (int c = 0; c < 6; ++c) vsFlgList->SetColWidth(c, widths[c]);
+    slipparts::SetLineColumns(vsFlgList, QStringLiteral("<<<^>>>"));
 }
 
-void frmIOut::SetSlipEditable(bool editable) {
-    for (QWidget* w : FormControls(this)) {
-        const ControlType t = TypeOfControl(w);
-        if (t == ControlType::TextBox || t == ControlType::KvText) SetControlLocked(w, !editable);
-    }
-}
+void frmIOut::SetSlipEditable(bool editable) { slipparts::SetSlipEditable(this, editable); }
 
-void frmIOut::SetDefaultWarehouse() {
-    Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from iWareHouse where mainWH<>0"));
-    if (rs.IsEOF()) {
-        lblWarehouse->setText(QString());
-        kvtStock->SetText(QString());
-        return;
-    }
-    lblWarehouse->setText(FieldValue(rs.Fields(QStringLiteral("whname"))).toString());
-    kvtStock->SetText(FieldValue(rs.Fields(QStringLiteral("warehouseid"))).toString());
-}
+void frmIOut::SetDefaultWarehouse() { slipparts::ShowMainWarehouse(kvtStock, lblWarehouse); }
 
 void frmIOut::UpdateSlipTotal() {
     double sum = 0;
@@ -203,19 +155,12 @@ void frmIOut::UpdateSlipTotal() {
         const double v = vsFlgList->ValueMatrix(r, 6);
         if (v != 0) sum += RoundTo(v, 2);
     }
-    if (!std::isfinite(sum) || std::abs(sum) > 1e15) {
-        slipparts::Info(QStringLiteral("金额超出最大范围,请检查输入是否正确!"));
-        for (int c = 4; c <= 6; ++c) vsFlgList->SetTextMatrix(vsFlgList->Row(), c, QString());
-        return;
-    }
-    lblMoney->setText(slipparts::MoneyCaption(sum));
+    slipparts::ShowSlipTotal(vsFlgList, lblMoney, sum);
 }
 
 // ---- Toolbar ------------------------------------------------------------------
 
-bool frmIOut::PendingEntry() {
-    return !IsLocked() && !IsBlank(txtoutno->Text()) && slipparts::CaptionValue(lblMoney->text()) != 0;
-}
+bool frmIOut::PendingEntry() { return slipparts::HasPendingEntry(form_, !IsLocked()); }
 
 void frmIOut::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
@@ -289,10 +234,7 @@ StockSlip frmIOut::SlipFromWindow() const {
 }
 
 bool frmIOut::SaveSlip() {
-    if (vsFlgList->IsEditing())
-        vsFlgList->FinishEditing();
-    else if (vsFlgList->Row() >= 1)
-        vsFlgList_AfterEdit(vsFlgList->Row(), vsFlgList->Col());
+    slipparts::FinishLineEntry(vsFlgList, [this](int row, int col) { vsFlgList_AfterEdit(row, col); });
     const StockSlip slip = SlipFromWindow();
     SlipSaveResult r = CheckStockOutSlip(slip, gIsCombine);
     if (r.saved) {
@@ -300,22 +242,16 @@ bool frmIOut::SaveSlip() {
         r = SaveStockOutSlip(*gConn, slip, gIsCombine);
     }
     if (!r.saved) {
-        slipparts::Info(r.message);
-        if (r.duplicate && r.hasReplacement) txtoutno->SetText(r.replacement);
-        QWidget* focus = nullptr;
-        switch (r.focus) {
-            case SlipField::Number: focus = txtoutno; break;
-            case SlipField::Type: focus = kvtType; break;
-            case SlipField::Date: focus = kvtDate; break;
-            case SlipField::Warehouse: focus = kvtStock; break;
-            case SlipField::Dept: focus = kvTDept; break;
-            case SlipField::Register: focus = kvtIman; break;
-            case SlipField::Receiver: focus = kvtMan; break;
-            case SlipField::Verifier: focus = kvtEman; break;
-            case SlipField::Lines: focus = vsFlgList; break;
-            default: break;
-        }
-        if (focus && isVisible()) focus->setFocus();
+        slipparts::ShowRefusal(this, r, txtoutno,
+                               {{SlipField::Number, txtoutno},
+                                {SlipField::Type, kvtType},
+                                {SlipField::Date, kvtDate},
+                                {SlipField::Warehouse, kvtStock},
+                                {SlipField::Dept, kvTDept},
+                                {SlipField::Register, kvtIman},
+                                {SlipField::Receiver, kvtMan},
+                                {SlipField::Verifier, kvtEman},
+                                {SlipField::Lines, vsFlgList}});
         return false;
     }
     WriteWorkLog(kCaption, 2);
@@ -353,53 +289,22 @@ void frmIOut::DataRead() {
         p.first->SetText(name.isValid() ? name.toString() : QString());
         SetControlTag(p.first, name.isValid() ? p.second : QString());
     }
-    int needed = 1;
-    for (const SavedSlipLine& l : s.lines) needed = qMax(needed, l.rowId + 1);
-    if (vsFlgList->Rows() < needed) vsFlgList->SetRows(needed);
-    for (const SavedSlipLine& l : s.lines) {
-        if (l.rowId < 1) continue;
-        vsFlgList->SetTextMatrix(l.rowId, 0, l.itemId);
-        vsFlgList->SetTextMatrix(l.rowId, 1, l.itemName);
-        vsFlgList->SetTextMatrix(l.rowId, 2, l.model);
-        vsFlgList->SetTextMatrix(l.rowId, 3, l.unit);
-        vsFlgList->SetTextMatrix(l.rowId, 4, rt::NumberText(l.qty));
-        vsFlgList->SetTextMatrix(l.rowId, 5, rt::NumberText(l.price));
-        vsFlgList->SetTextMatrix(l.rowId, 6, rt::Format(l.amount, QStringLiteral("#,##0.00")));
-    }
+    slipparts::ShowSlipLines(vsFlgList, s.lines);
     UpdateSlipTotal();
     SetSlipEditable(false);
     vsFlgList->SetEditable(false);
-    SetGridFormat(vsFlgList, QStringLiteral("<<<^>>>"), false);
-    const int widths[] = {900, 1400, 850, 500, 900, 1100};
-    for (int c = 0; c < 6; ++c) vsFlgList->SetColWidth(c, widths[c]);
+    slipparts::SetLineColumns(vsFlgList, QStringLiteral("<<<^>>>"));
 }
 
 // ---- Header fields ------------------------------------------------------------
 
 void frmIOut::txtoutno_Validate() {
     if (IsLocked()) return;
-    const QString typed = TrimSpaces(txtoutno->Text());
-    if (typed.isEmpty()) {
-        txtoutno->SetText(ProposeSlipNumber(*gConn));
-        return;
-    }
-    if (!MovementNumberUsed(*gConn, typed)) return;
-    slipparts::Info(QStringLiteral("单号已经重复,将给定一个默认值!"));
-    bool hasRule = false;
-    const QString bare = DuplicateReplacement(*gConn, &hasRule);
-    if (hasRule) txtoutno->SetText(bare);
+    slipparts::CheckSlipNumber(txtoutno);
 }
 
 void frmIOut::PickNumber() {
-    const QString kept = txtoutno->Text();
-    if (!slipparts::Pick(this, QStringLiteral(" select ActivityID as 库存变动号,[date] as 变动日期 from iactivities "
-                                              "where activitytype='出库'"))) {
-        txtoutno->SetText(kept);
-        return;
-    }
-    txtoutno->SetText(gPopResult.value(1).toString());
-    for (int r = 1; r < vsFlgList->Rows(); ++r)
-        for (int c : {0, 2, 3, 4, 5, 6}) vsFlgList->SetTextMatrix(r, c, QString());
+    if (!slipparts::PickSlipNumber(this, txtoutno, vsFlgList, QString::fromUtf8(kMovementOut))) return;
     DataRead();
     if (isVisible()) txtoutno->setFocus();
 }
@@ -414,13 +319,10 @@ void frmIOut::kvtType_Validate() {
 void frmIOut::PickType() {
     if (IsLocked()) return;
     const QString kept = kvtType->Text();
-    if (!slipparts::Pick(this, QStringLiteral("select outtypeid as 代码,OutReason as 名称 from iReasonOut  order by "
-                                              "outtypeid "))) {
+    if (!slipparts::PickCodeName(
+            this, kvtType,
+            QStringLiteral("select outtypeid as 代码,OutReason as 名称 from iReasonOut  order by outtypeid ")))
         kvtType->SetText(kept);
-        return;
-    }
-    kvtType->SetText(gPopResult.value(2).toString());
-    SetControlTag(kvtType, gPopResult.value(1).toString());
 }
 
 void frmIOut::kvtDate_Validate() {
@@ -444,19 +346,12 @@ void frmIOut::PickStock() {
     lblWarehouse->setText(gPopResult.value(2).toString());
 }
 
-void frmIOut::kvTDept_Validate() {
-    slipparts::CheckLookup(
-        kvTDept, QStringLiteral("SELECT deptID as 代码, deptName as 部门名称 FROM gdept where LowestDept<>0"),
-        QStringLiteral("代码"), QStringLiteral("部门名称"), QStringLiteral("部门名称"), QStringLiteral("代码"));
-}
+void frmIOut::kvTDept_Validate() { slipparts::CheckDept(kvTDept); }
 
 void frmIOut::PickDept() {
     if (kvTDept->Locked()) return;
-    if (!slipparts::Pick(
-            this, QStringLiteral("SELECT DeptId as 部门代码, DeptName as 部门名称 FROM gdept  where LowestDept<>0 ")))
-        return;
-    kvTDept->SetText(gPopResult.value(2).toString());
-    SetControlTag(kvTDept, gPopResult.value(1).toString());
+    slipparts::PickCodeName(
+        this, kvTDept, QStringLiteral("SELECT DeptId as 部门代码, DeptName as 部门名称 FROM gdept  where LowestDept<>0 "));
 }
 
 void frmIOut::Person_Validate(kvText* box) {
@@ -468,9 +363,7 @@ void frmIOut::Person_Validate(kvText* box) {
 
 void frmIOut::PickPerson(kvText* box) {
     if (IsLocked()) return;
-    if (!slipparts::Pick(this, QStringLiteral("SELECT EmpId as 员工代码, EmpName as 名称 FROM gemployee "))) return;
-    box->SetText(gPopResult.value(2).toString());
-    SetControlTag(box, gPopResult.value(1).toString());
+    slipparts::PickCodeName(this, box, QStringLiteral("SELECT EmpId as 员工代码, EmpName as 名称 FROM gemployee "));
 }
 
 // ---- The line grid --------------------------------------------------------------
@@ -498,17 +391,13 @@ void frmIOut::CellEntered() {
     } else if (col >= 1 && col <= 5) {
         vsFlgList->SetEditable(false);
     }
-    if ((col == 0 && aboveFilled) || col == 4) {
-        vsFlgList->SetCell(flexcpBackColor, row, col, QColor(0x4B, 0x9E, 0x9E));
-        vsFlgList->SetCell(flexcpForeColor, row, col, QColor(0xF0, 0xF0, 0xF0));
-    }
+    if ((col == 0 && aboveFilled) || col == 4) slipparts::PaintEntry(vsFlgList, row, col);
 }
 
 void frmIOut::CellLeft() {
     const int row = vsFlgList->Row(), col = vsFlgList->Col();
     if (row < 1 || col < 0) return;
-    vsFlgList->SetCell(flexcpBackColor, row, col, row % 2 ? QColor(0xF0, 0xF0, 0xF0) : vsFlgList->BackColor());
-    vsFlgList->SetCell(flexcpForeColor, row, col, QColor(Qt::black));
+    slipparts::RestoreEntry(vsFlgList, row, col);
     if (col == 4 && !IsBlank(vsFlgList->TextMatrix(row, 0)) && IsBlank(vsFlgList->TextMatrix(row, 4)))
         vsFlgList->SetTextMatrix(row, 4, QStringLiteral("0"));
 }
@@ -516,21 +405,7 @@ void frmIOut::CellLeft() {
 void frmIOut::CellValidate(int row, int col, bool& cancel) {
     Q_UNUSED(cancel);
     if (col != 0) return;
-    const QString typed = vsFlgList->EditText();
-    if (typed.isEmpty()) return;
-    if (gConn->Exists(QStringLiteral("SELECT 1 From iItem where Itemid=?"), {typed})) return;
-    const QString former = vsFlgList->TextMatrix(row, 0);
-    const int answer = ui::MsgBox(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"),
-                                  ui::vbYesNo | ui::vbQuestion, QString::fromUtf8(ui::kDefaultTitle));
-    if (answer == ui::vbYes) {
-        if (QWidget* card = WindowRegistry::GetByName(QStringLiteral("frmIinvitem"))) {
-            WindowRegistry::BringForward(card);
-            if (auto* code = card->findChild<kvText*>(QStringLiteral("kvtitemid"))) code->SetText(former);
-        }
-    }
-    for (int c = 0; c <= 6; ++c) vsFlgList->SetTextMatrix(row, c, QString());
-    vsFlgList->SetEditText(QString());
-    if (answer == ui::vbYes) vsFlgList->SetCol(1);
+    if (slipparts::RefuseUnknownItem(vsFlgList, row) == ui::vbYes) vsFlgList->SetCol(1);
 }
 
 void frmIOut::vsFlgList_AfterEdit(int row, int col) {
@@ -604,10 +479,8 @@ void frmIOut::GridKeyDown(int& keyCode, int shift) {
         vsFlgList->SetColComboList(col, QString());
     }
     if (enter && col == 0 && !IsBlank(vsFlgList->TextMatrix(row, 0))) vsFlgList->SetCol(3);
-    if (col == 4 && !IsBlank(vsFlgList->TextMatrix(row, 4)) && row == vsFlgList->Rows() - 1) {
-        vsFlgList->SetRows(vsFlgList->Rows() + 1);
-        vsFlgList->SetRowHeight(vsFlgList->Rows() - 1, vsFlgList->RowHeight(1));
-    }
+    if (col == 4 && !IsBlank(vsFlgList->TextMatrix(row, 4)) && row == vsFlgList->Rows() - 1)
+        slipparts::AddLine(vsFlgList);
     const bool aboveFilled = row == 1 || !IsBlank(vsFlgList->TextMatrix(row - 1, 0));
     if (aboveFilled) {
         const int c = vsFlgList->Col();
@@ -631,29 +504,18 @@ void frmIOut::GridKeyDown(int& keyCode, int shift) {
 // ---- Keys and closing -------------------------------------------------------------
 
 void frmIOut::Form_KeyPress(int& keyAscii) {
-    QWidget* active = ActiveControl(this);
     if (IsLocked()) {
         keyAscii = 0;
         slipparts::Info(msg::Locked());
         return;
     }
-    if (keyAscii == 13) {
-        if (active != vsFlgList) {
-            keyAscii = 0;
-            focusNextChild();
-        }
-        return;
-    }
-    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'\"%&_[]? "), false, false);
+    if (slipparts::EntryKey(this, vsFlgList, keyAscii, QStringLiteral("'\"%&_[]? "))) focusNextChild();
 }
 
 void frmIOut::closeEvent(QCloseEvent* event) {
-    if (PendingEntry()) {
-        const int answer = slipparts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveSlip())) {
-            event->ignore();
-            return;
-        }
+    if (slipparts::KeepOpen(PendingEntry(), [this] { return SaveSlip(); })) {
+        event->ignore();
+        return;
     }
     WriteWorkLog(kCaption, 18);
     WorkWindow::closeEvent(event);

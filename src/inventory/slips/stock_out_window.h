@@ -4,12 +4,12 @@
 // offers only items the warehouse holds, at its average price and within its
 // stock. The state is the lock of the number field: locked shows a saved slip.
 #include "common/kit/work_window.h"
+#include "inventory/slips/slip_parts.h"
 
 class FlexGrid;
 class QLabel;
 class QLineEdit;
 class kvText;
-struct StockSlip;
 
 class frmIOut : public WorkWindow {
     Q_OBJECT
@@ -72,6 +72,7 @@ private:
     void GridKeyDown(int& keyCode, int shift);
     bool PendingEntry();
 
+    slipparts::SlipForm form_;
     int qtyDigits_ = 2;
     int priceDigits_ = 2;
 };
