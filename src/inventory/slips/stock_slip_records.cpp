@@ -53,7 +53,38 @@ bool numberInUse(Connection& conn, const QString& number, SlipSaveResult& r) {
     return true;
 }
 
-QString list(const QString& acc, const QString& piece) { return acc + piece + QLatin1Char('|'); }
+// The items, quantities and amounts of the written lines, each list "a|b|",
+// as the automatic voucher takes them.
+struct VoucherLists {
+    QString items, qtys, amounts;
+    void add(const QString& item, double qty, double amount) {
+        items += item + QLatin1Char('|');
+        qtys += rt::NumberText(qty) + QLatin1Char('|');
+        amounts += rt::NumberText(amount) + QLatin1Char('|');
+    }
+};
+
+// A committed slip: the result, and its automatic voucher under bizCode (none
+// for a type without one).
+SlipSaveResult slipSaved(Connection& conn, const StockSlip& slip, double total, const QString& bizCode,
+                         const VoucherLists& lists) {
+    SlipSaveResult r;
+    r.saved = true;
+    r.number = slip.number;
+    r.total = total;
+    if (!bizCode.isEmpty()) {
+        PostingDocument doc;
+        doc.bizCode = bizCode;
+        doc.docNo = slip.number;
+        doc.amount = total;
+        doc.docDate = slip.date;
+        doc.itemList = lists.items;
+        doc.qtyList = lists.qtys;
+        doc.amountList = lists.amounts;
+        MakeAutoVoucher(conn, doc);
+    }
+    return r;
+}
 
 } // namespace
 
@@ -116,7 +147,7 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
     }
     total = ToMoney(total);
 
-    QString items, qtys, amounts;
+    VoucherLists lists;
     try {
         Transaction tx(conn);
         if (IsBlank(slip.number)) {
@@ -157,9 +188,7 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
                                       {QStringLiteral("ItemPrice"), l.price},
                                       {QStringLiteral("ItemTotalMoney"), l.value}});
             StockInWarehouse(conn, slip.warehouseId, l.itemId, l.qty, l.value, slip.date);
-            items = list(items, TrimSpaces(l.itemId));
-            qtys = list(qtys, rt::NumberText(l.qty));
-            amounts = list(amounts, rt::NumberText(l.value));
+            lists.add(TrimSpaces(l.itemId), l.qty, l.value);
             ReceiveItemStock(conn, l.itemId, l.qty, l.price, qtyDigits, priceDigits);
         }
         AdvanceMovementNumber(conn);
@@ -167,26 +196,12 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
     } catch (const DbError& e) {
         return refuse(failureText(e), SlipField::None);
     }
-    r.saved = true;
-    r.number = slip.number;
-    r.total = total;
     const QString type = TrimSpaces(slip.typeId);
     const QString code = type == QLatin1String("2")   ? QStringLiteral("3004")
                          : type == QLatin1String("3") ? QStringLiteral("3003")
                          : type == QLatin1String("8") ? QStringLiteral("3005")
                                                       : QString();
-    if (!code.isEmpty()) {
-        PostingDocument doc;
-        doc.bizCode = code;
-        doc.docNo = slip.number;
-        doc.amount = total;
-        doc.docDate = slip.date;
-        doc.itemList = items;
-        doc.qtyList = qtys;
-        doc.amountList = amounts;
-        MakeAutoVoucher(conn, doc);
-    }
-    return r;
+    return slipSaved(conn, slip, total, code, lists);
 }
 
 // ---- Stock-out slip ---------------------------------------------------------
@@ -219,7 +234,7 @@ SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrate
     r = SlipSaveResult();
     slip.number = TrimSpaces(slip.number);
     const QString warehouse = TrimSpaces(slip.warehouseId);
-    QString items, qtys, amounts;
+    VoucherLists lists;
     double total = 0;
     try {
         Transaction tx(conn);
@@ -268,9 +283,7 @@ SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrate
             StockOutWarehouse(conn, warehouse, row.itemId, q, cost, price);
             IssueItemStock(conn, TrimSpaces(row.itemId), q, cost, priceDigits, IssueCosting::StockOut);
             total = ToMoney(total + cost);
-            items = list(items, TrimSpaces(row.itemId));
-            qtys = list(qtys, rt::NumberText(q));
-            amounts = list(amounts, rt::NumberText(cost));
+            lists.add(TrimSpaces(row.itemId), q, cost);
             InsertMovementLine(conn, {{QStringLiteral("ActivityID"), slip.number},
                                       {QStringLiteral("RowID"), lineNo},
                                       {QStringLiteral("ItemID"), TrimSpaces(row.itemId)},
@@ -287,25 +300,11 @@ SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrate
     } catch (const DbError& e) {
         return refuse(failureText(e), SlipField::None);
     }
-    r.saved = true;
-    r.number = slip.number;
-    r.total = total;
     const QString type = TrimSpaces(slip.typeId);
     const QString code = type == QLatin1String("2")   ? QStringLiteral("3006")
                          : type == QLatin1String("6") ? QStringLiteral("3007")
                                                       : QString();
-    if (!code.isEmpty()) {
-        PostingDocument doc;
-        doc.bizCode = code;
-        doc.docNo = slip.number;
-        doc.amount = total;
-        doc.docDate = slip.date;
-        doc.itemList = items;
-        doc.qtyList = qtys;
-        doc.amountList = amounts;
-        MakeAutoVoucher(conn, doc);
-    }
-    return r;
+    return slipSaved(conn, slip, total, code, lists);
 }
 
 // ---- Reading a saved slip -----------------------------------------------------
