@@ -29,6 +29,16 @@ CountResult refuse(const QString& message, CountField focus = CountField::None) 
 }
 
 QString text(Recordset& rs, const char* name) { return FieldValue(rs.Fields(QString::fromUtf8(name))).toString(); }
+
+// The head columns both sheet queries name alike.
+void readHead(Recordset& head, CountSheetHead& sheet) {
+    sheet.number = text(head, "单号");
+    sheet.date = text(head, "盘点日期");
+    sheet.note = text(head, "备注");
+    sheet.warehouseId = text(head, "仓库代码");
+    sheet.warehouseName = text(head, "仓库名称");
+    sheet.makerName = text(head, "制单人");
+}
 double number(Recordset& rs, const char* name) { return FieldValue(rs.Fields(QString::fromUtf8(name))).toDouble(); }
 
 // Money totals are summed in ten-thousandths, so many lines add up exactly.
@@ -142,12 +152,7 @@ bool ReadCountSheet(Connection& conn, const QString& number, bool countedMode, S
         {no});
     if (head.IsEOF()) return false;
     sheet = SavedCountSheet();
-    sheet.number = text(head, "单号");
-    sheet.date = text(head, "盘点日期");
-    sheet.note = text(head, "备注");
-    sheet.warehouseId = text(head, "仓库代码");
-    sheet.warehouseName = text(head, "仓库名称");
-    sheet.makerName = text(head, "制单人");
+    readHead(head, sheet);
     Recordset rs = conn.OpenRecordset(
         QStringLiteral("select d.ItemID,i.ItemName,i.Model,i.Unit,d.AccountQty,d.%1,d.CheckReason "
                        "from iCheckDetail d join iItem i on d.ItemID=i.ItemID where d.StockCheckID=? order by d.RowID")
@@ -182,12 +187,7 @@ bool ReadCheckPost(Connection& conn, const QString& number, CheckPostSheet& shee
         {no});
     if (head.IsEOF()) return false;
     sheet = CheckPostSheet();
-    sheet.number = text(head, "单号");
-    sheet.date = text(head, "盘点日期");
-    sheet.note = text(head, "备注");
-    sheet.warehouseId = text(head, "仓库代码");
-    sheet.warehouseName = text(head, "仓库名称");
-    sheet.makerName = text(head, "制单人");
+    readHead(head, sheet);
     sheet.processed = FieldValue(head.Fields(QStringLiteral("处理"))).toBool();
     sheet.approverId = text(head, "批准人编号");
     sheet.approverName = text(head, "批准人");

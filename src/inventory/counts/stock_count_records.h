@@ -68,13 +68,18 @@ struct SavedCountLine {
     QString reason;
 };
 
-struct SavedCountSheet {
+// The head of a saved sheet as both the count window and the processing
+// window show it.
+struct CountSheetHead {
     QString number;
     QString date;
     QString note;
     QString warehouseId;
     QString warehouseName;
     QString makerName;
+};
+
+struct SavedCountSheet : CountSheetHead {
     QVector<SavedCountLine> lines;
 };
 
@@ -96,13 +101,7 @@ struct CheckPostLine {
     QString reason;
 };
 
-struct CheckPostSheet {
-    QString number;
-    QString date;
-    QString note;
-    QString warehouseId;
-    QString warehouseName;
-    QString makerName;
+struct CheckPostSheet : CountSheetHead {
     bool processed = false;
     QString approverId;
     QString approverName;
