@@ -379,17 +379,11 @@ void frmICheckPost::Form_KeyPress(int& keyAscii) {
 }
 
 void frmICheckPost::closeEvent(QCloseEvent* event) {
-    if (!IsBlank(ControlTag(kvtCheckMan)) && !IsBlank(kvTxtCheckNo->Text()) && blnProcessing) {
-        const int answer = slipparts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
-        if (answer == ui::vbCancel) {
-            event->ignore();
-            return;
-        }
-        // A refused or failed post keeps the window open with its entries.
-        if (answer == ui::vbYes && !PostSurplusShortage()) {
-            event->ignore();
-            return;
-        }
+    // A refused or failed post keeps the window open with its entries.
+    const bool pending = !IsBlank(ControlTag(kvtCheckMan)) && !IsBlank(kvTxtCheckNo->Text()) && blnProcessing;
+    if (slipparts::KeepOpen(pending, [this] { return PostSurplusShortage(); })) {
+        event->ignore();
+        return;
     }
     WorkWindow::closeEvent(event);
 }

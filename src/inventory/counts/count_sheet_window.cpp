@@ -472,18 +472,7 @@ QString frmICheck::StockRowSql(const QString& itemId) const {
 void frmICheck::CellValidate(FlexGrid* g, int row, int col, const QString& typed) {
     if (col != 0 || typed.isEmpty()) return;
     try {
-        if (!gConn->Exists(QStringLiteral("SELECT iItem.ItemID AS 代码 From iItem where Itemid=?"), {typed})) {
-            const QString former = g->TextMatrix(row, 0);
-            const int answer = ui::MsgBox(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"),
-                                          int(ui::vbYesNo) | int(ui::vbQuestion), QString::fromUtf8(ui::kDefaultTitle));
-            if (answer == ui::vbYes) {
-                if (QWidget* card = WindowRegistry::GetByName(QStringLiteral("frmIinvitem"))) {
-                    WindowRegistry::BringForward(card);
-                    if (auto* code = card->findChild<kvText*>(QStringLiteral("kvtitemid"))) code->SetText(former);
-                }
-            }
-            for (int c = 0; c <= 6; ++c) g->SetTextMatrix(row, c, QString());
-            g->SetEditText(QString());
+        if (const int answer = slipparts::RefuseUnknownItem(g, row, typed)) {
             if (answer == ui::vbYes) g->SetCol(1);
             return;
         }
@@ -544,10 +533,7 @@ void frmICheck::GridKeyDown(FlexGrid* g, int& keyCode) {
     const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13;
     g->SetColComboList(col, QString());
     if (enter && col == 0 && (g == vsFlgBrow || !IsBlank(g->TextMatrix(row, 0)))) g->SetCol(3);
-    if (g->Col() == 5 && !IsBlank(g->TextMatrix(row, 5)) && row == g->Rows() - 1) {
-        g->SetRows(g->Rows() + 1);
-        g->SetRowHeight(g->Rows() - 1, g->RowHeight(1));
-    }
+    if (g->Col() == 5 && !IsBlank(g->TextMatrix(row, 5)) && row == g->Rows() - 1) slipparts::AddLine(g);
     if (!IsBlank(g->TextMatrix(row - 1, 0))) {
         if (enter) {
             keyCode = 0;
@@ -585,12 +571,11 @@ void frmICheck::Form_KeyPress(int& keyAscii) {
 }
 
 void frmICheck::closeEvent(QCloseEvent* event) {
-    if (blnEditing && !IsBlank(txtCheckNo->Text()) && !IsBlank(kvtMan->Text()) && !IsBlank(kvtStock->Text())) {
-        const int answer = slipparts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveCountSheet())) {
-            event->ignore();
-            return;
-        }
+    const bool pending =
+        blnEditing && !IsBlank(txtCheckNo->Text()) && !IsBlank(kvtMan->Text()) && !IsBlank(kvtStock->Text());
+    if (slipparts::KeepOpen(pending, [this] { return SaveCountSheet(); })) {
+        event->ignore();
+        return;
     }
     WorkWindow::closeEvent(event);
 }

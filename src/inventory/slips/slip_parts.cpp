@@ -277,13 +277,12 @@ void LineEditKey(FlexGrid* grid, int col, int& key, bool editable, int lastCol, 
                                         grid->EditSelLength(), false);
 }
 
-int RefuseUnknownItem(FlexGrid* grid, int row) {
-    const QString typed = grid->EditText();
+int RefuseUnknownItem(FlexGrid* grid, int row, const QString& typed) {
     if (typed.isEmpty()) return 0;
     if (gConn->Exists(QStringLiteral("SELECT 1 From iItem where Itemid=?"), {typed})) return 0;
     const QString former = grid->TextMatrix(row, 0);
     const int answer = ui::MsgBox(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"),
-                                  ui::vbYesNo | ui::vbQuestion, QString::fromUtf8(ui::kDefaultTitle));
+                                  int(ui::vbYesNo) | int(ui::vbQuestion), QString::fromUtf8(ui::kDefaultTitle));
     if (answer == ui::vbYes) {
         if (QWidget* card = WindowRegistry::GetByName(QStringLiteral("frmIinvitem"))) {
             WindowRegistry::BringForward(card);

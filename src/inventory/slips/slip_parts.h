@@ -143,10 +143,11 @@ void FinishLineEntry(FlexGrid* grid, const std::function<void(int, int)>& afterE
 // A key typed into a grid cell: spent on a locked slip; Enter ends the edit
 // and moves right (at most to lastCol); quantity and price take digits only.
 void LineEditKey(FlexGrid* grid, int col, int& key, bool editable, int lastCol, int qtyDigits, int priceDigits);
-// An item code typed that is not in the book: asks whether to enter the item
-// (bringing its card forward with the code), then empties the row. Returns
-// the answer, or 0 when the code is known or empty.
-int RefuseUnknownItem(FlexGrid* grid, int row);
+// An item code typed into a row that is not in the book: asks whether to
+// enter the item (bringing its card forward with the row's former code), then
+// empties the row and the edit. Returns the answer, or 0 when the code is
+// known or empty.
+int RefuseUnknownItem(FlexGrid* grid, int row, const QString& typed);
 // The saved lines of a slip in their rows.
 void ShowSlipLines(FlexGrid* grid, const QVector<SavedSlipLine>& lines);
 

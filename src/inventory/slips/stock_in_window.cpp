@@ -398,7 +398,7 @@ void frmIIn::CellLeft() {
 void frmIIn::CellValidate(int row, int col, bool& cancel) {
     Q_UNUSED(cancel);
     if (col != 0) return;
-    const int answer = slipparts::RefuseUnknownItem(vsinhouse, row);
+    const int answer = slipparts::RefuseUnknownItem(vsinhouse, row, vsinhouse->EditText());
     if (answer != 0) vsinhouse->SetCol(answer == ui::vbYes ? 1 : -1);
 }
 

@@ -405,7 +405,7 @@ void frmIOut::CellLeft() {
 void frmIOut::CellValidate(int row, int col, bool& cancel) {
     Q_UNUSED(cancel);
     if (col != 0) return;
-    if (slipparts::RefuseUnknownItem(vsFlgList, row) == ui::vbYes) vsFlgList->SetCol(1);
+    if (slipparts::RefuseUnknownItem(vsFlgList, row, vsFlgList->EditText()) == ui::vbYes) vsFlgList->SetCol(1);
 }
 
 void frmIOut::vsFlgList_AfterEdit(int row, int col) {
