@@ -7,7 +7,6 @@
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
-#include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"

@@ -7,7 +7,6 @@
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
-#include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "common/work_log.h"
@@ -25,7 +24,6 @@
 #include "shell/prompt.h"
 
 #include <QCloseEvent>
-#include <cmath>
 #include <QLabel>
 #include <QLineEdit>
 
