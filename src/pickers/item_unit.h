@@ -33,6 +33,12 @@
 class FlexGrid;
 class QTimer;
 
+// Opens the drop-down under form for a quantity of base smallest units of an
+// item with the package note, and gives back the total it hands back in the
+// smallest unit ("" when no unit got a count: the caller keeps its quantity).
+// The form's tag, through which the result comes, holds areaKey again after.
+QString AskPackageTotal(QWidget* form, const QString& note, float base, const QString& areaKey);
+
 class frmPItemUnit : public QDialog {
     Q_OBJECT
 public:
