@@ -405,7 +405,7 @@ void frmSCustomer::CustIDValidate() {
 }
 
 void frmSCustomer::SalemanButton() {
-    if (blnEditing) PickEmployee(this, kvtSaleman, QStringLiteral("SELECT EmpId as 代码, EmpName as 名称 FROM gEmployee"));
+    if (blnEditing) PickCodeAndName(this, kvtSaleman, QStringLiteral("SELECT EmpId as 代码, EmpName as 名称 FROM gEmployee"));
 }
 
 void frmSCustomer::SalemanValidate() {

@@ -255,12 +255,6 @@ void PickCity(QWidget* form, kvText* province, kvText* city, const QString& city
     if (PickFromList(form, sql)) city->SetText(gPopResult.value(1).toString());
 }
 
-void PickEmployee(QWidget* form, kvText* box, const QString& sql) {
-    if (!PickFromList(form, sql)) return;
-    box->SetText(gPopResult.value(2).toString());
-    SetControlTag(box, gPopResult.value(1).toString());
-}
-
 bool KeepOpenOnClose(const std::function<bool()>& save) {
     const int answer = ui::MsgBox(EditStateMessage(QStringLiteral("退出")),
                                   int(ui::vbYesNoCancel) | int(ui::vbInformation), QStringLiteral("提示"));

@@ -109,9 +109,6 @@ int AmountKey(QLineEdit* box, int keyAscii, bool negative);
 void PickProvince(QWidget* form, kvText* province, kvText* city);
 void PickCity(QWidget* form, kvText* province, kvText* city, const QString& cityList);
 
-// The employee lookup of a card: the name shows, the code goes in the tag.
-void PickEmployee(QWidget* form, kvText* box, const QString& sql);
-
 // Asks "退出" over an entry not yet saved (Yes saves first); true when the
 // window must stay open: the answer was Cancel, or the save was refused.
 bool KeepOpenOnClose(const std::function<bool()>& save);

@@ -353,7 +353,7 @@ void frmPSupplier::CityButton() {
 
 void frmPSupplier::ManButton() {
     if (blnEditing)
-        PickEmployee(this, kvtMan, QStringLiteral("select EmpID as 员工代码,Empname as 名称 from gEmployee order by EmpID"));
+        PickCodeAndName(this, kvtMan, QStringLiteral("select EmpID as 员工代码,Empname as 名称 from gEmployee order by EmpID"));
 }
 
 void frmPSupplier::ManValidate() {

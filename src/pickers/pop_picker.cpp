@@ -10,6 +10,7 @@
 #include "common/kit/picture_box.h"
 #include "common/kit/res_pictures.h"
 #include "common/kit/toolbar.h"
+#include "controls/kvtext/kvtext.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
@@ -526,4 +527,13 @@ void ShowPopPicker(QWidget* form) {
     pop->appMod = ControlTag(form);
     pop->myForm = form;
     ui::ExecModal(pop);
+}
+
+bool PickCodeAndName(QWidget* form, kvText* box, const QString& sql) {
+    gPopSQL = sql;
+    ShowPopPicker(form);
+    if (!gPopResult.value(0).toBool()) return false;
+    box->SetText(gPopResult.value(2).toString());
+    SetControlTag(box, gPopResult.value(1).toString());
+    return true;
 }
