@@ -366,7 +366,8 @@ int frmSCustomer::FieldKeyFilter(QWidget* control, int keyAscii) {
     for (int i = 0; i < 2; ++i)
         if (control == txtCellPhone[i] || control == txtPostalCode[i])
             return DbAccess::FilterCharKey(keyAscii, digits, true, true);
-    if (control == txtBeginBal || control == txtCredit) return AmountKey(static_cast<QLineEdit*>(control), keyAscii, true);
+    if (control == txtBeginBal || control == txtCredit)
+        return AmountKey(static_cast<QLineEdit*>(control), keyAscii, true);
     return keyAscii;
 }
 
@@ -405,7 +406,8 @@ void frmSCustomer::CustIDValidate() {
 }
 
 void frmSCustomer::SalemanButton() {
-    if (blnEditing) PickCodeAndName(this, kvtSaleman, QStringLiteral("SELECT EmpId as 代码, EmpName as 名称 FROM gEmployee"));
+    if (blnEditing)
+        PickCodeAndName(this, kvtSaleman, QStringLiteral("SELECT EmpId as 代码, EmpName as 名称 FROM gEmployee"));
 }
 
 void frmSCustomer::SalemanValidate() {

@@ -348,12 +348,14 @@ void frmPSupplier::ProvinceButton() {
 
 void frmPSupplier::CityButton() {
     if (blnEditing)
-        PickCity(this, kvtVendor[1], kvtCity, QStringLiteral("select Province  as 市 from  cProvince where ProvincLevel=2"));
+        PickCity(this, kvtVendor[1], kvtCity,
+                 QStringLiteral("select Province  as 市 from  cProvince where ProvincLevel=2"));
 }
 
 void frmPSupplier::ManButton() {
     if (blnEditing)
-        PickCodeAndName(this, kvtMan, QStringLiteral("select EmpID as 员工代码,Empname as 名称 from gEmployee order by EmpID"));
+        PickCodeAndName(this, kvtMan,
+                        QStringLiteral("select EmpID as 员工代码,Empname as 名称 from gEmployee order by EmpID"));
 }
 
 void frmPSupplier::ManValidate() {

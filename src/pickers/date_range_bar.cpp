@@ -16,7 +16,8 @@ DateRangeBar DateRangeBar::Make(QWidget* form, const QString& allName) {
     DateRangeBar bar;
     FormParts::Caption(form, QStringLiteral("lblChoose"), QStringLiteral("时间选择"), 200, 780);
     bar.allDates = FormParts::Option(form, allName, QStringLiteral("全部时间"), 1100, 760, 1200);
-    bar.dateRange = FormParts::Option(form, QStringLiteral("optDateRange"), QStringLiteral("时间范围"), 2350, 760, 1200);
+    bar.dateRange =
+        FormParts::Option(form, QStringLiteral("optDateRange"), QStringLiteral("时间范围"), 2350, 760, 1200);
     auto* group = new QButtonGroup(form);
     group->addButton(bar.allDates);
     group->addButton(bar.dateRange);

@@ -16,6 +16,7 @@
 #include "common/text_procs.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/twips.h"
 #include "platform/os/ui.h"
@@ -536,4 +537,10 @@ bool PickCodeAndName(QWidget* form, kvText* box, const QString& sql) {
     box->SetText(gPopResult.value(2).toString());
     SetControlTag(box, gPopResult.value(1).toString());
     return true;
+}
+
+void TakeFirstCodeAndName(kvText* box, const QString& sql) {
+    Recordset rs = gConn->OpenRecordset(sql);
+    box->SetText(rs.IsEOF() ? QString() : FieldValue(rs.Fields(1)).toString());
+    SetControlTag(box, rs.IsEOF() ? QString() : FieldValue(rs.Fields(0)).toString());
 }

@@ -177,5 +177,9 @@ void ShowPopPicker(QWidget* form);
 // row was taken.
 bool PickCodeAndName(QWidget* form, kvText* box, const QString& sql);
 
+// Puts the first row of sql (code first, name second) into the box the same
+// way: the name shown, the code in its tag; both empty without a row.
+void TakeFirstCodeAndName(kvText* box, const QString& sql);
+
 // The not-picked result (false, "").
 void SetPopNotPicked();

@@ -341,4 +341,3 @@ void frmACashBank::TakeListRow() {
     SetControlTag(kvtCBName, vsFG->TextMatrix(row, 0));
     CashBankRead();
 }
-

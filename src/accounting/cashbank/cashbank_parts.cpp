@@ -53,8 +53,7 @@ CardListWindow::CardListWindow(QWidget* parent, const QString& caption) : WorkWi
 void CardListWindow::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (!locked_ && CardPending() && FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
-            CardSave();
+        if (!locked_ && CardPending() && FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes) CardSave();
         CardClear();
     } else if (word == QStringLiteral("保存")) {
         if (locked_)

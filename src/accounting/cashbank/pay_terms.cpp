@@ -240,4 +240,3 @@ void frmAPayTerms::TakeListRow() {
     kvtPMID->SetText(vsFG->TextMatrix(row, 0));
     PayTermRead();
 }
-

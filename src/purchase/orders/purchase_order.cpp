@@ -180,21 +180,11 @@ void frmPOrder::BuildControls() {
     }
     connect(kvtPayMethod, &kvText::LostFocus, this, &frmPOrder::PayMethodCheck);
     connect(kvtPayMethod, &kvText::BtnClick, this, [this] {
-        gPopSQL = kPayMethodSql;
-        if (!blnEditPermit) return;
-        ShowPopPicker(this);
-        if (!gPopResult.value(0).toBool()) return;
-        kvtPayMethod->SetText(gPopResult.value(2).toString());
-        SetControlTag(kvtPayMethod, gPopResult.value(1).toString());
+        if (blnEditPermit) PickCodeAndName(this, kvtPayMethod, kPayMethodSql);
     });
     connect(kvtShipWay, &kvText::LostFocus, this, &frmPOrder::ShipWayCheck);
     connect(kvtShipWay, &kvText::BtnClick, this, [this] {
-        gPopSQL = kShipWaySql;
-        if (!blnEditPermit) return;
-        ShowPopPicker(this);
-        if (!gPopResult.value(0).toBool()) return;
-        kvtShipWay->SetText(gPopResult.value(2).toString());
-        SetControlTag(kvtShipWay, gPopResult.value(1).toString());
+        if (blnEditPermit) PickCodeAndName(this, kvtShipWay, kShipWaySql);
     });
     connect(kvtInvType, &kvText::LostFocus, this, &frmPOrder::InvTypeCheck);
     connect(kvtInvType, &kvText::BtnClick, this, [this] {
@@ -306,12 +296,8 @@ void frmPOrder::dataclear() {
 }
 
 void frmPOrder::OrderDefaultsLoad() {
-    Recordset pay = gConn->OpenRecordset(kPayMethodSql);
-    kvtPayMethod->SetText(pay.IsEOF() ? QString() : FieldValue(pay.Fields(1)).toString());
-    SetControlTag(kvtPayMethod, pay.IsEOF() ? QString() : FieldValue(pay.Fields(0)).toString());
-    Recordset ship = gConn->OpenRecordset(kShipWaySql + QStringLiteral("where [default]<>0 "));
-    kvtShipWay->SetText(ship.IsEOF() ? QString() : FieldValue(ship.Fields(1)).toString());
-    SetControlTag(kvtShipWay, ship.IsEOF() ? QString() : FieldValue(ship.Fields(0)).toString());
+    TakeFirstCodeAndName(kvtPayMethod, kPayMethodSql);
+    TakeFirstCodeAndName(kvtShipWay, kShipWaySql + QStringLiteral("where [default]<>0 "));
     Recordset inv = gConn->OpenRecordset(QStringLiteral("select InvoiceType as 发票类型 from sInvoiceType;"));
     kvtInvType->SetText(inv.IsEOF() ? QString() : FieldValue(inv.Fields(0)).toString());
     if (kvtInvType->Text() != kVat) {

@@ -105,7 +105,8 @@ frmPPay::frmPPay(QWidget* parent) : WorkWindow(parent) {
     connect(kvtPayMethod, &kvText::BtnClick, this, [this] {
         if (!fEditing) return;
         kvtPayMethod->setFocus();
-        PickCodeAndName(this, kvtPayMethod, QStringLiteral("SELECT payMentID as 代码, payMethod as 结算方式 FROM aPayTerms "));
+        PickCodeAndName(this, kvtPayMethod,
+                        QStringLiteral("SELECT payMentID as 代码, payMethod as 结算方式 FROM aPayTerms "));
     });
     connect(kvtPayMethod, &kvText::LostFocus, this, &frmPPay::MethodValidate);
     connect(kvtVendor, &kvText::GotFocus, this, [this] {
@@ -175,9 +176,7 @@ void frmPPay::dataclear() {
     txtPayment->setMaxLength(12);
 }
 
-void frmPPay::EmptyGrid() {
-    ClearGridBody(vsF1);
-}
+void frmPPay::EmptyGrid() { ClearGridBody(vsF1); }
 
 void frmPPay::SetDefaultPayMethod() {
     try {

@@ -495,7 +495,9 @@ void frmPReturn::CellEntered() {
     if (fEditing && OpenEntryColumn(vsFlgReturn, 7)) PaintCell(vsFlgReturn->Row(), vsFlgReturn->Col(), true);
 }
 
-void frmPReturn::PaintCell(int row, int col, bool active) { ShadeEntryCell(vsFlgReturn, row, col, active, kActiveCell); }
+void frmPReturn::PaintCell(int row, int col, bool active) {
+    ShadeEntryCell(vsFlgReturn, row, col, active, kActiveCell);
+}
 
 bool frmPReturn::AnyStock() const {
     for (int r = 1; r < vsFlgReturn->Rows(); ++r)

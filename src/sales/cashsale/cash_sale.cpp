@@ -190,31 +190,18 @@ void frmSCashSale::BuildControls() {
     connect(kvtShipAddress, &kvText::BtnClick, this, &frmSCashSale::PickShipAddress);
     connect(kvtPayMethod, &kvText::LostFocus, this, &frmSCashSale::PayMethodCheck);
     connect(kvtPayMethod, &kvText::BtnClick, this, [this] {
-        if (!blnEditing) return;
-        gPopSQL = kPayMethodSql;
-        ShowPopPicker(this);
-        if (!gPopResult.value(0).toBool()) return;
-        kvtPayMethod->SetText(gPopResult.value(2).toString());
-        SetControlTag(kvtPayMethod, gPopResult.value(1).toString());
+        if (blnEditing) PickCodeAndName(this, kvtPayMethod, kPayMethodSql);
     });
     connect(kvtShipWay, &kvText::LostFocus, this, &frmSCashSale::ShipWayCheck);
     connect(kvtShipWay, &kvText::BtnClick, this, [this] {
-        if (!blnEditing) return;
-        gPopSQL = kShipWaySql;
-        ShowPopPicker(this);
-        if (!gPopResult.value(0).toBool()) return;
-        kvtShipWay->SetText(gPopResult.value(2).toString());
-        SetControlTag(kvtShipWay, gPopResult.value(1).toString());
+        if (blnEditing) PickCodeAndName(this, kvtShipWay, kShipWaySql);
     });
     connect(kvWarehouse, &kvText::LostFocus, this, &frmSCashSale::WarehouseCheck);
     connect(kvWarehouse, &kvText::BtnClick, this, [this] {
         if (!blnEditing) return;
-        gPopSQL = QStringLiteral("select WareHouseId as 代码,WHName as 仓库名称 from iWarehouse where WHUseFlag<>0 "
-                                 "order by WareHouseId ");
-        ShowPopPicker(this);
-        if (!gPopResult.value(0).toBool()) return;
-        kvWarehouse->SetText(gPopResult.value(2).toString());
-        SetControlTag(kvWarehouse, gPopResult.value(1).toString());
+        PickCodeAndName(this, kvWarehouse,
+                        QStringLiteral("select WareHouseId as 代码,WHName as 仓库名称 from iWarehouse where "
+                                       "WHUseFlag<>0 order by WareHouseId "));
     });
     connect(kvtInvoiceType, &kvText::BtnClick, this, [this] {
         if (!blnEditing) return;
@@ -322,12 +309,8 @@ void frmSCashSale::ClearCashSale() {
 }
 
 void frmSCashSale::CashSaleDefaults() {
-    Recordset pay = gConn->OpenRecordset(kPayMethodSql);
-    kvtPayMethod->SetText(pay.IsEOF() ? QString() : FieldValue(pay.Fields(1)).toString());
-    SetControlTag(kvtPayMethod, pay.IsEOF() ? QString() : FieldValue(pay.Fields(0)).toString());
-    Recordset ship = gConn->OpenRecordset(kShipWaySql + QStringLiteral("where [default]<>0 "));
-    kvtShipWay->SetText(ship.IsEOF() ? QString() : FieldValue(ship.Fields(1)).toString());
-    SetControlTag(kvtShipWay, ship.IsEOF() ? QString() : FieldValue(ship.Fields(0)).toString());
+    TakeFirstCodeAndName(kvtPayMethod, kPayMethodSql);
+    TakeFirstCodeAndName(kvtShipWay, kShipWaySql + QStringLiteral("where [default]<>0 "));
     Recordset inv = gConn->OpenRecordset(QStringLiteral("SELECT * FROM sInvoiceType where [default]<>0 "));
     kvtInvoiceType->SetText(inv.IsEOF() ? QString() : FieldValue(inv.Fields(QStringLiteral("InvoiceType"))).toString());
     Recordset wh = gConn->OpenRecordset(QStringLiteral("select * from iWareHouse where mainWH<>0 "));

@@ -565,7 +565,9 @@ void frmSReturn::CellEntered() {
     if (fEditing && OpenEntryColumn(vsfWareDetail, 6)) PaintCell(vsfWareDetail->Row(), vsfWareDetail->Col(), true);
 }
 
-void frmSReturn::PaintCell(int row, int col, bool active) { ShadeEntryCell(vsfWareDetail, row, col, active, kActiveCell); }
+void frmSReturn::PaintCell(int row, int col, bool active) {
+    ShadeEntryCell(vsfWareDetail, row, col, active, kActiveCell);
+}
 
 bool frmSReturn::HasLines() const {
     for (int r = 1; r < vsfWareDetail->Rows(); ++r)
