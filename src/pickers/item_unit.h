@@ -19,6 +19,8 @@
 //     if (!total.isEmpty()) grid->SetTextMatrix(row, qtyCol, total);
 //     SetControlTag(this, areaKey);                    // the window's own tag back
 //
+// AskPackageTotal below does all of this and gives back the total.
+//
 // The result is the running count in the unit of the last row with a count,
 // "^", that unit, "#" and the total in the smallest unit. A breakdown without
 // any unit gives "0^#": nothing after "#", so the caller keeps its quantity.
