@@ -48,6 +48,15 @@ bool MayClose(bool pending, const std::function<bool()>& save) {
     return answer != ui::vbYes || save();
 }
 
+void CardKey(int& keyAscii, bool locked) {
+    if (locked) {
+        keyAscii = 0;
+        FormParts::Info(msg::Locked());
+        return;
+    }
+    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'"), false, false);
+}
+
 CardListWindow::CardListWindow(QWidget* parent, const QString& caption) : WorkWindow(parent), caption_(caption) {}
 
 void CardListWindow::kvbGroup_Click(int index) {
@@ -99,12 +108,7 @@ void CardListWindow::Form_KeyPress(int& keyAscii) {
         focusNextChild();
         return;
     }
-    if (locked_) {
-        keyAscii = 0;
-        FormParts::Info(msg::Locked());
-        return;
-    }
-    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'"), false, false);
+    CardKey(keyAscii, locked_);
 }
 
 void CardListWindow::closeEvent(QCloseEvent* event) {

@@ -22,6 +22,10 @@ bool RunStep(const QString& caption, const QString& failText, const std::functio
 // failed, so the entry is kept.
 bool MayClose(bool pending, const std::function<bool()>& save);
 
+// The keys of a card that is not Enter: a locked card drops them with the
+// locked message (101 and 102); an open one refuses the apostrophe.
+void CardKey(int& keyAscii, bool locked);
+
 // A card above the list of its records (cash and bank accounts, settlement
 // methods). The card is locked while a stored record is shown: "新增" asks to
 // save a pending entry first, "保存" works only on an open card, "删除" only
