@@ -71,17 +71,8 @@ void frmSCustomer::BuildControls() {
     geom::SetGeometry(Frame1, 7200, 1060, 2000, 360);
     chkStatus = CheckBox(Frame1, QStringLiteral("chkStatus"), QStringLiteral("活动"), 120, 45, 1500);
 
-    vsTab = new IndexTab(this);
-    vsTab->setObjectName(QStringLiteral("vsTab"));
-    vsTab->SetCaption(QStringLiteral("基本信息|客户相关|历史交易"));
-    geom::SetGeometry(vsTab, 60, 1550, 9420, 5620);
     QWidget* pages[3];
-    const char* pageNames[3] = {"vsE1", "vsE2", "vsE3"};
-    for (int i = 0; i < 3; ++i) {
-        pages[i] = new QWidget;
-        pages[i]->setObjectName(QLatin1String(pageNames[i]));
-        vsTab->SetPage(i, pages[i]);
-    }
+    vsTab = CardTabs(this, QStringLiteral("基本信息|客户相关|历史交易"), pages);
 
     // Page 0: left column labels at 120, boxes at 1200; right column labels at
     // 4700, boxes at 5900. Created in the tab order of the card.
@@ -184,9 +175,7 @@ void frmSCustomer::BuildControls() {
     OptActive->setObjectName(QStringLiteral("OptActive"));
     geom::SetGeometry(OptActive, 3000, 120, 2000, 270);
     OptAll->setChecked(true);
-    vsFlgList = new FlexGrid(p);
-    vsFlgList->setObjectName(QStringLiteral("vsFlgList"));
-    geom::SetGeometry(vsFlgList, 100, 500, 9150, 4600);
+    vsFlgList = HistoryGrid(p);
 
     // Field hooks: lookups, checks on leaving, focus formats, clipboard.
     connect(kvtCustID, &kvText::BtnClick, this, [this] { CustIDButton(); });
@@ -306,12 +295,9 @@ void frmSCustomer::ValidateActiveLookup() {
 }
 
 void frmSCustomer::NewCustomer() {
-    if (blnEditing && !kvtCustID->Text().isEmpty() && !txtCustName->text().isEmpty()) {
-        if (ui::MsgBox(EditStateMessage(QStringLiteral("新增")), int(ui::vbYesNo) | int(ui::vbInformation),
-                       QStringLiteral("提示")) == ui::vbYes) {
-            SaveCustomer();
-            return;
-        }
+    if (blnEditing && !kvtCustID->Text().isEmpty() && !txtCustName->text().isEmpty() && SaveBeforeNew()) {
+        SaveCustomer();
+        return;
     }
     ClearCustomerCard();
     SetDefaultCustType();
@@ -339,14 +325,11 @@ void frmSCustomer::ModifyCustomer() {
 }
 
 void frmSCustomer::closeEvent(QCloseEvent* event) {
-    if (blnEditing && !kvtCustID->Text().isEmpty() && !txtCustName->text().isEmpty()) {
-        const int answer = ui::MsgBox(EditStateMessage(QStringLiteral("退出")),
-                                      int(ui::vbYesNoCancel) | int(ui::vbInformation), QStringLiteral("提示"));
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveCustomer())) {
-            // A refused or failed save keeps the window open with the entry.
-            event->ignore();
-            return;
-        }
+    if (blnEditing && !kvtCustID->Text().isEmpty() && !txtCustName->text().isEmpty() &&
+        KeepOpenOnClose([this] { return SaveCustomer(); })) {
+        // A refused or failed save keeps the window open with the entry.
+        event->ignore();
+        return;
     }
     WorkWindow::closeEvent(event);
 }
@@ -354,11 +337,7 @@ void frmSCustomer::closeEvent(QCloseEvent* event) {
 // ---- keys ---------------------------------------------------------------------
 
 void frmSCustomer::Form_KeyPress(int& keyAscii) {
-    if (!blnEditing) {
-        keyAscii = 0;
-        Info(LockedMessage());
-        return;
-    }
+    if (LockedKey(blnEditing, keyAscii)) return;
     QWidget* active = ActiveControl(this);
     if (keyAscii == 13) {
         keyAscii = 0;
@@ -387,11 +366,8 @@ int frmSCustomer::FieldKeyFilter(QWidget* control, int keyAscii) {
     for (int i = 0; i < 2; ++i)
         if (control == txtCellPhone[i] || control == txtPostalCode[i])
             return DbAccess::FilterCharKey(keyAscii, digits, true, true);
-    if (control == txtBeginBal || control == txtCredit) {
-        auto* box = static_cast<QLineEdit*>(control);
-        const int selStart = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
-        return DbAccess::FilterNumberKey(keyAscii, box->text(), 2, selStart, box->selectedText().size(), true);
-    }
+    if (control == txtBeginBal || control == txtCredit)
+        return AmountKey(static_cast<QLineEdit*>(control), keyAscii, true);
     return keyAscii;
 }
 
@@ -430,10 +406,8 @@ void frmSCustomer::CustIDValidate() {
 }
 
 void frmSCustomer::SalemanButton() {
-    if (!blnEditing) return;
-    if (!Pick(QStringLiteral("SELECT EmpId as 代码, EmpName as 名称 FROM gEmployee"))) return;
-    kvtSaleman->SetText(gPopResult.value(2).toString());
-    SetControlTag(kvtSaleman, gPopResult.value(1).toString());
+    if (blnEditing)
+        PickCodeAndName(this, kvtSaleman, QStringLiteral("SELECT EmpId as 代码, EmpName as 名称 FROM gEmployee"));
 }
 
 void frmSCustomer::SalemanValidate() {
@@ -518,18 +492,13 @@ void frmSCustomer::AccountValidate() {
 }
 
 void frmSCustomer::ProvinceButton(int i) {
-    if (!blnEditing) return;
-    if (!Pick(QStringLiteral("select Province  as 省 from  cProvince where ProvincLevel=1"))) return;
-    kvtProvince[i]->SetText(gPopResult.value(1).toString());
-    kvtCity[i]->SetText(QString());
+    if (blnEditing) PickProvince(this, kvtProvince[i], kvtCity[i]);
 }
 
 void frmSCustomer::CityButton(int i) {
-    if (!blnEditing) return;
-    QString sql = QStringLiteral("select Province  as 市 from  cProvince where ProvincLevel=2 ");
-    if (!kvtProvince[i]->Text().isEmpty())
-        sql += QStringLiteral(" and SuperProvinceName='") + SqlQuote(kvtProvince[i]->Text()) + u'\'';
-    if (Pick(sql)) kvtCity[i]->SetText(gPopResult.value(1).toString());
+    if (blnEditing)
+        PickCity(this, kvtProvince[i], kvtCity[i],
+                 QStringLiteral("select Province  as 市 from  cProvince where ProvincLevel=2 "));
 }
 
 void frmSCustomer::AddTypeButton() {
@@ -604,12 +573,7 @@ void frmSCustomer::BirthDayButton() {
 
 void frmSCustomer::BirthDayValidate() { kvtBirthDay->SetText(DateTextOrToday(kvtBirthDay->Text())); }
 
-bool frmSCustomer::EmailValidate() {
-    if (!EmailRefused(txtEmail->text())) return true;
-    Info(EmailHint());
-    vsTab->SetCurrTab(0);
-    return false;
-}
+bool frmSCustomer::EmailValidate() { return !EmailRefusedShown(txtEmail, vsTab); }
 
 // ---- the blank card and the save --------------------------------------------------
 
@@ -695,9 +659,7 @@ bool frmSCustomer::SaveCustomer() {
         refuse(txtCustName, true);
         return false;
     }
-    if (EmailRefused(txtEmail->text())) {
-        Info(EmailHint());
-        vsTab->SetCurrTab(0);
+    if (EmailRefusedShown(txtEmail, vsTab)) {
         txtEmail->setFocus();
         return false;
     }
@@ -875,36 +837,14 @@ void frmSCustomer::FormatHistoryGrid() {
 }
 
 void frmSCustomer::DeleteCustomer() {
-    if (blnEditing) {
-        Info(EditStateMessage(QStringLiteral("删除")));
-        return;
-    }
-    if (ShownAmount(txtBeginBal->text()) != 0) {
-        Info(QStringLiteral("该客户已经有数据，不允许删除！"));
-        return;
-    }
-    try {
-        if (gIsCombine &&
-            gConn->Exists(QStringLiteral("select 1 from aVoucher where AccID=? LIMIT 1"), {lblAccReceivable->text()})) {
-            Info(QStringLiteral("该客户已经使用，不允许删除！"));
-            return;
-        }
-    } catch (const DbError& e) {
-        ShowDbError(e);
-        return;
-    }
-    if (ui::MsgBox(ConfirmDeleteMessage(), int(ui::vbOKCancel) | int(ui::vbInformation), QStringLiteral("删除")) !=
-        ui::vbOK)
+    const QString partner = QStringLiteral("客户");
+    if (!DeleteMayGo(blnEditing, txtBeginBal->text(), lblAccReceivable->text(), partner, QStringLiteral("删除")))
         return;
     frmPrompt::pubShowMe(QStringLiteral("正在删除......"), false, true, 100);
     DbError error;
-    switch (DeleteCustomerRecord(*gConn, TrimSpaces(kvtCustID->Text()), &error)) {
-        case CustomerDeleteResult::Deleted: ClearCustomerCard(); break;
-        case CustomerDeleteResult::HasBalance: Info(QStringLiteral("该客户已经有数据，不允许删除！")); break;
-        case CustomerDeleteResult::AccountUsed: Info(QStringLiteral("该客户已经使用，不允许删除！")); break;
-        case CustomerDeleteResult::HasBusiness: Info(QStringLiteral("此客户已有业务发生,不许删除!")); break;
-        case CustomerDeleteResult::DbFailed:
-            Info(DeleteFailedText(error, QStringLiteral("此客户已有业务发生,不许删除!")));
-            break;
-    }
+    const CustomerDeleteResult result = DeleteCustomerRecord(*gConn, TrimSpaces(kvtCustID->Text()), &error);
+    if (result == CustomerDeleteResult::Deleted)
+        ClearCustomerCard();
+    else
+        Info(DeleteOutcomeText(result, error, partner));
 }

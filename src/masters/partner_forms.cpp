@@ -1,17 +1,22 @@
 #include "masters/partner_forms.h"
 
 #include "common/kit/control_geometry.h"
+#include "common/kit/edit_state.h"
+#include "common/kit/form_controls.h"
 #include "common/kit/res_pictures.h"
 #include "common/text_procs.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "pickers/pop_picker.h"
+#include "platform/db/connection.h"
 #include "platform/db/db_access.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
+#include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
+#include "platform/widgets/indextab.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,6 +78,27 @@ QLabel* ValueLabel(QWidget* parent, const QString& name, int left, int top, int 
     l->setFrameShadow(QFrame::Sunken);
     geom::SetGeometry(l, left, top, width, 270);
     return l;
+}
+
+IndexTab* CardTabs(QWidget* form, const QString& captions, QWidget* pages[3]) {
+    auto* tabs = new IndexTab(form);
+    tabs->setObjectName(QStringLiteral("vsTab"));
+    tabs->SetCaption(captions);
+    geom::SetGeometry(tabs, 60, 1550, 9420, 5620);
+    const char* pageNames[3] = {"vsE1", "vsE2", "vsE3"};
+    for (int i = 0; i < 3; ++i) {
+        pages[i] = new QWidget;
+        pages[i]->setObjectName(QLatin1String(pageNames[i]));
+        tabs->SetPage(i, pages[i]);
+    }
+    return tabs;
+}
+
+FlexGrid* HistoryGrid(QWidget* page) {
+    auto* grid = new FlexGrid(page);
+    grid->setObjectName(QStringLiteral("vsFlgList"));
+    geom::SetGeometry(grid, 100, 500, 9150, 4600);
+    return grid;
 }
 
 void SetFormSize(QWidget* form, int width, int height) {
@@ -152,6 +178,13 @@ QString ConfirmDeleteMessage() {
     return QStringLiteral("一旦删除，数据将无法恢复，") + QStringLiteral("\n\n") + QStringLiteral("确定要删除吗?");
 }
 
+bool LockedKey(bool editing, int& keyAscii) {
+    if (editing) return false;
+    keyAscii = 0;
+    Info(LockedMessage());
+    return true;
+}
+
 void ClearClipboardOnPress(QWidget* control) {
     auto* clearer = new ClipboardClearer(control);
     control->installEventFilter(clearer);
@@ -197,6 +230,42 @@ bool EmailRefused(const QString& text) {
     return at < 0 || at == text.size() - 1;
 }
 
+bool EmailRefusedShown(QLineEdit* email, IndexTab* tabs) {
+    if (!EmailRefused(email->text())) return false;
+    Info(EmailHint());
+    tabs->SetCurrTab(0);
+    return true;
+}
+
+int AmountKey(QLineEdit* box, int keyAscii, bool negative) {
+    const int selStart = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+    return DbAccess::FilterNumberKey(keyAscii, box->text(), 2, selStart, box->selectedText().size(), negative);
+}
+
+void PickProvince(QWidget* form, kvText* province, kvText* city) {
+    if (!PickFromList(form, QStringLiteral("select Province  as 省 from  cProvince where ProvincLevel=1"))) return;
+    province->SetText(gPopResult.value(1).toString());
+    city->SetText(QString());
+}
+
+void PickCity(QWidget* form, kvText* province, kvText* city, const QString& cityList) {
+    QString sql = cityList;
+    if (!province->Text().isEmpty())
+        sql += QStringLiteral(" and SuperProvinceName='") + SqlQuote(province->Text()) + u'\'';
+    if (PickFromList(form, sql)) city->SetText(gPopResult.value(1).toString());
+}
+
+bool KeepOpenOnClose(const std::function<bool()>& save) {
+    const int answer = ui::MsgBox(EditStateMessage(QStringLiteral("退出")),
+                                  int(ui::vbYesNoCancel) | int(ui::vbInformation), QStringLiteral("提示"));
+    return answer == ui::vbCancel || (answer == ui::vbYes && !save());
+}
+
+bool SaveBeforeNew() {
+    return ui::MsgBox(EditStateMessage(QStringLiteral("新增")), int(ui::vbYesNo) | int(ui::vbInformation),
+                      QStringLiteral("提示")) == ui::vbYes;
+}
+
 QString FieldText(const Recordset& rs, const char* name) {
     return FieldValue(rs.Fields(QLatin1String(name))).toString();
 }
@@ -221,6 +290,38 @@ void AmountBoxLeave(QLineEdit* box, bool signedMoney) {
     if (box->text().isEmpty()) return;
     const double value = ShownAmount(box->text());
     box->setText(signedMoney ? SignedMoneyText(value) : MoneyText(value));
+}
+
+QString HasDataText(const QString& partner) {
+    return QStringLiteral("该") + partner + QStringLiteral("已经有数据，不允许删除！");
+}
+QString AccountUsedText(const QString& partner) {
+    return QStringLiteral("该") + partner + QStringLiteral("已经使用，不允许删除！");
+}
+QString HasBusinessText(const QString& partner) {
+    return QStringLiteral("此") + partner + QStringLiteral("已有业务发生,不许删除!");
+}
+
+bool DeleteMayGo(bool editing, const QString& beginBalText, const QString& accId, const QString& partner,
+                 const QString& confirmTitle) {
+    if (editing) {
+        Info(EditStateMessage(QStringLiteral("删除")));
+        return false;
+    }
+    if (ShownAmount(beginBalText) != 0) {
+        Info(HasDataText(partner));
+        return false;
+    }
+    try {
+        if (gIsCombine && gConn->Exists(QStringLiteral("select 1 from aVoucher where AccID=? LIMIT 1"), {accId})) {
+            Info(AccountUsedText(partner));
+            return false;
+        }
+    } catch (const DbError& e) {
+        Info(DbErrorText(e.number, e.description));
+        return false;
+    }
+    return ui::MsgBox(ConfirmDeleteMessage(), int(ui::vbOKCancel) | int(ui::vbInformation), confirmTitle) == ui::vbOK;
 }
 
 QString DeleteFailedText(const DbError& error, const QString& inUse) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class FlexGrid;
+class IndexTab;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -25,6 +27,12 @@ QPlainTextEdit* MemoBox(QWidget* parent, const QString& name, int left, int top,
 QCheckBox* CheckBox(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width);
 // A display label with a sunken frame, named, for values the window shows.
 QLabel* ValueLabel(QWidget* parent, const QString& name, int left, int top, int width);
+
+// The card's three index pages ("vsE1" to "vsE3") under the header, in
+// vsTab, with the tab captions "a|b|c"; pages receives them.
+IndexTab* CardTabs(QWidget* form, const QString& captions, QWidget* pages[3]);
+// The grid of the history page (vsFlgList), under its option buttons.
+FlexGrid* HistoryGrid(QWidget* page);
 
 // Gives the window its own size in twips after InitForm's standard one.
 void SetFormSize(QWidget* form, int width, int height);
@@ -52,6 +60,9 @@ private:
 
 // 101, a line break and 102: the data is locked.
 QString LockedMessage();
+// While the card is only shown, a key is dropped with the locked message;
+// true when it was.
+bool LockedKey(bool editing, int& keyAscii);
 // 103, two line breaks and 104.
 QString ConfirmDeleteMessage();
 
@@ -84,6 +95,25 @@ QString PlainAmountText(double value);
 QString EmailHint();
 // True for a text that is not empty and has no "@" or ends in its first "@".
 bool EmailRefused(const QString& text);
+// For a refused address: shows the hint and turns the card to its first
+// page; true when the address was refused.
+bool EmailRefusedShown(QLineEdit* email, IndexTab* tabs);
+
+// The key filter of an amount box: digits and two decimals, a minus sign
+// only where negative.
+int AmountKey(QLineEdit* box, int keyAscii, bool negative);
+
+// The province and city lookups of an address: a province picked empties the
+// city; the city list keeps to the province when one is given. The level-2
+// query is cityList, to which the province condition is added.
+void PickProvince(QWidget* form, kvText* province, kvText* city);
+void PickCity(QWidget* form, kvText* province, kvText* city, const QString& cityList);
+
+// Asks "退出" over an entry not yet saved (Yes saves first); true when the
+// window must stay open: the answer was Cancel, or the save was refused.
+bool KeepOpenOnClose(const std::function<bool()>& save);
+// Asks "新增" over an entry not yet saved; true when the answer was Yes.
+bool SaveBeforeNew();
 
 // A field of the current row as text or as a number (null gives "" or 0).
 QString FieldText(const Recordset& rs, const char* name);
@@ -99,8 +129,34 @@ bool PickFromList(QWidget* form, const QString& sql);
 void AmountBoxEnter(QLineEdit* box);
 void AmountBoxLeave(QLineEdit* box, bool signedMoney);
 
+// "该" partner "已经有数据，不允许删除！", "该" partner "已经使用，不允许删除！"
+// and "此" partner "已有业务发生,不许删除!".
+QString HasDataText(const QString& partner);
+QString AccountUsedText(const QString& partner);
+QString HasBusinessText(const QString& partner);
+
 // The message of a delete the database refused: the plain failure means the
 // record is in use (inUse), any other error shows its text and number.
 QString DeleteFailedText(const DbError& error, const QString& inUse);
+
+// The checks before a partner (partner: "客户", "供应商") is deleted: not
+// while editing, not with an opening balance, and in integrated mode not
+// when its account (accId) has voucher lines; then the confirmation. True
+// when the delete may go on; every refusal has shown its message.
+bool DeleteMayGo(bool editing, const QString& beginBalText, const QString& accId, const QString& partner,
+                 const QString& confirmTitle);
+// The message of a delete the records refused (empty for a delete done).
+// Result is CustomerDeleteResult or SupplierDeleteResult.
+template <class Result>
+QString DeleteOutcomeText(Result result, const DbError& error, const QString& partner) {
+    switch (result) {
+        case Result::Deleted: return QString();
+        case Result::HasBalance: return HasDataText(partner);
+        case Result::AccountUsed: return AccountUsedText(partner);
+        case Result::HasBusiness: return HasBusinessText(partner);
+        case Result::DbFailed: return DeleteFailedText(error, HasBusinessText(partner));
+    }
+    return QString();
+}
 
 } // namespace partner

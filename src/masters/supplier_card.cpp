@@ -71,17 +71,8 @@ void frmPSupplier::BuildControls() {
     Label(this, QStringLiteral("目前状态"), 6500, 1130, 900);
     chkActive = CheckBox(this, QStringLiteral("chkActive"), QStringLiteral("活动"), 7400, 1100, 1200);
 
-    vsTab = new IndexTab(this);
-    vsTab->setObjectName(QStringLiteral("vsTab"));
-    vsTab->SetCaption(QStringLiteral("基本信息|其他信息|历史交易"));
-    geom::SetGeometry(vsTab, 60, 1550, 9420, 5620);
     QWidget* pages[3];
-    const char* pageNames[3] = {"vsE1", "vsE2", "vsE3"};
-    for (int i = 0; i < 3; ++i) {
-        pages[i] = new QWidget;
-        pages[i]->setObjectName(QLatin1String(pageNames[i]));
-        vsTab->SetPage(i, pages[i]);
-    }
+    vsTab = CardTabs(this, QStringLiteral("基本信息|其他信息|历史交易"), pages);
     auto row = [](int r) { return 150 + r * 420; };
     const int lx = 120, bx = 1300, rx = 4750, rbx = 5950;
     QWidget* p = pages[0];
@@ -146,9 +137,7 @@ void frmPSupplier::BuildControls() {
     OptAll->setObjectName(QStringLiteral("OptAll"));
     geom::SetGeometry(OptAll, 2600, 120, 1200, 270);
     OptAll->setChecked(true);
-    vsFlgList = new FlexGrid(p);
-    vsFlgList->setObjectName(QStringLiteral("vsFlgList"));
-    geom::SetGeometry(vsFlgList, 100, 500, 9150, 4600);
+    vsFlgList = HistoryGrid(p);
 
     connect(kvtVendor[0], &kvText::BtnClick, this, [this] { VendorButton(); });
     connect(kvtVendor[1], &kvText::BtnClick, this, [this] { ProvinceButton(); });
@@ -286,11 +275,7 @@ void frmPSupplier::kvbGroup_Click(int index) {
 }
 
 void frmPSupplier::Form_KeyPress(int& keyAscii) {
-    if (!blnEditing) {
-        keyAscii = 0;
-        Info(LockedMessage());
-        return;
-    }
+    if (LockedKey(blnEditing, keyAscii)) return;
     QWidget* active = ActiveControl(this);
     if (active == txtItem) return; // the goods list takes every key, Enter included
     if (keyAscii == 13) {
@@ -308,12 +293,8 @@ int frmPSupplier::FieldKeyFilter(QWidget* control, int keyAscii) {
         return DbAccess::FilterCharKey(keyAscii, QStringLiteral("0123456789-"), true, true);
     if (control == txtHandSet || control == txtPost)
         return DbAccess::FilterCharKey(keyAscii, QStringLiteral("0123456789"), true, true);
-    if (control == txtBeginBal || control == txtCredit) {
-        auto* box = static_cast<QLineEdit*>(control);
-        const int selStart = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
-        return DbAccess::FilterNumberKey(keyAscii, box->text(), 2, selStart, box->selectedText().size(),
-                                         control == txtBeginBal);
-    }
+    if (control == txtBeginBal || control == txtCredit)
+        return AmountKey(static_cast<QLineEdit*>(control), keyAscii, control == txtBeginBal);
     return keyAscii;
 }
 
@@ -327,13 +308,9 @@ void frmPSupplier::AmountFocus(QLineEdit* box, bool in) {
 
 void frmPSupplier::closeEvent(QCloseEvent* event) {
     if (blnEditing && !kvtVendor[0]->Text().isEmpty() && !txtPhone->text().isEmpty() &&
-        !txtVendorName->text().isEmpty()) {
-        const int answer = ui::MsgBox(EditStateMessage(QStringLiteral("退出")),
-                                      int(ui::vbYesNoCancel) | int(ui::vbInformation), QStringLiteral("提示"));
-        if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveSupplier())) {
-            event->ignore();
-            return;
-        }
+        !txtVendorName->text().isEmpty() && KeepOpenOnClose([this] { return SaveSupplier(); })) {
+        event->ignore();
+        return;
     }
     WorkWindow::closeEvent(event);
 }
@@ -366,25 +343,19 @@ void frmPSupplier::VendorValidate() {
 }
 
 void frmPSupplier::ProvinceButton() {
-    if (!blnEditing) return;
-    if (!Pick(QStringLiteral("select Province  as 省 from  cProvince where ProvincLevel=1"))) return;
-    kvtVendor[1]->SetText(gPopResult.value(1).toString());
-    kvtCity->SetText(QString());
+    if (blnEditing) PickProvince(this, kvtVendor[1], kvtCity);
 }
 
 void frmPSupplier::CityButton() {
-    if (!blnEditing) return;
-    QString sql = QStringLiteral("select Province  as 市 from  cProvince where ProvincLevel=2");
-    if (!kvtVendor[1]->Text().isEmpty())
-        sql += QStringLiteral(" and SuperProvinceName='") + SqlQuote(kvtVendor[1]->Text()) + u'\'';
-    if (Pick(sql)) kvtCity->SetText(gPopResult.value(1).toString());
+    if (blnEditing)
+        PickCity(this, kvtVendor[1], kvtCity,
+                 QStringLiteral("select Province  as 市 from  cProvince where ProvincLevel=2"));
 }
 
 void frmPSupplier::ManButton() {
-    if (!blnEditing) return;
-    if (!Pick(QStringLiteral("select EmpID as 员工代码,Empname as 名称 from gEmployee order by EmpID"))) return;
-    kvtMan->SetText(gPopResult.value(2).toString());
-    SetControlTag(kvtMan, gPopResult.value(1).toString());
+    if (blnEditing)
+        PickCodeAndName(this, kvtMan,
+                        QStringLiteral("select EmpID as 员工代码,Empname as 名称 from gEmployee order by EmpID"));
 }
 
 void frmPSupplier::ManValidate() {
@@ -415,12 +386,7 @@ void frmPSupplier::DateButton(int i) {
     ShowDatePicker(this, ControlTag(this));
 }
 
-bool frmPSupplier::EmailValidate() {
-    if (!blnEditing || !EmailRefused(txtEmail->text())) return true;
-    Info(EmailHint());
-    vsTab->SetCurrTab(0);
-    return false;
-}
+bool frmPSupplier::EmailValidate() { return !blnEditing || !EmailRefusedShown(txtEmail, vsTab); }
 
 // ---- load, save, modify, new, delete ---------------------------------------------
 
@@ -505,9 +471,7 @@ bool frmPSupplier::SaveSupplier() {
         txtVendorName->setFocus();
         return false;
     }
-    if (EmailRefused(txtEmail->text())) {
-        Info(EmailHint());
-        vsTab->SetCurrTab(0);
+    if (EmailRefusedShown(txtEmail, vsTab)) {
         txtEmail->setFocus();
         return false;
     }
@@ -574,12 +538,9 @@ void frmPSupplier::ModifySupplier() {
 
 void frmPSupplier::NewSupplier() {
     if (blnEditing && !kvtVendor[0]->Text().isEmpty() && !txtPhone->text().isEmpty() &&
-        !txtVendorName->text().isEmpty()) {
-        if (ui::MsgBox(EditStateMessage(QStringLiteral("新增")), int(ui::vbYesNo) | int(ui::vbInformation),
-                       QStringLiteral("提示")) == ui::vbYes) {
-            SaveSupplier();
-            return;
-        }
+        !txtVendorName->text().isEmpty() && SaveBeforeNew()) {
+        SaveSupplier();
+        return;
     }
     ClearCard();
     vsTab->SetCurrTab(0);
@@ -588,36 +549,13 @@ void frmPSupplier::NewSupplier() {
 }
 
 void frmPSupplier::DeleteSupplier() {
-    if (blnEditing) {
-        Info(EditStateMessage(QStringLiteral("删除")));
-        return;
-    }
-    if (ShownAmount(txtBeginBal->text()) != 0) {
-        Info(QStringLiteral("该供应商已经有数据，不允许删除！"));
-        return;
-    }
-    try {
-        if (gIsCombine &&
-            gConn->Exists(QStringLiteral("select 1 from aVoucher where AccID=? LIMIT 1"), {lblGLAccNo->text()})) {
-            Info(QStringLiteral("该供应商已经使用，不允许删除！"));
-            return;
-        }
-    } catch (const DbError& e) {
-        ShowDbError(e);
-        return;
-    }
-    if (ui::MsgBox(ConfirmDeleteMessage(), int(ui::vbOKCancel) | int(ui::vbInformation), QStringLiteral("提示")) !=
-        ui::vbOK)
-        return;
+    const QString partner = QStringLiteral("供应商");
+    if (!DeleteMayGo(blnEditing, txtBeginBal->text(), lblGLAccNo->text(), partner, QStringLiteral("提示"))) return;
     frmPrompt::pubShowMe(QStringLiteral("正在删除数据......"), true, false, 0);
     DbError error;
-    switch (DeleteSupplierRecord(*gConn, TrimSpaces(kvtVendor[0]->Text()), &error)) {
-        case SupplierDeleteResult::Deleted: ClearCard(); break;
-        case SupplierDeleteResult::HasBalance: Info(QStringLiteral("该供应商已经有数据，不允许删除！")); break;
-        case SupplierDeleteResult::AccountUsed: Info(QStringLiteral("该供应商已经使用，不允许删除！")); break;
-        case SupplierDeleteResult::HasBusiness: Info(QStringLiteral("此供应商已有业务发生,不许删除!")); break;
-        case SupplierDeleteResult::DbFailed:
-            Info(DeleteFailedText(error, QStringLiteral("此供应商已有业务发生,不许删除!")));
-            break;
-    }
+    const SupplierDeleteResult result = DeleteSupplierRecord(*gConn, TrimSpaces(kvtVendor[0]->Text()), &error);
+    if (result == SupplierDeleteResult::Deleted)
+        ClearCard();
+    else
+        Info(DeleteOutcomeText(result, error, partner));
 }

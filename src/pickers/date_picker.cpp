@@ -4,6 +4,8 @@
 #include "common/kit/form_controls.h"
 #include "common/kit/module_colors.h"
 #include "common/kit/window_registry.h"
+#include "common/text_procs.h"
+#include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
@@ -157,4 +159,15 @@ void ShowDatePicker(QWidget* form, const QString& areaKey) {
     d->Load();
     d->MonthView1->SetValue(DateOrToday(text));
     if (!d->isVisible()) ui::ExecModal(d);
+}
+
+void HookDateBox(QWidget* form, kvText* box, std::function<bool()> editing) {
+    QObject::connect(box, &kvText::BtnClick, form, [form, box, editing] {
+        if (!editing()) return;
+        box->setFocus();
+        ShowDatePicker(form, ControlTag(form));
+    });
+    QObject::connect(box, &kvText::LostFocus, form, [box, editing] {
+        if (editing()) box->SetText(DateTextOrToday(box->Text()));
+    });
 }

@@ -22,9 +22,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 #include "pickers/drop_down.h"
 
 class MonthView;
+class kvText;
 class QTimer;
 
 class frmDate : public QDialog {
@@ -71,6 +74,11 @@ private:
 // Opens the date picker for the form's active control with the caller's
 // area key; returns when it has closed. Nothing happens without a form.
 void ShowDatePicker(QWidget* form, const QString& areaKey);
+
+// The date box of a document window: while editing() holds, its button
+// opens the picker and leaving it puts the date in the stored form (today
+// for a text that is no date).
+void HookDateBox(QWidget* form, kvText* box, std::function<bool()> editing);
 
 // A date as the program stores it: "2005年04月07日".
 QString DateText(const QDate& date);

@@ -1,6 +1,8 @@
 #include "pickers/item_unit.h"
 
 #include "common/kit/control_geometry.h"
+#include "common/package_units.h"
+#include "platform/os/ui.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/module_colors.h"
 #include "common/kit/window_registry.h"
@@ -194,4 +196,17 @@ void frmPItemUnit::closeEvent(QCloseEvent* event) {
     }
     QDialog::closeEvent(event);
     if (event->isAccepted()) MarkUnloaded(this);
+}
+
+QString AskPackageTotal(QWidget* form, const QString& note, float base, const QString& areaKey) {
+    frmPItemUnit* u = frmPItemUnit::Instance();
+    u->appMod = ControlTag(form);
+    u->myForm = form;
+    u->SetTag(note + QLatin1Char('@') + ConvertPackageQty(base, note));
+    u->ShowUnit();
+    ui::ExecModal(u);
+    const QString result = ControlTag(form);
+    SetControlTag(form, areaKey);
+    const int hash = result.indexOf(QLatin1Char('#'));
+    return hash < 0 ? QString() : result.mid(hash + 1);
 }

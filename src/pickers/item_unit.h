@@ -19,6 +19,8 @@
 //     if (!total.isEmpty()) grid->SetTextMatrix(row, qtyCol, total);
 //     SetControlTag(this, areaKey);                    // the window's own tag back
 //
+// AskPackageTotal below does all of this and gives back the total.
+//
 // The result is the running count in the unit of the last row with a count,
 // "^", that unit, "#" and the total in the smallest unit. A breakdown without
 // any unit gives "0^#": nothing after "#", so the caller keeps its quantity.
@@ -32,6 +34,12 @@
 
 class FlexGrid;
 class QTimer;
+
+// Opens the drop-down under form for a quantity of base smallest units of an
+// item with the package note, and gives back the total it hands back in the
+// smallest unit ("" when no unit got a count: the caller keeps its quantity).
+// The form's tag, through which the result comes, holds areaKey again after.
+QString AskPackageTotal(QWidget* form, const QString& note, float base, const QString& areaKey);
 
 class frmPItemUnit : public QDialog {
     Q_OBJECT

@@ -10,11 +10,13 @@
 #include "common/kit/picture_box.h"
 #include "common/kit/res_pictures.h"
 #include "common/kit/toolbar.h"
+#include "controls/kvtext/kvtext.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/twips.h"
 #include "platform/os/ui.h"
@@ -526,4 +528,19 @@ void ShowPopPicker(QWidget* form) {
     pop->appMod = ControlTag(form);
     pop->myForm = form;
     ui::ExecModal(pop);
+}
+
+bool PickCodeAndName(QWidget* form, kvText* box, const QString& sql) {
+    gPopSQL = sql;
+    ShowPopPicker(form);
+    if (!gPopResult.value(0).toBool()) return false;
+    box->SetText(gPopResult.value(2).toString());
+    SetControlTag(box, gPopResult.value(1).toString());
+    return true;
+}
+
+void TakeFirstCodeAndName(kvText* box, const QString& sql) {
+    Recordset rs = gConn->OpenRecordset(sql);
+    box->SetText(rs.IsEOF() ? QString() : FieldValue(rs.Fields(1)).toString());
+    SetControlTag(box, rs.IsEOF() ? QString() : FieldValue(rs.Fields(0)).toString());
 }

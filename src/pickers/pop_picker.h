@@ -42,6 +42,7 @@
 #include <QPointer>
 #include <QString>
 
+class kvText;
 class FlexGrid;
 class PictureBox;
 class QFrame;
@@ -170,6 +171,15 @@ protected:
 // tag, myForm the window, shown modally unless it is already showing.
 // Nothing happens without a window.
 void ShowPopPicker(QWidget* form);
+
+// Shows the picker for sql (code first, name second) over the form; on a
+// choice the box shows the name and keeps the code in its tag. True when a
+// row was taken.
+bool PickCodeAndName(QWidget* form, kvText* box, const QString& sql);
+
+// Puts the first row of sql (code first, name second) into the box the same
+// way: the name shown, the code in its tag; both empty without a row.
+void TakeFirstCodeAndName(kvText* box, const QString& sql);
 
 // The not-picked result (false, "").
 void SetPopNotPicked();

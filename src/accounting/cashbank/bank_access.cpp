@@ -557,12 +557,7 @@ void frmABankAccess::Form_KeyPress(int& keyAscii) {
         }
         return;
     }
-    if (locked_) {
-        keyAscii = 0;
-        FormParts::Info(msg::Locked());
-        return;
-    }
-    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'"), false, false);
+    cbparts::CardKey(keyAscii, locked_);
 }
 
 void frmABankAccess::closeEvent(QCloseEvent* event) {

@@ -42,7 +42,7 @@ QString JoinSql() {
 
 } // namespace
 
-frmACashBank::frmACashBank(QWidget* parent) : WorkWindow(parent) {
+frmACashBank::frmACashBank(QWidget* parent) : cbparts::CardListWindow(parent, kCaption) {
     setObjectName(QStringLiteral("frmACashBank"));
     FormParts::Caption(this, QStringLiteral("lblCBName"), QStringLiteral("账户名称"), 200, 800);
     kvtCBName = FormParts::LookupBox(this, QStringLiteral("kvtCBName"), 0, 1300, 800, 1800);
@@ -101,39 +101,6 @@ frmACashBank::frmACashBank(QWidget* parent) : WorkWindow(parent) {
 }
 
 frmACashBank::~frmACashBank() = default;
-
-void frmACashBank::kvbGroup_Click(int index) {
-    const QString word = ButtonCaption(index);
-    if (word == QStringLiteral("新增")) {
-        if (!locked_ && !IsBlank(kvtCBName->Text()) &&
-            FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
-            CashBankSave();
-        CashBankClear();
-    } else if (word == QStringLiteral("保存")) {
-        if (locked_)
-            FormParts::Info(EditStateMessage(word));
-        else
-            CashBankSave();
-    } else if (word == QStringLiteral("删除")) {
-        if (locked_)
-            CashBankDelete();
-        else
-            FormParts::Info(EditStateMessage(word));
-    } else if (word == QStringLiteral("修改")) {
-        if (!locked_) {
-            FormParts::Info(EditStateMessage(word));
-        } else if (!IsBlank(kvtCBName->Text())) {
-            if (CashBankInUse()) {
-                FormParts::Info(QStringLiteral("当前记录正在被使用，不能修改。"));
-            } else {
-                CashBankLock(false);
-                FormParts::Info(msg::EditAllowed());
-            }
-        }
-    } else {
-        WorkWindow::kvbGroup_Click(index);
-    }
-}
 
 void frmACashBank::CashBankGetParents() {
     cashParent_ = GetCashBankAccID(*gConn, true);
@@ -255,18 +222,11 @@ bool frmACashBank::CashBankSave() {
 
 bool frmACashBank::CashBankInUse() { return ::CashBankInUse(*gConn, kvtCBName->Text()); }
 
+QString frmACashBank::CardCode() const { return kvtCBName->Text(); }
+bool frmACashBank::CardPending() const { return !IsBlank(kvtCBName->Text()); }
+
 void frmACashBank::CashBankDelete() {
-    if (IsBlank(kvtCBName->Text())) return;
-    if (CashBankInUse()) {
-        FormParts::Info(QStringLiteral("当前记录正在被使用，不能删除。"));
-        return;
-    }
-    if (FormParts::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
-    if (!cbparts::RunStep(QStringLiteral("正在删除数据......"), QStringLiteral("删除失败！"),
-                          [&] { return ::CashBankDelete(*gConn, kvtCBName->Text()); }))
-        return;
-    CashBankClear();
-    CashBanksLoad();
+    DeleteShown([&] { return ::CashBankDelete(*gConn, kvtCBName->Text()); });
 }
 
 void frmACashBank::NameValidate() {
@@ -380,27 +340,4 @@ void frmACashBank::TakeListRow() {
     kvtCBName->SetText(vsFG->TextMatrix(row, 0));
     SetControlTag(kvtCBName, vsFG->TextMatrix(row, 0));
     CashBankRead();
-}
-
-void frmACashBank::Form_KeyPress(int& keyAscii) {
-    if (keyAscii == 13) {
-        keyAscii = 0;
-        focusNextChild();
-        return;
-    }
-    if (locked_) {
-        keyAscii = 0;
-        FormParts::Info(msg::Locked());
-        return;
-    }
-    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'"), false, false);
-}
-
-void frmACashBank::closeEvent(QCloseEvent* event) {
-    if (!cbparts::MayClose(!locked_ && !IsBlank(kvtCBName->Text()), [this] { return CashBankSave(); })) {
-        event->ignore();
-        return;
-    }
-    WriteWorkLog(kCaption, 18);
-    WorkWindow::closeEvent(event);
 }

@@ -3,7 +3,7 @@
 // the list of the accounts of the current period. Three states: a new
 // account, a stored one shown read-only (browsing), and a stored one changed
 // after "修改" while it has one row and no slip names it.
-#include "common/kit/work_window.h"
+#include "accounting/cashbank/cashbank_parts.h"
 
 class FlexGrid;
 class QFrame;
@@ -12,7 +12,7 @@ class QLineEdit;
 class QRadioButton;
 class kvText;
 
-class frmACashBank : public WorkWindow {
+class frmACashBank : public cbparts::CardListWindow {
     Q_OBJECT
 public:
     explicit frmACashBank(QWidget* parent = nullptr);
@@ -29,8 +29,6 @@ public:
     QLineEdit* txtBeginBal = nullptr; // tag: the plain number saved
     FlexGrid* vsFG = nullptr;
 
-    void kvbGroup_Click(int index) override;
-
     void CashBankGetParents();
     void CashBanksLoad();
     void CashBankRead();
@@ -43,15 +41,21 @@ public:
     bool CashBankInUse();
     void CashBankDelete();
 
-    bool IsLocked() const { return locked_; }
     bool IsNew() const { return new_; }
 
 protected:
-    void Form_KeyPress(int& keyAscii) override;
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString CardCode() const override;
+    bool CardPending() const override;
+    bool CardSave() override { return CashBankSave(); }
+    void CardClear() override { CashBankClear(); }
+    void CardListLoad() override { CashBanksLoad(); }
+    bool CardInUse() override { return CashBankInUse(); }
+    void CardUnlock() override { CashBankLock(false); }
+    void CardDelete() override { CashBankDelete(); }
+
     // Empties the card without taking the focus (the validation never holds it).
     void ResetCard();
     void NameValidate();
@@ -63,7 +67,6 @@ private:
     void TakeListRow();
     QString AccSetSql() const;
 
-    bool locked_ = false;
     bool new_ = true;
     QString cashParent_;
     QString bankParent_;

@@ -34,7 +34,7 @@ QString ListSql() {
 
 } // namespace
 
-frmAPayTerms::frmAPayTerms(QWidget* parent) : WorkWindow(parent) {
+frmAPayTerms::frmAPayTerms(QWidget* parent) : cbparts::CardListWindow(parent, kCaption) {
     setObjectName(QStringLiteral("frmAPayTerms"));
     FormParts::Caption(this, QStringLiteral("lblPMID"), QStringLiteral("结算方式代码"), 200, 800);
     kvtPMID = FormParts::LookupBox(this, QStringLiteral("kvtPMID"), 0, 1400, 800, 1600);
@@ -75,38 +75,6 @@ frmAPayTerms::frmAPayTerms(QWidget* parent) : WorkWindow(parent) {
 }
 
 frmAPayTerms::~frmAPayTerms() = default;
-
-void frmAPayTerms::kvbGroup_Click(int index) {
-    const QString word = ButtonCaption(index);
-    if (word == QStringLiteral("新增")) {
-        if (!locked_ && PayTermIsComplete() && FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
-            PayTermSave();
-        PayTermClear();
-    } else if (word == QStringLiteral("保存")) {
-        if (locked_)
-            FormParts::Info(EditStateMessage(word));
-        else
-            PayTermSave();
-    } else if (word == QStringLiteral("删除")) {
-        if (locked_)
-            PayTermDelete();
-        else
-            FormParts::Info(EditStateMessage(word));
-    } else if (word == QStringLiteral("修改")) {
-        if (!locked_) {
-            FormParts::Info(EditStateMessage(word));
-        } else if (!IsBlank(kvtPMID->Text())) {
-            if (PayTermInUse(kvtPMID->Text())) {
-                FormParts::Info(QStringLiteral("当前记录正在被使用，不能修改。"));
-            } else {
-                PayTermLock(false);
-                FormParts::Info(msg::EditAllowed());
-            }
-        }
-    } else {
-        WorkWindow::kvbGroup_Click(index);
-    }
-}
 
 void frmAPayTerms::PayTermsLoad() {
     Recordset rs = gConn->OpenRecordset(ListSql() + QStringLiteral("order by P.PayMentID"));
@@ -194,18 +162,11 @@ bool frmAPayTerms::PayTermSave() {
 
 bool frmAPayTerms::PayTermInUse(const QString& code) { return ::PayTermInUse(*gConn, code); }
 
+QString frmAPayTerms::CardCode() const { return kvtPMID->Text(); }
+bool frmAPayTerms::CardInUse() { return PayTermInUse(kvtPMID->Text()); }
+
 void frmAPayTerms::PayTermDelete() {
-    if (IsBlank(kvtPMID->Text())) return;
-    if (PayTermInUse(kvtPMID->Text())) {
-        FormParts::Info(QStringLiteral("当前记录正在被使用，不能删除。"));
-        return;
-    }
-    if (FormParts::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
-    if (!cbparts::RunStep(QStringLiteral("正在删除数据......"), QStringLiteral("删除失败！"),
-                          [&] { return ::PayTermDelete(*gConn, kvtPMID->Text()); }))
-        return;
-    PayTermClear();
-    PayTermsLoad();
+    DeleteShown([&] { return ::PayTermDelete(*gConn, kvtPMID->Text()); });
 }
 
 void frmAPayTerms::CodeValidate() {
@@ -278,27 +239,4 @@ void frmAPayTerms::TakeListRow() {
     if (row < vsFG->FixedRows() || IsBlank(vsFG->TextMatrix(row, 0))) return;
     kvtPMID->SetText(vsFG->TextMatrix(row, 0));
     PayTermRead();
-}
-
-void frmAPayTerms::Form_KeyPress(int& keyAscii) {
-    if (keyAscii == 13) {
-        keyAscii = 0;
-        focusNextChild();
-        return;
-    }
-    if (locked_) {
-        keyAscii = 0;
-        FormParts::Info(msg::Locked());
-        return;
-    }
-    keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'"), false, false);
-}
-
-void frmAPayTerms::closeEvent(QCloseEvent* event) {
-    if (!cbparts::MayClose(!locked_ && PayTermIsComplete(), [this] { return PayTermSave(); })) {
-        event->ignore();
-        return;
-    }
-    WriteWorkLog(kCaption, 18);
-    WorkWindow::closeEvent(event);
 }

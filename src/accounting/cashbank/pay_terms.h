@@ -2,13 +2,13 @@
 // frmAPayTerms "结算方式": the card of one settlement method above the list of
 // every method. Three states: a new method, a stored one shown read-only,
 // and a stored one changed after "修改" (only while no document uses it).
-#include "common/kit/work_window.h"
+#include "accounting/cashbank/cashbank_parts.h"
 
 class FlexGrid;
 class QLineEdit;
 class kvText;
 
-class frmAPayTerms : public WorkWindow {
+class frmAPayTerms : public cbparts::CardListWindow {
     Q_OBJECT
 public:
     explicit frmAPayTerms(QWidget* parent = nullptr);
@@ -18,8 +18,6 @@ public:
     QLineEdit* txtPMName = nullptr;
     kvText* kvtAccID = nullptr; // text: the account's name; tag: its code
     FlexGrid* vsFG = nullptr;
-
-    void kvbGroup_Click(int index) override;
 
     void PayTermsLoad();
     void PayTermRead();
@@ -31,14 +29,18 @@ public:
     bool PayTermInUse(const QString& code);
     void PayTermDelete();
 
-    bool IsLocked() const { return locked_; }
     bool IsNew() const { return new_; }
 
-protected:
-    void Form_KeyPress(int& keyAscii) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
+    QString CardCode() const override;
+    bool CardPending() const override { return PayTermIsComplete(); }
+    bool CardSave() override { return PayTermSave(); }
+    void CardClear() override { PayTermClear(); }
+    void CardListLoad() override { PayTermsLoad(); }
+    bool CardInUse() override;
+    void CardUnlock() override { PayTermLock(false); }
+    void CardDelete() override { PayTermDelete(); }
+
     // Empties the card without taking the focus (the validation never holds it).
     void ResetCard();
     void CodeValidate();
@@ -48,6 +50,5 @@ private:
     void TakeListRow();
     QString AccSetSql() const;
 
-    bool locked_ = false;
     bool new_ = false;
 };

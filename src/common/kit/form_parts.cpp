@@ -3,6 +3,7 @@
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/res_pictures.h"
+#include "common/kit/window_registry.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/db_access.h"
 #include "platform/os/ui.h"
@@ -76,6 +77,26 @@ QCheckBox* FormParts::CheckBox(QWidget* parent, const QString& name, const QStri
     c->setObjectName(name);
     geom::SetGeometry(c, left, top, width, kBoxHeight);
     return c;
+}
+
+QLabel* FormParts::ValueLabel(QWidget* parent, const QString& name, int left, int top, int width) {
+    QLabel* l = Caption(parent, name, QString(), left, top, width);
+    l->setAutoFillBackground(true);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    geom::SetHeight(l, 270);
+    return l;
+}
+
+bool FormParts::OfferNewItem(const QString& code) {
+    const int answer = ui::MsgBox(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"),
+                                  int(ui::vbYesNo) | int(ui::vbQuestion), msg::Title());
+    if (answer != ui::vbYes) return false;
+    if (QWidget* card = WindowRegistry::GetByName(QStringLiteral("frmIinvitem"))) {
+        if (auto* box = card->findChild<kvText*>(QStringLiteral("kvtitemid"))) box->SetText(code);
+        WindowRegistry::BringForward(card);
+    }
+    return true;
 }
 
 int FormParts::Info(const QString& text, int buttons) {

@@ -16,6 +16,11 @@ class kvText;
 
 struct FormParts {
     static QLabel* Caption(QWidget* parent, const QString& name, const QString& text, int left, int top, int width = 0);
+    // A framed, sunken label that shows a value (filled with its background).
+    static QLabel* ValueLabel(QWidget* parent, const QString& name, int left, int top, int width);
+    // A line's item code not on file: asks whether to record it, and on Yes
+    // brings the item card forward with the code typed in. True on Yes.
+    static bool OfferNewItem(const QString& code);
     // A label beside a required field.
     static QLabel* Star(QWidget* parent, int left, int top);
     static QLineEdit* TextBox(QWidget* parent, const QString& name, int maxLength, int left, int top, int width);

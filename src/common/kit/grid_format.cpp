@@ -136,6 +136,29 @@ void PaintEntryCell(FlexGrid* grid, int row, int col, unsigned int back) {
     grid->SetBackColorSel(RowStripeColor(grid, row));
 }
 
+void ShadeEntryCell(FlexGrid* grid, int row, int col, bool active, unsigned int back) {
+    if (row < 1 || row >= grid->Rows() || col < 0) return;
+    if (active) {
+        grid->SetCell(flexcpBackColor, row, col, back);
+        grid->SetCell(flexcpForeColor, row, col, QColor(0xF0, 0xF0, 0xF0));
+    } else {
+        grid->SetCell(flexcpBackColor, row, col, RowStripeColor(grid, row));
+        grid->SetCell(flexcpForeColor, row, col, QColor(Qt::black));
+    }
+}
+
+bool OpenEntryColumn(FlexGrid* grid, int entryCol) {
+    const int r = grid->Row();
+    const bool editable = grid->Col() == entryCol && r >= 1 && !grid->TextMatrix(r, 0).isEmpty();
+    grid->SetEditable(editable);
+    return editable;
+}
+
+void ClearGridBody(FlexGrid* grid) {
+    for (int r = 1; r < grid->Rows(); ++r)
+        for (int c = 0; c < grid->Cols(); ++c) grid->SetTextMatrix(r, c, QString());
+}
+
 void RestoreEntryCell(FlexGrid* grid, int row, int col) {
     if (row < grid->FixedRows() || col < 0 || row >= grid->Rows() || col >= grid->Cols()) return;
     const QColor stripe = RowStripeColor(grid, row);

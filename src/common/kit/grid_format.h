@@ -46,5 +46,14 @@ QVector<int> SpreadColumnWidths(const QVector<int>& widths, const QVector<bool>&
 // shows.
 void PaintEntryCell(FlexGrid* grid, int row, int col, unsigned int back);
 void RestoreEntryCell(FlexGrid* grid, int row, int col);
+// The same painting for windows that leave the grid's selection colour as it
+// is: active, the strong colour back with text &HF0F0F0; otherwise the row's
+// stripe with black text. Rows outside the grid are left alone.
+void ShadeEntryCell(FlexGrid* grid, int row, int col, bool active, unsigned int back);
+// Lets the grid edit only while its current cell is in entryCol on a data
+// row whose item code (column 0) is filled; true when it may.
+bool OpenEntryColumn(FlexGrid* grid, int entryCol);
+// Empties every cell below the header row.
+void ClearGridBody(FlexGrid* grid);
 // The stripe colour of a data row as the two above use it.
 QColor RowStripeColor(const FlexGrid* grid, int row);

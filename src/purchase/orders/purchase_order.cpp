@@ -57,15 +57,6 @@ const QString kVendorSql = QStringLiteral(
 QString Money(double v) { return rt::Format(v, QStringLiteral("￥###,##0.00")); }
 double NumberOf(const QString& text) { return MoneyToNumText(TrimSpaces(text)).toDouble(); }
 
-QLabel* ValueLabel(QWidget* parent, const QString& name, int left, int top, int width) {
-    QLabel* l = FormParts::Caption(parent, name, QString(), left, top, width);
-    l->setAutoFillBackground(true);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    geom::SetHeight(l, 270);
-    return l;
-}
-
 // Finds a row by code, else by name, in a code-and-name list.
 bool FindRow(const QString& sql, const QString& typed, const QString& nameCol, QString* code, QString* name) {
     Recordset rs = gConn->OpenRecordset(sql);
@@ -107,7 +98,7 @@ void frmPOrder::BuildControls() {
     FormParts::Caption(this, QStringLiteral("lblVendor"), QStringLiteral("供应商"), 150, 1150, 850);
     kvtVendor = FormParts::LookupBox(this, QStringLiteral("kvtVendor"), 0, 1050, 1120, 1300);
     star(2380, 1150);
-    lblSupplier = ValueLabel(this, QStringLiteral("lblSupplier"), 2550, 1120, 3000);
+    lblSupplier = FormParts::ValueLabel(this, QStringLiteral("lblSupplier"), 2550, 1120, 3000);
     FormParts::Caption(this, QStringLiteral("lblMan0"), QStringLiteral("业务员"), 5900, 1150, 850);
     kvtMan[0] = FormParts::LookupBox(this, QStringLiteral("kvtMan_0"), 0, 6750, 1120, 1900);
     star(8680, 1150);
@@ -138,7 +129,7 @@ void frmPOrder::BuildControls() {
     geom::SetGeometry(Frame2, 1550, 5680, 1500, 400);
     chkAccept = FormParts::CheckBox(Frame2, QStringLiteral("chkAccept"), QStringLiteral("货已验收"), 80, 80, 1300);
     FormParts::Caption(this, QStringLiteral("lblSub"), QStringLiteral("小计"), 5900, 5780, 600);
-    lblSubTotal = ValueLabel(this, QStringLiteral("lblSubTotal"), 6750, 5750, 1900);
+    lblSubTotal = FormParts::ValueLabel(this, QStringLiteral("lblSubTotal"), 6750, 5750, 1900);
     lblSubTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     FormParts::Caption(this, QStringLiteral("lblPay"), QStringLiteral("结算方式"), 150, 6230, 850);
@@ -154,7 +145,7 @@ void frmPOrder::BuildControls() {
     kvtInvType = FormParts::LookupBox(this, QStringLiteral("kvtInvType"), 0, 4100, 6570, 1450);
     FormParts::Caption(this, QStringLiteral("lblTax"), QStringLiteral("进项税"), 5900, 6600, 650);
     kvtTax = FormParts::LookupBox(this, QStringLiteral("kvtTax"), 0, 6750, 6570, 1100);
-    lblPurchaseTax = ValueLabel(this, QStringLiteral("lblPurchaseTax"), 7900, 6570, 750);
+    lblPurchaseTax = FormParts::ValueLabel(this, QStringLiteral("lblPurchaseTax"), 7900, 6570, 750);
 
     connect(kvtPOrderNo, &kvText::LostFocus, this, &frmPOrder::POrderNoLeft);
     connect(kvtPOrderNo, &kvText::BtnClick, this, &frmPOrder::PickOrder);
@@ -189,21 +180,11 @@ void frmPOrder::BuildControls() {
     }
     connect(kvtPayMethod, &kvText::LostFocus, this, &frmPOrder::PayMethodCheck);
     connect(kvtPayMethod, &kvText::BtnClick, this, [this] {
-        gPopSQL = kPayMethodSql;
-        if (!blnEditPermit) return;
-        ShowPopPicker(this);
-        if (!gPopResult.value(0).toBool()) return;
-        kvtPayMethod->SetText(gPopResult.value(2).toString());
-        SetControlTag(kvtPayMethod, gPopResult.value(1).toString());
+        if (blnEditPermit) PickCodeAndName(this, kvtPayMethod, kPayMethodSql);
     });
     connect(kvtShipWay, &kvText::LostFocus, this, &frmPOrder::ShipWayCheck);
     connect(kvtShipWay, &kvText::BtnClick, this, [this] {
-        gPopSQL = kShipWaySql;
-        if (!blnEditPermit) return;
-        ShowPopPicker(this);
-        if (!gPopResult.value(0).toBool()) return;
-        kvtShipWay->SetText(gPopResult.value(2).toString());
-        SetControlTag(kvtShipWay, gPopResult.value(1).toString());
+        if (blnEditPermit) PickCodeAndName(this, kvtShipWay, kShipWaySql);
     });
     connect(kvtInvType, &kvText::LostFocus, this, &frmPOrder::InvTypeCheck);
     connect(kvtInvType, &kvText::BtnClick, this, [this] {
@@ -315,12 +296,8 @@ void frmPOrder::dataclear() {
 }
 
 void frmPOrder::OrderDefaultsLoad() {
-    Recordset pay = gConn->OpenRecordset(kPayMethodSql);
-    kvtPayMethod->SetText(pay.IsEOF() ? QString() : FieldValue(pay.Fields(1)).toString());
-    SetControlTag(kvtPayMethod, pay.IsEOF() ? QString() : FieldValue(pay.Fields(0)).toString());
-    Recordset ship = gConn->OpenRecordset(kShipWaySql + QStringLiteral("where [default]<>0 "));
-    kvtShipWay->SetText(ship.IsEOF() ? QString() : FieldValue(ship.Fields(1)).toString());
-    SetControlTag(kvtShipWay, ship.IsEOF() ? QString() : FieldValue(ship.Fields(0)).toString());
+    TakeFirstCodeAndName(kvtPayMethod, kPayMethodSql);
+    TakeFirstCodeAndName(kvtShipWay, kShipWaySql + QStringLiteral("where [default]<>0 "));
     Recordset inv = gConn->OpenRecordset(QStringLiteral("select InvoiceType as 发票类型 from sInvoiceType;"));
     kvtInvType->SetText(inv.IsEOF() ? QString() : FieldValue(inv.Fields(0)).toString());
     if (kvtInvType->Text() != kVat) {
@@ -687,17 +664,10 @@ void frmPOrder::CellValidate(int row, int col, bool&) {
         vsflgItem->SetCell(flexcpForeColor, row, 0, row, kCols - 1, 0);
         return;
     }
-    const int answer = ui::MsgBox(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"),
-                                  int(ui::vbYesNo) | int(ui::vbQuestion), msg::Title());
-    if (answer == ui::vbYes) {
-        if (QWidget* card = WindowRegistry::GetByName(QStringLiteral("frmIinvitem"))) {
-            if (auto* box = card->findChild<kvText*>(QStringLiteral("kvtitemid"))) box->SetText(text);
-            WindowRegistry::BringForward(card);
-        }
-    }
+    const bool toCard = FormParts::OfferNewItem(text);
     for (int c = 0; c <= 6; ++c) vsflgItem->SetTextMatrix(row, c, QString());
     vsflgItem->SetEditText(QString());
-    if (answer == ui::vbYes) vsflgItem->SetCol(1);
+    if (toCard) vsflgItem->SetCol(1);
 }
 
 void frmPOrder::ItemLookup(int row) {
@@ -812,16 +782,7 @@ void frmPOrder::PickItem(int row) {
 void frmPOrder::PickPackageUnits(int row) {
     const QString note = vsflgItem->TextMatrix(row, 10);
     const float base = float(vsflgItem->ValueMatrix(row, 4)) * GetUnitFactor(vsflgItem->TextMatrix(row, 3), note);
-    frmPItemUnit* u = frmPItemUnit::Instance();
-    u->appMod = ControlTag(this);
-    u->myForm = this;
-    u->SetTag(note + QLatin1Char('@') + ConvertPackageQty(base, note));
-    u->ShowUnit();
-    ui::ExecModal(u);
-    const QString result = ControlTag(this);
-    SetControlTag(this, kArea);
-    const int hash = result.indexOf(QLatin1Char('#'));
-    const QString total = hash < 0 ? QString() : result.mid(hash + 1);
+    const QString total = AskPackageTotal(this, note, base, kArea);
     if (total.isEmpty()) return;
     vsflgItem->SetTextMatrix(row, 4, rt::SingleText(float(rt::Val(total))));
     CellAfterEdit(row, 4);

@@ -90,12 +90,7 @@ frmPCheck::frmPCheck(QWidget* parent) : WorkWindow(parent) {
     connect(kvInv, &kvText::LostFocus, this, &frmPCheck::WarehouseValidate);
     connect(kvtRegister, &kvText::BtnClick, this, [this] {
         kvtRegister->setFocus();
-        gPopSQL = QStringLiteral("select EmpId as 代码,EmpName as 名称  from gEmployee ");
-        ShowPopPicker(this);
-        if (gPopResult.value(0).toBool()) {
-            kvtRegister->SetText(gPopResult.value(2).toString());
-            SetControlTag(kvtRegister, gPopResult.value(1).toString());
-        }
+        PickCodeAndName(this, kvtRegister, QStringLiteral("select EmpId as 代码,EmpName as 名称  from gEmployee "));
     });
     connect(kvtRegister, &kvText::LostFocus, this, &frmPCheck::RegisterValidate);
     connect(vsF1, &FlexGrid::RowColChange, this, &frmPCheck::CellEntered);

@@ -98,31 +98,15 @@ frmPPay::frmPPay(QWidget* parent) : WorkWindow(parent) {
     connect(kvtMan, &kvText::BtnClick, this, [this] {
         if (!fEditing) return;
         kvtMan->setFocus();
-        gPopSQL = QStringLiteral("SELECT EmpID as 代码, EmpName as 名称 FROM gEmployee ");
-        ShowPopPicker(this);
-        if (gPopResult.value(0).toBool()) {
-            kvtMan->SetText(gPopResult.value(2).toString());
-            SetControlTag(kvtMan, gPopResult.value(1).toString());
-        }
+        PickCodeAndName(this, kvtMan, QStringLiteral("SELECT EmpID as 代码, EmpName as 名称 FROM gEmployee "));
     });
     connect(kvtMan, &kvText::LostFocus, this, &frmPPay::PayerValidate);
-    connect(kvtDate, &kvText::BtnClick, this, [this] {
-        if (!fEditing) return;
-        kvtDate->setFocus();
-        ShowDatePicker(this, ControlTag(this));
-    });
-    connect(kvtDate, &kvText::LostFocus, this, [this] {
-        if (fEditing) kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
-    });
+    HookDateBox(this, kvtDate, [this] { return fEditing; });
     connect(kvtPayMethod, &kvText::BtnClick, this, [this] {
         if (!fEditing) return;
         kvtPayMethod->setFocus();
-        gPopSQL = QStringLiteral("SELECT payMentID as 代码, payMethod as 结算方式 FROM aPayTerms ");
-        ShowPopPicker(this);
-        if (gPopResult.value(0).toBool()) {
-            kvtPayMethod->SetText(gPopResult.value(2).toString());
-            SetControlTag(kvtPayMethod, gPopResult.value(1).toString());
-        }
+        PickCodeAndName(this, kvtPayMethod,
+                        QStringLiteral("SELECT payMentID as 代码, payMethod as 结算方式 FROM aPayTerms "));
     });
     connect(kvtPayMethod, &kvText::LostFocus, this, &frmPPay::MethodValidate);
     connect(kvtVendor, &kvText::GotFocus, this, [this] {
@@ -192,10 +176,7 @@ void frmPPay::dataclear() {
     txtPayment->setMaxLength(12);
 }
 
-void frmPPay::EmptyGrid() {
-    for (int r = 1; r < vsF1->Rows(); ++r)
-        for (int c = 0; c < vsF1->Cols(); ++c) vsF1->SetTextMatrix(r, c, QString());
-}
+void frmPPay::EmptyGrid() { ClearGridBody(vsF1); }
 
 void frmPPay::SetDefaultPayMethod() {
     try {

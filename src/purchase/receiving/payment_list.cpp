@@ -9,7 +9,6 @@
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
-#include "pickers/date_picker.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_access.h"
 #include "platform/db/db_error.h"
@@ -18,14 +17,12 @@
 #include "platform/runtime/runtime.h"
 #include "printing/print_entry.h"
 
-#include <QButtonGroup>
 #include <QDate>
 #include <QLabel>
 #include <QRadioButton>
 
 namespace {
 const QString kCaption = QStringLiteral("付款查询");
-QString CnDate(const QDate& d) { return d.toString(QStringLiteral("yyyy年MM月dd日")); }
 } // namespace
 
 QString PayListSql(bool allDates, const QString& from, const QString& to, QVariantList* params) {
@@ -42,17 +39,12 @@ QString PayListSql(bool allDates, const QString& from, const QString& to, QVaria
 
 frmPpayList::frmPpayList(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmPpayList"));
-    FormParts::Caption(this, QStringLiteral("lblChoose"), QStringLiteral("时间选择"), 200, 780);
-    optAllDate = FormParts::Option(this, QStringLiteral("optAllDate"), QStringLiteral("全部时间"), 1100, 760, 1200);
-    optDateRange = FormParts::Option(this, QStringLiteral("optDateRange"), QStringLiteral("时间范围"), 2350, 760, 1200);
-    auto* group = new QButtonGroup(this);
-    group->addButton(optAllDate);
-    group->addButton(optDateRange);
-    // "从" and "到" stand on either side of the first date box.
-    lblDate = FormParts::Caption(this, QStringLiteral("lblDate"), QStringLiteral("从"), 3650, 780, 250);
-    kvtDateFr = FormParts::LookupBox(this, QStringLiteral("kvtDateFr"), 11, 3900, 750, 1800);
-    lblDateTo_ = FormParts::Caption(this, QStringLiteral("lblDateTo"), QStringLiteral("到"), 5800, 780, 250);
-    kvtDateTo = FormParts::LookupBox(this, QStringLiteral("kvtDateTo"), 11, 6050, 750, 1800);
+    dates_ = DateRangeBar::Make(this, QStringLiteral("optAllDate"));
+    optAllDate = dates_.allDates;
+    optDateRange = dates_.dateRange;
+    lblDate = dates_.fromLabel;
+    kvtDateFr = dates_.dateFrom;
+    kvtDateTo = dates_.dateTo;
     vsFlgList = new FlexGrid(this);
     vsFlgList->setObjectName(QStringLiteral("vsFlgList"));
     geom::SetGeometry(vsFlgList, 100, 1200, 7900, 4300);
@@ -62,7 +54,7 @@ frmPpayList::frmPpayList(QWidget* parent) : WorkWindow(parent) {
 
     connect(optAllDate, &QRadioButton::clicked, this, [this] { DateRangeChosen(false); });
     connect(optDateRange, &QRadioButton::clicked, this, [this] { DateRangeChosen(true); });
-    for (kvText* d : {kvtDateFr, kvtDateTo}) {
+    for (kvText* d : {kvtDateFr, kvtDateTo})
         connect(d, &kvText::KeyPress, this, [this, d](int& k) {
             if (k == 13) {
                 k = 0;
@@ -74,13 +66,6 @@ frmPpayList::frmPpayList(QWidget* parent) : WorkWindow(parent) {
             }
             k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-"), true, true);
         });
-        connect(d, &kvText::BtnClick, this, [this, d] {
-            d->setFocus();
-            ShowDatePicker(this, ControlTag(this));
-        });
-    }
-    connect(kvtDateFr, &kvText::LostFocus, this, [this] { kvtDateFr->SetText(NormalizeDateText(kvtDateFr->Text())); });
-    connect(kvtDateTo, &kvText::LostFocus, this, [this] { kvtDateTo->SetText(DateTextOrToday(kvtDateTo->Text())); });
     connect(vsFlgList, &FlexGrid::DblClick, this, &frmPpayList::OpenRow);
 
     InitForm(QStringLiteral("Purchase"), gMenuKey, QStringLiteral("打印查询帮助"), this, kCaption);
@@ -93,22 +78,12 @@ frmPpayList::frmPpayList(QWidget* parent) : WorkWindow(parent) {
 
 frmPpayList::~frmPpayList() = default;
 
-void frmPpayList::DateRangeChosen(bool range) {
-    lblDate->setVisible(range);
-    lblDateTo_->setVisible(range);
-    kvtDateFr->setVisible(range);
-    kvtDateTo->setVisible(range);
-    if (range) {
-        const QDate today = rt::Today();
-        kvtDateFr->SetText(CnDate(QDate(today.year(), today.month(), 1)));
-        kvtDateTo->SetText(CnDate(today));
-    }
-}
+void frmPpayList::DateRangeChosen(bool range) { dates_.Show(range); }
 
 QString frmPpayList::FilterDate(QVariantList* params) {
     const bool all = optAllDate->isChecked();
     lblDate->setVisible(!all);
-    lblDateTo_->setVisible(!all);
+    dates_.toLabel->setVisible(!all);
     kvtDateFr->setVisible(!all);
     kvtDateTo->setVisible(!all);
     const QString sql = PayListSql(all, kvtDateFr->Text(), kvtDateTo->Text(), params);

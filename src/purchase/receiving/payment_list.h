@@ -2,6 +2,7 @@
 // frmPpayList "付款查询": the payments to suppliers of all dates or of a date
 // range, their count and total; a double-click opens one in the payment window.
 #include "common/kit/work_window.h"
+#include "pickers/date_range_bar.h"
 
 class FlexGrid;
 class QLabel;
@@ -32,7 +33,7 @@ public:
 
 private:
     void DateRangeChosen(bool range);
-    QLabel* lblDateTo_ = nullptr;
+    DateRangeBar dates_;
 };
 
 // The payments listed by the query: the SELECT text and its bound values.

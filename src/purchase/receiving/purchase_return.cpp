@@ -10,7 +10,6 @@
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
-#include "common/kit/module_colors.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
@@ -96,28 +95,16 @@ frmPReturn::frmPReturn(QWidget* parent) : WorkWindow(parent) {
     connect(kvtMan, &kvText::BtnClick, this, [this] {
         if (!fEditing) return;
         kvtMan->setFocus();
-        gPopSQL = QStringLiteral("SELECT EmpID as 代码, EmpName as 名称 FROM gEmployee ");
-        ShowPopPicker(this);
-        if (gPopResult.value(0).toBool()) {
-            kvtMan->SetText(gPopResult.value(2).toString());
-            SetControlTag(kvtMan, gPopResult.value(1).toString());
-        }
+        PickCodeAndName(this, kvtMan, QStringLiteral("SELECT EmpID as 代码, EmpName as 名称 FROM gEmployee "));
     });
     connect(kvtMan, &kvText::GotFocus, this, &frmPReturn::DateEntered);
     connect(kvtMan, &kvText::LostFocus, this, &frmPReturn::ApproverValidate);
-    connect(kvtDate, &kvText::BtnClick, this, [this] {
-        if (!fEditing) return;
-        kvtDate->setFocus();
-        ShowDatePicker(this, ControlTag(this));
-    });
+    HookDateBox(this, kvtDate, [this] { return fEditing; });
     connect(kvtDate, &kvText::KeyPress, this, [this](int& k) {
         if (fEditing && TrimSpaces(kvtDate->Text()).size() == 11 && k >= 32) {
             kvtDate->SetText(QString());
             k = 0;
         }
-    });
-    connect(kvtDate, &kvText::LostFocus, this, [this] {
-        if (fEditing) kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
     });
     connect(kvtVendor, &kvText::GotFocus, this, [this] {
         if (txtreturnno->Text().isEmpty()) txtReturnNo_Validate();
@@ -133,8 +120,7 @@ frmPReturn::frmPReturn(QWidget* parent) : WorkWindow(parent) {
         kvtVendor->SetText(gPopResult.value(1).toString());
         SetControlTag(kvtVendor, gPopResult.value(1).toString());
         lblname->setText(gPopResult.value(2).toString());
-        for (int r = 1; r < vsFlgReturn->Rows(); ++r)
-            for (int c = 0; c < vsFlgReturn->Cols(); ++c) vsFlgReturn->SetTextMatrix(r, c, QString());
+        ClearGridBody(vsFlgReturn);
         kvtBillType->SetText(QString());
         txtSpperAllowNo->clear();
         kvtPOrderNo->SetText(QString());
@@ -267,8 +253,7 @@ void frmPReturn::DataRead() {
                            "i.active<>0 where d.ReturnNO=? order by d.listId"),
             {TrimSpaces(no)});
         vsFlgReturn->SetRows(lines.RecordCount() + 1);
-        for (int r = 1; r < vsFlgReturn->Rows(); ++r)
-            for (int c = 0; c < vsFlgReturn->Cols(); ++c) vsFlgReturn->SetTextMatrix(r, c, QString());
+        ClearGridBody(vsFlgReturn);
         for (int r = 1; !lines.IsEOF(); lines.MoveNext(), ++r) {
             if (lines.Value(9).isNull() || !lines.Value(9).isValid()) continue; // an inactive item leaves its row empty
             for (int c = 0; c < 9; ++c) vsFlgReturn->SetTextMatrix(r, c, rt::ToText(FieldValue(lines.Fields(c))));
@@ -436,8 +421,7 @@ void frmPReturn::PickOrder() {
     try {
         if (!gConn->OpenRecordset(sql).RecordCount()) {
             FormParts::Info(QStringLiteral("没有可退订单"));
-            for (int r = 1; r < vsFlgReturn->Rows(); ++r)
-                for (int c = 0; c < vsFlgReturn->Cols(); ++c) vsFlgReturn->SetTextMatrix(r, c, QString());
+            ClearGridBody(vsFlgReturn);
             FormatReturnGrid();
             return;
         }
@@ -485,8 +469,7 @@ void frmPReturn::LoadPurchaseOrderLines() {
                        "order by d.RowID"),
         {no});
     vsFlgReturn->SetRows(lines.RecordCount() + 1);
-    for (int r = 1; r < vsFlgReturn->Rows(); ++r)
-        for (int c = 0; c < vsFlgReturn->Cols(); ++c) vsFlgReturn->SetTextMatrix(r, c, QString());
+    ClearGridBody(vsFlgReturn);
     for (int r = 1; !lines.IsEOF(); lines.MoveNext(), ++r) {
         if (!lines.Value(7).isValid() || lines.Value(7).isNull()) continue;
         for (int c = 0; c < 7; ++c) vsFlgReturn->SetTextMatrix(r, c, rt::ToText(FieldValue(lines.Fields(c))));
@@ -509,24 +492,11 @@ void frmPReturn::DateEntered() {
 }
 
 void frmPReturn::CellEntered() {
-    if (!fEditing) return;
-    const int r = vsFlgReturn->Row(), c = vsFlgReturn->Col();
-    const bool editable = c == 7 && r >= 1 && !vsFlgReturn->TextMatrix(r, 0).isEmpty();
-    vsFlgReturn->SetEditable(editable);
-    if (editable) PaintCell(r, c, true);
+    if (fEditing && OpenEntryColumn(vsFlgReturn, 7)) PaintCell(vsFlgReturn->Row(), vsFlgReturn->Col(), true);
 }
 
 void frmPReturn::PaintCell(int row, int col, bool active) {
-    if (row < 1 || row >= vsFlgReturn->Rows() || col < 0) return;
-    if (active) {
-        vsFlgReturn->SetCell(flexcpBackColor, row, col, kActiveCell);
-        vsFlgReturn->SetCell(flexcpForeColor, row, col, kvcolor::ToQColor(kvcolor::kLightGrey));
-    } else {
-        vsFlgReturn->SetCell(flexcpBackColor, row, col,
-                             row % 2 ? QVariant(kvcolor::ToQColor(kvcolor::kLightGrey))
-                                     : QVariant(vsFlgReturn->BackColorAlternate()));
-        vsFlgReturn->SetCell(flexcpForeColor, row, col, kvcolor::ToQColor(kvcolor::kBlack));
-    }
+    ShadeEntryCell(vsFlgReturn, row, col, active, kActiveCell);
 }
 
 bool frmPReturn::AnyStock() const {

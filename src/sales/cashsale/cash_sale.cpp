@@ -71,15 +71,6 @@ const QString kSaleRepSql = QStringLiteral("SELECT gEmployee.EmpId, gEmployee.Em
                                            "FROM gEmployee left JOIN gDept ON gEmployee.DeptID = gDept.DeptId "
                                            "Order by EmpId");
 
-QLabel* ValueLabel(QWidget* parent, const QString& name, int left, int top, int width) {
-    QLabel* l = FormParts::Caption(parent, name, QString(), left, top, width);
-    l->setAutoFillBackground(true);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    geom::SetHeight(l, 270);
-    return l;
-}
-
 QString Money(double v) { return rt::Format(v, QStringLiteral("￥###,##0.00")); }
 
 void Clear(QLabel* l) {
@@ -119,23 +110,23 @@ void frmSCashSale::BuildControls() {
 
     FormParts::Caption(this, QStringLiteral("lblSaleRep"), QStringLiteral("销售代表"), 150, 1150, 850);
     kvtSaleRep = FormParts::LookupBox(this, QStringLiteral("kvtSaleRep"), 8, 1050, 1120, 1900);
-    lblDept = ValueLabel(this, QStringLiteral("lblDept"), 3000, 1120, 1500);
+    lblDept = FormParts::ValueLabel(this, QStringLiteral("lblDept"), 3000, 1120, 1500);
     FormParts::Caption(this, QStringLiteral("lblCustIDCap"), QStringLiteral("客户代码"), 4600, 1150, 850);
     kvtCustID = FormParts::LookupBox(this, QStringLiteral("kvtCustID"), 10, 5450, 1120, 1400);
     FormParts::Caption(this, QStringLiteral("lblCustNameCap"), QStringLiteral("客户名称"), 6950, 1150, 850);
-    lblCustName = ValueLabel(this, QStringLiteral("lblCustName"), 7800, 1120, 1900);
+    lblCustName = FormParts::ValueLabel(this, QStringLiteral("lblCustName"), 7800, 1120, 1900);
 
     FormParts::Caption(this, QStringLiteral("lblInvoiceCap"), QStringLiteral("发票地址"), 150, 1520, 850);
-    lblInvoiceAddress = ValueLabel(this, QStringLiteral("lblInvoiceAddress"), 1050, 1490, 5800);
+    lblInvoiceAddress = FormParts::ValueLabel(this, QStringLiteral("lblInvoiceAddress"), 1050, 1490, 5800);
     FormParts::Caption(this, QStringLiteral("lblPostCap1"), QStringLiteral("邮编"), 6950, 1520, 500);
-    lblPostalCode1 = ValueLabel(this, QStringLiteral("lblPostalCode1"), 7500, 1490, 2200);
+    lblPostalCode1 = FormParts::ValueLabel(this, QStringLiteral("lblPostalCode1"), 7500, 1490, 2200);
 
     FormParts::Caption(this, QStringLiteral("lblShipCap"), QStringLiteral("收货地址"), 150, 1890, 850);
     kvtShipAddress = FormParts::LookupBox(this, QStringLiteral("kvtShipAddress"), 30, 1050, 1860, 3900);
     FormParts::Caption(this, QStringLiteral("lblPostCap2"), QStringLiteral("邮编"), 5050, 1890, 500);
-    lblPostalCode2 = ValueLabel(this, QStringLiteral("lblPostalCode2"), 5550, 1860, 1300);
+    lblPostalCode2 = FormParts::ValueLabel(this, QStringLiteral("lblPostalCode2"), 5550, 1860, 1300);
     FormParts::Caption(this, QStringLiteral("lblViaCap"), QStringLiteral("路过"), 6950, 1890, 500);
-    lblViaStation = ValueLabel(this, QStringLiteral("lblViaStation"), 7500, 1860, 2200);
+    lblViaStation = FormParts::ValueLabel(this, QStringLiteral("lblViaStation"), 7500, 1860, 2200);
 
     vsTab = new IndexTab(this);
     vsTab->setObjectName(QStringLiteral("vsTab"));
@@ -158,9 +149,9 @@ void frmSCashSale::BuildControls() {
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, 100, 500, 9100, 3650);
     FormParts::Caption(vsE1, QStringLiteral("lblSub"), QStringLiteral("小计"), 4300, 4300, 500);
-    lblAmount = ValueLabel(vsE1, QStringLiteral("lblAmount"), 4800, 4270, 1800);
+    lblAmount = FormParts::ValueLabel(vsE1, QStringLiteral("lblAmount"), 4800, 4270, 1800);
     FormParts::Caption(vsE1, QStringLiteral("lblReal"), QStringLiteral("实收款"), 6800, 4300, 650);
-    lblRealAmount = ValueLabel(vsE1, QStringLiteral("lblRealAmount"), 7450, 4270, 1750);
+    lblRealAmount = FormParts::ValueLabel(vsE1, QStringLiteral("lblRealAmount"), 7450, 4270, 1750);
     lblAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblRealAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -199,31 +190,18 @@ void frmSCashSale::BuildControls() {
     connect(kvtShipAddress, &kvText::BtnClick, this, &frmSCashSale::PickShipAddress);
     connect(kvtPayMethod, &kvText::LostFocus, this, &frmSCashSale::PayMethodCheck);
     connect(kvtPayMethod, &kvText::BtnClick, this, [this] {
-        if (!blnEditing) return;
-        gPopSQL = kPayMethodSql;
-        ShowPopPicker(this);
-        if (!gPopResult.value(0).toBool()) return;
-        kvtPayMethod->SetText(gPopResult.value(2).toString());
-        SetControlTag(kvtPayMethod, gPopResult.value(1).toString());
+        if (blnEditing) PickCodeAndName(this, kvtPayMethod, kPayMethodSql);
     });
     connect(kvtShipWay, &kvText::LostFocus, this, &frmSCashSale::ShipWayCheck);
     connect(kvtShipWay, &kvText::BtnClick, this, [this] {
-        if (!blnEditing) return;
-        gPopSQL = kShipWaySql;
-        ShowPopPicker(this);
-        if (!gPopResult.value(0).toBool()) return;
-        kvtShipWay->SetText(gPopResult.value(2).toString());
-        SetControlTag(kvtShipWay, gPopResult.value(1).toString());
+        if (blnEditing) PickCodeAndName(this, kvtShipWay, kShipWaySql);
     });
     connect(kvWarehouse, &kvText::LostFocus, this, &frmSCashSale::WarehouseCheck);
     connect(kvWarehouse, &kvText::BtnClick, this, [this] {
         if (!blnEditing) return;
-        gPopSQL = QStringLiteral("select WareHouseId as 代码,WHName as 仓库名称 from iWarehouse where WHUseFlag<>0 "
-                                 "order by WareHouseId ");
-        ShowPopPicker(this);
-        if (!gPopResult.value(0).toBool()) return;
-        kvWarehouse->SetText(gPopResult.value(2).toString());
-        SetControlTag(kvWarehouse, gPopResult.value(1).toString());
+        PickCodeAndName(this, kvWarehouse,
+                        QStringLiteral("select WareHouseId as 代码,WHName as 仓库名称 from iWarehouse where "
+                                       "WHUseFlag<>0 order by WareHouseId "));
     });
     connect(kvtInvoiceType, &kvText::BtnClick, this, [this] {
         if (!blnEditing) return;
@@ -331,12 +309,8 @@ void frmSCashSale::ClearCashSale() {
 }
 
 void frmSCashSale::CashSaleDefaults() {
-    Recordset pay = gConn->OpenRecordset(kPayMethodSql);
-    kvtPayMethod->SetText(pay.IsEOF() ? QString() : FieldValue(pay.Fields(1)).toString());
-    SetControlTag(kvtPayMethod, pay.IsEOF() ? QString() : FieldValue(pay.Fields(0)).toString());
-    Recordset ship = gConn->OpenRecordset(kShipWaySql + QStringLiteral("where [default]<>0 "));
-    kvtShipWay->SetText(ship.IsEOF() ? QString() : FieldValue(ship.Fields(1)).toString());
-    SetControlTag(kvtShipWay, ship.IsEOF() ? QString() : FieldValue(ship.Fields(0)).toString());
+    TakeFirstCodeAndName(kvtPayMethod, kPayMethodSql);
+    TakeFirstCodeAndName(kvtShipWay, kShipWaySql + QStringLiteral("where [default]<>0 "));
     Recordset inv = gConn->OpenRecordset(QStringLiteral("SELECT * FROM sInvoiceType where [default]<>0 "));
     kvtInvoiceType->SetText(inv.IsEOF() ? QString() : FieldValue(inv.Fields(QStringLiteral("InvoiceType"))).toString());
     Recordset wh = gConn->OpenRecordset(QStringLiteral("select * from iWareHouse where mainWH<>0 "));
@@ -794,18 +768,7 @@ void frmSCashSale::PickItem(int row) {
 void frmSCashSale::PickPackageUnits(int row) {
     const QString note = vsF1->TextMatrix(row, 7);
     const float base = float(vsF1->ValueMatrix(row, 4)) * GetUnitFactor(vsF1->TextMatrix(row, 3), note);
-    frmPItemUnit* u = frmPItemUnit::Instance();
-    u->appMod = ControlTag(this);
-    u->myForm = this;
-    u->SetTag(note + QLatin1Char('@') + ConvertPackageQty(base, note));
-    u->ShowUnit();
-    ui::ExecModal(u);
-    // The pop-up hands its result back through the window's tag; the area
-    // key goes back into the tag at once.
-    const QString result = ControlTag(this);
-    SetControlTag(this, kArea);
-    const int hash = result.indexOf(QLatin1Char('#'));
-    const QString total = hash < 0 ? QString() : result.mid(hash + 1);
+    const QString total = AskPackageTotal(this, note, base, kArea);
     if (total.isEmpty()) return;
     CheckQuantity(row, rt::SingleText(float(rt::Val(total))));
 }
@@ -893,17 +856,10 @@ void frmSCashSale::CellValidate(int row, int col, bool& cancel) {
             vsF1->SetCell(flexcpForeColor, row, 0, row, kCols - 1, 0);
             return;
         }
-        const int answer = ui::MsgBox(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"),
-                                      int(ui::vbYesNo) | int(ui::vbQuestion), msg::Title());
-        if (answer == ui::vbYes) {
-            if (QWidget* card = WindowRegistry::GetByName(QStringLiteral("frmIinvitem"))) {
-                if (auto* box = card->findChild<kvText*>(QStringLiteral("kvtitemid"))) box->SetText(text);
-                WindowRegistry::BringForward(card);
-            }
-        }
+        const bool toCard = FormParts::OfferNewItem(text);
         for (int c = 0; c <= 6; ++c) vsF1->SetTextMatrix(row, c, QString());
         vsF1->SetEditText(QString());
-        if (answer == ui::vbYes) PlaceCursor(1);
+        if (toCard) PlaceCursor(1);
         RefreshTotals();
         return;
     }

@@ -9,7 +9,6 @@
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
-#include "common/kit/module_colors.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
@@ -82,20 +81,13 @@ frmSReturn::frmSReturn(QWidget* parent) : WorkWindow(parent) {
 
     connect(kvtReturnID, &kvText::BtnClick, this, &frmSReturn::PickReturnNumber);
     connect(kvtReturnID, &kvText::LostFocus, this, &frmSReturn::NumberLeft);
-    connect(kvtReturnTime, &kvText::BtnClick, this, [this] {
-        if (!fEditing) return;
-        kvtReturnTime->setFocus();
-        ShowDatePicker(this, ControlTag(this));
-    });
+    HookDateBox(this, kvtReturnTime, [this] { return fEditing; });
     connect(kvtReturnTime, &kvText::KeyPress, this, [this](int& k) {
         k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-"), true, true);
         if (k >= 32 && TrimSpaces(kvtReturnTime->Text()).size() == 11) {
             kvtReturnTime->SetText(QString());
             k = 0;
         }
-    });
-    connect(kvtReturnTime, &kvText::LostFocus, this, [this] {
-        if (fEditing) kvtReturnTime->SetText(DateTextOrToday(kvtReturnTime->Text()));
     });
     connect(kvtCustID, &kvText::GotFocus, this, [this] {
         if (kvtReturnID->Text().isEmpty()) NumberLeft();
@@ -219,8 +211,7 @@ void frmSReturn::ClearReturnForm() {
     strStoreID.clear();
     lblWarehouse->setText(QString());
     vsfWareDetail->setEnabled(true);
-    for (int r = 1; r < vsfWareDetail->Rows(); ++r)
-        for (int c = 0; c < vsfWareDetail->Cols(); ++c) vsfWareDetail->SetTextMatrix(r, c, QString());
+    ClearGridBody(vsfWareDetail);
     vsfWareDetail->SetFormatString(kHeader);
     SetGridFormat(vsfWareDetail, QStringLiteral("<<<^>>>>"), false);
     SetColumnFormats();
@@ -508,16 +499,14 @@ void frmSReturn::DataGoodsInf() {
                            "and sreturndetail.SaleReturnID=?"),
             {no});
         if (rs.IsEOF()) {
-            for (int r = 1; r < vsfWareDetail->Rows(); ++r)
-                for (int c = 0; c < vsfWareDetail->Cols(); ++c) vsfWareDetail->SetTextMatrix(r, c, QString());
+            ClearGridBody(vsfWareDetail);
             vsfWareDetail->SetFormatString(kHeader);
             FormParts::Info(QStringLiteral("目前没有退货明细登记"));
             return;
         }
         const int n = rs.RecordCount();
         vsfWareDetail->SetRows(n + 11);
-        for (int r = 1; r < vsfWareDetail->Rows(); ++r)
-            for (int c = 0; c < vsfWareDetail->Cols(); ++c) vsfWareDetail->SetTextMatrix(r, c, QString());
+        ClearGridBody(vsfWareDetail);
         for (int i = 1; !rs.IsEOF(); rs.MoveNext(), ++i) {
             // Shipped quantity before price and return quantity, as the grid orders them.
             const int order[] = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -573,24 +562,11 @@ void frmSReturn::DataGoodsInf1() {
 }
 
 void frmSReturn::CellEntered() {
-    if (!fEditing) return;
-    const int r = vsfWareDetail->Row(), c = vsfWareDetail->Col();
-    const bool editable = c == 6 && r >= 1 && !vsfWareDetail->TextMatrix(r, 0).isEmpty();
-    vsfWareDetail->SetEditable(editable);
-    if (editable) PaintCell(r, c, true);
+    if (fEditing && OpenEntryColumn(vsfWareDetail, 6)) PaintCell(vsfWareDetail->Row(), vsfWareDetail->Col(), true);
 }
 
 void frmSReturn::PaintCell(int row, int col, bool active) {
-    if (row < 1 || row >= vsfWareDetail->Rows() || col < 0) return;
-    if (active) {
-        vsfWareDetail->SetCell(flexcpBackColor, row, col, kActiveCell);
-        vsfWareDetail->SetCell(flexcpForeColor, row, col, kvcolor::ToQColor(kvcolor::kLightGrey));
-    } else {
-        vsfWareDetail->SetCell(flexcpBackColor, row, col,
-                               row % 2 ? QVariant(kvcolor::ToQColor(kvcolor::kLightGrey))
-                                       : QVariant(vsfWareDetail->BackColorAlternate()));
-        vsfWareDetail->SetCell(flexcpForeColor, row, col, kvcolor::ToQColor(kvcolor::kBlack));
-    }
+    ShadeEntryCell(vsfWareDetail, row, col, active, kActiveCell);
 }
 
 bool frmSReturn::HasLines() const {

@@ -10,7 +10,6 @@
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
-#include "pickers/date_picker.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_access.h"
 #include "platform/db/db_error.h"
@@ -26,8 +25,6 @@
 #include <QRadioButton>
 
 namespace {
-
-QString CnDate(const QDate& d) { return d.toString(QStringLiteral("yyyy年MM月dd日")); }
 
 // Sets a flag of the return window, when it is loaded.
 void SetReturnWindowFlag(const char* setter, bool value) {
@@ -60,17 +57,12 @@ QString ReturnListSql(bool allDates, const QString& from, const QString& to, QVa
 
 frmSReturnList::frmSReturnList(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmSReturnList"));
-    FormParts::Caption(this, QStringLiteral("lblChoose"), QStringLiteral("时间选择"), 200, 780);
-    optAll = FormParts::Option(this, QStringLiteral("optAll"), QStringLiteral("全部时间"), 1100, 760, 1200);
-    optDateRange = FormParts::Option(this, QStringLiteral("optDateRange"), QStringLiteral("时间范围"), 2350, 760, 1200);
-    auto* group = new QButtonGroup(this);
-    group->addButton(optAll);
-    group->addButton(optDateRange);
-    // "从" and "到" stand on either side of the first date box.
-    lblDate = FormParts::Caption(this, QStringLiteral("lblDate"), QStringLiteral("从"), 3650, 780, 250);
-    kvtDateFr = FormParts::LookupBox(this, QStringLiteral("kvtDateFr"), 11, 3900, 750, 1800);
-    lblDateTo_ = FormParts::Caption(this, QStringLiteral("lblDateTo"), QStringLiteral("到"), 5800, 780, 250);
-    kvtDateTo = FormParts::LookupBox(this, QStringLiteral("kvtDateTo"), 11, 6050, 750, 1800);
+    dates_ = DateRangeBar::Make(this, QStringLiteral("optAll"));
+    optAll = dates_.allDates;
+    optDateRange = dates_.dateRange;
+    lblDate = dates_.fromLabel;
+    kvtDateFr = dates_.dateFrom;
+    kvtDateTo = dates_.dateTo;
     vsfReturnList = new FlexGrid(this);
     vsfReturnList->setObjectName(QStringLiteral("vsfReturnList"));
     geom::SetGeometry(vsfReturnList, 100, 1200, 7900, 4200);
@@ -82,13 +74,6 @@ frmSReturnList::frmSReturnList(QWidget* parent) : WorkWindow(parent) {
 
     connect(optAll, &QRadioButton::clicked, this, [this] { DateRangeChosen(false); });
     connect(optDateRange, &QRadioButton::clicked, this, [this] { DateRangeChosen(true); });
-    for (kvText* d : {kvtDateFr, kvtDateTo})
-        connect(d, &kvText::BtnClick, this, [this, d] {
-            d->setFocus();
-            ShowDatePicker(this, ControlTag(this));
-        });
-    connect(kvtDateFr, &kvText::LostFocus, this, [this] { kvtDateFr->SetText(NormalizeDateText(kvtDateFr->Text())); });
-    connect(kvtDateTo, &kvText::LostFocus, this, [this] { kvtDateTo->SetText(DateTextOrToday(kvtDateTo->Text())); });
     connect(vsfReturnList, &FlexGrid::DblClick, this, &frmSReturnList::RowDoubleClicked);
 
     InitForm(QStringLiteral("Sale"), gMenuKey, QStringLiteral("打印查询帮助"), this, QStringLiteral("销售退货浏览"));
@@ -101,17 +86,7 @@ frmSReturnList::frmSReturnList(QWidget* parent) : WorkWindow(parent) {
 
 frmSReturnList::~frmSReturnList() = default;
 
-void frmSReturnList::DateRangeChosen(bool range) {
-    lblDate->setVisible(range);
-    lblDateTo_->setVisible(range);
-    kvtDateFr->setVisible(range);
-    kvtDateTo->setVisible(range);
-    if (range) {
-        const QDate today = rt::Today();
-        kvtDateFr->SetText(CnDate(QDate(today.year(), today.month(), 1)));
-        kvtDateTo->SetText(CnDate(today));
-    }
-}
+void frmSReturnList::DateRangeChosen(bool range) { dates_.Show(range); }
 
 void frmSReturnList::ReturnListQuery() {
     try {

@@ -3,6 +3,7 @@
 // range, how many, how many customers have returns and the total of all
 // returns; a double-click opens the return in the sales return window.
 #include "common/kit/work_window.h"
+#include "pickers/date_range_bar.h"
 
 class FlexGrid;
 class QLabel;
@@ -35,7 +36,7 @@ protected:
 
 private:
     void DateRangeChosen(bool range);
-    QLabel* lblDateTo_ = nullptr;
+    DateRangeBar dates_;
     void RowDoubleClicked();
 };
 
