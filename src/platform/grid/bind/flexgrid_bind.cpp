@@ -2,6 +2,7 @@
 // where the grid meets the database layer, so it stands in its own library
 // (kvgridbind) and the grid itself needs no database to build or link.
 #include "platform/db/recordset.h"
+#include "platform/db/recordset_data.h"
 #include "platform/grid/flexgrid_impl.h"
 #include "platform/grid/flexgrid_model.h"
 #include "platform/runtime/runtime.h"
@@ -128,6 +129,31 @@ void PutCell(FlexGridModel& model, int row, int col, const QVariant& v, int fiel
         model.PutText(row, col, CellTextOf(v, fieldType));
 }
 
+// The same for a stored cell, read in place: the common kinds (Null, text,
+// integers, doubles) never become a QVariant; the rest go through PutCell.
+void PutStoredCell(FlexGridModel& model, int row, int col, const kvdb::RecordsetData& data, int at, int c,
+                   int fieldType) {
+    char16_t room[kNumberRoom];
+    int n = 0;
+    switch (data.tag(at, c)) {
+        case kvdb::RecordsetData::Null: model.PutText(row, col, QStringView()); return;
+        case kvdb::RecordsetData::Text: model.PutText(row, col, data.textAt(at, c)); return;
+        case kvdb::RecordsetData::Int:
+            if (fieldType == adBoolean) break;
+            n = IntegerText(data.intAt(at, c), room);
+            break;
+        case kvdb::RecordsetData::Real:
+            if (fieldType == adBoolean || fieldType == adSingle) break;
+            n = FastNumberText(data.realAt(at, c), room);
+            break;
+        default: break;
+    }
+    if (n > 0)
+        model.PutText(row, col, QStringView(room, n));
+    else
+        PutCell(model, row, col, data.value(at, c), fieldType);
+}
+
 } // namespace
 
 void FlexGrid::SetDataSource(Recordset& rs) {
@@ -153,10 +179,14 @@ void FlexGrid::SetDataSource(Recordset& rs) {
 
     if (count > 0) {
         d.model_->ReserveText(size_t(count) * size_t(nf) * 6);
+        const kvdb::RecordsetData& data = *rs.Data();
+        std::vector<int> types(static_cast<size_t>(nf));
+        for (int i = 0; i < nf; ++i) types[size_t(i)] = fields[i].type;
         rs.MoveFirst();
         for (int k = 0; k < count && !rs.IsEOF(); ++k) {
             const int row = d.fixedRows_ + k;
-            for (int i = 0; i < nf; ++i) PutCell(*d.model_, row, d.fixedCols_ + i, rs.Value(i), fields[i].type);
+            const int at = rs.CurrentRow();
+            for (int i = 0; i < nf; ++i) PutStoredCell(*d.model_, row, d.fixedCols_ + i, data, at, i, types[size_t(i)]);
             rs.MoveNext();
         }
         rs.MoveFirst();
