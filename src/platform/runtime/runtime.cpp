@@ -3,6 +3,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <QTime>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -278,7 +279,51 @@ namespace {
 // The general number text: at most `digits` significant digits, trailing
 // zeros and a bare point dropped, the exponent form only below 1E-4 or from
 // 10^digits up, written as "1E+20" / "1E-05".
+// The fifteen-digit general text of a value between 0.0001 and 10^15 whose
+// shortest exact text has at most fifteen significant digits, written
+// without the slow exact conversion. Such a shortest text is also the value
+// rounded to fifteen digits (a double carries more than fifteen), and in this
+// range the general form is plain decimal notation. Returns the length, or
+// 0 when the value needs the full conversion.
+int FastGeneralText15(double value, char16_t* out) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e15)) return 0;
+    char buf[40];
+    char* end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific).ptr;
+    *end = 0; // "-d.ddde-XX"
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    char digits[24];
+    int nd = 0;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.') digits[nd++] = *p;
+    if (nd > 15 || *p != 'e') return 0;
+    int exp10 = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exp10);
+    while (nd > 1 && digits[nd - 1] == '0') --nd;
+    int n = 0;
+    if (negative) out[n++] = u'-';
+    if (exp10 < 0) {
+        out[n++] = u'0';
+        out[n++] = u'.';
+        for (int i = -1; i > exp10; --i) out[n++] = u'0';
+        for (int i = 0; i < nd; ++i) out[n++] = char16_t(digits[i]);
+    } else {
+        for (int i = 0; i <= exp10; ++i) out[n++] = i < nd ? char16_t(digits[i]) : u'0';
+        if (nd > exp10 + 1) {
+            out[n++] = u'.';
+            for (int i = exp10 + 1; i < nd; ++i) out[n++] = char16_t(digits[i]);
+        }
+    }
+    return n;
+}
+
 QString GeneralText(double value, int digits) {
+    if (digits == 15) {
+        char16_t room[48];
+        if (const int n = FastGeneralText15(value, room)) return QString(reinterpret_cast<const QChar*>(room), n);
+    }
     if (std::isnan(value)) return QStringLiteral("NaN");
     if (std::isinf(value)) return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
     if (value == 0) return QStringLiteral("0"); // also negative zero
