@@ -290,7 +290,7 @@ void FlexGridImpl::SetFixedCols(int n) {
 
 QString FlexGridImpl::TextMatrix(int row, int col) const { return model_->Text(row, col); }
 
-void FlexGridImpl::SetTextMatrix(int row, int col, const QString& text) {
+void FlexGridImpl::SetTextMatrix(int row, int col, QStringView text) {
     if (!model_->Valid(row, col)) {
         qWarning("FlexGrid %s: cell (%d, %d) is outside %d x %d", qPrintable(q->objectName()), row, col, Rows(),
                  Cols());
