@@ -51,7 +51,11 @@ QString MoneyToNumText(const QString& text) {
 double RoundTo(double value, int digits) {
     // Each step is rounded to a double on its own, exactly as the steps are
     // written: volatile keeps the compiler from fusing the multiply and add.
-    const double p = std::pow(10.0, digits);
+    // The powers a double holds exactly come from a table (pow gives the
+    // same exact values, much more slowly); others from pow.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double p = digits >= 0 && digits <= 22 ? kPowers[digits] : std::pow(10.0, digits);
     volatile double t = value * p;
     // A value too large to scale has no decimals left to round.
     if (!std::isfinite(t)) return value;

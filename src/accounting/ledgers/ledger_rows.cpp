@@ -280,10 +280,20 @@ LedgerRows BuildGeneralLedger(Connection& conn, const LedgerTables& tables, cons
     rows.reserve(rs.RecordCount() * 3);
     QString last;
     bool first = true;
+    // The few period numbers are written once and shared by every row of them.
+    QString periodTexts[16];
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const QString code = SharedText(rs, 0);
         const QString side = SideWord(rs.Value(4));
-        const QString period = QString::number(rs.Value(8).toInt());
+        const int periodNumber = rs.Value(8).toInt();
+        QString period;
+        if (periodNumber >= 0 && periodNumber < 16) {
+            QString& known = periodTexts[periodNumber];
+            if (known.isNull()) known = QString::number(periodNumber);
+            period = known;
+        } else {
+            period = QString::number(periodNumber);
+        }
         if (first || code != last) {
             LedgerRow open = MakeRow(9);
             const double begin = Num(rs, 5);
