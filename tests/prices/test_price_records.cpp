@@ -147,16 +147,18 @@ private slots:
     // Codes read in rising order and codes read in any order find the same
     // entries, walked in order or not; a code's first row makes its entry.
     void codeIndexFindsByCodeWhateverTheOrder() {
-        const QList<QList<QByteArray>> orders = {{"a1", "a2", "a2", "b", "c"}, {"b", "a1", "c", "a2", "a2"},
-                                                 {"c", "b", "a2", "a1", "a2"}};
+        const QList<QList<QByteArray>> orders = {
+            {"a1", "a2", "a2", "b", "c"}, {"b", "a1", "c", "a2", "a2"}, {"c", "b", "a2", "a1", "a2"}};
         for (const QList<QByteArray>& order : orders) {
             CodeIndex<int> index;
             int row = 0;
             for (const QByteArray& code : order) {
                 bool added = false;
                 int& value = index.Entry(code, &added);
-                if (added) value = ++row * 10 + int(code.size());
-                else ++row;
+                if (added)
+                    value = ++row * 10 + int(code.size());
+                else
+                    ++row;
             }
             QCOMPARE(index.size(), 4);
             const int first = int(order.indexOf("a2")) + 1;

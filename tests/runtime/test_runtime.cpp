@@ -219,7 +219,7 @@ void TestRuntime::numberTextAgreesWithTheFullConversion() {
     for (int i = 0; i < 200000; ++i) {
         double v = 0;
         switch (i % 4) {
-            case 0: v = double(next() % 100000000) / 100; break;                 // money
+            case 0: v = double(next() % 100000000) / 100; break; // money
             case 1: v = double(next()) / double(1ull << 53) * std::pow(10.0, int(next() % 22) - 6); break;
             case 2: v = double(next() % 1000 + 1) / double(next() % 997 + 1); break; // quotients
             case 3: v = double(next() % 10000000000000000ull) * std::pow(10.0, -int(next() % 20)); break;
