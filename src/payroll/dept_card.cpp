@@ -112,6 +112,10 @@ frmHDept::frmHDept(QWidget* parent) : WorkWindow(parent) {
         std::optional<Transaction> opening;
         try {
             opening.emplace(*gConn);
+        } catch (const DbError&) {
+            // Without it each write commits on its own, as it would alone.
+        }
+        try {
             DeptOverstepUpdate(*gConn);
         } catch (const DbError& e) {
             flagsFailed = e;
