@@ -276,9 +276,6 @@ QDateTime ToDateTime(const QString& text) {
 
 namespace {
 
-// The general number text: at most `digits` significant digits, trailing
-// zeros and a bare point dropped, the exponent form only below 1E-4 or from
-// 10^digits up, written as "1E+20" / "1E-05".
 // The fifteen-digit general text of a value between 0.0001 and 10^15 whose
 // shortest exact text has at most fifteen significant digits, written
 // without the slow exact conversion. Such a shortest text is also the value
@@ -319,6 +316,9 @@ int FastGeneralText15(double value, char16_t* out) {
     return n;
 }
 
+// The general number text: at most `digits` significant digits, trailing
+// zeros and a bare point dropped, the exponent form only below 1E-4 or from
+// 10^digits up, written as "1E+20" / "1E-05".
 QString GeneralText(double value, int digits) {
     if (digits == 15) {
         char16_t room[48];
