@@ -92,7 +92,8 @@ void frmSCustomerList::LoadCustomerList() {
     try {
         Recordset rs = gConn->OpenRecordset(ListQuery(filter));
         count = rs.RecordCount();
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) total += FieldValue(rs.Fields(4)).toDouble();
+        // The receivable column is a money column: its value, or 0 for Null.
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) total += rs.Value(4).toDouble();
         rs.MoveFirst();
         vsF1->SetRedraw(false);
         vsF1->SetDataSource(rs);

@@ -8,6 +8,9 @@
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -81,9 +84,16 @@ void DeptOverstepUpdate(Connection& conn) {
         if (over != was || !rs.Value(2).isValid()) changed.push_back({id, over});
     }
     if (changed.empty()) return;
+    // Two statements, one per flag value, each given its codes as one list:
+    // a large book's opening changes hundreds of flags at once.
+    QJsonArray codes[2];
+    for (const Flag& f : changed) codes[f.over ? 1 : 0].append(f.id);
     Transaction tx(conn);
-    for (const Flag& f : changed)
-        conn.Execute(QStringLiteral("Update gDept Set IsOverstep=? Where DeptID=?"), {f.over ? 1 : 0, f.id});
+    for (int over = 0; over < 2; ++over) {
+        if (codes[over].isEmpty()) continue;
+        conn.Execute(QStringLiteral("Update gDept Set IsOverstep=? Where DeptID In (Select value From json_each(?))"),
+                     {over, QString::fromUtf8(QJsonDocument(codes[over]).toJson(QJsonDocument::Compact))});
+    }
     tx.Commit();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_access.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
@@ -27,6 +28,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <optional>
 
 namespace {
 
@@ -100,14 +103,34 @@ frmHDept::frmHDept(QWidget* parent) : WorkWindow(parent) {
         if (r >= 1 && !IsBlank(vsFGDept->TextMatrix(r, 0))) DeptLoad(vsFGDept->TextMatrix(r, 0).trimmed());
     });
 
-    // The flags first, so the list shows them as of this opening.
-    try {
-        DeptOverstepUpdate(*gConn);
-    } catch (const DbError& e) {
-        DbFailed(e);
+    // The flags first, so the list shows them as of this opening. They and
+    // the opening's work-log row are kept by one commit (one disk sync, not
+    // two); a failure is told once the commit is over, so no message waits
+    // with the book locked.
+    std::optional<DbError> flagsFailed;
+    {
+        std::optional<Transaction> opening;
+        try {
+            opening.emplace(*gConn);
+        } catch (const DbError&) {
+            // Without it each write commits on its own, as it would alone.
+        }
+        try {
+            DeptOverstepUpdate(*gConn);
+        } catch (const DbError& e) {
+            flagsFailed = e;
+        }
+        InitForm(QStringLiteral("HR"), gMenuKey, QStringLiteral("新增保存删除打印清除修改帮助"), this,
+                 QStringLiteral("部门设置"));
+        if (opening) {
+            try {
+                opening->Commit();
+            } catch (const DbError& e) {
+                if (!flagsFailed) flagsFailed = e;
+            }
+        }
     }
-    InitForm(QStringLiteral("HR"), gMenuKey, QStringLiteral("新增保存删除打印清除修改帮助"), this,
-             QStringLiteral("部门设置"));
+    if (flagsFailed) DbFailed(*flagsFailed);
     geom::Resize(this, b2 + w + 500, y + 600);
     setFixedSize(size());
     LayoutFrame();

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -124,18 +125,72 @@ void BuildByEmployee(Connection& conn, const SalaryReportArgs& args, const QList
         report.rows.append(row);
     }
 
-    Sums sums;
+    // The month's amounts summed straight into a table by employee and
+    // column: the stored rows of one employee follow each other and bring
+    // the items in the same order, so a row mostly finds both without a lookup.
+    const int n = int(items.size());
+    QHash<QByteArray, int> empIndex;
+    std::vector<int> rowEmp(size_t(report.rows.size()), -1);
+    for (int r = 0; r < report.rows.size(); ++r) {
+        const QString& code = report.rows[r][0];
+        if (code.trimmed().isEmpty()) continue;
+        const QByteArray key = LowerAscii(code.toUtf8());
+        const auto at = empIndex.constFind(key);
+        rowEmp[size_t(r)] = at != empIndex.constEnd() ? *at : int(empIndex.size());
+        if (at == empIndex.constEnd()) empIndex.insert(key, rowEmp[size_t(r)]);
+    }
+    std::vector<QByteArray> itemKeys;
+    for (const SalaryListItem& it : items) itemKeys.push_back(LowerAscii(it.name.trimmed().toUtf8()));
+    struct StoredItem {
+        QByteArray bytes;      // as stored
+        std::vector<int> cols; // the report's items of that name
+    };
+    std::vector<StoredItem> storedItems;
+    size_t guess = 0;
+    auto columnsOf = [&](QByteArrayView bytes) -> const std::vector<int>& {
+        for (size_t k = 0; k < storedItems.size(); ++k) {
+            const size_t at = (guess + k) % storedItems.size();
+            if (storedItems[at].bytes == bytes) {
+                guess = at + 1;
+                return storedItems[at].cols;
+            }
+        }
+        StoredItem added{bytes.toByteArray(), {}};
+        const QByteArray folded = LowerAscii(added.bytes);
+        for (int i = 0; i < n; ++i)
+            if (itemKeys[size_t(i)] == folded) added.cols.push_back(i);
+        storedItems.push_back(std::move(added));
+        guess = storedItems.size();
+        return storedItems.back().cols;
+    };
+    std::vector<qint64> sums(size_t(empIndex.size()) * size_t(n), 0);
+    QByteArray lastEmp;
+    int lastIndex = -1;
+    bool haveLast = false;
     const bool any =
         StepMonth(conn, "SELECT EmpID,SalaryItem,SalaryMoney FROM hSalaryMonthDetail WHERE TheYear=? AND TheMonth=?",
                   args.year, args.month, [&](sqlite3_stmt* st) {
-                      sums[ColumnKey(st, 0) + '\x1f' + ColumnKey(st, 1)] +=
-                          ToTenThousandths(sqlite3_column_double(st, 2));
+                      const auto* emp = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                      const QByteArrayView empView(emp, emp ? sqlite3_column_bytes(st, 0) : 0);
+                      if (!haveLast || empView != QByteArrayView(lastEmp)) {
+                          lastEmp = empView.toByteArray();
+                          lastIndex = empIndex.value(LowerAscii(lastEmp), -1);
+                          haveLast = true;
+                      }
+                      if (lastIndex < 0) return;
+                      const auto* item = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                      const std::vector<int>& cols =
+                          columnsOf(QByteArrayView(item, item ? sqlite3_column_bytes(st, 1) : 0));
+                      if (cols.empty()) return;
+                      const qint64 amount = ToTenThousandths(sqlite3_column_double(st, 2));
+                      for (int c : cols) sums[size_t(lastIndex) * size_t(n) + size_t(c)] += amount;
                   });
     if (!any) return;
-    for (QStringList& row : report.rows) {
-        if (row[0].trimmed().isEmpty()) continue;
-        for (int i = 0; i < items.size(); ++i)
-            row[4 + i] = SalaryMoneyText(sums.value(SumKey(row[0], items[i].name.trimmed())));
+    for (int r = 0; r < report.rows.size(); ++r) {
+        const int e = rowEmp[size_t(r)];
+        if (e < 0) continue;
+        QStringList& row = report.rows[r];
+        for (int i = 0; i < n; ++i) row[4 + i] = SalaryMoneyText(sums[size_t(e) * size_t(n) + size_t(i)]);
     }
 }
 
@@ -208,15 +263,28 @@ void BuildStatistics(Connection& conn, const SalaryReportArgs& args, const QList
 
 QString SalaryMoneyText(qint64 tenThousandths) {
     const bool negative = tenThousandths < 0;
-    const quint64 magnitude = negative ? quint64(-tenThousandths) : quint64(tenThousandths);
-    QString text = QString::number(magnitude / 10000);
+    const quint64 magnitude = negative ? 0 - quint64(tenThousandths) : quint64(tenThousandths);
+    // Written backwards into a buffer: the whole part, then up to four decimals without trailing zeros.
+    char16_t buf[32];
+    char16_t* end = buf + 32;
+    char16_t* p = end;
     quint64 fraction = magnitude % 10000;
     if (fraction != 0) {
-        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
-        while (digits.endsWith(u'0')) digits.chop(1);
-        text += u'.' + digits;
+        int digits = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (int k = 0; k < digits; ++k, fraction /= 10) *--p = char16_t(u'0' + fraction % 10);
+        *--p = u'.';
     }
-    return negative ? u'-' + text : text;
+    quint64 whole = magnitude / 10000;
+    do {
+        *--p = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative) *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), qsizetype(end - p));
 }
 
 QStringList SalaryReportTotal(const SalaryReport& report) {

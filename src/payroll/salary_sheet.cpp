@@ -9,21 +9,34 @@
 
 #include <QSet>
 
+#include <sqlite3.h>
+
+#include <vector>
+
 namespace {
 
 QString Key(const QString& empId, const QString& item) { return empId.toLower() + QChar(0x1F) + item.toLower(); }
 
 bool IsTaxItem(const SalaryListItem& item) { return item.accountType == 3 && item.property == QLatin1String("D"); }
 
-// The amounts of one sheet by employee and item, compared as the book does.
-QHash<QString, QString> SheetAmounts(Connection& conn, const SalarySheetKey& key) {
-    QHash<QString, QString> amounts;
-    Recordset rs = conn.OpenRecordset(QStringLiteral("SELECT EmpID,SalaryItem,SalaryMoney FROM hSalaryMonthDetail "
-                                                     "WHERE TheYear=? AND TheMonth=? AND InputID=?"),
-                                      {key.year, key.month, key.inputId.trimmed()});
-    for (; !rs.IsEOF(); rs.MoveNext())
-        amounts.insert(Key(rt::ToText(rs.Value(0)), rt::ToText(rs.Value(1)).trimmed()), rt::ToText(rs.Value(2)));
-    return amounts;
+// A text column's bytes as the engine holds them (empty for Null).
+QByteArrayView ColumnView(sqlite3_stmt* st, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(st, col)) : QByteArrayView();
+}
+
+// An amount column's text as a result's value reads (a number in the
+// general form, a text as stored, Null empty).
+QString AmountText(sqlite3_stmt* st, int col) {
+    switch (sqlite3_column_type(st, col)) {
+        case SQLITE_NULL: return QString();
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: return rt::NumberText(sqlite3_column_double(st, col));
+        default: {
+            const QByteArrayView bytes = ColumnView(st, col);
+            return QString::fromUtf8(bytes.data(), bytes.size());
+        }
+    }
 }
 
 } // namespace
@@ -204,19 +217,71 @@ bool SalaryMonthPaid(Connection& conn, int year, int month) {
 }
 
 bool SalarySheetLoad(Connection& conn, const SalarySheetKey& key, SalarySheet& sheet) {
-    const QHash<QString, QString> amounts = SheetAmounts(conn, key);
     const int n = int(sheet.items.size());
-    if (amounts.isEmpty()) {
-        for (SalarySheetRow& row : sheet.rows) row.cells = QStringList(n, QString());
-        StandingValuesFill(conn, sheet);
-        return false;
-    }
-    for (SalarySheetRow& row : sheet.rows) {
-        row.cells = QStringList(n, QString());
+    for (SalarySheetRow& row : sheet.rows) row.cells = QStringList(n, QString());
+    // Where a stored amount goes: the listed rows by employee code and the
+    // columns by item name, each compared as the book compares them. The
+    // stored rows of one employee follow each other and the items come in
+    // the same order for each, so a row mostly finds both without a lookup.
+    QHash<QString, int> firstRow;
+    std::vector<int> nextRow(size_t(sheet.rows.size()), -1);
+    for (int r = int(sheet.rows.size()) - 1; r >= 0; --r) {
+        const SalarySheetRow& row = sheet.rows[r];
         if (row.empId.trimmed().isEmpty()) continue;
-        for (int i = 0; i < n; ++i) row.cells[i] = amounts.value(Key(row.empId, sheet.items[i].name.trimmed()));
+        const QString code = row.empId.toLower();
+        const auto at = firstRow.constFind(code);
+        if (at != firstRow.constEnd()) nextRow[size_t(r)] = *at;
+        firstRow.insert(code, r);
     }
-    return true;
+    QStringList itemNames;
+    for (const SalaryListItem& item : sheet.items) itemNames.append(item.name.trimmed().toLower());
+    struct StoredItem {
+        QByteArray bytes;      // as stored
+        std::vector<int> cols; // the sheet's columns of that name
+    };
+    std::vector<StoredItem> storedItems;
+    size_t guess = 0;
+    auto columnsOf = [&](QByteArrayView bytes) -> const std::vector<int>& {
+        for (size_t k = 0; k < storedItems.size(); ++k) {
+            const size_t at = (guess + k) % storedItems.size();
+            if (storedItems[at].bytes == bytes) {
+                guess = at + 1;
+                return storedItems[at].cols;
+            }
+        }
+        StoredItem added{bytes.toByteArray(), {}};
+        const QString name = QString::fromUtf8(bytes.data(), bytes.size()).trimmed().toLower();
+        for (int i = 0; i < n; ++i)
+            if (itemNames[i] == name) added.cols.push_back(i);
+        storedItems.push_back(std::move(added));
+        guess = storedItems.size();
+        return storedItems.back().cols;
+    };
+
+    bool any = false;
+    QByteArray lastEmp;
+    int lastRow = -1;
+    bool haveLast = false;
+    conn.StepRows(QStringLiteral("SELECT EmpID,SalaryItem,SalaryMoney FROM hSalaryMonthDetail "
+                                 "WHERE TheYear=? AND TheMonth=? AND InputID=?"),
+                  {key.year, key.month, key.inputId.trimmed()}, [&](sqlite3_stmt* st) {
+                      any = true;
+                      const QByteArrayView emp = ColumnView(st, 0);
+                      if (!haveLast || emp != QByteArrayView(lastEmp)) {
+                          lastEmp = emp.toByteArray();
+                          lastRow = firstRow.value(QString::fromUtf8(emp.data(), emp.size()).toLower(), -1);
+                          haveLast = true;
+                      }
+                      if (lastRow < 0) return;
+                      const std::vector<int>& cols = columnsOf(ColumnView(st, 1));
+                      if (cols.empty()) return;
+                      const QString amount = AmountText(st, 2);
+                      // A later row of the same employee and item replaces an earlier one.
+                      for (int r = lastRow; r >= 0; r = nextRow[size_t(r)])
+                          for (int c : cols) sheet.rows[r].cells[c] = amount;
+                  });
+    if (!any) StandingValuesFill(conn, sheet);
+    return any;
 }
 
 void SalarySheetSave(Connection& conn, const SalarySheetKey& key, const SalarySheet& sheet) {

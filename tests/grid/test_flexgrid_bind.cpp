@@ -50,6 +50,37 @@ private slots:
         QCOMPARE(two.TextMatrix(0, 4), QStringLiteral("备注"));
     }
 
+    // Cells are read from the result's storage in place: a filter's rows only,
+    // and every kind of value with the text it had as a value.
+    void filteredResultAndOtherKindsOfValues() {
+        const QVector<ColumnInfo> columns{{"代码", adVarWChar, 20},
+                                          {"单价", adSingle, 0},
+                                          {"日期", adDate, 0},
+                                          {"大数", adDouble, 0},
+                                          {"是否", adBoolean, 0}};
+        Recordset rs(columns, {{"01", 0.1, QDate(2024, 3, 5), 1e20, 2.5},
+                               {"02", 2.0, QVariant(), -0.5, 0.0},
+                               {"03", QVariant(), QDate(2025, 1, 1), qlonglong(1) << 40, QStringLiteral("否")}});
+        rs.SetFilter(QStringLiteral("代码 <> '02'"));
+        FlexGrid g;
+        g.SetDataSource(rs);
+        QCOMPARE(g.Rows(), 3);
+        QCOMPARE(g.TextMatrix(1, 0), QStringLiteral("01"));
+        QCOMPARE(g.TextMatrix(2, 0), QStringLiteral("03"));
+        QCOMPARE(g.TextMatrix(1, 1), QStringLiteral("0.1"));
+        QCOMPARE(g.TextMatrix(2, 1), QString());
+        QCOMPARE(g.TextMatrix(1, 2), QStringLiteral("2024-3-5"));
+        QCOMPARE(g.TextMatrix(1, 3), QStringLiteral("1E+20"));
+        QCOMPARE(g.TextMatrix(2, 3), QStringLiteral("1099511627776"));
+        QCOMPARE(g.TextMatrix(1, 4), QStringLiteral("True"));
+        QCOMPARE(g.TextMatrix(2, 4), QStringLiteral("否"));
+        rs.SetFilter(QString());
+        g.SetDataSource(rs);
+        QCOMPARE(g.TextMatrix(2, 3), QStringLiteral("-0.5"));
+        QCOMPARE(g.TextMatrix(2, 4), QStringLiteral("False"));
+        QCOMPARE(g.TextMatrix(2, 2), QString());
+    }
+
     void hundredThousandRowsFillQuickly() {
         QVector<ColumnInfo> columns;
         for (int c = 0; c < 8; ++c) columns.append({QStringLiteral("c%1").arg(c), c % 2 ? adDouble : adVarWChar, 20});

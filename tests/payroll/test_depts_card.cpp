@@ -111,6 +111,11 @@ private slots:
         QCOMPARE(book.Scalar("SELECT group_concat(DeptID||':'||IsOverstep) FROM (SELECT * FROM gDept ORDER BY DeptID)")
                      .toString(),
                  QStringLiteral("01:0,0101:0,02:1,03:0,04:0"));
+        // The flags and the opening's log row are kept together; nothing stays open.
+        QCOMPARE(gConn->TransDepth(), 0);
+        QCOMPARE(
+            book.Scalar("SELECT count(*) FROM cWorkingLog WHERE worksort='部门设置' AND workstate='打开窗体'").toInt(),
+            1);
         QCOMPARE(w->lblTotal->text(), QStringLiteral("总共检索到 5 个部门，其中包括 3 个基层部门。"));
         QCOMPARE(w->vsFGDept->RowOutlineLevel(2), 2);
 

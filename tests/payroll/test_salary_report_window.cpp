@@ -5,6 +5,7 @@
 #include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "payroll/salary_report.h"
 #include "payroll/salary_report_window.h"
 #include "platform/grid/flexgrid.h"
 #include "printing/page_canvas.h"
@@ -92,6 +93,17 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("别的"));
         QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("E1"));
         w->close();
+    }
+
+    // Sums in ten-thousandths shown as the report shows money: up to four
+    // decimals, no trailing zeros.
+    void moneyText() {
+        const struct {
+            qint64 value;
+            const char* text;
+        } cases[] = {{0, "0"},        {12345678, "1234.5678"}, {-5000, "-0.5"},   {10000, "1"},
+                     {-1, "-0.0001"}, {1230000, "123"},        {100500, "10.05"}, {-99990000, "-9999"}};
+        for (const auto& c : cases) QCOMPARE(SalaryMoneyText(c.value), QString::fromUtf8(c.text));
     }
 
     void summaryByGroupWithTotal() {

@@ -144,6 +144,37 @@ private slots:
         QCOMPARE(lines.value(PriceKey(QStringLiteral("03002")))[0], 39.9);
     }
 
+    // Codes read in rising order and codes read in any order find the same
+    // entries, walked in order or not; a code's first row makes its entry.
+    void codeIndexFindsByCodeWhateverTheOrder() {
+        const QList<QList<QByteArray>> orders = {
+            {"a1", "a2", "a2", "b", "c"}, {"b", "a1", "c", "a2", "a2"}, {"c", "b", "a2", "a1", "a2"}};
+        for (const QList<QByteArray>& order : orders) {
+            CodeIndex<int> index;
+            int row = 0;
+            for (const QByteArray& code : order) {
+                bool added = false;
+                int& value = index.Entry(code, &added);
+                if (added)
+                    value = ++row * 10 + int(code.size());
+                else
+                    ++row;
+            }
+            QCOMPARE(index.size(), 4);
+            const int first = int(order.indexOf("a2")) + 1;
+            for (const QList<QByteArray>& walk :
+                 {QList<QByteArray>{"a1", "a2", "b", "c"}, QList<QByteArray>{"c", "a2", "zz", "a1", "b", "a2"}}) {
+                for (const QByteArray& code : walk) {
+                    const int* found = index.Find(code);
+                    QCOMPARE(found != nullptr, code != "zz");
+                    if (code == "a2") QCOMPARE(*found, first * 10 + 2);
+                }
+            }
+            QVERIFY(!index.contains("0"));
+            QVERIFY(!index.contains("d"));
+        }
+    }
+
     void savePricesReplacesTheWholeList() {
         TestBook book(TestBook::Sample);
         book.CheckIntegrityAtEnd();

@@ -21,6 +21,7 @@ private slots:
     void numberText_data();
     void numberTextOfCents();
     void numberText();
+    void numberTextAgreesWithTheFullConversion();
     void singleText();
     void toText();
     void formatNumber_data();
@@ -228,6 +229,33 @@ void TestRuntime::numberText() {
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(rt::NumberText(value), text);
+}
+
+// Numbers of every size and precision (prices, quotients, amounts in cents,
+// long fractions) give the text of the exact fifteen-digit conversion.
+void TestRuntime::numberTextAgreesWithTheFullConversion() {
+    quint64 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return seed >> 11;
+    };
+    int checked = 0;
+    for (int i = 0; i < 200000; ++i) {
+        double v = 0;
+        switch (i % 4) {
+            case 0: v = double(next() % 100000000) / 100; break; // money
+            case 1: v = double(next()) / double(1ull << 53) * std::pow(10.0, int(next() % 22) - 6); break;
+            case 2: v = double(next() % 1000 + 1) / double(next() % 997 + 1); break; // quotients
+            case 3: v = double(next() % 10000000000000000ull) * std::pow(10.0, -int(next() % 20)); break;
+        }
+        if (next() % 2) v = -v;
+        if (v == 0) continue;
+        const QString full = QString::number(v, 'G', 15);
+        if (full.contains(u'E')) continue; // the exponent form has its own cases above
+        QCOMPARE(rt::NumberText(v), full);
+        ++checked;
+    }
+    QVERIFY(checked > 150000);
 }
 
 void TestRuntime::singleText() {

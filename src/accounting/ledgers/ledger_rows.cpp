@@ -9,6 +9,9 @@
 
 #include <QDate>
 #include <QHash>
+
+#include <sqlite3.h>
+
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -54,6 +57,52 @@ QString Text(const Recordset& rs, int col) {
 QString SharedText(const Recordset& rs, int col) {
     const QVariant v = rs.Value(col);
     return v.isNull() ? QString() : v.toString();
+}
+
+// A cell of a stepped row read as a result's value of its column reads
+// (texts and numbers in the columns' own kinds; Null empty or 0).
+QString StepText(sqlite3_stmt* st, int col) {
+    switch (sqlite3_column_type(st, col)) {
+        case SQLITE_NULL: return QString();
+        case SQLITE_FLOAT: return rt::NumberText(sqlite3_column_double(st, col));
+        default:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
+                                     sqlite3_column_bytes(st, col));
+    }
+}
+
+double StepNum(sqlite3_stmt* st, int col) {
+    switch (sqlite3_column_type(st, col)) {
+        case SQLITE_NULL: return 0;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: return sqlite3_column_double(st, col);
+        default: return QVariant(StepText(st, col)).toDouble();
+    }
+}
+
+int StepInt(sqlite3_stmt* st, int col) {
+    switch (sqlite3_column_type(st, col)) {
+        case SQLITE_NULL: return 0;
+        case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, col))).toInt();
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, col)).toInt();
+        default: return QVariant(StepText(st, col)).toInt();
+    }
+}
+
+// A yes/no column: a number is yes when not 0, the words True and False in
+// any case as themselves, another text as a text's yes/no value.
+bool StepBool(sqlite3_stmt* st, int col) {
+    switch (sqlite3_column_type(st, col)) {
+        case SQLITE_NULL: return false;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: return sqlite3_column_double(st, col) != 0;
+        default: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+            if (sqlite3_stricmp(p, "true") == 0) return true;
+            if (sqlite3_stricmp(p, "false") == 0) return false;
+            return QVariant(StepText(st, col)).toBool();
+        }
+    }
 }
 
 bool IsDebitSide(const QString& side) { return side == kDebitWord; }
@@ -137,14 +186,11 @@ QString BalanceDirectionText(double value, const QString& side) {
     return value > 0 ? kCreditWord : kDebitWord;
 }
 
-QString AmountCell(double value) {
-    const double v = RoundTo(value, 2);
-    return v == 0 ? QString() : NumberCell(v);
-}
+namespace {
 
-QString NumberCell(double value) {
-    const double v = RoundTo(value, 2);
-    if (!(std::fabs(v) < 1e13)) return QString::number(v, 'f', 2);
+// The text of an amount already rounded to cents (below 10^13, where
+// rounding it again would change nothing).
+QString CentsText(double v) {
     // Whole cents, written without the general number formatting and with
     // one allocation: the ledgers write several amounts per row of a large
     // book.
@@ -158,6 +204,20 @@ QString NumberCell(double value) {
     *at++ = char('0' + c / 10);
     *at++ = char('0' + c % 10);
     return QString::fromLatin1(buf, at - buf);
+}
+
+} // namespace
+
+QString AmountCell(double value) {
+    const double v = RoundTo(value, 2);
+    if (v == 0) return QString();
+    return std::fabs(v) < 1e13 ? CentsText(v) : NumberCell(v);
+}
+
+QString NumberCell(double value) {
+    const double v = RoundTo(value, 2);
+    if (!(std::fabs(v) < 1e13)) return QString::number(v, 'f', 2);
+    return CentsText(v);
 }
 
 double LedgerCellNumber(const QString& cell) {
@@ -271,51 +331,62 @@ LedgerRows BuildGeneralLedger(Connection& conn, const LedgerTables& tables, cons
         params << BoxNumber(len);
     }
     if (choice.notBuy) where += QStringLiteral(" AND (cDebit<>0 OR cCredit<>0)");
-    Recordset rs = conn.OpenRecordset(
+    LedgerRows rows;
+    QString last;
+    bool first = true;
+    // The few period numbers are written once and shared by every row of them.
+    QString periodTexts[16];
+    // The rows are read straight from the engine (a ledger of every account
+    // has three rows for each account and period), each value as a result's
+    // value reads.
+    conn.StepRows(
         QStringLiteral("SELECT AccID, AccName, cDebit, cCredit, DC, MonthBeginBal, CurrentBal, AccType, Period, "
                        "YDebit, YCredit FROM ") +
             Quoted(tables.accTable) + where + QStringLiteral(" ORDER BY AccID, Period, AccType"),
-        params);
-    LedgerRows rows;
-    rows.reserve(rs.RecordCount() * 3);
-    QString last;
-    bool first = true;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const QString code = SharedText(rs, 0);
-        const QString side = SideWord(rs.Value(4));
-        const QString period = QString::number(rs.Value(8).toInt());
-        if (first || code != last) {
-            LedgerRow open = MakeRow(9);
-            const double begin = Num(rs, 5);
-            open.cells[0] = code;
-            open.cells[1] = SharedText(rs, 1);
-            open.cells[2] = period;
-            open.cells[3] = QStringLiteral("期初余额");
-            open.cells[6] = BalanceDirectionText(begin, side);
-            open.cells[7] = AmountCell(std::fabs(begin));
-            open.side = side;
-            open.level = GetAccLevel(code);
-            open.node = true;
-            rows.append(std::move(open));
-        }
-        LedgerRow month = MakeRow(9);
-        const double bal = Num(rs, 6);
-        month.cells[2] = period;
-        month.cells[3] = QStringLiteral("本期合计");
-        month.cells[4] = AmountCell(Num(rs, 2));
-        month.cells[5] = AmountCell(Num(rs, 3));
-        month.cells[6] = BalanceDirectionText(bal, side);
-        month.cells[7] = AmountCell(std::fabs(bal));
-        rows.append(std::move(month));
-        LedgerRow year = MakeRow(9);
-        year.cells[2] = period;
-        year.cells[3] = QStringLiteral("本年累计");
-        year.cells[4] = AmountCell(Num(rs, 9));
-        year.cells[5] = AmountCell(Num(rs, 10));
-        rows.append(std::move(year));
-        last = code;
-        first = false;
-    }
+        params, [&](sqlite3_stmt* rs) {
+            const QString code = StepText(rs, 0);
+            const QString side = StepBool(rs, 4) ? kDebitWord : kCreditWord;
+            const int periodNumber = StepInt(rs, 8);
+            QString period;
+            if (periodNumber >= 0 && periodNumber < 16) {
+                QString& known = periodTexts[periodNumber];
+                if (known.isNull()) known = QString::number(periodNumber);
+                period = known;
+            } else {
+                period = QString::number(periodNumber);
+            }
+            if (first || code != last) {
+                LedgerRow& open = rows.emplace_back();
+                open.cells.resize(9);
+                const double begin = StepNum(rs, 5);
+                open.cells[0] = code;
+                open.cells[1] = StepText(rs, 1);
+                open.cells[2] = period;
+                open.cells[3] = QStringLiteral("期初余额");
+                open.cells[6] = BalanceDirectionText(begin, side);
+                open.cells[7] = AmountCell(std::fabs(begin));
+                open.side = side;
+                open.level = GetAccLevel(code);
+                open.node = true;
+            }
+            LedgerRow& month = rows.emplace_back();
+            month.cells.resize(9);
+            const double bal = StepNum(rs, 6);
+            month.cells[2] = period;
+            month.cells[3] = QStringLiteral("本期合计");
+            month.cells[4] = AmountCell(StepNum(rs, 2));
+            month.cells[5] = AmountCell(StepNum(rs, 3));
+            month.cells[6] = BalanceDirectionText(bal, side);
+            month.cells[7] = AmountCell(std::fabs(bal));
+            LedgerRow& year = rows.emplace_back();
+            year.cells.resize(9);
+            year.cells[2] = period;
+            year.cells[3] = QStringLiteral("本年累计");
+            year.cells[4] = AmountCell(StepNum(rs, 9));
+            year.cells[5] = AmountCell(StepNum(rs, 10));
+            last = code;
+            first = false;
+        });
     return rows;
 }
 

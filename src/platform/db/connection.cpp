@@ -213,6 +213,18 @@ Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& para
     throw;
 }
 
+void Connection::StepRows(const QString& sql, const QVariantList& params,
+                          const std::function<void(sqlite3_stmt*)>& row) try {
+    Impl::Stmt st;
+    d->prepare(sql, params, &st);
+    int rc;
+    while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) row(st.st);
+    if (rc != SQLITE_DONE) d->fail(rc);
+} catch (DbError& e) {
+    NoteStatement(e, sql);
+    throw;
+}
+
 QVariant Connection::Scalar(const QString& sql, const QVariantList& params) try {
     Impl::Stmt st;
     d->prepare(sql, params, &st);

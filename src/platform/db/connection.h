@@ -7,9 +7,11 @@
 #include "platform/db/recordset.h"
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class Connection {
 public:
@@ -35,6 +37,12 @@ public:
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
     // True when the query returns at least one row.
     bool Exists(const QString& sql, const QVariantList& params = {});
+    // Steps a query to its end and hands each row to row() as the engine
+    // gives it (read with sqlite3_column_*), for readers in bulk that keep
+    // only what they need in structures of their own. Errors throw DbError
+    // as OpenRecordset's do; the statement is released afterwards, also when
+    // row() throws.
+    void StepRows(const QString& sql, const QVariantList& params, const std::function<void(sqlite3_stmt*)>& row);
     // The rowid of the last insert on this connection.
     qint64 LastInsertId() const;
 

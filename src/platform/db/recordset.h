@@ -114,6 +114,12 @@ public:
     QVariant Value(int column) const;
     QVariant Value(const QString& name) const;
 
+    // For readers in bulk (a grid filled from the result): the stored rows,
+    // and the stored row under the current position (-1 at EOF or BOF), so a
+    // cell can be read without building a QVariant.
+    const kvdb::RecordsetData* Data() const { return d.get(); }
+    int CurrentRow() const { return (pos_ >= 0 && pos_ < VisibleCount()) ? RowAt(pos_) : -1; }
+
 private:
     // Field reads are inline down to the one call that builds the value.
     int VisibleCount() const { return filtered_ ? int(view_.size()) : rows_; }

@@ -101,6 +101,18 @@ public:
 
     Tag tag(int row, int col) const { return Tag(tags_[index(row, col)]); }
     QVariant value(int row, int col) const;
+    // The stored value of an Int, Real or Text cell, read in place.
+    qint64 intAt(int row, int col) const { return slots_[size_t(index(row, col))]; }
+    double realAt(int row, int col) const {
+        double d;
+        const qint64 slot = slots_[size_t(index(row, col))];
+        std::memcpy(&d, &slot, sizeof d);
+        return d;
+    }
+    QStringView textAt(int row, int col) const {
+        const quint64 u = quint64(slots_[size_t(index(row, col))]);
+        return QStringView(pool_.constData() + (u >> 32), qsizetype(u & 0xFFFFFFFFu));
+    }
 
 private:
     qsizetype index(int row, int col) const { return qsizetype(row) * cols + col; }

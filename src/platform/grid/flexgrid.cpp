@@ -96,9 +96,15 @@ int FlexGridImpl::FixedColsWidthPx() const { return FixedColLeftPx(fixedCols_); 
 int FlexGridImpl::BodyContentY(int row) const {
     if (ViewLive() && !viewDirty_ && row < view_->verticalHeader()->count())
         return view_->verticalHeader()->sectionPosition(row);
+    // Walked without a call per row: a long grid asks this while drawing is off.
+    if (outlineDirty_) EnsureOutline();
+    const int def = twips::ToPixels(defaultRowHeight_);
+    const int last = qMin(row, Rows());
     int y = 0;
-    for (int r = fixedRows_; r < row && r < Rows(); ++r)
-        if (RowShown(r)) y += RowHeightPx(r);
+    for (int r = fixedRows_; r < last; ++r) {
+        const FlexRow& fr = model_->Row(r);
+        if (!fr.hidden && !fr.outlineHidden) y += fr.height < 0 ? def : twips::ToPixels(fr.height);
+    }
     return y;
 }
 
@@ -132,14 +138,21 @@ void FlexGridImpl::SyncRowSections() {
     const int def = twips::ToPixels(defaultRowHeight_);
     if (v->defaultSectionSize() != def) v->setDefaultSectionSize(def);
     const int rows = qMin(Rows(), v->count());
+    if (outlineDirty_) EnsureOutline();
+    // Sections hidden before row r: once they are all the header hides, the
+    // rows below need no question whether they are hidden.
+    int hiddenAbove = 0;
     for (int r = 0; r < rows; ++r) {
-        const bool hide = r < fixedRows_ || !RowShown(r);
+        const FlexRow& fr = model_->Row(r);
+        const bool hide = r < fixedRows_ || fr.hidden || fr.outlineHidden;
+        const bool restHidden = hiddenAbove < v->hiddenSectionCount();
         if (hide) {
-            if (!v->isSectionHidden(r)) v->hideSection(r);
+            if (!restHidden || !v->isSectionHidden(r)) v->hideSection(r);
+            ++hiddenAbove;
             continue;
         }
-        if (v->isSectionHidden(r)) v->showSection(r);
-        const int px = RowHeightPx(r);
+        if (restHidden && v->isSectionHidden(r)) v->showSection(r);
+        const int px = fr.height < 0 ? def : twips::ToPixels(fr.height);
         if (v->sectionSize(r) != px) v->resizeSection(r, px);
     }
 }
@@ -277,7 +290,7 @@ void FlexGridImpl::SetFixedCols(int n) {
 
 QString FlexGridImpl::TextMatrix(int row, int col) const { return model_->Text(row, col); }
 
-void FlexGridImpl::SetTextMatrix(int row, int col, const QString& text) {
+void FlexGridImpl::SetTextMatrix(int row, int col, QStringView text) {
     if (!model_->Valid(row, col)) {
         qWarning("FlexGrid %s: cell (%d, %d) is outside %d x %d", qPrintable(q->objectName()), row, col, Rows(),
                  Cols());

@@ -41,6 +41,10 @@ public:
     // ---- Cells ----------------------------------------------------------
     QString TextMatrix(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
+    // The same without a string per cell, for windows that fill or read
+    // many cells: the view stays valid until the grid's cells change.
+    QStringView TextMatrixView(int row, int col) const;
+    void SetTextMatrixView(int row, int col, QStringView text);
     double ValueMatrix(int row, int col) const; // leading number; empty reads 0
     // Text of the current cell.
     QString Text() const;

@@ -62,7 +62,7 @@ public:
     int FixedCols() const { return fixedCols_; }
     void SetFixedCols(int n);
     QString TextMatrix(int row, int col) const;
-    void SetTextMatrix(int row, int col, const QString& text);
+    void SetTextMatrix(int row, int col, QStringView text);
     double ValueMatrix(int row, int col) const;
     QString Text() const;
     void SetText(const QString& text);

@@ -2,6 +2,8 @@
 
 #include "platform/runtime/runtime.h"
 
+#include <cstdint>
+
 FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 FlexGridModel::~FlexGridModel() = default;
 
@@ -33,6 +35,14 @@ bool FlexGridModel::TextEmpty(int r, int c) const { return !Valid(r, c) || Ref(r
 
 void FlexGridModel::PutText(int r, int c, QStringView text) {
     if (!Valid(r, c)) return;
+    // A view of the store's own text would not survive the store growing.
+    const auto at = reinterpret_cast<std::uintptr_t>(text.utf16());
+    const auto begin = reinterpret_cast<std::uintptr_t>(arena_.data());
+    if (!text.isEmpty() && at >= begin && at < begin + arena_.size() * sizeof(char16_t)) {
+        const QString copy = text.toString();
+        PutText(r, c, copy);
+        return;
+    }
     CellRef& ref = Ref(r, c);
     garbage_ += ref.length;
     if (text.isEmpty()) {
@@ -51,9 +61,9 @@ void FlexGridModel::ReserveText(size_t more) {
     if (want > arena_.capacity()) arena_.reserve(qMax(want, arena_.capacity() * 2));
 }
 
-void FlexGridModel::SetText(int r, int c, const QString& text) {
+void FlexGridModel::SetText(int r, int c, QStringView text) {
     if (!Valid(r, c)) return;
-    if (TextView(r, c) == QStringView(text)) return;
+    if (TextView(r, c) == text) return;
     PutText(r, c, text);
     CellsChanged(r, c, r, c);
 }

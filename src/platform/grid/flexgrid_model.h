@@ -64,12 +64,12 @@ public:
     QString Text(int r, int c) const;
     QStringView TextView(int r, int c) const; // valid until the next change
     bool TextEmpty(int r, int c) const;
-    void SetText(int r, int c, const QString& text); // notifies the view
-    void PutText(int r, int c, QStringView text);    // no notification (bulk work)
-    void ReserveText(size_t more);                   // room for that many more characters
-    void ClearAllText();                             // every cell empty; the store keeps its room for a refill
-    QString DisplayText(int r, int c) const;         // column format applied
-    double Value(int r, int c) const;                // numeric value; empty reads 0
+    void SetText(int r, int c, QStringView text); // notifies the view
+    void PutText(int r, int c, QStringView text); // no notification (bulk work)
+    void ReserveText(size_t more);                // room for that many more characters
+    void ClearAllText();                          // every cell empty; the store keeps its room for a refill
+    QString DisplayText(int r, int c) const;      // column format applied
+    double Value(int r, int c) const;             // numeric value; empty reads 0
     static double NumberOf(const QString& text);
 
     const FlexCellStyle* Style(int r, int c) const;

@@ -3,6 +3,7 @@
 #include <QEvent>
 
 #include "platform/grid/flexgrid_impl.h"
+#include "platform/grid/flexgrid_model.h"
 
 FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent), d_(std::make_unique<FlexGridImpl>(this)) { d_->Init(); }
 
@@ -28,6 +29,8 @@ int FlexGrid::FixedCols() const { return d_->FixedCols(); }
 void FlexGrid::SetFixedCols(int n) { d_->SetFixedCols(n); }
 QString FlexGrid::TextMatrix(int row, int col) const { return d_->TextMatrix(row, col); }
 void FlexGrid::SetTextMatrix(int row, int col, const QString& text) { d_->SetTextMatrix(row, col, text); }
+QStringView FlexGrid::TextMatrixView(int row, int col) const { return d_->model_->TextView(row, col); }
+void FlexGrid::SetTextMatrixView(int row, int col, QStringView text) { d_->SetTextMatrix(row, col, text); }
 double FlexGrid::ValueMatrix(int row, int col) const { return d_->ValueMatrix(row, col); }
 QString FlexGrid::Text() const { return d_->Text(); }
 void FlexGrid::SetText(const QString& text) { d_->SetText(text); }

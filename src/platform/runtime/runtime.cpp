@@ -302,32 +302,13 @@ namespace {
 // zeros and a bare point dropped, the exponent form only below 1E-4 or from
 // 10^digits up, written as "1E+20" / "1E-05".
 QString GeneralText(double value, int digits) {
+    if (digits == 15) {
+        char16_t room[48];
+        if (const int n = FastNumberText(value, room)) return QString(reinterpret_cast<const QChar*>(room), n);
+    }
     if (std::isnan(value)) return QStringLiteral("NaN");
     if (std::isinf(value)) return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
     if (value == 0) return QStringLiteral("0"); // also negative zero
-    // A whole number short of the exponent form reads as its digits; printed
-    // as an integer it skips the costly general conversion (ledgers print
-    // hundreds of thousands of quantities).
-    if (digits >= 15 && std::fabs(value) < 1e15 && std::trunc(value) == value) return QString::number(qint64(value));
-    if (digits == 15) {
-        // Whole numbers and amounts in cents, the common case, written
-        // without the general conversion: a decimal of at most 15 significant
-        // digits comes back exactly from the double nearest to it, so the
-        // text is the same.
-        const double cents = std::round(value * 100);
-        if (std::fabs(cents) < 1e15 && cents / 100 == value) {
-            const qint64 c = qint64(cents);
-            const qint64 whole = c / 100;
-            const int frac = int(c < 0 ? -(c % 100) : c % 100);
-            QString s = (c < 0 && whole == 0) ? QStringLiteral("-0") : QString::number(whole);
-            if (frac != 0) {
-                s += u'.';
-                s += QChar(u'0' + frac / 10);
-                if (frac % 10) s += QChar(u'0' + frac % 10);
-            }
-            return s;
-        }
-    }
     QString s = QString::number(value, 'G', digits);
     const qsizetype e = s.indexOf(u'E');
     if (e >= 0) {
@@ -347,6 +328,46 @@ QString GeneralText(double value, int digits) {
 }
 
 } // namespace
+
+// The fifteen-digit general text of a value between 0.0001 and 10^15 whose
+// shortest exact text has at most fifteen significant digits, written
+// without the slow exact conversion. Such a shortest text is also the value
+// rounded to fifteen digits (a double carries more than fifteen), and in this
+// range the general form is plain decimal notation. Returns the length, or
+// 0 when the value needs the full conversion.
+int FastNumberText(double value, char16_t* out) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e15)) return 0;
+    char buf[40];
+    char* end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific).ptr;
+    *end = 0; // "-d.ddde-XX"
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    char digits[24];
+    int nd = 0;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.') digits[nd++] = *p;
+    if (nd > 15 || *p != 'e') return 0;
+    int exp10 = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exp10);
+    while (nd > 1 && digits[nd - 1] == '0') --nd;
+    int n = 0;
+    if (negative) out[n++] = u'-';
+    if (exp10 < 0) {
+        out[n++] = u'0';
+        out[n++] = u'.';
+        for (int i = -1; i > exp10; --i) out[n++] = u'0';
+        for (int i = 0; i < nd; ++i) out[n++] = char16_t(digits[i]);
+    } else {
+        for (int i = 0; i <= exp10; ++i) out[n++] = i < nd ? char16_t(digits[i]) : u'0';
+        if (nd > exp10 + 1) {
+            out[n++] = u'.';
+            for (int i = exp10 + 1; i < nd; ++i) out[n++] = char16_t(digits[i]);
+        }
+    }
+    return n;
+}
 
 QString NumberText(double value) { return GeneralText(value, 15); }
 QString SingleText(float value) { return GeneralText(double(value), 7); }

@@ -42,6 +42,10 @@ QDateTime ToDateTime(const QString& text);
 // (0.17*100 is 17.000000000000004 as a double), and money never shows noise
 // digits.
 QString NumberText(double value);
+// NumberText written into out (room for 48 characters) for the common values
+// it can write without the slow exact conversion; returns the length, or 0
+// when the value needs NumberText itself.
+int FastNumberText(double value, char16_t* out);
 QString SingleText(float value);
 // Any value to text: numbers as NumberText, dates "yyyy-m-d" (with " H:mm:ss"
 // when the time is not midnight), bools "True"/"False", Null the empty text.

@@ -46,24 +46,57 @@ double CellNumber(const QString& text) {
     return rt::ReadNumber(text, &value) ? value : 0;
 }
 
-QString PriceText(double price) {
-    if (price == 0) return QStringLiteral("0");
+int PriceTextTo(double price, char16_t* out) {
+    if (price == 0) {
+        out[0] = u'0';
+        return 1;
+    }
     if (std::fabs(price) < 1e9) {
         // A double that is the nearest one to a whole number of cents prints,
         // at 15 significant digits, as exactly that number of cents.
         const double cents = std::nearbyint(price * 100);
         if (cents / 100 == price) {
             const long long c = std::llabs(static_cast<long long>(cents));
-            QString text = QString::number(c / 100);
+            int n = 0;
+            if (price < 0) out[n++] = u'-';
+            char digits[24];
+            int nd = 0;
+            long long whole = c / 100;
+            do {
+                digits[nd++] = char('0' + whole % 10);
+                whole /= 10;
+            } while (whole != 0);
+            while (nd > 0) out[n++] = char16_t(digits[--nd]);
             if (const int part = int(c % 100)) {
-                text += QLatin1Char('.');
-                text += QLatin1Char(char('0' + part / 10));
-                if (part % 10) text += QLatin1Char(char('0' + part % 10));
+                out[n++] = u'.';
+                out[n++] = char16_t(u'0' + part / 10);
+                if (part % 10) out[n++] = char16_t(u'0' + part % 10);
             }
-            return price < 0 ? QLatin1Char('-') + text : text;
+            return n;
         }
     }
-    return rt::NumberText(price);
+    const QString text = rt::NumberText(price);
+    const int n = int(qMin<qsizetype>(text.size(), kPriceTextRoom));
+    std::copy(text.utf16(), text.utf16() + n, out);
+    return n;
+}
+
+QString PriceText(double price) {
+    char16_t room[kPriceTextRoom];
+    const int n = PriceTextTo(price, room);
+    return QString(reinterpret_cast<const QChar*>(room), n);
+}
+
+QByteArray RowKey(const FlexGrid* grid, int row) {
+    if (row < 0) return QByteArray();
+    QStringView code = grid->TextMatrixView(row, 0);
+    while (!code.isEmpty() && code.front() == u' ') code = code.mid(1);
+    while (!code.isEmpty() && code.back() == u' ') code.chop(1);
+    if (code.isEmpty()) return QByteArray();
+    QByteArray key = code.toUtf8();
+    for (char& ch : key)
+        if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+    return key;
 }
 
 QVector<PriceLine> GridLines(const FlexGrid* grid) {

@@ -29,6 +29,13 @@ double CellNumber(const QString& text);
 // (rt::NumberText), made quickly for the prices of whole cents that fill
 // the grids by the ten thousand.
 QString PriceText(double price);
+// The same written into out, which has room for kPriceTextRoom characters;
+// returns the length.
+constexpr int kPriceTextRoom = 48;
+int PriceTextTo(double price, char16_t* out);
+// The map key (PriceKey) of a row's item code, read in place; an empty key
+// for a row that holds no item.
+QByteArray RowKey(const FlexGrid* grid, int row);
 // The item rows as they are saved: the code, and the four prices (0 for an
 // empty cell or one that is no number).
 QVector<PriceLine> GridLines(const FlexGrid* grid);

@@ -113,13 +113,16 @@ void frmSPriceList::QueryPriceList() {
     vsFG_Price->SetDataSource(rs);
     LblStat->setText(QStringLiteral("检索到 ") + QString::number(found) + QStringLiteral(" 种货品的报价"));
     FormatListGrid();
+    char16_t room[pricegrid::kPriceTextRoom];
     for (int r = 1; r < vsFG_Price->Rows(); ++r) {
-        const QString item = TrimSpaces(vsFG_Price->TextMatrix(r, 0));
-        if (item.isEmpty()) continue;
-        const auto at = prices.constFind(PriceKey(item));
-        if (at == prices.constEnd()) continue;
+        const QByteArray key = pricegrid::RowKey(vsFG_Price, r);
+        if (key.isEmpty()) continue;
+        const auto* at = prices.Find(key);
+        if (!at) continue;
         for (int k = 0; k < 4; ++k)
-            if ((*at)[k]) vsFG_Price->SetTextMatrix(r, kFirstPriceCol + k, pricegrid::PriceText(*(*at)[k]));
+            if ((*at)[k])
+                vsFG_Price->SetTextMatrixView(r, kFirstPriceCol + k,
+                                              QStringView(room, pricegrid::PriceTextTo(*(*at)[k], room)));
     }
     vsFG_Price->SetRedraw(true);
 }

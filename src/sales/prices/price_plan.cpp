@@ -285,12 +285,15 @@ void frmSPricePlan::FillPlanPrices() {
     if (lines.isEmpty()) return;
     const bool redraw = vsFG_Price->Redraw();
     vsFG_Price->SetRedraw(false);
+    char16_t room[pricegrid::kPriceTextRoom];
     for (int r = 1; r < vsFG_Price->Rows(); ++r) {
-        if (!pricegrid::IsItemRow(vsFG_Price, r)) continue;
-        const auto found = lines.constFind(PriceKey(TrimSpaces(vsFG_Price->TextMatrix(r, 0))));
-        if (found == lines.constEnd()) continue;
+        const QByteArray key = pricegrid::RowKey(vsFG_Price, r);
+        if (key.isEmpty()) continue;
+        const FourPrices* found = lines.Find(key);
+        if (!found) continue;
         for (int k = 0; k < 4; ++k)
-            vsFG_Price->SetTextMatrix(r, pricegrid::kFirstPriceCol + k, pricegrid::PriceText((*found)[k]));
+            vsFG_Price->SetTextMatrixView(r, pricegrid::kFirstPriceCol + k,
+                                          QStringView(room, pricegrid::PriceTextTo((*found)[k], room)));
     }
     vsFG_Price->SetRedraw(redraw);
 }

@@ -73,17 +73,18 @@ Recordset PlanItemList(Connection& conn, PlanItemSet set, const QString& key, co
     return conn.OpenRecordset(kItemColumns + QStringLiteral("order by ItemID"));
 }
 
-QHash<QByteArray, FourPrices> PlanLines(Connection& conn, const QString& plan, int items) {
-    QHash<QByteArray, FourPrices> lines;
+PlanLineIndex PlanLines(Connection& conn, const QString& plan, int items) {
+    PlanLineIndex lines;
     if (IsBlank(plan)) return lines;
     if (items > 0) lines.reserve(items);
     const QByteArray number = TrimSpaces(plan).toUtf8();
     StepRows(conn, "select ItemID,Retail,WholeSale,Agent,Lowest from sPriceDetail where SaleReportID=?", &number,
              [&](sqlite3_stmt* st) {
-                 const QByteArray key = LowerAscii(ColumnBytes(st, 0));
-                 if (lines.contains(key)) return; // the first line of an item counts
-                 lines.insert(key, {sqlite3_column_double(st, 1), sqlite3_column_double(st, 2),
-                                    sqlite3_column_double(st, 3), sqlite3_column_double(st, 4)});
+                 bool added = false;
+                 FourPrices& line = lines.Entry(LowerAscii(ColumnBytes(st, 0)), &added);
+                 if (!added) return; // the first line of an item counts
+                 line = {sqlite3_column_double(st, 1), sqlite3_column_double(st, 2), sqlite3_column_double(st, 3),
+                         sqlite3_column_double(st, 4)};
              });
     return lines;
 }
@@ -196,7 +197,7 @@ ItemPriceMap ReadItemPrices(Connection& conn, int items) {
         const QByteArrayView codeView(code, code ? sqlite3_column_bytes(st, 0) : 0);
         if (!last || codeView != lastCode) {
             lastCode = codeView.toByteArray();
-            last = &map[LowerAscii(lastCode)];
+            last = &map.Entry(LowerAscii(lastCode));
         }
         if (!(*last)[kind]) (*last)[kind] = sqlite3_column_double(st, 2);
     });

@@ -13,8 +13,11 @@
 #include <QString>
 #include <QVector>
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class Connection;
 
@@ -48,10 +51,77 @@ Recordset PlanItemList(Connection& conn, PlanItemSet set, const QString& key = Q
 // with the ASCII letters in lower case, as the book compares codes.
 QByteArray PriceKey(const QString& itemID);
 
+// Values by item code (PriceKey), read row by row in the book's order. Rows
+// that come in rising code order (as the saves write them, in the grids'
+// order) are kept in that order and found by a cursor that follows a caller
+// walking its rows in code order, else by bisection; rows in any other order
+// go into a hash. Either way a code has one entry, made by its first row.
+template <class T>
+class CodeIndex {
+public:
+    void reserve(int n) {
+        if (n > 0) ordered_.reserve(size_t(n));
+    }
+    // The entry of a code, made (value-initialised) when the code is new.
+    T& Entry(QByteArrayView key, bool* added = nullptr) {
+        if (inOrder_) {
+            if (!ordered_.empty() && ordered_.back().first == key) {
+                if (added) *added = false;
+                return ordered_.back().second;
+            }
+            if (ordered_.empty() || ordered_.back().first < key) {
+                if (added) *added = true;
+                ordered_.emplace_back(key.toByteArray(), T{});
+                return ordered_.back().second;
+            }
+            // Out of order: every entry goes into the hash from here on.
+            hash_.reserve(qsizetype(ordered_.capacity()));
+            for (auto& [k, v] : ordered_) hash_.insert(k, std::move(v));
+            ordered_.clear();
+            ordered_.shrink_to_fit();
+            inOrder_ = false;
+        }
+        const QByteArray k = key.toByteArray();
+        const auto it = hash_.find(k);
+        if (added) *added = it == hash_.end();
+        return it != hash_.end() ? *it : *hash_.insert(k, T{});
+    }
+    // The entry of a code, or nullptr.
+    const T* Find(const QByteArray& key) const {
+        if (!inOrder_) {
+            const auto it = hash_.constFind(key);
+            return it == hash_.constEnd() ? nullptr : &*it;
+        }
+        const size_t n = ordered_.size();
+        if (cursor_ < n && ordered_[cursor_].first == key) return &ordered_[cursor_++].second;
+        const auto less = [](const std::pair<QByteArray, T>& e, const QByteArray& k) { return e.first < k; };
+        auto from = ordered_.begin();
+        if (cursor_ < n && ordered_[cursor_].first < key) from += ptrdiff_t(cursor_);
+        const auto it = std::lower_bound(from, ordered_.end(), key, less);
+        if (it == ordered_.end() || it->first != key) return nullptr;
+        cursor_ = size_t(it - ordered_.begin()) + 1;
+        return &it->second;
+    }
+    T value(const QByteArray& key) const {
+        const T* found = Find(key);
+        return found ? *found : T{};
+    }
+    bool contains(const QByteArray& key) const { return Find(key) != nullptr; }
+    int size() const { return inOrder_ ? int(ordered_.size()) : int(hash_.size()); }
+    bool isEmpty() const { return size() == 0; }
+
+private:
+    bool inOrder_ = true;
+    std::vector<std::pair<QByteArray, T>> ordered_; // strictly rising codes
+    QHash<QByteArray, T> hash_;
+    mutable size_t cursor_ = 0;
+};
+
 // The lines of a plan by item code (PriceKey; the first line of an item
 // counts). Empty for a blank number or a plan without lines. items: how many
-// items the caller lists, to size the map (0: unknown).
-QHash<QByteArray, FourPrices> PlanLines(Connection& conn, const QString& plan, int items = 0);
+// items the caller lists, to size the index (0: unknown).
+using PlanLineIndex = CodeIndex<FourPrices>;
+PlanLineIndex PlanLines(Connection& conn, const QString& plan, int items = 0);
 
 // Whether a plan header of the number exists; its date goes to *date.
 bool ReadPlanHeader(Connection& conn, const QString& plan, QString* date = nullptr);
@@ -96,5 +166,5 @@ Recordset PriceListItems(Connection& conn, PriceListMode mode, const QString& co
 // The price list read once: for each item (PriceKey) the price of each kind
 // that has a row (the first row of a kind counts). items: how many items the
 // caller lists, to size the map (0: unknown).
-using ItemPriceMap = QHash<QByteArray, std::array<std::optional<double>, 4>>;
+using ItemPriceMap = CodeIndex<std::array<std::optional<double>, 4>>;
 ItemPriceMap ReadItemPrices(Connection& conn, int items = 0);

@@ -2,6 +2,7 @@
 // where the grid meets the database layer, so it stands in its own library
 // (kvgridbind) and the grid itself needs no database to build or link.
 #include "platform/db/recordset.h"
+#include "platform/db/recordset_data.h"
 #include "platform/grid/flexgrid_impl.h"
 #include "platform/grid/flexgrid_model.h"
 #include "platform/runtime/runtime.h"
@@ -13,47 +14,6 @@ namespace {
 
 // Room for the text of any number the fast paths below write.
 constexpr int kNumberRoom = 48;
-
-// The general text of a double (rt::NumberText: fifteen significant digits,
-// no trailing zeros) written straight into out, for the common case of a
-// value between 0.0001 and 10^15 whose shortest exact text has at most
-// fifteen digits. Fifteen digits always survive a round trip through a
-// double, so that shortest text is also the value rounded to fifteen digits,
-// and in this range the general text is plain decimal notation. Returns the
-// length, or 0 when the value needs the full conversion.
-int FastNumberText(double value, char16_t* out) {
-    const double magnitude = std::fabs(value);
-    if (!(magnitude >= 1e-4 && magnitude < 1e15)) return 0;
-    char buf[40];
-    char* end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific).ptr;
-    *end = 0; // "-d.ddde-XX"
-    const char* p = buf;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    char digits[24];
-    int nd = 0;
-    for (; *p && *p != 'e'; ++p)
-        if (*p != '.') digits[nd++] = *p;
-    if (nd > 15 || *p != 'e') return 0;
-    int exp10 = 0;
-    std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exp10);
-    while (nd > 1 && digits[nd - 1] == '0') --nd;
-    int n = 0;
-    if (negative) out[n++] = u'-';
-    if (exp10 < 0) {
-        out[n++] = u'0';
-        out[n++] = u'.';
-        for (int i = -1; i > exp10; --i) out[n++] = u'0';
-        for (int i = 0; i < nd; ++i) out[n++] = char16_t(digits[i]);
-    } else {
-        for (int i = 0; i <= exp10; ++i) out[n++] = i < nd ? char16_t(digits[i]) : u'0';
-        if (nd > exp10 + 1) {
-            out[n++] = u'.';
-            for (int i = exp10 + 1; i < nd; ++i) out[n++] = char16_t(digits[i]);
-        }
-    }
-    return n;
-}
 
 int IntegerText(qint64 value, char16_t* out) {
     char buf[24];
@@ -117,7 +77,7 @@ void PutCell(FlexGridModel& model, int row, int col, const QVariant& v, int fiel
             case QMetaType::Int:
             case QMetaType::LongLong: n = IntegerText(v.toLongLong(), room); break;
             case QMetaType::Double:
-                if (fieldType != adSingle) n = FastNumberText(v.toDouble(), room);
+                if (fieldType != adSingle) n = rt::FastNumberText(v.toDouble(), room);
                 break;
             default: break;
         }
@@ -126,6 +86,31 @@ void PutCell(FlexGridModel& model, int row, int col, const QVariant& v, int fiel
         model.PutText(row, col, QStringView(room, n));
     else
         model.PutText(row, col, CellTextOf(v, fieldType));
+}
+
+// The same for a stored cell, read in place: the common kinds (Null, text,
+// integers, doubles) never become a QVariant; the rest go through PutCell.
+void PutStoredCell(FlexGridModel& model, int row, int col, const kvdb::RecordsetData& data, int at, int c,
+                   int fieldType) {
+    char16_t room[kNumberRoom];
+    int n = 0;
+    switch (data.tag(at, c)) {
+        case kvdb::RecordsetData::Null: model.PutText(row, col, QStringView()); return;
+        case kvdb::RecordsetData::Text: model.PutText(row, col, data.textAt(at, c)); return;
+        case kvdb::RecordsetData::Int:
+            if (fieldType == adBoolean) break;
+            n = IntegerText(data.intAt(at, c), room);
+            break;
+        case kvdb::RecordsetData::Real:
+            if (fieldType == adBoolean || fieldType == adSingle) break;
+            n = rt::FastNumberText(data.realAt(at, c), room);
+            break;
+        default: break;
+    }
+    if (n > 0)
+        model.PutText(row, col, QStringView(room, n));
+    else
+        PutCell(model, row, col, data.value(at, c), fieldType);
 }
 
 } // namespace
@@ -153,10 +138,14 @@ void FlexGrid::SetDataSource(Recordset& rs) {
 
     if (count > 0) {
         d.model_->ReserveText(size_t(count) * size_t(nf) * 6);
+        const kvdb::RecordsetData& data = *rs.Data();
+        std::vector<int> types(static_cast<size_t>(nf));
+        for (int i = 0; i < nf; ++i) types[size_t(i)] = fields[i].type;
         rs.MoveFirst();
         for (int k = 0; k < count && !rs.IsEOF(); ++k) {
             const int row = d.fixedRows_ + k;
-            for (int i = 0; i < nf; ++i) PutCell(*d.model_, row, d.fixedCols_ + i, rs.Value(i), fields[i].type);
+            const int at = rs.CurrentRow();
+            for (int i = 0; i < nf; ++i) PutStoredCell(*d.model_, row, d.fixedCols_ + i, data, at, i, types[size_t(i)]);
             rs.MoveNext();
         }
         rs.MoveFirst();
