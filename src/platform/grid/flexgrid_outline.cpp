@@ -122,6 +122,18 @@ void FlexGridImpl::RecomputeOutline() {
 // ---------------------------------------------------------------------------
 // Total rows
 
+void FlexGridImpl::ArrangeRows(const std::vector<int>& order) {
+    if (editing_) CancelEditing();
+    const bool wasFrozen = model_->Frozen();
+    model_->SetFrozen(true);
+    model_->Rebuild(order);
+    model_->SetFrozen(wasFrozen);
+    ClampCurrent();
+    RecomputeOutline();
+    InvalidateMerges();
+    RepaintAll();
+}
+
 void FlexGridImpl::Subtotal(int function, int groupOn, int totalOn, const QString& format, const QColor& backColor,
                             const QColor& foreColor, bool fontBold, const QString& caption, int matchFrom,
                             bool totalOnly) {

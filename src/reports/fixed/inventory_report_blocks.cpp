@@ -199,6 +199,7 @@ void StockSummary(Connection& conn, FlexGrid* g, const InventoryReportInput& in,
     SetGridFormat(g, QStringLiteral("<<<<<<>>>>>>>>"), false);
     const int widths[] = {1100, 1200, 1100, 1500, 800, 800, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000};
     for (int c = 0; c < 14; ++c) g->SetColWidth(c, widths[c]);
+    WidenCutColumns(g);
     g->SetRedraw(redraw);
 }
 
@@ -368,15 +369,17 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
     for (int c = 0; c < 10; ++c)
         if (widths[c] > 0) g->SetColWidth(c, widths[c]);
     for (int c = 10; c <= 18; ++c) g->SetColWidth(c, 1000);
+    WidenCutColumns(g);
     g->SetRedraw(redraw);
 }
 
 } // namespace
 
-bool BuildInventoryBlock(Connection& conn, FlexGrid* grid, const QString& id, const InventoryReportInput& in) {
+bool InventoryReportBlock(const QString& id, const InventoryReportInput& in, ReportBlock* block) {
     const QString qty = DbAccess::NumberFormat(in.qtyDecimals);
     const QString price = DbAccess::NumberFormat(in.priceDecimals);
-    ReportBlock b;
+    ReportBlock& b = *block;
+    b = ReportBlock();
     if (id == QStringLiteral("iii1") || id == QStringLiteral("iii2")) {
         StockLists(&b, in, qty, price);
     } else if (id == QStringLiteral("iii3")) {
@@ -481,15 +484,24 @@ bool BuildInventoryBlock(Connection& conn, FlexGrid* grid, const QString& id, co
         b.dressSourceCol = 2;
         b.marks = QStringLiteral("<<<<<<>");
         b.hidden = {1};
-    } else if (id == QStringLiteral("iii11")) {
-        MovementDetail(conn, grid, in, qty, price);
-        return true;
-    } else if (id == QStringLiteral("iii12")) {
-        StockSummary(conn, grid, in, qty);
-        return true;
     } else {
         return false;
     }
+    return true;
+}
+
+bool BuildInventoryBlock(Connection& conn, FlexGrid* grid, const QString& id, const InventoryReportInput& in) {
+    if (id == QStringLiteral("iii11")) {
+        MovementDetail(conn, grid, in, DbAccess::NumberFormat(in.qtyDecimals),
+                       DbAccess::NumberFormat(in.priceDecimals));
+        return true;
+    }
+    if (id == QStringLiteral("iii12")) {
+        StockSummary(conn, grid, in, DbAccess::NumberFormat(in.qtyDecimals));
+        return true;
+    }
+    ReportBlock b;
+    if (!InventoryReportBlock(id, in, &b)) return false;
     RunReportBlock(conn, grid, b);
     return true;
 }

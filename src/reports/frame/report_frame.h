@@ -83,6 +83,12 @@ void AddReportTotals(FlexGrid* grid, const QVector<ReportTotal>& totals);
 // mark and level, never by their text.
 void DressGroupTotals(FlexGrid* grid, int nameCol, int sourceCol);
 
+// Widens the visible columns whose text would be cut (dates, amounts,
+// captions of total rows): the reports' widths suit a narrower font. Only the
+// header, the first rows and the last rows (where the totals stand) are
+// measured, so a long report costs no more than a short one.
+void WidenCutColumns(FlexGrid* grid);
+
 // Fills the grid's rows below the header from rows held in memory, in one
 // step (column count set from the header).
 void FillReportRows(FlexGrid* grid, const QVector<QStringList>& rows);
