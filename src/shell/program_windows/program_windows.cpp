@@ -4,6 +4,7 @@
 #include "accounting/newbook/new_book_windows.h"
 #include "inventory/ledger/stock_ledger_windows.h"
 #include "reports/fixed/fixed_report_windows.h"
+#include "reports/purchase/purchase_report_windows.h"
 #include "inventory/counts/stock_count_windows.h"
 #include "accounting/accounts/windows/frm_acc_edit.h"
 #include "accounting/cashbank/cashbank_windows.h"
@@ -47,6 +48,7 @@ void RegisterProgramWindows() {
     RegisterPriceWindows();
     RegisterStockCountWindows();
     RegisterFixedReportWindows();
+    RegisterPurchaseReportWindows();
     RegisterStockLedgerWindows();
     RegisterNewBookWindows();
     RegisterCustomReportWindows();
