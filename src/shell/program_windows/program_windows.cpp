@@ -5,6 +5,7 @@
 #include "inventory/ledger/stock_ledger_windows.h"
 #include "reports/fixed/fixed_report_windows.h"
 #include "reports/purchase/purchase_report_windows.h"
+#include "reports/queries/query_windows.h"
 #include "inventory/counts/stock_count_windows.h"
 #include "accounting/accounts/windows/frm_acc_edit.h"
 #include "accounting/cashbank/cashbank_windows.h"
@@ -49,6 +50,7 @@ void RegisterProgramWindows() {
     RegisterStockCountWindows();
     RegisterFixedReportWindows();
     RegisterPurchaseReportWindows();
+    RegisterSalesQueryWindows();
     RegisterStockLedgerWindows();
     RegisterNewBookWindows();
     RegisterCustomReportWindows();
