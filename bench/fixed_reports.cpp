@@ -18,11 +18,15 @@
 #include "reports/fixed/inventory_report_blocks.h"
 #include "reports/fixed/sales_report.h"
 #include "reports/fixed/sales_report_blocks.h"
+#include "reports/purchase/purchase_report.h"
+#include "reports/queries/receivables_window.h"
+#include "reports/queries/sales_query_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -139,7 +143,7 @@ std::vector<std::string> gOrder;
 // Steps the statement to its end, every column read as text.
 long long StepRaw(const QString& sql) {
     sqlite3* db = gConn->Handle();
-    const QByteArray text = kvdb::QuoteKeywordFunctions(sql).toUtf8();
+    const QByteArray text = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "raw statement refused: %s\n%s\n", sqlite3_errmsg(db), text.constData());
@@ -194,7 +198,7 @@ Case SalesCase(const QString& id, const Range& r) {
         in.dateTo = r.to;
         ReportBlock b;
         SalesReportBlock(id, in, &b);
-        return QStringList{b.sql};
+        return QStringList{kvdb::QuoteKeywordFunctions(b.sql)};
     };
     return c;
 }
@@ -272,12 +276,105 @@ Case InventoryCase(const QString& id, const Range& r) {
         return BuiltRows(InventoryWindow().vshouse);
     };
     c.raw = [id, r]() -> QStringList {
-        if (id == QStringLiteral("iii11")) return MovementDetailSql(r);
-        if (id == QStringLiteral("iii12")) return StockSummarySql(r);
-        ReportBlock b;
-        InventoryReportBlock(id, InventoryInput(NameOf(id), r), &b);
-        return {b.sql};
+        QStringList statements;
+        if (id == QStringLiteral("iii11")) {
+            statements = MovementDetailSql(r);
+        } else if (id == QStringLiteral("iii12")) {
+            statements = StockSummarySql(r);
+        } else {
+            ReportBlock b;
+            InventoryReportBlock(id, InventoryInput(NameOf(id), r), &b);
+            statements = {b.sql};
+        }
+        for (QString& sql : statements) sql = kvdb::QuoteKeywordFunctions(sql);
+        return statements;
     };
+    return c;
+}
+
+// The statements a window runs, as the book receives them (parameters
+// filled in), caught while it runs once: the SELECTs of the purchase
+// reports, the statistics query and the receivables list are stepped as
+// they were sent.
+int CatchStatement(unsigned type, void* context, void* statement, void*) {
+    if (type != SQLITE_TRACE_STMT) return 0;
+    if (char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement))) {
+        const QString text = QString::fromUtf8(sql).trimmed();
+        if (text.startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+            static_cast<QStringList*>(context)->append(text);
+        sqlite3_free(sql);
+    }
+    return 0;
+}
+
+QStringList StatementsOf(const std::function<int()>& window) {
+    QStringList caught;
+    sqlite3_trace_v2(gConn->Handle(), SQLITE_TRACE_STMT, CatchStatement, &caught);
+    window();
+    sqlite3_trace_v2(gConn->Handle(), 0, nullptr, nullptr);
+    return caught;
+}
+
+frmPFixedReport& PurchaseWindow() {
+    static frmPFixedReport* w = new frmPFixedReport;
+    return *w;
+}
+
+Case PurchaseCase(const QString& id, const Range& r) {
+    Case c;
+    c.label = id + QLatin1Char('/') + QLatin1String(r.name);
+    c.window = [id, r] {
+        Hand(NameOf(id), r);
+        PurchaseWindow().formrefresh();
+        return BuiltRows(PurchaseWindow().vsResult);
+    };
+    c.raw = [w = c.window] { return StatementsOf(w); };
+    return c;
+}
+
+frmSReportFixed& QueryWindow() {
+    static frmSReportFixed* w = new frmSReportFixed;
+    return *w;
+}
+
+// The statistics query by customer or by item, its date rows filled or
+// emptied, run as its toolbar word runs it.
+Case QueryCase(bool byItem, const Range& r) {
+    Case c;
+    c.label = QLatin1String(byItem ? "query-item/" : "query-cust/") + QLatin1String(r.name);
+    c.window = [byItem, r] {
+        frmSReportFixed& w = QueryWindow();
+        if (w.optItem->isChecked() != byItem) (byItem ? w.optItem : w.optClient)->click();
+        w.vsDefineFind->SetTextMatrix(1, 3, r.from);
+        w.vsDefineFind->SetTextMatrix(2, 3, r.to);
+        w.SalesQueryRun();
+        return BuiltRows(w.vsFGReport);
+    };
+    c.raw = [w = c.window] { return StatementsOf(w); };
+    return c;
+}
+
+frmSReceiveable& ReceivablesWindow() {
+    static frmSReceiveable* w = new frmSReceiveable;
+    return *w;
+}
+
+void Press(ToolbarHost& w, const QString& word) {
+    for (int i = 0; i < w.kvbGroup.size(); ++i)
+        if (w.ButtonCaption(i) == word) return w.kvbGroup_Click(i);
+}
+
+// The receivables list by order or by shipment, reloaded by "查询".
+Case ReceivablesCase(bool byShipment) {
+    Case c;
+    c.label = QLatin1String(byShipment ? "receivables/shipped" : "receivables/orders");
+    c.window = [byShipment] {
+        frmSReceiveable& w = ReceivablesWindow();
+        (byShipment ? w.OptRun : w.OptOrder)->setChecked(true);
+        Press(w, QStringLiteral("查询"));
+        return BuiltRows(w.vsResult);
+    };
+    c.raw = [w = c.window] { return StatementsOf(w); };
     return c;
 }
 
@@ -291,6 +388,9 @@ void Register(const Case& c) {
                                      OpenBook();
                                      SalesWindow();
                                      InventoryWindow();
+                                     PurchaseWindow();
+                                     QueryWindow();
+                                     ReceivablesWindow();
                                      QElapsedTimer t;
                                      qint64 ns = 0;
                                      const int before = Ui().messages;
@@ -335,11 +435,16 @@ void RegisterAll() {
         for (int k = 1; k <= 17; ++k) Register(SalesCase(QStringLiteral("SSS%1").arg(k), r));
         for (int k = 1; k <= 12; ++k)
             if (k != 7) Register(InventoryCase(QStringLiteral("iii%1").arg(k), r));
+        for (int k = 1; k <= 13; ++k) Register(PurchaseCase(QStringLiteral("ppp%1").arg(k), r));
+        Register(QueryCase(false, r));
+        Register(QueryCase(true, r));
     }
+    Register(ReceivablesCase(false));
+    Register(ReceivablesCase(true));
 }
 
 void Summary() {
-    std::printf("\n%-14s %10s %10s %8s %7s\n", "report/range", "window ms", "raw ms", "rows", "ratio");
+    std::printf("\n%-20s %10s %10s %8s %7s\n", "report/range", "window ms", "raw ms", "rows", "ratio");
     int misses = 0;
     for (const std::string& key : gOrder) {
         const auto found = gFigures.find(key);
@@ -350,7 +455,7 @@ void Summary() {
         // grid set-up) outweighs any statement; those count as met.
         const bool met = ratio <= 2 || f.window < 0.005;
         misses += met ? 0 : 1;
-        std::printf("%-14s %10.1f %10.1f %8d %7.2f%s%s\n", key.c_str(), f.window * 1e3, f.raw * 1e3, f.rows, ratio,
+        std::printf("%-20s %10.1f %10.1f %8d %7.2f%s%s\n", key.c_str(), f.window * 1e3, f.raw * 1e3, f.rows, ratio,
                     met ? "" : "  over 2x", f.messages ? "  (failed)" : "");
     }
     std::printf("%d report(s) over twice their statements\n", misses);

@@ -89,8 +89,11 @@ QString MovementKindName(const QString& activityType, const QString& typeID) {
                                    QStringLiteral("冲错误入库"), QStringLiteral("盘盈入库"),
                                    QStringLiteral("初始入库"),   QStringLiteral("其它入库")};
     const QStringList& names = activityType == QStringLiteral("出库") ? out : in;
-    for (int k = 0; k < names.size(); ++k)
-        if (typeID == QString::number(k + 1)) return names[k];
+    // Only the plain numbers "1", "2", ... name a kind.
+    if (typeID.size() == 1) {
+        const int k = typeID[0].unicode() - u'1';
+        if (k >= 0 && k < names.size()) return names[k];
+    }
     return typeID;
 }
 
@@ -141,6 +144,17 @@ QString RangeOn(const QString& column, const InventoryReportInput& in) {
 }
 
 QString Cell(const QVariant& v) { return v.isNull() ? QString() : rt::ToText(v); }
+
+// The number a cell of the statement holds, read once from the value (an
+// empty text or Null is 0), never parsed back from the text it shows.
+double Number(const QVariant& v) {
+    if (v.isNull()) return 0;
+    if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString();
+        return text.isEmpty() ? 0 : rt::ToDouble(text);
+    }
+    return v.toDouble();
+}
 
 void SetHeader(FlexGrid* g, const QString& header) {
     const QStringList titles = header.split(QLatin1Char('|'));
@@ -239,9 +253,10 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
         for (int c = 0; c < 19; ++c) r.cells << QString();
         return r;
     };
-    auto price17 = [](DetailRow& r) {
-        const double q = rt::ToDouble(r.cells[16]);
-        r.cells[17] = q != 0 ? rt::NumberText(qAbs(rt::ToDouble(r.cells[18]) / q)) : QStringLiteral("0");
+    // The balance unit price from the balance figures kept as numbers (the
+    // texts are never read back).
+    auto price17 = [](DetailRow& r, double q, double m) {
+        r.cells[17] = q != 0 ? rt::NumberText(qAbs(m / q)) : QStringLiteral("0");
     };
     // Sums of one item and of one warehouse: in qty, in amount, out qty, out amount.
     double item[4] = {0, 0, 0, 0}, wh[4] = {0, 0, 0, 0};
@@ -274,20 +289,23 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
         t.cells[15] = rt::Format(wh[3], kMoney);
         t.cells[16] = rt::NumberText(wh[0] + whOpenQ - wh[2]);
         t.cells[18] = rt::NumberText(wh[1] + whOpenM - wh[3]);
-        price17(t);
+        price17(t, wh[0] + whOpenQ - wh[2], wh[1] + whOpenM - wh[3]);
         rows.append(t);
         for (double& v : wh) v = 0;
         whOpenQ = whOpenM = 0;
     };
+    double balQ = 0, balM = 0; // the running balance of the item
     for (; !rs.IsEOF(); rs.MoveNext()) {
         QStringList cells;
+        cells.reserve(19);
         for (int c = 0; c < 16; ++c) cells << Cell(rs.Value(c));
         cells << QString() << QString() << QString();
+        const double v[4] = {Number(rs.Value(10)), Number(rs.Value(12)), Number(rs.Value(13)),
+                             Number(rs.Value(15))};
         const bool newWarehouse = prev.isEmpty() || cells[0] != prev[0] || cells[1] != prev[1];
         const bool newItem = newWarehouse || cells[2] != prev[2] || cells[3] != prev[3];
         if (!prev.isEmpty() && newItem) closeItem(prev);
         if (!prev.isEmpty() && newWarehouse) closeWarehouse(prev);
-        double balQ = 0, balM = 0;
         if (newItem) {
             DetailRow o = blank();
             o.kind = DetailRow::OpeningRow;
@@ -303,14 +321,9 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
             rows.append(o);
             balQ = itemOpenQ;
             balM = itemOpenM;
-        } else {
-            balQ = rt::ToDouble(rows.last().cells[16]);
-            balM = rt::ToDouble(rows.last().cells[18]);
         }
         DetailRow d;
         d.cells = cells;
-        const double v[4] = {rt::ToDouble(cells[10]), rt::ToDouble(cells[12]), rt::ToDouble(cells[13]),
-                             rt::ToDouble(cells[15])};
         if (cells[8] == QStringLiteral("出库")) {
             balQ -= v[2];
             balM -= v[3];
@@ -321,7 +334,7 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
         d.cells[9] = MovementKindName(cells[8], cells[9]);
         d.cells[16] = rt::NumberText(balQ);
         d.cells[18] = rt::NumberText(balM);
-        if (!d.cells[0].isEmpty()) price17(d);
+        if (!d.cells[0].isEmpty()) price17(d, balQ, balM);
         for (int k = 0; k < 4; ++k) {
             item[k] += v[k];
             wh[k] += v[k];

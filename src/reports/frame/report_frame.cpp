@@ -60,10 +60,16 @@ void WidenCutColumns(FlexGrid* grid) {
     const QFontMetrics normal(grid->font()), strong(bold);
     constexpr int kHead = 100, kTail = 20; // rows looked at the top and at the end
     constexpr int kTwips = 15;
-    // The cell's text margins and grid line, and the outline box a total
-    // row's first column may carry.
+    // The cell's text margins and grid line; in the outline column of a
+    // grid with total rows the outline box, and the indent of a total row's
+    // level, come before the text.
     const int padding = 6 + grid->GridLineWidth();
-    constexpr int kOutline = 24;
+    bool outline = false;
+    for (int r = fixed; r < rows && !outline; ++r) outline = grid->IsSubtotal(r);
+    outline = outline && grid->OutlineBar() != flexOutlineBarNone;
+    auto extra = [&](int r, int c) {
+        return outline && c == grid->OutlineCol() ? 12 + 10 * qMax(0, grid->RowOutlineLevel(r)) : 0;
+    };
     // The widest text is found by its length, a CJK character counting two,
     // and only that one is measured.
     auto weight = [](const QString& t) {
@@ -81,7 +87,7 @@ void WidenCutColumns(FlexGrid* grid) {
         for (int r : sample) {
             const QString shown = grid->Cell(flexcpTextDisplay, r, c).toString();
             if (shown.isEmpty()) continue;
-            const int w = weight(shown) + (c == 0 && grid->IsSubtotal(r) ? 4 : 0);
+            const int w = weight(shown) + extra(r, c) / 6;
             if (grid->IsSubtotal(r)) {
                 if (w > totalWeight) totalWeight = w, totalRow = r;
             } else if (w > plainWeight) {
@@ -89,10 +95,11 @@ void WidenCutColumns(FlexGrid* grid) {
             }
         }
         if (plainRow >= 0)
-            need = qMax(need, normal.horizontalAdvance(grid->Cell(flexcpTextDisplay, plainRow, c).toString()) + padding);
+            need = qMax(need, normal.horizontalAdvance(grid->Cell(flexcpTextDisplay, plainRow, c).toString()) +
+                                  padding + extra(plainRow, c));
         if (totalRow >= 0)
-            need = qMax(need, strong.horizontalAdvance(grid->Cell(flexcpTextDisplay, totalRow, c).toString()) + padding +
-                                  (c == 0 ? kOutline : 0));
+            need = qMax(need, strong.horizontalAdvance(grid->Cell(flexcpTextDisplay, totalRow, c).toString()) +
+                                  padding + extra(totalRow, c));
         if (need * kTwips > grid->ColWidth(c)) grid->SetColWidth(c, need * kTwips);
     }
 }
