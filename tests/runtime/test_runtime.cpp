@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <cstdint>
+
 class TestRuntime : public QObject {
     Q_OBJECT
 private slots:
@@ -18,6 +21,7 @@ private slots:
     void storedDateForms();
     void numberText_data();
     void numberText();
+    void numberTextFastPathIsTheGeneralText();
     void singleText();
     void toText();
     void formatNumber_data();
@@ -204,6 +208,35 @@ void TestRuntime::numberText() {
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(rt::NumberText(value), text);
+}
+
+// The fast path of NumberText gives what the general conversion gives for
+// every value it takes: money, quantities, quotients and sums of all sizes.
+void TestRuntime::numberTextFastPathIsTheGeneralText() {
+    std::uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 11;
+    };
+    int checked = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const double mantissa = double(next() % 100000000000ull) / double(1 + next() % 1000);
+        const double scale = std::pow(10.0, int(next() % 24) - 8);
+        double value = mantissa * scale;
+        if (i % 3 == 0) value = double(qint64(next() % 10000000000ull)) / 100.0; // money in cents
+        if (i % 2) value = -value;
+        char16_t room[rt::kNumberTextRoom];
+        const int n = rt::NumberTextInto(value, room);
+        if (n == 0) continue;
+        ++checked;
+        const QString general = QString::number(value, 'G', 15);
+        if (QStringView(room, n) != general)
+            QFAIL(qPrintable(QStringLiteral("%1: %2 against %3")
+                                 .arg(value, 0, 'g', 17)
+                                 .arg(QString(reinterpret_cast<const QChar*>(room), n), general)));
+        QCOMPARE(rt::NumberText(value), general);
+    }
+    QVERIFY2(checked > 50000, qPrintable(QString::number(checked)));
 }
 
 void TestRuntime::singleText() {

@@ -3,6 +3,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <QTime>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -302,7 +303,55 @@ QString GeneralText(double value, int digits) {
 
 } // namespace
 
-QString NumberText(double value) { return GeneralText(value, 15); }
+// The general text of a double (NumberText: fifteen significant digits, no
+// trailing zeros) written straight into out, for the common case of a
+// value between 0.0001 and 10^15 whose shortest exact text has at most
+// fifteen digits. Fifteen digits always survive a round trip through a
+// double, so that shortest text is also the value rounded to fifteen digits,
+// and in this range the general text is plain decimal notation. Returns the
+// length, or 0 when the value needs the full conversion.
+int NumberTextInto(double value, char16_t* out) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e15)) return 0;
+    char buf[40];
+    char* end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific).ptr;
+    *end = 0; // "-d.ddde-XX"
+    const char* p = buf;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    char digits[24];
+    int nd = 0;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.') digits[nd++] = *p;
+    if (nd > 15 || *p != 'e') return 0;
+    int exp10 = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exp10);
+    while (nd > 1 && digits[nd - 1] == '0') --nd;
+    int n = 0;
+    if (negative) out[n++] = u'-';
+    if (exp10 < 0) {
+        out[n++] = u'0';
+        out[n++] = u'.';
+        for (int i = -1; i > exp10; --i) out[n++] = u'0';
+        for (int i = 0; i < nd; ++i) out[n++] = char16_t(digits[i]);
+    } else {
+        for (int i = 0; i <= exp10; ++i) out[n++] = i < nd ? char16_t(digits[i]) : u'0';
+        if (nd > exp10 + 1) {
+            out[n++] = u'.';
+            for (int i = exp10 + 1; i < nd; ++i) out[n++] = char16_t(digits[i]);
+        }
+    }
+    return n;
+}
+
+QString NumberText(double value) {
+    // The fast path spares the general conversion, which is slow for the
+    // ordinary amounts and quantities that fill the reports.
+    char16_t room[kNumberTextRoom];
+    const int n = NumberTextInto(value, room);
+    if (n > 0) return QString(reinterpret_cast<const QChar*>(room), n);
+    return GeneralText(value, 15);
+}
 QString SingleText(float value) { return GeneralText(double(value), 7); }
 
 QString ToText(const QVariant& value) {

@@ -43,6 +43,12 @@ QDateTime ToDateTime(const QString& text);
 // digits.
 QString NumberText(double value);
 QString SingleText(float value);
+// NumberText written into out (room for kNumberTextRoom characters) for the
+// common case of a value between 0.0001 and 10^15 whose shortest exact text
+// has at most fifteen digits; returns the length, or 0 when the value needs
+// NumberText's general conversion. The grid's binding fills cells with it.
+constexpr int kNumberTextRoom = 48;
+int NumberTextInto(double value, char16_t* out);
 // Any value to text: numbers as NumberText, dates "yyyy-m-d" (with " H:mm:ss"
 // when the time is not midnight), bools "True"/"False", Null the empty text.
 QString ToText(const QVariant& value);

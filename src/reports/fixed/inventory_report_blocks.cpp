@@ -322,8 +322,6 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
             balQ = itemOpenQ;
             balM = itemOpenM;
         }
-        DetailRow d;
-        d.cells = cells;
         if (cells[8] == QStringLiteral("出库")) {
             balQ -= v[2];
             balM -= v[3];
@@ -331,7 +329,9 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
             balQ += v[0];
             balM += v[1];
         }
-        d.cells[9] = MovementKindName(cells[8], cells[9]);
+        DetailRow d;
+        d.cells = std::move(cells); // the row itself, not a copy
+        d.cells[9] = MovementKindName(d.cells[8], d.cells[9]);
         d.cells[16] = rt::NumberText(balQ);
         d.cells[18] = rt::NumberText(balM);
         if (!d.cells[0].isEmpty()) price17(d, balQ, balM);
@@ -340,7 +340,7 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
             wh[k] += v[k];
         }
         rows.append(d);
-        prev = cells;
+        prev = d.cells; // the same texts in columns 0 to 3, without a copy of the row
     }
     if (!prev.isEmpty()) {
         closeItem(prev);
