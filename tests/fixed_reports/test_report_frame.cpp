@@ -56,6 +56,20 @@ class TestReportFrame : public QObject {
     Q_OBJECT
 
 private slots:
+    // The frame's quick reading of a cell's number is the grid's own.
+    void cellNumbersAsTheGridReadsThem() {
+        const QStringList texts = {"1234.5",  "-1,234.50", "1,234,567.891", "12,34", "1,2,3",  "1e2", "￥5",
+                                   ".5",      "-.5",       "5.",            "007",   "-0",     "",    "abc",
+                                   "1,234.5", ",123",      "1234,567",      "- 5",   "12-3",   "0.1"};
+        FlexGrid g;
+        g.SetCols(1);
+        g.SetRows(2);
+        for (const QString& t : texts) {
+            g.SetTextMatrix(1, 0, t);
+            QCOMPARE(ReportCellNumber(&g, 1, 0), g.ValueMatrix(1, 0));
+        }
+    }
+
     void totalsAsTheGridMakesThem_data() {
         QTest::addColumn<QVector<ReportTotal>>("totals");
         QTest::newRow("grand total") << QVector<ReportTotal>{Total(-1, 4, QStringLiteral("合计"))};

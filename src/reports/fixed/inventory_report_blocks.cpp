@@ -60,8 +60,8 @@ void StockLists(ReportBlock* b, const InventoryReportInput& in, const QString& q
         // The unit price of the group totals; the grand total shows none.
         for (int r = 1; r < g->Rows(); ++r) {
             if (!IsGroupTotal(g, r)) continue;
-            const double q = g->ValueMatrix(r, 3);
-            g->SetTextMatrix(r, 4, q == 0 ? QString() : rt::Format(g->ValueMatrix(r, 5) / q, kMoney));
+            const double q = ReportCellNumber(g, r, 3);
+            g->SetTextMatrix(r, 4, q == 0 ? QString() : rt::Format(ReportCellNumber(g, r, 5) / q, kMoney));
         }
     };
     b->dressNameCol = 1;

@@ -106,28 +106,6 @@ void WidenCutColumns(FlexGrid* grid) {
 
 namespace {
 
-// The number a cell holds, as the grid reads it (ValueMatrix); the plain
-// numbers a query leaves in the grid are read directly, which is many times
-// faster than the grid's general reading.
-double CellNumber(FlexGrid* g, int r, int c) {
-    const QString t = g->TextMatrix(r, c);
-    if (t.isEmpty()) return 0;
-    char buf[32];
-    const qsizetype n = t.size();
-    bool plain = n < qsizetype(sizeof buf);
-    for (qsizetype i = 0; plain && i < n; ++i) {
-        const char16_t ch = t[i].unicode();
-        plain = (ch >= u'0' && ch <= u'9') || ch == u'.' || (ch == u'-' && i == 0);
-        buf[i] = char(ch);
-    }
-    if (plain) {
-        double v = 0;
-        const auto [end, ec] = std::from_chars(buf, buf + n, v);
-        if (ec == std::errc() && end == buf + n) return v;
-    }
-    return g->ValueMatrix(r, c);
-}
-
 // The rows of a report while its totals are laid out: a row of the grid by
 // its number (>= 0), or a total row being made (-1 - its index).
 struct MadeTotal {
@@ -161,9 +139,12 @@ public:
         if (t.sumCol < 0 || t.sumCol >= cols_ || groupOn >= cols_) return;
         const int level = groupOn < 0 ? 0 : groupOn + 1;
         const int matchFrom = groupOn < 0 ? qBound(0, t.matchFrom, cols_ - 1) : qBound(0, t.matchFrom, groupOn);
+        std::vector<const std::vector<QString>*> keys;
+        for (int c = matchFrom; c <= groupOn; ++c) keys.push_back(&Column(c));
+        // Rows compared here are data rows of the grid.
         auto sameGroup = [&](int a, int b) {
-            for (int c = matchFrom; c <= groupOn; ++c)
-                if (Text(a, c) != Text(b, c)) return false;
+            for (const std::vector<QString>* k : keys)
+                if ((*k)[size_t(a)] != (*k)[size_t(b)]) return false;
             return true;
         };
         struct Run {
@@ -269,20 +250,23 @@ private:
     // Texts and values are read from the grid once per column.
     const QString& Text(int s, int c) {
         if (s < 0) return made_[size_t(-1 - s)].texts[c];
+        return Column(c)[size_t(s)];
+    }
+    const std::vector<QString>& Column(int c) {
         auto found = texts_.find(c);
         if (found == texts_.end()) {
             std::vector<QString> column(gridTotal_.size());
             for (int r = g_->FixedRows(); r < int(column.size()); ++r) column[size_t(r)] = g_->TextMatrix(r, c);
             found = texts_.emplace(c, std::move(column)).first;
         }
-        return found->second[size_t(s)];
+        return found->second;
     }
     const std::vector<double>& Values(int c) {
         auto found = values_.find(c);
         if (found == values_.end()) {
             std::vector<double> column(gridTotal_.size());
             for (int r = g_->FixedRows(); r < int(column.size()); ++r)
-                if (!gridTotal_[size_t(r)]) column[size_t(r)] = CellNumber(g_, r, c);
+                if (!gridTotal_[size_t(r)]) column[size_t(r)] = ReportCellNumber(g_, r, c);
             found = values_.emplace(c, std::move(column)).first;
         }
         return found->second;
@@ -299,6 +283,45 @@ private:
 };
 
 } // namespace
+
+double ReportCellNumber(FlexGrid* g, int r, int c) {
+    const QString t = g->TextMatrix(r, c);
+    if (t.isEmpty()) return 0;
+    // Digits with an optional minus sign, point and thousands separators
+    // (groups of three before the point), as queries and formats write them.
+    char buf[40];
+    const qsizetype n = t.size();
+    if (n < qsizetype(sizeof buf)) {
+        int len = 0, digits = 0, groupDigits = -1; // digits since the last separator (-1: none yet)
+        bool plain = true, point = false;
+        for (qsizetype i = 0; plain && i < n; ++i) {
+            const char16_t ch = t[i].unicode();
+            if (ch >= u'0' && ch <= u'9') {
+                buf[len++] = char(ch);
+                ++digits;
+                if (groupDigits >= 0 && !point) plain = ++groupDigits <= 3;
+            } else if (ch == u',' && !point) {
+                plain = digits > 0 && (groupDigits < 0 ? digits <= 3 : groupDigits == 3);
+                groupDigits = 0;
+            } else if (ch == u'.' && !point) {
+                plain = groupDigits < 0 || groupDigits == 3;
+                point = true;
+                buf[len++] = '.';
+            } else if (ch == u'-' && i == 0) {
+                buf[len++] = '-';
+            } else {
+                plain = false;
+            }
+        }
+        if (plain && groupDigits >= 0 && !point) plain = groupDigits == 3;
+        if (plain) {
+            double v = 0;
+            const auto [end, ec] = std::from_chars(buf, buf + len, v);
+            if (ec == std::errc() && end == buf + len) return v;
+        }
+    }
+    return g->ValueMatrix(r, c);
+}
 
 void AddReportTotals(FlexGrid* grid, const QVector<ReportTotal>& totals) {
     if (totals.isEmpty()) return;

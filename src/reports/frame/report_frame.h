@@ -74,6 +74,11 @@ void ResetReportGrid(FlexGrid* grid);
 // refuses the statement; the grid is then untouched.
 void RunReportBlock(Connection& conn, FlexGrid* grid, const ReportBlock& block);
 
+// The number a cell holds, as the grid's ValueMatrix reads it; plain and
+// grouped numbers ("-1234.5", "1,234.50") are read directly, many times
+// faster than the grid's general reading.
+double ReportCellNumber(FlexGrid* grid, int row, int col);
+
 // Adds the totals to the grid, its subtotal position set to below.
 void AddReportTotals(FlexGrid* grid, const QVector<ReportTotal>& totals);
 
