@@ -5,7 +5,16 @@
 // statements stepped with sqlite3 to their end, every column read as text.
 // The target is a window within twice its statements.
 //
-// Figures of a run on the shared 8-core machine are in the README's list.
+// The statistics query (by customer and by item, the same two ranges) and
+// the receivables list (by order and by shipment) are timed likewise, their
+// statements caught as the window sends them.
+//
+// A run on the shared 8-core machine (Release, window ms against statements
+// ms): SSS2 all 284/214, SSS8 all 752/661, SSS15 all 327/233, SSS17 all
+// 340/264, iii10 all 374/295, iii12 year 353/213, ppp2 all 151/91, ppp6 all
+// 105/72, query by customer all 54/35; over twice: iii11 year 766/362 and
+// all 876/427, ppp11 all 19/8, ppp12 all 26/12, SSS12 year 16/8 and the
+// receivables by order 110/33 (the grid's sort the statement lacks).
 // Run from build/bench (offscreen by default).
 #include "big_book.h"
 #include "common/book_settings.h"
