@@ -298,10 +298,13 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
     for (; !rs.IsEOF(); rs.MoveNext()) {
         QStringList cells;
         cells.reserve(19);
-        for (int c = 0; c < 16; ++c) cells << Cell(rs.Value(c));
+        double v[4] = {0, 0, 0, 0}; // in qty, in amount, out qty, out amount
+        for (int c = 0; c < 16; ++c) {
+            const QVariant value = rs.Value(c);
+            cells << Cell(value);
+            if (c == 10 || c == 12 || c == 13 || c == 15) v[c == 10 ? 0 : c == 12 ? 1 : c == 13 ? 2 : 3] = Number(value);
+        }
         cells << QString() << QString() << QString();
-        const double v[4] = {Number(rs.Value(10)), Number(rs.Value(12)), Number(rs.Value(13)),
-                             Number(rs.Value(15))};
         const bool newWarehouse = prev.isEmpty() || cells[0] != prev[0] || cells[1] != prev[1];
         const bool newItem = newWarehouse || cells[2] != prev[2] || cells[3] != prev[3];
         if (!prev.isEmpty() && newItem) closeItem(prev);

@@ -360,10 +360,14 @@ void DressGroupTotals(FlexGrid* grid, int nameCol, int sourceCol) {
 
 void FillReportRows(FlexGrid* grid, const QVector<QStringList>& rows) {
     const int fixed = grid->FixedRows();
+    // The rows below the header start empty, so empty cells need no writing.
+    grid->SetRows(fixed);
     grid->SetRows(fixed + int(rows.size()));
+    const int cols = grid->Cols();
     for (int i = 0; i < rows.size(); ++i) {
         const QStringList& cells = rows[i];
-        for (int c = 0; c < cells.size() && c < grid->Cols(); ++c) grid->SetTextMatrix(fixed + i, c, cells[c]);
+        for (int c = 0; c < cells.size() && c < cols; ++c)
+            if (!cells[c].isEmpty()) grid->SetTextMatrix(fixed + i, c, cells[c]);
     }
 }
 
