@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         w.formrefresh();
         shoot(&w, QString::fromLatin1(s.file));
         // The right-hand columns: amounts, totals, the audit flag.
-        w.vsResult->SetLeftCol(3);
+        w.vsResult->SetLeftCol(qMax(0, w.vsResult->Cols() - 5));
         shoot(&w, QStringLiteral("right_") + QString::fromLatin1(s.file));
     }
     return 0;

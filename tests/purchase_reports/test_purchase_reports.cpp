@@ -184,12 +184,15 @@ private slots:
     void reusedWindowShowsNothingOfTheLastReport() {
         TestBook book;
         pb::Standard(book);
+        frmPFixedReport fresh;
+        Open(&fresh, QStringLiteral("供应商采购汇总表"), kFrom, kTo);
         frmPFixedReport w;
         FlexGrid* g = w.vsResult;
         Open(&w, QStringLiteral("供应商采购明细表"), kFrom, kTo);
         QVERIFY(g->ColHidden(1));
         Open(&w, QStringLiteral("供应商采购汇总表"), kFrom, kTo);
         QCOMPARE(g->Cols(), 3);
+        for (int c = 0; c < 3; ++c) QCOMPARE(g->ColWidth(c), fresh.vsResult->ColWidth(c));
         QVERIFY(!g->ColHidden(1));
         QVERIFY(!g->MergeCol(0));
         QCOMPARE(DataEnd(g), 3);

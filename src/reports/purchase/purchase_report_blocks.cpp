@@ -153,6 +153,7 @@ void PutReportRows(FlexGrid* g, const ReportBlock& b, int groupOn, const Sums& s
     const bool redraw = g->Redraw();
     g->SetRedraw(false);
     ResetReportGrid(g);
+    g->SetColWidth(-1, -1); // no width of the report shown before carries over
     g->SetCols(cols);
     for (int c = 0; c < cols; ++c) g->SetTextMatrix(0, c, titles[c]);
     FillReportRows(g, out);
@@ -184,8 +185,15 @@ void WidenToFit(FlexGrid* g) {
     g->SetRedraw(redraw);
 }
 
-// A bound statement as a report block, then the widths checked.
-void Run(Connection& conn, FlexGrid* grid, const ReportBlock& b) {
+// A bound statement as a report block, then the widths checked. Columns go
+// back to the default width before the set-up spreads them, so the widths of
+// the report shown before do not carry over into this one.
+void Run(Connection& conn, FlexGrid* grid, ReportBlock b) {
+    auto pass = std::move(b.rowPass);
+    b.rowPass = [pass](FlexGrid* g) {
+        if (pass) pass(g);
+        g->SetColWidth(-1, -1);
+    };
     RunReportBlock(conn, grid, b);
     WidenToFit(grid);
 }
