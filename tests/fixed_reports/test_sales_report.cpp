@@ -128,6 +128,12 @@ private slots:
         // The order dates show whole, whatever width the report gives them.
         QVERIFY(g->ColWidth(2) >= 15 * QFontMetrics(g->font()).horizontalAdvance(Shown(g, 1, 2)));
 
+        // A report shown next in the same window gets the widths a new window gives it.
+        Open(&w, QStringLiteral("业务员销售汇总表"));
+        frmSReport fresh;
+        Open(&fresh, QStringLiteral("业务员销售汇总表"));
+        for (int c = 0; c < g->Cols(); ++c) QCOMPARE(g->ColWidth(c), fresh.vsFResult->ColWidth(c));
+
         Open(&w, QStringLiteral("客户销售订单欠款表"));
         QVERIFY(!g->BlankEmptyBooleans());
         QCOMPARE(DataEnd(g), 3);

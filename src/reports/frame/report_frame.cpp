@@ -48,6 +48,7 @@ void ResetReportGrid(FlexGrid* grid) {
         grid->SetColDataType(c, flexDTEmpty);
     }
     grid->SetBlankEmptyBooleans(false);
+    grid->SetColWidth(-1, -1); // the widths, widened ones too, start from the default
     grid->SetRows(grid->FixedRows());
     grid->Clear(flexClearEverywhere, flexClearEverything);
 }

@@ -67,7 +67,8 @@ QString ReportDateFilter(const QString& lowerTemplate, const QString& upperTempl
 QString PlaceDateFilter(const QString& sql, const QString& filter);
 
 // Removes everything a report leaves in a grid: total rows, merges, hidden
-// columns, formats, bold cells, rows below the header, header texts.
+// columns, formats, column widths, bold cells, rows below the header, header
+// texts.
 void ResetReportGrid(FlexGrid* grid);
 
 // Runs the block on the grid (see above). Throws DbError when the book
