@@ -22,6 +22,7 @@ private slots:
     void numberText_data();
     void numberText();
     void numberTextFastPathIsTheGeneralText();
+    void plainDecimalsReadAsTheirValue();
     void singleText();
     void toText();
     void formatNumber_data();
@@ -237,6 +238,30 @@ void TestRuntime::numberTextFastPathIsTheGeneralText() {
         QCOMPARE(rt::NumberText(value), general);
     }
     QVERIFY2(checked > 50000, qPrintable(QString::number(checked)));
+}
+
+// Plain decimals, which ReadNumber reads on a short path, give the value
+// the full rules give (the text's own double).
+void TestRuntime::plainDecimalsReadAsTheirValue() {
+    std::uint64_t state = 777;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 11;
+    };
+    for (int i = 0; i < 50000; ++i) {
+        QString text = QString::number(next() % 1000000000000ull);
+        const int point = int(next() % (text.size() + 2)) - 1; // -1: no point
+        if (point >= 0) text.insert(point, u'.');
+        if (next() % 2) text.prepend(u'-');
+        if (text == QStringLiteral(".") || text == QStringLiteral("-.")) continue;
+        double v = -1;
+        QVERIFY2(rt::ReadNumber(text, &v), qPrintable(text));
+        QCOMPARE(v, text.toDouble());
+    }
+    for (const char* text : {"1e5", " 12.5", "+5", "1,234.5", "--5", "5-", "1.2.3", ".", "-", "0x10"}) {
+        double fast = 0;
+        QCOMPARE(rt::ReadNumber(QString::fromLatin1(text), &fast), rt::IsNumeric(QString::fromLatin1(text)));
+    }
 }
 
 void TestRuntime::singleText() {

@@ -186,6 +186,31 @@ QDateTime gFixedNow; // invalid: the system clock
 } // namespace
 
 bool ReadNumber(QStringView text, double* value) {
+    // Plain decimals ("-1234.5", the bulk of what grids and results hold) are
+    // read directly; everything else goes through the full rules.
+    const qsizetype n = text.size();
+    if (n > 0 && n < 32) {
+        char buf[32];
+        bool plain = true, point = false, digit = false;
+        for (qsizetype i = 0; plain && i < n; ++i) {
+            const char16_t ch = text[i].unicode();
+            if (ch >= u'0' && ch <= u'9')
+                digit = true;
+            else if (ch == u'.' && !point)
+                point = true;
+            else
+                plain = ch == u'-' && i == 0;
+            buf[i] = char(ch);
+        }
+        if (plain && digit) {
+            double v = 0;
+            const auto [end, ec] = std::from_chars(buf, buf + n, v);
+            if (ec == std::errc() && end == buf + n) {
+                if (value) *value = v;
+                return true;
+            }
+        }
+    }
     QString plain;
     if (!ParseNumber(text, &plain)) return false;
     if (value) *value = plain.toDouble();
