@@ -10,11 +10,11 @@
 // statements caught as the window sends them.
 //
 // A run on the shared 8-core machine (Release, window ms against statements
-// ms): SSS2 all 279/210, SSS15 all 329/223, iii12 all 261/226, ppp2 all
-// 155/87, ppp6 all 141/112, query by customer all 54/35; over twice: iii11
-// year 866/367 (all 851/427), ppp11 all 21/9, ppp12 all 28/12, iii2 all
-// 27/12, SSS12 year 17/8 and the receivables by order 116/35 (the grid's
-// sort the statement lacks). Figures vary by a tenth or two between runs.
+// ms): SSS2 all 315/244, SSS15 all 335/232, iii11 all 820/419, iii12 all
+// 248/219, ppp2 all 149/85, ppp6 all 105/76, query by customer all 51/34;
+// over twice: iii11 year 737/361, ppp11 all 19/9, ppp12 all 25/12, iii2 all
+// 25/12 and the receivables by order 122/32 (the grid's sort the statement
+// lacks). Figures vary by a tenth or two between runs.
 // Run from build/bench (offscreen by default).
 #include "big_book.h"
 #include "common/book_settings.h"
