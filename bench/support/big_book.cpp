@@ -200,6 +200,7 @@ QString BigBook::ItemCode(int i) { return code("I", i, 6); }
 QString BigBook::CustomerCode(int i) { return code("C", i, 6); }
 QString BigBook::SupplierCode(int i) { return code("S", i, 5); }
 QString BigBook::WarehouseCode(int i) { return code("", i + 1, 2); }
+QString BigBook::EmployeeCode(int i) { return code("E", i, 4); }
 
 int BigBook::Categories() const { return qMax(1, o_.topCategories) * (o_.subCategories > 0 ? o_.subCategories : 1); }
 
@@ -231,6 +232,7 @@ QString spreadNumber(const BigBook& b, const char* prefix, int i, int n) {
 } // namespace
 
 QString BigBook::OrderNumber(int i) const { return spreadNumber(*this, "XS", i, o_.orders); }
+QString BigBook::PurchaseOrderNumber(int i) const { return spreadNumber(*this, "CG", i, o_.purchaseOrders); }
 
 // The generator's own steps, in the order they run.
 struct BigBookFill {
@@ -436,16 +438,37 @@ struct BigBookFill {
 
     static void Orders(BigBook& b) {
         const BigBookOptions& o = b.o_;
+        BigBook::Impl& d = *b.d_;
         if (o.items == 0 || o.customers == 0) return;
+        const int whs = qMax(1, o.warehouses);
         BookTable head(b.db_, "sOrder",
                        {"SaleOrderID", "OrderType",   "CustId",    "OrderDate",    "ShippedDate", "Shipto",
                         "ShipwayId",   "InvoiceType", "Note",      "ContractList", "ContractNo",  "WareHouseID",
                         "TotalAmount", "Prepay",      "sumAmount", "SumPayment",   "LastReceive", "SumReturn",
                         "freight",     "Runed",       "stop",      "finished",     "Check",       "close",
-                        "LastUser",    "lastdate",    "lasttime"});
+                        "LastUser",    "lastdate",    "lasttime",  "SaleRepId"});
         BookTable line(b.db_, "sOrderDetail",
                        {"SaleOrderID", "RowID", "ItemId", "unit", "Qty", "Price", "amount", "sumAmount", "QtyShiped",
                         "ThisShip", "cost", "returnqty"});
+        // Shipments and returns, as the delivery and the sales return write them.
+        BookTable move(b.db_, "iActivities",
+                       {"ActivityID", "WareHouseID", "Date", "ActivityType", "TypeID", "Register", "Execute",
+                        "ISumMoney", "DataSource", "SourceID"});
+        BookTable moveLine(b.db_, "iActivitiesDetail",
+                           {"ActivityID", "RowID", "ItemID", "ItemUnit", "ItemQuantities", "CheckQuantities",
+                            "ItemPrice", "ItemTotalMoney", "SourcePrice", "SourceAmount"});
+        BookTable run(b.db_, "sOrderRun",
+                      {"RunID", "SaleOrderId", "SaleRunRowID", "ItemID", "shipDate", "Shipto", "ShipWayID", "Operator",
+                       "ShippedQty", "warehouseid"});
+        struct Line {
+            int item;
+            int q;
+            double price;
+            Cents amount;
+            long long shipped = 0;
+            Cents cost = 0;
+        };
+        std::vector<Line> ls;
         for (int n = 0; n < o.orders; ++n) {
             const QString id = b.OrderNumber(n);
             const int day = b.SpreadDay(n, o.orders);
@@ -453,6 +476,7 @@ struct BigBookFill {
             const int lines = b.Random(1, qMax(1, o.maxOrderLines));
             const int first = b.Random(0, o.items - 1);
             Cents total = 0;
+            ls.clear();
             for (int l = 0; l < lines; ++l) {
                 const int item = (first + l * 97) % o.items;
                 const int q = b.Random(1, 50);
@@ -461,15 +485,230 @@ struct BigBookFill {
                     std::round(b.ItemCost(item) * 1.25 * (1 + b.ItemTaxPercent(item) / 100) * 100) / 100;
                 const Cents amount = toCents(q * price);
                 total += amount;
-                line.Row(id, l + 1, BigBook::ItemCode(item), kUnits[item % 5], double(q), price, money(amount), 0.0,
-                         0.0, 0.0, 0.0, 0.0);
+                ls.push_back({item, q, price, amount});
             }
             const QDate date = QDate(o.year - qMax(o.years, 1) + 1, 1, 1).addDays(day);
+            // The share of orders shipped, from the warehouse of the order as far as it holds the goods.
+            Cents shippedAmount = 0, returned = 0, paid = 0;
+            bool finished = false;
+            const int w = n % whs;
+            if (o.shipPercent > 0 && n % 100 < o.shipPercent) {
+                const QString runId = spreadNumber(b, "FH", n, o.orders);
+                const QString shipDay = b.DayText(qMin(b.Days() - 1, day + b.Random(0, 5)));
+                Cents costSum = 0;
+                int row = 0;
+                finished = true;
+                for (Line& l : ls) {
+                    const size_t at = size_t(w) * o.items + l.item;
+                    l.shipped = qMin<long long>(l.q, d.qty.empty() ? 0 : d.qty[at]);
+                    finished = finished && l.shipped == l.q;
+                    if (l.shipped == 0) continue;
+                    const double average = money(d.value[at]) / double(d.qty[at]);
+                    l.cost = l.shipped == d.qty[at] ? d.value[at] : toCents(l.shipped * average);
+                    d.qty[at] -= l.shipped;
+                    d.value[at] -= l.cost;
+                    costSum += l.cost;
+                    const Cents sold = toCents(l.shipped * l.price);
+                    shippedAmount += sold;
+                    ++row;
+                    moveLine.Row(runId, row, BigBook::ItemCode(l.item), kUnits[l.item % 5], 0.0, double(l.shipped),
+                                 average, money(l.cost), l.price, money(sold));
+                    run.Row(runId, id, row, BigBook::ItemCode(l.item), shipDay, "", "01", kUser, double(l.shipped),
+                            BigBook::WarehouseCode(w));
+                }
+                if (row > 0) {
+                    move.Row(runId, BigBook::WarehouseCode(w), shipDay, "出库", 1, kUser, true, money(costSum), "销售",
+                             id);
+                    // Part of the shipped goods comes back: a few units of the first shipped line.
+                    if (n % 100 < o.shipPercent * o.returnPercent / 100) {
+                        for (Line& l : ls) {
+                            if (l.shipped == 0) continue;
+                            const long long back = qMax<long long>(1, l.shipped / 4);
+                            const Cents cost = toCents(money(l.cost) * double(back) / double(l.shipped));
+                            returned = toCents(back * l.price);
+                            const size_t at = size_t(w) * o.items + l.item;
+                            d.qty[at] += back;
+                            d.value[at] += cost;
+                            const QString backId = spreadNumber(b, "TH", n, o.orders);
+                            move.Row(backId, BigBook::WarehouseCode(w),
+                                     b.DayText(qMin(b.Days() - 1, day + b.Random(6, 20))), "入库", 4, kUser, true,
+                                     money(cost), "销售退货", id);
+                            moveLine.Row(backId, 1, BigBook::ItemCode(l.item), kUnits[l.item % 5], double(back), 0.0,
+                                         money(cost) / double(back), money(cost), l.price, money(returned));
+                            break;
+                        }
+                    }
+                    // A third of the shipped orders is paid in full, a third half, a third not yet.
+                    const Cents owed = shippedAmount - returned;
+                    paid = n % 3 == 0 ? owed : n % 3 == 1 ? owed / 2 : 0;
+                }
+            }
+            for (size_t l = 0; l < ls.size(); ++l) {
+                const Line& x = ls[l];
+                line.Row(id, int(l) + 1, BigBook::ItemCode(x.item), kUnits[x.item % 5], double(x.q), x.price,
+                         money(x.amount), money(toCents(x.shipped * x.price)), double(x.shipped), 0.0, money(x.cost),
+                         0.0);
+            }
             head.Row(id, "订单", BigBook::CustomerCode(customer), b.DayText(day),
                      BigBook::DateText(date.addDays(7).year(), date.addDays(7).month(), date.addDays(7).day()),
-                     QStringLiteral("客户%1收货地址").arg(customer + 1), "01", "增值税发票", "", ".", "", "",
-                     money(total), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, true, false, false, false, false, kUser,
-                     date.toString(QStringLiteral("yyyy-MM-dd")), kSaveTime);
+                     QStringLiteral("客户%1收货地址").arg(customer + 1), "01", "增值税发票", "", ".", "",
+                     o.shipPercent > 0 ? BigBook::WarehouseCode(w) : QString(), money(total), 0.0, money(shippedAmount), money(paid), 0.0,
+                     money(returned), 0.0, true, false, finished, false,
+                     shippedAmount > 0 && paid + returned >= total, kUser, date.toString(QStringLiteral("yyyy-MM-dd")),
+                     kSaveTime, o.salesReps > 0 ? BigBook::EmployeeCode(n % o.salesReps) : QString());
+        }
+    }
+
+    static void Employees(BigBook& b) {
+        BookTable emp(b.db_, "gEmployee", {"EmpID", "EmpName", "CurrentState", "DeptID", "JoinDate"});
+        for (int e = 0; e < b.o_.salesReps; ++e)
+            emp.Row(BigBook::EmployeeCode(e), QStringLiteral("业务员%1").arg(e + 1), "在职", "", "2020年01月01日");
+    }
+
+    // Purchase orders in date order with their receipts (adding to the stock),
+    // returns and payments.
+    static void Purchases(BigBook& b) {
+        const BigBookOptions& o = b.o_;
+        BigBook::Impl& d = *b.d_;
+        if (o.purchaseOrders <= 0 || o.items == 0 || o.suppliers == 0) return;
+        const int whs = qMax(1, o.warehouses);
+        BookTable head(b.db_, "pOrder",
+                       {"POrderID", "Date", "SupplierID", "ReceiveAddr", "ShipMethod", "EmpID", "PayMethod", "Total",
+                        "Prepay", "Note", "TotalPay", "PurType", "InvType", "PurchaseTaxCode", "PurchaseTaxRate",
+                        "AllPay", "Rdate", "Finished", "CheckManID", "CheckFlag", "checkdate", "LastUser", "lastdate",
+                        "lasttime"});
+        BookTable line(b.db_, "pOrderDetail",
+                       {"POrderID", "RowID", "ItemID", "Unit", "minNumber", "TaxRate", "UnitPrice", "TaxMoney",
+                        "SumTaxUnTax", "InQuantities", "thisQty"});
+        BookTable move(b.db_, "iActivities",
+                       {"ActivityID", "WareHouseID", "Date", "ActivityType", "TypeID", "Register", "Execute",
+                        "ISumMoney", "DataSource", "SourceID"});
+        BookTable moveLine(b.db_, "iActivitiesDetail",
+                           {"ActivityID", "RowID", "ItemID", "ItemUnit", "ItemQuantities", "CheckQuantities",
+                            "ItemPrice", "ItemTotalMoney", "SourcePrice", "SourceAmount"});
+        BookTable run(b.db_, "POrderRun",
+                      {"POrderId", "OrderRunRowID", "ItemID", "Date", "Qty", "Operator", "SupplierID", "WareHouseID"});
+        BookTable ret(b.db_, "pReturn",
+                      {"ReturnNO", "SupplierNO", "POrderNO", "EmpID", "ReturnDate", "NeedReturnCost", "ReturnCost",
+                       "ReturnType", "ReturnStore", "itemoutstore", "lastuser", "BillType", "Closed"});
+        BookTable retLine(b.db_, "pReturnDetail",
+                          {"ReturnNO", "listId", "WareID", "Unit", "pOrderNum", "ReturnNum", "TaxPrice", "Money"});
+        BookTable pay(b.db_, "pPayBill",
+                      {"PaybillId", "PayDate", "SupplierID", "PayMethod", "InvoiceNO", "PayTotal", "PayerID",
+                       "POrderNo", "Verify", "Erst"});
+        const double tax = d.purchaseTaxPercent;
+        for (int p = 0; p < o.purchaseOrders; ++p) {
+            const QString id = b.PurchaseOrderNumber(p);
+            const int day = b.SpreadDay(p, o.purchaseOrders);
+            const QString date = b.DayText(day);
+            const QString supplier = BigBook::SupplierCode(b.Random(0, o.suppliers - 1));
+            const QString emp = o.salesReps > 0 ? BigBook::EmployeeCode(p % o.salesReps) : QString();
+            const int lines = b.Random(1, qMax(1, o.maxOrderLines));
+            const int first = b.Random(0, o.items - 1);
+            const bool audited = p % 10 != 9;
+            const bool received = audited && p % 5 != 3;
+            const int w = p % whs;
+            const QString receiptId = spreadNumber(b, "SH", p, o.purchaseOrders);
+            const QString receiptDay = b.DayText(qMin(b.Days() - 1, day + b.Random(1, 10)));
+            Cents total = 0, receivedSum = 0;
+            int firstItem = -1;
+            long long firstQty = 0;
+            double firstPrice = 0;
+            for (int l = 0; l < lines; ++l) {
+                const int item = (first + l * 89) % o.items;
+                const int q = b.Random(10, 200);
+                const double price = std::round(d.itemCost[item] * (1 + tax / 100) * 100) / 100;
+                const Cents amount = toCents(q * price);
+                total += amount;
+                // Most lines come in whole, every fourth order's last line by half.
+                const long long in = !received ? 0 : (p % 4 == 0 && l == lines - 1 ? q / 2 : q);
+                line.Row(id, l + 1, BigBook::ItemCode(item), kUnits[item % 5], double(q), QString::number(tax / 100),
+                         price, money(amount - Cents(std::llround(double(amount) / (1 + tax / 100)))), money(amount),
+                         double(in), 0.0);
+                if (in == 0) continue;
+                const Cents value = toCents(in * price);
+                const size_t at = size_t(w) * o.items + item;
+                if (!d.held[at]) {
+                    d.held[at] = 1;
+                    d.stocked[w].push_back(item);
+                }
+                d.qty[at] += in;
+                d.value[at] += value;
+                receivedSum += value;
+                moveLine.Row(receiptId, l + 1, BigBook::ItemCode(item), kUnits[item % 5], double(in), 0.0, price,
+                             money(value), price, money(value));
+                run.Row(id, l + 1, BigBook::ItemCode(item), receiptDay, double(in), kUser, supplier,
+                        BigBook::WarehouseCode(w));
+                if (firstItem < 0) firstItem = item, firstQty = in, firstPrice = price;
+            }
+            if (receivedSum > 0)
+                move.Row(receiptId, BigBook::WarehouseCode(w), receiptDay, "入库", 1, kUser, true, money(receivedSum),
+                         "采购", id);
+            // Every seventh received order sends part of its first line back.
+            Cents offset = 0, cash = 0;
+            if (receivedSum > 0 && p % 7 == 0) {
+                const size_t at = size_t(w) * o.items + firstItem;
+                const long long back = qMin<long long>(qMax<long long>(1, firstQty / 5), d.qty[at]);
+                if (back > 0) {
+                    const QString backId = spreadNumber(b, "CT", p, o.purchaseOrders);
+                    const QString backDay = b.DayText(qMin(b.Days() - 1, day + b.Random(11, 20)));
+                    const Cents value = toCents(back * firstPrice);
+                    const Cents cost = back == d.qty[at] ? d.value[at] : toCents(money(d.value[at]) * back / d.qty[at]);
+                    d.qty[at] -= back;
+                    d.value[at] -= cost;
+                    move.Row(backId, BigBook::WarehouseCode(w), backDay, "出库", 3, kUser, true, money(value),
+                             "采购退货", id);
+                    moveLine.Row(backId, 1, BigBook::ItemCode(firstItem), kUnits[firstItem % 5], 0.0, double(back),
+                                 firstPrice, money(value), firstPrice, money(value));
+                    const bool offsets = p % 2 == 0;
+                    (offsets ? offset : cash) = value;
+                    ret.Row(backId, supplier, id, emp, backDay, money(value), money(value),
+                            offsets ? "冲减应付款" : "退现金", BigBook::WarehouseCode(w), true, kUser, "退货", false);
+                    retLine.Row(backId, 1, BigBook::ItemCode(firstItem), kUnits[firstItem % 5],
+                                QString::number(firstQty), double(back), firstPrice, money(value));
+                }
+            }
+            // Two in three received orders are paid, in full or by half.
+            Cents paid = 0;
+            if (receivedSum > 0 && p % 3 != 2) {
+                paid = p % 3 == 0 ? total - offset : (total - offset) / 2;
+                pay.Row(spreadNumber(b, "FK", p, o.purchaseOrders), receiptDay, supplier, "转账", "", money(paid), emp,
+                        id, true, false);
+            }
+            head.Row(id, date, supplier, "", "", emp, "转账", money(total), 0.0, "", money(total - paid - offset),
+                     "采购", "增值税发票", "01", tax / 100, paid + offset >= total, date, receivedSum > 0, kUser,
+                     audited, audited ? date : QString(), kUser, "2024-01-01", kSaveTime);
+        }
+    }
+
+    // Count sheets of a warehouse's held items: book quantity, counted
+    // quantity and the difference, not posted.
+    static void CountSheets(BigBook& b) {
+        const BigBookOptions& o = b.o_;
+        BigBook::Impl& d = *b.d_;
+        if (o.countSheets <= 0 || o.items == 0) return;
+        const int whs = qMax(1, o.warehouses);
+        BookTable head(b.db_, "Icheck", {"StockCheckID", "Date", "Register", "WareHouseId", "Note", "ISPost", "Period"});
+        BookTable line(b.db_, "iCheckDetail",
+                       {"StockCheckID", "RowID", "ItemID", "AccountQty", "DiffQty", "StockQty", "CheckReason",
+                        "PostQty"});
+        for (int c = 0; c < o.countSheets; ++c) {
+            const int day = b.SpreadDay(c, o.countSheets);
+            const int w = c % whs;
+            const std::vector<int>& held = d.stocked[w];
+            if (held.empty()) continue;
+            const QString id = spreadNumber(b, "PD", c, o.countSheets);
+            head.Row(id, b.DayText(day), kUser, BigBook::WarehouseCode(w), "", false, b.DayMonth(day));
+            const int lines = qMin(int(held.size()), b.Random(5, 20));
+            const int start = b.Random(0, int(held.size()) - 1);
+            for (int l = 0; l < lines; ++l) {
+                const int item = held[size_t(start + l) % held.size()];
+                const double book = double(d.qty[size_t(w) * o.items + item]);
+                int diff = b.Random(-5, 5);
+                if (diff == 0) diff = 1;
+                line.Row(id, l + 1, BigBook::ItemCode(item), book, double(diff), book + diff,
+                         diff > 0 ? "盘盈" : "盘亏", 0.0);
+            }
         }
     }
 
@@ -575,9 +814,12 @@ void BigBook::Build(const QString& path, const BigBookOptions& options) {
         // A scratch copy: nothing to keep if the build stops half-way.
         exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -262144; BEGIN");
         BigBook book(db, options);
-        const BigBookStep own[] = {BigBookFill::Settings,  BigBookFill::Categories, BigBookFill::Warehouses,
-                                   BigBookFill::Suppliers, BigBookFill::Customers,  BigBookFill::Movements,
-                                   BigBookFill::Items,     BigBookFill::Orders,     BigBookFill::Vouchers,
+        // The orders, purchases and counts come before the items: the stock
+        // they leave is what the items and iInv show.
+        const BigBookStep own[] = {BigBookFill::Settings,    BigBookFill::Categories, BigBookFill::Warehouses,
+                                   BigBookFill::Suppliers,   BigBookFill::Customers,  BigBookFill::Employees,
+                                   BigBookFill::Movements,   BigBookFill::Purchases,  BigBookFill::Orders,
+                                   BigBookFill::CountSheets, BigBookFill::Items,      BigBookFill::Vouchers,
                                    BigBookFill::Chart};
         for (const BigBookStep& step : options.setup) step(book);
         for (const BigBookStep& step : own) step(book);

@@ -16,7 +16,21 @@
 //     type 6 其他出库) with their lines, as the stock slips write them, never
 //     taking a warehouse's stock below zero, and the stock (iInv) they leave
 //     at moving average cost; the items carry the sum over their warehouses;
-//   - audited sales orders with their lines, not yet shipped or paid;
+//   - audited sales orders with their lines, not yet shipped or paid
+//     unless shipPercent is set: then that share of them is shipped (a sales
+//     issue, type 1 出库, with its delivery lines in sOrderRun, as far as
+//     the warehouse holds the goods), partly collected and, for
+//     returnPercent of the shipped ones, partly returned (type 4 入库), the
+//     orders' shipped, paid and returned figures set to match;
+//   - with salesReps, employees that the sales and purchase orders name in
+//     turn as their salesman and clerk;
+//   - with purchaseOrders, purchase orders and their lines (nine in ten
+//     audited), goods receipts of most audited ones (type 1 入库, with
+//     POrderRun lines), purchase returns (type 3 出库, with pReturn
+//     "冲减应付款" or "退现金") and payments (pPayBill), the orders' owed
+//     amounts and received quantities set to match;
+//   - with countSheets, stock count sheets (Icheck) of the warehouses'
+//     stock with gains and losses, not posted;
 //   - posted vouchers of the current year that balance, numbered 1, 2, ...
 //     in each period, in a cycle of sale, collection, purchase, payment,
 //     cost of sales, cash drawn and an expense, so that no account's
@@ -58,6 +72,12 @@ struct BigBookOptions {
     int orders = 100000;   // audited sales orders
     int maxOrderLines = 5; // 1 to this many lines per order (receipts and issues likewise)
     int vouchers = 100000; // posted vouchers of the current year
+    // The trade the fixed reports read; none of it by default.
+    int shipPercent = 0;    // share of the sales orders shipped
+    int returnPercent = 0;  // share of the shipped orders with a return
+    int salesReps = 0;      // employees named on the orders
+    int purchaseOrders = 0; // with receipts, returns and payments
+    int countSheets = 0;    // stock count sheets
     // The sales tax items the items take in turn (template codes; rates read from the book).
     QVector<QString> saleTaxCodes = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
     std::uint64_t seed = 20240101;
@@ -111,6 +131,8 @@ public:
     static QString CustomerCode(int i);  // "C000000"
     static QString SupplierCode(int i);  // "S00000"
     static QString WarehouseCode(int i); // "01"
+    static QString EmployeeCode(int i);  // "E0000"
+    QString PurchaseOrderNumber(int i) const; // "CG" + date + serial of the day
     QString CategoryCode(int i) const;   // last-level category i: "0101", "0102", ... ("01" without sub-categories)
     int Categories() const;              // how many last-level categories there are
     QString OrderNumber(int i) const;    // "XS" + date + serial of the day

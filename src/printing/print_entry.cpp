@@ -34,7 +34,8 @@ bool ReadBoolean(const QString& shown) {
 
 QString BodyCell(FlexGrid* grid, int row, int col) {
     QString shown = grid->Cell(flexcpTextDisplay, row, col).toString();
-    if (grid->ColDataType(col) == flexDTBoolean)
+    // An empty cell the grid shows without a box prints empty too.
+    if (grid->ColDataType(col) == flexDTBoolean && !(grid->BlankEmptyBooleans() && shown.trimmed().isEmpty()))
         return ReadBoolean(shown) ? QStringLiteral("是") : QStringLiteral("否");
     return shown;
 }

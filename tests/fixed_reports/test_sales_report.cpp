@@ -9,6 +9,7 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
 
@@ -117,8 +118,24 @@ private slots:
         QCOMPARE(g->TextMatrix(3, 0), QStringLiteral("合计:"));
         QCOMPARE(Shown(g, 3, 4), QStringLiteral("700.00"));
         QCOMPARE(g->ColDataType(5), int(flexDTBoolean));
+        // Check boxes on the orders only: the total row and the rows that
+        // fill the window below show none.
+        QCOMPARE(g->TextMatrix(1, 5), QStringLiteral("False"));
+        QCOMPARE(g->TextMatrix(3, 5), QString());
+        QVERIFY(g->Rows() > 4);
+        QCOMPARE(g->TextMatrix(4, 5), QString());
+        QVERIFY(g->BlankEmptyBooleans());
+        // The order dates show whole, whatever width the report gives them.
+        QVERIFY(g->ColWidth(2) >= 15 * QFontMetrics(g->font()).horizontalAdvance(Shown(g, 1, 2)));
+
+        // A report shown next in the same window gets the widths a new window gives it.
+        Open(&w, QStringLiteral("业务员销售汇总表"));
+        frmSReport fresh;
+        Open(&fresh, QStringLiteral("业务员销售汇总表"));
+        for (int c = 0; c < g->Cols(); ++c) QCOMPARE(g->ColWidth(c), fresh.vsFResult->ColWidth(c));
 
         Open(&w, QStringLiteral("客户销售订单欠款表"));
+        QVERIFY(!g->BlankEmptyBooleans());
         QCOMPARE(DataEnd(g), 3);
         QCOMPARE(g->TextMatrix(1, 3), QStringLiteral("SO9"));
         QCOMPARE(Shown(g, 1, 7), QStringLiteral("500.00"));

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdint>
 
 class TestRuntime : public QObject {
     Q_OBJECT
@@ -22,6 +23,8 @@ private slots:
     void numberTextOfCents();
     void numberText();
     void numberTextAgreesWithTheFullConversion();
+    void numberTextFastPathIsTheGeneralText();
+    void plainDecimalsReadAsTheirValue();
     void singleText();
     void toText();
     void formatNumber_data();
@@ -256,6 +259,59 @@ void TestRuntime::numberTextAgreesWithTheFullConversion() {
         ++checked;
     }
     QVERIFY(checked > 150000);
+}
+
+// The fast path of NumberText gives what the general conversion gives for
+// every value it takes: money, quantities, quotients and sums of all sizes.
+void TestRuntime::numberTextFastPathIsTheGeneralText() {
+    std::uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 11;
+    };
+    int checked = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const double mantissa = double(next() % 100000000000ull) / double(1 + next() % 1000);
+        const double scale = std::pow(10.0, int(next() % 24) - 8);
+        double value = mantissa * scale;
+        if (i % 3 == 0) value = double(qint64(next() % 10000000000ull)) / 100.0; // money in cents
+        if (i % 2) value = -value;
+        char16_t room[rt::kNumberTextRoom];
+        const int n = rt::NumberTextInto(value, room);
+        if (n == 0) continue;
+        ++checked;
+        const QString general = QString::number(value, 'G', 15);
+        if (QStringView(room, n) != general)
+            QFAIL(qPrintable(QStringLiteral("%1: %2 against %3")
+                                 .arg(value, 0, 'g', 17)
+                                 .arg(QString(reinterpret_cast<const QChar*>(room), n), general)));
+        QCOMPARE(rt::NumberText(value), general);
+    }
+    QVERIFY2(checked > 50000, qPrintable(QString::number(checked)));
+}
+
+// Plain decimals, which ReadNumber reads on a short path, give the value
+// the full rules give (the text's own double).
+void TestRuntime::plainDecimalsReadAsTheirValue() {
+    std::uint64_t state = 777;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 11;
+    };
+    for (int i = 0; i < 50000; ++i) {
+        QString text = QString::number(next() % 1000000000000ull);
+        const int point = int(next() % (text.size() + 2)) - 1; // -1: no point
+        if (point >= 0) text.insert(point, u'.');
+        if (next() % 2) text.prepend(u'-');
+        if (text == QStringLiteral(".") || text == QStringLiteral("-.")) continue;
+        double v = -1;
+        QVERIFY2(rt::ReadNumber(text, &v), qPrintable(text));
+        QCOMPARE(v, text.toDouble());
+    }
+    for (const char* text : {"1e5", " 12.5", "+5", "1,234.5", "--5", "5-", "1.2.3", ".", "-", "0x10"}) {
+        double fast = 0;
+        QCOMPARE(rt::ReadNumber(QString::fromLatin1(text), &fast), rt::IsNumeric(QString::fromLatin1(text)));
+    }
 }
 
 void TestRuntime::singleText() {

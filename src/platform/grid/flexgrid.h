@@ -12,6 +12,7 @@
 // signal returns, so connect them directly (the default within one thread).
 #include <QColor>
 #include <QString>
+#include <vector>
 #include <QVariant>
 #include <QVector>
 #include <QWidget>
@@ -68,6 +69,12 @@ public:
                 bool fullMatch = true) const;
     // Sorts the data rows by columns col1..col2 (col2 < 0: col1 only).
     void Sort(int order, int col1, int col2 = -1);
+    // Lays the rows out anew in one step, as Sort and Subtotal do: order
+    // gives, for each row of the new layout (fixed rows included), the
+    // current row it takes with its texts, styles and flags, or -1 for a new
+    // empty row. Reports insert their total and spacing rows this way
+    // instead of one row at a time.
+    void ArrangeRows(const std::vector<int>& order);
 
     // The header texts "<Code|>Amount|^Flag": one caption per column ("<" left,
     // ">" right, "^" centred). Sets the number of columns to the number of
@@ -239,6 +246,10 @@ public:
     void SetScrollBars(int bars);
     bool ExtendLastCol() const;
     void SetExtendLastCol(bool extend);
+    // On: an empty cell of a boolean column shows no check box (the total
+    // and filler rows of a report); off (the default): every cell shows one.
+    bool BlankEmptyBooleans() const;
+    void SetBlankEmptyBooleans(bool blank);
     bool Redraw() const;
     void SetRedraw(bool on); // off: no drawing while filling
 

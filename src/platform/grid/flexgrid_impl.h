@@ -156,6 +156,7 @@ public:
     void SetOutlineCol(int col);
     int SubtotalPosition() const { return subtotalPosition_; }
     void SetSubtotalPosition(int position);
+    void ArrangeRows(const std::vector<int>& order);
     void Subtotal(int function, int groupOn = -1, int totalOn = 0, const QString& format = QString(),
                   const QColor& backColor = QColor(), const QColor& foreColor = QColor(), bool fontBold = false,
                   const QString& caption = QString(), int matchFrom = 0, bool totalOnly = false);
@@ -201,6 +202,11 @@ public:
     int ScrollBars() const { return scrollBars_; }
     void SetScrollBars(int bars);
     bool ExtendLastCol() const { return extendLastCol_; }
+    bool BlankEmptyBooleans() const { return blankEmptyBooleans_; }
+    void SetBlankEmptyBooleans(bool blank) {
+        blankEmptyBooleans_ = blank;
+        RepaintAll();
+    }
     void SetExtendLastCol(bool extend);
     bool Redraw() const { return redraw_; }
     void SetRedraw(bool on);
@@ -342,6 +348,7 @@ public:
     int allowUserResizing_ = flexResizeNone;
     int scrollBars_ = flexScrollBarBoth;
     bool extendLastCol_ = false;
+    bool blankEmptyBooleans_ = false;
     bool redraw_ = true;
 
     QMetaObject::Connection focusConnection_;

@@ -1,5 +1,6 @@
 // Outline nodes and total rows, merged cells, sorting and column sizing.
 #include <QCollator>
+#include <QHash>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QTimer>
@@ -139,6 +140,18 @@ void FlexGridImpl::RecomputeOutline() {
 
 // ---------------------------------------------------------------------------
 // Total rows
+
+void FlexGridImpl::ArrangeRows(const std::vector<int>& order) {
+    if (editing_) CancelEditing();
+    const bool wasFrozen = model_->Frozen();
+    model_->SetFrozen(true);
+    model_->Rebuild(order);
+    model_->SetFrozen(wasFrozen);
+    ClampCurrent();
+    RecomputeOutline();
+    InvalidateMerges();
+    RepaintAll();
+}
 
 void FlexGridImpl::Subtotal(int function, int groupOn, int totalOn, const QString& format, const QColor& backColor,
                             const QColor& foreColor, bool fontBold, const QString& caption, int matchFrom,
@@ -449,13 +462,25 @@ void FlexGridImpl::Sort(int order, int col1, int col2) {
     std::vector<QCollatorSortKey> textKeys;
     keys.reserve(size_t(count) * size_t(width));
     textKeys.reserve(size_t(count) * size_t(width));
+    // A text met before in the column takes the keys made for it then:
+    // names repeat down a list, and their collation keys are dear to make.
+    std::vector<QHash<QString, size_t>> made(static_cast<size_t>(width));
     for (int i = 0; i < count; ++i)
         for (int k = 0; k < width; ++k) {
             const QString text = model_->Text(fixedRows_ + i, col1 + k);
+            const auto found = made[size_t(k)].constFind(text);
+            if (found != made[size_t(k)].constEnd()) {
+                const Key key = keys[found.value()];
+                const QCollatorSortKey textKey = textKeys[found.value()];
+                keys.push_back(key);
+                textKeys.push_back(textKey);
+                continue;
+            }
             double number = 0;
             const bool numeric = rt::ReadNumber(text, &number);
             keys.push_back({numeric ? number : FlexGridModel::NumberOf(text), numeric});
             textKeys.push_back(collator.sortKey(text));
+            made[size_t(k)].insert(text, keys.size() - 1);
         }
     const bool descending = order % 2 == 0;
     auto compare = [&](size_t a, size_t b) -> int {

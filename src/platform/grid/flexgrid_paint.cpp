@@ -26,7 +26,7 @@ bool TextIsTrue(const QString& text) {
 
 bool FlexGridImpl::IsBooleanCell(int row, int col) const {
     return model_->Valid(row, col) && row >= fixedRows_ && col >= fixedCols_ &&
-           model_->Col(col).dataType == flexDTBoolean;
+           model_->Col(col).dataType == flexDTBoolean && !(blankEmptyBooleans_ && model_->Text(row, col).isEmpty());
 }
 
 bool FlexGridImpl::ShowsCellButton(int row, int col) const {

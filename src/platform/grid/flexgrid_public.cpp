@@ -174,5 +174,8 @@ int FlexGrid::ScrollBars() const { return d_->ScrollBars(); }
 void FlexGrid::SetScrollBars(int bars) { d_->SetScrollBars(bars); }
 bool FlexGrid::ExtendLastCol() const { return d_->ExtendLastCol(); }
 void FlexGrid::SetExtendLastCol(bool extend) { d_->SetExtendLastCol(extend); }
+void FlexGrid::ArrangeRows(const std::vector<int>& order) { d_->ArrangeRows(order); }
+bool FlexGrid::BlankEmptyBooleans() const { return d_->BlankEmptyBooleans(); }
+void FlexGrid::SetBlankEmptyBooleans(bool blank) { d_->SetBlankEmptyBooleans(blank); }
 bool FlexGrid::Redraw() const { return d_->Redraw(); }
 void FlexGrid::SetRedraw(bool on) { d_->SetRedraw(on); }

@@ -208,6 +208,31 @@ QDateTime gFixedNow; // invalid: the system clock
 } // namespace
 
 bool ReadNumber(QStringView text, double* value) {
+    // Plain decimals ("-1234.5", the bulk of what grids and results hold) are
+    // read directly; everything else goes through the full rules.
+    const qsizetype n = text.size();
+    if (n > 0 && n < 32) {
+        char buf[32];
+        bool plain = true, point = false, digit = false;
+        for (qsizetype i = 0; plain && i < n; ++i) {
+            const char16_t ch = text[i].unicode();
+            if (ch >= u'0' && ch <= u'9')
+                digit = true;
+            else if (ch == u'.' && !point)
+                point = true;
+            else
+                plain = ch == u'-' && i == 0;
+            buf[i] = char(ch);
+        }
+        if (plain && digit) {
+            double v = 0;
+            const auto [end, ec] = std::from_chars(buf, buf + n, v);
+            if (ec == std::errc() && end == buf + n) {
+                if (value) *value = v;
+                return true;
+            }
+        }
+    }
     double v = 0;
     if (!ParseNumber(text, nullptr, &v)) return false;
     if (value) *value = v;
@@ -303,8 +328,8 @@ namespace {
 // 10^digits up, written as "1E+20" / "1E-05".
 QString GeneralText(double value, int digits) {
     if (digits == 15) {
-        char16_t room[48];
-        if (const int n = FastNumberText(value, room)) return QString(reinterpret_cast<const QChar*>(room), n);
+        char16_t room[kNumberTextRoom];
+        if (const int n = NumberTextInto(value, room)) return QString(reinterpret_cast<const QChar*>(room), n);
     }
     if (std::isnan(value)) return QStringLiteral("NaN");
     if (std::isinf(value)) return value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
@@ -329,13 +354,14 @@ QString GeneralText(double value, int digits) {
 
 } // namespace
 
-// The fifteen-digit general text of a value between 0.0001 and 10^15 whose
-// shortest exact text has at most fifteen significant digits, written
-// without the slow exact conversion. Such a shortest text is also the value
-// rounded to fifteen digits (a double carries more than fifteen), and in this
-// range the general form is plain decimal notation. Returns the length, or
-// 0 when the value needs the full conversion.
-int FastNumberText(double value, char16_t* out) {
+// The general text of a double (NumberText: fifteen significant digits, no
+// trailing zeros) written straight into out, for the common case of a
+// value between 0.0001 and 10^15 whose shortest exact text has at most
+// fifteen digits. Fifteen digits always survive a round trip through a
+// double, so that shortest text is also the value rounded to fifteen digits,
+// and in this range the general text is plain decimal notation. Returns the
+// length, or 0 when the value needs the full conversion.
+int NumberTextInto(double value, char16_t* out) {
     const double magnitude = std::fabs(value);
     if (!(magnitude >= 1e-4 && magnitude < 1e15)) return 0;
     char buf[40];

@@ -42,11 +42,13 @@ QDateTime ToDateTime(const QString& text);
 // (0.17*100 is 17.000000000000004 as a double), and money never shows noise
 // digits.
 QString NumberText(double value);
-// NumberText written into out (room for 48 characters) for the common values
-// it can write without the slow exact conversion; returns the length, or 0
-// when the value needs NumberText itself.
-int FastNumberText(double value, char16_t* out);
 QString SingleText(float value);
+// NumberText written into out (room for kNumberTextRoom characters) for the
+// common case of a value between 0.0001 and 10^15 whose shortest exact text
+// has at most fifteen digits; returns the length, or 0 when the value needs
+// NumberText's general conversion. The grid's binding fills cells with it.
+constexpr int kNumberTextRoom = 48;
+int NumberTextInto(double value, char16_t* out);
 // Any value to text: numbers as NumberText, dates "yyyy-m-d" (with " H:mm:ss"
 // when the time is not midnight), bools "True"/"False", Null the empty text.
 QString ToText(const QVariant& value);

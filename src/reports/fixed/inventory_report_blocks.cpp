@@ -60,8 +60,8 @@ void StockLists(ReportBlock* b, const InventoryReportInput& in, const QString& q
         // The unit price of the group totals; the grand total shows none.
         for (int r = 1; r < g->Rows(); ++r) {
             if (!IsGroupTotal(g, r)) continue;
-            const double q = g->ValueMatrix(r, 3);
-            g->SetTextMatrix(r, 4, q == 0 ? QString() : rt::Format(g->ValueMatrix(r, 5) / q, kMoney));
+            const double q = ReportCellNumber(g, r, 3);
+            g->SetTextMatrix(r, 4, q == 0 ? QString() : rt::Format(ReportCellNumber(g, r, 5) / q, kMoney));
         }
     };
     b->dressNameCol = 1;
@@ -89,8 +89,11 @@ QString MovementKindName(const QString& activityType, const QString& typeID) {
                                    QStringLiteral("冲错误入库"), QStringLiteral("盘盈入库"),
                                    QStringLiteral("初始入库"),   QStringLiteral("其它入库")};
     const QStringList& names = activityType == QStringLiteral("出库") ? out : in;
-    for (int k = 0; k < names.size(); ++k)
-        if (typeID == QString::number(k + 1)) return names[k];
+    // Only the plain numbers "1", "2", ... name a kind.
+    if (typeID.size() == 1) {
+        const int k = typeID[0].unicode() - u'1';
+        if (k >= 0 && k < names.size()) return names[k];
+    }
     return typeID;
 }
 
@@ -141,6 +144,17 @@ QString RangeOn(const QString& column, const InventoryReportInput& in) {
 }
 
 QString Cell(const QVariant& v) { return v.isNull() ? QString() : rt::ToText(v); }
+
+// The number a cell of the statement holds, read once from the value (an
+// empty text or Null is 0), never parsed back from the text it shows.
+double Number(const QVariant& v) {
+    if (v.isNull()) return 0;
+    if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString();
+        return text.isEmpty() ? 0 : rt::ToDouble(text);
+    }
+    return v.toDouble();
+}
 
 void SetHeader(FlexGrid* g, const QString& header) {
     const QStringList titles = header.split(QLatin1Char('|'));
@@ -199,6 +213,7 @@ void StockSummary(Connection& conn, FlexGrid* g, const InventoryReportInput& in,
     SetGridFormat(g, QStringLiteral("<<<<<<>>>>>>>>"), false);
     const int widths[] = {1100, 1200, 1100, 1500, 800, 800, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000};
     for (int c = 0; c < 14; ++c) g->SetColWidth(c, widths[c]);
+    WidenCutColumns(g);
     g->SetRedraw(redraw);
 }
 
@@ -238,9 +253,10 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
         for (int c = 0; c < 19; ++c) r.cells << QString();
         return r;
     };
-    auto price17 = [](DetailRow& r) {
-        const double q = rt::ToDouble(r.cells[16]);
-        r.cells[17] = q != 0 ? rt::NumberText(qAbs(rt::ToDouble(r.cells[18]) / q)) : QStringLiteral("0");
+    // The balance unit price from the balance figures kept as numbers (the
+    // texts are never read back).
+    auto price17 = [](DetailRow& r, double q, double m) {
+        r.cells[17] = q != 0 ? rt::NumberText(qAbs(m / q)) : QStringLiteral("0");
     };
     // Sums of one item and of one warehouse: in qty, in amount, out qty, out amount.
     double item[4] = {0, 0, 0, 0}, wh[4] = {0, 0, 0, 0};
@@ -273,20 +289,26 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
         t.cells[15] = rt::Format(wh[3], kMoney);
         t.cells[16] = rt::NumberText(wh[0] + whOpenQ - wh[2]);
         t.cells[18] = rt::NumberText(wh[1] + whOpenM - wh[3]);
-        price17(t);
+        price17(t, wh[0] + whOpenQ - wh[2], wh[1] + whOpenM - wh[3]);
         rows.append(t);
         for (double& v : wh) v = 0;
         whOpenQ = whOpenM = 0;
     };
+    double balQ = 0, balM = 0; // the running balance of the item
     for (; !rs.IsEOF(); rs.MoveNext()) {
         QStringList cells;
-        for (int c = 0; c < 16; ++c) cells << Cell(rs.Value(c));
+        cells.reserve(19);
+        double v[4] = {0, 0, 0, 0}; // in qty, in amount, out qty, out amount
+        for (int c = 0; c < 16; ++c) {
+            const QVariant value = rs.Value(c);
+            cells << Cell(value);
+            if (c == 10 || c == 12 || c == 13 || c == 15) v[c == 10 ? 0 : c == 12 ? 1 : c == 13 ? 2 : 3] = Number(value);
+        }
         cells << QString() << QString() << QString();
         const bool newWarehouse = prev.isEmpty() || cells[0] != prev[0] || cells[1] != prev[1];
         const bool newItem = newWarehouse || cells[2] != prev[2] || cells[3] != prev[3];
         if (!prev.isEmpty() && newItem) closeItem(prev);
         if (!prev.isEmpty() && newWarehouse) closeWarehouse(prev);
-        double balQ = 0, balM = 0;
         if (newItem) {
             DetailRow o = blank();
             o.kind = DetailRow::OpeningRow;
@@ -302,14 +324,7 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
             rows.append(o);
             balQ = itemOpenQ;
             balM = itemOpenM;
-        } else {
-            balQ = rt::ToDouble(rows.last().cells[16]);
-            balM = rt::ToDouble(rows.last().cells[18]);
         }
-        DetailRow d;
-        d.cells = cells;
-        const double v[4] = {rt::ToDouble(cells[10]), rt::ToDouble(cells[12]), rt::ToDouble(cells[13]),
-                             rt::ToDouble(cells[15])};
         if (cells[8] == QStringLiteral("出库")) {
             balQ -= v[2];
             balM -= v[3];
@@ -317,16 +332,18 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
             balQ += v[0];
             balM += v[1];
         }
-        d.cells[9] = MovementKindName(cells[8], cells[9]);
+        DetailRow d;
+        d.cells = std::move(cells); // the row itself, not a copy
+        d.cells[9] = MovementKindName(d.cells[8], d.cells[9]);
         d.cells[16] = rt::NumberText(balQ);
         d.cells[18] = rt::NumberText(balM);
-        if (!d.cells[0].isEmpty()) price17(d);
+        if (!d.cells[0].isEmpty()) price17(d, balQ, balM);
         for (int k = 0; k < 4; ++k) {
             item[k] += v[k];
             wh[k] += v[k];
         }
         rows.append(d);
-        prev = cells;
+        prev = d.cells; // the same texts in columns 0 to 3, without a copy of the row
     }
     if (!prev.isEmpty()) {
         closeItem(prev);
@@ -368,15 +385,17 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
     for (int c = 0; c < 10; ++c)
         if (widths[c] > 0) g->SetColWidth(c, widths[c]);
     for (int c = 10; c <= 18; ++c) g->SetColWidth(c, 1000);
+    WidenCutColumns(g);
     g->SetRedraw(redraw);
 }
 
 } // namespace
 
-bool BuildInventoryBlock(Connection& conn, FlexGrid* grid, const QString& id, const InventoryReportInput& in) {
+bool InventoryReportBlock(const QString& id, const InventoryReportInput& in, ReportBlock* block) {
     const QString qty = DbAccess::NumberFormat(in.qtyDecimals);
     const QString price = DbAccess::NumberFormat(in.priceDecimals);
-    ReportBlock b;
+    ReportBlock& b = *block;
+    b = ReportBlock();
     if (id == QStringLiteral("iii1") || id == QStringLiteral("iii2")) {
         StockLists(&b, in, qty, price);
     } else if (id == QStringLiteral("iii3")) {
@@ -481,15 +500,24 @@ bool BuildInventoryBlock(Connection& conn, FlexGrid* grid, const QString& id, co
         b.dressSourceCol = 2;
         b.marks = QStringLiteral("<<<<<<>");
         b.hidden = {1};
-    } else if (id == QStringLiteral("iii11")) {
-        MovementDetail(conn, grid, in, qty, price);
-        return true;
-    } else if (id == QStringLiteral("iii12")) {
-        StockSummary(conn, grid, in, qty);
-        return true;
     } else {
         return false;
     }
+    return true;
+}
+
+bool BuildInventoryBlock(Connection& conn, FlexGrid* grid, const QString& id, const InventoryReportInput& in) {
+    if (id == QStringLiteral("iii11")) {
+        MovementDetail(conn, grid, in, DbAccess::NumberFormat(in.qtyDecimals),
+                       DbAccess::NumberFormat(in.priceDecimals));
+        return true;
+    }
+    if (id == QStringLiteral("iii12")) {
+        StockSummary(conn, grid, in, DbAccess::NumberFormat(in.qtyDecimals));
+        return true;
+    }
+    ReportBlock b;
+    if (!InventoryReportBlock(id, in, &b)) return false;
     RunReportBlock(conn, grid, b);
     return true;
 }

@@ -19,6 +19,10 @@ struct InventoryReportInput {
     int priceDecimals = 2;
 };
 
+// The block of a plain report (iii1 to iii10, compared exactly); false for
+// any other ID, iii11 and iii12 included (they are built in memory).
+bool InventoryReportBlock(const QString& reportID, const InventoryReportInput& in, ReportBlock* block);
+
 // Builds the report of reportID (compared exactly) into the grid; false when
 // no block has that ID (the grid is then untouched). Throws DbError when the
 // book refuses a statement.

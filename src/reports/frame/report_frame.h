@@ -67,12 +67,18 @@ QString ReportDateFilter(const QString& lowerTemplate, const QString& upperTempl
 QString PlaceDateFilter(const QString& sql, const QString& filter);
 
 // Removes everything a report leaves in a grid: total rows, merges, hidden
-// columns, formats, bold cells, rows below the header, header texts.
+// columns, formats, column widths, bold cells, rows below the header, header
+// texts.
 void ResetReportGrid(FlexGrid* grid);
 
 // Runs the block on the grid (see above). Throws DbError when the book
 // refuses the statement; the grid is then untouched.
 void RunReportBlock(Connection& conn, FlexGrid* grid, const ReportBlock& block);
+
+// The number a cell holds, as the grid's ValueMatrix reads it; plain and
+// grouped numbers ("-1234.5", "1,234.50") are read directly, many times
+// faster than the grid's general reading.
+double ReportCellNumber(FlexGrid* grid, int row, int col);
 
 // Adds the totals to the grid, its subtotal position set to below.
 void AddReportTotals(FlexGrid* grid, const QVector<ReportTotal>& totals);
@@ -82,6 +88,12 @@ void AddReportTotals(FlexGrid* grid, const QVector<ReportTotal>& totals);
 // and an empty row is inserted below each. Rows are told by the grid's own
 // mark and level, never by their text.
 void DressGroupTotals(FlexGrid* grid, int nameCol, int sourceCol);
+
+// Widens the visible columns whose text would be cut (dates, amounts,
+// captions of total rows): the reports' widths suit a narrower font. Only the
+// header, the first rows and the last rows (where the totals stand) are
+// measured, so a long report costs no more than a short one.
+void WidenCutColumns(FlexGrid* grid);
 
 // Fills the grid's rows below the header from rows held in memory, in one
 // step (column count set from the header).

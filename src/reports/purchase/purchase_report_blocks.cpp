@@ -175,50 +175,13 @@ void PutReportRows(FlexGrid* g, const ReportBlock& b, int groupOn, const Sums& s
 
 // Widens a column that is too narrow for its caption or its widest cell as
 // shown, so names, dates and amounts show whole on this display's fonts; the
-// report's own widths stay where they suffice. The widest cell is found by
-// its length (a CJK character counting two), and only that one is measured.
-// A long report is judged by its first rows and its total rows (which hold
-// the largest amounts), so the check stays cheap beside the build.
+// report's own widths stay where they suffice. The frame's rule: the header,
+// the first rows and the last rows are looked at, so a long report costs no
+// more than a short one.
 void WidenToFit(FlexGrid* g) {
-    constexpr int kScanned = 2000;
-    const int rows = g->Rows();
-    const int fixed = g->FixedRows();
-    QVector<int> scan;
-    scan.reserve(qMin(rows, kScanned) + 64);
-    bool outline = false;
-    for (int r = fixed; r < rows; ++r) {
-        const bool total = g->IsSubtotal(r);
-        outline = outline || total;
-        if (r < fixed + kScanned || total) scan.append(r);
-    }
-    QFont bold = g->font();
-    bold.setBold(true);
-    const QFontMetrics fm(bold);
-    auto weight = [](const QString& t) {
-        int w = 0;
-        for (QChar ch : t) w += ch.unicode() >= 0x2E80 ? 2 : 1;
-        return w;
-    };
     const bool redraw = g->Redraw();
     g->SetRedraw(false);
-    for (int c = 0; c < g->Cols(); ++c) {
-        if (g->ColHidden(c)) continue;
-        int best = -1, bestWeight = 0;
-        for (int r : scan) {
-            const QString t = g->TextMatrix(r, c);
-            if (t.size() * 2 <= bestWeight) continue;
-            const int w = weight(t);
-            if (w > bestWeight) {
-                bestWeight = w;
-                best = r;
-            }
-        }
-        int px = fixed > 0 ? fm.horizontalAdvance(g->TextMatrix(0, c)) : 0;
-        if (best >= 0) px = qMax(px, fm.horizontalAdvance(g->Cell(flexcpTextDisplay, best, c).toString()));
-        if (c == 0 && outline) px += 24; // the outline mark of the total rows
-        const int need = twips::FromPixels(px + 12);
-        if (need > g->ColWidth(c)) g->SetColWidth(c, need);
-    }
+    WidenCutColumns(g);
     g->SetRedraw(redraw);
 }
 

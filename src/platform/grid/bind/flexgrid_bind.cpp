@@ -13,7 +13,7 @@
 namespace {
 
 // Room for the text of any number the fast paths below write.
-constexpr int kNumberRoom = 48;
+constexpr int kNumberRoom = rt::kNumberTextRoom;
 
 int IntegerText(qint64 value, char16_t* out) {
     char buf[24];
@@ -77,7 +77,7 @@ void PutCell(FlexGridModel& model, int row, int col, const QVariant& v, int fiel
             case QMetaType::Int:
             case QMetaType::LongLong: n = IntegerText(v.toLongLong(), room); break;
             case QMetaType::Double:
-                if (fieldType != adSingle) n = rt::FastNumberText(v.toDouble(), room);
+                if (fieldType != adSingle) n = rt::NumberTextInto(v.toDouble(), room);
                 break;
             default: break;
         }
@@ -103,7 +103,7 @@ void PutStoredCell(FlexGridModel& model, int row, int col, const kvdb::Recordset
             break;
         case kvdb::RecordsetData::Real:
             if (fieldType == adBoolean || fieldType == adSingle) break;
-            n = rt::FastNumberText(data.realAt(at, c), room);
+            n = rt::NumberTextInto(data.realAt(at, c), room);
             break;
         default: break;
     }
