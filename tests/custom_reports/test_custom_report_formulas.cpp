@@ -124,6 +124,42 @@ private slots:
                                       << "表达式有未定义的变量";
         QTest::newRow("figure inside range text") << "sum(A{1}:A2)"
                                                   << "1,244.50";
+        // Each pass rescans its text after every replacement, and a token
+        // found once is replaced wherever it occurs.
+        QTest::newRow("nested braces") << "{{1001.借余}}"
+                                       << "5,000.00";
+        QTest::newRow("brace text joined") << "{1{2}3}+1"
+                                           << "124.00";
+        QTest::newRow("same figure twice") << "{1001.借余}+{1001.借余}"
+                                           << "10,000.00";
+        QTest::newRow("same range twice") << "sum(A1:A2)*2+sum(A1:A2)"
+                                          << "3,733.50";
+        QTest::newRow("replaced range unmatches a sum") << "sum(A1:A2)+sum(B1+sum(A1:A2)"
+                                                        << "求和表达式有误";
+        QTest::newRow("sum made by a replacement") << "susum(m)(1)"
+                                                   << "1.00";
+        QTest::newRow("sum inside a sum") << "sum(sum(A1:A2)"
+                                          << "表达式有未定义的变量";
+        QTest::newRow("range text kept for the references") << "sum([A2])*2"
+                                                            << "20.00";
+        QTest::newRow("range corner in brackets") << "sum([A1]:A2)"
+                                                  << "表达式有未定义的变量";
+        QTest::newRow("reference made by a reference") << "[[A2]]"
+                                                       << "表达式有未定义的变量";
+        QTest::newRow("same cell twice") << "[A1]+[A1]"
+                                         << "2,469.00";
+        QTest::newRow("brace error before sum error") << "sum[A1]}"
+                                                      << "{}不匹配";
+        QTest::newRow("sum error before bracket error") << "]sum["
+                                                        << "求和表达式有误";
+        QTest::newRow("sum without close after a range") << "sum(A1:A2)+sum(A1"
+                                                         << "求和表达式有误";
+        QTest::newRow("sum followed by a sum") << "sumsum(A1:A2)"
+                                               << "求和表达式有误";
+        QTest::newRow("unknown account before a figure") << "{9999.借余}+{1001.借余}"
+                                                         << "表达式有未定义的变量";
+        QTest::newRow("unknown word of a known account") << "{1001.借余}+{1001.余}"
+                                                         << "表达式有未定义的变量";
         QTest::newRow("division by zero") << "[A2]/0"
                                           << "除数为零";
         QTest::newRow("brackets") << "([A2]"

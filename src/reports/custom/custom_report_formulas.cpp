@@ -20,27 +20,6 @@ const QString kInvalidCell = QStringLiteral("无效单元");
 const QString kInvalidRange = QStringLiteral("无效区域");
 const QString kSumError = QStringLiteral("求和表达式有误");
 
-// The first digit of a reference, or -1.
-int FirstDigit(const QString& ref) {
-    for (int i = 0; i < ref.size(); ++i)
-        if (ref[i].isDigit() && ref[i].unicode() < 128) return i;
-    return -1;
-}
-
-// The value of digits with at most one point, as the general conversion
-// reads them (0 for none); short ones are read straight from their characters.
-double DigitsValue(const QString& number) {
-    char buffer[64];
-    const qsizetype n = number.size();
-    if (n > 0 && n < qsizetype(sizeof buffer)) {
-        for (qsizetype k = 0; k < n; ++k) buffer[k] = char(number[k].unicode());
-        double v = 0;
-        const auto [end, ec] = std::from_chars(buffer, buffer + n, v);
-        if (ec == std::errc() && end == buffer + n) return v;
-    }
-    return number.toDouble();
-}
-
 bool InSheet(const SheetCells& sheet, int row, int col) {
     return row >= 1 && col >= 1 && row <= sheet.SheetRows() && col <= sheet.SheetCols();
 }
@@ -109,110 +88,154 @@ QString ColumnLetters(int col) {
     return letters;
 }
 
-int CellRowOf(const QString& ref) {
+namespace {
+
+// The first digit of a reference, or -1.
+qsizetype FirstDigitOf(QStringView ref) {
+    for (qsizetype i = 0; i < ref.size(); ++i)
+        if (ref[i].unicode() >= u'0' && ref[i].unicode() <= u'9') return i;
+    return -1;
+}
+
+int RowOf(QStringView ref) {
     if (ref.isEmpty()) return -1;
-    const int start = FirstDigit(ref);
+    const qsizetype start = FirstDigitOf(ref);
     if (start < 0) return 0;
-    QString number;
+    // The digits from the first one, blanks skipped, with at most one point.
+    char buffer[64];
+    qsizetype n = 0;
     bool point = false;
-    for (int i = start; i < ref.size(); ++i) {
+    bool longer = false;
+    QString number;
+    for (qsizetype i = start; i < ref.size(); ++i) {
         const QChar ch = ref[i];
         if (ch == QLatin1Char(' ')) continue;
-        if (ch.isDigit() && ch.unicode() < 128) {
-            number += ch;
-        } else if (ch == QLatin1Char('.') && !point) {
-            point = true;
-            number += ch;
-        } else {
-            break;
-        }
+        const bool digit = ch.unicode() >= u'0' && ch.unicode() <= u'9';
+        if (!digit && !(ch == QLatin1Char('.') && !point)) break;
+        if (ch == QLatin1Char('.')) point = true;
+        if (n < qsizetype(sizeof buffer)) buffer[n] = char(ch.unicode());
+        else longer = true;
+        ++n;
+        if (longer) number += ch;
     }
-    const double value = std::round(DigitsValue(number));
+    double value = 0;
+    if (!longer) {
+        const auto [end, ec] = std::from_chars(buffer, buffer + n, value);
+        if (ec != std::errc() || end != buffer + n) value = QString::fromLatin1(buffer, n).toDouble();
+    } else {
+        value = (QString::fromLatin1(buffer, sizeof buffer) + number).toDouble();
+    }
+    value = std::round(value);
     if (!(value <= std::numeric_limits<int>::max())) return 0;
     return int(value);
 }
 
-int CellColOf(const QString& ref) {
+int ColOf(QStringView ref) {
     if (ref.isEmpty()) return -1;
-    const int start = FirstDigit(ref);
+    const qsizetype start = FirstDigitOf(ref);
     if (start < 0) return 0;
-    const QString letters = ref.left(start).toUpper();
+    // Letters count in either case; any other character by its upper case.
+    bool ascii = true;
+    for (qsizetype k = 0; k < start; ++k) ascii = ascii && ref[k].unicode() < 128;
+    const QString upper = ascii ? QString() : ref.left(start).toString().toUpper();
     double col = 0;
     double place = 1;
-    for (int k = letters.size() - 1; k >= 0; --k) {
-        col += (letters[k].unicode() - 64) * place;
+    for (qsizetype k = (ascii ? start : upper.size()) - 1; k >= 0; --k) {
+        char16_t c = ascii ? ref[k].unicode() : upper[k].unicode();
+        if (ascii && c >= u'a' && c <= u'z') c -= 32;
+        col += (int(c) - 64) * place;
         place *= 26;
     }
     if (col > std::numeric_limits<int>::max() || col < std::numeric_limits<int>::min()) return 0;
     return int(col);
 }
 
+} // namespace
+
+int CellRowOf(const QString& ref) { return RowOf(ref); }
+
+int CellColOf(const QString& ref) { return ColOf(ref); }
+
 namespace {
 
-// The figure of the item word from an account row read as DC, yrBegining,
-// CurrentBal, YDebit, YCredit, cDebit, cCredit (missing values as given).
-QString ItemFigure(const QVariant (&row)[7], const QString& item) {
+const char16_t* const kItemWords[8] = {u"年借", u"年贷", u"借余", u"贷余", u"借累", u"贷累", u"借发", u"贷发"};
+
+// The place of an item word in kItemWords, or -1.
+int ItemIndex(QStringView item) {
+    for (int i = 0; i < 8; ++i)
+        if (item == QStringView(kItemWords[i])) return i;
+    return -1;
+}
+
+// A Null figure of an account row read as doubles.
+const double kNullFigure = std::numeric_limits<double>::quiet_NaN();
+
+// The figure of the item word (its place in kItemWords) from an account row
+// read as DC, yrBegining, CurrentBal, YDebit, YCredit, cDebit, cCredit (Null
+// as kNullFigure).
+QString ItemFigure(const double (&row)[7], int item) {
     struct Word {
-        const char16_t* word;
         int column;
         int side; // 1 debit side only, 0 credit side only, -1 either
     };
-    static const Word words[] = {
-        {u"年借", 1, 1},  {u"年贷", 1, 0},  {u"借余", 2, 1},  {u"贷余", 2, 0},
-        {u"借累", 3, -1}, {u"贷累", 4, -1}, {u"借发", 5, -1}, {u"贷发", 6, -1},
-    };
-    for (const Word& w : words) {
-        if (QStringView(item) != QStringView(w.word)) continue;
-        if (w.side >= 0) {
-            const QVariant& dc = row[0];
-            const bool debit = dc.isValid() && !dc.isNull() && dc.toDouble() != 0;
-            if (debit != (w.side == 1)) return QString();
-        }
-        const QVariant& v = row[w.column];
-        const double figure = v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
-        return Plain(RoundTo(figure, 2));
+    static const Word words[8] = {{1, 1}, {1, 0}, {2, 1}, {2, 0}, {3, -1}, {4, -1}, {5, -1}, {6, -1}};
+    if (item < 0) return QStringLiteral("无效取数对象");
+    const Word& w = words[item];
+    if (w.side >= 0) {
+        const bool debit = !std::isnan(row[0]) && row[0] != 0;
+        if (debit != (w.side == 1)) return QString();
     }
-    return QStringLiteral("无效取数对象");
+    const double figure = std::isnan(row[w.column]) ? 0.0 : row[w.column];
+    return Plain(RoundTo(figure, 2));
 }
 
 const char* const kAccountSql = "select DC,yrBegining,CurrentBal,YDebit,YCredit,cDebit,cCredit from aMyAccList "
                                 "where AccID=? and \"Year\"=? and Period=?";
 
-// A null figure in a cached account row.
-const double kNullFigure = std::numeric_limits<double>::quiet_NaN();
-
-// AccountItemValue over the pass's prepared lookup, each account's row read
-// once in the pass.
-QString AccountFigure(FormulaContext& ctx, const QString& accId, const QString& item) {
-    auto cached = ctx.accountRows.constFind(accId);
-    if (cached == ctx.accountRows.constEnd()) {
-        QVector<double> figures;
-        sqlite3* db = ctx.conn->Handle();
-        if (!ctx.accountLookup) {
-            const int rc = sqlite3_prepare_v2(db, kAccountSql, -1, &ctx.accountLookup, nullptr);
-            if (rc != SQLITE_OK) kvdb::ThrowError(db, rc);
-        }
-        sqlite3_stmt* st = ctx.accountLookup;
-        sqlite3_reset(st);
-        // Bound directly: a pass looks up hundreds of accounts.
-        sqlite3_bind_text16(st, 1, accId.utf16(), int(accId.size() * sizeof(char16_t)), SQLITE_STATIC);
-        sqlite3_bind_int(st, 2, ctx.year);
-        sqlite3_bind_int(st, 3, ctx.period);
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW) kvdb::ThrowError(db, rc);
-        if (rc == SQLITE_ROW) {
-            figures.resize(7);
-            for (int i = 0; i < 7; ++i)
-                figures[i] = sqlite3_column_type(st, i) == SQLITE_NULL ? kNullFigure : sqlite3_column_double(st, i);
-        }
-        sqlite3_reset(st);
-        cached = ctx.accountRows.insert(accId, figures);
+// The account's row of the pass's period, read on first use.
+const AccountFigures& AccountRow(FormulaContext& ctx, QStringView accId) {
+    const std::u16string_view key(accId.utf16(), size_t(accId.size()));
+    auto cached = ctx.accounts.find(key);
+    if (cached != ctx.accounts.end()) return cached->second;
+    if (ctx.accounts.empty()) ctx.accounts.reserve(1024);
+    AccountFigures figures;
+    sqlite3* db = ctx.conn->Handle();
+    if (!ctx.accountLookup) {
+        const int rc = sqlite3_prepare_v2(db, kAccountSql, -1, &ctx.accountLookup, nullptr);
+        if (rc != SQLITE_OK) kvdb::ThrowError(db, rc);
     }
-    if (cached->isEmpty()) return QStringLiteral("无效科目");
-    QVariant row[7];
-    for (int i = 0; i < 7; ++i)
-        if (!std::isnan((*cached)[i])) row[i] = (*cached)[i];
-    return ItemFigure(row, item);
+    sqlite3_stmt* st = ctx.accountLookup;
+    sqlite3_reset(st);
+    // Bound directly: a pass looks up hundreds of accounts.
+    sqlite3_bind_text16(st, 1, accId.utf16(), int(accId.size() * sizeof(char16_t)), SQLITE_STATIC);
+    sqlite3_bind_int(st, 2, ctx.year);
+    sqlite3_bind_int(st, 3, ctx.period);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        sqlite3_reset(st);
+        kvdb::ThrowError(db, rc);
+    }
+    if (rc == SQLITE_ROW) {
+        figures.found = true;
+        for (int i = 0; i < 7; ++i)
+            figures.figures[i] = sqlite3_column_type(st, i) == SQLITE_NULL ? kNullFigure : sqlite3_column_double(st, i);
+    }
+    sqlite3_reset(st);
+    return ctx.accounts.emplace(std::u16string(key), std::move(figures)).first->second;
+}
+
+// AccountItemValue over the pass's prepared lookup: each account's row read
+// once, each figure's text made once in the pass.
+QString AccountFigure(FormulaContext& ctx, QStringView accId, QStringView item) {
+    AccountFigures& row = const_cast<AccountFigures&>(AccountRow(ctx, accId));
+    if (!row.found) return QStringLiteral("无效科目");
+    const int i = ItemIndex(item);
+    if (i < 0) return QStringLiteral("无效取数对象");
+    if (!(row.textKnown & (1u << i))) {
+        row.texts[i] = ItemFigure(row.figures, i);
+        row.textKnown |= (1u << i);
+    }
+    return row.texts[i];
 }
 
 } // namespace
@@ -224,36 +247,37 @@ FormulaContext::~FormulaContext() {
 QString AccountItemValue(Connection& conn, const QString& accId, const QString& item, int year, int period) {
     Recordset rs = conn.OpenRecordset(QString::fromLatin1(kAccountSql), {accId, year, period});
     if (rs.IsEOF()) return QStringLiteral("无效科目");
-    QVariant row[7];
-    for (int i = 0; i < 7; ++i) row[i] = FieldValue(rs.Fields(i));
-    return ItemFigure(row, item);
+    double row[7];
+    for (int i = 0; i < 7; ++i) {
+        const QVariant v = FieldValue(rs.Fields(i));
+        row[i] = v.isValid() && !v.isNull() ? v.toDouble() : kNullFigure;
+    }
+    return ItemFigure(row, ItemIndex(item));
 }
 
 namespace {
-QString RangeSumOver(FormulaContext* ctx, const SheetCells& sheet, const QString& first, const QString& second);
+QString RangeSumOver(FormulaContext* ctx, const SheetCells& sheet, QStringView first, QStringView second);
 } // namespace
 
 QString RangeSum(const SheetCells& sheet, const QString& first, const QString& second) {
-    FormulaContext* none = nullptr;
-    return RangeSumOver(none, sheet, first, second);
+    return RangeSumOver(nullptr, sheet, first, second);
 }
 
 QString RangeSum(FormulaContext& ctx, const SheetCells& sheet, const QString& first, const QString& second) {
-    FormulaContext* with = &ctx;
-    return RangeSumOver(with, sheet, first, second);
+    return RangeSumOver(&ctx, sheet, first, second);
 }
 
 namespace {
 
-QString RangeSumOver(FormulaContext* ctx, const SheetCells& sheet, const QString& first, const QString& second) {
-    const int r1 = CellRowOf(first), c1 = CellColOf(first);
+QString RangeSumOver(FormulaContext* ctx, const SheetCells& sheet, QStringView first, QStringView second) {
+    const int r1 = RowOf(first), c1 = ColOf(first);
     if (!InSheet(sheet, r1, c1)) return kInvalidRange;
-    const int r2 = CellRowOf(second), c2 = CellColOf(second);
+    const int r2 = RowOf(second), c2 = ColOf(second);
     if (!InSheet(sheet, r2, c2)) return kInvalidRange;
     double total = 0;
     if (!ctx) {
         for (int r = r1; r <= r2; ++r)
-            for (int c = c1; c <= c2; ++c) total += CellNumber(ctx, sheet, r, c);
+            for (int c = c1; c <= c2; ++c) total += CellNumber(sheet, r, c);
         return Plain(RoundTo(total, 2));
     }
     // Both corners lie in the sheet, so every cell between has its place in
@@ -270,6 +294,138 @@ QString RangeSumOver(FormulaContext* ctx, const SheetCells& sheet, const QString
             total += ctx->cellNumbers[i];
         }
     return Plain(RoundTo(total, 2));
+}
+
+// The three replacement passes. Each pass, as the notation defines it,
+// finds its first token, replaces that token wherever it occurs and starts
+// again from the beginning, until none is left. The passes below give the
+// same text in one walk from left to right: a replaced figure, sum or cell
+// never holds the characters its pass looks for, so the text before the walk
+// never changes again.
+
+const QString kBraceError = QStringLiteral("{}不匹配");
+const QString kBracketError = QStringLiteral("[]不匹配");
+
+// Account figures: "{account.item}" by its figure, "{text}" without a point
+// by the text. A brace pair closes on the last "{" before the first "}"; a
+// "}" with no "{" before it is an error, a "{" never closed stays.
+bool FiguresPass(FormulaContext& ctx, QStringView in, QString& out, QString* error) {
+    out.resize(0);
+    if (!in.contains(QLatin1Char('}'))) {
+        out.append(in);
+        return true;
+    }
+    // The places in out of the "{"s not yet closed.
+    qsizetype opens[64];
+    std::vector<qsizetype> moreOpens;
+    int depth = 0;
+    for (const QChar ch : in) {
+        if (ch == QLatin1Char('{')) {
+            if (depth < 64) opens[depth] = out.size();
+            else moreOpens.push_back(out.size());
+            ++depth;
+            out.append(ch);
+        } else if (ch == QLatin1Char('}')) {
+            if (depth == 0) {
+                *error = kBraceError;
+                return false;
+            }
+            --depth;
+            qsizetype open;
+            if (depth < 64) {
+                open = opens[depth];
+            } else {
+                open = moreOpens.back();
+                moreOpens.pop_back();
+            }
+            const QStringView inner = QStringView(out).mid(open + 1);
+            const qsizetype dot = inner.indexOf(QLatin1Char('.'));
+            if (dot < 0) {
+                out.remove(open, 1);
+            } else {
+                const QString value = AccountFigure(ctx, inner.left(dot), inner.mid(dot + 1));
+                out.truncate(open);
+                out.append(value);
+            }
+        } else {
+            out.append(ch);
+        }
+    }
+    return true;
+}
+
+// Range sums: "sum(" in lower case, up to the first ")" after it, by the sum
+// of the range before and after its first ":", or by the text inside. The
+// text left by a sum without ":" may join its neighbours into a new "sum",
+// and a "sum" inside another one's brackets may be replaced before it: those
+// rare formulas take the passes as written (SumsPassRescanning).
+enum class SumsResult { Done, Error, Rescan };
+
+SumsResult SumsPass(FormulaContext& ctx, const SheetCells& sheet, QStringView in, QString& out) {
+    out.resize(0);
+    const QLatin1String sum("sum");
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype at = in.indexOf(sum, pos);
+        if (at < 0) break;
+        if (at + 3 >= in.size() || in[at + 3] != QLatin1Char('(')) return SumsResult::Error;
+        const qsizetype close = in.indexOf(QLatin1Char(')'), at);
+        if (close < 0) return SumsResult::Error;
+        const QStringView inner = in.mid(at + 4, close - at - 4);
+        const qsizetype colon = inner.indexOf(QLatin1Char(':'));
+        if (colon < 0 || inner.contains(sum)) return SumsResult::Rescan;
+        out.append(in.mid(pos, at - pos));
+        out.append(RangeSumOver(&ctx, sheet, inner.left(colon), inner.mid(colon + 1)));
+        pos = close + 1;
+    }
+    out.append(in.mid(pos));
+    return SumsResult::Done;
+}
+
+bool SumsPassRescanning(FormulaContext& ctx, const SheetCells& sheet, QString& f) {
+    while (f.contains(QLatin1String("sum"))) {
+        const qsizetype at = f.indexOf(QLatin1String("sum"));
+        if (at + 3 >= f.size() || f[at + 3] != QLatin1Char('(')) return false;
+        const qsizetype close = f.indexOf(QLatin1Char(')'), at);
+        if (close < 0) return false;
+        const QString token = f.mid(at, close - at + 1);
+        const QString inner = f.mid(at + 4, close - at - 4);
+        const qsizetype colon = inner.indexOf(QLatin1Char(':'));
+        f.replace(token, colon >= 0 ? RangeSumOver(&ctx, sheet, QStringView(inner).left(colon),
+                                                   QStringView(inner).mid(colon + 1))
+                                    : inner);
+    }
+    return true;
+}
+
+// Cell references: "[ref]" by the cell's number, "无效单元" outside the
+// sheet; a bracket pair closes on the last "[" before the first "]".
+bool CellsPass(FormulaContext& ctx, const SheetCells& sheet, QStringView in, QString& out, QString* error) {
+    out.resize(0);
+    if (!in.contains(QLatin1Char(']'))) {
+        out.append(in);
+        return true;
+    }
+    qsizetype lastOpen = -1; // the last "[" not yet closed, in out
+    for (const QChar ch : in) {
+        if (ch == QLatin1Char(']')) {
+            if (lastOpen < 0) lastOpen = QStringView(out).lastIndexOf(QLatin1Char('['));
+            if (lastOpen < 0) {
+                *error = kBracketError;
+                return false;
+            }
+            const QStringView ref = QStringView(out).mid(lastOpen + 1);
+            const int row = RowOf(ref), col = ColOf(ref);
+            const QString value = InSheet(sheet, row, col) ? Plain(CellNumber(&ctx, sheet, row, col)) : kInvalidCell;
+            out.truncate(lastOpen);
+            out.append(value);
+            lastOpen = -1;
+        } else {
+            if (ch == QLatin1Char('[')) lastOpen = out.size();
+            out.append(ch);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -290,55 +446,33 @@ QString EvaluatorMessage(int code) {
     }
 }
 
-QString CellFormulaEval(FormulaContext& ctx, const SheetCells& sheet, const QString& formula) {
-    QString f = formula;
-    // Account figures.
-    while (f.contains(QLatin1Char('}'))) {
-        const int close = f.indexOf(QLatin1Char('}'));
-        const int open = f.lastIndexOf(QLatin1Char('{'), close);
-        if (open < 0) return QStringLiteral("{}不匹配");
-        const QString token = f.mid(open, close - open + 1);
-        const QString inner = f.mid(open + 1, close - open - 1);
-        QString value = inner;
-        const int dot = inner.indexOf(QLatin1Char('.'));
-        if (dot >= 0) {
-            const QString key = inner;
-            auto hit = ctx.accountCache.constFind(key);
-            if (hit != ctx.accountCache.constEnd()) {
-                value = *hit;
-            } else {
-                value = AccountFigure(ctx, inner.left(dot), inner.mid(dot + 1));
-                ctx.accountCache.insert(key, value);
-            }
-        }
-        f.replace(token, value);
+namespace {
+
+QString FormulaEval(FormulaContext& ctx, const SheetCells& sheet, QStringView formula) {
+    QString& a = ctx.passText[0];
+    QString& b = ctx.passText[1];
+    QString error;
+    if (!FiguresPass(ctx, formula, a, &error)) return error;
+    switch (SumsPass(ctx, sheet, a, b)) {
+        case SumsResult::Error: return kSumError;
+        case SumsResult::Rescan:
+            b = a;
+            if (!SumsPassRescanning(ctx, sheet, b)) return kSumError;
+            break;
+        case SumsResult::Done: break;
     }
-    // Range sums; "sum" in lower case only.
-    while (f.contains(QLatin1String("sum"))) {
-        const int at = f.indexOf(QLatin1String("sum"));
-        if (at + 3 >= f.size() || f[at + 3] != QLatin1Char('(')) return kSumError;
-        const int close = f.indexOf(QLatin1Char(')'), at);
-        if (close < 0) return kSumError;
-        const QString token = f.mid(at, close - at + 1);
-        const QString inner = f.mid(at + 4, close - at - 4);
-        const int colon = inner.indexOf(QLatin1Char(':'));
-        f.replace(token, colon >= 0 ? RangeSum(ctx, sheet, inner.left(colon), inner.mid(colon + 1)) : inner);
-    }
-    // Cell references.
-    while (f.contains(QLatin1Char(']'))) {
-        const int close = f.indexOf(QLatin1Char(']'));
-        const int open = f.lastIndexOf(QLatin1Char('['), close);
-        if (open < 0) return QStringLiteral("[]不匹配");
-        const QString token = f.mid(open, close - open + 1);
-        const QString ref = f.mid(open + 1, close - open - 1);
-        const int row = CellRowOf(ref), col = CellColOf(ref);
-        f.replace(token, InSheet(sheet, row, col) ? Plain(CellNumber(&ctx, sheet, row, col)) : kInvalidCell);
-    }
+    if (!CellsPass(ctx, sheet, b, a, &error)) return error;
     VsAwk awk;
-    awk.SetExpression(f);
+    awk.SetExpression(a);
     const QString message = EvaluatorMessage(awk.ErrorCode());
     if (!message.isEmpty()) return message;
     return rt::Format(awk.Value(), QStringLiteral("#,##0.00"));
+}
+
+} // namespace
+
+QString CellFormulaEval(FormulaContext& ctx, const SheetCells& sheet, const QString& formula) {
+    return FormulaEval(ctx, sheet, formula);
 }
 
 namespace {
@@ -404,7 +538,7 @@ void RecalcSheet(Connection& conn, int reportId, SheetCells& sheet, int year, in
         if (!formula.startsWith(QLatin1Char('='))) continue;
         const int row = stored.row;
         const int col = stored.col;
-        const QString result = CellFormulaEval(ctx, sheet, formula.mid(1));
+        const QString result = FormulaEval(ctx, sheet, QStringView(formula).mid(1));
         if (row >= 1 && col >= 1 && row <= sheet.SheetRows() && col <= sheet.SheetCols()) {
             sheet.SetCellText(row, col, result);
             ForgetCell(ctx, sheet, row, col);

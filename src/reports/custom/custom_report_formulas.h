@@ -6,8 +6,11 @@
 // sheet is read as it is shown, through SheetCells, so no window is needed.
 #include <QHash>
 #include <QString>
-#include <QVector>
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class Connection;
@@ -39,23 +42,38 @@ private:
     QHash<qint64, QString> cells_;
 };
 
+// The figures of one account row of the pass's period, read once: DC,
+// yrBegining, CurrentBal, YDebit, YCredit, cDebit, cCredit (NaN for Null),
+// and the text of each item word once asked for.
+struct AccountFigures {
+    bool found = false;
+    double figures[7] = {};
+    QString texts[8];
+    unsigned char textKnown = 0; // a bit per item word
+};
+
+// Account codes hashed as UTF-16 text, looked up by view without a copy.
+struct AccountKeyHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view key) const noexcept { return std::hash<std::u16string_view>()(key); }
+};
+
 // Where the account figures come from: the book, the year and the period,
-// and a cache of figures already read (per account and item word) that
-// lives as long as the context, one recalculation pass.
+// and the account rows already read, which live as long as the context, one
+// recalculation pass.
 struct FormulaContext {
     Connection* conn = nullptr;
     int year = 0;
     int period = 0;
-    QHash<QString, QString> accountCache;
-    // The account rows read in this pass (several items of one account read
-    // its row once); an empty list for an account the period lacks.
-    QHash<QString, QVector<double>> accountRows;
+    std::unordered_map<std::u16string, AccountFigures, AccountKeyHash, std::equal_to<>> accounts;
     // Cells already read as numbers in this pass, row by row over the sheet
     // (range sums read the same cells again and again); the pass forgets a
     // cell when it writes it.
     std::vector<double> cellNumbers;
     std::vector<unsigned char> cellKnown;
     int cellCols = 0;
+    // The texts a formula passes through, kept to reuse their room.
+    QString passText[2];
     FormulaContext() = default;
     FormulaContext(const FormulaContext&) = delete;
     FormulaContext& operator=(const FormulaContext&) = delete;
