@@ -32,34 +32,46 @@ namespace {
 
 const QString kMerges = QStringLiteral("1,1,0,2|1,2,0,2|1,3,0,2|1,4,0,2|1,5,2,0|1,7,0,2|2,5,0,0|2,6,0,0|");
 
+// Room for an amount's text written by AmountTextInto.
+constexpr int kAmountRoom = 32;
+
 // An amount as the grid takes it: empty for 0, else its shortest digits.
 // An amount that is a whole number of cents, nearly every one, is written
-// from the integer; anything else through the general number text.
-QString AmountText(double v) {
-    if (v == 0) return QString();
+// from the integer into out (room for kAmountRoom characters), giving the
+// length; anything else gives -1 and goes through the general number text.
+int AmountTextInto(double v, char16_t* out) {
+    if (v == 0) return 0;
     const double scaled = v * 100;
-    if (std::abs(scaled) < 1e15 && double(std::llround(scaled)) / 100 == v) {
-        qint64 cents = std::llround(scaled);
-        char buf[24];
-        char* end = buf + sizeof buf;
-        char* p = end;
-        const bool negative = cents < 0;
-        if (negative) cents = -cents;
-        const int fraction = int(cents % 100);
-        if (fraction % 10 != 0) *--p = char('0' + fraction % 10);
-        if (fraction != 0) {
-            *--p = char('0' + fraction / 10);
-            *--p = '.';
-        }
-        qint64 whole = cents / 100;
-        do {
-            *--p = char('0' + whole % 10);
-            whole /= 10;
-        } while (whole != 0);
-        if (negative) *--p = '-';
-        return QString::fromLatin1(p, end - p);
+    if (!(std::abs(scaled) < 1e15 && double(std::llround(scaled)) / 100 == v)) return -1;
+    qint64 cents = std::llround(scaled);
+    char16_t buf[kAmountRoom];
+    char16_t* end = buf + kAmountRoom;
+    char16_t* p = end;
+    const bool negative = cents < 0;
+    if (negative) cents = -cents;
+    const int fraction = int(cents % 100);
+    if (fraction % 10 != 0) *--p = char16_t(u'0' + fraction % 10);
+    if (fraction != 0) {
+        *--p = char16_t(u'0' + fraction / 10);
+        *--p = u'.';
     }
-    return QString::number(v, 'g', 15);
+    qint64 whole = cents / 100;
+    do {
+        *--p = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative) *--p = u'-';
+    const int n = int(end - p);
+    std::copy(p, end, out);
+    return n;
+}
+
+// Writes the amount into a cell without a string of its own.
+void PutAmount(FlexGrid* g, int row, int col, double v) {
+    char16_t buf[kAmountRoom];
+    const int n = AmountTextInto(v, buf);
+    if (n < 0) g->SetTextMatrix(row, col, QString::number(v, 'g', 15));
+    else g->SetTextMatrixView(row, col, QStringView(buf, n));
 }
 
 int FirstLevelLength() {
@@ -166,17 +178,32 @@ void BalanceWindow::ShowRows(BalanceRows rows, bool periodOne) {
     g->SetRows(2);
     g->SetCols(7);
     g->SetRows(2 + rows_.size());
+    // Every row is an outline node at its account's level, set for all rows
+    // in one step; the amounts are written without a string per cell.
+    QVector<FlexRowOutline> outline(rows_.size());
+    qsizetype characters = 0;
+    for (const BalanceRow& r : std::as_const(rows_)) characters += r.code.size() + r.name.size() + 1 + 4 * 10;
+    g->ReserveText(characters);
     for (int i = 0; i < rows_.size(); ++i) {
         const BalanceRow& r = std::as_const(rows_)[i];
         const int gr = i + 2;
-        g->SetTextMatrix(gr, 0, r.code);
-        g->SetTextMatrix(gr, 1, r.name);
-        g->SetTextMatrix(gr, 2, r.side);
-        for (int c = 3; c <= 6; ++c)
-            if (r.col(c) != 0) g->SetTextMatrix(gr, c, AmountText(r.col(c))); // new rows start empty
-        g->SetIsSubtotal(gr, true);
-        g->SetRowOutlineLevel(gr, GetAccLevel(r.code));
+        char16_t amounts[4][kAmountRoom];
+        QString general[4];
+        QStringView cells[7] = {r.code, r.name, r.side};
+        for (int c = 3; c <= 6; ++c) {
+            const int n = AmountTextInto(r.col(c), amounts[c - 3]);
+            if (n >= 0) {
+                cells[c] = QStringView(amounts[c - 3], n);
+            } else {
+                general[c - 3] = QString::number(r.col(c), 'g', 15);
+                cells[c] = general[c - 3];
+            }
+        }
+        g->SetRowTextsView(gr, 0, cells, 7);
+        outline[i].node = true;
+        outline[i].level = GetAccLevel(r.code);
     }
+    g->SetRowOutlines(2, outline);
     FormatBalanceGrid(periodOne);
     EditMode = false;
     DataChanged = false;
@@ -212,14 +239,14 @@ void BalanceWindow::RecalcParentTotals(const QString& code, int row) {
     vsF1->SetRedraw(false);
     changed.append(row - 2);
     for (int i : changed)
-        for (int c = 3; c <= 6; ++c) vsF1->SetTextMatrix(i + 2, c, AmountText(rows_[i].col(c)));
+        for (int c = 3; c <= 6; ++c) PutAmount(vsF1, i + 2, c, rows_[i].col(c));
     vsF1->SetRedraw(true);
 }
 
 void BalanceWindow::ShowGroup(int first, int last) {
     vsF1->SetRedraw(false);
     for (int i = first; i <= last; ++i)
-        for (int c = 3; c <= 6; ++c) vsF1->SetTextMatrix(i + 2, c, AmountText(rows_[i].col(c)));
+        for (int c = 3; c <= 6; ++c) PutAmount(vsF1, i + 2, c, rows_[i].col(c));
     vsF1->SetRedraw(true);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <QHash>
+#include <sqlite3.h>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -19,7 +20,9 @@ double Opening(const BalanceRow& r) {
     return r.Debit() ? r.col(3) + r.col(4) - r.col(5) : r.col(3) - r.col(4) + r.col(5);
 }
 
-BalanceRows ReadRows(Connection& conn, const QString& sql, const QVariantList& params) {
+// The rows read through a recordset: the general way, for values stored in
+// other types than the columns declare.
+BalanceRows ReadRowsAsValues(Connection& conn, const QString& sql, const QVariantList& params) {
     BalanceRows rows;
     Recordset rs = conn.OpenRecordset(sql, params);
     rows.reserve(rs.RecordCount());
@@ -32,6 +35,45 @@ BalanceRows ReadRows(Connection& conn, const QString& sql, const QVariantList& p
         rows << r;
     }
     return rows;
+}
+
+// A code or name column as the recordset gives it as text.
+QString ColumnText(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: return QString();
+        case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
+        case SQLITE_FLOAT: return rt::NumberText(sqlite3_value_double(v));
+        default:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    }
+}
+
+// Code, name, side and up to four amounts per row. The rows of a chart are
+// read straight from the statement (a chart may hold tens of thousands of
+// accounts); a side or amount stored as text sends the read the general way.
+BalanceRows ReadRows(Connection& conn, const QString& sql, const QVariantList& params) {
+    BalanceRows rows;
+    bool asValues = false;
+    const QString debit = QStringLiteral("借"), credit = QStringLiteral("贷");
+    conn.StepRows(sql, params, [&](sqlite3_stmt* st) {
+        if (asValues) return;
+        const int n = qMin(sqlite3_column_count(st), 7);
+        sqlite3_value* v[7] = {};
+        for (int c = 0; c < n; ++c) {
+            v[c] = sqlite3_column_value(st, c);
+            const int type = sqlite3_value_type(v[c]);
+            if (c >= 2 && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
+                asValues = true;
+                return;
+            }
+        }
+        BalanceRow& r = rows.emplace_back();
+        r.code = ColumnText(v[0]);
+        r.name = ColumnText(v[1]);
+        r.side = sqlite3_value_double(v[2]) != 0 ? debit : credit;
+        for (int c = 3; c < n; ++c) r.amount[c - 3] = sqlite3_value_double(v[c]);
+    });
+    return asValues ? ReadRowsAsValues(conn, sql, params) : rows;
 }
 
 void RefuseLaterPeriod(int period, int startPeriod) {

@@ -17,6 +17,8 @@ struct BalanceRow {
     double col(int c) const { return amount[c - 3]; }
     bool Debit() const { return side == QStringLiteral("借"); }
 };
+// Moved in memory as it stands when the list grows (its texts are).
+Q_DECLARE_TYPEINFO(BalanceRow, Q_RELOCATABLE_TYPE);
 using BalanceRows = QVector<BalanceRow>;
 
 // Whether row i is a parent: the next row's code is longer and begins with its own.

@@ -301,6 +301,19 @@ void FlexGridImpl::SetTextMatrix(int row, int col, QStringView text) {
     if (mergeCells_ != flexMergeNever) InvalidateMerges();
 }
 
+void FlexGridImpl::SetRowTexts(int row, int col, const QStringView* texts, int count) {
+    count = qMin(count, Cols() - col);
+    if (count <= 0) return;
+    if (!model_->Valid(row, col)) {
+        qWarning("FlexGrid %s: cell (%d, %d) is outside %d x %d", qPrintable(q->objectName()), row, col, Rows(),
+                 Cols());
+        return;
+    }
+    for (int i = 0; i < count; ++i) model_->PutText(row, col + i, texts[i]);
+    UpdateCells(row, col, row, col + count - 1);
+    if (mergeCells_ != flexMergeNever) InvalidateMerges();
+}
+
 double FlexGridImpl::ValueMatrix(int row, int col) const { return model_->Value(row, col); }
 
 QString FlexGridImpl::Text() const { return TextMatrix(row_, col_); }

@@ -46,6 +46,13 @@ public:
     // many cells: the view stays valid until the grid's cells change.
     QStringView TextMatrixView(int row, int col) const;
     void SetTextMatrixView(int row, int col, QStringView text);
+    // The cells col, col + 1, ... of one row from count texts in one call,
+    // for windows that fill long grids row by row; cells past the last
+    // column are ignored.
+    void SetRowTextsView(int row, int col, const QStringView* texts, int count);
+    // Room for that many more characters of cell text, made before a window
+    // writes many cells one by one, so that the store grows once.
+    void ReserveText(qsizetype characters);
     double ValueMatrix(int row, int col) const; // leading number; empty reads 0
     // Text of the current cell.
     QString Text() const;

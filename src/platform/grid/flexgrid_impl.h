@@ -63,6 +63,7 @@ public:
     void SetFixedCols(int n);
     QString TextMatrix(int row, int col) const;
     void SetTextMatrix(int row, int col, QStringView text);
+    void SetRowTexts(int row, int col, const QStringView* texts, int count);
     double ValueMatrix(int row, int col) const;
     QString Text() const;
     void SetText(const QString& text);

@@ -31,6 +31,12 @@ QString FlexGrid::TextMatrix(int row, int col) const { return d_->TextMatrix(row
 void FlexGrid::SetTextMatrix(int row, int col, const QString& text) { d_->SetTextMatrix(row, col, text); }
 QStringView FlexGrid::TextMatrixView(int row, int col) const { return d_->model_->TextView(row, col); }
 void FlexGrid::SetTextMatrixView(int row, int col, QStringView text) { d_->SetTextMatrix(row, col, text); }
+void FlexGrid::SetRowTextsView(int row, int col, const QStringView* texts, int count) {
+    d_->SetRowTexts(row, col, texts, count);
+}
+void FlexGrid::ReserveText(qsizetype characters) {
+    if (characters > 0) d_->model_->ReserveText(size_t(characters));
+}
 double FlexGrid::ValueMatrix(int row, int col) const { return d_->ValueMatrix(row, col); }
 QString FlexGrid::Text() const { return d_->Text(); }
 void FlexGrid::SetText(const QString& text) { d_->SetText(text); }
