@@ -39,6 +39,8 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 void PutTemplate(TestBook& tb) {
@@ -100,6 +102,7 @@ private slots:
     void keysFocusColourAndHelp();
     void failedCreationKeepsTheWizardAndThePreviousBook();
     void earlierPeriodWindowSavesBeforeTheStartOnly();
+    void openingGridShowsStoredAmounts();
 };
 
 void TestNewBookWindows::wizardMakesABookThatIsEnteredStartedAndPosted() {
@@ -536,6 +539,52 @@ void TestNewBookWindows::earlierPeriodWindowSavesBeforeTheStartOnly() {
     ui.ExpectMessage(QStringLiteral("会计期间第1期间的数据不完整。"));
     QVERIFY(!CheckPeriodData(*gConn, 5));
     QVERIFY(ui.Verify());
+    gConn->Close();
+}
+
+// The opening grid shows each stored amount by its shortest digits: one a sum
+// left a hair off its cents as those cents, others (fractions of a cent, a
+// value stored as text) as the general number text; 0 as an empty cell.
+void TestNewBookWindows::openingGridShowsStoredAmounts() {
+    TestBook tb;
+    PutTemplate(tb);
+    NewBookInput in;
+    in.company = QStringLiteral("公司");
+    in.callingName = QStringLiteral("商品流通");
+    in.callingCode = QStringLiteral("1");
+    in.taxType = QStringLiteral("一般纳税人");
+    in.startMonth = 3;
+    in.bookName = QStringLiteral("三月");
+    LoginNewBook(CreateBookFile(*gSysConn, tb.Folder(), in), in.adminName);
+    struct Case {
+        const char* acc;
+        QVariant yearOpening;
+        QVariant monthOpening;
+        QString shownYear;
+        QString shownMonth;
+    };
+    const double offCents = std::nextafter(100.07, 200.0);
+    const QList<Case> cases = {
+        {"1001", offCents, -offCents, QStringLiteral("100.07"), QStringLiteral("-100.07")},
+        {"1002", 0.001, 1234567.5, QStringLiteral("0.001"), QStringLiteral("1234567.5")},
+        {"1009", QStringLiteral("12.5"), 0.0, QStringLiteral("12.5"), QString()},
+    };
+    for (const Case& c : cases)
+        gConn->Execute(QStringLiteral("Update aMyAccList Set yrBegining=?, MonthBeginBal=? Where AccID=? And Period=3"),
+                       {c.yearOpening, c.monthOpening, QString::fromLatin1(c.acc)});
+    UiScript ui;
+    gMenuKey = QStringLiteral("aInit");
+    auto* w = qobject_cast<frmAccInitialize*>(WindowRegistry::GetByName(QStringLiteral("frmAccInitialize")));
+    drive::Show(w);
+    for (const Case& c : cases) {
+        const int r = GridRow(w->vsF1, QString::fromLatin1(c.acc));
+        QVERIFY2(r >= 2, c.acc);
+        QCOMPARE(w->vsF1->TextMatrix(r, 3), c.shownYear);
+        QCOMPARE(w->vsF1->TextMatrix(r, 6), c.shownMonth);
+        QCOMPARE(w->vsF1->TextMatrix(r, 2), QStringLiteral("借"));
+    }
+    QVERIFY(ui.Verify());
+    delete w;
     gConn->Close();
 }
 

@@ -42,8 +42,12 @@ constexpr int kAmountRoom = 32;
 int AmountTextInto(double v, char16_t* out) {
     if (v == 0) return 0;
     const double scaled = v * 100;
-    if (!(std::abs(scaled) < 1e15 && double(std::llround(scaled)) / 100 == v)) return -1;
+    if (!(std::abs(scaled) < 1e15)) return -1;
     qint64 cents = std::llround(scaled);
+    // An amount a sum has left a hair off its cents (100 + 0.07) reads the
+    // same at fifteen digits: the cents give its text when it lies well
+    // within half a unit of the fifteenth digit of them.
+    if (cents == 0 || std::abs(v - double(cents) / 100) > std::abs(v) * 3e-16) return -1;
     char16_t buf[kAmountRoom];
     char16_t* end = buf + kAmountRoom;
     char16_t* p = end;

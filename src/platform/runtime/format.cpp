@@ -232,11 +232,25 @@ SectionPlan MakePlan(const QString& section) {
 }
 
 const SectionPlan& PlanOf(const QString& section) {
+    // A pass formats many values with one pattern: the section used last is
+    // answered without hashing it.
+    thread_local bool known = false;
+    thread_local QString lastSection;
+    thread_local SectionPlan lastPlan;
+    if (known && lastSection == section) return lastPlan;
     thread_local QHash<QString, SectionPlan> plans;
     auto hit = plans.constFind(section);
-    if (hit != plans.constEnd()) return *hit;
+    if (hit != plans.constEnd()) {
+        lastSection = section;
+        lastPlan = *hit;
+        known = true;
+        return lastPlan;
+    }
     if (plans.size() >= 512) plans.clear(); // patterns are few; a bound all the same
-    return *plans.insert(section, MakePlan(section));
+    lastPlan = *plans.insert(section, MakePlan(section));
+    lastSection = section;
+    known = true;
+    return lastPlan;
 }
 
 NumberResult FormatSection(double absValue, const QString& section) {
@@ -303,8 +317,21 @@ NumberResult FormatSection(double absValue, const QString& section) {
     return res;
 }
 
+// The sections of the pattern used last, kept for the next value.
+const QStringList& SectionsOf(const QString& pattern) {
+    thread_local bool known = false;
+    thread_local QString lastPattern;
+    thread_local QStringList lastSections;
+    if (!known || lastPattern != pattern) {
+        lastSections = SplitSections(pattern);
+        lastPattern = pattern;
+        known = true;
+    }
+    return lastSections;
+}
+
 QString FormatNumber(double value, const QString& pattern) {
-    const QStringList secs = SplitSections(pattern);
+    const QStringList secs = SectionsOf(pattern);
     if (secs[0].isEmpty() && secs.size() == 1) return NumberText(value);
     auto zeroText = [&secs]() {
         const QString& sec = secs.size() >= 3 && !secs[2].isEmpty() ? secs[2] : secs[0];

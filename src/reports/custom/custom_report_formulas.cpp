@@ -319,7 +319,15 @@ bool FiguresPass(FormulaContext& ctx, QStringView in, QString& out, QString* err
     qsizetype opens[64];
     std::vector<qsizetype> moreOpens;
     int depth = 0;
-    for (const QChar ch : in) {
+    const qsizetype size = in.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        // The text up to the next brace is copied as it stands.
+        qsizetype j = i;
+        while (j < size && in[j] != QLatin1Char('{') && in[j] != QLatin1Char('}')) ++j;
+        out.append(in.mid(i, j - i));
+        if (j == size) break;
+        i = j;
+        const QChar ch = in[i];
         if (ch == QLatin1Char('{')) {
             if (depth < 64) opens[depth] = out.size();
             else moreOpens.push_back(out.size());
@@ -347,8 +355,6 @@ bool FiguresPass(FormulaContext& ctx, QStringView in, QString& out, QString* err
                 out.truncate(open);
                 out.append(value);
             }
-        } else {
-            out.append(ch);
         }
     }
     return true;
@@ -407,7 +413,15 @@ bool CellsPass(FormulaContext& ctx, const SheetCells& sheet, QStringView in, QSt
         return true;
     }
     qsizetype lastOpen = -1; // the last "[" not yet closed, in out
-    for (const QChar ch : in) {
+    const qsizetype size = in.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        // The text up to the next bracket is copied as it stands.
+        qsizetype j = i;
+        while (j < size && in[j] != QLatin1Char('[') && in[j] != QLatin1Char(']')) ++j;
+        out.append(in.mid(i, j - i));
+        if (j == size) break;
+        i = j;
+        const QChar ch = in[i];
         if (ch == QLatin1Char(']')) {
             if (lastOpen < 0) lastOpen = QStringView(out).lastIndexOf(QLatin1Char('['));
             if (lastOpen < 0) {
