@@ -23,6 +23,7 @@
 #include "shell/prompt.h"
 
 #include <QCloseEvent>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <optional>
@@ -188,6 +189,7 @@ void BalanceWindow::ShowRows(BalanceRows rows, bool periodOne) {
     qsizetype characters = 0;
     for (const BalanceRow& r : std::as_const(rows_)) characters += r.code.size() + r.name.size() + 1 + 4 * 10;
     g->ReserveText(characters);
+    QVarLengthArray<short, 32> levelOfLength;
     for (int i = 0; i < rows_.size(); ++i) {
         const BalanceRow& r = std::as_const(rows_)[i];
         const int gr = i + 2;
@@ -205,7 +207,11 @@ void BalanceWindow::ShowRows(BalanceRows rows, bool periodOne) {
         }
         g->SetRowTextsView(gr, 0, cells, 7);
         outline[i].node = true;
-        outline[i].level = GetAccLevel(r.code);
+        // The level follows from the code's length alone.
+        const qsizetype length = r.code.size();
+        if (length >= levelOfLength.size()) levelOfLength.resize(length + 1, -1);
+        if (levelOfLength[length] < 0) levelOfLength[length] = GetAccLevel(r.code);
+        outline[i].level = levelOfLength[length];
     }
     g->SetRowOutlines(2, outline);
     FormatBalanceGrid(periodOne);
