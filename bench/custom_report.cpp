@@ -4,6 +4,15 @@
 // account rows it needs and writing the 2,000 values with prepared
 // statements; loading the sheet into the window's grid against reading its
 // cells with sqlite3.
+//
+// Figures on the 8-core build machine, shared with other builds (Release,
+// several runs): the recalculation took 17-24 ms against a floor of 7-8 ms
+// (2.5-3x) while each formula went through three rescanning text
+// replacements and two hashes of texts; each pass now walks the formula once
+// into a reused buffer and the account rows are kept as figures in one table
+// keyed by account: 11.5-12.1 ms against 6.8-7.2 ms (1.6-1.75x). The rest of
+// the gap is the evaluator and the "#,##0.00" text of each result. Loading
+// the cells 1.9-2.0 ms against 1.2 ms (1.6x).
 #include "common/login_state.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"

@@ -10,14 +10,16 @@
 //     directly and through the program's database layer.
 // Run from build/bench with QT_QPA_PLATFORM=offscreen.
 //
-// Figures on the 8-core build machine, shared with other builds (three runs):
-// an entry 0.07-0.09 ms against a summing pass of 0.06 ms (1.2-1.6x; the
-// window's entry with its cells 1.3x); the save 52-64 ms against 43-63 ms
-// (0.95-1.5x); the window opens in 11-14 ms (10-13 ms of processor time,
-// the rest the disk sync of its log rows) against 5.6 ms for the query
-// stepped with SQLite (2.0-2.5x) and 4 ms walked through the database layer.
-// What the open adds to the query is the grid's 70,000 cells and the window
-// itself (toolbar, grid widget, styling: about 2 ms).
+// Figures on the 8-core build machine, shared with other builds (Release,
+// several runs): an entry 0.07-0.08 ms against a summing pass of 0.055 ms
+// (1.35-1.4x; the window's entry with its cells 1.4x); the save 51-56 ms
+// against 44-46 ms (1.1-1.2x); the window opens in 8.9-10.0 ms against
+// 5.6-5.8 ms for the query stepped with SQLite (1.5-1.75x; before: 10.5-15 ms,
+// 2.0-2.7x) and 3.9-4.0 ms walked through the database layer. Of the open,
+// about 4 ms reads the rows (straight from the statement, no recordset),
+// 2.2 ms writes the grid's cells (a row per call into reserved room, the
+// outline set in one step), 1.2 ms builds the window and 1.4 ms is the
+// commit of its log rows, which waits for the disk.
 #include "accounting/newbook/balance_windows.h"
 #include "accounting/newbook/opening_balances.h"
 #include "big_book.h"

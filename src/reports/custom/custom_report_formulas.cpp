@@ -193,7 +193,7 @@ const char* const kAccountSql = "select DC,yrBegining,CurrentBal,YDebit,YCredit,
                                 "where AccID=? and \"Year\"=? and Period=?";
 
 // The account's row of the pass's period, read on first use.
-const AccountFigures& AccountRow(FormulaContext& ctx, QStringView accId) {
+AccountFigures& AccountRow(FormulaContext& ctx, QStringView accId) {
     const std::u16string_view key(accId.utf16(), size_t(accId.size()));
     auto cached = ctx.accounts.find(key);
     if (cached != ctx.accounts.end()) return cached->second;
@@ -227,7 +227,7 @@ const AccountFigures& AccountRow(FormulaContext& ctx, QStringView accId) {
 // AccountItemValue over the pass's prepared lookup: each account's row read
 // once, each figure's text made once in the pass.
 QString AccountFigure(FormulaContext& ctx, QStringView accId, QStringView item) {
-    AccountFigures& row = const_cast<AccountFigures&>(AccountRow(ctx, accId));
+    AccountFigures& row = AccountRow(ctx, accId);
     if (!row.found) return QStringLiteral("无效科目");
     const int i = ItemIndex(item);
     if (i < 0) return QStringLiteral("无效取数对象");
