@@ -217,11 +217,8 @@ void StockSummary(Connection& conn, FlexGrid* g, const InventoryReportInput& in,
     g->SetRedraw(redraw);
 }
 
-// One row of the movement detail and what it is.
-struct DetailRow {
-    QStringList cells; // 19
-    enum Kind { Data, OpeningRow, ItemTotal, WarehouseTotal, Empty } kind = Data;
-};
+// What a row of the movement detail is.
+enum class DetailKind : char { Data, OpeningRow, ItemTotal, WarehouseTotal, Empty };
 
 void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& in, const QString& qty,
                     const QString& price) {
@@ -246,51 +243,52 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
     const QString gq = QStringLiteral("#,##") + qty;
     const QString gp = QStringLiteral("#,##") + price;
 
-    QVector<DetailRow> rows;
+    // The rows' cells (19 each) and, beside them, what each row is: the
+    // cells go to the grid as they stand, with no copy.
+    QVector<QStringList> rows;
+    std::vector<DetailKind> kinds;
     rows.reserve(rs.RecordCount() * 2 + 8);
-    auto blank = [] {
-        DetailRow r;
-        for (int c = 0; c < 19; ++c) r.cells << QString();
-        return r;
+    kinds.reserve(size_t(rows.capacity()));
+    auto add = [&](QStringList&& cells, DetailKind kind) {
+        rows.append(std::move(cells));
+        kinds.push_back(kind);
     };
+    auto blank = [] { return QStringList(QList<QString>(19)); };
     // The balance unit price from the balance figures kept as numbers (the
     // texts are never read back).
-    auto price17 = [](DetailRow& r, double q, double m) {
-        r.cells[17] = q != 0 ? rt::NumberText(qAbs(m / q)) : QStringLiteral("0");
+    auto price17 = [](QStringList& r, double q, double m) {
+        r[17] = q != 0 ? rt::NumberText(qAbs(m / q)) : QStringLiteral("0");
     };
     // Sums of one item and of one warehouse: in qty, in amount, out qty, out amount.
     double item[4] = {0, 0, 0, 0}, wh[4] = {0, 0, 0, 0};
     double itemOpenQ = 0, itemOpenM = 0, whOpenQ = 0, whOpenM = 0;
     QStringList prev; // the data row above (empty at the start of a group)
     auto closeItem = [&](const QStringList& last) {
-        DetailRow t = blank();
-        t.kind = DetailRow::ItemTotal;
-        for (int c = 0; c < 3; ++c) t.cells[c] = last[c];
-        t.cells[3] = last[3] + QStringLiteral(" 小计");
-        t.cells[10] = rt::Format(item[0], gq);
-        t.cells[12] = rt::Format(item[1], kMoney);
-        t.cells[13] = rt::Format(item[2], gq);
-        t.cells[15] = rt::Format(item[3], kMoney);
-        t.cells[16] = rt::NumberText(item[0] + itemOpenQ - item[2]);
-        t.cells[18] = rt::NumberText(item[1] + itemOpenM - item[3]);
-        rows.append(t);
-        rows.append(blank()); // an item total is followed by an empty row
-        rows.last().kind = DetailRow::Empty;
+        QStringList t = blank();
+        for (int c = 0; c < 3; ++c) t[c] = last[c];
+        t[3] = last[3] + QStringLiteral(" 小计");
+        t[10] = rt::Format(item[0], gq);
+        t[12] = rt::Format(item[1], kMoney);
+        t[13] = rt::Format(item[2], gq);
+        t[15] = rt::Format(item[3], kMoney);
+        t[16] = rt::NumberText(item[0] + itemOpenQ - item[2]);
+        t[18] = rt::NumberText(item[1] + itemOpenM - item[3]);
+        add(std::move(t), DetailKind::ItemTotal);
+        add(blank(), DetailKind::Empty); // an item total is followed by an empty row
         for (double& v : item) v = 0;
     };
     auto closeWarehouse = [&](const QStringList& last) {
-        DetailRow t = blank();
-        t.kind = DetailRow::WarehouseTotal;
-        t.cells[0] = last[0];
-        t.cells[1] = last[1] + QStringLiteral(" 合计");
-        t.cells[10] = rt::Format(wh[0], gq);
-        t.cells[12] = rt::Format(wh[1], kMoney);
-        t.cells[13] = rt::Format(wh[2], gq);
-        t.cells[15] = rt::Format(wh[3], kMoney);
-        t.cells[16] = rt::NumberText(wh[0] + whOpenQ - wh[2]);
-        t.cells[18] = rt::NumberText(wh[1] + whOpenM - wh[3]);
+        QStringList t = blank();
+        t[0] = last[0];
+        t[1] = last[1] + QStringLiteral(" 合计");
+        t[10] = rt::Format(wh[0], gq);
+        t[12] = rt::Format(wh[1], kMoney);
+        t[13] = rt::Format(wh[2], gq);
+        t[15] = rt::Format(wh[3], kMoney);
+        t[16] = rt::NumberText(wh[0] + whOpenQ - wh[2]);
+        t[18] = rt::NumberText(wh[1] + whOpenM - wh[3]);
         price17(t, wh[0] + whOpenQ - wh[2], wh[1] + whOpenM - wh[3]);
-        rows.append(t);
+        add(std::move(t), DetailKind::WarehouseTotal);
         for (double& v : wh) v = 0;
         whOpenQ = whOpenM = 0;
     };
@@ -310,18 +308,17 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
         if (!prev.isEmpty() && newItem) closeItem(prev);
         if (!prev.isEmpty() && newWarehouse) closeWarehouse(prev);
         if (newItem) {
-            DetailRow o = blank();
-            o.kind = DetailRow::OpeningRow;
-            for (int c = 0; c < 6; ++c) o.cells[c] = cells[c];
-            o.cells[9] = QStringLiteral("期初数量");
+            QStringList o = blank();
+            for (int c = 0; c < 6; ++c) o[c] = cells[c];
+            o[9] = QStringLiteral("期初数量");
             const auto found = openings.constFind(Key(cells[0], cells[2]));
             itemOpenQ = found != openings.constEnd() ? found->qty : 0;
             itemOpenM = found != openings.constEnd() ? found->money : 0;
-            o.cells[16] = rt::NumberText(itemOpenQ);
-            o.cells[18] = rt::NumberText(itemOpenM);
+            o[16] = rt::NumberText(itemOpenQ);
+            o[18] = rt::NumberText(itemOpenM);
             whOpenQ += itemOpenQ;
             whOpenM += itemOpenM;
-            rows.append(o);
+            add(std::move(o), DetailKind::OpeningRow);
             balQ = itemOpenQ;
             balM = itemOpenM;
         }
@@ -332,18 +329,16 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
             balQ += v[0];
             balM += v[1];
         }
-        DetailRow d;
-        d.cells = std::move(cells); // the row itself, not a copy
-        d.cells[9] = MovementKindName(d.cells[8], d.cells[9]);
-        d.cells[16] = rt::NumberText(balQ);
-        d.cells[18] = rt::NumberText(balM);
-        if (!d.cells[0].isEmpty()) price17(d, balQ, balM);
+        cells[9] = MovementKindName(cells[8], cells[9]);
+        cells[16] = rt::NumberText(balQ);
+        cells[18] = rt::NumberText(balM);
+        if (!cells[0].isEmpty()) price17(cells, balQ, balM);
         for (int k = 0; k < 4; ++k) {
             item[k] += v[k];
             wh[k] += v[k];
         }
-        rows.append(d);
-        prev = d.cells; // the same texts in columns 0 to 3, without a copy of the row
+        prev = cells; // shares the row's cells: the same texts in columns 0 to 3
+        add(std::move(cells), DetailKind::Data);
     }
     if (!prev.isEmpty()) {
         closeItem(prev);
@@ -356,18 +351,16 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
     SetHeader(g, QStringLiteral(
                      "仓库编号|仓库名称|货品编号|货品名称|单位|规格|出入库单号|日期|出入库|出入库类型|入库数量|单价|"
                      "入库金额|出库数量|单价|出库金额|结存数量|单价|结存金额"));
-    QVector<QStringList> cells;
-    cells.reserve(rows.size());
-    for (const DetailRow& r : rows) cells.append(r.cells);
-    FillReportRows(g, cells);
-    for (int k = 0; k < rows.size(); ++k) {
-        const int r = k + 1;
-        switch (rows[k].kind) {
-            case DetailRow::OpeningRow: g->SetCell(flexcpFontBold, r, 9, r, 18, true); break;
-            case DetailRow::ItemTotal:
-            case DetailRow::WarehouseTotal:
+    FillReportRows(g, rows);
+    rows = QVector<QStringList>(); // the grid holds its own copy of the texts
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        const int r = int(k) + 1;
+        switch (kinds[k]) {
+            case DetailKind::OpeningRow: g->SetCell(flexcpFontBold, r, 9, r, 18, true); break;
+            case DetailKind::ItemTotal:
+            case DetailKind::WarehouseTotal:
                 g->SetIsSubtotal(r, true);
-                g->SetRowOutlineLevel(r, rows[k].kind == DetailRow::ItemTotal ? 4 : 2);
+                g->SetRowOutlineLevel(r, kinds[k] == DetailKind::ItemTotal ? 4 : 2);
                 g->SetCell(flexcpFontBold, r, 0, r, 18, true);
                 break;
             default: break;
