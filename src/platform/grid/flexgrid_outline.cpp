@@ -503,6 +503,7 @@ struct SortColumn {
     bool plain = true;                      // every text a plain one
     std::vector<QByteArray> plainKeys;      // lower-cased bytes, when plain
     std::vector<QCollatorSortKey> collated; // else the collator's keys
+    std::vector<int> rank;                  // the texts' places in order, when ranked
 };
 
 } // namespace
@@ -568,13 +569,33 @@ void FlexGridImpl::Sort(int order, int col1, int col2) {
         if (col.plain) return col.plainKeys[size_t(a)].compare(col.plainKeys[size_t(b)]);
         return col.collated[size_t(a)].compare(col.collated[size_t(b)]);
     };
+    // A column whose texts repeat (names down a list) is ranked once: its
+    // distinct texts are put in order, equal ones sharing a rank, and rows
+    // then compare by rank. Only where every pair compares the same way (all
+    // numbers or all texts), so the ranks keep the order exactly.
+    for (SortColumn& col : columns) {
+        const size_t distinct = col.number.size();
+        if (distinct * 2 > size_t(count)) continue;
+        const bool allNumbers = std::all_of(col.numeric.begin(), col.numeric.end(), [](char n) { return n != 0; });
+        const bool noNumbers = std::none_of(col.numeric.begin(), col.numeric.end(), [](char n) { return n != 0; });
+        if (!numericOrder && generic && !allNumbers && !noNumbers) continue;
+        std::vector<int> byOrder(distinct);
+        for (size_t i = 0; i < distinct; ++i) byOrder[i] = int(i);
+        std::sort(byOrder.begin(), byOrder.end(), [&](int a, int b) { return compare(col, a, b) < 0; });
+        col.rank.assign(distinct, 0);
+        for (size_t i = 1; i < distinct; ++i)
+            col.rank[size_t(byOrder[i])] =
+                col.rank[size_t(byOrder[i - 1])] + (compare(col, byOrder[i - 1], byOrder[i]) < 0 ? 1 : 0);
+    }
     std::vector<int> index(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) index[size_t(i)] = i;
     std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
         const int* ka = &cells[size_t(a) * size_t(width)];
         const int* kb = &cells[size_t(b) * size_t(width)];
         for (int k = 0; k < width; ++k) {
-            const int c = compare(columns[size_t(k)], ka[k], kb[k]);
+            const SortColumn& col = columns[size_t(k)];
+            const int c = col.rank.empty() ? compare(col, ka[k], kb[k])
+                                           : col.rank[size_t(ka[k])] - col.rank[size_t(kb[k])];
             if (c != 0) return descending ? c > 0 : c < 0;
         }
         return false;
