@@ -320,8 +320,8 @@ private slots:
     // them with Chinese text or numbers, and equal texts (case aside) keep
     // their order.
     void sortTextsInTheCollatorsOrder() {
-        const QStringList plain{"XS-2024-10", "xs2024", "XS 2024", "ab", "AB", "a", "", "Z9", "z10", "9z",
-                                "10", "2", "-", "a-b", "a b", "ab1", "XS2024", "A"};
+        const QStringList plain{"XS-2024-10", "xs2024", "XS 2024", "ab", "AB",  "a",   "",    "Z9",     "z10",
+                                "9z",         "10",     "2",       "-",  "a-b", "a b", "ab1", "XS2024", "A"};
         const QStringList chinese{"客户乙", "客户甲", "货品1", "Ａ", "ab", "AB", ""};
         const QList<QStringList> columns{plain, plain + QStringList{"客户乙", "客户甲", "货品1", "Ａ"}, chinese,
                                          QStringList{"10", "2", "-3", "2.5"}};

@@ -594,8 +594,8 @@ void FlexGridImpl::Sort(int order, int col1, int col2) {
         const int* kb = &cells[size_t(b) * size_t(width)];
         for (int k = 0; k < width; ++k) {
             const SortColumn& col = columns[size_t(k)];
-            const int c = col.rank.empty() ? compare(col, ka[k], kb[k])
-                                           : col.rank[size_t(ka[k])] - col.rank[size_t(kb[k])];
+            const int c =
+                col.rank.empty() ? compare(col, ka[k], kb[k]) : col.rank[size_t(ka[k])] - col.rank[size_t(kb[k])];
             if (c != 0) return descending ? c > 0 : c < 0;
         }
         return false;
