@@ -10,11 +10,14 @@
 // statements caught as the window sends them.
 //
 // A run on the shared 8-core machine (Release, window ms against statements
-// ms): SSS2 all 315/244, SSS15 all 335/232, iii11 all 820/419, iii12 all
-// 248/219, ppp2 all 149/85, ppp6 all 105/76, query by customer all 51/34;
-// over twice: iii11 year 737/361, ppp11 all 19/9, ppp12 all 25/12, iii2 all
-// 25/12 and the receivables by order 122/32 (the grid's sort the statement
-// lacks). Figures vary by a tenth or two between runs.
+// ms): SSS2 all 233/211, SSS15 all 257/224, iii11 all 614/419, iii11 year
+// 522/384, iii12 all 255/218, ppp2 all 130/87, query by customer all 40/32,
+// receivables by order 48/32; the closest to twice: ppp12 year 7.8/4.4,
+// ppp11 year 5.1/3.0, iii2 year 19/11, iii9 year 3.8/2.2 (and iii4, under a
+// millisecond). None over twice. Before the last round of work: iii11 year
+// 716/364 and all 861/408, ppp11 year 6.2/3.0, ppp12 all 24/11, iii2 year
+// 23/12, receivables by order 89/32 (the grid's sort by name and number).
+// Figures vary by a tenth or two between runs.
 // Run from build/bench (offscreen by default).
 #include "big_book.h"
 #include "common/book_settings.h"

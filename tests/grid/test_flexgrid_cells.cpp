@@ -1,13 +1,18 @@
 // Cells, heading row, header strings, widths in twips, ranges and sorting of
 // the grid control.
 #include "platform/grid/flexgrid.h"
+#include "platform/runtime/runtime.h"
 
+#include <QCollator>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
 #include <QHeaderView>
 #include <QTableView>
+#include <QLocale>
 #include <QTest>
+
+#include <algorithm>
 
 class TestFlexGridCells : public QObject {
     Q_OBJECT
@@ -307,6 +312,47 @@ private slots:
         g.Sort(flexSortNumericDescending, 1);
         QCOMPARE(g.TextMatrix(1, 1), QStringLiteral("100"));
         QCOMPARE(g.TextMatrix(4, 1), QStringLiteral("9"));
+    }
+
+    // Codes and document numbers (digits, letters, hyphens, spaces) sort
+    // without the collator, and texts that repeat down the column are ranked
+    // once; the order must stay the collator's, also in a column that mixes
+    // them with Chinese text or numbers, and equal texts (case aside) keep
+    // their order.
+    void sortTextsInTheCollatorsOrder() {
+        const QStringList plain{"XS-2024-10", "xs2024", "XS 2024", "ab", "AB",  "a",   "",    "Z9",     "z10",
+                                "9z",         "10",     "2",       "-",  "a-b", "a b", "ab1", "XS2024", "A"};
+        const QStringList chinese{"客户乙", "客户甲", "货品1", "Ａ", "ab", "AB", ""};
+        const QList<QStringList> columns{plain, plain + QStringList{"客户乙", "客户甲", "货品1", "Ａ"}, chinese,
+                                         QStringList{"10", "2", "-3", "2.5"}};
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        for (const QStringList& distinct : columns)
+            for (int repeat : {1, 3}) {
+                QStringList texts;
+                for (int k = 0; k < repeat; ++k) texts += distinct;
+                FlexGrid g;
+                g.SetCols(2);
+                g.SetRows(1);
+                for (int i = 0; i < texts.size(); ++i) g.AddItem(texts[i] + QLatin1Char('\t') + QString::number(i));
+                // Generic order: two numbers compare as numbers, the rest as text.
+                QList<int> expected;
+                for (int i = 0; i < texts.size(); ++i) expected << i;
+                std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                    double x = 0, y = 0;
+                    if (rt::ReadNumber(texts[a], &x) && rt::ReadNumber(texts[b], &y)) return x < y;
+                    return collator.compare(texts[a], texts[b]) < 0;
+                });
+                g.Sort(flexSortGenericAscending, 0);
+                QList<int> order;
+                for (int r = 1; r < g.Rows(); ++r) order << g.TextMatrix(r, 1).toInt();
+                QCOMPARE(order, expected);
+                g.Sort(flexSortStringNoCaseDescending, 0);
+                QStringList down;
+                for (int r = 1; r < g.Rows(); ++r) down << g.TextMatrix(r, 0);
+                for (int r = 1; r < down.size(); ++r)
+                    QVERIFY2(collator.compare(down[r - 1], down[r]) >= 0, qPrintable(down[r]));
+            }
     }
 };
 

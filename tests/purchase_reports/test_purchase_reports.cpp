@@ -273,6 +273,20 @@ private slots:
         QCOMPARE(DataEnd(g), 5);
     }
 
+    void mergedFiguresMatchCodesWithoutRegardToCase() {
+        // The order names its supplier in small letters; the receipts are
+        // summed under the supplier's own code. The book holds them the same.
+        TestBook book;
+        pb::Standard(book);
+        book.Exec(QStringLiteral("update pOrder set SupplierID='s01' where POrderID='PO1'"));
+        frmPFixedReport w;
+        FlexGrid* g = w.vsResult;
+        Open(&w, QStringLiteral("供应商采购订单汇总表"), kFrom, kTo);
+        QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("s01"));
+        QCOMPARE(Shown(g, 1, 3), QStringLiteral("600.00"));
+        QCOMPARE(Shown(g, 1, 4), QStringLiteral("400.00"));
+    }
+
     void refusedBuildIsToldOnceAndTheWindowKeepsItsReport() {
         TestBook book;
         pb::Standard(book);

@@ -465,6 +465,21 @@ void TestRuntime::formatNumberOfCents() {
             QCOMPARE(rt::Format(value, QStringLiteral("0.00")), sign + QString::number(a / 100) + u'.' + frac);
         }
     }
+    // The money pattern has a path of its own for whole cents; it writes what
+    // the general path (reached here through an explicit negative section)
+    // writes, for cents, for values between cents and at the limits.
+    for (const double value : {0.01,        -0.01,           0.004,
+                               -0.004,      0.005,           -0.005,
+                               0.015,       2.675,           1.005,
+                               0.1 + 0.2,   99.999,          999.995,
+                               1234567.891, 1e13 - 0.01,     9999999999999.99,
+                               1e15,        123456789012.34, -123456789012.34,
+                               1e-7,        5e14 + 0.5})
+        QCOMPARE(rt::Format(value, QStringLiteral("#,##0.00")),
+                 rt::Format(value, QStringLiteral("#,##0.00;-#,##0.00")));
+    for (qint64 c = -200003; c <= 200003; c += 7)
+        QCOMPARE(rt::Format(double(c) / 100, QStringLiteral("#,##0.00")),
+                 rt::Format(double(c) / 100, QStringLiteral("#,##0.00;-#,##0.00")));
     QCOMPARE(rt::Format(12.34, QStringLiteral("0.0%")), QStringLiteral("1234.0%"));
     QCOMPARE(rt::Format(1234567.89, QStringLiteral("#,##0,")), QStringLiteral("1,235"));
     QCOMPARE(rt::Format(0.05, QStringLiteral("0.0")), QStringLiteral("0.1"));

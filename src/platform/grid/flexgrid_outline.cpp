@@ -439,6 +439,75 @@ void FlexGridImpl::RebuildSpans() {
 // ---------------------------------------------------------------------------
 // Sorting and sizing
 
+namespace {
+
+// A text of digits, Latin letters, hyphens and spaces only (document numbers,
+// codes): without regard to case the Chinese collation orders such texts as
+// their lower-cased bytes (space, hyphen, digits, letters; a shorter text
+// before a longer one it begins), so their keys need no collator.
+bool PlainSortText(QStringView text) {
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '-' || u == ' '))
+            return false;
+    }
+    return true;
+}
+
+// The distinct texts of one column, each given its entry number on first
+// sight. A table of its own with a plain multiplicative hash: the general
+// string hash is the larger part of a sort's cost over a long list.
+class DistinctTexts {
+public:
+    explicit DistinctTexts(int expected) {
+        size_t size = 16;
+        while (size < size_t(expected) * 2) size *= 2;
+        slots_.assign(size, -1);
+    }
+    // The entry of the text; *added tells a text not met before.
+    int Entry(QStringView text, bool* added) {
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = Hash(text) & mask;; at = (at + 1) & mask) {
+            const int entry = slots_[at];
+            if (entry < 0) {
+                slots_[at] = int(texts_.size());
+                texts_.push_back(text);
+                *added = true;
+                return slots_[at];
+            }
+            if (texts_[size_t(entry)] == text) {
+                *added = false;
+                return entry;
+            }
+        }
+    }
+    const std::vector<QStringView>& Texts() const { return texts_; }
+
+private:
+    static size_t Hash(QStringView text) {
+        quint64 h = 1469598103934665603ULL;
+        for (const QChar ch : text) h = (h ^ ch.unicode()) * 1099511628211ULL;
+        return size_t(h ^ (h >> 29));
+    }
+    std::vector<int> slots_;
+    std::vector<QStringView> texts_; // views of the grid's store, unchanged while sorting
+};
+
+// The sort keys of one column, made once per distinct text: names and dates
+// repeat down a list, and collation keys are dear to make.
+struct SortColumn {
+    explicit SortColumn(int expected) : distinct(expected) {}
+    DistinctTexts distinct;
+    std::vector<double> number;
+    std::vector<char> numeric;
+    bool plain = true;                      // every text a plain one
+    std::vector<QByteArray> plainKeys;      // lower-cased bytes, when plain
+    std::vector<QCollatorSortKey> collated; // else the collator's keys
+    std::vector<int> rank;                  // the texts' places in order, when ranked
+};
+
+} // namespace
+
 void FlexGridImpl::Sort(int order, int col1, int col2) {
     if (order <= flexSortNone || order > flexSortStringDescending) return;
     if (col2 < 0) col2 = col1;
@@ -448,53 +517,85 @@ void FlexGridImpl::Sort(int order, int col1, int col2) {
     if (col1 > col2 || Rows() - fixedRows_ < 2) return;
     if (editing_ && !FinishEditing()) return;
 
-    // Text compares as the Chinese user expects (pinyin order), numbers as numbers.
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    const bool numericOrder = order == flexSortNumericAscending || order == flexSortNumericDescending;
+    const bool generic = order == flexSortGenericAscending || order == flexSortGenericDescending;
     const bool noCase = order != flexSortStringAscending && order != flexSortStringDescending;
-    collator.setCaseSensitivity(noCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    struct Key {
-        double number;
-        bool numeric;
-    };
     const int width = col2 - col1 + 1;
     const int count = Rows() - fixedRows_;
-    std::vector<Key> keys;
-    std::vector<QCollatorSortKey> textKeys;
-    keys.reserve(size_t(count) * size_t(width));
-    textKeys.reserve(size_t(count) * size_t(width));
-    // A text met before in the column takes the keys made for it then:
-    // names repeat down a list, and their collation keys are dear to make.
-    std::vector<QHash<QString, size_t>> made(static_cast<size_t>(width));
-    for (int i = 0; i < count; ++i)
-        for (int k = 0; k < width; ++k) {
-            const QString text = model_->Text(fixedRows_ + i, col1 + k);
-            const auto found = made[size_t(k)].constFind(text);
-            if (found != made[size_t(k)].constEnd()) {
-                const Key key = keys[found.value()];
-                const QCollatorSortKey textKey = textKeys[found.value()];
-                keys.push_back(key);
-                textKeys.push_back(textKey);
-                continue;
-            }
+    std::vector<SortColumn> columns;
+    columns.reserve(size_t(width));
+    std::vector<int> cells(size_t(count) * size_t(width)); // row-major: each cell's entry in its column
+    for (int k = 0; k < width; ++k) {
+        SortColumn& col = columns.emplace_back(count);
+        for (int i = 0; i < count; ++i) {
+            const QStringView text = model_->TextView(fixedRows_ + i, col1 + k);
+            bool added = false;
+            const int entry = col.distinct.Entry(text, &added);
+            cells[size_t(i) * size_t(width) + size_t(k)] = entry;
+            if (!added) continue;
             double number = 0;
             const bool numeric = rt::ReadNumber(text, &number);
-            keys.push_back({numeric ? number : FlexGridModel::NumberOf(text), numeric});
-            textKeys.push_back(collator.sortKey(text));
-            made[size_t(k)].insert(text, keys.size() - 1);
+            // A text that is no number counts by its value only in a numeric sort.
+            col.number.push_back(numeric ? number : numericOrder ? FlexGridModel::NumberOf(text.toString()) : 0);
+            col.numeric.push_back(numeric);
+            if (col.plain && !PlainSortText(text)) col.plain = false;
         }
+    }
+    // Text compares as the Chinese user expects (pinyin order), numbers as
+    // numbers; a numeric sort never looks at the text.
+    if (!numericOrder) {
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+        collator.setCaseSensitivity(noCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        for (SortColumn& col : columns) {
+            col.plain = col.plain && noCase;
+            if (col.plain) {
+                col.plainKeys.reserve(col.distinct.Texts().size());
+                for (const QStringView text : col.distinct.Texts()) col.plainKeys.push_back(text.toLatin1().toLower());
+            } else {
+                col.collated.reserve(col.distinct.Texts().size());
+                for (const QStringView text : col.distinct.Texts())
+                    col.collated.push_back(collator.sortKey(text.toString()));
+            }
+        }
+    }
     const bool descending = order % 2 == 0;
-    auto compare = [&](size_t a, size_t b) -> int {
-        const bool numeric = order == flexSortNumericAscending || order == flexSortNumericDescending ||
-                             ((order == flexSortGenericAscending || order == flexSortGenericDescending) &&
-                              keys[a].numeric && keys[b].numeric);
-        if (numeric) return keys[a].number < keys[b].number ? -1 : keys[a].number > keys[b].number ? 1 : 0;
-        return textKeys[a].compare(textKeys[b]);
+    auto compare = [&](const SortColumn& col, int a, int b) -> int {
+        if (a == b) return 0; // the same text
+        const bool numeric = numericOrder || (generic && col.numeric[size_t(a)] && col.numeric[size_t(b)]);
+        if (numeric) {
+            const double x = col.number[size_t(a)], y = col.number[size_t(b)];
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        if (col.plain) return col.plainKeys[size_t(a)].compare(col.plainKeys[size_t(b)]);
+        return col.collated[size_t(a)].compare(col.collated[size_t(b)]);
     };
+    // A column whose texts repeat (names down a list) is ranked once: its
+    // distinct texts are put in order, equal ones sharing a rank, and rows
+    // then compare by rank. Only where every pair compares the same way (all
+    // numbers or all texts), so the ranks keep the order exactly.
+    for (SortColumn& col : columns) {
+        const size_t distinct = col.number.size();
+        if (distinct * 2 > size_t(count)) continue;
+        const bool allNumbers = std::all_of(col.numeric.begin(), col.numeric.end(), [](char n) { return n != 0; });
+        const bool noNumbers = std::none_of(col.numeric.begin(), col.numeric.end(), [](char n) { return n != 0; });
+        if (!numericOrder && generic && !allNumbers && !noNumbers) continue;
+        std::vector<int> byOrder(distinct);
+        for (size_t i = 0; i < distinct; ++i) byOrder[i] = int(i);
+        std::sort(byOrder.begin(), byOrder.end(), [&](int a, int b) { return compare(col, a, b) < 0; });
+        col.rank.assign(distinct, 0);
+        for (size_t i = 1; i < distinct; ++i)
+            col.rank[size_t(byOrder[i])] =
+                col.rank[size_t(byOrder[i - 1])] + (compare(col, byOrder[i - 1], byOrder[i]) < 0 ? 1 : 0);
+    }
     std::vector<int> index(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) index[size_t(i)] = i;
     std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
+        const int* ka = &cells[size_t(a) * size_t(width)];
+        const int* kb = &cells[size_t(b) * size_t(width)];
         for (int k = 0; k < width; ++k) {
-            const int c = compare(size_t(a) * size_t(width) + size_t(k), size_t(b) * size_t(width) + size_t(k));
+            const SortColumn& col = columns[size_t(k)];
+            const int c =
+                col.rank.empty() ? compare(col, ka[k], kb[k]) : col.rank[size_t(ka[k])] - col.rank[size_t(kb[k])];
             if (c != 0) return descending ? c > 0 : c < 0;
         }
         return false;

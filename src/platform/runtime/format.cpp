@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QTime>
+#include <charconv>
 #include <cmath>
 
 namespace rt {
@@ -330,7 +331,39 @@ const QStringList& SectionsOf(const QString& pattern) {
     return lastSections;
 }
 
+// "#,##0.00", the money pattern of nearly every report column, for a value
+// in whole cents: the cents' own digits grouped, as the general path writes
+// them (no rounding is needed). Empty when the value needs the general path.
+QString MoneyText(double value) {
+    const double magnitude = std::fabs(value);
+    const double cents = std::round(magnitude * 100);
+    if (!(cents >= 1 && cents < 1e15 && cents / 100 == magnitude)) return QString();
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, qint64(cents)).ptr;
+    const int n = int(end - digits);
+    char16_t out[40];
+    int k = 0;
+    if (value < 0) out[k++] = u'-';
+    const int whole = n - 2; // digits before the point
+    if (whole <= 0) {
+        out[k++] = u'0';
+    } else {
+        for (int i = 0; i < whole; ++i) {
+            if (i > 0 && (whole - i) % 3 == 0) out[k++] = u',';
+            out[k++] = char16_t(digits[i]);
+        }
+    }
+    out[k++] = u'.';
+    out[k++] = n >= 2 ? char16_t(digits[n - 2]) : u'0';
+    out[k++] = char16_t(digits[n - 1]);
+    return QString(reinterpret_cast<const QChar*>(out), k);
+}
+
 QString FormatNumber(double value, const QString& pattern) {
+    if (pattern == u"#,##0.00") {
+        QString money = MoneyText(value);
+        if (!money.isEmpty()) return money;
+    }
     const QStringList secs = SectionsOf(pattern);
     if (secs[0].isEmpty() && secs.size() == 1) return NumberText(value);
     auto zeroText = [&secs]() {

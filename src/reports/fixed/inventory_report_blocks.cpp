@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_access.h"
 #include "platform/db/recordset.h"
+#include "platform/db/recordset_data.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/runtime/runtime.h"
 #include "common/kit/grid_format.h"
@@ -80,7 +81,11 @@ void CaptionToFirstColumn(FlexGrid* g, int from) {
 
 } // namespace
 
-QString MovementKindName(const QString& activityType, const QString& typeID) {
+namespace {
+
+// The name of a movement's kind, or its kind number itself when the number
+// names none: a view of a constant name or of typeID.
+QStringView MovementKindView(QStringView activityType, QStringView typeID) {
     static const QStringList out = {QStringLiteral("销售出库"), QStringLiteral("公司自用"),
                                     QStringLiteral("采购退货"), QStringLiteral("冲错误出库"),
                                     QStringLiteral("盈亏出库"), QStringLiteral("其它出库")};
@@ -88,13 +93,19 @@ QString MovementKindName(const QString& activityType, const QString& typeID) {
                                    QStringLiteral("受赠入库"),   QStringLiteral("销售退货入库"),
                                    QStringLiteral("冲错误入库"), QStringLiteral("盘盈入库"),
                                    QStringLiteral("初始入库"),   QStringLiteral("其它入库")};
-    const QStringList& names = activityType == QStringLiteral("出库") ? out : in;
+    const QStringList& names = activityType == u"出库" ? out : in;
     // Only the plain numbers "1", "2", ... name a kind.
     if (typeID.size() == 1) {
         const int k = typeID[0].unicode() - u'1';
         if (k >= 0 && k < names.size()) return names[k];
     }
     return typeID;
+}
+
+} // namespace
+
+QString MovementKindName(const QString& activityType, const QString& typeID) {
+    return MovementKindView(activityType, typeID).toString();
 }
 
 namespace {
@@ -217,11 +228,41 @@ void StockSummary(Connection& conn, FlexGrid* g, const InventoryReportInput& in,
     g->SetRedraw(redraw);
 }
 
-// One row of the movement detail and what it is.
-struct DetailRow {
-    QStringList cells; // 19
-    enum Kind { Data, OpeningRow, ItemTotal, WarehouseTotal, Empty } kind = Data;
+// Cells of a statement's rows read in place, as Cell and Number read their
+// values: texts as they stand, numbers written into the reader's room. A
+// view stays good until the reader's next read.
+class CellReader {
+public:
+    explicit CellReader(const kvdb::RecordsetData* data) : d_(data) {}
+    QStringView operator()(int row, int col) {
+        int n = 0;
+        switch (d_->tag(row, col)) {
+            case kvdb::RecordsetData::Null: return QStringView();
+            case kvdb::RecordsetData::Text: return d_->textAt(row, col);
+            case kvdb::RecordsetData::Real: n = rt::NumberTextInto(d_->realAt(row, col), room_); break;
+            default: break;
+        }
+        if (n > 0) return QStringView(room_, n);
+        spare_ = Cell(d_->value(row, col));
+        return spare_;
+    }
+    double Number(int row, int col) const {
+        switch (d_->tag(row, col)) {
+            case kvdb::RecordsetData::Null: return 0;
+            case kvdb::RecordsetData::Real: return d_->realAt(row, col);
+            case kvdb::RecordsetData::Int: return double(d_->intAt(row, col));
+            default: return ::Number(d_->value(row, col));
+        }
+    }
+
+private:
+    const kvdb::RecordsetData* d_;
+    char16_t room_[rt::kNumberTextRoom];
+    QString spare_;
 };
+
+// What a row of the movement detail is.
+enum class DetailKind : char { Data, OpeningRow, ItemTotal, WarehouseTotal, Empty };
 
 void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& in, const QString& qty,
                     const QString& price) {
@@ -246,128 +287,135 @@ void MovementDetail(Connection& conn, FlexGrid* g, const InventoryReportInput& i
     const QString gq = QStringLiteral("#,##") + qty;
     const QString gp = QStringLiteral("#,##") + price;
 
-    QVector<DetailRow> rows;
-    rows.reserve(rs.RecordCount() * 2 + 8);
-    auto blank = [] {
-        DetailRow r;
-        for (int c = 0; c < 19; ++c) r.cells << QString();
-        return r;
-    };
-    // The balance unit price from the balance figures kept as numbers (the
-    // texts are never read back).
-    auto price17 = [](DetailRow& r, double q, double m) {
-        r.cells[17] = q != 0 ? rt::NumberText(qAbs(m / q)) : QStringLiteral("0");
-    };
-    // Sums of one item and of one warehouse: in qty, in amount, out qty, out amount.
-    double item[4] = {0, 0, 0, 0}, wh[4] = {0, 0, 0, 0};
-    double itemOpenQ = 0, itemOpenM = 0, whOpenQ = 0, whOpenM = 0;
-    QStringList prev; // the data row above (empty at the start of a group)
-    auto closeItem = [&](const QStringList& last) {
-        DetailRow t = blank();
-        t.kind = DetailRow::ItemTotal;
-        for (int c = 0; c < 3; ++c) t.cells[c] = last[c];
-        t.cells[3] = last[3] + QStringLiteral(" 小计");
-        t.cells[10] = rt::Format(item[0], gq);
-        t.cells[12] = rt::Format(item[1], kMoney);
-        t.cells[13] = rt::Format(item[2], gq);
-        t.cells[15] = rt::Format(item[3], kMoney);
-        t.cells[16] = rt::NumberText(item[0] + itemOpenQ - item[2]);
-        t.cells[18] = rt::NumberText(item[1] + itemOpenM - item[3]);
-        rows.append(t);
-        rows.append(blank()); // an item total is followed by an empty row
-        rows.last().kind = DetailRow::Empty;
-        for (double& v : item) v = 0;
-    };
-    auto closeWarehouse = [&](const QStringList& last) {
-        DetailRow t = blank();
-        t.kind = DetailRow::WarehouseTotal;
-        t.cells[0] = last[0];
-        t.cells[1] = last[1] + QStringLiteral(" 合计");
-        t.cells[10] = rt::Format(wh[0], gq);
-        t.cells[12] = rt::Format(wh[1], kMoney);
-        t.cells[13] = rt::Format(wh[2], gq);
-        t.cells[15] = rt::Format(wh[3], kMoney);
-        t.cells[16] = rt::NumberText(wh[0] + whOpenQ - wh[2]);
-        t.cells[18] = rt::NumberText(wh[1] + whOpenM - wh[3]);
-        price17(t, wh[0] + whOpenQ - wh[2], wh[1] + whOpenM - wh[3]);
-        rows.append(t);
-        for (double& v : wh) v = 0;
-        whOpenQ = whOpenM = 0;
-    };
-    double balQ = 0, balM = 0; // the running balance of the item
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        QStringList cells;
-        cells.reserve(19);
-        double v[4] = {0, 0, 0, 0}; // in qty, in amount, out qty, out amount
-        for (int c = 0; c < 16; ++c) {
-            const QVariant value = rs.Value(c);
-            cells << Cell(value);
-            if (c == 10 || c == 12 || c == 13 || c == 15) v[c == 10 ? 0 : c == 12 ? 1 : c == 13 ? 2 : 3] = Number(value);
-        }
-        cells << QString() << QString() << QString();
-        const bool newWarehouse = prev.isEmpty() || cells[0] != prev[0] || cells[1] != prev[1];
-        const bool newItem = newWarehouse || cells[2] != prev[2] || cells[3] != prev[3];
-        if (!prev.isEmpty() && newItem) closeItem(prev);
-        if (!prev.isEmpty() && newWarehouse) closeWarehouse(prev);
-        if (newItem) {
-            DetailRow o = blank();
-            o.kind = DetailRow::OpeningRow;
-            for (int c = 0; c < 6; ++c) o.cells[c] = cells[c];
-            o.cells[9] = QStringLiteral("期初数量");
-            const auto found = openings.constFind(Key(cells[0], cells[2]));
-            itemOpenQ = found != openings.constEnd() ? found->qty : 0;
-            itemOpenM = found != openings.constEnd() ? found->money : 0;
-            o.cells[16] = rt::NumberText(itemOpenQ);
-            o.cells[18] = rt::NumberText(itemOpenM);
-            whOpenQ += itemOpenQ;
-            whOpenM += itemOpenM;
-            rows.append(o);
-            balQ = itemOpenQ;
-            balM = itemOpenM;
-        }
-        if (cells[8] == QStringLiteral("出库")) {
-            balQ -= v[2];
-            balM -= v[3];
-        } else {
-            balQ += v[0];
-            balM += v[1];
-        }
-        DetailRow d;
-        d.cells = std::move(cells); // the row itself, not a copy
-        d.cells[9] = MovementKindName(d.cells[8], d.cells[9]);
-        d.cells[16] = rt::NumberText(balQ);
-        d.cells[18] = rt::NumberText(balM);
-        if (!d.cells[0].isEmpty()) price17(d, balQ, balM);
-        for (int k = 0; k < 4; ++k) {
-            item[k] += v[k];
-            wh[k] += v[k];
-        }
-        rows.append(d);
-        prev = d.cells; // the same texts in columns 0 to 3, without a copy of the row
-    }
-    if (!prev.isEmpty()) {
-        closeItem(prev);
-        closeWarehouse(prev);
-    }
-
+    // The rows go into the grid as they are made, each cell read in place
+    // from the statement's rows or written from a number on the stack: a
+    // long report makes no string per cell and holds no copy of its rows.
     const bool redraw = g->Redraw();
     g->SetRedraw(false);
     ResetReportGrid(g);
     SetHeader(g, QStringLiteral(
                      "仓库编号|仓库名称|货品编号|货品名称|单位|规格|出入库单号|日期|出入库|出入库类型|入库数量|单价|"
                      "入库金额|出库数量|单价|出库金额|结存数量|单价|结存金额"));
-    QVector<QStringList> cells;
-    cells.reserve(rows.size());
-    for (const DetailRow& r : rows) cells.append(r.cells);
-    FillReportRows(g, cells);
-    for (int k = 0; k < rows.size(); ++k) {
-        const int r = k + 1;
-        switch (rows[k].kind) {
-            case DetailRow::OpeningRow: g->SetCell(flexcpFontBold, r, 9, r, 18, true); break;
-            case DetailRow::ItemTotal:
-            case DetailRow::WarehouseTotal:
+    const int fixed = g->FixedRows();
+    g->SetRows(fixed + rs.RecordCount() + rs.RecordCount() / 4 + 8);
+    std::vector<DetailKind> kinds; // what each row below the header is
+    kinds.reserve(size_t(g->Rows()));
+    int next = fixed;
+    auto newRow = [&](DetailKind kind) {
+        if (next >= g->Rows()) g->SetRows(next + qMax(1024, (next - fixed) / 2));
+        kinds.push_back(kind);
+        return next++;
+    };
+    auto put = [g](int r, int c, QStringView text) {
+        if (!text.isEmpty()) g->SetTextMatrixView(r, c, text);
+    };
+    auto putNumber = [g](int r, int c, double v) {
+        char16_t room[rt::kNumberTextRoom];
+        if (const int n = rt::NumberTextInto(v, room))
+            g->SetTextMatrixView(r, c, QStringView(room, n));
+        else
+            g->SetTextMatrix(r, c, rt::NumberText(v));
+    };
+    // The balance unit price from the balance figures kept as numbers (the
+    // texts are never read back).
+    auto price17 = [&](int r, double q, double m) {
+        if (q != 0)
+            putNumber(r, 17, qAbs(m / q));
+        else
+            g->SetTextMatrix(r, 17, QStringLiteral("0"));
+    };
+    const kvdb::RecordsetData* data = rs.Data();
+    CellReader a(data), b(data);
+    // Sums of one item and of one warehouse: in qty, in amount, out qty, out amount.
+    double item[4] = {0, 0, 0, 0}, wh[4] = {0, 0, 0, 0};
+    double itemOpenQ = 0, itemOpenM = 0, whOpenQ = 0, whOpenM = 0;
+    int prev = -1; // the statement's row above (none at the start)
+    auto closeItem = [&](int last) {
+        const int r = newRow(DetailKind::ItemTotal);
+        for (int c = 0; c < 3; ++c) put(r, c, a(last, c));
+        g->SetTextMatrix(r, 3, a(last, 3).toString() + QStringLiteral(" 小计"));
+        g->SetTextMatrix(r, 10, rt::Format(item[0], gq));
+        g->SetTextMatrix(r, 12, rt::Format(item[1], kMoney));
+        g->SetTextMatrix(r, 13, rt::Format(item[2], gq));
+        g->SetTextMatrix(r, 15, rt::Format(item[3], kMoney));
+        putNumber(r, 16, item[0] + itemOpenQ - item[2]);
+        putNumber(r, 18, item[1] + itemOpenM - item[3]);
+        newRow(DetailKind::Empty); // an item total is followed by an empty row
+        for (double& v : item) v = 0;
+    };
+    auto closeWarehouse = [&](int last) {
+        const int r = newRow(DetailKind::WarehouseTotal);
+        put(r, 0, a(last, 0));
+        g->SetTextMatrix(r, 1, a(last, 1).toString() + QStringLiteral(" 合计"));
+        g->SetTextMatrix(r, 10, rt::Format(wh[0], gq));
+        g->SetTextMatrix(r, 12, rt::Format(wh[1], kMoney));
+        g->SetTextMatrix(r, 13, rt::Format(wh[2], gq));
+        g->SetTextMatrix(r, 15, rt::Format(wh[3], kMoney));
+        putNumber(r, 16, wh[0] + whOpenQ - wh[2]);
+        putNumber(r, 18, wh[1] + whOpenM - wh[3]);
+        price17(r, wh[0] + whOpenQ - wh[2], wh[1] + whOpenM - wh[3]);
+        for (double& v : wh) v = 0;
+        whOpenQ = whOpenM = 0;
+    };
+    auto same = [&](int x, int y, int col) { return a(x, col) == b(y, col); };
+    double balQ = 0, balM = 0; // the running balance of the item
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const int row = rs.CurrentRow();
+        // In qty, in amount, out qty, out amount.
+        const double v[4] = {a.Number(row, 10), a.Number(row, 12), a.Number(row, 13), a.Number(row, 15)};
+        const bool newWarehouse = prev < 0 || !same(row, prev, 0) || !same(row, prev, 1);
+        const bool newItem = newWarehouse || !same(row, prev, 2) || !same(row, prev, 3);
+        if (prev >= 0 && newItem) closeItem(prev);
+        if (prev >= 0 && newWarehouse) closeWarehouse(prev);
+        if (newItem) {
+            const int r = newRow(DetailKind::OpeningRow);
+            for (int c = 0; c < 6; ++c) put(r, c, a(row, c));
+            g->SetTextMatrix(r, 9, QStringLiteral("期初数量"));
+            const auto found = openings.constFind(Key(a(row, 0).toString(), b(row, 2).toString()));
+            itemOpenQ = found != openings.constEnd() ? found->qty : 0;
+            itemOpenM = found != openings.constEnd() ? found->money : 0;
+            putNumber(r, 16, itemOpenQ);
+            putNumber(r, 18, itemOpenM);
+            whOpenQ += itemOpenQ;
+            whOpenM += itemOpenM;
+            balQ = itemOpenQ;
+            balM = itemOpenM;
+        }
+        const QStringView type = b(row, 8);
+        if (type == u"出库") {
+            balQ -= v[2];
+            balM -= v[3];
+        } else {
+            balQ += v[0];
+            balM += v[1];
+        }
+        const int r = newRow(DetailKind::Data);
+        for (int c = 0; c < 16; ++c)
+            if (c != 8 && c != 9) put(r, c, a(row, c));
+        put(r, 8, type);
+        put(r, 9, MovementKindView(type, a(row, 9)));
+        putNumber(r, 16, balQ);
+        putNumber(r, 18, balM);
+        if (!a(row, 0).isEmpty()) price17(r, balQ, balM);
+        for (int k = 0; k < 4; ++k) {
+            item[k] += v[k];
+            wh[k] += v[k];
+        }
+        prev = row;
+    }
+    if (prev >= 0) {
+        closeItem(prev);
+        closeWarehouse(prev);
+    }
+    g->SetRows(next);
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        const int r = fixed + int(k);
+        switch (kinds[k]) {
+            case DetailKind::OpeningRow: g->SetCell(flexcpFontBold, r, 9, r, 18, true); break;
+            case DetailKind::ItemTotal:
+            case DetailKind::WarehouseTotal:
                 g->SetIsSubtotal(r, true);
-                g->SetRowOutlineLevel(r, rows[k].kind == DetailRow::ItemTotal ? 4 : 2);
+                g->SetRowOutlineLevel(r, kinds[k] == DetailKind::ItemTotal ? 4 : 2);
                 g->SetCell(flexcpFontBold, r, 0, r, 18, true);
                 break;
             default: break;

@@ -140,11 +140,11 @@ public:
         if (t.sumCol < 0 || t.sumCol >= cols_ || groupOn >= cols_) return;
         const int level = groupOn < 0 ? 0 : groupOn + 1;
         const int matchFrom = groupOn < 0 ? qBound(0, t.matchFrom, cols_ - 1) : qBound(0, t.matchFrom, groupOn);
-        std::vector<const std::vector<QString>*> keys;
+        std::vector<const std::vector<QStringView>*> keys;
         for (int c = matchFrom; c <= groupOn; ++c) keys.push_back(&Column(c));
         // Rows compared here are data rows of the grid.
         auto sameGroup = [&](int a, int b) {
-            for (const std::vector<QString>* k : keys)
+            for (const std::vector<QStringView>* k : keys)
                 if ((*k)[size_t(a)] != (*k)[size_t(b)]) return false;
             return true;
         };
@@ -248,16 +248,17 @@ public:
 private:
     bool IsTotal(int s) const { return s < 0 || gridTotal_[size_t(s)]; }
     int LevelOf(int s) const { return s < 0 ? made_[size_t(-1 - s)].level : gridLevel_[size_t(s)]; }
-    // Texts and values are read from the grid once per column.
-    const QString& Text(int s, int c) {
+    // Texts and values are read from the grid once per column, the texts in
+    // place (the grid's texts do not change until the layout is applied).
+    QString Text(int s, int c) {
         if (s < 0) return made_[size_t(-1 - s)].texts[c];
-        return Column(c)[size_t(s)];
+        return Column(c)[size_t(s)].toString();
     }
-    const std::vector<QString>& Column(int c) {
+    const std::vector<QStringView>& Column(int c) {
         auto found = texts_.find(c);
         if (found == texts_.end()) {
-            std::vector<QString> column(gridTotal_.size());
-            for (int r = g_->FixedRows(); r < int(column.size()); ++r) column[size_t(r)] = g_->TextMatrix(r, c);
+            std::vector<QStringView> column(gridTotal_.size());
+            for (int r = g_->FixedRows(); r < int(column.size()); ++r) column[size_t(r)] = g_->TextMatrixView(r, c);
             found = texts_.emplace(c, std::move(column)).first;
         }
         return found->second;
@@ -279,14 +280,14 @@ private:
     std::vector<char> gridTotal_;
     std::vector<int> gridLevel_;
     std::vector<MadeTotal> made_;
-    std::map<int, std::vector<QString>> texts_;
+    std::map<int, std::vector<QStringView>> texts_;
     std::map<int, std::vector<double>> values_;
 };
 
 } // namespace
 
 double ReportCellNumber(FlexGrid* g, int r, int c) {
-    const QString t = g->TextMatrix(r, c);
+    const QStringView t = g->TextMatrixView(r, c); // read in place: no copy of the text per cell
     if (t.isEmpty()) return 0;
     // Digits with an optional minus sign, point and thousands separators
     // (groups of three before the point), as queries and formats write them.

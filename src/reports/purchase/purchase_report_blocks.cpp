@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -84,23 +85,55 @@ QString BoundText(const Recordset& rs, int col) {
     return v.isNull() ? QString() : rt::ToText(v);
 }
 
-// The key of a merge: the text trimmed, compared without regard to case as
-// the book compares its texts.
-QString Key(const QString& text) { return text.trimmed().toLower(); }
-QString Key(const QString& a, const QString& b) {
-    QString k;
-    k.reserve(a.size() + b.size() + 1);
-    k += QStringView(a).trimmed();
-    k += QChar(0x1f);
-    k += QStringView(b).trimmed();
-    return std::move(k).toLower();
-}
+// The key of a merge: one text or two, each trimmed, compared without
+// regard to case as the book compares its texts. The key shares the texts
+// it was made from; the hash and the comparison fold the letters as they
+// go, so a lookup per row makes no string.
+class MergeKey {
+public:
+    explicit MergeKey(const QString& a) : a_(a), va_(QStringView(a_).trimmed()) {}
+    MergeKey(const QString& a, const QString& b)
+        : a_(a), b_(b), va_(QStringView(a_).trimmed()), vb_(QStringView(b_).trimmed()) {}
+    MergeKey(const MergeKey& o) : MergeKey(o.a_, o.b_) {}
+    MergeKey& operator=(const MergeKey& o) {
+        a_ = o.a_;
+        b_ = o.b_;
+        va_ = QStringView(a_).trimmed();
+        vb_ = QStringView(b_).trimmed();
+        return *this;
+    }
+
+    friend bool operator==(const MergeKey& x, const MergeKey& y) { return Same(x.va_, y.va_) && Same(x.vb_, y.vb_); }
+    friend size_t qHash(const MergeKey& k, size_t seed) {
+        quint64 h = 1469598103934665603ULL ^ seed;
+        for (const QStringView v : {k.va_, k.vb_}) {
+            for (const QChar ch : v) h = (h ^ Fold(ch)) * 1099511628211ULL;
+            h = (h ^ 0x1f) * 1099511628211ULL; // the end of a text
+        }
+        return size_t(h ^ (h >> 29));
+    }
+
+private:
+    static char16_t Fold(QChar ch) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80) return u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
+        return ch.toLower().unicode();
+    }
+    static bool Same(QStringView x, QStringView y) {
+        if (x.size() != y.size()) return false;
+        for (qsizetype i = 0; i < x.size(); ++i)
+            if (x[i] != y[i] && Fold(x[i]) != Fold(y[i])) return false;
+        return true;
+    }
+    QString a_, b_; // the texts, shared
+    QStringView va_, vb_;
+};
 
 // A row built in memory, with the values of its summed columns in the
 // order of the report's sums.
 struct MemRow {
     QStringList cells;
-    QVector<double> values;
+    QVarLengthArray<double, 4> values; // no allocation of its own for up to four sums
 };
 
 // The summed columns of an in-memory report and their formats.
@@ -375,10 +408,10 @@ void BuildOrderDebtsBySupplier(Connection& conn, FlexGrid* grid, const PurchaseR
                        "pReturn INNER JOIN pOrder ON pReturn.POrderNO = pOrder.POrderID where  "
                        "pReturn.ReturnType='冲减应付款' ") +
         filter);
-    QHash<QString, double> returned;
+    QHash<MergeKey, double> returned;
     returned.reserve(returns.RecordCount());
     for (; !returns.IsEOF(); returns.MoveNext())
-        returned[Key(returns.Value(0).toString())] += returns.Value(3).toDouble();
+        returned[MergeKey(returns.Value(0).toString())] += returns.Value(3).toDouble();
 
     QVector<MemRow> rows;
     rows.reserve(orders.RecordCount());
@@ -387,7 +420,7 @@ void BuildOrderDebtsBySupplier(Connection& conn, FlexGrid* grid, const PurchaseR
         QStringList& r = row.cells;
         r.reserve(8);
         for (int c = 0; c < 5; ++c) r << FieldText(orders, c, c == 4);
-        const auto found = returned.constFind(Key(r[3]));
+        const auto found = returned.constFind(MergeKey(r[3]));
         const bool hasReturns = found != returned.constEnd();
         const double back = hasReturns ? *found : 0.0;
         const double total = orders.Value(4).toDouble();
@@ -418,9 +451,10 @@ void BuildOrdersBySupplier(Connection& conn, FlexGrid* grid, const PurchaseRepor
                        "pSuppliers.SupplierNo = pOrder.SupplierID  WHERE (iActivities.TypeID=1 AND "
                        "iActivities.ActivityType='入库')  ") +
         filter + QStringLiteral("  GROUP BY pSuppliers.SupplierNo"));
-    QHash<QString, QVariant> received;
+    QHash<MergeKey, QVariant> received;
     received.reserve(receipts.RecordCount());
-    for (; !receipts.IsEOF(); receipts.MoveNext()) received.insert(Key(receipts.Value(0).toString()), receipts.Value(1));
+    for (; !receipts.IsEOF(); receipts.MoveNext())
+        received.insert(MergeKey(receipts.Value(0).toString()), receipts.Value(1));
 
     QVector<MemRow> rows;
     rows.reserve(orders.RecordCount());
@@ -433,7 +467,7 @@ void BuildOrdersBySupplier(Connection& conn, FlexGrid* grid, const PurchaseRepor
         double got = 0, open = 0;
         QString gotText, openText;
         if (!r[0].isEmpty()) {
-            const QVariant v = received.value(Key(r[0]));
+            const QVariant v = received.value(MergeKey(r[0]));
             if (!v.isNull()) {
                 got = v.toDouble();
                 gotText = rt::ToText(v);
@@ -472,10 +506,11 @@ void BuildOrderDetailBySupplier(Connection& conn, FlexGrid* grid, const Purchase
         filter +
         QStringLiteral("   group by  iActivities.SourceID,iActivitiesDetail.ItemID  ORDER BY iActivities.SourceID, "
                        "iActivitiesDetail.ItemID"));
-    QHash<QString, double> received;
+    QHash<MergeKey, double> received;
     received.reserve(receipts.RecordCount());
     for (; !receipts.IsEOF(); receipts.MoveNext())
-        received.insert(Key(receipts.Value(0).toString(), receipts.Value(1).toString()), receipts.Value(2).toDouble());
+        received.insert(MergeKey(receipts.Value(0).toString(), receipts.Value(1).toString()),
+                        receipts.Value(2).toDouble());
 
     QVector<MemRow> rows;
     rows.reserve(lines.RecordCount());
@@ -490,7 +525,7 @@ void BuildOrderDetailBySupplier(Connection& conn, FlexGrid* grid, const Purchase
         // order's first line of that item (it is taken out of the map
         // there); a later line of the same item shows only its own ordered
         // amount, so subtotals and totals count the receipt once.
-        const auto found = received.find(Key(r[4], r[5]));
+        const auto found = received.find(MergeKey(r[4], r[5]));
         double got = 0;
         QString gotText;
         if (found != received.end()) {

@@ -36,10 +36,10 @@ void SetHeader(FlexGrid* grid, const QString& header) {
 // amounts (column 5) of every row below the header.
 QString ShowReceivablesTotal(FlexGrid* grid, bool byShipment) {
     const int col = byShipment ? 5 : 6;
-    QStringList values;
+    QList<QStringView> values; // the cells read in place
     if (col < grid->Cols()) {
         values.reserve(grid->Rows());
-        for (int r = grid->FixedRows(); r < grid->Rows(); ++r) values << grid->TextMatrix(r, col);
+        for (int r = grid->FixedRows(); r < grid->Rows(); ++r) values << grid->TextMatrixView(r, col);
     }
     return ReceivablesTotalText(byShipment, values);
 }

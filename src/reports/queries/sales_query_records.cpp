@@ -218,12 +218,25 @@ QString ReceivablesStatement(bool byShipment) {
         "GROUP BY [sOrder].[CustID], [sCustomers].[CustName], [sOrder].[SaleOrderID], [sOrder].[OrderDate]");
 }
 
-bool SumMoneyFixed4(const QStringList& values, double* total) {
+namespace {
+
+QList<QStringView> Views(const QStringList& values) {
+    QList<QStringView> views;
+    views.reserve(values.size());
+    for (const QString& text : values) views << text;
+    return views;
+}
+
+} // namespace
+
+bool SumMoneyFixed4(const QStringList& values, double* total) { return SumMoneyFixed4(Views(values), total); }
+
+bool SumMoneyFixed4(const QList<QStringView>& values, double* total) {
     // Money of four decimals held as whole ten-thousandths, as the old
     // currency type held it: the same limits, and no drift in long sums.
     constexpr double kLimit = 922337203685477.5807;
     qint64 sum = 0;
-    for (const QString& text : values) {
+    for (const QStringView text : values) {
         double v = 0;
         if (!rt::ReadNumber(text, &v)) continue;
         if (!std::isfinite(v) || std::fabs(v) > kLimit) return false;
@@ -235,6 +248,10 @@ bool SumMoneyFixed4(const QStringList& values, double* total) {
 }
 
 QString ReceivablesTotalText(bool byShipment, const QStringList& values) {
+    return ReceivablesTotalText(byShipment, Views(values));
+}
+
+QString ReceivablesTotalText(bool byShipment, const QList<QStringView>& values) {
     const QString label = byShipment ? QStringLiteral("总发货金额 ") : QStringLiteral("总应收款 ");
     double total = 0;
     if (!SumMoneyFixed4(values, &total)) return label + QStringLiteral("###########");

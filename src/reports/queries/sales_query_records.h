@@ -59,7 +59,9 @@ QString ReceivablesStatement(bool byShipment);
 // The sum of money texts as fixed-point money with four decimals. False when
 // the sum cannot be formed (it overflows); texts that read as no number
 // count 0.
+bool SumMoneyFixed4(const QList<QStringView>& values, double* total);
 bool SumMoneyFixed4(const QStringList& values, double* total);
 // "总应收款 ￥12,345.60" or "总发货金额 ..."; "###########" in place of the
-// number when the sum overflows.
+// number when the sum overflows. The texts may be views of a grid's cells.
+QString ReceivablesTotalText(bool byShipment, const QList<QStringView>& values);
 QString ReceivablesTotalText(bool byShipment, const QStringList& values);
