@@ -170,6 +170,10 @@ void kvText::updateEditColors() {
     pal.setColor(QPalette::Window, back);
     pal.setColor(QPalette::Text, fore);
     pal.setColor(QPalette::Disabled, QPalette::Text, SystemColor(kColorGrayText));
+    // Windows set the same colours again and again (at set-up, at every focus
+    // move); a palette already in place is not set, and so not spread, twice.
+    const QPalette& current = txt_->palette();
+    if (txt_->testAttribute(Qt::WA_SetPalette) && pal.resolveMask() == current.resolveMask() && pal == current) return;
     txt_->setPalette(pal);
 }
 
