@@ -225,7 +225,7 @@ void BM_PostSetOpen(benchmark::State& state) {
         gSeconds[RulesOpen] = t.nsecsElapsed() / 1e9;
     }
 }
-BENCHMARK(BM_PostSetOpen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostSetOpen)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same opening on the small book's chart: the window's making (controls,
 // work-log row) is a fixed cost, so what the chart adds shows here.
@@ -238,7 +238,7 @@ void BM_PostSetOpenSmall(benchmark::State& state) {
         gSeconds[RulesOpenSmall] = t.nsecsElapsed() / 1e9;
     }
 }
-BENCHMARK(BM_PostSetOpenSmall)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostSetOpenSmall)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The window's reading and showing of the rules alone (the controls made).
 void BM_PostSetLoad(benchmark::State& state) {
