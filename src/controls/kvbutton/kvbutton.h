@@ -156,7 +156,7 @@ public:
     MouseState CurrentMouseState() const { return mouseState_; }
     RECT EdgeRect() const { return edgeRect_; }
     bool HasMouseCapture() const { return captured_; }
-    FaceLayout LastFace() const;
+    FaceLayout LastFace() const { return lastFace_; }
 
 signals:
     void Click();
@@ -187,7 +187,6 @@ private:
     QRect innerRect() const;
     void ensureFace();
     void drawFace(const QPixmap& picture);
-    void paintFace();
     void redraw(); // Picture when enabled, else DisablePicture
     void drawEdgeOnFace(int edge);
     void drawFrameOnFace();
@@ -219,11 +218,6 @@ private:
 
     QImage face_;
     FaceLayout lastFace_;
-    // The face asked for and not yet painted: a window setting a button's
-    // font, colours, caption and picture one after another paints it once.
-    bool faceDirty_ = false;
-    QPixmap pendingPicture_;
-    quint32 pendingFill_ = 0;
     bool captured_ = false;
     bool leftDown_ = false;
     bool doubleDown_ = false;

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QPainter>
 #include <algorithm>
-#include <utility>
 
 #include "controls/kvtext/control_units.h"
 #include "controls/kvtext/draw_edge.h"
@@ -120,29 +119,10 @@ void kvButton::ensureFace() {
 
 void kvButton::redraw() { drawFace(isEnabled() ? picture_ : disablePicture_); }
 
-// Asks for the face with this picture; it is painted when next shown or drawn on.
+// Background, picture and caption in one pass. The caption's cell is not
+// filled, so a caption may stand over the picture.
 void kvButton::drawFace(const QPixmap& picture) {
     if (quiet_) return;
-    pendingPicture_ = picture;
-    // The colour of the state the face was asked in (a hot colour set later
-    // does not change a face already asked for).
-    pendingFill_ = mouseState_ == MouseIn ? hotColor_ : backColor_;
-    faceDirty_ = true;
-    update();
-}
-
-kvButton::FaceLayout kvButton::LastFace() const {
-    const_cast<kvButton*>(this)->paintFace();
-    return lastFace_;
-}
-
-// Paints the face last asked for by drawFace, once, before anything shows or
-// draws on it: background, picture and caption in one pass. The caption's
-// cell is not filled, so a caption may stand over the picture.
-void kvButton::paintFace() {
-    if (!faceDirty_) return;
-    faceDirty_ = false;
-    const QPixmap picture = std::exchange(pendingPicture_, QPixmap());
     ensureFace();
     if (face_.isNull()) return;
     const QSize inner = face_.deviceIndependentSize().toSize();
@@ -163,7 +143,7 @@ void kvButton::paintFace() {
                                      captionAlignment_, pictureAlignment_, stretch_, pictureTwips);
 
     QPainter p(&face_);
-    p.fillRect(QRect(QPoint(0, 0), inner), OleColorToQColor(pendingFill_));
+    p.fillRect(QRect(QPoint(0, 0), inner), OleColorToQColor(mouseState_ == MouseIn ? hotColor_ : backColor_));
     if (f.drawPicture && f.dest.width() > 0 && f.dest.height() > 0) {
         const QRect target = TwipsRectToPixels(f.dest.x(), f.dest.y(), f.dest.width(), f.dest.height());
         const qreal dpr = picture.devicePixelRatio();
@@ -181,10 +161,10 @@ void kvButton::paintFace() {
                    Qt::AlignLeft | Qt::AlignTop, caption);
     }
     lastFace_ = f;
+    update();
 }
 
 void kvButton::drawEdgeOnFace(int edge) {
-    paintFace();
     if (face_.isNull()) return;
     QPainter p(&face_);
     DrawEdge(p, edgeRect_, edge, BF_RECT);
@@ -194,7 +174,6 @@ void kvButton::drawEdgeOnFace(int edge) {
 // The hover frame, 30 twips inside the face's edges (at the edge when the face
 // is no more than 30 twips across).
 void kvButton::drawFrameOnFace() {
-    paintFace();
     if (face_.isNull()) return;
     const QSize inner = face_.deviceIndependentSize().toSize();
     const int W = inner.width() * kTwipsPerPixel, H = inner.height() * kTwipsPerPixel;
@@ -211,7 +190,6 @@ void kvButton::drawFrameOnFace() {
 }
 
 void kvButton::paintEvent(QPaintEvent*) {
-    paintFace();
     QPainter p(this);
     const QRect inner = innerRect();
     p.fillRect(inner, OleColorToQColor(backColor_));
