@@ -20,8 +20,8 @@
 // why the 2x target cannot hold for this window. What went: the second disk
 // sync of the opening (InitForm's "打开窗体" row and the window's own now
 // share one commit), repeated palette changes of every text box and caption,
-// the seventeen measurings of "凭证类型", and three of the four geometry
-// properties set per control.
+// sixteen of the seventeen measurings of "凭证类型", and three of the four
+// geometry properties set per control.
 #include "accounting/postrules/post_rule_records.h"
 #include "accounting/postrules/post_set_window.h"
 #include "big_book.h"
