@@ -192,6 +192,7 @@ void SetControlForeColor(QWidget* w, quint32 color) {
 
 void SetControlColors(QWidget* w, quint32 back, quint32 fore) {
     if (!w) return;
+    if (auto* t = qobject_cast<kvText*>(w)) return t->SetColors(back, fore);
     if (hasOwnColors(w)) {
         SetControlBackColor(w, back);
         SetControlForeColor(w, fore);

@@ -73,8 +73,7 @@ void ApplyFormStyle(const QString& areaKey, QWidget* form, const QString& captio
                 break;
             case ControlType::KvText: {
                 auto* t = static_cast<kvText*>(w);
-                t->SetBackColor(kvcolor::kLightGrey);
-                t->SetForeColor(kvcolor::kBlack);
+                t->SetColors(kvcolor::kLightGrey, kvcolor::kBlack);
                 t->SetText(QString());
                 geom::SetHeight(t, formstyle::kKvTextHeight);
                 break;

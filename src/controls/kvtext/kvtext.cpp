@@ -162,6 +162,14 @@ void kvText::SetForeColor(quint32 color) {
     emit PropertyChanged(QStringLiteral("ForeColor"));
 }
 
+void kvText::SetColors(quint32 back, quint32 fore) {
+    foreColor_ = fore;
+    applyBackColor(back);
+    emit PropertyChanged(QStringLiteral("BackColor"));
+    paintButton();
+    emit PropertyChanged(QStringLiteral("ForeColor"));
+}
+
 void kvText::updateEditColors() {
     const QColor back = OleColorToQColor(backColor_);
     const QColor fore = OleColorToQColor(foreColor_);
