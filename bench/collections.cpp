@@ -10,16 +10,17 @@
 //    making alone (controls, work-log row) costs some milliseconds whatever
 //    the chart, so the opening is also measured against the small book's.
 //
-// Figures of the posting rule window's opening (Release, three runs each on
-// a shared 8-core machine, CPU time per opening, 30 openings a run; the raw
-// rule query takes 0.11-0.13 ms):
-//   before: large chart 6.7-7.0 ms, small book 6.6-7.3 ms (wall 8.1-10 ms)
-//   after:  large chart 5.4-6.0 ms, small book 5.1-5.4 ms (wall 5.9-7.2 ms)
+// Figures of the posting rule window's opening (Release, six runs each on a
+// shared 8-core machine, before and after in turn, CPU time per opening, 30
+// openings a run; the raw rule query takes 0.11-0.17 ms):
+//   before: large chart 6.7-10.5 ms, small book 6.3-7.3 ms (wall 7.9-10 ms)
+//   after:  large chart 5.4-6.0 ms, small book 4.8-5.4 ms (wall 5.6-6.2 ms)
 // The window makes 35 lookup boxes, 40 captions, 12 switches, 4 options, 4
 // pages and a grid: about 45x the raw query stays whatever is done, which is
 // why the 2x target cannot hold for this window. What went: the second disk
 // sync of the opening (InitForm's "打开窗体" row and the window's own now
 // share one commit), repeated palette changes of every text box and caption,
+// the repainting of each toolbar button's face at every property set up,
 // sixteen of the seventeen measurings of "凭证类型", and three of the four
 // geometry properties set per control.
 #include "accounting/postrules/post_rule_records.h"
