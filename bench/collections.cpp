@@ -9,6 +9,20 @@
 //  - the posting rule window opens within 2x of its raw rule query; its
 //    making alone (controls, work-log row) costs some milliseconds whatever
 //    the chart, so the opening is also measured against the small book's.
+//
+// Figures of the posting rule window's opening (Release, six runs each on a
+// shared 8-core machine, before and after in turn, CPU time per opening, 30
+// openings a run; the raw rule query takes 0.11-0.17 ms):
+//   before: large chart 6.7-10.5 ms, small book 6.3-7.3 ms (wall 7.9-10 ms)
+//   after:  large chart 5.4-6.0 ms, small book 4.8-5.4 ms (wall 5.6-6.2 ms)
+// The window makes 35 lookup boxes, 40 captions, 12 switches, 4 options, 4
+// pages and a grid: about 45x the raw query stays whatever is done, which is
+// why the 2x target cannot hold for this window. What went: the second disk
+// sync of the opening (InitForm's "打开窗体" row and the window's own now
+// share one commit), repeated palette changes of every text box and caption,
+// the repainting of each toolbar button's face at every property set up,
+// sixteen of the seventeen measurings of "凭证类型", and three of the four
+// geometry properties set per control.
 #include "accounting/postrules/post_rule_records.h"
 #include "accounting/postrules/post_set_window.h"
 #include "big_book.h"
@@ -225,7 +239,7 @@ void BM_PostSetOpen(benchmark::State& state) {
         gSeconds[RulesOpen] = t.nsecsElapsed() / 1e9;
     }
 }
-BENCHMARK(BM_PostSetOpen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostSetOpen)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same opening on the small book's chart: the window's making (controls,
 // work-log row) is a fixed cost, so what the chart adds shows here.
@@ -238,7 +252,7 @@ void BM_PostSetOpenSmall(benchmark::State& state) {
         gSeconds[RulesOpenSmall] = t.nsecsElapsed() / 1e9;
     }
 }
-BENCHMARK(BM_PostSetOpenSmall)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostSetOpenSmall)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The window's reading and showing of the rules alone (the controls made).
 void BM_PostSetLoad(benchmark::State& state) {

@@ -2,6 +2,14 @@
 // book of 20,000 customers and 100,000 sales orders, against their raw
 // queries stepped to the end with sqlite3 on the same book. Each window step
 // should cost at most twice its raw query.
+//
+// Figures of the list's opening (Release, six runs each on a shared 8-core
+// machine, before and after in turn, CPU time; the raw list query takes
+// 6.7-7.4 ms):
+//   before: 12.1-15.6 ms, 1.81-2.21x
+//   after:  11.9-13.2 ms, 1.78-1.90x
+// The window's own making (toolbar, colours, grid, work-log row) is about
+// 1.5 ms of it; reading and showing the 20,000 rows the rest.
 #include "big_book.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"

@@ -3,6 +3,13 @@
 // and 50,000 employees, against their raw queries stepped with sqlite3. The
 // card should cost at most three times its list query and one grouped count
 // of the employees; the two lists at most twice their two ordered queries.
+//
+// Figures of the card's opening (Release, six runs each on a shared 8-core
+// machine, before and after in turn, CPU time; the raw card queries take
+// 2.65-3.04 ms):
+//   before: 6.22-7.08 ms, 2.34-2.62x
+//   after:  5.95-7.00 ms, 2.12-2.39x
+// (wall time adds the one disk sync of the flags and the work-log row.)
 #include "big_book.h"
 #include "common/login_state.h"
 #include "payroll/dept_card.h"

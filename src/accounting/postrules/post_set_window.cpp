@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -44,10 +45,20 @@ QLabel* Lbl(QWidget* parent, const QString& text, int left, int top) {
     return l;
 }
 
+// The sizes of the captions already measured: "凭证类型" stands before
+// seventeen boxes and the account captions before several; one measure each.
+using LabelSizes = QHash<QString, QSize>;
+
 // A label ending just before the box at left.
-QLabel* LblBefore(QWidget* parent, const QString& text, int boxLeft, int top) {
+QLabel* LblBefore(LabelSizes& sizes, QWidget* parent, const QString& text, int boxLeft, int top) {
     auto* l = new QLabel(text, parent);
-    l->adjustSize();
+    const auto known = sizes.constFind(text);
+    if (known != sizes.constEnd()) {
+        l->resize(*known);
+    } else {
+        l->adjustSize();
+        sizes.insert(text, l->size());
+    }
     const int w = l->width() * 15;
     geom::Move(l, boxLeft - w - 60, top + 20);
     return l;
@@ -90,6 +101,8 @@ void ClosePrompt() { frmPrompt::pubShowMe(kSaving, false, false, 0); }
 frmAPostSet::frmAPostSet(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmAPostSet"));
     BuildControls();
+    // Both "打开窗体" rows (InitForm's and the window's own) under one commit.
+    OpeningWork opening;
     InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("保存修改帮助"), this, kCaption);
     geom::Resize(this, 7425, 5595);
     LayoutFrame();
@@ -97,6 +110,7 @@ frmAPostSet::frmAPostSet(QWidget* parent) : WorkWindow(parent) {
     PostSetLoad();
     PostSetLock(true);
     WriteWorkLog(kCaption, 17);
+    opening.Commit();
 }
 
 frmAPostSet::~frmAPostSet() = default;
@@ -119,14 +133,15 @@ void frmAPostSet::BuildControls() {
     vsE2 = panes[1];
     vsE3 = panes[2];
     vsE4 = panes[3];
-    auto word = [this](QWidget* parent, int n, int left, int top) {
+    LabelSizes sizes;
+    auto word = [this, &sizes](QWidget* parent, int n, int left, int top) {
         kvTVoucherType[n] = Box(parent, QStringLiteral("kvTVoucherType%1").arg(n), left, top);
-        LblBefore(parent, QStringLiteral("凭证类型"), left, top);
+        LblBefore(sizes, parent, QStringLiteral("凭证类型"), left, top);
         return kvTVoucherType[n];
     };
-    auto account = [](QWidget* parent, const QString& name, const QString& label, int left, int top) {
+    auto account = [&sizes](QWidget* parent, const QString& name, const QString& label, int left, int top) {
         kvText* k = Box(parent, name, left, top);
-        LblBefore(parent, label, left, top);
+        LblBefore(sizes, parent, label, left, top);
         return k;
     };
 

@@ -9,24 +9,24 @@
 namespace {
 
 // Each dimension keeps (twips, pixels) as set; the twips count only while
-// the widget still has that pixel value.
-const char* const kLeft = "_kvTwipsLeft";
-const char* const kTop = "_kvTwipsTop";
-const char* const kWidth = "_kvTwipsWidth";
-const char* const kHeight = "_kvTwipsHeight";
+// the widget still has that pixel value. All four live in one property: a
+// window sets the geometry of every control it makes.
+struct KeptTwips {
+    int twips[4] = {0, 0, 0, 0};
+    int pixels[4] = {-1, -1, -1, -1};
+};
 
-int read(const QWidget* w, const char* key, int pixels) {
+const char* const kKept = "_kvTwips";
+enum { kLeft, kTop, kWidth, kHeight };
+
+int read(const QWidget* w, int dim, int pixels) {
     if (!w) return 0;
-    const QVariant v = w->property(key);
-    if (v.isValid()) {
-        const QPoint kept = v.toPoint();
-        if (kept.y() == pixels) return kept.x();
+    const QVariant v = w->property(kKept);
+    if (v.metaType() == QMetaType::fromType<KeptTwips>()) {
+        const auto* kept = static_cast<const KeptTwips*>(v.constData());
+        if (kept->pixels[dim] == pixels) return kept->twips[dim];
     }
     return twips::FromPixels(pixels);
-}
-
-void remember(QWidget* w, const char* key, int twipsValue, int pixels) {
-    w->setProperty(key, QPoint(twipsValue, pixels));
 }
 
 } // namespace
@@ -45,10 +45,14 @@ void SetGeometry(QWidget* w, int left, int top, int width, int height) {
     // A window with a fixed size keeps it only when the new size is fixed too.
     if (w->minimumSize() == w->maximumSize() && w->minimumSize() != QSize(pw, ph)) w->setFixedSize(pw, ph);
     w->setGeometry(px, py, pw, ph);
-    remember(w, kLeft, left, w->x());
-    remember(w, kTop, top, w->y());
-    remember(w, kWidth, width, w->width());
-    remember(w, kHeight, height, w->height());
+    KeptTwips kept;
+    const int twipsValues[4] = {left, top, width, height};
+    const int pixels[4] = {w->x(), w->y(), w->width(), w->height()};
+    for (int i = 0; i < 4; ++i) {
+        kept.twips[i] = twipsValues[i];
+        kept.pixels[i] = pixels[i];
+    }
+    w->setProperty(kKept, QVariant::fromValue(kept));
 }
 
 void Move(QWidget* w, int left, int top) {

@@ -121,14 +121,10 @@ quint32 ControlBackColor(const QWidget* w) {
     return kvcolor::FromQColor(w->palette().color(backRole(w)));
 }
 
-void SetControlBackColor(QWidget* w, quint32 color) {
-    if (!w) return;
-    if (auto* t = qobject_cast<kvText*>(w)) return t->SetBackColor(color);
-    if (auto* b = qobject_cast<kvButton*>(w)) return b->SetBackColor(color);
-    if (auto* g = qobject_cast<FlexGrid*>(w)) return g->SetBackColor(kvcolor::ToQColor(color));
-    if (auto* e = qobject_cast<Elastic*>(w)) return e->SetBackColor(kvcolor::ToQColor(color));
-    if (auto* t = qobject_cast<IndexTab*>(w)) return t->SetBackColor(kvcolor::ToQColor(color));
-    QPalette pal = w->palette();
+namespace {
+
+// The palette of a plain Qt control with its back colour set.
+void putBackColor(QWidget* w, QPalette& pal, quint32 color) {
     const QColor c = kvcolor::ToQColor(color);
     const QPalette::ColorRole role = backRole(w);
     pal.setColor(QPalette::Active, role, c);
@@ -141,7 +137,39 @@ void SetControlBackColor(QWidget* w, quint32 color) {
         // style's own light grey vanishes on them.
         pal.setColor(QPalette::Disabled, foreRole(w), kvctl::SystemColor(kvctl::kColorGrayText));
     }
+}
+
+void putForeColor(QWidget* w, QPalette& pal, quint32 color) {
+    const QColor c = kvcolor::ToQColor(color);
+    pal.setColor(QPalette::Active, foreRole(w), c);
+    pal.setColor(QPalette::Inactive, foreRole(w), c);
+}
+
+// Colours set again and again (at set-up, at every focus move) are not set,
+// and so not spread to the control's children, a second time.
+void setPaletteOnce(QWidget* w, const QPalette& pal) {
+    const QPalette& current = w->palette();
+    if (w->testAttribute(Qt::WA_SetPalette) && pal.resolveMask() == current.resolveMask() && pal == current) return;
     w->setPalette(pal);
+}
+
+bool hasOwnColors(QWidget* w) {
+    return qobject_cast<kvText*>(w) || qobject_cast<kvButton*>(w) || qobject_cast<FlexGrid*>(w) ||
+           qobject_cast<Elastic*>(w) || qobject_cast<IndexTab*>(w);
+}
+
+} // namespace
+
+void SetControlBackColor(QWidget* w, quint32 color) {
+    if (!w) return;
+    if (auto* t = qobject_cast<kvText*>(w)) return t->SetBackColor(color);
+    if (auto* b = qobject_cast<kvButton*>(w)) return b->SetBackColor(color);
+    if (auto* g = qobject_cast<FlexGrid*>(w)) return g->SetBackColor(kvcolor::ToQColor(color));
+    if (auto* e = qobject_cast<Elastic*>(w)) return e->SetBackColor(kvcolor::ToQColor(color));
+    if (auto* t = qobject_cast<IndexTab*>(w)) return t->SetBackColor(kvcolor::ToQColor(color));
+    QPalette pal = w->palette();
+    putBackColor(w, pal, color);
+    setPaletteOnce(w, pal);
 }
 
 quint32 ControlForeColor(const QWidget* w) {
@@ -158,10 +186,22 @@ void SetControlForeColor(QWidget* w, quint32 color) {
     if (auto* b = qobject_cast<kvButton*>(w)) return b->SetForeColor(color);
     if (auto* g = qobject_cast<FlexGrid*>(w)) return g->SetForeColor(kvcolor::ToQColor(color));
     QPalette pal = w->palette();
-    const QColor c = kvcolor::ToQColor(color);
-    pal.setColor(QPalette::Active, foreRole(w), c);
-    pal.setColor(QPalette::Inactive, foreRole(w), c);
-    w->setPalette(pal);
+    putForeColor(w, pal, color);
+    setPaletteOnce(w, pal);
+}
+
+void SetControlColors(QWidget* w, quint32 back, quint32 fore) {
+    if (!w) return;
+    if (auto* t = qobject_cast<kvText*>(w)) return t->SetColors(back, fore);
+    if (hasOwnColors(w)) {
+        SetControlBackColor(w, back);
+        SetControlForeColor(w, fore);
+        return;
+    }
+    QPalette pal = w->palette();
+    putBackColor(w, pal, back);
+    putForeColor(w, pal, fore);
+    setPaletteOnce(w, pal);
 }
 
 QString ControlText(const QWidget* w) {

@@ -52,6 +52,9 @@ quint32 ControlBackColor(const QWidget* w);
 void SetControlBackColor(QWidget* w, quint32 color);
 quint32 ControlForeColor(const QWidget* w);
 void SetControlForeColor(QWidget* w, quint32 color);
+// Both at once, as SetControlBackColor then SetControlForeColor would, with
+// one palette change for a plain control.
+void SetControlColors(QWidget* w, quint32 back, quint32 fore);
 
 // Text and read-only state of text boxes, rich text boxes and kvText boxes.
 QString ControlText(const QWidget* w);

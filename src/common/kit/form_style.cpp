@@ -68,22 +68,17 @@ void ApplyFormStyle(const QString& areaKey, QWidget* form, const QString& captio
             case ControlType::Grid: styleGrid(static_cast<FlexGrid*>(w), back, strong); break;
             case ControlType::IndexTab: styleIndexTab(static_cast<IndexTab*>(w), back, strong); break;
             case ControlType::TextBox:
-                SetControlBackColor(w, kvcolor::kLightGrey);
-                SetControlForeColor(w, kvcolor::kBlack);
+                SetControlColors(w, kvcolor::kLightGrey, kvcolor::kBlack);
                 SetControlText(w, QString());
                 break;
             case ControlType::KvText: {
                 auto* t = static_cast<kvText*>(w);
-                t->SetBackColor(kvcolor::kLightGrey);
-                t->SetForeColor(kvcolor::kBlack);
+                t->SetColors(kvcolor::kLightGrey, kvcolor::kBlack);
                 t->SetText(QString());
                 geom::SetHeight(t, formstyle::kKvTextHeight);
                 break;
             }
-            case ControlType::Label:
-                SetControlBackColor(w, back);
-                SetControlForeColor(w, kvcolor::kBlack);
-                break;
+            case ControlType::Label: SetControlColors(w, back, kvcolor::kBlack); break;
             case ControlType::Elastic:
             case ControlType::CheckBox:
             case ControlType::Frame:
@@ -102,13 +97,11 @@ void SetFocusColor(QWidget* form) {
     for (QWidget* w : FormControls(form)) {
         const ControlType t = TypeOfControl(w);
         if (t != ControlType::TextBox && t != ControlType::KvText) continue;
-        SetControlBackColor(w, kvcolor::kLightGrey);
-        SetControlForeColor(w, kvcolor::kBlack);
+        SetControlColors(w, kvcolor::kLightGrey, kvcolor::kBlack);
     }
     QWidget* active = ActiveControl(form);
     const ControlType t = TypeOfControl(active);
     if ((t != ControlType::TextBox && t != ControlType::KvText) || ControlLocked(active)) return;
-    SetControlBackColor(active, GetFocusBackColor(tag));
-    SetControlForeColor(active, GetFocusForeColor(tag));
+    SetControlColors(active, GetFocusBackColor(tag), GetFocusForeColor(tag));
     SelectAllText(active);
 }

@@ -33,10 +33,12 @@ void FillToolbar(const QString& menuKey, const QString& areaKey, const QString& 
     if (!host) return;
 
     kvButton* exit = host->LoadButton(0);
+    exit->BeginInit();
     exit->SetCaption(QStringLiteral("退出"));
     SetButtonPictures(areaKey, exit);
     exit->SetPicture(LoadResPicture(QStringLiteral("t-exit0")));
     exit->SetHotPicture(LoadResPicture(QStringLiteral("t-exit1")));
+    exit->EndInit();
 
     const QStringList words = SplitToolbarWords(toolbarWords);
     int counter = 0;
@@ -59,8 +61,10 @@ void FillToolbar(const QString& menuKey, const QString& areaKey, const QString& 
             index = n + 1;
         }
         kvButton* button = host->LoadButton(index);
+        button->BeginInit();
         button->SetCaption(word);
         SetButtonPictures(areaKey, button);
+        button->EndInit();
     }
 }
 

@@ -129,6 +129,7 @@ kvButton* ToolbarHost::LoadButton(int index) {
     kvButton* design = kvbGroup.value(0);
     auto* b = new kvButton(PicTop);
     b->setObjectName(QStringLiteral("kvbGroup_%1").arg(index));
+    b->BeginInit();
     if (design) {
         b->SetFont(design->Font());
         b->SetForeColor(design->ForeColor());
@@ -144,6 +145,7 @@ kvButton* ToolbarHost::LoadButton(int index) {
         geom::SetGeometry(b, geom::Left(design), geom::Top(design), geom::Width(design), geom::Height(design));
     }
     b->setVisible(false);
+    b->EndInit();
     QObject::connect(b, &kvButton::Click, b, [this, index] { kvbGroup_Click(index); });
     kvbGroup[index] = b;
     return b;

@@ -7,7 +7,10 @@
 #include "common/kit/module_colors.h"
 #include "common/kit/picture_box.h"
 #include "common/kit/toolbar.h"
+#include "common/login_state.h"
 #include "common/work_log.h"
+#include "platform/db/db_error.h"
+#include "platform/db/transaction.h"
 #include "controls/kvbutton/kvbutton.h"
 
 #include <QMdiSubWindow>
@@ -52,4 +55,23 @@ void InitForm(const QString& areaKey, const QString& menuKey, const QString& too
     geom::SetGeometry(host->PicTop, geom::Left(host->PicTop), 0, geom::Width(form), 580);
     geom::SetGeometry(host->Line1, geom::Left(host->Line1), 590, geom::Width(host->Line1), geom::Height(host->Line1));
     host->LayoutFrame();
+}
+
+OpeningWork::OpeningWork() {
+    if (!gConn || !gConn->IsOpen()) return;
+    try {
+        tx_ = std::make_unique<Transaction>(*gConn);
+    } catch (const DbError&) {
+    }
+}
+
+OpeningWork::~OpeningWork() = default;
+
+void OpeningWork::Commit() {
+    if (!tx_) return;
+    try {
+        tx_->Commit();
+    } catch (const DbError&) {
+    }
+    tx_.reset();
 }

@@ -9,6 +9,10 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <memory>
+
+class Transaction;
+
 class WorkWindow : public QWidget, public ToolbarHost {
     Q_OBJECT
 public:
@@ -34,3 +38,22 @@ protected:
 // of the menu key, and the window at the top left corner of its container.
 void InitForm(const QString& areaKey, const QString& menuKey, const QString& toolbarWords, QWidget* form,
               const QString& caption);
+
+// Keeps what a window's opening writes (the "打开窗体" rows of InitForm and of
+// the window itself) under one commit: one disk sync for the opening instead
+// of one per row. Made before InitForm, committed after the opening's last
+// write. Without an open book, or when the begin fails, each row commits on
+// its own as it would alone. A failed commit is not reported, as a failed
+// work-log row never is; a window that throws out of its opening rolls back
+// the rows of that opening.
+class OpeningWork {
+public:
+    OpeningWork();
+    ~OpeningWork();
+    OpeningWork(const OpeningWork&) = delete;
+    OpeningWork& operator=(const OpeningWork&) = delete;
+    void Commit();
+
+private:
+    std::unique_ptr<Transaction> tx_;
+};

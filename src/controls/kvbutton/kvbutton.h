@@ -140,6 +140,11 @@ public:
     void SetBoxColor(quint32 color); // 0: 3-D edges; else a hover frame in this colour
     bool Enable() const;
     void SetEnable(bool enable);
+    // Property changes between BeginInit and EndInit paint the face once, at
+    // EndInit: a window setting up its toolbar sets a button's font, colours,
+    // caption and pictures one after another.
+    void BeginInit() { ++initDepth_; }
+    void EndInit();
     // The native window handle (makes the control a native window).
     quintptr hwnd() const;
 
@@ -222,4 +227,7 @@ private:
     bool leftDown_ = false;
     bool doubleDown_ = false;
     bool quiet_ = false; // loading or setting Enable: no drawing from change events
+    int initDepth_ = 0;
+    bool initDirty_ = false;
+    QPixmap initPicture_; // the face asked for last while set up
 };

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 #include "controls/kvtext/control_units.h"
 #include "controls/kvtext/draw_edge.h"
@@ -123,6 +124,11 @@ void kvButton::redraw() { drawFace(isEnabled() ? picture_ : disablePicture_); }
 // filled, so a caption may stand over the picture.
 void kvButton::drawFace(const QPixmap& picture) {
     if (quiet_) return;
+    if (initDepth_ > 0) {
+        initPicture_ = picture;
+        initDirty_ = true;
+        return;
+    }
     ensureFace();
     if (face_.isNull()) return;
     const QSize inner = face_.deviceIndependentSize().toSize();
@@ -162,6 +168,12 @@ void kvButton::drawFace(const QPixmap& picture) {
     }
     lastFace_ = f;
     update();
+}
+
+void kvButton::EndInit() {
+    if (initDepth_ == 0 || --initDepth_ > 0 || !initDirty_) return;
+    initDirty_ = false;
+    drawFace(std::exchange(initPicture_, QPixmap()));
 }
 
 void kvButton::drawEdgeOnFace(int edge) {

@@ -162,6 +162,14 @@ void kvText::SetForeColor(quint32 color) {
     emit PropertyChanged(QStringLiteral("ForeColor"));
 }
 
+void kvText::SetColors(quint32 back, quint32 fore) {
+    foreColor_ = fore;
+    applyBackColor(back);
+    emit PropertyChanged(QStringLiteral("BackColor"));
+    paintButton();
+    emit PropertyChanged(QStringLiteral("ForeColor"));
+}
+
 void kvText::updateEditColors() {
     const QColor back = OleColorToQColor(backColor_);
     const QColor fore = OleColorToQColor(foreColor_);
@@ -170,6 +178,10 @@ void kvText::updateEditColors() {
     pal.setColor(QPalette::Window, back);
     pal.setColor(QPalette::Text, fore);
     pal.setColor(QPalette::Disabled, QPalette::Text, SystemColor(kColorGrayText));
+    // Windows set the same colours again and again (at set-up, at every focus
+    // move); a palette already in place is not set, and so not spread, twice.
+    const QPalette& current = txt_->palette();
+    if (txt_->testAttribute(Qt::WA_SetPalette) && pal.resolveMask() == current.resolveMask() && pal == current) return;
     txt_->setPalette(pal);
 }
 

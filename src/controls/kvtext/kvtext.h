@@ -106,6 +106,9 @@ public:
     void SetFont(const QFont& font);
     quint32 ForeColor() const { return foreColor_; }
     void SetForeColor(quint32 color);
+    // Both colours with one change of the edit's palette, as SetBackColor then
+    // SetForeColor would leave them.
+    void SetColors(quint32 back, quint32 fore);
     int IMEMode() const { return imeMode_; }
     void SetIMEMode(int value);
     int MaxLength() const { return maxLength_; } // 0: no limit
