@@ -12,18 +12,8 @@
 
 namespace {
 
-QString Shown(FlexGrid* g, int row, int col) { return g->Cell(flexcpTextDisplay, row, col).toString(); }
-
-int DataEnd(FlexGrid* g) {
-    int end = g->Rows();
-    while (end > 1) {
-        bool empty = true;
-        for (int c = 0; c < g->Cols() && empty; ++c) empty = g->TextMatrix(end - 1, c).isEmpty();
-        if (!empty) break;
-        --end;
-    }
-    return end;
-}
+using drive::Shown;
+using drive::DataEnd;
 
 void Open(frmIReport* w, const QString& name, const QString& from = QString(), const QString& to = QString(),
           const QString& wh = QString(), const QString& item = QString()) {

@@ -15,19 +15,8 @@
 
 namespace {
 
-QString Shown(FlexGrid* g, int row, int col) { return g->Cell(flexcpTextDisplay, row, col).toString(); }
-
-// Rows up to the last non-empty one (SetGridFormat pads the grid with empty rows).
-int DataEnd(FlexGrid* g) {
-    int end = g->Rows();
-    while (end > 1) {
-        bool empty = true;
-        for (int c = 0; c < g->Cols() && empty; ++c) empty = g->TextMatrix(end - 1, c).isEmpty();
-        if (!empty) break;
-        --end;
-    }
-    return end;
-}
+using drive::Shown;
+using drive::DataEnd;
 
 void Open(frmSReport* w, const QString& name, const QString& from = QString(), const QString& to = QString()) {
     gReportName = name;

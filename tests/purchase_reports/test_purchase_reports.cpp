@@ -16,28 +16,12 @@
 
 namespace {
 
+using drive::Shown;
+using drive::DataEnd;
+using drive::RowEmpty;
+
 const QString kFrom = QStringLiteral("2024年03月01日");
 const QString kTo = QStringLiteral("2024年03月31日");
-
-QString Shown(FlexGrid* g, int row, int col) { return g->Cell(flexcpTextDisplay, row, col).toString(); }
-
-// Rows up to the last non-empty one (SetGridFormat pads the grid with empty rows).
-int DataEnd(FlexGrid* g) {
-    int end = g->Rows();
-    while (end > 1) {
-        bool empty = true;
-        for (int c = 0; c < g->Cols() && empty; ++c) empty = g->TextMatrix(end - 1, c).isEmpty();
-        if (!empty) break;
-        --end;
-    }
-    return end;
-}
-
-bool RowEmpty(FlexGrid* g, int row) {
-    for (int c = 0; c < g->Cols(); ++c)
-        if (!g->TextMatrix(row, c).isEmpty()) return false;
-    return true;
-}
 
 void Open(frmPFixedReport* w, const QString& name, const QString& from = QString(), const QString& to = QString()) {
     gReportName = name;

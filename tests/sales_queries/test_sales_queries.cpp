@@ -27,13 +27,8 @@
 
 namespace {
 
-QString Shown(FlexGrid* g, int row, int col) { return g->Cell(flexcpTextDisplay, row, col).toString(); }
-
-QStringList ShownRow(FlexGrid* g, int row) {
-    QStringList cells;
-    for (int c = 0; c < g->Cols(); ++c) cells << Shown(g, row, c);
-    return cells;
-}
+using drive::Shown;
+using drive::ShownRow;
 
 // The data rows of a result grid: rows below the header whose first cell
 // holds something (the grid fills its height with blank rows).

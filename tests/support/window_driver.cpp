@@ -142,4 +142,27 @@ QStringList Row(FlexGrid* grid, int row) {
     return cells;
 }
 
+QString Shown(FlexGrid* grid, int row, int col) {
+    return grid ? grid->Cell(flexcpTextDisplay, row, col).toString() : QString();
+}
+
+QStringList ShownRow(FlexGrid* grid, int row) {
+    QStringList cells;
+    if (!grid) return cells;
+    for (int c = 0; c < grid->Cols(); ++c) cells << Shown(grid, row, c);
+    return cells;
+}
+
+bool RowEmpty(FlexGrid* grid, int row) {
+    for (int c = 0; c < grid->Cols(); ++c)
+        if (!grid->TextMatrix(row, c).isEmpty()) return false;
+    return true;
+}
+
+int DataEnd(FlexGrid* grid) {
+    int end = grid->Rows();
+    while (end > 1 && RowEmpty(grid, end - 1)) --end;
+    return end;
+}
+
 } // namespace drive

@@ -46,8 +46,14 @@ QStringList ToolbarWords(QWidget* window);
 // test when no row holds the code.
 std::function<int(QWidget*)> PickCode(const QString& code, int col = 0);
 
-// Grid reading.
+// Grid reading: the stored text, or the text as shown (formats applied).
 QString Cell(FlexGrid* grid, int row, int col);
 QStringList Row(FlexGrid* grid, int row);
+QString Shown(FlexGrid* grid, int row, int col);
+QStringList ShownRow(FlexGrid* grid, int row);
+// Rows up to the last one holding any text (grids pad their height with
+// empty rows), and whether a row holds none.
+int DataEnd(FlexGrid* grid);
+bool RowEmpty(FlexGrid* grid, int row);
 
 } // namespace drive
