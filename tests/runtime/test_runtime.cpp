@@ -226,6 +226,21 @@ void TestRuntime::numberTextOfCents() {
             QCOMPARE(rt::NumberText(value), QString::number(value, 'G', 15));
         }
     }
+    // Sums that leave a hair off their cents (100 + 0.07) read as the cents,
+    // on the short path as on the general one.
+    for (qint64 a = -300007; a <= 300007; a += 7919) {
+        for (qint64 b = 1; b <= 99; b += 7) {
+            const double value = double(a) / 100 + double(b) / 100;
+            const QString general = QString::number(value, 'G', 15);
+            QCOMPARE(rt::NumberText(value), general);
+            char16_t room[rt::kNumberTextRoom];
+            if (const int n = rt::NumberTextInto(value, room))
+                QCOMPARE(QString(reinterpret_cast<const QChar*>(room), n), general);
+        }
+    }
+    char16_t room[rt::kNumberTextRoom];
+    const int n = rt::NumberTextInto(100 + 0.07, room);
+    QCOMPARE(QString(reinterpret_cast<const QChar*>(room), n), QStringLiteral("100.07"));
 }
 
 void TestRuntime::numberText() {

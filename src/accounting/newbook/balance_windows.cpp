@@ -9,6 +9,7 @@
 #include "common/login_state.h"
 #include "common/report_catalogue.h"
 #include "common/text_procs.h"
+#include "platform/runtime/runtime.h"
 #include "common/work_log.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
@@ -34,41 +35,15 @@ namespace {
 const QString kMerges = QStringLiteral("1,1,0,2|1,2,0,2|1,3,0,2|1,4,0,2|1,5,2,0|1,7,0,2|2,5,0,0|2,6,0,0|");
 
 // Room for an amount's text written by AmountTextInto.
-constexpr int kAmountRoom = 32;
+constexpr int kAmountRoom = rt::kNumberTextRoom;
 
-// An amount as the grid takes it: empty for 0, else its shortest digits.
-// An amount that is a whole number of cents, nearly every one, is written
-// from the integer into out (room for kAmountRoom characters), giving the
-// length; anything else gives -1 and goes through the general number text.
+// An amount as the grid takes it: empty for 0, else its fifteen-digit text
+// written into out when the common fast path can (nearly every amount),
+// giving the length; anything else gives -1 and goes the general way.
 int AmountTextInto(double v, char16_t* out) {
     if (v == 0) return 0;
-    const double scaled = v * 100;
-    if (!(std::abs(scaled) < 1e15)) return -1;
-    qint64 cents = std::llround(scaled);
-    // An amount a sum has left a hair off its cents (100 + 0.07) reads the
-    // same at fifteen digits: the cents give its text when it lies well
-    // within half a unit of the fifteenth digit of them.
-    if (cents == 0 || std::abs(v - double(cents) / 100) > std::abs(v) * 3e-16) return -1;
-    char16_t buf[kAmountRoom];
-    char16_t* end = buf + kAmountRoom;
-    char16_t* p = end;
-    const bool negative = cents < 0;
-    if (negative) cents = -cents;
-    const int fraction = int(cents % 100);
-    if (fraction % 10 != 0) *--p = char16_t(u'0' + fraction % 10);
-    if (fraction != 0) {
-        *--p = char16_t(u'0' + fraction / 10);
-        *--p = u'.';
-    }
-    qint64 whole = cents / 100;
-    do {
-        *--p = char16_t(u'0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    if (negative) *--p = u'-';
-    const int n = int(end - p);
-    std::copy(p, end, out);
-    return n;
+    const int n = rt::NumberTextInto(v, out);
+    return n > 0 ? n : -1;
 }
 
 // Writes the amount into a cell without a string of its own.

@@ -354,6 +354,35 @@ QString GeneralText(double value, int digits) {
 
 } // namespace
 
+namespace {
+
+// An amount a sum has left a hair off its cents (100 + 0.07): its shortest
+// text is longer than fifteen digits, but rounded to fifteen it reads as
+// the cents when it lies well within half a unit of the fifteenth digit of
+// them. Returns the length, or 0 when the value is not such an amount.
+int NearCentsTextInto(double value, char16_t* out) {
+    const double scaled = value * 100;
+    if (!(std::fabs(scaled) < 1e15)) return 0;
+    qint64 cents = std::llround(scaled);
+    if (cents == 0 || std::fabs(value - double(cents) / 100) > std::fabs(value) * 3e-16) return 0;
+    const bool negative = cents < 0;
+    if (negative) cents = -cents;
+    char digits[24];
+    const int nd = int(std::to_chars(digits, digits + sizeof digits, cents / 100).ptr - digits);
+    int n = 0;
+    if (negative) out[n++] = u'-';
+    for (int i = 0; i < nd; ++i) out[n++] = char16_t(digits[i]);
+    const int fraction = int(cents % 100);
+    if (fraction != 0) {
+        out[n++] = u'.';
+        out[n++] = char16_t(u'0' + fraction / 10);
+        if (fraction % 10 != 0) out[n++] = char16_t(u'0' + fraction % 10);
+    }
+    return n;
+}
+
+} // namespace
+
 // The general text of a double (NumberText: fifteen significant digits, no
 // trailing zeros) written straight into out, for the common case of a
 // value between 0.0001 and 10^15 whose shortest exact text has at most
@@ -374,7 +403,8 @@ int NumberTextInto(double value, char16_t* out) {
     int nd = 0;
     for (; *p && *p != 'e'; ++p)
         if (*p != '.') digits[nd++] = *p;
-    if (nd > 15 || *p != 'e') return 0;
+    if (*p != 'e') return 0;
+    if (nd > 15) return NearCentsTextInto(value, out);
     int exp10 = 0;
     std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exp10);
     while (nd > 1 && digits[nd - 1] == '0') --nd;

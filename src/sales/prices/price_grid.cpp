@@ -51,30 +51,7 @@ int PriceTextTo(double price, char16_t* out) {
         out[0] = u'0';
         return 1;
     }
-    if (std::fabs(price) < 1e9) {
-        // A double that is the nearest one to a whole number of cents prints,
-        // at 15 significant digits, as exactly that number of cents.
-        const double cents = std::nearbyint(price * 100);
-        if (cents / 100 == price) {
-            const long long c = std::llabs(static_cast<long long>(cents));
-            int n = 0;
-            if (price < 0) out[n++] = u'-';
-            char digits[24];
-            int nd = 0;
-            long long whole = c / 100;
-            do {
-                digits[nd++] = char('0' + whole % 10);
-                whole /= 10;
-            } while (whole != 0);
-            while (nd > 0) out[n++] = char16_t(digits[--nd]);
-            if (const int part = int(c % 100)) {
-                out[n++] = u'.';
-                out[n++] = char16_t(u'0' + part / 10);
-                if (part % 10) out[n++] = char16_t(u'0' + part % 10);
-            }
-            return n;
-        }
-    }
+    if (const int n = rt::NumberTextInto(price, out)) return n;
     const QString text = rt::NumberText(price);
     const int n = int(qMin<qsizetype>(text.size(), kPriceTextRoom));
     std::copy(text.utf16(), text.utf16() + n, out);
