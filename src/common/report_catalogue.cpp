@@ -37,3 +37,23 @@ void DeleteReport(Connection& conn, const QString& reportId) {
 }
 
 void DeleteReport(const QString& reportId) { DeleteReport(*gConn, reportId); }
+
+void KeepSalesReportCatalogue(Connection& conn) {
+    AddReport(conn, QStringLiteral("SSS14"), QStringLiteral("客户销售订单汇总表"),
+              QStringLiteral("统计一段时间客户销售订单汇总情况"));
+    AddReport(conn, QStringLiteral("SSS15"), QStringLiteral("客户销售订单明细表"),
+              QStringLiteral("统计一段时间客户销售订单明细情况"));
+    AddReport(conn, QStringLiteral("SSS16"), QStringLiteral("货品销售订单汇总表"),
+              QStringLiteral("统计一段时间货品销售订单汇总情况"));
+    AddReport(conn, QStringLiteral("SSS17"), QStringLiteral("货品销售订单明细表"),
+              QStringLiteral("统计一段时间货品销售订单明细情况"));
+    UpdateReport(conn, QStringLiteral("SSS12"), QStringLiteral("客户销售订单欠款表"),
+                 QStringLiteral("统计一段时间客户销售订单欠款情况"));
+    DeleteReport(conn, QStringLiteral("SSS13"));
+    DeleteReport(conn, QStringLiteral("SSS10"));
+}
+
+void KeepPurchaseReportCatalogue(Connection& conn) {
+    UpdateReport(conn, QStringLiteral("PPP12"), QStringLiteral("供应商采购订单欠款表"),
+                 QStringLiteral("统计一段时间供应商采购订单欠款情况"));
+}

@@ -29,26 +29,6 @@ ChooserReport ReadReport(Recordset& rs) {
             FieldValue(rs.Fields(QStringLiteral("Description"))).toString()};
 }
 
-void PurchaseUpkeep(Connection& conn) {
-    UpdateReport(conn, QStringLiteral("PPP12"), QStringLiteral("供应商采购订单欠款表"),
-                 QStringLiteral("统计一段时间供应商采购订单欠款情况"));
-}
-
-void SalesUpkeep(Connection& conn) {
-    AddReport(conn, QStringLiteral("SSS14"), QStringLiteral("客户销售订单汇总表"),
-              QStringLiteral("统计一段时间客户销售订单汇总情况"));
-    AddReport(conn, QStringLiteral("SSS15"), QStringLiteral("客户销售订单明细表"),
-              QStringLiteral("统计一段时间客户销售订单明细情况"));
-    AddReport(conn, QStringLiteral("SSS16"), QStringLiteral("货品销售订单汇总表"),
-              QStringLiteral("统计一段时间货品销售订单汇总情况"));
-    AddReport(conn, QStringLiteral("SSS17"), QStringLiteral("货品销售订单明细表"),
-              QStringLiteral("统计一段时间货品销售订单明细情况"));
-    UpdateReport(conn, QStringLiteral("SSS12"), QStringLiteral("客户销售订单欠款表"),
-                 QStringLiteral("统计一段时间客户销售订单欠款情况"));
-    DeleteReport(conn, QStringLiteral("SSS13"));
-    DeleteReport(conn, QStringLiteral("SSS10"));
-}
-
 void InventoryUpkeep(Connection& conn) {
     conn.Execute(QStringLiteral("update greport set description='统计库存数量明细表情况' where reportid='iii1'"));
     conn.Execute(QStringLiteral("update greport set description='统计货品数量明细表情况' where reportid='iii2'"));
@@ -68,8 +48,8 @@ void InventoryUpkeep(Connection& conn) {
 void ChooserCatalogueUpkeep(Connection& conn, ChooserArea area) {
     Transaction tx(conn);
     switch (area) {
-        case ChooserArea::Purchase: PurchaseUpkeep(conn); break;
-        case ChooserArea::Sales: SalesUpkeep(conn); break;
+        case ChooserArea::Purchase: KeepPurchaseReportCatalogue(conn); break;
+        case ChooserArea::Sales: KeepSalesReportCatalogue(conn); break;
         case ChooserArea::Inventory: InventoryUpkeep(conn); break;
     }
     tx.Commit();

@@ -14,6 +14,7 @@
 #include "pickers/date_picker.h"
 #include "pickers/pop_picker.h"
 #include "platform/db/db_access.h"
+#include "platform/db/transaction.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
@@ -63,20 +64,12 @@ frmreportCenter::frmreportCenter(QWidget* parent) : WorkWindow(parent) {
     SetControlTag(kvTPeriod, kvTPeriod->Text());
 
     // The catalogue of the fixed sales and purchase reports, kept up to date.
-    AddReport(*gConn, QStringLiteral("SSS14"), QStringLiteral("客户销售订单汇总表"),
-              QStringLiteral("统计一段时间客户销售订单汇总情况"));
-    AddReport(*gConn, QStringLiteral("SSS15"), QStringLiteral("客户销售订单明细表"),
-              QStringLiteral("统计一段时间客户销售订单明细情况"));
-    AddReport(*gConn, QStringLiteral("SSS16"), QStringLiteral("货品销售订单汇总表"),
-              QStringLiteral("统计一段时间货品销售订单汇总情况"));
-    AddReport(*gConn, QStringLiteral("SSS17"), QStringLiteral("货品销售订单明细表"),
-              QStringLiteral("统计一段时间货品销售订单明细情况"));
-    UpdateReport(*gConn, QStringLiteral("SSS12"), QStringLiteral("客户销售订单欠款表"),
-                 QStringLiteral("统计一段时间客户销售订单欠款情况"));
-    UpdateReport(*gConn, QStringLiteral("PPP12"), QStringLiteral("供应商采购订单欠款表"),
-                 QStringLiteral("统计一段时间供应商采购订单欠款情况"));
-    DeleteReport(*gConn, QStringLiteral("SSS13"));
-    DeleteReport(*gConn, QStringLiteral("SSS10"));
+    {
+        Transaction tx(*gConn);
+        KeepSalesReportCatalogue(*gConn);
+        KeepPurchaseReportCatalogue(*gConn);
+        tx.Commit();
+    }
 
     blnHasRight_ = false;
     const char* keys[] = {"sReportFixed", "pReport", "aCustomReport", "iReport", "hSalaryPay"};
