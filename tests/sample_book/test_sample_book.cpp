@@ -419,6 +419,71 @@ private slots:
         QCOMPARE(db_.text("SELECT count(DISTINCT CBName) FROM aCashBank WHERE IsCash = 1"), QString("1"));
         QVERIFY(db_.text("SELECT count(DISTINCT CBName) FROM aCashBank WHERE IsCash = 0").toInt() > 0);
     }
+
+    // The posting rules an integrated trading book uses: revenue and purchases
+    // at the order audit, goods at cost on shipment, receiving, returns and
+    // counts, the expense documents. Every switched-on rule has a word of the
+    // book and names only last-level accounts, since a voucher line on any
+    // other account could never be posted.
+    void postingRulesAreThoseOfAnIntegratedBook() {
+        QCOMPARE(db_.column("SELECT PostID FROM aPostSet WHERE IsAutoPost ORDER BY PostID"),
+                 QStringList({"1001", "1002", "1003", "1004", "1006", "2001", "2002", "2003", "2006", "3001",
+                              "3002", "3003", "3004", "3005", "3006", "3007", "4001", "4002", "4003", "4004"}));
+        const QString leaf = "(SELECT AccID FROM aMyAccList WHERE LastLevel = 1 AND" + current() + ")";
+        const QString bad =
+            offenders("switched-on rules with a word the book lacks or an account that is no leaf",
+                      "SELECT PostID, SRVoucher, SRAccID, CPLVoucher, CPLAccID FROM aPostSet WHERE IsAutoPost AND ("
+                      " SRVoucher NOT IN (SELECT sysWord FROM aVoucherType) "
+                      " OR (ifnull(CPLVoucher, '') <> '' AND CPLVoucher NOT IN (SELECT sysWord FROM aVoucherType)) "
+                      " OR (ifnull(SRAccID, '') <> '' AND SRAccID NOT IN " +
+                          leaf + ") OR (ifnull(CPLAccID, '') <> '' AND CPLAccID NOT IN " + leaf + "))");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        // Stock that comes or goes without a sale or a purchase is booked against
+        // 待处理财产损溢, goods the company uses itself against 管理费用.
+        QCOMPARE(db_.texts("SELECT PostID, SRAccID, CPLAccID FROM aPostSet WHERE PostID BETWEEN '3001' AND '3007' "
+                           "ORDER BY PostID"),
+                 (Rows{{"3001", "1243", "1911"},
+                       {"3002", "1911", "1243"},
+                       {"3003", "1243", "1911"},
+                       {"3004", "1243", "1911"},
+                       {"3005", "1243", "1911"},
+                       {"3006", "5502", "1243"},
+                       {"3007", "1911", "1243"}}));
+    }
+
+    // The stock reports read stock from the movements, so the movements of
+    // each warehouse and item add up to its stock, the opening stock
+    // included. The opening movements are dated before the first period and
+    // carry no voucher or stock-ledger movement: 1243 and the stock ledger's
+    // opening balances hold that stock already.
+    void movementsExplainTheStock() {
+        QString bad = offenders(
+            "warehouse stock that its movements do not add up to",
+            "SELECT v.WareHouseID, v.ItemID, v.QuantityInStock, ifnull(m.qty, 0) FROM iInv v LEFT JOIN "
+            "(SELECT a.WareHouseID, d.ItemID, sum(CASE WHEN a.ActivityType = '入库' THEN d.ItemQuantities "
+            "  ELSE -d.CheckQuantities END) qty FROM iActivities a JOIN iActivitiesDetail d ON d.ActivityID = "
+            "  a.ActivityID GROUP BY a.WareHouseID, d.ItemID) m ON m.WareHouseID = v.WareHouseID AND m.ItemID = "
+            "  v.ItemID WHERE abs(v.QuantityInStock - ifnull(m.qty, 0)) > 0.0001");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+
+        const QString start = QString("%1年%2月01日").arg(startYear_).arg(startMonth_, 2, 10, QChar('0'));
+        const QString opening = "SELECT ActivityID FROM iActivities WHERE \"Date\" < ?1";
+        QCOMPARE(db_.text("SELECT count(*) FROM (" + opening + ")", {start}), QString("2"));
+        bad = offenders("opening stock that differs from the stock ledger's opening balances",
+                        "SELECT l.ItemID, l.BeginQty, l.BeginTotal, m.qty, m.amount FROM aAccItems l LEFT JOIN "
+                        "(SELECT d.ItemID, sum(d.ItemQuantities) qty, sum(d.ItemTotalMoney) amount FROM "
+                        " iActivitiesDetail d WHERE d.ActivityID IN (" +
+                            opening +
+                            ") GROUP BY d.ItemID) m "
+                            " ON m.ItemID = l.ItemID WHERE l.iYear = ?2 AND l.iPeriod = ?3 "
+                            " AND (l.BeginQty <> ifnull(m.qty, 0) OR abs(l.BeginTotal - ifnull(m.amount, 0)) > 0.005)",
+                        {start, startYear_, startMonth_});
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        QCOMPARE(db_.text("SELECT count(*) FROM aVoucher WHERE DataSourceID IN (" + opening + ")", {start}),
+                 QString("0"));
+        QCOMPARE(db_.text("SELECT count(*) FROM aAccActivities WHERE OrderID IN (" + opening + ")", {start}),
+                 QString("0"));
+    }
 };
 
 QTEST_GUILESS_MAIN(SampleBookTest)

@@ -306,10 +306,11 @@ QString RangeSumOver(FormulaContext* ctx, const SheetCells& sheet, QStringView f
 const QString kBraceError = QStringLiteral("{}不匹配");
 const QString kBracketError = QStringLiteral("[]不匹配");
 
-// Account figures: "{account.item}" by its figure, "{text}" without a point
-// by the text. A brace pair closes on the last "{" before the first "}"; a
-// "}" with no "{" before it is an error, a "{" never closed stays.
-bool FiguresPass(FormulaContext& ctx, QStringView in, QString& out, QString* error) {
+// Account figures: "{account.item}" by figure(account, item), "{text}"
+// without a point by the text. A brace pair closes on the last "{" before the
+// first "}"; a "}" with no "{" before it is an error, a "{" never closed stays.
+template <class Figure>
+bool FiguresWalk(QStringView in, QString& out, QString* error, Figure&& figure) {
     out.resize(0);
     if (!in.contains(QLatin1Char('}'))) {
         out.append(in);
@@ -351,13 +352,18 @@ bool FiguresPass(FormulaContext& ctx, QStringView in, QString& out, QString* err
             if (dot < 0) {
                 out.remove(open, 1);
             } else {
-                const QString value = AccountFigure(ctx, inner.left(dot), inner.mid(dot + 1));
+                const QString value = figure(inner.left(dot), inner.mid(dot + 1));
                 out.truncate(open);
                 out.append(value);
             }
         }
     }
     return true;
+}
+
+bool FiguresPass(FormulaContext& ctx, QStringView in, QString& out, QString* error) {
+    return FiguresWalk(in, out, error,
+                       [&](QStringView account, QStringView item) { return AccountFigure(ctx, account, item); });
 }
 
 // Range sums: "sum(" in lower case, up to the first ")" after it, by the sum
@@ -487,6 +493,16 @@ QString FormulaEval(FormulaContext& ctx, const SheetCells& sheet, QStringView fo
 
 QString CellFormulaEval(FormulaContext& ctx, const SheetCells& sheet, const QString& formula) {
     return FormulaEval(ctx, sheet, formula);
+}
+
+QStringList FormulaAccountCodes(const QString& formula) {
+    QStringList codes;
+    QString rest, error;
+    FiguresWalk(formula, rest, &error, [&](QStringView account, QStringView) {
+        if (!codes.contains(account)) codes.append(account.toString());
+        return QString();
+    });
+    return codes;
 }
 
 namespace {
