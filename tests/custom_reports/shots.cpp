@@ -94,6 +94,16 @@ int main(int argc, char** argv) {
         shoot(sheet, folder, QStringLiteral("sheet"));
         sheet->close();
     }
+    // The statements every book starts with, for the current period.
+    for (const auto& [name, shot] : {std::pair{QStringLiteral("资产负债表"), QStringLiteral("balance-sheet")},
+                                     std::pair{QStringLiteral("损益表"), QStringLiteral("income-statement")}}) {
+        gReportName = name;
+        gReportPeriod = gCurPeriod;
+        frmACustomReportData* sheet = frmACustomReportData::ShowSheet(false);
+        settle();
+        shoot(sheet, folder, shot);
+        sheet->close();
+    }
     {
         frmreportCenter centre;
         shoot(&centre, folder, QStringLiteral("centre"));
