@@ -20,19 +20,10 @@ namespace {
 // A statement computed for a period of the current year, its cells by reference ("D36").
 class Statement {
 public:
-    Statement(Connection& conn, const QString& name, int period) {
-        const int id = CustomReportId(conn, name);
-        Recordset size =
-            conn.OpenRecordset(QStringLiteral("select \"Rows\",Cols from ACustomReport where ReportID=?"), {id});
-        sheet_ = std::make_unique<MemorySheet>(size.Value(0).toInt(), size.Value(1).toInt());
-        Recordset rs = conn.OpenRecordset(
-            QStringLiteral("select \"Row\",Col,Value from ACustomReportData where ReportID=?"), {id});
-        for (; !rs.IsEOF(); rs.MoveNext())
-            sheet_->SetCellText(rs.Value(0).toInt(), rs.Value(1).toInt(), rs.Value(2).toString());
-        RecalcSheet(conn, id, *sheet_, gCurYear, period);
-    }
-    QString Text(const QString& ref) const { return sheet_->CellText(CellRowOf(ref), CellColOf(ref)); }
-    // The shown amount; a cell that shows no number fails the test.
+    Statement(Connection& conn, const QString& name, int period)
+        : sheet_(ComputeReport(conn, name, gCurYear, period)) {}
+    QString Text(const QString& ref) const { return sheet_.CellText(CellRowOf(ref), CellColOf(ref)); }
+    // The shown amount; a cell that shows no number gives NaN.
     double Amount(const QString& ref) const {
         bool ok = false;
         const double v = QString(Text(ref)).remove(QLatin1Char(',')).toDouble(&ok);
@@ -41,7 +32,7 @@ public:
     }
 
 private:
-    std::unique_ptr<MemorySheet> sheet_;
+    MemorySheet sheet_;
 };
 
 VoucherLine L(const QString& acc, double debit, double credit) {
@@ -97,10 +88,12 @@ private slots:
         const Statement bsBefore(c, kBalanceSheet, gCurPeriod);
 
         // A sale of 1,000.00 with 100.00 of it returned, its cost 600.00 and
-        // 150.00 of office costs: a profit of 150.00 in the period.
-        Post(c, {L(QStringLiteral("1131001"), 1000, 0), L(QStringLiteral("5101"), 0, 1000),
-                 L(QStringLiteral("5101"), 100, 0), L(QStringLiteral("1131001"), 0, 100),
-                 L(QStringLiteral("5401"), 600, 0), L(QStringLiteral("1243"), 0, 600),
+        // 150.00 of office costs: a profit of 150.00 in the period. (Cash and
+        // 待处理财产损溢 stand in for the partners and the stock, which the
+        // books reconcile with their documents.)
+        Post(c, {L(QStringLiteral("1001"), 1000, 0), L(QStringLiteral("5101"), 0, 1000),
+                 L(QStringLiteral("5101"), 100, 0), L(QStringLiteral("1001"), 0, 100),
+                 L(QStringLiteral("5401"), 600, 0), L(QStringLiteral("1911"), 0, 600),
                  L(QStringLiteral("5502"), 150, 0), L(QStringLiteral("1001"), 0, 150)});
         balances("before the carry-over");
         const Statement after(c, kIncome, gCurPeriod);

@@ -4,6 +4,7 @@
 #include "common/text_procs.h"
 #include "platform/awk/vs_awk.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
@@ -582,4 +583,18 @@ void RecalcSheet(Connection& conn, int reportId, SheetCells& sheet, int year, in
         sqlite3_reset(stmt);
     }
     tx.Commit();
+}
+
+MemorySheet ComputeReport(Connection& conn, const QString& name, int year, int period) {
+    Recordset size = conn.OpenRecordset(
+        QStringLiteral("select ReportID,\"Rows\",Cols from ACustomReport where ReportName=?"), {name});
+    if (size.IsEOF()) return MemorySheet(0, 0);
+    const int id = size.Value(0).toInt();
+    MemorySheet sheet(size.Value(1).toInt(), size.Value(2).toInt());
+    Recordset cells = conn.OpenRecordset(
+        QStringLiteral("select \"Row\",Col,Value from ACustomReportData where ReportID=?"), {id});
+    for (; !cells.IsEOF(); cells.MoveNext())
+        sheet.SetCellText(cells.Value(0).toInt(), cells.Value(1).toInt(), cells.Value(2).toString());
+    RecalcSheet(conn, id, sheet, year, period);
+    return sheet;
 }

@@ -109,6 +109,12 @@ QStringList FormulaAccountCodes(const QString& formula);
 // The evaluator's message for an error code 6 to 15; "" for any other code.
 QString EvaluatorMessage(int code);
 
+// The report of that name as stored, recomputed for the year and period as
+// the sheet window does when it opens it (the results are stored too), held
+// in memory: for callers that read a statement's figures without a window.
+// A name no report has gives an empty sheet. Throws DbError.
+MemorySheet ComputeReport(Connection& conn, const QString& name, int year, int period);
+
 // Recomputes every formula cell of the report in Row order: shows the result
 // in the sheet and stores it in Value, in one transaction with one prepared
 // update. Throws DbError after rolling back.
