@@ -10,6 +10,9 @@ struct StockLedgerKind {
     int type = 0;
     QString dataSource;
     bool isIn = false;
+    // A sale ("1004", "1005"): costed from the ledger, so an issue of the
+    // whole quantity takes the whole remaining value.
+    bool takesRemainder = false;
 };
 
 // The kind of a posting code; false for a code that moves no stock.
@@ -22,6 +25,14 @@ bool StockLedgerKindOf(const QString& bizCode, StockLedgerKind* kind);
 // lists are left as they are. Otherwise the six lists (item codes, quantities,
 // document amounts, values, taxes, tax rates) are consumed line by line.
 // No transaction of its own: it runs inside the voucher maker's.
+// The movement of a document that moves goods but makes no voucher, its
+// value being nothing (goods counted short in a warehouse whose value is
+// spent, a slip of goods at no price): the quantities still move the
+// ledger. The movements are marked IsCreateVoucher false and name no voucher.
+void RecordStockWithoutVoucher(Connection& conn, const QString& bizCode, const QString& partnerID, const QString& docNo,
+                               const QString& docDate, QString& itemList, QString& qtyList, QString& amountList,
+                               QString& valueList, QString& taxList, QString& taxRateList);
+
 void RecordStockActivity(const QString& bizCode, const QString& partnerID, const QString& docNo,
                          const QString& voucherWord, const QString& voucherNo, const QString& docDate,
                          QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,

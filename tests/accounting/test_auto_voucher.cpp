@@ -304,7 +304,9 @@ private slots:
         sale.reverse = true;
         sale.Post();
         book.SetIntegrated(true);
+        // A document of no value that moves no goods posts nothing.
         Doc none = sale;
+        none.qtys = QStringLiteral("0|");
         none.amount = 0;
         none.Post();
         none.reverse = false;

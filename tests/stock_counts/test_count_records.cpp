@@ -180,6 +180,55 @@ private slots:
         QVERIFY(ui.Verify());
     }
 
+    // A shortage in a warehouse whose value fell below zero (10 at 100.00,
+    // 2 returned to the supplier for 200.00: 8 worth -100.00) costs -12.50
+    // a unit; one of no value costs nothing. Either way the shortage is
+    // posted: at a value, with its voucher and ledger movement; at 0.00,
+    // with the ledger movement alone, marked as making no voucher.
+    void shortageAtAValueOfNothingOrBelowStillLeavesTheLedger_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("movement");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<int>("voucherLines");
+        QTest::newRow("below zero") << -100.0 << "9|盘亏出库|A001|1|0|1|0|-12.5|"
+                                    << "8|7|-100|-87.5|-12.5" << 2;
+        QTest::newRow("nothing") << 0.0 << "9|盘亏出库|A001|1|0|1|0|0|"
+                                 << "8|7|0|0|0" << 0;
+    }
+    void shortageAtAValueOfNothingOrBelowStillLeavesTheLedger() {
+        QFETCH(double, value);
+        QFETCH(QString, movement);
+        QFETCH(QString, balance);
+        QFETCH(int, voucherLines);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        AddSlipFixture(book);
+        book.Exec(QStringLiteral("update iInv set QuantityInStock=8,ISumMoney=?,ItemPrice=? where ItemID='A001'"),
+                  {value, value / 8});
+        book.Exec(QStringLiteral("update iItem set CurrentQty=8,costAmount=? where ItemID='A001'"), {value});
+        book.SetLedger(QStringLiteral("A001"), 8, value);
+        AddSheet(book, QStringLiteral("PD1"), {QStringLiteral("A001|8|-1")});
+        const PostInput in = PostOf(book, QStringLiteral("PD1"), {{"A001", "1"}});
+        UiScript ui;
+        const PostResult r = PostSurplusShortage(book.Conn(), in);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.shortageTotal, value / 8);
+        RequestCountVouchers(book.Conn(), in, r);
+        const QStringList lines = book.VoucherLines(QStringLiteral("PD1"));
+        QCOMPARE(lines.size(), voucherLines);
+        for (const QString& l : lines) QVERIFY2(l.contains(QStringLiteral("|-12.5|")), qPrintable(l));
+        const QStringList moves = book.Movements(QStringLiteral("PD1"));
+        QCOMPARE(moves.size(), 1);
+        QVERIFY2(moves[0].startsWith(movement), qPrintable(moves[0]));
+        QCOMPARE(book.Balance(QStringLiteral("A001")), balance);
+        // Without a voucher the movement says so and names none.
+        QCOMPARE(book.Scalar(QStringLiteral("select IsCreateVoucher||'|'||ifnull(VoucherWord,'')||'|'||"
+                                            "ifnull(VoucherID,'') from aAccActivities where OrderID='PD1'"))
+                     .toString(),
+                 voucherLines ? QStringLiteral("1|记|1") : QStringLiteral("0||"));
+        QVERIFY(ui.Verify());
+    }
+
     void surplusAndShortageMakeTwoMovementsStockOutFirst() {
         PostingBook book;
         book.CheckIntegrityAtEnd();

@@ -408,8 +408,12 @@ void RequestCountVouchers(Connection& conn, const PostInput& input, const PostRe
         doc.amountList = amounts;
         MakeAutoVoucher(conn, doc);
     };
-    if (result.surplusTotal > 0) request("3001", result.surplusTotal, result.inItems, result.inQtys, result.inAmounts);
-    if (result.shortageTotal > 0)
+    // Every movement is asked for, whatever its value: goods that leave or
+    // arrive at no value, or at a negative one (a warehouse whose value went
+    // below zero), still move the stock ledger's quantity.
+    if (!result.inNumber.isEmpty())
+        request("3001", result.surplusTotal, result.inItems, result.inQtys, result.inAmounts);
+    if (!result.outNumber.isEmpty())
         request("3002", result.shortageTotal, result.outItems, result.outQtys, result.outAmounts);
 }
 

@@ -154,8 +154,10 @@ PostResult PostSurplusShortage(Connection& conn, const PostInput& input);
 // "已经成功生成:" and a line per movement made.
 QString PostSuccessMessage(const PostResult& result);
 
-// The vouchers after the commit: "3001" for the surplus total above 0, then
-// "3002" for the shortage total above 0, each with its own movement's lists.
+// The vouchers after the commit: "3001" for the surplus movement, then "3002"
+// for the shortage movement, each with its own movement's lists, whatever
+// their totals (a total of 0 records the quantities in the stock ledger
+// without a voucher).
 void RequestCountVouchers(Connection& conn, const PostInput& input, const PostResult& result);
 
 // Deletes the sheet's header and lines in one transaction; the movements an

@@ -94,16 +94,6 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
     ReceivingOutcome out;
     QString items, qtys, amounts;
     try {
-        // Amounts already received per item of this order, before this receipt.
-        QHash<QString, double> receivedAmounts;
-        Recordset ra = conn.OpenRecordset(
-            QStringLiteral("SELECT iActivitiesDetail.ItemID, Sum(iActivitiesDetail.ItemTotalMoney) AS 已收货金额 "
-                           "FROM iActivities INNER JOIN iActivitiesDetail ON iActivities.ActivityID = "
-                           "iActivitiesDetail.ActivityID WHERE iActivities.ActivityType = '入库' And "
-                           "iActivities.TypeID = 1 And iActivities.SourceID = ? GROUP BY iActivitiesDetail.ItemID"),
-            {doc.orderId});
-        for (; !ra.IsEOF(); ra.MoveNext()) receivedAmounts.insert(ra.Value(0).toString().toUpper(), Num(ra.Value(1)));
-
         Transaction tx(conn);
         bool ruleFound = false;
         const QString docNo = NextStockDocNo(conn, &ruleFound);
@@ -123,10 +113,10 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
             double price = l.unitPrice;
             double amount = 0;
             if (SameQty(l.ordered, newReceived, qd)) {
-                // The completing part takes what is left of the order line's amount.
-                amount = RoundTo(l.lineAmount, 2);
-                const auto it = receivedAmounts.constFind(item.toUpper());
-                if (it != receivedAmounts.constEnd()) amount = RoundTo(amount - RoundTo(it.value(), 2), 2);
+                // The completing part takes what is left of its own order
+                // line's amount: the earlier parts of that line were valued at
+                // its price. Two lines of one item each keep their own amount.
+                amount = RoundTo(RoundTo(l.lineAmount, 2) - RoundTo(price * RoundTo(l.received, qd), 2), 2);
                 if (qty != 0) price = RoundTo(amount / qty, doc.priceDecimals);
             } else {
                 amount = RoundTo(price * qty, 2);
@@ -316,19 +306,19 @@ ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
                 const double s = Num(inv.Value(QStringLiteral("ISumMoney")));
                 double p = Num(inv.Value(QStringLiteral("ItemPrice")));
                 if (r != q) p = RoundTo((s - a) / (q - r), doc.priceDecimals);
-                const double left = RoundTo(q - r, doc.qtyDecimals);
-                const double value = left == 0 ? 0.0 : RoundTo(s - a, 4);
+                // The goods leave at the return amount, at both levels alike:
+                // a warehouse or an item emptied keeps what the amount leaves
+                // of its value, so the warehouses still add up to the item.
                 conn.Execute(QStringLiteral("update iInv set quantityinstock=?,ISumMoney=?,ItemPrice=? where "
                                             "warehouseid=? and itemid=?"),
-                             {q - r, value, p, wh, l.itemId});
+                             {q - r, RoundTo(s - a, 4), p, wh, l.itemId});
             }
             const double n = Num(item.Value(QStringLiteral("CurrentQty")));
             const double v = Num(item.Value(QStringLiteral("costAmount")));
             double c = Num(item.Value(QStringLiteral("cost")));
             if (r != n) c = RoundTo((v - a) / (n - r), doc.priceDecimals);
-            const double leftItem = RoundTo(n - r, doc.qtyDecimals);
             conn.Execute(QStringLiteral("Update iItem set CurrentQty=CurrentQty-?,cost=?,costAmount=? where itemid=?"),
-                         {r, c, leftItem == 0 ? 0.0 : RoundTo(v - a, 4), l.itemId});
+                         {r, c, RoundTo(v - a, 4), l.itemId});
             docTotal += a;
             conn.Execute(QStringLiteral("insert into iActivitiesDetail (activityId,rowid,Itemid,CheckQuantities,"
                                         "Itemunit,itemprice,itemTotalmoney) values (?,?,?,?,?,?,?)"),
