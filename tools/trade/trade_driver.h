@@ -75,11 +75,24 @@ struct TradeOptions {
     // Where the backup before a year end goes; empty: beside the book.
     QString backupFolder;
     bool closeMonths = true;
+    // Orders (sales and purchase) saved and left for the audit, in percent.
+    int unauditedOrders = 0;
+    // The cash box keeps at most this much at a day's end; the rest goes to
+    // the bank by a cash and bank transfer. 0: no such deposits.
+    double cashFloat = 0;
+    // The price a sales order asks of the customer for the item; empty: the
+    // item's retail price.
+    std::function<double(const QString& customer, const QString& item)> salePrice;
     // Hooks: each day before its documents; before a month's vouchers are
     // audited and posted (salary sheets go here); after a month is closed.
     std::function<void(TradeDriver&, const QDate&)> onDay;
     std::function<void(TradeDriver&, int year, int period)> beforeMonthEnd;
     std::function<void(TradeDriver&, int year, int period)> afterMonthEnd;
+    // Once the month's vouchers are posted, before profit and loss is carried
+    // over (the income statement is computed here); false leaves the month open.
+    std::function<bool(TradeDriver&, int year, int period)> beforeCarryOver;
+    // At a month's first traded day: the month's volumes, perMonth unless changed.
+    std::function<void(TradeVolumes&, int year, int month)> planMonth;
 };
 
 struct TradeReport {
@@ -112,6 +125,9 @@ public:
     bool CloseMonth(const QDate& lastDay);
 
     const TradeReport& Report() const { return report_; }
+    // The run's options, which a caller may change between days (the next
+    // month's volumes take effect at its first day).
+    TradeOptions& Options() { return options_; }
     Connection& Conn() { return conn_; }
     // The run's random numbers, for hooks that add business of their own.
     int Uniform(int low, int high);
