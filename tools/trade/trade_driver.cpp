@@ -97,7 +97,7 @@ struct TradeDriver::Impl {
     TradeReport& report;
     std::mt19937 rng;
     QStringList customers, suppliers, items, warehouses;
-    QString clerk, dept;
+    QString clerk, clerkName, dept;
     int qtyDigits = 2, priceDigits = 2;
     QDate day;
 
@@ -302,8 +302,7 @@ struct TradeDriver::Impl {
         doc.dateText = Today();
         doc.supplierText = c.supplier;
         doc.supplierId = c.supplier;
-        doc.approverName =
-            conn.Scalar(QStringLiteral("select EmpName from gEmployee where EmpID=?"), {clerk}).toString();
+        doc.approverName = clerkName;
         doc.approverId = clerk;
         doc.returnType = Chance(70) ? QStringLiteral("冲减应付款") : QStringLiteral("退现金");
         doc.orderNo = c.order;
@@ -333,7 +332,7 @@ struct TradeDriver::Impl {
         doc.payNo = RuleNumber(QStringLiteral("CCPayNo"), QStringLiteral("pPayBill"), QStringLiteral("PaybillId"));
         doc.dateText = Today();
         doc.payerId = clerk;
-        doc.payerName = conn.Scalar(QStringLiteral("select EmpName from gEmployee where EmpID=?"), {clerk}).toString();
+        doc.payerName = clerkName;
         const bool cash = Chance(30);
         doc.payMethodId = cash ? QStringLiteral("01") : QStringLiteral("02");
         doc.payMethodName = cash ? QStringLiteral("现金") : QStringLiteral("转账支票");
@@ -569,8 +568,7 @@ struct TradeDriver::Impl {
         doc.dateText = Today();
         doc.custId = c.cust;
         doc.orderId = c.order;
-        doc.approverName =
-            conn.Scalar(QStringLiteral("select EmpName from gEmployee where EmpID=?"), {clerk}).toString();
+        doc.approverName = clerkName;
         doc.approverTag = clerk;
         doc.refundWay = Chance(70) ? QStringLiteral("冲减应收款") : QStringLiteral("退现金");
         doc.warehouseId = Pick(warehouses);
@@ -1090,6 +1088,7 @@ struct TradeDriver::Impl {
         clerk =
             o.clerk.isEmpty() ? Column(QStringLiteral("select EmpID from gEmployee order by EmpID")).value(0) : o.clerk;
         dept = conn.Scalar(QStringLiteral("select DeptID from gEmployee where EmpID=?"), {clerk}).toString();
+        clerkName = conn.Scalar(QStringLiteral("select EmpName from gEmployee where EmpID=?"), {clerk}).toString();
         qtyDigits = QuantityDigits(conn);
         priceDigits = PriceDigits(conn);
     }
