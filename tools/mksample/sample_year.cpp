@@ -67,6 +67,14 @@ public:
         // The shop takes its takings to the bank every evening.
         o.cashFloat = 20000;
         o.salePrice = [this](const QString& customer, const QString& item) { return PriceFor(customer, item); };
+        // Suppliers quote about what the goods cost when the book began.
+        o.listCost = [this](const QString& item) {
+            return conn_
+                .Scalar(QStringLiteral("select BeginTotal/BeginQty from aAccItems where iYear=? and iPeriod=1 and "
+                                       "ItemID=? and BeginQty<>0"),
+                        {kYear, item})
+                .toDouble();
+        };
         o.onDay = [this](TradeDriver&, const QDate& day) { RunningCosts(day); };
         o.beforeMonthEnd = [this](TradeDriver&, int year, int period) { MonthEnd(year, period); };
         o.beforeCarryOver = [this](TradeDriver&, int year, int period) { return IncomeStatement(year, period); };
@@ -105,7 +113,7 @@ private:
         const QString price = kind == QStringLiteral("批发客户") || kind == QStringLiteral("经销商")
                                   ? QStringLiteral("批发价")
                               : kind == QStringLiteral("代理商") ? QStringLiteral("代理价")
-                                                                   : QStringLiteral("零售价");
+                                                                 : QStringLiteral("零售价");
         return conn_
             .Scalar(QStringLiteral("select UnitPrice from iItemPrices where ItemID=? and PriceName=?"), {item, price})
             .toDouble();
@@ -286,9 +294,8 @@ private:
         }
         SalarySheetSave(conn_, {year, month, QStringLiteral("01")}, sheet);
 
-        const AllocationVoucherOutcome allocated =
-            AllocationVoucherSave(conn_, AllocationLinesBuild(conn_, year, month, false), year, month,
-                                  [] { return false; });
+        const AllocationVoucherOutcome allocated = AllocationVoucherSave(
+            conn_, AllocationLinesBuild(conn_, year, month, false), year, month, [] { return false; });
         if (!allocated.written) problems_ << QStringLiteral("%1月工资费用分配：%2").arg(month).arg(allocated.message);
 
         double total = 0, withheld = 0, incomeTax = 0;
@@ -341,7 +348,8 @@ private:
                              .arg(period)
                              .arg(rt::NumberText(carried), rt::NumberText(profit_));
         const MemorySheet sheet = ComputeReport(conn_, QStringLiteral("资产负债表"), year, period);
-        if (!SameCents(Shown(sheet, "D36"), Shown(sheet, "H36")) || !SameCents(Shown(sheet, "C36"), Shown(sheet, "G36")))
+        if (!SameCents(Shown(sheet, "D36"), Shown(sheet, "H36")) ||
+            !SameCents(Shown(sheet, "C36"), Shown(sheet, "G36")))
             problems_ << QStringLiteral("%1年%2月资产负债表不平衡").arg(year).arg(period);
     }
 
@@ -366,8 +374,8 @@ private:
                 .arg(QLatin1String(flag)),
             {gCurYear, gCurPeriod, DateText(upTo)});
         for (; !rs.IsEOF(); rs.MoveNext())
-            choices.append({FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString(), gCurPeriod,
-                            false, true});
+            choices.append(
+                {FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString(), gCurPeriod, false, true});
         int count = 0;
         QString error;
         const BatchOutcome done =

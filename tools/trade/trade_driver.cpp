@@ -208,7 +208,7 @@ struct TradeDriver::Impl {
             l.unit = ItemUnit(item);
             l.taxRate = rt::NumberText(doc.taxRate);
             l.qty = Uniform(o.minPurchaseQty, o.maxPurchaseQty);
-            l.price = Money2(std::max(1.0, ItemCost(item)) * Uniform(92, 110) / 100.0);
+            l.price = Money2(std::max(1.0, o.listCost ? o.listCost(item) : ItemCost(item)) * Uniform(92, 110) / 100.0);
             l.amount = Money2(l.qty * l.price);
             doc.total = Money2(doc.total + l.amount);
             doc.lines.append(l);
@@ -529,7 +529,7 @@ struct TradeDriver::Impl {
             l.unit = ItemUnit(item);
             l.qty = Uniform(1, int(std::min<double>(o.maxSaleQty, std::floor(stock))));
             l.qtyText = rt::NumberText(l.qty);
-            l.price = SalePrice(item);
+            l.price = o.salePrice ? Money2(o.salePrice(doc.custId, item)) : SalePrice(item);
             l.amount = Money2(l.qty * l.price);
             doc.total = Money2(doc.total + l.amount);
             doc.lines.append(l);

@@ -85,9 +85,12 @@ struct TradeOptions {
     // The cash box keeps at most this much at a day's end; the rest goes to
     // the bank by a cash and bank transfer. 0: no such deposits.
     double cashFloat = 0;
-    // The price a sales order asks of the customer for the item; empty: the
-    // item's retail price.
+    // The price a sales order or a cash sale asks of the customer for the
+    // item; empty: the item's retail price.
     std::function<double(const QString& customer, const QString& item)> salePrice;
+    // The supplier's list price of an item, which purchase orders vary a
+    // little; empty: the item's moving average cost.
+    std::function<double(const QString& item)> listCost;
     // Hooks: each day before its documents; before a month's vouchers are
     // audited and posted (salary sheets go here); after a month is closed.
     std::function<void(TradeDriver&, const QDate&)> onDay;
