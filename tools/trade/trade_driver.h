@@ -85,6 +85,9 @@ struct TradeOptions {
     std::function<void(TradeDriver&, const QDate&)> onDay;
     std::function<void(TradeDriver&, int year, int period)> beforeMonthEnd;
     std::function<void(TradeDriver&, int year, int period)> afterMonthEnd;
+    // After each document the day's plan tried (kind, in the report's words),
+    // saved or not: checks that want the first document that goes wrong.
+    std::function<void(TradeDriver&, const QString& kind)> afterDocument;
 };
 
 struct TradeReport {
