@@ -1027,6 +1027,10 @@ struct TradeDriver::Impl {
         for (auto it = plan.begin(); it != plan.end(); ++it) std::shuffle(it->begin(), it->end(), rng);
     }
 
+    static constexpr const char* kKindNames[] = {"采购订单", "收货",     "采购退货", "付款",    "销售订单", "发货",
+                                                 "中止订单", "现款销售", "销售退货", "收款",    "入库单",   "出库单",
+                                                 "盘点",     "存取款",   "借支",     "费用报销"};
+
     void Run(int kind) {
         switch (kind) {
             case 0: return PurchaseOrder();
@@ -1062,6 +1066,7 @@ struct TradeDriver::Impl {
                 report.refusals << QStringLiteral("%1：%2").arg(DateText(date), e.description);
             }
             ui.context.clear();
+            if (o.afterDocument) o.afterDocument(d, QString::fromUtf8(kKindNames[kind]));
         }
         if (o.cashFloat > 0) {
             ui.context = DateText(date);

@@ -101,6 +101,9 @@ struct TradeOptions {
     std::function<bool(TradeDriver&, int year, int period)> beforeCarryOver;
     // At a month's first traded day: the month's volumes, perMonth unless changed.
     std::function<void(TradeVolumes&, int year, int month)> planMonth;
+    // After each document the day's plan tried (kind, in the report's words),
+    // saved or not: checks that want the first document that goes wrong.
+    std::function<void(TradeDriver&, const QString& kind)> afterDocument;
 };
 
 struct TradeReport {
