@@ -59,7 +59,7 @@ frmMLog::frmMLog(QWidget* parent) : WorkWindow(parent) {
     SetControlTag(this, QStringLiteral("Others"));
     SetFormHelpContextID(this, 900106);
     WorkLogInit();
-    WriteWorkLog(QStringLiteral("操作日志"), opOpenForm);
+    WriteOpeningLog(this, QStringLiteral("操作日志"));
     WorkLogFilterMode();
     vsFG_WorkLog->SetEditable(false);
     SetFormHelpContextID(this, 900106);
