@@ -59,7 +59,8 @@ frmMLog::frmMLog(QWidget* parent) : WorkWindow(parent) {
     SetControlTag(this, QStringLiteral("Others"));
     SetFormHelpContextID(this, 900106);
     WorkLogInit();
-    WriteOpeningLog(this, QStringLiteral("操作日志"));
+    // Written before the list is read: the log's own window lists its opening.
+    WriteWorkLog(QStringLiteral("操作日志"), opOpenForm);
     WorkLogFilterMode();
     vsFG_WorkLog->SetEditable(false);
     SetFormHelpContextID(this, 900106);

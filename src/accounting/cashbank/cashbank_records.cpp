@@ -354,6 +354,13 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
         return (quint64(quint32(*id)) << 32) | (quint64(quint16(year)) << 16) | quint64(quint16(period));
     };
     const auto text = [](const Recordset& rs, int c) { return rt::ToText(rs.Value(c)); };
+    // Years and periods are few: each text is made once and shared.
+    QHash<int, QString> numbers;
+    const auto numberText = [&numbers](int n) {
+        auto it = numbers.constFind(n);
+        if (it == numbers.constEnd()) it = numbers.insert(n, QString::number(n));
+        return *it;
+    };
     for (; !lines.IsEOF(); lines.MoveNext()) {
         LineData d;
         d.cells = QStringList(11, QString());
@@ -366,8 +373,8 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
         d.in = Num(lines.Value(5));
         d.out = Num(lines.Value(6));
         const int y = lines.Value(7).toInt(), p = lines.Value(8).toInt();
-        d.cells[9] = QString::number(y);
-        d.cells[10] = QString::number(p);
+        d.cells[9] = numberText(y);
+        d.cells[10] = numberText(p);
         byGroup[groupOf(d.cells[2], y, p)].append(std::move(d));
     }
 
@@ -414,10 +421,10 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
         open.cells[2] = name;
         open.cells[5] = QStringLiteral("期初余额");
         open.cells[8] = Cell(opening);
-        open.cells[9] = QString::number(year);
-        open.cells[10] = QString::number(period);
+        open.cells[9] = numberText(year);
+        open.cells[10] = numberText(period);
         open.level = 1;
-        rows.append(open);
+        rows.append(std::move(open));
         double balance = opening;
         auto found = byGroup.find(group);
         for (LineData& d : found == byGroup.end() ? noLines : *found) {
@@ -429,7 +436,7 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
             r.cells[7] = Cell(d.out);
             r.cells[8] = Cell(balance);
             r.level = 2;
-            rows.append(r);
+            rows.append(std::move(r));
             pIn = RoundTo(pIn + d.in, 2);
             yIn = RoundTo(yIn + d.in, 2);
             pOut = RoundTo(pOut + d.out, 2);
