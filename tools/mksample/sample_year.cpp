@@ -64,6 +64,8 @@ public:
         o.maxSaleQty = 10;
         o.minPurchaseQty = 4;
         o.maxPurchaseQty = 20;
+        // Goods given or found come a few at a time.
+        o.maxStockInQty = 3;
         // The shop takes its takings to the bank every evening.
         o.cashFloat = 20000;
         o.salePrice = [this](const QString& customer, const QString& item) { return PriceFor(customer, item); };

@@ -659,7 +659,7 @@ struct TradeDriver::Impl {
             StockSlipRow r;
             r.itemId = item;
             r.unit = ItemUnit(item);
-            r.qty = Uniform(1, 20);
+            r.qty = Uniform(1, o.maxStockInQty);
             r.price = Money2(std::max(1.0, ItemCost(item)) * Uniform(90, 110) / 100.0);
             s.rows.append(r);
         }
@@ -779,8 +779,9 @@ struct TradeDriver::Impl {
     // 现付, else 收 or 付, else the book's transfer word (记).
     QString MoneyWord(bool receipt) {
         const QStringList words = Column(QStringLiteral("select sysWord from aVoucherType"));
-        for (const char* w : receipt ? std::initializer_list<const char*>{"现收", "收"}
-                                     : std::initializer_list<const char*>{"现付", "付"})
+        static const char* const in[] = {"现收", "收"};
+        static const char* const out[] = {"现付", "付"};
+        for (const char* w : receipt ? in : out)
             if (words.contains(QString::fromUtf8(w))) return QString::fromUtf8(w);
         return TransferWord();
     }

@@ -68,10 +68,12 @@ struct TradeOptions {
     // active one of the book.
     QStringList customers, suppliers, items, warehouses;
     // Quantities: sales lines of 1 to maxSaleQty, purchase lines of
-    // minPurchaseQty to maxPurchaseQty.
+    // minPurchaseQty to maxPurchaseQty, stock-in slip lines of 1 to
+    // maxStockInQty.
     int maxSaleQty = 12;
     int minPurchaseQty = 10;
     int maxPurchaseQty = 60;
+    int maxStockInQty = 20;
     // The employee named on documents (approver, clerk, register); empty:
     // the first employee of the book.
     QString clerk;
