@@ -10,7 +10,6 @@
 // The same executable is the child: the parent runs it with the test
 // function childSave and the environment KV_KILL_*.
 #include "common/book_settings.h"
-#include "common/kit/form_controls.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "inventory/slips/stock_in_window.h"
@@ -105,12 +104,11 @@ void TypeAndSave(const QString& kind, int trial) {
         drive::Focus(w.txtinno);
         drive::Key(&w, Qt::Key_Tab); // the number field proposes the next number
         for (const auto& [box, text] :
-             {std::pair{w.kvtType, QStringLiteral("其他入库")}, std::pair{w.kvtDate, QStringLiteral("2024-3-10")},
-              std::pair{w.kvTDept, QStringLiteral("02")}, std::pair{w.kvtRegister, QStringLiteral("张三")},
+             {std::pair{w.kvtType, QStringLiteral("其他入库")}, std::pair{w.kvtDate, QStringLiteral("2024-1-15")},
+              std::pair{w.kvTDept, QStringLiteral("02")}, std::pair{w.kvtRegister, QStringLiteral("003")},
               std::pair{w.kvtReceiver, QStringLiteral("002")}}) {
             drive::Type(box, text);
             drive::Key(&w, Qt::Key_Tab);
-            std::printf("DEBUG %s -> %s [%s]\n", qPrintable(text), qPrintable(box->Text()), qPrintable(ControlTag(box)));
         }
         for (const auto& [col, text] : {std::pair{0, QStringLiteral("I001")}, std::pair{4, QStringLiteral("2")},
                                         std::pair{5, QStringLiteral("12.5")}}) {
@@ -246,7 +244,8 @@ private slots:
         // The statements of a save hardly vary: nearly every trial stops inside one.
         QVERIFY2(kills > kTrials / 2, qPrintable(QString::number(kills)));
         // The first save got through whole, with its vouchers.
-        QVERIFY(book.Conn().Scalar(QStringLiteral("select count(*) from aVoucher where StampDate>='2024年01月10日'"))
+        QVERIFY(book.Conn()
+                    .Scalar(QStringLiteral("select count(*) from aVoucher where StampDate>='2024年01月10日'"))
                     .toInt() > 0);
     }
 
