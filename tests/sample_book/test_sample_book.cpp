@@ -224,7 +224,9 @@ private slots:
 
     // The stock over all warehouses kept on the items, quantity and value;
     // the stock ledger holds the same quantities (its value is reconciled
-    // with 库存商品 by the reconciliation check of the year's test).
+    // with 库存商品 by the reconciliation check of the year's test). The
+    // unit cost is the value over the quantity rounded to cents; an issue
+    // rounds the exact quotient, so one at half a cent may fall either way.
     void stockAgrees() {
         QString bad = offenders(
             "items whose stock is not the sum over the warehouses",
@@ -232,7 +234,7 @@ private slots:
             "LEFT JOIN (SELECT ItemID, sum(QuantityInStock) qty, sum(ISumMoney) amount FROM iInv GROUP BY ItemID) s "
             " ON s.ItemID = i.ItemID "
             "WHERE abs(ifnull(s.qty, 0) - i.CurrentQty) > 0.0001 OR abs(ifnull(s.amount, 0) - i.costAmount) > 0.005 "
-            " OR (i.CurrentQty > 0 AND abs(round(i.costAmount / i.CurrentQty, 2) - i.Cost) > 0.005)");
+            " OR (i.CurrentQty > 0 AND abs(i.costAmount / i.CurrentQty - i.Cost) > 0.00501)");
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
 
         bad = offenders(

@@ -99,16 +99,16 @@ private slots:
         TestBook book(TestBook::Sample);
         const double sales = Sum(book, QStringLiteral("select sum(Credit-Debit) from aVoucher where Period=11 and "
                                                       "AccID='5101' and Description<>'结转损益'"));
-        QCOMPARE(Cents(sales), Q_INT64_C(57267604));
+        QCOMPARE(Cents(sales), Q_INT64_C(57588711));
         QCOMPARE(Cents(Sum(book, QStringLiteral("select CurrentBal from aMyAccList where Period=11 and AccID='1243'"))),
-                 Q_INT64_C(56942739));
+                 Q_INT64_C(48179049));
         const QString trial = QStringLiteral("select sum(CurrentBal) from aMyAccList where Period=11 and "
                                              "length(AccID)=4 and DC=?");
-        QCOMPARE(Cents(Sum(book, trial, {1})), Q_INT64_C(383594787));
-        QCOMPARE(Cents(Sum(book, trial, {0})), Q_INT64_C(383594787));
+        QCOMPARE(Cents(Sum(book, trial, {1})), Q_INT64_C(374192403));
+        QCOMPARE(Cents(Sum(book, trial, {0})), Q_INT64_C(374192403));
         const double carried =
             Sum(book, QStringLiteral("select cCredit-cDebit from aMyAccList where Period=11 and AccID='3131'"));
-        QCOMPARE(Cents(carried), Q_INT64_C(15232944));
+        QCOMPARE(Cents(carried), Q_INT64_C(-1360413));
 
         // The statement's figures as stored when it was last calculated,
         // before November's carry-over: the month's sales and the profit

@@ -361,7 +361,7 @@ private:
     void December(TradeDriver& driver) {
         // The orders of the last days wait for the manager's audit.
         for (int d = 1; d <= kDecemberDays; ++d) {
-            driver.Options().unauditedOrders = d > kDecemberDays - 4 ? 50 : 0;
+            driver.Options().unauditedOrders = d > kDecemberDays - 5 ? 100 : 0;
             driver.TradeDay(QDate(kYear, 12, d));
         }
         Mark(QDate(kYear, 12, 10), "ISCheck");
