@@ -259,18 +259,20 @@ void KeepMarginsOnPaper(ReportLayoutRow& L) {
 }
 
 int PageRowsLimit(const ReportLayoutRow& L) {
-    auto cell = [](const QString& name, double size, bool bold, bool italic) {
+    // A table cell of `lines` lines in a font.
+    auto cell = [](const QString& name, double size, bool bold, bool italic, int lines = 1) {
         CanvasFont f;
         f.name = name;
         f.size = std::max(1.0, size);
         f.bold = bold;
         f.italic = italic;
-        return PageCanvas::LineCellHeight(f);
+        return PageCanvas::LineCellHeight(f) + (lines - 1) * PageCanvas::LineHeight(f);
     };
     const double line = cell(L.BodyFontName, L.BodyFontSize, L.BodyFontBold, L.BodyFontItalic);
     // The title block: the title's line and an empty line of the body font.
     const double title = cell(L.NameFontName, L.NameFontSize, L.NameFontBold, L.NameFontItalic) + line;
-    const double header = cell(L.HeadFontName, L.HeadFontSize, L.HeadFontBold, L.HeadFontItalic);
+    // The headings of narrow columns take two lines.
+    const double header = cell(L.HeadFontName, L.HeadFontSize, L.HeadFontBold, L.HeadFontItalic, 2);
     const double row = std::max({1.0, L.RowHeight, line});
     // Below the title block, the header row and then the body rows.
     const double body = LayoutPageSize(L).height() - L.MarginTop - L.MarginBottom - title - header;

@@ -156,10 +156,11 @@ double MarginRoom(double span, double opposite);
 // margins kLeastPrintedSpan apart on the paper (the larger of two is cut),
 // the header within the top margin and the footer within the bottom margin.
 void KeepMarginsOnPaper(ReportLayoutRow& layout);
-// The table rows the printed part of the page holds: below the title line,
-// the header row and as many body rows as fit between the margins, a body row
-// being at least the layout's row height (or a line of the body font when
-// that is taller).
+// The table rows the printed part of the page holds: below the title block,
+// a header row of two lines and as many body rows of one line as fit between
+// the margins, a body row being at least the layout's row height (or a line
+// of the body font when that is taller). Cells that wrap to more lines can
+// still push a page's last rows on to a further sheet.
 int PageRowsLimit(const ReportLayoutRow& layout);
 // rows per page, cut to what the page holds but never below `least`, the
 // fewest rows paged printing takes; 0 (no paging) stays 0.
