@@ -123,7 +123,7 @@ frmABankAccess::frmABankAccess(QWidget* parent) : WorkWindow(parent) {
     LayoutFrame();
     FraIsCheck->setEnabled(false);
     BankAccessClear();
-    WriteWorkLog(kCaption, 17);
+    WriteOpeningLog(this, kCaption);
 }
 
 frmABankAccess::~frmABankAccess() = default;
