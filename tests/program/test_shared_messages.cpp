@@ -3,6 +3,7 @@
 // a key is typed into a shown record, and the delete question (the data
 // cannot be brought back; an empty line; are you sure) when 删除 is pressed.
 // Each window keeps its own title; answering Cancel deletes nothing.
+#include "accounting/accounts/windows/frm_acc_edit.h"
 #include "accounting/expenses/expense_setup.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/window_registry.h"
@@ -12,6 +13,9 @@
 #include "masters/item_card.h"
 #include "masters/warehouses.h"
 #include "payroll/dept_card.h"
+#include "reports/custom/custom_report_list.h"
+#include "reports/custom/custom_report_records.h"
+#include "sales/prices/price_plan.h"
 #include "platform/grid/flexgrid.h"
 #include "shell/program_windows/program_windows.h"
 #include "support/posting_book.h"
@@ -27,7 +31,8 @@ namespace {
 
 // One window brought to a shown record: its fixture rows, then the record
 // opened as its user opens it. Returns the window and the control a key is
-// typed into; count tells how many records of its kind the book holds.
+// typed into (none where the window has no locked state); count tells how
+// many records of its kind the book holds.
 struct Shown {
     QWidget* window = nullptr;
     QWidget* typedInto = nullptr;
@@ -106,6 +111,38 @@ const std::map<QString, WindowCase>& Cases() {
               return Shown{w, w->txtName};
           },
           [](TestBook& book) { return book.Count(QStringLiteral("aExpenseCat")); }}},
+        {QStringLiteral("price plan"),
+         {QStringLiteral("提示"),
+          [](TestBook& book) {
+              book.Exec(QStringLiteral("INSERT INTO sPrice (SaleReportID,ReportDate) VALUES ('FA1','2024年03月01日')"));
+              book.Exec(QStringLiteral("INSERT INTO sPriceDetail (SaleReportID,ItemID,Retail,WholeSale,Agent,Lowest) "
+                                       "VALUES ('FA1','A001',120,110,100,90)"));
+              auto* w = OpenByMenu<frmSPricePlan>(QStringLiteral("sPricePlan"));
+              w->kvTSaleReportID->SetText(QStringLiteral("FA1"));
+              w->OpenPlan();
+              return Shown{w, w->kvTReportDate};
+          },
+          [](TestBook& book) { return book.Count(QStringLiteral("sPriceDetail")); }}},
+        {QStringLiteral("account editor"),
+         {QStringLiteral("提示"),
+          [](TestBook& book) {
+              book.Exec(QStringLiteral("INSERT INTO aMyAccList (AccID,AccName,AccLevel,LastLevel,\"Year\",Period) "
+                                       "VALUES ('1009','其他货币资金',1,1,2024,3)"));
+              auto* w = WindowRegistry::Get<frmAccEdit>();
+              drive::Show(w);
+              w->ReadData(QStringLiteral("1009"));
+              return Shown{w, w->txtAccName};
+          },
+          [](TestBook& book) { return book.Count(QStringLiteral("aMyAccList"), QStringLiteral("AccID='1009'")); }}},
+        {QStringLiteral("custom report list"),
+         {QStringLiteral("提示"),
+          [](TestBook&) {
+              CustomReportCreate(*gConn, QStringLiteral("货币资金表"), QString());
+              auto* w = OpenByMenu<frmACustomReport>(QStringLiteral("aCustomReport"));
+              w->vsF->Select(w->vsF->FindRow(QStringLiteral("货币资金表"), -1, 0), 0);
+              return Shown{w, nullptr};
+          },
+          [](TestBook& book) { return book.Count(QStringLiteral("ACustomReport")); }}},
     };
     return cases;
 }
@@ -128,7 +165,8 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("deleting");
         for (const auto& c : Cases()) {
-            QTest::newRow(qPrintable(c.first + QStringLiteral(": locked"))) << c.first << false;
+            if (c.first != QStringLiteral("custom report list"))
+                QTest::newRow(qPrintable(c.first + QStringLiteral(": locked"))) << c.first << false;
             QTest::newRow(qPrintable(c.first + QStringLiteral(": delete"))) << c.first << true;
         }
     }
@@ -140,7 +178,7 @@ private slots:
         PostingBook book;
         UiScript ui;
         const Shown shown = c.show(book);
-        QVERIFY(shown.window && shown.typedInto);
+        QVERIFY(shown.window && (deleting || shown.typedInto));
         const int before = c.count(book);
         if (deleting) {
             ui.ExpectMessage(msg::ConfirmDelete(), ui::vbCancel);
