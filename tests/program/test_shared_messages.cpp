@@ -13,6 +13,7 @@
 #include "masters/item_card.h"
 #include "masters/warehouses.h"
 #include "payroll/dept_card.h"
+#include "payroll/employee_card.h"
 #include "reports/custom/custom_report_list.h"
 #include "reports/custom/custom_report_records.h"
 #include "sales/prices/price_plan.h"
@@ -101,6 +102,16 @@ const std::map<QString, WindowCase>& Cases() {
               return Shown{w, w->txtDeptName};
           },
           [](TestBook& book) { return book.Count(QStringLiteral("gDept")); }}},
+        {QStringLiteral("employee card"),
+         {QStringLiteral("提示"),
+          [](TestBook& book) {
+              book.Exec(QStringLiteral("INSERT INTO gEmployee (EmpID,EmpName,UniformID,EmpTypeID,EmpTypeName) VALUES "
+                                       "('E01','张三','1',1,'管理人员')"));
+              auto* w = OpenByMenu<frmGEmp>(QStringLiteral("hEmpCard"));
+              w->DataLoad(QStringLiteral("E01"));
+              return Shown{w, w->txtEmpName};
+          },
+          [](TestBook& book) { return book.Count(QStringLiteral("gEmployee"), QStringLiteral("EmpID='E01'")); }}},
         {QStringLiteral("expense set-up"),
          {QStringLiteral("提示"),
           [](TestBook& book) {
