@@ -53,8 +53,16 @@ int main(int argc, char** argv) {
     open(QStringLiteral("aTrialBal"), QStringLiteral("trial-balance"));
     open(QStringLiteral("aBalance"), QStringLiteral("balance-table"), query);
     open(QStringLiteral("aAccStock"), QStringLiteral("stock-ledger"));
-    open(QStringLiteral("hSalaryInput"), QStringLiteral("salary-sheet"));
-    open(QStringLiteral("hSalaryPay"), QStringLiteral("salary-payment"), query);
+    // December's payroll is not made yet: November's sheet, calculated and paid.
+    open(QStringLiteral("hSalaryInput"), QStringLiteral("salary-sheet"), [](QWidget* w) {
+        drive::Type(w, QStringLiteral("kvTPeriod"), QStringLiteral("11"));
+        drive::Type(w, QStringLiteral("kvtSalaryInputID"), QStringLiteral("01"));
+        drive::Focus(drive::Control(w, QStringLiteral("vsFGSalary")));
+    });
+    open(QStringLiteral("hSalaryPay"), QStringLiteral("salary-payment"), [](QWidget* w) {
+        drive::Type(w, QStringLiteral("kvTPeriod"), QStringLiteral("11"));
+        drive::Focus(drive::Control(w, QStringLiteral("txtYear")));
+    });
 
     for (const QString& m : ui.Messages()) qWarning("message: %s", qPrintable(m));
     return 0;
