@@ -227,6 +227,9 @@ private slots:
         const int statements = first.mid(at + qsizetype(sizeof kCount) - 1).split('\n').value(0).toInt();
         QVERIFY2(statements > 10, first.constData());
         QVERIFY2(Problems(book.Conn()).isEmpty(), qPrintable(Problems(book.Conn()).join(u'\n')));
+        // The save run to its end wrote its stock movement (and, the check
+        // above says, its voucher and ledger movement with it).
+        QVERIFY2(book.Count(QStringLiteral("iActivities")) == 1, first.constData());
 
         int kills = 0;
         for (int trial = 1; trial <= kTrials; ++trial) {
@@ -243,10 +246,6 @@ private slots:
         }
         // The statements of a save hardly vary: nearly every trial stops inside one.
         QVERIFY2(kills > kTrials / 2, qPrintable(QString::number(kills)));
-        // The first save got through whole, with its vouchers.
-        QVERIFY(book.Conn()
-                    .Scalar(QStringLiteral("select count(*) from aVoucher where StampDate>='2024年01月10日'"))
-                    .toInt() > 0);
     }
 
     // Run only as the child of killedSaves.
