@@ -1,12 +1,13 @@
 -- The sample book: 北京华联商贸有限公司, a small trading company, as the
--- new-book wizard made it at the end of 2025 and as it stands in December 2026.
+-- new-book wizard made it at the end of 2025.
 --
 -- The book was created for industry 商品流通 and taxpayer kind 一般纳税人
 -- with the voucher scheme 记账凭证, all three voucher options ticked, account
 -- structure 43222, item category rule 22 and department rule 22. Its opening
--- balances were entered for January 2026, the book was started, and periods 1
--- to 11 have been closed without any business, so December 2026 is current
--- and every period carries the whole chart with the opening figures.
+-- balances were entered for January 2026 and the book was started: these
+-- scripts leave it at the start of January. Its year of trade is made at
+-- build time (tools/mksample): January to November traded and closed,
+-- December current.
 
 -- Settings the wizard writes (the rows come with the template).
 UPDATE gSystem SET SysValue = '0'  WHERE SysID = 'QuantityPrecision';
@@ -39,22 +40,21 @@ VALUES (2026, 1, '商品流通', '一般纳税人', 5, '43222', 1, 1, 1, 1, '记
 DELETE FROM aVoucherType;
 INSERT INTO aVoucherType (sysWord) VALUES ('记');
 
--- The twelve periods of 2026 with the wizard's date texts; 1 to 11 are
--- closed and 12 is current.
+-- The twelve periods of 2026 with the wizard's date texts; January is current.
 DELETE FROM aPeriod;
 INSERT INTO aPeriod ("Year", Period, "Begin", "End", Flag, isCurrentPeriod) VALUES
-  (2026, 1,  '2026年1月1日',   '2026年1月31日',  1, 0),
-  (2026, 2,  '2026年2月1日',   '2026年2月28日',  1, 0),
-  (2026, 3,  '2026年3月1日',   '2026年3月31日',  1, 0),
-  (2026, 4,  '2026年4月1日',   '2026年4月30日',  1, 0),
-  (2026, 5,  '2026年5月1日',   '2026年5月31日',  1, 0),
-  (2026, 6,  '2026年6月1日',   '2026年6月30日',  1, 0),
-  (2026, 7,  '2026年7月1日',   '2026年7月31日',  1, 0),
-  (2026, 8,  '2026年8月1日',   '2026年8月31日',  1, 0),
-  (2026, 9,  '2026年9月1日',   '2026年9月30日',  1, 0),
-  (2026, 10, '2026年10月1日',  '2026年10月31日', 1, 0),
-  (2026, 11, '2026年11月1日',  '2026年11月30日', 1, 0),
-  (2026, 12, '2026年12月1日',  '2026年12月31日', 0, 1);
+  (2026, 1,  '2026年1月1日',   '2026年1月31日',  0, 1),
+  (2026, 2,  '2026年2月1日',   '2026年2月28日',  0, 0),
+  (2026, 3,  '2026年3月1日',   '2026年3月31日',  0, 0),
+  (2026, 4,  '2026年4月1日',   '2026年4月30日',  0, 0),
+  (2026, 5,  '2026年5月1日',   '2026年5月31日',  0, 0),
+  (2026, 6,  '2026年6月1日',   '2026年6月30日',  0, 0),
+  (2026, 7,  '2026年7月1日',   '2026年7月31日',  0, 0),
+  (2026, 8,  '2026年8月1日',   '2026年8月31日',  0, 0),
+  (2026, 9,  '2026年9月1日',   '2026年9月30日',  0, 0),
+  (2026, 10, '2026年10月1日',  '2026年10月31日', 0, 0),
+  (2026, 11, '2026年11月1日',  '2026年11月30日', 0, 0),
+  (2026, 12, '2026年12月1日',  '2026年12月31日', 0, 0);
 
 -- A few entries of the work log: the creation, the start and recent logins.
 INSERT INTO cWorkingLog (workdate, worktime, username, worksort, workstate, workerr) VALUES

@@ -93,8 +93,7 @@ UPDATE iItem SET
   Lowest = (SELECT d.Lowest FROM sPriceDetail d WHERE d.SaleReportID = 'DJ2026001' AND d.ItemID = iItem.ItemID);
 
 -- The stock ledger by value: its opening balances were entered for January
--- and confirmed, and each closing carried them into the next period.
+-- and confirmed.
 INSERT INTO aAccItems (iYear, iPeriod, ItemID, BeginQty, CurrentQty, BeginTotal, CurrentTotal, iCost)
-  WITH RECURSIVE periods(p) AS (SELECT 1 UNION ALL SELECT p + 1 FROM periods WHERE p < 12)
-  SELECT 2026, p, ItemID, CurrentQty, CurrentQty, costAmount, costAmount, round(costAmount / CurrentQty, 2)
-  FROM iItem, periods ORDER BY p, ItemID;
+  SELECT 2026, 1, ItemID, CurrentQty, CurrentQty, costAmount, costAmount, round(costAmount / CurrentQty, 2)
+  FROM iItem ORDER BY ItemID;

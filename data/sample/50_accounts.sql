@@ -3,8 +3,7 @@
 --
 -- The chart is first gathered in a scratch table, one row per account with
 -- its balance at the start of 2026 on the account's own side, and then written
--- for every period of the year: no voucher has been made, so each closing
--- carried the same figures forward (the period and year totals are 0).
+-- for January, the book's first period (the period and year totals are 0).
 
 CREATE TEMP TABLE chart (
   AccID TEXT, AccName TEXT, AccType TEXT, DC INTEGER, Bal REAL,
@@ -120,11 +119,10 @@ WHERE AccID IN (SELECT SuperAcc FROM chart WHERE SuperAcc IS NOT NULL);
 INSERT INTO aMyAccList (AccID, AccName, AccType, SuperAcc, AccLevel, LastLevel, DC, BeginingDebit, BeginingCredit,
                         CMType, yrBegining, CurrentBal, MonthBeginBal, Active, cDebit, cCredit, "Year", Period,
                         YDebit, YCredit, SuperAccName)
-  WITH RECURSIVE periods(p) AS (SELECT 1 UNION ALL SELECT p + 1 FROM periods WHERE p < 12)
   SELECT AccID, AccName, AccType, SuperAcc, 0, LastLevel, DC, 0, 0,
-         CMType, Bal, Bal, Bal, Active, 0, 0, 2026, p,
+         CMType, Bal, Bal, Bal, Active, 0, 0, 2026, 1,
          0, 0, SuperAccName
-  FROM chart, periods ORDER BY p, AccID;
+  FROM chart ORDER BY AccID;
 
 DROP TABLE chart;
 
@@ -135,19 +133,18 @@ INSERT INTO aMyAccIni ("Year", Period, AccID, yrBegining, cDebit, cCredit, Month
   FROM aMyAccList WHERE "Year" = 2026 AND Period = 1;
 
 -- The cash box and the two bank accounts, set up in January with the
--- balances of their ledger accounts and carried into every later period.
+-- balances of their ledger accounts.
 INSERT INTO aCashBank (CBName, IsCash, AccID, BankName, BankAccounts, BeginBal, CurrentBal,
                        cDebit, cCredit, YDebit, YCredit, cYear, cPeriod)
-  WITH RECURSIVE periods(p) AS (SELECT 1 UNION ALL SELECT p + 1 FROM periods WHERE p < 12),
-  accounts(CBName, IsCash, AccID, BankName, BankAccounts) AS (VALUES
+  WITH accounts(CBName, IsCash, AccID, BankName, BankAccounts) AS (VALUES
     ('现金',     1, '1001',    '',                           ''),
     ('工商银行', 0, '1002001', '中国工商银行北京中关村支行', '0200004509012345678'),
     ('建设银行', 0, '1002002', '中国建设银行北京海淀支行',   '11001028600056012345'))
   SELECT a.CBName, a.IsCash, a.AccID, a.BankName, a.BankAccounts, l.MonthBeginBal, l.MonthBeginBal,
-         0, 0, 0, 0, 2026, p
-  FROM accounts a, periods
+         0, 0, 0, 0, 2026, 1
+  FROM accounts a
   JOIN aMyAccList l ON l.AccID = a.AccID AND l."Year" = 2026 AND l.Period = 1
-  ORDER BY p, a.CBName;
+  ORDER BY a.CBName;
 
 INSERT INTO aPayTerms (PayMentID, PayMethod, CashBank) VALUES
   ('01', '现金',         '1001'),

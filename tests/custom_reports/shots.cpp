@@ -94,6 +94,22 @@ int main(int argc, char** argv) {
         shoot(sheet, folder, QStringLiteral("sheet"));
         sheet->close();
     }
+    // The statements every book starts with: of the open period, and of the
+    // last closed one, whose profit was carried over. Large enough to show
+    // every line.
+    for (const int period : {int(gCurPeriod), gCurPeriod - 1}) {
+        const QString suffix = period == gCurPeriod ? QString() : QStringLiteral("-closed");
+        for (const auto& [name, shot] : {std::pair{QStringLiteral("资产负债表"), QStringLiteral("balance-sheet")},
+                                         std::pair{QStringLiteral("损益表"), QStringLiteral("income-statement")}}) {
+            gReportName = name;
+            gReportPeriod = period;
+            frmACustomReportData* sheet = frmACustomReportData::ShowSheet(false);
+            sheet->setFixedSize(1120, 900);
+            settle();
+            shoot(sheet, folder, shot + suffix);
+            sheet->close();
+        }
+    }
     {
         frmreportCenter centre;
         shoot(&centre, folder, QStringLiteral("centre"));

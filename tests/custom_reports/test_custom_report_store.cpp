@@ -2,6 +2,7 @@
 // sheet's rows and columns.
 #include "platform/db/connection.h"
 #include "reports/custom/custom_report_records.h"
+#include "custom_reports/custom_report_fixture.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 
@@ -26,6 +27,7 @@ class TestCustomReportStore : public QObject {
 private slots:
     void createMakesTheWholeSheet() {
         TestBook book;
+        WithoutShippedReports(book);
         UiScript ui;
         QVERIFY(CustomReportCreate(book.Conn(), QStringLiteral("O'Brien表"), QStringLiteral("it's")));
         const int id = CustomReportId(book.Conn(), QStringLiteral("O'Brien表"));
@@ -53,6 +55,7 @@ private slots:
 
     void failedCreateLeavesNothing() {
         TestBook book;
+        WithoutShippedReports(book);
         UiScript ui;
         book.Exec(QStringLiteral("create trigger refuse before insert on gReport begin "
                                  "select raise(abort,'拒绝'); end"));
@@ -67,6 +70,7 @@ private slots:
     // A fixed layout with the same id text (Type 0) and another report stay.
     void deleteTakesOnlyTheReportsRows() {
         TestBook book;
+        WithoutShippedReports(book);
         UiScript ui;
         QVERIFY(CustomReportCreate(book.Conn(), QStringLiteral("甲"), QString()));
         QVERIFY(CustomReportCreate(book.Conn(), QStringLiteral("乙"), QString()));
@@ -90,6 +94,7 @@ private slots:
 
     void rowsAndColumnsMoveTogether() {
         TestBook book;
+        WithoutShippedReports(book);
         UiScript ui;
         QVERIFY(CustomReportCreate(book.Conn(), QStringLiteral("表"), QString()));
         const int id = CustomReportId(book.Conn(), QStringLiteral("表"));

@@ -7,6 +7,7 @@
 #include "reports/custom/custom_report_list.h"
 #include "reports/custom/custom_report_records.h"
 #include "reports/custom/custom_report_sheet.h"
+#include "custom_reports/custom_report_fixture.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
@@ -42,6 +43,7 @@ private slots:
 
     void newReportChecksAndCreates() {
         TestBook book;
+        WithoutShippedReports(book);
         gCurYear = 2024;
         gCurPeriod = 3;
         UiScript ui;
@@ -113,6 +115,7 @@ private slots:
     // shown again when the sheet is reopened.
     void sheetEditsAreStoredAndReopened() {
         TestBook book;
+        WithoutShippedReports(book);
         gCurYear = 2024;
         gCurPeriod = 5;
         UiScript ui;
@@ -247,6 +250,7 @@ private slots:
 
     void sheetThatFailsToLoadSaysWhyAndCloses() {
         TestBook book;
+        WithoutShippedReports(book);
         UiScript ui;
         ui.SetFailOnUnexpected(false);
         QVERIFY(CustomReportCreate(book.Conn(), QStringLiteral("表"), QString()));
@@ -260,6 +264,7 @@ private slots:
 
     void sheetOfAMissingReportChangesNothing() {
         TestBook book;
+        WithoutShippedReports(book);
         UiScript ui;
         gReportName = QStringLiteral("无此表");
         frmACustomReportData* s = frmACustomReportData::ShowSheet(false);

@@ -191,6 +191,11 @@ private slots:
         drive::Show(&c);
         c.Option3->click();
         QCOMPARE(c.vsIndexTab1->CurrTab(), 1);
+        // 财务管理 lists the statements every book starts with, then the book's own reports.
+        QStringList listed;
+        for (int r = 0; r < 4; ++r) listed << drive::Cell(c.vsReport, r, 0);
+        QCOMPARE(listed, QStringList({QStringLiteral("资产负债表"), QStringLiteral("损益表"), QStringLiteral("甲表"),
+                                      QStringLiteral("乙表")}));
         drive::Type(c.txtPeriod, QStringLiteral("13"));
         drive::Focus(c.vsReport);
         QCOMPARE(c.txtPeriod->text(), QStringLiteral("12"));

@@ -359,7 +359,8 @@ private slots:
         for (const char* v : {"a", "b"})
             QCOMPARE(db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('%3')").arg(table, other, QLatin1String(v))),
                      QString());
-        const auto r = db.texts(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(counter, table, other));
+        const auto r =
+            db.texts(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN ('a', 'b') ORDER BY %3").arg(counter, table, other));
         QCOMPARE(r.size(), 2);
         QVERIFY(r[0][0].toLongLong() > 0);
         QVERIFY(r[1][0].toLongLong() > r[0][0].toLongLong());
@@ -420,9 +421,8 @@ private slots:
     // The template is a book without documents: a new book starts empty.
     void documentTablesStartEmpty_data() {
         QTest::addColumn<QString>("table");
-        for (const char* t :
-             {"guserform", "aGLInfo", "aPeriod", "aMyAccList", "aAccList", "aVoucher", "sCustomers", "sOrder", "iItem",
-              "iInv", "iActivities", "gEmployee", "gDept", "hSalaryMonthDetail", "ACustomReport"})
+        for (const char* t : {"guserform", "aGLInfo", "aPeriod", "aMyAccList", "aAccList", "aVoucher", "sCustomers",
+                              "sOrder", "iItem", "iInv", "iActivities", "gEmployee", "gDept", "hSalaryMonthDetail"})
             QTest::newRow(t) << QString::fromLatin1(t);
     }
     void documentTablesStartEmpty() {

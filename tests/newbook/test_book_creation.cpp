@@ -55,6 +55,8 @@ private slots:
     void loginSwitchesOnlyAfterTheBookIsMade();
     void sampleBookPassesTheSetupChecker();
     void februaryEndFollowsTheCalendar();
+    void statementsStayWhereTheChartComputesThem_data();
+    void statementsStayWhereTheChartComputesThem();
 };
 
 void TestBookCreation::defaultsWriteTheBooksFirstRows() {
@@ -269,3 +271,54 @@ void TestBookCreation::februaryEndFollowsTheCalendar() {
 
 QTEST_MAIN(TestBookCreation)
 #include "test_book_creation.moc"
+
+// The template's balance sheet names accounts only the trading chart has
+// (商品进销差价, 受托代销商品, ...), its income statement only accounts every
+// four-digit chart has; a three-digit chart computes neither.
+void TestBookCreation::statementsStayWhereTheChartComputesThem_data() {
+    QTest::addColumn<QString>("callingName");
+    QTest::addColumn<QString>("callingCode");
+    QTest::addColumn<QString>("accStruct");
+    QTest::addColumn<QStringList>("kept");
+    const QString bs = QStringLiteral("资产负债表"), is = QStringLiteral("损益表");
+    QTest::newRow("trading") << "商品流通"
+                             << "1"
+                             << "422" << QStringList{bs, is};
+    QTest::newRow("industrial") << "工业企业"
+                                << "2"
+                                << "422" << QStringList{is};
+    QTest::newRow("catering") << "餐饮企业"
+                              << "4"
+                              << "4222" << QStringList{is};
+    QTest::newRow("trading, three-digit codes") << "商品流通"
+                                                << "1"
+                                                << "322" << QStringList{};
+}
+
+void TestBookCreation::statementsStayWhereTheChartComputesThem() {
+    QFETCH(QString, callingName);
+    QFETCH(QString, callingCode);
+    QFETCH(QString, accStruct);
+    QFETCH(QStringList, kept);
+    TestBook tb;
+    PutTemplate(tb);
+    NewBookInput in = Defaults();
+    in.callingName = callingName;
+    in.callingCode = callingCode;
+    in.accStruct = accStruct;
+    in.accLevels = accStruct.size();
+    Connection b;
+    b.Open(CreateBookFile(*gSysConn, tb.Folder(), in));
+    QStringList names;
+    Recordset rs = b.OpenRecordset(QStringLiteral("Select ReportName From ACustomReport Order By ReportID"));
+    for (; !rs.IsEOF(); rs.MoveNext()) names << rs.Value(0).toString();
+    QCOMPARE(names, kept);
+    // A dropped statement leaves nothing behind: cells, widths and its catalogue row go with it.
+    for (const char* table : {"ACustomReportData", "ACustomReportColWidth"})
+        QCOMPARE(b.Scalar(QStringLiteral("Select count(*) From %1 Where ReportID Not In (Select ReportID From "
+                                         "ACustomReport)")
+                              .arg(QLatin1String(table)))
+                     .toInt(),
+                 0);
+    QCOMPARE(b.Scalar(QStringLiteral("Select count(*) From gReport Where Type=1")).toInt(), kept.size());
+}

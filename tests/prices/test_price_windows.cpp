@@ -4,6 +4,7 @@
 #include "common/kit/form_controls.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
 #include "printing/page_canvas.h"
@@ -31,6 +32,12 @@ const QString kLocked = QStringLiteral("当前数据已被锁定,不需保存!")
 
 int RowOf(FlexGrid* g, const QString& code) { return g->FindRow(code, 1, 0); }
 QString Price(FlexGrid* g, const QString& code, int col) { return g->TextMatrix(RowOf(g, code), col); }
+// The item's cost in the book as the plan's grid writes it (the sample's
+// costs follow its year of trade).
+QString CostText(TestBook& book, const QString& code, double factor = 1) {
+    return rt::NumberText(
+        RoundTo(book.Scalar(QStringLiteral("select Cost from iItem where ItemID=?"), {code}).toDouble() * factor, 2));
+}
 QString Shown(FlexGrid* g, const QString& code, int col) {
     return g->Cell(flexcpTextDisplay, RowOf(g, code), col).toString();
 }
@@ -120,7 +127,7 @@ private slots:
         plan->OptSalePrice->click();
         QCOMPARE(Price(g, QStringLiteral("0103001"), 5), QStringLiteral("106.67"));
         QCOMPARE(Price(g, QStringLiteral("0103001"), 8), QStringLiteral("80"));
-        QCOMPARE(Price(g, QStringLiteral("0202001"), 6), QStringLiteral("3950"));
+        QCOMPARE(Price(g, QStringLiteral("0202001"), 6), CostText(book, QStringLiteral("0202001")));
 
         drive::Type(plan->kvTSaleReportID, QStringLiteral("FA01"));
         drive::Key(plan, Qt::Key_Return);
@@ -228,7 +235,7 @@ private slots:
         drive::Key(&plan, Qt::Key_Return);
         for (int r = 1; r < g->Rows(); ++r) QCOMPARE(g->TextMatrix(r, 6), QString());
         // The other columns were computed with empty rates: the cost.
-        QCOMPARE(Price(g, QStringLiteral("03001"), 5), QStringLiteral("42.6"));
+        QCOMPARE(Price(g, QStringLiteral("03001"), 5), CostText(book, QStringLiteral("03001")));
         // Filler rows are never computed.
         QVERIFY(g->Rows() > 13);
         QCOMPARE(g->TextMatrix(g->Rows() - 1, 5), QString());
@@ -237,7 +244,7 @@ private slots:
         QCOMPARE(Price(g, QStringLiteral("03001"), 6), QString());
         drive::Type(plan.txtWholeSaleRate, QStringLiteral("20"));
         drive::Key(&plan, Qt::Key_Return);
-        QCOMPARE(Price(g, QStringLiteral("03001"), 6), QStringLiteral("53.25"));
+        QCOMPARE(Price(g, QStringLiteral("03001"), 6), CostText(book, QStringLiteral("03001"), 1 / 0.8));
         // The rate boxes take digits and one point, no minus sign.
         drive::Type(plan.txtAgentRate, QStringLiteral("-1x2.505"));
         QCOMPARE(plan.txtAgentRate->text(), QStringLiteral("12.50"));
@@ -336,7 +343,7 @@ private slots:
         QCOMPARE(book.Scalar(QStringLiteral("select Retail from sPriceDetail where SaleReportID='FC' and "
                                             "ItemID='03002'"))
                      .toDouble(),
-                 29.04);
+                 CostText(book, QStringLiteral("03002"), 1.1).toDouble());
         // The unpriced items of FC: the ten others; each once.
         drive::Type(plan.kvTSaleReportID, QStringLiteral("FC"));
         drive::Key(&plan, Qt::Key_Tab);

@@ -173,7 +173,10 @@ private slots:
         const auto dupNames =
             db.texts("SELECT ReportName FROM gReport WHERE Type = 0 GROUP BY ReportName HAVING count(*) > 1");
         QVERIFY2(dupNames.isEmpty(), qPrintable(dupNames.value(0).value(0)));
-        QCOMPARE(db.text("SELECT count(*) FROM gReport WHERE Type <> 0"), QStringLiteral("0"));
+        // The only layouts of another type are those of the custom reports the template ships.
+        QCOMPARE(db.text("SELECT count(*) FROM gReport WHERE Type <> 0 AND NOT (Type = 1 AND ReportID IN "
+                         "(SELECT CAST(ReportID AS TEXT) FROM ACustomReport))"),
+                 QStringLiteral("0"));
         QCOMPARE(db.text("SELECT count(*) FROM gPrintText t WHERE NOT EXISTS (SELECT 1 FROM gReport r"
                          " WHERE r.ReportID = t.ReportID AND r.Type = t.Type)"),
                  QStringLiteral("0"));

@@ -1,7 +1,6 @@
 // Every window the menus can open, opened as the menus open it on the sample
 // book and closed again: a window whose maker is registered must come up and
 // go away without a crash, a database error or a message nobody asked for.
-#include "common/kit/edit_state.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/book_settings.h"
@@ -51,10 +50,6 @@ private slots:
         w->show();
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         QVERIFY2(w->isVisible(), qPrintable(className));
-        // The allocation set-up opens editing while it has no rows (the
-        // sample book has none), and closing while editing asks.
-        if (className == QLatin1String("frmHSalaryExpMatch"))
-            ui.ExpectMessage(EditStateMessage(QStringLiteral("退出")), ui::vbNo);
         w->close();
         WindowRegistry::CloseAll();
         for (int i = 0; i < 3; ++i) QApplication::processEvents();

@@ -122,9 +122,10 @@ private slots:
         }
     }
 
-    // The opening balances balance in every period the closings carried
-    // them into, and the start snapshot is the start period as entered.
-    void openingBalancesBalance() {
+    // The balances balance in every period of the year, each period opens
+    // with what the previous one closed, the year's opening stays, and the
+    // start snapshot is the start period's opening as entered.
+    void balancesBalanceAndCarryForward() {
         const QString firstLen = db_.text("SELECT substr(AccStruct, 1, 1) FROM aGLInfo");
         const Rows sums =
             db_.texts("SELECT Period, "
@@ -140,35 +141,33 @@ private slots:
         const auto cents = [](const QString& amount) { return qRound64(amount.toDouble() * 100); };
         for (const QStringList& s : sums) {
             const QString p = "period " + s[0];
-            QVERIFY2(cents(s[1]) > 0, qPrintable(p + " has no opening balances"));
+            QVERIFY2(cents(s[1]) > 0, qPrintable(p + " has no balances"));
             QVERIFY2(cents(s[1]) == cents(s[2]), qPrintable(p + " balance: " + s[1] + " / " + s[2]));
             QVERIFY2(cents(s[3]) == cents(s[4]), qPrintable(p + " period opening: " + s[3] + " / " + s[4]));
             QVERIFY2(cents(s[5]) == cents(s[6]), qPrintable(p + " year opening: " + s[5] + " / " + s[6]));
         }
 
-        // No business: every later period repeats the start period's chart and figures.
         QString bad = offenders(
-            "accounts that differ from the start period",
-            "SELECT l.Period, l.AccID FROM aMyAccList l LEFT JOIN aMyAccList s ON s.AccID = l.AccID "
-            " AND s.\"Year\" = l.\"Year\" AND s.Period = ?1 "
-            "WHERE l.\"Year\" = ?2 AND (s.AccID IS NULL OR s.AccName <> l.AccName OR s.DC <> l.DC "
-            " OR s.LastLevel <> l.LastLevel OR s.CurrentBal <> l.CurrentBal OR l.MonthBeginBal <> l.CurrentBal "
-            " OR l.cDebit <> 0 OR l.cCredit <> 0 OR l.YDebit <> 0 OR l.YCredit <> 0) "
-            "UNION ALL SELECT Period, count(*) FROM aMyAccList WHERE \"Year\" = ?2 GROUP BY Period "
-            "HAVING count(*) <> (SELECT count(*) FROM aMyAccList WHERE \"Year\" = ?2 AND Period = ?1)",
-            {startMonth_, curYear_});
+            "accounts that do not open where the previous period closed",
+            "SELECT l.Period, l.AccID, l.MonthBeginBal, s.CurrentBal FROM aMyAccList l LEFT JOIN aMyAccList s "
+            " ON s.AccID = l.AccID AND s.\"Year\" = l.\"Year\" AND s.Period = l.Period - 1 "
+            "WHERE l.\"Year\" = ?1 AND l.Period > ?2 AND (s.AccID IS NULL OR abs(s.CurrentBal - l.MonthBeginBal) > "
+            " 0.005 OR s.yrBegining <> l.yrBegining OR s.AccName <> l.AccName OR s.DC <> l.DC) "
+            "UNION ALL SELECT Period, count(*), '', '' FROM aMyAccList WHERE \"Year\" = ?1 GROUP BY Period "
+            "HAVING count(*) <> (SELECT count(*) FROM aMyAccList WHERE \"Year\" = ?1 AND Period = ?2)",
+            {curYear_, startMonth_});
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
 
-        bad = offenders(
-            "snapshot rows that differ from the start period",
-            "SELECT * FROM (SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal "
-            " FROM aMyAccList WHERE \"Year\" = ?1 AND Period = ?2 "
-            " EXCEPT SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal FROM aMyAccIni) "
-            "UNION ALL SELECT * FROM (SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal "
-            " FROM aMyAccIni EXCEPT SELECT \"Year\", Period, AccID, yrBegining, cDebit, cCredit, MonthBeginBal "
-            " FROM aMyAccList WHERE \"Year\" = ?1 AND Period = ?2)",
-            {startYear_, startMonth_});
+        bad = offenders("snapshot rows that differ from the start period's opening",
+                        "SELECT * FROM (SELECT \"Year\", Period, AccID, yrBegining, MonthBeginBal "
+                        " FROM aMyAccList WHERE \"Year\" = ?1 AND Period = ?2 "
+                        " EXCEPT SELECT \"Year\", Period, AccID, yrBegining, MonthBeginBal FROM aMyAccIni) "
+                        "UNION ALL SELECT * FROM (SELECT \"Year\", Period, AccID, yrBegining, MonthBeginBal "
+                        " FROM aMyAccIni EXCEPT SELECT \"Year\", Period, AccID, yrBegining, MonthBeginBal "
+                        " FROM aMyAccList WHERE \"Year\" = ?1 AND Period = ?2)",
+                        {startYear_, startMonth_});
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        QCOMPARE(db_.text("SELECT count(*) FROM aMyAccIni WHERE cDebit <> 0 OR cCredit <> 0"), QString("0"));
     }
 
     // Codes follow the account structure, every sub-account hangs under an
@@ -223,38 +222,37 @@ private slots:
         QCOMPARE(db_.text("SELECT count(*) FROM aAccList"), db_.text("SELECT count(*) FROM (" + preset + ")"));
     }
 
-    // The stock over all warehouses kept on the items, the stock account and
-    // the stock ledger by value all show the value of the warehouse stock.
+    // The stock over all warehouses kept on the items, quantity and value;
+    // the stock ledger holds the same quantities (its value is reconciled
+    // with 库存商品 by the reconciliation check of the year's test). The
+    // unit cost is the value over the quantity rounded to cents; an issue
+    // rounds the exact quotient, so one at half a cent may fall either way.
     void stockAgrees() {
         QString bad = offenders(
             "items whose stock is not the sum over the warehouses",
             "SELECT i.ItemID, i.CurrentQty, i.costAmount, i.Cost, s.qty, s.amount FROM iItem i "
             "LEFT JOIN (SELECT ItemID, sum(QuantityInStock) qty, sum(ISumMoney) amount FROM iInv GROUP BY ItemID) s "
             " ON s.ItemID = i.ItemID "
-            "WHERE ifnull(s.qty, 0) <> i.CurrentQty OR abs(ifnull(s.amount, 0) - i.costAmount) > 0.005 "
-            " OR (i.CurrentQty <> 0 AND abs(round(i.costAmount / i.CurrentQty, 2) - i.Cost) > 0.005)");
+            "WHERE abs(ifnull(s.qty, 0) - i.CurrentQty) > 0.0001 OR abs(ifnull(s.amount, 0) - i.costAmount) > 0.005 "
+            " OR (i.CurrentQty > 0 AND abs(i.costAmount / i.CurrentQty - i.Cost) > 0.00501)");
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
 
         bad = offenders(
-            "stock rows that are inconsistent or name nothing",
+            "stock rows that name nothing or stand twice",
             "SELECT v.WareHouseID, v.ItemID FROM iInv v "
-            "WHERE abs(v.QuantityInStock * v.ItemPrice - v.ISumMoney) > 0.005 "
-            " OR NOT EXISTS (SELECT 1 FROM iItem i WHERE i.ItemID = v.ItemID) "
+            "WHERE NOT EXISTS (SELECT 1 FROM iItem i WHERE i.ItemID = v.ItemID) "
             " OR NOT EXISTS (SELECT 1 FROM iWareHouse w WHERE w.WareHouseID = v.WareHouseID) "
             "UNION ALL SELECT WareHouseID, ItemID FROM iInv GROUP BY WareHouseID, ItemID HAVING count(*) > 1");
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
         QCOMPARE(db_.text("SELECT count(*) FROM iWareHouse WHERE MainWH = 1"), QString("1"));
         QVERIFY(db_.text("SELECT count(*) FROM iInv WHERE QuantityInStock > 0").toInt() > 0);
 
-        const double stock = db_.text("SELECT sum(ISumMoney) FROM iInv").toDouble();
-        const double account =
-            db_.text("SELECT CurrentBal FROM aMyAccList WHERE AccID = '1243' AND" + current()).toDouble();
-        const double ledger = db_.text("SELECT sum(CurrentTotal) FROM aAccItems WHERE iYear = ?1 AND iPeriod = ?2",
-                                       {curYear_, curPeriod_})
-                                  .toDouble();
-        QVERIFY(stock > 0);
-        QCOMPARE(qRound64(account * 100), qRound64(stock * 100));
-        QCOMPARE(qRound64(ledger * 100), qRound64(stock * 100));
+        bad = offenders("items whose stock ledger quantity differs",
+                        "SELECT i.ItemID, i.CurrentQty, l.CurrentQty FROM iItem i LEFT JOIN aAccItems l "
+                        " ON l.ItemID = i.ItemID AND l.iYear = ?1 AND l.iPeriod = ?2 "
+                        "WHERE abs(ifnull(l.CurrentQty, 0) - i.CurrentQty) > 0.0001",
+                        {curYear_, curPeriod_});
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
         QCOMPARE(db_.text("SELECT SysValue FROM gSystem WHERE SysID = 'AccStockIsIni'"), QString("True"));
     }
 
@@ -340,7 +338,8 @@ private slots:
     }
 
     // In integrated mode each partner books on its own last-level
-    // sub-account of the control account, which carries its balance.
+    // sub-account of the control account (whose balance the reconciliation
+    // check of the year's test compares with the partner's card).
     void partnerSubAccounts_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("partners");
@@ -362,7 +361,6 @@ private slots:
             offenders("partners whose sub-account is missing or disagrees",
                       "SELECT p.* FROM (" + partners + ") p LEFT JOIN aMyAccList a ON a.AccID = p.acc AND" + current() +
                           "WHERE a.AccID IS NULL OR a.SuperAcc <> ?1 OR a.LastLevel <> 1 OR a.AccName <> p.name "
-                          " OR a.CurrentBal <> p.opening OR p.balance <> p.opening "
                           "UNION ALL SELECT acc, count(*), '', '', '' FROM (" +
                           partners + ") GROUP BY acc HAVING count(*) > 1",
                       {control});
@@ -404,20 +402,88 @@ private slots:
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
 
         // Cash and bank accounts: one row per period from the start to the
-        // current period, on a last-level cash or bank account whose balance
-        // in that period they repeat.
+        // current period, on a last-level cash or bank account, each period
+        // opening with what the previous one closed (the cashier's book moves
+        // by its transfer slips, the ledger by vouchers).
         bad = offenders(
-            "cash and bank rows that disagree with the ledger",
+            "cash and bank rows that name no account or do not carry forward",
             "SELECT c.CBName, c.cPeriod FROM aCashBank c LEFT JOIN aMyAccList a ON a.AccID = c.AccID "
             " AND a.\"Year\" = c.cYear AND a.Period = c.cPeriod "
+            "LEFT JOIN aCashBank b ON b.CBName = c.CBName AND b.cYear = c.cYear AND b.cPeriod = c.cPeriod - 1 "
             "WHERE a.AccID IS NULL OR a.LastLevel <> 1 OR substr(c.AccID, 1, 4) <> CASE WHEN c.IsCash THEN '1001' ELSE "
             "'1002' END "
-            " OR c.BeginBal <> a.MonthBeginBal OR c.CurrentBal <> c.BeginBal + c.cDebit - c.cCredit "
+            " OR abs(c.CurrentBal - (c.BeginBal + c.cDebit - c.cCredit)) > 0.005 "
+            " OR (c.cPeriod > ?3 AND (b.CBName IS NULL OR abs(b.CurrentBal - c.BeginBal) > 0.005)) "
             "UNION ALL SELECT CBName, count(*) FROM aCashBank WHERE cYear = ?1 GROUP BY CBName HAVING count(*) <> ?2",
-            {curYear_, curPeriod_ - startMonth_ + 1});
+            {curYear_, curPeriod_ - startMonth_ + 1, startMonth_});
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
         QCOMPARE(db_.text("SELECT count(DISTINCT CBName) FROM aCashBank WHERE IsCash = 1"), QString("1"));
         QVERIFY(db_.text("SELECT count(DISTINCT CBName) FROM aCashBank WHERE IsCash = 0").toInt() > 0);
+    }
+
+    // The posting rules an integrated trading book uses: revenue and purchases
+    // at the order audit, goods at cost on shipment, receiving, returns and
+    // counts, the expense documents. Every switched-on rule has a word of the
+    // book and names only last-level accounts, since a voucher line on any
+    // other account could never be posted.
+    void postingRulesAreThoseOfAnIntegratedBook() {
+        QCOMPARE(db_.column("SELECT PostID FROM aPostSet WHERE IsAutoPost ORDER BY PostID"),
+                 QStringList({"1001", "1002", "1003", "1004", "1006", "2001", "2002", "2003", "2006", "3001",
+                              "3002", "3003", "3004", "3005", "3006", "3007", "4001", "4002", "4003", "4004"}));
+        const QString leaf = "(SELECT AccID FROM aMyAccList WHERE LastLevel = 1 AND" + current() + ")";
+        const QString bad =
+            offenders("switched-on rules with a word the book lacks or an account that is no leaf",
+                      "SELECT PostID, SRVoucher, SRAccID, CPLVoucher, CPLAccID FROM aPostSet WHERE IsAutoPost AND ("
+                      " SRVoucher NOT IN (SELECT sysWord FROM aVoucherType) "
+                      " OR (ifnull(CPLVoucher, '') <> '' AND CPLVoucher NOT IN (SELECT sysWord FROM aVoucherType)) "
+                      " OR (ifnull(SRAccID, '') <> '' AND SRAccID NOT IN " +
+                          leaf + ") OR (ifnull(CPLAccID, '') <> '' AND CPLAccID NOT IN " + leaf + "))");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        // Stock that comes or goes without a sale or a purchase is booked against
+        // 待处理财产损溢, goods the company uses itself against 管理费用.
+        QCOMPARE(db_.texts("SELECT PostID, SRAccID, CPLAccID FROM aPostSet WHERE PostID BETWEEN '3001' AND '3007' "
+                           "ORDER BY PostID"),
+                 (Rows{{"3001", "1243", "1911"},
+                       {"3002", "1911", "1243"},
+                       {"3003", "1243", "1911"},
+                       {"3004", "1243", "1911"},
+                       {"3005", "1243", "1911"},
+                       {"3006", "5502", "1243"},
+                       {"3007", "1911", "1243"}}));
+    }
+
+    // The stock reports read stock from the movements, so the movements of
+    // each warehouse and item add up to its stock, the opening stock
+    // included. The opening movements are dated before the first period and
+    // carry no voucher or stock-ledger movement: 1243 and the stock ledger's
+    // opening balances hold that stock already.
+    void movementsExplainTheStock() {
+        QString bad = offenders(
+            "warehouse stock that its movements do not add up to",
+            "SELECT v.WareHouseID, v.ItemID, v.QuantityInStock, ifnull(m.qty, 0) FROM iInv v LEFT JOIN "
+            "(SELECT a.WareHouseID, d.ItemID, sum(CASE WHEN a.ActivityType = '入库' THEN d.ItemQuantities "
+            "  ELSE -d.CheckQuantities END) qty FROM iActivities a JOIN iActivitiesDetail d ON d.ActivityID = "
+            "  a.ActivityID GROUP BY a.WareHouseID, d.ItemID) m ON m.WareHouseID = v.WareHouseID AND m.ItemID = "
+            "  v.ItemID WHERE abs(v.QuantityInStock - ifnull(m.qty, 0)) > 0.0001");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+
+        const QString start = QString("%1年%2月01日").arg(startYear_).arg(startMonth_, 2, 10, QChar('0'));
+        const QString opening = "SELECT ActivityID FROM iActivities WHERE \"Date\" < ?1";
+        QCOMPARE(db_.text("SELECT count(*) FROM (" + opening + ")", {start}), QString("2"));
+        bad = offenders("opening stock that differs from the stock ledger's opening balances",
+                        "SELECT l.ItemID, l.BeginQty, l.BeginTotal, m.qty, m.amount FROM aAccItems l LEFT JOIN "
+                        "(SELECT d.ItemID, sum(d.ItemQuantities) qty, sum(d.ItemTotalMoney) amount FROM "
+                        " iActivitiesDetail d WHERE d.ActivityID IN (" +
+                            opening +
+                            ") GROUP BY d.ItemID) m "
+                            " ON m.ItemID = l.ItemID WHERE l.iYear = ?2 AND l.iPeriod = ?3 "
+                            " AND (l.BeginQty <> ifnull(m.qty, 0) OR abs(l.BeginTotal - ifnull(m.amount, 0)) > 0.005)",
+                        {start, startYear_, startMonth_});
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        QCOMPARE(db_.text("SELECT count(*) FROM aVoucher WHERE DataSourceID IN (" + opening + ")", {start}),
+                 QString("0"));
+        QCOMPARE(db_.text("SELECT count(*) FROM aAccActivities WHERE OrderID IN (" + opening + ")", {start}),
+                 QString("0"));
     }
 };
 

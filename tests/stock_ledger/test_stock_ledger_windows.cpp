@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <tuple>
+
 namespace {
 
 // An edit of a cell as the grid ends it: the window validates the editor's
@@ -166,6 +168,31 @@ private slots:
         QCOMPARE(w->vsFG->TextMatrix(1, 0), QStringLiteral("A002"));
         QVERIFY(w->vsFG->Rows() < 3 || w->vsFG->TextMatrix(2, 0).isEmpty());
         QCOMPARE(w->LblStock->text(), QStringLiteral("库存总金额 ￥0.00"));
+        QVERIFY(ui.Verify());
+    }
+
+    // A voucher on the stock account not yet posted: the account's balance
+    // lags the ledger and no difference is reported; once it is posted the
+    // figures are compared again.
+    void noDifferenceWhileStockVouchersWaitForPosting() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        AddMove(book, 12, QStringLiteral("QT1"), QStringLiteral("A001"), 5, 0, 30, 0);
+        book.SetLedger(QStringLiteral("A001"), 5, 30);
+        for (const auto& [line, acc, debit, credit] :
+             {std::tuple{1, "1243", 30.0, 0.0}, std::tuple{2, "1911", 0.0, 30.0}})
+            book.Exec(QStringLiteral("insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line,StampDate,AccID,"
+                                     "Debit,Credit,Description,ISPost) values(2024,3,'记','1',?,'2024年03月05日',?,?,?,"
+                                     "'其他入库',0)"),
+                      {line, QString::fromLatin1(acc), debit, credit});
+        UiScript ui;
+        gMenuKey = QStringLiteral("aAccStock");
+        auto* w = new frmAccStock;
+        drive::Show(w);
+        QVERIFY(ui.Verify());
+        book.Exec(QStringLiteral("update aVoucher set ISPost=1"));
+        ui.ExpectMessage(QStringLiteral("财务库存总金额与库存科目余额不相符，请调整。"));
+        drive::Press(w, QStringLiteral("查询"));
         QVERIFY(ui.Verify());
     }
 

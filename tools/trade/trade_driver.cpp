@@ -111,6 +111,9 @@ struct TradeDriver::Impl {
         return std::uniform_int_distribution<int>(low, high)(rng);
     }
     bool Chance(int percent) { return Uniform(1, 100) <= percent; }
+    // An order saved and left for the audit (no draw unless asked for, so
+    // the other books' runs stay as they were).
+    bool LeftForAudit() { return o.unauditedOrders > 0 && Chance(o.unauditedOrders); }
     template <class T>
     const T& Pick(const QVector<T>& v) {
         return v[Uniform(0, int(v.size()) - 1)];
@@ -190,19 +193,22 @@ struct TradeDriver::Impl {
         doc.empId = clerk;
         doc.payMethod = QStringLiteral("02");
         doc.invType = Chance(85) ? QStringLiteral("增值税专用发票") : QStringLiteral("普通发票");
-        doc.taxCode = QStringLiteral("11");
-        doc.taxRate = 17;
         doc.checkManId = clerk;
         QStringList lineItems = SomeItems(3);
         // Now and then one item on two lines, received line by line.
         if (Chance(15)) lineItems << lineItems.first();
+        // The purchase tax of the book's items, as the order window proposes it.
+        Recordset tax = conn.OpenRecordset(
+            QStringLiteral("select PurchaseTaxCode,PurchaseTaxRate from iItem where ItemID=?"), {lineItems.first()});
+        doc.taxCode = tax.IsEOF() ? QString() : FieldValue(tax.Fields(0)).toString();
+        doc.taxRate = tax.IsEOF() ? 0 : FieldValue(tax.Fields(1)).toDouble();
         for (const QString& item : lineItems) {
             PurchaseOrderLine l;
             l.itemId = item;
             l.unit = ItemUnit(item);
-            l.taxRate = QStringLiteral("17");
+            l.taxRate = rt::NumberText(doc.taxRate);
             l.qty = Uniform(o.minPurchaseQty, o.maxPurchaseQty);
-            l.price = Money2(std::max(1.0, ItemCost(item)) * Uniform(92, 110) / 100.0);
+            l.price = Money2(std::max(1.0, o.listCost ? o.listCost(item) : ItemCost(item)) * Uniform(92, 110) / 100.0);
             l.amount = Money2(l.qty * l.price);
             doc.total = Money2(doc.total + l.amount);
             doc.lines.append(l);
@@ -210,6 +216,7 @@ struct TradeDriver::Impl {
         if (Chance(20)) doc.prepay = Money2(doc.total * 0.3);
         const QString refusal = SavePurchaseOrder(conn, doc, QString());
         if (!refusal.isEmpty()) return Refused("采购订单", doc.number, refusal);
+        if (LeftForAudit()) return Saved("采购订单");
         QVector<PostingDocument> vouchers;
         const QString audit = AuditPurchaseOrder(conn, doc.number, clerk, &vouchers);
         if (!audit.isEmpty()) return Refused("采购订单审核", doc.number, audit);
@@ -352,6 +359,11 @@ struct TradeDriver::Impl {
         }
         owed = Money2(owed);
         doc.amount = Chance(60) ? owed : Money2(std::max(0.01, owed * Uniform(20, 80) / 100.0));
+        // A cash box kept to its float pays no more than the float in cash.
+        if (cash && o.cashFloat > 0 && doc.amount > o.cashFloat) {
+            doc.payMethodId = QStringLiteral("02");
+            doc.payMethodName = QStringLiteral("转账支票");
+        }
         const ReceivingOutcome r = SavePayment(conn, doc);
         if (!r.saved) return Refused("付款", doc.payNo, r.message);
         Saved("付款");
@@ -374,7 +386,7 @@ struct TradeDriver::Impl {
             l.itemId = item;
             l.unit = ItemUnit(item);
             l.qty = Uniform(1, o.maxSaleQty);
-            l.price = SalePrice(item);
+            l.price = o.salePrice ? Money2(o.salePrice(doc.custId, item)) : SalePrice(item);
             l.amount = Money2(l.qty * l.price);
             doc.total = Money2(doc.total + l.amount);
             doc.lines.append(l);
@@ -383,6 +395,7 @@ struct TradeDriver::Impl {
         try {
             if (SaveSalesOrder(conn, doc, true) != SalesOrderSaveResult::Saved)
                 return Refused("销售订单", doc.orderNo, QStringLiteral("单号已经使用"));
+            if (LeftForAudit()) return Saved("销售订单");
             SalesOrderAuditDoc audit;
             audit.orderNo = doc.orderNo;
             audit.custId = doc.custId;
@@ -500,7 +513,7 @@ struct TradeDriver::Impl {
             l.unit = ItemUnit(item);
             l.qty = Uniform(1, int(std::min<double>(o.maxSaleQty, std::floor(stock))));
             l.qtyText = rt::NumberText(l.qty);
-            l.price = SalePrice(item);
+            l.price = o.salePrice ? Money2(o.salePrice(doc.custId, item)) : SalePrice(item);
             l.amount = Money2(l.qty * l.price);
             doc.total = Money2(doc.total + l.amount);
             doc.lines.append(l);
@@ -626,7 +639,7 @@ struct TradeDriver::Impl {
             StockSlipRow r;
             r.itemId = item;
             r.unit = ItemUnit(item);
-            r.qty = Uniform(1, 20);
+            r.qty = Uniform(1, o.maxStockInQty);
             r.price = Money2(std::max(1.0, ItemCost(item)) * Uniform(90, 110) / 100.0);
             s.rows.append(r);
         }
@@ -703,28 +716,83 @@ struct TradeDriver::Impl {
     // ---- money ----------------------------------------------------------------------
 
     void Transfer() {
+        const double amount = Uniform(5, 50) * 100.0;
+        SaveTransfer(amount, Chance(50));
+    }
+
+    // The cash over the day's float taken to the bank.
+    void DepositTakings() {
+        const QString cash = GetCashBankAccID(conn, true);
+        // The cash book as it stands: the period's opening and every voucher line since.
+        const double held = Money2(
+            Num(conn.Scalar(QStringLiteral("select MonthBeginBal from aMyAccList where \"Year\"=? and Period=? and "
+                                           "AccID=?"),
+                            {gCurYear, gCurPeriod, cash})) +
+            Num(conn.Scalar(QStringLiteral("select sum(Debit-Credit) from aVoucher where \"Year\"=? and Period=? and "
+                                           "AccID=? and ifnull(IfLogout,0)=0"),
+                            {gCurYear, gCurPeriod, cash})));
+        const double deposit = std::floor((held - o.cashFloat) / 100) * 100;
+        if (deposit < 1000 || !SaveTransfer(deposit, true)) return;
+        // The cashier's slip moves the cash book; the bookkeeper's voucher the ledger.
+        const QString bank =
+            conn.Scalar(QStringLiteral("select AccID from aCashBank where CBName='工商银行' and cYear=? and cPeriod=?"),
+                        {gCurYear, gCurPeriod})
+                .toString();
+        VoucherDraft draft;
+        draft.year = gCurYear;
+        draft.period = gCurPeriod;
+        draft.word = MoneyWord(false);
+        short y = gCurYear, p = gCurPeriod;
+        draft.number = GetNextVoucherNo(conn, draft.word, y, p);
+        draft.date = Today();
+        draft.glAdd = QStringLiteral("1");
+        draft.keeper = gUserName;
+        const QString summary = QStringLiteral("现金存入银行");
+        draft.lines.append({summary, bank, QString(), deposit, 0});
+        draft.lines.append({summary, cash, QString(), 0, deposit});
+        const VoucherSaveResult r = WriteVoucher(conn, draft);
+        if (!r.saved) Refused("现金存入银行", draft.number, r.message);
+    }
+
+    // The word of a voucher that takes money in (receipt) or pays it out: 现收 or
+    // 现付, else 收 or 付, else the book's transfer word (记).
+    QString MoneyWord(bool receipt) {
+        const QStringList words = Column(QStringLiteral("select sysWord from aVoucherType"));
+        static const char* const in[] = {"现收", "收"};
+        static const char* const out[] = {"现付", "付"};
+        for (const char* w : receipt ? in : out)
+            if (words.contains(QString::fromUtf8(w))) return QString::fromUtf8(w);
+        return TransferWord();
+    }
+
+    bool SaveTransfer(double amount, bool deposit) {
         BankAccessDoc doc;
         doc.orderID = GetNextBankOrderID(conn, Today());
         doc.date = Today();
         doc.regestMan = gUserName;
         doc.year = gCurYear;
         doc.period = gCurPeriod;
-        const double amount = Uniform(5, 50) * 100.0;
-        const bool deposit = Chance(50);
         doc.lines.append({QStringLiteral("现金"), QString(), QString(), QStringLiteral("01"), QString(), QString(),
                           deposit ? 0.0 : amount, deposit ? amount : 0.0});
         doc.lines.append({QStringLiteral("工商银行"), QString(), QString(), QStringLiteral("02"), QString(), QString(),
                           deposit ? amount : 0.0, deposit ? 0.0 : amount});
         if (!conn.Exists(QStringLiteral("select 1 from aCashBank where CBName='现金'")) ||
-            !conn.Exists(QStringLiteral("select 1 from aCashBank where CBName='工商银行'")))
-            return Skipped("存取款");
+            !conn.Exists(QStringLiteral("select 1 from aCashBank where CBName='工商银行'"))) {
+            Skipped("存取款");
+            return false;
+        }
         try {
             const QString refusal = BankAccessSave(conn, doc, true, true);
-            if (!refusal.isEmpty()) return Refused("存取款", doc.orderID, refusal);
+            if (!refusal.isEmpty()) {
+                Refused("存取款", doc.orderID, refusal);
+                return false;
+            }
         } catch (const DbError& e) {
-            return Refused("存取款", doc.orderID, e.description);
+            Refused("存取款", doc.orderID, e.description);
+            return false;
         }
         Saved("存取款");
+        return true;
     }
 
     void Advance() {
@@ -897,7 +965,12 @@ struct TradeDriver::Impl {
         const short year = gCurYear, period = gCurPeriod;
         if (o.beforeMonthEnd) o.beforeMonthEnd(d, year, period);
         ui.context = QStringLiteral("%1年%2期结账").arg(year).arg(period);
-        if (!AuditAndPost() || !CarryProfitAndLoss(lastDay)) return false;
+        if (!AuditAndPost()) return false;
+        if (o.beforeCarryOver && !o.beforeCarryOver(d, year, period)) {
+            report.refusals << QStringLiteral("%1年%2期结转损益之前的检查未通过").arg(year).arg(period);
+            return false;
+        }
+        if (!CarryProfitAndLoss(lastDay)) return false;
         const QString folder = o.backupFolder.isEmpty() ? QFileInfo(conn.Path()).absolutePath() : o.backupFolder;
         ui.backupPath = QDir(folder).filePath(QStringLiteral("Bak%1%2.kv").arg(year).arg(period));
         const ClosingOutcome closed = ::CloseMonth(conn, {});
@@ -921,7 +994,8 @@ struct TradeDriver::Impl {
     void PlanMonth(const QDate& any) {
         plan.clear();
         planMonth = any.year() * 12 + any.month();
-        const TradeVolumes& v = o.perMonth;
+        TradeVolumes v = o.perMonth;
+        if (o.planMonth) o.planMonth(v, any.year(), any.month());
         const int counts[] = {v.purchaseOrders, v.receipts,    v.purchaseReturns, v.payments,
                               v.salesOrders,    v.shipments,   v.stops,           v.cashSales,
                               v.salesReturns,   v.collections, v.stockIns,        v.stockOuts,
@@ -972,6 +1046,15 @@ struct TradeDriver::Impl {
             }
             ui.context.clear();
             if (o.afterDocument) o.afterDocument(d, QString::fromUtf8(kKindNames[kind]));
+        }
+        if (o.cashFloat > 0) {
+            ui.context = DateText(date);
+            try {
+                DepositTakings();
+            } catch (const DbError& e) {
+                report.refusals << QStringLiteral("%1：%2").arg(DateText(date), e.description);
+            }
+            ui.context.clear();
         }
     }
 

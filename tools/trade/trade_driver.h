@@ -68,10 +68,12 @@ struct TradeOptions {
     // active one of the book.
     QStringList customers, suppliers, items, warehouses;
     // Quantities: sales lines of 1 to maxSaleQty, purchase lines of
-    // minPurchaseQty to maxPurchaseQty.
+    // minPurchaseQty to maxPurchaseQty, stock-in slip lines of 1 to
+    // maxStockInQty.
     int maxSaleQty = 12;
     int minPurchaseQty = 10;
     int maxPurchaseQty = 60;
+    int maxStockInQty = 20;
     // The employee named on documents (approver, clerk, register); empty:
     // the first employee of the book.
     QString clerk;
@@ -80,11 +82,27 @@ struct TradeOptions {
     // Where the backup before a year end goes; empty: beside the book.
     QString backupFolder;
     bool closeMonths = true;
+    // Orders (sales and purchase) saved and left for the audit, in percent.
+    int unauditedOrders = 0;
+    // The cash box keeps at most this much at a day's end; the rest goes to
+    // the bank by a cash and bank transfer. 0: no such deposits.
+    double cashFloat = 0;
+    // The price a sales order or a cash sale asks of the customer for the
+    // item; empty: the item's retail price.
+    std::function<double(const QString& customer, const QString& item)> salePrice;
+    // The supplier's list price of an item, which purchase orders vary a
+    // little; empty: the item's moving average cost.
+    std::function<double(const QString& item)> listCost;
     // Hooks: each day before its documents; before a month's vouchers are
     // audited and posted (salary sheets go here); after a month is closed.
     std::function<void(TradeDriver&, const QDate&)> onDay;
     std::function<void(TradeDriver&, int year, int period)> beforeMonthEnd;
     std::function<void(TradeDriver&, int year, int period)> afterMonthEnd;
+    // Once the month's vouchers are posted, before profit and loss is carried
+    // over (the income statement is computed here); false leaves the month open.
+    std::function<bool(TradeDriver&, int year, int period)> beforeCarryOver;
+    // At a month's first traded day: the month's volumes, perMonth unless changed.
+    std::function<void(TradeVolumes&, int year, int month)> planMonth;
     // After each document the day's plan tried (kind, in the report's words),
     // saved or not: checks that want the first document that goes wrong.
     std::function<void(TradeDriver&, const QString& kind)> afterDocument;
@@ -120,6 +138,9 @@ public:
     bool CloseMonth(const QDate& lastDay);
 
     const TradeReport& Report() const { return report_; }
+    // The run's options, which a caller may change between days (the next
+    // month's volumes take effect at its first day).
+    TradeOptions& Options() { return options_; }
     Connection& Conn() { return conn_; }
     // The run's random numbers, for hooks that add business of their own.
     int Uniform(int low, int high);

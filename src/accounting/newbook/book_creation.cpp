@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/transaction.h"
+#include "reports/custom/custom_report_records.h"
 
 #include <QDate>
 #include <QDir>
@@ -92,6 +93,10 @@ void WriteFirstRows(Connection& book, Connection& sys, const NewBookInput& in) {
         book.Execute(addMine, v);
         book.Execute(addPreset, QVariantList(v) << in.callingName.trimmed());
     }
+
+    // The template's statements are laid out over the trading chart; a chart
+    // that lacks an account they name keeps only the others.
+    DropReportsOutsideChart(book);
 
     book.Execute(setSys, {in.deptRule, QStringLiteral("DeptEncodeRule")});
     book.Execute(setSys, {in.itemRule, QStringLiteral("ItemCategoryRule")});

@@ -339,16 +339,23 @@ void frmAccStock::DataShow() {
         SetControlTag(LblStock, Num(total));
         LblStock->setText(QStringLiteral("库存总金额 ") + rt::Format(total, QStringLiteral("￥#,##0.00")));
         vsFG->SetRedraw(true);
+        const int shown = int(rt::Val(MoneyToNumText(kvTPeriod->Text())));
         Recordset bal = gConn->OpenRecordset(
             QStringLiteral("Select CurrentBal From aMyAccList Where Year=? and Period=? and AccID='1243'"),
-            {int(gCurYear), int(rt::Val(MoneyToNumText(kvTPeriod->Text())))});
+            {int(gCurYear), shown});
         const QString balance = bal.IsEOF() ? QStringLiteral("0") : Num(FieldValue(bal.Fields(0)).toDouble());
         SetControlTag(LblAccItem, balance);
         LblAccItem->setText(QStringLiteral("库存科目余额 ") +
                             rt::Format(rt::Val(balance), QStringLiteral("￥#,##0.00")));
         FormatSummaryGrid();
         FormatKeepingWidths(vsFG, QStringLiteral("<<<<>>>>>>>>>>>>>"));
-        if (MoneyToNumText(ControlTag(LblStock)) != MoneyToNumText(ControlTag(LblAccItem)))
+        // The account's balance holds only posted vouchers, the ledger every
+        // movement: while a voucher on the account waits to be posted the two
+        // cannot agree yet, and there is nothing to adjust.
+        const bool waiting = gConn->Exists(QStringLiteral("Select 1 From aVoucher Where Year=? and Period=? and "
+                                                          "AccID like '1243%' and ISPost=0 limit 1"),
+                                           {int(gCurYear), shown});
+        if (!waiting && MoneyToNumText(ControlTag(LblStock)) != MoneyToNumText(ControlTag(LblAccItem)))
             FormParts::Info(QStringLiteral("财务库存总金额与库存科目余额不相符，请调整。"));
     } catch (const DbError& e) {
         vsFG->SetRedraw(true);

@@ -168,7 +168,7 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
         if (numberInUse(conn, slip.number, r)) return r;
         const int qtyDigits = QuantityDigits(conn);
         const int priceDigits = PriceDigits(conn);
-        const QDateTime now = QDateTime(rt::Today(), QTime::currentTime());
+        const QDateTime now = rt::Now();
         InsertMovementHeader(conn, {{QStringLiteral("ActivityID"), slip.number},
                                     {QStringLiteral("WareHouseID"), TrimSpaces(slip.warehouseId)},
                                     {QStringLiteral("Date"), slip.date},

@@ -4,6 +4,7 @@
 #include "common/text_procs.h"
 #include "platform/awk/vs_awk.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
@@ -306,10 +307,11 @@ QString RangeSumOver(FormulaContext* ctx, const SheetCells& sheet, QStringView f
 const QString kBraceError = QStringLiteral("{}不匹配");
 const QString kBracketError = QStringLiteral("[]不匹配");
 
-// Account figures: "{account.item}" by its figure, "{text}" without a point
-// by the text. A brace pair closes on the last "{" before the first "}"; a
-// "}" with no "{" before it is an error, a "{" never closed stays.
-bool FiguresPass(FormulaContext& ctx, QStringView in, QString& out, QString* error) {
+// Account figures: "{account.item}" by figure(account, item), "{text}"
+// without a point by the text. A brace pair closes on the last "{" before the
+// first "}"; a "}" with no "{" before it is an error, a "{" never closed stays.
+template <class Figure>
+bool FiguresWalk(QStringView in, QString& out, QString* error, Figure&& figure) {
     out.resize(0);
     if (!in.contains(QLatin1Char('}'))) {
         out.append(in);
@@ -351,13 +353,18 @@ bool FiguresPass(FormulaContext& ctx, QStringView in, QString& out, QString* err
             if (dot < 0) {
                 out.remove(open, 1);
             } else {
-                const QString value = AccountFigure(ctx, inner.left(dot), inner.mid(dot + 1));
+                const QString value = figure(inner.left(dot), inner.mid(dot + 1));
                 out.truncate(open);
                 out.append(value);
             }
         }
     }
     return true;
+}
+
+bool FiguresPass(FormulaContext& ctx, QStringView in, QString& out, QString* error) {
+    return FiguresWalk(in, out, error,
+                       [&](QStringView account, QStringView item) { return AccountFigure(ctx, account, item); });
 }
 
 // Range sums: "sum(" in lower case, up to the first ")" after it, by the sum
@@ -489,6 +496,16 @@ QString CellFormulaEval(FormulaContext& ctx, const SheetCells& sheet, const QStr
     return FormulaEval(ctx, sheet, formula);
 }
 
+QStringList FormulaAccountCodes(const QString& formula) {
+    QStringList codes;
+    QString rest, error;
+    FiguresWalk(formula, rest, &error, [&](QStringView account, QStringView) {
+        if (!codes.contains(account)) codes.append(account.toString());
+        return QString();
+    });
+    return codes;
+}
+
 namespace {
 
 struct StoredFormula {
@@ -566,4 +583,18 @@ void RecalcSheet(Connection& conn, int reportId, SheetCells& sheet, int year, in
         sqlite3_reset(stmt);
     }
     tx.Commit();
+}
+
+MemorySheet ComputeReport(Connection& conn, const QString& name, int year, int period) {
+    Recordset size = conn.OpenRecordset(
+        QStringLiteral("select ReportID,\"Rows\",Cols from ACustomReport where ReportName=?"), {name});
+    if (size.IsEOF()) return MemorySheet(0, 0);
+    const int id = size.Value(0).toInt();
+    MemorySheet sheet(size.Value(1).toInt(), size.Value(2).toInt());
+    Recordset cells = conn.OpenRecordset(
+        QStringLiteral("select \"Row\",Col,Value from ACustomReportData where ReportID=?"), {id});
+    for (; !cells.IsEOF(); cells.MoveNext())
+        sheet.SetCellText(cells.Value(0).toInt(), cells.Value(1).toInt(), cells.Value(2).toString());
+    RecalcSheet(conn, id, sheet, year, period);
+    return sheet;
 }

@@ -6,6 +6,7 @@
 // sheet is read as it is shown, through SheetCells, so no window is needed.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -101,8 +102,18 @@ QString RangeSum(FormulaContext& ctx, const SheetCells& sheet, const QString& fi
 // What a formula cell shows: the formula (without "=") evaluated, formatted
 // "#,##0.00", or a message.
 QString CellFormulaEval(FormulaContext& ctx, const SheetCells& sheet, const QString& formula);
+// The account codes the account figures of a formula name, each once, in
+// the order the evaluation meets them ("{1131.借余}-{1141.贷余}" names 1131
+// and 1141).
+QStringList FormulaAccountCodes(const QString& formula);
 // The evaluator's message for an error code 6 to 15; "" for any other code.
 QString EvaluatorMessage(int code);
+
+// The report of that name as stored, recomputed for the year and period as
+// the sheet window does when it opens it (the results are stored too), held
+// in memory: for callers that read a statement's figures without a window.
+// A name no report has gives an empty sheet. Throws DbError.
+MemorySheet ComputeReport(Connection& conn, const QString& name, int year, int period);
 
 // Recomputes every formula cell of the report in Row order: shows the result
 // in the sheet and stores it in Value, in one transaction with one prepared

@@ -3,7 +3,9 @@
 #include "common/error_text.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
+#include "reports/custom/custom_report_formulas.h"
 #include "platform/os/ui.h"
 
 #include <QVariant>
@@ -46,22 +48,53 @@ bool CustomReportCreate(Connection& conn, const QString& name, const QString& de
     }
 }
 
+namespace {
+
+// Removes the report's cells, widths, report row, catalogue row and layout
+// rows of Type 1, inside the caller's transaction.
+void RemoveCustomReport(Connection& conn, int id) {
+    const QString key = QString::number(id);
+    conn.Execute(QStringLiteral("delete from ACustomReportData where ReportID=?"), {id});
+    conn.Execute(QStringLiteral("delete from ACustomReport where ReportID=?"), {id});
+    conn.Execute(QStringLiteral("delete from ACustomReportColWidth where ReportID=?"), {id});
+    for (const char* table : {"gReport", "gPrintText", "gPrintOthers", "gReportMerge"})
+        conn.Execute(QStringLiteral("delete from %1 where ReportID=? and Type=1").arg(QLatin1String(table)), {key});
+}
+
+} // namespace
+
 bool CustomReportDelete(Connection& conn, const QString& name) {
     try {
         const int id = CustomReportId(conn, name);
-        const QString key = QString::number(id);
         Transaction tx(conn);
-        conn.Execute(QStringLiteral("delete from ACustomReportData where ReportID=?"), {id});
-        conn.Execute(QStringLiteral("delete from ACustomReport where ReportID=?"), {id});
-        conn.Execute(QStringLiteral("delete from ACustomReportColWidth where ReportID=?"), {id});
-        for (const char* table : {"gReport", "gPrintText", "gPrintOthers", "gReportMerge"})
-            conn.Execute(QStringLiteral("delete from %1 where ReportID=? and Type=1").arg(QLatin1String(table)), {key});
+        RemoveCustomReport(conn, id);
         tx.Commit();
         return true;
     } catch (const DbError& e) {
         ShowCustomReportError(e);
         return false;
     }
+}
+
+void DropReportsOutsideChart(Connection& conn) {
+    QList<int> outside;
+    {
+        Recordset rs = conn.OpenRecordset(QStringLiteral(
+            "select distinct d.ReportID, d.Formula from ACustomReportData d where d.Formula like '=%{%}%'"));
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const int id = rs.Fields(0).Value().toInt();
+            if (outside.contains(id)) continue;
+            for (const QString& code : FormulaAccountCodes(rs.Fields(1).Value().toString())) {
+                if (!conn.Exists(QStringLiteral("select 1 from aMyAccList where AccID=?"), {code})) {
+                    outside.append(id);
+                    break;
+                }
+            }
+        }
+    }
+    Transaction tx(conn);
+    for (int id : outside) RemoveCustomReport(conn, id);
+    tx.Commit();
 }
 
 void SheetStoreCell(Connection& conn, int reportId, int row, int col, const QString& value, const QString& formula) {

@@ -16,6 +16,12 @@ bool CustomReportCreate(Connection& conn, const QString& name, const QString& de
 // no report has removes nothing. Failures as CustomReportCreate.
 bool CustomReportDelete(Connection& conn, const QString& name);
 
+// Removes, in one transaction, every report whose formulas name an account
+// code the book's chart lacks: the book's statements are laid out over one
+// industry's chart, and a book of another keeps only those its chart can
+// compute. Throws DbError after rolling back.
+void DropReportsOutsideChart(Connection& conn);
+
 // The report's id, or -1 when no report has that name.
 int CustomReportId(Connection& conn, const QString& name);
 bool CustomReportNameUsed(Connection& conn, const QString& name);
