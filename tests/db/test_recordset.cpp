@@ -398,11 +398,20 @@ private slots:
     void storedDateTexts() {
         conn_.Execute(QStringLiteral("create table d (n LONG, Made DATETIME)"));
         conn_.Execute(QStringLiteral("insert into d values (1, '2005-03-02T08:30:00.500'), (2, '3/2/2005'), "
-                                     "(3, '2005.03.02'), (4, '2005年3月2日 8:30'), (5, 'soon'), (6, '2005-02-30')"));
+                                     "(3, '2005.03.02'), (4, '2005年3月2日 8:30'), (5, 'soon'), (6, '2005-02-30'), "
+                                     "(7, '2000-02-29'), (8, '1900-02-29'), (9, '1601-01-01'), "
+                                     "(10, '2024-12-31 23:59:59')"));
         Recordset rs = conn_.OpenRecordset(QStringLiteral("select Made from d order by n"));
-        const QVariant expected[] = {
-            QDateTime(QDate(2005, 3, 2), QTime(8, 30)), QDate(2005, 3, 2),      QDate(2005, 3, 2),
-            QDateTime(QDate(2005, 3, 2), QTime(8, 30)), QStringLiteral("soon"), QStringLiteral("2005-02-30")};
+        const QVariant expected[] = {QDateTime(QDate(2005, 3, 2), QTime(8, 30)),
+                                     QDate(2005, 3, 2),
+                                     QDate(2005, 3, 2),
+                                     QDateTime(QDate(2005, 3, 2), QTime(8, 30)),
+                                     QStringLiteral("soon"),
+                                     QStringLiteral("2005-02-30"),
+                                     QDate(2000, 2, 29),
+                                     QStringLiteral("1900-02-29"),
+                                     QDate(1601, 1, 1),
+                                     QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))};
         for (const QVariant& v : expected) {
             QCOMPARE(rs.Value(0), v);
             rs.MoveNext();

@@ -196,6 +196,44 @@ private slots:
         QVERIFY(ui.Verify());
     }
 
+    // The whole detail page of a small ledger, cell by cell: movements of
+    // two items entered in turn, each item's in the order entered, with
+    // running figures and totals (a regression fixture for the detail's fill).
+    void detailPageHoldsEveryMovementInItemAndEntryOrder() {
+        PostingBook book;
+        book.Exec(
+            QStringLiteral("insert into aAccItems(iYear,iPeriod,ItemID,BeginQty,CurrentQty,BeginTotal,CurrentTotal,"
+                           "iCost) values(2024,3,'A001',10,11.5,50,57.2,4.97),(2024,3,'A002',0,1,0,7.77,7.77)"));
+        AddMove(book, 12, QStringLiteral("QT1"), QStringLiteral("A002"), 3, 0, 23.31, 0);
+        AddMove(book, 12, QStringLiteral("QT2"), QStringLiteral("A001"), 2.5, 0, 12.35, 0);
+        AddMove(book, 14, QStringLiteral("QC1"), QStringLiteral("A002"), 0, 2, 0, 15.54);
+        AddMove(book, 14, QStringLiteral("QC2"), QStringLiteral("A001"), 0, 1, 0, 5.15);
+        book.Exec(QStringLiteral("update aAccActivities set VoucherWord='记',VoucherID='7' where OrderID='QC2'"));
+        SetStockBalance(book, 64.97);
+        gMenuKey = QStringLiteral("aAccStock");
+        auto* w = qobject_cast<frmAccStock*>(WindowRegistry::GetByName(QStringLiteral("frmAccStock")));
+        QVERIFY(w);
+        drive::Show(w);
+        const QStringList expected = {
+            "A001|电视机|期初库存|||||||||||10|50",
+            "A001|电视机||2024年03月05日|12|x|QT2|_|4.94|2.5|12.35|||12.5|62.35",
+            "A001|电视机||2024年03月05日|14|x|QC2|记_7|5.15|||1|5.15|11.5|57.2",
+            "A001|电视机|本期合计|||||||2.5|12.35|1|5.15|11.5|57.2",
+            "A002|冰箱|期初库存||||||||||||",
+            "A002|冰箱||2024年03月05日|12|x|QT1|_|7.77|3|23.31|||3|23.31",
+            "A002|冰箱||2024年03月05日|14|x|QC1|_|7.77|||2|15.54|1|7.77",
+            "A002|冰箱|本期合计|||||||3|23.31|2|15.54|1|7.77",
+        };
+        QStringList rows;
+        QList<int> levels;
+        for (int r = 1; r <= expected.size() + 1; ++r) {
+            rows << drive::Row(w->vsFGList, r).join(u'|');
+            levels << w->vsFGList->RowOutlineLevel(r);
+        }
+        QCOMPARE(rows, expected + QStringList{QString(14, u'|')});
+        QCOMPARE(levels.mid(0, 8), (QList<int>{1, 2, 2, 2, 1, 2, 2, 2}));
+    }
+
     void drillDownOpensUnderTheTargetsOwnKey() {
         PostingBook book;
         book.SetLedger(QStringLiteral("A001"), 10, 50);

@@ -136,6 +136,11 @@ void frmABankAccessList::JournalLoad() {
     vsFG->SetRedraw(false);
     vsFG->SetRows(1);
     vsFG->SetRows(1 + int(rows.size()));
+    // The grid's text store grows once, not by copying itself as it fills.
+    qsizetype characters = 0;
+    for (const JournalRow& r : rows)
+        for (const QString& cell : r.cells) characters += cell.size();
+    vsFG->ReserveText(characters);
     QVector<FlexRowOutline> outline;
     outline.reserve(rows.size());
     QStringView cells[11];

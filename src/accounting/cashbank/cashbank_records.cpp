@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/text_pool.h"
 
 #include <QDate>
 #include <QHash>
@@ -24,7 +25,8 @@ QString DateText(const QDate& d) { return d.toString(QStringLiteral("yyyy年MM�
 
 double Num(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toDouble() : 0.0; }
 
-QString Cell(double v) { return v == 0 ? QString() : rt::NumberText(v); }
+// An amount cell: empty for 0; the texts of a long journal share a pool.
+QString Cell(double v, rt::TextPool& pool) { return v == 0 ? QString() : pool.Number(v); }
 
 } // namespace
 
@@ -384,6 +386,7 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
 
     double pIn = 0, pOut = 0, yIn = 0, yOut = 0;
     bool first = true;
+    rt::TextPool pool;
     QVector<LineData> noLines;
     rows.reserve(lines.RecordCount() + 3 * groups.RecordCount() + 2);
     for (; !groups.IsEOF(); groups.MoveNext()) {
@@ -410,7 +413,7 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
         open.cells = QStringList(11, QString());
         open.cells[2] = name;
         open.cells[5] = QStringLiteral("期初余额");
-        open.cells[8] = Cell(opening);
+        open.cells[8] = Cell(opening, pool);
         open.cells[9] = numberText(year);
         open.cells[10] = numberText(period);
         open.level = 1;
@@ -422,9 +425,9 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
             r.kind = JournalRow::Line;
             r.cells = std::move(d.cells); // each line is shown once
             balance = RoundTo(balance + d.in - d.out, 2);
-            r.cells[6] = Cell(d.in);
-            r.cells[7] = Cell(d.out);
-            r.cells[8] = Cell(balance);
+            r.cells[6] = Cell(d.in, pool);
+            r.cells[7] = Cell(d.out, pool);
+            r.cells[8] = Cell(balance, pool);
             r.level = 2;
             rows.append(std::move(r));
             pIn = RoundTo(pIn + d.in, 2);

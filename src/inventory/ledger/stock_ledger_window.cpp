@@ -383,7 +383,7 @@ void frmAccStock::DetailShow() {
             QString lastItem;
             std::vector<int>* list = nullptr;
             for (; !mv.IsEOF(); mv.MoveNext()) {
-                const QString item = FieldValue(mv.Fields(0)).toString();
+                const QString item = mv.Value(0).toString();
                 if (!list || item != lastItem) {
                     list = &moves[item];
                     lastItem = item;
@@ -440,8 +440,14 @@ void frmAccStock::DetailShow() {
                                               : stored);
             return *it;
         };
-        const auto put = [&](int col, const QString& text) {
-            if (!text.isEmpty()) vsFGList->SetTextMatrix(r, col, text);
+        // A row's cells are gathered, then written in one call.
+        QString cells[15];
+        const auto put = [&](int col, const QString& text) { cells[col] = text; };
+        const auto endRow = [&] {
+            QStringView views[15];
+            for (int c = 0; c < 15; ++c) views[c] = cells[c];
+            vsFGList->SetRowTextsView(r, 0, views, 15);
+            for (QString& c : cells) c.clear();
         };
         for (qsizetype i = 0; i < balances.size(); ++i) {
             const Balance& b = balances[i];
@@ -455,21 +461,23 @@ void frmAccStock::DetailShow() {
             QString valueText = NumOrEmpty(b.beginTotal);
             put(13, qtyText);
             put(14, valueText);
+            endRow();
             double runQty = CellNumber(qtyText), runValue = CellNumber(valueText);
             outline.append({1, true, true});
             double sumInQty = 0, sumOutQty = 0, sumIn = 0, sumOut = 0;
             if (const std::vector<int>* found = itemMoves[size_t(i)]) {
                 for (const int bookmark : *found) {
                     mv.SetBookmark(bookmark);
-                    const auto text = [&](int field) { return FieldValue(mv.Fields(field)).toString(); };
-                    const auto number = [&](int field) { return FieldValue(mv.Fields(field)).toDouble(); };
+                    // Text and number columns: Null reads as "" and 0.
+                    const auto text = [&](int field) { return mv.Value(field).toString(); };
+                    const auto number = [&](int field) { return mv.Value(field).toDouble(); };
                     const Move m{number(8), number(9), number(10), number(11)};
                     ++r;
                     put(0, b.item);
                     put(1, text(1));
                     put(2, text(2));
                     put(3, dateText(text(3)));
-                    put(4, QString::number(FieldValue(mv.Fields(4)).toInt()));
+                    put(4, QString::number(mv.Value(4).toInt()));
                     put(5, text(5));
                     put(6, text(6));
                     put(7, text(7));
@@ -498,6 +506,7 @@ void frmAccStock::DetailShow() {
                     else if (m.outQty != 0)
                         price = RoundTo(m.outTotal / m.outQty, 2);
                     put(8, NumOrEmpty(price));
+                    endRow();
                     outline.append({2, true, false});
                 }
             }
@@ -512,6 +521,7 @@ void frmAccStock::DetailShow() {
             put(12, NumOrEmpty(sumOut));
             put(13, qtyText);
             put(14, valueText);
+            endRow();
             outline.append({2, true, true});
         }
         vsFGList->SetRowOutlines(1, outline);

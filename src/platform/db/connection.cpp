@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 constexpr int kCacheLimit = 64;
+// Up to 1 GiB of the book mapped (address space only; pages load as read).
+constexpr const char* kMapPages = "PRAGMA mmap_size=1073741824";
 
 // True when nothing but blanks, semicolons and comments is left.
 bool onlyBlanks(const char* tail) {
@@ -149,6 +151,11 @@ void Connection::Open(const QString& path) {
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         // Opening reads nothing; the first query shows whether the file is a database.
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        // Pages are read through a memory map of the file: a report or list
+        // that looks rows up all over a large book would otherwise pass every
+        // page through the engine's small page cache, one system call each.
+        // Writes, the journal and so the book's durability are unchanged.
+        if (rc == SQLITE_OK) sqlite3_exec(db, kMapPages, nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
         QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));

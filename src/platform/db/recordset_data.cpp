@@ -129,6 +129,22 @@ inline int digits2(const char* p) {
     return (p[0] >= '0' && p[0] <= '9' && p[1] >= '0' && p[1] <= '9') ? (p[0] - '0') * 10 + (p[1] - '0') : -1;
 }
 
+bool validDay(int y, int m, int d) {
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1) return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+// The day number of a valid Gregorian date of a positive year, as
+// QDate counts it; reckoned here, as a date column is read for every row.
+qint64 julianDay(int y, int m, int d) {
+    const int a = (14 - m) / 12;
+    const qint64 yy = y + 4800 - a;
+    const int mm = m + 12 * a - 3;
+    return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+}
+
 // The form date parameters are stored in ("yyyy-mm-dd", with " hh:mm:ss" for
 // a date-time), read straight from the bytes: it gives what the runtime's
 // date recognition gives for it. An invalid variant for every other text.
@@ -137,8 +153,8 @@ QVariant storedDate(const char* p, qsizetype bytes) {
     const int hi = digits2(p), lo = digits2(p + 2), m = digits2(p + 5), d = digits2(p + 8);
     if (hi < 0 || lo < 0 || m < 0 || d < 0) return {};
     const int y = hi * 100 + lo;
-    const QDate date(y, m, d);
-    if (y < 100 || !date.isValid()) return {};
+    if (y < 100 || !validDay(y, m, d)) return {};
+    const QDate date = QDate::fromJulianDay(julianDay(y, m, d));
     if (bytes == 10) return QVariant(date);
     if (p[10] != ' ' || p[13] != ':' || p[16] != ':') return {};
     const int h = digits2(p + 11), mi = digits2(p + 14), s = digits2(p + 17);

@@ -184,14 +184,18 @@ inline QVariant RecordsetData::value(int row, int col) const {
 
 inline QVariant RecordsetData::decodedValue(qint64 slot) const {
     const quint64 u = quint64(slot);
-    // The text is built inside the variant, sparing the reference counting of a copy.
-    QVariant v(QMetaType::fromType<QString>());
-    QString& text = *static_cast<QString*>(v.data()); // data() also marks the variant as not null
     const QString& chunk = chunks_[u >> 48];
     QString::DataPointer view(const_cast<QString&>(chunk).data_ptr()); // shares the chunk
     view.ptr += (u >> 24) & 0xFFFFFFu;
     view.size = qsizetype(u & 0xFFFFFFu);
-    text = QString(std::move(view));
+    // The text is placed straight into the variant's own room, as the
+    // variant's QString constructor places a copy, without its calls
+    // through the type's table and the reference counting of a copy.
+    static_assert(QVariant::Private::CanUseInternalSpace<QString>);
+    QVariant v;
+    QVariant::Private& d = v.data_ptr();
+    d = QVariant::Private(QMetaType::fromType<QString>());
+    new (&d.data.data) QString(std::move(view));
     return v;
 }
 

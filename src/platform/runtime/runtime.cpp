@@ -360,11 +360,18 @@ namespace {
 // text is longer than fifteen digits, but rounded to fifteen it reads as
 // the cents when it lies well within half a unit of the fifteenth digit of
 // them. Returns the length, or 0 when the value is not such an amount.
+int CentsTextInto(qint64 cents, char16_t* out);
+
 int NearCentsTextInto(double value, char16_t* out) {
     const double scaled = value * 100;
     if (!(std::fabs(scaled) < 1e15)) return 0;
-    qint64 cents = std::llround(scaled);
+    const qint64 cents = std::llround(scaled);
     if (cents == 0 || std::fabs(value - double(cents) / 100) > std::fabs(value) * 3e-16) return 0;
+    return CentsTextInto(cents, out);
+}
+
+// The text of a whole number of cents, without trailing zeros.
+int CentsTextInto(qint64 cents, char16_t* out) {
     const bool negative = cents < 0;
     if (negative) cents = -cents;
     char digits[24];
@@ -393,6 +400,14 @@ int NearCentsTextInto(double value, char16_t* out) {
 int NumberTextInto(double value, char16_t* out) {
     const double magnitude = std::fabs(value);
     if (!(magnitude >= 1e-4 && magnitude < 1e15)) return 0;
+    // Most values are amounts and quantities of whole cents. Such a value is
+    // the double nearest its cents over 100 (the division rounds exactly),
+    // so the cents' text reads back as the value and, having at most fifteen
+    // digits below 10^13, is its shortest text.
+    if (magnitude >= 0.01 && magnitude < 1e13) {
+        const qint64 cents = std::llround(value * 100);
+        if (double(cents) / 100 == value) return CentsTextInto(cents, out);
+    }
     char buf[40];
     char* end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific).ptr;
     *end = 0; // "-d.ddde-XX"
