@@ -265,17 +265,20 @@ private slots:
         QCOMPARE(book.VoucherLines(QStringLiteral("PD2")).size(), 4);
     }
 
-    // An item whose quantity reaches exactly 0 keeps no value, whatever its
-    // value differed from the warehouse's, and keeps its last unit cost.
-    void anItemEmptiedByThePostKeepsNoValue() {
+    // The item gives up what its warehouse gives up: emptied, it keeps what
+    // another warehouse keeps at no quantity (02: 2.00 left by a return) and
+    // its last unit cost, so its value is still the sum of its warehouses'.
+    void anItemEmptiedByThePostKeepsWhatItsWarehousesKeep() {
         PostingBook book;
         book.CheckIntegrityAtEnd();
         AddSlipFixture(book);
+        book.Exec(QStringLiteral("insert into iInv(WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice) "
+                                 "values('02','B001',0,2,0)"));
         book.Exec(QStringLiteral("update iItem set costAmount=12 where ItemID='B001'"));
         AddSheet(book, QStringLiteral("PD3"), {QStringLiteral("B001|3|-3")});
         const PostResult r = PostSurplusShortage(book.Conn(), PostOf(book, QStringLiteral("PD3"), {{"B001", "3"}}));
         QVERIFY2(r.ok, qPrintable(r.message));
-        QCOMPARE(Item(book, QStringLiteral("B001")), QStringLiteral("0|0|3.33"));
+        QCOMPARE(Item(book, QStringLiteral("B001")), QStringLiteral("0|2|3.33"));
         QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("B001")), QStringLiteral("0|0|3.33"));
     }
 

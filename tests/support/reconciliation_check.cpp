@@ -358,7 +358,7 @@ void Movements(Connection& conn, const Period& p, const QtyScale& qty,
         QStringLiteral("select %1 kind,%2 ref,l.ItemID,sum(case when h.ActivityType='入库' then l.ItemQuantities "
                        "else l.CheckQuantities end) from iActivities h join iActivitiesDetail l "
                        "on l.ActivityID=h.ActivityID where substr(h.\"Date\",1,4)=? group by 1,2,3")
-            .arg(QString::fromLatin1(kDocKind), QString::fromLatin1(kDocRef)),
+            .arg(QString::fromUtf8(kDocKind), QString::fromUtf8(kDocRef)),
         {year});
     for (; !d.IsEOF(); d.MoveNext()) {
         const int kind = int(Num(d.Value(0)));

@@ -32,7 +32,7 @@ QString Code(const char* prefix, int n) {
 } // namespace
 
 void SetUpTradeBook(Connection& conn, const TradeBookSpec& spec) {
-    const int year = spec.year;
+    const int year = spec.year, start = spec.startMonth;
     Transaction tx(conn);
     const auto exec = [&](const QString& sql, const QVariantList& params = {}) { conn.Execute(sql, params); };
 
@@ -41,16 +41,17 @@ void SetUpTradeBook(Connection& conn, const TradeBookSpec& spec) {
     exec(QStringLiteral("delete from aGLInfo"));
     exec(QStringLiteral("insert into aGLInfo(StartYear,StartMonth,Calling,CallingProperty,AccLevel,AccStruct,"
                         "IsMustCheck,IsSameMan,IsCombine,StartFlag,VoucherWord) "
-                        "values(?,1,'商品流通','一般纳税人',5,'43222',1,1,1,0,'记账凭证')"),
-         {year});
+                        "values(?,?,'商品流通','一般纳税人',5,'43222',1,1,1,0,'记账凭证')"),
+         {year, start});
     exec(QStringLiteral("delete from aVoucherType"));
     exec(QStringLiteral("insert into aVoucherType(sysWord) values('记')"));
     exec(QStringLiteral("delete from aPeriod"));
     for (int p = 1; p <= 12; ++p) {
         const QDate begin(year, p, 1);
         exec(QStringLiteral("insert into aPeriod(\"Year\",Period,\"Begin\",\"End\",Flag,isCurrentPeriod) "
-                            "values(?,?,?,?,0,?)"),
-             {year, p, PeriodDate(begin), PeriodDate(begin.addMonths(1).addDays(-1)), p == 1 ? 1 : 0});
+                            "values(?,?,?,?,?,?)"),
+             {year, p, PeriodDate(begin), PeriodDate(begin.addMonths(1).addDays(-1)), p < start ? 1 : 0,
+              p == start ? 1 : 0});
     }
 
     // Staff, warehouses, settlement methods, tax items.
@@ -122,24 +123,26 @@ void SetUpTradeBook(Connection& conn, const TradeBookSpec& spec) {
         const double cost = Cents(10.0 * i + 0.37 * (i % 5));
         const double price = Cents(cost * 1.45);
         const double q1 = 40 + 5 * (i % 4), q2 = i % 3 == 0 ? 0 : 10;
+        const double v1 = Cents(q1 * cost), v2 = Cents(q2 * cost), value = Cents(v1 + v2);
+        const QString lastIn = PeriodDate(QDate(year, start, 1).addDays(-10));
         exec(QStringLiteral("insert into iItem(ItemID,ItemName,Unit,SupplierNO,SaleTaxCode,TaxRate,PurchaseTaxCode,"
                             "PurchaseTaxRate,Active,Retail,Lowest,CurrentQty,Cost,costAmount) "
                             "values(?,?,'件',?,'01',17,'11',17,1,?,?,?,?,?)"),
              {id, QStringLiteral("商品%1").arg(i), Code("S", 1 + (i - 1) % spec.suppliers), price, cost, q1 + q2, cost,
-              (q1 + q2) * cost});
+              value});
         exec(QStringLiteral("insert into iItemPrices(ItemID,PriceName,UnitPrice) values(?,'零售价',?),(?,'批发价',?)"),
              {id, price, id, Cents(price * 0.9)});
         exec(QStringLiteral("insert into iInv(WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice,LastInDate) "
                             "values('01',?,?,?,?,?)"),
-             {id, q1, q1 * cost, cost, PeriodDate(QDate(year - 1, 12, 20))});
+             {id, q1, v1, cost, lastIn});
         if (q2 > 0)
             exec(QStringLiteral("insert into iInv(WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice,LastInDate) "
                                 "values('02',?,?,?,?,?)"),
-                 {id, q2, q2 * cost, cost, PeriodDate(QDate(year - 1, 12, 20))});
+                 {id, q2, v2, cost, lastIn});
         exec(QStringLiteral("insert into aAccItems(iYear,iPeriod,ItemID,BeginQty,CurrentQty,BeginTotal,CurrentTotal,"
-                            "iCost) values(?,1,?,?,?,?,?,?)"),
-             {year, id, q1 + q2, q1 + q2, (q1 + q2) * cost, (q1 + q2) * cost, cost});
-        stock += (q1 + q2) * cost;
+                            "iCost) values(?,?,?,?,?,?,?,?)"),
+             {year, start, id, q1 + q2, q1 + q2, value, value, cost});
+        stock = Cents(stock + value);
     }
     add({QStringLiteral("1243"), QString(), QString(), true, stock});
 
@@ -179,9 +182,9 @@ void SetUpTradeBook(Connection& conn, const TradeBookSpec& spec) {
     exec(QStringLiteral("delete from aCashBank"));
     exec(QStringLiteral("insert into aCashBank(CBName,IsCash,AccID,BankName,BankAccounts,BeginBal,CurrentBal,cDebit,"
                         "cCredit,YDebit,YCredit,cYear,cPeriod) values"
-                        "('现金',1,'1001','','',50000,50000,0,0,0,0,?,1),"
-                        "('工商银行',0,'1002001','工商银行','0200001',300000,300000,0,0,0,0,?,1)"),
-         {year, year});
+                        "('现金',1,'1001','','',50000,50000,0,0,0,0,?,?),"
+                        "('工商银行',0,'1002001','工商银行','0200001',300000,300000,0,0,0,0,?,?)"),
+         {year, start, year, start});
     exec(QStringLiteral("insert into aExpenseCat(CatID,Category,catin,catAcc,catBase,MonthBudget,YearBudget,"
                         "CatRmainOriginal) values('01','差旅费','','5502',1,0,0,0)"));
 
@@ -214,7 +217,7 @@ void SetUpTradeBook(Connection& conn, const TradeBookSpec& spec) {
     rule("4003", true, QStringLiteral("1001"));
     rule("4004", true, QStringLiteral("1133"), false, QStringLiteral("1001"));
 
-    WriteBookStart(conn, year, 1);
+    WriteBookStart(conn, year, start);
     tx.Commit();
     LoadBookSettings(conn);
     LoadCurrentPeriod(conn);

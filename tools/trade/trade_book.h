@@ -5,8 +5,9 @@
 //
 //  - integrated mode, taxpayer 一般纳税人, voucher word 记, account structure
 //    43222, quantities and prices with two decimals;
-//  - the twelve periods of `year`, the first one current, the book started in
-//    January with its opening balances (cash, bank, each customer's
+//  - the twelve periods of `year`, the book started in `startMonth` (the
+//    current period, those before it closed) with its opening balances
+//    (cash, bank, each customer's
 //    receivable and each supplier's payable on its own sub-account, the stock
 //    in 1243 equal to the stock ledger and to the warehouses, the capital
 //    balancing them);
@@ -26,6 +27,7 @@ class Connection;
 
 struct TradeBookSpec {
     int year = 2024;
+    int startMonth = 1;
     int customers = 6;
     int suppliers = 4;
     int items = 12;

@@ -97,7 +97,7 @@ struct TradeDriver::Impl {
     TradeReport& report;
     std::mt19937 rng;
     QStringList customers, suppliers, items, warehouses;
-    QString clerk, dept;
+    QString clerk, clerkName, dept;
     int qtyDigits = 2, priceDigits = 2;
     QDate day;
 
@@ -295,8 +295,7 @@ struct TradeDriver::Impl {
         doc.dateText = Today();
         doc.supplierText = c.supplier;
         doc.supplierId = c.supplier;
-        doc.approverName =
-            conn.Scalar(QStringLiteral("select EmpName from gEmployee where EmpID=?"), {clerk}).toString();
+        doc.approverName = clerkName;
         doc.approverId = clerk;
         doc.returnType = Chance(70) ? QStringLiteral("冲减应付款") : QStringLiteral("退现金");
         doc.orderNo = c.order;
@@ -326,7 +325,7 @@ struct TradeDriver::Impl {
         doc.payNo = RuleNumber(QStringLiteral("CCPayNo"), QStringLiteral("pPayBill"), QStringLiteral("PaybillId"));
         doc.dateText = Today();
         doc.payerId = clerk;
-        doc.payerName = conn.Scalar(QStringLiteral("select EmpName from gEmployee where EmpID=?"), {clerk}).toString();
+        doc.payerName = clerkName;
         const bool cash = Chance(30);
         doc.payMethodId = cash ? QStringLiteral("01") : QStringLiteral("02");
         doc.payMethodName = cash ? QStringLiteral("现金") : QStringLiteral("转账支票");
@@ -556,8 +555,7 @@ struct TradeDriver::Impl {
         doc.dateText = Today();
         doc.custId = c.cust;
         doc.orderId = c.order;
-        doc.approverName =
-            conn.Scalar(QStringLiteral("select EmpName from gEmployee where EmpID=?"), {clerk}).toString();
+        doc.approverName = clerkName;
         doc.approverTag = clerk;
         doc.refundWay = Chance(70) ? QStringLiteral("冲减应收款") : QStringLiteral("退现金");
         doc.warehouseId = Pick(warehouses);
@@ -956,6 +954,10 @@ struct TradeDriver::Impl {
         for (auto it = plan.begin(); it != plan.end(); ++it) std::shuffle(it->begin(), it->end(), rng);
     }
 
+    static constexpr const char* kKindNames[] = {"采购订单", "收货",     "采购退货", "付款",    "销售订单", "发货",
+                                                 "中止订单", "现款销售", "销售退货", "收款",    "入库单",   "出库单",
+                                                 "盘点",     "存取款",   "借支",     "费用报销"};
+
     void Run(int kind) {
         switch (kind) {
             case 0: return PurchaseOrder();
@@ -991,6 +993,7 @@ struct TradeDriver::Impl {
                 report.refusals << QStringLiteral("%1：%2").arg(DateText(date), e.description);
             }
             ui.context.clear();
+            if (o.afterDocument) o.afterDocument(d, QString::fromUtf8(kKindNames[kind]));
         }
     }
 
@@ -1008,6 +1011,7 @@ struct TradeDriver::Impl {
         clerk =
             o.clerk.isEmpty() ? Column(QStringLiteral("select EmpID from gEmployee order by EmpID")).value(0) : o.clerk;
         dept = conn.Scalar(QStringLiteral("select DeptID from gEmployee where EmpID=?"), {clerk}).toString();
+        clerkName = conn.Scalar(QStringLiteral("select EmpName from gEmployee where EmpID=?"), {clerk}).toString();
         qtyDigits = QuantityDigits(conn);
         priceDigits = PriceDigits(conn);
     }

@@ -10,7 +10,12 @@
 // It works on the logged-in book (gConn and the login state): a book the
 // tests make with SetUpTradeBook, or the sample company's own book. Its
 // choices come only from its seed and the book, so one seed on one book
-// gives the same documents on every run.
+// gives the same documents on every run. The runtime's clock is left at the
+// last day driven; while the driver runs, the program's messages go to the
+// report (the closing's questions are answered as the bookkeeper does), and
+// the UI seam is given back afterwards. The record procedures show the
+// please-wait window, so a program that drives trade runs a QApplication
+// (offscreen will do).
 //
 // Kinds of business, each a number of documents per month (TradeVolumes):
 // purchase orders (saved and audited, some with a prepayment, now and then
@@ -80,6 +85,9 @@ struct TradeOptions {
     std::function<void(TradeDriver&, const QDate&)> onDay;
     std::function<void(TradeDriver&, int year, int period)> beforeMonthEnd;
     std::function<void(TradeDriver&, int year, int period)> afterMonthEnd;
+    // After each document the day's plan tried (kind, in the report's words),
+    // saved or not: checks that want the first document that goes wrong.
+    std::function<void(TradeDriver&, const QString& kind)> afterDocument;
 };
 
 struct TradeReport {

@@ -321,13 +321,14 @@ PostResult PostSurplusShortage(Connection& conn, const PostInput& in) {
                 if (items.contains(row.itemId)) {
                     const ItemRow item = items.value(row.itemId);
                     const double cq = RoundTo(item.qty, qd);
+                    // The item gives up what its warehouse gave up; with
+                    // nothing left it keeps its last cost.
                     const double left = ToMoney(item.amount - cost);
-                    // An item with nothing left keeps no value and its last cost.
                     const bool empty = cq - q == 0;
                     const double newCost = empty ? item.cost : RoundTo(left / (cq - q), pd);
                     conn.Execute(QStringLiteral("update iItem set CurrentQty=CurrentQty-?,Cost=?,costAmount=? "
                                                 "where ItemID=?"),
-                                 {q, newCost, empty ? 0.0 : left, row.itemId});
+                                 {q, newCost, left, row.itemId});
                 }
             }
             r.shortageTotal = fromUnits(total);
@@ -370,7 +371,7 @@ PostResult PostSurplusShortage(Connection& conn, const PostInput& in) {
                     const double newCost = empty ? item.cost : RoundTo(value / nq, pd);
                     conn.Execute(QStringLiteral("update iItem set CurrentQty=CurrentQty+?,costAmount=?,Cost=? "
                                                 "where ItemID=?"),
-                                 {q, empty ? 0.0 : ToMoney(value), newCost, row.itemId});
+                                 {q, ToMoney(value), newCost, row.itemId});
                 }
             }
             r.surplusTotal = fromUnits(total);
