@@ -47,7 +47,7 @@ namespace {
 constexpr int kYear = 2024;
 const int kYears = qEnvironmentVariableIntValue("KV_TRADE_YEARS") > 0 ? qEnvironmentVariableIntValue("KV_TRADE_YEARS") : 10; // TEMP
 constexpr int kMinDocuments = 100000;
-constexpr int kRepetitions = 3;
+const int kRepetitions = qEnvironmentVariableIntValue("KV_TRADE_REPS") > 0 ? qEnvironmentVariableIntValue("KV_TRADE_REPS") : 3; // TEMP
 
 // A company of that size: some hundreds of customers and items, a few dozen
 // suppliers.
@@ -90,6 +90,14 @@ void Copy(const QString& from, const QString& to) {
     QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// Both the trade and the plain inserts keep the whole book in the engine's
+// page cache, so that neither spills its transaction to the file midway: the
+// figures are the work, not the disk.
+void WholeBookInCache(Connection& conn) {
+    conn.Execute(QStringLiteral("PRAGMA cache_size = -1048576"));
+    conn.Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+}
+
 // The login state on a book file, as a login leaves it; cleared on leaving.
 class Login {
 public:
@@ -97,6 +105,7 @@ public:
         ResetLoginState();
         conn_ = std::make_shared<Connection>();
         conn_->Open(book);
+        WholeBookInCache(*conn_);
         gConn = conn_;
         gSysConn = std::make_shared<Connection>();
         gSysConn->Open(QDir(folder).filePath(QStringLiteral("system.dat")));
@@ -153,6 +162,7 @@ struct TradeRun {
     double checkSeconds = 0;
     int documents = 0;
     int months = 0;
+    qint64 rowsWritten = 0; // rows inserted, changed or deleted on the way
     QStringList problems; // refusals, messages, differences: empty when sound
 };
 
@@ -181,27 +191,41 @@ TradeRun Trade(const QString& path) {
     o.to = QDate(kYear + kYears - 1, 12, 31);
     o.perMonth = Volumes();
     o.backupFolder = work.Path("backups");
+    // The work runs inside one outer transaction, but for each year end: the
+    // closing copies the book's file as its backup first, and the file holds
+    // only committed work (the copy is refused while a transaction is open).
+    // So the outer transaction is committed before December's round and begun
+    // again once the year is closed: ten commits in ten years.
+    std::optional<Transaction> outer;
     QElapsedTimer check;
-    // The last month's documents, before its vouchers are posted.
     o.beforeMonthEnd = [&](TradeDriver&, int year, int period) {
-        if (year != kYear + kYears - 1 || period != 12) return;
-        check.start();
-        run.problems << Checks(conn, QStringLiteral("%1年%2期登账前").arg(year).arg(period));
-        run.checkSeconds += check.nsecsElapsed() / 1e9;
+        if (period != 12) return;
+        // The last month's documents, before its vouchers are posted.
+        if (year == kYear + kYears - 1) {
+            check.start();
+            run.problems << Checks(conn, QStringLiteral("%1年%2期登账前").arg(year).arg(period));
+            run.checkSeconds += check.nsecsElapsed() / 1e9;
+        }
+        outer->Commit();
+        outer.reset();
     };
-    // A year end's backup is the closing's own work; the copies are not kept.
     o.afterMonthEnd = [&](TradeDriver&, int, int period) {
-        if (period == 12)
-            for (const QString& f : QDir(o.backupFolder).entryList(QDir::Files)) QFile::remove(o.backupFolder + u'/' + f);
+        if (period != 12) return;
+        // The year end's backups are the closing's own work; they are not kept.
+        for (const QString& f : QDir(o.backupFolder).entryList(QDir::Files)) QFile::remove(o.backupFolder + u'/' + f);
+        outer.emplace(conn);
     };
 
     QElapsedTimer timer;
     timer.start();
     {
-        Transaction outer(conn);
+        outer.emplace(conn);
+        const qint64 changesBefore = sqlite3_total_changes64(conn.Handle());
         TradeDriver driver(conn, o);
         const TradeReport& report = driver.Run();
-        outer.Commit();
+        if (outer) outer->Commit();
+        outer.reset();
+        run.rowsWritten = sqlite3_total_changes64(conn.Handle()) - changesBefore;
         run.documents = report.Documents();
         run.months = report.monthsClosed;
         run.problems << report.Problems();
@@ -221,7 +245,7 @@ TradeRun Trade(const QString& path) {
 class Db {
 public:
     explicit Db(const QString& path) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             Fail(QStringLiteral("cannot open ") + path);
     }
     explicit Db(sqlite3* borrowed) : db_(borrowed), owned_(false) {}
@@ -330,6 +354,7 @@ Captured Capture(const QString& runBook, const QString& startBook, const QString
 void Replay(const QString& path, const QString& rowsBook, const Captured& c) {
     Connection conn;
     conn.Open(path);
+    WholeBookInCache(conn);
     Db db(conn.Handle());
     db.Exec(QStringLiteral("attach %1 as r").arg(Lit(rowsBook)));
     {
@@ -469,8 +494,8 @@ double Median(std::vector<double> v) {
 void Summary() {
     std::printf("\n");
     if (gLastRun)
-        std::printf("the trade: %d documents in %d months; checks at the end %s (%.1f s)\n", gLastRun->documents,
-                    gLastRun->months, gLastRun->problems.isEmpty() ? "clean" : "FAILED", gLastRun->checkSeconds);
+        std::printf("the trade: %d documents in %d months, %lld row writes; checks at the end %s (%.1f s)\n",
+                    gLastRun->documents, gLastRun->months, gLastRun->rowsWritten, gLastRun->problems.isEmpty() ? "clean" : "FAILED", gLastRun->checkSeconds);
     const double trade = Median(gTradeSeconds), plain = Median(gPlainSeconds);
     if (trade > 0 && gLastRun)
         std::printf("through the procedures: %.1f s (median of %d), %.0f documents/s\n", trade,
