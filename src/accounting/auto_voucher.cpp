@@ -176,28 +176,30 @@ const char* const kNumberMessage = "自动转账凭证号错误,系统无法生�
 
 } // namespace
 
-void MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
+bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
     const QString& partnerID = document.partnerID;
     const QString& docNo = document.docNo;
     const double amount = document.amount;
     const bool returnFlag = document.returnFlag;
     const bool reverse = document.reverse;
     const QString& taxCode = document.taxCode;
-    if (!gIsCombine || IsBlank(document.bizCode)) return;
+    if (!gIsCombine || IsBlank(document.bizCode)) return true;
     const QString code = BindText(document.bizCode);
     const QChar area = code.at(0);
     // A document of no value posts nothing, but goods it moves still move the
     // stock ledger's quantity.
     StockLedgerKind stockKind;
-    if (amount == 0 && !(StockLedgerKindOf(code, &stockKind) && AnyQuantity(document.qtyList))) return;
+    if (amount == 0 && !(StockLedgerKindOf(code, &stockKind) && AnyQuantity(document.qtyList))) return true;
 
     // Messages wait until the transaction has ended, so none holds the book
-    // locked: the deferral outlives the transaction guard below.
+    // locked: the deferral outlives the transaction guard below, and hands
+    // them on to the caller's while the caller's transaction is open.
     PostingMessageDefer messages;
     std::optional<Transaction> tx;
     const auto refuse = [&](const char* text) {
         tx.reset(); // rolls back what was written so far
         ShowPostingMessage(QString::fromUtf8(text));
+        return false;
     };
     const auto report = [&](int number, const QString& description, const QString& logText) {
         // The document stays saved; the voucher's own work is undone and the
@@ -208,6 +210,7 @@ void MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
         ShowPostingMessage(text);
         QString logged = logText;
         WriteWorkLog(conn, QStringLiteral("自动转账凭证 %1 %2").arg(code, BindText(docNo)), opAdd, logged);
+        return false;
     };
 
     try {
@@ -371,19 +374,24 @@ void MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
 
         tx->Commit();
         tx.reset();
+        return true;
     } catch (const DbError& e) {
-        report(e.number, e.description, e.WithContext(QStringLiteral("单据 ") + BindText(docNo)).LogText());
+        return report(e.number, e.description, e.WithContext(QStringLiteral("单据 ") + BindText(docNo)).LogText());
     } catch (const std::exception& e) {
         const QString description = QString::fromUtf8(e.what());
-        report(DbError::kFail, description, QString::number(DbError::kFail) + u' ' + description);
+        return report(DbError::kFail, description, QString::number(DbError::kFail) + u' ' + description);
     }
 }
 
-void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QString& docNo, double amount,
+bool MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QString& docNo, double amount,
                      const QString& docDate, bool returnFlag, const QString& payMethodID, bool reverse,
                      const QString& invoiceType, const QString& itemList, const QString& qtyList,
                      const QString& amountList, const QString& taxCode) {
-    if (!gConn) return;
-    MakeAutoVoucher(*gConn, PostingDocument{bizCode, partnerID, docNo, amount, docDate, returnFlag, payMethodID,
-                                            reverse, invoiceType, itemList, qtyList, amountList, taxCode});
+    if (!gConn) return true;
+    return MakeAutoVoucher(*gConn, PostingDocument{bizCode, partnerID, docNo, amount, docDate, returnFlag, payMethodID,
+                                                   reverse, invoiceType, itemList, qtyList, amountList, taxCode});
+}
+
+bool MakeRequiredVoucher(Connection& conn, const PostingDocument& document) {
+    return MakeAutoVoucher(conn, document) || !IsPostingRuleOn(conn, document.bizCode);
 }

@@ -410,6 +410,9 @@ private slots:
         QTest::newRow("no amount") << "FK001"
                                    << "P3" << 0.0 << "txtPayment"
                                    << "必需的资料填写不全";
+        QTest::newRow("a negative amount") << "FK001"
+                                           << "P3" << -10.0 << "txtPayment"
+                                           << "请确认金额是否正确!";
         QTest::newRow("no order") << "FK001"
                                   << "" << 10.0 << "kvtPOrderNo"
                                   << "必需的资料填写不全";

@@ -152,7 +152,6 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(r.message, QStringLiteral("已经成功生成:\n盘亏出库单--单号 CR20240315001\n"));
         QVERIFY(r.inNumber.isEmpty());
-        RequestCountVouchers(book.Conn(), in, r);
         QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("A001")), QStringLiteral("6|60|10"));
         QCOMPARE(Item(book, QStringLiteral("A001")), QStringLiteral("6|60|10"));
         // B001 has no difference: no line, but what was entered is kept.
@@ -213,7 +212,6 @@ private slots:
         const PostResult r = PostSurplusShortage(book.Conn(), in);
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(r.shortageTotal, value / 8);
-        RequestCountVouchers(book.Conn(), in, r);
         const QStringList lines = book.VoucherLines(QStringLiteral("PD1"));
         QCOMPARE(lines.size(), voucherLines);
         for (const QString& l : lines) QVERIFY2(l.contains(QStringLiteral("|-12.5|")), qPrintable(l));
@@ -261,7 +259,6 @@ private slots:
         // A line left blank in 处理数 is written as 0.
         QCOMPARE(Detail(book, QStringLiteral("PD2")).section(QLatin1Char(';'), 3),
                  QStringLiteral("4|A002|0|1|1|0|原因A002"));
-        RequestCountVouchers(book.Conn(), in, r);
         QCOMPARE(book.VoucherLines(QStringLiteral("PD2")).size(), 4);
     }
 
@@ -300,6 +297,9 @@ private slots:
         QTest::newRow("nothing to process") << ""
                                             << ""
                                             << "请输入盘点处理数！";
+        QTest::newRow("a negative quantity") << ""
+                                             << "-4"
+                                             << " 电视机 处理数不能为负数!";
         QTest::newRow("no approver") << "approver"
                                      << "4"
                                      << "必需的资料填写不全，请注意必须填写所有必需的数据。";
@@ -324,6 +324,25 @@ private slots:
         QVERIFY(!r.ok);
         QVERIFY2(r.message.contains(message), qPrintable(r.message));
         VerifyNothingPosted(book, QStringLiteral("PD4"), inv);
+    }
+
+    // A second window on the same sheet, or a second press, finds it processed.
+    void aSheetIsPostedOnce() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        AddSlipFixture(book);
+        book.SetLedger(QStringLiteral("A001"), 10, 100);
+        AddSheet(book, QStringLiteral("PD7"), {QStringLiteral("A001|10|-4")});
+        const PostInput in = PostOf(book, QStringLiteral("PD7"), {{"A001", "4"}});
+        QVERIFY(PostSurplusShortage(book.Conn(), in).ok);
+        const QString inv = Inv(book, QStringLiteral("01"), QStringLiteral("A001"));
+        const int vouchers = book.Count(QStringLiteral("aVoucher"));
+        const PostResult again = PostSurplusShortage(book.Conn(), in);
+        QVERIFY(!again.ok);
+        QCOMPARE(again.message, QStringLiteral("当前数据已被锁定,不需保存!"));
+        QCOMPARE(book.Count(QStringLiteral("iActivities")), 1);
+        QCOMPARE(book.Count(QStringLiteral("aVoucher")), vouchers);
+        QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("A001")), inv);
     }
 
     void deleteRemovesHeaderAndLinesTogether() {

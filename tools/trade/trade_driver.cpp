@@ -213,7 +213,6 @@ struct TradeDriver::Impl {
         QVector<PostingDocument> vouchers;
         const QString audit = AuditPurchaseOrder(conn, doc.number, clerk, &vouchers);
         if (!audit.isEmpty()) return Refused("采购订单审核", doc.number, audit);
-        for (const PostingDocument& v : vouchers) MakeAutoVoucher(conn, v);
         Saved("采购订单");
     }
 
@@ -397,17 +396,9 @@ struct TradeDriver::Impl {
                 audit.qtys << l.qty;
                 audit.amounts << l.amount;
             }
-            QString items, qtys, amounts, collectId;
-            OrderPostingLists(audit, &items, &qtys, &amounts);
-            if (AuditSalesOrder(conn, audit, &collectId) != SalesOrderAuditResult::Audited)
-                return Refused("销售订单审核", doc.orderNo, QStringLiteral("没有收款单号规则"));
-            MakeAutoVoucher(conn,
-                            PostingDocument{QStringLiteral("1001"), doc.custId, doc.orderNo, doc.total, doc.orderDate,
-                                            false, QString(), false, doc.invoiceType, items, qtys, amounts, QString()});
-            if (doc.prepay > 0)
-                MakeAutoVoucher(conn, PostingDocument{QStringLiteral("1002"), doc.custId, TrimSpaces(collectId),
-                                                      doc.prepay, doc.orderDate, false, doc.payType, false, QString(),
-                                                      QString(), QString(), QString(), QString()});
+            const SalesOrderAuditResult audited = AuditSalesOrder(conn, audit);
+            if (audited != SalesOrderAuditResult::Audited)
+                return Refused("销售订单审核", doc.orderNo, QStringLiteral("审核结果 %1").arg(int(audited)));
         } catch (const DbError& e) {
             return Refused("销售订单", doc.orderNo, e.description);
         }
@@ -467,26 +458,19 @@ struct TradeDriver::Impl {
     }
 
     void StopOrResume() {
-        // Orders of this month only: a stop's voucher carries the order's date.
-        const QString month = day.toString(QStringLiteral("yyyy年MM月"));
+        // Any order, also one of an earlier month: the voucher is dated now.
         const bool resume = Chance(30);
         const QStringList cands =
             resume ? Column(QStringLiteral("select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and "
-                                           "stop<>0 and OrderDate like ? order by SaleOrderID"),
-                            {month + u'%'})
+                                           "stop<>0 order by SaleOrderID"))
                    : Column(QStringLiteral("select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and "
-                                           "stop=0 and finished=0 and OrderDate like ? order by SaleOrderID"),
-                            {month + u'%'});
-        if (cands.isEmpty()) return Skipped("中止订单");
+                                           "stop=0 and finished=0 order by SaleOrderID"));
+        if (cands.isEmpty()) return Skipped(resume ? "恢复订单" : "中止订单");
         const QString order = Pick(cands);
-        Recordset h =
-            conn.OpenRecordset(QStringLiteral("select CustId,OrderDate from sOrder where SaleOrderID=?"), {order});
-        const QString cust = FieldValue(h.Fields(0)).toString(), date = FieldValue(h.Fields(1)).toString();
         try {
-            const double open = StopSalesOrder(conn, order, cust, !resume);
-            if (open != 0)
-                MakeAutoVoucher(conn, PostingDocument{QStringLiteral("1001"), cust, order, open, date, false, QString(),
-                                                      !resume, QString(), QString(), QString(), QString(), QString()});
+            const SalesOrderStopResult r = StopSalesOrder(conn, order, !resume);
+            if (r == SalesOrderStopResult::Unchanged || r == SalesOrderStopResult::VoucherRefused)
+                return Refused("中止订单", order, QStringLiteral("结果 %1").arg(int(r)));
         } catch (const DbError& e) {
             return Refused("中止订单", order, e.description);
         }
@@ -525,9 +509,6 @@ struct TradeDriver::Impl {
         if (!shortage.isEmpty()) return Refused("现款销售", doc.number, shortage);
         const CashSaleSaveResult r = SaveCashSale(conn, doc, priceDigits);
         if (!r.saved) return Refused("现款销售", doc.number, r.message);
-        MakeAutoVoucher(conn, PostingDocument{QStringLiteral("1004"), doc.custId, TrimSpaces(doc.number), doc.total,
-                                              doc.date, false, doc.payMethodId, false, doc.invoiceType, r.lists.items,
-                                              r.lists.qtys, r.lists.amounts, QString()});
         Saved("现款销售");
     }
 
@@ -622,7 +603,6 @@ struct TradeDriver::Impl {
         } catch (const DbError& err) {
             return Refused("收款", e.collectID, err.description);
         }
-        PostCollectionVoucher(e);
         Saved("收款");
     }
 
@@ -717,7 +697,6 @@ struct TradeDriver::Impl {
                 {l.itemId, l.itemName, l.unit, l.bookQty, l.diffQty, rt::NumberText(std::fabs(l.diffQty)), l.reason});
         const PostResult r = PostSurplusShortage(conn, in);
         if (!r.ok) return Refused("盘盈盘亏处理", sheet.number, r.message);
-        RequestCountVouchers(conn, in, r);
         Saved("盘点");
     }
 
@@ -764,7 +743,6 @@ struct TradeDriver::Impl {
         } catch (const DbError& err) {
             return Refused("借支", e.empID, err.description);
         }
-        LoanVoucherMake(conn, e.amount, e.date);
         Saved("借支");
     }
 

@@ -240,7 +240,7 @@ void frmAVoucher::Form_Load() {
     lblMaker->setText(gUserName);
     InitVoucherGrid(true);
     LoadVoucherNoList();
-    WriteWorkLog(windowTitle(), opOpenForm);
+    WriteOpeningLog(this, windowTitle());
 }
 
 bool frmAVoucher::HasUnsavedEntry() const {

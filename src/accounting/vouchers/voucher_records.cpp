@@ -191,6 +191,29 @@ VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft) {
         return result;
     }
 
+    // The lines as they will be stored, each rounded to the cent, must
+    // balance: totals that balance only before the rounding would leave a
+    // stored voucher out of balance.
+    qint64 debit = 0, credit = 0;
+    for (const VoucherLine& l : draft.lines) {
+        if (IsBlank(l.accID) && l.debit == 0 && l.credit == 0) break;
+        debit += Cents(l.debit);
+        credit += Cents(l.credit);
+    }
+    if (debit != credit || debit == 0) {
+        result.message = QStringLiteral("该凭证借贷方发生额不平或未填，请将借贷方数额调整后再保存！");
+        return result;
+    }
+    // A reversal's source is one the source picker would still offer: audited
+    // or posted, itself no reversal, and not reversed already.
+    if (draft.red && !conn.Exists(QStringLiteral("SELECT 1 FROM aVoucher") + kVoucherWhere +
+                                      QStringLiteral(" AND (ISCheck<>0 OR ISPost<>0) AND IFNULL(IfLogout,0)=0 "
+                                                     "AND IFNULL(flag,0)=0 LIMIT 1"),
+                                  Key(draft.year, draft.redPeriod, draft.redWord, draft.redNumber))) {
+        result.message = QStringLiteral("冲销对应的凭证已被冲销或不能冲销，不能保存！");
+        return result;
+    }
+
     const bool sameVoucher =
         !draft.readWord.isEmpty() && TrimSpaces(draft.readWord) == word && TrimSpaces(draft.readNumber) == number;
     if (sameVoucher) {
@@ -417,8 +440,14 @@ QString QueryListSql(const QueryListFilter& f) {
                "SELECT VoucherType||'_'||TransID AS 凭证字号,Sum(Debit) AS 借贷发生额,Keeper AS 制单人,"
                "Period AS 期间,StampDate AS 记账日期,DataSource AS 数据来源,IsFalse AS 是否完整 FROM aVoucher") +
            cond +
-           QStringLiteral(" GROUP BY Period,StampDate,VoucherType,TransID,Keeper,DataSource,IsFalse "
-                          "ORDER BY VoucherType,CAST(TransID AS INTEGER),StampDate");
+           // The groups are taken in the list's own order (the number read as
+           // an integer is a function of the number, so it splits no group),
+           // which the index aVoucher_List holds: a year of a large book is
+           // read from that index alone, with nothing to sort. The terms
+           // after the date only order what the list left unordered.
+           QStringLiteral(" GROUP BY VoucherType,CAST(TransID AS INTEGER),StampDate,Period,TransID,Keeper,DataSource,"
+                          "IsFalse ORDER BY VoucherType,CAST(TransID AS INTEGER),StampDate,Period,TransID,Keeper,"
+                          "DataSource,IsFalse");
 }
 
 // ---- summary phrases ----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "purchase/receiving/receiving_records.h"
 
 #include "accounting/auto_voucher.h"
+#include "accounting/posting_messages.h"
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
 #include "common/kit/edit_state.h"
@@ -93,6 +94,7 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
     ReceivingOutcome out;
     QString items, qtys, amounts;
+    PostingMessageDefer messages;
     try {
         Transaction tx(conn);
         bool ruleFound = false;
@@ -165,6 +167,18 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
         conn.Execute(QStringLiteral("Update iActivities set ISumMoney=? where activityid=?"), {total, docNo});
         UpdateAutoNumber(conn, QStringLiteral("DAInOutNo"), QStringLiteral("iactivities"),
                          QStringLiteral("ActivityID"));
+        PostingDocument pd;
+        pd.bizCode = QStringLiteral("2005");
+        pd.partnerID = doc.supplierId;
+        pd.docNo = TrimSpaces(doc.orderId);
+        pd.amount = total;
+        pd.docDate = doc.dateText;
+        pd.invoiceType = doc.invType;
+        pd.itemList = items;
+        pd.qtyList = qtys;
+        pd.amountList = amounts;
+        pd.taxCode = doc.taxCode;
+        MakeAutoVoucher(conn, pd);
         tx.Commit();
         out.saved = true;
         out.docNo = docNo;
@@ -174,18 +188,6 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
             return Refuse(QString::fromUtf8(kInNumberUsed));
         return Refuse(QStringLiteral("数据添加失败！ ") + e.description);
     }
-    PostingDocument pd;
-    pd.bizCode = QStringLiteral("2005");
-    pd.partnerID = doc.supplierId;
-    pd.docNo = TrimSpaces(doc.orderId);
-    pd.amount = out.total;
-    pd.docDate = doc.dateText;
-    pd.invoiceType = doc.invType;
-    pd.itemList = items;
-    pd.qtyList = qtys;
-    pd.amountList = amounts;
-    pd.taxCode = doc.taxCode;
-    MakeAutoVoucher(conn, pd);
     return out;
 }
 
@@ -250,6 +252,7 @@ ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
 
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), false, true, 1500);
     ReceivingOutcome out;
+    PostingMessageDefer messages;
     try {
         Transaction tx(conn);
         if (!conn.Exists(QStringLiteral("select 1 from pOrder where POrderID=? and +SupplierID=? and CheckFlag<>0"),
@@ -329,28 +332,28 @@ ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
         UpdateAutoNumber(conn, QStringLiteral("DAInOutNo"), QStringLiteral("iactivities"),
                          QStringLiteral("ActivityID"));
         UpdateAutoNumber(conn, QStringLiteral("CDReturnNO"), QStringLiteral("Preturn"), QStringLiteral("ReturnNO"));
+        const QString kind = doc.returnType;
+        if (kind == QStringLiteral("退现金") || kind == QStringLiteral("冲减应付款")) {
+            PostingDocument pd;
+            pd.bizCode = QStringLiteral("2003");
+            pd.partnerID = doc.supplierText;
+            pd.docNo = TrimSpaces(doc.returnNo);
+            pd.amount = total;
+            pd.docDate = doc.dateText;
+            pd.returnFlag = kind == QStringLiteral("冲减应付款");
+            pd.invoiceType = doc.invType;
+            pd.itemList = items;
+            pd.qtyList = qtys;
+            pd.amountList = amounts;
+            pd.taxCode = doc.taxCode;
+            MakeAutoVoucher(conn, pd);
+        }
         tx.Commit();
         out.saved = true;
         out.docNo = docNo;
         out.total = total;
     } catch (const DbError& e) {
         return Refuse(ErrorNumberText(e));
-    }
-    const QString kind = doc.returnType;
-    if (kind == QStringLiteral("退现金") || kind == QStringLiteral("冲减应付款")) {
-        PostingDocument pd;
-        pd.bizCode = QStringLiteral("2003");
-        pd.partnerID = doc.supplierText;
-        pd.docNo = TrimSpaces(doc.returnNo);
-        pd.amount = total;
-        pd.docDate = doc.dateText;
-        pd.returnFlag = kind == QStringLiteral("冲减应付款");
-        pd.invoiceType = doc.invType;
-        pd.itemList = items;
-        pd.qtyList = qtys;
-        pd.amountList = amounts;
-        pd.taxCode = doc.taxCode;
-        MakeAutoVoucher(conn, pd);
     }
     return out;
 }
@@ -365,11 +368,14 @@ ReceivingOutcome SavePayment(Connection& conn, const PaymentDoc& doc) {
     if (IsBlank(doc.payMethodName)) return Refuse(msg::RequiredMissing(), QStringLiteral("kvtPayMethod"));
     const double amount = RoundTo(doc.amount, 2);
     if (amount == 0) return Refuse(msg::RequiredMissing(), QStringLiteral("txtPayment"));
+    // The amount box takes no minus sign: a payment never raises what is owed.
+    if (amount < 0) return Refuse(QString::fromUtf8(kCheckAmount), QStringLiteral("txtPayment"));
     if (!doc.openingBalance && doc.orderNo.isEmpty())
         return Refuse(msg::RequiredMissing(), QStringLiteral("kvtPOrderNo"));
 
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
     ReceivingOutcome out;
+    PostingMessageDefer messages;
     try {
         Transaction tx(conn);
         if (conn.Exists(QStringLiteral("select 1 from pPayBill where PaybillId=?"), {doc.payNo}))
@@ -406,6 +412,14 @@ ReceivingOutcome SavePayment(Connection& conn, const PaymentDoc& doc) {
                 conn.Execute(QStringLiteral("Update porder set allPay=1 where POrderID=?"), {doc.orderNo});
             conn.Execute(QStringLiteral("Update pPaybill set Verify=1 where PaybillId=?"), {doc.payNo});
         }
+        PostingDocument pd;
+        pd.bizCode = QStringLiteral("2002");
+        pd.partnerID = doc.supplierId;
+        pd.docNo = TrimSpaces(doc.payNo);
+        pd.amount = amount;
+        pd.docDate = doc.dateText;
+        pd.payMethodID = doc.payMethodId;
+        MakeAutoVoucher(conn, pd);
         tx.Commit();
         out.saved = true;
         out.docNo = doc.payNo;
@@ -413,13 +427,5 @@ ReceivingOutcome SavePayment(Connection& conn, const PaymentDoc& doc) {
     } catch (const DbError& e) {
         return Refuse(ErrorNumberText(e));
     }
-    PostingDocument pd;
-    pd.bizCode = QStringLiteral("2002");
-    pd.partnerID = doc.supplierId;
-    pd.docNo = TrimSpaces(doc.payNo);
-    pd.amount = amount;
-    pd.docDate = doc.dateText;
-    pd.payMethodID = doc.payMethodId;
-    MakeAutoVoucher(conn, pd);
     return out;
 }
