@@ -22,6 +22,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
+#include "figures.h"
 #include "support/book_integrity.h"
 #include "support/reconciliation_check.h"
 #include "trade/trade_book.h"
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -45,9 +47,10 @@
 namespace {
 
 constexpr int kYear = 2024;
-const int kYears = qEnvironmentVariableIntValue("KV_TRADE_YEARS") > 0 ? qEnvironmentVariableIntValue("KV_TRADE_YEARS") : 10; // TEMP
+constexpr int kYears = 10;
 constexpr int kMinDocuments = 100000;
-const int kRepetitions = qEnvironmentVariableIntValue("KV_TRADE_REPS") > 0 ? qEnvironmentVariableIntValue("KV_TRADE_REPS") : 3; // TEMP
+// The plain inserts take seconds: each repetition writes them this often.
+constexpr int kPlainRuns = 3;
 
 // A company of that size: some hundreds of customers and items, a few dozen
 // suppliers.
@@ -137,7 +140,6 @@ struct Folder {
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     Folder() {
-        if (qEnvironmentVariableIsSet("KV_TRADE_KEEP")) { dir.setAutoRemove(false); std::printf("%s\n", qPrintable(dir.path())); } // TEMP
         const QString bin = QStringLiteral(KV_BIN_DIR);
         Copy(bin + QStringLiteral("/system.dat"), Path("system.dat"));
         Copy(bin + QStringLiteral("/Data.dat"), Path("start.kv"));
@@ -158,16 +160,17 @@ Folder& Work() {
 // ---- the trade ------------------------------------------------------------------
 
 struct TradeRun {
-    double seconds = 0;    // the trade and its commit, without the check
+    double seconds = 0; // the trade and its commit, without the check
     double checkSeconds = 0;
     int documents = 0;
     int months = 0;
-    qint64 rowsWritten = 0; // rows inserted, changed or deleted on the way
-    QStringList problems; // refusals, messages, differences: empty when sound
+    qint64 rowsWritten = 0;          // rows inserted, changed or deleted on the way
+    std::vector<double> yearSeconds; // each year's trade up to its year end
+    QStringList problems;            // refusals, messages, differences: empty when sound
 };
 
-std::vector<double> gTradeSeconds, gPlainSeconds;
-std::optional<TradeRun> gLastRun;
+enum { TradeCase, PlainCase };
+Figures<> gFigures;
 
 QStringList Checks(Connection& conn, const QString& when) {
     QStringList found = ReconciliationProblems(conn) + BookIntegrityProblems(conn);
@@ -175,8 +178,10 @@ QStringList Checks(Connection& conn, const QString& when) {
     return found;
 }
 
-// Ten years of trade on a fresh copy of the starting book, into path.
-TradeRun Trade(const QString& path) {
+// Ten years of trade on a fresh copy of the starting book, into path. Every
+// run makes the same book (one seed on one starting book), so only the
+// first is checked.
+TradeRun Trade(const QString& path, bool checked) {
     Folder& work = Work();
     Copy(work.Path("start.kv"), path);
     QDir(work.Path("backups")).removeRecursively();
@@ -191,17 +196,22 @@ TradeRun Trade(const QString& path) {
     o.to = QDate(kYear + kYears - 1, 12, 31);
     o.perMonth = Volumes();
     o.backupFolder = work.Path("backups");
+    // Returns and payments pick among the orders of the last three months,
+    // as a trading company's do, so a day's search does not grow with the
+    // years behind it.
+    o.recentDays = 92;
     // The work runs inside one outer transaction, but for each year end: the
     // closing copies the book's file as its backup first, and the file holds
     // only committed work (the copy is refused while a transaction is open).
     // So the outer transaction is committed before December's round and begun
     // again once the year is closed: ten commits in ten years.
     std::optional<Transaction> outer;
-    QElapsedTimer check;
+    QElapsedTimer timer, check;
+    timer.start();
     o.beforeMonthEnd = [&](TradeDriver&, int year, int period) {
         if (period != 12) return;
         // The last month's documents, before its vouchers are posted.
-        if (year == kYear + kYears - 1) {
+        if (checked && year == kYear + kYears - 1) {
             check.start();
             run.problems << Checks(conn, QStringLiteral("%1年%2期登账前").arg(year).arg(period));
             run.checkSeconds += check.nsecsElapsed() / 1e9;
@@ -213,11 +223,11 @@ TradeRun Trade(const QString& path) {
         if (period != 12) return;
         // The year end's backups are the closing's own work; they are not kept.
         for (const QString& f : QDir(o.backupFolder).entryList(QDir::Files)) QFile::remove(o.backupFolder + u'/' + f);
+        const double sofar = timer.nsecsElapsed() / 1e9 - run.checkSeconds;
+        run.yearSeconds.push_back(sofar - std::accumulate(run.yearSeconds.begin(), run.yearSeconds.end(), 0.0));
         outer.emplace(conn);
     };
 
-    QElapsedTimer timer;
-    timer.start();
     {
         outer.emplace(conn);
         const qint64 changesBefore = sqlite3_total_changes64(conn.Handle());
@@ -231,9 +241,11 @@ TradeRun Trade(const QString& path) {
         run.problems << report.Problems();
     }
     run.seconds = timer.nsecsElapsed() / 1e9 - run.checkSeconds;
-    check.start();
-    run.problems << Checks(conn, QStringLiteral("十年之后"));
-    run.checkSeconds += check.nsecsElapsed() / 1e9;
+    if (checked) {
+        check.start();
+        run.problems << Checks(conn, QStringLiteral("十年之后"));
+        run.checkSeconds += check.nsecsElapsed() / 1e9;
+    }
     if (run.months != kYears * 12) run.problems << QStringLiteral("%1 months closed").arg(run.months);
     if (run.documents < kMinDocuments) run.problems << QStringLiteral("only %1 documents").arg(run.documents);
     return run;
@@ -245,7 +257,8 @@ TradeRun Trade(const QString& path) {
 class Db {
 public:
     explicit Db(const QString& path) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) != SQLITE_OK)
             Fail(QStringLiteral("cannot open ") + path);
     }
     explicit Db(sqlite3* borrowed) : db_(borrowed), owned_(false) {}
@@ -274,7 +287,8 @@ public:
     QStringList Column(const QString& sql) {
         QStringList out;
         sqlite3_stmt* st = Prepare(sql);
-        while (sqlite3_step(st) == SQLITE_ROW) out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         sqlite3_finalize(st);
         return out;
     }
@@ -315,8 +329,8 @@ Captured Capture(const QString& runBook, const QString& startBook, const QString
     Captured c;
     c.tables = db.Column(QStringLiteral(
         "select name from main.sqlite_master where type='table' and name not like 'sqlite%' order by rowid"));
-    const QStringList before = db.Column(
-        QStringLiteral("select name from s.sqlite_master where type='table' and name not like 'sqlite%'"));
+    const QStringList before =
+        db.Column(QStringLiteral("select name from s.sqlite_master where type='table' and name not like 'sqlite%'"));
     db.Exec(QStringLiteral("begin"));
     for (const QString& t : c.tables) {
         const QString ins = Q(QStringLiteral("ins:") + t), del = Q(QStringLiteral("del:") + t);
@@ -363,7 +377,8 @@ void Replay(const QString& path, const QString& rowsBook, const Captured& c) {
         for (const QString& t : c.tables) {
             const QStringList cols = Columns(db, QStringLiteral("main"), t);
             sqlite3_stmt* del = db.Prepare(QStringLiteral("delete from main.%1 where rowid=?").arg(Q(t)));
-            sqlite3_stmt* gone = db.Prepare(QStringLiteral("select kv_rowid from r.%1").arg(Q(QStringLiteral("del:") + t)));
+            sqlite3_stmt* gone =
+                db.Prepare(QStringLiteral("select kv_rowid from r.%1").arg(Q(QStringLiteral("del:") + t)));
             while (sqlite3_step(gone) == SQLITE_ROW) {
                 sqlite3_bind_value(del, 1, sqlite3_column_value(gone, 0));
                 db.Step(del);
@@ -397,67 +412,66 @@ QStringList Differences(const QString& a, const QString& b) {
     Db db(a);
     db.Exec(QStringLiteral("attach %1 as b").arg(Lit(b)));
     QStringList out;
-    const QString schema = QStringLiteral("select type, name, tbl_name, sql from %1.sqlite_master where name not like 'sqlite%'");
-    if (db.Count(QStringLiteral("select count(*) from (%1 except %2)").arg(schema.arg(QStringLiteral("main")), schema.arg(QStringLiteral("b")))) ||
-        db.Count(QStringLiteral("select count(*) from (%2 except %1)").arg(schema.arg(QStringLiteral("main")), schema.arg(QStringLiteral("b")))))
+    const QString schema =
+        QStringLiteral("select type, name, tbl_name, sql from %1.sqlite_master where name not like 'sqlite%'");
+    if (db.Count(QStringLiteral("select count(*) from (%1 except %2)")
+                     .arg(schema.arg(QStringLiteral("main")), schema.arg(QStringLiteral("b")))) ||
+        db.Count(QStringLiteral("select count(*) from (%2 except %1)")
+                     .arg(schema.arg(QStringLiteral("main")), schema.arg(QStringLiteral("b")))))
         out << QStringLiteral("the schema differs");
     for (const QString& t : db.Column(QStringLiteral(
              "select name from main.sqlite_master where type='table' and name not like 'sqlite%' order by rowid"))) {
         const qint64 missing = db.Count(
-            QStringLiteral("select count(*) from (select rowid, * from main.%1 except select rowid, * from b.%1)").arg(Q(t)));
+            QStringLiteral("select count(*) from (select rowid, * from main.%1 except select rowid, * from b.%1)")
+                .arg(Q(t)));
         const qint64 extra = db.Count(
-            QStringLiteral("select count(*) from (select rowid, * from b.%1 except select rowid, * from main.%1)").arg(Q(t)));
-        if (missing || extra) out << QStringLiteral("%1: %2 rows missing, %3 rows extra").arg(t).arg(missing).arg(extra);
+            QStringLiteral("select count(*) from (select rowid, * from b.%1 except select rowid, * from main.%1)")
+                .arg(Q(t)));
+        if (missing || extra)
+            out << QStringLiteral("%1: %2 rows missing, %3 rows extra").arg(t).arg(missing).arg(extra);
     }
     return out;
 }
 
-struct PlainRows {
-    Captured captured;
-    bool ready = false;
-};
-PlainRows gRows;
+// The trade's run that was checked (the first), and the rows of the last
+// one (every run makes the same book), captured once.
+std::optional<TradeRun> gChecked;
+std::optional<Captured> gRows;
 
-// The rows of the last trade run, captured once.
 const Captured& Rows() {
     Folder& work = Work();
-    if (!gRows.ready) {
-        if (!gLastRun) gLastRun = Trade(work.Path("trade.kv"));
+    if (!gRows) {
+        if (!gChecked) gChecked = Trade(work.Path("trade.kv"), true);
+        if (!gChecked->problems.isEmpty()) Fail(QStringLiteral("the trade did not run clean"));
         QElapsedTimer t;
         t.start();
-        gRows.captured = Capture(work.Path("trade.kv"), work.Path("start.kv"), work.Path("rows.kv"));
-        gRows.ready = true;
-        std::printf("captured %lld rows to insert and %lld to delete in %d tables (%.1f s)\n",
-                    gRows.captured.inserts, gRows.captured.deletes, int(gRows.captured.tables.size()),
-                    t.nsecsElapsed() / 1e9);
+        gRows = Capture(work.Path("trade.kv"), work.Path("start.kv"), work.Path("rows.kv"));
+        std::printf("captured %lld rows to insert and %lld to delete in %d tables (%.1f s)\n", gRows->inserts,
+                    gRows->deletes, int(gRows->tables.size()), t.nsecsElapsed() / 1e9);
     }
-    return gRows.captured;
+    return *gRows;
 }
 
 // ---- the benchmarks ------------------------------------------------------------------
 
 void BM_MixedTrade(benchmark::State& state) {
     for (auto _ : state) {
-        state.PauseTiming();
-        Work();
-        state.ResumeTiming();
-        TradeRun run = Trade(Work().Path("trade.kv"));
+        const bool first = !gChecked;
+        TradeRun run = Trade(Work().Path("trade.kv"), first);
         state.SetIterationTime(run.seconds);
-        gTradeSeconds.push_back(run.seconds);
+        gFigures.Add(TradeCase, run.seconds);
         state.counters["documents"] = run.documents;
         state.counters["docs/s"] = run.documents / run.seconds;
-        const bool sound = run.problems.isEmpty();
-        if (!sound) {
+        if (first) gChecked = run;
+        gRows.reset();
+        if (!run.problems.isEmpty()) {
             std::printf("%s\n", qPrintable(run.problems.mid(0, 40).join(u'\n')));
-            gLastRun = run;
             state.SkipWithError("the trade did not run clean");
             break;
         }
-        gLastRun = run;
-        gRows.ready = false;
     }
 }
-BENCHMARK(BM_MixedTrade)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_MixedTrade)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_PlainInserts(benchmark::State& state) {
     for (auto _ : state) {
@@ -470,7 +484,7 @@ void BM_PlainInserts(benchmark::State& state) {
         Replay(Work().Path("plain.kv"), Work().Path("rows.kv"), rows);
         const double seconds = t.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
-        gPlainSeconds.push_back(seconds);
+        gFigures.Add(PlainCase, seconds);
         state.counters["rows/s"] = (rows.inserts + rows.deletes) / seconds;
         state.PauseTiming();
         const QStringList diff = Differences(Work().Path("trade.kv"), Work().Path("plain.kv"));
@@ -482,30 +496,28 @@ void BM_PlainInserts(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_PlainInserts)->Iterations(1)->Repetitions(kRepetitions)->UseManualTime()->Unit(benchmark::kSecond);
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+BENCHMARK(BM_PlainInserts)->Iterations(kPlainRuns)->UseManualTime()->Unit(benchmark::kSecond);
 
 void Summary() {
     std::printf("\n");
-    if (gLastRun)
-        std::printf("the trade: %d documents in %d months, %lld row writes; checks at the end %s (%.1f s)\n",
-                    gLastRun->documents, gLastRun->months, gLastRun->rowsWritten, gLastRun->problems.isEmpty() ? "clean" : "FAILED", gLastRun->checkSeconds);
-    const double trade = Median(gTradeSeconds), plain = Median(gPlainSeconds);
-    if (trade > 0 && gLastRun)
+    if (gChecked) {
+        const TradeRun& r = *gChecked;
+        std::printf("the trade: %d documents in %d months, %lld rows written; the checks at the end: %s (%.1f s)\n",
+                    r.documents, r.months, r.rowsWritten, r.problems.isEmpty() ? "clean" : "FAILED", r.checkSeconds);
+        std::printf("each year, to its year end:");
+        for (double y : r.yearSeconds) std::printf(" %.1f", y);
+        std::printf(" s\n");
+    }
+    const double trade = gFigures.Median(TradeCase), plain = gFigures.Median(PlainCase);
+    if (trade > 0 && gChecked)
         std::printf("through the procedures: %.1f s (median of %d), %.0f documents/s\n", trade,
-                    int(gTradeSeconds.size()), gLastRun->documents / trade);
-    if (plain > 0 && gRows.ready)
+                    int(gFigures.Count(TradeCase)), gChecked->documents / trade);
+    if (plain > 0 && gRows)
         std::printf("the same rows as plain inserts: %.2f s (median of %d), %lld rows inserted, %lld deleted\n", plain,
-                    int(gPlainSeconds.size()), gRows.captured.inserts, gRows.captured.deletes);
+                    int(gFigures.Count(PlainCase)), gRows->inserts, gRows->deletes);
     if (trade > 0 && plain > 0)
-        std::printf("ratio: %.2f times the plain inserts (target: within 3)%s\n", trade / plain,
-                    trade / plain <= 3 ? "" : "  OVER");
+        std::printf("ratio: %.1f times the plain inserts (target: within 3)%s\n", trade / plain,
+                    trade / plain <= 3 ? "" : "  over 3x");
 }
 
 } // namespace
@@ -517,14 +529,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     int rc = 0;
-    if (qEnvironmentVariableIsSet("KV_TRADE_CHECK")) { // TEMP
-        Connection c; c.Open(qEnvironmentVariable("KV_TRADE_CHECK"));
-        Recordset rs = c.OpenRecordset(QStringLiteral("select case when h.ActivityType='入库' then 6 else 2 end kind, h.SourceID, h.ActivityType from iActivities h where SourceID='CG20240101001'"));
-        for (; !rs.IsEOF(); rs.MoveNext()) std::printf("%s %s %s\n", qPrintable(rs.Value(0).toString()), qPrintable(rs.Value(1).toString()), qPrintable(rs.Value(2).toString()));
-        Recordset r2 = c.OpenRecordset(QStringLiteral("select h.ActivityType='入库', h.ActivityType, length(h.ActivityType), hex(h.ActivityType), hex('入库') from iActivities h where SourceID='CG20240101001'"));
-        for (; !r2.IsEOF(); r2.MoveNext()) std::printf("%s %s %s %s %s\n", qPrintable(r2.Value(0).toString()), qPrintable(r2.Value(1).toString()), qPrintable(r2.Value(2).toString()), qPrintable(r2.Value(3).toString()), qPrintable(r2.Value(4).toString()));
-        return 0;
-    }
     try {
         Work(); // the starting book, before any timing
         benchmark::RunSpecifiedBenchmarks();
