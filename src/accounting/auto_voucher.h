@@ -7,18 +7,20 @@ class Connection;
 
 // Called by a document's save, audit, stop or resume inside its own
 // transaction, with the document's posting code and figures. Does nothing
-// outside integrated mode, for a blank code or for an amount of 0. A dated
-// document must lie in the current accounting year and period, else a
-// message says so and nothing is written. Otherwise, as a savepoint of the
-// caller's transaction, it writes the document voucher of the code's rule,
-// the cost voucher of "1006" or "2006" where that rule applies, marks the
-// vouchers a reversal reverses, and records the stock ledger movement: the
-// document and its voucher are committed together, and a crash leaves both
-// or neither. On a failure it rolls back its own savepoint alone and logs
-// the error; the caller's document stays. Its messages (a refusal, the
-// error) wait while a PostingMessageDefer is alive, so a caller keeps one
-// around its transaction and they are shown after the commit, never while
-// the book is locked. It raises nothing to the caller.
+// outside integrated mode, for a blank code or for an amount of 0 (goods a
+// document of no value moves still move the stock ledger's quantities, with
+// no voucher: RecordStockWithoutVoucher). A dated document must lie in the
+// current accounting year and period, else a message says so and nothing is
+// written. Otherwise, as a savepoint of the caller's transaction, it writes
+// the document voucher of the code's rule, the cost voucher of "1006" or
+// "2006" where that rule applies, marks the vouchers a reversal reverses,
+// and records the stock ledger movement: the document and its voucher are
+// committed together, and a crash leaves both or neither. On a failure it
+// rolls back its own savepoint alone and logs the error; the caller's
+// document stays. Its messages (a refusal, the error) wait while a
+// PostingMessageDefer is alive, so a caller keeps one around its transaction
+// and they are shown after the commit, never while the book is locked. It
+// raises nothing to the caller.
 //
 // Returns false when the voucher was refused or failed (its message is shown
 // or waits for the caller), true when it was made or there was nothing to make.

@@ -18,13 +18,6 @@ struct StockLedgerKind {
 // The kind of a posting code; false for a code that moves no stock.
 bool StockLedgerKindOf(const QString& bizCode, StockLedgerKind* kind);
 
-// Records one document's lines into the stock ledger of the current period:
-// one movement per line and the item's balance row moved (created when
-// missing) with its unit cost recomputed. Nothing is recorded for a blank
-// voucher word, a voucher number "0" or a code that moves no stock; then the
-// lists are left as they are. Otherwise the six lists (item codes, quantities,
-// document amounts, values, taxes, tax rates) are consumed line by line.
-// No transaction of its own: it runs inside the voucher maker's.
 // The movement of a document that moves goods but makes no voucher, its
 // value being nothing (goods counted short in a warehouse whose value is
 // spent, a slip of goods at no price): the quantities still move the
@@ -33,6 +26,13 @@ void RecordStockWithoutVoucher(Connection& conn, const QString& bizCode, const Q
                                const QString& docDate, QString& itemList, QString& qtyList, QString& amountList,
                                QString& valueList, QString& taxList, QString& taxRateList);
 
+// Records one document's lines into the stock ledger of the current period:
+// one movement per line and the item's balance row moved (created when
+// missing) with its unit cost recomputed. Nothing is recorded for a blank
+// voucher word, a voucher number "0" or a code that moves no stock; then the
+// lists are left as they are. Otherwise the six lists (item codes, quantities,
+// document amounts, values, taxes, tax rates) are consumed line by line.
+// No transaction of its own: it runs inside the voucher maker's.
 void RecordStockActivity(const QString& bizCode, const QString& partnerID, const QString& docNo,
                          const QString& voucherWord, const QString& voucherNo, const QString& docDate,
                          QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,

@@ -80,6 +80,50 @@ StockSlip Slip(const QString& number, const QString& type, double qty, double pr
     return s;
 }
 
+// A cash sale from W1 to C01 of one line of A001.
+CashSaleDoc CashSaleOf(const QString& number, double qty, double price, double amount) {
+    CashSaleDoc d;
+    d.number = number;
+    d.custId = QStringLiteral("C01");
+    d.date = QStringLiteral("2024年03月12日");
+    d.payMethodId = QStringLiteral("01");
+    d.invoiceType = QStringLiteral("普通发票");
+    d.warehouseId = QStringLiteral("W1");
+    CashSaleLine l;
+    l.itemId = QStringLiteral("A001");
+    l.unit = QStringLiteral("台");
+    l.qtyText = rt::NumberText(qty);
+    l.qty = qty;
+    l.price = price;
+    l.amount = amount;
+    d.lines = {l};
+    return d;
+}
+
+// A delivery note from W1 for C01's order of one line of A001 (cost 10.00).
+Delivery DeliveryOf(const QString& runId, const QString& orderId, double ordered, double shipped, double toShip,
+                    double price, double sumAmount, double amount) {
+    Delivery d;
+    d.runId = runId;
+    d.orderText = d.orderId = orderId;
+    d.shipDate = QStringLiteral("2024年03月12日");
+    d.warehouseId = QStringLiteral("W1");
+    d.custId = QStringLiteral("C01");
+    d.invoiceType = QStringLiteral("普通发票");
+    ShipLine l;
+    l.rowId = 1;
+    l.itemId = QStringLiteral("A001");
+    l.ordered = ordered;
+    l.shipped = shipped;
+    l.toShip = toShip;
+    l.cost = 10;
+    l.price = price;
+    l.sumAmount = sumAmount;
+    l.amount = amount;
+    d.lines = {l};
+    return d;
+}
+
 // The refusal text of a procedure that reports it instead of showing it.
 QString gRefusal;
 
@@ -172,45 +216,12 @@ const std::vector<Kind>& Kinds() {
         {"sales order stop", "SO1", "select count(*) from sOrder where SaleOrderID='SO1' and \"stop\"<>0", true,
          [](Connection& c) { return StopSalesOrder(c, QStringLiteral("SO1"), true) == SalesOrderStopResult::Moved; }},
         {"cash sale", "XS1", "select count(*) from sOrder where SaleOrderID='XS1'", false,
-         [](Connection& c) {
-             CashSaleDoc d;
-             d.number = QStringLiteral("XS1");
-             d.custId = QStringLiteral("C01");
-             d.date = QStringLiteral("2024年03月12日");
-             d.payMethodId = QStringLiteral("01");
-             d.invoiceType = QStringLiteral("普通发票");
-             d.warehouseId = QStringLiteral("W1");
-             CashSaleLine l;
-             l.itemId = QStringLiteral("A001");
-             l.unit = QStringLiteral("台");
-             l.qtyText = QStringLiteral("2");
-             l.qty = 2;
-             l.price = 30;
-             l.amount = 60;
-             d.lines = {l};
-             return SaveCashSale(c, d, 2).saved;
-         }},
+         [](Connection& c) { return SaveCashSale(c, CashSaleOf(QStringLiteral("XS1"), 2, 30, 60), 2).saved; }},
         {"shipment", "SO1", "select count(*) from sOrderRun where RunID='FH1'", false,
          [](Connection& c) {
-             Delivery d;
-             d.runId = QStringLiteral("FH1");
-             d.orderText = d.orderId = QStringLiteral("SO1");
-             d.shipDate = QStringLiteral("2024年03月12日");
-             d.warehouseId = QStringLiteral("W1");
-             d.custId = QStringLiteral("C01");
-             d.invoiceType = QStringLiteral("普通发票");
-             ShipLine l;
-             l.rowId = 1;
-             l.itemId = QStringLiteral("A001");
-             l.ordered = 5;
-             l.shipped = 2;
-             l.toShip = 1;
-             l.cost = 10;
-             l.price = 20;
-             l.sumAmount = 40;
-             l.amount = 100;
-             d.lines = {l};
-             return SaveDelivery(c, d, QStringLiteral("System")).saved;
+             return SaveDelivery(c, DeliveryOf(QStringLiteral("FH1"), QStringLiteral("SO1"), 5, 2, 1, 20, 40, 100),
+                                 QStringLiteral("System"))
+                 .saved;
          }},
         {"sales return", "XT1", "select count(*) from sReturn where SaleReturnID='XT1'", false,
          [](Connection& c) {
@@ -392,16 +403,8 @@ private slots:
             d.lines = {{1, QStringLiteral("A001"), QStringLiteral("台"), 2, 17, 34}};
             QCOMPARE(SaveSalesOrder(c, d, true), SalesOrderSaveResult::Saved);
         } else if (kind == QStringLiteral("cash sale")) {
-            CashSaleDoc d;
-            d.number = QStringLiteral("XS9");
-            d.custId = QStringLiteral("C01");
-            d.date = QStringLiteral("2024年03月12日");
-            d.payMethodId = QStringLiteral("01");
-            d.invoiceType = QStringLiteral("普通发票");
-            d.warehouseId = QStringLiteral("W1");
+            CashSaleDoc d = CashSaleOf(QStringLiteral("XS9"), 2, 17, 34);
             d.total = 684;
-            d.lines = {{QStringLiteral("A001"), QStringLiteral("电视机"), QStringLiteral("台"), QStringLiteral("2"), 2,
-                        17, 34}};
             QVERIFY(SaveCashSale(c, d, 2).saved);
         } else if (kind == QStringLiteral("purchase order")) {
             PurchaseOrderDoc d;
@@ -418,22 +421,7 @@ private slots:
                                      "values('SO9','C01','2024年03月05日',0.3,'普通发票','订单',1,0,0,0)"));
             book.Exec(QStringLiteral("insert into sOrderDetail(SaleOrderID,RowID,ItemId,unit,Qty,Price,amount,"
                                      "QtyShiped,sumAmount,cost) values('SO9',1,'A001','台',2,0.15,0.3,0,0,0)"));
-            Delivery d;
-            d.runId = QStringLiteral("FH9");
-            d.orderText = d.orderId = QStringLiteral("SO9");
-            d.shipDate = QStringLiteral("2024年03月12日");
-            d.warehouseId = QStringLiteral("W1");
-            d.custId = QStringLiteral("C01");
-            d.invoiceType = QStringLiteral("普通发票");
-            ShipLine l;
-            l.rowId = 1;
-            l.itemId = QStringLiteral("A001");
-            l.ordered = 2;
-            l.toShip = 0.7;
-            l.cost = 10;
-            l.price = 0.15;
-            l.amount = 0.3;
-            d.lines = {l};
+            const Delivery d = DeliveryOf(QStringLiteral("FH9"), QStringLiteral("SO9"), 2, 0, 0.7, 0.15, 0, 0.3);
             QVERIFY(SaveDelivery(c, d, QStringLiteral("System")).saved);
         }
         QVERIFY(ui.Verify());

@@ -1,11 +1,11 @@
 #pragma once
 // The mixed trade: a seeded random mix of business driven day by day through
-// the program's own record procedures (the functions the windows call, then
-// the automatic voucher where the window asks for it), with the runtime's
-// clock set to each document's day, and at each month's end the bookkeeper's
-// round: every voucher of the period audited and posted, profit and loss
-// carried to the profit account by a voucher saved through the voucher save,
-// and the month closed (the year closed after its last period).
+// the program's own record procedures (the functions the windows call, each
+// making its document's voucher in the document's transaction), with the
+// runtime's clock set to each document's day, and at each month's end the
+// bookkeeper's round: every voucher of the period audited and posted, profit
+// and loss carried to the profit account by a voucher saved through the
+// voucher save, and the month closed (the year closed after its last period).
 //
 // It works on the logged-in book (gConn and the login state): a book the
 // tests make with SetUpTradeBook, or the sample company's own book. Its
