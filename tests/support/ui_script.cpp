@@ -83,6 +83,7 @@ bool UiScript::take(Kind kind, const QString& seen, Step* step) {
 
 int UiScript::Message(const ui::MessageRequest& request) {
     messages_ << request.text;
+    requests_ << request;
     // A message box waits for the user: shown inside a transaction it would
     // keep the book locked, and a crash meanwhile would lose what it reports.
     if (gConn && gConn->IsOpen() && gConn->TransDepth() > 0)

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 #include <deque>
 
@@ -38,6 +39,8 @@ public:
     bool Verify();
     // Every message text shown so far, in order.
     const QStringList& Messages() const { return messages_; }
+    // Every message box asked for so far, with its title and style.
+    const QVector<ui::MessageRequest>& MessageRequests() const { return requests_; }
     // False: unexpected requests are only recorded (tests of the harness).
     void SetFailOnUnexpected(bool fail) { failOnUnexpected_ = fail; }
     const QStringList& Unexpected() const { return unexpected_; }
@@ -73,6 +76,7 @@ private:
 
     std::deque<Step> steps_;
     QStringList messages_;
+    QVector<ui::MessageRequest> requests_;
     QStringList unexpected_;
     bool failOnUnexpected_ = true;
     qint64 tick_ = 1000;
