@@ -129,7 +129,7 @@ struct TradeDriver::Impl {
     // order counts.
     QString Recent(const char* dateColumn) const {
         if (o.recentDays <= 0) return {};
-        return QStringLiteral(" and %1>=%2")
+        return QStringLiteral(" and %1>='%2'")
             .arg(QString::fromLatin1(dateColumn), SqlQuote(DateText(day.addDays(-o.recentDays))));
     }
 
