@@ -81,15 +81,6 @@ void LogIn(const QString& path) {
     rt::SetToday(kToday);
 }
 
-void TypeCell(FlexGrid* g, int row, int col, const QString& text) {
-    g->SetRow(row);
-    g->SetCol(col);
-    g->SetEditable(true);
-    g->EditCell();
-    g->SetEditText(text);
-    g->FinishEditing();
-}
-
 // Types the kind's document into its window and saves it, the statements of
 // the save counted.
 void TypeAndSave(const QString& kind, int trial) {
@@ -111,12 +102,8 @@ void TypeAndSave(const QString& kind, int trial) {
             drive::Key(&w, Qt::Key_Tab);
         }
         for (const auto& [col, text] : {std::pair{0, QStringLiteral("I001")}, std::pair{4, QStringLiteral("2")},
-                                        std::pair{5, QStringLiteral("12.5")}}) {
-            w.vsinhouse->SetRow(1);
-            w.vsinhouse->SetCol(col);
-            w.vsinhouse->SetTextMatrix(1, col, text);
-            w.vsinhouse_AfterEdit(1, col);
-        }
+                                        std::pair{5, QStringLiteral("12.5")}})
+            drive::EditCell(w.vsinhouse, 1, col, text);
         save(&w);
     } else if (kind == QStringLiteral("goods receipt")) {
         frmPCheck w;
@@ -134,8 +121,8 @@ void TypeAndSave(const QString& kind, int trial) {
         w.CustIDCheck();
         w.kvtInvoiceType->SetText(QStringLiteral("增值税发票"));
         w.kvtDate->SetText(QStringLiteral("2024年01月15日"));
-        TypeCell(w.vsF1, 1, 0, QStringLiteral("I001"));
-        TypeCell(w.vsF1, 1, 4, QStringLiteral("2"));
+        drive::EditCell(w.vsF1, 1, 0, QStringLiteral("I001"));
+        drive::EditCell(w.vsF1, 1, 4, QStringLiteral("2"));
         save(&w);
     }
 }
