@@ -1,9 +1,9 @@
 // The mixed trade at scale: ten years of a trading company's business (over
 // 100,000 documents of every kind) driven through the record procedures by
 // the mixed-trade driver, every month audited, posted and closed and every
-// year ended, all inside one outer transaction (the procedures' own
-// transactions become savepoints), so the figure is the work and not the
-// disk. Timed against the same rows written as plain inserts: every row the
+// year ended, inside an outer transaction (the procedures' own transactions
+// become savepoints; it is committed around each year end, whose backup
+// copies the book's file), so the figure is the work and not the disk. Timed against the same rows written as plain inserts: every row the
 // run left different from the starting book, per table, replayed with
 // prepared INSERTs (and DELETEs of the rows it changed or removed) into a
 // fresh copy of the starting book, also in one outer transaction; the replay
@@ -16,7 +16,7 @@
 // check must find nothing, and the driver must report no refusal.
 //
 // Run from build/bench; it prints a summary with the median of the
-// repetitions.
+// repetitions (one trade unless --benchmark_repetitions says more).
 #include "common/book_settings.h"
 #include "common/login_state.h"
 #include "platform/db/connection.h"
