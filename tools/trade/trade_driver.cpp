@@ -128,6 +128,13 @@ struct TradeDriver::Impl {
     }
 
     QString Today() const { return DateText(day); }
+    // " and <dateColumn> >= '<first recent day>'", or nothing when every
+    // order counts.
+    QString Recent(const char* dateColumn) const {
+        if (o.recentDays <= 0) return {};
+        return QStringLiteral(" and %1>='%2'")
+            .arg(QString::fromLatin1(dateColumn), SqlQuote(DateText(day.addDays(-o.recentDays))));
+    }
 
     void Saved(const char* kind) { ++report.saved[QString::fromUtf8(kind)]; }
     void Skipped(const char* kind) { ++report.skipped[QString::fromUtf8(kind)]; }
@@ -226,7 +233,8 @@ struct TradeDriver::Impl {
     void Receipt() {
         const QStringList open = Column(
             QStringLiteral("select POrderID from pOrder where CheckFlag<>0 and Finished=0 and POrderID in "
-                           "(select POrderID from pOrderDetail where MinNumber>InQuantities) order by POrderID"));
+                           "(select POrderID from pOrderDetail where MinNumber>InQuantities)%1 order by POrderID")
+                .arg(Recent("\"Date\"")));
         if (open.isEmpty()) return Skipped("收货");
         const QString order = Pick(open);
         Recordset h = conn.OpenRecordset(
@@ -264,12 +272,16 @@ struct TradeDriver::Impl {
     void PurchaseReturn() {
         // A line received into a warehouse that still holds the item and
         // not returned in full yet.
-        Recordset rs = conn.OpenRecordset(QStringLiteral(
-            "select d.POrderID,d.ItemID,d.UnitPrice,d.MinNumber,d.InQuantities,r.WareHouseID,o.SupplierID,o.InvType,"
-            "o.PurchaseTaxCode,o.PurType,v.QuantityInStock from pOrderDetail d join pOrder o on o.POrderID=d.POrderID "
-            "join (select distinct POrderID,ItemID,WareHouseID from POrderRun) r on r.POrderID=d.POrderID and "
-            "r.ItemID=d.ItemID join iInv v on v.WareHouseID=r.WareHouseID and v.ItemID=d.ItemID "
-            "where d.InQuantities>0 and v.QuantityInStock>=1 order by d.POrderID,d.RowID,r.WareHouseID"));
+        Recordset rs = conn.OpenRecordset(
+            QStringLiteral(
+                "select "
+                "d.POrderID,d.ItemID,d.UnitPrice,d.MinNumber,d.InQuantities,r.WareHouseID,o.SupplierID,o.InvType,"
+                "o.PurchaseTaxCode,o.PurType,v.QuantityInStock from pOrderDetail d join pOrder o on "
+                "o.POrderID=d.POrderID "
+                "join (select distinct POrderID,ItemID,WareHouseID from POrderRun) r on r.POrderID=d.POrderID and "
+                "r.ItemID=d.ItemID join iInv v on v.WareHouseID=r.WareHouseID and v.ItemID=d.ItemID "
+                "where d.InQuantities>0 and v.QuantityInStock>=1%1 order by d.POrderID,d.RowID,r.WareHouseID")
+                .arg(Recent("o.\"Date\"")));
         struct Candidate {
             QString order, item, wh, supplier, invType, taxCode, purType;
             double price = 0, ordered = 0, received = 0, stock = 0;
@@ -340,8 +352,9 @@ struct TradeDriver::Impl {
             if (Num(conn.Scalar(QStringLiteral("select BeginBal-VerifyBeginBal from pSuppliers where SupplierNo=?"),
                                 {s})) >= 0.01)
                 opening << s;
-        orders = Column(QStringLiteral("select POrderID from pOrder where CheckFlag<>0 and round(TotalPay*100)>0 "
-                                       "order by POrderID"));
+        orders = Column(QStringLiteral("select POrderID from pOrder where CheckFlag<>0 and round(TotalPay*100)>0%1 "
+                                       "order by POrderID")
+                            .arg(Recent("\"Date\"")));
         double owed = 0;
         if (!opening.isEmpty() && (orders.isEmpty() || Chance(25))) {
             doc.openingBalance = true;
@@ -419,9 +432,11 @@ struct TradeDriver::Impl {
     }
 
     void Shipment() {
-        const QStringList open = Column(QStringLiteral(
-            "select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and stop=0 and finished=0 "
-            "order by SaleOrderID"));
+        const QStringList open =
+            Column(QStringLiteral(
+                       "select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and stop=0 and finished=0%1 "
+                       "order by SaleOrderID")
+                       .arg(Recent("OrderDate")));
         if (open.isEmpty()) return Skipped("发货");
         const QString order = Pick(open);
         Recordset h = conn.OpenRecordset(
@@ -475,9 +490,11 @@ struct TradeDriver::Impl {
         const bool resume = Chance(30);
         const QStringList cands =
             resume ? Column(QStringLiteral("select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and "
-                                           "stop<>0 order by SaleOrderID"))
+                                           "stop<>0%1 order by SaleOrderID")
+                                .arg(Recent("OrderDate")))
                    : Column(QStringLiteral("select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and "
-                                           "stop=0 and finished=0 order by SaleOrderID"));
+                                           "stop=0 and finished=0%1 order by SaleOrderID")
+                                .arg(Recent("OrderDate")));
         if (cands.isEmpty()) return Skipped(resume ? "恢复订单" : "中止订单");
         const QString order = Pick(cands);
         try {
@@ -526,10 +543,13 @@ struct TradeDriver::Impl {
     }
 
     void SalesReturn() {
-        Recordset rs = conn.OpenRecordset(QStringLiteral(
-            "select d.SaleOrderID,d.ItemId,d.Price,sum(d.QtyShiped),sum(d.returnqty),o.CustId,o.InvoiceType "
-            "from sOrderDetail d join sOrder o on o.SaleOrderID=d.SaleOrderID where o.OrderType='订单' and o.Runed<>0 "
-            "group by d.SaleOrderID,d.ItemId having sum(d.QtyShiped)-sum(d.returnqty)>=1 order by 1,2"));
+        Recordset rs = conn.OpenRecordset(
+            QStringLiteral(
+                "select d.SaleOrderID,d.ItemId,d.Price,sum(d.QtyShiped),sum(d.returnqty),o.CustId,o.InvoiceType "
+                "from sOrderDetail d join sOrder o on o.SaleOrderID=d.SaleOrderID where o.OrderType='订单' and "
+                "o.Runed<>0%1 "
+                "group by d.SaleOrderID,d.ItemId having sum(d.QtyShiped)-sum(d.returnqty)>=1 order by 1,2")
+                .arg(Recent("o.OrderDate")));
         struct Candidate {
             QString order, item, cust, invoice;
             double price = 0, shipped = 0, returned = 0;
@@ -583,8 +603,9 @@ struct TradeDriver::Impl {
             bool found = false;
             if (OpeningBalanceLeft(conn, c, &found) >= 0.01 && found) opening << c;
         }
-        const QStringList orders = Column(QStringLiteral(
-            "select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and \"Check\"=0 order by SaleOrderID"));
+        const QStringList orders = Column(QStringLiteral("select SaleOrderID from sOrder where OrderType='订单' and "
+                                                         "Runed<>0 and \"Check\"=0%1 order by SaleOrderID")
+                                              .arg(Recent("OrderDate")));
         double owed = 0;
         QString order;
         for (int tries = 0; tries < 4 && order.isEmpty() && !orders.isEmpty(); ++tries) {

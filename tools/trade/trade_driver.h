@@ -93,6 +93,11 @@ struct TradeOptions {
     // The supplier's list price of an item, which purchase orders vary a
     // little; empty: the item's moving average cost.
     std::function<double(const QString& item)> listCost;
+    // Receipts, returns, payments, shipments, stops and collections look for
+    // their orders among those dated within this many days before the day;
+    // 0: among every order of the book. A long run keeps its day's search
+    // the size of a season, not of its whole history.
+    int recentDays = 0;
     // Hooks: each day before its documents; before a month's vouchers are
     // audited and posted (salary sheets go here); after a month is closed.
     std::function<void(TradeDriver&, const QDate&)> onDay;
