@@ -30,7 +30,7 @@ constexpr int kCustomers = 20000;
 constexpr int kCurrentPeriod = 12;
 
 // Answers every message and counts it: a message here means a setup fault.
-class CountingUi : public ui::Backend {
+class CountingUi : public ui::QuietBackend {
 public:
     int messages = 0;
     QString last;
@@ -39,16 +39,6 @@ public:
         last = r.text;
         return ui::vbOK;
     }
-    QString Input(const QString&, const QString&, const QString&, bool* ok) override {
-        if (ok) *ok = false;
-        return {};
-    }
-    QString OpenFile(QWidget*, const ui::FileRequest&) override { return {}; }
-    QString SaveFile(QWidget*, const ui::FileRequest&) override { return {}; }
-    bool PrinterDialog(QWidget*, QPrinter*) override { return false; }
-    int ExecModal(QWidget*) override { return 0; }
-    qint64 TickCount() override { return 0; }
-    QPoint CursorPos() override { return {}; }
 };
 
 QString ItemCode(int i) { return BigBook::ItemCode(i); }

@@ -46,20 +46,11 @@ QString FirstCode(int i) { return QString::number(7000 + i); }
 QString SubCode(int i, int j) { return FirstCode(i) + QStringLiteral("%1").arg(j + 1, 2, 10, QLatin1Char('0')); }
 
 // Answers every question Yes and proposes the backup file it was given.
-class BenchUi : public ui::Backend {
+class BenchUi : public ui::QuietBackend {
 public:
     QString backup;
     int Message(const ui::MessageRequest& r) override { return (r.style & 7) == ui::vbYesNo ? ui::vbYes : ui::vbOK; }
-    QString Input(const QString&, const QString&, const QString&, bool* ok) override {
-        if (ok) *ok = false;
-        return {};
-    }
-    QString OpenFile(QWidget*, const ui::FileRequest&) override { return {}; }
     QString SaveFile(QWidget*, const ui::FileRequest&) override { return backup; }
-    bool PrinterDialog(QWidget*, QPrinter*) override { return false; }
-    int ExecModal(QWidget*) override { return 0; }
-    qint64 TickCount() override { return 0; }
-    QPoint CursorPos() override { return {}; }
 };
 
 // The chart (balanced, profit and loss carried), stock, cash and bank and the

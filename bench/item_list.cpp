@@ -24,20 +24,10 @@ const char* const kListSelect =
     "iItem.CurrentQty, iItem.costAmount, iItem.CatCode FROM iItem ORDER BY iItem.ItemID";
 
 // Any message during the run is a fault of the set-up; it is counted and answered OK.
-class QuietUi : public ui::Backend {
+class QuietUi : public ui::QuietBackend {
 public:
     int messages = 0;
     int Message(const ui::MessageRequest&) override { return ++messages, ui::vbOK; }
-    QString Input(const QString&, const QString&, const QString&, bool* ok) override {
-        if (ok) *ok = false;
-        return {};
-    }
-    QString OpenFile(QWidget*, const ui::FileRequest&) override { return {}; }
-    QString SaveFile(QWidget*, const ui::FileRequest&) override { return {}; }
-    bool PrinterDialog(QWidget*, QPrinter*) override { return false; }
-    int ExecModal(QWidget*) override { return 0; }
-    qint64 TickCount() override { return 0; }
-    QPoint CursorPos() override { return {}; }
 };
 
 QString& BookPath() {

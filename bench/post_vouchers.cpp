@@ -77,19 +77,8 @@ BigBookStep VoucherLines(int lines, int firstPeriod) {
     };
 }
 
-class QuietUi : public ui::Backend {
+class QuietUi : public ui::QuietBackend {
 public:
-    int Message(const ui::MessageRequest&) override { return ui::vbOK; }
-    QString Input(const QString&, const QString&, const QString&, bool* ok) override {
-        if (ok) *ok = false;
-        return {};
-    }
-    QString OpenFile(QWidget*, const ui::FileRequest&) override { return {}; }
-    QString SaveFile(QWidget*, const ui::FileRequest&) override { return {}; }
-    bool PrinterDialog(QWidget*, QPrinter*) override { return false; }
-    int ExecModal(QWidget*) override { return 0; }
-    qint64 TickCount() override { return 0; }
-    QPoint CursorPos() override { return {}; }
 };
 
 struct Book {

@@ -31,23 +31,13 @@ constexpr int kItems = 20000;
 const char* const kPlan = "P2024";
 
 // Any message but the save's own is a fault of the set-up; all are answered OK.
-class QuietUi : public ui::Backend {
+class QuietUi : public ui::QuietBackend {
 public:
     int messages = 0;
     int Message(const ui::MessageRequest& r) override {
         if (r.text != QStringLiteral("货品价格保存完毕!")) ++messages;
         return ui::vbOK;
     }
-    QString Input(const QString&, const QString&, const QString&, bool* ok) override {
-        if (ok) *ok = false;
-        return {};
-    }
-    QString OpenFile(QWidget*, const ui::FileRequest&) override { return {}; }
-    QString SaveFile(QWidget*, const ui::FileRequest&) override { return {}; }
-    bool PrinterDialog(QWidget*, QPrinter*) override { return false; }
-    int ExecModal(QWidget*) override { return 0; }
-    qint64 TickCount() override { return 0; }
-    QPoint CursorPos() override { return {}; }
 };
 
 QString& BookPath() {

@@ -30,22 +30,12 @@
 namespace {
 
 // Runs every modal window as shown and closed at once; answers nothing else.
-class QuietUi : public ui::Backend {
+class QuietUi : public ui::QuietBackend {
 public:
-    int Message(const ui::MessageRequest&) override { return ui::vbOK; }
-    QString Input(const QString&, const QString&, const QString&, bool* ok) override {
-        if (ok) *ok = false;
-        return QString();
-    }
-    QString OpenFile(QWidget*, const ui::FileRequest&) override { return QString(); }
-    QString SaveFile(QWidget*, const ui::FileRequest&) override { return QString(); }
-    bool PrinterDialog(QWidget*, QPrinter*) override { return false; }
     int ExecModal(QWidget* w) override {
         if (onModal) onModal(w);
         return 0;
     }
-    qint64 TickCount() override { return 0; }
-    QPoint CursorPos() override { return QPoint(); }
     std::function<void(QWidget*)> onModal;
 };
 

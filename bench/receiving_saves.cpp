@@ -32,19 +32,8 @@ namespace {
 const QString kDay = QStringLiteral("2024年12月20日");
 
 // Answers every message with OK; the saves run without anyone at the screen.
-class QuietUi : public ui::Backend {
+class QuietUi : public ui::QuietBackend {
 public:
-    int Message(const ui::MessageRequest&) override { return ui::vbOK; }
-    QString Input(const QString&, const QString&, const QString&, bool* ok) override {
-        if (ok) *ok = false;
-        return {};
-    }
-    QString OpenFile(QWidget*, const ui::FileRequest&) override { return {}; }
-    QString SaveFile(QWidget*, const ui::FileRequest&) override { return {}; }
-    bool PrinterDialog(QWidget*, QPrinter*) override { return false; }
-    int ExecModal(QWidget*) override { return 0; }
-    qint64 TickCount() override { return 0; }
-    QPoint CursorPos() override { return {}; }
 };
 
 QString No(const char* prefix, int i) {

@@ -27,7 +27,7 @@
 namespace {
 
 // Outside the driver's own steps nothing may ask the user anything.
-class RefusingUi : public ui::Backend {
+class RefusingUi : public ui::QuietBackend {
 public:
     QStringList messages;
     int Message(const ui::MessageRequest& r) override {
@@ -39,15 +39,6 @@ public:
         if (ok) *ok = false;
         return {};
     }
-    QString OpenFile(QWidget*, const ui::FileRequest&) override { return {}; }
-    QString SaveFile(QWidget*, const ui::FileRequest&) override { return {}; }
-    bool PrinterDialog(QWidget*, QPrinter*) override { return false; }
-    int ExecModal(QWidget*) override { return 0; }
-    qint64 TickCount() override { return ++tick_; }
-    QPoint CursorPos() override { return {}; }
-
-private:
-    qint64 tick_ = 0;
 };
 
 int Fail(const QString& temp, const QStringList& problems) {

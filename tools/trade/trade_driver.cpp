@@ -43,7 +43,7 @@ double Money2(double v) { return RoundTo(v, 2); }
 
 // The messages of the closing, answered as the bookkeeper does; every other
 // message is kept for the report.
-class DriverUi : public ui::Backend {
+class DriverUi : public ui::QuietBackend {
 public:
     explicit DriverUi(QStringList& unexpected) : unexpected_(unexpected), previous_(ui::CurrentBackend()) {
         ui::SetBackend(this);
@@ -69,17 +69,11 @@ public:
         if (ok) *ok = false;
         return {};
     }
-    QString OpenFile(QWidget*, const ui::FileRequest&) override { return {}; }
     QString SaveFile(QWidget*, const ui::FileRequest&) override { return backupPath; }
-    bool PrinterDialog(QWidget*, QPrinter*) override { return false; }
-    int ExecModal(QWidget*) override { return 0; }
-    qint64 TickCount() override { return ++tick_; }
-    QPoint CursorPos() override { return {}; }
 
 private:
     QStringList& unexpected_;
     ui::Backend& previous_;
-    qint64 tick_ = 0;
 };
 
 } // namespace

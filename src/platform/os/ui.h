@@ -75,6 +75,28 @@ public:
     virtual bool FontDialog(QWidget* parent, FontRequest& font);
 };
 
+// A backend with nobody at the desk, for the build's own tools and the
+// benchmarks: every message is answered OK, no text is typed, no file or
+// printer is chosen, a modal window returns at once, and the clock moves on
+// by one with every reading. Derived backends answer what they must.
+class QuietBackend : public Backend {
+public:
+    int Message(const MessageRequest&) override { return vbOK; }
+    QString Input(const QString&, const QString&, const QString&, bool* ok) override {
+        if (ok) *ok = false;
+        return {};
+    }
+    QString OpenFile(QWidget*, const FileRequest&) override { return {}; }
+    QString SaveFile(QWidget*, const FileRequest&) override { return {}; }
+    bool PrinterDialog(QWidget*, QPrinter*) override { return false; }
+    int ExecModal(QWidget*) override { return 0; }
+    qint64 TickCount() override { return ++tick_; }
+    QPoint CursorPos() override { return {}; }
+
+private:
+    qint64 tick_ = 0;
+};
+
 // The real dialogs; installed by default.
 Backend& RealBackend();
 // Installs another backend (tests); nullptr restores the real one.
