@@ -6,6 +6,7 @@
 #include "platform/os/ui.h"
 #include "printing/print_job.h"
 #include "shell/main_window.h"
+#include "shell/probe.h"
 #include "shell/program_windows/program_windows.h"
 #include "shell/startup.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     // the main window opens: the menus and the navigation tree open a window
     // only once its maker is registered. One call per library.
 
+    StartProbeIfAsked();
     if (!Main()) return 0;
     return app.exec();
 }

@@ -3,6 +3,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+namespace {
+
+// The registry makes its windows delete-on-close. Qt takes that mark off as a
+// window accepts its close and deletes the window at the next turn of the
+// event loop: such a window is going. It is no longer the loaded window of
+// its class; shown again, it would be destroyed on screen, with the focus in
+// it, under the user's hands.
+bool Going(const QWidget* w) { return !w->testAttribute(Qt::WA_DeleteOnClose); }
+
+} // namespace
+
 QHash<QString, QPointer<QWidget>>& WindowRegistry::table() {
     static QHash<QString, QPointer<QWidget>> t;
     return t;
@@ -36,7 +47,7 @@ QWidget* WindowRegistry::GetByName(const QString& className) {
 QWidget* WindowRegistry::Find(const QString& className) {
     auto it = table().find(className);
     if (it == table().end()) return nullptr;
-    if (it->isNull()) {
+    if (it->isNull() || Going(it->data())) {
         table().erase(it);
         return nullptr;
     }
@@ -66,7 +77,7 @@ void WindowRegistry::RegisterFurther(QWidget* window, const QString& className) 
 QList<QWidget*> WindowRegistry::Instances(const QString& className) {
     QList<QWidget*> out;
     for (const auto& p : order()) {
-        if (p.isNull()) continue;
+        if (p.isNull() || Going(p.data())) continue;
         if (p->property("kvWindowClass").toString() == className) out.append(p.data());
     }
     return out;
@@ -103,7 +114,7 @@ void WindowRegistry::BringForward(QWidget* window) {
 QList<QWidget*> WindowRegistry::Loaded() {
     QList<QWidget*> out;
     for (const auto& p : order())
-        if (!p.isNull()) out.append(p.data());
+        if (!p.isNull() && !Going(p.data())) out.append(p.data());
     return out;
 }
 

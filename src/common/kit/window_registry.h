@@ -57,7 +57,8 @@ public:
     // (inside its MDI sub-window when it has one).
     static void BringForward(QWidget* window);
 
-    // Windows loaded now, in the order they were made.
+    // Windows loaded now, in the order they were made (a window that has
+    // closed and waits to be deleted is gone already).
     static QList<QWidget*> Loaded();
     static int LoadedCount();
 

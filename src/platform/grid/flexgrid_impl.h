@@ -12,6 +12,10 @@
 //   Set on entering FinishEditing and cleared on every way out of it
 //   (CancelEditing clears it too); while it is set, moving the current cell
 //   and losing the focus do not try to finish the same edit again.
+// - declinedKey_: the key press the editor last left untaken (Shift, an
+//   F-key, PgUp ...). Set by the editor when its own handling ignored the
+//   key, which then travels up to the view as the same event; the view lets
+//   that one go on to the window instead of handing it back to the editor.
 // - viewDirty_: the Qt view no longer matches the cells' sizes and hidden
 //   state, because drawing is off (SetRedraw(false)) or a change came while
 //   it was. Set by whatever changes the shape while !ViewLive(); cleared by
@@ -313,6 +317,7 @@ public:
     int editCol_ = -1;
     bool editing_ = false;
     bool committing_ = false;
+    const QEvent* declinedKey_ = nullptr;
     bool suppressClick_ = false;
     bool pressOnGrid_ = false;
     bool hasFocus_ = false;
