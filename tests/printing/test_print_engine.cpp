@@ -355,6 +355,8 @@ private slots:
         script.ExpectSaveFile(pdf);
         PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid);
         QVERIFY(script.Verify());
+        // The file is proposed under the report's name, not under the last free text drawn.
+        QCOMPARE(script.ProposedFileNames(), QStringList{QStringLiteral("客户一览表.pdf")});
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -541,6 +543,8 @@ private slots:
         script.ExpectSaveFile(pdf);
         PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid);
         QVERIFY(script.Verify());
+        // The file is proposed under the report's name, not under the last free text drawn.
+        QCOMPARE(script.ProposedFileNames(), QStringList{QStringLiteral("客户一览表.pdf")});
         QCOMPARE(seen.join(u','), QStringLiteral("上页=1,下页=2,末页=5,下页=5,首页=1,下页=2,打印=2,页面=2"));
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
