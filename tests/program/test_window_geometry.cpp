@@ -70,6 +70,7 @@ private slots:
     void initTestCase() { RegisterProgramWindows(); }
 
     void everyWindowOpensWholeInTheWorkArea_data() {
+        // A menu key of the navigation tree, or the name of a main window menu item.
         QTest::addColumn<QString>("menuKey");
         QTest::addColumn<QString>("className");
         TestBook book(TestBook::Sample);
@@ -81,8 +82,26 @@ private slots:
             if (cls.isEmpty() || !WindowRegistry::HasMaker(cls)) continue;
             QTest::newRow(qPrintable(key)) << key << cls;
         }
-        // Help, 最新变化: the one window of the help menu that lives in the work area.
-        QTest::newRow("mnuHelpNew") << QString() << QStringLiteral("frmMNewInfo");
+        // The menu items that open their windows without a menu key of the catalogue.
+        const char* const items[][2] = {
+            {"MNUArea", "frmMArea"},
+            {"mnuIncomeTax", "frmMTax2"},
+            {"mnuCrpIncomeTax", "frmMTax1"},
+            {"ReportCenter", "frmreportCenter"},
+            {"mnuMMyInfo", "frmMMyInfo"},
+            {"mnuMNumberSetup", "frmMNoSnSet"},
+            {"mnuFUserRight", "frmMUserSet"},
+            {"mnuFUser", "frmMUser"},
+            {"mnuMLog", "frmMLog"},
+            {"mnuBeginBalance", "frmAccInitialize"},
+            {"mnuAccIniBalEdit", "frmAccIniBalEdit"},
+            {"mnuHelpNew", "frmMNewInfo"},
+            {"mnuH", "frmMAbout"},
+        };
+        for (const auto& item : items) {
+            const QString cls = QString::fromLatin1(item[1]);
+            if (WindowRegistry::HasMaker(cls)) QTest::newRow(item[0]) << QString::fromLatin1(item[0]) << cls;
+        }
     }
 
     void everyWindowOpensWholeInTheWorkArea() {
@@ -103,8 +122,8 @@ private slots:
         WindowRegistry::BringForward(other);
         QVERIFY(other->hasFocus());
 
-        if (menuKey.isEmpty())
-            main.MenuItem(QStringLiteral("mnuHelpNew"))->trigger();
+        if (QAction* item = main.MenuItem(menuKey))
+            item->trigger();
         else
             main.OpenMenuKey(menuKey);
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
