@@ -325,6 +325,21 @@ private slots:
         QVERIFY(g.ColWidth(1) > before);
         g.SetColWidth(1, 20000);
         QCOMPARE(g.ColWidth(1), 20000);
+
+        // Lists fill money columns with texts formatted by the query: the
+        // first grouped amount makes a column without a format a money column.
+        FlexGrid list;
+        list.SetCols(3);
+        list.SetRows(3);
+        for (int c = 0; c < 3; ++c) list.SetColWidth(c, 1000);
+        list.SetColFormat(2, QStringLiteral("0.00"));
+        list.SetTextMatrix(1, 0, QStringLiteral("2,580"));
+        list.SetTextMatrix(1, 1, QStringLiteral("580.00"));
+        list.SetTextMatrix(1, 2, QStringLiteral("1,234.50"));
+        for (int c = 0; c < 3; ++c) QCOMPARE(list.ColWidth(c), 1000);
+        list.SetTextMatrix(2, 1, QStringLiteral("-￥12,580.00"));
+        QVERIFY(list.ColWidth(1) > widest);
+        QCOMPARE(list.ColWidth(2), 1000); // its format says what it holds
     }
 
     void sortGenericByTwoColumns() {

@@ -10,6 +10,7 @@
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/grid/flexgrid.h"
 #include "shell/dispatch.h"
 #include "shell/main_window.h"
 #include "shell/program_windows/program_windows.h"
@@ -57,6 +58,13 @@ QString FrameProblem(QWidget* window) {
         return QStringLiteral("behind another window");
     QWidget* focus = QApplication::focusWidget();
     if (!focus || !window->isAncestorOf(focus)) return QStringLiteral("without the keyboard focus");
+    // A grid lies whole inside the window, the tab page or the panel that holds it.
+    for (FlexGrid* grid : window->findChildren<FlexGrid*>()) {
+        if (!grid->isVisibleTo(window)) continue;
+        for (QWidget* w = grid; w != window; w = w->parentWidget())
+            if (!w->parentWidget()->rect().contains(w->geometry()))
+                return grid->objectName() + QStringLiteral(" cut by ") + w->parentWidget()->metaObject()->className();
+    }
     for (kvText* box : window->findChildren<kvText*>())
         if (box->isVisible() && box->Text() == u"Text1") return box->objectName() + QStringLiteral(" shows Text1");
     return QString();

@@ -33,6 +33,12 @@ void FlexGridImpl::Init() {
     q->setFocusProxy(view_);
     QObject::connect(model_, &FlexGridModel::ViewReset, q, [this]() { SyncView(); });
     QObject::connect(model_, &FlexGridModel::StructureEdited, q, [this]() { OnStructureEdited(); });
+    QObject::connect(model_, &FlexGridModel::AmountsInColumn, q, [this](int) {
+        if (ViewLive())
+            SyncColSections();
+        else
+            viewDirty_ = true;
+    });
     focusConnection_ = QObject::connect(qApp, &QApplication::focusChanged, q,
                                         [this](QWidget* old, QWidget* now) { FocusChanged(old, now); });
     SetBackColorBkg(backColorBkg_);
@@ -72,7 +78,11 @@ bool FlexGridImpl::IsAmountFormat(const QString& format) {
 }
 
 int FlexGridImpl::AmountWidthPx(int col) const {
-    const QString& format = model_->Col(col).format;
+    const FlexColumn& column = model_->Col(col);
+    // A column without a format that shows grouped amounts is measured as
+    // the widest of them would be written, with the yuan sign.
+    QString format = column.format;
+    if (format.isEmpty() && column.groupedAmounts) format = QStringLiteral("￥#,##0.00");
     if (!IsAmountFormat(format)) return 0;
     // Bold, as total rows are drawn.
     QFont font = q->font();

@@ -227,8 +227,9 @@ public:
     bool ViewLive() const;
     int DefaultColWidthPx() const;
     int ColWidthPx(int col) const;
-    // The least width in pixels of a money column (one whose format groups
-    // the thousands) in the grid's font; 0 for any other column.
+    // The least width in pixels of a money column in the grid's font: one
+    // whose format groups the thousands, or one without a format whose cells
+    // have shown grouped amounts. 0 for any other column.
     int AmountWidthPx(int col) const;
     static bool IsAmountFormat(const QString& format);
     int RowHeightPx(int row) const;
