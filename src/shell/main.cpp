@@ -3,6 +3,7 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
 #include "controls/kvtext/kvtext.h"
+#include "platform/os/qt_chinese.h"
 #include "platform/os/ui.h"
 #include "printing/print_job.h"
 #include "shell/main_window.h"
@@ -15,6 +16,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvana"));
+    // Qt's own dialogs in Chinese; without the translation files they stay in English.
+    InstallQtChinese();
 
     // The controls' about boxes go through the program's dialog seam like every other message.
     const auto about = [](const QString& name) {

@@ -37,6 +37,8 @@ public:
     bool Verify();
     // Every message text shown so far, in order.
     const QStringList& Messages() const { return messages_; }
+    // The file names the open and save dialogs proposed so far, in order.
+    const QStringList& ProposedFileNames() const { return proposedFiles_; }
     // False: unexpected requests are only recorded (tests of the harness).
     void SetFailOnUnexpected(bool fail) { failOnUnexpected_ = fail; }
     const QStringList& Unexpected() const { return unexpected_; }
@@ -72,6 +74,7 @@ private:
 
     std::deque<Step> steps_;
     QStringList messages_;
+    QStringList proposedFiles_;
     QStringList unexpected_;
     bool failOnUnexpected_ = true;
     qint64 tick_ = 1000;

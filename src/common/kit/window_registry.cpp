@@ -1,5 +1,8 @@
 #include "common/kit/window_registry.h"
 
+#include "common/kit/work_area.h"
+
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -97,10 +100,23 @@ QWidget* WindowRegistry::MakeFurther(const QString& className) {
     return made;
 }
 
+namespace {
+
+// The first control of the window that Tab reaches.
+QWidget* FirstTabStop(QWidget* window) {
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!window->isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void WindowRegistry::BringForward(QWidget* window) {
     if (!window) return;
     QWidget* frame = window;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame = sub;
+    if (QMdiSubWindow* sub = PlaceInWorkArea(window)) frame = sub;
     if (frame->isMinimized() || frame->isMaximized()) frame->showNormal();
     frame->show();
     window->show();
@@ -109,6 +125,14 @@ void WindowRegistry::BringForward(QWidget* window) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
         if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
     }
+    // The window takes the keyboard too. Left where it was (in the navigation
+    // tree, or in the window that was active), the focus would bring that
+    // window back to the front at its next focus event, and keys would go there.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == window || window->isAncestorOf(focus))) return;
+    QWidget* target = window->focusWidget();
+    if (!target || !target->isVisible() || !target->isEnabled()) target = FirstTabStop(window);
+    (target ? target : window)->setFocus(Qt::OtherFocusReason);
 }
 
 QList<QWidget*> WindowRegistry::Loaded() {
@@ -124,7 +148,8 @@ void WindowRegistry::CloseAll() {
     for (QWidget* w : Loaded()) {
         QWidget* frame = w;
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) frame = sub;
+        // The frame closes its window first: closing the window again would
+        // ask its question a second time.
         frame->close();
-        if (frame != w) w->close();
     }
 }

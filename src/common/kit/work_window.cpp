@@ -61,8 +61,7 @@ OpeningWork::OpeningWork() {
     if (!gConn || !gConn->IsOpen()) return;
     try {
         tx_ = std::make_unique<Transaction>(*gConn);
-    } catch (const DbError&) {
-    }
+    } catch (const DbError&) {}
 }
 
 OpeningWork::~OpeningWork() = default;
@@ -71,7 +70,6 @@ void OpeningWork::Commit() {
     if (!tx_) return;
     try {
         tx_->Commit();
-    } catch (const DbError&) {
-    }
+    } catch (const DbError&) {}
     tx_.reset();
 }

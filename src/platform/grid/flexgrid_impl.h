@@ -32,6 +32,7 @@
 //   so a fill of many rows works the outline out once, when RowShown or the
 //   SyncView of SetRedraw(true) first needs it).
 #include <QColor>
+#include <QHash>
 #include <QMetaObject>
 #include <QRect>
 #include <QString>
@@ -230,6 +231,11 @@ public:
     bool ViewLive() const;
     int DefaultColWidthPx() const;
     int ColWidthPx(int col) const;
+    // The least width in pixels of a money column in the grid's font: one
+    // whose format groups the thousands, or one without a format whose cells
+    // have shown grouped amounts. 0 for any other column.
+    int AmountWidthPx(int col) const;
+    static bool IsAmountFormat(const QString& format);
     int RowHeightPx(int row) const;
     bool RowShown(int row) const;
     bool ColShown(int col) const;
@@ -334,6 +340,7 @@ public:
     bool anyOutline_ = false;
     bool anyCollapsed_ = false;
     mutable bool outlineDirty_ = false;
+    mutable QHash<QString, int> amountWidths_; // by format and font
     bool hadSpans_ = false;
 
     QColor backColor_;
