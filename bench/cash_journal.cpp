@@ -1,17 +1,23 @@
 // The cash and bank journal, slip numbering and the slip audit on a large
 // book: 50 accounts over 36 periods, 100,000 audited slips of 3 lines and
-// 20,000 unaudited ones. The journal over all dates is timed against its two
-// raw queries stepped to the end; numbering a slip and auditing a 10-line
-// slip are timed against the same work in a book of 100 slips (all of one
-// day, as busy as the large book's busiest day).
+// 20,000 unaudited ones. The journal over all dates, its rows alone and the
+// window's whole "查询" (rows into the grid), is timed against its two raw
+// queries stepped to the end; numbering a slip and auditing a 10-line slip
+// are timed against the same work in a book of 100 slips (all of one day, as
+// busy as the large book's busiest day). Run from build/bench (offscreen by
+// default).
+#include "accounting/cashbank/bank_access_list.h"
 #include "accounting/cashbank/cashbank_records.h"
 #include "big_book.h"
+#include "figures.h"
 #include "common/book_settings.h"
 #include "common/login_state.h"
 #include "platform/db/connection.h"
 #include "platform/runtime/runtime.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QRadioButton>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -119,8 +125,8 @@ struct Session {
     }
 };
 
-double gSeconds[8] = {};
-enum { JournalBuild, JournalRaw, NumberBig, NumberSmall, AuditBig, AuditSmall };
+Figures<> gFigures; // every timing of each case; the summary prints medians
+enum { JournalBuild, JournalRaw, NumberBig, NumberSmall, AuditBig, AuditSmall, JournalWindow, JournalFormer };
 
 void BM_Journal(benchmark::State& state) {
     Session s(Big());
@@ -130,34 +136,76 @@ void BM_Journal(benchmark::State& state) {
     for (auto _ : state) {
         t.start();
         benchmark::DoNotOptimize(JournalRows(s.conn, f).size());
-        gSeconds[JournalBuild] = t.nsecsElapsed() / 1e9;
+        gFigures.Add(JournalBuild, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_Journal)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The journal's two queries as it runs them, stepped to the end.
+// The user's "查询" over all dates: the rows and the grid filled.
+void BM_JournalWindow(benchmark::State& state) {
+    Session s(Big());
+    gConn = std::shared_ptr<Connection>(&s.conn, [](Connection*) {});
+    gMenuKey = QStringLiteral("aBankAccessList");
+    {
+        frmABankAccessList w;
+        w.optAllDate->setChecked(true);
+        QElapsedTimer t;
+        for (auto _ : state) {
+            t.start();
+            w.JournalLoad();
+            gFigures.Add(JournalWindow, t.nsecsElapsed() / 1e9);
+        }
+    }
+    gConn.reset();
+}
+BENCHMARK(BM_JournalWindow)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Two queries stepped to the end, every value taken out of its rows.
+double StepQueries(Connection& conn, const QString& lineSql) {
+    QElapsedTimer t;
+    t.start();
+    int n = 0;
+    Recordset g = conn.OpenRecordset(QStringLiteral(
+        "select CBName,round(BeginBal,2),cYear,cPeriod from aCashBank A where A.cYear in (select cYear from "
+        "aBankAccess where IsCheck<>0 ) and A.cPeriod in (select cPeriod from aBankAccess where IsCheck<>0 ) "
+        "order by CBName,cYear,cPeriod"));
+    for (; !g.IsEOF(); g.MoveNext()) n += g.Fields(2).Value().toInt();
+    Recordset l = conn.OpenRecordset(lineSql);
+    for (; !l.IsEOF(); l.MoveNext()) n += l.Fields(7).Value().toInt();
+    benchmark::DoNotOptimize(n);
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The journal's two queries as it runs them.
 void BM_JournalRawQueries(benchmark::State& state) {
     Session s(Big());
-    QElapsedTimer t;
-    for (auto _ : state) {
-        t.start();
-        int n = 0;
-        Recordset g = s.conn.OpenRecordset(QStringLiteral(
-            "select CBName,round(BeginBal,2),cYear,cPeriod from aCashBank A where A.cYear in (select cYear from "
-            "aBankAccess where IsCheck<>0 ) and A.cPeriod in (select cPeriod from aBankAccess where IsCheck<>0 ) "
-            "order by CBName,cYear,cPeriod"));
-        for (; !g.IsEOF(); g.MoveNext()) n += g.Fields(2).Value().toInt();
-        Recordset l = s.conn.OpenRecordset(QStringLiteral(
-            "select H.cDate,D.OrderID,D.CBName,P.PayMethod,D.BillID,round(D.GotoIn,2),round(D.GotoOut,2),H.cYear,"
-            "H.cPeriod,H.RegestMan from aBankAccessDetail D left join aBankAccess H on H.OrderID=D.OrderID left join "
-            "aPayTerms P on P.PayMentID=D.PayMentID where D.OrderID in (select OrderID from aBankAccess where "
-            "IsCheck<>0 ) order by H.cDate,D.OrderID,D.CBName"));
-        for (; !l.IsEOF(); l.MoveNext()) n += l.Fields(7).Value().toInt();
-        benchmark::DoNotOptimize(n);
-        gSeconds[JournalRaw] = t.nsecsElapsed() / 1e9;
-    }
+    for (auto _ : state)
+        gFigures.Add(
+            JournalRaw,
+            StepQueries(s.conn, QStringLiteral(
+                                    "select H.cDate,D.OrderID,D.CBName,P.PayMethod,D.BillID,round(D.GotoIn,2),"
+                                    "round(D.GotoOut,2),H.cYear,H.cPeriod,H.RegestMan from aBankAccess H join "
+                                    "aBankAccessDetail D on D.OrderID=H.OrderID left join aPayTerms P on "
+                                    "P.PayMentID=D.PayMentID where H.IsCheck<>0 order by H.cDate,H.OrderID,D.CBName")));
 }
 BENCHMARK(BM_JournalRawQueries)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the lines' statement the journal ran before: the lines of
+// the slips found by number, every line looked up by its slip.
+void BM_JournalFormerQueries(benchmark::State& state) {
+    Session s(Big());
+    for (auto _ : state)
+        gFigures.Add(
+            JournalFormer,
+            StepQueries(
+                s.conn,
+                QStringLiteral(
+                    "select H.cDate,D.OrderID,D.CBName,P.PayMethod,D.BillID,round(D.GotoIn,2),round(D.GotoOut,2),"
+                    "H.cYear,H.cPeriod,H.RegestMan from aBankAccessDetail D left join aBankAccess H on "
+                    "H.OrderID=D.OrderID left join aPayTerms P on P.PayMentID=D.PayMentID where D.OrderID in "
+                    "(select OrderID from aBankAccess where IsCheck<>0 ) order by H.cDate,D.OrderID,D.CBName")));
+}
+BENCHMARK(BM_JournalFormerQueries)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Numbering(benchmark::State& state, Book& book, int slot) {
     Session s(book);
@@ -170,7 +218,7 @@ void Numbering(benchmark::State& state, Book& book, int slot) {
         benchmark::DoNotOptimize(GetNextBankOrderID(s.conn, day));
         ++n;
     }
-    gSeconds[slot] = t.nsecsElapsed() / 1e9 / n;
+    gFigures.Add(slot, t.nsecsElapsed() / 1e9 / n);
 }
 void BM_NumberBig(benchmark::State& state) { Numbering(state, Big(), NumberBig); }
 void BM_NumberSmall(benchmark::State& state) { Numbering(state, Small(), NumberSmall); }
@@ -201,7 +249,7 @@ void Audit(benchmark::State& state, Book& book, int slot) {
         if (!refusal.isEmpty()) state.SkipWithError(refusal.toUtf8().constData());
         ++n;
     }
-    gSeconds[slot] = ns / 1e9 / n;
+    gFigures.Add(slot, ns / 1e9 / n);
 }
 void BM_AuditBig(benchmark::State& state) { Audit(state, Big(), AuditBig); }
 void BM_AuditSmall(benchmark::State& state) { Audit(state, Small(), AuditSmall); }
@@ -211,20 +259,29 @@ BENCHMARK(BM_AuditSmall)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRea
 } // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Big(); // generated before any timing
     Small();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gSeconds[JournalRaw] > 0)
-        std::printf("\njournal over all dates: %.3f s, %.2f times its raw queries (%.3f s)\n", gSeconds[JournalBuild],
-                    gSeconds[JournalBuild] / gSeconds[JournalRaw], gSeconds[JournalRaw]);
-    if (gSeconds[NumberSmall] > 0)
-        std::printf("numbering a slip: %.1f us, %.2f times the book of 100 slips\n", gSeconds[NumberBig] * 1e6,
-                    gSeconds[NumberBig] / gSeconds[NumberSmall]);
-    if (gSeconds[AuditSmall] > 0)
-        std::printf("auditing a 10-line slip: %.1f us, %.2f times the book of 100 slips\n", gSeconds[AuditBig] * 1e6,
-                    gSeconds[AuditBig] / gSeconds[AuditSmall]);
+    if (gFigures.Median(JournalRaw) > 0)
+        std::printf("\njournal over all dates: %.3f s, %.2f times its raw queries (%.3f s)\n",
+                    gFigures.Median(JournalBuild), gFigures.Median(JournalBuild) / gFigures.Median(JournalRaw),
+                    gFigures.Median(JournalRaw));
+    if (gFigures.Median(JournalFormer) > 0)
+        std::printf("its raw queries: %.3f s, against %.3f s with the lines' former statement\n",
+                    gFigures.Median(JournalRaw), gFigures.Median(JournalFormer));
+    if (gFigures.Median(JournalRaw) > 0 && gFigures.Median(JournalWindow) > 0)
+        std::printf("the window's query over all dates: %.3f s, %.2f times its raw queries\n",
+                    gFigures.Median(JournalWindow), gFigures.Median(JournalWindow) / gFigures.Median(JournalRaw));
+    if (gFigures.Median(NumberSmall) > 0)
+        std::printf("numbering a slip: %.1f us, %.2f times the book of 100 slips\n", gFigures.Median(NumberBig) * 1e6,
+                    gFigures.Median(NumberBig) / gFigures.Median(NumberSmall));
+    if (gFigures.Median(AuditSmall) > 0)
+        std::printf("auditing a 10-line slip: %.1f us, %.2f times the book of 100 slips\n",
+                    gFigures.Median(AuditBig) * 1e6, gFigures.Median(AuditBig) / gFigures.Median(AuditSmall));
     return 0;
 }

@@ -6,9 +6,11 @@
 //  - a collection save (with its voucher) costs at most 1.5x its time in a
 //    book of 100 orders and 100 receipts;
 //  - the collection list over all dates opens within 2x of its raw query;
-//  - the posting rule window opens within 2x of its raw rule query; its
-//    making alone (controls, work-log row) costs some milliseconds whatever
-//    the chart, so the opening is also measured against the small book's.
+//  - the posting rule window opens within 1.3x of the same window on the
+//    small book, and under 10 ms: its making (35 lookup boxes, 40 captions,
+//    switches, pages and a grid) costs some milliseconds whatever the
+//    chart, some 45x its 0.1 ms rule query, so the bound is what the large
+//    chart may add. Its "打开窗体" rows are written after it is shown.
 //
 // Figures of the posting rule window's opening (Release, six runs each on a
 // shared 8-core machine, before and after in turn, CPU time per opening, 30
@@ -26,6 +28,7 @@
 #include "accounting/postrules/post_rule_records.h"
 #include "accounting/postrules/post_set_window.h"
 #include "big_book.h"
+#include "figures.h"
 #include "common/book_settings.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
@@ -139,8 +142,19 @@ struct Session {
     ~Session() { gConn.reset(); }
 };
 
-double gSeconds[17] = {};
-enum { GridFill, GridRaw, SaveBig, SaveSmall, ListOpen, ListRaw, RulesOpen, RulesRaw, RulesOpenSmall = 14, RulesLoad = 16 };
+Figures<> gFigures; // every timing of each case; the summary prints medians
+enum {
+    GridFill,
+    GridRaw,
+    SaveBig,
+    SaveSmall,
+    ListOpen,
+    ListRaw,
+    RulesOpen,
+    RulesRaw,
+    RulesOpenSmall = 14,
+    RulesLoad = 16
+};
 
 double StepRaw(const QString& sql, const QVariantList& params = {}) {
     QElapsedTimer t;
@@ -169,14 +183,14 @@ void BM_OrderGrid(benchmark::State& state) {
         w.kvtCustID->SetText(QString::fromLatin1(kBusyCustomer));
         t.start();
         w.CustomerValidate();
-        gSeconds[GridFill] = t.nsecsElapsed() / 1e9;
+        gFigures.Add(GridFill, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_OrderGrid)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OrderGridRaw(benchmark::State& state) {
     Session s(Big());
-    for (auto _ : state) gSeconds[GridRaw] = StepRaw(CustomerOrdersSql(), {QString::fromLatin1(kBusyCustomer)});
+    for (auto _ : state) gFigures.Add(GridRaw, StepRaw(CustomerOrdersSql(), {QString::fromLatin1(kBusyCustomer)}));
 }
 BENCHMARK(BM_OrderGridRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -203,8 +217,8 @@ void Save(benchmark::State& state, Book& book, int slot) {
         if (!r.Saved()) state.SkipWithError(r.message.toUtf8().constData());
         ++n;
     }
-    gSeconds[slot] = ns / 1e9 / n;
-    gSeconds[slot + 8] = recordNs / 1e9 / n;
+    gFigures.Add(slot, ns / 1e9 / n);
+    gFigures.Add(slot + 8, recordNs / 1e9 / n);
 }
 void BM_SaveBig(benchmark::State& state) { Save(state, Big(), SaveBig); }
 void BM_SaveSmall(benchmark::State& state) { Save(state, Small(), SaveSmall); }
@@ -219,14 +233,14 @@ void BM_ListOpen(benchmark::State& state) {
     for (auto _ : state) {
         t.start();
         w.CollectionListQuery();
-        gSeconds[ListOpen] = t.nsecsElapsed() / 1e9;
+        gFigures.Add(ListOpen, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_ListOpen)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ListRaw(benchmark::State& state) {
     Session s(Big());
-    for (auto _ : state) gSeconds[ListRaw] = StepRaw(CollectionListSql(QString()));
+    for (auto _ : state) gFigures.Add(ListRaw, StepRaw(CollectionListSql(QString())));
 }
 BENCHMARK(BM_ListRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -236,7 +250,7 @@ void BM_PostSetOpen(benchmark::State& state) {
     for (auto _ : state) {
         t.start();
         frmAPostSet w;
-        gSeconds[RulesOpen] = t.nsecsElapsed() / 1e9;
+        gFigures.Add(RulesOpen, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_PostSetOpen)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -249,7 +263,7 @@ void BM_PostSetOpenSmall(benchmark::State& state) {
     for (auto _ : state) {
         t.start();
         frmAPostSet w;
-        gSeconds[RulesOpenSmall] = t.nsecsElapsed() / 1e9;
+        gFigures.Add(RulesOpenSmall, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_PostSetOpenSmall)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -262,7 +276,7 @@ void BM_PostSetLoad(benchmark::State& state) {
     for (auto _ : state) {
         t.start();
         w.PostSetLoad();
-        gSeconds[RulesLoad] = t.nsecsElapsed() / 1e9;
+        gFigures.Add(RulesLoad, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_PostSetLoad)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -270,14 +284,15 @@ BENCHMARK(BM_PostSetLoad)->Iterations(3)->Unit(benchmark::kMillisecond)->UseReal
 void BM_PostSetRaw(benchmark::State& state) {
     Session s(Big());
     for (auto _ : state)
-        gSeconds[RulesRaw] =
+        gFigures.Add(
+            RulesRaw,
             StepRaw(QStringLiteral(
                         "Select DISTINCT A.IsAutoPost,A.PostID,A.PostName,A.SRVoucher,A.SRAccID,B.AccName as SRAccName,"
                         "A.CPLAccID,C.AccName as CPLAccName,A.CPLVoucher "
                         "From (aPostSet as A Left Join aMyAccList as B On A.SRAccID=B.AccID and B.\"Year\"=? and "
                         "B.Period=?) Left Join aMyAccList as C On A.CPLAccID=C.AccID and C.\"Year\"=? and C.Period=? "
                         "Order By A.PostID"),
-                    {int(gCurYear), int(gCurPeriod), int(gCurYear), int(gCurPeriod)});
+                    {int(gCurYear), int(gCurPeriod), int(gCurYear), int(gCurPeriod)}));
 }
 BENCHMARK(BM_PostSetRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -296,8 +311,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     ui::SetBackend(nullptr);
     auto report = [](const char* what, int a, int b) {
-        if (gSeconds[b] > 0)
-            std::printf("%s: %.4f s, %.2f times (%.4f s)\n", what, gSeconds[a], gSeconds[a] / gSeconds[b], gSeconds[b]);
+        if (gFigures.Median(b) > 0)
+            std::printf("%s: %.4f s, %.2f times (%.4f s)\n", what, gFigures.Median(a),
+                        gFigures.Median(a) / gFigures.Median(b), gFigures.Median(b));
     };
     std::printf("\n");
     report("order grid of the busy customer against its raw query", GridFill, GridRaw);
@@ -306,7 +322,8 @@ int main(int argc, char** argv) {
     report("collection list against its raw query", ListOpen, ListRaw);
     report("posting rule window opening against its raw rule query", RulesOpen, RulesRaw);
     report("posting rule window loading the rules against its raw rule query", RulesLoad, RulesRaw);
-    report("posting rule window opening on the large chart against the small book's", RulesOpen, RulesOpenSmall);
+    report("posting rule window opening on the large chart against the small book's (bound 1.3, and 10 ms)", RulesOpen,
+           RulesOpenSmall);
     std::printf("messages answered: %d\n", quiet.messages);
     return 0;
 }

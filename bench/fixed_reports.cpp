@@ -20,6 +20,7 @@
 // Figures vary by a tenth or two between runs.
 // Run from build/bench (offscreen by default).
 #include "big_book.h"
+#include "figures.h"
 #include "common/book_settings.h"
 #include "common/login_state.h"
 #include "platform/db/connection.h"
@@ -139,17 +140,19 @@ const Range kRanges[] = {
 
 // One report of one range: what the window does, and its statements.
 struct Case {
-    QString label;  // "SSS1/year"
+    QString label;                    // "SSS1/year"
     std::function<int()> window;      // builds the report; returns the grid's rows
     std::function<QStringList()> raw; // the statements stepped raw
 };
 
-struct Figures {
-    double window = 0, raw = 0;
+// Rows and messages of each report's build; its timings, every iteration of
+// every repetition, in gTimes under "window/" and "raw/" and the report.
+struct Outcome {
     int rows = 0;
     int messages = 0;
 };
-std::map<std::string, Figures> gFigures;
+std::map<std::string, Outcome> gOutcomes;
+Figures<std::string> gTimes;
 std::vector<std::string> gOrder;
 
 // Steps the statement to its end, every column read as text.
@@ -233,11 +236,12 @@ QString RangeOn(const QString& column, const Range& r) {
 
 QStringList Openings(const Range& r) {
     if (r.from.isEmpty()) return {};
-    return {QStringLiteral("SELECT I1.WareHouseID,I2.itemid,Sum(iif(I1.ActivityType='入库',I2.ItemQuantities,"
-                           "0-I2.CheckQuantities)),Sum(iif(I1.ActivityType='入库',I2.ItemTotalMoney,0-I2.ItemTotalMoney))"
-                           " FROM iActivities as I1 INNER JOIN iActivitiesDetail as I2 ON I1.ActivityID= I2.ActivityID"
-                           " where I1.Date< '") +
-            r.from + QStringLiteral("' GROUP BY I1.WareHouseID,I2.ItemID")};
+    return {
+        QStringLiteral("SELECT I1.WareHouseID,I2.itemid,Sum(iif(I1.ActivityType='入库',I2.ItemQuantities,"
+                       "0-I2.CheckQuantities)),Sum(iif(I1.ActivityType='入库',I2.ItemTotalMoney,0-I2.ItemTotalMoney))"
+                       " FROM iActivities as I1 INNER JOIN iActivitiesDetail as I2 ON I1.ActivityID= I2.ActivityID"
+                       " where I1.Date< '") +
+        r.from + QStringLiteral("' GROUP BY I1.WareHouseID,I2.ItemID")};
 }
 
 QStringList MovementDetailSql(const Range& r) {
@@ -404,16 +408,14 @@ void Register(const Case& c) {
                                      QueryWindow();
                                      ReceivablesWindow();
                                      QElapsedTimer t;
-                                     qint64 ns = 0;
                                      const int before = Ui().messages;
                                      int rows = 0;
                                      for (auto _ : state) {
                                          t.start();
                                          rows = c.window();
-                                         ns += t.nsecsElapsed();
+                                         gTimes.Add("window/" + key, t.nsecsElapsed() / 1e9);
                                      }
-                                     Figures& f = gFigures[key];
-                                     f.window = ns / 1e9 / kIterations;
+                                     Outcome& f = gOutcomes[key];
                                      f.rows = rows;
                                      f.messages = Ui().messages - before;
                                      state.counters["rows"] = rows;
@@ -427,15 +429,13 @@ void Register(const Case& c) {
                                      OpenBook();
                                      const QStringList statements = c.raw();
                                      QElapsedTimer t;
-                                     qint64 ns = 0;
                                      for (auto _ : state) {
                                          t.start();
                                          long long n = 0;
                                          for (const QString& s : statements) n += StepRaw(s);
                                          benchmark::DoNotOptimize(n);
-                                         ns += t.nsecsElapsed();
+                                         gTimes.Add("raw/" + key, t.nsecsElapsed() / 1e9);
                                      }
-                                     gFigures[key].raw = ns / 1e9 / kIterations;
                                  })
         ->Iterations(kIterations)
         ->Unit(benchmark::kMillisecond)
@@ -456,18 +456,19 @@ void RegisterAll() {
 }
 
 void Summary() {
-    std::printf("\n%-20s %10s %10s %8s %7s\n", "report/range", "window ms", "raw ms", "rows", "ratio");
+    std::printf("\nmedians of every run of each case\n%-20s %10s %10s %8s %7s\n", "report/range", "window ms", "raw ms",
+                "rows", "ratio");
     int misses = 0;
     for (const std::string& key : gOrder) {
-        const auto found = gFigures.find(key);
-        if (found == gFigures.end() || found->second.window == 0) continue;
-        const Figures& f = found->second;
-        const double ratio = f.raw > 0 ? f.window / f.raw : 0;
+        const double window = gTimes.Median("window/" + key), raw = gTimes.Median("raw/" + key);
+        if (window == 0) continue;
+        const Outcome& f = gOutcomes[key];
+        const double ratio = raw > 0 ? window / raw : 0;
         // Below a few milliseconds the fixed cost of a build (catalogue read,
         // grid set-up) outweighs any statement; those count as met.
-        const bool met = ratio <= 2 || f.window < 0.005;
+        const bool met = ratio <= 2 || window < 0.005;
         misses += met ? 0 : 1;
-        std::printf("%-20s %10.1f %10.1f %8d %7.2f%s%s\n", key.c_str(), f.window * 1e3, f.raw * 1e3, f.rows, ratio,
+        std::printf("%-20s %10.1f %10.1f %8d %7.2f%s%s\n", key.c_str(), window * 1e3, raw * 1e3, f.rows, ratio,
                     met ? "" : "  over 2x", f.messages ? "  (failed)" : "");
     }
     std::printf("%d report(s) over twice their statements\n", misses);

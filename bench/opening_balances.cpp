@@ -23,6 +23,7 @@
 #include "accounting/newbook/balance_windows.h"
 #include "accounting/newbook/opening_balances.h"
 #include "big_book.h"
+#include "figures.h"
 #include "common/book_settings.h"
 #include "common/login_state.h"
 #include "platform/db/connection.h"
@@ -106,7 +107,7 @@ struct Session {
     ~Session() { gConn.reset(); }
 };
 
-double gSeconds[8] = {};
+Figures<> gFigures; // every timing of each case; the summary prints medians
 enum { EntryProc, EntryWindow, EntrySum, Save, SaveRaw, Open, OpenRaw, OpenWalk };
 
 const char* const kOpenSql = "Select AccID, AccName, DC, yrBegining, YDebit, YCredit, MonthBeginBal From aMyAccList "
@@ -132,7 +133,7 @@ void BM_EntryProcedure(benchmark::State& state) {
         ns += t.nsecsElapsed();
         ++n;
     }
-    gSeconds[EntryProc] = ns / 1e9 / n;
+    gFigures.Add(EntryProc, ns / 1e9 / n);
 }
 BENCHMARK(BM_EntryProcedure)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -151,7 +152,7 @@ void BM_EntryWindow(benchmark::State& state) {
         ns += t.nsecsElapsed();
         ++n;
     }
-    gSeconds[EntryWindow] = ns / 1e9 / n;
+    gFigures.Add(EntryWindow, ns / 1e9 / n);
 }
 BENCHMARK(BM_EntryWindow)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -175,7 +176,7 @@ void BM_EntrySum(benchmark::State& state) {
         ns += t.nsecsElapsed();
         ++n;
     }
-    gSeconds[EntrySum] = ns / 1e9 / n;
+    gFigures.Add(EntrySum, ns / 1e9 / n);
 }
 BENCHMARK(BM_EntrySum)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -186,7 +187,7 @@ void BM_Save(benchmark::State& state) {
     for (auto _ : state) {
         t.start();
         SaveOpeningBalances(*gConn, rows, 2024, 1, true, QStringLiteral("1131"), QStringLiteral("2121"));
-        gSeconds[Save] = t.nsecsElapsed() / 1e9;
+        gFigures.Add(Save, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_Save)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -231,7 +232,7 @@ void BM_SaveRaw(benchmark::State& state) {
         sqlite3_finalize(acc);
         sqlite3_finalize(cust);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        gSeconds[SaveRaw] = t.nsecsElapsed() / 1e9;
+        gFigures.Add(SaveRaw, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_SaveRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -248,7 +249,7 @@ void BM_OpenWindow(benchmark::State& state) {
         benchmark::DoNotOptimize(w->vsF1->Rows());
         delete w;
     }
-    gSeconds[Open] = ns / 1e9 / n;
+    gFigures.Add(Open, ns / 1e9 / n);
 }
 BENCHMARK(BM_OpenWindow)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -269,7 +270,7 @@ void BM_OpenRaw(benchmark::State& state) {
         ns += t.nsecsElapsed();
         ++n;
     }
-    gSeconds[OpenRaw] = ns / 1e9 / n;
+    gFigures.Add(OpenRaw, ns / 1e9 / n);
 }
 BENCHMARK(BM_OpenRaw)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -287,13 +288,13 @@ void BM_OpenWalk(benchmark::State& state) {
         ns += t.nsecsElapsed();
         ++n;
     }
-    gSeconds[OpenWalk] = ns / 1e9 / n;
+    gFigures.Add(OpenWalk, ns / 1e9 / n);
 }
 BENCHMARK(BM_OpenWalk)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Report(const char* what, int a, int b, double limit) {
-    std::printf("%s: %.3f ms against %.3f ms, ratio %.2f (limit %.1f)\n", what, gSeconds[a] * 1e3, gSeconds[b] * 1e3,
-                gSeconds[a] / gSeconds[b], limit);
+    std::printf("%s: %.3f ms against %.3f ms, ratio %.2f (limit %.1f)\n", what, gFigures.Median(a) * 1e3,
+                gFigures.Median(b) * 1e3, gFigures.Median(a) / gFigures.Median(b), limit);
 }
 
 } // namespace

@@ -6,10 +6,13 @@
 //    gives the same balances (one aggregate rolled up to the code prefixes,
 //    written by one UPDATE ... FROM), and against the same period in a book
 //    that holds only that period's lines;
-//  - the query list (the year) and the batch posting list (the period)
-//    against their raw queries;
+//  - the query list of the year: its statement, and the window's whole
+//    "查询" (the grid filled), against the statement it replaced (grouped by
+//    period and date first, then sorted into the list's order); the batch
+//    posting list (the period) against its raw query;
 //  - 1,000 ticked vouchers posted against one rebuild plus the bare flag updates;
 //  - one voucher read against the same read in a book of 1,000 lines.
+#include "accounting/vouchers/frm_a_voucher_list.h"
 #include "accounting/vouchers/post_vouchers.h"
 #include "accounting/vouchers/voucher_records.h"
 #include "big_book.h"
@@ -19,8 +22,11 @@
 #include "platform/db/transaction.h"
 #include "platform/os/ui.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
+
+#include "controls/kvtext/kvtext.h"
+#include "platform/grid/flexgrid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -187,18 +193,37 @@ void BM_QueryList_Year(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryList_Year)->Unit(benchmark::kMillisecond);
 
-void BM_QueryList_RawQuery(benchmark::State& state) {
+// The statement the list ran before, on the same year.
+void BM_QueryList_FormerStatement(benchmark::State& state) {
     Book& b = Large();
     b.Use();
     for (auto _ : state)
         benchmark::DoNotOptimize(
             b.conn
                 ->OpenRecordset(QStringLiteral(
-                    "SELECT VoucherType,TransID,Sum(Debit),Keeper,Period,StampDate,DataSource,IsFalse FROM aVoucher "
-                    "WHERE \"Year\"=2024 GROUP BY Period,StampDate,VoucherType,TransID,Keeper,DataSource,IsFalse"))
+                    "SELECT VoucherType||'_'||TransID AS 凭证字号,Sum(Debit) AS 借贷发生额,Keeper AS 制单人,"
+                    "Period AS 期间,StampDate AS 记账日期,DataSource AS 数据来源,IsFalse AS 是否完整 FROM aVoucher "
+                    "WHERE \"Year\"=2024 GROUP BY Period,StampDate,VoucherType,TransID,Keeper,DataSource,IsFalse "
+                    "ORDER BY VoucherType,CAST(TransID AS INTEGER),StampDate"))
                 .RecordCount());
 }
-BENCHMARK(BM_QueryList_RawQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryList_FormerStatement)->Unit(benchmark::kMillisecond);
+
+// The window's "查询" over every period of the year: the statement and the grid.
+void BM_QueryListWindow_Year(benchmark::State& state) {
+    Book& b = Large();
+    b.Use();
+    gMenuKey = QStringLiteral("aVoucherQuery");
+    frmAVoucherList list;
+    list.show(); // loads on the current period
+    list.kvtMonth->SetText(QString());
+    for (auto _ : state) {
+        list.LoadList();
+        benchmark::DoNotOptimize(list.vsF1->Rows());
+    }
+    state.counters["rows"] = list.vsF1->Rows() - 1;
+}
+BENCHMARK(BM_QueryListWindow_Year)->Unit(benchmark::kMillisecond);
 
 void BM_PostingList_Period(benchmark::State& state) {
     Book& b = Large();
@@ -288,7 +313,8 @@ BENCHMARK(BM_ReadVoucher_SmallBook)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QuietUi quiet;
     ui::SetBackend(&quiet);
     benchmark::Initialize(&argc, argv);

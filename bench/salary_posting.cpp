@@ -97,14 +97,15 @@ BENCHMARK(StepMonthRows)->Unit(benchmark::kMillisecond);
 // The month read once, then every employee x item cell looked up.
 void MonthGridFill(benchmark::State& state) {
     Book& b = TheBook();
-    QStringList items;
-    for (int k = 0; k < kItems; ++k) items << SalaryMonthAmounts::ItemKey(Item(k));
     for (auto _ : state) {
         const SalaryMonthAmounts m = SalaryMonthAmounts::Load(b.conn, 2024, 6);
+        // As the windows do: each column's item numbered once, then the cells.
+        QVector<int> itemSlots;
+        for (int k = 0; k < kItems; ++k) itemSlots << m.ItemSlot(Item(k));
         double sum = 0;
         for (const QString& e : b.emps) {
-            const SalaryMonthAmounts::ItemSums* sums = m.Employee(e);
-            for (const QString& it : items) sum += sums ? sums->value(it) : 0.0;
+            const SalaryMonthAmounts::Employee* emp = m.Find(e);
+            for (int slot : itemSlots) sum += emp ? emp->Amount(slot) : 0.0;
         }
         benchmark::DoNotOptimize(sum);
     }

@@ -6,11 +6,12 @@
 // timed against the same statements run raw; a 20-line adjustment is saved
 // and timed against the same save in a book of 100 movements. A raw query
 // takes every value out of its rows, as the windows must; each figure is the
-// fastest of its runs. The whole run takes about half a minute.
+// median of its runs. The whole run takes about half a minute.
 // Run from build/bench with QT_QPA_PLATFORM=offscreen. KV_LEDGER_SCALE=10
 // divides the large book by ten (2,000 items, 20,000 movements, 10,000 of the
 // busy item) for a quick look or a profile.
 #include "big_book.h"
+#include "figures.h"
 #include "common/book_settings.h"
 #include "common/kit/form_controls.h"
 #include "common/login_state.h"
@@ -107,12 +108,8 @@ struct Session {
     }
 };
 
-// The fastest run of each: on a shared machine the others carry the noise of
-// whatever else runs.
-double gSeconds[16] = {};
-void Keep(int slot, double seconds) {
-    if (gSeconds[slot] == 0 || seconds < gSeconds[slot]) gSeconds[slot] = seconds;
-}
+Figures<> gFigures; // every timing of each case; the summary prints medians
+void Record(int slot, double seconds) { gFigures.Add(slot, seconds); }
 enum {
     SummaryWindow,
     SummaryRaw,
@@ -162,7 +159,7 @@ void BM_SummaryWindow(benchmark::State& state) {
     for (auto _ : state) {
         t.start();
         w.DataShow();
-        Keep(SummaryWindow, t.nsecsElapsed() / 1e9);
+        Record(SummaryWindow, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_SummaryWindow)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -175,7 +172,7 @@ void BM_SummaryRaw(benchmark::State& state) {
         int n = Walk(kMoves.arg(QStringLiteral("=12"))) + Walk(kMoves.arg(QStringLiteral("<=12"))) +
                 Walk(kBalances.arg(QString()));
         benchmark::DoNotOptimize(n);
-        Keep(SummaryRaw, t.nsecsElapsed() / 1e9);
+        Record(SummaryRaw, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_SummaryRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -192,7 +189,7 @@ void Detail(benchmark::State& state, bool busy, int slot) {
     for (auto _ : state) {
         t.start();
         w.DetailShow();
-        Keep(slot, t.nsecsElapsed() / 1e9);
+        Record(slot, t.nsecsElapsed() / 1e9);
     }
 }
 void BM_DetailWindow(benchmark::State& state) { Detail(state, false, DetailWindow); }
@@ -212,7 +209,7 @@ void DetailRawRun(benchmark::State& state, bool busy, int slot) {
         t.start();
         int n = Walk(kDetail.arg(filter)) + Walk(balances.arg(filter));
         benchmark::DoNotOptimize(n);
-        Keep(slot, t.nsecsElapsed() / 1e9);
+        Record(slot, t.nsecsElapsed() / 1e9);
     }
 }
 void BM_DetailRaw(benchmark::State& state) { DetailRawRun(state, false, DetailRaw); }
@@ -227,7 +224,7 @@ void BM_IniLoadWindow(benchmark::State& state) {
     for (auto _ : state) {
         t.start();
         w.LoadIniGrid();
-        Keep(IniWindow, t.nsecsElapsed() / 1e9);
+        Record(IniWindow, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_IniLoadWindow)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -241,7 +238,7 @@ void BM_IniLoadRaw(benchmark::State& state) {
                                     "iYear=2024 and iPeriod=12")) +
                 Walk(QStringLiteral("Select ItemID,ItemName,[Unit] From iItem Order By ItemID"));
         benchmark::DoNotOptimize(n);
-        Keep(IniRaw, t.nsecsElapsed() / 1e9);
+        Record(IniRaw, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_IniLoadRaw)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -259,7 +256,7 @@ void BM_IniSave(benchmark::State& state) {
     for (auto _ : state) {
         t.start();
         SaveStockIniRows(*gConn, 2024, 12, lines, false);
-        Keep(IniSave, t.nsecsElapsed() / 1e9);
+        Record(IniSave, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_IniSave)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -283,7 +280,7 @@ void BM_IniSaveRaw(benchmark::State& state) {
         }
         gConn->Execute(QStringLiteral("Update gSystem Set SysValue='False' Where SysID='AccStockIsIni'"));
         tx.Commit();
-        Keep(IniSaveRaw, t.nsecsElapsed() / 1e9);
+        Record(IniSaveRaw, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_IniSaveRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -303,7 +300,7 @@ void Adjust(benchmark::State& state, Book& book, int slot) {
         for (int i = 0; i < kLines; ++i) a.lines.append({BigBook::ItemCode(i + 1), 1, 10});
         t.start();
         const AdjustmentSaveResult r = SaveAdjustment(*gConn, a, QStringLiteral("System"), 2024, 12);
-        Keep(slot, t.nsecsElapsed() / 1e9);
+        Record(slot, t.nsecsElapsed() / 1e9);
         if (!r.saved) state.SkipWithError("not saved");
     }
 }
@@ -313,8 +310,8 @@ BENCHMARK(BM_AdjustBig)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_AdjustSmall)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Report(const char* what, int a, int b, double limit) {
-    std::printf("%s: %.1f ms against %.1f ms, ratio %.2f (limit %.1f)\n", what, gSeconds[a] * 1e3, gSeconds[b] * 1e3,
-                gSeconds[a] / gSeconds[b], limit);
+    std::printf("%s: %.1f ms against %.1f ms, ratio %.2f (limit %.1f)\n", what, gFigures.Median(a) * 1e3,
+                gFigures.Median(b) * 1e3, gFigures.Median(a) / gFigures.Median(b), limit);
 }
 
 } // namespace

@@ -136,6 +136,10 @@ CREATE INDEX aVoucher_DataSourceID ON aVoucher (DataSourceID);
 CREATE INDEX aVoucher_Date ON aVoucher ("Year", Period, StampDate);
 -- Posting sums the posted lines of a period by account from this index alone.
 CREATE INDEX aVoucher_Posting ON aVoucher ("Year", Period, AccID, ISPost, Debit, Credit);
+-- The voucher query list groups and orders a year's lines from this index
+-- alone, in its own order; the state columns are there for its filters.
+CREATE INDEX aVoucher_List ON aVoucher ("Year", VoucherType, CAST(TransID AS INTEGER) COLLATE NOCASE, StampDate,
+  Period, TransID, Keeper, DataSource, IsFalse, Debit, flag, IfLogout, ISCheck, ISPost);
 
 -- Stock by value: balance of one item in one period.
 CREATE TABLE aAccItems (
@@ -219,6 +223,9 @@ CREATE TABLE aBankAccess (
 );
 CREATE INDEX aBankAccess_OrderID ON aBankAccess (OrderID);
 CREATE INDEX aBankAccess_Period ON aBankAccess (cYear, cPeriod);
+-- The cash and bank journal reads the audited slips in date and number order
+-- from this index alone.
+CREATE INDEX aBankAccess_Journal ON aBankAccess (cDate, OrderID, IsCheck, cYear, cPeriod, RegestMan);
 
 -- Lines of cash and bank transfers: money into or out of one account.
 CREATE TABLE aBankAccessDetail (

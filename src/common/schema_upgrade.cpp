@@ -81,6 +81,23 @@ void addStockPostingRules(Connection& conn) {
     }
 }
 
+// Indexes of the template that books made before them lack; made once, at
+// the first login (a large book takes a few seconds for it).
+void addMissingIndexes(Connection& conn) {
+    static const char* const indexes[][2] = {
+        {"aVoucher_List",
+         "CREATE INDEX aVoucher_List ON aVoucher (\"Year\", VoucherType, CAST(TransID AS INTEGER) COLLATE NOCASE, "
+         "StampDate, Period, TransID, Keeper, DataSource, IsFalse, Debit, flag, IfLogout, ISCheck, ISPost)"},
+        {"aBankAccess_Journal",
+         "CREATE INDEX aBankAccess_Journal ON aBankAccess (cDate, OrderID, IsCheck, cYear, cPeriod, RegestMan)"},
+    };
+    for (const auto& index : indexes) {
+        if (!conn.Exists(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"),
+                         {QString::fromUtf8(index[0])}))
+            conn.Execute(QString::fromUtf8(index[1]));
+    }
+}
+
 } // namespace
 
 void UpgradeBook(Connection& conn) {
@@ -122,6 +139,7 @@ void UpgradeBook(Connection& conn) {
             addColumnIfMissingExact(conn, t, QStringLiteral("sOrder"), QStringLiteral("sumAmount"));
         }
         addStockPostingRules(conn);
+        addMissingIndexes(conn);
         tx.Commit();
     } catch (const DbError& e) {
         ui::MsgBox(ErrorDescriptionText(e), ui::vbInformation);

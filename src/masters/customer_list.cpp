@@ -10,6 +10,7 @@
 #include "masters/customer_card.h"
 #include "masters/partner_forms.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset_data.h"
 #include "platform/grid/flexgrid.h"
 #include "printing/print_entry.h"
 #include "shell/dispatch.h"
@@ -92,9 +93,17 @@ void frmSCustomerList::LoadCustomerList() {
     try {
         Recordset rs = gConn->OpenRecordset(ListQuery(filter));
         count = rs.RecordCount();
-        // The receivable column is a money column: its value, or 0 for Null.
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) total += rs.Value(4).toDouble();
-        rs.MoveFirst();
+        // The receivable column is a money column: its value, or 0 for Null,
+        // read in place (no value object per row).
+        const kvdb::RecordsetData& rows = *rs.Data();
+        for (int r = 0; r < rows.rows; ++r) {
+            switch (rows.tag(r, 4)) {
+                case kvdb::RecordsetData::Real: total += rows.realAt(r, 4); break;
+                case kvdb::RecordsetData::Int: total += double(rows.intAt(r, 4)); break;
+                case kvdb::RecordsetData::Null: break;
+                default: total += rows.value(r, 4).toDouble(); break;
+            }
+        }
         vsF1->SetRedraw(false);
         vsF1->SetDataSource(rs);
     } catch (const DbError& e) {

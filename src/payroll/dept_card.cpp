@@ -103,33 +103,16 @@ frmHDept::frmHDept(QWidget* parent) : WorkWindow(parent) {
         if (r >= 1 && !IsBlank(vsFGDept->TextMatrix(r, 0))) DeptLoad(vsFGDept->TextMatrix(r, 0).trimmed());
     });
 
-    // The flags first, so the list shows them as of this opening. They and
-    // the opening's work-log row are kept by one commit (one disk sync, not
-    // two); a failure is told once the commit is over, so no message waits
-    // with the book locked.
+    // The flags first, so the list shows them as of this opening; a failure
+    // is told once the window is set up.
     std::optional<DbError> flagsFailed;
-    {
-        std::optional<Transaction> opening;
-        try {
-            opening.emplace(*gConn);
-        } catch (const DbError&) {
-            // Without it each write commits on its own, as it would alone.
-        }
-        try {
-            DeptOverstepUpdate(*gConn);
-        } catch (const DbError& e) {
-            flagsFailed = e;
-        }
-        InitForm(QStringLiteral("HR"), gMenuKey, QStringLiteral("新增保存删除打印清除修改帮助"), this,
-                 QStringLiteral("部门设置"));
-        if (opening) {
-            try {
-                opening->Commit();
-            } catch (const DbError& e) {
-                if (!flagsFailed) flagsFailed = e;
-            }
-        }
+    try {
+        DeptOverstepUpdate(*gConn);
+    } catch (const DbError& e) {
+        flagsFailed = e;
     }
+    InitForm(QStringLiteral("HR"), gMenuKey, QStringLiteral("新增保存删除打印清除修改帮助"), this,
+             QStringLiteral("部门设置"));
     if (flagsFailed) DbFailed(*flagsFailed);
     geom::Resize(this, b2 + w + 500, y + 600);
     setFixedSize(size());

@@ -164,17 +164,25 @@ void frmHDeptList::DeptListQuery() {
                                           QStringLiteral(" Order By DeptID,EmpID"),
                                       params);
         const auto cell = [](const Recordset& r, int c) { return rt::ToText(r.Value(c)); };
-        // The grid is sized once for every row there can be and cut to the rows written.
+        // The grid is sized once for every row there can be and cut to the
+        // rows written; the rows' texts go in one call per row and the outline
+        // in one step at the end.
         vsFGDept->SetRows(1 + rs.RecordCount() + (er.IsOpen() ? er.RecordCount() : 0));
+        QVector<FlexRowOutline> outline;
         int row = 0;
         const auto put = [&](const Recordset& r, int firstCol, int level) {
-            ++row;
-            for (int c = 0; c < 3; ++c) vsFGDept->SetTextMatrix(row, firstCol + c, cell(r, c));
-            if (tree) {
-                vsFGDept->SetIsSubtotal(row, true);
-                vsFGDept->SetRowOutlineLevel(row, level);
-            }
+            const QString texts[3] = {cell(r, 0), cell(r, 1), cell(r, 2)};
+            const QStringView views[3] = {texts[0], texts[1], texts[2]};
+            vsFGDept->SetRowTextsView(++row, firstCol, views, 3);
+            if (tree) outline.append({level, true, false});
         };
+        // The department code of the employee under the cursor, read once.
+        QString empDept;
+        const auto nextEmployee = [&] {
+            er.MoveNext();
+            if (!er.IsEOF()) empDept = cell(er, 3);
+        };
+        if (er.IsOpen() && !er.IsEOF()) empDept = cell(er, 3);
         const int base = rs.IsEOF() ? 0 : rs.Value(3).toInt();
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const QString id = cell(rs, 0);
@@ -183,12 +191,13 @@ void frmHDeptList::DeptListQuery() {
             ++depts;
             if (!er.IsOpen()) continue;
             // Employees of departments not listed (before this one) are passed over.
-            while (!er.IsEOF() && cell(er, 3) < id) er.MoveNext();
-            for (; !er.IsEOF() && cell(er, 3) == id; er.MoveNext()) {
+            while (!er.IsEOF() && empDept < id) nextEmployee();
+            for (; !er.IsEOF() && empDept == id; nextEmployee()) {
                 put(er, 3, level + 1);
                 ++emps;
             }
         }
+        if (tree) vsFGDept->SetRowOutlines(1, outline);
         vsFGDept->SetRows(row + 1);
     } catch (const DbError& e) {
         DbFailed(e);

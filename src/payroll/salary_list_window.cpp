@@ -150,14 +150,14 @@ void frmHSalaryList::SalaryValuesLoad() {
     const SalaryMonthAmounts amounts = SalaryMonthAmounts::Load(*gConn, month->Year(), month->Month());
     g->SetRedraw(false);
     if (!amounts.IsEmpty()) {
-        QStringList itemKeys;
-        for (int c = 0; c < g->Cols(); ++c) itemKeys << SalaryMonthAmounts::ItemKey(g->TextMatrix(0, c));
+        QVector<int> itemSlots;
+        for (int c = 0; c < g->Cols(); ++c) itemSlots << amounts.ItemSlot(g->TextMatrix(0, c));
         for (int r = 1; r < g->Rows(); ++r) {
             if (g->TextMatrix(r, code).trimmed().isEmpty()) continue;
             const QString id = g->TextMatrix(r, code);
-            const SalaryMonthAmounts::ItemSums* sums = amounts.Employee(id);
+            const SalaryMonthAmounts::Employee* emp = amounts.Find(id);
             for (int c = kFirstItemCol; c < g->Cols(); ++c)
-                g->SetTextMatrix(r, c, rt::NumberText(sums ? sums->value(itemKeys[c]) : 0.0));
+                g->SetTextMatrix(r, c, rt::NumberText(emp ? emp->Amount(itemSlots[c]) : 0.0));
         }
     }
     const QString only = kvtSalaryItem->Text().trimmed();

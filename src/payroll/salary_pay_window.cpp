@@ -154,15 +154,15 @@ void frmHRSalaryPay::SalaryValuesLoad() {
     bool unpaid = false;
     g->SetRedraw(false);
     if (monthHasRows_) {
-        QStringList itemKeys;
-        for (int c = 0; c < g->Cols(); ++c) itemKeys << SalaryMonthAmounts::ItemKey(g->TextMatrix(0, c));
+        QVector<int> itemSlots;
+        for (int c = 0; c < g->Cols(); ++c) itemSlots << amounts.ItemSlot(g->TextMatrix(0, c));
         for (int r = 1; r < g->Rows(); ++r) {
             const QString emp = g->TextMatrix(r, code).trimmed();
             if (emp.isEmpty()) continue;
             const QString id = g->TextMatrix(r, code);
-            const SalaryMonthAmounts::ItemSums* sums = amounts.Employee(id);
+            const SalaryMonthAmounts::Employee* sums = amounts.Find(id);
             for (int c = kFirstItemCol; c < g->Cols(); ++c)
-                g->SetTextMatrix(r, c, rt::NumberText(sums ? sums->value(itemKeys[c]) : 0.0));
+                g->SetTextMatrix(r, c, rt::NumberText(sums ? sums->Amount(itemSlots[c]) : 0.0));
             if (amounts.HasRows(id)) {
                 g->SetTextMatrix(r, 0, amounts.AllPaid(id) ? QStringLiteral("true") : QStringLiteral("false"));
                 if (!amounts.AllPaid(id)) unpaid = true;

@@ -240,45 +240,76 @@ AllocationVoucherOutcome AllocationVoucherSave(Connection& conn, const QVector<A
 
 SalaryMonthAmounts SalaryMonthAmounts::Load(Connection& conn, int year, int month) {
     SalaryMonthAmounts m;
+    // In employee order (the month's index), so each employee's rows come
+    // together and his code is folded once; an item name is folded only the
+    // first time it is met in its exact spelling.
     Recordset rs =
         conn.OpenRecordset(QStringLiteral("Select EmpID,SalaryItem,SalaryMoney,Payed From hSalaryMonthDetail "
-                                          "Where TheYear=? and TheMonth=?"),
+                                          "Where TheYear=? and TheMonth=? Order By EmpID"),
                            {year, month});
+    QHash<QString, int> spelled; // item name as stored -> slot
     QString lastEmp;
-    ItemSums* sums = nullptr;
+    Employee* emp = nullptr;
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        const QString e = rt::ToText(rs.Value(0)).toLower();
-        if (!sums || e != lastEmp) {
-            sums = &m.sums_[e];
+        const QString e = rt::ToText(rs.Value(0));
+        if (!emp || e != lastEmp) {
+            const QString key = e.toLower();
+            auto it = m.employees_.constFind(key);
+            if (it == m.employees_.constEnd()) {
+                it = m.employees_.insert(key, int(m.emps_.size()));
+                m.emps_.append(Employee());
+            }
+            emp = &m.emps_[*it];
             lastEmp = e;
         }
-        double& cell = (*sums)[ItemKey(rt::ToText(rs.Value(1)))];
-        cell = ToMoney(cell + rs.Value(2).toDouble());
-        m.empRows_[e] += 1;
-        if (rs.Value(3).toBool()) m.empPaid_[e] += 1;
+        const QString item = rt::ToText(rs.Value(1));
+        auto slotAt = spelled.constFind(item);
+        if (slotAt == spelled.constEnd()) {
+            const QString key = ItemKey(item);
+            auto known = m.items_.constFind(key);
+            if (known == m.items_.constEnd()) known = m.items_.insert(key, int(m.items_.size()));
+            slotAt = spelled.insert(item, *known);
+        }
+        const int slot = *slotAt;
+        if (emp->amounts.size() <= slot) {
+            emp->amounts.resize(slot + 1, 0.0);
+            emp->present.resize(slot + 1, false);
+        }
+        emp->amounts[slot] = ToMoney(emp->amounts[slot] + rs.Value(2).toDouble());
+        emp->present[slot] = true;
+        emp->rows += 1;
+        if (rs.Value(3).toBool()) emp->paid += 1;
         ++m.rows_;
     }
     return m;
 }
 
-const SalaryMonthAmounts::ItemSums* SalaryMonthAmounts::Employee(const QString& empId) const {
-    auto it = sums_.constFind(empId.toLower());
-    return it == sums_.constEnd() ? nullptr : &*it;
+int SalaryMonthAmounts::ItemSlot(const QString& item) const { return items_.value(ItemKey(item), -1); }
+
+const SalaryMonthAmounts::Employee* SalaryMonthAmounts::Find(const QString& empId) const {
+    auto it = employees_.constFind(empId.toLower());
+    return it == employees_.constEnd() ? nullptr : &emps_[*it];
 }
 
 double SalaryMonthAmounts::Amount(const QString& empId, const QString& item, bool* found) const {
-    const ItemSums* sums = Employee(empId);
-    auto it = sums ? sums->constFind(ItemKey(item)) : ItemSums::const_iterator();
-    const bool hit = sums && it != sums->constEnd();
+    const Employee* emp = Find(empId);
+    const int slot = ItemSlot(item);
+    const bool hit = emp && slot >= 0 && slot < emp->present.size() && emp->present[slot];
     if (found) *found = hit;
-    return hit ? *it : 0.0;
+    return hit ? emp->amounts[slot] : 0.0;
 }
 
-bool SalaryMonthAmounts::HasRows(const QString& empId) const { return empRows_.value(empId.toLower()) > 0; }
-bool SalaryMonthAmounts::AnyPaid(const QString& empId) const { return empPaid_.value(empId.toLower()) > 0; }
+bool SalaryMonthAmounts::HasRows(const QString& empId) const {
+    const Employee* emp = Find(empId);
+    return emp && emp->rows > 0;
+}
+bool SalaryMonthAmounts::AnyPaid(const QString& empId) const {
+    const Employee* emp = Find(empId);
+    return emp && emp->paid > 0;
+}
 bool SalaryMonthAmounts::AllPaid(const QString& empId) const {
-    const QString e = empId.toLower();
-    return empRows_.value(e) > 0 && empPaid_.value(e) == empRows_.value(e);
+    const Employee* emp = Find(empId);
+    return emp && emp->rows > 0 && emp->paid == emp->rows;
 }
 
 void PaymentMarksSave(Connection& conn, int year, int month, const QStringList& empIds) {

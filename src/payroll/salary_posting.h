@@ -83,6 +83,8 @@ AllocationVoucherOutcome AllocationVoucherSave(Connection& conn, const QVector<A
 
 // The amounts of one salary month summed per employee and item name (both
 // compared without regard to case), with the paid flag of each employee.
+// Items are numbered once (ItemSlot), so a grid fills its cells by column
+// number instead of looking each cell's item name up again.
 class SalaryMonthAmounts {
 public:
     static SalaryMonthAmounts Load(Connection& conn, int year, int month);
@@ -95,17 +97,25 @@ public:
     bool AnyPaid(const QString& empId) const;
     bool AllPaid(const QString& empId) const;
 
-    // One employee's sums by item (items keyed by ItemKey), or nullptr when
-    // the employee has no row: for filling a grid row without a lookup of
-    // the employee per cell.
-    using ItemSums = QHash<QString, double>;
-    const ItemSums* Employee(const QString& empId) const;
+    // The number of an item name among the month's items; -1 when no row of
+    // the month names it.
+    int ItemSlot(const QString& item) const;
+    // One employee's sums by item slot, or nullptr when the employee has no
+    // row: for filling a grid row without a lookup per cell.
+    struct Employee {
+        QVector<double> amounts; // by item slot; 0 where the employee has no row of the item
+        QVector<bool> present;
+        int rows = 0;
+        int paid = 0;
+        double Amount(int slot) const { return slot >= 0 && slot < amounts.size() ? amounts[slot] : 0.0; }
+    };
+    const Employee* Find(const QString& empId) const;
     static QString ItemKey(const QString& item) { return item.trimmed().toLower(); }
 
 private:
-    QHash<QString, ItemSums> sums_;
-    QHash<QString, int> empRows_;
-    QHash<QString, int> empPaid_;
+    QHash<QString, int> items_;     // folded item name -> slot
+    QHash<QString, int> employees_; // folded employee code -> index in emps_
+    QVector<Employee> emps_;
     int rows_ = 0;
 };
 

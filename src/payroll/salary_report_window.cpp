@@ -48,7 +48,7 @@ frmASalaryReport::frmASalaryReport(QWidget* parent) : WorkWindow(parent) {
     vsFGReport->SetEditable(false);
 
     SetupReportWindow();
-    WriteWorkLog(kLoadCaption, opOpenForm);
+    WriteOpeningLog(this, kLoadCaption);
     geom::Resize(this, 9010, 7470);
     LayoutFrame();
     vsFGReport->SetScrollBars(flexScrollBarBoth);

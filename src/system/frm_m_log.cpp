@@ -59,6 +59,7 @@ frmMLog::frmMLog(QWidget* parent) : WorkWindow(parent) {
     SetControlTag(this, QStringLiteral("Others"));
     SetFormHelpContextID(this, 900106);
     WorkLogInit();
+    // Written before the list is read: the log's own window lists its opening.
     WriteWorkLog(QStringLiteral("操作日志"), opOpenForm);
     WorkLogFilterMode();
     vsFG_WorkLog->SetEditable(false);

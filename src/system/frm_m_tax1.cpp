@@ -86,7 +86,7 @@ frmMTax1::frmMTax1(QWidget* parent) : WorkWindow(parent) {
     SetFormHelpContextID(this, 900013);
     TaxItemNew();
     TaxListLoad();
-    WriteWorkLog(kCaption, opOpenForm);
+    WriteOpeningLog(this, kCaption);
 
     connect(kvtTaxCode, &kvText::GotFocus, this, [this] {
         kvtTaxCode->SetMaxLength(50);

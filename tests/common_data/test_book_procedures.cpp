@@ -363,6 +363,18 @@ private slots:
         QCOMPARE(book.Scalar(QStringLiteral("select IsAutoPost from aPostSet where PostID='3004'")).toInt(), 0);
     }
 
+    // A book made before the voucher list's index gets it, as the template has it.
+    void upgradeAddsTheVoucherListIndex() {
+        TestBook book;
+        const QString columns = QStringLiteral("select group_concat(coalesce(name,'expr')||' '||coll||' '||desc) from "
+                                               "pragma_index_xinfo('aVoucher_List')");
+        const QString templateColumns = book.Scalar(columns).toString();
+        QVERIFY(templateColumns.startsWith(QStringLiteral("Year BINARY 0,VoucherType NOCASE 0,expr NOCASE 0")));
+        book.Exec(QStringLiteral("drop index aVoucher_List"));
+        UpgradeBook();
+        QCOMPARE(book.Scalar(columns).toString(), templateColumns);
+    }
+
     void upgradeWithRule3003KeepsTheOthersMissing() {
         TestBook book;
         book.Exec(QStringLiteral("delete from aPostSet where PostID between '3004' and '3007'"));

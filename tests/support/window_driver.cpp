@@ -50,6 +50,8 @@ void Show(QWidget* window) {
     window->activateWindow();
     QApplication::setActiveWindow(window->window());
     if (!QTest::qWaitForWindowActive(window->window())) qWarning("the window did not become active");
+    // What the program does once a window is on screen (its opening log rows) runs now.
+    QCoreApplication::processEvents();
 }
 
 QWidget* Control(QWidget* window, const QString& name) {

@@ -98,6 +98,7 @@ private slots:
     void batchPostingListPostsAndUnposts();
     void batchAuditListOpensAFurtherVoucherWindow();
     void queryListListsAndOpens();
+    void queryListOfTheYearInItsOrder();
     void drillDownNeverTakesAnEntryBeingTyped();
     void pastYearViewerKeepsItsPeriod();
     void voucherViewReader();
@@ -511,6 +512,37 @@ void TestVoucherWindows::queryListListsAndOpens() {
     QCOMPARE(v->windowTitle(), QStringLiteral("凭证录入"));
     QCOMPARE(drive::Cell(v->vsF1, 1, 1), QStringLiteral("5502"));
     QVERIFY(list->isVisible());
+    QVERIFY(script.Verify());
+}
+
+// The year's list is read in the list's own order from one index; its rows
+// are those of the grouping by period, date, word, number, maker, origin and
+// completeness, ordered by word, number as an integer and date.
+void TestVoucherWindows::queryListOfTheYearInItsOrder() {
+    PostingBook book;
+    AddVoucher(book, QStringLiteral("记"), QStringLiteral("10"), QStringLiteral("5502"), QStringLiteral("1001"), 30);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("10"), 3, QStringLiteral("1001"), 0, 0, false,
+            QStringLiteral("李四"));
+    AddVoucher(book, QStringLiteral("记"), QStringLiteral("2"), QStringLiteral("5501"), QStringLiteral("1001"), 20);
+    AddLine(book, 4, QStringLiteral("记"), QStringLiteral("2"), 1, QStringLiteral("5501"), 7, 0);
+    AddLine(book, 4, QStringLiteral("记"), QStringLiteral("2"), 2, QStringLiteral("1001"), 0, 7);
+    book.Exec(QStringLiteral("update aVoucher set StampDate='2024年04月02日' where Period=4"));
+    AddVoucher(book, QStringLiteral("收"), QStringLiteral("1"), QStringLiteral("1001"), QStringLiteral("5502"), 5);
+    UiScript script;
+    CloseWindows closer{script};
+    gMenuKey = QStringLiteral("aVoucherQuery");
+    auto* list = new frmAVoucherList;
+    WindowRegistry::Register(list, QStringLiteral("frmAVoucherList"));
+    drive::Show(list);
+    list->kvtMonth->SetText(QString());
+    drive::Press(list, QStringLiteral("查询"));
+    QStringList shown;
+    for (int r = 1; r <= list->lblNumbers->text().toInt(); ++r)
+        shown << QStringList{drive::Cell(list->vsF1, r, 0), drive::Cell(list->vsF1, r, 2),
+                             drive::Cell(list->vsF1, r, 3)}
+                     .join(u' ');
+    QCOMPARE(shown, (QStringList{"收_1 张三 3", "记_2 张三 3", "记_2 张三 4", "记_10 张三 3", "记_10 李四 3"}));
+    QCOMPARE(list->vsF1->TextMatrix(3, 1).toDouble(), 7.0);
     QVERIFY(script.Verify());
 }
 

@@ -12,6 +12,7 @@
 #include "common/kit/work_window.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
+#include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/widgets/rich_text_box.h"
 #include "support/test_book.h"
@@ -428,11 +429,10 @@ void KitWindowTest::setUpLooksAndLogs() {
     KitWindow w;
     w.vsF1->SetRowHeight(-1, 400);
     w.Load(QStringLiteral("Inventory"), QStringLiteral("新增保存"), QStringLiteral("入库单"));
-
-    QCOMPARE(book.Count(QStringLiteral("cWorkingLog"),
-                        QStringLiteral("worksort='入库单' AND workstate='打开窗体' AND workerr='操作成功' "
-                                       "AND username='System'")),
-             1);
+    const QString opened = QStringLiteral("worksort='入库单' AND workstate='打开窗体' AND workerr='操作成功' "
+                                          "AND username='System'");
+    // The log row waits until the window is on screen (below).
+    QCOMPARE(book.Count(QStringLiteral("cWorkingLog"), opened), 0);
     QCOMPARE(w.windowTitle(), QStringLiteral("入库单"));
     QVERIFY(!w.windowIcon().isNull());
     QCOMPARE(geom::Width(&w), 7545);
@@ -474,6 +474,17 @@ void KitWindowTest::setUpLooksAndLogs() {
     QCOMPARE(kvcolor::FromQColor(w.vsF1->BackColor()), 0xF0F0F0u);
     QCOMPARE(kvcolor::FromQColor(w.vsF1->ForeColorFixed()), 0xF0F0F0u);
     QCOMPARE(w.vsF1->FixedCols(), 0);
+
+    // Shown, the window writes its row, committed on its own.
+    drive::Show(&w);
+    QCOMPARE(gConn->TransDepth(), 0);
+    QCOMPARE(book.Count(QStringLiteral("cWorkingLog"), opened), 1);
+    {
+        // A window that goes away without being shown writes its row as it goes.
+        KitWindow unseen;
+        unseen.Load(QStringLiteral("Inventory"), QString(), QStringLiteral("未显示"));
+    }
+    QCOMPARE(book.Count(QStringLiteral("cWorkingLog"), QStringLiteral("worksort='未显示'")), 1);
 }
 
 void KitWindowTest::apostrophesInUserAndCaption() {
@@ -484,6 +495,7 @@ void KitWindowTest::apostrophesInUserAndCaption() {
     KitWindow w;
     w.Load(QStringLiteral("Sale"), QStringLiteral("新增保存修改"), QStringLiteral("客户'资料"));
     QCOMPARE(captionsByIndex(w), (QStringList{"退出", "保存", "修改"}));
+    drive::Show(&w);
     QCOMPARE(book.Count(QStringLiteral("cWorkingLog"),
                         QStringLiteral("worksort='客户''资料' AND username='O''Neil' AND workstate='打开窗体'")),
              1);

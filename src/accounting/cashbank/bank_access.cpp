@@ -116,7 +116,7 @@ frmABankAccess::frmABankAccess(QWidget* parent) : WorkWindow(parent) {
     LayoutFrame();
     FraIsCheck->setEnabled(false);
     BankAccessClear();
-    WriteWorkLog(kCaption, 17);
+    WriteOpeningLog(this, kCaption);
 }
 
 frmABankAccess::~frmABankAccess() = default;

@@ -98,7 +98,7 @@ frmABankAccessList::frmABankAccessList(QWidget* parent) : WorkWindow(parent) {
     optDateRange->setChecked(true);
     DateRangeChosen(true);
     JournalLoad();
-    WriteWorkLog(kCaption, 17);
+    WriteOpeningLog(this, kCaption);
 }
 
 frmABankAccessList::~frmABankAccessList() = default;
@@ -135,16 +135,19 @@ void frmABankAccessList::JournalLoad() {
     if (rows.isEmpty()) return;
     vsFG->SetRedraw(false);
     vsFG->SetRows(1);
+    vsFG->SetRows(1 + int(rows.size()));
+    QVector<FlexRowOutline> outline;
+    outline.reserve(rows.size());
+    QStringView cells[11];
+    int row = 1;
     for (const JournalRow& r : rows) {
-        const int row = vsFG->Rows();
-        vsFG->SetRows(row + 1);
-        for (int c = 0; c < 11; ++c) vsFG->SetTextMatrix(row, c, r.cells.value(c));
+        for (int c = 0; c < 11; ++c) cells[c] = c < r.cells.size() ? QStringView(r.cells[c]) : QStringView();
+        vsFG->SetRowTextsView(row++, 0, cells, 11);
         // Only an account's opening row heads a group that folds; the total
         // rows close it and carry no outline button.
-        vsFG->SetIsSubtotal(row, r.kind == JournalRow::Opening);
-        vsFG->SetRowOutlineLevel(row, r.level);
-        if (r.bold) vsFG->SetCell(flexcpFontBold, row, 0, row, 10, true);
+        outline.append({r.level, r.kind == JournalRow::Opening, r.bold});
     }
+    vsFG->SetRowOutlines(1, outline);
     JournalGridFormat();
     vsFG->SetRedraw(true);
 }

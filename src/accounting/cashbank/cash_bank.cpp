@@ -97,7 +97,7 @@ frmACashBank::frmACashBank(QWidget* parent) : cbparts::CardListWindow(parent, kC
     CashBankGetParents();
     CashBankClear();
     CashBanksLoad();
-    WriteWorkLog(kCaption, 17);
+    WriteOpeningLog(this, kCaption);
 }
 
 frmACashBank::~frmACashBank() = default;

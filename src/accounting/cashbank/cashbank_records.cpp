@@ -278,10 +278,6 @@ QString BankAccessDelete(Connection& conn, const QString& orderID) {
 
 namespace {
 
-QString GroupKey(const QString& name, int year, int period) {
-    return QStringLiteral("%1\x1f%2\x1f%3").arg(TrimSpaces(name).toLower()).arg(year).arg(period);
-}
-
 JournalRow TotalRow(const QString& word, const JournalRow& above, double in, double out) {
     JournalRow r;
     r.kind = word == QStringLiteral("本期累计") ? JournalRow::PeriodTotal : JournalRow::YearTotal;
@@ -299,17 +295,19 @@ JournalRow TotalRow(const QString& word, const JournalRow& above, double in, dou
 } // namespace
 
 QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
-    QString where = QStringLiteral(" where IsCheck<>0 ");
-    QVariantList whereArgs;
+    // The slips that pass: audited, within the dates; `slip` names the table.
     const bool hasFrom = f.dateRange && !IsBlank(f.dateFrom);
-    if (hasFrom) {
-        where += QStringLiteral(" and cDate>=? ");
-        whereArgs << TrimSpaces(f.dateFrom);
-    }
-    if (f.dateRange && !IsBlank(f.dateTo)) {
-        where += QStringLiteral(" and cDate<=? ");
-        whereArgs << TrimSpaces(f.dateTo);
-    }
+    const bool hasTo = f.dateRange && !IsBlank(f.dateTo);
+    const auto passing = [&](const QString& slip) {
+        QString w = QStringLiteral(" where %1IsCheck<>0 ").arg(slip);
+        if (hasFrom) w += QStringLiteral(" and %1cDate>=? ").arg(slip);
+        if (hasTo) w += QStringLiteral(" and %1cDate<=? ").arg(slip);
+        return w;
+    };
+    const QString where = passing(QString());
+    QVariantList whereArgs;
+    if (hasFrom) whereArgs << TrimSpaces(f.dateFrom);
+    if (hasTo) whereArgs << TrimSpaces(f.dateTo);
 
     QString groupSql = QStringLiteral("select CBName,round(BeginBal,2),cYear,cPeriod from aCashBank A "
                                       "where A.cYear in (select cYear from aBankAccess") +
@@ -325,39 +323,64 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
     QVector<JournalRow> rows;
     if (groups.IsEOF()) return rows;
 
+    // Driven by the passing slips in date and number order (index
+    // aBankAccess_Journal), so only the lines of one slip are left to order
+    // by account. A slip number is on one slip only, so joining its passing
+    // slip gives the lines "of a passing slip" the journal lists.
     Recordset lines = conn.OpenRecordset(
         QStringLiteral("select H.cDate,D.OrderID,D.CBName,P.PayMethod,D.BillID,round(D.GotoIn,2),round(D.GotoOut,2),"
-                       "H.cYear,H.cPeriod,H.RegestMan from aBankAccessDetail D "
-                       "left join aBankAccess H on H.OrderID=D.OrderID "
-                       "left join aPayTerms P on P.PayMentID=D.PayMentID "
-                       "where D.OrderID in (select OrderID from aBankAccess") +
-            where + QStringLiteral(") order by H.cDate,D.OrderID,D.CBName"),
+                       "H.cYear,H.cPeriod,H.RegestMan from aBankAccess H "
+                       "join aBankAccessDetail D on D.OrderID=H.OrderID "
+                       "left join aPayTerms P on P.PayMentID=D.PayMentID") +
+            passing(QStringLiteral("H.")) + QStringLiteral(" order by H.cDate,H.OrderID,D.CBName"),
         whereArgs);
     struct LineData {
         QStringList cells;
         double in, out;
     };
-    QHash<QString, QVector<LineData>> byGroup;
+    // The lines of each group in journal order: a group is an account (its
+    // name folded once per spelling met) in one year and period.
+    QHash<QString, int> nameIds; // name as stored -> number of its folded form
+    QHash<QString, int> foldedIds;
+    QHash<quint64, QVector<LineData>> byGroup;
+    const auto groupOf = [&](const QString& name, int year, int period) -> quint64 {
+        auto id = nameIds.constFind(name);
+        if (id == nameIds.constEnd()) {
+            const QString folded = TrimSpaces(name).toLower();
+            auto f = foldedIds.constFind(folded);
+            if (f == foldedIds.constEnd()) f = foldedIds.insert(folded, int(foldedIds.size()));
+            id = nameIds.insert(name, *f);
+        }
+        return (quint64(quint32(*id)) << 32) | (quint64(quint16(year)) << 16) | quint64(quint16(period));
+    };
+    const auto text = [](const Recordset& rs, int c) { return rt::ToText(rs.Value(c)); };
+    // Years and periods are few: each text is made once and shared.
+    QHash<int, QString> numbers;
+    const auto numberText = [&numbers](int n) {
+        auto it = numbers.constFind(n);
+        if (it == numbers.constEnd()) it = numbers.insert(n, QString::number(n));
+        return *it;
+    };
     for (; !lines.IsEOF(); lines.MoveNext()) {
         LineData d;
         d.cells = QStringList(11, QString());
-        d.cells[0] = FieldValue(lines.Fields(0)).toString();
-        d.cells[1] = FieldValue(lines.Fields(1)).toString();
-        d.cells[2] = FieldValue(lines.Fields(2)).toString();
-        d.cells[3] = FieldValue(lines.Fields(9)).toString();
-        d.cells[4] = FieldValue(lines.Fields(3)).toString();
-        d.cells[5] = FieldValue(lines.Fields(4)).toString();
-        d.in = Num(lines.Fields(5).Value());
-        d.out = Num(lines.Fields(6).Value());
-        const int y = FieldValue(lines.Fields(7)).toInt(), p = FieldValue(lines.Fields(8)).toInt();
-        d.cells[9] = QString::number(y);
-        d.cells[10] = QString::number(p);
-        byGroup[GroupKey(d.cells[2], y, p)].append(std::move(d));
+        d.cells[0] = text(lines, 0);
+        d.cells[1] = text(lines, 1);
+        d.cells[2] = text(lines, 2);
+        d.cells[3] = text(lines, 9);
+        d.cells[4] = text(lines, 3);
+        d.cells[5] = text(lines, 4);
+        d.in = Num(lines.Value(5));
+        d.out = Num(lines.Value(6));
+        const int y = lines.Value(7).toInt(), p = lines.Value(8).toInt();
+        d.cells[9] = numberText(y);
+        d.cells[10] = numberText(p);
+        byGroup[groupOf(d.cells[2], y, p)].append(std::move(d));
     }
 
     // With a from-date, the audited lines of a group dated before it move the
     // opening balance, so that every running balance is the real one.
-    QHash<QString, double> earlier;
+    QHash<quint64, double> earlier;
     if (hasFrom) {
         Recordset e = conn.OpenRecordset(
             QStringLiteral("select D.CBName,H.cYear,H.cPeriod,sum(D.GotoIn)-sum(D.GotoOut) from aBankAccessDetail D "
@@ -365,8 +388,8 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
                            "where H.IsCheck<>0 and H.cDate<? group by D.CBName,H.cYear,H.cPeriod"),
             {TrimSpaces(f.dateFrom)});
         for (; !e.IsEOF(); e.MoveNext())
-            earlier[GroupKey(FieldValue(e.Fields(0)).toString(), FieldValue(e.Fields(1)).toInt(),
-                             FieldValue(e.Fields(2)).toInt())] += Num(e.Fields(3).Value());
+            earlier[groupOf(FieldValue(e.Fields(0)).toString(), FieldValue(e.Fields(1)).toInt(),
+                            FieldValue(e.Fields(2)).toInt())] += Num(e.Fields(3).Value());
     }
 
     double pIn = 0, pOut = 0, yIn = 0, yOut = 0;
@@ -377,7 +400,7 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
         const QString name = FieldValue(groups.Fields(0)).toString();
         const int year = FieldValue(groups.Fields(2)).toInt();
         const int period = FieldValue(groups.Fields(3)).toInt();
-        const QString key = GroupKey(name, year, period);
+        const quint64 group = groupOf(name, year, period);
         if (!first) {
             const JournalRow last = rows.last();
             rows.append(TotalRow(QStringLiteral("本期累计"), last, pIn, pOut));
@@ -391,19 +414,19 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
             pIn = pOut = yIn = yOut = 0;
             first = false;
         }
-        const double opening = RoundTo(Num(groups.Fields(1).Value()) + earlier.value(key, 0.0), 2);
+        const double opening = RoundTo(Num(groups.Fields(1).Value()) + earlier.value(group, 0.0), 2);
         JournalRow open;
         open.kind = JournalRow::Opening;
         open.cells = QStringList(11, QString());
         open.cells[2] = name;
         open.cells[5] = QStringLiteral("期初余额");
         open.cells[8] = Cell(opening);
-        open.cells[9] = QString::number(year);
-        open.cells[10] = QString::number(period);
+        open.cells[9] = numberText(year);
+        open.cells[10] = numberText(period);
         open.level = 1;
-        rows.append(open);
+        rows.append(std::move(open));
         double balance = opening;
-        auto found = byGroup.find(key);
+        auto found = byGroup.find(group);
         for (LineData& d : found == byGroup.end() ? noLines : *found) {
             JournalRow r;
             r.kind = JournalRow::Line;
@@ -413,7 +436,7 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
             r.cells[7] = Cell(d.out);
             r.cells[8] = Cell(balance);
             r.level = 2;
-            rows.append(r);
+            rows.append(std::move(r));
             pIn = RoundTo(pIn + d.in, 2);
             yIn = RoundTo(yIn + d.in, 2);
             pOut = RoundTo(pOut + d.out, 2);

@@ -71,7 +71,7 @@ frmAPayTerms::frmAPayTerms(QWidget* parent) : cbparts::CardListWindow(parent, kC
     PayTermsLoad();
     locked_ = false;
     new_ = false;
-    WriteWorkLog(kCaption, 17);
+    WriteOpeningLog(this, kCaption);
 }
 
 frmAPayTerms::~frmAPayTerms() = default;

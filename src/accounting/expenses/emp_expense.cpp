@@ -109,7 +109,7 @@ frmAEmpExpense::frmAEmpExpense(QWidget* parent) : WorkWindow(parent) {
     vsF1->SetColHidden(4, true);
     SetGridFormat(vsF1, QStringLiteral("<^>>>"), true);
     vsF1->SetEditable(false);
-    WriteWorkLog(kCaption, 17);
+    WriteOpeningLog(this, kCaption);
 }
 
 frmAEmpExpense::~frmAEmpExpense() = default;

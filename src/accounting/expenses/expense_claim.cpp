@@ -164,7 +164,7 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
     strCashAccID = GetCashBankAccID(*gConn, true);
     strBankAccID = GetCashBankAccID(*gConn, false);
     ExpenseClear();
-    WriteWorkLog(kCaption, 17);
+    WriteOpeningLog(this, kCaption);
 }
 
 frmAExpense::~frmAExpense() = default;

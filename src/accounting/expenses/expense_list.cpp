@@ -152,7 +152,7 @@ frmAExpenseList::frmAExpenseList(QWidget* parent) : WorkWindow(parent) {
     kvtDateFr->SetText(CnDate(QDate(today.year(), today.month(), 1)));
     kvtDateTo->SetText(CnDate(today));
     ExpenseQueryRun();
-    WriteWorkLog(kCaption, 17);
+    WriteOpeningLog(this, kCaption);
 }
 
 frmAExpenseList::~frmAExpenseList() = default;

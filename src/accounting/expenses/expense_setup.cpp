@@ -110,7 +110,7 @@ frmAExpenseSetup::frmAExpenseSetup(QWidget* parent) : WorkWindow(parent) {
     LayoutFrame();
     CategoryListLoad();
     CategoryClear();
-    WriteWorkLog(kCaption, 17);
+    WriteOpeningLog(this, kCaption);
 }
 
 frmAExpenseSetup::~frmAExpenseSetup() = default;

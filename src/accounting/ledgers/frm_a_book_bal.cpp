@@ -39,7 +39,7 @@ frmABookBal::frmABookBal(QWidget* parent) : LedgerWindow(parent) {
     LastPeriod = gCurPeriod;
     BuildBalanceHeader(true);
     QueryBalanceTable();
-    WriteWorkLog(kCaption, 17);
+    WriteOpeningLog(this, kCaption);
 }
 
 void frmABookBal::BuildBalanceHeader(bool reset) {

@@ -72,7 +72,7 @@ frmABookGL::frmABookGL(QWidget* parent) : LedgerWindow(parent) {
     LastFromPeriod = LastToPeriod = gCurPeriod;
     LevelCheck();
     RefreshGeneralLedger();
-    WriteWorkLog(kCaption, 17);
+    WriteOpeningLog(this, kCaption);
 }
 
 void frmABookGL::kvbGroup_Click(int index) {

@@ -64,7 +64,7 @@ frmABookSGL::frmABookSGL(QWidget* parent) : LedgerWindow(parent) {
     LastFromPeriod = LastToPeriod = gCurPeriod;
     SetAccount(QString(), QString(), QString());
     BuildDetailLedger();
-    WriteWorkLog(kCaption, 17);
+    WriteOpeningLog(this, kCaption);
 }
 
 QString frmABookSGL::AccountSide() const { return ControlTag(LblDC); }

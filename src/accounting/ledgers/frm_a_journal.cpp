@@ -69,7 +69,7 @@ frmAJournal::frmAJournal(QWidget* parent) : LedgerWindow(parent) {
     vsF1->setToolTip(QStringLiteral("双击表格查看凭证明细。"));
     vsF1->SetRows(1);
     SetupJournalGrid();
-    WriteWorkLog(kCaption, 17);
+    WriteOpeningLog(this, kCaption);
 }
 
 // No window-level key rule: Enter does not move the focus here.

@@ -50,8 +50,10 @@ int AmountTextInto(double v, char16_t* out) {
 void PutAmount(FlexGrid* g, int row, int col, double v) {
     char16_t buf[kAmountRoom];
     const int n = AmountTextInto(v, buf);
-    if (n < 0) g->SetTextMatrix(row, col, QString::number(v, 'g', 15));
-    else g->SetTextMatrixView(row, col, QStringView(buf, n));
+    if (n < 0)
+        g->SetTextMatrix(row, col, QString::number(v, 'g', 15));
+    else
+        g->SetTextMatrixView(row, col, QStringView(buf, n));
 }
 
 int FirstLevelLength() {
@@ -285,7 +287,7 @@ frmAccInitialize::frmAccInitialize(QWidget* parent) : BalanceWindow(parent) {
     LoadOpeningGrid();
     EditMode = false;
     DataChanged = false;
-    WriteWorkLog(caption_, 17);
+    WriteOpeningLog(this, caption_);
     try {
         if (load) load->Commit();
     } catch (const DbError&) {}
@@ -389,7 +391,7 @@ frmAccIniBalEdit::frmAccIniBalEdit(QWidget* parent) : BalanceWindow(parent) {
     LoadPeriodGrid();
     DataChanged = false;
     EditMode = false;
-    WriteWorkLog(caption_, 17);
+    WriteOpeningLog(this, caption_);
 }
 
 int frmAccIniBalEdit::Period() const { return int(MoneyToNumText(kvTPeriod->Text()).toDouble()); }

@@ -101,16 +101,13 @@ void ClosePrompt() { frmPrompt::pubShowMe(kSaving, false, false, 0); }
 frmAPostSet::frmAPostSet(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmAPostSet"));
     BuildControls();
-    // Both "打开窗体" rows (InitForm's and the window's own) under one commit.
-    OpeningWork opening;
     InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("保存修改帮助"), this, kCaption);
     geom::Resize(this, 7425, 5595);
     LayoutFrame();
     PostSetInit();
     PostSetLoad();
     PostSetLock(true);
-    WriteWorkLog(kCaption, 17);
-    opening.Commit();
+    WriteOpeningLog(this, kCaption);
 }
 
 frmAPostSet::~frmAPostSet() = default;

@@ -56,7 +56,7 @@ void frmADigest::Form_Load() {
     SetFormSize(this, 6500, 4800);
     LoadDigestList();
     ClearDigest();
-    WriteWorkLog(QStringLiteral("摘要维护"), opOpenForm);
+    WriteOpeningLog(this, QStringLiteral("摘要维护"));
 }
 
 void frmADigest::closeEvent(QCloseEvent* event) {

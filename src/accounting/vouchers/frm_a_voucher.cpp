@@ -238,7 +238,7 @@ void frmAVoucher::Form_Load() {
     lblMaker->setText(gUserName);
     InitVoucherGrid(true);
     LoadVoucherNoList();
-    WriteWorkLog(windowTitle(), opOpenForm);
+    WriteOpeningLog(this, windowTitle());
 }
 
 bool frmAVoucher::HasUnsavedEntry() const {

@@ -179,7 +179,7 @@ void frmAVoucherAgo::Form_Load() {
     InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("打印清除上张下张帮助"), this,
              QStringLiteral("往年凭证"));
     SetFormSize(this, 8400, 6800);
-    WriteWorkLog(QStringLiteral("往年凭证"), opOpenForm);
+    WriteOpeningLog(this, QStringLiteral("往年凭证"));
 }
 
 void frmAVoucherAgo::closeEvent(QCloseEvent* event) {

@@ -123,7 +123,7 @@ void frmAVoucherList::Form_Load() {
     FormatGrid(true);
     optIsAll->setChecked(true);
     LoadList();
-    WriteWorkLog(QStringLiteral("凭证查询"), opOpenForm);
+    WriteOpeningLog(this, QStringLiteral("凭证查询"));
 }
 
 void frmAVoucherList::closeEvent(QCloseEvent* event) {

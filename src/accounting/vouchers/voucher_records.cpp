@@ -417,8 +417,14 @@ QString QueryListSql(const QueryListFilter& f) {
                "SELECT VoucherType||'_'||TransID AS 凭证字号,Sum(Debit) AS 借贷发生额,Keeper AS 制单人,"
                "Period AS 期间,StampDate AS 记账日期,DataSource AS 数据来源,IsFalse AS 是否完整 FROM aVoucher") +
            cond +
-           QStringLiteral(" GROUP BY Period,StampDate,VoucherType,TransID,Keeper,DataSource,IsFalse "
-                          "ORDER BY VoucherType,CAST(TransID AS INTEGER),StampDate");
+           // The groups are taken in the list's own order (the number read as
+           // an integer is a function of the number, so it splits no group),
+           // which the index aVoucher_List holds: a year of a large book is
+           // read from that index alone, with nothing to sort. The terms
+           // after the date only order what the list left unordered.
+           QStringLiteral(" GROUP BY VoucherType,CAST(TransID AS INTEGER),StampDate,Period,TransID,Keeper,DataSource,"
+                          "IsFalse ORDER BY VoucherType,CAST(TransID AS INTEGER),StampDate,Period,TransID,Keeper,"
+                          "DataSource,IsFalse");
 }
 
 // ---- summary phrases ----------------------------------------------------------------

@@ -120,7 +120,7 @@ void VoucherSelectList::Form_Load() {
     lblYear->setText(QStringLiteral("会计年度 ") + QString::number(gCurYear));
     kvtMonth->SetText(QString::number(gCurPeriod));
     LoadList();
-    WriteWorkLog(caption, opOpenForm);
+    WriteOpeningLog(this, caption);
 }
 
 void VoucherSelectList::closeEvent(QCloseEvent* event) {

@@ -9,11 +9,73 @@
 #include "common/kit/toolbar.h"
 #include "common/login_state.h"
 #include "common/work_log.h"
-#include "platform/db/db_error.h"
-#include "platform/db/transaction.h"
+#include "platform/db/connection.h"
 #include "controls/kvbutton/kvbutton.h"
 
+#include <QEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+
+// The opening rows of one window not yet written; a child of the window.
+class OpeningLog : public QObject {
+public:
+    explicit OpeningLog(QWidget* form) : QObject(form), conn_(gConn) {
+        setObjectName(QStringLiteral("OpeningLog"));
+        form->installEventFilter(this);
+    }
+    ~OpeningLog() override { Flush(); }
+
+    void Add(const QString& caption) {
+        captions_ << caption;
+        if (static_cast<QWidget*>(parent())->isVisible()) FlushLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent()) {
+            if (event->type() == QEvent::Show)
+                FlushLater();
+            else if (event->type() == QEvent::Close)
+                Flush(); // before the window's own closing row
+        }
+        return false;
+    }
+
+private:
+    // After the events now waiting (the window's first painting among them).
+    void FlushLater() {
+        if (!posted_) {
+            posted_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { Flush(); }, Qt::QueuedConnection);
+        }
+    }
+    void Flush() {
+        posted_ = false;
+        const QStringList captions = std::exchange(captions_, {});
+        const ConnectionPtr conn = conn_.lock();
+        if (!conn) return;
+        for (const QString& caption : captions) {
+            QString result;
+            WriteWorkLog(*conn, caption, opOpenForm, result);
+        }
+    }
+
+    std::weak_ptr<Connection> conn_; // the book the window was opened on
+    QStringList captions_;
+    bool posted_ = false;
+};
+
+} // namespace
+
+void WriteOpeningLog(QWidget* form, const QString& caption) {
+    if (!form) return WriteWorkLog(caption, opOpenForm);
+    auto* log = form->findChild<OpeningLog*>(QStringLiteral("OpeningLog"), Qt::FindDirectChildrenOnly);
+    if (!log) log = new OpeningLog(form);
+    log->Add(caption);
+}
 
 WorkWindow::WorkWindow(QWidget* parent) : QWidget(parent), ToolbarHost(this) {}
 
@@ -33,7 +95,7 @@ void InitForm(const QString& areaKey, const QString& menuKey, const QString& too
               const QString& caption) {
     if (!form) return;
     ApplyFormStyle(areaKey, form, caption);
-    WriteWorkLog(form->windowTitle(), opOpenForm);
+    WriteOpeningLog(form, form->windowTitle());
 
     ToolbarHost* host = AsToolbarHost(form);
     if (!host) {
@@ -55,21 +117,4 @@ void InitForm(const QString& areaKey, const QString& menuKey, const QString& too
     geom::SetGeometry(host->PicTop, geom::Left(host->PicTop), 0, geom::Width(form), 580);
     geom::SetGeometry(host->Line1, geom::Left(host->Line1), 590, geom::Width(host->Line1), geom::Height(host->Line1));
     host->LayoutFrame();
-}
-
-OpeningWork::OpeningWork() {
-    if (!gConn || !gConn->IsOpen()) return;
-    try {
-        tx_ = std::make_unique<Transaction>(*gConn);
-    } catch (const DbError&) {}
-}
-
-OpeningWork::~OpeningWork() = default;
-
-void OpeningWork::Commit() {
-    if (!tx_) return;
-    try {
-        tx_->Commit();
-    } catch (const DbError&) {}
-    tx_.reset();
 }

@@ -9,10 +9,6 @@
 #include <QDialog>
 #include <QWidget>
 
-#include <memory>
-
-class Transaction;
-
 class WorkWindow : public QWidget, public ToolbarHost {
     Q_OBJECT
 public:
@@ -39,21 +35,10 @@ protected:
 void InitForm(const QString& areaKey, const QString& menuKey, const QString& toolbarWords, QWidget* form,
               const QString& caption);
 
-// Keeps what a window's opening writes (the "打开窗体" rows of InitForm and of
-// the window itself) under one commit: one disk sync for the opening instead
-// of one per row. Made before InitForm, committed after the opening's last
-// write. Without an open book, or when the begin fails, each row commits on
-// its own as it would alone. A failed commit is not reported, as a failed
-// work-log row never is; a window that throws out of its opening rolls back
-// the rows of that opening.
-class OpeningWork {
-public:
-    OpeningWork();
-    ~OpeningWork();
-    OpeningWork(const OpeningWork&) = delete;
-    OpeningWork& operator=(const OpeningWork&) = delete;
-    void Commit();
-
-private:
-    std::unique_ptr<Transaction> tx_;
-};
+// Writes a window's "打开窗体" row to the work log once the window has been
+// shown, each row in its own transaction as every log row is: the commit
+// waits for the disk, and the user sees the window without that wait. Rows
+// of one window keep their order; they are written before the window's own
+// "关闭窗体" row, and, for a window that goes away without being shown,
+// when it goes. InitForm writes the first row this way.
+void WriteOpeningLog(QWidget* form, const QString& caption);

@@ -88,7 +88,7 @@ frmAccStockIni::frmAccStockIni(QWidget* parent) : WorkWindow(parent) {
     qtyDigits_ = int(rt::Val(GetSysValue(*gConn, QStringLiteral("QuantityPrecision"))));
     OptAll->setChecked(true);
     OptAll_Click();
-    WriteWorkLog(kCaption, 17);
+    WriteOpeningLog(this, kCaption);
 }
 
 frmAccStockIni::~frmAccStockIni() = default;

@@ -194,7 +194,7 @@ frmAccStock::frmAccStock(QWidget* parent) : WorkWindow(parent) {
     } catch (const DbError& e) {
         ShowDbError(e);
     }
-    WriteWorkLog(kCaption, 17);
+    WriteOpeningLog(this, kCaption);
 }
 
 frmAccStock::~frmAccStock() = default;
@@ -359,14 +359,16 @@ void frmAccStock::DataShow() {
 void frmAccStock::DetailShow() {
     try {
         const QString cond = Condition(false, false);
-        // The movements, in autoid order; each item keeps the bookmarks of
-        // its own, and its rows are read from them when the item is written.
+        // The movements, each item's in autoid order; each item keeps the
+        // bookmarks of its own, and its rows are read from them when the item
+        // is written. Item by item is the order of the period's index
+        // (autoid, the row number, last in it), so nothing is sorted.
         Recordset mv = gConn->OpenRecordset(
             QStringLiteral("Select A.ItemID,B.ItemName,B.Model,A.iDate,A.iType,A.DataSource,A.OrderID,"
                            "(ifnull(A.VoucherWord,'')||'_'||ifnull(A.VoucherID,'')) as Voucher,A.InQty,A.OutQty,"
                            "Round(A.InTotal,2),Round(A.OutTotal,2) From aAccActivities as A "
                            "Left Join iItem as B On A.ItemID=B.ItemID ") +
-            cond + QStringLiteral(" Order By A.autoid"));
+            cond + QStringLiteral(" Order By A.ItemID,A.autoid"));
         std::unordered_map<QString, std::vector<int>, ItemCodeHash> moves;
         {
             // Movements of one item mostly follow each other: its list is

@@ -1,6 +1,9 @@
 // Compact storage of a result's cells and their conversion to QVariant.
 #include "platform/db/recordset_data.h"
 
+#include "platform/runtime/runtime.h"
+
+#include <algorithm>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -8,10 +11,8 @@
 
 namespace kvdb {
 
-namespace {
-
-// Decodes UTF-8 into out; malformed bytes become U+FFFD. Returns the end.
-char16_t* decodeUtf8(const unsigned char* s, qsizetype n, char16_t* out) {
+char16_t* DecodeUtf8(const char* text, qsizetype n, char16_t* out) {
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* end = s + n;
     while (s < end) {
         const unsigned c = *s;
@@ -84,15 +85,16 @@ char16_t* decodeUtf8(const unsigned char* s, qsizetype n, char16_t* out) {
     return out;
 }
 
+namespace {
+
 // The storage of the last result released on this thread, up to a bound.
 // Results that outlive it (held in static variables) no longer use it. Reusing
-// it spares a large result the first touch of fresh pages. A text pool is
-// kept only when no string read from it is left.
+// it spares a large result the first touch of fresh pages.
 thread_local bool spareGone = false;
 struct Spare {
     PodBuffer<std::uint8_t> tags;
     PodBuffer<qint64> values;
-    QString text;
+    PodBuffer<char> bytes;
     ~Spare() { spareGone = true; }
 };
 thread_local Spare spare;
@@ -123,19 +125,25 @@ void fitSpare(PodBuffer<T>& mine, PodBuffer<T>& kept) {
     giveSpare(fit, kept);
 }
 
-bool unshared(const QString& s) { return !s.isNull() && !s.data_ptr().isShared(); }
-
-void takeSparePool(QString& mine) {
-    if (!unshared(spare.text)) return;
-    mine = std::move(spare.text);
-    spare.text = QString();
-    mine.data_ptr().size = 0;
+inline int digits2(const char* p) {
+    return (p[0] >= '0' && p[0] <= '9' && p[1] >= '0' && p[1] <= '9') ? (p[0] - '0') * 10 + (p[1] - '0') : -1;
 }
 
-void giveSparePool(QString& mine) {
-    if (unshared(mine) && mine.capacity() > spare.text.capacity() &&
-        size_t(mine.capacity()) * sizeof(char16_t) <= kSpareBytes)
-        std::swap(spare.text, mine);
+// The form date parameters are stored in ("yyyy-mm-dd", with " hh:mm:ss" for
+// a date-time), read straight from the bytes: it gives what the runtime's
+// date recognition gives for it. An invalid variant for every other text.
+QVariant storedDate(const char* p, qsizetype bytes) {
+    if ((bytes != 10 && bytes != 19) || p[4] != '-' || p[7] != '-') return {};
+    const int hi = digits2(p), lo = digits2(p + 2), m = digits2(p + 5), d = digits2(p + 8);
+    if (hi < 0 || lo < 0 || m < 0 || d < 0) return {};
+    const int y = hi * 100 + lo;
+    const QDate date(y, m, d);
+    if (y < 100 || !date.isValid()) return {};
+    if (bytes == 10) return QVariant(date);
+    if (p[10] != ' ' || p[13] != ':' || p[16] != ':') return {};
+    const int h = digits2(p + 11), mi = digits2(p + 14), s = digits2(p + 17);
+    if (h < 0 || mi < 0 || s < 0 || h > 23 || mi > 59 || s > 59) return {};
+    return QVariant(QDateTime(date, QTime(h, mi, s)));
 }
 
 } // namespace
@@ -145,61 +153,85 @@ RecordsetData::RecordsetData(QVector<ColumnInfo> columnList)
     if (spareGone) return;
     takeSpare(tags_, spare.tags);
     takeSpare(slots_, spare.values);
-    takeSparePool(pool_);
+    takeSpare(bytes_, spare.bytes);
 }
 
 RecordsetData::~RecordsetData() {
     if (spareGone) return;
     giveSpare(tags_, spare.tags);
     giveSpare(slots_, spare.values);
-    giveSparePool(pool_);
+    giveSpare(bytes_, spare.bytes);
 }
 
 void RecordsetData::finish() {
-    // Strings read from here on share the pool and keep it alive, so a small
-    // result does not keep a large spare pool: it moves into one of its size.
-    const qsizetype used = pool_.size();
-    if (size_t(pool_.capacity()) * sizeof(char16_t) > kSmallBytes && used * 4 < pool_.capacity()) {
-        QString fit(pool_.constData(), used);
-        std::swap(pool_, fit);
-        if (!spareGone) giveSparePool(fit);
-    }
-    shared_ = true;
     if (spareGone) return;
     fitSpare(tags_, spare.tags);
     fitSpare(slots_, spare.values);
+    fitSpare(bytes_, spare.bytes);
 }
-
-void RecordsetData::growText(qsizetype n) { pool_.reserve(qMax(pool_.size() + n, pool_.capacity() * 2 + 64)); }
 
 void RecordsetData::reserveRows(qsizetype n) {
     tags_.reserve(size_t(n * cols));
     slots_.reserve(size_t(n * cols));
 }
 
-// Each text is followed by a zero, so that the strings read from the pool end
-// as every string does.
-void RecordsetData::appendUtf8(const char* text, qsizetype bytes) {
-    const qsizetype at = pool_.size();
-    char16_t* start = textRoom(bytes + 1); // UTF-16 never needs more units than UTF-8 has bytes
-    char16_t* end = decodeUtf8(reinterpret_cast<const unsigned char*>(text), bytes, start);
+// Decodes the cell into the last chunk (a new one when it has no room), so
+// that it is decoded once however often it is read, and reads allocate
+// nothing. A text too long for a slot's fields is decoded on its own.
+QVariant RecordsetData::textValue(qsizetype cell) const {
+    const quint64 u = quint64(slots_[size_t(cell)]);
+    const char* bytes = bytes_.data() + (u >> 32);
+    const qsizetype length = qsizetype(u & 0xFFFFFFFFu);
+    if (length == 0) return QVariant(QStringLiteral(""));
+    constexpr qsizetype kLongest = 0xFFFFFF, kChunk = 64 * 1024;
+    if (length >= kLongest) return QVariant(QString::fromUtf8(bytes, length));
+    if (roomLeft_ < length + 1) {
+        if (chunks_.size() >= 0xFFFF) return QVariant(QString::fromUtf8(bytes, length));
+        // Chunks grow with what is read: a result read whole takes a few.
+        const qsizetype size = std::min<qsizetype>(
+            kLongest, std::max<qsizetype>({length + 1, kChunk, chunks_.empty() ? 0 : chunks_.back().capacity() * 2}));
+        QString chunk;
+        chunk.reserve(size);
+        room_ = reinterpret_cast<char16_t*>(chunk.data()); // not shared yet
+        roomLeft_ = std::min<qsizetype>(chunk.capacity(), kLongest);
+        chunks_.push_back(std::move(chunk));
+    }
+    char16_t* end = DecodeUtf8(bytes, length, room_);
     *end = 0;
-    const qsizetype length = end - start;
-    pool_.data_ptr().size += length + 1;
-    push(Text, qint64((quint64(at) << 32) | quint64(length)));
+    const QString& chunk = chunks_.back();
+    const qsizetype offset = room_ - reinterpret_cast<const char16_t*>(chunk.constData());
+    const qsizetype decoded = end - room_;
+    room_ = end + 1;
+    roomLeft_ -= decoded + 1;
+    tags_.data()[cell] = Decoded;
+    slots_.data()[cell] = qint64((quint64(chunks_.size() - 1) << 48) | (quint64(offset) << 24) | quint64(decoded));
+    return decodedValue(slots_[size_t(cell)]);
 }
 
 void RecordsetData::appendText(QStringView text) {
-    const qsizetype at = pool_.size();
-    char16_t* start = textRoom(text.size() + 1);
-    std::copy(text.utf16(), text.utf16() + text.size(), start);
-    start[text.size()] = 0;
-    pool_.data_ptr().size += text.size() + 1;
-    push(Text, qint64((quint64(at) << 32) | quint64(text.size())));
+    const QByteArray utf8 = text.toUtf8();
+    pushBytes(Text, utf8.constData(), utf8.size());
 }
 
 void RecordsetData::appendDateTime(const QDate& date, const QTime& time) {
     push(DateTime, (date.toJulianDay() << 32) | qint64(time.msecsSinceStartOfDay()));
+}
+
+// A date column's text: the stored form read from its bytes, any other text
+// as the runtime reads dates; a text that is no date stays text.
+QVariant RecordsetData::dateTextValue(qint64 slot) const {
+    const quint64 u = quint64(slot);
+    const char* p = bytes_.data() + (u >> 32);
+    const qsizetype n = qsizetype(u & 0xFFFFFFFFu);
+    QVariant v = storedDate(p, n);
+    if (v.isValid()) return v;
+    const QString text = QString::fromUtf8(p, n);
+    QDate date;
+    QTime time;
+    bool hasTime = false;
+    if (!rt::ReadDateTime(text, &date, &time, &hasTime, true)) return text;
+    if (hasTime) return QDateTime(date, time);
+    return date;
 }
 
 void RecordsetData::appendVariant(const QVariant& v) {

@@ -1,12 +1,10 @@
 #pragma once
 // The rows a Recordset shows, stored compactly: one 8-byte slot and one tag
-// byte per cell, row after row, with all text in one UTF-16 pool. A value
-// becomes a QVariant only when it is read, so a large result costs no
-// allocation per cell and little memory. Once the rows are complete the pool
-// is one shared string, and a text read is a view of it (each text ends in a
-// terminating zero of its own), so reading a text allocates nothing; a text
-// changed after it was read detaches as any shared string does. A string read
-// from a result keeps the result's text (not its rows) until it goes.
+// byte per cell, row after row, with all text in one pool of the bytes the
+// database gave (UTF-8). A value is turned into what the reader gets only
+// when it is read: a text is decoded, a date text is read as a date, and a
+// QVariant is made, for the cells the reader asks and not for the others.
+// A large result costs no allocation per cell and little memory.
 #include "platform/db/recordset.h"
 
 #include <QDateTime>
@@ -65,9 +63,16 @@ private:
     size_t cap_ = 0;
 };
 
+// Decodes n bytes of UTF-8 into out (room for n units is enough); malformed
+// bytes become U+FFFD. Returns the end of what was written.
+char16_t* DecodeUtf8(const char* s, qsizetype n, char16_t* out);
+
 class RecordsetData {
 public:
-    enum Tag : std::uint8_t { Null, Int, Real, Bool, Text, Date, DateTime, Other };
+    // DateText: a date column's text, read as a date (or, when it is none,
+    // as the text) when the cell is read. Decoded: a Text cell once read,
+    // its text kept decoded (strings read from it share that text).
+    enum Tag : std::uint8_t { Null, Int, Real, Bool, Text, Date, DateTime, Other, DateText, Decoded };
 
     explicit RecordsetData(QVector<ColumnInfo> columnList);
     ~RecordsetData();
@@ -87,7 +92,8 @@ public:
         push(Real, bits);
     }
     void appendBool(bool v) { push(Bool, v ? 1 : 0); }
-    void appendUtf8(const char* text, qsizetype bytes);
+    void appendUtf8(const char* text, qsizetype bytes) { pushBytes(Text, text, bytes); }
+    void appendDateText(const char* text, qsizetype bytes) { pushBytes(DateText, text, bytes); }
     void appendText(QStringView text);
     void appendDate(const QDate& d) { push(Date, d.toJulianDay()); }
     void appendDateTime(const QDateTime& dt) { appendDateTime(dt.date(), dt.time()); }
@@ -95,13 +101,13 @@ public:
     void appendVariant(const QVariant& v);
     // Counts a row as complete once all its cells are appended.
     void endRow() { ++rows; }
-    // Called once the last row is in: releases storage the rows do not need
-    // and turns the text into the shared pool.
+    // Called once the last row is in: releases storage the rows do not need.
     void finish();
 
     Tag tag(int row, int col) const { return Tag(tags_[index(row, col)]); }
     QVariant value(int row, int col) const;
-    // The stored value of an Int, Real or Text cell, read in place.
+    // The stored value of an Int, Real or Text cell, read in place; a Text
+    // cell's bytes are UTF-8 (DecodeUtf8 turns them into text).
     qint64 intAt(int row, int col) const { return slots_[size_t(index(row, col))]; }
     double realAt(int row, int col) const {
         double d;
@@ -109,9 +115,14 @@ public:
         std::memcpy(&d, &slot, sizeof d);
         return d;
     }
-    QStringView textAt(int row, int col) const {
+    QByteArrayView utf8At(int row, int col) const {
         const quint64 u = quint64(slots_[size_t(index(row, col))]);
-        return QStringView(pool_.constData() + (u >> 32), qsizetype(u & 0xFFFFFFFFu));
+        return QByteArrayView(bytes_.data() + (u >> 32), qsizetype(u & 0xFFFFFFFFu));
+    }
+    // The text of a Decoded cell, in place.
+    QStringView decodedAt(int row, int col) const {
+        const quint64 u = quint64(slots_[size_t(index(row, col))]);
+        return QStringView(chunks_[u >> 48].constData() + ((u >> 24) & 0xFFFFFFu), qsizetype(u & 0xFFFFFFu));
     }
 
 private:
@@ -120,18 +131,27 @@ private:
         tags_.push_back(t);
         slots_.push_back(slot);
     }
+    void pushBytes(Tag t, const char* text, qsizetype n) {
+        const size_t at = bytes_.size();
+        std::memcpy(bytes_.room(size_t(n)), text, size_t(n));
+        bytes_.grow(size_t(n));
+        push(t, qint64((quint64(at) << 32) | quint64(n)));
+    }
+    QVariant textValue(qsizetype cell) const;
+    QVariant decodedValue(qint64 slot) const;
+    QVariant dateTextValue(qint64 slot) const;
 
-    PodBuffer<std::uint8_t> tags_;
-    PodBuffer<qint64> slots_; // integer, double bits, text offset<<32|length, date ...
-    // Room for n more text units at the end of the pool (commit them with
-    // pool_.data_ptr().size); the pool is not shared while rows are read.
-    char16_t* textRoom(qsizetype n);
-    void growText(qsizetype n);
-    QVariant textValue(qint64 slot) const;
-
-    QString pool_;                 // every text cell, one after another, each followed by a zero
-    bool shared_ = false;          // reads share the pool (once the rows are complete)
-    std::vector<QVariant> others_; // values of any other kind (blobs)
+    // A read Text cell becomes Decoded: its tag and slot change, the
+    // result's rows do not.
+    mutable PodBuffer<std::uint8_t> tags_;
+    mutable PodBuffer<qint64> slots_; // integer, double bits, text offset<<32|length, date ...
+    PodBuffer<char> bytes_;           // every text cell's bytes, one after another
+    std::vector<QVariant> others_;    // values of any other kind (blobs)
+    // The texts decoded so far, each followed by a zero, in chunks that never
+    // move once strings share them; a Decoded slot is chunk<<48|offset<<24|length.
+    mutable std::vector<QString> chunks_;
+    mutable char16_t* room_ = nullptr; // free room at the end of the last chunk
+    mutable qsizetype roomLeft_ = 0;
 };
 
 // Every path returns a variant built in the caller's place: prvalues, and
@@ -150,38 +170,29 @@ inline QVariant RecordsetData::value(int row, int col) const {
             return QVariant(d);
         }
         case Bool: return QVariant(slot != 0);
-        case Text: return textValue(slot);
+        case Text: return textValue(i);
+        case Decoded: return decodedValue(slot);
         case Date: return QVariant(QDate::fromJulianDay(slot));
         case DateTime:
             return QVariant(
                 QDateTime(QDate::fromJulianDay(slot >> 32), QTime::fromMSecsSinceStartOfDay(int(slot & 0xFFFFFFFF))));
         case Other: return others_[size_t(slot)];
+        case DateText: return dateTextValue(slot);
     }
     return QVariant();
 }
 
-inline QVariant RecordsetData::textValue(qint64 slot) const {
+inline QVariant RecordsetData::decodedValue(qint64 slot) const {
     const quint64 u = quint64(slot);
-    const qsizetype length = qsizetype(u & 0xFFFFFFFFu);
     // The text is built inside the variant, sparing the reference counting of a copy.
     QVariant v(QMetaType::fromType<QString>());
     QString& text = *static_cast<QString*>(v.data()); // data() also marks the variant as not null
-    if (length == 0) {
-        text = QStringLiteral("");
-    } else if (shared_) {
-        QString::DataPointer view(pool_.data_ptr()); // shares the pool
-        view.ptr += u >> 32;
-        view.size = length;
-        text = QString(std::move(view));
-    } else {
-        text = QString(pool_.constData() + (u >> 32), length);
-    }
+    const QString& chunk = chunks_[u >> 48];
+    QString::DataPointer view(const_cast<QString&>(chunk).data_ptr()); // shares the chunk
+    view.ptr += (u >> 24) & 0xFFFFFFu;
+    view.size = qsizetype(u & 0xFFFFFFu);
+    text = QString(std::move(view));
     return v;
-}
-
-inline char16_t* RecordsetData::textRoom(qsizetype n) {
-    if (pool_.size() + n > pool_.capacity()) growText(n);
-    return pool_.data_ptr().data() + pool_.size();
 }
 
 } // namespace kvdb

@@ -183,31 +183,6 @@ void appendStored(RecordsetData& out, sqlite3_value* v, int storage) {
     }
 }
 
-inline int digits2(const char* p) {
-    return (p[0] >= '0' && p[0] <= '9' && p[1] >= '0' && p[1] <= '9') ? (p[0] - '0') * 10 + (p[1] - '0') : -1;
-}
-
-// The form date parameters are stored in ("yyyy-mm-dd", with " hh:mm:ss" for
-// a date-time), read straight from the bytes: it gives what the runtime's
-// date recognition gives for it. False for every other text.
-bool appendStoredDate(RecordsetData& out, const char* p, int bytes) {
-    if ((bytes != 10 && bytes != 19) || p[4] != '-' || p[7] != '-') return false;
-    const int hi = digits2(p), lo = digits2(p + 2), m = digits2(p + 5), d = digits2(p + 8);
-    if (hi < 0 || lo < 0 || m < 0 || d < 0) return false;
-    const int y = hi * 100 + lo;
-    const QDate date(y, m, d);
-    if (y < 100 || !date.isValid()) return false;
-    if (bytes == 10) {
-        out.appendDate(date);
-        return true;
-    }
-    if (p[10] != ' ' || p[13] != ':' || p[16] != ':') return false;
-    const int h = digits2(p + 11), mi = digits2(p + 14), s = digits2(p + 17);
-    if (h < 0 || mi < 0 || s < 0 || h > 23 || mi > 59 || s > 59) return false;
-    out.appendDateTime(date, QTime(h, mi, s));
-    return true;
-}
-
 // Appends a cell converted to the kind of value its column declares. The
 // column's value object is read directly (the connection has one thread).
 inline void appendCell(RecordsetData& out, sqlite3_stmt* st, int c, Kind kind) {
@@ -216,7 +191,10 @@ inline void appendCell(RecordsetData& out, sqlite3_stmt* st, int c, Kind kind) {
     if (storage == SQLITE_NULL) return out.appendNull();
     switch (kind) {
         case Kind::Text:
-            if (storage == SQLITE_INTEGER) return out.appendText(QString::number(sqlite3_value_int64(v)));
+            if (storage == SQLITE_INTEGER) {
+                const QByteArray digits = QByteArray::number(sqlite3_value_int64(v));
+                return out.appendUtf8(digits.constData(), digits.size());
+            }
             if (storage == SQLITE_FLOAT) return out.appendText(rt::NumberText(sqlite3_value_double(v)));
             break;
         case Kind::Real:
@@ -232,17 +210,10 @@ inline void appendCell(RecordsetData& out, sqlite3_stmt* st, int c, Kind kind) {
             }
             break;
         case Kind::Date:
+            // Kept as the text; read as a date when the cell is read.
             if (storage == SQLITE_TEXT) {
                 const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                const int bytes = sqlite3_value_bytes(v);
-                if (appendStoredDate(out, p, bytes)) return;
-                const QString text = QString::fromUtf8(p, bytes);
-                QDate date;
-                QTime time;
-                bool hasTime = false;
-                if (!rt::ReadDateTime(text, &date, &time, &hasTime, true)) return out.appendText(text);
-                if (hasTime) return out.appendDateTime(date, time);
-                return out.appendDate(date);
+                return out.appendDateText(p, sqlite3_value_bytes(v));
             }
             break;
         case Kind::Int:

@@ -54,7 +54,7 @@ frmACustomReport::frmACustomReport(QWidget* parent) : WorkWindow(parent) {
         if (k == 13) OpenCurrentReport();
     });
     CustomReportListLoad();
-    WriteWorkLog(kListCaption, 17);
+    WriteOpeningLog(this, kListCaption);
 }
 
 frmACustomReport::~frmACustomReport() = default;
@@ -151,7 +151,7 @@ frmANewCustomReport::frmANewCustomReport(QWidget* parent) : WorkDialog(parent) {
     InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("保存帮助"), this, kNewCaption);
     geom::Resize(this, 6000 * 8 / 10 + 300, 3000 * 8 / 10);
     LayoutFrame();
-    WriteWorkLog(kNewCaption, 17);
+    WriteOpeningLog(this, kNewCaption);
 }
 
 frmANewCustomReport::~frmANewCustomReport() = default;

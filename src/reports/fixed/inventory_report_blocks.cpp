@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <vector>
+
 namespace {
 
 const QString kMoney = QStringLiteral("#,##0.00");
@@ -238,7 +240,12 @@ public:
         int n = 0;
         switch (d_->tag(row, col)) {
             case kvdb::RecordsetData::Null: return QStringView();
-            case kvdb::RecordsetData::Text: return d_->textAt(row, col);
+            case kvdb::RecordsetData::Decoded: return d_->decodedAt(row, col);
+            case kvdb::RecordsetData::Text: {
+                const QByteArrayView bytes = d_->utf8At(row, col);
+                if (text_.size() < size_t(bytes.size())) text_.resize(size_t(bytes.size()));
+                return QStringView(text_.data(), kvdb::DecodeUtf8(bytes.data(), bytes.size(), text_.data()));
+            }
             case kvdb::RecordsetData::Real: n = rt::NumberTextInto(d_->realAt(row, col), room_); break;
             default: break;
         }
@@ -258,6 +265,7 @@ public:
 private:
     const kvdb::RecordsetData* d_;
     char16_t room_[rt::kNumberTextRoom];
+    std::vector<char16_t> text_; // the last text read, decoded
     QString spare_;
 };
 

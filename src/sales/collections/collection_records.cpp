@@ -97,9 +97,10 @@ QString OrderLinesSql() {
 bool ReadOpenOrder(Connection& conn, const QString& custID, const QString& orderID, QString* storedID,
                    double* outstanding) {
     Recordset rs = conn.OpenRecordset(
-        // Found by its number; the customer is a condition, not the way in.
+        // Found by its number: the customer and the paid flag are conditions,
+        // not the way in (the paid flag's index would walk every unpaid order).
         QStringLiteral("select SaleOrderId,TotalAmount+freight-SumReturn-SumPayment from sOrder where "
-                       "SaleOrderId=? and Runed=1 and \"Check\"=0 and +custId=? and orderType='订单'"),
+                       "SaleOrderId=? and Runed=1 and +\"Check\"=0 and +custId=? and orderType='订单'"),
         {TrimSpaces(orderID), custID});
     if (rs.IsEOF()) return false;
     if (storedID) *storedID = FieldValue(rs.Fields(0)).toString();

@@ -164,7 +164,7 @@ void frmAccEdit::Load() {
         Recordset rs = gConn->OpenRecordset(QStringLiteral("select AccStruct from aGLInfo"));
         if (!rs.IsEOF()) {
             gAccStruct = FieldValue(rs.Fields(0)).toString(); // as stored: the editor keeps no default
-            WriteWorkLog(kCaption, opOpenForm);
+            WriteOpeningLog(this, kCaption);
         } else {
             ui::MsgBox(QStringLiteral("您还没有进行财务初始化设置,请先进行初始化操作再进行本次操作"), kInfo);
         }

@@ -100,7 +100,7 @@ frmAccSetup::frmAccSetup(QWidget* parent) : WorkWindow(parent) {
     CountLostFocus();
     SheetStyle();
     blnResetTab = true;
-    WriteWorkLog(kCaption, opOpenForm);
+    WriteOpeningLog(this, kCaption);
 }
 
 void frmAccSetup::CountLostFocus() {

@@ -52,7 +52,7 @@ FrmAMonthCheck::FrmAMonthCheck(QWidget* parent) : WorkWindow(parent) {
         ui::MsgBox(e.description, ui::vbInformation);
     }
     ShowPeriod();
-    WriteWorkLog(kCaption, opOpenForm);
+    WriteOpeningLog(this, kCaption);
 }
 
 void FrmAMonthCheck::ShowPeriod() {

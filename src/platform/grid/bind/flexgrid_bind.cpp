@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -96,7 +97,15 @@ void PutStoredCell(FlexGridModel& model, int row, int col, const kvdb::Recordset
     int n = 0;
     switch (data.tag(at, c)) {
         case kvdb::RecordsetData::Null: model.PutText(row, col, QStringView()); return;
-        case kvdb::RecordsetData::Text: model.PutText(row, col, data.textAt(at, c)); return;
+        case kvdb::RecordsetData::Decoded: model.PutText(row, col, data.decodedAt(at, c)); return;
+        case kvdb::RecordsetData::Text: {
+            const QByteArrayView bytes = data.utf8At(at, c);
+            thread_local std::vector<char16_t> text;
+            if (text.size() < size_t(bytes.size())) text.resize(size_t(bytes.size()));
+            model.PutText(row, col,
+                          QStringView(text.data(), kvdb::DecodeUtf8(bytes.data(), bytes.size(), text.data())));
+            return;
+        }
         case kvdb::RecordsetData::Int:
             if (fieldType == adBoolean) break;
             n = IntegerText(data.intAt(at, c), room);
