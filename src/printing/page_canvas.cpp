@@ -611,31 +611,34 @@ void PageCanvas::KeepNumbersWhole() {
             need[c] = std::max(need[c], std::ceil(CellNatural(d) + 2 * kCellPadX) + 1);
         }
     }
-    bool widened = false;
-    for (int c = 0; c < t.cols; ++c) {
-        if (need[c] <= t.widths[c]) continue;
-        t.widths[c] = need[c];
-        widened = true;
-    }
-    if (!widened) return;
-    // Where the table now runs past the right margin, the columns without
-    // numbers give back the room: their text wraps. Each keeps room for two
-    // characters of its font.
     double total = 0;
-    for (double w : t.widths) total += w;
-    double over = total - (PageWidth() - MarginRight - CurrentX);
-    if (over <= 0) return;
-    QVector<double> spare(t.cols, 0);
-    double spareSum = 0;
     for (int c = 0; c < t.cols; ++c) {
-        if (need[c] > 0) continue;
-        const double least = 2 * Metrics(t.at(t.bodyRows, c).font).height() + 2 * kCellPadX;
-        spare[c] = std::max(0.0, t.widths[c] - least);
-        spareSum += spare[c];
+        t.widths[c] = std::max(t.widths[c], need[c]);
+        total += t.widths[c];
     }
-    if (spareSum <= 0) return;
-    const double share = std::min(1.0, over / spareSum);
-    for (int c = 0; c < t.cols; ++c) t.widths[c] -= std::floor(spare[c] * share);
+    // Where the table runs past the right margin, the columns give back room
+    // they do not need: first what number columns hold beyond their widest
+    // number (a screen's money column is wide enough for any amount), then
+    // the columns of text, whose text wraps; each keeps two characters.
+    double over = total - (PageWidth() - MarginRight - CurrentX);
+    for (int pass = 0; pass < 2 && over > 0; ++pass) {
+        QVector<double> spare(t.cols, 0);
+        double spareSum = 0;
+        for (int c = 0; c < t.cols; ++c) {
+            const bool numbers = need[c] > 0;
+            if (numbers != (pass == 0)) continue;
+            const double least = numbers ? need[c] : 2 * Metrics(t.at(t.bodyRows, c).font).height() + 2 * kCellPadX;
+            spare[c] = std::max(0.0, t.widths[c] - least);
+            spareSum += spare[c];
+        }
+        if (spareSum <= 0) continue;
+        const double share = std::min(1.0, over / spareSum);
+        for (int c = 0; c < t.cols; ++c) {
+            const double give = std::floor(spare[c] * share);
+            t.widths[c] -= give;
+            over -= give;
+        }
+    }
 }
 
 double PageCanvas::CellNatural(const TableCellData& cell) const {

@@ -129,7 +129,8 @@ private slots:
         QCOMPARE(c.TableCell(tcColWidth, 1, 1).toDouble(), 1000.0); // text keeps its width where there is room
         for (int col = 2; col <= 4; ++col) QVERIFY(c.TableCell(tcColWidth, 1, col).toDouble() > 1000);
         // One line, as high as the one-line heading row.
-        QCOMPARE(c.TableCell(tcRowHeight, 1, 1).toDouble(), c.TableCell(tcRowHeight, 0, 1).toDouble());
+        const double oneLine = c.TableCell(tcRowHeight, 0, 1).toDouble();
+        QCOMPARE(c.TableCell(tcRowHeight, 1, 1).toDouble(), oneLine);
 
         // Four such columns do not fit a portrait page beside a wide name:
         // the name column gives the room back and wraps.
@@ -147,6 +148,23 @@ private slots:
         for (int col = 1; col <= 5; ++col) total += c.TableCell(tcColWidth, 1, col).toDouble();
         QVERIFY(c.TableCell(tcColWidth, 1, 1).toDouble() < 5000);
         QVERIFY2(total <= c.PageWidth() - c.MarginLeft - c.MarginRight + 0.5, "the table runs past the margin");
+
+        // Widths taken from the screen, where a money column holds any
+        // amount, give back what the amounts printed do not need.
+        c.StartTable();
+        format = QStringLiteral("1500");
+        body = QStringLiteral("现金");
+        for (int i = 0; i < 6; ++i) {
+            format += QStringLiteral("|3000");
+            body += QStringLiteral("|12,580.00");
+        }
+        c.AddTable(format, QString(), body + u';');
+        c.EndTable();
+        total = 0;
+        for (int col = 1; col <= 7; ++col) total += c.TableCell(tcColWidth, 1, col).toDouble();
+        QVERIFY2(total <= c.PageWidth() - c.MarginLeft - c.MarginRight + 0.5, "the table runs past the margin");
+        QCOMPARE(c.TableCell(tcColWidth, 1, 1).toDouble(), 1500.0);
+        QCOMPARE(c.TableCell(tcRowHeight, 1, 1).toDouble(), oneLine); // the amounts still on one line
         c.EndDoc();
     }
 

@@ -26,8 +26,14 @@ public:
         // A window that changes only its least or greatest size tells its frame.
         frame->installEventFilter(this);
         // Minimised and maximised frames have the sizes Qt gives them; back
-        // in the normal state the frame takes the window's size again.
-        connect(frame, &QMdiSubWindow::windowStateChanged, this, [this] { Fit(); });
+        // in the normal state the frame takes the window's size again. A
+        // fixed window is never maximised, also not when the work area
+        // maximises the window it activates because the one before was.
+        connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+            if (window_ && frame_ && (now & Qt::WindowMaximized) && IsFixedSize(window_))
+                QMetaObject::invokeMethod(frame_, &QMdiSubWindow::showNormal, Qt::QueuedConnection);
+            Fit();
+        });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {

@@ -4,9 +4,9 @@
 // boxes. In a Chinese program they speak Chinese too.
 #include <QString>
 
-// Loads Qt's own Simplified Chinese texts (Debian's qt6-translations-l10n)
-// from folder, Qt's translations folder when empty, and keeps them for the
-// rest of the run. Without the files nothing changes and Qt stays in
-// English: true only when the texts were loaded. A second call loads nothing
-// more.
+// Makes Chinese (China) Qt's default locale and loads Qt's own Simplified
+// Chinese texts (Debian's qt6-translations-l10n) from folder, Qt's
+// translations folder when empty, keeping them for the rest of the run.
+// Without the files Qt's texts stay in English: true only when they were
+// loaded. A second call loads nothing more.
 bool InstallQtChinese(const QString& folder = QString());
