@@ -1,5 +1,7 @@
 #include "accounting/accounts/windows/frm_acc_edit.h"
 #include "accounting/vouchers/frm_a_voucher.h"
+#include "common/kit/module_colors.h"
+#include "common/kit/res_pictures.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
 #include "controls/kvtext/kvtext.h"
@@ -18,6 +20,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("korvana"));
     // Qt's own dialogs in Chinese; without the translation files they stay in English.
     InstallQtChinese();
+    // A window that names no icon of its own (the features window, Qt's
+    // dialogs) shows the program's in its frame, not Qt's.
+    QApplication::setWindowIcon(LoadResIcon(GetModuleIconKey(QStringLiteral("Others"))));
 
     // The controls' about boxes go through the program's dialog seam like every other message.
     const auto about = [](const QString& name) {
