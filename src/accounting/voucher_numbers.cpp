@@ -77,7 +77,7 @@ QString GetNextVoucherNo(Connection& conn, const QString& voucherWord, short& ye
                     {int(year), int(period), voucherWord});
     if (!top.isValid() || top.isNull()) return QStringLiteral("1");
     const qint64 largest = std::max<qint64>(top.toLongLong(), 0);
-    if (largest >= std::numeric_limits<qint32>::max()) throw DbError(6, QStringLiteral("溢出"));
+    if (largest >= std::numeric_limits<qint32>::max()) throw DbError(kVoucherNoOverflow, QStringLiteral("溢出"));
     return QString::number(largest + 1);
 }
 

@@ -25,7 +25,9 @@ int GetDatePeriod(Connection& conn, short& year, QString& dateText);
 // period; a number counts by its leading digits (none: 0). "1" when the word
 // has no voucher there, "0" for a blank word. A year or period below 1 is
 // replaced by gCurYear or gCurPeriod in the caller's variable. Raises
-// DbError when the number would pass the largest 32-bit integer.
+// DbError kVoucherNoOverflow when the number would pass the largest 32-bit
+// integer: the word's numbers are used up.
+constexpr int kVoucherNoOverflow = 6; // the runtime's number of an overflow
 QString GetNextVoucherNo(const QString& voucherWord, short& year, short& period);
 QString GetNextVoucherNo(Connection& conn, const QString& voucherWord, short& year, short& period);
 

@@ -273,7 +273,7 @@ bool frmMArea::AreaSave() {
 }
 
 void frmMArea::AreaDelete() {
-    if (ui::MsgBox(ConfirmDeleteMessage(), int(ui::vbOKCancel) | int(ui::vbInformation), QStringLiteral("提示")) !=
+    if (ui::MsgBox(msg::ConfirmDelete(), int(ui::vbOKCancel) | int(ui::vbInformation), QStringLiteral("提示")) !=
         ui::vbOK)
         return;
     try {
@@ -340,7 +340,7 @@ void frmMArea::kvbGroup_Click(int index) {
 void frmMArea::Form_KeyPress(int& keyAscii) {
     if (!blnEditing) {
         keyAscii = 0;
-        Info(LockedMessage());
+        Info(msg::Locked());
         return;
     }
     if (keyAscii == 13) {

@@ -169,19 +169,10 @@ public:
 };
 } // namespace
 
-QString LockedMessage() {
-    return QStringLiteral("您的数据已经锁定，如果要修改或录入，请 ") + u'\n' +
-           QStringLiteral(" 按该界面上方的\"修改\"或\"新增\"图标。");
-}
-
-QString ConfirmDeleteMessage() {
-    return QStringLiteral("一旦删除，数据将无法恢复，") + QStringLiteral("\n\n") + QStringLiteral("确定要删除吗?");
-}
-
 bool LockedKey(bool editing, int& keyAscii) {
     if (editing) return false;
     keyAscii = 0;
-    Info(LockedMessage());
+    Info(msg::Locked());
     return true;
 }
 
@@ -321,7 +312,7 @@ bool DeleteMayGo(bool editing, const QString& beginBalText, const QString& accId
         Info(DbErrorText(e.number, e.description));
         return false;
     }
-    return ui::MsgBox(ConfirmDeleteMessage(), int(ui::vbOKCancel) | int(ui::vbInformation), confirmTitle) == ui::vbOK;
+    return ui::MsgBox(msg::ConfirmDelete(), int(ui::vbOKCancel) | int(ui::vbInformation), confirmTitle) == ui::vbOK;
 }
 
 QString DeleteFailedText(const DbError& error, const QString& inUse) {

@@ -58,13 +58,9 @@ private:
     friend class Watcher;
 };
 
-// 101, a line break and 102: the data is locked.
-QString LockedMessage();
 // While the card is only shown, a key is dropped with the locked message;
 // true when it was.
 bool LockedKey(bool editing, int& keyAscii);
-// 103, two line breaks and 104.
-QString ConfirmDeleteMessage();
 
 // A mouse press in the control empties the system clipboard, so nothing can
 // be pasted into it.

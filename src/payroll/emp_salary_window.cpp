@@ -34,9 +34,7 @@ frmHEmpSalary::frmHEmpSalary(QWidget* parent) : WorkWindow(parent) {
     geom::SetGeometry(vsF1, 100, 1200, 6200, 4300);
 
     connect(kvtEmpID, &kvText::BtnClick, this, &frmHEmpSalary::PickEmployee);
-    connect(kvtEmpID, &kvText::LostFocus, this, [this] {
-        if (blnEditing && !kvtEmpID->Locked()) EmpIDValidate();
-    });
+    connect(kvtEmpID, &kvText::LostFocus, this, &frmHEmpSalary::EmpIDValidate);
     // Only the amount of an item row is edited, and only while editing.
     // The amount cell being entered shows in the strong HR colour, and an
     // editable one opens its editor at once, as a click does.
@@ -57,6 +55,7 @@ frmHEmpSalary::frmHEmpSalary(QWidget* parent) : WorkWindow(parent) {
     connect(vsF1, &FlexGrid::LostFocus, this, leaveCell);
     connect(vsF1, &FlexGrid::BeforeEdit, this, [this](int row, int col, bool& cancel) {
         cancel = !blnEditing || col != 2 || row < 1 || vsF1->TextMatrix(row, 0).trimmed().isEmpty();
+        vsF1->SetEditMaxLength(9);
     });
     connect(vsF1, &FlexGrid::KeyPressEdit, this, [this](int, int, int& keyAscii) {
         if (keyAscii == 13) return;
@@ -132,6 +131,7 @@ void frmHEmpSalary::ShowEmployeeName() {
 
 void frmHEmpSalary::DataRead() {
     const QString code = kvtEmpID->Text().trimmed();
+    readCode_ = code;
     if (code.isEmpty()) {
         blnEditing = true;
         return;
@@ -151,7 +151,10 @@ void frmHEmpSalary::DataRead() {
     vsF1->SetEditable(false);
 }
 
+// A typed code is checked only while editing an employee not loaded from the
+// book (the box is locked then), also when "保存" is pressed from the box.
 void frmHEmpSalary::EmpIDValidate() {
+    if (!blnEditing || kvtEmpID->Locked()) return;
     const QString text = kvtEmpID->Text();
     if (IsBlank(text)) {
         lblempname->clear();
@@ -167,7 +170,9 @@ void frmHEmpSalary::EmpIDValidate() {
     }
     kvtEmpID->SetText(rt::ToText(rs.Value(0)));
     lblempname->setText(rt::ToText(rs.Value(1)));
-    DataRead();
+    // The employee the grid shows already: reading him again would throw
+    // away the amounts typed for him.
+    if (kvtEmpID->Text().trimmed() != readCode_) DataRead();
 }
 
 void frmHEmpSalary::PickEmployee() {
@@ -220,6 +225,7 @@ void frmHEmpSalary::EmpAffirmDelete() {
 void frmHEmpSalary::EmpAffirmClear() {
     for (int r = 1; r < vsF1->Rows(); ++r) vsF1->SetTextMatrix(r, 2, QString());
     shown_ = QStringList(vsF1->Rows(), QString());
+    readCode_.clear();
     blnEditing = true;
     kvtEmpID->SetText(QString());
     lblempname->clear();

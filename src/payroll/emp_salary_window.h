@@ -40,5 +40,6 @@ private:
     void ShowEmployeeName();
 
     bool blnEditing = false;
+    QString readCode_;  // the employee whose amounts the grid shows
     QStringList shown_; // the amount of each data row as it was loaded, to tell the cells the user changed
 };

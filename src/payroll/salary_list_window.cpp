@@ -96,7 +96,8 @@ void frmHSalaryList::SalaryColumnsBuild() {
     g->SetRedraw(false);
     g->Clear();
     g->SetFixedCols(0);
-    g->SetRows(2);
+    // The rows stay: a query never gives the grid fewer rows than the one before.
+    if (g->Rows() < 2) g->SetRows(2);
     g->SetFixedRows(1);
     g->SetFormatString(header);
     SetGridFormat(g, QString(), true);

@@ -31,12 +31,30 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr double kStep = 0.023;     // centimetres per spinner click
 constexpr int kSpinnerWidth = 255;  // twips
 constexpr int kSpinnerHeight = 300; // twips; also the grids' row height
+
+// A count box's text as a whole number, however long the typed number is.
+int WholeNumber(const QString& text) {
+    const double n = rt::Val(MoneyToNumText(text));
+    return int(std::clamp(n, 0.0, double(std::numeric_limits<int>::max())));
+}
+
+// A length of a paper of the user's own size: it holds at least its two
+// margins and some room, and at most the largest paper.
+double CustomPaperLength(double length, double margins) {
+    const double least = margins + kLeastPrintedSpan;
+    return std::min(length <= least ? least : length, kLargestPaper);
+}
+
+// The fewest rows a page is printed with once it is paged at all.
+int LeastPagedRows() { return gPrintReportID == QStringLiteral("30") ? 3 : 2; }
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int width = 900) {
     auto* l = new QLabel(text, parent);
@@ -335,6 +353,14 @@ void frmGPageSetting::PageSettingsSetup() {
     vsF1->SetEditable(false);
 }
 
+// Each margin box shows the canvas's margin, rewritten only where it differs.
+void frmGPageSetting::ShowMargins() {
+    for (int i = 0; i < 6; ++i) {
+        const QString shown = TwipsToCm(CanvasMargin(i));
+        if (TrimSpaces(txtMargin[i]->text()) != shown) txtMargin[i]->setText(shown);
+    }
+}
+
 void frmGPageSetting::PageSettingsRefresh() {
     // Runs start to end without letting other events in: a change made
     // meanwhile is handled after it, on what the refresh has settled.
@@ -344,10 +370,7 @@ void frmGPageSetting::PageSettingsRefresh() {
         VSP1->SetPaperWidth(std::fabs(L.PaperWidth));
         VSP1->SetPaperHeight(std::fabs(L.PaperHeight));
     }
-    for (int i = 0; i < 6; ++i) {
-        const QString shown = TwipsToCm(CanvasMargin(i));
-        if (TrimSpaces(txtMargin[i]->text()) != shown) txtMargin[i]->setText(shown);
-    }
+    ShowMargins();
     const bool custom = VSP1->PaperSize() == 256;
     for (int i = 0; i < 2; ++i) {
         txtPaperSize[i]->setEnabled(custom);
@@ -506,8 +529,13 @@ bool frmGPageSetting::PageSettingsSave() {
         }
         AutoPaperTypeTake();
         if (L.rowspace < 240) L.rowspace = 240;
-        const int bodyRows = int(rt::Val(MoneyToNumText(txtPageBodyRows->text())));
-        const int series = int(rt::Val(MoneyToNumText(txtSeriesPage->text())));
+        // What the page holds, against the paper and fonts as they are now;
+        // the window shows what is saved.
+        KeepMarginsOnPaper(L);
+        for (int i = 0; i < 6; ++i) SetCanvasMargin(i, LayoutMargin(i));
+        const int bodyRows = KeepRowsOnPage(L, WholeNumber(txtPageBodyRows->text()), LeastPagedRows());
+        if (bodyRows != WholeNumber(txtPageBodyRows->text())) txtPageBodyRows->setText(QString::number(bodyRows));
+        const int series = WholeNumber(txtSeriesPage->text());
         gConn->Execute(
             QStringLiteral("UPDATE gReport SET MarginLeft=?,MarginRight=?,MarginHeader=?,MarginTop=?,MarginBottom=?,"
                            "MarginFooter=?,rowspace=?,PaperWidth=?,PaperHeight=?,PaperSize=?,Orientation=?,"
@@ -524,6 +552,7 @@ bool frmGPageSetting::PageSettingsSave() {
              L.FieldesWidth,   L.RowHeight,         L.Printer,           gAutoPaperType,      bodyRows,
              series,           gPrintReportID,      gReportType});
         tx.Commit();
+        ShowMargins();
     } catch (const DbError& e) {
         gAutoPaperType = autoTypeBefore;
         ShowPrintError(e);
@@ -585,6 +614,16 @@ double frmGPageSetting::CanvasMargin(int i) const {
     }
 }
 
+double frmGPageSetting::MarginRoomOnCanvas(int i) const {
+    switch (i) {
+        case 0: return MarginRoom(VSP1->PageHeight(), VSP1->MarginBottom);
+        case 1: return MarginRoom(VSP1->PageWidth(), VSP1->MarginRight);
+        case 2: return MarginRoom(VSP1->PageHeight(), VSP1->MarginTop);
+        case 3: return MarginRoom(VSP1->PageWidth(), VSP1->MarginLeft);
+        default: return kLargestPaper; // the header and footer keep within their margins below
+    }
+}
+
 void frmGPageSetting::SetCanvasMargin(int i, double v) {
     switch (i) {
         case 0: VSP1->MarginTop = v; break;
@@ -593,6 +632,18 @@ void frmGPageSetting::SetCanvasMargin(int i, double v) {
         case 3: VSP1->MarginRight = v; break;
         case 4: VSP1->MarginHeader = v; break;
         default: VSP1->MarginFooter = v; break;
+    }
+}
+
+double frmGPageSetting::LayoutMargin(int i) {
+    const ReportLayoutRow& L = PageLayout();
+    switch (i) {
+        case 0: return L.MarginTop;
+        case 1: return L.MarginLeft;
+        case 2: return L.MarginBottom;
+        case 3: return L.MarginRight;
+        case 4: return L.MarginHeader;
+        default: return L.MarginFooter;
     }
 }
 
@@ -620,7 +671,15 @@ void frmGPageSetting::MarginCommit(int i) {
     if (editing_) SetFocusColor(this);
     double v = CmToTwips(txtMargin[i]->text());
     if (v <= 0) v = 0.1;
-    if (v == CanvasMargin(i)) return;
+    // A margin stays on the paper: the page between it and the margin across
+    // from it keeps some room. A value cut here shows as cut.
+    const double room = MarginRoomOnCanvas(i);
+    const bool cut = v > room;
+    if (cut) v = std::max(0.1, room);
+    if (v == CanvasMargin(i)) {
+        if (cut) txtMargin[i]->setText(TwipsToCm(v));
+        return;
+    }
     // The header lies within the top margin, the footer within the bottom one.
     if (i == 4 && v > VSP1->MarginTop) v = VSP1->MarginTop;
     if (i == 5 && v > VSP1->MarginBottom) v = VSP1->MarginBottom;
@@ -699,7 +758,11 @@ void frmGPageSetting::RowHeightSpin() {
 }
 
 void frmGPageSetting::PageBodyRowsCommit() {
-    if (rt::Val(MoneyToNumText(txtPageBodyRows->text())) > 0) txtSeriesPage->setEnabled(gPrintingVouchers);
+    const int rows = WholeNumber(txtPageBodyRows->text());
+    if (rows > 0) txtSeriesPage->setEnabled(gPrintingVouchers);
+    // No more rows than the page holds.
+    const int kept = KeepRowsOnPage(PageLayout(), rows, LeastPagedRows());
+    if (kept != rows) txtPageBodyRows->setText(QString::number(kept));
 }
 
 // ---- printer, paper and orientation --------------------------------------------------------
@@ -741,12 +804,8 @@ void frmGPageSetting::PickPaper() {
     }
     if (code == 256) {
         // The custom size starts at the size the boxes show.
-        const double w = CmToTwips(txtPaperSize[0]->text());
-        const double wMin = VSP1->MarginLeft + VSP1->MarginRight + 100;
-        L.PaperWidth = w <= wMin ? wMin : w;
-        const double h = CmToTwips(txtPaperSize[1]->text());
-        const double hMin = VSP1->MarginTop + VSP1->MarginBottom + 100;
-        L.PaperHeight = h <= hMin ? hMin : h;
+        L.PaperWidth = CustomPaperLength(CmToTwips(txtPaperSize[0]->text()), VSP1->MarginLeft + VSP1->MarginRight);
+        L.PaperHeight = CustomPaperLength(CmToTwips(txtPaperSize[1]->text()), VSP1->MarginTop + VSP1->MarginBottom);
     }
     PageSettingsRefresh();
 }
@@ -765,14 +824,10 @@ void frmGPageSetting::PaperSizeCommit(int i) {
     const double length = LeadingNumber(txtPaperSize[i]->text()) * 567;
     ClearPreview();
     ReportLayoutRow& L = PageLayout();
-    // The paper holds at least its two margins and 100 twips.
-    if (i == 0) {
-        const double least = VSP1->MarginLeft + VSP1->MarginRight + 100;
-        L.PaperWidth = length <= least ? least : length;
-    } else {
-        const double least = VSP1->MarginTop + VSP1->MarginBottom + 100;
-        L.PaperHeight = length <= least ? least : length;
-    }
+    if (i == 0)
+        L.PaperWidth = CustomPaperLength(length, VSP1->MarginLeft + VSP1->MarginRight);
+    else
+        L.PaperHeight = CustomPaperLength(length, VSP1->MarginTop + VSP1->MarginBottom);
     PageSettingsRefresh();
 }
 

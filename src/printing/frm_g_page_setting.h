@@ -117,7 +117,11 @@ private:
     void Form_Load();
     void BuildControls();
     double CanvasMargin(int i) const;
+    // The largest margin i may be on the canvas's page, given the margin across.
+    double MarginRoomOnCanvas(int i) const;
     void SetCanvasMargin(int i, double v);
+    void ShowMargins();
+    double LayoutMargin(int i);
     void SetLayoutMargin(int i, double v);
     void ColumnWidthsTakeBack();
     void ColumnWidthsShowMeasured();

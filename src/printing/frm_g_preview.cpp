@@ -74,6 +74,11 @@ int TakeAlign(QString& list) {
     return int(rt::Val(head));
 }
 
+// A free text is drawn in a box this much wider than the text (twips); the
+// automatic layout starts the next text of a line past that box, so two texts
+// never touch.
+constexpr double kTextBoxRoom = 360;
+
 bool PagedMode(int mode) { return mode == 1 || mode == 2 || mode == 4 || mode == 5 || mode == 7 || mode == 10; }
 
 // A money cell as a number: formatted "0.00", read back, rounded to cents.
@@ -356,14 +361,14 @@ void frmGPreview::TextSpotDraw(const PrintTextSpot& s, double x, double y, const
     BodyFontApply();
     QString shown = s.text;
     shown.replace(QStringLiteral("{#####}"), pageText);
-    VSP1->TextBox(shown, x, y, VSP1->TextWidth(s.text) + 360, 0);
+    VSP1->TextBox(shown, x, y, VSP1->TextWidth(s.text) + kTextBoxRoom, 0);
 }
 
 // The first, automatic layout of the texts of one place: from the left
-// margin, a line of the texts apart on the same line, a wider gap after every
-// second text, and the position each got kept (its top from topBase) so the
-// next pages repeat it. The texts above count the second by their place in
-// the list, those below by how many of them were drawn.
+// margin, the texts of one line each past the box of the one before it, a
+// wider gap after every second text, and the position each got kept (its top
+// from topBase) so the next pages repeat it. The texts above count the second
+// by their place in the list, those below by how many of them were drawn.
 void frmGPreview::TextSpotsFlow(int place, double topBase, const QString& pageText, bool pairByIndex) {
     QVector<PrintTextSpot>& spots = gPrintTextSpots;
     VSP1->CurrentX = VSP1->MarginLeft;
@@ -386,7 +391,7 @@ void frmGPreview::TextSpotsFlow(int place, double topBase, const QString& pageTe
             } else {
                 BodyFontApply();
                 const bool wide = pairByIndex ? i % 2 == 1 : drawn % 2 == 0;
-                VSP1->CurrentX += VSP1->TextWidth(s.text) + (wide ? 720 : 0);
+                VSP1->CurrentX += VSP1->TextWidth(s.text) + kTextBoxRoom + (wide ? 720 : 0);
                 lineEnded = false;
             }
         }
@@ -733,14 +738,8 @@ void frmGPreview::VoucherTopTextsRender(const QString& pageText) {
         TopTextsRender(pageText);
         return;
     }
-    for (const PrintTextSpot& s : spots) {
-        if (Num(s.place) != 0) continue;
-        VSP1->DocName = s.text;
-        BodyFontApply();
-        QString shown = s.text;
-        shown.replace(QStringLiteral("{#####}"), pageText);
-        VSP1->TextBox(shown, Num(s.left), Num(s.top) + dblBlockTop, VSP1->TextWidth(s.text) + 360, 0);
-    }
+    for (const PrintTextSpot& s : spots)
+        if (Num(s.place) == 0) TextSpotDraw(s, Num(s.left), Num(s.top) + dblBlockTop, pageText);
     VSP1->CurrentX = VSP1->MarginLeft;
 }
 

@@ -499,7 +499,11 @@ double PageCanvas::TextHeight(const QString& text) const {
     return Metrics(Font).height() * (int(text.count(QLatin1Char('\n'))) + 1);
 }
 
-double PageCanvas::LineHeight() const { return Metrics(Font).height(); }
+double PageCanvas::LineHeight() const { return LineHeight(Font); }
+
+double PageCanvas::LineHeight(const CanvasFont& font) { return Metrics(font).height(); }
+
+double PageCanvas::LineCellHeight(const CanvasFont& font) { return LineHeight(font) + 2 * kCellPadY; }
 
 void PageCanvas::TextBox(const QString& text, double x, double y, double width, double height) {
     CanvasItem it;

@@ -162,6 +162,9 @@ public:
     double TextWidth(const QString& text) const;
     double TextHeight(const QString& text) const;
     double LineHeight() const;
+    static double LineHeight(const CanvasFont& font);
+    // The height of a table cell that holds one line in the font.
+    static double LineCellHeight(const CanvasFont& font);
     // Draws text in a box; height 0 sizes the box to the text.
     void TextBox(const QString& text, double x, double y, double width, double height);
 

@@ -11,7 +11,9 @@
 
 #include <QFont>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 bool gPrintingVouchers = false;
 bool gPrintSumOn = false;
@@ -168,7 +170,12 @@ bool ReportLayoutLoad(ReportLayoutRow& L, PageCanvas& canvas, LayoutVariant vari
         QString autoType = rt::ToText(v("AutoPaperType"));
         gAutoPaperType = IsBlank(autoType) ? 0 : int(rt::Val(MoneyToNumText(autoType)));
         L.AutoPaperType = gAutoPaperType;
-        int rows = int(rt::Val(MoneyToNumText(rt::ToText(v("PageBodyTabRows")))));
+        // Counts as whole numbers, whatever size the stored text has.
+        auto count = [&](const char* name) {
+            const double n = rt::Val(MoneyToNumText(rt::ToText(v(name))));
+            return int(std::clamp(n, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+        };
+        int rows = count("PageBodyTabRows");
         if (variant == LayoutVariant::Preview) {
             const bool voucher = gPrintReportID == QStringLiteral("30");
             if (rows != 0)
@@ -176,9 +183,10 @@ bool ReportLayoutLoad(ReportLayoutRow& L, PageCanvas& canvas, LayoutVariant vari
             else if (voucher)
                 rows = 3;
         }
-        L.PageBodyTabRows = rows;
+        KeepMarginsOnPaper(L);
+        L.PageBodyTabRows = KeepRowsOnPage(L, rows, gPrintReportID == QStringLiteral("30") ? 3 : 2);
         if (variant != LayoutVariant::FontWindow) {
-            int series = int(rt::Val(MoneyToNumText(rt::ToText(v("SeriesPageNumber")))));
+            const int series = count("SeriesPageNumber");
             L.SeriesPageNumber = series == 0 ? 3 : series;
         }
     } catch (const DbError& e) {
@@ -219,6 +227,61 @@ void PageSettingsApply(PageCanvas& canvas, const ReportLayoutRow& L) {
         canvas.SetPaperWidth(float(L.PaperWidth));
     }
     canvas.SetDevice(L.Printer);
+}
+
+// ---- what a page holds -------------------------------------------------------
+
+QSizeF LayoutPageSize(const ReportLayoutRow& L) {
+    QSizeF paper = L.PaperSize == 256 ? QSizeF(L.PaperWidth, L.PaperHeight) : PageCanvas::PaperSizeTwips(L.PaperSize);
+    if (!paper.isValid()) paper = PageCanvas::PaperSizeTwips(9);
+    return L.Orientation == 1 ? paper.transposed() : paper;
+}
+
+double MarginRoom(double span, double opposite) { return std::max(0.0, span - opposite - kLeastPrintedSpan); }
+
+void KeepMarginsOnPaper(ReportLayoutRow& L) {
+    auto paper = [](double& v) { v = std::isfinite(v) ? std::min(std::fabs(v), kLargestPaper) : kLargestPaper; };
+    paper(L.PaperWidth);
+    paper(L.PaperHeight);
+    const QSizeF page = LayoutPageSize(L);
+    // Of two margins across from each other that leave too little between
+    // them, the larger is cut to the room the other leaves.
+    auto pair = [](double& a, double& b, double span) {
+        a = std::clamp(std::isfinite(a) ? a : 0.0, 0.0, MarginRoom(span, 0));
+        b = std::clamp(std::isfinite(b) ? b : 0.0, 0.0, MarginRoom(span, 0));
+        double& larger = a >= b ? a : b;
+        larger = std::min(larger, MarginRoom(span, a >= b ? b : a));
+    };
+    pair(L.MarginLeft, L.MarginRight, page.width());
+    pair(L.MarginTop, L.MarginBottom, page.height());
+    L.MarginHeader = std::clamp(std::isfinite(L.MarginHeader) ? L.MarginHeader : 0.0, 0.0, L.MarginTop);
+    L.MarginFooter = std::clamp(std::isfinite(L.MarginFooter) ? L.MarginFooter : 0.0, 0.0, L.MarginBottom);
+}
+
+int PageRowsLimit(const ReportLayoutRow& L) {
+    // A table cell of `lines` lines in a font.
+    auto cell = [](const QString& name, double size, bool bold, bool italic, int lines = 1) {
+        CanvasFont f;
+        f.name = name;
+        f.size = std::max(1.0, size);
+        f.bold = bold;
+        f.italic = italic;
+        return PageCanvas::LineCellHeight(f) + (lines - 1) * PageCanvas::LineHeight(f);
+    };
+    const double line = cell(L.BodyFontName, L.BodyFontSize, L.BodyFontBold, L.BodyFontItalic);
+    // The title block: the title's line and an empty line of the body font.
+    const double title = cell(L.NameFontName, L.NameFontSize, L.NameFontBold, L.NameFontItalic) + line;
+    // The headings of narrow columns take two lines.
+    const double header = cell(L.HeadFontName, L.HeadFontSize, L.HeadFontBold, L.HeadFontItalic, 2);
+    const double row = std::max({1.0, L.RowHeight, line});
+    // Below the title block, the header row and then the body rows.
+    const double body = LayoutPageSize(L).height() - L.MarginTop - L.MarginBottom - title - header;
+    return int(std::min(std::floor(std::max(0.0, body) / row), double(std::numeric_limits<int>::max() - 1))) + 1;
+}
+
+int KeepRowsOnPage(const ReportLayoutRow& L, int rows, int least) {
+    const int limit = PageRowsLimit(L);
+    return rows > limit ? std::max(limit, least) : rows;
 }
 
 // ---- free texts ------------------------------------------------------------

@@ -7,6 +7,7 @@
 //
 // gPrintReportID, gReportType, gPrintModule, gPrintMode, gPrintCompany and
 // gAutoPaperType belong to the login state (common/login_state.h).
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -131,6 +132,39 @@ bool ReportLayoutLoad(ReportLayoutRow& layout, PageCanvas& canvas, LayoutVariant
 void ColumnWidthsSave(const ReportLayoutRow& layout, bool inTransaction);
 // Gives a layout's margins, orientation, paper and printer to a canvas.
 void PageSettingsApply(PageCanvas& canvas, const ReportLayoutRow& layout);
+
+// ---- what a page holds -------------------------------------------------------
+// However a layout was stored or typed, the preview draws it on one sheet of
+// its paper: these limits are applied silently when a layout is read and when
+// the page setting window takes or saves a value.
+
+// Opposite margins leave at least this much of the paper between them, the
+// same room a paper of the user's own size keeps (twips).
+constexpr double kLeastPrintedSpan = 100;
+// A paper of the user's own size is at most 200 inches each way, the largest
+// page a PDF file holds (twips).
+constexpr double kLargestPaper = 288000;
+
+// The page of a layout as printed (orientation applied), in twips: its own
+// size for paper 256, the size of its paper code otherwise (A4 when the code
+// is unknown).
+QSizeF LayoutPageSize(const ReportLayoutRow& layout);
+// The largest a margin may be on a page `span` twips across, with `opposite`
+// the margin across from it.
+double MarginRoom(double span, double opposite);
+// Keeps the paper of the user's own size within kLargestPaper, opposite
+// margins kLeastPrintedSpan apart on the paper (the larger of two is cut),
+// the header within the top margin and the footer within the bottom margin.
+void KeepMarginsOnPaper(ReportLayoutRow& layout);
+// The table rows the printed part of the page holds: below the title block,
+// a header row of two lines and as many body rows of one line as fit between
+// the margins, a body row being at least the layout's row height (or a line
+// of the body font when that is taller). Cells that wrap to more lines can
+// still push a page's last rows on to a further sheet.
+int PageRowsLimit(const ReportLayoutRow& layout);
+// rows per page, cut to what the page holds but never below `least`, the
+// fewest rows paged printing takes; 0 (no paging) stays 0.
+int KeepRowsOnPage(const ReportLayoutRow& layout, int rows, int least = 2);
 
 // ---- free texts ------------------------------------------------------------
 

@@ -179,11 +179,19 @@ private slots:
         QCOMPARE(g->Col(), 1);
         QTest::keyClick(focus(), Qt::Key_Return);
         QCOMPARE(g->Col(), 4);
-        g->Select(1, 6);
+        // The bill number and the amounts open their editor at once; one Enter
+        // keeps what was typed and moves on.
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(g->Col(), 5);
+        QVERIFY(g->IsEditing());
+        QTest::keyClicks(focus(), QStringLiteral("No7"));
+        QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(g->TextMatrix(1, 5), QStringLiteral("No7"));
+        QCOMPARE(g->Col(), 6);
+        QVERIFY(g->IsEditing());
         QTest::keyClicks(focus(), QStringLiteral("500"));
         QTest::keyClick(focus(), Qt::Key_Return);
         QCOMPARE(g->TextMatrix(1, 6), QStringLiteral("500"));
-        QTest::keyClick(focus(), Qt::Key_Return);
         // The out column is closed while the in column holds an amount; Enter
         // there goes on to the next line's account.
         QCOMPARE(g->Col(), 7);
@@ -200,6 +208,8 @@ private slots:
         g->Select(2, 7);
         QTest::keyClicks(focus(), QStringLiteral("500"));
         QTest::keyClick(focus(), Qt::Key_Return);
+        QCOMPARE(g->TextMatrix(2, 7), QStringLiteral("500"));
+        QCOMPARE(g->Row() * 10 + g->Col(), 30);
         QCOMPARE(w.LblTotalIn->text(), QStringLiteral("合计转入 ￥500.00"));
 
         // Emptying the account of a filled line removes the line and its amount.

@@ -15,8 +15,8 @@
 
 namespace {
 
-using drive::Shown;
 using drive::DataEnd;
+using drive::Shown;
 
 void Open(frmSReport* w, const QString& name, const QString& from = QString(), const QString& to = QString()) {
     gReportName = name;
@@ -72,6 +72,27 @@ private slots:
         QCOMPARE(g->Cols(), 3);
         QCOMPARE(DataEnd(g), 3);
         QVERIFY(!g->IsSubtotal(1));
+    }
+
+    // The gross profit reports total their cost in the book's price decimals,
+    // while the cost of each row shows money.
+    void grossProfitCostTotalInPriceDecimals() {
+        TestBook book;
+        rb::SaleAndReturn(book);
+        book.Exec(QStringLiteral("delete from gSystem where SysID='PricePrecison'"));
+        book.Exec(QStringLiteral("insert into gSystem(SysID,SysValue) values('PricePrecison','4')"));
+        frmSReport w;
+        FlexGrid* g = w.vsFResult;
+        for (const QString& name : {QStringLiteral("货品销售毛利汇总表"), QStringLiteral("销售订单毛利表")}) {
+            Open(&w, name);
+            QVERIFY2(g->TextMatrix(2, 0).startsWith(QStringLiteral("合计")), qPrintable(name));
+            QCOMPARE(Shown(g, 1, 5), QStringLiteral("210.00"));   // 300 sold less 90 returned
+            QCOMPARE(Shown(g, 2, 5), QStringLiteral("210.0000")); // the total
+            QCOMPARE(Shown(g, 2, 6), QStringLiteral("140.00"));
+        }
+        // The next report in the same window shows its totals in its own formats.
+        Open(&w, QStringLiteral("客户销售汇总表"));
+        QCOMPARE(Shown(g, 2, 2), QStringLiteral("350.00"));
     }
 
     void dateRangeSelectsByMovementDate() {

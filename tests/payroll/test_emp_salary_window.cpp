@@ -11,6 +11,7 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QLabel>
 #include <QTest>
@@ -64,6 +65,78 @@ private slots:
         drive::Press(w, "删除");
         QCOMPARE(book.Count("HSalaryAffirm"), 0);
         QVERIFY(script.Verify());
+        w->close();
+    }
+
+    // An amount is typed into the cell editor: at most nine characters, no
+    // sign, two decimals; Enter keeps it and the save stores it.
+    void amountTypedIntoTheCell_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("a tenth character") << "12345678901"
+                                           << "123456789";
+        QTest::newRow("nine characters with decimals") << "123456.78"
+                                                       << "123456.78";
+        QTest::newRow("a third decimal") << "1.234"
+                                         << "1.23";
+        QTest::newRow("a minus sign") << "-5"
+                                      << "5";
+    }
+    void amountTypedIntoTheCell() {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        TestBook book;
+        UiScript script;
+        book.Exec("INSERT INTO gEmployee(EmpID,EmpName) VALUES('1001','张三')");
+        book.Exec("INSERT INTO hSalaryItems(SalaryItemID,SalaryItem,ItemProperty,AccountType,RankInSheet) VALUES"
+                  "('01','基本工资','A',0,1)");
+        book.Exec("INSERT INTO HSalaryAffirm(EmpID,SalaryItem,SalaryMoney) VALUES('1001','基本工资',1)");
+        gMenuKey.clear();
+        auto* w = new frmHEmpSalary;
+        drive::Show(w);
+        w->kvtEmpID->SetText("1001");
+        w->DataRead();
+        script.ExpectMessage(msg::EditAllowed());
+        drive::Press(w, "修改");
+        FlexGrid* g = w->vsF1;
+        drive::Focus(g);
+        g->Select(1, 2);
+        QVERIFY(g->IsEditing());
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(g->TextMatrix(1, 2), kept);
+        script.ExpectMessage("保存完毕！");
+        drive::Press(w, "保存");
+        QVERIFY(script.Verify());
+        QCOMPARE(book.Scalar("SELECT SalaryMoney FROM HSalaryAffirm WHERE EmpID='1001'").toDouble(), kept.toDouble());
+        w->close();
+    }
+
+    // Enter in the last amount goes on to the code box; "保存" pressed there
+    // keeps what was typed for an employee who had no amounts yet.
+    void amountsOfANewEmployeeSavedFromTheCodeBox() {
+        TestBook book;
+        UiScript script;
+        book.Exec("INSERT INTO gEmployee(EmpID,EmpName) VALUES('1001','张三')");
+        book.Exec("INSERT INTO hSalaryItems(SalaryItemID,SalaryItem,ItemProperty,AccountType,RankInSheet) VALUES"
+                  "('01','基本工资','A',0,1)");
+        gMenuKey.clear();
+        auto* w = new frmHEmpSalary;
+        drive::Show(w);
+        w->DataRead(); // opened without an employee: a new entry
+        drive::Type(w->kvtEmpID, "1001");
+        FlexGrid* g = w->vsF1;
+        drive::Focus(g);
+        QCOMPARE(w->lblempname->text(), QStringLiteral("张三"));
+        g->Select(1, 2);
+        QVERIFY(g->IsEditing());
+        QTest::keyClicks(QApplication::focusWidget(), "300");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(w->kvtEmpID->isAncestorOf(QApplication::focusWidget()));
+        script.ExpectMessage("保存完毕！");
+        drive::Press(w, "保存");
+        QVERIFY(script.Verify());
+        QCOMPARE(book.Scalar("SELECT SalaryMoney FROM HSalaryAffirm WHERE EmpID='1001'").toDouble(), 300.0);
         w->close();
     }
 };

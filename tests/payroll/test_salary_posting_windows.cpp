@@ -386,6 +386,32 @@ private slots:
         QVERIFY(ui.Verify());
     }
 
+    // 查询 empties the grid and never takes rows away: thirty employees give
+    // 31 rows, and a following query of two keeps them, rows 3 to 30 empty.
+    void salaryListKeepsItsRowsBetweenQueries() {
+        PostingBook book;
+        Prepare(book);
+        for (int i = 10; i < 36; ++i)
+            book.Exec(QStringLiteral("insert into gEmployee(EmpID,EmpName,DeptID,DeptName,EmpTypeID) values"
+                                     "(?,'员工','03','总部',3)"),
+                      {QStringLiteral("E%1").arg(i)});
+        UiScript ui;
+        auto* w = new frmHSalaryList;
+        drive::Show(w);
+        FlexGrid* g = w->vsFGSalary;
+        QCOMPARE(w->LblEmpNumber->text(), QStringLiteral("共有员工 30 位"));
+        QCOMPARE(g->Rows(), 31);
+        drive::Type(w->kvtEmpType, "1");
+        drive::Focus(w->kvtSalaryItem);
+        drive::Press(w, "查询");
+        QCOMPARE(w->LblEmpNumber->text(), QStringLiteral("共有员工 2 位"));
+        QCOMPARE(g->Rows(), 31);
+        QCOMPARE(drive::DataEnd(g), 3);
+        for (int r = 3; r <= 30; ++r) QVERIFY2(drive::RowEmpty(g, r), qPrintable(QString::number(r)));
+        QVERIFY(ui.Verify());
+        w->close();
+    }
+
     void chooserKeepsOneReportWindowPerName() {
         PostingBook book;
         Prepare(book);

@@ -207,6 +207,61 @@ private slots:
         QCOMPARE(book.Scalar(QStringLiteral("SELECT PaperSize FROM gReport WHERE ReportID='Scust'")).toInt(), 256);
     }
 
+    // What is typed beyond the page is cut to it as it is left, and saved so:
+    // rows per page to the rows the page holds, a margin to the paper less the
+    // margin across, a paper of the user's own size to the largest paper.
+    void entriesBeyondThePageAreCutToIt() {
+        TestBook book;
+        book.LoginAs();
+        book.Exec(QStringLiteral("UPDATE gReport SET PaperSize=9, Orientation=0, MarginLeft=1440, MarginRight=1440, "
+                                 "MarginTop=1440, MarginBottom=1440, RowHeight=375, BodyFontSize=9, "
+                                 "PageBodyTabRows=0 WHERE ReportID='Scust'"));
+        const double a4 = PageCanvas::PaperSizeTwips(9).width();
+        int rows = 0;
+        FlexGrid grid;
+        CustomerList(grid);
+        UiScript script;
+        OpenFromPreview(script, QStringLiteral("Scust"), 1, grid, kPage, kWindow, [&](QWidget* w) {
+            auto* p = Page(w);
+            StartEditing(script, w);
+            TypeAndLeave(w, p->txtPageBodyRows, QStringLiteral("999999999"), p->txtMargin[1]);
+            rows = p->txtPageBodyRows->text().toInt();
+            QVERIFY2(rows > 20 && rows < 40, qPrintable(p->txtPageBodyRows->text()));
+            QCOMPARE(rows, PageRowsLimit(p->PageLayout()));
+            TypeAndLeave(w, p->txtMargin[1], QStringLiteral("100000000000000000000000"), p->txtMargin[3]);
+            QCOMPARE(p->VSP1->MarginLeft, a4 - 1440 - kLeastPrintedSpan);
+            QCOMPARE(p->txtMargin[1]->text(), TwipsToCm(a4 - 1440 - kLeastPrintedSpan));
+            // The right margin now has only the least room left.
+            TypeAndLeave(w, p->txtMargin[3], QStringLiteral("5"), p->txtMargin[0]);
+            QCOMPARE(p->VSP1->MarginRight, 1440.0);
+            script.ExpectMessage(QStringLiteral("保存完毕！"));
+            Press(w, QStringLiteral("保存"));
+        });
+        QVERIFY(script.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT PageBodyTabRows||'|'||MarginLeft||'|'||MarginRight FROM gReport "
+                                            "WHERE ReportID='Scust'"))
+                     .toString(),
+                 QStringLiteral("%1|%2|1440.0").arg(rows).arg(a4 - 1440 - kLeastPrintedSpan, 0, 'f', 1));
+
+        book.Exec(QStringLiteral("UPDATE gReport SET PaperSize=256, PaperWidth=11906, PaperHeight=16838, "
+                                 "MarginLeft=1440 WHERE ReportID='Scust'"));
+        OpenFromPreview(script, QStringLiteral("Scust"), 1, grid, kPage, kWindow, [&](QWidget* w) {
+            auto* p = Page(w);
+            StartEditing(script, w);
+            TypeAndLeave(w, p->txtPaperSize[1], QStringLiteral("1000000"), p->txtMargin[1]);
+            QCOMPARE(p->txtPaperSize[1]->text(), TwipsToCm(kLargestPaper));
+            // A taller page holds more rows.
+            TypeAndLeave(w, p->txtPageBodyRows, QStringLiteral("999999999"), p->txtMargin[1]);
+            QVERIFY(p->txtPageBodyRows->text().toInt() > 20 * rows);
+            QCOMPARE(p->txtPageBodyRows->text().toInt(), PageRowsLimit(p->PageLayout()));
+            script.ExpectMessage(QStringLiteral("保存完毕！"));
+            Press(w, QStringLiteral("保存"));
+        });
+        QVERIFY(script.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT PaperHeight FROM gReport WHERE ReportID='Scust'")).toDouble(),
+                 kLargestPaper);
+    }
+
     void measuredWidthsShowSoAnEditChangesOnlyItsColumn() {
         TestBook book;
         book.LoginAs();

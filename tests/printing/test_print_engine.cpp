@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +43,21 @@ void FillGrid(FlexGrid& grid, const QStringList& heads, const QVector<QStringLis
     }
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c) grid.SetTextMatrix(r + 1, c, rows[r][c]);
+}
+
+// Two free texts of a page that share a line and overlap ("left|right"), or
+// nothing when each stands apart from the one before it.
+QString TouchingTexts(const CanvasPage& page) {
+    QVector<const CanvasItem*> texts;
+    for (const CanvasItem& it : page.items)
+        if (it.kind == CanvasItem::Text) texts.append(&it);
+    std::sort(texts.begin(), texts.end(), [](const CanvasItem* a, const CanvasItem* b) {
+        return a->rect.top() != b->rect.top() ? a->rect.top() < b->rect.top() : a->rect.left() < b->rect.left();
+    });
+    for (int i = 1; i < texts.size(); ++i)
+        if (texts[i]->rect.top() == texts[i - 1]->rect.top() && texts[i]->rect.left() < texts[i - 1]->rect.right())
+            return texts[i - 1]->text + u'|' + texts[i]->text;
+    return QString();
 }
 
 bool AnyContains(const QStringList& texts, const QString& part) {
@@ -526,6 +542,65 @@ private slots:
         QCOMPARE(book.Count(QStringLiteral("gpaper")), 6);
     }
 
+    // Whatever a layout holds, the preview prints on its paper: rows per page
+    // are cut to what the page holds, margins to the paper, a paper of the
+    // user's own size to the largest one, all without a word.
+    void storedLayoutBeyondThePageIsKeptOnIt_data() {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<int>("rows"); // -1: cut to what the page holds
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("width");
+        const double a4 = PageCanvas::PaperSizeTwips(9).width();
+        QTest::newRow("999999999 rows") << "PageBodyTabRows=999999999" << -1 << 1440.0 << a4;
+        QTest::newRow("100000 rows") << "PageBodyTabRows=100000" << -1 << 1440.0 << a4;
+        QTest::newRow("rows the page holds stay") << "PageBodyTabRows=20" << 20 << 1440.0 << a4;
+        QTest::newRow("left margin of 1e23 cm") << "MarginLeft=5.67e25" << 0 << a4 - 1440 - kLeastPrintedSpan << a4;
+        QTest::newRow("paper of 1e23 cm")
+            << "PaperSize=256, PaperWidth=5.67e25, PaperHeight=16840" << 0 << 1440.0 << kLargestPaper;
+    }
+    void storedLayoutBeyondThePageIsKeptOnIt() {
+        QFETCH(QString, set);
+        QFETCH(int, rows);
+        QFETCH(double, left);
+        QFETCH(double, width);
+        TestBook book;
+        book.LoginAs();
+        book.Exec(QStringLiteral("UPDATE gReport SET PageBodyTabRows=0, PaperSize=9, Orientation=0, MarginLeft=1440, "
+                                 "MarginRight=1440, MarginTop=1440, MarginBottom=1440, MarginHeader=0, "
+                                 "MarginFooter=0, RowHeight=375, BodyFontSize=9 WHERE ReportID='Scust'"));
+        book.Exec(QStringLiteral("UPDATE gReport SET ") + set + QStringLiteral(" WHERE ReportID='Scust'"));
+        // Prints a list of n customers; the layout as the preview holds it.
+        auto print = [&](int n, ReportLayoutRow* L) {
+            QVector<QStringList> customers;
+            for (int i = 1; i <= n; ++i) customers.append({QStringLiteral("C%1").arg(i), QStringLiteral("客户")});
+            FlexGrid grid;
+            FillGrid(grid, {"编号", "名称"}, customers, {1500, 3000});
+            UiScript script;
+            int sheets = 0;
+            script.ExpectModal(QStringLiteral("frmGPreview"), [&](QWidget* w) {
+                *L = static_cast<frmGPreview*>(w)->ReportLayout;
+                sheets = CanvasOf(w)->PageCount();
+                return 0;
+            });
+            PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid);
+            return script.Verify() ? sheets : -1;
+        };
+        ReportLayoutRow L;
+        QCOMPARE(print(2, &L), 1); // two customers on one sheet
+        QCOMPARE(L.MarginLeft, left);
+        QCOMPARE(LayoutPageSize(L).width(), width);
+        if (rows >= 0) {
+            QCOMPARE(L.PageBodyTabRows, rows);
+            return;
+        }
+        // Cut to the rows one sheet holds: a full page of customers fills one
+        // sheet, one customer more opens the next.
+        const int perPage = L.PageBodyTabRows;
+        QVERIFY2(perPage > 20 && perPage < 40, qPrintable(QString::number(perPage)));
+        QCOMPARE(print(perPage - 1, &L), 1);
+        QCOMPARE(print(perPage, &L), 2);
+    }
+
     void upgradeAndResetOfTheLayoutTables() {
         TestBook book;
         book.LoginAs();
@@ -828,13 +903,19 @@ private slots:
             listGrid(grid, {QStringLiteral("1")});
             UiScript script;
             QVector<QStringList> pages;
+            QString touching;
             script.ExpectModal(QStringLiteral("frmGPreview"), [&](QWidget* w) {
                 pages = ReadPages(w);
+                touching = TouchingTexts(CanvasOf(w)->Page(0));
                 return 0;
             });
             PrintVoucherList(&grid);
             QVERIFY(script.Verify());
             QCOMPARE(pages.size(), 1);
+            // The texts above and below each block stand apart on their lines.
+            QVERIFY2(touching.isEmpty(), qPrintable(touching));
+            QVERIFY(pages[0].contains(QStringLiteral("会计期间:1")) &&
+                    pages[0].contains(QStringLiteral("制单人:张三")));
             const QStringList& t = pages[0];
             QVERIFY2(AnyContains(t, QStringLiteral("1/2")) && AnyContains(t, QStringLiteral("2/2")),
                      qPrintable(t.join(u',')));

@@ -128,6 +128,39 @@ private slots:
         w.close();
     }
 
+    // Leaving the order box loads the typed order every time: after a saved
+    // delivery of it and after "新增" answered No, the same order comes back.
+    void theSameOrderTypedAgainLoadsAgain() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        book.SetIntegrated(false);
+        AddShipFixture(book);
+        UiScript ui;
+        frmSExec w;
+        drive::Show(&w);
+        FillIn(w, QStringLiteral("SO1"));
+        Ship(w, 1, QStringLiteral("3"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(book.Count(QStringLiteral("sOrderRun")), 1);
+
+        FillIn(w, QStringLiteral("SO1"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 1), QStringLiteral("电视机"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 6), QStringLiteral("3"));
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbNo);
+        drive::Press(&w, QStringLiteral("新增"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 1), QString());
+
+        FillIn(w, QStringLiteral("SO1"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 1), QStringLiteral("电视机"));
+        Ship(w, 1, QStringLiteral("2"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Figures(book, QStringLiteral("select QtyShiped,sumAmount from sOrderDetail where SaleOrderID='SO1' "
+                                              "and RowID=1")),
+                 QStringLiteral("5|50"));
+        w.close();
+    }
+
     void unsavedEntryIsCheckedBeforeItIsSaved() {
         PostingBook book;
         book.SetIntegrated(false);

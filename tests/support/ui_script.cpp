@@ -81,6 +81,7 @@ bool UiScript::take(Kind kind, const QString& seen, Step* step) {
 
 int UiScript::Message(const ui::MessageRequest& request) {
     messages_ << request.text;
+    requests_ << request;
     Step s;
     if (!take(Kind::Message, request.text, &s)) {
         // A safe answer: decline whatever is asked.

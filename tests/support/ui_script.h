@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 #include <deque>
 
@@ -39,6 +40,8 @@ public:
     const QStringList& Messages() const { return messages_; }
     // The file names the open and save dialogs proposed so far, in order.
     const QStringList& ProposedFileNames() const { return proposedFiles_; }
+    // Every message box asked for so far, with its title and style.
+    const QVector<ui::MessageRequest>& MessageRequests() const { return requests_; }
     // False: unexpected requests are only recorded (tests of the harness).
     void SetFailOnUnexpected(bool fail) { failOnUnexpected_ = fail; }
     const QStringList& Unexpected() const { return unexpected_; }
@@ -75,6 +78,7 @@ private:
     std::deque<Step> steps_;
     QStringList messages_;
     QStringList proposedFiles_;
+    QVector<ui::MessageRequest> requests_;
     QStringList unexpected_;
     bool failOnUnexpected_ = true;
     qint64 tick_ = 1000;

@@ -17,6 +17,7 @@
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
+#include "common/messages.h"
 #include "shell/dispatch.h"
 #include "support/balances_check.h"
 #include "support/posting_book.h"
@@ -88,6 +89,7 @@ private slots:
     void openedByTheMenuKeys();
     void saveRefusesUnbalancedAndWordRules();
     void saveStoresAndStartsTheNextVoucher();
+    void usedUpNumbersAreToldAndNoneProposed();
     void gridTypingFollowsTheCellRules();
     void redInkReversalFromTheWindow();
     void deleteRefusesAllButTheLast();
@@ -191,6 +193,28 @@ void TestVoucherWindows::saveStoresAndStartsTheNextVoucher() {
     drive::Press(v, QStringLiteral("新增"));
     drive::Type(v->txtNumber, QStringLiteral("3a"));
     QCOMPARE(v->txtNumber->text(), QStringLiteral("3"));
+}
+
+// A word whose numbers are used up (a voucher numbered 2147483647 stands)
+// gets no number: the window says so, proposes none, and a save asks for one.
+void TestVoucherWindows::usedUpNumbersAreToldAndNoneProposed() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    AddVoucher(book, QStringLiteral("记"), QStringLiteral("2147483647"), QStringLiteral("1001"), QStringLiteral("5502"),
+               10);
+    UiScript script;
+    CloseWindows closer{script};
+    script.ExpectMessage(QStringLiteral("“记”字的凭证号已经用完"));
+    frmAVoucher* v = OpenVoucher();
+    QVERIFY(script.Verify());
+    QCOMPARE(v->kvtVoucherTypeID->Text(), QStringLiteral("记"));
+    QCOMPARE(v->kvtVoucherNo->Text(), QString());
+    SetLine(v, 1, QStringLiteral("付费"), QStringLiteral("5502"), QStringLiteral("100.00"), QString());
+    SetLine(v, 2, QString(), QStringLiteral("1001"), QString(), QStringLiteral("100"));
+    script.ExpectMessage(msg::RequiredMissing());
+    drive::Press(v, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+    QCOMPARE(book.Count(QStringLiteral("aVoucher")), 2);
 }
 
 void TestVoucherWindows::gridTypingFollowsTheCellRules() {

@@ -3,6 +3,7 @@
 #include "accounting/accounts/account_code.h"
 #include "common/book_settings.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -90,9 +91,7 @@ bool DeleteAcc(Connection& conn, const AccountEntry& e, short year, short period
             ui::MsgBox(QStringLiteral("此科目余额不为零，不可以删除"), kInfo);
             return false;
         }
-        if (ui::MsgBox(QStringLiteral("一旦删除，数据将无法恢复，\n\n确定要删除吗?"),
-                       int(ui::vbOKCancel) | ui::vbInformation) != ui::vbOK)
-            return false;
+        if (ui::MsgBox(msg::ConfirmDelete(), int(ui::vbOKCancel) | ui::vbInformation) != ui::vbOK) return false;
 
         Transaction tx(conn);
         const QString& parent = e.superAcc;

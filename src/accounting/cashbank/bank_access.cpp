@@ -106,6 +106,13 @@ frmABankAccess::frmABankAccess(QWidget* parent) : WorkWindow(parent) {
     connect(vsFG, &FlexGrid::BeforeEdit, this, [this](int, int col, bool&) {
         vsFG->SetEditMaxLength(col == 0 || col == 4 ? 10 : col == 5 ? 50 : (col == 6 || col == 7) ? 14 : 0);
     });
+    // The bill number and the amounts are typed in an editor that opens at
+    // once; one Enter there keeps the text and moves on, as on a cell.
+    connect(vsFG, &FlexGrid::KeyDownEdit, this, [this](int, int col, int& k, int) {
+        if (k != 13 || col < 5 || col > 7) return;
+        k = 0;
+        if (vsFG->FinishEditing()) EnterMoves();
+    });
     connect(vsFG, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (vsFG->Editable() && (col == 6 || col == 7))
             k = DbAccess::FilterNumberKey(k, vsFG->EditText(), 2, vsFG->EditSelStart(), vsFG->EditSelLength(), false);
@@ -521,25 +528,32 @@ void frmABankAccess::CellValidate(int row, int col, bool& cancel) {
     }
 }
 
-void frmABankAccess::GridKeyDown(int& keyCode, int shift) {
+// Enter across a line: 0, 1, 4, 5, 6, 7, then column 0 of the next row; in
+// column 7 of an empty row the number field takes the focus.
+void frmABankAccess::EnterMoves() {
     const int row = vsFG->Row(), col = vsFG->Col();
+    bool blank = true;
+    for (int c = 0; c < kCols; ++c) blank = blank && IsBlank(vsFG->TextMatrix(row, c));
+    if (col == 7 && blank) {
+        kvtOrderID->setFocus();
+        return;
+    }
+    if (col >= 1 && col <= 3) {
+        vsFG->SetCol(4);
+    } else if (col == 7) {
+        if (row + 1 >= vsFG->Rows()) vsFG->SetRows(row + 2);
+        vsFG->SetRow(row + 1);
+        vsFG->SetCol(0);
+    } else {
+        vsFG->SetCol(col + 1);
+    }
+}
+
+void frmABankAccess::GridKeyDown(int& keyCode, int shift) {
+    const int col = vsFG->Col();
     if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13) {
         keyCode = 0;
-        bool blank = true;
-        for (int c = 0; c < kCols; ++c) blank = blank && IsBlank(vsFG->TextMatrix(row, c));
-        if (col == 7 && blank) {
-            kvtOrderID->setFocus();
-            return;
-        }
-        if (col >= 1 && col <= 3) {
-            vsFG->SetCol(4);
-        } else if (col == 7) {
-            if (row + 1 >= vsFG->Rows()) vsFG->SetRows(row + 2);
-            vsFG->SetRow(row + 1);
-            vsFG->SetCol(0);
-        } else {
-            vsFG->SetCol(col + 1);
-        }
+        EnterMoves();
         return;
     }
     if (vsFG->Editable() && (col == 0 || col == 4) && keyCode >= 32 && !(shift & Qt::ControlModifier)) {

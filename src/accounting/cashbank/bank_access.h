@@ -59,6 +59,7 @@ private:
     void CellButton(int row, int col);
     void CellValidate(int row, int col, bool& cancel);
     void GridKeyDown(int& keyCode, int shift);
+    void EnterMoves();
     void AccountIntoRow(int row, const QString& name, const QString& kind, const QString& accID);
     void PickAccount(int row);
     void PickMethod(int row);

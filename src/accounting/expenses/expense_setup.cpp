@@ -256,8 +256,7 @@ void frmAExpenseSetup::CategoryDelete() {
         FormParts::Info(QStringLiteral("当前的费用类别正被使用，不能删除。"));
         return;
     }
-    if (FormParts::Info(QStringLiteral("一旦删除，数据将无法恢复，\n\n确定要删除吗?"), ui::vbOKCancel) != ui::vbOK)
-        return;
+    if (FormParts::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
     QString refusal;
     try {
         refusal = ::CategoryDelete(*gConn, kvtCode->Text(), kvtExpense->Text());

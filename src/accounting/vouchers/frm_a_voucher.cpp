@@ -417,12 +417,24 @@ void frmAVoucher::NewVoucher() {
     if (isVisible()) kvtVoucherTypeID->setFocus();
 }
 
+// The number proposed for a new voucher of the word; none when no number can
+// be drawn, and the user is told why (of a word's used-up numbers once, until
+// a number is drawn again).
 QString frmAVoucher::GetVoucherNo(const QString& word) {
     short y = 0, p = 0;
+    const QString w = TrimSpaces(word);
     try {
-        return GetNextVoucherNo(*gConn, TrimSpaces(word), y, p);
-    } catch (const DbError&) {
-        return QStringLiteral("1");
+        const QString number = GetNextVoucherNo(*gConn, w, y, p);
+        usedUpTold_.clear();
+        return number;
+    } catch (const DbError& e) {
+        if (e.number != kVoucherNoOverflow) {
+            SayDbError(e);
+        } else if (usedUpTold_ != w) {
+            usedUpTold_ = w;
+            Say(QStringLiteral("“%1”字的凭证号已经用完，不能再为该字的凭证编号，请选用其他凭证字。").arg(w));
+        }
+        return QString();
     }
 }
 
@@ -902,12 +914,13 @@ void frmAVoucher::WordLostFocus() {
         kvtVoucherTypeID->SetText(DefaultWord());
         return;
     }
-    if (IsBlank(kvtVoucherNo->Text())) kvtVoucherNo->SetText(GetVoucherNo(word));
     if (word != wordTag_) {
         wordTag_ = word;
-        NewVoucher();
+        NewVoucher(); // proposes the word's next number
         LoadVoucherNoList();
         Read_Data();
+    } else if (IsBlank(kvtVoucherNo->Text())) {
+        kvtVoucherNo->SetText(GetVoucherNo(word));
     }
 }
 
@@ -918,9 +931,8 @@ void frmAVoucher::WordButton() {
     const QString word = gPopResult.value(1).toString();
     kvtVoucherTypeID->SetText(word);
     if (word != wordTag_) {
-        NewVoucher();
+        NewVoucher(); // proposes the word's next number
         wordTag_ = word;
-        kvtVoucherNo->SetText(GetVoucherNo(word));
         LoadVoucherNoList();
         Read_Data();
     }

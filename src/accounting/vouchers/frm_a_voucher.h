@@ -153,6 +153,7 @@ private:
     QString readWord_;  // the stored voucher the window read
     QString readNumber_;
     bool cellEditable_ = false;
+    QString usedUpTold_; // the word whose used-up numbers the user was last told of
 };
 
 // The voucher window of audit (2) or posting (3) mode for the batch lists: the

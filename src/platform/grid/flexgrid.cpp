@@ -411,6 +411,7 @@ QVariant FlexGridImpl::Cell(FlexCellProperty what, int row1, int col1, int, int)
         case flexcpTop: return twips::FromPixels(CellRectPx(row1, col1).y());
         case flexcpWidth: return twips::FromPixels(CellRectPx(row1, col1).width());
         case flexcpHeight: return twips::FromPixels(CellRectPx(row1, col1).height());
+        case flexcpFormat: return st ? st->format : QString();
     }
     return QVariant();
 }
@@ -450,6 +451,10 @@ void FlexGridImpl::SetCell(FlexCellProperty what, int row1, int col1, int row2, 
                     break;
                 case flexcpFontBold: model_->EditStyle(r, c)->bold = value.toBool() ? 1 : 0; break;
                 case flexcpFontItalic: model_->EditStyle(r, c)->italic = value.toBool() ? 1 : 0; break;
+                case flexcpFormat:
+                    if (!value.toString().isEmpty() || model_->Style(r, c))
+                        model_->EditStyle(r, c)->format = value.toString();
+                    break;
                 default: break;
             }
         }

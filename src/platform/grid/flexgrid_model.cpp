@@ -125,7 +125,8 @@ void FlexGridModel::Compact() {
 QString FlexGridModel::DisplayText(int r, int c) const {
     const QString text = Text(r, c);
     if (text.isEmpty() || c >= cols_) return text;
-    const QString& fmt = Col(c).format;
+    const FlexCellStyle* st = Style(r, c);
+    const QString& fmt = st && !st->format.isEmpty() ? st->format : Col(c).format;
     if (fmt.isEmpty()) return text;
     return rt::Format(QVariant(text), fmt);
 }

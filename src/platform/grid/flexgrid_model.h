@@ -16,6 +16,7 @@ struct FlexCellStyle {
     qint8 align = -1; // -1: the column's alignment
     qint8 bold = -1;  // -1: the grid's font
     qint8 italic = -1;
+    QString format; // empty: the column's format
 };
 
 struct FlexRow {

@@ -33,7 +33,8 @@ enum FlexCellProperty {
     flexcpLeft = 22,        // cell rectangle in twips, relative to the grid
     flexcpTop = 23,
     flexcpWidth = 24,
-    flexcpHeight = 25
+    flexcpHeight = 25,
+    flexcpFormat = 100 // the cell's own display format, shown over its column's (empty: the column's)
 };
 
 enum FlexEditable { flexEDNone = 0, flexEDKbd = 1, flexEDKbdMouse = 2 };

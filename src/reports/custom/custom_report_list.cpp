@@ -6,6 +6,7 @@
 #include "common/kit/form_parts.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "common/text_procs.h"
 #include "common/work_log.h"
 #include "platform/db/db_access.h"
@@ -126,8 +127,7 @@ void frmACustomReport::kvbGroup_Click(int index) {
         if (vsF->Rows() <= 0 || vsF->Row() < 0) return;
         const QString name = vsF->TextMatrix(vsF->Row(), 0);
         if (IsBlank(name)) return;
-        if (ui::MsgBox(QStringLiteral("一旦删除，数据将无法恢复，\n\n确定要删除吗?"),
-                       ui::vbOKCancel | ui::vbInformation, QStringLiteral("提示")) != ui::vbOK)
+        if (ui::MsgBox(msg::ConfirmDelete(), ui::vbOKCancel | ui::vbInformation, QStringLiteral("提示")) != ui::vbOK)
             return;
         if (CustomReportDelete(*gConn, name)) CustomReportListLoad();
     } else if (word == QStringLiteral("帮助")) {

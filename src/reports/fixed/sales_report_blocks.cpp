@@ -41,6 +41,14 @@ ReportTotal Total(int groupOn, int sumCol, const QString& format, const QString&
     return t;
 }
 
+// The grand total of the cost column 5 of the gross profit reports: in the
+// price decimals, though the column's rows show money.
+ReportTotal CostTotal(const QString& price, const QString& caption) {
+    ReportTotal t = Total(-1, 5, price, caption);
+    t.ownFormat = true;
+    return t;
+}
+
 } // namespace
 
 bool SalesReportBlock(const QString& reportID, const SalesReportInput& in, ReportBlock* b) {
@@ -284,7 +292,7 @@ bool SalesReportBlock(const QString& reportID, const SalesReportInput& in, Repor
         b->header = QStringLiteral("货品代码|货品名称|规格|数量|销售额|成本|毛利");
         b->formats = {{3, qty}, {4, kMoney}, {5, kMoney}, {6, kMoney}};
         b->totals = {Total(-1, 3, qty, QStringLiteral("合计")), Total(-1, 4, kMoney, QStringLiteral("合计")),
-                     Total(-1, 5, price, QStringLiteral("合计")), Total(-1, 6, kMoney, QStringLiteral("合计"))};
+                     CostTotal(price, QStringLiteral("合计")), Total(-1, 6, kMoney, QStringLiteral("合计"))};
         b->marks = QStringLiteral("<<<>>>>");
         b->widths = {{0, 1000}, {1, 2000}, {3, 1500}};
     } else if (id == QStringLiteral("SSS9")) {
@@ -311,7 +319,7 @@ bool SalesReportBlock(const QString& reportID, const SalesReportInput& in, Repor
             QStringLiteral(" GROUP BY sOrder.SaleOrderID ORDER BY max(sOrder.OrderDate);");
         b->header = QStringLiteral("类型|订单日期|订单号|客户名称|销售额|成本|毛利");
         b->formats = {{4, kMoney}, {5, kMoney}, {6, kMoney}};
-        b->totals = {Total(-1, 4, kMoney, QStringLiteral("合计:")), Total(-1, 5, price, QStringLiteral("合计:")),
+        b->totals = {Total(-1, 4, kMoney, QStringLiteral("合计:")), CostTotal(price, QStringLiteral("合计:")),
                      Total(-1, 6, kMoney, QStringLiteral("合计:"))};
         b->marks = QStringLiteral("<<<<>>>");
         Widths(b, {1100, 1300, 1200, 1500, 1300, 1300, 1300});

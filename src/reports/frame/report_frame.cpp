@@ -112,6 +112,7 @@ namespace {
 struct MadeTotal {
     int level = 0;
     QStringList texts;
+    QStringList formats; // a sum's own format, shown over the column's
 };
 
 class TotalLayout {
@@ -193,6 +194,7 @@ public:
                 MadeTotal m;
                 m.level = level;
                 m.texts = QStringList(QList<QString>(cols_));
+                m.formats = QStringList(QList<QString>(cols_));
                 const QString groupValue = groupOn >= 0 ? Text(head, groupOn) : QString();
                 QString caption = t.caption;
                 caption.replace(QLatin1String("%s"), groupValue);
@@ -209,6 +211,7 @@ public:
             }
             made_[size_t(run.made)].texts[t.sumCol] =
                 t.format.isEmpty() ? rt::NumberText(sum) : rt::Format(sum, t.format);
+            if (t.ownFormat) made_[size_t(run.made)].formats[t.sumCol] = t.format;
         }
         if (inserts.empty()) return;
         std::stable_sort(inserts.begin(), inserts.end(),
@@ -237,8 +240,10 @@ public:
             if (s >= 0) continue;
             const int r = fixed + int(p);
             const MadeTotal& m = made_[size_t(-1 - s)];
-            for (int c = 0; c < cols_; ++c)
+            for (int c = 0; c < cols_; ++c) {
                 if (!m.texts[c].isEmpty()) g_->SetTextMatrix(r, c, m.texts[c]);
+                if (!m.formats[c].isEmpty()) g_->SetCell(flexcpFormat, r, c, r, c, m.formats[c]);
+            }
             g_->SetIsSubtotal(r, true);
             g_->SetRowOutlineLevel(r, m.level);
             g_->SetCell(flexcpFontBold, r, 0, r, cols_ - 1, true);

@@ -37,6 +37,9 @@ struct ReportTotal {
     QString caption;
     int matchFrom = 0;
     bool totalOnly = false;
+    // The sum shows in its own format even where its column has another
+    // (a cost total in the price decimals under a money column).
+    bool ownFormat = false;
 };
 
 struct ReportBlock {

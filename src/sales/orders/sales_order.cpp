@@ -528,7 +528,7 @@ void frmSOrder::Form_KeyPress(int& keyAscii) {
     if (!blnEditing) {
         if (keyAscii != 13) {
             keyAscii = 0;
-            Info(LockedMessage(), 0);
+            Info(msg::Locked(), 0);
         }
         return;
     }
@@ -1468,7 +1468,7 @@ void frmSOrder::DataDelete() {
         Info(QStringLiteral("订单已执行,不许删除!"), 0);
         return;
     }
-    if (Info(ConfirmDeleteMessage(), ui::vbOKCancel) != ui::vbOK) return;
+    if (Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
     frmPrompt::pubShowMe(QStringLiteral("正在删除......"), false, true, 500);
     try {
         DeleteSalesOrder(*gConn, kvtSaleOrderID->Text());

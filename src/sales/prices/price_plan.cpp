@@ -42,13 +42,6 @@ const QString kRefused = QStringLiteral("'%\"&_[ ]?");
 constexpr int kWidth = 10800;
 constexpr int kHeight = 7900;
 
-// Messages 101 and 102, joined by one line break.
-QString LockedMessage() {
-    return QStringLiteral("您的数据已经锁定，如果要修改或录入，请 \n 按该界面上方的\"修改\"或\"新增\"图标。");
-}
-// Messages 103 and 104, joined by two line breaks.
-QString DeleteQuestion() { return QStringLiteral("一旦删除，数据将无法恢复，\n\n确定要删除吗?"); }
-
 QLineEdit* RateBox(QWidget* parent, const QString& name, const QString& caption, int left, int top) {
     FormParts::Caption(parent, QStringLiteral("lbl") + name.mid(3), caption, left, top);
     auto* box = FormParts::TextBox(parent, name, 0, left + 500, top, 800);
@@ -319,7 +312,7 @@ bool frmSPricePlan::SavePlan() {
 }
 
 void frmSPricePlan::DeletePlan() {
-    if (FormParts::Info(DeleteQuestion(), ui::vbOKCancel) != ui::vbOK) return;
+    if (FormParts::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
     try {
         ::DeletePlan(*gConn, kvTSaleReportID->Text());
     } catch (const DbError& e) {
@@ -539,7 +532,7 @@ bool frmSPricePlan::eventFilter(QObject* watched, QEvent* event) {
 void frmSPricePlan::Form_KeyPress(int& keyAscii) {
     if (!blnEditing) {
         keyAscii = 0;
-        FormParts::Info(LockedMessage());
+        FormParts::Info(msg::Locked());
         return;
     }
     QWidget* active = ActiveControl(this);

@@ -434,11 +434,10 @@ void frmSExec::PickOrder() {
 
 void frmSExec::kvtSaleOrderID_Validate() {
     if (!kvtSaleOrderID->isEnabled()) return;
+    // The typed order is loaded every time the box is left, also when it is
+    // the order shipped last: its lines are gone from the grid after a save.
     const QString typed = TrimSpaces(kvtSaleOrderID->Text());
-    if (!typed.isEmpty() && typed != currentOrder_)
-        LoadOrder(typed);
-    else if (!typed.isEmpty() && vsF1->Rows() <= 1)
-        LoadOrder(typed);
+    if (!typed.isEmpty()) LoadOrder(typed);
 }
 
 void frmSExec::LoadOrder(const QString& orderNo) {

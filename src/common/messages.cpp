@@ -1,0 +1,14 @@
+#include "common/messages.h"
+
+namespace msg {
+QString Locked() {
+    return QStringLiteral("您的数据已经锁定，如果要修改或录入，请 ") + QLatin1Char('\n') +
+           QStringLiteral(" 按该界面上方的\"修改\"或\"新增\"图标。");
+}
+QString ConfirmDelete() {
+    return QStringLiteral("一旦删除，数据将无法恢复，") + QStringLiteral("\n\n") + QStringLiteral("确定要删除吗?");
+}
+QString Title() { return QStringLiteral("提示"); }
+QString EditAllowed() { return QStringLiteral("现在已允许您修改数据了"); }
+QString RequiredMissing() { return QStringLiteral("必需的资料填写不全，请注意必须填写所有必需的数据。"); }
+} // namespace msg
