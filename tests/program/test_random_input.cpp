@@ -24,6 +24,7 @@
 #include "shell/dispatch.h"
 #include "shell/main_window.h"
 #include "shell/program_windows/program_windows.h"
+#include "program/menu_windows.h"
 #include "support/book_integrity.h"
 #include "support/random_answers.h"
 #include "support/test_book.h"
@@ -52,20 +53,6 @@ quint32 Fnv(const QString& text) {
     quint32 h = 2166136261u;
     for (const QChar c : text) h = (h ^ c.unicode()) * 16777619u;
     return h;
-}
-
-// The windows of the menu catalogue that the program can open, as menu key
-// and window class.
-QList<QPair<QString, QString>> MenuWindows() {
-    QList<QPair<QString, QString>> out;
-    Recordset rs =
-        gSysConn->OpenRecordset(QStringLiteral("SELECT DISTINCT MenuKey FROM Menu WHERE MenuKey<>'' ORDER BY MenuKey"));
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const QString key = rs.Value(0).toString();
-        const QString cls = DispatchWindowClass(key.at(0).toLower(), key);
-        if (!cls.isEmpty() && WindowRegistry::HasMaker(cls)) out << qMakePair(key, cls);
-    }
-    return out;
 }
 
 const QList<QPair<Qt::Key, Qt::KeyboardModifiers>>& Keys() {
@@ -309,7 +296,7 @@ private slots:
     void everyWindow_data() {
         QTest::addColumn<QString>("menuKey");
         TestBook book(TestBook::Sample);
-        const auto windows = MenuWindows();
+        const auto windows = MenuCatalogueWindows();
         QVERIFY(windows.size() > 40);
         for (int i = g_shard; i < windows.size(); i += g_shards)
             QTest::newRow(qPrintable(windows[i].first)) << windows[i].first;

@@ -15,6 +15,7 @@
 #include "shell/main_window.h"
 #include "shell/program_windows/program_windows.h"
 #include "shell/prompt.h"
+#include "program/menu_windows.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
@@ -82,14 +83,7 @@ private slots:
         QTest::addColumn<QString>("menuKey");
         QTest::addColumn<QString>("className");
         TestBook book(TestBook::Sample);
-        Recordset rs = gSysConn->OpenRecordset(
-            QStringLiteral("SELECT DISTINCT MenuKey FROM Menu WHERE MenuKey<>'' ORDER BY MenuKey"));
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const QString key = rs.Value(0).toString();
-            const QString cls = DispatchWindowClass(key.at(0).toLower(), key);
-            if (cls.isEmpty() || !WindowRegistry::HasMaker(cls)) continue;
-            QTest::newRow(qPrintable(key)) << key << cls;
-        }
+        for (const auto& [key, cls] : MenuCatalogueWindows()) QTest::newRow(qPrintable(key)) << key << cls;
         // The menu items that open their windows without a menu key of the catalogue.
         const char* const items[][2] = {
             {"MNUArea", "frmMArea"},
