@@ -210,9 +210,9 @@ void Save(benchmark::State& state, Book& book, int slot) {
         e.receiveType = QStringLiteral("销售收款");
         t.start();
         const CollectionRefusal r = SaveCollection(*gConn, e);
+        // The save makes its voucher inside its own transaction.
         const qint64 saved = t.nsecsElapsed();
-        PostCollectionVoucher(e);
-        ns += t.nsecsElapsed();
+        ns += saved;
         recordNs += saved;
         if (!r.Saved()) state.SkipWithError(r.message.toUtf8().constData());
         ++n;

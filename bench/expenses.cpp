@@ -226,7 +226,6 @@ void SaveLoan(benchmark::State& state, Book& book, Slot slot) {
             true};
         t.start();
         LoanSave(s.conn, e);
-        LoanVoucherMake(s.conn, e.amount, e.date);
         ns += t.nsecsElapsed();
         ++n;
     }

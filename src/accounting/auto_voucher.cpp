@@ -25,6 +25,14 @@ using posting::SplitParts;
 
 namespace {
 
+// Whether a quantity list holds a line that moves goods.
+bool AnyQuantity(const QString& qtyList) {
+    posting::LineList pieces(qtyList);
+    while (!pieces.Finished())
+        if (pieces.NextNumber() != 0) return true;
+    return false;
+}
+
 bool IsOneOf(const QString& code, std::initializer_list<const char*> codes) {
     for (const char* c : codes)
         if (code == QLatin1String(c)) return true;
@@ -168,24 +176,30 @@ const char* const kNumberMessage = "自动转账凭证号错误,系统无法生�
 
 } // namespace
 
-void MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
+bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
     const QString& partnerID = document.partnerID;
     const QString& docNo = document.docNo;
     const double amount = document.amount;
     const bool returnFlag = document.returnFlag;
     const bool reverse = document.reverse;
     const QString& taxCode = document.taxCode;
-    if (!gIsCombine || IsBlank(document.bizCode) || amount == 0) return;
+    if (!gIsCombine || IsBlank(document.bizCode)) return true;
     const QString code = BindText(document.bizCode);
     const QChar area = code.at(0);
+    // A document of no value posts nothing, but goods it moves still move the
+    // stock ledger's quantity.
+    StockLedgerKind stockKind;
+    if (amount == 0 && !(StockLedgerKindOf(code, &stockKind) && AnyQuantity(document.qtyList))) return true;
 
     // Messages wait until the transaction has ended, so none holds the book
-    // locked: the deferral outlives the transaction guard below.
+    // locked: the deferral outlives the transaction guard below, and hands
+    // them on to the caller's while the caller's transaction is open.
     PostingMessageDefer messages;
     std::optional<Transaction> tx;
     const auto refuse = [&](const char* text) {
         tx.reset(); // rolls back what was written so far
         ShowPostingMessage(QString::fromUtf8(text));
+        return false;
     };
     const auto report = [&](int number, const QString& description, const QString& logText) {
         // The document stays saved; the voucher's own work is undone and the
@@ -196,6 +210,7 @@ void MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
         ShowPostingMessage(text);
         QString logged = logText;
         WriteWorkLog(conn, QStringLiteral("自动转账凭证 %1 %2").arg(code, BindText(docNo)), opAdd, logged);
+        return false;
     };
 
     try {
@@ -283,7 +298,8 @@ void MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
         // document moves it, purchases without their tax where the tax is kept
         // apart (else at the whole amount the stock account is debited with),
         // stock documents as passed.
-        const QString costLines = area == u'1'                  ? BuildCostLines(conn, items, qtys)
+        const QString costLines = code == QLatin1String("1003") ? BuildReturnCostLines(conn, items, qtys)
+                                  : area == u'1'                ? BuildCostLines(conn, items, qtys)
                                   : area == u'2' && taxSeparate ? JoinLineParts(amounts, lineRates)
                                                                 : amounts;
         const double costTotal = SumLineAmounts(costLines);
@@ -301,6 +317,7 @@ void MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
             if (cost.IsAutoPost) earlierCost = EarlierVouchers(conn, cost.PostName, docNo);
         }
 
+        bool docWritten = false;
         if (doc.IsAutoPost && plan.known) {
             const bool check = docCheck && first != 0 && last != 0 && !(taxFlag && taxTotal == 0);
             const VoucherHead head{
@@ -311,6 +328,7 @@ void MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
                                                       head.word, head.number, head.dateText, head.summary, head.year,
                                                       head.period, check, reverse, docNo, head.flagSource);
             if (last != 0) WriteVoucherLine(conn, head, taxLast + 1, plan.credit, 0, last);
+            docWritten = first != 0 || taxLast > 1 || last != 0;
             MarkReversed(conn, earlierDoc);
         }
 
@@ -334,36 +352,46 @@ void MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
 
         // The stock ledger records the movement under the voucher it belongs to.
         // A cost of nothing writes no cost voucher: the movement then belongs
-        // to the document's voucher, never to a number no voucher bears.
+        // to the document's voucher, never to a number no voucher bears; with
+        // no voucher written at all (a document of no value) it names none.
         QString ledgerWord, ledgerNo;
         if (costWritten) {
             ledgerWord = cost.SRVoucher;
             ledgerNo = QString::number(cost.SRVoucherNo);
-        } else if (doc.IsAutoPost && plan.known) {
+        } else if (docWritten) {
             ledgerWord = plan.word;
             ledgerNo = QString::number(plan.number);
         }
         // Tax that is not kept apart is no tax of the stock ledger either.
         QString ledgerItems = items, ledgerQtys = qtys, ledgerAmounts = amounts, ledgerValues = costLines,
                 ledgerTaxes = taxSeparate ? lineTaxes : QString(), ledgerRates = taxSeparate ? lineRates : QString();
-        RecordStockActivity(conn, code, partnerID, docNo, ledgerWord, ledgerNo, date, ledgerItems, ledgerQtys,
-                            ledgerAmounts, ledgerValues, ledgerTaxes, ledgerRates);
+        if (costWritten || docWritten || !(doc.IsAutoPost || cost.IsAutoPost))
+            RecordStockActivity(conn, code, partnerID, docNo, ledgerWord, ledgerNo, date, ledgerItems, ledgerQtys,
+                                ledgerAmounts, ledgerValues, ledgerTaxes, ledgerRates);
+        else
+            RecordStockWithoutVoucher(conn, code, partnerID, docNo, date, ledgerItems, ledgerQtys, ledgerAmounts,
+                                      ledgerValues, ledgerTaxes, ledgerRates);
 
         tx->Commit();
         tx.reset();
+        return true;
     } catch (const DbError& e) {
-        report(e.number, e.description, e.WithContext(QStringLiteral("单据 ") + BindText(docNo)).LogText());
+        return report(e.number, e.description, e.WithContext(QStringLiteral("单据 ") + BindText(docNo)).LogText());
     } catch (const std::exception& e) {
         const QString description = QString::fromUtf8(e.what());
-        report(DbError::kFail, description, QString::number(DbError::kFail) + u' ' + description);
+        return report(DbError::kFail, description, QString::number(DbError::kFail) + u' ' + description);
     }
 }
 
-void MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QString& docNo, double amount,
+bool MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QString& docNo, double amount,
                      const QString& docDate, bool returnFlag, const QString& payMethodID, bool reverse,
                      const QString& invoiceType, const QString& itemList, const QString& qtyList,
                      const QString& amountList, const QString& taxCode) {
-    if (!gConn) return;
-    MakeAutoVoucher(*gConn, PostingDocument{bizCode, partnerID, docNo, amount, docDate, returnFlag, payMethodID,
-                                            reverse, invoiceType, itemList, qtyList, amountList, taxCode});
+    if (!gConn) return true;
+    return MakeAutoVoucher(*gConn, PostingDocument{bizCode, partnerID, docNo, amount, docDate, returnFlag, payMethodID,
+                                                   reverse, invoiceType, itemList, qtyList, amountList, taxCode});
+}
+
+bool MakeRequiredVoucher(Connection& conn, const PostingDocument& document) {
+    return MakeAutoVoucher(conn, document) || !IsPostingRuleOn(conn, document.bizCode);
 }

@@ -4,11 +4,15 @@
 // box titled "提示".
 //
 // While a PostingMessageDefer is alive the messages are kept instead and
-// shown by Flush(), so the voucher maker never leaves a message box open while
-// its transaction holds the book's write lock.
+// shown when it goes (or by Flush()), so no message box stays open while a
+// transaction holds the book's write lock. A document's record procedure
+// keeps one around its transaction: the voucher maker's messages are then
+// shown after the document's commit. An inner deferral hands what it kept to
+// the outer one.
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 // The shell registers how its please-wait window is closed; an empty function
 // (the default) means there is none to close.
@@ -26,6 +30,10 @@ public:
     PostingMessageDefer& operator=(const PostingMessageDefer&) = delete;
     // Shows the kept messages in order; later messages are kept again.
     void Flush();
+    // Hands the kept messages over instead of showing them: a procedure that
+    // is refused because of its voucher reports the voucher's message as its
+    // own refusal.
+    QStringList Take() { return std::exchange(kept_, {}); }
 
 private:
     QStringList kept_;

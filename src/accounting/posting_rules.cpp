@@ -72,6 +72,10 @@ PostRule GetPostRule(const QString& bizCode, const QString& partnerID, short& ye
     return GetPostRule(*gConn, bizCode, partnerID, year, period, payMethodID);
 }
 
+bool IsPostingRuleOn(Connection& conn, const QString& bizCode) {
+    return conn.Exists(QStringLiteral("Select 1 From aPostSet Where PostID=? and IsAutoPost<>0"), {BindText(bizCode)});
+}
+
 short GetVoucherWordKind(const QString& voucherWord) {
     if (voucherWord == QStringLiteral("银收") || voucherWord == QStringLiteral("现收") ||
         voucherWord == QStringLiteral("收"))

@@ -30,6 +30,9 @@ PostRule GetPostRule(const QString& bizCode, const QString& partnerID, short& ye
 PostRule GetPostRule(Connection& conn, const QString& bizCode, const QString& partnerID, short& year, short& period,
                      const QString& payMethodID);
 
+// Whether the rule of a posting code is switched on (aPostSet.IsAutoPost).
+bool IsPostingRuleOn(Connection& conn, const QString& bizCode);
+
 // 1 receipt ("银收", "现收", "收"), 2 payment ("银付", "现付", "付"),
 // 3 transfer ("转账", "转"), 4 any other word.
 short GetVoucherWordKind(const QString& voucherWord);

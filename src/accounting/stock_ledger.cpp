@@ -46,21 +46,21 @@ bool StockLedgerKindOf(const QString& bizCode, StockLedgerKind* kind) {
     const QString code = BindText(bizCode);
     for (const Row& row : rows) {
         if (code == QLatin1String(row.code)) {
-            *kind = {row.type, QString::fromUtf8(row.source), row.isIn};
+            *kind = {row.type, QString::fromUtf8(row.source), row.isIn, !row.isIn && row.code[0] == '1'};
             return true;
         }
     }
     return false;
 }
 
-void RecordStockActivity(Connection& conn, const QString& bizCode, const QString& partnerID, const QString& docNo,
-                         const QString& voucherWord, const QString& voucherNo, const QString& docDate,
-                         QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,
-                         QString& taxRateList) {
-    StockLedgerKind kind;
-    if (IsBlank(voucherWord) || MoneyToNumText(voucherNo) == QLatin1String("0") || !StockLedgerKindOf(bizCode, &kind))
-        return;
+namespace {
 
+// The movements of one document and the balance rows they move; with no
+// voucher (withVoucher false) the movements say so and name none.
+void RecordMovements(Connection& conn, const StockLedgerKind& kind, const QString& partnerID, const QString& docNo,
+                     const QString& voucherWord, const QString& voucherNo, bool withVoucher, const QString& docDate,
+                     QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,
+                     QString& taxRateList) {
     // The balance rows of the document's items, read once and kept current as
     // the lines move them, so that each line sees its item's row as it is then.
     // The first row of an item is the one a search would find.
@@ -92,8 +92,13 @@ void RecordStockActivity(Connection& conn, const QString& bizCode, const QString
         const QString key = CodeKey(item);
         auto balance = balances.find(key);
         const bool hasRow = balance != balances.end();
-        // An issue that empties the stock takes its whole remaining value.
-        if (!kind.isIn && hasRow && balance->qty == qty) value = balance->total;
+        // A sale that empties the stock takes its whole remaining value: its
+        // cost comes from the ledger itself. Every other issue posts its own
+        // amount, and the ledger records what its voucher posts, so that the
+        // ledger and the stock account move alike; a residue left at
+        // quantity 0 is for the stock adjustment, and a line that issues
+        // nothing takes none of it.
+        if (kind.takesRemainder && hasRow && qty != 0 && balance->qty == qty) value = balance->total;
 
         // The figures go into the columns of the movement's direction, 0 into the others.
         const auto inCol = [&](double v) { return kind.isIn ? v : 0.0; };
@@ -102,12 +107,28 @@ void RecordStockActivity(Connection& conn, const QString& bizCode, const QString
             QStringLiteral("Insert Into aAccActivities (iYear,iPeriod,IsCreateVoucher,VoucherWord,VoucherID,OrderID,"
                            "iType,ItemID,RowID,Corp,iDate,DataSource,InQty,OutQty,InTotal,OutTotal,"
                            "InAllTotal,OutAllTotal,InTax,OutTax,TaxRate) "
-                           "Values (?,?,1,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            {int(gCurYear),       int(gCurPeriod),   BindText(voucherWord), BindText(voucherNo),
-             BindText(docNo),     kind.type,         BindText(item),        rowID,
-             BindText(partnerID), BindText(docDate), kind.dataSource,       inCol(qty),
-             outCol(qty),         inCol(value),      outCol(value),         inCol(amount),
-             outCol(amount),      inCol(tax),        outCol(tax),           rate});
+                           "Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {int(gCurYear),
+             int(gCurPeriod),
+             withVoucher ? 1 : 0,
+             BindText(voucherWord),
+             BindText(voucherNo),
+             BindText(docNo),
+             kind.type,
+             BindText(item),
+             rowID,
+             BindText(partnerID),
+             BindText(docDate),
+             kind.dataSource,
+             inCol(qty),
+             outCol(qty),
+             inCol(value),
+             outCol(value),
+             inCol(amount),
+             outCol(amount),
+             inCol(tax),
+             outCol(tax),
+             rate});
 
         if (!precisionRead) {
             qtyDecimals = Decimals(conn, "QuantityPrecision");
@@ -133,6 +154,28 @@ void RecordStockActivity(Connection& conn, const QString& bizCode, const QString
             balances.insert(key, {q, t});
         }
     }
+}
+
+} // namespace
+
+void RecordStockActivity(Connection& conn, const QString& bizCode, const QString& partnerID, const QString& docNo,
+                         const QString& voucherWord, const QString& voucherNo, const QString& docDate,
+                         QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,
+                         QString& taxRateList) {
+    StockLedgerKind kind;
+    if (IsBlank(voucherWord) || MoneyToNumText(voucherNo) == QLatin1String("0") || !StockLedgerKindOf(bizCode, &kind))
+        return;
+    RecordMovements(conn, kind, partnerID, docNo, voucherWord, voucherNo, true, docDate, itemList, qtyList, amountList,
+                    valueList, taxList, taxRateList);
+}
+
+void RecordStockWithoutVoucher(Connection& conn, const QString& bizCode, const QString& partnerID, const QString& docNo,
+                               const QString& docDate, QString& itemList, QString& qtyList, QString& amountList,
+                               QString& valueList, QString& taxList, QString& taxRateList) {
+    StockLedgerKind kind;
+    if (!StockLedgerKindOf(bizCode, &kind)) return;
+    RecordMovements(conn, kind, partnerID, docNo, QString(), QString(), false, docDate, itemList, qtyList, amountList,
+                    valueList, taxList, taxRateList);
 }
 
 void RecordStockActivity(const QString& bizCode, const QString& partnerID, const QString& docNo,

@@ -10,10 +10,21 @@ struct StockLedgerKind {
     int type = 0;
     QString dataSource;
     bool isIn = false;
+    // A sale ("1004", "1005"): costed from the ledger, so an issue of the
+    // whole quantity takes the whole remaining value.
+    bool takesRemainder = false;
 };
 
 // The kind of a posting code; false for a code that moves no stock.
 bool StockLedgerKindOf(const QString& bizCode, StockLedgerKind* kind);
+
+// The movement of a document that moves goods but makes no voucher, its
+// value being nothing (goods counted short in a warehouse whose value is
+// spent, a slip of goods at no price): the quantities still move the
+// ledger. The movements are marked IsCreateVoucher false and name no voucher.
+void RecordStockWithoutVoucher(Connection& conn, const QString& bizCode, const QString& partnerID, const QString& docNo,
+                               const QString& docDate, QString& itemList, QString& qtyList, QString& amountList,
+                               QString& valueList, QString& taxList, QString& taxRateList);
 
 // Records one document's lines into the stock ledger of the current period:
 // one movement per line and the item's balance row moved (created when

@@ -145,7 +145,21 @@ double SumLineAmounts(const QString& list) {
     return sum;
 }
 
-QString BuildCostLines(Connection& conn, const QString& itemList, const QString& qtyList) {
+namespace {
+
+// The unit cost of an item with nothing in the ledger (for goods coming back):
+// that of its latest movement out of the ledger, else the item's own cost.
+double LastIssueCost(Connection& conn, const QString& item) {
+    Recordset rs =
+        conn.OpenRecordset(QStringLiteral("Select OutTotal/OutQty From aAccActivities Where ItemID=? and OutQty<>0 "
+                                          "Order By iYear DESC,iPeriod DESC,autoid DESC Limit 1"),
+                           {item});
+    if (!rs.IsEOF()) return FieldValue(rs.Fields(0)).toDouble();
+    Recordset cost = conn.OpenRecordset(QStringLiteral("Select Cost From iItem Where ItemID=?"), {item});
+    return cost.IsEOF() ? 0.0 : FieldValue(cost.Fields(0)).toDouble();
+}
+
+QString CostLines(Connection& conn, const QString& itemList, const QString& qtyList, bool returning) {
     if (IsBlank(itemList)) return QString();
     struct Ledger {
         double qty = 0;
@@ -172,12 +186,24 @@ QString BuildCostLines(Connection& conn, const QString& itemList, const QString&
         // with the lines they belong to.
         const auto found = IsBlank(item) ? ledger.constEnd() : ledger.constFind(CodeKey(item));
         if (found == ledger.constEnd() || found->qty == 0) {
-            AppendPiece(costs, QStringLiteral("0"));
+            const bool priced = returning && !IsBlank(item);
+            AppendPiece(costs, priced ? NumberPiece(RoundTo(qty * LastIssueCost(conn, BindText(item)), 2))
+                                      : QStringLiteral("0"));
             continue;
         }
         AppendPiece(costs, NumberPiece(RoundTo(qty * (found->total / found->qty), 2)));
     }
     return costs;
+}
+
+} // namespace
+
+QString BuildCostLines(Connection& conn, const QString& itemList, const QString& qtyList) {
+    return CostLines(conn, itemList, qtyList, false);
+}
+
+QString BuildReturnCostLines(Connection& conn, const QString& itemList, const QString& qtyList) {
+    return CostLines(conn, itemList, qtyList, true);
 }
 
 QString BuildCostLines(const QString& itemList, const QString& qtyList) {

@@ -35,6 +35,11 @@ double SumLineAmounts(const QString& list);
 // (aAccItems), "0" for an item without a ledger row or with no quantity.
 QString BuildCostLines(const QString& itemList, const QString& qtyList);
 QString BuildCostLines(Connection& conn, const QString& itemList, const QString& qtyList);
+// The cost of goods a customer returns: at the ledger's average like a sale;
+// for an item the ledger holds none of (all sold), at the unit cost of the
+// item's latest movement out of the ledger (OutTotal / OutQty), else at the
+// item's own cost, so that the goods never come back at no cost.
+QString BuildReturnCostLines(Connection& conn, const QString& itemList, const QString& qtyList);
 
 // Each amount less the tax it contains at the line's rate.
 QString JoinLineParts(const QString& amountList, const QString& taxRateList);

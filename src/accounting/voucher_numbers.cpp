@@ -1,6 +1,7 @@
 #include "accounting/voucher_numbers.h"
 
 #include "accounting/line_lists.h"
+#include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
@@ -64,6 +65,29 @@ int GetDatePeriod(Connection& conn, short& year, QString& dateText) {
 }
 
 int GetDatePeriod(short& year, QString& dateText) { return GetDatePeriod(*gConn, year, dateText); }
+
+QString DefaultVoucherDate(Connection& conn) {
+    const QVariant last = conn.Scalar(
+        QStringLiteral("select max(StampDate) from aVoucher where \"Year\"=? and Period=?"), {gCurYear, gCurPeriod});
+    QDate d;
+    if (last.isValid() && !last.isNull()) d = rt::ToDate(last.toString());
+    if (!d.isValid()) {
+        const QVariant begin =
+            conn.Scalar(QStringLiteral("select \"Begin\" from aPeriod where isCurrentPeriod<>0 limit 1"));
+        if (begin.isValid()) d = rt::ToDate(begin.toString());
+    }
+    if (!d.isValid()) d = rt::Today();
+    return d.toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
+QString OrderActionVoucherDate(Connection& conn, const QString& orderDate) {
+    QString date = orderDate;
+    short year = short(GetDateYear(conn, date));
+    const bool earlier = year < gCurYear || (year == gCurYear && GetDatePeriod(conn, year, date) < gCurPeriod);
+    if (!earlier) return orderDate;
+    const QString today = rt::Format(rt::Today(), kIsoDate);
+    return IsInCurrentPeriod(conn, today) ? FormatDateCn(today) : DefaultVoucherDate(conn);
+}
 
 QString GetNextVoucherNo(Connection& conn, const QString& voucherWord, short& year, short& period) {
     if (IsBlank(voucherWord)) return QStringLiteral("0");

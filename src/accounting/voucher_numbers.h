@@ -21,6 +21,17 @@ int GetDateYear(Connection& conn, QString& dateText);
 int GetDatePeriod(short& year, QString& dateText);
 int GetDatePeriod(Connection& conn, short& year, QString& dateText);
 
+// The date the voucher window proposes: the latest voucher date of the
+// current period, else the period's first day ("yyyy年MM月dd日").
+QString DefaultVoucherDate(Connection& conn);
+
+// The date of the voucher an order's audit, stop or resume asks for now: the
+// order's own date while that lies in the current period or later; for an
+// order of an earlier period (or year) today when today lies in the current
+// period, else DefaultVoucherDate. A voucher dated in a closed period could
+// never be made, and the order's card would move without it.
+QString OrderActionVoucherDate(Connection& conn, const QString& orderDate);
+
 // One more than the largest voucher number of the word in the year and
 // period; a number counts by its leading digits (none: 0). "1" when the word
 // has no voucher there, "0" for a blank word. A year or period below 1 is

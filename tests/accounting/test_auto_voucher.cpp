@@ -1,6 +1,7 @@
 // The automatic voucher maker: the vouchers and stock ledger movements of each
 // posting code, its refusals, its transaction, and reversals.
 #include "accounting/auto_voucher.h"
+#include "accounting/posting_messages.h"
 #include "common/login_state.h"
 #include "support/posting_book.h"
 #include "support/ui_script.h"
@@ -304,7 +305,9 @@ private slots:
         sale.reverse = true;
         sale.Post();
         book.SetIntegrated(true);
+        // A document of no value that moves no goods posts nothing.
         Doc none = sale;
+        none.qtys = QStringLiteral("0|");
         none.amount = 0;
         none.Post();
         none.reverse = false;
@@ -564,15 +567,21 @@ private slots:
                             QStringLiteral("worksort like '%F1%' and workerr like '%磁盘已满%'")),
                  1);
 
-        // Inside a transaction the caller still has open, only the voucher's own work goes.
+        // Inside a transaction the caller still has open, only the voucher's
+        // own work goes; its message waits for the caller's commit.
         ui.ExpectMessage(QStringLiteral("磁盘已满"));
-        book.Conn().BeginTrans();
-        book.Exec(QStringLiteral("insert into sOrder(SaleOrderID,CustId) values('F2','C01')"));
-        ship.docNo = QStringLiteral("F2");
-        ship.Post();
+        {
+            PostingMessageDefer messages;
+            book.Conn().BeginTrans();
+            book.Exec(QStringLiteral("insert into sOrder(SaleOrderID,CustId) values('F2','C01')"));
+            ship.docNo = QStringLiteral("F2");
+            ship.Post();
+            QCOMPARE(book.Conn().TransDepth(), 1);
+            QCOMPARE(ui.Messages().size(), 1);
+            book.Conn().CommitTrans();
+        }
         QVERIFY(ui.Verify());
-        QCOMPARE(book.Conn().TransDepth(), 1);
-        book.Conn().CommitTrans();
+        QCOMPARE(ui.Messages().size(), 2);
         QCOMPARE(book.Count(QStringLiteral("sOrder"), QStringLiteral("SaleOrderID='F2'")), 1);
         QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
         QCOMPARE(book.Count(QStringLiteral("aAccActivities")), 0);

@@ -253,10 +253,22 @@ private slots:
                QStringLiteral("10|20|"));
         QCOMPARE(book.Balance(QStringLiteral("N03")), QStringLiteral("0|3|0|30|10"));
         QCOMPARE(book.Count(QStringLiteral("aAccItems"), QStringLiteral("ItemID='N03'")), 1);
-        // ... and an issue of all of it by a second line of the same document takes all the value.
-        Record("3007", "记", "5", "R5", QStringLiteral("N03|N03|"), QStringLiteral("1|2|"), QStringLiteral("0|0|"),
+        // ... and a sale of all of it by a second line of the same document takes all the value.
+        Record("1004", "记", "5", "R5", QStringLiteral("N03|N03|"), QStringLiteral("1|2|"), QStringLiteral("0|0|"),
                QStringLiteral("9|19|"));
         QCOMPARE(book.Balance(QStringLiteral("N03")), QStringLiteral("0|0|0|0|0"));
+        // Any other issue records the value its voucher posts, even of the last
+        // units: what is left at no quantity waits for the stock adjustment.
+        Record("3005", "记", "10", "R10", QStringLiteral("N04|"), QStringLiteral("3|"), QStringLiteral("30|"),
+               QStringLiteral("30|"));
+        Record("3007", "记", "11", "R11", QStringLiteral("N04|N04|"), QStringLiteral("1|2|"), QStringLiteral("0|0|"),
+               QStringLiteral("9|19|"));
+        QCOMPARE(book.Balance(QStringLiteral("N04")), QStringLiteral("0|0|0|2|0"));
+        // A sale's line that issues nothing takes none of that residue.
+        Record("1005", "记", "12", "R12", QStringLiteral("N04|"), QStringLiteral("0|"), QStringLiteral("0|"),
+               QStringLiteral("0|"));
+        QCOMPARE(book.Balance(QStringLiteral("N04")), QStringLiteral("0|0|0|2|0"));
+        QCOMPARE(book.Movements(QStringLiteral("R12")).value(0).section(u'|', 7, 7), QStringLiteral("0"));
         // A quantity left below the quantity decimals counts as none.
         book.SetLedger(QStringLiteral("B001"), 1.004, 5);
         Record("3007", "记", "6", "R6", QStringLiteral("B001|"), QStringLiteral("1|"), QStringLiteral("4|"),

@@ -205,6 +205,25 @@ private slots:
         }
     }
 
+    // Stock issued elsewhere after the window checked it: the save looks again.
+    void theSaveMeetsTheWarehouseStockAsItStands() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Stock(book);
+        CashSaleDoc d = Doc(QStringLiteral("XS8"));
+        d.lines << Line(QStringLiteral("A001"), 3, 150, 450);
+        QVERIFY(CashSaleStockProblem(book.Conn(), d).isEmpty());
+        book.Exec(QStringLiteral("update iInv set QuantityInStock=2,ISumMoney=200 where WareHouseID='W1' and "
+                                 "ItemID='A001'"));
+        const CashSaleSaveResult r = SaveCashSale(book.Conn(), d, 2);
+        QVERIFY(!r.saved);
+        QCOMPARE(r.message, QStringLiteral("一号库仓库中没有足够A001存货"));
+        QCOMPARE(book.Count(QStringLiteral("sOrder")), 0);
+        QCOMPARE(book.Count(QStringLiteral("iActivities")), 0);
+        QCOMPARE(Row(book, QStringLiteral("select QuantityInStock from iInv where WareHouseID='W1' and ItemID='A001'")),
+                 QStringLiteral("2"));
+    }
+
     void missingNumberingRuleRollsBackAndNamesIt() {
         PostingBook book;
         Stock(book);

@@ -47,7 +47,6 @@ int main(int argc, char** argv) {
     c.Execute(QStringLiteral("update aExpenseCat set catAcc='5501' where catin='01'"));
     const QString day = QStringLiteral("%1年%2月03日").arg(gCurYear).arg(gCurPeriod, 2, 10, QChar(u'0'));
     LoanSave(c, {QStringLiteral("001"), QStringLiteral("01"), day, QStringLiteral("出差预借"), 3000, 5000, true});
-    LoanVoucherMake(c, 3000, day);
     LoanSave(c, {QStringLiteral("001"), QStringLiteral("01"), day, QStringLiteral("采购备用金"), 800, 5000, true});
     ExpenseClaim claim;
     claim.id = ExpenseIDNew(c);

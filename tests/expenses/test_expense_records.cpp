@@ -98,7 +98,6 @@ private slots:
                     800,
                     false};
         LoanSave(book.Conn(), e);
-        LoanVoucherMake(book.Conn(), 500, e.date);
         QCOMPARE(
             book.Scalar(QStringLiteral("select group_concat(MaxMoney) from aEmpMoney where EmpID='001'")).toString(),
             QStringLiteral("800"));
@@ -113,7 +112,9 @@ private slots:
                      .toString(),
                  QStringLiteral("记1/1/1133/500/0/2024年02月20日/20243/- 记1/2/1001/0/500/2024年02月20日/20243/-"));
         // A zero advance has no voucher.
-        LoanVoucherMake(book.Conn(), 0, e.date);
+        e.amount = 0.004;
+        LoanSave(book.Conn(), e);
+        QCOMPARE(book.Count(QStringLiteral("aEmpExpense")), 2);
         QCOMPARE(book.Count(QStringLiteral("aVoucher")), 2);
     }
 
@@ -125,9 +126,9 @@ private slots:
         book.SetRule(QStringLiteral("4004"), true, QString(), QStringLiteral("1133"), QString(),
                      QStringLiteral("1001"));
         ui.ExpectMessage(QStringLiteral("自动转账凭证类型没有指定,系统无法生成有效的凭证。"));
-        LoanVoucherMake(book.Conn(), 100, QStringLiteral("2024年03月05日"));
-        ui.ExpectMessage(QStringLiteral("自动转账凭证类型没有指定,系统无法生成有效的凭证。"));
-        LoanVoucherMake(book.Conn(), 100, QStringLiteral("2024年03月06日"));
+        LoanSave(book.Conn(),
+                 {QStringLiteral("001"), QString(), QStringLiteral("2024年03月05日"), QString(), 100, 500, true});
+        QCOMPARE(book.Count(QStringLiteral("aEmpExpense")), 1);
         QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
 
         // The claim is saved without the "4001" voucher; "4002" is made.
@@ -140,7 +141,8 @@ private slots:
         QCOMPARE(ExpenseSave(book.Conn(), c).kind, ExpenseSaveResult::Saved);
         QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("Description='现金还款冲减借款'")), 0);
         QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("Description='费用报销冲减借款'")), 2);
-        QCOMPARE(book.Scalar(QStringLiteral("select moneyPay from aEmpExpense")).toDouble(), 150.0);
+        QCOMPARE(book.Scalar(QStringLiteral("select moneyPay from aEmpExpense where empEid=?"), {adv}).toDouble(),
+                 150.0);
         QVERIFY(ui.Verify());
     }
 
@@ -148,11 +150,10 @@ private slots:
         PostingBook book;
         book.AddStaff();
         UiScript ui;
-        LoanSave(book.Conn(),
-                 {QStringLiteral("001"), QString(), QStringLiteral("2024年03月05日"), QString(), 100, 500, true});
         book.Exec(QStringLiteral("drop table aVoucher"));
         ui.ExpectMessage(QStringLiteral("错误号: "));
-        LoanVoucherMake(book.Conn(), 100, QStringLiteral("2024年03月05日"));
+        LoanSave(book.Conn(),
+                 {QStringLiteral("001"), QString(), QStringLiteral("2024年03月05日"), QString(), 100, 500, true});
         QVERIFY(ui.Messages().last().contains(QStringLiteral("  错误描述: ")));
         QCOMPARE(book.Count(QStringLiteral("aEmpExpense")), 1);
         QCOMPARE(book.Count(QStringLiteral("cWorkingLog"), QStringLiteral("worksort like '%4004%'")), 1);

@@ -278,6 +278,49 @@ private slots:
         QCOMPARE(vouchers[1].bizCode, QStringLiteral("2002"));
     }
 
+    // An order of February audited in March: its vouchers are dated today,
+    // and a voucher the rules refuse refuses the audit with its message.
+    void anOrderOfAnEarlierPeriodAuditedNow() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Fixture(book);
+        PurchaseOrderDoc d = Doc(QStringLiteral("P5"), 100, 30);
+        d.date = QStringLiteral("2024年02月10日");
+        QCOMPARE(SavePurchaseOrder(book.Conn(), d, QString()), QString());
+        book.SetRule(QStringLiteral("2002"), true, QString());
+        UiScript ui; // the refusal is the audit's own text, not a message box
+        QCOMPARE(AuditPurchaseOrder(book.Conn(), QStringLiteral("P5"), QStringLiteral("E02"), nullptr),
+                 QStringLiteral("自动转账凭证类型没有指定,系统无法生成有效的凭证。"));
+        QCOMPARE(Text(book, QStringLiteral("select CheckFlag||'|'||TotalPay from pOrder")), QStringLiteral("0|100"));
+        QCOMPARE(Text(book, QStringLiteral("select PayBal||'|'||Total from pSuppliers")), QStringLiteral("0|0"));
+        QCOMPARE(book.Count(QStringLiteral("pPayBill")), 0);
+        QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+
+        book.SetRule(QStringLiteral("2002"), true, QStringLiteral("记"), QStringLiteral("100201"));
+        QCOMPARE(AuditPurchaseOrder(book.Conn(), QStringLiteral("P5"), QStringLiteral("E02"), nullptr), QString());
+        QCOMPARE(Text(book, QStringLiteral("select PayBal||'|'||Total from pSuppliers")), QStringLiteral("70|100"));
+        QCOMPARE(Text(book, QStringLiteral("select group_concat(distinct StampDate||'/'||Period) from aVoucher")),
+                 QStringLiteral("2024年03月15日/3"));
+        QCOMPARE(Text(book, QStringLiteral("select count(distinct DataSourceID) from aVoucher")), QStringLiteral("2"));
+        QVERIFY(ui.Verify());
+    }
+
+    // The stored total is the sum of the lines written, whatever the label said.
+    void theTotalIsTheSumOfTheLines() {
+        PostingBook book;
+        Fixture(book);
+        PurchaseOrderDoc d = Doc(QStringLiteral("P6"), 684, 0);
+        d.lines[0].amount = 34.004;
+        QCOMPARE(SavePurchaseOrder(book.Conn(), d, QString()), QString());
+        QCOMPARE(Text(book, QStringLiteral("select Total||'|'||TotalPay||'|'||(select sum(SumTaxUnTax) from "
+                                           "pOrderDetail) from pOrder")),
+                 QStringLiteral("34|34|34"));
+        d.number = QStringLiteral("P7");
+        d.lines[0].amount = 0;
+        QCOMPARE(SavePurchaseOrder(book.Conn(), d, QString()), QStringLiteral("无采购明细,请输入数据!"));
+        QCOMPARE(book.Count(QStringLiteral("pOrder")), 1);
+    }
+
     void defaultTaxRateIsStoredAsPercent() {
         PostingBook book;
         Fixture(book);

@@ -171,7 +171,7 @@ private slots:
         QVERIFY(ui.Verify());
     }
 
-    void returnOfAllStockLeavesNoValueAndCashKindKeepsPayable() {
+    void returnOfAllStockLeavesWhatTheAmountLeavesAndCashKindKeepsPayable() {
         PostingBook b;
         b.CheckIntegrityAtEnd();
         UiScript ui;
@@ -182,10 +182,11 @@ private slots:
         const ReceivingOutcome r = SavePurchaseReturn(
             b.Conn(), ReturnDoc(QStringLiteral("CT001"), QStringLiteral("P2"), QStringLiteral("退现金"), 10, 12));
         QVERIFY2(r.saved, qPrintable(r.message));
+        // 100.00 less the 120.00 returned: nothing left, worth -20.00, the price kept.
         QCOMPARE(Row(b, QStringLiteral("select QuantityInStock||'|'||ISumMoney||'|'||ItemPrice from iInv")),
-                 QStringLiteral("0|0|10"));
+                 QStringLiteral("0|-20|10"));
         QCOMPARE(Row(b, QStringLiteral("select CurrentQty||'|'||costAmount from iItem where ItemID='A001'")),
-                 QStringLiteral("0|0"));
+                 QStringLiteral("0|-20"));
         QCOMPARE(Row(b, QStringLiteral("select PayBal from pSuppliers where SupplierNo='S01'")), QStringLiteral("100"));
         QVERIFY(b.VoucherLines(QStringLiteral("CT001")).first().contains(QStringLiteral("_退现金")));
 
@@ -199,6 +200,85 @@ private slots:
         QVERIFY(b.VoucherLines(QStringLiteral("CT002")).isEmpty());
         QCOMPARE(Row(b, QStringLiteral("select QuantityInStock from iInv where WareHouseID='W2'")),
                  QStringLiteral("4"));
+        QVERIFY(ui.Verify());
+    }
+
+    // W1 holds 10 at 10.00, W2 1 at 30.00; the 1 in W2 goes back for 10.00.
+    // Both levels take the same rule, so the warehouses still add up to
+    // the item: W2 keeps 20.00 for no units, the item 120.00 for 10.
+    void returnThatEmptiesOneWarehouseKeepsTheWarehousesAndTheItemInStep() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P2"), QStringLiteral("S01"), QStringLiteral("A001"), 11, 10, 110, 11);
+        b.Exec(QStringLiteral("insert into iInv(WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice) values"
+                              "('W1','A001',10,100,10),('W2','A001',1,30,30)"));
+        b.Exec(QStringLiteral("update iItem set CurrentQty=11,costAmount=130,Cost=11.82 where ItemID='A001'"));
+        PReturnDoc d = ReturnDoc(QStringLiteral("CT001"), QStringLiteral("P2"), QStringLiteral("冲减应付款"), 1, 10);
+        d.warehouseId = QStringLiteral("W2");
+        const ReceivingOutcome r = SavePurchaseReturn(b.Conn(), d);
+        QVERIFY2(r.saved, qPrintable(r.message));
+        QCOMPARE(
+            Row(b, QStringLiteral("select group_concat(WareHouseID||':'||QuantityInStock||':'||ISumMoney,',') from "
+                                  "(select * from iInv order by WareHouseID)")),
+            QStringLiteral("W1:10:100,W2:0:20"));
+        QCOMPARE(Row(b, QStringLiteral("select CurrentQty||'|'||costAmount from iItem where ItemID='A001'")),
+                 QStringLiteral("10|120"));
+        QVERIFY(ui.Verify());
+    }
+
+    // The stock ledger holds 10 worth 75.00; all 10 go back for 100.00. The
+    // 2003 voucher credits the stock account with 100.00 and the ledger
+    // records the same, leaving -25.00 at no quantity for the stock
+    // adjustment, as the stock account does.
+    void returnOfTheLedgersLastUnitsRecordsWhatItsVoucherPosts() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P2"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 10, 100, 10);
+        SetStock(b, QStringLiteral("W1"), QStringLiteral("A001"), 10, 75);
+        b.SetLedger(QStringLiteral("A001"), 10, 75);
+        const ReceivingOutcome r = SavePurchaseReturn(
+            b.Conn(), ReturnDoc(QStringLiteral("CT001"), QStringLiteral("P2"), QStringLiteral("冲减应付款"), 10, 10));
+        QVERIFY2(r.saved, qPrintable(r.message));
+        QVERIFY2(
+            b.VoucherLines(QStringLiteral("CT001")).contains(QStringLiteral("记|1|2|1243|0|100|采购退货_直接出库|0")),
+            qPrintable(b.VoucherLines(QStringLiteral("CT001")).join(u'\n')));
+        const QStringList moves = b.Movements(QStringLiteral("CT001"));
+        QCOMPARE(moves.size(), 1);
+        QVERIFY2(moves[0].startsWith(QStringLiteral("7|采购退货|A001|1|0|10|0|100|")), qPrintable(moves[0]));
+        QCOMPARE(b.Balance(QStringLiteral("A001")), QStringLiteral("10|0|75|-25|0"));
+        QVERIFY(ui.Verify());
+    }
+
+    // One item on two lines of an order (10 at 10.00 and 10 at 20.00),
+    // received 5 + 5 twice: each completing line takes what is left of its
+    // own line's amount, so the second receipt is worth 150.00 like the
+    // first, with its voucher and its 10 units in the stock ledger.
+    void oneItemOnTwoOrderLinesReceivedInPartsValuesEachLineByItsOwnAmount() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P1"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 10, 100);
+        b.Exec(QStringLiteral("insert into pOrderDetail(POrderID,RowID,ItemID,Unit,minNumber,UnitPrice,SumTaxUnTax,"
+                              "InQuantities) values('P1',2,'A001','台',10,20,200,0)"));
+        b.Exec(QStringLiteral("update pOrder set Total=300,TotalPay=300 where POrderID='P1'"));
+        for (int part = 0; part < 2; ++part) {
+            const ReceivingOutcome r = Receive(b, QStringLiteral("P1"), QStringLiteral("5"));
+            QVERIFY2(r.saved, qPrintable(r.message));
+            QCOMPARE(r.total, 150.0);
+            QCOMPARE(Row(b,
+                         QStringLiteral("select group_concat(ItemPrice||':'||ItemTotalMoney,',') from "
+                                        "(select * from iActivitiesDetail where ActivityID=? order by RowID)"),
+                         {r.docNo}),
+                     QStringLiteral("10:50,20:100"));
+        }
+        QCOMPARE(Row(b, QStringLiteral("select sum(InQty)||'|'||sum(InTotal) from aAccActivities where OrderID='P1'")),
+                 QStringLiteral("20|300"));
+        QVERIFY(b.Scalar(QStringLiteral("select Finished from pOrder where POrderID='P1'")).toBool());
         QVERIFY(ui.Verify());
     }
 
@@ -330,6 +410,9 @@ private slots:
         QTest::newRow("no amount") << "FK001"
                                    << "P3" << 0.0 << "txtPayment"
                                    << "必需的资料填写不全";
+        QTest::newRow("a negative amount") << "FK001"
+                                           << "P3" << -10.0 << "txtPayment"
+                                           << "请确认金额是否正确!";
         QTest::newRow("no order") << "FK001"
                                   << "" << 10.0 << "kvtPOrderNo"
                                   << "必需的资料填写不全";

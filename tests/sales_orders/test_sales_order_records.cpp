@@ -7,6 +7,7 @@
 
 #include "platform/runtime/runtime.h"
 
+#include <QDateTime>
 #include <QTest>
 
 namespace {
@@ -173,16 +174,193 @@ private slots:
         SaveSalesOrder(book.Conn(), order, true);
         AuditSalesOrder(book.Conn(), AuditDocOf(order));
         book.Exec(QStringLiteral("update sOrderDetail set QtyShiped=4"));
-        QCOMPARE(StopSalesOrder(book.Conn(), QStringLiteral("XS0001"), QStringLiteral("C01"), true), 30.0);
+        double open = 0;
+        QCOMPARE(StopSalesOrder(book.Conn(), QStringLiteral("XS0001"), true, &open), SalesOrderStopResult::Moved);
+        QCOMPARE(open, 30.0);
         QCOMPARE(Customer(book), QStringLiteral("20|20|50"));
         QCOMPARE(book.Scalar(QStringLiteral("select \"stop\" from sOrder")).toInt(), 1);
-        QCOMPARE(StopSalesOrder(book.Conn(), QStringLiteral("XS0001"), QStringLiteral("C01"), false), 30.0);
+        // Stopping it again changes nothing.
+        QCOMPARE(StopSalesOrder(book.Conn(), QStringLiteral("XS0001"), true), SalesOrderStopResult::Unchanged);
+        QCOMPARE(Customer(book), QStringLiteral("20|20|50"));
+        QCOMPARE(StopSalesOrder(book.Conn(), QStringLiteral("XS0001"), false, &open), SalesOrderStopResult::Moved);
+        QCOMPARE(open, 30.0);
         QCOMPARE(Customer(book), QStringLiteral("50|50|50"));
         // Fully shipped: the flag moves, the balances do not.
         book.Exec(QStringLiteral("update sOrderDetail set QtyShiped=10"));
-        QCOMPARE(StopSalesOrder(book.Conn(), QStringLiteral("XS0001"), QStringLiteral("C01"), true), 0.0);
+        QCOMPARE(StopSalesOrder(book.Conn(), QStringLiteral("XS0001"), true), SalesOrderStopResult::NothingOpen);
         QCOMPARE(Customer(book), QStringLiteral("50|50|50"));
         QCOMPARE(book.Scalar(QStringLiteral("select \"stop\" from sOrder")).toInt(), 1);
+    }
+
+    // An order of an earlier period audited, stopped or resumed now: its
+    // voucher is dated now (today when today lies in the current period, else
+    // the voucher window's default date), so card and receivable move
+    // together. A voucher still refused refuses the change when the book is
+    // integrated and the rule is on; otherwise the card moves without it.
+    void anOrderActedOnInALaterPeriod_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("orderDate");
+        QTest::addColumn<QString>("today");
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("voucherDate"); // of the action's voucher; empty: none made
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("customer"); // AccuSales|CurrentBal after the action
+        const QString word = QStringLiteral("自动转账凭证类型没有指定,系统无法生成有效的凭证。");
+        const QString period = QStringLiteral("当前月份与当前会计期间不符，不能生成会计凭证。");
+        QTest::newRow("audit, February order") << "audit"
+                                               << "2024年02月10日"
+                                               << "2024-03-15"
+                                               << ""
+                                               << "2024年03月15日"
+                                               << ""
+                                               << "50|50";
+        QTest::newRow("audit, March order") << "audit"
+                                            << "2024年03月10日"
+                                            << "2024-03-15"
+                                            << ""
+                                            << "2024年03月10日"
+                                            << ""
+                                            << "50|50";
+        QTest::newRow("audit, last year's order") << "audit"
+                                                  << "2023年12月28日"
+                                                  << "2024-03-15"
+                                                  << ""
+                                                  << "2024年03月15日"
+                                                  << ""
+                                                  << "50|50";
+        QTest::newRow("audit, today past the period") << "audit"
+                                                      << "2024年02月10日"
+                                                      << "2024-04-02"
+                                                      << ""
+                                                      << "2024年03月20日"
+                                                      << ""
+                                                      << "50|50";
+        QTest::newRow("stop, February order") << "stop"
+                                              << "2024年02月10日"
+                                              << "2024-03-15"
+                                              << ""
+                                              << "2024年03月15日"
+                                              << ""
+                                              << "0|0";
+        QTest::newRow("resume, February order") << "resume"
+                                                << "2024年02月10日"
+                                                << "2024-03-15"
+                                                << ""
+                                                << "2024年03月15日"
+                                                << ""
+                                                << "50|50";
+        QTest::newRow("audit, April order: refused") << "audit"
+                                                     << "2024年04月02日"
+                                                     << "2024-03-15"
+                                                     << ""
+                                                     << "" << period << "0|0";
+        QTest::newRow("audit, no voucher word: refused") << "audit"
+                                                         << "2024年02月10日"
+                                                         << "2024-03-15"
+                                                         << "no word"
+                                                         << "" << word << "0|0";
+        QTest::newRow("stop, no voucher word: refused") << "stop"
+                                                        << "2024年02月10日"
+                                                        << "2024-03-15"
+                                                        << "no word"
+                                                        << "" << word << "50|50";
+        QTest::newRow("audit, April order, rule off") << "audit"
+                                                      << "2024年04月02日"
+                                                      << "2024-03-15"
+                                                      << "rule off"
+                                                      << "" << period << "50|50";
+        QTest::newRow("stop, rule off") << "stop"
+                                        << "2024年02月10日"
+                                        << "2024-03-15"
+                                        << "rule off"
+                                        << ""
+                                        << ""
+                                        << "0|0";
+        QTest::newRow("audit, April order, not integrated") << "audit"
+                                                            << "2024年04月02日"
+                                                            << "2024-03-15"
+                                                            << "separate"
+                                                            << ""
+                                                            << ""
+                                                            << "50|50";
+    }
+    void anOrderActedOnInALaterPeriod() {
+        QFETCH(QString, action);
+        QFETCH(QString, orderDate);
+        QFETCH(QString, today);
+        QFETCH(QString, book);
+        QFETCH(QString, voucherDate);
+        QFETCH(QString, message);
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        PrepareSalesBook(b);
+        // Another document's voucher of March 20th, the latest of the period.
+        b.Exec(QStringLiteral("insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line,StampDate,AccID,Debit,"
+                              "Credit,IsFalse) values(2024,3,'记','1','1','2024年03月20日','1001',1,0,0),"
+                              "(2024,3,'记','1','2','2024年03月20日','5502',0,1,0)"));
+        SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 10, 5}});
+        order.orderDate = orderDate;
+        QCOMPARE(SaveSalesOrder(b.Conn(), order, true), SalesOrderSaveResult::Saved);
+        if (action != QStringLiteral("audit")) {
+            // Audited in its own month, before that month was closed.
+            b.Exec(QStringLiteral("update sOrder set Runed=1,\"stop\"=?"), {action == QStringLiteral("resume")});
+            b.Exec(QStringLiteral("update sCustomers set AccuSales=?,CurrentBal=? where CustID='C01'"),
+                   {action == QStringLiteral("resume") ? 0 : 50, action == QStringLiteral("resume") ? 0 : 50});
+        }
+        if (book == QStringLiteral("no word")) b.SetRule(QStringLiteral("1001"), true, QString());
+        if (book == QStringLiteral("rule off")) b.SwitchRule(QStringLiteral("1001"), false);
+        if (book == QStringLiteral("separate")) b.SetIntegrated(false);
+        rt::SetToday(QDateTime(QDate::fromString(today, Qt::ISODate), QTime(9, 0)));
+        const int vouchers = b.Count(QStringLiteral("aVoucher"));
+
+        UiScript ui;
+        if (!message.isEmpty()) ui.ExpectMessage(message);
+        bool changed = false;
+        if (action == QStringLiteral("audit")) {
+            const SalesOrderAuditResult r = AuditSalesOrder(b.Conn(), AuditDocOf(order));
+            changed = r == SalesOrderAuditResult::Audited;
+            QCOMPARE(b.Scalar(QStringLiteral("select Runed from sOrder")).toBool(), changed);
+        } else {
+            const bool stop = action == QStringLiteral("stop");
+            const SalesOrderStopResult r = StopSalesOrder(b.Conn(), QStringLiteral("XS0001"), stop);
+            changed = r == SalesOrderStopResult::Moved;
+            QCOMPARE(b.Scalar(QStringLiteral("select \"stop\" from sOrder")).toBool(), changed == stop);
+        }
+        QVERIFY(ui.Verify());
+        QTEST(Values(b, QStringLiteral("select AccuSales,CurrentBal from sCustomers where CustID='C01'")), "customer");
+        QCOMPARE(b.Scalar(QStringLiteral("select group_concat(distinct StampDate||'/'||Period) from aVoucher "
+                                         "where DataSourceID='XS0001'"))
+                     .toString(),
+                 voucherDate.isEmpty() ? QString() : voucherDate + QStringLiteral("/3"));
+        if (voucherDate.isEmpty()) QCOMPARE(b.Count(QStringLiteral("aVoucher")), vouchers);
+        QCOMPARE(b.Conn().TransDepth(), 0);
+    }
+
+    // A change saved over an order another window audited or stopped since
+    // it loaded it is refused; the order's total is always its lines' sum.
+    void saveKeepsAnOrderAuditedMeanwhileAndStoresItsLinesTotal() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 10, 3.4}});
+        order.total = 684; // the subtotal label of a line cleared as a duplicate
+        QCOMPARE(SaveSalesOrder(book.Conn(), order, true), SalesOrderSaveResult::Saved);
+        QCOMPARE(Values(book, QStringLiteral("select TotalAmount,(select sum(amount) from sOrderDetail) from sOrder")),
+                 QStringLiteral("34|34"));
+        order.lines[0].amount = 0;
+        QCOMPARE(SaveSalesOrder(book.Conn(), order, false), SalesOrderSaveResult::NoLines);
+        order.lines[0].amount = 30;
+        book.Exec(QStringLiteral("update sOrder set Runed=1"));
+        QCOMPARE(SaveSalesOrder(book.Conn(), order, false), SalesOrderSaveResult::Audited);
+        book.Exec(QStringLiteral("update sOrder set \"stop\"=1"));
+        QCOMPARE(SaveSalesOrder(book.Conn(), order, false), SalesOrderSaveResult::Stopped);
+        QCOMPARE(Values(book, QStringLiteral("select TotalAmount,(select sum(amount) from sOrderDetail) from sOrder")),
+                 QStringLiteral("34|34"));
+        // The audit and the stop find the order as it stands.
+        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::Stopped);
+        book.Exec(QStringLiteral("update sOrder set \"stop\"=0"));
+        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::AlreadyAudited);
+        QCOMPARE(Customer(book), QStringLiteral("0|0|0"));
     }
 
     void deleteTakesOnlyAnOrderNotAudited() {

@@ -128,6 +128,33 @@ private slots:
         w.close();
     }
 
+    // A line typed over with an item already on the order is cleared; the
+    // order keeps and stores the total of the lines that stay.
+    void aLineClearedAsADuplicateLeavesTheTotal() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        drive::Focus(w.kvtSaleOrderID);
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Type(w.kvtCustID, QStringLiteral("C01"));
+        drive::Key(&w, Qt::Key_Tab);
+        EnterCell(w, 1, 0, QStringLiteral("A002"));
+        EnterCell(w, 2, 0, QStringLiteral("A001"));
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥105.00"));
+        ui.ExpectMessage(QStringLiteral("此货品已录入!"));
+        EnterCell(w, 2, 0, QStringLiteral("A002"));
+        QCOMPARE(drive::Cell(w.vsF1, 2, 0), QString());
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥5.00"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Numbers(book, QStringLiteral("select TotalAmount,(select sum(amount) from sOrderDetail) from sOrder")),
+                 QStringLiteral("5:5"));
+        w.close();
+    }
+
     void saveRefusesAnOrderWithoutLinesOrWithAUsedNumber() {
         PostingBook book;
         book.CheckIntegrityAtEnd();

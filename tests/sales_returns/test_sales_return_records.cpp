@@ -87,6 +87,38 @@ private slots:
         QVERIFY(ui.Verify());
     }
 
+    // Everything shipped, the stock ledger holds none of the item: the
+    // goods come back at the unit cost of the item's last issue from the
+    // ledger (or its own cost when it has none), with their cost voucher,
+    // so the next sale is not costed low.
+    void goodsTheLedgerHoldsNoneOfComeBackAtTheirLastIssueCost_data() {
+        QTest::addColumn<bool>("issued");
+        QTest::addColumn<QString>("balance");
+        QTest::newRow("last issue at 10") << true << "0|2|0|20|10";
+        QTest::newRow("never issued: the item's cost") << false << "0|2|0|120|60";
+    }
+    void goodsTheLedgerHoldsNoneOfComeBackAtTheirLastIssueCost() {
+        QFETCH(bool, issued);
+        QFETCH(QString, balance);
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddSalesBasics(b);
+        b.SetLedger(QStringLiteral("A001"), 0, 0);
+        if (issued)
+            b.Exec(QStringLiteral("insert into aAccActivities(iYear,iPeriod,IsCreateVoucher,VoucherWord,VoucherID,"
+                                  "OrderID,iType,ItemID,RowID,OutQty,OutTotal) values"
+                                  "(2024,2,0,'','','SO0',3,'A001',1,8,40),(2024,3,0,'','','SO1',3,'A001',1,10,100)"));
+        const SReturnOutcome r = SaveSalesReturn(b.Conn(), Doc(QStringLiteral("XT1"), QStringLiteral("SO1"), 2));
+        QVERIFY2(r.saved, qPrintable(r.message));
+        QCOMPARE(b.Balance(QStringLiteral("A001")), balance);
+        const QString cost = balance.section(u'|', 3, 3);
+        QVERIFY2(
+            b.VoucherLines(QStringLiteral("XT1")).contains(QStringLiteral("记|2|1|1243|%1|0|结转销售成本|0").arg(cost)),
+            qPrintable(b.VoucherLines(QStringLiteral("XT1")).join(u'\n')));
+        QVERIFY(ui.Verify());
+    }
+
     void itemOnTwoOrderLinesIsCheckedAndSpreadTogether() {
         PostingBook b;
         b.CheckIntegrityAtEnd();

@@ -113,17 +113,23 @@ private slots:
                  QStringLiteral("1|3.33"));
     }
 
-    void wholeItemStockLeavesAtItsWholeValue() {
+    // The item's whole stock ships from 01 while 02 keeps 0.33 at no
+    // quantity: the item gives up what 01 gave up and keeps the 0.33.
+    void wholeItemStockLeavesAtItsWarehousesCost() {
         PostingBook book;
         book.SetIntegrated(false);
         AddShipFixture(book);
+        book.Exec(QStringLiteral("update iInv set QuantityInStock=2,ISumMoney=6.67 where ItemID='B001'"));
+        book.Exec(QStringLiteral("insert into iInv(WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice) "
+                                 "values('02','B001',0,0.33,0)"));
         book.Exec(QStringLiteral("update iItem set CurrentQty=2, costAmount=7 where ItemID='B001'"));
         QVERIFY(SaveDelivery(book.Conn(), Note(book, QStringLiteral("1"), 0, 2), QStringLiteral("System")).saved);
         QCOMPARE(Figures(book, QStringLiteral("select CurrentQty,costAmount,Cost from iItem where ItemID='B001'")),
-                 QStringLiteral("0|0|3.33"));
-        QCOMPARE(Figures(book, QStringLiteral("select ItemTotalMoney from iActivitiesDetail")), QStringLiteral("7"));
-        QCOMPARE(Figures(book, QStringLiteral("select QuantityInStock,ISumMoney from iInv where ItemID='B001'")),
-                 QStringLiteral("1|3.33"));
+                 QStringLiteral("0|0.33|3.33"));
+        QCOMPARE(Figures(book, QStringLiteral("select ItemTotalMoney from iActivitiesDetail")), QStringLiteral("6.67"));
+        QCOMPARE(Figures(book, QStringLiteral("select QuantityInStock,ISumMoney from iInv where ItemID='B001' and "
+                                              "WareHouseID='01'")),
+                 QStringLiteral("0|0"));
     }
 
     void refusalsLeaveTheBookUntouched_data() {

@@ -152,7 +152,6 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(r.message, QStringLiteral("已经成功生成:\n盘亏出库单--单号 CR20240315001\n"));
         QVERIFY(r.inNumber.isEmpty());
-        RequestCountVouchers(book.Conn(), in, r);
         QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("A001")), QStringLiteral("6|60|10"));
         QCOMPARE(Item(book, QStringLiteral("A001")), QStringLiteral("6|60|10"));
         // B001 has no difference: no line, but what was entered is kept.
@@ -177,6 +176,54 @@ private slots:
         const QStringList moves = book.Movements(QStringLiteral("PD1"));
         QCOMPARE(moves.size(), 1);
         QVERIFY2(moves[0].startsWith(QStringLiteral("9|盘亏出库|A001|")), qPrintable(moves[0]));
+        QVERIFY(ui.Verify());
+    }
+
+    // A shortage in a warehouse whose value fell below zero (10 at 100.00,
+    // 2 returned to the supplier for 200.00: 8 worth -100.00) costs -12.50
+    // a unit; one of no value costs nothing. Either way the shortage is
+    // posted: at a value, with its voucher and ledger movement; at 0.00,
+    // with the ledger movement alone, marked as making no voucher.
+    void shortageAtAValueOfNothingOrBelowStillLeavesTheLedger_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("movement");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<int>("voucherLines");
+        QTest::newRow("below zero") << -100.0 << "9|盘亏出库|A001|1|0|1|0|-12.5|"
+                                    << "8|7|-100|-87.5|-12.5" << 2;
+        QTest::newRow("nothing") << 0.0 << "9|盘亏出库|A001|1|0|1|0|0|"
+                                 << "8|7|0|0|0" << 0;
+    }
+    void shortageAtAValueOfNothingOrBelowStillLeavesTheLedger() {
+        QFETCH(double, value);
+        QFETCH(QString, movement);
+        QFETCH(QString, balance);
+        QFETCH(int, voucherLines);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        AddSlipFixture(book);
+        book.Exec(QStringLiteral("update iInv set QuantityInStock=8,ISumMoney=?,ItemPrice=? where ItemID='A001'"),
+                  {value, value / 8});
+        book.Exec(QStringLiteral("update iItem set CurrentQty=8,costAmount=? where ItemID='A001'"), {value});
+        book.SetLedger(QStringLiteral("A001"), 8, value);
+        AddSheet(book, QStringLiteral("PD1"), {QStringLiteral("A001|8|-1")});
+        const PostInput in = PostOf(book, QStringLiteral("PD1"), {{"A001", "1"}});
+        UiScript ui;
+        const PostResult r = PostSurplusShortage(book.Conn(), in);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(r.shortageTotal, value / 8);
+        const QStringList lines = book.VoucherLines(QStringLiteral("PD1"));
+        QCOMPARE(lines.size(), voucherLines);
+        for (const QString& l : lines) QVERIFY2(l.contains(QStringLiteral("|-12.5|")), qPrintable(l));
+        const QStringList moves = book.Movements(QStringLiteral("PD1"));
+        QCOMPARE(moves.size(), 1);
+        QVERIFY2(moves[0].startsWith(movement), qPrintable(moves[0]));
+        QCOMPARE(book.Balance(QStringLiteral("A001")), balance);
+        // Without a voucher the movement says so and names none.
+        QCOMPARE(book.Scalar(QStringLiteral("select IsCreateVoucher||'|'||ifnull(VoucherWord,'')||'|'||"
+                                            "ifnull(VoucherID,'') from aAccActivities where OrderID='PD1'"))
+                     .toString(),
+                 voucherLines ? QStringLiteral("1|记|1") : QStringLiteral("0||"));
         QVERIFY(ui.Verify());
     }
 
@@ -212,21 +259,23 @@ private slots:
         // A line left blank in 处理数 is written as 0.
         QCOMPARE(Detail(book, QStringLiteral("PD2")).section(QLatin1Char(';'), 3),
                  QStringLiteral("4|A002|0|1|1|0|原因A002"));
-        RequestCountVouchers(book.Conn(), in, r);
         QCOMPARE(book.VoucherLines(QStringLiteral("PD2")).size(), 4);
     }
 
-    // An item whose quantity reaches exactly 0 keeps no value, whatever its
-    // value differed from the warehouse's, and keeps its last unit cost.
-    void anItemEmptiedByThePostKeepsNoValue() {
+    // The item gives up what its warehouse gives up: emptied, it keeps what
+    // another warehouse keeps at no quantity (02: 2.00 left by a return) and
+    // its last unit cost, so its value is still the sum of its warehouses'.
+    void anItemEmptiedByThePostKeepsWhatItsWarehousesKeep() {
         PostingBook book;
         book.CheckIntegrityAtEnd();
         AddSlipFixture(book);
+        book.Exec(QStringLiteral("insert into iInv(WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice) "
+                                 "values('02','B001',0,2,0)"));
         book.Exec(QStringLiteral("update iItem set costAmount=12 where ItemID='B001'"));
         AddSheet(book, QStringLiteral("PD3"), {QStringLiteral("B001|3|-3")});
         const PostResult r = PostSurplusShortage(book.Conn(), PostOf(book, QStringLiteral("PD3"), {{"B001", "3"}}));
         QVERIFY2(r.ok, qPrintable(r.message));
-        QCOMPARE(Item(book, QStringLiteral("B001")), QStringLiteral("0|0|3.33"));
+        QCOMPARE(Item(book, QStringLiteral("B001")), QStringLiteral("0|2|3.33"));
         QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("B001")), QStringLiteral("0|0|3.33"));
     }
 
@@ -248,6 +297,9 @@ private slots:
         QTest::newRow("nothing to process") << ""
                                             << ""
                                             << "请输入盘点处理数！";
+        QTest::newRow("a negative quantity") << ""
+                                             << "-4"
+                                             << " 电视机 处理数不能为负数!";
         QTest::newRow("no approver") << "approver"
                                      << "4"
                                      << "必需的资料填写不全，请注意必须填写所有必需的数据。";
@@ -272,6 +324,25 @@ private slots:
         QVERIFY(!r.ok);
         QVERIFY2(r.message.contains(message), qPrintable(r.message));
         VerifyNothingPosted(book, QStringLiteral("PD4"), inv);
+    }
+
+    // A second window on the same sheet, or a second press, finds it processed.
+    void aSheetIsPostedOnce() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        AddSlipFixture(book);
+        book.SetLedger(QStringLiteral("A001"), 10, 100);
+        AddSheet(book, QStringLiteral("PD7"), {QStringLiteral("A001|10|-4")});
+        const PostInput in = PostOf(book, QStringLiteral("PD7"), {{"A001", "4"}});
+        QVERIFY(PostSurplusShortage(book.Conn(), in).ok);
+        const QString inv = Inv(book, QStringLiteral("01"), QStringLiteral("A001"));
+        const int vouchers = book.Count(QStringLiteral("aVoucher"));
+        const PostResult again = PostSurplusShortage(book.Conn(), in);
+        QVERIFY(!again.ok);
+        QCOMPARE(again.message, QStringLiteral("当前数据已被锁定,不需保存!"));
+        QCOMPARE(book.Count(QStringLiteral("iActivities")), 1);
+        QCOMPARE(book.Count(QStringLiteral("aVoucher")), vouchers);
+        QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("A001")), inv);
     }
 
     void deleteRemovesHeaderAndLinesTogether() {

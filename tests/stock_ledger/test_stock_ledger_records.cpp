@@ -230,8 +230,8 @@ private slots:
         // The cost voucher is not written for a cost of 0: the document's own voucher carries the movement.
         QTest::newRow("1005 shipment") << "1005" << true << "3|销售发货|A001|1|0|3|0|0|0|351|0|51|0.17|记|1";
         QTest::newRow("1003 return") << "1003" << true << "4|销售退货|A001|1|3|0|0|0|351|0|51|0|0.17|记|1";
-        // Without any voucher nothing is recorded.
-        QTest::newRow("1005 own rule off") << "1005" << false << QString();
+        // With no voucher written at all the goods still leave the ledger, under no voucher.
+        QTest::newRow("1005 own rule off") << "1005" << false << "3|销售发货|A001|1|0|3|0|0|0|351|0|51|0.17||";
     }
     void saleOfAnItemWithoutCostNamesAVoucherThatExists() {
         QFETCH(QString, code);

@@ -221,20 +221,24 @@ private slots:
         QCOMPARE(Figures(book, QStringLiteral("select ISumMoney from iActivities"), {}), QStringLiteral("43.33"));
     }
 
-    void issueOfTheWholeItemStockTakesItsWholeValue() {
+    // All of A001 leaves 01 while 02 keeps 5.00 at no quantity (left by a
+    // purchase return): the item gives up the warehouse's cost, no more, and
+    // keeps the 5.00 with its warehouse.
+    void issueOfTheWholeItemStockMovesTheItemAsItsWarehouse() {
         PostingBook book;
         book.SetIntegrated(false);
         AddSlipFixture(book);
-        // The item level values A001 differently from the warehouse.
-        book.Exec(QStringLiteral("update iItem set costAmount=95 where ItemID='A001'"));
+        book.Exec(QStringLiteral("insert into iInv(WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice) "
+                                 "values('02','A001',0,5,0)"));
+        book.Exec(QStringLiteral("update iItem set costAmount=105 where ItemID='A001'"));
         StockSlip s = OutSlip(QStringLiteral("C1"));
         s.rows = {Row(QStringLiteral("A001"), 10)};
         QVERIFY(SaveStockOutSlip(book.Conn(), s, false).saved);
-        QCOMPARE(Item(book, QStringLiteral("A001")), QStringLiteral("0|0|10"));
+        QCOMPARE(Item(book, QStringLiteral("A001")), QStringLiteral("0|5|10"));
         QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("A001")), QStringLiteral("0|0|10"));
         QCOMPARE(Figures(book, QStringLiteral("select ItemTotalMoney from iActivitiesDetail"), {}),
-                 QStringLiteral("95"));
-        QCOMPARE(Figures(book, QStringLiteral("select ISumMoney from iActivities"), {}), QStringLiteral("95"));
+                 QStringLiteral("100"));
+        QCOMPARE(Figures(book, QStringLiteral("select ISumMoney from iActivities"), {}), QStringLiteral("100"));
     }
 
     void stockOutBeyondTheWarehouseStockAtSaveIsRefused_data() {

@@ -182,8 +182,10 @@ QStringList PostingBook::Movements(const QString& docNo) {
                           rs.Value(3).toString()};
         for (int c = 4; c <= 12; ++c) cells << Num(rs.Value(c));
         cells << rs.Value(13).toString() << rs.Value(14).toString();
-        // Every movement belongs to the current period and to a voucher.
-        if (rs.Value(15).toInt() != 2024 || rs.Value(16).toInt() != 3 || !rs.Value(17).toBool())
+        // Every movement belongs to the current period, and says whether it
+        // belongs to a voucher as it names one or none.
+        if (rs.Value(15).toInt() != 2024 || rs.Value(16).toInt() != 3 ||
+            rs.Value(17).toBool() == rs.Value(13).toString().isEmpty())
             cells << QStringLiteral("period or voucher flag wrong");
         out << cells.join(u'|');
     }

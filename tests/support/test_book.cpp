@@ -1,6 +1,7 @@
 #include "support/test_book.h"
 
 #include "support/book_integrity.h"
+#include "support/reconciliation_check.h"
 
 #include <QFile>
 #include <QTest>
@@ -33,6 +34,12 @@ TestBook::~TestBook() {
         const QStringList problems = BookIntegrityProblems(*conn_);
         if (!problems.isEmpty())
             QTest::qFail(qPrintable(QStringLiteral("账套不完整：\n") + problems.join(u'\n')), __FILE__, __LINE__);
+        // A book set up to post as the bookkeeper's rule set has it must also reconcile.
+        if (IsReconcilingBook(*conn_)) {
+            const QStringList differences = ReconciliationProblems(*conn_);
+            if (!differences.isEmpty())
+                QTest::qFail(qPrintable(QStringLiteral("账实不符：\n") + differences.join(u'\n')), __FILE__, __LINE__);
+        }
     }
     if (gConn == conn_) gConn.reset();
     gSysConn.reset();

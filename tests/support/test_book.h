@@ -29,7 +29,9 @@ public:
 
     // From now on the book-integrity check runs when the book goes away, and
     // fails the running test with what it finds. Every test that saves a
-    // document or posts turns it on.
+    // document or posts turns it on. On a book whose posting rules are set as
+    // the reconciliation check wants them (reconciliation_check.h), that
+    // check runs too.
     void CheckIntegrityAtEnd() { checkIntegrity_ = true; }
 
     // The program folder that holds the shipped files.

@@ -1,5 +1,7 @@
 #include "support/ui_script.h"
 
+#include "common/login_state.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QTest>
@@ -82,6 +84,10 @@ bool UiScript::take(Kind kind, const QString& seen, Step* step) {
 int UiScript::Message(const ui::MessageRequest& request) {
     messages_ << request.text;
     requests_ << request;
+    // A message box waits for the user: shown inside a transaction it would
+    // keep the book locked, and a crash meanwhile would lose what it reports.
+    if (gConn && gConn->IsOpen() && gConn->TransDepth() > 0)
+        unexpected(QStringLiteral("message shown while a transaction is open: ") + request.text);
     Step s;
     if (!take(Kind::Message, request.text, &s)) {
         // A safe answer: decline whatever is asked.

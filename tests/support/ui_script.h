@@ -2,7 +2,8 @@
 // A scripted UI seam for tests: each message box, input box, file or printer
 // dialog and modal window the code raises must match the next expectation,
 // which gives the answer. Anything unexpected fails the running test and
-// shows its text; expectations left unused fail it at Verify().
+// shows its text; expectations left unused fail it at Verify(). A message
+// shown while the book's connection has a transaction open is unexpected too.
 #include "platform/os/ui.h"
 
 #include <QPoint>

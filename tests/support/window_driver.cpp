@@ -135,6 +135,15 @@ std::function<int(QWidget*)> PickCode(const QString& code, int col) {
     };
 }
 
+void EditCell(FlexGrid* grid, int row, int col, const QString& text) {
+    grid->SetRow(row);
+    grid->SetCol(col);
+    grid->SetEditable(true);
+    grid->EditCell();
+    grid->SetEditText(text);
+    grid->FinishEditing();
+}
+
 QString Cell(FlexGrid* grid, int row, int col) { return grid ? grid->TextMatrix(row, col) : QString(); }
 
 QStringList Row(FlexGrid* grid, int row) {

@@ -46,6 +46,10 @@ QStringList ToolbarWords(QWidget* window);
 // test when no row holds the code.
 std::function<int(QWidget*)> PickCode(const QString& code, int col = 0);
 
+// Types text into a grid cell as the cell editor takes it: the cell is made
+// current and editable, edited, and the edit finished (checked, then taken).
+void EditCell(FlexGrid* grid, int row, int col, const QString& text);
+
 // Grid reading: the stored text, or the text as shown (formats applied).
 QString Cell(FlexGrid* grid, int row, int col);
 QStringList Row(FlexGrid* grid, int row);

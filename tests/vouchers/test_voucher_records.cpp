@@ -81,6 +81,8 @@ private slots:
     void saveTakesTheNextNumberWhenTheNumberWasTaken();
     void saveRefusesAPeriodNoLongerCurrent();
     void redInkReversalNegatesAndMarksTheSource();
+    void saveRefusesWhatTheWindowWouldNotHaveLetThrough_data();
+    void saveRefusesWhatTheWindowWouldNotHaveLetThrough();
     void deleteOnlyTheLastVoucher();
     void readShowsLinesInNumberOrderAndHidesUnknownAccounts();
     void storedVoucherProblemsRefuseAuditAndPosting();
@@ -246,6 +248,64 @@ void TestVoucherRecords::redInkReversalNegatesAndMarksTheSource() {
              QStringLiteral("-100|1|收_3||3"));
     QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='1'")), 2);
     QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='3' and IfLogout<>0")), 2);
+}
+
+// The save checks again, on the lines as they are stored, what the window
+// checked on its screen; nothing is written when a check fails.
+void TestVoucherRecords::saveRefusesWhatTheWindowWouldNotHaveLetThrough_data() {
+    QTest::addColumn<double>("debit1");
+    QTest::addColumn<double>("debit2");
+    QTest::addColumn<double>("credit");
+    QTest::addColumn<QString>("redNumber");
+    QTest::addColumn<QString>("message");
+    const QString bal = QStringLiteral("该凭证借贷方发生额不平或未填，请将借贷方数额调整后再保存！");
+    const QString reversed = QStringLiteral("冲销对应的凭证已被冲销或不能冲销，不能保存！");
+    // 33.333 + 33.333 shows 66.67 against 66.67, but is stored 33.33 + 33.33.
+    QTest::newRow("balanced only before the cents") << 33.333 << 33.333 << 66.67 << "" << bal;
+    QTest::newRow("balanced as stored") << 33.335 << 33.333 << 66.67 << ""
+                                        << "";
+    QTest::newRow("source reversed already") << 100.0 << 0.0 << 100.0 << "4" << reversed;
+    QTest::newRow("source itself a reversal") << 100.0 << 0.0 << 100.0 << "5" << reversed;
+    QTest::newRow("source not audited") << 100.0 << 0.0 << 100.0 << "6" << reversed;
+    QTest::newRow("source open for reversal") << 100.0 << 0.0 << 100.0 << "3"
+                                              << "";
+}
+
+void TestVoucherRecords::saveRefusesWhatTheWindowWouldNotHaveLetThrough() {
+    QFETCH(double, debit1);
+    QFETCH(double, debit2);
+    QFETCH(double, credit);
+    QFETCH(QString, redNumber);
+    QFETCH(QString, message);
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    // 收 3 audited and open; 4 reversed already; 5 a reversal; 6 not audited.
+    for (const char* n : {"3", "4", "5", "6"}) {
+        const QString number = QString::fromLatin1(n);
+        AddLine(book, 2, QStringLiteral("收"), number, 1, QStringLiteral("1001"), 100, 0, false, number != u"6");
+        AddLine(book, 2, QStringLiteral("收"), number, 2, QStringLiteral("5502"), 0, 100, false, number != u"6");
+    }
+    book.Exec(QStringLiteral("update aVoucher set IfLogout=1 where TransID='4'"));
+    book.Exec(QStringLiteral("update aVoucher set flag=1 where TransID='5'"));
+    const int before = book.Count(QStringLiteral("aVoucher"));
+    VoucherDraft d = Draft(QStringLiteral("收"), QStringLiteral("1"),
+                           {L(QStringLiteral("摘要"), QStringLiteral("1001"), debit1, 0),
+                            L(QStringLiteral("摘要"), QStringLiteral("1001"), debit2, 0),
+                            L(QStringLiteral("摘要"), QStringLiteral("5502"), 0, credit)});
+    if (debit2 == 0) d.lines.remove(1);
+    if (!redNumber.isEmpty()) {
+        d.red = true;
+        d.redWord = QStringLiteral("收");
+        d.redNumber = redNumber;
+        d.redPeriod = 2;
+    }
+    const VoucherSaveResult r = WriteVoucher(book.Conn(), d);
+    QCOMPARE(r.saved, message.isEmpty());
+    QCOMPARE(r.message, message);
+    if (!message.isEmpty()) {
+        QCOMPARE(book.Count(QStringLiteral("aVoucher")), before);
+        QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("IfLogout<>0")), 2);
+    }
 }
 
 void TestVoucherRecords::deleteOnlyTheLastVoucher() {

@@ -1,5 +1,6 @@
 #include "accounting/cashbank/cashbank_records.h"
 
+#include "accounting/voucher_numbers.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
@@ -133,18 +134,7 @@ QString GetNextBankOrderID(Connection& conn, const QString& dateText) {
     return key + QString::number(next).rightJustified(serial.size(), u'0');
 }
 
-QString BankAccessDefaultDate(Connection& conn) {
-    const QVariant last = conn.Scalar(
-        QStringLiteral("select max(StampDate) from aVoucher where \"Year\"=? and Period=?"), {gCurYear, gCurPeriod});
-    QDate d;
-    if (last.isValid() && !last.isNull()) d = rt::ToDate(last.toString());
-    if (!d.isValid()) {
-        const QVariant begin =
-            conn.Scalar(QStringLiteral("select \"Begin\" from aPeriod where isCurrentPeriod<>0 limit 1"));
-        if (begin.isValid()) d = rt::ToDate(begin.toString());
-    }
-    return d.isValid() ? DateText(d) : DateText(rt::Today());
-}
+QString BankAccessDefaultDate(Connection& conn) { return DefaultVoucherDate(conn); }
 
 bool BankAccessRead(Connection& conn, const QString& orderID, BankAccessDoc& doc) {
     const QString id = TrimSpaces(orderID);

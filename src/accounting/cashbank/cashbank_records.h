@@ -49,7 +49,8 @@ QString PayTermDelete(Connection& conn, const QString& code);
 // The next number of the day of dateText ("yyyymmdd" + serial); a blank text
 // or one that is no date numbers by today.
 QString GetNextBankOrderID(Connection& conn, const QString& dateText);
-// The latest voucher date of the current period, else the period's first day.
+// The voucher window's default date (DefaultVoucherDate): the latest voucher
+// date of the current period, else the period's first day.
 QString BankAccessDefaultDate(Connection& conn);
 
 struct BankAccessLine {

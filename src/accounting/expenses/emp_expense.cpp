@@ -241,7 +241,6 @@ bool frmAEmpExpense::LoanSave() {
         return false;
     }
     if (!exparts::RunSave([&] { ::LoanSave(*gConn, e); })) return false;
-    LoanVoucherMake(RoundTo(e.amount, 2), e.date);
 
     for (kvText* box : {kvtEmpID, kvtDeptID, kvtDate}) box->SetText(QString());
     for (QLineEdit* box : {txtNote, TxtMoneyJ, TxtMax}) box->clear();
@@ -262,10 +261,6 @@ void frmAEmpExpense::GridReset() {
     vsF1->SetColWidth(0, 1500);
     SetGridFormat(vsF1, QStringLiteral("<>>>"), true);
     vsF1->SetRedraw(true);
-}
-
-void frmAEmpExpense::LoanVoucherMake(double amount, const QString& dateText) {
-    ::LoanVoucherMake(*gConn, amount, dateText);
 }
 
 void frmAEmpExpense::LoanClear() {

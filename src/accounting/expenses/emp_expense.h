@@ -2,8 +2,8 @@
 // frmAEmpExpense "费用借支": records advances to employees one at a time. The
 // employee's department, advances with what is still owed on them, and
 // ceiling are shown; a save refuses an amount that would take the employee
-// past the ceiling, stores the advance with the new ceiling, and then writes
-// the advance voucher of posting rule "4004" in a transaction of its own.
+// past the ceiling, stores the advance with the new ceiling and the advance
+// voucher of posting rule "4004" in one transaction.
 #include "common/kit/work_window.h"
 
 class FlexGrid;
@@ -46,7 +46,6 @@ public:
     void LoanCeilingMark();
     void LoanValidateActive();
     bool LoanSave();
-    void LoanVoucherMake(double amount, const QString& dateText);
     void LoanClear();
 
 protected:

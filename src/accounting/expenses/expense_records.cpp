@@ -24,8 +24,6 @@ const QString kNoWord = QStringLiteral("自动转账凭证类型没有指定,系
 const QString kClaimSource = QStringLiteral("费用报销");
 const QString kLoanSource = QStringLiteral("内部借支");
 
-QString DateText(const QDate& d) { return d.toString(QStringLiteral("yyyy年MM月dd日")); }
-
 QString Text(const Recordset& rs, int col) { return FieldValue(rs.Fields(col)).toString(); }
 double Number(const Recordset& rs, int col) { return FieldValue(rs.Fields(col)).toDouble(); }
 
@@ -200,23 +198,14 @@ bool LoanWithinCeiling(double outstanding, double amount, double ceiling) {
     return Cents(outstanding) + Cents(amount) <= Cents(ceiling);
 }
 
-void LoanSave(Connection& conn, const LoanEntry& e) {
-    const QString emp = TrimSpaces(e.empID);
-    const double ceiling = RoundTo(e.ceiling, 2);
-    Transaction tx(conn);
-    conn.Execute(QStringLiteral("insert into aEmpExpense(date1,DeptName,gl,money,note,EmpID,dc,moneyMax,moneyPay) "
-                                "values(?,?,?,?,?,?,0,?,0)"),
-                 {TrimSpaces(e.date), TrimSpaces(e.deptID), e.voucherTicked ? 1 : 0, RoundTo(e.amount, 2),
-                  TrimSpaces(e.note), emp, ceiling});
-    conn.Execute(QStringLiteral("delete from aEmpMoney where EmpID=?"), {emp});
-    conn.Execute(QStringLiteral("insert into aEmpMoney(EmpID,MaxMoney) values(?,?)"), {emp, ceiling});
-    tx.Commit();
-}
+namespace {
 
+// The voucher of rule "4004" for an advance, as a savepoint of the advance's
+// transaction. A rule without a voucher word makes no voucher and says so; a
+// failure rolls back the voucher alone, says why and is written to the work
+// log: the advance stays. Never throws.
 void LoanVoucherMake(Connection& conn, double amount, const QString& dateText) {
     if (amount == 0) return;
-    // Messages wait until the voucher's transaction has ended.
-    PostingMessageDefer messages;
     try {
         Recordset rule = conn.OpenRecordset(QStringLiteral(
             "select SRVoucher,SRAccID,CPLAccID from aPostSet where IsAutoPost<>0 and PostID='4004' limit 1"));
@@ -243,6 +232,24 @@ void LoanVoucherMake(Connection& conn, double amount, const QString& dateText) {
         ShowPostingMessage(ErrorNumberText(e));
         WriteWorkLog(conn, QStringLiteral("自动转账凭证 4004 ") + kLoanSource, opAdd, e);
     }
+}
+
+} // namespace
+
+void LoanSave(Connection& conn, const LoanEntry& e) {
+    const QString emp = TrimSpaces(e.empID);
+    const double ceiling = RoundTo(e.ceiling, 2);
+    // Messages of the voucher wait until the transaction has ended.
+    PostingMessageDefer messages;
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("insert into aEmpExpense(date1,DeptName,gl,money,note,EmpID,dc,moneyMax,moneyPay) "
+                                "values(?,?,?,?,?,?,0,?,0)"),
+                 {TrimSpaces(e.date), TrimSpaces(e.deptID), e.voucherTicked ? 1 : 0, RoundTo(e.amount, 2),
+                  TrimSpaces(e.note), emp, ceiling});
+    conn.Execute(QStringLiteral("delete from aEmpMoney where EmpID=?"), {emp});
+    conn.Execute(QStringLiteral("insert into aEmpMoney(EmpID,MaxMoney) values(?,?)"), {emp, ceiling});
+    LoanVoucherMake(conn, RoundTo(e.amount, 2), e.date);
+    tx.Commit();
 }
 
 Recordset LoanRows(Connection& conn, const QString& empID) {
@@ -283,19 +290,6 @@ ExpenseRule PostRuleHeaderLoad(Connection& conn) {
     r.accID = Text(rs, 2);
     r.accName = Text(rs, 3);
     return r;
-}
-
-QString DefaultVoucherDate(Connection& conn) {
-    const QVariant last = conn.Scalar(
-        QStringLiteral("select max(StampDate) from aVoucher where \"Year\"=? and Period=?"), {gCurYear, gCurPeriod});
-    QDate d;
-    if (last.isValid() && !last.isNull()) d = rt::ToDate(last.toString());
-    if (!d.isValid()) {
-        const QVariant begin =
-            conn.Scalar(QStringLiteral("select \"Begin\" from aPeriod where isCurrentPeriod<>0 limit 1"));
-        if (begin.isValid()) d = rt::ToDate(begin.toString());
-    }
-    return d.isValid() ? DateText(d) : DateText(rt::Today());
 }
 
 QVector<OffsetLine> AdvancesLoad(Connection& conn, const QString& empID) {

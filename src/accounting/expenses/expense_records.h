@@ -101,14 +101,13 @@ struct LoanEntry {
 
 // The outstanding total plus the amount stays within the ceiling (cents).
 bool LoanWithinCeiling(double outstanding, double amount, double ceiling);
-// Inserts the advance and replaces the employee's ceiling in one
-// transaction; throws DbError after the rollback.
+// Inserts the advance, replaces the employee's ceiling and makes the voucher
+// of rule "4004" (for the amount rounded to the cent, dated as the advance)
+// in one transaction; throws DbError after the rollback. A rule without a
+// voucher word makes no voucher and says so; a voucher that fails is rolled
+// back alone, shown as "错误号: … 错误描述: …" and written to the work log,
+// and the advance stays saved. The messages come after the commit.
 void LoanSave(Connection& conn, const LoanEntry& entry);
-// The voucher of rule "4004" for an advance just saved, in a transaction of
-// its own. A rule without a voucher word makes no voucher and says so; a
-// failure rolls back the voucher alone, shows "错误号: … 错误描述: …" and is
-// written to the work log. Never throws.
-void LoanVoucherMake(Connection& conn, double amount, const QString& dateText);
 // The employee's advances: date1, money, moneyPay, owed, empEid.
 Recordset LoanRows(Connection& conn, const QString& empID);
 
@@ -124,8 +123,6 @@ struct ExpenseRule {
 };
 // Rule "4003" when it is switched on, with the next number of its word.
 ExpenseRule PostRuleHeaderLoad(Connection& conn);
-// The latest voucher date of the current period, else the period's first day.
-QString DefaultVoucherDate(Connection& conn);
 
 // One line of the offsets grid.
 struct OffsetLine {

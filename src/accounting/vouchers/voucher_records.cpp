@@ -191,6 +191,29 @@ VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft) {
         return result;
     }
 
+    // The lines as they will be stored, each rounded to the cent, must
+    // balance: totals that balance only before the rounding would leave a
+    // stored voucher out of balance.
+    qint64 debit = 0, credit = 0;
+    for (const VoucherLine& l : draft.lines) {
+        if (IsBlank(l.accID) && l.debit == 0 && l.credit == 0) break;
+        debit += Cents(l.debit);
+        credit += Cents(l.credit);
+    }
+    if (debit != credit || debit == 0) {
+        result.message = QStringLiteral("该凭证借贷方发生额不平或未填，请将借贷方数额调整后再保存！");
+        return result;
+    }
+    // A reversal's source is one the source picker would still offer: audited
+    // or posted, itself no reversal, and not reversed already.
+    if (draft.red && !conn.Exists(QStringLiteral("SELECT 1 FROM aVoucher") + kVoucherWhere +
+                                      QStringLiteral(" AND (ISCheck<>0 OR ISPost<>0) AND IFNULL(IfLogout,0)=0 "
+                                                     "AND IFNULL(flag,0)=0 LIMIT 1"),
+                                  Key(draft.year, draft.redPeriod, draft.redWord, draft.redNumber))) {
+        result.message = QStringLiteral("冲销对应的凭证已被冲销或不能冲销，不能保存！");
+        return result;
+    }
+
     const bool sameVoucher =
         !draft.readWord.isEmpty() && TrimSpaces(draft.readWord) == word && TrimSpaces(draft.readNumber) == number;
     if (sameVoucher) {

@@ -105,7 +105,10 @@ struct VoucherSaveResult {
 // read (only when word and number still name it), the lines, and for a
 // red-ink reversal the IfLogout mark on every row of its source. It writes
 // only into the book's current open period: a draft of another period (a
-// window left open across a closing) is refused with a message. A new
+// window left open across a closing) is refused with a message. Lines that
+// do not balance to the cent as stored (each rounded to the cent) are refused
+// with the balance message, and so is a reversal whose source is reversed
+// already, is itself a reversal or is neither audited nor posted. A new
 // voucher's number is checked inside the transaction; when another voucher
 // has taken it meanwhile the next free number is used and the result's
 // message names it. Database errors roll back and go to the caller.

@@ -319,7 +319,6 @@ bool frmICheckPost::PostSurplusShortage() {
         if (focus && isVisible()) focus->setFocus();
         return false;
     }
-    RequestCountVouchers(*gConn, in, r);
     ClearCheckPost();
     return true;
 }

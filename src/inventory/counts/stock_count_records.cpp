@@ -1,6 +1,7 @@
 #include "inventory/counts/stock_count_records.h"
 
 #include "accounting/auto_voucher.h"
+#include "accounting/posting_messages.h"
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
@@ -212,6 +213,34 @@ bool ReadCheckPost(Connection& conn, const QString& number, CheckPostSheet& shee
     return true;
 }
 
+namespace {
+
+// The vouchers of a post: "3001" for the surplus movement, then "3002" for
+// the shortage movement, each with its own movement's lists. Every movement
+// is asked for, whatever its value: goods that leave or arrive at no value,
+// or at a negative one (a warehouse whose value went below zero), still move
+// the stock ledger's quantity (a total of 0 without a voucher).
+void RequestCountVouchers(Connection& conn, const PostInput& input, const PostResult& result) {
+    auto request = [&](const char* code, double total, const QString& items, const QString& qtys,
+                       const QString& amounts) {
+        PostingDocument doc;
+        doc.bizCode = QString::fromLatin1(code);
+        doc.docNo = TrimSpaces(input.number);
+        doc.amount = total;
+        doc.docDate = input.date;
+        doc.itemList = items;
+        doc.qtyList = qtys;
+        doc.amountList = amounts;
+        MakeAutoVoucher(conn, doc);
+    };
+    if (!result.inNumber.isEmpty())
+        request("3001", result.surplusTotal, result.inItems, result.inQtys, result.inAmounts);
+    if (!result.outNumber.isEmpty())
+        request("3002", result.shortageTotal, result.outItems, result.outQtys, result.outAmounts);
+}
+
+} // namespace
+
 PostResult PostSurplusShortage(Connection& conn, const PostInput& in) {
     PostResult r;
     auto stop = [&r](const QString& message, CountField focus = CountField::None) {
@@ -228,6 +257,9 @@ PostResult PostSurplusShortage(Connection& conn, const PostInput& in) {
     for (const PostRow& row : in.rows) {
         const double p = postQty(row);
         if (p == 0) continue;
+        // The grid takes no minus sign: a surplus or shortage is told by the
+        // difference, never by the quantity processed.
+        if (p < 0) return stop(QStringLiteral(" ") + row.itemName + QStringLiteral(" 处理数不能为负数!"));
         if (row.diffQty < 0) {
             if (row.bookQty - p < 0)
                 return stop(QStringLiteral(" ") + row.itemName + QStringLiteral(" 盘亏数量不能超出当前库存!"));
@@ -241,8 +273,14 @@ PostResult PostSurplusShortage(Connection& conn, const PostInput& in) {
     const QString no = TrimSpaces(in.number);
     const QString wh = TrimSpaces(in.warehouseId);
     const int qd = in.qtyDigits, pd = in.priceDigits;
+    PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        // A sheet is processed once: a second window on it, or a second
+        // press, finds it processed here.
+        Recordset sheet = conn.OpenRecordset(QStringLiteral("select ISPost from Icheck where StockCheckID=?"), {no});
+        if (sheet.IsEOF()) return stop(msg::RequiredMissing(), CountField::Number);
+        if (FieldValue(sheet.Fields(0)).toBool()) return stop(EditStateMessage(QStringLiteral("保存")));
         if (!ReadMovementRule(conn).exists) return stop(missingRuleMessage());
         // Only the sheet's own items and their stock rows in its warehouse are read.
         QHash<QString, ItemRow> items;
@@ -321,13 +359,14 @@ PostResult PostSurplusShortage(Connection& conn, const PostInput& in) {
                 if (items.contains(row.itemId)) {
                     const ItemRow item = items.value(row.itemId);
                     const double cq = RoundTo(item.qty, qd);
+                    // The item gives up what its warehouse gave up; with
+                    // nothing left it keeps its last cost.
                     const double left = ToMoney(item.amount - cost);
-                    // An item with nothing left keeps no value and its last cost.
                     const bool empty = cq - q == 0;
                     const double newCost = empty ? item.cost : RoundTo(left / (cq - q), pd);
                     conn.Execute(QStringLiteral("update iItem set CurrentQty=CurrentQty-?,Cost=?,costAmount=? "
                                                 "where ItemID=?"),
-                                 {q, newCost, empty ? 0.0 : left, row.itemId});
+                                 {q, newCost, left, row.itemId});
                 }
             }
             r.shortageTotal = fromUnits(total);
@@ -370,13 +409,14 @@ PostResult PostSurplusShortage(Connection& conn, const PostInput& in) {
                     const double newCost = empty ? item.cost : RoundTo(value / nq, pd);
                     conn.Execute(QStringLiteral("update iItem set CurrentQty=CurrentQty+?,costAmount=?,Cost=? "
                                                 "where ItemID=?"),
-                                 {q, empty ? 0.0 : ToMoney(value), newCost, row.itemId});
+                                 {q, ToMoney(value), newCost, row.itemId});
                 }
             }
             r.surplusTotal = fromUnits(total);
             SetMovementTotal(conn, r.inNumber, r.surplusTotal);
             AdvanceMovementNumber(conn);
         }
+        RequestCountVouchers(conn, in, r);
         tx.Commit();
     } catch (const DbError& e) {
         PostResult failed;
@@ -393,24 +433,6 @@ QString PostSuccessMessage(const PostResult& result) {
     if (!result.outNumber.isEmpty()) m += QStringLiteral("盘亏出库单--单号 ") + result.outNumber + QLatin1Char('\n');
     if (!result.inNumber.isEmpty()) m += QStringLiteral("盘盈入库单--单号 ") + result.inNumber + QLatin1Char('\n');
     return m;
-}
-
-void RequestCountVouchers(Connection& conn, const PostInput& input, const PostResult& result) {
-    auto request = [&](const char* code, double total, const QString& items, const QString& qtys,
-                       const QString& amounts) {
-        PostingDocument doc;
-        doc.bizCode = QString::fromLatin1(code);
-        doc.docNo = TrimSpaces(input.number);
-        doc.amount = total;
-        doc.docDate = input.date;
-        doc.itemList = items;
-        doc.qtyList = qtys;
-        doc.amountList = amounts;
-        MakeAutoVoucher(conn, doc);
-    };
-    if (result.surplusTotal > 0) request("3001", result.surplusTotal, result.inItems, result.inQtys, result.inAmounts);
-    if (result.shortageTotal > 0)
-        request("3002", result.shortageTotal, result.outItems, result.outQtys, result.outAmounts);
 }
 
 QString DeleteCheckSheet(Connection& conn, const QString& number) {

@@ -2,8 +2,8 @@
 // The record work of stock counts: saving a count sheet (Icheck and
 // iCheckDetail), reading it back, posting its surpluses and shortages into
 // stock (a stock-out movement of type 5 and a stock-in movement of type 6,
-// both stock levels, the sheet marked processed) with the vouchers "3001" and
-// "3002" afterwards, deleting a sheet, and the summary of processed counts.
+// both stock levels, the sheet marked processed, the vouchers "3001" and
+// "3002"), deleting a sheet, and the summary of processed counts.
 #include <QString>
 #include <QVector>
 
@@ -148,15 +148,14 @@ struct PostResult : CountResult {
 // issued on a stock-out movement ("出库", type 5) first, then the surpluses
 // received on a stock-in movement ("入库", type 6), each numbered by the rule
 // "DAInOutNo". A shortage beyond the book quantity of the count, or beyond
-// the warehouse's stock at this moment, refuses the whole post.
+// the warehouse's stock at this moment, refuses the whole post; so do a
+// negative quantity processed and a sheet processed already. The vouchers
+// "3001" (surplus total above 0) and "3002" (shortage total above 0) are
+// made inside the same transaction, each with its own movement's lists.
 PostResult PostSurplusShortage(Connection& conn, const PostInput& input);
 
 // "已经成功生成:" and a line per movement made.
 QString PostSuccessMessage(const PostResult& result);
-
-// The vouchers after the commit: "3001" for the surplus total above 0, then
-// "3002" for the shortage total above 0, each with its own movement's lists.
-void RequestCountVouchers(Connection& conn, const PostInput& input, const PostResult& result);
 
 // Deletes the sheet's header and lines in one transaction; the movements an
 // earlier post made stay. Returns the failure text ("错误号: ..."), empty on success.

@@ -1,5 +1,6 @@
 #include "inventory/ledger/stock_ledger_records.h"
 
+#include "accounting/posting_messages.h"
 #include "accounting/posting_rules.h"
 #include "accounting/voucher_numbers.h"
 #include "common/field_value.h"
@@ -116,6 +117,8 @@ bool AdjustmentNumberUsed(Connection& conn, const QString& number, int year, int
 AdjustmentSaveResult SaveAdjustment(Connection& conn, const Adjustment& adj, const QString& userName, int year,
                                     int period) {
     AdjustmentSaveResult result;
+    // The posting check's message waits until the transaction has ended.
+    PostingMessageDefer messages;
     Transaction tx(conn);
     if (AdjustmentNumberUsed(conn, adj.number, year, period)) {
         result.duplicate = true;

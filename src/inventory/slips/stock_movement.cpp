@@ -140,9 +140,7 @@ bool IssueItemStock(Connection& conn, const QString& itemId, double qty, double&
     if (!readItem(conn, itemId, f)) return false;
     const bool whole = costing == IssueCosting::Shipment ? float(f.qty) == float(qty) : f.qty == qty;
     double newCost = f.cost;
-    if (whole) {
-        cost = f.amount;
-    } else {
+    if (!whole) {
         if (costing == IssueCosting::Shipment && f.qty == 0) cost = 0;
         newCost = RoundTo((f.amount - cost) / (f.qty - qty), priceDigits);
     }

@@ -74,12 +74,14 @@ enum class IssueCosting {
     Shipment, // the delivery note: an item with no quantity left issues at no cost
 };
 
-// An issue of qty that cost `cost` at the warehouse: when qty is the item's
-// whole CurrentQty the cost becomes the item's whole costAmount and Cost
-// stays; otherwise (the shipment first setting the cost to 0 when CurrentQty
-// is 0) Cost becomes RoundTo((costAmount - cost) / (CurrentQty - qty),
-// priceDigits). CurrentQty drops by qty and costAmount by the cost. Returns
-// false, writing nothing and leaving cost alone, when the item has no iItem row.
+// An issue of qty that cost `cost` at the warehouse: the item's costAmount
+// drops by the same cost, so the item's value stays the sum of its
+// warehouses' values (a residue a warehouse keeps at no quantity stays in the
+// item too); Cost becomes RoundTo((costAmount - cost) / (CurrentQty - qty),
+// priceDigits), or stays when the whole CurrentQty leaves. CurrentQty drops
+// by qty. The shipment first sets the cost to 0 when CurrentQty is 0.
+// Returns false, writing nothing and leaving cost alone, when the item has no
+// iItem row.
 bool IssueItemStock(Connection& conn, const QString& itemId, double qty, double& cost, int priceDigits,
                     IssueCosting costing);
 

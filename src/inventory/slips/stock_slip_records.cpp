@@ -1,6 +1,7 @@
 #include "inventory/slips/stock_slip_records.h"
 
 #include "accounting/auto_voucher.h"
+#include "accounting/posting_messages.h"
 #include "common/field_value.h"
 #include "common/kit/edit_state.h"
 #include "common/money.h"
@@ -64,25 +65,28 @@ struct VoucherLists {
     }
 };
 
-// A committed slip: the result, and its automatic voucher under bizCode (none
-// for a type without one).
-SlipSaveResult slipSaved(Connection& conn, const StockSlip& slip, double total, const QString& bizCode,
-                         const VoucherLists& lists) {
+// The slip's automatic voucher under bizCode (none for a type without one),
+// made inside the slip's transaction so that the slip and its voucher are
+// kept together.
+void slipVoucher(Connection& conn, const StockSlip& slip, double total, const QString& bizCode,
+                 const VoucherLists& lists) {
+    if (bizCode.isEmpty()) return;
+    PostingDocument doc;
+    doc.bizCode = bizCode;
+    doc.docNo = slip.number;
+    doc.amount = total;
+    doc.docDate = slip.date;
+    doc.itemList = lists.items;
+    doc.qtyList = lists.qtys;
+    doc.amountList = lists.amounts;
+    MakeAutoVoucher(conn, doc);
+}
+
+SlipSaveResult slipSaved(const StockSlip& slip, double total) {
     SlipSaveResult r;
     r.saved = true;
     r.number = slip.number;
     r.total = total;
-    if (!bizCode.isEmpty()) {
-        PostingDocument doc;
-        doc.bizCode = bizCode;
-        doc.docNo = slip.number;
-        doc.amount = total;
-        doc.docDate = slip.date;
-        doc.itemList = lists.items;
-        doc.qtyList = lists.qtys;
-        doc.amountList = lists.amounts;
-        MakeAutoVoucher(conn, doc);
-    }
     return r;
 }
 
@@ -147,7 +151,13 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
     }
     total = ToMoney(total);
 
+    const QString type = TrimSpaces(slip.typeId);
+    const QString code = type == QLatin1String("2")   ? QStringLiteral("3004")
+                         : type == QLatin1String("3") ? QStringLiteral("3003")
+                         : type == QLatin1String("8") ? QStringLiteral("3005")
+                                                      : QString();
     VoucherLists lists;
+    PostingMessageDefer messages;
     try {
         Transaction tx(conn);
         if (IsBlank(slip.number)) {
@@ -192,16 +202,12 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
             ReceiveItemStock(conn, l.itemId, l.qty, l.price, qtyDigits, priceDigits);
         }
         AdvanceMovementNumber(conn);
+        slipVoucher(conn, slip, total, code, lists);
         tx.Commit();
     } catch (const DbError& e) {
         return refuse(failureText(e), SlipField::None);
     }
-    const QString type = TrimSpaces(slip.typeId);
-    const QString code = type == QLatin1String("2")   ? QStringLiteral("3004")
-                         : type == QLatin1String("3") ? QStringLiteral("3003")
-                         : type == QLatin1String("8") ? QStringLiteral("3005")
-                                                      : QString();
-    return slipSaved(conn, slip, total, code, lists);
+    return slipSaved(slip, total);
 }
 
 // ---- Stock-out slip ---------------------------------------------------------
@@ -234,8 +240,13 @@ SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrate
     r = SlipSaveResult();
     slip.number = TrimSpaces(slip.number);
     const QString warehouse = TrimSpaces(slip.warehouseId);
+    const QString type = TrimSpaces(slip.typeId);
+    const QString code = type == QLatin1String("2")   ? QStringLiteral("3006")
+                         : type == QLatin1String("6") ? QStringLiteral("3007")
+                                                      : QString();
     VoucherLists lists;
     double total = 0;
+    PostingMessageDefer messages;
     try {
         Transaction tx(conn);
         if (numberInUse(conn, slip.number, r)) return r;
@@ -296,15 +307,12 @@ SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrate
         }
         SetMovementTotal(conn, slip.number, total);
         AdvanceMovementNumber(conn);
+        slipVoucher(conn, slip, total, code, lists);
         tx.Commit();
     } catch (const DbError& e) {
         return refuse(failureText(e), SlipField::None);
     }
-    const QString type = TrimSpaces(slip.typeId);
-    const QString code = type == QLatin1String("2")   ? QStringLiteral("3006")
-                         : type == QLatin1String("6") ? QStringLiteral("3007")
-                                                      : QString();
-    return slipSaved(conn, slip, total, code, lists);
+    return slipSaved(slip, total);
 }
 
 // ---- Reading a saved slip -----------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
 // The record work of the stock-in slip (frmIIn) and the stock-out slip
 // (frmIOut): the checks before a save, the save itself (movement, lines, both
-// stock levels and the numbering counter in one transaction, the automatic
-// voucher after the commit), the number proposal of the number fields and
+// stock levels, the numbering counter and the automatic voucher in one
+// transaction), the number proposal of the number fields and
 // reading a saved slip back.
 #include <QString>
 #include <QVector>
@@ -87,7 +87,8 @@ SlipSaveResult CheckStockInSlip(const StockSlip& slip, bool integrated);
 // written) with its quantity and price in the item's base unit, receives into
 // the item and the warehouse, and counts RoundTo(qty x price, 2) towards the
 // slip total, which is what the header and the voucher carry. In-types 2, 3
-// and 8 make the vouchers "3004", "3003" and "3005" after the commit.
+// and 8 make the vouchers "3004", "3003" and "3005" inside the transaction;
+// a voucher that cannot be made leaves the slip saved without it.
 SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& userName, bool integrated);
 
 // ---- Stock-out slip ---------------------------------------------------------
@@ -103,7 +104,7 @@ SlipSaveResult CheckStockOutSlip(const StockSlip& slip, bool integrated);
 // quantity above 0 takes a line number; a row whose item is not in iItem
 // writes nothing. A line issues from the warehouse at its average cost, then
 // settles the item level; the header carries the sum of the line costs.
-// Out-types 2 and 6 make the vouchers "3006" and "3007" after the commit.
+// Out-types 2 and 6 make the vouchers "3006" and "3007" inside the transaction.
 SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrated);
 
 // ---- Reading a saved slip -----------------------------------------------------

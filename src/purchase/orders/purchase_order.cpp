@@ -1,6 +1,5 @@
 #include "purchase/orders/purchase_order.h"
 
-#include "accounting/auto_voucher.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/clear_controls.h"
@@ -972,15 +971,11 @@ void frmPOrder::AuditOrder() {
         return;
     }
     frmPrompt::pubShowMe(QStringLiteral("正在审核数据......"), false, true, 1000);
-    QVector<PostingDocument> vouchers;
-    const QString problem = AuditPurchaseOrder(*gConn, kvtPOrderNo->Text(), ControlTag(kvtMan[1]), &vouchers);
+    const QString problem = AuditPurchaseOrder(*gConn, kvtPOrderNo->Text(), ControlTag(kvtMan[1]), nullptr);
     if (!problem.isEmpty()) {
         FormParts::Info(problem);
         return;
     }
     WriteWorkLog(kCaption + QStringLiteral(" ") + kvtPOrderNo->Text(), opAudit);
-    for (const PostingDocument& v : vouchers)
-        MakeAutoVoucher(v.bizCode, v.partnerID, v.docNo, v.amount, v.docDate, false, v.payMethodID, false,
-                        v.invoiceType, v.itemList, v.qtyList, v.amountList, v.taxCode);
     dataclear();
 }

@@ -1,6 +1,8 @@
 #include "purchase/orders/purchase_order_records.h"
 
 #include "accounting/auto_voucher.h"
+#include "accounting/posting_messages.h"
+#include "accounting/voucher_numbers.h"
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
@@ -48,7 +50,16 @@ QString ProposePurchaseOrderNumber(Connection& conn, QString* counter) {
 }
 
 QString SavePurchaseOrder(Connection& conn, const PurchaseOrderDoc& doc, const QString& loadedNumber) {
-    const double total = doc.total, prepay = doc.prepay;
+    // The order's total is the sum of the lines it writes, whatever the
+    // subtotal label said.
+    double total = 0;
+    for (const PurchaseOrderLine& l : doc.lines) {
+        if (!(l.amount > 0) || l.itemId.isEmpty()) continue;
+        if (l.itemId == QStringLiteral("合计：")) break;
+        total = ToMoney(total + RoundTo(l.amount, 2));
+    }
+    if (total == 0) return QStringLiteral("无采购明细,请输入数据!");
+    const double prepay = doc.prepay;
     const bool allPay = ToMoney(total - prepay) == 0;
     const QString number = doc.number;
     try {
@@ -107,9 +118,10 @@ QString SavePurchaseOrder(Connection& conn, const PurchaseOrderDoc& doc, const Q
             if (!(l.amount > 0) || l.itemId.isEmpty()) continue;
             if (l.itemId == QStringLiteral("合计：")) break;
             ++rowId;
-            conn.Execute(QStringLiteral("Insert Into pOrderDetail(porderID,rowID,ItemId,unit,minNumber,taxrate,"
-                                        "unitPrice,taxmoney,SumtaxUNtax) Values (?,?,?,?,?,?,?,?,?)"),
-                         {number, rowId, l.itemId, l.unit, l.qty, l.taxRate, l.price, l.taxMoney, l.amount});
+            conn.Execute(
+                QStringLiteral("Insert Into pOrderDetail(porderID,rowID,ItemId,unit,minNumber,taxrate,"
+                               "unitPrice,taxmoney,SumtaxUNtax) Values (?,?,?,?,?,?,?,?,?)"),
+                {number, rowId, l.itemId, l.unit, l.qty, l.taxRate, l.price, l.taxMoney, RoundTo(l.amount, 2)});
         }
         UpdateAutoNumber(conn, QStringLiteral("CBPorder"), QStringLiteral("porder"), QStringLiteral("porderID"));
         tx.Commit();
@@ -139,6 +151,7 @@ QString DeletePurchaseOrder(Connection& conn, const QString& number) {
 QString AuditPurchaseOrder(Connection& conn, const QString& number, const QString& approverId,
                            QVector<PostingDocument>* vouchers) {
     QVector<PostingDocument> made;
+    PostingMessageDefer messages;
     try {
         Transaction tx(conn);
         Recordset rs = conn.OpenRecordset(
@@ -153,13 +166,16 @@ QString AuditPurchaseOrder(Connection& conn, const QString& number, const QStrin
         const QString date = FieldValue(rs.Fields(4)).toString();
         const QString payMethod = FieldValue(rs.Fields(5)).toString();
         const QString payer = FieldValue(rs.Fields(6)).toString();
+        // The vouchers are dated so that an order of an earlier period can
+        // still be posted now.
+        const QString voucherDate = OrderActionVoucherDate(conn, date);
 
         PostingDocument purchase;
         purchase.bizCode = QStringLiteral("2001");
         purchase.partnerID = supplier;
         purchase.docNo = TrimSpaces(number);
         purchase.amount = total;
-        purchase.docDate = date;
+        purchase.docDate = voucherDate;
         purchase.invoiceType = FieldValue(rs.Fields(7)).toString();
         purchase.taxCode = FieldValue(rs.Fields(8)).toString();
         Recordset lines = conn.OpenRecordset(
@@ -200,10 +216,15 @@ QString AuditPurchaseOrder(Connection& conn, const QString& number, const QStrin
             payment.partnerID = supplier;
             payment.docNo = TrimSpaces(payNo);
             payment.amount = prepay;
-            payment.docDate = date;
+            payment.docDate = voucherDate;
             payment.payMethodID = payMethod;
             made << payment;
         }
+        // On an integrated book with a voucher's rule on, the audit and its
+        // vouchers stand or fall together; the voucher's message is the
+        // audit's refusal.
+        for (const PostingDocument& v : std::as_const(made))
+            if (!MakeRequiredVoucher(conn, v)) throw Refusal{messages.Take().join(QLatin1Char('\n'))};
         tx.Commit();
     } catch (const Refusal& r) {
         return r.text;

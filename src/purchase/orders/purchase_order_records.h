@@ -45,8 +45,10 @@ struct PurchaseOrderDoc {
 // "单号重复,请修正!"; a modification writes only the order it loaded, and
 // only while that order is not audited ("订单已执行,不许修改!"). Lines are
 // the rows with an item code and an amount above 0, numbered 1, 2, 3 …; a
-// row whose code reads "合计：" ends them. Returns an empty text when saved,
-// else the refusal, or "错误描述：…错误号码：…" after a failure (rolled back).
+// row whose code reads "合计：" ends them. The order's total is the sum of
+// the lines written (doc.total is not used); none is "无采购明细,请输入数据!".
+// Returns an empty text when saved, else the refusal, or
+// "错误描述：…错误号码：…" after a failure (rolled back).
 QString SavePurchaseOrder(Connection& conn, const PurchaseOrderDoc& doc, const QString& loadedNumber);
 
 // Deletes an order that is not audited, header and lines in one transaction.
@@ -56,10 +58,13 @@ QString DeletePurchaseOrder(Connection& conn, const QString& number);
 
 // The audit of the stored order: marks it audited by the approver, raises the
 // supplier's payable by the total less the prepayment and his purchases by the
-// total, and records a prepayment as a payment settled against the order (its
-// number by "CCPayNo"), all read from the book in one transaction. Empty when
-// done, with the vouchers to ask for after the commit ("2001", and "2002" for
-// a prepayment) in vouchers; else the refusal or failure text, nothing written.
+// total, records a prepayment as a payment settled against the order (its
+// number by "CCPayNo") and makes the vouchers "2001" and, for a prepayment,
+// "2002" (dated by OrderActionVoucherDate), all read from the book in one
+// transaction. On an integrated book with a voucher's rule on, a refused
+// voucher refuses the audit with the voucher's message. Empty when done, with
+// the vouchers asked for in vouchers; else the refusal or failure text,
+// nothing written.
 QString AuditPurchaseOrder(Connection& conn, const QString& number, const QString& approverId,
                            QVector<PostingDocument>* vouchers);
 

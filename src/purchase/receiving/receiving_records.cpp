@@ -1,6 +1,7 @@
 #include "purchase/receiving/receiving_records.h"
 
 #include "accounting/auto_voucher.h"
+#include "accounting/posting_messages.h"
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
 #include "common/kit/edit_state.h"
@@ -93,17 +94,8 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
     ReceivingOutcome out;
     QString items, qtys, amounts;
+    PostingMessageDefer messages;
     try {
-        // Amounts already received per item of this order, before this receipt.
-        QHash<QString, double> receivedAmounts;
-        Recordset ra = conn.OpenRecordset(
-            QStringLiteral("SELECT iActivitiesDetail.ItemID, Sum(iActivitiesDetail.ItemTotalMoney) AS 已收货金额 "
-                           "FROM iActivities INNER JOIN iActivitiesDetail ON iActivities.ActivityID = "
-                           "iActivitiesDetail.ActivityID WHERE iActivities.ActivityType = '入库' And "
-                           "iActivities.TypeID = 1 And iActivities.SourceID = ? GROUP BY iActivitiesDetail.ItemID"),
-            {doc.orderId});
-        for (; !ra.IsEOF(); ra.MoveNext()) receivedAmounts.insert(ra.Value(0).toString().toUpper(), Num(ra.Value(1)));
-
         Transaction tx(conn);
         bool ruleFound = false;
         const QString docNo = NextStockDocNo(conn, &ruleFound);
@@ -123,10 +115,10 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
             double price = l.unitPrice;
             double amount = 0;
             if (SameQty(l.ordered, newReceived, qd)) {
-                // The completing part takes what is left of the order line's amount.
-                amount = RoundTo(l.lineAmount, 2);
-                const auto it = receivedAmounts.constFind(item.toUpper());
-                if (it != receivedAmounts.constEnd()) amount = RoundTo(amount - RoundTo(it.value(), 2), 2);
+                // The completing part takes what is left of its own order
+                // line's amount: the earlier parts of that line were valued at
+                // its price. Two lines of one item each keep their own amount.
+                amount = RoundTo(RoundTo(l.lineAmount, 2) - RoundTo(price * RoundTo(l.received, qd), 2), 2);
                 if (qty != 0) price = RoundTo(amount / qty, doc.priceDecimals);
             } else {
                 amount = RoundTo(price * qty, 2);
@@ -175,6 +167,18 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
         conn.Execute(QStringLiteral("Update iActivities set ISumMoney=? where activityid=?"), {total, docNo});
         UpdateAutoNumber(conn, QStringLiteral("DAInOutNo"), QStringLiteral("iactivities"),
                          QStringLiteral("ActivityID"));
+        PostingDocument pd;
+        pd.bizCode = QStringLiteral("2005");
+        pd.partnerID = doc.supplierId;
+        pd.docNo = TrimSpaces(doc.orderId);
+        pd.amount = total;
+        pd.docDate = doc.dateText;
+        pd.invoiceType = doc.invType;
+        pd.itemList = items;
+        pd.qtyList = qtys;
+        pd.amountList = amounts;
+        pd.taxCode = doc.taxCode;
+        MakeAutoVoucher(conn, pd);
         tx.Commit();
         out.saved = true;
         out.docNo = docNo;
@@ -184,18 +188,6 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
             return Refuse(QString::fromUtf8(kInNumberUsed));
         return Refuse(QStringLiteral("数据添加失败！ ") + e.description);
     }
-    PostingDocument pd;
-    pd.bizCode = QStringLiteral("2005");
-    pd.partnerID = doc.supplierId;
-    pd.docNo = TrimSpaces(doc.orderId);
-    pd.amount = out.total;
-    pd.docDate = doc.dateText;
-    pd.invoiceType = doc.invType;
-    pd.itemList = items;
-    pd.qtyList = qtys;
-    pd.amountList = amounts;
-    pd.taxCode = doc.taxCode;
-    MakeAutoVoucher(conn, pd);
     return out;
 }
 
@@ -260,6 +252,7 @@ ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
 
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), false, true, 1500);
     ReceivingOutcome out;
+    PostingMessageDefer messages;
     try {
         Transaction tx(conn);
         if (!conn.Exists(QStringLiteral("select 1 from pOrder where POrderID=? and +SupplierID=? and CheckFlag<>0"),
@@ -316,19 +309,19 @@ ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
                 const double s = Num(inv.Value(QStringLiteral("ISumMoney")));
                 double p = Num(inv.Value(QStringLiteral("ItemPrice")));
                 if (r != q) p = RoundTo((s - a) / (q - r), doc.priceDecimals);
-                const double left = RoundTo(q - r, doc.qtyDecimals);
-                const double value = left == 0 ? 0.0 : RoundTo(s - a, 4);
+                // The goods leave at the return amount, at both levels alike:
+                // a warehouse or an item emptied keeps what the amount leaves
+                // of its value, so the warehouses still add up to the item.
                 conn.Execute(QStringLiteral("update iInv set quantityinstock=?,ISumMoney=?,ItemPrice=? where "
                                             "warehouseid=? and itemid=?"),
-                             {q - r, value, p, wh, l.itemId});
+                             {q - r, RoundTo(s - a, 4), p, wh, l.itemId});
             }
             const double n = Num(item.Value(QStringLiteral("CurrentQty")));
             const double v = Num(item.Value(QStringLiteral("costAmount")));
             double c = Num(item.Value(QStringLiteral("cost")));
             if (r != n) c = RoundTo((v - a) / (n - r), doc.priceDecimals);
-            const double leftItem = RoundTo(n - r, doc.qtyDecimals);
             conn.Execute(QStringLiteral("Update iItem set CurrentQty=CurrentQty-?,cost=?,costAmount=? where itemid=?"),
-                         {r, c, leftItem == 0 ? 0.0 : RoundTo(v - a, 4), l.itemId});
+                         {r, c, RoundTo(v - a, 4), l.itemId});
             docTotal += a;
             conn.Execute(QStringLiteral("insert into iActivitiesDetail (activityId,rowid,Itemid,CheckQuantities,"
                                         "Itemunit,itemprice,itemTotalmoney) values (?,?,?,?,?,?,?)"),
@@ -339,28 +332,28 @@ ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
         UpdateAutoNumber(conn, QStringLiteral("DAInOutNo"), QStringLiteral("iactivities"),
                          QStringLiteral("ActivityID"));
         UpdateAutoNumber(conn, QStringLiteral("CDReturnNO"), QStringLiteral("Preturn"), QStringLiteral("ReturnNO"));
+        const QString kind = doc.returnType;
+        if (kind == QStringLiteral("退现金") || kind == QStringLiteral("冲减应付款")) {
+            PostingDocument pd;
+            pd.bizCode = QStringLiteral("2003");
+            pd.partnerID = doc.supplierText;
+            pd.docNo = TrimSpaces(doc.returnNo);
+            pd.amount = total;
+            pd.docDate = doc.dateText;
+            pd.returnFlag = kind == QStringLiteral("冲减应付款");
+            pd.invoiceType = doc.invType;
+            pd.itemList = items;
+            pd.qtyList = qtys;
+            pd.amountList = amounts;
+            pd.taxCode = doc.taxCode;
+            MakeAutoVoucher(conn, pd);
+        }
         tx.Commit();
         out.saved = true;
         out.docNo = docNo;
         out.total = total;
     } catch (const DbError& e) {
         return Refuse(ErrorNumberText(e));
-    }
-    const QString kind = doc.returnType;
-    if (kind == QStringLiteral("退现金") || kind == QStringLiteral("冲减应付款")) {
-        PostingDocument pd;
-        pd.bizCode = QStringLiteral("2003");
-        pd.partnerID = doc.supplierText;
-        pd.docNo = TrimSpaces(doc.returnNo);
-        pd.amount = total;
-        pd.docDate = doc.dateText;
-        pd.returnFlag = kind == QStringLiteral("冲减应付款");
-        pd.invoiceType = doc.invType;
-        pd.itemList = items;
-        pd.qtyList = qtys;
-        pd.amountList = amounts;
-        pd.taxCode = doc.taxCode;
-        MakeAutoVoucher(conn, pd);
     }
     return out;
 }
@@ -375,11 +368,14 @@ ReceivingOutcome SavePayment(Connection& conn, const PaymentDoc& doc) {
     if (IsBlank(doc.payMethodName)) return Refuse(msg::RequiredMissing(), QStringLiteral("kvtPayMethod"));
     const double amount = RoundTo(doc.amount, 2);
     if (amount == 0) return Refuse(msg::RequiredMissing(), QStringLiteral("txtPayment"));
+    // The amount box takes no minus sign: a payment never raises what is owed.
+    if (amount < 0) return Refuse(QString::fromUtf8(kCheckAmount), QStringLiteral("txtPayment"));
     if (!doc.openingBalance && doc.orderNo.isEmpty())
         return Refuse(msg::RequiredMissing(), QStringLiteral("kvtPOrderNo"));
 
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
     ReceivingOutcome out;
+    PostingMessageDefer messages;
     try {
         Transaction tx(conn);
         if (conn.Exists(QStringLiteral("select 1 from pPayBill where PaybillId=?"), {doc.payNo}))
@@ -416,6 +412,14 @@ ReceivingOutcome SavePayment(Connection& conn, const PaymentDoc& doc) {
                 conn.Execute(QStringLiteral("Update porder set allPay=1 where POrderID=?"), {doc.orderNo});
             conn.Execute(QStringLiteral("Update pPaybill set Verify=1 where PaybillId=?"), {doc.payNo});
         }
+        PostingDocument pd;
+        pd.bizCode = QStringLiteral("2002");
+        pd.partnerID = doc.supplierId;
+        pd.docNo = TrimSpaces(doc.payNo);
+        pd.amount = amount;
+        pd.docDate = doc.dateText;
+        pd.payMethodID = doc.payMethodId;
+        MakeAutoVoucher(conn, pd);
         tx.Commit();
         out.saved = true;
         out.docNo = doc.payNo;
@@ -423,13 +427,5 @@ ReceivingOutcome SavePayment(Connection& conn, const PaymentDoc& doc) {
     } catch (const DbError& e) {
         return Refuse(ErrorNumberText(e));
     }
-    PostingDocument pd;
-    pd.bizCode = QStringLiteral("2002");
-    pd.partnerID = doc.supplierId;
-    pd.docNo = TrimSpaces(doc.payNo);
-    pd.amount = amount;
-    pd.docDate = doc.dateText;
-    pd.payMethodID = doc.payMethodId;
-    MakeAutoVoucher(conn, pd);
     return out;
 }

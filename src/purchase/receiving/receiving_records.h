@@ -47,7 +47,7 @@ struct ReceiptDoc {
 // Reads an order's lines (RowID order) as the receipt window shows them.
 QVector<ReceiptLine> ReadReceiptLines(Connection& conn, const QString& orderId);
 
-// Checks and saves a receipt; afterwards makes the voucher "2005".
+// Checks and saves a receipt with its voucher "2005", in one transaction.
 ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc);
 
 // ---- purchase return -----------------------------------------------------------
@@ -83,6 +83,8 @@ struct PReturnDoc {
     QVector<PReturnLine> lines;
 };
 
+// Checks and saves a return with its voucher "2003" (for the return kinds
+// "退现金" and "冲减应付款"), in one transaction.
 ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc);
 
 // ---- payment -------------------------------------------------------------------------
@@ -102,6 +104,8 @@ struct PaymentDoc {
     bool openingBalance = false;
 };
 
+// Checks and saves a payment with its voucher "2002", in one transaction. A
+// negative amount is refused like one above what is owed.
 ReceivingOutcome SavePayment(Connection& conn, const PaymentDoc& doc);
 
 // The stock document number of the book's rule "DAInOutNo"; empty (and

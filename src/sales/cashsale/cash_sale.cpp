@@ -991,9 +991,6 @@ bool frmSCashSale::DataSave() {
         return false;
     }
     WriteWorkLog(kCaption + QStringLiteral(" ") + doc.number, opAdd);
-    MakeAutoVoucher(QStringLiteral("1004"), doc.custId, TrimSpaces(doc.number), doc.total, doc.date, false,
-                    doc.payMethodId, false, doc.invoiceType, result.lists.items, result.lists.qtys,
-                    result.lists.amounts, QString());
     ClearCashSale();
     CashSaleDefaults();
     kvtSaleOrderID->SetEnabled(true);

@@ -2,6 +2,9 @@
 
 #include "inventory/slips/stock_movement.h"
 
+#include "accounting/auto_voucher.h"
+#include "accounting/posting_messages.h"
+
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
@@ -123,13 +126,24 @@ CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pr
         for (; !rs.IsEOF(); rs.MoveNext()) items.insert(FieldValue(rs.Fields(0)).toString().toLower());
     }
     const QString number = doc.number;
-    const double total = doc.total;
+    // The sale's total is the sum of the lines it writes, whatever the grid's
+    // total label said.
+    double total = 0;
+    for (const CashSaleLine& l : doc.lines)
+        if (IsWrittenLine(l)) total += RoundTo(l.amount, 2);
+    total = RoundTo(total, 2);
+    const CashSaleVoucherLists lists = CashSaleListsOf(doc);
+    PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        if (total == 0) throw Refusal{QStringLiteral("无订货明细,请查证!")};
         // Any sales order row of this number, a sales order or a cash sale
         // saved before, refuses the save: a sale is never recorded twice.
         if (conn.Exists(QStringLiteral("select 1 from sOrder where SaleOrderID=?"), {number}))
             throw Refusal{kUsedNumber};
+        // The warehouse's stock as it stands now, not as the window saw it.
+        const QString shortage = CashSaleStockProblem(conn, doc);
+        if (!shortage.isEmpty()) throw Refusal{shortage};
 
         conn.Execute(QStringLiteral("Insert Into sOrder (SaleOrderID,CustId,OrderDate,TotalAmount,SumPayment,Shipto,"
                                     "ShipwayId,InvoiceType,PayType,SaleRepId,[Note],OrderType,WareHouseID,ContractList,"
@@ -226,6 +240,18 @@ CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pr
         conn.Execute(QStringLiteral("Update sOrder set LastReceive=? where SaleOrderId=?"), {total, number});
         UpdateAutoNumber(conn, QStringLiteral("ADReceiveNo"), QStringLiteral("sCollection"),
                          QStringLiteral("CollectID"));
+        PostingDocument voucher;
+        voucher.bizCode = QStringLiteral("1004");
+        voucher.partnerID = doc.custId;
+        voucher.docNo = TrimSpaces(number);
+        voucher.amount = total;
+        voucher.docDate = doc.date;
+        voucher.payMethodID = doc.payMethodId;
+        voucher.invoiceType = doc.invoiceType;
+        voucher.itemList = lists.items;
+        voucher.qtyList = lists.qtys;
+        voucher.amountList = lists.amounts;
+        MakeAutoVoucher(conn, voucher);
         tx.Commit();
     } catch (const Refusal& r) {
         result.message = r.text;
@@ -237,6 +263,6 @@ CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pr
         return result;
     }
     result.saved = true;
-    result.lists = CashSaleListsOf(doc);
+    result.lists = lists;
     return result;
 }

@@ -2,7 +2,8 @@
 // The record work of a cash sale: a sale ordered, shipped from one warehouse
 // and paid at once. One save writes the sales order row of the kind
 // "现款销售" (born audited, closed and finished), its lines, the customer's
-// totals, the stock issue with its movement document, and the receipt.
+// totals, the stock issue with its movement document, the receipt and the
+// voucher "1004".
 #include <QString>
 #include <QVector>
 
@@ -34,7 +35,7 @@ struct CashSaleDoc {
     QString note;
     QString contractNo;
     QString contract;
-    double total = 0; // the grid total, two decimals
+    double total = 0; // the grid total as shown; the save stores the sum of the lines it writes
     QVector<CashSaleLine> lines;
 };
 
@@ -59,11 +60,15 @@ struct CashSaleSaveResult {
 // can be issued.
 QString CashSaleStockProblem(Connection& conn, const CashSaleDoc& doc);
 
-// The whole save in one transaction. A number used by any sales order row
-// (sales order or cash sale) is refused with "单号已经在订单中使用!"; a
-// missing numbering rule rolls back and names the rule; a database failure
-// rolls back with "错误号: … 错误描述: …". Nothing is written unless saved.
-// pricePrecision rounds the items' new moving-average cost.
+// The whole save in one transaction, its voucher "1004" included. A number
+// used by any sales order row (sales order or cash sale) is refused with
+// "单号已经在订单中使用!"; the warehouse's stock is checked again inside the
+// transaction (CashSaleStockProblem's message); lines summing to 0 are
+// refused with "无订货明细,请查证!"; a missing numbering rule rolls back and
+// names the rule; a database failure rolls back with "错误号: … 错误描述: …".
+// Nothing is written unless saved. The order, its receipt and its voucher
+// carry the sum of the lines written. pricePrecision rounds the items' new
+// moving-average cost.
 CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pricePrecision);
 
 // The proposed number of a new cash sale by the rule "ACSOrderNo" (shared with

@@ -1,6 +1,7 @@
 #include "sales/collections/collection_records.h"
 
 #include "accounting/auto_voucher.h"
+#include "accounting/posting_messages.h"
 #include "common/doc_numbering.h"
 #include "common/field_value.h"
 #include "common/kit/edit_state.h"
@@ -108,10 +109,29 @@ bool ReadOpenOrder(Connection& conn, const QString& custID, const QString& order
     return true;
 }
 
+namespace {
+
+// The receipt's voucher (posting code "1002"), inside the receipt's transaction.
+void PostCollectionVoucher(Connection& conn, const CollectionEntry& e) {
+    const QDate date = rt::ToDate(e.date);
+    const QString dateText = date.isValid() ? date.toString(QStringLiteral("yyyy年MM月dd日")) : e.date;
+    PostingDocument doc;
+    doc.bizCode = QStringLiteral("1002");
+    doc.partnerID = TrimSpaces(e.custID);
+    doc.docNo = TrimSpaces(e.collectID);
+    doc.amount = e.amount;
+    doc.docDate = dateText;
+    doc.payMethodID = e.payMethodID;
+    MakeAutoVoucher(conn, doc);
+}
+
+} // namespace
+
 CollectionRefusal SaveCollection(Connection& conn, const CollectionEntry& e) {
     const QString number = TrimSpaces(e.collectID);
     const QString custID = TrimSpaces(e.custID);
     if (number.isEmpty()) return {msg::RequiredMissing(), CollectionField::RevNo};
+    PostingMessageDefer messages;
     Transaction tx(conn);
     if (CollectionNoUsed(conn, number)) return {kNumberUsed, CollectionField::RevNo};
     const CustomerFigures customer = ReadCustomerFigures(conn, custID);
@@ -148,15 +168,9 @@ CollectionRefusal SaveCollection(Connection& conn, const CollectionEntry& e) {
         // already are left alone.
         conn.Execute(QStringLiteral("Update sOrder set \"close\"=1 where \"Check\"=1 and finished=1 and \"close\"=0"));
     }
+    PostCollectionVoucher(conn, e);
     tx.Commit();
     return {};
-}
-
-void PostCollectionVoucher(const CollectionEntry& e) {
-    const QDate date = rt::ToDate(e.date);
-    const QString dateText = date.isValid() ? date.toString(QStringLiteral("yyyy年MM月dd日")) : e.date;
-    MakeAutoVoucher(QStringLiteral("1002"), TrimSpaces(e.custID), TrimSpaces(e.collectID), e.amount, dateText, false,
-                    e.payMethodID, false, QString(), QString(), QString(), QString(), QString());
 }
 
 QString CollectionListFilter(bool allDates, const QString& dateFrom, const QString& dateTo) {

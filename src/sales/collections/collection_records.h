@@ -78,13 +78,10 @@ struct CollectionRefusal {
 // row with its stamp, the numbering counter, the customer's balance (lowered
 // by the amount), and the order (SumPayment, LastReceive, Check when settled,
 // then every fully paid and fully delivered order closed) or the opening
-// balance settled. A refusal writes nothing. Database errors are raised
-// (DbError) after the rollback. The voucher is not made here.
+// balance settled, and its voucher (posting code "1002"; one that cannot be
+// made leaves the receipt saved without it). A refusal writes nothing.
+// Database errors are raised (DbError) after the rollback.
 CollectionRefusal SaveCollection(Connection& conn, const CollectionEntry& entry);
-
-// The voucher of a saved receipt (posting code "1002") through the automatic
-// voucher maker, which handles its own failures.
-void PostCollectionVoucher(const CollectionEntry& entry);
 
 // ---- the collection list ------------------------------------------------
 

@@ -645,7 +645,6 @@ bool frmSCollection::CollectionSave() {
         }
         return false;
     }
-    PostCollectionVoucher(entry);
     dataclear();
     CollectionDefaultsLoad();
     return true;

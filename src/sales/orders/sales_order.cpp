@@ -1,6 +1,5 @@
 #include "sales/orders/sales_order.h"
 
-#include "accounting/auto_voucher.h"
 #include "common/kit/form_parts.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
@@ -57,6 +56,18 @@ constexpr quint32 kCellText = 0xF0F0F0;
 constexpr quint32 kPlainBack = 0xF0F0F0;
 
 double Currency(double value) { return std::round(value * 10000.0) / 10000.0; }
+
+QString SaveRefusalText(SalesOrderSaveResult result) {
+    switch (result) {
+        case SalesOrderSaveResult::UsedByCashSale: return QStringLiteral("单号已经现款销售中使用!");
+        case SalesOrderSaveResult::UsedByOrder: return QStringLiteral("单号已经在订单中使用!");
+        case SalesOrderSaveResult::Audited: return QStringLiteral("订单已执行,不许修改");
+        case SalesOrderSaveResult::Stopped: return QStringLiteral("订单已中止执行,不许修改");
+        case SalesOrderSaveResult::NoLines: return QStringLiteral("无订货明细,请查证!");
+        case SalesOrderSaveResult::Saved: break;
+    }
+    return QString();
+}
 
 QString MoneyShown(double value) { return rt::Format(value, QStringLiteral("￥###,##0.00")); }
 
@@ -1080,6 +1091,8 @@ void frmSOrder::CellAfterEdit(int row, int col) {
                     if (first != row) {
                         Info(QStringLiteral("此货品已录入!"), 0);
                         ClearLineCells(row, 6);
+                        // The cleared line's amount leaves the subtotal too.
+                        SumOrderAmount();
                         vsF1->SetRow(row);
                         return;
                     }
@@ -1359,19 +1372,22 @@ bool frmSOrder::datasave() {
         }
         const bool stop = chkStop1->isChecked();
         if (stop && Info(QStringLiteral("确实要中止该订单吗？"), ui::vbYesNo) != ui::vbYes) return false;
-        const QString no = kvtSaleOrderID->Text(), cust = kvtCustID->Text(), date = kvtDate->Text();
-        double open = 0;
+        SalesOrderStopResult result;
         try {
-            open = StopSalesOrder(*gConn, no, cust, stop);
+            result = StopSalesOrder(*gConn, kvtSaleOrderID->Text(), stop);
         } catch (const DbError& e) {
             ShowDbError(e);
             return false;
         }
+        if (result == SalesOrderStopResult::Unchanged) Info(EditStateMessage(QStringLiteral("保存")), 0);
+        if (result == SalesOrderStopResult::Unchanged || result == SalesOrderStopResult::VoucherRefused) {
+            // Nothing changed: the box shows the order as it stands.
+            chkStop1->setChecked(blnStop);
+            return false;
+        }
         blnStop = stop;
         chkStop->setChecked(stop);
-        if (open == 0) return true;
-        MakeAutoVoucher(QStringLiteral("1001"), cust, no, open, date, false, QString(), stop, QString(), QString(),
-                        QString(), QString(), QString());
+        if (result == SalesOrderStopResult::NothingOpen) return true;
         ResetForNew();
         return true;
     }
@@ -1449,9 +1465,7 @@ bool frmSOrder::datasave() {
     }
     if (result != SalesOrderSaveResult::Saved) {
         frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
-        Info(result == SalesOrderSaveResult::UsedByCashSale ? QStringLiteral("单号已经现款销售中使用!")
-                                                            : QStringLiteral("单号已经在订单中使用!"),
-             0);
+        Info(SaveRefusalText(result), 0);
         return false;
     }
     ResetForNew();
@@ -1531,24 +1545,22 @@ void frmSOrder::DataAudit() {
         doc.qtys << CellNumber(r, 4);
         doc.amounts << CellNumber(r, 6);
     }
-    QString items, qtys, amounts;
-    OrderPostingLists(doc, &items, &qtys, &amounts);
-
     frmPrompt::pubShowMe(QStringLiteral("正在审核......"), true, false, 0);
-    QString collectId;
+    SalesOrderAuditResult result;
     try {
-        if (AuditSalesOrder(*gConn, doc, &collectId) == SalesOrderAuditResult::NoReceiptRule) {
-            Info(QStringLiteral("没有收款单号规则！请到系统设置--自动单号设置维护收款单号！"), 0);
-            return;
-        }
+        result = AuditSalesOrder(*gConn, doc);
     } catch (const DbError& e) {
         ShowDbError(e);
         return;
     }
-    MakeAutoVoucher(QStringLiteral("1001"), doc.custId, doc.orderNo, doc.total, doc.orderDate, false, QString(), false,
-                    doc.invoiceType, items, qtys, amounts, QString());
-    if (doc.prepay > 0)
-        MakeAutoVoucher(QStringLiteral("1002"), doc.custId, TrimSpaces(collectId), doc.prepay, doc.orderDate, false,
-                        doc.payType, false, QString(), QString(), QString(), QString(), QString());
+    switch (result) {
+        case SalesOrderAuditResult::Audited: break;
+        case SalesOrderAuditResult::NoReceiptRule:
+            Info(QStringLiteral("没有收款单号规则！请到系统设置--自动单号设置维护收款单号！"), 0);
+            return;
+        case SalesOrderAuditResult::AlreadyAudited: Info(QStringLiteral("此单已审核!"), 0); return;
+        case SalesOrderAuditResult::Stopped: Info(QStringLiteral("此单已中止执行,不需审核!"), 0); return;
+        case SalesOrderAuditResult::VoucherRefused: return; // the voucher's message is shown
+    }
     ResetForNew();
 }

@@ -1,5 +1,8 @@
 #include "sales/orders/sales_order_records.h"
 
+#include "accounting/auto_voucher.h"
+#include "accounting/posting_messages.h"
+#include "accounting/voucher_numbers.h"
 #include "common/doc_numbering.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
@@ -38,16 +41,28 @@ float ItemStock(Connection& conn, const QString& itemId) {
 } // namespace
 
 SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, bool isNew) {
+    // The order's total is the sum of the lines it writes, whatever the
+    // subtotal label said when the order was saved.
+    double total = 0;
+    for (const SalesOrderLine& line : doc.lines)
+        if (line.amount != 0 && !IsBlank(line.itemId)) total = Currency(total + RoundTo(line.amount, 2));
+    if (total == 0) return SalesOrderSaveResult::NoLines;
+
     Transaction tx(conn);
     const QString no = doc.orderNo;
     // The number is checked here, inside the save: a new order never takes
-    // the number of a stored document, and only the loaded order is updated.
-    Recordset used = conn.OpenRecordset(QStringLiteral("select OrderType from sOrder where SaleOrderID=?"), {no});
+    // the number of a stored document, and only the loaded order is updated,
+    // while it is neither audited nor stopped (another window may have done
+    // either since it was loaded).
+    Recordset used =
+        conn.OpenRecordset(QStringLiteral("select OrderType,Runed,\"stop\" from sOrder where SaleOrderID=?"), {no});
     bool update = false;
     if (!used.IsEOF()) {
         const bool isOrder = FieldValue(used.Fields(0)).toString() == kOrderType;
         if (!isOrder) return SalesOrderSaveResult::UsedByCashSale;
         if (isNew) return SalesOrderSaveResult::UsedByOrder;
+        if (FieldValue(used.Fields(2)).toBool()) return SalesOrderSaveResult::Stopped;
+        if (FieldValue(used.Fields(1)).toBool()) return SalesOrderSaveResult::Audited;
         update = true;
     }
     QString contract = doc.contract.isEmpty() ? QStringLiteral(".") : doc.contract;
@@ -57,13 +72,13 @@ SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, 
         conn.Execute(QStringLiteral("Update sOrder set CustId=?,OrderDate=?,TotalAmount=?,Prepay=?,Shipto=?,"
                                     "ShipwayId=?,InvoiceType=?,PayType=?,SaleRepId=?,Note=?,ShippedDate=?,"
                                     "ContractList=?,ContractNo=?,sumAmount=0 where SaleOrderID=?"),
-                     {doc.custId, doc.orderDate, doc.total, doc.prepay, doc.shipTo, doc.shipWayId, doc.invoiceType,
+                     {doc.custId, doc.orderDate, total, doc.prepay, doc.shipTo, doc.shipWayId, doc.invoiceType,
                       doc.payType, doc.saleRepId, doc.note, doc.shipDate, contract, contractNo, no});
     } else {
         conn.Execute(QStringLiteral("Insert Into sOrder (SaleOrderID,CustId,OrderDate,TotalAmount,Prepay,Shipto,"
                                     "ShipwayId,InvoiceType,PayType,SaleRepId,Note,OrderType,ShippedDate,"
                                     "ContractList,ContractNo,sumAmount) Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)"),
-                     {no, doc.custId, doc.orderDate, doc.total, doc.prepay, doc.shipTo, doc.shipWayId, doc.invoiceType,
+                     {no, doc.custId, doc.orderDate, total, doc.prepay, doc.shipTo, doc.shipWayId, doc.invoiceType,
                       doc.payType, doc.saleRepId, doc.note, kOrderType, doc.shipDate, contract, contractNo});
     }
     StampAudit(conn, QStringLiteral("sOrder"), QStringLiteral("SaleOrderID"), no);
@@ -104,18 +119,39 @@ double OrderOpenValue(Connection& conn, const QString& orderNo) {
     return open;
 }
 
-double StopSalesOrder(Connection& conn, const QString& orderNo, const QString& custId, bool stop) {
+SalesOrderStopResult StopSalesOrder(Connection& conn, const QString& orderNo, bool stop, double* openValue) {
+    PostingMessageDefer messages;
     Transaction tx(conn);
+    Recordset order = conn.OpenRecordset(
+        QStringLiteral("select CustId,OrderDate,Runed,\"stop\" from sOrder where SaleOrderID=? and OrderType=?"),
+        {orderNo, kOrderType});
+    // Only an audited order stops, and only one not stopped yet (or resumes,
+    // only one stopped): the flags are read again here.
+    if (order.IsEOF() || !FieldValue(order.Fields(2)).toBool() || FieldValue(order.Fields(3)).toBool() == stop)
+        return SalesOrderStopResult::Unchanged;
+    const QString custId = FieldValue(order.Fields(0)).toString();
+    const QString orderDate = FieldValue(order.Fields(1)).toString();
     conn.Execute(QStringLiteral("update sOrder set \"stop\"=? where SaleOrderID=?"), {stop ? 1 : 0, orderNo});
     const double open = OrderOpenValue(conn, orderNo);
+    if (openValue) *openValue = open;
     if (open != 0) {
         const double change = stop ? -open : open;
         conn.Execute(QStringLiteral("Update sCustomers set AccuSales=coalesce(AccuSales,0)+?,"
                                     "CurrentBal=coalesce(CurrentBal,0)+? where CustID=?"),
                      {change, change, custId});
+        // The reversing (stop) or new (resume) sales voucher of the open
+        // value, with the card change or not at all.
+        PostingDocument voucher;
+        voucher.bizCode = QStringLiteral("1001");
+        voucher.partnerID = custId;
+        voucher.docNo = orderNo;
+        voucher.amount = open;
+        voucher.docDate = OrderActionVoucherDate(conn, orderDate);
+        voucher.reverse = stop;
+        if (!MakeRequiredVoucher(conn, voucher)) return SalesOrderStopResult::VoucherRefused;
     }
     tx.Commit();
-    return open;
+    return open == 0 ? SalesOrderStopResult::NothingOpen : SalesOrderStopResult::Moved;
 }
 
 bool DeleteSalesOrder(Connection& conn, const QString& orderNo) {
@@ -142,7 +178,13 @@ void OrderPostingLists(const SalesOrderAuditDoc& doc, QString* items, QString* q
 }
 
 SalesOrderAuditResult AuditSalesOrder(Connection& conn, const SalesOrderAuditDoc& doc, QString* collectId) {
+    PostingMessageDefer messages;
     Transaction tx(conn);
+    // What the window saw when it loaded the order is checked again here.
+    Recordset state =
+        conn.OpenRecordset(QStringLiteral("select Runed,\"stop\" from sOrder where SaleOrderID=?"), {doc.orderNo});
+    if (!state.IsEOF() && FieldValue(state.Fields(1)).toBool()) return SalesOrderAuditResult::Stopped;
+    if (!state.IsEOF() && FieldValue(state.Fields(0)).toBool()) return SalesOrderAuditResult::AlreadyAudited;
     const double prepay = doc.prepay;
     QString number;
     if (prepay > 0) {
@@ -189,6 +231,29 @@ SalesOrderAuditResult AuditSalesOrder(Connection& conn, const SalesOrderAuditDoc
                      {doc.orderNo});
         conn.Execute(QStringLiteral("Update sCollection set Verify=1,Erst=0 where CollectId=?"), {number});
         conn.Execute(QStringLiteral("Update sOrder set \"close\"=1 where \"Check\"=1 and finished=1"));
+    }
+
+    // The sales voucher and the prepayment's receipt voucher, dated so that
+    // an order of an earlier period can still be posted now.
+    const QString voucherDate = OrderActionVoucherDate(conn, doc.orderDate);
+    PostingDocument sale;
+    sale.bizCode = QStringLiteral("1001");
+    sale.partnerID = doc.custId;
+    sale.docNo = doc.orderNo;
+    sale.amount = doc.total;
+    sale.docDate = voucherDate;
+    sale.invoiceType = doc.invoiceType;
+    OrderPostingLists(doc, &sale.itemList, &sale.qtyList, &sale.amountList);
+    if (!MakeRequiredVoucher(conn, sale)) return SalesOrderAuditResult::VoucherRefused;
+    if (prepay > 0) {
+        PostingDocument receipt;
+        receipt.bizCode = QStringLiteral("1002");
+        receipt.partnerID = doc.custId;
+        receipt.docNo = TrimSpaces(number);
+        receipt.amount = prepay;
+        receipt.docDate = voucherDate;
+        receipt.payMethodID = doc.payType;
+        if (!MakeRequiredVoucher(conn, receipt)) return SalesOrderAuditResult::VoucherRefused;
     }
     tx.Commit();
     if (collectId) *collectId = number;

@@ -1,9 +1,9 @@
 #pragma once
 // The record work of sales orders, without a window: the save of an order
-// with its lines, the stop and resume, the delete, the audit with its
-// prepayment receipt, the number proposal and the sales browse list's query.
-// Each change runs in one transaction of its own (a savepoint inside a
-// caller's) and throws DbError after rolling it back.
+// with its lines, the stop and resume with their vouchers, the delete, the
+// audit with its prepayment receipt and vouchers, the number proposal and the
+// sales browse list's query. Each change runs in one transaction of its own
+// (a savepoint inside a caller's) and throws DbError after rolling it back.
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -38,23 +38,42 @@ struct SalesOrderDoc {
     QVector<SalesOrderLine> lines;
 };
 
-enum class SalesOrderSaveResult { Saved, UsedByCashSale, UsedByOrder };
+enum class SalesOrderSaveResult {
+    Saved,
+    UsedByCashSale, // "单号已经现款销售中使用!"
+    UsedByOrder,    // "单号已经在订单中使用!"
+    Audited,        // "订单已执行,不许修改"
+    Stopped,        // "订单已中止执行,不许修改"
+    NoLines,        // "无订货明细,请查证!"
+};
 
 // Saves the order: a new one (isNew) is inserted only when no document uses
-// its number; otherwise the stored order of that number is updated. Writes
-// the header, the audit columns, the lines again (each with its grid row and,
-// where the item's stock falls short, the quantity to reorder) and moves the
-// counter of "ACSOrderNo".
+// its number; otherwise the stored order of that number is updated, unless it
+// was audited or stopped meanwhile. Writes the header, the audit columns, the
+// lines again (each with its grid row and, where the item's stock falls
+// short, the quantity to reorder) and moves the counter of "ACSOrderNo". The
+// order's total is the sum of the lines written (doc.total is not used), so
+// lines summing to 0 are refused.
 SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, bool isNew);
 
 // The open value of an order: the sum over its lines of (Qty - QtyShiped) x
 // Price, to four decimals.
 double OrderOpenValue(Connection& conn, const QString& orderNo);
 
-// Stops (stop true) or resumes the order: sets its stop flag and moves the
-// customer's AccuSales and CurrentBal down or up by the open value, in one
-// transaction. Returns the open value (0: no balance moved).
-double StopSalesOrder(Connection& conn, const QString& orderNo, const QString& custId, bool stop);
+enum class SalesOrderStopResult {
+    Moved,          // the stop flag changed and the open value moved
+    NothingOpen,    // the stop flag changed; nothing was open to move
+    Unchanged,      // not an audited order, or already stopped (resumed)
+    VoucherRefused, // the voucher was refused; its message is shown, nothing changed
+};
+
+// Stops (stop true) or resumes the audited order: sets its stop flag, moves
+// the customer's AccuSales and CurrentBal down or up by the open value and
+// asks for the reversing (stop) or new (resume) voucher "1001" of that
+// value, in one transaction. The voucher is dated by OrderActionVoucherDate;
+// on an integrated book with the rule on, a refused voucher refuses the stop
+// or resume. openValue receives the open value.
+SalesOrderStopResult StopSalesOrder(Connection& conn, const QString& orderNo, bool stop, double* openValue = nullptr);
 
 // Deletes an order that is not audited with its lines, in one transaction.
 // False when no such order is on file.
@@ -78,12 +97,21 @@ struct SalesOrderAuditDoc {
 // entry followed by "|".
 void OrderPostingLists(const SalesOrderAuditDoc& doc, QString* items, QString* qtys, QString* amounts);
 
-enum class SalesOrderAuditResult { Audited, NoReceiptRule };
+enum class SalesOrderAuditResult {
+    Audited,
+    NoReceiptRule,
+    AlreadyAudited, // "此单已审核!"
+    Stopped,        // "此单已中止执行,不需审核!"
+    VoucherRefused, // the voucher was refused; its message is shown, nothing changed
+};
 
 // Audits the order in one transaction: marks it audited, adds it to the
-// customer's totals, raises the reorder quantities its stock does not cover
-// and books a prepayment as a confirmed receipt numbered by "ADReceiveNo"
-// (its number in *collectId). The vouchers are the caller's, after it.
+// customer's totals, raises the reorder quantities its stock does not cover,
+// books a prepayment as a confirmed receipt numbered by "ADReceiveNo" (its
+// number in *collectId) and asks for the vouchers "1001" and, for the
+// prepayment, "1002", dated by OrderActionVoucherDate. On an integrated book
+// with a voucher's rule on, a refused voucher refuses the audit. An order
+// audited or stopped meanwhile is refused.
 SalesOrderAuditResult AuditSalesOrder(Connection& conn, const SalesOrderAuditDoc& doc, QString* collectId = nullptr);
 
 // The number an empty order number field proposes from "ACSOrderNo": the

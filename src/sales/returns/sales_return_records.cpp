@@ -1,6 +1,7 @@
 #include "sales/returns/sales_return_records.h"
 
 #include "accounting/auto_voucher.h"
+#include "accounting/posting_messages.h"
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
 #include "common/kit/edit_state.h"
@@ -81,6 +82,7 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
 
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), false, true, 1500);
     SReturnOutcome out;
+    PostingMessageDefer messages;
     try {
         Transaction tx(conn);
         if (!conn.Exists(QStringLiteral("select 1 from sOrder where SaleOrderID=? and CustID=? and Runed<>0"),
@@ -164,6 +166,20 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
             conn.Execute(QStringLiteral("Update sOrder set [SumReturn]=round([SumReturn]+?,4) where SaleOrderID=?"),
                          {total, orderId});
         }
+        if (doc.refundWay == QStringLiteral("冲减应收款") || doc.refundWay == QStringLiteral("退现金")) {
+            PostingDocument pd;
+            pd.bizCode = QStringLiteral("1003");
+            pd.partnerID = doc.custId;
+            pd.docNo = TrimSpaces(doc.returnNo);
+            pd.amount = total;
+            pd.docDate = date;
+            pd.returnFlag = doc.refundWay == QStringLiteral("冲减应收款");
+            pd.invoiceType = doc.invoiceType;
+            pd.itemList = items;
+            pd.qtyList = qtys;
+            pd.amountList = amounts;
+            MakeAutoVoucher(conn, pd);
+        }
         tx.Commit();
         out.saved = true;
         out.stockDocNo = stockNo;
@@ -171,20 +187,6 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
         out.dateUsed = date;
     } catch (const DbError& e) {
         return Refuse(ErrorNumberText(e));
-    }
-    if (doc.refundWay == QStringLiteral("冲减应收款") || doc.refundWay == QStringLiteral("退现金")) {
-        PostingDocument pd;
-        pd.bizCode = QStringLiteral("1003");
-        pd.partnerID = doc.custId;
-        pd.docNo = TrimSpaces(doc.returnNo);
-        pd.amount = total;
-        pd.docDate = date;
-        pd.returnFlag = doc.refundWay == QStringLiteral("冲减应收款");
-        pd.invoiceType = doc.invoiceType;
-        pd.itemList = items;
-        pd.qtyList = qtys;
-        pd.amountList = amounts;
-        MakeAutoVoucher(conn, pd);
     }
     return out;
 }

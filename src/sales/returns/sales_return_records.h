@@ -2,7 +2,7 @@
 // The save of a sales return: checks the returned quantities against what was
 // shipped on the order, writes the return, brings the goods back into stock
 // at the items' average cost, sets the refund off against the receivable when
-// asked, in one transaction; then makes the voucher "1003".
+// asked, and makes the voucher "1003", all in one transaction.
 #include <QString>
 #include <QVector>
 

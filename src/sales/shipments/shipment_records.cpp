@@ -1,6 +1,7 @@
 #include "sales/shipments/shipment_records.h"
 
 #include "accounting/auto_voucher.h"
+#include "accounting/posting_messages.h"
 #include "common/field_value.h"
 #include "common/money.h"
 #include "common/text_procs.h"
@@ -80,25 +81,24 @@ ShipCheck CheckShipQuantities(Connection& conn, const QString& warehouseId, cons
 }
 
 DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userName) {
-    // 1. The voucher's lists and the two sums, over every line of the order.
+    // 1. The voucher's lists and the estimated cost, over every line of the order.
     QString items, qtys, amounts;
-    double salesAmount = 0;
     double estimated = 0;
     for (const ShipLine& l : d.lines) {
         items = list(items, TrimSpaces(l.itemId));
         qtys = list(qtys, rt::NumberText(l.toShip));
         amounts = list(amounts, rt::NumberText(ToMoney(RoundTo(l.toShip * l.price, 2))));
-        if (l.toShip > 0) {
-            estimated += RoundTo(l.toShip * l.cost, 2);
-            const double open = l.ordered - l.shipped;
-            const double s = open == 0 ? 0.0 : (l.amount - l.sumAmount) * l.toShip / open;
-            salesAmount = ToMoney(salesAmount + RoundTo(s, 2));
-        }
+        if (l.toShip > 0) estimated += RoundTo(l.toShip * l.cost, 2);
     }
     // 2. The movement number.
     if (!ReadMovementRule(conn).exists)
         return refuse(QStringLiteral("请到设置--账套参数--自动单号设置维护当前出库单号！"));
     DeliveryResult r;
+    // The shipment's sales amount is the sum of the amounts its lines add to
+    // the order's lines, so the order's total shipped amount always equals
+    // its lines'.
+    double salesAmount = 0;
+    PostingMessageDefer messages;
     try {
         const int qtyDigits = QuantityDigits(conn);
         const int priceDigits = PriceDigits(conn);
@@ -147,6 +147,7 @@ DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userNam
             if (!IssueItemStock(conn, TrimSpaces(l.itemId), double(q), cost, priceDigits, IssueCosting::Shipment))
                 continue;
             costTotal = ToMoney(costTotal + cost);
+            salesAmount = ToMoney(salesAmount + lineAmount);
             conn.Execute(QStringLiteral("Update SOrderDetail set QtyShiped=qtyshiped+?, ThisShip=?, cost=cost+?, "
                                         "sumAmount=sumAmount+? where SaleOrderId=? and RowID=?"),
                          {double(q), double(q), ToMoney(cost), lineAmount, d.orderId, l.rowId});
@@ -170,6 +171,17 @@ DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userNam
                                      {d.orderId})
                              .toInt();
         if (all == done) conn.Execute(QStringLiteral("update SOrder set finished=1 where SaleOrderID=?"), {d.orderId});
+        PostingDocument doc;
+        doc.bizCode = QStringLiteral("1005");
+        doc.partnerID = d.custId;
+        doc.docNo = TrimSpaces(d.orderText);
+        doc.amount = salesAmount;
+        doc.docDate = d.shipDate;
+        doc.invoiceType = d.invoiceType;
+        doc.itemList = items;
+        doc.qtyList = qtys;
+        doc.amountList = amounts;
+        MakeAutoVoucher(conn, doc);
         tx.Commit();
         r.movementId = movement;
     } catch (const DbError& e) {
@@ -180,17 +192,6 @@ DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userNam
     r.saved = true;
     r.runId = d.runId;
     r.salesAmount = salesAmount;
-    PostingDocument doc;
-    doc.bizCode = QStringLiteral("1005");
-    doc.partnerID = d.custId;
-    doc.docNo = TrimSpaces(d.orderText);
-    doc.amount = salesAmount;
-    doc.docDate = d.shipDate;
-    doc.invoiceType = d.invoiceType;
-    doc.itemList = items;
-    doc.qtyList = qtys;
-    doc.amountList = amounts;
-    MakeAutoVoucher(conn, doc);
     return r;
 }
 

@@ -2,9 +2,9 @@
 // The record work of the shipment (frmSExec): the delivery note number, the
 // orders that may be shipped, the quantity check before a save, the save of
 // a delivery note (its sOrderRun lines, the stock-out movement, both stock
-// levels, the order's shipped quantities and amounts, the finished mark and
-// the numbering counter in one transaction; the voucher "1005" after the
-// commit) and the rows of the shipment browse list.
+// levels, the order's shipped quantities and amounts, the finished mark, the
+// numbering counter and the voucher "1005" in one transaction) and the rows
+// of the shipment browse list.
 #include <QString>
 #include <QVector>
 
@@ -71,7 +71,9 @@ struct DeliveryResult {
 // Saves the delivery note. Refused without the numbering rule, with a note
 // number in use (an empty one takes the proposal), with an order that may
 // not be shipped, or with quantities the check refuses; a movement number in
-// use fails the save. Nothing is written unless everything is.
+// use fails the save. Nothing is written unless everything is. The shipped
+// amount added to the order (and the voucher's amount) is the sum of the
+// amounts added to its lines.
 DeliveryResult SaveDelivery(Connection& conn, Delivery delivery, const QString& userName);
 
 // ---- The shipment browse list -------------------------------------------------

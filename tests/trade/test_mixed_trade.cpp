@@ -1,0 +1,110 @@
+// Months of mixed trade driven through the record procedures on one
+// integrated book: after every month the books reconcile, the book is whole
+// and the balances are those a rebuild gives.
+#include "common/login_state.h"
+#include "support/book_integrity.h"
+#include "support/reconciliation_check.h"
+#include "support/test_book.h"
+#include "trade/trade_book.h"
+#include "trade/trade_driver.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+// The seed of the run: KV_TRADE_SEED when set, so a failing mix can be run
+// again and a new one tried by hand.
+quint32 Seed(quint32 fallback) {
+    bool ok = false;
+    const quint32 seed = qEnvironmentVariable("KV_TRADE_SEED").toUInt(&ok);
+    return ok ? seed : fallback;
+}
+
+} // namespace
+
+class MixedTrade : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sixMonthsReconcileEveryMonth();
+    void theYearEndCarriesTheBooksIntoTheNextYear();
+};
+
+namespace {
+
+// Drives the months of the options on a fresh trading book that starts in
+// the month of options.from, checking the books before each month is posted
+// and after it is closed; the problems of the first month found wanting.
+struct CheckedRun {
+    TestBook book;
+    QStringList first;
+    TradeReport report;
+
+    explicit CheckedRun(TradeOptions options) {
+        book.LoginAs();
+        TradeBookSpec spec;
+        spec.year = options.from.year();
+        spec.startMonth = options.from.month();
+        SetUpTradeBook(book.Conn(), spec);
+        if (!IsReconcilingBook(book.Conn())) first << QStringLiteral("不是对账的账套");
+        book.CheckIntegrityAtEnd();
+        options.backupFolder = book.Folder();
+        const quint32 seed = options.seed;
+        const auto check = [this, seed](const char* when, int year, int period) {
+            if (!first.isEmpty()) return;
+            const QStringList problems = ReconciliationProblems(book.Conn()) + BookIntegrityProblems(book.Conn());
+            if (!problems.isEmpty())
+                first << QStringLiteral("%1年%2期%3（种子 %4）")
+                             .arg(year)
+                             .arg(period)
+                             .arg(QString::fromUtf8(when))
+                             .arg(seed)
+                      << problems;
+        };
+        options.beforeMonthEnd = [check](TradeDriver&, int year, int period) { check("登账前", year, period); };
+        options.afterMonthEnd = [check](TradeDriver&, int year, int period) { check("结账后", year, period); };
+        TradeDriver driver(book.Conn(), options);
+        report = driver.Run();
+    }
+};
+
+} // namespace
+
+void MixedTrade::sixMonthsReconcileEveryMonth() {
+    TradeOptions options;
+    options.seed = Seed(4);
+    options.from = QDate(2024, 1, 1);
+    options.to = QDate(2024, 6, 30);
+    CheckedRun run(options);
+    const TradeReport& report = run.report;
+
+    QVERIFY2(report.Problems().isEmpty(), qPrintable(report.Problems().join(u'\n')));
+    QVERIFY2(run.first.isEmpty(), qPrintable(run.first.join(u'\n')));
+    QCOMPARE(report.monthsClosed, 6);
+    QCOMPARE(gCurPeriod, short(7));
+    // Every kind of business happened.
+    for (const char* kind : {"采购订单", "收货", "采购退货", "付款", "销售订单", "发货", "中止订单", "现款销售",
+                             "销售退货", "收款", "入库单", "出库单", "盘点", "存取款", "借支", "费用报销"})
+        QVERIFY2(report.saved.value(QString::fromUtf8(kind)) > 0, kind);
+}
+
+// November and December, the year closed with its backup, and January of the
+// next year on the carried balances.
+void MixedTrade::theYearEndCarriesTheBooksIntoTheNextYear() {
+    TradeOptions options;
+    options.seed = Seed(7);
+    options.from = QDate(2024, 11, 1);
+    options.to = QDate(2025, 1, 31);
+    CheckedRun run(options);
+    QVERIFY2(run.report.Problems().isEmpty(), qPrintable(run.report.Problems().join(u'\n')));
+    QVERIFY2(run.first.isEmpty(), qPrintable(run.first.join(u'\n')));
+    QCOMPARE(run.report.monthsClosed, 3);
+    QCOMPARE(gCurYear, short(2025));
+    QCOMPARE(gCurPeriod, short(2));
+    QVERIFY(QFile::exists(run.book.Folder() + QStringLiteral("/Bak202412.kv")));
+    QVERIFY(run.book.Conn().TableExists(QStringLiteral("2024_aVoucher")));
+}
+
+QTEST_MAIN(MixedTrade)
+#include "test_mixed_trade.moc"

@@ -1,0 +1,1026 @@
+#include "trade/trade_driver.h"
+
+#include "accounting/accounts/closing.h"
+#include "accounting/auto_voucher.h"
+#include "accounting/cashbank/cashbank_records.h"
+#include "accounting/expenses/expense_records.h"
+#include "accounting/voucher_numbers.h"
+#include "accounting/vouchers/voucher_records.h"
+#include "common/book_settings.h"
+#include "common/doc_numbering.h"
+#include "common/field_value.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
+#include "inventory/counts/stock_count_records.h"
+#include "inventory/slips/stock_movement.h"
+#include "inventory/slips/stock_slip_records.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
+#include "purchase/orders/purchase_order_records.h"
+#include "purchase/receiving/receiving_records.h"
+#include "sales/cashsale/cash_sale_records.h"
+#include "sales/collections/collection_records.h"
+#include "sales/orders/sales_order_records.h"
+#include "sales/returns/sales_return_records.h"
+#include "sales/shipments/shipment_records.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QVector>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace {
+
+QString DateText(const QDate& d) { return d.toString(QStringLiteral("yyyy年MM月dd日")); }
+double Num(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toDouble() : 0.0; }
+double Money2(double v) { return RoundTo(v, 2); }
+
+// The messages of the closing, answered as the bookkeeper does; every other
+// message is kept for the report.
+class DriverUi : public ui::Backend {
+public:
+    explicit DriverUi(QStringList& unexpected) : unexpected_(unexpected), previous_(ui::CurrentBackend()) {
+        ui::SetBackend(this);
+    }
+    ~DriverUi() override { ui::SetBackend(&previous_ == &ui::RealBackend() ? nullptr : &previous_); }
+
+    QString backupPath;
+    QString context; // the document being saved, for the report
+
+    int Message(const ui::MessageRequest& r) override {
+        static const char* const answeredYes[] = {"是否确定已打印出损益表", "确实要结账吗"};
+        static const char* const acknowledged[] = {"年末结账处理前需要备份数据", "月末结账完成"};
+        for (const char* t : answeredYes)
+            if (r.text.contains(QString::fromUtf8(t))) return ui::vbYes;
+        for (const char* t : acknowledged)
+            if (r.text.contains(QString::fromUtf8(t))) return ui::vbOK;
+        unexpected_ << (context.isEmpty() ? r.text : context + QStringLiteral("：") + r.text);
+        const int buttons = r.style & 7;
+        return buttons == ui::vbYesNo || buttons == ui::vbYesNoCancel ? ui::vbNo : ui::vbOK;
+    }
+    QString Input(const QString& prompt, const QString&, const QString&, bool* ok) override {
+        unexpected_ << prompt;
+        if (ok) *ok = false;
+        return {};
+    }
+    QString OpenFile(QWidget*, const ui::FileRequest&) override { return {}; }
+    QString SaveFile(QWidget*, const ui::FileRequest&) override { return backupPath; }
+    bool PrinterDialog(QWidget*, QPrinter*) override { return false; }
+    int ExecModal(QWidget*) override { return 0; }
+    qint64 TickCount() override { return ++tick_; }
+    QPoint CursorPos() override { return {}; }
+
+private:
+    QStringList& unexpected_;
+    ui::Backend& previous_;
+    qint64 tick_ = 0;
+};
+
+} // namespace
+
+int TradeReport::Documents() const {
+    int n = 0;
+    for (int v : saved) n += v;
+    return n;
+}
+
+struct TradeDriver::Impl {
+    TradeDriver& d;
+    Connection& conn;
+    TradeOptions& o;
+    TradeReport& report;
+    std::mt19937 rng;
+    QStringList customers, suppliers, items, warehouses;
+    QString clerk, clerkName, dept;
+    int qtyDigits = 2, priceDigits = 2;
+    QDate day;
+
+    Impl(TradeDriver& driver, Connection& c, TradeOptions& options, TradeReport& r)
+        : d(driver), conn(c), o(options), report(r), rng(options.seed) {}
+
+    // ---- helpers --------------------------------------------------------------
+
+    int Uniform(int low, int high) {
+        if (high <= low) return low;
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    }
+    bool Chance(int percent) { return Uniform(1, 100) <= percent; }
+    template <class T>
+    const T& Pick(const QVector<T>& v) {
+        return v[Uniform(0, int(v.size()) - 1)];
+    }
+    QString Pick(const QStringList& v) { return v[Uniform(0, int(v.size()) - 1)]; }
+
+    QStringList Column(const QString& sql, const QVariantList& params = {}) {
+        QStringList out;
+        Recordset rs = conn.OpenRecordset(sql, params);
+        for (; !rs.IsEOF(); rs.MoveNext()) out << FieldValue(rs.Fields(0)).toString();
+        return out;
+    }
+
+    QString Today() const { return DateText(day); }
+
+    void Saved(const char* kind) { ++report.saved[QString::fromUtf8(kind)]; }
+    void Skipped(const char* kind) { ++report.skipped[QString::fromUtf8(kind)]; }
+    void Refused(const char* kind, const QString& number, const QString& message) {
+        report.refusals << QStringLiteral("%1 %2 %3：%4").arg(Today(), QString::fromUtf8(kind), number, message);
+    }
+
+    // A document number from a numbering rule as the windows propose it.
+    QString RuleNumber(const QString& sysID, const QString& table, const QString& column) {
+        Recordset rs = conn.OpenRecordset(
+            QStringLiteral("select sysPreNo,blnTime,sysValue from gAutoOddNumber where sysID=?"), {sysID});
+        if (rs.IsEOF()) return {};
+        const QString prefix = FieldValue(rs.Fields(0)).toString();
+        if (FieldValue(rs.Fields(1)).toBool()) return NextDateNumber(conn, table, column, prefix);
+        return prefix + FieldValue(rs.Fields(2)).toString();
+    }
+
+    double WarehouseStock(const QString& wh, const QString& item) {
+        return Num(conn.Scalar(QStringLiteral("select QuantityInStock from iInv where WareHouseID=? and ItemID=?"),
+                               {wh, item}));
+    }
+    QString ItemName(const QString& item) {
+        return conn.Scalar(QStringLiteral("select ItemName from iItem where ItemID=?"), {item}).toString();
+    }
+    QString ItemUnit(const QString& item) {
+        return conn.Scalar(QStringLiteral("select Unit from iItem where ItemID=?"), {item}).toString();
+    }
+    double ItemCost(const QString& item) {
+        return Num(conn.Scalar(QStringLiteral("select Cost from iItem where ItemID=?"), {item}));
+    }
+    double SalePrice(const QString& item) {
+        const double retail = Num(conn.Scalar(QStringLiteral("select Retail from iItem where ItemID=?"), {item}));
+        return retail > 0 ? retail : Money2(ItemCost(item) * 1.4 + 1);
+    }
+    // Items the warehouse holds, with their quantities.
+    QVector<QPair<QString, double>> Held(const QString& wh) {
+        QVector<QPair<QString, double>> out;
+        Recordset rs = conn.OpenRecordset(
+            QStringLiteral("select ItemID,QuantityInStock from iInv where WareHouseID=? and QuantityInStock>=1 "
+                           "order by ItemID"),
+            {wh});
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const QString item = FieldValue(rs.Fields(0)).toString();
+            if (items.contains(item, Qt::CaseInsensitive)) out.append({item, FieldValue(rs.Fields(1)).toDouble()});
+        }
+        return out;
+    }
+    // Distinct items, 1 to max of them.
+    QStringList SomeItems(int max) {
+        QStringList pool = items, out;
+        const int n = Uniform(1, std::min<int>(max, int(pool.size())));
+        for (int i = 0; i < n; ++i) out << pool.takeAt(Uniform(0, int(pool.size()) - 1));
+        return out;
+    }
+
+    // ---- purchasing ---------------------------------------------------------------
+
+    void PurchaseOrder() {
+        PurchaseOrderDoc doc;
+        doc.number = ProposePurchaseOrderNumber(conn);
+        doc.date = Today();
+        doc.supplierId = Pick(suppliers);
+        doc.empId = clerk;
+        doc.payMethod = QStringLiteral("02");
+        doc.invType = Chance(85) ? QStringLiteral("增值税专用发票") : QStringLiteral("普通发票");
+        doc.taxCode = QStringLiteral("11");
+        doc.taxRate = 17;
+        doc.checkManId = clerk;
+        QStringList lineItems = SomeItems(3);
+        // Now and then one item on two lines, received line by line.
+        if (Chance(15)) lineItems << lineItems.first();
+        for (const QString& item : lineItems) {
+            PurchaseOrderLine l;
+            l.itemId = item;
+            l.unit = ItemUnit(item);
+            l.taxRate = QStringLiteral("17");
+            l.qty = Uniform(o.minPurchaseQty, o.maxPurchaseQty);
+            l.price = Money2(std::max(1.0, ItemCost(item)) * Uniform(92, 110) / 100.0);
+            l.amount = Money2(l.qty * l.price);
+            doc.total = Money2(doc.total + l.amount);
+            doc.lines.append(l);
+        }
+        if (Chance(20)) doc.prepay = Money2(doc.total * 0.3);
+        const QString refusal = SavePurchaseOrder(conn, doc, QString());
+        if (!refusal.isEmpty()) return Refused("采购订单", doc.number, refusal);
+        QVector<PostingDocument> vouchers;
+        const QString audit = AuditPurchaseOrder(conn, doc.number, clerk, &vouchers);
+        if (!audit.isEmpty()) return Refused("采购订单审核", doc.number, audit);
+        Saved("采购订单");
+    }
+
+    void Receipt() {
+        const QStringList open = Column(
+            QStringLiteral("select POrderID from pOrder where CheckFlag<>0 and Finished=0 and POrderID in "
+                           "(select POrderID from pOrderDetail where MinNumber>InQuantities) order by POrderID"));
+        if (open.isEmpty()) return Skipped("收货");
+        const QString order = Pick(open);
+        Recordset h = conn.OpenRecordset(
+            QStringLiteral("select SupplierID,InvType,PurchaseTaxCode from pOrder where POrderID=?"), {order});
+        ReceiptDoc doc;
+        doc.orderId = order;
+        doc.dateText = Today();
+        doc.warehouseId = Pick(warehouses);
+        doc.registerId = clerk;
+        doc.supplierId = FieldValue(h.Fields(0)).toString();
+        doc.invType = FieldValue(h.Fields(1)).toString();
+        doc.taxCode = FieldValue(h.Fields(2)).toString();
+        doc.qtyDecimals = qtyDigits;
+        doc.priceDecimals = priceDigits;
+        doc.lines = ReadReceiptLines(conn, order);
+        bool any = false;
+        for (ReceiptLine& l : doc.lines) {
+            const double left = RoundTo(l.ordered - l.received, qtyDigits);
+            double now = 0;
+            if (left > 0 && Chance(75)) now = left >= 2 && Chance(40) ? std::floor(left / 2) : left;
+            l.qtyText = now > 0 ? rt::NumberText(now) : QString();
+            any = any || now > 0;
+        }
+        if (!any)
+            for (ReceiptLine& l : doc.lines)
+                if (RoundTo(l.ordered - l.received, qtyDigits) > 0) {
+                    l.qtyText = rt::NumberText(RoundTo(l.ordered - l.received, qtyDigits));
+                    break;
+                }
+        const ReceivingOutcome r = SaveGoodsReceipt(conn, doc);
+        if (!r.saved) return Refused("收货", order, r.message);
+        Saved("收货");
+    }
+
+    void PurchaseReturn() {
+        // A line received into a warehouse that still holds the item and
+        // not returned in full yet.
+        Recordset rs = conn.OpenRecordset(QStringLiteral(
+            "select d.POrderID,d.ItemID,d.UnitPrice,d.MinNumber,d.InQuantities,r.WareHouseID,o.SupplierID,o.InvType,"
+            "o.PurchaseTaxCode,o.PurType,v.QuantityInStock from pOrderDetail d join pOrder o on o.POrderID=d.POrderID "
+            "join (select distinct POrderID,ItemID,WareHouseID from POrderRun) r on r.POrderID=d.POrderID and "
+            "r.ItemID=d.ItemID join iInv v on v.WareHouseID=r.WareHouseID and v.ItemID=d.ItemID "
+            "where d.InQuantities>0 and v.QuantityInStock>=1 order by d.POrderID,d.RowID,r.WareHouseID"));
+        struct Candidate {
+            QString order, item, wh, supplier, invType, taxCode, purType;
+            double price = 0, ordered = 0, received = 0, stock = 0;
+        };
+        QVector<Candidate> cands;
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            Candidate c{FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString(),
+                        FieldValue(rs.Fields(5)).toString(), FieldValue(rs.Fields(6)).toString(),
+                        FieldValue(rs.Fields(7)).toString(), FieldValue(rs.Fields(8)).toString(),
+                        FieldValue(rs.Fields(9)).toString(), FieldValue(rs.Fields(2)).toDouble(),
+                        FieldValue(rs.Fields(3)).toDouble(), FieldValue(rs.Fields(4)).toDouble(),
+                        FieldValue(rs.Fields(10)).toDouble()};
+            // The return check counts the item's first order line only.
+            const double returned =
+                Num(conn.Scalar(QStringLiteral("select sum(d.ReturnNum) from pReturnDetail d join pReturn r on "
+                                               "r.ReturnNO=d.ReturnNO where r.POrderNO=? and d.WareID=?"),
+                                {c.order, c.item}));
+            const double first = Num(conn.Scalar(
+                QStringLiteral("select InQuantities from pOrderDetail where POrderID=? and ItemID=? order by RowID"),
+                {c.order, c.item}));
+            c.received = std::min(c.received, first) - returned;
+            if (c.received >= 1) cands.append(c);
+        }
+        if (cands.isEmpty()) return Skipped("采购退货");
+        const Candidate c = Pick(cands);
+        const double qty = Uniform(1, int(std::min(c.received, c.stock)));
+        PReturnDoc doc;
+        doc.returnNo = RuleNumber(QStringLiteral("CDReturnNO"), QStringLiteral("pReturn"), QStringLiteral("ReturnNO"));
+        doc.dateText = Today();
+        doc.supplierText = c.supplier;
+        doc.supplierId = c.supplier;
+        doc.approverName = clerkName;
+        doc.approverId = clerk;
+        doc.returnType = Chance(70) ? QStringLiteral("冲减应付款") : QStringLiteral("退现金");
+        doc.orderNo = c.order;
+        doc.warehouseId = c.wh;
+        doc.reason = QStringLiteral("质量问题");
+        doc.billType = c.purType;
+        doc.invType = c.invType;
+        doc.taxCode = c.taxCode;
+        doc.qtyDecimals = qtyDigits;
+        doc.priceDecimals = priceDigits;
+        PReturnLine l;
+        l.itemId = c.item;
+        l.itemName = ItemName(c.item);
+        l.unit = ItemUnit(c.item);
+        l.price = c.price;
+        l.orderedText = rt::NumberText(c.ordered);
+        l.qty = qty;
+        l.amount = Money2(qty * c.price);
+        doc.lines.append(l);
+        const ReceivingOutcome r = SavePurchaseReturn(conn, doc);
+        if (!r.saved) return Refused("采购退货", doc.returnNo, r.message);
+        Saved("采购退货");
+    }
+
+    void Payment() {
+        PaymentDoc doc;
+        doc.payNo = RuleNumber(QStringLiteral("CCPayNo"), QStringLiteral("pPayBill"), QStringLiteral("PaybillId"));
+        doc.dateText = Today();
+        doc.payerId = clerk;
+        doc.payerName = clerkName;
+        const bool cash = Chance(30);
+        doc.payMethodId = cash ? QStringLiteral("01") : QStringLiteral("02");
+        doc.payMethodName = cash ? QStringLiteral("现金") : QStringLiteral("转账支票");
+        QStringList opening, orders;
+        for (const QString& s : suppliers)
+            if (Num(conn.Scalar(QStringLiteral("select BeginBal-VerifyBeginBal from pSuppliers where SupplierNo=?"),
+                                {s})) >= 0.01)
+                opening << s;
+        orders = Column(QStringLiteral("select POrderID from pOrder where CheckFlag<>0 and round(TotalPay*100)>0 "
+                                       "order by POrderID"));
+        double owed = 0;
+        if (!opening.isEmpty() && (orders.isEmpty() || Chance(25))) {
+            doc.openingBalance = true;
+            doc.supplierId = Pick(opening);
+            owed = Num(conn.Scalar(QStringLiteral("select BeginBal-VerifyBeginBal from pSuppliers where SupplierNo=?"),
+                                   {doc.supplierId}));
+        } else if (!orders.isEmpty()) {
+            doc.orderNo = Pick(orders);
+            Recordset rs = conn.OpenRecordset(QStringLiteral("select SupplierID,TotalPay from pOrder where POrderID=?"),
+                                              {doc.orderNo});
+            doc.supplierId = FieldValue(rs.Fields(0)).toString();
+            owed = FieldValue(rs.Fields(1)).toDouble();
+        } else {
+            return Skipped("付款");
+        }
+        owed = Money2(owed);
+        doc.amount = Chance(60) ? owed : Money2(std::max(0.01, owed * Uniform(20, 80) / 100.0));
+        const ReceivingOutcome r = SavePayment(conn, doc);
+        if (!r.saved) return Refused("付款", doc.payNo, r.message);
+        Saved("付款");
+    }
+
+    // ---- sales --------------------------------------------------------------------
+
+    void SalesOrder() {
+        SalesOrderDoc doc;
+        doc.orderNo = ProposeOrderNumber(conn);
+        doc.custId = Pick(customers);
+        doc.orderDate = Today();
+        doc.invoiceType = Chance(80) ? QStringLiteral("增值税专用发票") : QStringLiteral("普通发票");
+        doc.payType = QStringLiteral("02");
+        doc.saleRepId = clerk;
+        int row = 0;
+        for (const QString& item : SomeItems(3)) {
+            SalesOrderLine l;
+            l.rowId = ++row;
+            l.itemId = item;
+            l.unit = ItemUnit(item);
+            l.qty = Uniform(1, o.maxSaleQty);
+            l.price = SalePrice(item);
+            l.amount = Money2(l.qty * l.price);
+            doc.total = Money2(doc.total + l.amount);
+            doc.lines.append(l);
+        }
+        if (Chance(15)) doc.prepay = Money2(doc.total * 0.2);
+        try {
+            if (SaveSalesOrder(conn, doc, true) != SalesOrderSaveResult::Saved)
+                return Refused("销售订单", doc.orderNo, QStringLiteral("单号已经使用"));
+            SalesOrderAuditDoc audit;
+            audit.orderNo = doc.orderNo;
+            audit.custId = doc.custId;
+            audit.orderDate = doc.orderDate;
+            audit.invoiceType = doc.invoiceType;
+            audit.payType = doc.payType;
+            audit.total = doc.total;
+            audit.prepay = doc.prepay;
+            for (const SalesOrderLine& l : doc.lines) {
+                audit.itemIds << l.itemId;
+                audit.qtys << l.qty;
+                audit.amounts << l.amount;
+            }
+            const SalesOrderAuditResult audited = AuditSalesOrder(conn, audit);
+            if (audited != SalesOrderAuditResult::Audited)
+                return Refused("销售订单审核", doc.orderNo, QStringLiteral("审核结果 %1").arg(int(audited)));
+        } catch (const DbError& e) {
+            return Refused("销售订单", doc.orderNo, e.description);
+        }
+        Saved("销售订单");
+    }
+
+    void Shipment() {
+        const QStringList open = Column(QStringLiteral(
+            "select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and stop=0 and finished=0 "
+            "order by SaleOrderID"));
+        if (open.isEmpty()) return Skipped("发货");
+        const QString order = Pick(open);
+        Recordset h = conn.OpenRecordset(
+            QStringLiteral("select CustId,InvoiceType,Shipto from sOrder where SaleOrderID=?"), {order});
+        Delivery dl;
+        dl.orderText = order;
+        dl.orderId = order;
+        dl.shipDate = Today();
+        dl.warehouseId = Pick(warehouses);
+        dl.clerkId = clerk;
+        dl.custId = FieldValue(h.Fields(0)).toString();
+        dl.invoiceType = FieldValue(h.Fields(1)).toString();
+        dl.shipTo = FieldValue(h.Fields(2)).toString();
+        QHash<QString, double> room;
+        bool any = false;
+        Recordset rs = conn.OpenRecordset(
+            QStringLiteral("select d.RowID,i.ItemName,d.Qty,d.QtyShiped,d.ItemId,i.Cost,d.Price,d.sumAmount,d.amount "
+                           "from sOrderDetail d join iItem i on i.ItemID=d.ItemId where d.SaleOrderID=? "
+                           "order by d.RowID"),
+            {order});
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            ShipLine l;
+            l.rowId = FieldValue(rs.Fields(0)).toInt();
+            l.itemName = FieldValue(rs.Fields(1)).toString();
+            l.ordered = FieldValue(rs.Fields(2)).toDouble();
+            l.shipped = FieldValue(rs.Fields(3)).toDouble();
+            l.itemId = FieldValue(rs.Fields(4)).toString();
+            l.cost = FieldValue(rs.Fields(5)).toDouble();
+            l.price = FieldValue(rs.Fields(6)).toDouble();
+            l.sumAmount = FieldValue(rs.Fields(7)).toDouble();
+            l.amount = FieldValue(rs.Fields(8)).toDouble();
+            const QString key = l.itemId.toUpper();
+            if (!room.contains(key)) room.insert(key, std::floor(WarehouseStock(dl.warehouseId, l.itemId)));
+            const double open = RoundTo(l.ordered - l.shipped, qtyDigits);
+            double now = std::min(open, room.value(key));
+            if (now > 0 && Chance(30)) now = std::ceil(now / 2);
+            if (now < 0) now = 0;
+            room[key] -= now;
+            l.toShip = now;
+            any = any || now > 0;
+            dl.lines.append(l);
+        }
+        if (!any) return Skipped("发货");
+        const DeliveryResult r = SaveDelivery(conn, dl, gUserName);
+        if (!r.saved) return Refused("发货", order, r.message);
+        Saved("发货");
+    }
+
+    void StopOrResume() {
+        // Any order, also one of an earlier month: the voucher is dated now.
+        const bool resume = Chance(30);
+        const QStringList cands =
+            resume ? Column(QStringLiteral("select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and "
+                                           "stop<>0 order by SaleOrderID"))
+                   : Column(QStringLiteral("select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and "
+                                           "stop=0 and finished=0 order by SaleOrderID"));
+        if (cands.isEmpty()) return Skipped(resume ? "恢复订单" : "中止订单");
+        const QString order = Pick(cands);
+        try {
+            const SalesOrderStopResult r = StopSalesOrder(conn, order, !resume);
+            if (r == SalesOrderStopResult::Unchanged || r == SalesOrderStopResult::VoucherRefused)
+                return Refused("中止订单", order, QStringLiteral("结果 %1").arg(int(r)));
+        } catch (const DbError& e) {
+            return Refused("中止订单", order, e.description);
+        }
+        Saved(resume ? "恢复订单" : "中止订单");
+    }
+
+    void CashSale() {
+        CashSaleDoc doc;
+        doc.number = ProposeCashSaleNumber(conn);
+        doc.custId = Pick(customers);
+        doc.date = Today();
+        doc.payMethodId = QStringLiteral("01");
+        doc.saleRepId = clerk;
+        doc.invoiceType = Chance(70) ? QStringLiteral("增值税专用发票") : QStringLiteral("普通发票");
+        doc.warehouseId = Pick(warehouses);
+        doc.warehouseName =
+            conn.Scalar(QStringLiteral("select WHName from iWareHouse where WareHouseID=?"), {doc.warehouseId})
+                .toString();
+        QVector<QPair<QString, double>> held = Held(doc.warehouseId);
+        if (held.isEmpty()) return Skipped("现款销售");
+        const int n = Uniform(1, std::min<int>(3, int(held.size())));
+        for (int i = 0; i < n; ++i) {
+            const auto [item, stock] = held.takeAt(Uniform(0, int(held.size()) - 1));
+            CashSaleLine l;
+            l.itemId = item;
+            l.itemName = ItemName(item);
+            l.unit = ItemUnit(item);
+            l.qty = Uniform(1, int(std::min<double>(o.maxSaleQty, std::floor(stock))));
+            l.qtyText = rt::NumberText(l.qty);
+            l.price = SalePrice(item);
+            l.amount = Money2(l.qty * l.price);
+            doc.total = Money2(doc.total + l.amount);
+            doc.lines.append(l);
+        }
+        const QString shortage = CashSaleStockProblem(conn, doc);
+        if (!shortage.isEmpty()) return Refused("现款销售", doc.number, shortage);
+        const CashSaleSaveResult r = SaveCashSale(conn, doc, priceDigits);
+        if (!r.saved) return Refused("现款销售", doc.number, r.message);
+        Saved("现款销售");
+    }
+
+    void SalesReturn() {
+        Recordset rs = conn.OpenRecordset(QStringLiteral(
+            "select d.SaleOrderID,d.ItemId,d.Price,sum(d.QtyShiped),sum(d.returnqty),o.CustId,o.InvoiceType "
+            "from sOrderDetail d join sOrder o on o.SaleOrderID=d.SaleOrderID where o.OrderType='订单' and o.Runed<>0 "
+            "group by d.SaleOrderID,d.ItemId having sum(d.QtyShiped)-sum(d.returnqty)>=1 order by 1,2"));
+        struct Candidate {
+            QString order, item, cust, invoice;
+            double price = 0, shipped = 0, returned = 0;
+        };
+        QVector<Candidate> cands;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            cands.append({FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString(),
+                          FieldValue(rs.Fields(5)).toString(), FieldValue(rs.Fields(6)).toString(),
+                          FieldValue(rs.Fields(2)).toDouble(), FieldValue(rs.Fields(3)).toDouble(),
+                          FieldValue(rs.Fields(4)).toDouble()});
+        if (cands.isEmpty()) return Skipped("销售退货");
+        const Candidate c = Pick(cands);
+        const double qty = Uniform(1, int(std::floor(c.shipped - c.returned)));
+        SReturnDoc doc;
+        doc.returnNo =
+            RuleNumber(QStringLiteral("AESReturnNo"), QStringLiteral("sReturn"), QStringLiteral("SaleReturnID"));
+        doc.dateText = Today();
+        doc.custId = c.cust;
+        doc.orderId = c.order;
+        doc.approverName = clerkName;
+        doc.approverTag = clerk;
+        doc.refundWay = Chance(70) ? QStringLiteral("冲减应收款") : QStringLiteral("退现金");
+        doc.warehouseId = Pick(warehouses);
+        doc.warehouseText = doc.warehouseId;
+        doc.reason = QStringLiteral("客户退货");
+        doc.invoiceType = c.invoice;
+        doc.qtyDecimals = qtyDigits;
+        SReturnLine l;
+        l.itemId = c.item;
+        l.itemName = ItemName(c.item);
+        l.unit = ItemUnit(c.item);
+        l.shipped = c.shipped;
+        l.price = c.price;
+        l.qtyText = rt::NumberText(qty);
+        l.amount = Money2(qty * c.price);
+        doc.lines.append(l);
+        const SReturnOutcome r = SaveSalesReturn(conn, doc);
+        if (!r.saved) return Refused("销售退货", doc.returnNo, r.message);
+        Saved("销售退货");
+    }
+
+    void Collection() {
+        CollectionEntry e;
+        e.collectID = ProposeCollectionNo(conn);
+        e.date = Today();
+        e.payMethodID = Chance(30) ? QStringLiteral("01") : QStringLiteral("02");
+        e.man = clerk;
+        e.receiveType = QStringLiteral("销售收款");
+        QStringList opening;
+        for (const QString& c : customers) {
+            bool found = false;
+            if (OpeningBalanceLeft(conn, c, &found) >= 0.01 && found) opening << c;
+        }
+        const QStringList orders = Column(QStringLiteral(
+            "select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and \"Check\"=0 order by SaleOrderID"));
+        double owed = 0;
+        QString order;
+        for (int tries = 0; tries < 4 && order.isEmpty() && !orders.isEmpty(); ++tries) {
+            const QString cand = Pick(orders);
+            const QString cust =
+                conn.Scalar(QStringLiteral("select CustId from sOrder where SaleOrderID=?"), {cand}).toString();
+            QString stored;
+            double outstanding = 0;
+            if (ReadOpenOrder(conn, cust, cand, &stored, &outstanding) && outstanding >= 0.01) {
+                order = stored;
+                owed = outstanding;
+                e.custID = cust;
+            }
+        }
+        if (!opening.isEmpty() && (order.isEmpty() || Chance(25))) {
+            e.openingBalance = true;
+            e.custID = Pick(opening);
+            owed = OpeningBalanceLeft(conn, e.custID);
+        } else if (!order.isEmpty()) {
+            e.orderID = order;
+        } else {
+            return Skipped("收款");
+        }
+        owed = Money2(owed);
+        e.amount = Chance(60) ? owed : Money2(std::max(0.01, owed * Uniform(20, 80) / 100.0));
+        try {
+            const CollectionRefusal r = SaveCollection(conn, e);
+            if (!r.Saved()) return Refused("收款", e.collectID, r.message);
+        } catch (const DbError& err) {
+            return Refused("收款", e.collectID, err.description);
+        }
+        Saved("收款");
+    }
+
+    // ---- stock --------------------------------------------------------------------
+
+    StockSlip Slip(const QString& type, const QString& wh) {
+        StockSlip s;
+        s.number = ProposeSlipNumber(conn);
+        s.date = Today();
+        s.warehouseId = wh;
+        s.typeId = type;
+        s.deptId = dept;
+        s.registerId = s.receiverId = s.verifierId = clerk;
+        return s;
+    }
+
+    void StockIn() {
+        static const char* const types[] = {"2", "3", "8"};
+        StockSlip s = Slip(QString::fromLatin1(types[Uniform(0, 2)]), Pick(warehouses));
+        for (const QString& item : SomeItems(2)) {
+            StockSlipRow r;
+            r.itemId = item;
+            r.unit = ItemUnit(item);
+            r.qty = Uniform(1, 20);
+            r.price = Money2(std::max(1.0, ItemCost(item)) * Uniform(90, 110) / 100.0);
+            s.rows.append(r);
+        }
+        SlipSaveResult r = CheckStockInSlip(s, true);
+        if (r.message.isEmpty()) r = SaveStockInSlip(conn, s, gUserName, true);
+        if (!r.saved) return Refused("入库单", s.number, r.message);
+        Saved("入库单");
+    }
+
+    void StockOut() {
+        const QString wh = Pick(warehouses);
+        QVector<QPair<QString, double>> held = Held(wh);
+        if (held.isEmpty()) return Skipped("出库单");
+        StockSlip s = Slip(Chance(50) ? QStringLiteral("2") : QStringLiteral("6"), wh);
+        const int n = Uniform(1, std::min<int>(2, int(held.size())));
+        for (int i = 0; i < n; ++i) {
+            const auto [item, stock] = held.takeAt(Uniform(0, int(held.size()) - 1));
+            StockSlipRow r;
+            r.itemId = item;
+            r.unit = ItemUnit(item);
+            // Now and then the whole stock of the warehouse.
+            r.qty = Chance(15) ? std::floor(stock) : Uniform(1, int(std::min(5.0, std::floor(stock))));
+            s.rows.append(r);
+        }
+        SlipSaveResult r = CheckStockOutSlip(s, true);
+        if (r.message.isEmpty()) r = SaveStockOutSlip(conn, s, true);
+        if (!r.saved) return Refused("出库单", s.number, r.message);
+        Saved("出库单");
+    }
+
+    void Count() {
+        const QString wh = Pick(warehouses);
+        QVector<QPair<QString, double>> held = Held(wh);
+        if (held.isEmpty()) return Skipped("盘点");
+        CountSheet sheet;
+        sheet.number = ProposeCountNumber(conn);
+        sheet.date = Today();
+        sheet.warehouseId = wh;
+        sheet.makerId = clerk;
+        sheet.countedMode = true;
+        sheet.qtyDigits = qtyDigits;
+        const int n = Uniform(1, std::min<int>(3, int(held.size())));
+        for (int i = 0; i < n; ++i) {
+            const auto [item, stock] = held.takeAt(Uniform(0, int(held.size()) - 1));
+            CountLine l;
+            l.itemId = item;
+            l.bookQty = stock;
+            l.bookText = rt::NumberText(stock);
+            const bool shortage = Chance(50);
+            l.entered = shortage ? stock - Uniform(1, int(std::min(3.0, std::floor(stock)))) : stock + Uniform(1, 3);
+            l.reason = shortage ? QStringLiteral("损耗") : QStringLiteral("多发");
+            sheet.rows.append(l);
+        }
+        const CountResult saved = SaveCountSheet(conn, sheet);
+        if (!saved.ok) return Refused("盘点", sheet.number, saved.message);
+        CheckPostSheet read;
+        if (!ReadCheckPost(conn, sheet.number, read)) return Refused("盘点", sheet.number, QStringLiteral("读不到"));
+        PostInput in;
+        in.number = read.number;
+        in.date = read.date;
+        in.warehouseId = read.warehouseId;
+        in.approverId = clerk;
+        in.note = read.note;
+        in.qtyDigits = qtyDigits;
+        in.priceDigits = priceDigits;
+        for (const CheckPostLine& l : read.lines)
+            in.rows.append(
+                {l.itemId, l.itemName, l.unit, l.bookQty, l.diffQty, rt::NumberText(std::fabs(l.diffQty)), l.reason});
+        const PostResult r = PostSurplusShortage(conn, in);
+        if (!r.ok) return Refused("盘盈盘亏处理", sheet.number, r.message);
+        Saved("盘点");
+    }
+
+    // ---- money ----------------------------------------------------------------------
+
+    void Transfer() {
+        BankAccessDoc doc;
+        doc.orderID = GetNextBankOrderID(conn, Today());
+        doc.date = Today();
+        doc.regestMan = gUserName;
+        doc.year = gCurYear;
+        doc.period = gCurPeriod;
+        const double amount = Uniform(5, 50) * 100.0;
+        const bool deposit = Chance(50);
+        doc.lines.append({QStringLiteral("现金"), QString(), QString(), QStringLiteral("01"), QString(), QString(),
+                          deposit ? 0.0 : amount, deposit ? amount : 0.0});
+        doc.lines.append({QStringLiteral("工商银行"), QString(), QString(), QStringLiteral("02"), QString(), QString(),
+                          deposit ? amount : 0.0, deposit ? 0.0 : amount});
+        if (!conn.Exists(QStringLiteral("select 1 from aCashBank where CBName='现金'")) ||
+            !conn.Exists(QStringLiteral("select 1 from aCashBank where CBName='工商银行'")))
+            return Skipped("存取款");
+        try {
+            const QString refusal = BankAccessSave(conn, doc, true, true);
+            if (!refusal.isEmpty()) return Refused("存取款", doc.orderID, refusal);
+        } catch (const DbError& e) {
+            return Refused("存取款", doc.orderID, e.description);
+        }
+        Saved("存取款");
+    }
+
+    void Advance() {
+        LoanEntry e;
+        e.empID = clerk;
+        e.deptID = dept;
+        e.date = Today();
+        e.note = QStringLiteral("出差借款");
+        e.amount = Uniform(5, 20) * 100.0;
+        e.ceiling = 50000;
+        const double outstanding =
+            Num(conn.Scalar(QStringLiteral("select sum(money-moneyPay) from aEmpExpense where EmpID=?"), {e.empID}));
+        if (!LoanWithinCeiling(outstanding, e.amount, e.ceiling)) return Skipped("借支");
+        try {
+            LoanSave(conn, e);
+        } catch (const DbError& err) {
+            return Refused("借支", e.empID, err.description);
+        }
+        Saved("借支");
+    }
+
+    void Claim() {
+        ExpenseClaim c;
+        c.id = ExpenseIDNew(conn);
+        c.date = Today();
+        c.empID = clerk;
+        c.category = QStringLiteral("01");
+        c.amtInvoice = QStringLiteral("1");
+        QString accName;
+        if (!CategoryAccountLoad(conn, c.category, &c.catAccID, &accName)) return Skipped("费用报销");
+        c.amount = Uniform(2, 15) * 100.0 + Uniform(0, 99) / 100.0;
+        double left = c.amount;
+        int row = 0;
+        for (OffsetLine l : AdvancesLoad(conn, c.empID)) {
+            l.row = ++row;
+            l.wash = std::min(left, l.before());
+            left = Money2(left - l.wash);
+            c.offsets.append(l);
+        }
+        // What the advances do not cover is paid out in cash.
+        c.net = left;
+        const ExpenseRule rule = PostRuleHeaderLoad(conn);
+        c.ruleOn = rule.on;
+        c.voucherActive = rule.on && left > 0;
+        c.voucherWord = rule.word;
+        c.cashAccID = QStringLiteral("1001");
+        c.bankAccID = QStringLiteral("1002");
+        if (c.voucherActive) {
+            const QString money = rt::NumberText(left);
+            c.voucher.append({QStringLiteral("报销差旅费"), c.catAccID, c.catAccID, money, QString()});
+            c.voucher.append({QStringLiteral("报销差旅费"), rule.accID, rule.accID, QString(), money});
+        }
+        try {
+            const ExpenseSaveResult r = ExpenseSave(conn, c);
+            if (r.kind != ExpenseSaveResult::Saved) return Refused("费用报销", c.id, r.text);
+        } catch (const DbError& e) {
+            return Refused("费用报销", c.id, e.description);
+        }
+        Saved("费用报销");
+    }
+
+    // ---- the month's end ----------------------------------------------------------
+
+    QString TransferWord() {
+        const QStringList words = Column(QStringLiteral("select sysWord from aVoucherType"));
+        for (const char* w : {"转", "转账", "记"})
+            if (words.contains(QString::fromUtf8(w))) return QString::fromUtf8(w);
+        return words.value(0, QStringLiteral("记"));
+    }
+
+    QString Auditor() const { return o.auditor.isEmpty() ? gUserName : o.auditor; }
+
+    bool AuditAndPost() {
+        const short year = gCurYear, period = gCurPeriod;
+        // A voucher written incomplete is audited in the voucher window, one by one.
+        Recordset f = conn.OpenRecordset(
+            QStringLiteral("select distinct VoucherType,TransID from aVoucher where \"Year\"=? and Period=? and "
+                           "IsFalse<>0"),
+            {year, period});
+        for (; !f.IsEOF(); f.MoveNext()) {
+            const QString word = FieldValue(f.Fields(0)).toString(), no = FieldValue(f.Fields(1)).toString();
+            const QString problem = StoredVoucherProblem(conn, year, period, word, no);
+            if (!problem.isEmpty()) {
+                report.refusals << QStringLiteral("凭证 %1-%2：%3").arg(word, no, problem);
+                return false;
+            }
+            AuditVoucher(conn, year, period, word, no, Auditor());
+        }
+        const auto choices = [&](const char* flag) {
+            QVector<VoucherChoice> out;
+            Recordset rs = conn.OpenRecordset(
+                QStringLiteral("select distinct VoucherType,TransID from aVoucher where \"Year\"=? and Period=? and "
+                               "%1=0 order by VoucherType,cast(TransID as integer)")
+                    .arg(QString::fromLatin1(flag)),
+                {year, period});
+            for (; !rs.IsEOF(); rs.MoveNext())
+                out.append(
+                    {FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString(), period, false, true});
+            return out;
+        };
+        int count = 0;
+        QString error;
+        if (ApplyAuditChoices(conn, year, choices("ISCheck"), Auditor(), &count, &error) == BatchOutcome::FlagsFailed) {
+            report.refusals << QStringLiteral("批量审核：") + error;
+            return false;
+        }
+        const BatchOutcome posted =
+            ApplyPostChoices(conn, year, choices("ISPost"), Auditor(), TodayPostDate(), &count, &error);
+        if (posted == BatchOutcome::FlagsFailed || posted == BatchOutcome::RebuildFailed) {
+            report.refusals << QStringLiteral("批量登账：") + error;
+            return false;
+        }
+        return true;
+    }
+
+    // Profit and loss carried to the profit account by one voucher.
+    bool CarryProfitAndLoss(const QDate& lastDay) {
+        const short year = gCurYear, period = gCurPeriod;
+        VoucherDraft draft;
+        draft.year = year;
+        draft.period = period;
+        draft.word = TransferWord();
+        short y = year, p = period;
+        draft.number = GetNextVoucherNo(conn, draft.word, y, p);
+        draft.date = DateText(lastDay);
+        draft.glAdd = QStringLiteral("0");
+        draft.keeper = gUserName;
+        double debit = 0, credit = 0;
+        Recordset rs = conn.OpenRecordset(
+            QStringLiteral("select AccID,DC,CurrentBal from aMyAccList where \"Year\"=? and Period=? and "
+                           "AccType like '损益%' and LastLevel<>0 and round(CurrentBal*100)<>0 order by AccID"),
+            {year, period});
+        const QString summary = QStringLiteral("结转损益");
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const QString acc = FieldValue(rs.Fields(0)).toString();
+            const bool debitSide = FieldValue(rs.Fields(1)).toBool();
+            const double bal = Money2(FieldValue(rs.Fields(2)).toDouble());
+            // The balance leaves the account on the side opposite its own.
+            if (debitSide) {
+                draft.lines.append({summary, acc, QString(), 0, bal});
+                credit = Money2(credit + bal);
+            } else {
+                draft.lines.append({summary, acc, QString(), bal, 0});
+                debit = Money2(debit + bal);
+            }
+        }
+        if (draft.lines.isEmpty()) return true;
+        const QString profit = QStringLiteral("3131");
+        const double diff = Money2(debit - credit);
+        if (diff > 0)
+            draft.lines.append({summary, profit, QString(), 0, diff});
+        else if (diff < 0)
+            draft.lines.append({summary, profit, QString(), -diff, 0});
+        try {
+            const VoucherSaveResult r = WriteVoucher(conn, draft);
+            if (!r.saved) {
+                report.refusals << QStringLiteral("结转损益：") + r.message;
+                return false;
+            }
+        } catch (const DbError& e) {
+            report.refusals << QStringLiteral("结转损益：") + e.description;
+            return false;
+        }
+        return AuditAndPost();
+    }
+
+    bool CloseMonth(const QDate& lastDay, DriverUi& ui) {
+        day = lastDay;
+        rt::SetToday(QDateTime(lastDay, QTime(18, 0)));
+        const short year = gCurYear, period = gCurPeriod;
+        if (o.beforeMonthEnd) o.beforeMonthEnd(d, year, period);
+        ui.context = QStringLiteral("%1年%2期结账").arg(year).arg(period);
+        if (!AuditAndPost() || !CarryProfitAndLoss(lastDay)) return false;
+        const QString folder = o.backupFolder.isEmpty() ? QFileInfo(conn.Path()).absolutePath() : o.backupFolder;
+        ui.backupPath = QDir(folder).filePath(QStringLiteral("Bak%1%2.kv").arg(year).arg(period));
+        const ClosingOutcome closed = ::CloseMonth(conn, {});
+        ui.context.clear();
+        if (closed != ClosingOutcome::Closed) {
+            report.refusals << QStringLiteral("%1年%2期不能结账").arg(year).arg(period);
+            return false;
+        }
+        LoadCurrentPeriod(conn);
+        ++report.monthsClosed;
+        if (o.afterMonthEnd) o.afterMonthEnd(d, year, period);
+        return true;
+    }
+
+    // ---- one day ----------------------------------------------------------------------
+
+    // How many documents of each kind fall on each day of a month.
+    QMap<int, QVector<int>> plan; // day of month -> kinds
+    int planMonth = -1;
+
+    void PlanMonth(const QDate& any) {
+        plan.clear();
+        planMonth = any.year() * 12 + any.month();
+        const TradeVolumes& v = o.perMonth;
+        const int counts[] = {v.purchaseOrders, v.receipts,    v.purchaseReturns, v.payments,
+                              v.salesOrders,    v.shipments,   v.stops,           v.cashSales,
+                              v.salesReturns,   v.collections, v.stockIns,        v.stockOuts,
+                              v.counts,         v.transfers,   v.advances,        v.claims};
+        const int days = any.daysInMonth();
+        for (int kind = 0; kind < int(std::size(counts)); ++kind)
+            for (int n = 0; n < counts[kind]; ++n) plan[Uniform(1, days)].append(kind);
+        for (auto it = plan.begin(); it != plan.end(); ++it) std::shuffle(it->begin(), it->end(), rng);
+    }
+
+    static constexpr const char* kKindNames[] = {"采购订单", "收货",     "采购退货", "付款",    "销售订单", "发货",
+                                                 "中止订单", "现款销售", "销售退货", "收款",    "入库单",   "出库单",
+                                                 "盘点",     "存取款",   "借支",     "费用报销"};
+
+    void Run(int kind) {
+        switch (kind) {
+            case 0: return PurchaseOrder();
+            case 1: return Receipt();
+            case 2: return PurchaseReturn();
+            case 3: return Payment();
+            case 4: return SalesOrder();
+            case 5: return Shipment();
+            case 6: return StopOrResume();
+            case 7: return CashSale();
+            case 8: return SalesReturn();
+            case 9: return Collection();
+            case 10: return StockIn();
+            case 11: return StockOut();
+            case 12: return Count();
+            case 13: return Transfer();
+            case 14: return Advance();
+            case 15: return Claim();
+            default: return;
+        }
+    }
+
+    void Day(const QDate& date, DriverUi& ui) {
+        day = date;
+        rt::SetToday(QDateTime(date, QTime(10, 0)));
+        if (planMonth != date.year() * 12 + date.month()) PlanMonth(date);
+        if (o.onDay) o.onDay(d, date);
+        for (int kind : plan.value(date.day())) {
+            ui.context = DateText(date);
+            try {
+                Run(kind);
+            } catch (const DbError& e) {
+                report.refusals << QStringLiteral("%1：%2").arg(DateText(date), e.description);
+            }
+            ui.context.clear();
+            if (o.afterDocument) o.afterDocument(d, QString::fromUtf8(kKindNames[kind]));
+        }
+    }
+
+    void Setup() {
+        const auto active = [&](const QStringList& chosen, const QString& sql) {
+            return chosen.isEmpty() ? Column(sql) : chosen;
+        };
+        customers =
+            active(o.customers, QStringLiteral("select CustID from sCustomers where Active<>0 order by CustID"));
+        suppliers = active(o.suppliers,
+                           QStringLiteral("select SupplierNo from pSuppliers where Active<>0 order by SupplierNo"));
+        items = active(o.items, QStringLiteral("select ItemID from iItem where Active<>0 order by ItemID"));
+        warehouses = active(o.warehouses, QStringLiteral("select WareHouseID from iWareHouse where WHUseFlag<>0 "
+                                                         "order by WareHouseID"));
+        clerk =
+            o.clerk.isEmpty() ? Column(QStringLiteral("select EmpID from gEmployee order by EmpID")).value(0) : o.clerk;
+        dept = conn.Scalar(QStringLiteral("select DeptID from gEmployee where EmpID=?"), {clerk}).toString();
+        clerkName = conn.Scalar(QStringLiteral("select EmpName from gEmployee where EmpID=?"), {clerk}).toString();
+        qtyDigits = QuantityDigits(conn);
+        priceDigits = PriceDigits(conn);
+    }
+};
+
+TradeDriver::TradeDriver(Connection& conn, TradeOptions options)
+    : conn_(conn), options_(std::move(options)), impl_(std::make_unique<Impl>(*this, conn_, options_, report_)) {
+    impl_->Setup();
+}
+
+TradeDriver::~TradeDriver() = default;
+
+int TradeDriver::Uniform(int low, int high) { return impl_->Uniform(low, high); }
+
+void TradeDriver::TradeDay(const QDate& day) {
+    DriverUi ui(report_.messages);
+    impl_->Day(day, ui);
+}
+
+bool TradeDriver::CloseMonth(const QDate& lastDay) {
+    DriverUi ui(report_.messages);
+    const bool closed = impl_->CloseMonth(lastDay, ui);
+    if (!closed) report_.stopped = true;
+    return closed;
+}
+
+const TradeReport& TradeDriver::Run() {
+    for (QDate day = options_.from; day.isValid() && day <= options_.to; day = day.addDays(1)) {
+        TradeDay(day);
+        const bool monthEnd = day.day() == day.daysInMonth();
+        if (monthEnd && options_.closeMonths && !CloseMonth(day)) break;
+    }
+    return report_;
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The mixed trade: a seeded random mix of business driven day by day through
+// the program's own record procedures (the functions the windows call, each
+// making its document's voucher in the document's transaction), with the
+// runtime's clock set to each document's day, and at each month's end the
+// bookkeeper's round: every voucher of the period audited and posted, profit
+// and loss carried to the profit account by a voucher saved through the
+// voucher save, and the month closed (the year closed after its last period).
+//
+// It works on the logged-in book (gConn and the login state): a book the
+// tests make with SetUpTradeBook, or the sample company's own book. Its
+// choices come only from its seed and the book, so one seed on one book
+// gives the same documents on every run. The runtime's clock is left at the
+// last day driven; while the driver runs, the program's messages go to the
+// report (the closing's questions are answered as the bookkeeper does), and
+// the UI seam is given back afterwards. The record procedures show the
+// please-wait window, so a program that drives trade runs a QApplication
+// (offscreen will do).
+//
+// Kinds of business, each a number of documents per month (TradeVolumes):
+// purchase orders (saved and audited, some with a prepayment, now and then
+// one item on two lines), goods receipts (some in parts), purchase returns
+// (set off or refunded), payments (against orders or opening balances),
+// sales orders (saved and audited, some with a prepayment), shipments (some
+// in parts), stops and resumes of orders, cash sales, sales returns,
+// collections (against orders or opening balances), stock-in and stock-out
+// slips, stock counts with surplus and shortage, cash and bank transfers,
+// advances and expense claims that offset them.
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class Connection;
+class TradeDriver;
+
+struct TradeVolumes {
+    int purchaseOrders = 4;
+    int receipts = 5;
+    int purchaseReturns = 1;
+    int payments = 3;
+    int salesOrders = 6;
+    int shipments = 7;
+    int stops = 1;
+    int cashSales = 4;
+    int salesReturns = 1;
+    int collections = 5;
+    int stockIns = 1;
+    int stockOuts = 1;
+    int counts = 1;
+    int transfers = 1;
+    int advances = 1;
+    int claims = 1;
+};
+
+struct TradeOptions {
+    quint32 seed = 1;
+    // The days driven, both included; each month is closed at its end (when
+    // closeMonths), also a month the range only starts in. The first day must
+    // lie in the book's current period.
+    QDate from;
+    QDate to;
+    TradeVolumes perMonth;
+    // The partners, items and warehouses the documents use; empty: every
+    // active one of the book.
+    QStringList customers, suppliers, items, warehouses;
+    // Quantities: sales lines of 1 to maxSaleQty, purchase lines of
+    // minPurchaseQty to maxPurchaseQty.
+    int maxSaleQty = 12;
+    int minPurchaseQty = 10;
+    int maxPurchaseQty = 60;
+    // The employee named on documents (approver, clerk, register); empty:
+    // the first employee of the book.
+    QString clerk;
+    // The user who audits and posts the vouchers; empty: the logged-in user.
+    QString auditor;
+    // Where the backup before a year end goes; empty: beside the book.
+    QString backupFolder;
+    bool closeMonths = true;
+    // Hooks: each day before its documents; before a month's vouchers are
+    // audited and posted (salary sheets go here); after a month is closed.
+    std::function<void(TradeDriver&, const QDate&)> onDay;
+    std::function<void(TradeDriver&, int year, int period)> beforeMonthEnd;
+    std::function<void(TradeDriver&, int year, int period)> afterMonthEnd;
+    // After each document the day's plan tried (kind, in the report's words),
+    // saved or not: checks that want the first document that goes wrong.
+    std::function<void(TradeDriver&, const QString& kind)> afterDocument;
+};
+
+struct TradeReport {
+    QMap<QString, int> saved;   // documents saved, by kind
+    QMap<QString, int> skipped; // nothing to do that day (no open order, no stock, ...)
+    QStringList refusals;       // a procedure refused a document the driver thought sound
+    QStringList messages;       // messages the program showed that no step expected
+    int monthsClosed = 0;
+    bool stopped = false; // a month could not be closed: the run ended there
+
+    // Refusals and unexpected messages, one line each.
+    QStringList Problems() const { return refusals + messages; }
+    int Documents() const;
+};
+
+class TradeDriver {
+public:
+    TradeDriver(Connection& conn, TradeOptions options);
+    ~TradeDriver();
+    TradeDriver(const TradeDriver&) = delete;
+    TradeDriver& operator=(const TradeDriver&) = delete;
+
+    // Drives every day from options.from to options.to and closes the months.
+    const TradeReport& Run();
+
+    // The steps on their own. The day's documents at the day's date.
+    void TradeDay(const QDate& day);
+    // The month's end on its last day: audit, post, carry profit and loss,
+    // close. False (with the reason in the report) when it could not close.
+    bool CloseMonth(const QDate& lastDay);
+
+    const TradeReport& Report() const { return report_; }
+    Connection& Conn() { return conn_; }
+    // The run's random numbers, for hooks that add business of their own.
+    int Uniform(int low, int high);
+
+private:
+    struct Impl;
+    Connection& conn_;
+    TradeOptions options_;
+    TradeReport report_;
+    std::unique_ptr<Impl> impl_;
+};
