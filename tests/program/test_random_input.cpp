@@ -8,9 +8,10 @@
 // shortcut check first, Shift pressed before a capital letter.
 //
 // A run fails when the process crashes, when it hangs (no end within the
-// time), or when the book fails the integrity check afterwards. A failure
-// names the window and its seed and shows the last steps; run one window
-// again with
+// time), or when the book fails the integrity check afterwards (and, on a
+// book posting as a trading company's bookkeeper does, the reconciliation
+// check). A failure names the window and its seed and shows the last
+// steps; run one window again with
 //   tests/test_random_input --window <menu key> --seed <seed> [--steps n]
 // The base seed can be changed with KV_RANDOM_SEED; KV_RANDOM_STEPS sets
 // the steps per window.
@@ -27,6 +28,7 @@
 #include "program/menu_windows.h"
 #include "support/book_integrity.h"
 #include "support/random_answers.h"
+#include "support/reconciliation_check.h"
 #include "support/test_book.h"
 
 #include <QAbstractButton>
@@ -274,7 +276,8 @@ int RunWindow(const QString& key, quint32 seed, int steps) {
     QApplication::processEvents();
     delete main;
     QApplication::processEvents();
-    const QStringList problems = BookIntegrityProblems(book.Conn());
+    QStringList problems = BookIntegrityProblems(book.Conn());
+    if (IsReconcilingBook(book.Conn())) problems += ReconciliationProblems(book.Conn());
     if (!problems.isEmpty()) {
         std::fprintf(stderr, "the book is not whole:\n%s\n", qPrintable(problems.join(u'\n')));
         return 2;
