@@ -52,9 +52,11 @@ endfunction()
 # find the shipped databases through KV_BIN_DIR. CTest knows a test as
 # <area>_<unit>, the area being its folder under tests/ (test_posting_rules in
 # tests/accounting is accounting_posting_rules), so `ctest -R accounting`
-# runs one area.
+# runs one area. SHARDS n splits a long test into n CTest tests
+# <area>_<unit>_1 .. _n that CTest can run side by side; the executable gets
+# "--shard i/n" and takes its share of the work itself.
 function(kv_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE Qt6::Test ${A_LIBS})
@@ -65,12 +67,20 @@ function(kv_test name)
   get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   string(REGEX REPLACE "^test_" "" unit ${name})
   string(REGEX REPLACE "^${area}_" "" unit ${unit})
-  set(test_name ${area}_${unit})
-  add_test(NAME ${test_name} COMMAND ${name})
+  set(test_names ${area}_${unit})
+  if(A_SHARDS)
+    set(test_names "")
+    foreach(i RANGE 1 ${A_SHARDS})
+      add_test(NAME ${area}_${unit}_${i} COMMAND ${name} --shard ${i}/${A_SHARDS})
+      list(APPEND test_names ${area}_${unit}_${i})
+    endforeach()
+  else()
+    add_test(NAME ${test_names} COMMAND ${name})
+  endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set_tests_properties(${test_name} PROPERTIES TIMEOUT ${A_TIMEOUT}
+  set_tests_properties(${test_names} PROPERTIES TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;TZ=Asia/Shanghai")
   if(TARGET shipped_databases)
     add_dependencies(${name} shipped_databases)

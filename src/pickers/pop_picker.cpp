@@ -27,6 +27,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -257,6 +258,9 @@ void PopListWindow::SizeAndPlace() {
         gridHeight = (n + 1) * kRowHeight + 50;
         windowHeight = gridHeight + 50;
     }
+    // A long list shows a vertical scroll bar inside the grid: without room
+    // of its own it would cover the last column ("当前库存" cut in half).
+    if (n >= 10) gridWidth += twips::FromPixels(g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g));
     geom::SetGeometry(g, 0, 0, gridWidth, gridHeight);
     int windowWidth = gridWidth + 100;
     g->SetColWidth(last, g->ColWidth(last) / 2);

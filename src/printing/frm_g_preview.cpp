@@ -287,6 +287,7 @@ void frmGPreview::PreviewRefresh() {
 
 void frmGPreview::PreviewRender() {
     dblBlockTop = 0;
+    VSP1->FileTitle = TrimSpaces(ReportLayout.ReportName);
     if (ReportLayout.PageBodyTabRows > 1 && PagedMode(gPrintMode)) {
         if (ReportLayout.SeriesPageNumber > 0 && gPrintingVouchers)
             VoucherRender();

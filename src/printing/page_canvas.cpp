@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -35,6 +36,15 @@ const QVector<CanvasPaper>& PdfPapers() {
                                                 {9, QStringLiteral("A4")},        {11, QStringLiteral("A5")},
                                                 {13, QStringLiteral("B5 (JIS)")}, {256, QStringLiteral("自定义")}};
     return papers;
+}
+
+// A title as a file name: the characters no file name may hold become "_",
+// and line breaks and surrounding blanks go.
+QString PdfFileName(const QString& title) {
+    QString name = title.simplified();
+    for (QChar& ch : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(ch) || ch.unicode() < 0x20) ch = u'_';
+    return name;
 }
 
 // Metrics at one fixed resolution: fonts are sized in pixels of one twip, so
@@ -86,6 +96,14 @@ Qt::Alignment QtAlign(int code, const QString& text) {
         }
         default: return Qt::AlignLeft | Qt::AlignTop;
     }
+}
+
+// A cell that holds one number: an amount, a quantity, a price ("1,234.50",
+// "-￥12.00", "3", "17%"). Such a text must never wrap.
+bool IsNumberText(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[-+]?[￥¥]?[-+]?(\\d{1,3}(,\\d{3})+|\\d+)(\\.\\d*)?%?$"));
+    const QString t = text.trimmed();
+    return !t.isEmpty() && number.match(t).hasMatch();
 }
 
 // Height of a text wrapped into width (twips); natural: its width when known.
@@ -583,6 +601,50 @@ void PageCanvas::MeasureWidths() {
     }
 }
 
+void PageCanvas::KeepNumbersWhole() {
+    // Stored widths come from the window's grid and its screen font, or from
+    // the user; an amount wrapped over two lines ("856,420." over "00") reads
+    // as two numbers. So a column is at least as wide as the widest number
+    // among its cells in the fonts they print in.
+    PendingTable& t = table_;
+    QVector<double> need(t.cols, 0);
+    for (int r = t.hasHeader ? 0 : 1; r <= t.bodyRows; ++r) {
+        for (int c = 0; c < t.cols; ++c) {
+            const TableCellData& d = t.at(r, c);
+            if (d.colSpan > 1 || !IsNumberText(d.text)) continue;
+            need[c] = std::max(need[c], std::ceil(CellNatural(d) + 2 * kCellPadX) + 1);
+        }
+    }
+    double total = 0;
+    for (int c = 0; c < t.cols; ++c) {
+        t.widths[c] = std::max(t.widths[c], need[c]);
+        total += t.widths[c];
+    }
+    // Where the table runs past the right margin, the columns give back room
+    // they do not need: first what number columns hold beyond their widest
+    // number (a screen's money column is wide enough for any amount), then
+    // the columns of text, whose text wraps; each keeps two characters.
+    double over = total - (PageWidth() - MarginRight - CurrentX);
+    for (int pass = 0; pass < 2 && over > 0; ++pass) {
+        QVector<double> spare(t.cols, 0);
+        double spareSum = 0;
+        for (int c = 0; c < t.cols; ++c) {
+            const bool numbers = need[c] > 0;
+            if (numbers != (pass == 0)) continue;
+            const double least = numbers ? need[c] : 2 * Metrics(t.at(t.bodyRows, c).font).height() + 2 * kCellPadX;
+            spare[c] = std::max(0.0, t.widths[c] - least);
+            spareSum += spare[c];
+        }
+        if (spareSum <= 0) continue;
+        const double share = std::min(1.0, over / spareSum);
+        for (int c = 0; c < t.cols; ++c) {
+            const double give = std::floor(spare[c] * share);
+            t.widths[c] -= give;
+            over -= give;
+        }
+    }
+}
+
 double PageCanvas::CellNatural(const TableCellData& cell) const {
     // Each cell is measured once; a change of its font forgets the width.
     if (cell.natural < 0 || !(cell.measuredFont == cell.font)) {
@@ -672,6 +734,7 @@ void PageCanvas::LayoutTable() {
     PendingTable& t = table_;
     if (t.cols == 0) return;
     MeasureWidths();
+    KeepNumbersWhole();
     const int rows = t.bodyRows + 1;
     // Cells covered by a span of another cell.
     QVector<char> covered(rows * t.cols, 0);
@@ -880,7 +943,7 @@ bool PageCanvas::ExportPdf(const QString& path, int first, int last) {
     QPdfWriter writer(path);
     writer.setResolution(1440);
     writer.setCreator(QStringLiteral("Korvana"));
-    writer.setTitle(DocName);
+    writer.setTitle(FileTitle);
     auto layoutOf = [](const CanvasPage& pg) {
         return QPageLayout(
             QPageSize(QSizeF(pg.width / 20.0, pg.height / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch),
@@ -913,9 +976,10 @@ QString PageCanvas::PrintDoc(bool all, int first, int last, bool* cancelled) {
         last = PageCount();
     }
     if (device_ == kPdf || device_.isEmpty()) {
+        const QString proposed = PdfFileName(FileTitle);
         QString path =
             ui::GetSaveFileName(this, QStringLiteral("打印到PDF文件"), QStringLiteral("PDF文件(*.pdf)|*.pdf"),
-                                QString(), DocName.isEmpty() ? QString() : DocName + QStringLiteral(".pdf"));
+                                QString(), proposed.isEmpty() ? QString() : proposed + QStringLiteral(".pdf"));
         if (path.isEmpty()) {
             if (cancelled) *cancelled = true;
             return QString();
@@ -929,7 +993,7 @@ QString PageCanvas::PrintDoc(bool all, int first, int last, bool* cancelled) {
     if (info.isNull()) return QStringLiteral("打印机") + device_ + QStringLiteral("不可用，打印没有完成！");
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setDocName(DocName);
+    printer.setDocName(FileTitle);
     first = std::max(1, first);
     last = std::min(last, PageCount());
     auto layoutOf = [](const CanvasPage& pg) {

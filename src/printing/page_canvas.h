@@ -137,6 +137,10 @@ public:
     void SetPreviewPage(int page);
     int ClearTime = 0;
     QString DocName;
+    // What the document is: the name a PDF of it is proposed under and the
+    // PDF's title. DocName cannot serve: it follows every free text drawn,
+    // so it ends as the last one (the company's telephone, say).
+    QString FileTitle;
 
     // Header and footer in force for pages made from now on (and for a page
     // opened with StartOverlay).
@@ -233,6 +237,7 @@ private:
     void AddPending(const QString& format, const QStringList& header, int rows,
                     const std::function<QString(int, int)>& cell);
     void MeasureWidths();
+    void KeepNumbersWhole();
     double CellNatural(const TableCellData& cell) const;
     double CellTextHeight(const TableCellData& cell, double width) const;
     void LayoutTable();

@@ -6,8 +6,6 @@
 #include "shell/main_window.h"
 #include "shell/prompt.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace {
 
@@ -143,12 +141,6 @@ void OpenHrForm(const QString& menuKey) { Dispatch(QLatin1Char('h'), menuKey); }
 QWidget* ShowWorkWindow(const QString& className) {
     QWidget* w = WindowRegistry::GetByName(className);
     if (!w) return nullptr;
-    frmMain* main = frmMain::Instance();
-    if (main && !qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-        QMdiSubWindow* sub = main->mdiArea->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose, true);
-        QObject::connect(w, &QObject::destroyed, sub, [sub]() { sub->close(); });
-    }
     WindowRegistry::BringForward(w);
     return w;
 }

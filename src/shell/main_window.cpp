@@ -7,6 +7,7 @@
 #include "common/field_value.h"
 #include "common/kit/module_colors.h"
 #include "common/kit/window_registry.h"
+#include "common/kit/work_area.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "common/user_rights.h"
@@ -901,6 +902,7 @@ void frmMain::BuildBody() {
     mdiArea = new QMdiArea(body_);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setBackground(QBrush(Qt::white));
+    SetWorkArea(mdiArea);
 
     picBottom = new QWidget(body_);
     picBottom->setObjectName(QStringLiteral("picBottom"));

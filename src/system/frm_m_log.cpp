@@ -134,6 +134,13 @@ void frmMLog::WorkLogHeader() {
     vsFG_WorkLog->SetColWidth(3, 1400);
     vsFG_WorkLog->SetColWidth(4, 1000);
     vsFG_WorkLog->SetColWidth(5, 1400);
+    // The date and the time show whole ("2026年12月12日" is wider than 1300
+    // twips in the grid's font); the source column holds the longest captions.
+    for (int c : {0, 1, 3}) {
+        const int least = vsFG_WorkLog->ColWidth(c);
+        vsFG_WorkLog->AutoSize(c);
+        if (vsFG_WorkLog->ColWidth(c) < least) vsFG_WorkLog->SetColWidth(c, least);
+    }
 }
 
 void frmMLog::WorkLogFilterMode() {

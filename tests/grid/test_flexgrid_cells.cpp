@@ -294,6 +294,54 @@ private slots:
         QCOMPARE(g.ColFormat(1), QStringLiteral("#,##0.00"));
     }
 
+    void moneyColumnsHoldTheWidestAmount() {
+        // The trial balance's columns of 1000 twips showed 12,580.00 as
+        // ".2,580.00": a column whose format groups the thousands is never
+        // narrower than thirteen whole digits with cents in the grid's font.
+        FlexGrid g;
+        g.resize(900, 300);
+        g.SetCols(5);
+        const int widths[] = {1000, 1000, 1000, 1000, 0};
+        const char* const formats[] = {"", "#,##0.00", "#,###.##", "0.00", "#,##0.00"};
+        for (int c = 0; c < 5; ++c) {
+            g.SetColWidth(c, widths[c]);
+            g.SetColFormat(c, QString::fromLatin1(formats[c]));
+        }
+        QFont bold = g.font();
+        bold.setBold(true);
+        const int widest = QFontMetrics(bold).horizontalAdvance(QStringLiteral("-9,999,999,999,999.99")) * 15;
+        for (int c : {1, 2}) {
+            QVERIFY(g.ColWidth(c) > widest);
+            QCOMPARE(g.ColPos(c + 1) - g.ColPos(c), g.ColWidth(c)); // shown as wide as it reads
+        }
+        QCOMPARE(g.ColWidth(0), 1000); // text
+        QCOMPARE(g.ColWidth(3), 1000); // quantities and prices have no separators
+        QCOMPARE(g.ColWidth(4), 0);    // a money column of width 0 stays out of sight
+        // A larger font widens the column again; a wider width of its own stays.
+        const int before = g.ColWidth(1);
+        QFont big = g.font();
+        big.setPointSize(big.pointSize() * 2);
+        g.setFont(big);
+        QVERIFY(g.ColWidth(1) > before);
+        g.SetColWidth(1, 20000);
+        QCOMPARE(g.ColWidth(1), 20000);
+
+        // Lists fill money columns with texts formatted by the query: the
+        // first grouped amount makes a column without a format a money column.
+        FlexGrid list;
+        list.SetCols(3);
+        list.SetRows(3);
+        for (int c = 0; c < 3; ++c) list.SetColWidth(c, 1000);
+        list.SetColFormat(2, QStringLiteral("0.00"));
+        list.SetTextMatrix(1, 0, QStringLiteral("2,580"));
+        list.SetTextMatrix(1, 1, QStringLiteral("580.00"));
+        list.SetTextMatrix(1, 2, QStringLiteral("1,234.50"));
+        for (int c = 0; c < 3; ++c) QCOMPARE(list.ColWidth(c), 1000);
+        list.SetTextMatrix(2, 1, QStringLiteral("-￥12,580.00"));
+        QVERIFY(list.ColWidth(1) > widest);
+        QCOMPARE(list.ColWidth(2), 1000); // its format says what it holds
+    }
+
     void sortGenericByTwoColumns() {
         FlexGrid g;
         g.SetCols(3);

@@ -3,6 +3,7 @@
 #include "platform/grid/flexgrid.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -347,6 +348,72 @@ private slots:
         QVERIFY(!grid->IsEditing());
         QCOMPARE(grid->TextMatrix(1, 1), QStringLiteral("k"));
         QCOMPARE(lost, 1);
+    }
+
+    // Keys the cell editor does not take (Shift before a capital, F-keys,
+    // PgUp, PgDn) once went from the editor up to the grid and back into the
+    // editor until the stack ran out: the second capital letter typed into a
+    // cell ended the program.
+    void keysTheEditorDoesNotTakeGoOnToTheWindowOnce_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Shift of a capital") << int(Qt::Key_B) << int(Qt::ShiftModifier);
+        for (int key : {int(Qt::Key_F1), int(Qt::Key_F3), int(Qt::Key_F5), int(Qt::Key_F6), int(Qt::Key_F7),
+                        int(Qt::Key_PageUp), int(Qt::Key_PageDown)})
+            QTest::newRow(qPrintable(QKeySequence(key).toString())) << key << int(Qt::NoModifier);
+    }
+    void keysTheEditorDoesNotTakeGoOnToTheWindowOnce() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        // The window around the grid sees what the grid leaves to it.
+        class Window : public QWidget {
+        public:
+            QList<int> keys;
+
+        protected:
+            void keyPressEvent(QKeyEvent* e) override { keys << e->key(); }
+        } window;
+        auto* grid = new FlexGrid(&window);
+        grid->setGeometry(0, 0, 400, 200);
+        grid->SetCols(3);
+        grid->SetRows(12);
+        grid->SetEditable(true);
+        QList<int> editKeys;
+        QObject::connect(grid, &FlexGrid::KeyDownEdit, [&](int, int, int& code, int) { editKeys << code; });
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        grid->setFocus();
+        grid->Select(1, 1);
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_A, QStringLiteral("A"),
+                            Qt::ShiftModifier);
+        QVERIFY(grid->IsEditing());
+        editKeys.clear();
+        window.keys.clear();
+        // As a keyboard sends it: Shift pressed before the capital.
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(key),
+                            key == Qt::Key_B ? QStringLiteral("B") : QString(), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(grid->IsEditing());
+        const QList<int> once = {key == Qt::Key_B ? int(Qt::Key_Shift) : key};
+        QCOMPARE(window.keys, once);
+        QCOMPARE(editKeys.size(), key == Qt::Key_B ? 2 : 1); // Shift, then B
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(grid->TextMatrix(1, 1), key == Qt::Key_B ? QStringLiteral("AB") : QStringLiteral("A"));
+    }
+
+    // A key sent to the grid itself while a cell is edited is the editor's.
+    void aKeySentToTheGridWhileEditingGoesToTheEditor() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        f.grid.Select(1, 1);
+        QTest::keyClicks(f.Focus(), QStringLiteral("a"));
+        QVERIFY(f.grid.IsEditing());
+        f.log.clear();
+        QTest::keyClicks(f.View(), QStringLiteral("b"));
+        QTest::keyClick(f.View(), Qt::Key_F5);
+        QVERIFY(f.grid.IsEditing());
+        QCOMPARE(f.grid.EditText(), QStringLiteral("ab"));
+        QCOMPARE(f.log, (QStringList{"KeyPressEdit 98"}));
     }
 };
 

@@ -133,6 +133,7 @@ void TestNewBookWindows::wizardMakesABookThatIsEnteredStartedAndPosted() {
     for (int i = 4; i <= 6; ++i) Click(w->kvbNext);
     QCOMPARE(w->CurrentStep, 7);
     QCOMPARE(w->kvbNext->Caption(), QStringLiteral("创建账套"));
+    QCOMPARE(w->kvtLogoPath->Text(), QString()); // the logo box starts empty
     drive::Type(w->TxtBookName, QStringLiteral("华东"));
     Click(w->kvbNext);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -11,6 +11,7 @@
 #include "pickers/multi_package.h"
 #include "pickers/pop_picker.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/twips.h"
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/month_view.h"
 #include "support/test_book.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -194,11 +196,13 @@ void TestPickers::popSizesToItsRows_data() {
     QTest::addColumn<int>("gridHeight");
     QTest::addColumn<int>("windowWidth");
     QTest::addColumn<int>("windowHeight");
-    // Narrow columns dropped from a field 3000 twips wide.
+    // Narrow columns dropped from a field 3000 twips wide. A list that
+    // scrolls is wider by its scroll bar, which would cover its last column.
+    const int bar = twips::FromPixels(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     QTest::newRow("empty") << 0 << 3000 << 305 << 3100 << 355;
     QTest::newRow("five rows") << 5 << 3000 << 1580 << 3100 << 1630;
-    QTest::newRow("ten rows") << 10 << 4500 << 2550 << 4600 << 2600;
-    QTest::newRow("eleven rows") << 11 << 4500 << 2550 << 4600 << 2550 + 1090;
+    QTest::newRow("ten rows") << 10 << 4500 + bar << 2550 << 4600 + bar << 2600;
+    QTest::newRow("eleven rows") << 11 << 4500 + bar << 2550 << 4600 + bar << 2550 + 1090;
 }
 
 void TestPickers::popSizesToItsRows() {

@@ -129,6 +129,61 @@ private slots:
         QCOMPARE(c.Page(1).footer, QString());
     }
 
+    void canvasKeepsNumbersOnOneLine() {
+        // Widths stored from a grid in the screen font (1000 twips) would wrap
+        // "856,420.00" into "856,420." over "00".
+        PageCanvas c;
+        c.SetPaperSize(9);
+        c.SetOrientation(1);
+        c.MarginLeft = c.MarginRight = 1000;
+        c.StartDoc();
+        c.StartTable();
+        c.AddTable(QStringLiteral("1000|1000|1000|1000"), QStringLiteral("科目名称|期初|借方|贷方"),
+                   QStringLiteral("银行存款|856,420.00|-9,999,999,999,999.99|￥12,580.00;"));
+        c.SetTableCell(tcRowHeight, 1, 1, 1, 4, 300);
+        c.EndTable();
+        QCOMPARE(c.TableCell(tcColWidth, 1, 1).toDouble(), 1000.0); // text keeps its width where there is room
+        for (int col = 2; col <= 4; ++col) QVERIFY(c.TableCell(tcColWidth, 1, col).toDouble() > 1000);
+        // One line, as high as the one-line heading row.
+        const double oneLine = c.TableCell(tcRowHeight, 0, 1).toDouble();
+        QCOMPARE(c.TableCell(tcRowHeight, 1, 1).toDouble(), oneLine);
+
+        // Four such columns do not fit a portrait page beside a wide name:
+        // the name column gives the room back and wraps.
+        c.SetOrientation(0);
+        c.StartTable();
+        QString format = QStringLiteral("5000");
+        QString body = QStringLiteral("一个很长很长很长的科目名称");
+        for (int i = 0; i < 4; ++i) {
+            format += QStringLiteral("|1000");
+            body += QStringLiteral("|9,999,999,999.99");
+        }
+        c.AddTable(format, QString(), body + u';');
+        c.EndTable();
+        double total = 0;
+        for (int col = 1; col <= 5; ++col) total += c.TableCell(tcColWidth, 1, col).toDouble();
+        QVERIFY(c.TableCell(tcColWidth, 1, 1).toDouble() < 5000);
+        QVERIFY2(total <= c.PageWidth() - c.MarginLeft - c.MarginRight + 0.5, "the table runs past the margin");
+
+        // Widths taken from the screen, where a money column holds any
+        // amount, give back what the amounts printed do not need.
+        c.StartTable();
+        format = QStringLiteral("1500");
+        body = QStringLiteral("现金");
+        for (int i = 0; i < 6; ++i) {
+            format += QStringLiteral("|3000");
+            body += QStringLiteral("|12,580.00");
+        }
+        c.AddTable(format, QString(), body + u';');
+        c.EndTable();
+        total = 0;
+        for (int col = 1; col <= 7; ++col) total += c.TableCell(tcColWidth, 1, col).toDouble();
+        QVERIFY2(total <= c.PageWidth() - c.MarginLeft - c.MarginRight + 0.5, "the table runs past the margin");
+        QCOMPARE(c.TableCell(tcColWidth, 1, 1).toDouble(), 1500.0);
+        QCOMPARE(c.TableCell(tcRowHeight, 1, 1).toDouble(), oneLine); // the amounts still on one line
+        c.EndDoc();
+    }
+
     void canvasWritesPdfWithChineseText() {
         QTemporaryDir dir;
         PageCanvas c;
@@ -371,6 +426,8 @@ private slots:
         script.ExpectSaveFile(pdf);
         PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid);
         QVERIFY(script.Verify());
+        // The file is proposed under the report's name, not under the last free text drawn.
+        QCOMPARE(script.ProposedFileNames(), QStringList{QStringLiteral("客户一览表.pdf")});
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -616,6 +673,8 @@ private slots:
         script.ExpectSaveFile(pdf);
         PrintGrid(QStringLiteral("Scust"), QStringLiteral("Sale"), 1, &grid);
         QVERIFY(script.Verify());
+        // The file is proposed under the report's name, not under the last free text drawn.
+        QCOMPARE(script.ProposedFileNames(), QStringList{QStringLiteral("客户一览表.pdf")});
         QCOMPARE(seen.join(u','), QStringLiteral("上页=1,下页=2,末页=5,下页=5,首页=1,下页=2,打印=2,页面=2"));
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));

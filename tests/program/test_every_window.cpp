@@ -8,6 +8,7 @@
 #include "platform/db/recordset.h"
 #include "shell/dispatch.h"
 #include "shell/program_windows/program_windows.h"
+#include "program/menu_windows.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 
@@ -23,17 +24,9 @@ private slots:
         QTest::addColumn<QString>("menuKey");
         QTest::addColumn<QString>("className");
         TestBook book(TestBook::Sample);
-        Recordset rs = gSysConn->OpenRecordset(
-            QStringLiteral("SELECT DISTINCT MenuKey FROM Menu WHERE MenuKey<>'' ORDER BY MenuKey"));
-        int rows = 0;
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const QString key = rs.Value(0).toString();
-            const QString cls = DispatchWindowClass(key.at(0).toLower(), key);
-            if (cls.isEmpty() || !WindowRegistry::HasMaker(cls)) continue;
-            QTest::newRow(qPrintable(key)) << key << cls;
-            ++rows;
-        }
-        QVERIFY(rows > 40);
+        const auto windows = MenuCatalogueWindows();
+        for (const auto& [key, cls] : windows) QTest::newRow(qPrintable(key)) << key << cls;
+        QVERIFY(windows.size() > 40);
     }
 
     void opensAndCloses() {

@@ -429,6 +429,32 @@ private slots:
         QCOMPARE(gMenuKey, QStringLiteral("SOrder"));
     }
 
+    void treeOpensItsWindowInFrontWithTheKeyboard() {
+        // A window opened from the tree while another one was active came up
+        // behind it, the keys still going to the tree.
+        TestBook book(TestBook::Sample);
+        book.LoginAs();
+        frmMain* m = Main();
+        m->ShowStartedBook();
+        m->ListBarItemClick(m->verMenuMain->FindItem(QStringLiteral("AB")).get());
+        const auto openFromTree = [m](const QString& key, const QString& cls) {
+            m->tvMenu->setFocus();
+            m->TreeNodeClick(m->tvMenu->Node(key));
+            QWidget* w = WindowRegistry::Find(cls);
+            QVERIFY(w);
+            auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+            QVERIFY(frame);
+            QCOMPARE(m->mdiArea->activeSubWindow(), frame);
+            QCOMPARE(m->mdiArea->subWindowList(QMdiArea::StackingOrder).constLast(), frame);
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus == w || w->isAncestorOf(focus));
+        };
+        openFromTree(QStringLiteral("sOrder"), QStringLiteral("frmSOrder"));
+        openFromTree(QStringLiteral("sCashSale"), QStringLiteral("frmSCashSale"));
+        // Shown again from the tree while the other is in front: the same.
+        openFromTree(QStringLiteral("sOrder"), QStringLiteral("frmSOrder"));
+    }
+
     void drawMenuBringsForwardTheLastModule() {
         TestBook book(TestBook::Sample);
         book.LoginAs();

@@ -111,11 +111,13 @@ QString UiScript::Input(const QString& prompt, const QString&, const QString&, b
 }
 
 QString UiScript::OpenFile(QWidget*, const ui::FileRequest& request) {
+    proposedFiles_.append(request.fileName);
     Step s;
     return take(Kind::OpenFile, request.title, &s) ? s.text : QString();
 }
 
 QString UiScript::SaveFile(QWidget*, const ui::FileRequest& request) {
+    proposedFiles_.append(request.fileName);
     Step s;
     return take(Kind::SaveFile, request.title, &s) ? s.text : QString();
 }

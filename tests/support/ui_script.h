@@ -39,6 +39,8 @@ public:
     bool Verify();
     // Every message text shown so far, in order.
     const QStringList& Messages() const { return messages_; }
+    // The file names the open and save dialogs proposed so far, in order.
+    const QStringList& ProposedFileNames() const { return proposedFiles_; }
     // Every message box asked for so far, with its title and style.
     const QVector<ui::MessageRequest>& MessageRequests() const { return requests_; }
     // False: unexpected requests are only recorded (tests of the harness).
@@ -76,6 +78,7 @@ private:
 
     std::deque<Step> steps_;
     QStringList messages_;
+    QStringList proposedFiles_;
     QVector<ui::MessageRequest> requests_;
     QStringList unexpected_;
     bool failOnUnexpected_ = true;

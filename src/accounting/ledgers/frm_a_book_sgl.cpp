@@ -7,6 +7,7 @@
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/window_registry.h"
+#include "common/kit/work_area.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "common/work_log.h"
@@ -169,7 +170,7 @@ void frmABookSGL::ShowVoucher() {
         QWidget* w = WindowRegistry::GetByName(QStringLiteral("frmAVoucherAgo"));
         auto* ago = qobject_cast<frmAVoucherAgo*>(w);
         if (!ago) return;
-        PlaceInMainWindow(ago);
+        PlaceInWorkArea(ago);
         ago->pubShowMe(word, number, BookYear, period);
     }
 }

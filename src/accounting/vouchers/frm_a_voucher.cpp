@@ -18,6 +18,7 @@
 #include "common/kit/grid_format.h"
 #include "common/kit/picture_box.h"
 #include "common/kit/window_registry.h"
+#include "common/kit/work_area.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "common/work_log.h"
@@ -29,7 +30,6 @@
 #include "platform/os/key_codes.h"
 #include "platform/os/ui.h"
 #include "printing/print_entry.h"
-#include "shell/main_window.h"
 #include "shell/prompt.h"
 
 #include <QApplication>
@@ -38,8 +38,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace {
 
@@ -1232,21 +1230,13 @@ void frmAVoucher::GridValidateEdit(int row, int col, bool& cancel) {
 
 // ---- opening from other windows ----------------------------------------------------------
 
-void PlaceInMainWindow(QWidget* window) {
-    frmMain* main = frmMain::Instance();
-    if (!main || !window || qobject_cast<QMdiSubWindow*>(window->parentWidget())) return;
-    QMdiSubWindow* sub = main->mdiArea->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose, true);
-    QObject::connect(window, &QObject::destroyed, sub, [sub]() { sub->close(); });
-}
-
 frmAVoucher* DefaultVoucherWindow() {
     QWidget* w = WindowRegistry::Find(QStringLiteral("frmAVoucher"));
     if (!w) {
         w = new frmAVoucher;
         WindowRegistry::Register(w, QStringLiteral("frmAVoucher"));
     }
-    PlaceInMainWindow(w);
+    PlaceInWorkArea(w);
     return qobject_cast<frmAVoucher*>(w);
 }
 
@@ -1255,7 +1245,7 @@ frmAVoucher* VoucherWindowForBrowsing() {
     if (!current || !current->HasUnsavedEntry()) return DefaultVoucherWindow();
     auto* made = new frmAVoucher;
     WindowRegistry::RegisterFurther(made, QStringLiteral("frmAVoucher"));
-    PlaceInMainWindow(made);
+    PlaceInWorkArea(made);
     return made;
 }
 
@@ -1267,7 +1257,7 @@ frmAVoucher* VoucherWindowOfMode(int mode) {
     auto* made = new frmAVoucher;
     WindowRegistry::RegisterFurther(made, QStringLiteral("frmAVoucher"));
     made->lngAddCheckPost = mode;
-    PlaceInMainWindow(made);
+    PlaceInWorkArea(made);
     return made;
 }
 

@@ -165,8 +165,6 @@ frmAVoucher* DefaultVoucherWindow();
 // unless it holds an unsaved entry; then a further browsing instance, so
 // the entry is never dropped.
 frmAVoucher* VoucherWindowForBrowsing();
-// Puts a work window into the main window's workspace when the program runs one.
-void PlaceInMainWindow(QWidget* window);
 
 // Registers the makers of the voucher windows with the window registry, so
 // the menu dispatch and the lists can load them by class name.

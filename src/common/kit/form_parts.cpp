@@ -55,6 +55,9 @@ QLineEdit* FormParts::TextBox(QWidget* parent, const QString& name, int maxLengt
 kvText* FormParts::LookupBox(QWidget* parent, const QString& name, int maxLength, int left, int top, int width) {
     auto* k = new kvText(parent);
     k->setObjectName(name);
+    // The boxes of this program's windows are designed empty; the control's
+    // own "Text1" would show in a box made after the window was styled.
+    k->SetText(QString());
     k->SetMaxLength(maxLength);
     // The lookup button shows its magnifier, lit under the mouse.
     k->SetbtnPicture(LoadResPicture(QStringLiteral("t-find0")));

@@ -1,7 +1,21 @@
 #include "common/kit/window_registry.h"
 
+#include "common/kit/work_area.h"
+
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+namespace {
+
+// The registry makes its windows delete-on-close. Qt takes that mark off as a
+// window accepts its close and deletes the window at the next turn of the
+// event loop: such a window is going. It is no longer the loaded window of
+// its class; shown again, it would be destroyed on screen, with the focus in
+// it, under the user's hands.
+bool Going(const QWidget* w) { return !w->testAttribute(Qt::WA_DeleteOnClose); }
+
+} // namespace
 
 QHash<QString, QPointer<QWidget>>& WindowRegistry::table() {
     static QHash<QString, QPointer<QWidget>> t;
@@ -36,7 +50,7 @@ QWidget* WindowRegistry::GetByName(const QString& className) {
 QWidget* WindowRegistry::Find(const QString& className) {
     auto it = table().find(className);
     if (it == table().end()) return nullptr;
-    if (it->isNull()) {
+    if (it->isNull() || Going(it->data())) {
         table().erase(it);
         return nullptr;
     }
@@ -66,7 +80,7 @@ void WindowRegistry::RegisterFurther(QWidget* window, const QString& className) 
 QList<QWidget*> WindowRegistry::Instances(const QString& className) {
     QList<QWidget*> out;
     for (const auto& p : order()) {
-        if (p.isNull()) continue;
+        if (p.isNull() || Going(p.data())) continue;
         if (p->property("kvWindowClass").toString() == className) out.append(p.data());
     }
     return out;
@@ -86,10 +100,23 @@ QWidget* WindowRegistry::MakeFurther(const QString& className) {
     return made;
 }
 
+namespace {
+
+// The first control of the window that Tab reaches.
+QWidget* FirstTabStop(QWidget* window) {
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!window->isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void WindowRegistry::BringForward(QWidget* window) {
     if (!window) return;
     QWidget* frame = window;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) frame = sub;
+    if (QMdiSubWindow* sub = PlaceInWorkArea(window)) frame = sub;
     if (frame->isMinimized() || frame->isMaximized()) frame->showNormal();
     frame->show();
     window->show();
@@ -98,12 +125,20 @@ void WindowRegistry::BringForward(QWidget* window) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
         if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
     }
+    // The window takes the keyboard too. Left where it was (in the navigation
+    // tree, or in the window that was active), the focus would bring that
+    // window back to the front at its next focus event, and keys would go there.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == window || window->isAncestorOf(focus))) return;
+    QWidget* target = window->focusWidget();
+    if (!target || !target->isVisible() || !target->isEnabled()) target = FirstTabStop(window);
+    (target ? target : window)->setFocus(Qt::OtherFocusReason);
 }
 
 QList<QWidget*> WindowRegistry::Loaded() {
     QList<QWidget*> out;
     for (const auto& p : order())
-        if (!p.isNull()) out.append(p.data());
+        if (!p.isNull() && !Going(p.data())) out.append(p.data());
     return out;
 }
 
@@ -113,7 +148,8 @@ void WindowRegistry::CloseAll() {
     for (QWidget* w : Loaded()) {
         QWidget* frame = w;
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) frame = sub;
+        // The frame closes its window first: closing the window again would
+        // ask its question a second time.
         frame->close();
-        if (frame != w) w->close();
     }
 }

@@ -53,11 +53,13 @@ public:
     // The loaded windows of the class, the default one included.
     static QList<QWidget*> Instances(const QString& className);
 
-    // Shows the window, restores it from minimised, raises and activates it
-    // (inside its MDI sub-window when it has one).
+    // Shows the window, restores it from minimised, raises and activates it;
+    // a window not yet in the main window's work area is put there first
+    // (work_area.h).
     static void BringForward(QWidget* window);
 
-    // Windows loaded now, in the order they were made.
+    // Windows loaded now, in the order they were made (a window that has
+    // closed and waits to be deleted is gone already).
     static QList<QWidget*> Loaded();
     static int LoadedCount();
 

@@ -7,6 +7,9 @@
 #include "platform/grid/flexgrid_model.h"
 #include "platform/grid/flexgrid_view.h"
 #include "platform/os/twips.h"
+#include "platform/runtime/runtime.h"
+
+#include <algorithm>
 
 void FlexGridImpl::Init() {
     model_ = new FlexGridModel(q);
@@ -30,6 +33,12 @@ void FlexGridImpl::Init() {
     q->setFocusProxy(view_);
     QObject::connect(model_, &FlexGridModel::ViewReset, q, [this]() { SyncView(); });
     QObject::connect(model_, &FlexGridModel::StructureEdited, q, [this]() { OnStructureEdited(); });
+    QObject::connect(model_, &FlexGridModel::AmountsInColumn, q, [this](int) {
+        if (ViewLive())
+            SyncColSections();
+        else
+            viewDirty_ = true;
+    });
     focusConnection_ = QObject::connect(qApp, &QApplication::focusChanged, q,
                                         [this](QWidget* old, QWidget* now) { FocusChanged(old, now); });
     SetBackColorBkg(backColorBkg_);
@@ -58,7 +67,39 @@ int FlexGridImpl::DefaultColWidthPx() const { return twips::ToPixels(defaultColW
 int FlexGridImpl::ColWidthPx(int col) const {
     if (col < 0 || col >= Cols()) return 0;
     const int w = model_->Col(col).width;
-    return twips::ToPixels(w < 0 ? defaultColWidth_ : w);
+    const int px = twips::ToPixels(w < 0 ? defaultColWidth_ : w);
+    return px > 0 ? std::max(px, AmountWidthPx(col)) : px;
+}
+
+bool FlexGridImpl::IsAmountFormat(const QString& format) {
+    // Money formats group the thousands ("#,##0.00", "#,###.##", "￥#,##0.00"):
+    // quantities and prices are formatted without separators.
+    return format.contains(u',') && (format.contains(u'#') || format.contains(u'0'));
+}
+
+int FlexGridImpl::AmountWidthPx(int col) const {
+    const FlexColumn& column = model_->Col(col);
+    // A column without a format that shows grouped amounts is measured as
+    // the widest of them would be written, with the yuan sign.
+    QString format = column.format;
+    if (format.isEmpty() && column.groupedAmounts) format = QStringLiteral("￥#,##0.00");
+    if (!IsAmountFormat(format)) return 0;
+    // Bold, as total rows are drawn.
+    QFont font = q->font();
+    font.setBold(true);
+    const QString key = format + QLatin1Char('\n') + font.key();
+    auto it = amountWidths_.constFind(key);
+    if (it != amountWidths_.constEnd()) return it.value();
+    // The widest amount a money column is asked to hold: thirteen whole
+    // digits with their separators and the cents, either sign.
+    constexpr double kWidest = 9999999999999.99;
+    const QFontMetrics fm(font);
+    const int text = std::max(fm.horizontalAdvance(rt::Format(QVariant(kWidest), format)),
+                              fm.horizontalAdvance(rt::Format(QVariant(-kWidest), format)));
+    // The cell's margins as PaintCell leaves them, and a pixel to spare.
+    const int width = text + 3 + 2 + gridLineWidth_ + 1;
+    amountWidths_.insert(key, width);
+    return width;
 }
 
 int FlexGridImpl::RowHeightPx(int row) const {
@@ -232,6 +273,11 @@ void FlexGridImpl::Resized() {
 void FlexGridImpl::FontChanged() {
     view_->setFont(q->font());
     editor_->setFont(q->font());
+    // Money columns are measured in the grid's font.
+    if (ViewLive())
+        SyncColSections();
+    else
+        viewDirty_ = true;
     RepaintAll();
 }
 
@@ -529,8 +575,12 @@ void FlexGridImpl::SetFormatString(const QString& format) {
 
 int FlexGridImpl::ColWidth(int col) const {
     if (col < 0 || col >= Cols()) return defaultColWidth_;
-    const int w = model_->Col(col).width;
-    return w < 0 ? defaultColWidth_ : w;
+    int w = model_->Col(col).width;
+    if (w < 0) w = defaultColWidth_;
+    // A money column is as wide as it is shown: never narrower than its
+    // widest amount (a column of width 0 stays out of sight).
+    const int amount = w > 0 ? AmountWidthPx(col) * twips::kPerPixel : 0;
+    return std::max(w, amount);
 }
 
 void FlexGridImpl::SetColWidth(int col, int tw) {
@@ -666,6 +716,11 @@ void FlexGridImpl::SetColFormat(int col, const QString& format) {
     } else if (col < Cols()) {
         model_->Col(col).format = format;
     }
+    // A money format may widen the column.
+    if (ViewLive())
+        SyncColSections();
+    else
+        viewDirty_ = true;
     RepaintAll();
     if (mergeCells_ != flexMergeNever) InvalidateMerges();
 }

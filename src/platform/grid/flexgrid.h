@@ -97,6 +97,10 @@ public:
     void SetDataSource(Recordset& rs);
 
     // ---- Columns and rows -------------------------------------------------
+    // A money column (its format groups the thousands, or, without a
+    // format, its cells show grouped amounts) is never narrower than the
+    // widest amount of thirteen whole digits with cents in the grid's font;
+    // ColWidth gives the width shown. A width of 0 stays 0.
     int ColWidth(int col) const;          // twips
     void SetColWidth(int col, int twips); // col -1: every column
     int RowHeight(int row) const;

@@ -12,6 +12,10 @@
 //   Set on entering FinishEditing and cleared on every way out of it
 //   (CancelEditing clears it too); while it is set, moving the current cell
 //   and losing the focus do not try to finish the same edit again.
+// - declinedKey_: the key press the editor last left untaken (Shift, an
+//   F-key, PgUp ...). Set by the editor when its own handling ignored the
+//   key, which then travels up to the view as the same event; the view lets
+//   that one go on to the window instead of handing it back to the editor.
 // - viewDirty_: the Qt view no longer matches the cells' sizes and hidden
 //   state, because drawing is off (SetRedraw(false)) or a change came while
 //   it was. Set by whatever changes the shape while !ViewLive(); cleared by
@@ -28,6 +32,7 @@
 //   so a fill of many rows works the outline out once, when RowShown or the
 //   SyncView of SetRedraw(true) first needs it).
 #include <QColor>
+#include <QHash>
 #include <QMetaObject>
 #include <QRect>
 #include <QString>
@@ -226,6 +231,11 @@ public:
     bool ViewLive() const;
     int DefaultColWidthPx() const;
     int ColWidthPx(int col) const;
+    // The least width in pixels of a money column in the grid's font: one
+    // whose format groups the thousands, or one without a format whose cells
+    // have shown grouped amounts. 0 for any other column.
+    int AmountWidthPx(int col) const;
+    static bool IsAmountFormat(const QString& format);
     int RowHeightPx(int row) const;
     bool RowShown(int row) const;
     bool ColShown(int col) const;
@@ -313,6 +323,7 @@ public:
     int editCol_ = -1;
     bool editing_ = false;
     bool committing_ = false;
+    const QEvent* declinedKey_ = nullptr;
     bool suppressClick_ = false;
     bool pressOnGrid_ = false;
     bool hasFocus_ = false;
@@ -329,6 +340,7 @@ public:
     bool anyOutline_ = false;
     bool anyCollapsed_ = false;
     mutable bool outlineDirty_ = false;
+    mutable QHash<QString, int> amountWidths_; // by format and font
     bool hadSpans_ = false;
 
     QColor backColor_;

@@ -11,7 +11,6 @@
 #include "platform/grid/flexgrid_view.h"
 #include "platform/os/key_codes.h"
 #include "platform/os/twips.h"
-#include "platform/os/twips.h"
 
 namespace {
 
@@ -58,8 +57,18 @@ void FlexGridImpl::FocusChanged(QWidget* old, QWidget* now) {
 // Keys on the grid (not in the editor)
 
 void FlexGridImpl::ViewKeyPress(QKeyEvent* e) {
-    if (editing_) { // keys meant for the cell being edited
+    if (editing_) {
+        // A key for the cell being edited goes to its editor once. A key the
+        // editor leaves comes up from it to here as the same event and goes
+        // on to the window: handed back, it would go to and fro until the
+        // stack ran out.
+        if (e == declinedKey_) {
+            declinedKey_ = nullptr;
+            e->ignore();
+            return;
+        }
         QCoreApplication::sendEvent(editor_, e);
+        e->accept(); // delivered, wherever the editor passed it on
         return;
     }
     QPointer<FlexGrid> self(q);

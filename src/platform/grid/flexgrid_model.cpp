@@ -45,6 +45,11 @@ void FlexGridModel::PutText(int r, int c, QStringView text) {
     }
     CellRef& ref = Ref(r, c);
     garbage_ += ref.length;
+    FlexColumn& col = Col(c);
+    if (!col.groupedAmounts && col.format.isEmpty() && IsGroupedAmount(text)) {
+        col.groupedAmounts = true;
+        emit AmountsInColumn(c);
+    }
     if (text.isEmpty()) {
         ref = CellRef();
     } else {
@@ -53,6 +58,27 @@ void FlexGridModel::PutText(int r, int c, QStringView text) {
         arena_.insert(arena_.end(), text.utf16(), text.utf16() + text.size());
     }
     if (garbage_ > (size_t(1) << 20) && garbage_ * 2 > arena_.size()) Compact();
+}
+
+bool FlexGridModel::IsGroupedAmount(QStringView text) {
+    // Cheap refusals first: every cell written passes here.
+    const qsizetype n = text.size();
+    if (n < 8 || n > 40 || text[n - 3] != u'.') return false;
+    qsizetype i = 0;
+    while (i < n && (text[i] == u'-' || text[i] == u'+' || text[i] == u'￥' || text[i] == u'¥')) ++i;
+    // Digits in groups: one to three, then ",ddd" at least once, then ".dd".
+    qsizetype lead = 0;
+    while (i < n && text[i].isDigit() && lead < 4) {
+        ++i;
+        ++lead;
+    }
+    if (lead == 0 || lead > 3) return false;
+    int groups = 0;
+    while (i + 3 < n && text[i] == u',' && text[i + 1].isDigit() && text[i + 2].isDigit() && text[i + 3].isDigit()) {
+        i += 4;
+        ++groups;
+    }
+    return groups > 0 && i == n - 3 && text[n - 2].isDigit() && text[n - 1].isDigit();
 }
 
 void FlexGridModel::ReserveText(size_t more) {

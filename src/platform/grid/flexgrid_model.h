@@ -40,6 +40,9 @@ struct FlexColumn {
     int dataType = 0;
     QString comboList;
     bool merge = false;
+    // A cell has shown an amount with grouped thousands ("12,580.00",
+    // "￥1,234.50"): a money column, also without a format saying so.
+    bool groupedAmounts = false;
 };
 
 class FlexGridModel : public QAbstractTableModel {
@@ -72,6 +75,8 @@ public:
     QString DisplayText(int r, int c) const;      // column format applied
     double Value(int r, int c) const;             // numeric value; empty reads 0
     static double NumberOf(const QString& text);
+    // "12,580.00", "-￥1,234.50": an amount written with grouped thousands and cents.
+    static bool IsGroupedAmount(QStringView text);
 
     const FlexCellStyle* Style(int r, int c) const;
     FlexCellStyle* EditStyle(int r, int c); // creates the row's styles
@@ -93,8 +98,9 @@ public:
     void LayoutChanged(); // structure or many cells changed: reset the view
 
 signals:
-    void ViewReset();       // after a reset: the view re-applies sizes and hidden sections
-    void StructureEdited(); // rows were inserted or removed one by one
+    void ViewReset();              // after a reset: the view re-applies sizes and hidden sections
+    void StructureEdited();        // rows were inserted or removed one by one
+    void AmountsInColumn(int col); // a column without a format first holds a grouped amount
 
 private:
     struct CellRef {

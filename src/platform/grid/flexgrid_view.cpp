@@ -255,9 +255,13 @@ FlexEditor::FlexEditor(FlexGridImpl* grid, QWidget* parent) : QLineEdit(parent),
 
 bool FlexEditor::event(QEvent* event) {
     switch (event->type()) {
-        case QEvent::KeyPress:
+        case QEvent::KeyPress: {
+            grid_->declinedKey_ = nullptr;
             if (grid_->EditorKey(static_cast<QKeyEvent*>(event))) return true;
-            break;
+            const bool handled = QLineEdit::event(event);
+            if (!event->isAccepted()) grid_->declinedKey_ = event;
+            return handled;
+        }
         case QEvent::KeyRelease: grid_->EditorKeyRelease(static_cast<QKeyEvent*>(event)); break;
         case QEvent::ShortcutOverride: {
             // Keys the editor acts on must not trigger window shortcuts.

@@ -29,6 +29,7 @@ void IndexTab::EnsurePages() {
     }
     if (current_ >= NumTabs()) current_ = qMax(0, NumTabs() - 1);
     if (stack_->count() > 0) stack_->setCurrentIndex(current_);
+    Relayout();
 }
 
 void IndexTab::SetCaption(const QString& captions) {
@@ -55,6 +56,7 @@ void IndexTab::SetPage(int tab, QWidget* page) {
     stack_->removeWidget(old);
     delete old;
     stack_->setCurrentIndex(current_);
+    Relayout();
 }
 
 int IndexTab::AddPage(QWidget* page, const QString& caption) {
@@ -116,7 +118,12 @@ void IndexTab::ApplyPagePalette() {
     stack_->setPalette(pal);
 }
 
-void IndexTab::Relayout() { stack_->setGeometry(0, StripHeight(), width(), qMax(0, height() - StripHeight())); }
+void IndexTab::Relayout() {
+    stack_->setGeometry(0, StripHeight(), width(), qMax(0, height() - StripHeight()));
+    // The pages take their size now, not when the window is first shown: a
+    // window lays out the grids on its pages by the page's size before that.
+    for (int i = 0; i < stack_->count(); ++i) stack_->widget(i)->setGeometry(QRect(QPoint(0, 0), stack_->size()));
+}
 
 void IndexTab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -7,6 +7,7 @@
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/window_registry.h"
+#include "common/kit/work_area.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "pickers/date_picker.h"
@@ -15,12 +16,9 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
-#include "shell/main_window.h"
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMetaObject>
 
 namespace {
@@ -45,15 +43,6 @@ const AreaTraits& Traits(ChooserArea area) {
         case ChooserArea::Inventory: break;
     }
     return inventory;
-}
-
-// A report window made here lives in the main window like any work window.
-void PlaceInMainWindow(QWidget* window) {
-    frmMain* main = frmMain::Instance();
-    if (!main || qobject_cast<QMdiSubWindow*>(window->parentWidget())) return;
-    QMdiSubWindow* sub = main->mdiArea->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose, true);
-    QObject::connect(window, &QObject::destroyed, sub, [sub]() { sub->close(); });
 }
 
 // The report window tells a build the book refused itself; nothing to add.
@@ -201,7 +190,7 @@ void ReportChooser::OpenChosenReport() {
     // The default instance when the class has none loaded, else a further one.
     QWidget* made = WindowRegistry::IsLoaded(cls) ? WindowRegistry::MakeFurther(cls) : WindowRegistry::GetByName(cls);
     if (!made) return;
-    PlaceInMainWindow(made);
+    PlaceInWorkArea(made);
     if (Traits(area_).refreshBeforeShow) {
         Refresh(made);
         WindowRegistry::BringForward(made);

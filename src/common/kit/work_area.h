@@ -1,0 +1,21 @@
+#pragma once
+// The main window's work area: every work window lives there in a frame of
+// its own, placed at the top left corner. The frame keeps the size the
+// window gives itself, also when the window sizes itself only as it is first
+// shown: a window of fixed size gets a frame of that size, which the user can
+// neither resize nor maximise; any other window gets a frame the user can
+// resize and maximise, and the window fills it.
+class QMdiArea;
+class QMdiSubWindow;
+class QWidget;
+
+// The area work windows open in; the main window names it as it is made.
+// Without one (before the main window, and in tests that have none) windows
+// open on their own.
+void SetWorkArea(QMdiArea* area);
+QMdiArea* WorkArea();
+
+// Puts the window into the work area; the frame closes with the window.
+// Returns the window's frame (also one it was given before), or nullptr
+// when there is no work area, and for a dialog, which runs on its own.
+QMdiSubWindow* PlaceInWorkArea(QWidget* window);

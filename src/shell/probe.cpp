@@ -1,0 +1,308 @@
+#include "shell/probe.h"
+
+#include "controls/kvbutton/kvbutton.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/widgets/keyed_tree.h"
+#include "platform/widgets/listbar.h"
+#include "shell/dispatch.h"
+#include "shell/main_window.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+QJsonArray Rect(const QRect& r) { return QJsonArray{r.x(), r.y(), r.width(), r.height()}; }
+
+// A widget's own rectangle on the screen.
+QRect Global(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+QJsonObject Named(const QObject* o) {
+    return QJsonObject{{QStringLiteral("cls"), QString::fromLatin1(o->metaObject()->className())},
+                       {QStringLiteral("name"), o->objectName()}};
+}
+
+// Shown to the user: visible, and not in a hidden part of its window.
+bool Shown(const QWidget* w) { return w->isVisible() && !w->visibleRegion().isEmpty(); }
+
+bool Typable(const QWidget* w) {
+    if (!Shown(w) || !w->isEnabled()) return false;
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        // The grid's own cell editor and the boxes inside combo and spin boxes
+        // are reached through their owners.
+        if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            return false;
+        if (w->parentWidget() && qobject_cast<QTableView*>(w->parentWidget()->parentWidget())) return false;
+        return !e->isReadOnly();
+    }
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->isReadOnly();
+    return false;
+}
+
+QJsonObject GridOf(FlexGrid* grid) {
+    QJsonObject g = Named(grid);
+    g[QStringLiteral("k")] = QStringLiteral("grid");
+    g[QStringLiteral("rect")] = Rect(Global(grid));
+    g[QStringLiteral("editable")] = grid->Editable() != 0;
+    g[QStringLiteral("rows")] = grid->Rows();
+    QJsonArray cells;
+    if (auto* view = grid->findChild<QTableView*>()) {
+        const QRect port = view->viewport()->rect();
+        QAbstractItemModel* model = view->model();
+        // The first body row that is shown, cell by cell.
+        for (int r = grid->FixedRows(); r < grid->Rows() && cells.isEmpty(); ++r) {
+            if (grid->RowHidden(r)) continue;
+            for (int c = grid->FixedCols(); c < grid->Cols(); ++c) {
+                if (grid->ColHidden(c)) continue;
+                const QRect cell = view->visualRect(model->index(r, c)).intersected(port);
+                if (cell.width() < 4 || cell.height() < 4) continue;
+                const QRect onScreen(view->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+                cells.append(QJsonObject{
+                    {QStringLiteral("r"), r}, {QStringLiteral("c"), c}, {QStringLiteral("rect"), Rect(onScreen)}});
+            }
+        }
+    }
+    g[QStringLiteral("cells")] = cells;
+    return g;
+}
+
+QJsonArray ButtonsOf(QWidget* window) {
+    QJsonArray out;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!Shown(b)) continue;
+        QJsonObject o = Named(b);
+        o[QStringLiteral("text")] = b->text();
+        o[QStringLiteral("rect")] = Rect(Global(b));
+        o[QStringLiteral("enabled")] = b->isEnabled();
+        out.append(o);
+    }
+    for (kvButton* b : window->findChildren<kvButton*>()) {
+        if (!Shown(b)) continue;
+        QJsonObject o = Named(b);
+        const QString caption = b->Caption().trimmed();
+        o[QStringLiteral("text")] = caption.isEmpty() ? b->toolTip() : caption;
+        o[QStringLiteral("rect")] = Rect(Global(b));
+        o[QStringLiteral("enabled")] = b->Enable() && b->isEnabled();
+        out.append(o);
+    }
+    return out;
+}
+
+QJsonObject ControlsOf(QWidget* window) {
+    QJsonObject front = Named(window);
+    front[QStringLiteral("title")] = window->windowTitle();
+    QJsonArray controls;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* grid = qobject_cast<FlexGrid*>(w)) {
+            if (Shown(grid)) controls.append(GridOf(grid));
+        } else if (Typable(w)) {
+            QJsonObject o = Named(w);
+            // A lookup box types into its inner edit, which has no name of its own.
+            if (o[QStringLiteral("name")].toString().isEmpty() && w->parentWidget())
+                o[QStringLiteral("name")] = w->parentWidget()->objectName();
+            o[QStringLiteral("k")] = QStringLiteral("text");
+            o[QStringLiteral("rect")] = Rect(Global(w));
+            controls.append(o);
+        }
+    }
+    front[QStringLiteral("controls")] = controls;
+    front[QStringLiteral("buttons")] = ButtonsOf(window);
+    return front;
+}
+
+QJsonObject NavOf(frmMain* main) {
+    QJsonObject nav;
+    QJsonArray groups, items, tree;
+    ListBar* bar = main->verMenuMain;
+    if (bar && Shown(bar)) {
+        for (int i = 1; i <= bar->GroupCount(); ++i) {
+            const QRect r = bar->GroupHeaderRect(i);
+            groups.append(QJsonObject{{QStringLiteral("text"), bar->Group(i)->Caption()},
+                                      {QStringLiteral("key"), bar->Group(i)->Key()},
+                                      {QStringLiteral("rect"), Rect(QRect(bar->mapToGlobal(r.topLeft()), r.size()))}});
+        }
+        if (ListBarGroup* g = bar->CurrentGroup()) {
+            for (int i = 1; i <= g->ItemCount(); ++i) {
+                const QRect r = bar->ItemRect(g->Item(i).get());
+                if (r.isEmpty()) continue;
+                items.append(
+                    QJsonObject{{QStringLiteral("text"), g->Item(i)->Text()},
+                                {QStringLiteral("key"), g->Item(i)->Key()},
+                                {QStringLiteral("rect"), Rect(QRect(bar->mapToGlobal(r.topLeft()), r.size()))}});
+            }
+        }
+    }
+    KeyedTree* tv = main->tvMenu;
+    if (tv && Shown(tv)) {
+        for (QTreeWidgetItemIterator it(tv); *it; ++it) {
+            const QRect r = tv->visualItemRect(*it);
+            if (r.isEmpty()) continue;
+            const QString key = KeyedTree::KeyOf(*it);
+            tree.append(QJsonObject{
+                {QStringLiteral("text"), (*it)->text(0)},
+                {QStringLiteral("key"), key},
+                {QStringLiteral("cls"), key.isEmpty() ? QString() : DispatchWindowClass(key.at(0).toLower(), key)},
+                {QStringLiteral("leaf"), (*it)->childCount() == 0},
+                {QStringLiteral("rect"), Rect(QRect(tv->viewport()->mapToGlobal(r.topLeft()), r.size()))}});
+        }
+    }
+    nav[QStringLiteral("groups")] = groups;
+    nav[QStringLiteral("items")] = items;
+    nav[QStringLiteral("tree")] = tree;
+    return nav;
+}
+
+QJsonArray MenuActions(QWidget* owner, const QList<QAction*>& actions, const std::function<QRect(QAction*)>& geometry) {
+    QJsonArray out;
+    for (QAction* a : actions) {
+        if (!a->isVisible()) continue;
+        const QRect r = geometry(a);
+        if (r.isEmpty()) continue;
+        out.append(QJsonObject{{QStringLiteral("text"), a->text()},
+                               {QStringLiteral("name"), a->objectName()},
+                               {QStringLiteral("enabled"), a->isEnabled()},
+                               {QStringLiteral("checkable"), a->isCheckable()},
+                               {QStringLiteral("separator"), a->isSeparator()},
+                               {QStringLiteral("rect"), Rect(QRect(owner->mapToGlobal(r.topLeft()), r.size()))}});
+    }
+    return out;
+}
+
+QJsonObject State() {
+    QJsonObject state;
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* active = QApplication::activeWindow();
+    QJsonArray windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || qobject_cast<QMenu*>(w) || w->windowType() == Qt::ToolTip) continue;
+        QJsonObject o = Named(w);
+        o[QStringLiteral("title")] = w->windowTitle();
+        o[QStringLiteral("rect")] = Rect(w->frameGeometry());
+        o[QStringLiteral("modal")] = w->isModal();
+        o[QStringLiteral("active")] = w == active;
+        if (auto* box = qobject_cast<QMessageBox*>(w)) o[QStringLiteral("text")] = box->text();
+        if (w != frmMain::Instance()) o[QStringLiteral("buttons")] = ButtonsOf(w);
+        windows.append(o);
+    }
+    state[QStringLiteral("windows")] = windows;
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        state[QStringLiteral("popup")] =
+            MenuActions(menu, menu->actions(), [menu](QAction* a) { return menu->actionGeometry(a); });
+
+    QWidget* front = modal;
+    if (frmMain* main = frmMain::Instance(); main && main->isVisible()) {
+        QMenuBar* bar = main->menuBar();
+        state[QStringLiteral("menubar")] =
+            MenuActions(bar, bar->actions(), [bar](QAction* a) { return bar->actionGeometry(a); });
+        QWidget* port = main->mdiArea->viewport();
+        state[QStringLiteral("work")] = Rect(Global(port));
+        QJsonArray subs;
+        for (QMdiSubWindow* s : main->mdiArea->subWindowList()) {
+            if (!s->isVisible() || !s->widget()) continue;
+            QWidget* w = s->widget();
+            QJsonObject o = Named(w);
+            o[QStringLiteral("title")] = w->windowTitle();
+            o[QStringLiteral("frame")] = Rect(Global(s));
+            o[QStringLiteral("inner")] = Rect(Global(w));
+            // The size it is made for: its least size, and room for every control on it.
+            const QRect controls = w->childrenRect();
+            o[QStringLiteral("designed")] = QJsonArray{qMax(w->minimumWidth(), controls.right() + 1),
+                                                       qMax(w->minimumHeight(), controls.bottom() + 1)};
+            o[QStringLiteral("active")] = s == main->mdiArea->activeSubWindow();
+            // The close box of its title bar.
+            QStyleOptionTitleBar bar;
+            bar.initFrom(s);
+            bar.titleBarFlags = s->windowFlags();
+            bar.titleBarState = s->windowState();
+            bar.subControls = QStyle::SC_TitleBarCloseButton;
+            bar.rect = QRect(0, 0, s->width(), s->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, s));
+            const QRect box = s->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, s);
+            o[QStringLiteral("close")] = Rect(QRect(s->mapToGlobal(box.topLeft()), box.size()));
+            subs.append(o);
+        }
+        state[QStringLiteral("subs")] = subs;
+        state[QStringLiteral("nav")] = NavOf(main);
+        if (!front && active == main) {
+            if (QMdiSubWindow* s = main->mdiArea->activeSubWindow()) front = s->widget();
+        }
+    }
+    if (!front && active && active != frmMain::Instance()) front = active;
+    if (front) state[QStringLiteral("front")] = ControlsOf(front);
+    if (QWidget* f = QApplication::focusWidget()) state[QStringLiteral("focus")] = Named(f);
+    return state;
+}
+
+class Probe : public QObject {
+public:
+    explicit Probe(QObject* parent) : QObject(parent), notifier_(STDIN_FILENO, QSocketNotifier::Read, this) {
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] { Read(); });
+    }
+
+private:
+    void Read() {
+        char buf[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            notifier_.setEnabled(false);
+            return;
+        }
+        pending_.append(buf, int(n));
+        for (int end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
+            const QString line = QString::fromUtf8(pending_.left(end)).trimmed();
+            pending_.remove(0, end + 1);
+            Answer(line);
+        }
+    }
+
+    static void Answer(const QString& request) {
+        QByteArray reply;
+        if (request == u"state") {
+            reply = QJsonDocument(State()).toJson(QJsonDocument::Compact);
+        } else if (request.startsWith(u"shot ")) {
+            QScreen* screen = QGuiApplication::primaryScreen();
+            const bool saved = screen && screen->grabWindow(0).save(request.mid(5), "PNG");
+            reply = saved ? "ok" : "failed";
+        } else {
+            reply = "unknown";
+        }
+        reply.append('\n');
+        std::fwrite(reply.constData(), 1, size_t(reply.size()), stdout);
+        std::fflush(stdout);
+    }
+
+    QSocketNotifier notifier_;
+    QByteArray pending_;
+};
+
+} // namespace
+
+void StartProbeIfAsked() {
+    if (qEnvironmentVariableIsEmpty("KORVANA_PROBE") || !qApp) return;
+    new Probe(qApp);
+}
