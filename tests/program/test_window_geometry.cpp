@@ -134,9 +134,10 @@ private slots:
         const QString problem = FrameProblem(w);
         QVERIFY2(problem.isEmpty(), qPrintable(className + QStringLiteral(": ") + problem));
 
-        // The allocation set-up opens editing while it has no rows (the
-        // sample book has none), and closing while editing asks.
-        if (className == QLatin1String("frmHSalaryExpMatch"))
+        // The allocation set-up opens editing while it has no rows, and
+        // closing while editing asks.
+        if (className == QLatin1String("frmHSalaryExpMatch") &&
+            book.Scalar(QStringLiteral("select count(*) from hSalaryInterfix")).toInt() == 0)
             ui.ExpectMessage(EditStateMessage(QStringLiteral("退出")), ui::vbNo);
         WindowRegistry::CloseAll();
         frmPrompt::pubShowMe(QString(), false, false, 0);
