@@ -145,19 +145,7 @@ void BM_AuditOrder(benchmark::State& state) {
     const SalesOrderDoc doc = FiftyLines(b);
     gConn->Execute(QStringLiteral("delete from sOrder where SaleOrderID=?"), {kOrderNo});
     SaveSalesOrder(*gConn, doc, true);
-    SalesOrderAuditDoc a;
-    a.orderNo = doc.orderNo;
-    a.custId = doc.custId;
-    a.orderDate = doc.orderDate;
-    a.invoiceType = doc.invoiceType;
-    a.payType = doc.payType;
-    a.total = doc.total;
-    a.prepay = doc.prepay;
-    for (const SalesOrderLine& l : doc.lines) {
-        a.itemIds << l.itemId;
-        a.qtys << l.qty;
-        a.amounts << l.amount;
-    }
+    const SalesOrderAuditDoc a = AuditDocOf(doc);
     for (auto _ : state) {
         // Each audit runs in a transaction rolled back afterwards, so every
         // round audits the same order on the same book.

@@ -51,20 +51,3 @@ inline SalesOrderDoc MakeOrder(const QString& no, std::initializer_list<OrderLin
     }
     return doc;
 }
-
-inline SalesOrderAuditDoc AuditDocOf(const SalesOrderDoc& order) {
-    SalesOrderAuditDoc a;
-    a.orderNo = order.orderNo;
-    a.custId = order.custId;
-    a.orderDate = order.orderDate;
-    a.invoiceType = order.invoiceType;
-    a.payType = order.payType;
-    a.total = order.total;
-    a.prepay = order.prepay;
-    for (const SalesOrderLine& l : order.lines) {
-        a.itemIds << l.itemId;
-        a.qtys << l.qty;
-        a.amounts << l.amount;
-    }
-    return a;
-}

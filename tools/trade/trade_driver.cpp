@@ -218,8 +218,7 @@ struct TradeDriver::Impl {
         const QString refusal = SavePurchaseOrder(conn, doc, QString());
         if (!refusal.isEmpty()) return Refused("采购订单", doc.number, refusal);
         if (LeftForAudit()) return Saved("采购订单");
-        QVector<PostingDocument> vouchers;
-        const QString audit = AuditPurchaseOrder(conn, doc.number, clerk, &vouchers);
+        const QString audit = AuditPurchaseOrder(conn, doc.number, clerk, nullptr);
         if (!audit.isEmpty()) return Refused("采购订单审核", doc.number, audit);
         Saved("采购订单");
     }
@@ -403,19 +402,7 @@ struct TradeDriver::Impl {
             if (SaveSalesOrder(conn, doc, true) != SalesOrderSaveResult::Saved)
                 return Refused("销售订单", doc.orderNo, QStringLiteral("单号已经使用"));
             if (LeftForAudit()) return Saved("销售订单");
-            SalesOrderAuditDoc audit;
-            audit.orderNo = doc.orderNo;
-            audit.custId = doc.custId;
-            audit.orderDate = doc.orderDate;
-            audit.invoiceType = doc.invoiceType;
-            audit.payType = doc.payType;
-            audit.total = doc.total;
-            audit.prepay = doc.prepay;
-            for (const SalesOrderLine& l : doc.lines) {
-                audit.itemIds << l.itemId;
-                audit.qtys << l.qty;
-                audit.amounts << l.amount;
-            }
+            const SalesOrderAuditDoc audit = AuditDocOf(doc);
             const SalesOrderAuditResult audited = AuditSalesOrder(conn, audit);
             if (audited != SalesOrderAuditResult::Audited)
                 return Refused("销售订单审核", doc.orderNo, QStringLiteral("审核结果 %1").arg(int(audited)));

@@ -165,6 +165,23 @@ bool DeleteSalesOrder(Connection& conn, const QString& orderNo) {
     return true;
 }
 
+SalesOrderAuditDoc AuditDocOf(const SalesOrderDoc& order) {
+    SalesOrderAuditDoc a;
+    a.orderNo = order.orderNo;
+    a.custId = order.custId;
+    a.orderDate = order.orderDate;
+    a.invoiceType = order.invoiceType;
+    a.payType = order.payType;
+    a.total = order.total;
+    a.prepay = order.prepay;
+    for (const SalesOrderLine& l : order.lines) {
+        a.itemIds << l.itemId;
+        a.qtys << l.qty;
+        a.amounts << l.amount;
+    }
+    return a;
+}
+
 void OrderPostingLists(const SalesOrderAuditDoc& doc, QString* items, QString* qtys, QString* amounts) {
     QString i, q, a;
     for (int n = 0; n < doc.itemIds.size(); ++n) {

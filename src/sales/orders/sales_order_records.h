@@ -93,6 +93,9 @@ struct SalesOrderAuditDoc {
     QVector<double> amounts;
 };
 
+// What the audit of a saved order reads: its header and its lines.
+SalesOrderAuditDoc AuditDocOf(const SalesOrderDoc& order);
+
 // The three posting lists of the lines: codes, quantities and amounts, each
 // entry followed by "|".
 void OrderPostingLists(const SalesOrderAuditDoc& doc, QString* items, QString* qtys, QString* amounts);
