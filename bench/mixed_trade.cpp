@@ -15,7 +15,7 @@
 // again after the last year end: the reconciliation check and the integrity
 // check must find nothing, and the driver must report no refusal.
 //
-// Run from build/bench; it prints a summary with the median of the
+// Run from build/bench (MIXED_TRADE_YEARS=n for n years only); it prints a summary with the median of the
 // repetitions (one trade unless --benchmark_repetitions says more).
 #include "common/book_settings.h"
 #include "common/login_state.h"
@@ -47,8 +47,14 @@
 namespace {
 
 constexpr int kYear = 2024;
-constexpr int kYears = 10;
-constexpr int kMinDocuments = 100000;
+// Ten years; MIXED_TRADE_YEARS=1 (or 2, ...) runs fewer for profiling, with
+// the document count asked of them in proportion.
+const int kYears = [] {
+    bool ok = false;
+    const int years = qEnvironmentVariableIntValue("MIXED_TRADE_YEARS", &ok);
+    return ok && years > 0 && years <= 10 ? years : 10;
+}();
+const int kMinDocuments = 10000 * kYears;
 // The plain inserts take seconds: each repetition writes them this often.
 constexpr int kPlainRuns = 3;
 
