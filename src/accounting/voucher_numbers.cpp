@@ -122,10 +122,14 @@ QString GetCashBankAccID(Connection& conn, bool isCash) {
     const QChar first = gAccStruct.isEmpty() ? QChar() : gAccStruct.at(0);
     if (first < u'0' || first > u'9') throw DbError(13, QStringLiteral("类型不匹配"));
     const int digits = first.digitValue();
-    const QVariant code =
-        conn.Scalar(QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? and AccName Like ? "
-                                   "Order By AccID LIMIT 1"),
-                    {int(gCurYear), int(gCurPeriod), isCash ? QStringLiteral("%现金%") : QStringLiteral("%银行%")});
+    // The pattern stands in the text, not as a parameter: a bound pattern
+    // makes the engine prepare the statement again at every call.
+    const QVariant code = conn.Scalar(
+        isCash ? QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? and AccName Like "
+                                "'%现金%' Order By AccID LIMIT 1")
+               : QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? and AccName Like "
+                                "'%银行%' Order By AccID LIMIT 1"),
+        {int(gCurYear), int(gCurPeriod)});
     const QString accID = code.isValid() ? code.toString() : QString();
     if (!IsBlank(accID)) return accID.left(digits);
     if (digits == 3) return isCash ? QStringLiteral("101") : QStringLiteral("102");

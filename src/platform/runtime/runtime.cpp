@@ -7,6 +7,30 @@
 #include <cmath>
 #include <limits>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Saving a document allocates and frees some hundreds of kilobytes at a time
+// (the engine's savepoint journals, result rows, texts). By default the
+// allocator hands such memory back to the system as soon as it lies free at
+// the top of the heap, or maps each large block anew, and the next document
+// asks for it again: a system call and a flush of the processor's address
+// tables each time, a third of a save's time. Free memory up to 64 MiB is
+// kept, and blocks under 32 MiB come from the heap. Set once, before main, in
+// every program and tool (everything links this library).
+[[maybe_unused]] const bool kHeapKept = [] {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+    return true;
+}();
+
+} // namespace
+
 namespace rt {
 
 namespace {
