@@ -135,7 +135,12 @@ void BM_Journal(benchmark::State& state) {
     QElapsedTimer t;
     for (auto _ : state) {
         t.start();
-        benchmark::DoNotOptimize(JournalRows(s.conn, f).size());
+        // Every row built and every cell of it read, as the window takes them.
+        qsizetype characters = 0;
+        JournalBuild(s.conn, f, nullptr, [&characters](const JournalRowView& r) {
+            for (int c = 0; c < 11; ++c) characters += r.cells[c].size();
+        });
+        benchmark::DoNotOptimize(characters);
         gFigures.Add(JournalRowsBuilt, t.nsecsElapsed() / 1e9);
     }
 }

@@ -5,7 +5,7 @@
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
-#include "platform/db/recordset_data.h"
+#include "platform/db/step_texts.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
 
@@ -14,8 +14,6 @@
 
 #include <sqlite3.h>
 
-#include <string>
-#include <string_view>
 #include <vector>
 
 const char* const kAuditedNoDelete = "该存取款单已审核过，因此您不能删除！";
@@ -273,52 +271,11 @@ QString BankAccessDelete(Connection& conn, const QString& orderID) {
 
 namespace {
 
-// Where a text of the journal stands in its store.
-struct TextRef {
-    quint32 at = 0;
-    quint32 size = 0;
-};
-
-// The texts of the journal's lines, each kept once in one store of UTF-16:
-// the lines of a slip repeat its date, number and user, and the accounts,
-// methods and years are few, so most of them are never decoded again.
-class JournalTexts {
-public:
-    // The text of the UTF-8 bytes, the same as the column's last one when
-    // their bytes are.
-    TextRef Add(int column, const char* bytes, int n) {
-        Last& last = last_[column];
-        if (last.set && std::string_view(bytes, size_t(n)) == last.bytes) return last.ref;
-        last.bytes.assign(bytes, size_t(n));
-        last.set = true;
-        last.ref = Store(bytes, n);
-        return last.ref;
-    }
-    TextRef Store(const char* bytes, int n) {
-        const size_t at = store_.size();
-        store_.resize(at + size_t(n)); // UTF-8 never takes fewer bytes than UTF-16 units
-        const char16_t* end = kvdb::DecodeUtf8(bytes, n, store_.data() + at);
-        store_.resize(size_t(end - store_.data()));
-        return {quint32(at), quint32(store_.size() - at)};
-    }
-    TextRef Store(QStringView text) {
-        const size_t at = store_.size();
-        store_.insert(store_.end(), text.utf16(), text.utf16() + text.size());
-        return {quint32(at), quint32(text.size())};
-    }
-    QStringView View(TextRef r) const { return QStringView(store_.data() + r.at, qsizetype(r.size)); }
-
-    enum Column { Date, Order, Man, Method, Bill, Columns };
-
-private:
-    struct Last {
-        std::string bytes;
-        TextRef ref;
-        bool set = false;
-    };
-    std::vector<char16_t> store_;
-    Last last_[Columns];
-};
+// The texts of the journal's lines: the lines of a slip repeat its date,
+// number and user, and the accounts, methods and years are few.
+enum JournalColumn { kDate, kOrder, kMan, kMethod, kBill, kColumns };
+using JournalTexts = kvdb::StepTexts<kColumns>;
+using kvdb::TextRef;
 
 struct JournalLine {
     TextRef date, order, name, man, method, bill, year, period;
@@ -430,16 +387,13 @@ int JournalBuild(Connection& conn, const JournalFilter& f, const std::function<v
         whereArgs, [&](sqlite3_stmt* st) {
             const auto bytes = [st](int c) { return reinterpret_cast<const char*>(sqlite3_column_text(st, c)); };
             const auto size = [st](int c) { return sqlite3_column_bytes(st, c); };
-            const auto add = [&](int kind, int c) {
-                const char* b = bytes(c);
-                return texts.Add(kind, b ? b : "", b ? size(c) : 0);
-            };
+            const auto add = [&](int kind, int c) { return texts.Add(kind, bytes(c), size(c)); };
             JournalLine l;
-            l.date = add(JournalTexts::Date, 0);
-            l.order = add(JournalTexts::Order, 1);
-            l.method = add(JournalTexts::Method, 3);
-            l.bill = add(JournalTexts::Bill, 4);
-            l.man = add(JournalTexts::Man, 9);
+            l.date = add(kDate, 0);
+            l.order = add(kOrder, 1);
+            l.method = add(kMethod, 3);
+            l.bill = add(kBill, 4);
+            l.man = add(kMan, 9);
             // Null amounts and numbers read as 0, as the engine gives them.
             l.in = sqlite3_column_double(st, 5);
             l.out = sqlite3_column_double(st, 6);
