@@ -14,6 +14,9 @@
 
 #include <sqlite3.h>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 const char* const kAuditedNoDelete = "该存取款单已审核过，因此您不能删除！";
@@ -378,11 +381,30 @@ int JournalBuild(Connection& conn, const JournalFilter& f, const std::function<v
         if (it == numbers.constEnd()) it = numbers.insert(n, texts.Store(QString::number(n)));
         return *it;
     };
+    // The settlement methods are few: their names are read once, not by a
+    // join on every line, unless a code is on file twice (the join would
+    // repeat the line).
+    std::unordered_map<std::string, TextRef> methods;
+    bool joined = false;
+    conn.StepRows(QStringLiteral("select PayMentID,PayMethod from aPayTerms where PayMentID is not null"), {},
+                  [&](sqlite3_stmt* st) {
+                      const auto text = [st](int c) {
+                          return reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                      };
+                      const TextRef name = texts.Store(text(1), sqlite3_column_bytes(st, 1));
+                      if (!methods.emplace(kvdb::NoCaseKey(text(0), sqlite3_column_bytes(st, 0)), name).second)
+                          joined = true;
+                  });
+    std::string lastMethod;
+    TextRef lastMethodName;
+    bool methodSeen = false;
     conn.StepRows(
-        QStringLiteral("select H.cDate,D.OrderID,D.CBName,P.PayMethod,D.BillID,round(D.GotoIn,2),round(D.GotoOut,2),"
-                       "H.cYear,H.cPeriod,H.RegestMan from aBankAccess H "
-                       "join aBankAccessDetail D on D.OrderID=H.OrderID "
-                       "left join aPayTerms P on P.PayMentID=D.PayMentID") +
+        QStringLiteral("select H.cDate,D.OrderID,D.CBName,") +
+            (joined ? QStringLiteral("P.PayMethod") : QStringLiteral("D.PayMentID")) +
+            QStringLiteral(
+                ",D.BillID,round(D.GotoIn,2),round(D.GotoOut,2),H.cYear,H.cPeriod,H.RegestMan from aBankAccess H "
+                "join aBankAccessDetail D on D.OrderID=H.OrderID ") +
+            (joined ? QStringLiteral("left join aPayTerms P on P.PayMentID=D.PayMentID") : QString()) +
             passing(QStringLiteral("H.")) + QStringLiteral(" order by H.cDate,H.OrderID,D.CBName"),
         whereArgs, [&](sqlite3_stmt* st) {
             const auto bytes = [st](int c) { return reinterpret_cast<const char*>(sqlite3_column_text(st, c)); };
@@ -391,7 +413,19 @@ int JournalBuild(Connection& conn, const JournalFilter& f, const std::function<v
             JournalLine l;
             l.date = add(kDate, 0);
             l.order = add(kOrder, 1);
-            l.method = add(kMethod, 3);
+            if (joined) {
+                l.method = add(kMethod, 3);
+            } else if (const char* code = bytes(3)) {
+                // A line without a code, or with one not on file, has no method.
+                const std::string_view seen(code, size_t(size(3)));
+                if (!methodSeen || seen != lastMethod) {
+                    lastMethod.assign(seen);
+                    methodSeen = true;
+                    const auto found = methods.find(kvdb::NoCaseKey(code, size(3)));
+                    lastMethodName = found == methods.end() ? TextRef() : found->second;
+                }
+                l.method = lastMethodName;
+            }
             l.bill = add(kBill, 4);
             l.man = add(kMan, 9);
             // Null amounts and numbers read as 0, as the engine gives them.

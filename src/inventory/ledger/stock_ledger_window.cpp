@@ -395,10 +395,9 @@ void frmAccStock::DetailShow() {
                             [&](sqlite3_stmt* st) {
                                 if (joined) return;
                                 // Codes match without regard to the case of Latin letters.
-                                std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                                                size_t(sqlite3_column_bytes(st, 0)));
-                                for (char& c : key)
-                                    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+                                std::string key =
+                                    kvdb::NoCaseKey(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                                    sqlite3_column_bytes(st, 0));
                                 const auto text = [&](int c) {
                                     return texts.Store(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
                                                        sqlite3_column_bytes(st, c));
@@ -437,9 +436,7 @@ void frmAccStock::DetailShow() {
                         m.name = texts.Add(kName, bytes(1), size(1));
                         m.model = texts.Add(kModel, bytes(2), size(2));
                     } else {
-                        key.assign(item);
-                        for (char& c : key)
-                            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+                        key = kvdb::NoCaseKey(item.data(), int(item.size()));
                         const auto found = itemBytes ? items.find(key) : items.end();
                         if (found != items.end()) {
                             m.name = found->second.name;

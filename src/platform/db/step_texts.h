@@ -14,6 +14,15 @@
 
 namespace kvdb {
 
+// The key under which the engine's NOCASE comparison finds a text equal: its
+// UTF-8 bytes with the Latin capitals made small (null reads as empty).
+inline std::string NoCaseKey(const char* bytes, int n) {
+    std::string key(bytes ? bytes : "", bytes && n > 0 ? size_t(n) : 0);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return key;
+}
+
 // Where a text stands in its store.
 struct TextRef {
     quint32 at = 0;
