@@ -126,7 +126,7 @@ struct Session {
 };
 
 Figures<> gFigures; // every timing of each case; the summary prints medians
-enum { JournalBuild, JournalRaw, NumberBig, NumberSmall, AuditBig, AuditSmall, JournalWindow, JournalFormer };
+enum { JournalRowsBuilt, JournalRaw, NumberBig, NumberSmall, AuditBig, AuditSmall, JournalWindow, JournalFormer };
 
 void BM_Journal(benchmark::State& state) {
     Session s(Big());
@@ -135,8 +135,13 @@ void BM_Journal(benchmark::State& state) {
     QElapsedTimer t;
     for (auto _ : state) {
         t.start();
-        benchmark::DoNotOptimize(JournalRows(s.conn, f).size());
-        gFigures.Add(JournalBuild, t.nsecsElapsed() / 1e9);
+        // Every row built and every cell of it read, as the window takes them.
+        qsizetype characters = 0;
+        JournalBuild(s.conn, f, nullptr, [&characters](const JournalRowView& r) {
+            for (int c = 0; c < 11; ++c) characters += r.cells[c].size();
+        });
+        benchmark::DoNotOptimize(characters);
+        gFigures.Add(JournalRowsBuilt, t.nsecsElapsed() / 1e9);
     }
 }
 BENCHMARK(BM_Journal)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -269,7 +274,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (gFigures.Median(JournalRaw) > 0)
         std::printf("\njournal over all dates: %.3f s, %.2f times its raw queries (%.3f s)\n",
-                    gFigures.Median(JournalBuild), gFigures.Median(JournalBuild) / gFigures.Median(JournalRaw),
+                    gFigures.Median(JournalRowsBuilt), gFigures.Median(JournalRowsBuilt) / gFigures.Median(JournalRaw),
                     gFigures.Median(JournalRaw));
     if (gFigures.Median(JournalFormer) > 0)
         std::printf("its raw queries: %.3f s, against %.3f s with the lines' former statement\n",

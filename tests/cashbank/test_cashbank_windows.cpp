@@ -278,6 +278,141 @@ private slots:
         QVERIFY(ui.Verify());
         w.close();
     }
+
+    // Every row of the journal over several accounts, periods and years, as
+    // the window showed them before its build was made faster: what the
+    // rows hold must not change with how they are read.
+    void journalRowsOfManyAccountsAndPeriods() {
+        PostingBook book;
+        UiScript ui;
+        AddAccount(book, QStringLiteral("现金箱"), true, 900);
+        AddAccount(book, QStringLiteral("现金箱"), true, 1200.5, 2);
+        AddAccount(book, QStringLiteral("现金箱"), true, 1000, 1);
+        AddAccount(book, QStringLiteral("工行"), false, 3000);
+        AddAccount(book, QStringLiteral("工行"), false, 0, 2);
+        AddAccount(book, QStringLiteral("abc"), true, -20);
+        AddAccount(book, QStringLiteral("空户"), true, 10);
+        book.Exec(QStringLiteral("insert into aCashBank(CBName,IsCash,BeginBal,cYear,cPeriod) "
+                                 "values('现金箱',1,50,2023,12)"));
+        book.Exec(QStringLiteral("insert into aBankAccess(OrderID,OrderType,cDate,RegestMan,IsCheck,cYear,cPeriod) "
+                                 "values('20231230001',1,'2023年12月30日','甲',1,2023,12),"
+                                 "('20240110001',1,'2024年01月10日','甲',1,2024,1),"
+                                 "('20240215001',1,'2024年02月15日','乙',1,2024,2),"
+                                 "('20240215002',1,'2024年02月15日','乙',0,2024,2),"
+                                 "('20240301001',1,'2024年03月01日','System',1,2024,3),"
+                                 "('20240310001',1,'2024年03月10日','System',1,2024,3),"
+                                 "('20240310002',1,'2024年03月10日','System',1,2024,2)"));
+        book.Exec(
+            QStringLiteral("insert into aBankAccessDetail(OrderID,RowID,CBName,PayMentID,BillID,GotoIn,GotoOut) values"
+                           "('20231230001',1,'现金箱','01','B1',50,0),"
+                           "('20240110001',1,'现金箱','02','',0,300.25),('20240110001',2,'工行','02','',300.25,0),"
+                           "('20240215001',1,'工行','02','C9',1000,0),('20240215001',2,'现金箱','01','',0,999.99),"
+                           "('20240215001',3,'现金箱','01','',0.01,0),"
+                           "('20240215002',1,'现金箱','01','',77,0),"
+                           "('20240301001',1,'ABC','01','',20,0),('20240301001',2,'现金箱','ZZ','',100,0),"
+                           "('20240310001',1,'现金箱','01','',0,1000.5),('20240310001',2,'工行','02','',0,3000),"
+                           "('20240310002',1,'现金箱','01','',5,0)"));
+        frmABankAccessList w;
+        drive::Show(&w);
+        const auto shown = [&w] {
+            QStringList rows;
+            FlexGrid* g = w.vsFG;
+            for (int r = 1; r < drive::DataEnd(g); ++r)
+                rows << QString::number(g->RowOutlineLevel(r)) +
+                            (g->Cell(flexcpFontBold, r, 0).toBool() ? u'B' : u' ') + drive::Row(g, r).join(u'|');
+            return rows;
+        };
+        const auto query = [&](bool allDates, const QString& from, const QString& to, const QString& account) {
+            (allDates ? w.optAllDate : w.optDateRange)->click();
+            if (!allDates) {
+                drive::Type(w.kvtDateFr, from);
+                drive::Key(&w, Qt::Key_Tab);
+                drive::Type(w.kvtDateTo, to);
+                drive::Key(&w, Qt::Key_Tab);
+            }
+            (account.isEmpty() ? w.OptAll : w.OptOnly)->click();
+            if (!account.isEmpty()) {
+                drive::Type(w.kvtCBName, account);
+                drive::Key(&w, Qt::Key_Tab);
+            }
+            drive::Press(&w, QStringLiteral("查询"));
+            return shown();
+        };
+        // Each row: outline level, B when bold, then its 11 cells. An account
+        // spelt in other letters is the same account; the unaudited slip and a
+        // line of an account without a row in its period never show; a slip
+        // of period 2 dated in March stands in period 2.
+        QCOMPARE(query(true, {}, {}, {}),
+                 (QStringList{
+                     QStringLiteral("1 ||abc|||期初余额|||-20|2024|3"),
+                     QStringLiteral("2 2024年03月01日|20240301001|ABC|System|现金||20|||2024|3"),
+                     QStringLiteral("2B本期累计||ABC||||20|0|||"),
+                     QStringLiteral("2B本年累计||ABC||||20|0|||"),
+                     QStringLiteral("1 ||工行|||期初余额||||2024|2"),
+                     QStringLiteral("2 2024年02月15日|20240215001|工行|乙|转账支票|C9|1000||1000|2024|2"),
+                     QStringLiteral("2B本期累计||工行||||1000|0|1000||"),
+                     QStringLiteral("1 ||工行|||期初余额|||3000|2024|3"),
+                     QStringLiteral("2 2024年03月10日|20240310001|工行|System|转账支票|||3000||2024|3"),
+                     QStringLiteral("2B本期累计||工行||||0|3000|||"),
+                     QStringLiteral("2B本年累计||工行||||1000|3000|||"),
+                     QStringLiteral("1 ||现金箱|||期初余额|||50|2023|12"),
+                     QStringLiteral("2 2023年12月30日|20231230001|现金箱|甲|现金|B1|50||100|2023|12"),
+                     QStringLiteral("2B本期累计||现金箱||||50|0|100||"),
+                     QStringLiteral("2B本年累计||现金箱||||50|0|100||"),
+                     QStringLiteral("1 ||现金箱|||期初余额|||1000|2024|1"),
+                     QStringLiteral("2 2024年01月10日|20240110001|现金箱|甲|转账支票|||300.25|699.75|2024|1"),
+                     QStringLiteral("2B本期累计||现金箱||||0|300.25|699.75||"),
+                     QStringLiteral("1 ||现金箱|||期初余额|||1200.5|2024|2"),
+                     QStringLiteral("2 2024年02月15日|20240215001|现金箱|乙|现金|||999.99|200.51|2024|2"),
+                     QStringLiteral("2 2024年02月15日|20240215001|现金箱|乙|现金||0.01||200.52|2024|2"),
+                     QStringLiteral("2 2024年03月10日|20240310002|现金箱|System|现金||5||205.52|2024|2"),
+                     QStringLiteral("2B本期累计||现金箱||||5.01|999.99|205.52||"),
+                     QStringLiteral("1 ||现金箱|||期初余额|||900|2024|3"),
+                     QStringLiteral("2 2024年03月01日|20240301001|现金箱|System|||100||1000|2024|3"),
+                     QStringLiteral("2 2024年03月10日|20240310001|现金箱|System|现金|||1000.5|-0.5|2024|3"),
+                     QStringLiteral("2B本期累计||现金箱||||100|1000.5|-0.5||"),
+                     QStringLiteral("2B本年累计||现金箱||||105.01|2300.74|-0.5||"),
+                     QStringLiteral("1 ||空户|||期初余额|||10|2024|3"),
+                     QStringLiteral("2B本期累计||空户||||0|0|10||"),
+                     QStringLiteral("2B本年累计||空户||||0|0|10||"),
+                 }));
+        // From a day within a period, its opening takes the lines before it.
+        QCOMPARE(query(false, QStringLiteral("2024-02-15"), QStringLiteral("2024-03-05"), {}),
+                 (QStringList{
+                     QStringLiteral("1 ||abc|||期初余额|||-20|2024|3"),
+                     QStringLiteral("2 2024年03月01日|20240301001|ABC|System|现金||20|||2024|3"),
+                     QStringLiteral("2B本期累计||ABC||||20|0|||"),
+                     QStringLiteral("2B本年累计||ABC||||20|0|||"),
+                     QStringLiteral("1 ||工行|||期初余额||||2024|2"),
+                     QStringLiteral("2 2024年02月15日|20240215001|工行|乙|转账支票|C9|1000||1000|2024|2"),
+                     QStringLiteral("2B本期累计||工行||||1000|0|1000||"),
+                     QStringLiteral("1 ||工行|||期初余额|||3000|2024|3"),
+                     QStringLiteral("2B本期累计||工行||||0|0|3000||"),
+                     QStringLiteral("2B本年累计||工行||||1000|0|3000||"),
+                     QStringLiteral("1 ||现金箱|||期初余额|||1200.5|2024|2"),
+                     QStringLiteral("2 2024年02月15日|20240215001|现金箱|乙|现金|||999.99|200.51|2024|2"),
+                     QStringLiteral("2 2024年02月15日|20240215001|现金箱|乙|现金||0.01||200.52|2024|2"),
+                     QStringLiteral("2B本期累计||现金箱||||0.01|999.99|200.52||"),
+                     QStringLiteral("1 ||现金箱|||期初余额|||900|2024|3"),
+                     QStringLiteral("2 2024年03月01日|20240301001|现金箱|System|||100||1000|2024|3"),
+                     QStringLiteral("2B本期累计||现金箱||||100|0|1000||"),
+                     QStringLiteral("2B本年累计||现金箱||||100.01|999.99|1000||"),
+                     QStringLiteral("1 ||空户|||期初余额|||10|2024|3"),
+                     QStringLiteral("2B本期累计||空户||||0|0|10||"),
+                     QStringLiteral("2B本年累计||空户||||0|0|10||"),
+                 }));
+        QCOMPARE(query(true, {}, {}, QStringLiteral("工行")),
+                 (QStringList{
+                     QStringLiteral("1 ||工行|||期初余额||||2024|2"),
+                     QStringLiteral("2 2024年02月15日|20240215001|工行|乙|转账支票|C9|1000||1000|2024|2"),
+                     QStringLiteral("2B本期累计||工行||||1000|0|1000||"),
+                     QStringLiteral("1 ||工行|||期初余额|||3000|2024|3"),
+                     QStringLiteral("2 2024年03月10日|20240310001|工行|System|转账支票|||3000||2024|3"),
+                     QStringLiteral("2B本期累计||工行||||0|3000|||"),
+                     QStringLiteral("2B本年累计||工行||||1000|3000|||"),
+                 }));
+        w.close();
+    }
 };
 
 QTEST_MAIN(TestCashBankWindows)

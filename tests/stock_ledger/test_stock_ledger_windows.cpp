@@ -209,20 +209,31 @@ private slots:
         AddMove(book, 14, QStringLiteral("QC1"), QStringLiteral("A002"), 0, 2, 0, 15.54);
         AddMove(book, 14, QStringLiteral("QC2"), QStringLiteral("A001"), 0, 1, 0, 5.15);
         book.Exec(QStringLiteral("update aAccActivities set VoucherWord='记',VoucherID='7' where OrderID='QC2'"));
-        SetStockBalance(book, 64.97);
+        // The item's name and model are looked up whatever the case of its
+        // code; an item of the ledger that is not on file shows no name, and
+        // a movement under its code in other letters is not the ledger's.
+        book.Exec(QStringLiteral("update iItem set Model='55寸' where ItemID='A001'"));
+        book.Exec(QStringLiteral("update aAccActivities set ItemID='a001' where OrderID='QT2'"));
+        book.Exec(QStringLiteral("update aAccItems set ItemID='a001' where ItemID='A001'"));
+        book.Exec(QStringLiteral("insert into aAccItems(iYear,iPeriod,ItemID,BeginQty,CurrentQty,BeginTotal,"
+                                 "CurrentTotal,iCost) values(2024,3,'Z9',1,2,3,6,3)"));
+        AddMove(book, 12, QStringLiteral("QT9"), QStringLiteral("Z9"), 1, 0, 3, 0);
+        SetStockBalance(book, 70.97);
         gMenuKey = QStringLiteral("aAccStock");
         auto* w = qobject_cast<frmAccStock*>(WindowRegistry::GetByName(QStringLiteral("frmAccStock")));
         QVERIFY(w);
         drive::Show(w);
         const QStringList expected = {
-            "A001|电视机|期初库存|||||||||||10|50",
-            "A001|电视机||2024年03月05日|12|x|QT2|_|4.94|2.5|12.35|||12.5|62.35",
-            "A001|电视机||2024年03月05日|14|x|QC2|记_7|5.15|||1|5.15|11.5|57.2",
-            "A001|电视机|本期合计|||||||2.5|12.35|1|5.15|11.5|57.2",
+            "a001|电视机|期初库存|||||||||||10|50",
+            "a001|电视机|55寸|2024年03月05日|12|x|QT2|_|4.94|2.5|12.35|||12.5|62.35",
+            "a001|电视机|本期合计|||||||2.5|12.35|||12.5|62.35",
             "A002|冰箱|期初库存||||||||||||",
             "A002|冰箱||2024年03月05日|12|x|QT1|_|7.77|3|23.31|||3|23.31",
             "A002|冰箱||2024年03月05日|14|x|QC1|_|7.77|||2|15.54|1|7.77",
             "A002|冰箱|本期合计|||||||3|23.31|2|15.54|1|7.77",
+            "Z9||期初库存|||||||||||1|3",
+            "Z9|||2024年03月05日|12|x|QT9|_|3|1|3|||2|6",
+            "Z9||本期合计|||||||1|3|||2|6",
         };
         QStringList rows;
         QList<int> levels;
@@ -231,7 +242,7 @@ private slots:
             levels << w->vsFGList->RowOutlineLevel(r);
         }
         QCOMPARE(rows, expected + QStringList{QString(14, u'|')});
-        QCOMPARE(levels.mid(0, 8), (QList<int>{1, 2, 2, 2, 1, 2, 2, 2}));
+        QCOMPARE(levels.mid(0, 10), (QList<int>{1, 2, 2, 1, 2, 2, 2, 1, 2, 2}));
     }
 
     void drillDownOpensUnderTheTargetsOwnKey() {

@@ -124,34 +124,34 @@ void frmABankAccessList::JournalLoad() {
     f.dateTo = kvtDateTo->Text();
     f.oneAccount = OptOnly->isChecked();
     f.cbName = kvtCBName->Text();
-    QVector<JournalRow> rows;
+    // Each row goes into the grid as it is built, its cells straight from
+    // where the build keeps them; the grid is sized once, for all the rows.
+    QVector<FlexRowOutline> outline;
+    int row = 1;
     try {
-        rows = JournalRows(*gConn, f);
+        JournalBuild(
+            *gConn, f,
+            [&](int rows) {
+                vsFG->SetRedraw(false);
+                vsFG->SetRows(1);
+                vsFG->SetRows(1 + rows);
+                // A row takes some 60 characters: the text store grows once.
+                vsFG->ReserveText(qsizetype(rows) * 64);
+                outline.reserve(rows);
+            },
+            [&](const JournalRowView& r) {
+                vsFG->SetRowTextsView(row++, 0, r.cells, 11);
+                // Only an account's opening row heads a group that folds; the
+                // total rows close it and carry no outline button.
+                outline.append({r.level, r.kind == JournalRow::Opening, r.bold});
+            });
     } catch (const DbError& e) {
-        // A journal that cannot be read is said so, and the grid stays empty.
+        // A journal that cannot be read is said so, and the grid stays empty
+        // (every statement has run before the grid is touched).
         FormParts::Info(cbparts::ErrorText(e));
         return;
     }
-    if (rows.isEmpty()) return;
-    vsFG->SetRedraw(false);
-    vsFG->SetRows(1);
-    vsFG->SetRows(1 + int(rows.size()));
-    // The grid's text store grows once, not by copying itself as it fills.
-    qsizetype characters = 0;
-    for (const JournalRow& r : rows)
-        for (const QString& cell : r.cells) characters += cell.size();
-    vsFG->ReserveText(characters);
-    QVector<FlexRowOutline> outline;
-    outline.reserve(rows.size());
-    QStringView cells[11];
-    int row = 1;
-    for (const JournalRow& r : rows) {
-        for (int c = 0; c < 11; ++c) cells[c] = c < r.cells.size() ? QStringView(r.cells[c]) : QStringView();
-        vsFG->SetRowTextsView(row++, 0, cells, 11);
-        // Only an account's opening row heads a group that folds; the total
-        // rows close it and carry no outline button.
-        outline.append({r.level, r.kind == JournalRow::Opening, r.bold});
-    }
+    if (outline.isEmpty()) return;
     vsFG->SetRowOutlines(1, outline);
     JournalGridFormat();
     vsFG->SetRedraw(true);

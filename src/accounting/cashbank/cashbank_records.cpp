@@ -5,12 +5,19 @@
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
+#include "platform/db/step_texts.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/text_pool.h"
 
 #include <QDate>
 #include <QHash>
+
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 const char* const kAuditedNoDelete = "该存取款单已审核过，因此您不能删除！";
 const char* const kAuditedNoChange = "该存取款单已审核过，因此您不能修改！";
@@ -24,9 +31,6 @@ const QString kInUseNoDelete = QStringLiteral("当前记录正在被使用，不
 QString DateText(const QDate& d) { return d.toString(QStringLiteral("yyyy年MM月dd日")); }
 
 double Num(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toDouble() : 0.0; }
-
-// An amount cell: empty for 0; the texts of a long journal share a pool.
-QString Cell(double v, rt::TextPool& pool) { return v == 0 ? QString() : pool.Number(v); }
 
 } // namespace
 
@@ -270,23 +274,71 @@ QString BankAccessDelete(Connection& conn, const QString& orderID) {
 
 namespace {
 
-JournalRow TotalRow(const QString& word, const JournalRow& above, double in, double out) {
-    JournalRow r;
-    r.kind = word == QStringLiteral("本期累计") ? JournalRow::PeriodTotal : JournalRow::YearTotal;
-    r.cells = QStringList(11, QString());
-    r.cells[0] = word;
-    r.cells[2] = above.cells[2];
-    r.cells[6] = rt::NumberText(RoundTo(in, 2));
-    r.cells[7] = rt::NumberText(RoundTo(out, 2));
-    r.cells[8] = above.cells[8];
-    r.level = 2;
-    r.bold = true;
-    return r;
+// The texts of the journal's lines: the lines of a slip repeat its date,
+// number and user, and the accounts, methods and years are few.
+enum JournalColumn { kDate, kOrder, kMan, kMethod, kBill, kColumns };
+using JournalTexts = kvdb::StepTexts<kColumns>;
+using kvdb::TextRef;
+
+struct JournalLine {
+    TextRef date, order, name, man, method, bill, year, period;
+    double in = 0, out = 0;
+    int group = 0; // the group of its account, year and period
+};
+
+// A group is an account (its name as stored, trimmed and folded, so that
+// spellings that differ in case or spaces name one account) in one year and
+// period.
+class JournalGroups {
+public:
+    int NameId(const QString& name) {
+        auto id = nameIds_.constFind(name);
+        if (id == nameIds_.constEnd()) {
+            const QString folded = TrimSpaces(name).toLower();
+            auto f = foldedIds_.constFind(folded);
+            if (f == foldedIds_.constEnd()) f = foldedIds_.insert(folded, int(foldedIds_.size()));
+            id = nameIds_.insert(name, *f);
+        }
+        return *id;
+    }
+    static quint64 Key(int nameId, int year, int period) {
+        return (quint64(quint32(nameId)) << 32) | (quint64(quint16(year)) << 16) | quint64(quint16(period));
+    }
+    // The group's number, given to groups in the order they are met.
+    int Index(quint64 key) {
+        if (key == lastKey_ && lastIndex_ >= 0) return lastIndex_;
+        auto it = index_.constFind(key);
+        if (it == index_.constEnd()) it = index_.insert(key, int(index_.size()));
+        lastKey_ = key;
+        lastIndex_ = *it;
+        return *it;
+    }
+    // -1 for a group no line was met in.
+    int Find(quint64 key) const { return index_.value(key, -1); }
+    int Count() const { return int(index_.size()); }
+
+private:
+    QHash<QString, int> nameIds_; // name as stored -> number of its folded form
+    QHash<QString, int> foldedIds_;
+    QHash<quint64, int> index_;
+    quint64 lastKey_ = 0;
+    int lastIndex_ = -1;
+};
+
+// An amount's text written into room (rt::kNumberTextRoom characters), or
+// into spill when it needs the general conversion; empty for 0 when asked.
+QStringView AmountText(double v, bool zeroEmpty, char16_t* room, QString& spill) {
+    if (v == 0 && zeroEmpty) return {};
+    const int n = rt::NumberTextInto(v, room);
+    if (n > 0) return QStringView(room, n);
+    spill = rt::NumberText(v);
+    return spill;
 }
 
 } // namespace
 
-QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
+int JournalBuild(Connection& conn, const JournalFilter& f, const std::function<void(int rows)>& begin,
+                 const std::function<void(const JournalRowView& row)>& row) {
     // The slips that pass: audited, within the dates; `slip` names the table.
     const bool hasFrom = f.dateRange && !IsBlank(f.dateFrom);
     const bool hasTo = f.dateRange && !IsBlank(f.dateTo);
@@ -312,62 +364,97 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
     }
     groupSql += QStringLiteral(" order by CBName,cYear,cPeriod");
     Recordset groups = conn.OpenRecordset(groupSql, groupArgs);
-    QVector<JournalRow> rows;
-    if (groups.IsEOF()) return rows;
+    if (groups.IsEOF()) return 0;
 
     // Driven by the passing slips in date and number order (index
     // aBankAccess_Journal), so only the lines of one slip are left to order
     // by account. A slip number is on one slip only, so joining its passing
-    // slip gives the lines "of a passing slip" the journal lists.
-    Recordset lines = conn.OpenRecordset(
-        QStringLiteral("select H.cDate,D.OrderID,D.CBName,P.PayMethod,D.BillID,round(D.GotoIn,2),round(D.GotoOut,2),"
-                       "H.cYear,H.cPeriod,H.RegestMan from aBankAccess H "
-                       "join aBankAccessDetail D on D.OrderID=H.OrderID "
-                       "left join aPayTerms P on P.PayMentID=D.PayMentID") +
-            passing(QStringLiteral("H.")) + QStringLiteral(" order by H.cDate,H.OrderID,D.CBName"),
-        whereArgs);
-    struct LineData {
-        QStringList cells;
-        double in, out;
-    };
-    // The lines of each group in journal order: a group is an account (its
-    // name folded once per spelling met) in one year and period.
-    QHash<QString, int> nameIds; // name as stored -> number of its folded form
-    QHash<QString, int> foldedIds;
-    QHash<quint64, QVector<LineData>> byGroup;
-    const auto groupOf = [&](const QString& name, int year, int period) -> quint64 {
-        auto id = nameIds.constFind(name);
-        if (id == nameIds.constEnd()) {
-            const QString folded = TrimSpaces(name).toLower();
-            auto f = foldedIds.constFind(folded);
-            if (f == foldedIds.constEnd()) f = foldedIds.insert(folded, int(foldedIds.size()));
-            id = nameIds.insert(name, *f);
-        }
-        return (quint64(quint32(*id)) << 32) | (quint64(quint16(year)) << 16) | quint64(quint16(period));
-    };
-    const auto text = [](const Recordset& rs, int c) { return rt::ToText(rs.Value(c)); };
-    // Years and periods are few: each text is made once and shared.
-    QHash<int, QString> numbers;
-    const auto numberText = [&numbers](int n) {
+    // slip gives the lines "of a passing slip" the journal lists. The lines
+    // are read from the engine as it steps, their texts kept once each.
+    JournalTexts texts;
+    JournalGroups groupIds;
+    std::vector<JournalLine> lines;
+    QHash<QByteArray, std::pair<TextRef, int>> names; // bytes as stored -> text, name number
+    QHash<int, TextRef> numbers;                      // years and periods
+    const auto numberRef = [&](int n) {
         auto it = numbers.constFind(n);
-        if (it == numbers.constEnd()) it = numbers.insert(n, QString::number(n));
+        if (it == numbers.constEnd()) it = numbers.insert(n, texts.Store(QString::number(n)));
         return *it;
     };
-    for (; !lines.IsEOF(); lines.MoveNext()) {
-        LineData d;
-        d.cells = QStringList(11, QString());
-        d.cells[0] = text(lines, 0);
-        d.cells[1] = text(lines, 1);
-        d.cells[2] = text(lines, 2);
-        d.cells[3] = text(lines, 9);
-        d.cells[4] = text(lines, 3);
-        d.cells[5] = text(lines, 4);
-        d.in = Num(lines.Value(5));
-        d.out = Num(lines.Value(6));
-        const int y = lines.Value(7).toInt(), p = lines.Value(8).toInt();
-        d.cells[9] = numberText(y);
-        d.cells[10] = numberText(p);
-        byGroup[groupOf(d.cells[2], y, p)].append(std::move(d));
+    // The settlement methods are few: their names are read once, not by a
+    // join on every line, unless a code is on file twice (the join would
+    // repeat the line).
+    std::unordered_map<std::string, TextRef> methods;
+    bool joined = false;
+    conn.StepRows(QStringLiteral("select PayMentID,PayMethod from aPayTerms where PayMentID is not null"), {},
+                  [&](sqlite3_stmt* st) {
+                      const auto text = [st](int c) {
+                          return reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                      };
+                      const TextRef name = texts.Store(text(1), sqlite3_column_bytes(st, 1));
+                      if (!methods.emplace(kvdb::NoCaseKey(text(0), sqlite3_column_bytes(st, 0)), name).second)
+                          joined = true;
+                  });
+    std::string lastMethod;
+    TextRef lastMethodName;
+    bool methodSeen = false;
+    conn.StepRows(
+        QStringLiteral("select H.cDate,D.OrderID,D.CBName,") +
+            (joined ? QStringLiteral("P.PayMethod") : QStringLiteral("D.PayMentID")) +
+            QStringLiteral(
+                ",D.BillID,round(D.GotoIn,2),round(D.GotoOut,2),H.cYear,H.cPeriod,H.RegestMan from aBankAccess H "
+                "join aBankAccessDetail D on D.OrderID=H.OrderID ") +
+            (joined ? QStringLiteral("left join aPayTerms P on P.PayMentID=D.PayMentID") : QString()) +
+            passing(QStringLiteral("H.")) + QStringLiteral(" order by H.cDate,H.OrderID,D.CBName"),
+        whereArgs, [&](sqlite3_stmt* st) {
+            const auto bytes = [st](int c) { return reinterpret_cast<const char*>(sqlite3_column_text(st, c)); };
+            const auto size = [st](int c) { return sqlite3_column_bytes(st, c); };
+            const auto add = [&](int kind, int c) { return texts.Add(kind, bytes(c), size(c)); };
+            JournalLine l;
+            l.date = add(kDate, 0);
+            l.order = add(kOrder, 1);
+            if (joined) {
+                l.method = add(kMethod, 3);
+            } else if (const char* code = bytes(3)) {
+                // A line without a code, or with one not on file, has no method.
+                const std::string_view seen(code, size_t(size(3)));
+                if (!methodSeen || seen != lastMethod) {
+                    lastMethod.assign(seen);
+                    methodSeen = true;
+                    const auto found = methods.find(kvdb::NoCaseKey(code, size(3)));
+                    lastMethodName = found == methods.end() ? TextRef() : found->second;
+                }
+                l.method = lastMethodName;
+            }
+            l.bill = add(kBill, 4);
+            l.man = add(kMan, 9);
+            // Null amounts and numbers read as 0, as the engine gives them.
+            l.in = sqlite3_column_double(st, 5);
+            l.out = sqlite3_column_double(st, 6);
+            const int year = sqlite3_column_int(st, 7), period = sqlite3_column_int(st, 8);
+            l.year = numberRef(year);
+            l.period = numberRef(period);
+            const char* nb = bytes(2);
+            const QByteArray key = QByteArray::fromRawData(nb ? nb : "", nb ? size(2) : 0);
+            auto name = names.constFind(key);
+            if (name == names.constEnd()) {
+                const TextRef ref = texts.Store(nb ? nb : "", nb ? size(2) : 0);
+                name = names.insert(QByteArray(key.constData(), key.size()),
+                                    {ref, groupIds.NameId(texts.View(ref).toString())});
+            }
+            l.name = name->first;
+            l.group = groupIds.Index(JournalGroups::Key(name->second, year, period));
+            lines.push_back(l);
+        });
+
+    // The lines of each group, in the statement's order.
+    std::vector<int> start(size_t(groupIds.Count()) + 1, 0);
+    for (const JournalLine& l : lines) ++start[size_t(l.group) + 1];
+    for (size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
+    std::vector<int> order(lines.size());
+    {
+        std::vector<int> next(start.begin(), start.end() - 1);
+        for (int i = 0; i < int(lines.size()); ++i) order[size_t(next[size_t(lines[size_t(i)].group)]++)] = i;
     }
 
     // With a from-date, the audited lines of a group dated before it move the
@@ -380,63 +467,140 @@ QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
                            "where H.IsCheck<>0 and H.cDate<? group by D.CBName,H.cYear,H.cPeriod"),
             {TrimSpaces(f.dateFrom)});
         for (; !e.IsEOF(); e.MoveNext())
-            earlier[groupOf(FieldValue(e.Fields(0)).toString(), FieldValue(e.Fields(1)).toInt(),
-                            FieldValue(e.Fields(2)).toInt())] += Num(e.Fields(3).Value());
+            earlier[JournalGroups::Key(groupIds.NameId(FieldValue(e.Fields(0)).toString()),
+                                       FieldValue(e.Fields(1)).toInt(), FieldValue(e.Fields(2)).toInt())] +=
+                Num(e.Fields(3).Value());
     }
 
-    double pIn = 0, pOut = 0, yIn = 0, yOut = 0;
-    bool first = true;
-    rt::TextPool pool;
-    QVector<LineData> noLines;
-    rows.reserve(lines.RecordCount() + 3 * groups.RecordCount() + 2);
+    // Each group: its opening row, its lines, a period total; a year total
+    // where the account or the year changes. The rows are counted first, so
+    // that a grid is sized once.
+    struct Group {
+        QString name;
+        int year, period;
+        double begin;
+        int index; // -1: no lines
+    };
+    QVector<Group> plan;
+    plan.reserve(groups.RecordCount());
     for (; !groups.IsEOF(); groups.MoveNext()) {
-        const QString name = FieldValue(groups.Fields(0)).toString();
-        const int year = FieldValue(groups.Fields(2)).toInt();
-        const int period = FieldValue(groups.Fields(3)).toInt();
-        const quint64 group = groupOf(name, year, period);
-        if (!first) {
-            const JournalRow last = rows.last();
-            rows.append(TotalRow(QStringLiteral("本期累计"), last, pIn, pOut));
+        Group g;
+        g.name = FieldValue(groups.Fields(0)).toString();
+        g.year = FieldValue(groups.Fields(2)).toInt();
+        g.period = FieldValue(groups.Fields(3)).toInt();
+        g.begin = Num(groups.Fields(1).Value());
+        g.index = groupIds.Find(JournalGroups::Key(groupIds.NameId(g.name), g.year, g.period));
+        plan.append(g);
+    }
+    const auto linesOf = [&](const Group& g) {
+        return g.index < 0 ? std::pair<int, int>(0, 0)
+                           : std::pair<int, int>(start[size_t(g.index)], start[size_t(g.index) + 1]);
+    };
+    // The name and year of the row that closes a group: its last line, or its
+    // opening row.
+    const auto closingName = [&](const Group& g) -> QString {
+        const auto [from, to] = linesOf(g);
+        return to > from ? texts.View(lines[size_t(order[size_t(to - 1)])].name).toString() : g.name;
+    };
+    const auto yearChanges = [&](const Group& closed, const Group& next) {
+        return TrimSpaces(next.name).compare(TrimSpaces(closingName(closed)), Qt::CaseInsensitive) != 0 ||
+               next.year != closed.year;
+    };
+    int total = 2;
+    for (int i = 0; i < plan.size(); ++i) {
+        const auto [from, to] = linesOf(plan[i]);
+        total += 1 + (to - from);
+        if (i > 0) total += 1 + (yearChanges(plan[i - 1], plan[i]) ? 1 : 0);
+    }
+    if (begin) begin(total);
+
+    char16_t inRoom[rt::kNumberTextRoom], outRoom[rt::kNumberTextRoom], balanceRoom[rt::kNumberTextRoom];
+    QString inSpill, outSpill, balanceSpill;
+    // What a total row repeats of the row above it: the account and the balance.
+    QString aboveName, aboveBalance;
+    QStringView cells[11];
+    const auto put = [&](JournalRow::Kind kind, int level, bool bold) {
+        row({kind, cells, level, bold});
+        for (QStringView& c : cells) c = QStringView();
+    };
+    double pIn = 0, pOut = 0, yIn = 0, yOut = 0;
+    const auto totalRow = [&](const QString& word, double in, double out) {
+        cells[0] = word;
+        cells[2] = aboveName;
+        cells[6] = AmountText(RoundTo(in, 2), false, inRoom, inSpill);
+        cells[7] = AmountText(RoundTo(out, 2), false, outRoom, outSpill);
+        cells[8] = aboveBalance;
+        put(word == u"本期累计" ? JournalRow::PeriodTotal : JournalRow::YearTotal, 2, true);
+    };
+    const QString periodWord = QStringLiteral("本期累计"), yearWord = QStringLiteral("本年累计");
+    const QString openingWord = QStringLiteral("期初余额");
+    for (int i = 0; i < plan.size(); ++i) {
+        const Group& g = plan[i];
+        if (i > 0) {
+            totalRow(periodWord, pIn, pOut);
             pIn = pOut = 0;
-            if (TrimSpaces(name).compare(TrimSpaces(last.cells[2]), Qt::CaseInsensitive) != 0 ||
-                QString::number(year) != last.cells[9]) {
-                rows.append(TotalRow(QStringLiteral("本年累计"), rows.last(), yIn, yOut));
+            if (yearChanges(plan[i - 1], g)) {
+                totalRow(yearWord, yIn, yOut);
                 yIn = yOut = 0;
             }
         } else {
             pIn = pOut = yIn = yOut = 0;
-            first = false;
         }
-        const double opening = RoundTo(Num(groups.Fields(1).Value()) + earlier.value(group, 0.0), 2);
-        JournalRow open;
-        open.kind = JournalRow::Opening;
-        open.cells = QStringList(11, QString());
-        open.cells[2] = name;
-        open.cells[5] = QStringLiteral("期初余额");
-        open.cells[8] = Cell(opening, pool);
-        open.cells[9] = numberText(year);
-        open.cells[10] = numberText(period);
-        open.level = 1;
-        rows.append(std::move(open));
+        const int nameId = groupIds.NameId(g.name);
+        const double opening = RoundTo(g.begin + earlier.value(JournalGroups::Key(nameId, g.year, g.period), 0.0), 2);
+        const QString yearText = QString::number(g.year), periodText = QString::number(g.period);
+        cells[2] = g.name;
+        cells[5] = openingWord;
+        cells[8] = AmountText(opening, true, balanceRoom, balanceSpill);
+        cells[9] = yearText;
+        cells[10] = periodText;
+        aboveName = g.name;
+        aboveBalance = cells[8].toString();
+        put(JournalRow::Opening, 1, false);
         double balance = opening;
-        auto found = byGroup.find(group);
-        for (LineData& d : found == byGroup.end() ? noLines : *found) {
-            JournalRow r;
-            r.kind = JournalRow::Line;
-            r.cells = std::move(d.cells); // each line is shown once
-            balance = RoundTo(balance + d.in - d.out, 2);
-            r.cells[6] = Cell(d.in, pool);
-            r.cells[7] = Cell(d.out, pool);
-            r.cells[8] = Cell(balance, pool);
-            r.level = 2;
-            rows.append(std::move(r));
-            pIn = RoundTo(pIn + d.in, 2);
-            yIn = RoundTo(yIn + d.in, 2);
-            pOut = RoundTo(pOut + d.out, 2);
-            yOut = RoundTo(yOut + d.out, 2);
+        const auto [from, to] = linesOf(g);
+        for (int k = from; k < to; ++k) {
+            const JournalLine& l = lines[size_t(order[size_t(k)])];
+            balance = RoundTo(balance + l.in - l.out, 2);
+            cells[0] = texts.View(l.date);
+            cells[1] = texts.View(l.order);
+            cells[2] = texts.View(l.name);
+            cells[3] = texts.View(l.man);
+            cells[4] = texts.View(l.method);
+            cells[5] = texts.View(l.bill);
+            cells[6] = AmountText(l.in, true, inRoom, inSpill);
+            cells[7] = AmountText(l.out, true, outRoom, outSpill);
+            cells[8] = AmountText(balance, true, balanceRoom, balanceSpill);
+            cells[9] = texts.View(l.year);
+            cells[10] = texts.View(l.period);
+            if (k == to - 1) {
+                aboveName = cells[2].toString();
+                aboveBalance = cells[8].toString();
+            }
+            put(JournalRow::Line, 2, false);
+            pIn = RoundTo(pIn + l.in, 2);
+            yIn = RoundTo(yIn + l.in, 2);
+            pOut = RoundTo(pOut + l.out, 2);
+            yOut = RoundTo(yOut + l.out, 2);
         }
     }
-    rows.append(TotalRow(QStringLiteral("本期累计"), rows.last(), pIn, pOut));
-    rows.append(TotalRow(QStringLiteral("本年累计"), rows.last(), yIn, yOut));
+    totalRow(periodWord, pIn, pOut);
+    totalRow(yearWord, yIn, yOut);
+    return total;
+}
+
+QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& f) {
+    QVector<JournalRow> rows;
+    JournalBuild(
+        conn, f, [&rows](int n) { rows.reserve(n); },
+        [&rows](const JournalRowView& v) {
+            JournalRow r;
+            r.kind = v.kind;
+            r.cells = QStringList(11, QString());
+            for (int c = 0; c < 11; ++c) r.cells[c] = v.cells[c].toString();
+            r.level = v.level;
+            r.bold = v.bold;
+            rows.append(std::move(r));
+        });
     return rows;
 }

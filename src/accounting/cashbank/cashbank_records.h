@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class Connection;
 
 // ---- cash and bank accounts (aCashBank) ----------------------------------
@@ -114,5 +116,18 @@ struct JournalRow {
     bool bold = false;
 };
 
+// A row of the journal as it is built; its cells (11) hold only during the call.
+struct JournalRowView {
+    JournalRow::Kind kind;
+    const QStringView* cells;
+    int level;
+    bool bold;
+};
+
+// Builds the journal and hands its rows in order to row(), after telling
+// begin() how many there are (neither is called when no audited slip
+// passes); returns that number. Throws DbError.
+int JournalBuild(Connection& conn, const JournalFilter& filter, const std::function<void(int rows)>& begin,
+                 const std::function<void(const JournalRowView& row)>& row);
 // The journal's rows; empty when no audited slip passes. Throws DbError.
 QVector<JournalRow> JournalRows(Connection& conn, const JournalFilter& filter);

@@ -18,6 +18,7 @@
 #include "pickers/pop_picker.h"
 #include "platform/db/db_access.h"
 #include "platform/db/db_error.h"
+#include "platform/db/step_texts.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
@@ -29,6 +30,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <cmath>
+#include <sqlite3.h>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -366,34 +369,96 @@ void frmAccStock::DataShow() {
 void frmAccStock::DetailShow() {
     try {
         const QString cond = Condition(false, false);
-        // The movements, each item's in autoid order; each item keeps the
-        // bookmarks of its own, and its rows are read from them when the item
-        // is written. Item by item is the order of the period's index
-        // (autoid, the row number, last in it), so nothing is sorted.
-        Recordset mv = gConn->OpenRecordset(
-            QStringLiteral("Select A.ItemID,B.ItemName,B.Model,A.iDate,A.iType,A.DataSource,A.OrderID,"
-                           "(ifnull(A.VoucherWord,'')||'_'||ifnull(A.VoucherID,'')) as Voucher,A.InQty,A.OutQty,"
-                           "Round(A.InTotal,2),Round(A.OutTotal,2) From aAccActivities as A "
-                           "Left Join iItem as B On A.ItemID=B.ItemID ") +
-            cond + QStringLiteral(" Order By A.ItemID,A.autoid"));
-        std::unordered_map<QString, std::vector<int>, ItemCodeHash> moves;
-        {
-            // Movements of one item mostly follow each other: its list is
-            // looked up again only when the item changes.
-            QString lastItem;
-            std::vector<int>* list = nullptr;
-            for (; !mv.IsEOF(); mv.MoveNext()) {
-                const QString item = mv.Value(0).toString();
-                if (!list || item != lastItem) {
-                    list = &moves[item];
-                    lastItem = item;
-                }
-                list->push_back(mv.Bookmark());
-            }
-        }
+        // The movements, each item's in autoid order: item by item is the
+        // order of the period's index (autoid, the row number, last in it), so
+        // nothing is sorted. They are read as the engine steps, each text
+        // decoded once (a movement's date, type and source repeat).
+        enum { kName, kModel, kDate, kSource, kOrder, kVoucher, kColumns };
+        kvdb::StepTexts<kColumns> texts;
         struct Move {
+            kvdb::TextRef name, model, date, type, source, order, voucher;
             double inQty, outQty, inTotal, outTotal;
         };
+        std::vector<Move> moveRows;
+        // Each item's movements (their places in moveRows), by its code as stored.
+        std::unordered_map<QString, std::vector<int>, ItemCodeHash> moves;
+        // An item's name and model are its own, not the movement's: they are
+        // read once per item, unless the filter asks for the item's category
+        // or an item code is on file twice (the join would repeat movements).
+        struct ItemTexts {
+            kvdb::TextRef name, model;
+        };
+        std::unordered_map<std::string, ItemTexts> items;
+        bool joined = cond.contains(QStringLiteral("B."));
+        if (!joined) {
+            gConn->StepRows(QStringLiteral("Select ItemID,ItemName,Model From iItem Where ItemID Is Not Null"), {},
+                            [&](sqlite3_stmt* st) {
+                                if (joined) return;
+                                // Codes match without regard to the case of Latin letters.
+                                std::string key =
+                                    kvdb::NoCaseKey(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                                    sqlite3_column_bytes(st, 0));
+                                const auto text = [&](int c) {
+                                    return texts.Store(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                                       sqlite3_column_bytes(st, c));
+                                };
+                                if (!items.emplace(std::move(key), ItemTexts{text(1), text(2)}).second) joined = true;
+                            });
+        }
+        const QString names = joined ? QStringLiteral("B.ItemName,B.Model") : QStringLiteral("'',''");
+        const QString join = joined ? QStringLiteral("Left Join iItem as B On A.ItemID=B.ItemID ") : QString();
+        {
+            QHash<int, kvdb::TextRef> types;
+            std::string lastItem;
+            std::vector<int>* list = nullptr;
+            std::string key;
+            gConn->StepRows(
+                QStringLiteral("Select A.ItemID,") + names +
+                    QStringLiteral(",A.iDate,A.iType,A.DataSource,A.OrderID,"
+                                   "(ifnull(A.VoucherWord,'')||'_'||ifnull(A.VoucherID,'')) as Voucher,A.InQty,"
+                                   "A.OutQty,Round(A.InTotal,2),Round(A.OutTotal,2) From aAccActivities as A ") +
+                    join + cond + QStringLiteral(" Order By A.ItemID,A.autoid"),
+                {}, [&](sqlite3_stmt* st) {
+                    const auto bytes = [st](int c) {
+                        return reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                    };
+                    const auto size = [st](int c) { return sqlite3_column_bytes(st, c); };
+                    const char* itemBytes = bytes(0);
+                    const std::string_view item(itemBytes ? itemBytes : "", itemBytes ? size_t(size(0)) : 0);
+                    // Movements of one item follow each other: its list is
+                    // looked up again only when the item changes.
+                    if (!list || item != lastItem) {
+                        lastItem.assign(item);
+                        list = &moves[QString::fromUtf8(item.data(), qsizetype(item.size()))];
+                    }
+                    Move m;
+                    if (joined) {
+                        m.name = texts.Add(kName, bytes(1), size(1));
+                        m.model = texts.Add(kModel, bytes(2), size(2));
+                    } else {
+                        key = kvdb::NoCaseKey(item.data(), int(item.size()));
+                        const auto found = itemBytes ? items.find(key) : items.end();
+                        if (found != items.end()) {
+                            m.name = found->second.name;
+                            m.model = found->second.model;
+                        }
+                    }
+                    m.date = texts.Add(kDate, bytes(3), size(3));
+                    const int type = sqlite3_column_int(st, 4); // Null reads 0
+                    auto t = types.constFind(type);
+                    if (t == types.constEnd()) t = types.insert(type, texts.Store(QString::number(type)));
+                    m.type = *t;
+                    m.source = texts.Add(kSource, bytes(5), size(5));
+                    m.order = texts.Add(kOrder, bytes(6), size(6));
+                    m.voucher = texts.Add(kVoucher, bytes(7), size(7));
+                    m.inQty = sqlite3_column_double(st, 8);
+                    m.outQty = sqlite3_column_double(st, 9);
+                    m.inTotal = sqlite3_column_double(st, 10);
+                    m.outTotal = sqlite3_column_double(st, 11);
+                    list->push_back(int(moveRows.size()));
+                    moveRows.push_back(m);
+                });
+        }
         struct Balance {
             QString item, name;
             double beginQty, beginTotal;
@@ -429,10 +494,13 @@ void frmAccStock::DetailShow() {
         vsFGList->SetRows(1);
         vsFGList->SetCols(15);
         vsFGList->SetRows(rowCount);
+        // A row takes some 60 characters: the text store grows once.
+        vsFGList->ReserveText(qsizetype(rowCount) * 64);
         int r = 0;
         // Movements share few dates: each is read and written once.
         QHash<QString, QString> dates;
-        const auto dateText = [&](const QString& stored) {
+        const auto dateText = [&](QStringView storedView) -> QStringView {
+            const QString stored = storedView.toString();
             auto it = dates.constFind(stored);
             if (it == dates.constEnd())
                 it = dates.insert(stored, rt::IsDate(stored)
@@ -440,88 +508,95 @@ void frmAccStock::DetailShow() {
                                               : stored);
             return *it;
         };
-        // A row's cells are gathered, then written in one call.
-        QString cells[15];
-        const auto put = [&](int col, const QString& text) { cells[col] = text; };
-        const auto endRow = [&] {
-            QStringView views[15];
-            for (int c = 0; c < 15; ++c) views[c] = cells[c];
+        // A row's cells are gathered as views, then written in one call; the
+        // numbers are written into rooms of their own (a view of the room
+        // holds until the next number goes into it).
+        QStringView views[15];
+        const auto endViews = [&] {
             vsFGList->SetRowTextsView(r, 0, views, 15);
-            for (QString& c : cells) c.clear();
+            for (QStringView& v : views) v = QStringView();
         };
+        char16_t rooms[7][rt::kNumberTextRoom];
+        QString spills[7];
+        const auto number = [&](double v, int room) -> QStringView {
+            if (v == 0) return {};
+            const int n = rt::NumberTextInto(v, rooms[room]);
+            if (n > 0) return QStringView(rooms[room], n);
+            spills[room] = Num(v);
+            return spills[room];
+        };
+        const QString openingWord = QStringLiteral("期初库存"), totalWord = QStringLiteral("本期合计");
         for (qsizetype i = 0; i < balances.size(); ++i) {
             const Balance& b = balances[i];
             // Opening row.
             ++r;
-            put(0, b.item);
-            put(1, b.name);
-            put(2, QStringLiteral("期初库存"));
             // The running figures continue from what the row above shows.
-            QString qtyText = NumOrEmpty(RoundTo(b.beginQty, qtyDigits_));
-            QString valueText = NumOrEmpty(b.beginTotal);
-            put(13, qtyText);
-            put(14, valueText);
-            endRow();
+            const QString qtyText = NumOrEmpty(RoundTo(b.beginQty, qtyDigits_));
+            const QString valueText = NumOrEmpty(b.beginTotal);
+            views[0] = b.item;
+            views[1] = b.name;
+            views[2] = openingWord;
+            views[13] = qtyText;
+            views[14] = valueText;
+            endViews();
+            QStringView qtyView = qtyText, valueView = valueText;
             double runQty = CellNumber(qtyText), runValue = CellNumber(valueText);
             outline.append({1, true, true});
             double sumInQty = 0, sumOutQty = 0, sumIn = 0, sumOut = 0;
             if (const std::vector<int>* found = itemMoves[size_t(i)]) {
-                for (const int bookmark : *found) {
-                    mv.SetBookmark(bookmark);
-                    // Text and number columns: Null reads as "" and 0.
-                    const auto text = [&](int field) { return mv.Value(field).toString(); };
-                    const auto number = [&](int field) { return mv.Value(field).toDouble(); };
-                    const Move m{number(8), number(9), number(10), number(11)};
+                for (const int at : *found) {
+                    const Move& m = moveRows[size_t(at)];
                     ++r;
-                    put(0, b.item);
-                    put(1, text(1));
-                    put(2, text(2));
-                    put(3, dateText(text(3)));
-                    put(4, QString::number(mv.Value(4).toInt()));
-                    put(5, text(5));
-                    put(6, text(6));
-                    put(7, text(7));
-                    put(9, NumOrEmpty(m.inQty));
-                    put(11, NumOrEmpty(m.outQty));
-                    put(10, NumOrEmpty(m.inTotal));
-                    put(12, NumOrEmpty(m.outTotal));
+                    views[0] = b.item;
+                    views[1] = texts.View(m.name);
+                    views[2] = texts.View(m.model);
+                    views[3] = dateText(texts.View(m.date));
+                    views[4] = texts.View(m.type);
+                    views[5] = texts.View(m.source);
+                    views[6] = texts.View(m.order);
+                    views[7] = texts.View(m.voucher);
+                    views[9] = number(m.inQty, 0);
+                    views[11] = number(m.outQty, 1);
+                    views[10] = number(m.inTotal, 2);
+                    views[12] = number(m.outTotal, 3);
                     sumInQty += m.inQty;
                     sumOutQty += m.outQty;
                     sumIn = RoundTo(sumIn + m.inTotal, 2);
                     sumOut = RoundTo(sumOut + m.outTotal, 2);
                     runQty = runQty + m.inQty - m.outQty;
-                    qtyText = NumOrEmpty(runQty);
                     runValue = RoundTo(runValue + m.inTotal - m.outTotal, 2);
-                    valueText = NumOrEmpty(runValue);
+                    qtyView = number(runQty, 4);
+                    valueView = number(runValue, 5);
                     // A whole quantity and a value of cents read back from
                     // their texts unchanged; anything else is read back, as
                     // the next row continues from the text shown.
-                    if (std::trunc(runQty) != runQty || std::fabs(runQty) >= 1e15) runQty = CellNumber(qtyText);
-                    if (std::fabs(runValue) >= 1e13) runValue = CellNumber(valueText);
-                    put(13, qtyText);
-                    put(14, valueText);
+                    if (std::trunc(runQty) != runQty || std::fabs(runQty) >= 1e15)
+                        runQty = CellNumber(qtyView.toString());
+                    if (std::fabs(runValue) >= 1e13) runValue = CellNumber(valueView.toString());
+                    views[13] = qtyView;
+                    views[14] = valueView;
                     double price = 0;
                     if (m.inQty != 0)
                         price = RoundTo(m.inTotal / m.inQty, 2);
                     else if (m.outQty != 0)
                         price = RoundTo(m.outTotal / m.outQty, 2);
-                    put(8, NumOrEmpty(price));
-                    endRow();
+                    views[8] = number(price, 6);
+                    endViews();
                     outline.append({2, true, false});
                 }
             }
-            // Period total.
+            // Period total: its quantity and value those of the row above.
             ++r;
-            put(0, b.item);
-            put(1, b.name);
-            put(2, QStringLiteral("本期合计"));
-            put(9, NumOrEmpty(sumInQty));
-            put(11, NumOrEmpty(sumOutQty));
-            put(10, NumOrEmpty(sumIn));
-            put(12, NumOrEmpty(sumOut));
-            put(13, qtyText);
-            put(14, valueText);
-            endRow();
+            views[0] = b.item;
+            views[1] = b.name;
+            views[2] = totalWord;
+            views[9] = number(sumInQty, 0);
+            views[11] = number(sumOutQty, 1);
+            views[10] = number(sumIn, 2);
+            views[12] = number(sumOut, 3);
+            views[13] = qtyView;
+            views[14] = valueView;
+            endViews();
             outline.append({2, true, true});
         }
         vsFGList->SetRowOutlines(1, outline);

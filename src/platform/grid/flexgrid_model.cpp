@@ -82,6 +82,8 @@ bool FlexGridModel::IsGroupedAmount(QStringView text) {
 }
 
 void FlexGridModel::ReserveText(size_t more) {
+    // The texts of rows just removed are not carried into the new room.
+    if (garbage_ * 2 > arena_.size()) Compact();
     // Growing by at least double keeps repeated fills from copying the store each time.
     const size_t want = arena_.size() + more;
     if (want > arena_.capacity()) arena_.reserve(qMax(want, arena_.capacity() * 2));
