@@ -2,7 +2,6 @@
 // a number or a date, number-to-text, Format patterns, rounding of the integer
 // conversions and GBK byte lengths.
 #include "platform/runtime/runtime.h"
-#include "platform/runtime/text_pool.h"
 
 #include <QtTest>
 
@@ -25,7 +24,6 @@ private slots:
     void numberText();
     void numberTextAgreesWithTheFullConversion();
     void numberTextFastPathIsTheGeneralText();
-    void pooledTextsOutliveThePoolAndStayApart();
     void plainDecimalsReadAsTheirValue();
     void singleText();
     void toText();
@@ -625,32 +623,6 @@ void TestRuntime::clock() {
     rt::SetToday(QDateTime());
     const QDateTime now = QDateTime::currentDateTime();
     QVERIFY(qAbs(rt::Now().secsTo(now)) < 5);
-}
-
-// Texts handed out by a pool share its blocks: each reads back as made,
-// ends in a zero for C readers, outlives the pool, and changing one (even as
-// its block's last holder) leaves the others as they were.
-void TestRuntime::pooledTextsOutliveThePoolAndStayApart() {
-    QStringList texts;
-    QStringList expected;
-    {
-        rt::TextPool pool;
-        for (int i = 0; i < 20000; ++i) { // several blocks
-            const double v = i % 3 ? i / 100.0 : i * 1.001;
-            texts << (i % 2 ? pool.Number(v) : pool.Add(QStringLiteral("账户%1").arg(i)));
-            expected << (i % 2 ? rt::NumberText(v) : QStringLiteral("账户%1").arg(i));
-        }
-        QCOMPARE(pool.Number(1e20), QStringLiteral("1E+20"));
-        QVERIFY(pool.Add(QString()).isEmpty());
-    }
-    QCOMPARE(texts, expected);
-    for (const QString& t : std::as_const(texts)) QCOMPARE(t.utf16()[t.size()], u'\0');
-    QString last = texts.takeLast();
-    expected.removeLast();
-    texts.last().append(QStringLiteral("改"));
-    expected.last().append(QStringLiteral("改"));
-    last.append(QStringLiteral("xyz"));
-    QCOMPARE(texts, expected);
 }
 
 QTEST_GUILESS_MAIN(TestRuntime)
