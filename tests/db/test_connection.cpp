@@ -202,6 +202,13 @@ private slots:
             sqlite3_finalize(st);
         }
 
+        // A decimal compared with a text column compares as text, as the
+        // literal does ('12.50' is not 12.5 there).
+        c.Execute(QStringLiteral("create table a (s TEXT)"));
+        c.Execute(QStringLiteral("insert into a values ('12.50'), ('12.5')"));
+        QCOMPARE(c.Scalar(QStringLiteral("select count(*) from a where s = 12.50")).toInt(), 1);
+        QCOMPARE(c.Scalar(QStringLiteral("select count(*) from a where s > 12.40")).toInt(), 2);
+
         // Values in a select list name their columns; numbers in ORDER BY
         // and GROUP BY name columns.
         Recordset named = c.OpenRecordset(QStringLiteral("select 'x', 12, n + 10, code from t where code = 'a'"));

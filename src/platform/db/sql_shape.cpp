@@ -153,7 +153,7 @@ bool SqlShape::Read(const QByteArray& sql) {
                 const int at = int(texts.size());
                 texts.append(s + i, j - i);
                 values.push_back({Decimal, 0, at, int(j - i)});
-                key += "CAST(? AS REAL)";
+                key += "(CAST(? AS REAL)+0)";
             } else {
                 key.append(s + i, j - i);
             }

@@ -11,8 +11,10 @@
 // - never in a select list, where an expression's text names its column, nor
 //   in ORDER BY or GROUP BY, where a number names a column;
 // - text literals bind as text; whole numbers of two to eighteen digits bind
-//   as integers; decimals ("12.50") become CAST(? AS REAL) with their text
-//   bound, so the engine reads the number as it reads the literal. Single
+//   as integers; decimals ("12.50") become (CAST(? AS REAL)+0) with their
+//   text bound, so the engine reads the number as it reads the literal, and
+//   the sum, like the literal, has no affinity of its own (a CAST alone
+//   would compare a text column as a number). Single
 //   digits stay (flags such as "Check"=1 keep matching partial indexes),
 //   as do numbers with exponents and blobs.
 // A text that holds placeholders or more than one statement has no shape.
