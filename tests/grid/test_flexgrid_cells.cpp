@@ -342,6 +342,31 @@ private slots:
         QCOMPARE(list.ColWidth(2), 1000); // its format says what it holds
     }
 
+    void entryGridsKeepTheirDesignedWidths() {
+        // The voucher entry's credit column hid behind a horizontal scroll
+        // bar once its money columns were widened: a grid the user types a
+        // document's lines into keeps the widths its window gives, grouped
+        // amounts or not, and locking the window does not change that.
+        FlexGrid g;
+        g.resize(900, 300);
+        g.SetCols(3);
+        g.SetRows(2);
+        g.SetEntryGrid(true);
+        for (int c = 0; c < 3; ++c) g.SetColWidth(c, 1000);
+        g.SetColFormat(1, QStringLiteral("#,##0.00"));
+        g.SetTextMatrix(1, 2, QStringLiteral("12,580.00"));
+        for (bool editable : {true, false}) {
+            g.SetEditable(editable);
+            for (int c = 0; c < 3; ++c) QCOMPARE(g.ColWidth(c), 1000);
+            QVERIFY(std::abs(g.ColPos(2) - g.ColPos(1) - 1000) < 15); // shown as designed
+        }
+        // The same grid as a list widens both money columns.
+        g.SetEntryGrid(false);
+        QVERIFY(g.ColWidth(1) > 1000 && g.ColWidth(2) > 1000);
+        QCOMPARE(g.ColPos(2) - g.ColPos(1), g.ColWidth(1));
+        QCOMPARE(g.ColWidth(0), 1000);
+    }
+
     void sortGenericByTwoColumns() {
         FlexGrid g;
         g.SetCols(3);
