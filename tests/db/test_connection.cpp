@@ -170,6 +170,81 @@ private slots:
         QCOMPARE(count(c, QStringLiteral("n = 1")), 0);
     }
 
+    // Texts that differ only in their values share one prepared statement;
+    // each must still give what its own text means.
+    void textsOfOneShapeGiveTheirOwnResults() {
+        Connection c;
+        c.Open(book_);
+        QCOMPARE(c.Scalar(QStringLiteral("select n from t where code = 'a'")).toInt(), 1);
+        QCOMPARE(c.Scalar(QStringLiteral("select n from t where code = 'b'")).toInt(), 2);
+        QVERIFY(!c.Scalar(QStringLiteral("select n from t where code = 'zz'")).isValid());
+        // A text holding what would be syntax outside the apostrophes.
+        c.Execute(QStringLiteral("insert into t (code, n) values ('it''s?:--;', 40)"));
+        QCOMPARE(c.Scalar(QStringLiteral("select n from t where code = 'it''s?:--;'")).toInt(), 40);
+        QCOMPARE(c.Scalar(QStringLiteral("select code from t where n = 40")).toString(), QStringLiteral("it's?:--;"));
+        QCOMPARE(c.Execute(QStringLiteral("update t set n = 41 where code = 'IT''S?:--;'")), 1);
+        QCOMPARE(c.Execute(QStringLiteral("update t set n = 42 where code = '货品'")), 0);
+
+        // Decimals are the very numbers the literals are, with their type.
+        c.Execute(QStringLiteral("create table r (x, k)"));
+        const QStringList decimals = {QStringLiteral("2.675"), QStringLiteral("0.1"), QStringLiteral("1234567.891"),
+                                      QStringLiteral("-0.30"), QStringLiteral("99999999999999999999.5")};
+        for (const QString& x : decimals) c.Execute(QStringLiteral("insert into r values (%1, '%1')").arg(x));
+        c.Execute(QStringLiteral("insert into r values (12345678901234, '12345678901234')"));
+        for (const QString& x : decimals + QStringList{QStringLiteral("12345678901234")}) {
+            // Compared on a raw statement, which reads the literal itself.
+            const QByteArray check =
+                QStringLiteral("select typeof(x) = typeof(%1) and x = %1 from r where k = '%1'").arg(x).toUtf8();
+            sqlite3_stmt* st = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(c.Handle(), check.constData(), -1, &st, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+            QVERIFY2(sqlite3_column_int(st, 0) == 1, qPrintable(x));
+            sqlite3_finalize(st);
+        }
+
+        // A decimal compared with a text column compares as text, as the
+        // literal does ('12.50' is not 12.5 there).
+        c.Execute(QStringLiteral("create table a (s TEXT)"));
+        c.Execute(QStringLiteral("insert into a values ('12.50'), ('12.5')"));
+        QCOMPARE(c.Scalar(QStringLiteral("select count(*) from a where s = 12.50")).toInt(), 1);
+        QCOMPARE(c.Scalar(QStringLiteral("select count(*) from a where s > 12.40")).toInt(), 2);
+
+        // Values in a select list name their columns; numbers in ORDER BY
+        // and GROUP BY name columns.
+        Recordset named = c.OpenRecordset(QStringLiteral("select 'x', 12, n + 10, code from t where code = 'a'"));
+        QCOMPARE(named.Fields(0).Name(), QStringLiteral("'x'"));
+        QCOMPARE(named.Fields(1).Name(), QStringLiteral("12"));
+        QCOMPARE(named.Fields(2).Name(), QStringLiteral("n + 10"));
+        QCOMPARE(named.Value(2).toInt(), 11);
+        c.Execute(QStringLiteral("create table w (c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11)"));
+        c.Execute(QStringLiteral("insert into w values (1,2,3,4,5,6,7,8,9,10,'b'), (9,8,7,6,5,4,3,2,1,20,'a')"));
+        QCOMPARE(c.Scalar(QStringLiteral("select * from w order by 11")).toInt(), 9);
+        QCOMPARE(c.Scalar(QStringLiteral("select * from w order by 10 desc")).toInt(), 9);
+        QCOMPARE(c.OpenRecordset(QStringLiteral("select *, count(*) from w group by 11")).RecordCount(), 2);
+
+        // The same text again while its rows are still being read.
+        QStringList pairs;
+        const QString all = QStringLiteral("select code from t where n > 0 order by code");
+        c.StepRows(all, {}, [&](sqlite3_stmt* st) {
+            const QString code = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            pairs << code + QString::number(c.OpenRecordset(all).RecordCount());
+        });
+        QCOMPARE(pairs, QStringList({QStringLiteral("a4"), QStringLiteral("b4"), QStringLiteral("c4"),
+                                     QStringLiteral("it's?:--;4")}));
+
+        // More texts than are kept prepared, then the first again.
+        for (int i = 0; i < 500; ++i)
+            QCOMPARE(c.Scalar(QStringLiteral("select n as n%1 from t where code = 'b'").arg(i)).toInt(), 2);
+        QCOMPARE(c.Scalar(QStringLiteral("select n from t where code = 'c'")).toInt(), 3);
+        // A kept statement reads the table's columns as they are now.
+        QCOMPARE(c.OpenRecordset(QStringLiteral("select * from t where code = 'a'")).FieldCount(), 3);
+        c.Execute(QStringLiteral("alter table t add column extra TEXT"));
+        QCOMPARE(c.OpenRecordset(QStringLiteral("select * from t where code = 'b'")).FieldCount(), 4);
+        QCOMPARE(c.OpenRecordset(QStringLiteral("select * from t where code = 'none'")).FieldCount(), 4);
+        // A value where the engine takes no placeholder still runs as written.
+        QCOMPARE(c.Scalar(QStringLiteral("select count(*) from t as 'x' where code = 'c'")).toInt(), 1);
+    }
+
     void nestedTransactions() {
         Connection c;
         c.Open(book_);

@@ -1,19 +1,24 @@
 // Connection over the sqlite3 C API: opening existing files only, statements,
-// prepared-statement reuse for parameterised SQL, and the savepoint stack.
+// prepared-statement reuse (for parameterised texts and for texts of one
+// shape), and the savepoint stack.
 #include "platform/db/connection.h"
 
 #include "platform/db/jet_functions.h"
+#include "platform/db/sql_shape.h"
 #include "platform/db/statement.h"
 
 #include <QFileInfo>
 #include <QHash>
+
+#include <list>
 
 #include <sqlite3.h>
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
-constexpr int kCacheLimit = 64;
+// Statements kept prepared: the shapes a document's save runs, and then some.
+constexpr int kCacheLimit = 400;
 // Up to 1 GiB of the book mapped (address space only; pages load as read).
 constexpr const char* kMapPages = "PRAGMA mmap_size=1073741824";
 
@@ -42,20 +47,42 @@ struct Connection::Impl {
     sqlite3* db = nullptr;
     QString path;
     int depth = 0;
-    QHash<QString, sqlite3_stmt*> cache; // parameterised statements, kept reset
+
+    // Prepared statements kept for reuse, keyed by their text (the caller's,
+    // or a shape's), the most recently used first. A statement in use is
+    // never handed out twice: a reader that runs the same text again while
+    // stepping gets one of its own.
+    struct Cached {
+        QByteArray key;
+        sqlite3_stmt* st = nullptr;
+        bool busy = false;
+        bool dropped = false; // the connection closed while it was in use
+        std::list<Cached*>::iterator place;
+    };
+    std::list<Cached*> recent;
+    QHash<QByteArray, Cached*> cache;
+    kvdb::SqlShape shape; // the last text's, reused
 
     // A statement in use: finalised afterwards, or reset when it is cached.
     struct Stmt {
         sqlite3_stmt* st = nullptr;
-        bool cached = false;
+        Cached* cached = nullptr;
+        Stmt() = default;
+        Stmt(const Stmt&) = delete;
+        Stmt& operator=(const Stmt&) = delete;
         ~Stmt() {
-            if (!st) return;
-            if (cached) {
-                sqlite3_reset(st);
-                sqlite3_clear_bindings(st);
-            } else {
-                sqlite3_finalize(st);
+            if (!cached) {
+                if (st) sqlite3_finalize(st);
+                return;
             }
+            if (cached->dropped) {
+                sqlite3_finalize(st);
+                delete cached;
+                return;
+            }
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            cached->busy = false;
         }
     };
 
@@ -74,40 +101,129 @@ struct Connection::Impl {
     }
 
     void clearCache() {
-        for (sqlite3_stmt* st : std::as_const(cache)) sqlite3_finalize(st);
+        for (Cached* c : std::as_const(recent)) {
+            if (c->busy) {
+                c->dropped = true; // its Stmt finalises it
+                continue;
+            }
+            sqlite3_finalize(c->st);
+            delete c;
+        }
+        recent.clear();
         cache.clear();
     }
 
-    // Prepares the single statement of sql, binds params and hands it out.
-    void prepare(const QString& sql, const QVariantList& params, Stmt* out) {
-        ensureOpen();
-        const bool reuse = !params.isEmpty();
-        if (reuse) {
-            if (sqlite3_stmt* st = cache.value(sql)) {
-                out->st = st;
-                out->cached = true;
-                kvdb::BindParams(st, params);
-                return;
+    // The cached statement of key, marked in use; null when there is none free.
+    Cached* take(const QByteArray& key) {
+        const auto it = cache.constFind(key);
+        if (it == cache.cend() || it.value()->busy) return nullptr;
+        Cached* c = it.value();
+        recent.splice(recent.begin(), recent, c->place);
+        c->busy = true;
+        return c;
+    }
+
+    // Keeps st under key (unless a statement in use holds it), dropping the
+    // least recently used statement when the cache is full.
+    Cached* keep(const QByteArray& key, sqlite3_stmt* st) {
+        if (cache.contains(key)) return nullptr;
+        if (cache.size() >= kCacheLimit) {
+            for (auto it = recent.end(); it != recent.begin();) {
+                Cached* old = *--it;
+                if (old->busy) continue;
+                cache.remove(old->key);
+                sqlite3_finalize(old->st);
+                recent.erase(it);
+                delete old;
+                break;
             }
         }
-        const QByteArray text = kvdb::QuoteKeywordFunctions(sql).toUtf8();
+        auto* c = new Cached{key, st, true, false, {}};
+        recent.push_front(c);
+        c->place = recent.begin();
+        cache.insert(key, c);
+        return c;
+    }
+
+    // Prepares the one statement of text; null when more follow it (only
+    // when several are allowed) or when the text holds none.
+    sqlite3_stmt* compile(const QByteArray& text, unsigned flags, bool several) {
         const char* tail = nullptr;
         sqlite3_stmt* st = nullptr;
-        const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()), reuse ? SQLITE_PREPARE_PERSISTENT : 0,
-                                          &st, &tail);
+        const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()), flags, &st, &tail);
         if (rc != SQLITE_OK) fail(rc);
-        if (!st) throw DbError(DbError::kSyntax, QStringLiteral("The SQL text holds no statement."));
+        if (!st) {
+            if (several) return nullptr;
+            throw DbError(DbError::kSyntax, QStringLiteral("The SQL text holds no statement."));
+        }
         if (!onlyBlanks(tail)) {
             sqlite3_finalize(st);
+            if (several) return nullptr;
             throw DbError(DbError::kSyntax, QStringLiteral("Characters found after end of SQL statement."));
         }
-        if (reuse) {
-            if (cache.size() >= kCacheLimit) clearCache();
-            cache.insert(sql, st);
+        return st;
+    }
+
+    static QByteArray engineText(const QByteArray& utf8) {
+        const QString quoted = kvdb::QuoteKeywordFunctions(QString::fromUtf8(utf8));
+        return quoted.toUtf8();
+    }
+
+    void bindShape(sqlite3_stmt* st) {
+        const char* texts = shape.texts.constData();
+        int at = 0;
+        for (const kvdb::SqlShape::Value& v : shape.values) {
+            ++at;
+            const int rc = v.kind == kvdb::SqlShape::Integer
+                               ? sqlite3_bind_int64(st, at, v.integer)
+                               : sqlite3_bind_text(st, at, v.size ? texts + v.at : "", v.size, SQLITE_TRANSIENT);
+            if (rc != SQLITE_OK) fail(rc);
         }
-        out->st = st;
-        out->cached = reuse;
-        kvdb::BindParams(st, params);
+    }
+
+    // Prepares the single statement of sql, binds its values and hands it
+    // out. With several allowed (Execute), returns false for a text of
+    // several statements, which the caller runs one by one.
+    bool prepare(const QString& sql, const QVariantList& params, Stmt* out, bool several = false) {
+        ensureOpen();
+        const QByteArray utf8 = sql.toUtf8();
+        if (!params.isEmpty()) {
+            if (Cached* c = take(utf8)) {
+                out->st = c->st;
+                out->cached = c;
+            } else {
+                sqlite3_stmt* st = compile(engineText(utf8), SQLITE_PREPARE_PERSISTENT, false);
+                out->st = st;
+                out->cached = keep(utf8, st);
+            }
+            kvdb::BindParams(out->st, params);
+            return true;
+        }
+        if (shape.Read(utf8)) {
+            if (Cached* c = take(shape.key)) {
+                out->st = c->st;
+                out->cached = c;
+                bindShape(c->st);
+                return true;
+            }
+            // A shape the engine refuses (a literal where no placeholder may
+            // stand) runs as its own text below, with the text's own message.
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v3(db, engineText(shape.key).constData(), -1, SQLITE_PREPARE_PERSISTENT, &st,
+                                   nullptr) == SQLITE_OK &&
+                st && sqlite3_bind_parameter_count(st) == int(shape.values.size())) {
+                out->st = st;
+                out->cached = keep(shape.key, st);
+                bindShape(st);
+                return true;
+            }
+            sqlite3_finalize(st);
+        }
+        out->st = compile(engineText(utf8), 0, several);
+        if (!out->st) return false;
+        // Execute runs a text's placeholders unbound (as Null), as it always has.
+        if (!several) kvdb::BindParams(out->st, params);
+        return true;
     }
 
     // Steps a statement to its end; returns the rows it changed.
@@ -180,11 +296,11 @@ QString Connection::Path() const { return d->path; }
 sqlite3* Connection::Handle() const { return d->db; }
 
 int Connection::Execute(const QString& sql, const QVariantList& params) try {
-    if (!params.isEmpty()) {
+    {
         Impl::Stmt st;
-        d->prepare(sql, params, &st);
-        return d->run(st.st);
+        if (d->prepare(sql, params, &st, true)) return d->run(st.st);
     }
+    // Several statements, run one after another.
     d->ensureOpen();
     const QByteArray text = kvdb::QuoteKeywordFunctions(sql).toUtf8();
     const char* at = text.constData();

@@ -243,6 +243,11 @@ ColumnInfo DeclaredType(const char* declared) {
 namespace {
 
 std::shared_ptr<RecordsetData> readRows(sqlite3_stmt* st, bool firstRowOnly) {
+    // The columns are read after the first step: a statement kept prepared
+    // is prepared again there when the schema changed (a table's columns
+    // for "select *") since it was last run.
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowError(sqlite3_db_handle(st), rc);
     const int n = sqlite3_column_count(st);
     QVector<ColumnInfo> columns(n);
     std::vector<Kind> kinds(size_t(qMax(n, 0)));
@@ -252,8 +257,7 @@ std::shared_ptr<RecordsetData> readRows(sqlite3_stmt* st, bool firstRowOnly) {
     }
     auto data = std::make_shared<RecordsetData>(std::move(columns));
     data->reserveRows(firstRowOnly ? 1 : 64);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         for (int c = 0; c < n; ++c) appendCell(*data, st, c, kinds[c]);
         data->endRow();
         if (firstRowOnly) return data;
