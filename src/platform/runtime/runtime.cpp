@@ -19,8 +19,9 @@ namespace {
 // the top of the heap, or maps each large block anew, and the next document
 // asks for it again: a system call and a flush of the processor's address
 // tables each time, a third of a save's time. Free memory up to 64 MiB is
-// kept, blocks under 32 MiB come from the heap, and it grows by 16 MiB at a time. Set once, before main, in
-// every program and tool (everything links this library).
+// kept, blocks under 32 MiB come from the heap, and the heap grows 16 MiB at
+// a time. Set once, before main, in every program and tool (everything links
+// this library).
 [[maybe_unused]] const bool kHeapKept = [] {
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
