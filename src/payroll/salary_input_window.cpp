@@ -52,6 +52,7 @@ frmHSalaryInput::frmHSalaryInput(QWidget* parent) : WorkWindow(parent) {
     kvTDept = P::LookupBox(this, "kvTDept", 20, 2400, 1160, 1400);
     LblDept = P::Caption(this, "LblDept", "", 3900, 1160, 2700);
     vsFGSalary = new FlexGrid(this);
+    vsFGSalary->SetEntryGrid(true);
     vsFGSalary->setObjectName(QStringLiteral("vsFGSalary"));
     geom::SetGeometry(vsFGSalary, 100, 1600, 10200, 5300);
     vsFGSalaryItems = new FlexGrid(this);

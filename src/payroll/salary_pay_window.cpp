@@ -88,7 +88,11 @@ void frmHRSalaryPay::SalaryColumnsBuild() {
     vsFGSalary->SetRows(2);
     vsFGSalary->SetFixedRows(1);
     vsFGSalary->SetFormatString(header);
+    // The flag column keeps the width its heading gives it; the standard
+    // set-up would share the grid's width out and cut "支付标志".
+    const int flagWidth = vsFGSalary->ColWidth(0);
     SetGridFormat(vsFGSalary, QString(), true);
+    vsFGSalary->SetColWidth(0, flagWidth);
     vsFGSalary->SetColDataType(0, flexDTBoolean);
     vsFGSalary->SetColAlignment(0, flexAlignCenterCenter);
     for (int c = 1; c < kFirstItemCol; ++c) {

@@ -43,6 +43,7 @@ frmHSalaryVerify::frmHSalaryVerify(QWidget* parent) : WorkWindow(parent) {
     kvTDept = P::LookupBox(this, "kvTDept", 10, 3900, 760, 1400);
     LblDept = P::Caption(this, "LblDept", "", 5400, 800, 2600);
     vsFGSalary = new FlexGrid(this);
+    vsFGSalary->SetEntryGrid(true);
     vsFGSalary->setObjectName(QStringLiteral("vsFGSalary"));
     geom::SetGeometry(vsFGSalary, 100, 1250, 9000, 5000);
 

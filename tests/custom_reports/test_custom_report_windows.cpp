@@ -12,8 +12,10 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -233,6 +235,11 @@ private slots:
         gReportPeriod = 5;
         frmACustomReportData* s = frmACustomReportData::ShowSheet(false);
         QVERIFY(s);
+        // It opened at the standard window size: it takes the screen's width
+        // and its height less 450 twips.
+        const QSize screen = QApplication::primaryScreen()->availableSize();
+        QCOMPARE(s->size(), QSize(screen.width(), screen.height() - 30));
+        QCOMPARE(s->minimumSize(), s->maximumSize());
         QCOMPARE(s->vsF->Rows(), 12);
         QCOMPARE(s->vsF->ColWidth(3), 2400);
         QCOMPARE(s->vsF->TextMatrix(1, 2), QStringLiteral("99.00"));

@@ -342,6 +342,47 @@ private slots:
         QCOMPARE(list.ColWidth(2), 1000); // its format says what it holds
     }
 
+    void entryGridsKeepTheirDesignedWidths() {
+        // The voucher entry's credit column hid behind a horizontal scroll
+        // bar once its money columns were widened: a grid the user types a
+        // document's lines into keeps the widths its window gives, grouped
+        // amounts or not, and locking the window does not change that.
+        FlexGrid g;
+        g.resize(900, 300);
+        g.SetCols(3);
+        g.SetRows(2);
+        g.SetEntryGrid(true);
+        for (int c = 0; c < 3; ++c) g.SetColWidth(c, 1000);
+        g.SetColFormat(1, QStringLiteral("#,##0.00"));
+        g.SetTextMatrix(1, 2, QStringLiteral("12,580.00"));
+        for (bool editable : {true, false}) {
+            g.SetEditable(editable);
+            for (int c = 0; c < 3; ++c) QCOMPARE(g.ColWidth(c), 1000);
+            QVERIFY(std::abs(g.ColPos(2) - g.ColPos(1) - 1000) < 15); // shown as designed
+        }
+        // A figure wider than its designed cell is drawn narrower, whole:
+        // clipped, 123,456,789.12 read as 23,456,789.12, and so did
+        // 923,456,789.12 (the two cells looked the same).
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const auto cellShot = [&g](const QString& text) {
+            g.SetTextMatrix(1, 1, text);
+            const QImage shot = g.grab().toImage();
+            const qreal dpr = shot.devicePixelRatio();
+            const QRect cell(g.Cell(flexcpLeft, 1, 1).toInt() / 15, g.Cell(flexcpTop, 1, 1).toInt() / 15,
+                             g.Cell(flexcpWidth, 1, 1).toInt() / 15, g.Cell(flexcpHeight, 1, 1).toInt() / 15);
+            return shot.copy(QRect(cell.topLeft() * dpr, cell.size() * dpr));
+        };
+        QVERIFY(QFontMetrics(g.font()).horizontalAdvance(QStringLiteral("123,456,789.12")) > 1000 / 15);
+        QVERIFY(cellShot(QStringLiteral("123,456,789.12")) != cellShot(QStringLiteral("923,456,789.12")));
+        g.SetTextMatrix(1, 1, QString());
+        // The same grid as a list widens both money columns.
+        g.SetEntryGrid(false);
+        QVERIFY(g.ColWidth(1) > 1000 && g.ColWidth(2) > 1000);
+        QCOMPARE(g.ColPos(2) - g.ColPos(1), g.ColWidth(1));
+        QCOMPARE(g.ColWidth(0), 1000);
+    }
+
     void sortGenericByTwoColumns() {
         FlexGrid g;
         g.SetCols(3);

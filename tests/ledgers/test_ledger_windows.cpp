@@ -21,6 +21,7 @@
 #include "support/window_driver.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -360,6 +361,24 @@ private slots:
     }
 
     // Last: its own book replaces the shared one in the login state.
+    void ledgerAmountColumnsHoldTheWidestAmount() {
+        // Unlike the lines grids of the entry windows, a ledger widens its
+        // money columns to a 13-digit amount with separators and cents.
+        auto* w = Open<frmATrialBal>(QStringLiteral("aTrialBal"));
+        QVERIFY(w);
+        FlexGrid* g = w->vsFG;
+        QFont bold = g->font();
+        bold.setBold(true);
+        const int widest = QFontMetrics(bold).horizontalAdvance(QStringLiteral("9,999,999,999,999.99"));
+        int money = 0;
+        for (int c = 0; c < g->Cols(); ++c) {
+            if (g->ColHidden(c) || !g->ColFormat(c).contains(u',')) continue;
+            ++money;
+            QVERIFY2(g->ColWidth(c) / 15 > widest, qPrintable(QString::number(c)));
+        }
+        QVERIFY(money >= 4);
+    }
+
     void trialBalanceWithTrialProfit() {
         TrialBook tb({"1001|现金|资产|借|1000", "1002|银行存款|资产|借|0", "1501|投资准备|权益|贷|0",
                       "1601|固定资产|资产|借|0", "2121|应付账款|负债|贷|999.99", "5101|主营业务收入|损益|贷|0",

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -220,6 +221,31 @@ private slots:
         ui.ExpectMessage(QStringLiteral("工资已经支付，不需保存!"));
         drive::Press(w, "保存");
         // Paid: closing asks nothing.
+        w->close();
+        QVERIFY(ui.Verify());
+    }
+
+    void paymentFlagColumnShowsItsHeading() {
+        // With many salary items the flag column was shared out of the
+        // grid's width like the others and cut its heading.
+        PostingBook book;
+        Prepare(book);
+        for (int i = 10; i < 22; ++i)
+            book.Exec(QStringLiteral("insert into hSalaryItems(SalaryItemID,SalaryItem,Active,OnSheet,RankInSheet) "
+                                     "values(?,?,1,1,?)"),
+                      {QString::number(i), QStringLiteral("项目%1").arg(i), i});
+        gMenuKey = QStringLiteral("hSalaryPay");
+        UiScript ui;
+        auto* w = new frmHRSalaryPay;
+        drive::Show(w);
+        FlexGrid* g = w->vsFGSalary;
+        QCOMPARE(g->Cols(), 18);
+        const int heading = QFontMetrics(g->font()).horizontalAdvance(QStringLiteral("支付标志"));
+        for (QRadioButton* option : {w->optByDept, w->OptAll}) {
+            option->click();
+            QVERIFY2(g->ColWidth(0) / 15 > heading, qPrintable(QString::number(g->ColWidth(0))));
+        }
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
         w->close();
         QVERIFY(ui.Verify());
     }

@@ -18,18 +18,21 @@
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
 #include "common/messages.h"
+#include "printing/page_canvas.h"
 #include "shell/dispatch.h"
 #include "support/balances_check.h"
 #include "support/posting_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -87,6 +90,7 @@ class TestVoucherWindows : public QObject {
     Q_OBJECT
 private slots:
     void openedByTheMenuKeys();
+    void linesGridFitsTheWindow();
     void saveRefusesUnbalancedAndWordRules();
     void saveStoresAndStartsTheNextVoucher();
     void usedUpNumbersAreToldAndNoneProposed();
@@ -129,6 +133,36 @@ void TestVoucherWindows::openedByTheMenuKeys() {
         QCOMPARE(w->windowTitle(), QString::fromUtf8(k.caption));
         QVERIFY(w->isVisible());
     }
+    QVERIFY(script.Verify());
+}
+
+void TestVoucherWindows::linesGridFitsTheWindow() {
+    // At its designed size the voucher window once showed its credit column
+    // half hidden behind a horizontal scroll bar: the lines grid keeps the
+    // layout it is designed with, whatever amounts it shows and whether the
+    // window is browsing or entering.
+    PostingBook book;
+    UiScript script;
+    CloseWindows closer{script};
+    RegisterVoucherWindows();
+    OpenAccForm(QStringLiteral("aVoucher"));
+    auto* v = qobject_cast<frmAVoucher*>(WindowRegistry::Find(QStringLiteral("frmAVoucher")));
+    QVERIFY(v);
+    FlexGrid* g = v->vsF1;
+    auto* scroll = g->findChild<QAbstractScrollArea*>();
+    QVERIFY(scroll);
+    const auto fits = [&] {
+        QApplication::processEvents();
+        const int last = g->Cols() - 1;
+        return g->ColPos(last) + g->ColWidth(last) <= g->ClientWidth() + 15 &&
+               !scroll->horizontalScrollBar()->isVisible();
+    };
+    QVERIFY(fits());
+    SetLine(v, 1, QStringLiteral("收到货款"), QStringLiteral("1001"), QStringLiteral("1,234,567,890.12"), QString());
+    SetLine(v, 2, QStringLiteral("收到货款"), QStringLiteral("1131"), QString(), QStringLiteral("1,234,567,890.12"));
+    QVERIFY(fits());
+    v->vsF1->SetEditable(false);
+    QVERIFY(fits());
     QVERIFY(script.Verify());
 }
 
@@ -706,7 +740,15 @@ void TestVoucherWindows::printing() {
     v->pubShowMe(QStringLiteral("记"), QStringLiteral("1"), 3);
     QCOMPARE(drive::Cell(v->VSFGForPrint, 1, 0), QStringLiteral("记_1"));
     QCOMPARE(drive::Cell(v->VSFGForPrint, 1, 3), QStringLiteral("3"));
-    script.ExpectModal(QStringLiteral("frmGPreview"));
+    // Printed to a PDF file, a voucher is proposed under the layout's name,
+    // never under one of the texts its sheet draws ("登账人:").
+    const auto toPdf = [&script](QWidget* preview) {
+        preview->findChild<PageCanvas*>()->SetDevice(QStringLiteral("PDF"));
+        script.ExpectSaveFile(QString()); // cancelled
+        drive::Press(preview, QStringLiteral("打印"));
+        return 0;
+    };
+    script.ExpectModal(QStringLiteral("frmGPreview"), toPdf);
     drive::Press(v, QStringLiteral("打印"));
     QCOMPARE(gPrintReportID, QStringLiteral("30"));
     QVERIFY(v->PicTop->isEnabled());
@@ -718,10 +760,11 @@ void TestVoucherWindows::printing() {
     script.ExpectModal(QStringLiteral("frmGPreview"));
     drive::Press(list, QStringLiteral("打印"));
     QCOMPARE(gPrintReportID, QStringLiteral("aVoucherQuery"));
-    script.ExpectModal(QStringLiteral("frmGPreview"));
+    script.ExpectModal(QStringLiteral("frmGPreview"), toPdf);
     drive::Press(list, QStringLiteral("连打"));
     QCOMPARE(gPrintReportID, QStringLiteral("30"));
     QVERIFY(list->LblCaption->isHidden());
+    QCOMPARE(script.ProposedFileNames(), (QStringList{QStringLiteral("记账凭证.pdf"), QStringLiteral("记账凭证.pdf")}));
     QVERIFY(script.Verify());
 }
 

@@ -58,12 +58,14 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
     kvtExpType = FormParts::LookupBox(this, QStringLiteral("kvtExpType"), 50, 6400, 1500, 2200);
     FormParts::Star(this, 8650, 1520);
     vsFGVoucher = new FlexGrid(this);
+    vsFGVoucher->SetEntryGrid(true);
     vsFGVoucher->setObjectName(QStringLiteral("vsFGVoucher"));
     geom::SetGeometry(vsFGVoucher, 100, 1950, 8800, 2200);
     FormParts::Caption(this, QStringLiteral("lblExpenseCaption"), QStringLiteral("应找回员工"), 200, 4260);
     LblExpense = FormParts::Caption(this, QStringLiteral("LblExpense"), QString(), 1200, 4260, 2000);
     lblVoucher = FormParts::Caption(this, QStringLiteral("lblVoucher"), QString(), 4300, 4260, 4000);
     vsFGLoan = new FlexGrid(this);
+    vsFGLoan->SetEntryGrid(true);
     vsFGLoan->setObjectName(QStringLiteral("vsFGLoan"));
     geom::SetGeometry(vsFGLoan, 100, 4620, 8800, 2000);
     setTabOrder(kvtExpenseID, kvtDate);

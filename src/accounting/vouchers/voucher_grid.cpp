@@ -10,6 +10,8 @@ void InitVoucherLineGrid(FlexGrid* grid, bool clear) {
         grid->SetRows(1);
         grid->SetCols(1);
     }
+    // The lines the user types: laid out to fit the voucher window.
+    grid->SetEntryGrid(true);
     grid->SetEditable(false);
     const int rows = grid->Rows();
     grid->SetFormatString(QStringLiteral("摘  要|科目代码|科目名称|借方金额|贷方金额"));

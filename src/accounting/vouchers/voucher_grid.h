@@ -3,6 +3,7 @@
 // debit and credit, the two amounts as currency.
 class FlexGrid;
 
-// Lays the five headings and widths over the grid, read only. With clear the
-// old rows and columns go first; otherwise the rows it holds stay.
+// Lays the five headings and widths over the grid, an entry grid, read only
+// (the window unlocks it). With clear the old rows and columns go first;
+// otherwise the rows it holds stay.
 void InitVoucherLineGrid(FlexGrid* grid, bool clear);

@@ -55,6 +55,7 @@ frmICheck::frmICheck(QWidget* parent) : WorkWindow(parent) {
     OptDiff = FP::Option(this, QStringLiteral("OptDiff"), QStringLiteral("按盘点差异登记"), 6800, 1250, 2300);
     for (FlexGrid** g : {&vsFlgBrow, &vsFlgList}) {
         *g = new FlexGrid(this);
+        (*g)->SetEntryGrid(true);
         geom::SetGeometry(*g, 100, 1700, 9000, 4100);
     }
     vsFlgBrow->setObjectName(QStringLiteral("vsFlgBrow"));

@@ -78,6 +78,7 @@ bool FlexGridImpl::IsAmountFormat(const QString& format) {
 }
 
 int FlexGridImpl::AmountWidthPx(int col) const {
+    if (entryGrid_) return 0;
     const FlexColumn& column = model_->Col(col);
     // A column without a format that shows grouped amounts is measured as
     // the widest of them would be written, with the yuan sign.
@@ -1049,6 +1050,18 @@ void FlexGridImpl::SetScrollBars(int bars) {
 void FlexGridImpl::SetExtendLastCol(bool extend) {
     extendLastCol_ = extend;
     view_->horizontalHeader()->setStretchLastSection(extend);
+}
+
+void FlexGridImpl::SetEntryGrid(bool entry) {
+    if (entry == entryGrid_) return;
+    entryGrid_ = entry;
+    if (!ViewLive()) {
+        viewDirty_ = true;
+        return;
+    }
+    SyncColSections();
+    SyncHeaders();
+    PlaceEditor();
 }
 
 void FlexGridImpl::SetRedraw(bool on) {

@@ -100,7 +100,8 @@ public:
     // A money column (its format groups the thousands, or, without a
     // format, its cells show grouped amounts) is never narrower than the
     // widest amount of thirteen whole digits with cents in the grid's font;
-    // ColWidth gives the width shown. A width of 0 stays 0.
+    // ColWidth gives the width shown. A width of 0 stays 0. An entry grid
+    // is the exception (see EntryGrid).
     int ColWidth(int col) const;          // twips
     void SetColWidth(int col, int twips); // col -1: every column
     int RowHeight(int row) const;
@@ -261,6 +262,13 @@ public:
     // and filler rows of a report); off (the default): every cell shows one.
     bool BlankEmptyBooleans() const;
     void SetBlankEmptyBooleans(bool blank);
+    // An entry grid is one the user types a document's lines into (voucher,
+    // order and slip lines): it is laid out to fit its window, so its money
+    // columns keep the widths the window gives them. Ledger, report and list
+    // grids (the default) widen them to the widest amount. The window sets it
+    // as it makes the grid; it does not follow the window's locking.
+    bool EntryGrid() const;
+    void SetEntryGrid(bool entry);
     bool Redraw() const;
     void SetRedraw(bool on); // off: no drawing while filling
 

@@ -214,6 +214,8 @@ public:
         RepaintAll();
     }
     void SetExtendLastCol(bool extend);
+    bool EntryGrid() const { return entryGrid_; }
+    void SetEntryGrid(bool entry);
     bool Redraw() const { return redraw_; }
     void SetRedraw(bool on);
 
@@ -233,7 +235,7 @@ public:
     int ColWidthPx(int col) const;
     // The least width in pixels of a money column in the grid's font: one
     // whose format groups the thousands, or one without a format whose cells
-    // have shown grouped amounts. 0 for any other column.
+    // have shown grouped amounts. 0 for any other column and in an entry grid.
     int AmountWidthPx(int col) const;
     static bool IsAmountFormat(const QString& format);
     int RowHeightPx(int row) const;
@@ -362,6 +364,7 @@ public:
     int scrollBars_ = flexScrollBarBoth;
     bool extendLastCol_ = false;
     bool blankEmptyBooleans_ = false;
+    bool entryGrid_ = false;
     bool redraw_ = true;
 
     QMetaObject::Connection focusConnection_;

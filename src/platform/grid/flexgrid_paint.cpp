@@ -22,6 +22,19 @@ bool TextIsTrue(const QString& text) {
     return FlexGridModel::NumberOf(t) != 0;
 }
 
+// A figure as cells show it: digits with their separators, sign, decimal
+// point, percent or yuan sign, nothing else.
+bool IsFigure(const QString& text) {
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (!QStringView(u",.-+%()￥¥ ").contains(c))
+            return false;
+    }
+    return digit;
+}
+
 } // namespace
 
 bool FlexGridImpl::IsBooleanCell(int row, int col) const {
@@ -155,7 +168,17 @@ void FlexGridImpl::PaintCell(QPainter& p, const QRect& rect, int row, int col, b
             if (st && st->italic >= 0) f.setItalic(st->italic);
             p.setFont(f);
             p.setPen(fore);
-            p.drawText(area, int(flags) | Qt::TextSingleLine, text);
+            // An amount wider than its cell (a large figure in an entry grid,
+            // which keeps its designed widths) is drawn narrower to fit:
+            // clipped, it would read as a different figure.
+            const int wide = IsFigure(text) ? QFontMetrics(f).horizontalAdvance(text) : 0;
+            if (wide > area.width() && area.width() > 0) {
+                p.translate(area.left(), 0);
+                p.scale(qreal(area.width()) / wide, 1.0);
+                p.drawText(QRect(0, area.top(), wide, area.height()), int(flags) | Qt::TextSingleLine, text);
+            } else {
+                p.drawText(area, int(flags) | Qt::TextSingleLine, text);
+            }
         }
     }
 

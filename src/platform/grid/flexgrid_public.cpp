@@ -183,5 +183,7 @@ void FlexGrid::SetExtendLastCol(bool extend) { d_->SetExtendLastCol(extend); }
 void FlexGrid::ArrangeRows(const std::vector<int>& order) { d_->ArrangeRows(order); }
 bool FlexGrid::BlankEmptyBooleans() const { return d_->BlankEmptyBooleans(); }
 void FlexGrid::SetBlankEmptyBooleans(bool blank) { d_->SetBlankEmptyBooleans(blank); }
+bool FlexGrid::EntryGrid() const { return d_->EntryGrid(); }
+void FlexGrid::SetEntryGrid(bool entry) { d_->SetEntryGrid(entry); }
 bool FlexGrid::Redraw() const { return d_->Redraw(); }
 void FlexGrid::SetRedraw(bool on) { d_->SetRedraw(on); }

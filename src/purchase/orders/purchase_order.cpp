@@ -116,6 +116,7 @@ void frmPOrder::BuildControls() {
     txtNote = FormParts::TextBox(this, QStringLiteral("txtNote"), 50, 1050, 2230, 7600);
 
     vsflgItem = new FlexGrid(this);
+    vsflgItem->SetEntryGrid(true);
     vsflgItem->setObjectName(QStringLiteral("vsflgItem"));
     geom::SetGeometry(vsflgItem, 100, 2620, 9300, 3000);
 

@@ -62,6 +62,7 @@ frmPCheck::frmPCheck(QWidget* parent) : WorkWindow(parent) {
     vsTab->SetCaption(QStringLiteral("验收货品|订单历次收货"));
     geom::SetGeometry(vsTab, 100, 2250, 8300, 3900);
     vsF1 = new FlexGrid(vsTab->Page(0));
+    vsF1->SetEntryGrid(true);
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, 60, 60, 8120, 3400);
     vsF2 = new FlexGrid(vsTab->Page(1));

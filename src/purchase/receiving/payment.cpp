@@ -76,6 +76,7 @@ frmPPay::frmPPay(QWidget* parent) : WorkWindow(parent) {
     lblBeginingLeft = FormParts::Caption(this, QStringLiteral("lblBeginingLeft"), QString(), 5900, 2580, 1500);
     for (int top : {750, 1110, 1470, 1830}) FormParts::Star(this, top == 750 ? 4880 : 2720, top);
     vsF1 = new FlexGrid(this);
+    vsF1->SetEntryGrid(true);
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, 100, 2950, 8100, 2600);
     vsF1->SetRows(10);

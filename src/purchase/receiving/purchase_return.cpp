@@ -73,6 +73,7 @@ frmPReturn::frmPReturn(QWidget* parent) : WorkWindow(parent) {
     FormParts::Star(this, 4820, 750);
     FormParts::Star(this, 5220, 1470);
     vsFlgReturn = new FlexGrid(this);
+    vsFlgReturn->SetEntryGrid(true);
     vsFlgReturn->setObjectName(QStringLiteral("vsFlgReturn"));
     geom::SetGeometry(vsFlgReturn, 100, 2250, 8250, 3400);
     vsFlgReturn->SetRows(12);

@@ -179,7 +179,11 @@ frmACustomReportData::frmACustomReportData(QWidget* parent) : WorkDialog(parent)
     }
     const QSize screen =
         QApplication::primaryScreen() ? QApplication::primaryScreen()->availableSize() : QSize(1280, 800);
-    resize(screen.width(), std::max(300, screen.height() - twips::ToPixels(450)));
+    // The sheet takes the screen's width and its height less 450 twips and
+    // keeps that size; the common set-up had fixed the standard size.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFixedSize(screen.width(), std::max(300, screen.height() - twips::ToPixels(450)));
 }
 
 frmACustomReportData::~frmACustomReportData() = default;

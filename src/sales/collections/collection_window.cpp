@@ -114,6 +114,7 @@ void frmSCollection::BuildControls() {
     lblBeginingLeft = Figure(this, QStringLiteral("lblBeginingLeft"), 6600, 3200, 1800);
 
     vsF1 = new FlexGrid(this);
+    vsF1->SetEntryGrid(true);
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, 100, 3600, 8700, 2650);
 

@@ -71,6 +71,7 @@ frmSReturn::frmSReturn(QWidget* parent) : WorkWindow(parent) {
     FormParts::Caption(this, QStringLiteral("lblReason"), QStringLiteral("退货原因"), 150, 2220);
     txtReason = FormParts::TextBox(this, QStringLiteral("txtReason"), 100, 1100, 2190, 6900);
     vsfWareDetail = new FlexGrid(this);
+    vsfWareDetail->SetEntryGrid(true);
     vsfWareDetail->setObjectName(QStringLiteral("vsfWareDetail"));
     geom::SetGeometry(vsfWareDetail, 100, 2600, 8000, 3000);
     vsfWareDetail->SetRows(10);

@@ -79,9 +79,11 @@ frmSExec::frmSExec(QWidget* parent) : WorkWindow(parent) {
     vsTab->AddPage(page1, QStringLiteral("本次发出货品"));
     vsTab->AddPage(page2, QStringLiteral("订单历次发货"));
     vsF1 = new FlexGrid(page1);
+    vsF1->SetEntryGrid(true);
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, 60, 60, 8800, 3700);
     vsF3 = new FlexGrid(page1);
+    vsF3->SetEntryGrid(true);
     vsF3->setObjectName(QStringLiteral("vsF3"));
     geom::SetGeometry(vsF3, 60, 60, 8800, 3700);
     vsF2 = new FlexGrid(page2);
