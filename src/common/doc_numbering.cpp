@@ -27,9 +27,14 @@ QString NextDateNumber(Connection& conn, const QString& table, const QString& ke
     const QString day = rt::Today().toString(QStringLiteral("yyyyMMdd"));
     const QString head = prefix + day;
     // Numbers compare without regard to letter case, as the key column does.
-    const QString sql = QStringLiteral("select Max(%1) as MaxNo from %2 where substr(%1, 1, ?) = ? collate nocase")
+    // The day's numbers sort between the head and the head with its last
+    // digit raised, so the key's index finds them without reading the years
+    // of numbers before them.
+    const QString above = head.left(head.size() - 1) + QChar(head.back().unicode() + 1);
+    const QString sql = QStringLiteral("select Max(%1) as MaxNo from %2 where %1 >= ? collate nocase and %1 < ? "
+                                       "collate nocase and substr(%1, 1, ?) = ? collate nocase")
                             .arg(keyColumn, table);
-    Recordset rs = conn.OpenRecordset(sql, {head.length(), head});
+    Recordset rs = conn.OpenRecordset(sql, {head, above, head.length(), head});
     const QString maxNo = rs.IsEOF() ? QString() : TrimSpaces(FieldValue(rs.Fields(0)).toString());
     if (maxNo.isEmpty()) return head + QStringLiteral("001");
     const qint64 next = leadingNumber(maxNo.right(3)) + 1;

@@ -68,3 +68,9 @@ double RoundTo(double value, int digits) {
 QString DateTextOrToday(const QString& text) { return DateTextOr(text, rt::Today()); }
 
 QString NormalizeDateText(const QString& text) { return DateTextOr(text, FirstOfMonth()); }
+
+QString NoCaseKey(QString text) {
+    for (QChar& c : text)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+    return text;
+}

@@ -143,6 +143,10 @@ private slots:
                              << QStringLiteral("XS") << QStringLiteral("XS20240315010");
         QTest::newRow("998") << QStringList{QStringLiteral("XS20240315998")} << QStringLiteral("XS")
                              << QStringLiteral("XS20240315999");
+        QTest::newRow("other days not counted")
+            << QStringList{QStringLiteral("XS20240316003"), QStringLiteral("XS20240315004"),
+                           QStringLiteral("XS2024031499")}
+            << QStringLiteral("XS") << QStringLiteral("XS20240315005");
         QTest::newRow("longer prefix not counted")
             << QStringList{QStringLiteral("XSA20240315007")} << QStringLiteral("XS") << QStringLiteral("XS20240315001");
         QTest::newRow("apostrophe") << QStringList{QStringLiteral("X'20240315004")} << QStringLiteral("X'")

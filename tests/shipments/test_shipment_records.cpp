@@ -211,11 +211,26 @@ private slots:
                  QStringLiteral("选定仓库中无此货品,无法完成出库!"));
     }
 
+    // The largest note number by value, whatever else a user typed as a number.
+    void noteNumberProposal_data() {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << QStringList{} << QStringLiteral("1");
+        QTest::newRow("by value, not text")
+            << QStringList{QStringLiteral("7"), QStringLiteral("12"), QStringLiteral("A3")} << QStringLiteral("13");
+        QTest::newRow("leading zeros") << QStringList{QStringLiteral("0019"), QStringLiteral("5")}
+                                       << QStringLiteral("20");
+        QTest::newRow("blanks and a fraction")
+            << QStringList{QStringLiteral(" 2 1"), QStringLiteral("20.5"), QStringLiteral("")} << QStringLiteral("22");
+        QTest::newRow("digits then text")
+            << QStringList{QStringLiteral("30A"), QStringLiteral("29")} << QStringLiteral("31");
+    }
     void noteNumberProposal() {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, expected);
         PostingBook book;
-        QCOMPARE(ProposeDeliveryNumber(book.Conn()), QStringLiteral("1"));
-        book.Exec(QStringLiteral("insert into sOrderRun(RunID) values('7'),('12'),('A3')"));
-        QCOMPARE(ProposeDeliveryNumber(book.Conn()), QStringLiteral("13"));
+        for (const QString& no : stored) book.Exec(QStringLiteral("insert into sOrderRun(RunID) values(?)"), {no});
+        QCOMPARE(ProposeDeliveryNumber(book.Conn()), expected);
     }
 
     void browseListGroupsLinesUnderTheirOrders() {

@@ -124,6 +124,9 @@ struct TradeDriver::Impl {
     QString Today() const { return DateText(day); }
     // " and <dateColumn> >= '<first recent day>'", or nothing when every
     // order counts.
+    // The lists that use it are ordered by "+column": the engine then reaches
+    // the recent documents through the date's index instead of walking every
+    // document of the book in the order of its number.
     QString Recent(const char* dateColumn) const {
         if (o.recentDays <= 0) return {};
         return QStringLiteral(" and %1>='%2'")
@@ -150,11 +153,21 @@ struct TradeDriver::Impl {
         return Num(conn.Scalar(QStringLiteral("select QuantityInStock from iInv where WareHouseID=? and ItemID=?"),
                                {wh, item}));
     }
+    // An item's name and unit do not change during a trade: each is read once.
+    QHash<QString, QString> itemNames, itemUnits;
     QString ItemName(const QString& item) {
-        return conn.Scalar(QStringLiteral("select ItemName from iItem where ItemID=?"), {item}).toString();
+        auto it = itemNames.constFind(item);
+        if (it == itemNames.constEnd())
+            it = itemNames.insert(
+                item, conn.Scalar(QStringLiteral("select ItemName from iItem where ItemID=?"), {item}).toString());
+        return it.value();
     }
     QString ItemUnit(const QString& item) {
-        return conn.Scalar(QStringLiteral("select Unit from iItem where ItemID=?"), {item}).toString();
+        auto it = itemUnits.constFind(item);
+        if (it == itemUnits.constEnd())
+            it = itemUnits.insert(
+                item, conn.Scalar(QStringLiteral("select Unit from iItem where ItemID=?"), {item}).toString());
+        return it.value();
     }
     double ItemCost(const QString& item) {
         return Num(conn.Scalar(QStringLiteral("select Cost from iItem where ItemID=?"), {item}));
@@ -225,8 +238,9 @@ struct TradeDriver::Impl {
 
     void Receipt() {
         const QStringList open = Column(
-            QStringLiteral("select POrderID from pOrder where CheckFlag<>0 and Finished=0 and POrderID in "
-                           "(select POrderID from pOrderDetail where MinNumber>InQuantities)%1 order by POrderID")
+            QStringLiteral("select POrderID from pOrder where CheckFlag<>0 and Finished=0 and exists (select 1 from "
+                           "pOrderDetail d where d.POrderID=pOrder.POrderID and d.MinNumber>d.InQuantities)%1 "
+                           "order by +POrderID")
                 .arg(Recent("\"Date\"")));
         if (open.isEmpty()) return Skipped("收货");
         const QString order = Pick(open);
@@ -268,12 +282,15 @@ struct TradeDriver::Impl {
         Recordset rs = conn.OpenRecordset(
             QStringLiteral(
                 "select "
-                "d.POrderID,d.ItemID,d.UnitPrice,d.MinNumber,d.InQuantities,r.WareHouseID,o.SupplierID,o.InvType,"
-                "o.PurchaseTaxCode,o.PurType,v.QuantityInStock from pOrderDetail d join pOrder o on "
-                "o.POrderID=d.POrderID "
-                "join (select distinct POrderID,ItemID,WareHouseID from POrderRun) r on r.POrderID=d.POrderID and "
-                "r.ItemID=d.ItemID join iInv v on v.WareHouseID=r.WareHouseID and v.ItemID=d.ItemID "
-                "where d.InQuantities>0 and v.QuantityInStock>=1%1 order by d.POrderID,d.RowID,r.WareHouseID")
+                "d.POrderID,d.ItemID,d.UnitPrice,d.MinNumber,d.InQuantities,v.WareHouseID,o.SupplierID,o.InvType,"
+                "o.PurchaseTaxCode,o.PurType,v.QuantityInStock,"
+                "(select sum(rd.ReturnNum) from pReturnDetail rd join pReturn rh on rh.ReturnNO=rd.ReturnNO where "
+                "rh.POrderNO=d.POrderID and rd.WareID=d.ItemID),"
+                "(select f.InQuantities from pOrderDetail f where f.POrderID=d.POrderID and f.ItemID=d.ItemID "
+                "order by f.RowID limit 1) from pOrder o cross join pOrderDetail d on d.POrderID=o.POrderID "
+                "cross join iInv v on v.ItemID=d.ItemID where d.InQuantities>0 and v.QuantityInStock>=1 and "
+                "exists (select 1 from POrderRun r where r.POrderID=d.POrderID and r.ItemID=d.ItemID and "
+                "r.WareHouseID=v.WareHouseID)%1 order by d.POrderID,d.RowID,v.WareHouseID")
                 .arg(Recent("o.\"Date\"")));
         struct Candidate {
             QString order, item, wh, supplier, invType, taxCode, purType;
@@ -288,13 +305,8 @@ struct TradeDriver::Impl {
                         FieldValue(rs.Fields(3)).toDouble(), FieldValue(rs.Fields(4)).toDouble(),
                         FieldValue(rs.Fields(10)).toDouble()};
             // The return check counts the item's first order line only.
-            const double returned =
-                Num(conn.Scalar(QStringLiteral("select sum(d.ReturnNum) from pReturnDetail d join pReturn r on "
-                                               "r.ReturnNO=d.ReturnNO where r.POrderNO=? and d.WareID=?"),
-                                {c.order, c.item}));
-            const double first = Num(conn.Scalar(
-                QStringLiteral("select InQuantities from pOrderDetail where POrderID=? and ItemID=? order by RowID"),
-                {c.order, c.item}));
+            const double returned = Num(FieldValue(rs.Fields(11)));
+            const double first = Num(FieldValue(rs.Fields(12)));
             c.received = std::min(c.received, first) - returned;
             if (c.received >= 1) cands.append(c);
         }
@@ -341,12 +353,21 @@ struct TradeDriver::Impl {
         doc.payMethodId = cash ? QStringLiteral("01") : QStringLiteral("02");
         doc.payMethodName = cash ? QStringLiteral("现金") : QStringLiteral("转账支票");
         QStringList opening, orders;
+        // Every supplier's balance in one read, the first row of a code as a
+        // look-up by code finds it.
+        QHash<QString, double> owedAtStart;
+        {
+            Recordset rs = conn.OpenRecordset(
+                QStringLiteral("select SupplierNo,BeginBal-VerifyBeginBal from pSuppliers order by SupplierNo,rowid"));
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                const QString key = NoCaseKey(FieldValue(rs.Fields(0)).toString());
+                if (!owedAtStart.contains(key)) owedAtStart.insert(key, Num(FieldValue(rs.Fields(1))));
+            }
+        }
         for (const QString& s : suppliers)
-            if (Num(conn.Scalar(QStringLiteral("select BeginBal-VerifyBeginBal from pSuppliers where SupplierNo=?"),
-                                {s})) >= 0.01)
-                opening << s;
+            if (owedAtStart.value(NoCaseKey(s)) >= 0.01) opening << s;
         orders = Column(QStringLiteral("select POrderID from pOrder where CheckFlag<>0 and round(TotalPay*100)>0%1 "
-                                       "order by POrderID")
+                                       "order by +POrderID")
                             .arg(Recent("\"Date\"")));
         double owed = 0;
         if (!opening.isEmpty() && (orders.isEmpty() || Chance(25))) {
@@ -416,7 +437,7 @@ struct TradeDriver::Impl {
         const QStringList open =
             Column(QStringLiteral(
                        "select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and stop=0 and finished=0%1 "
-                       "order by SaleOrderID")
+                       "order by +SaleOrderID")
                        .arg(Recent("OrderDate")));
         if (open.isEmpty()) return Skipped("发货");
         const QString order = Pick(open);
@@ -471,10 +492,10 @@ struct TradeDriver::Impl {
         const bool resume = Chance(30);
         const QStringList cands =
             resume ? Column(QStringLiteral("select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and "
-                                           "stop<>0%1 order by SaleOrderID")
+                                           "stop<>0%1 order by +SaleOrderID")
                                 .arg(Recent("OrderDate")))
                    : Column(QStringLiteral("select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and "
-                                           "stop=0 and finished=0%1 order by SaleOrderID")
+                                           "stop=0 and finished=0%1 order by +SaleOrderID")
                                 .arg(Recent("OrderDate")));
         if (cands.isEmpty()) return Skipped(resume ? "恢复订单" : "中止订单");
         const QString order = Pick(cands);
@@ -527,7 +548,7 @@ struct TradeDriver::Impl {
         Recordset rs = conn.OpenRecordset(
             QStringLiteral(
                 "select d.SaleOrderID,d.ItemId,d.Price,sum(d.QtyShiped),sum(d.returnqty),o.CustId,o.InvoiceType "
-                "from sOrderDetail d join sOrder o on o.SaleOrderID=d.SaleOrderID where o.OrderType='订单' and "
+                "from sOrder o cross join sOrderDetail d on d.SaleOrderID=o.SaleOrderID where o.OrderType='订单' and "
                 "o.Runed<>0%1 "
                 "group by d.SaleOrderID,d.ItemId having sum(d.QtyShiped)-sum(d.returnqty)>=1 order by 1,2")
                 .arg(Recent("o.OrderDate")));
@@ -580,12 +601,13 @@ struct TradeDriver::Impl {
         e.man = clerk;
         e.receiveType = QStringLiteral("销售收款");
         QStringList opening;
+        const QHash<QString, double> left = OpeningBalancesLeft(conn);
         for (const QString& c : customers) {
-            bool found = false;
-            if (OpeningBalanceLeft(conn, c, &found) >= 0.01 && found) opening << c;
+            const auto it = left.constFind(NoCaseKey(TrimSpaces(c)));
+            if (it != left.constEnd() && it.value() >= 0.01) opening << c;
         }
         const QStringList orders = Column(QStringLiteral("select SaleOrderID from sOrder where OrderType='订单' and "
-                                                         "Runed<>0 and \"Check\"=0%1 order by SaleOrderID")
+                                                         "Runed<>0 and \"Check\"=0%1 order by +SaleOrderID")
                                               .arg(Recent("OrderDate")));
         double owed = 0;
         QString order;

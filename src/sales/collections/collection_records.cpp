@@ -70,6 +70,18 @@ double OpeningBalanceLeft(Connection& conn, const QString& custID, bool* found) 
     return Money4(FieldValue(rs.Fields(0)).toDouble() - FieldValue(rs.Fields(1)).toDouble());
 }
 
+QHash<QString, double> OpeningBalancesLeft(Connection& conn) {
+    QHash<QString, double> left;
+    Recordset rs = conn.OpenRecordset(
+        QStringLiteral("SELECT CustID,BeginBal,VerifyBeginBal FROM sCustomers order by CustID,rowid"));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString key = NoCaseKey(FieldValue(rs.Fields(0)).toString());
+        if (!left.contains(key))
+            left.insert(key, Money4(FieldValue(rs.Fields(1)).toDouble() - FieldValue(rs.Fields(2)).toDouble()));
+    }
+    return left;
+}
+
 QString CustomerPickSql() {
     return QStringLiteral("SELECT sCustomers.CustId as 代码, sCustomers.CustName as 客户名称,"
                           " sCustomers.CurrentBal as 应收余额 FROM sCustomers");

@@ -4,6 +4,7 @@
 // save of one receipt (with the settling of its order or of the customer's
 // opening balance) and the rows of the collection list. Free functions on a
 // book connection, so the windows and the tests share them.
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -34,6 +35,9 @@ CustomerFigures ReadCustomerFigures(Connection& conn, const QString& custID);
 // The customer's opening balance not yet settled (BeginBal - VerifyBeginBal);
 // found false when the customer is not in the book.
 double OpeningBalanceLeft(Connection& conn, const QString& custID, bool* found = nullptr);
+// Every customer's opening balance left, in one read, by NoCaseKey of its
+// code: what OpeningBalanceLeft gives for a code (trimmed) of that key.
+QHash<QString, double> OpeningBalancesLeft(Connection& conn);
 
 // The SELECT texts of the window's lists.
 QString CustomerPickSql();

@@ -30,7 +30,11 @@ DeliveryResult refuse(const QString& message, int line = -1) {
 } // namespace
 
 QString ProposeDeliveryNumber(Connection& conn) {
-    const QVariant top = conn.Scalar(QStringLiteral("SELECT max(val(RunID)) FROM sOrderRun"));
+    // Every shipment asks for the largest number of all; the numbers of plain
+    // digits (what this proposal writes) are read without the general Val.
+    const QVariant top =
+        conn.Scalar(QStringLiteral("SELECT max(CASE WHEN RunID NOT GLOB '*[^0-9]*' AND length(RunID) <= 15 THEN "
+                                   "CAST(RunID AS INTEGER) ELSE val(RunID) END) FROM sOrderRun"));
     const double value = top.isValid() && !top.isNull() ? top.toDouble() : 0.0;
     return rt::NumberText(RoundTo(value + 1, 0));
 }
