@@ -7,10 +7,11 @@
 // is removed, as the old Trim did: tabs and line breaks stay. Values that the
 // program binds in place of quoting them are trimmed with it, so they are
 // stored as the quoting would have stored them.
+QString TrimSpaces(const QString& text);
+
 // A code as the book's key columns (COLLATE NOCASE) compare it: the plain
 // letters A-Z without case; for keys of hashes that stand for such look-ups.
 QString NoCaseKey(QString text);
-QString TrimSpaces(const QString& text);
 
 // True when the text is empty once leading and trailing spaces are removed
 // (only the space character counts).
