@@ -2,6 +2,7 @@
 // and parameters, the savepoint stack, and reads that leave nothing open.
 #include "db_fixture.h"
 #include "platform/db/connection.h"
+#include "platform/db/sql_shape.h"
 #include "platform/db/transaction.h"
 #include "platform/db/db_access.h"
 
@@ -241,6 +242,12 @@ private slots:
         c.Execute(QStringLiteral("alter table t add column extra TEXT"));
         QCOMPARE(c.OpenRecordset(QStringLiteral("select * from t where code = 'b'")).FieldCount(), 4);
         QCOMPARE(c.OpenRecordset(QStringLiteral("select * from t where code = 'none'")).FieldCount(), 4);
+        // A LIKE or GLOB pattern stays in the shape: bound, it would make the
+        // engine prepare the statement again at every run.
+        kvdb::SqlShape shape;
+        QVERIFY(shape.Read(QByteArrayLiteral("select n from t where code like '%现金%' and n > 10 and code glob 'a*'")));
+        QCOMPARE(shape.key, QByteArrayLiteral("select n from t where code like '%现金%' and n > ? and code glob 'a*'"));
+        QCOMPARE(c.Scalar(QStringLiteral("select count(*) from t where code like 'IT%'")).toInt(), 1);
         // A value where the engine takes no placeholder still runs as written.
         QCOMPARE(c.Scalar(QStringLiteral("select count(*) from t as 'x' where code = 'c'")).toInt(), 1);
     }

@@ -73,7 +73,10 @@ bool SqlShape::Read(const QByteArray& sql) {
                 }
                 break;
             }
-            if (clause == Plain) {
+            // A pattern after LIKE or GLOB stays: bound, it makes the engine
+            // prepare the statement again at every run.
+            const bool pattern = lastWord && (is(lastWord, lastSize, "LIKE") || is(lastWord, lastSize, "GLOB"));
+            if (clause == Plain && !pattern) {
                 const int at = int(texts.size());
                 if (doubled) {
                     for (qsizetype k = i + 1; k < j; ++k) {

@@ -16,7 +16,8 @@
 //   the sum, like the literal, has no affinity of its own (a CAST alone
 //   would compare a text column as a number). Single
 //   digits stay (flags such as "Check"=1 keep matching partial indexes),
-//   as do numbers with exponents and blobs.
+//   as do numbers with exponents, blobs, and the text after LIKE or GLOB
+//   (a bound pattern makes the engine prepare the statement at every run).
 // A text that holds placeholders or more than one statement has no shape.
 #include <QByteArray>
 
