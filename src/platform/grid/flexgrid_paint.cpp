@@ -22,19 +22,6 @@ bool TextIsTrue(const QString& text) {
     return FlexGridModel::NumberOf(t) != 0;
 }
 
-// A figure as cells show it: digits with their separators, sign, decimal
-// point, percent or yuan sign, nothing else.
-bool IsFigure(const QString& text) {
-    bool digit = false;
-    for (const QChar c : text) {
-        if (c.isDigit())
-            digit = true;
-        else if (!QStringView(u",.-+%()￥¥ ").contains(c))
-            return false;
-    }
-    return digit;
-}
-
 } // namespace
 
 bool FlexGridImpl::IsBooleanCell(int row, int col) const {
@@ -171,7 +158,7 @@ void FlexGridImpl::PaintCell(QPainter& p, const QRect& rect, int row, int col, b
             // An amount wider than its cell (a large figure in an entry grid,
             // which keeps its designed widths) is drawn narrower to fit:
             // clipped, it would read as a different figure.
-            const int wide = IsFigure(text) ? QFontMetrics(f).horizontalAdvance(text) : 0;
+            const int wide = rt::IsNumeric(text) ? QFontMetrics(f).horizontalAdvance(text) : 0;
             if (wide > area.width() && area.width() > 0) {
                 p.translate(area.left(), 0);
                 p.scale(qreal(area.width()) / wide, 1.0);
