@@ -34,11 +34,15 @@ QString ProposeDeliveryNumber(Connection& conn) {
     // long (what this proposal writes) are read as integers from their own
     // index's last entry; the few others (a prefix, a long number, none) are
     // read with the general Val from the index that holds only them. So a
-    // proposal does not read every note of the book.
-    const QVariant top = conn.Scalar(QStringLiteral(
-        "SELECT max(n) FROM (SELECT max(CAST(RunID AS INTEGER)) AS n FROM sOrderRun WHERE RunID NOT GLOB "
-        "'*[^0-9]*' AND RunID NOT GLOB '????????????????*' UNION ALL SELECT max(val(RunID)) FROM sOrderRun WHERE "
-        "RunID IS NULL OR RunID GLOB '*[^0-9]*' OR RunID GLOB '????????????????*')"));
+    // proposal does not read every note of the book. (The index orders the
+    // values without the column's case-blind collation, which numbers do not
+    // need: the largest is read from its end only when the maximum is taken
+    // the same way.)
+    const QVariant top = conn.Scalar(
+        QStringLiteral("SELECT max(n) FROM (SELECT max(CAST(RunID AS INTEGER) COLLATE BINARY) AS n FROM sOrderRun "
+                       "WHERE RunID NOT GLOB '*[^0-9]*' AND RunID NOT GLOB '????????????????*' "
+                       "UNION ALL SELECT max(val(RunID)) FROM sOrderRun "
+                       "WHERE RunID IS NULL OR RunID GLOB '*[^0-9]*' OR RunID GLOB '????????????????*')"));
     const double value = top.isValid() && !top.isNull() ? top.toDouble() : 0.0;
     return rt::NumberText(RoundTo(value + 1, 0));
 }
