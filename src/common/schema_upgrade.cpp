@@ -90,6 +90,12 @@ void addMissingIndexes(Connection& conn) {
          "StampDate, Period, TransID, Keeper, DataSource, IsFalse, Debit, flag, IfLogout, ISCheck, ISPost)"},
         {"aBankAccess_Journal",
          "CREATE INDEX aBankAccess_Journal ON aBankAccess (cDate, OrderID, IsCheck, cYear, cPeriod, RegestMan)"},
+        {"sOrderRun_DigitNo",
+         "CREATE INDEX sOrderRun_DigitNo ON sOrderRun (CAST(RunID AS INTEGER)) WHERE RunID NOT GLOB '*[^0-9]*' AND "
+         "RunID NOT GLOB '????????????????*'"},
+        {"sOrderRun_OtherNo",
+         "CREATE INDEX sOrderRun_OtherNo ON sOrderRun (RunID) WHERE RunID IS NULL OR RunID GLOB '*[^0-9]*' OR RunID "
+         "GLOB '????????????????*'"},
     };
     for (const auto& index : indexes) {
         if (!conn.Exists(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"),

@@ -379,6 +379,23 @@ private slots:
         QCOMPARE(book.Scalar(columns).toString(), templateColumns);
     }
 
+    // A book made before the delivery numbers' indexes gets them as the template has them.
+    void upgradeAddsTheDeliveryNumberIndexes_data() {
+        QTest::addColumn<QString>("index");
+        QTest::newRow("plain numbers") << QStringLiteral("sOrderRun_DigitNo");
+        QTest::newRow("other numbers") << QStringLiteral("sOrderRun_OtherNo");
+    }
+    void upgradeAddsTheDeliveryNumberIndexes() {
+        QFETCH(QString, index);
+        TestBook book;
+        const QString sql = QStringLiteral("select sql from sqlite_master where type='index' and name='%1'").arg(index);
+        const QString made = book.Scalar(sql).toString().simplified();
+        QVERIFY(!made.isEmpty());
+        book.Exec(QStringLiteral("drop index %1").arg(index));
+        UpgradeBook();
+        QCOMPARE(book.Scalar(sql).toString().simplified(), made);
+    }
+
     void upgradeWithRule3003KeepsTheOthersMissing() {
         TestBook book;
         book.Exec(QStringLiteral("delete from aPostSet where PostID between '3004' and '3007'"));

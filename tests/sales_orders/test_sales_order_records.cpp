@@ -142,6 +142,22 @@ private slots:
         }
     }
 
+    // A prepaid audit closes the orders paid and delivered since, and only those.
+    void prepaidAuditClosesSettledOrders() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        book.Exec(QStringLiteral("insert into sOrder(SaleOrderID,OrderType,Runed,\"Check\",finished,\"close\") values "
+                                 "('S1','订单',1,1,1,0),('S2','订单',1,1,0,0),('S3','订单',1,0,1,0),"
+                                 "('S4','订单',1,1,1,1)"));
+        const SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 200, 5}}, 100);
+        SaveSalesOrder(book.Conn(), order, true);
+        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::Audited);
+        QCOMPARE(Rows(book, QStringLiteral("select SaleOrderID,\"close\" from sOrder where SaleOrderID like 'S_' "
+                                           "order by SaleOrderID")),
+                 QStringLiteral("S1:1 S2:0 S3:0 S4:1"));
+    }
+
     void auditRaisesReorderQuantityLineByLine() {
         PostingBook book;
         PrepareSalesBook(book);

@@ -224,6 +224,8 @@ private slots:
             << QStringList{QStringLiteral(" 2 1"), QStringLiteral("20.5"), QStringLiteral("")} << QStringLiteral("22");
         QTest::newRow("digits then text")
             << QStringList{QStringLiteral("30A"), QStringLiteral("29")} << QStringLiteral("31");
+        QTest::newRow("more than fifteen digits")
+            << QStringList{QStringLiteral("0000000000000042"), QStringLiteral("41")} << QStringLiteral("43");
     }
     void noteNumberProposal() {
         QFETCH(QStringList, stored);

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QVector>
 
 #include <algorithm>
@@ -91,6 +92,7 @@ struct TradeDriver::Impl {
     TradeReport& report;
     std::mt19937 rng;
     QStringList customers, suppliers, items, warehouses;
+    QSet<QString> tradedItems; // the items, case folded: a warehouse's stock is filtered by them
     QString clerk, clerkName, dept;
     int qtyDigits = 2, priceDigits = 2;
     QDate day;
@@ -185,7 +187,7 @@ struct TradeDriver::Impl {
             {wh});
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const QString item = FieldValue(rs.Fields(0)).toString();
-            if (items.contains(item, Qt::CaseInsensitive)) out.append({item, FieldValue(rs.Fields(1)).toDouble()});
+            if (tradedItems.contains(item.toCaseFolded())) out.append({item, FieldValue(rs.Fields(1)).toDouble()});
         }
         return out;
     }
@@ -606,8 +608,10 @@ struct TradeDriver::Impl {
             const auto it = left.constFind(NoCaseKey(TrimSpaces(c)));
             if (it != left.constEnd() && it.value() >= 0.01) opening << c;
         }
+        // The unpaid flag is a condition, not the way in: its index would walk
+        // every unpaid order of the book rather than the recent ones.
         const QStringList orders = Column(QStringLiteral("select SaleOrderID from sOrder where OrderType='订单' and "
-                                                         "Runed<>0 and \"Check\"=0%1 order by +SaleOrderID")
+                                                         "Runed<>0 and +\"Check\"=0%1 order by +SaleOrderID")
                                               .arg(Recent("OrderDate")));
         double owed = 0;
         QString order;
@@ -1091,6 +1095,7 @@ struct TradeDriver::Impl {
         suppliers = active(o.suppliers,
                            QStringLiteral("select SupplierNo from pSuppliers where Active<>0 order by SupplierNo"));
         items = active(o.items, QStringLiteral("select ItemID from iItem where Active<>0 order by ItemID"));
+        for (const QString& item : items) tradedItems.insert(item.toCaseFolded());
         warehouses = active(o.warehouses, QStringLiteral("select WareHouseID from iWareHouse where WHUseFlag<>0 "
                                                          "order by WareHouseID"));
         clerk =

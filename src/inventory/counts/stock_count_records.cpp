@@ -314,7 +314,7 @@ PostResult PostSurplusShortage(Connection& conn, const PostInput& in) {
         for (const PostRow& row : in.rows) {
             if (IsBlank(row.itemId)) continue;
             conn.Execute(QStringLiteral("update iCheckDetail set PostQty=?,CheckReason=? where StockCheckID=? and "
-                                        "ItemID=?"),
+                                        "+ItemID=?"),
                          {postQty(row), row.reason, no, row.itemId});
         }
 

@@ -336,7 +336,7 @@ void frmPPay::OrderValidate() {
     try {
         Recordset rs = gConn->OpenRecordset(
             QStringLiteral("select PorderId as 订单号,[date] as 订购日期 ,[TotalPay] as 金额 from porder where "
-                           "checkflag=true and supplierId=? and PorderId=?"),
+                           "checkflag=true and +supplierId=? and PorderId=?"),
             {kvtVendor->Text(), kvtPOrderNo->Text()});
         if (rs.IsEOF()) {
             kvtPOrderNo->SetText(QString());

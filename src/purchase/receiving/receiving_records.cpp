@@ -106,6 +106,9 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
                                     "sourceid,[execute],warehouseid,Register) values (?,?,'入库',1,'收货单',?,1,?,?)"),
                      {docNo, doc.dateText, doc.orderId, TrimSpaces(doc.warehouseId), doc.registerId});
         int stockLine = 0;
+        // The order's receiving rows go on from its last one.
+        int run = int(Num(
+            conn.Scalar(QStringLiteral("select Max(OrderRunRowID) from POrderRun where POrderID=?"), {doc.orderId})));
         for (const ReceiptLine& l : doc.lines) {
             const double typed = rt::Val(l.qtyText);
             if (l.qtyText.trimmed().isEmpty() || typed == 0) continue;
@@ -130,10 +133,7 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
 
             conn.Execute(QStringLiteral("Update POrderDetail set InQuantities=? where POrderID=? and RowID=?"),
                          {newReceived, doc.orderId, l.rowId});
-            const int run =
-                int(Num(conn.Scalar(QStringLiteral("select Max(OrderRunRowID) from POrderRun where POrderID=?"),
-                                    {doc.orderId}))) +
-                1;
+            ++run;
             conn.Execute(
                 QStringLiteral("Insert Into POrderRun (POrderId,OrderRunRowID,ItemID,[Date],Qty,Operator,"
                                "SupplierID,WareHouseID) Values (?,?,?,?,?,?,?,?)"),
@@ -218,7 +218,7 @@ ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
             if (RoundTo(l.qty, doc.qtyDecimals) > RoundTo(Num(inv.Value(0)), doc.qtyDecimals))
                 return Refuse(QStringLiteral("退货数量不能超出实际库存"), QStringLiteral("vsFlgReturn"));
             Recordset od = conn.OpenRecordset(
-                QStringLiteral("select [InQuantities] as 进货数量 from porderdetail where POrderID=? and ItemID=?"),
+                QStringLiteral("select [InQuantities] as 进货数量 from porderdetail where POrderID=? and +ItemID=?"),
                 {doc.orderNo, l.itemId});
             if (od.IsEOF())
                 return Refuse(QStringLiteral("该货品没有定货数量，该单无效"), QStringLiteral("vsFlgReturn"));

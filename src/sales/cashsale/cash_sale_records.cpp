@@ -145,15 +145,16 @@ CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pr
         const QString shortage = CashSaleStockProblem(conn, doc);
         if (!shortage.isEmpty()) throw Refusal{shortage};
 
+        // Written executed, closed and finished, with its receipt as the last
+        // one received: a cash sale is paid and delivered as it is saved.
         conn.Execute(QStringLiteral("Insert Into sOrder (SaleOrderID,CustId,OrderDate,TotalAmount,SumPayment,Shipto,"
                                     "ShipwayId,InvoiceType,PayType,SaleRepId,[Note],OrderType,WareHouseID,ContractList,"
-                                    "ContractNo,sumAmount) Values (?,?,?,?,?,?,?,?,?,?,?,'现款销售',?,?,?,?)"),
+                                    "ContractNo,sumAmount,[Runed],[Close],[Finished],LastReceive) "
+                                    "Values (?,?,?,?,?,?,?,?,?,?,?,'现款销售',?,?,?,?,1,1,1,?)"),
                      {number, doc.custId, doc.date, total, total, doc.shipTo, doc.shipWayId, doc.invoiceType,
                       doc.payMethodId, doc.saleRepId, doc.note, doc.warehouseId,
                       doc.contract.trimmed().isEmpty() ? QStringLiteral(".") : TrimSpaces(doc.contract),
-                      TrimSpaces(doc.contractNo), total});
-        conn.Execute(QStringLiteral("Update sOrder set [Runed]=1,[Close]=1,[Finished]=1 Where SaleOrderId=?"),
-                     {number});
+                      TrimSpaces(doc.contractNo), total, total});
 
         // The lines, with the shortfall of the item's stock over all warehouses.
         QHash<QString, double> activeStock;
@@ -220,7 +221,7 @@ CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pr
                                       {QStringLiteral("SourceAmount"), RoundTo(l.amount, 2)}});
             movementTotal = ToMoney(movementTotal + cost);
             conn.Execute(QStringLiteral("update sOrderDetail set qtyshiped=qtyshiped+?,cost=? "
-                                        "where saleorderid=? and itemid=?"),
+                                        "where saleorderid=? and +itemid=?"),
                          {l.qty, cost, number, l.itemId});
         }
         SetMovementTotal(conn, activityId, movementTotal);
@@ -237,7 +238,6 @@ CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pr
                      {collectId, doc.date, TrimSpaces(doc.custId), doc.payMethodId, total, TrimSpaces(number),
                       gUserName, now.date().toString(QStringLiteral("yyyy-MM-dd")),
                       now.time().toString(QStringLiteral("HH:mm:ss"))});
-        conn.Execute(QStringLiteral("Update sOrder set LastReceive=? where SaleOrderId=?"), {total, number});
         UpdateAutoNumber(conn, QStringLiteral("ADReceiveNo"), QStringLiteral("sCollection"),
                          QStringLiteral("CollectID"));
         PostingDocument voucher;

@@ -11,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
+#include "sales/orders/sales_order_records.h"
 
 #include <QDateTime>
 #include <QtMath>
@@ -158,27 +159,26 @@ CollectionRefusal SaveCollection(Connection& conn, const CollectionEntry& e) {
     if (e.amount <= 0 || Exceeds(e.amount, owed)) return {kCheckAmount, CollectionField::Payment};
 
     const QDateTime now = rt::Now();
+    // The receipt is written settled: against the opening balance (Erst) or
+    // against its order.
     conn.Execute(QStringLiteral("Insert into sCollection (CollectId,\"Date\",custId,PayMentMode,Amount,Man,TableNO,"
-                                "PaymentNo,ReceiveType,LastUser,lastdate,lasttime) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
+                                "PaymentNo,ReceiveType,LastUser,lastdate,lasttime,Verify,Erst) "
+                                "values (?,?,?,?,?,?,?,?,?,?,?,?,1,?)"),
                  {number, e.date, customer.custID, e.payMethodID, e.amount, e.man, e.tableNo, orderID,
                   e.receiveType + QLatin1Char(' '), gUserName, now.date().toString(QStringLiteral("yyyy-MM-dd")),
-                  now.time().toString(QStringLiteral("HH:mm:ss"))});
+                  now.time().toString(QStringLiteral("HH:mm:ss")), e.openingBalance ? 1 : 0});
     UpdateAutoNumber(conn, QStringLiteral("ADReceiveNo"), QStringLiteral("sCollection"), QStringLiteral("CollectID"));
     conn.Execute(QStringLiteral("Update sCustomers set CurrentBal=? where CustId=?"),
                  {Money4(customer.currentBal - e.amount), customer.custID});
     if (e.openingBalance) {
         conn.Execute(QStringLiteral("Update sCustomers set VerifyBeginBal=VerifyBeginBal+? where CustId=?"),
                      {e.amount, customer.custID});
-        conn.Execute(QStringLiteral("Update sCollection set Verify=1,Erst=1 where CollectId=?"), {number});
     } else {
         conn.Execute(QStringLiteral("Update sOrder set SumPayment=SumPayment+?,LastReceive=? where SaleOrderId=?"),
                      {e.amount, e.amount, orderID});
         if (qAbs(Money4(e.amount - owed)) < 0.00005)
             conn.Execute(QStringLiteral("Update sOrder set \"Check\"=1 where SaleOrderId=?"), {orderID});
-        conn.Execute(QStringLiteral("Update sCollection set Verify=1,Erst=0 where CollectId=?"), {number});
-        // Orders fully paid and fully delivered are closed; those closed
-        // already are left alone.
-        conn.Execute(QStringLiteral("Update sOrder set \"close\"=1 where \"Check\"=1 and finished=1 and \"close\"=0"));
+        CloseSettledOrders(conn);
     }
     PostCollectionVoucher(conn, e);
     tx.Commit();

@@ -24,11 +24,19 @@ double Currency(double value) { return std::round(value * 10000.0) / 10000.0; }
 // binary form (2.3f is stored as 2.3, not 2.2999999523).
 double SingleValue(float value) { return rt::SingleText(value).toDouble(); }
 
-void StampAudit(Connection& conn, const QString& table, const QString& keyColumn, const QString& key) {
+// The audit columns' date and time of a change made now.
+struct Stamp {
+    QString date, time;
+};
+Stamp NowStamp() {
     const QDateTime now = rt::Now();
+    return {now.date().toString(QStringLiteral("yyyy-MM-dd")), now.time().toString(QStringLiteral("HH:mm:ss"))};
+}
+
+void StampAudit(Connection& conn, const QString& table, const QString& keyColumn, const QString& key) {
+    const Stamp stamp = NowStamp();
     conn.Execute(QStringLiteral("update %1 set LastUser=?,lastdate=?,lasttime=? where %2=?").arg(table, keyColumn),
-                 {gUserName, now.date().toString(QStringLiteral("yyyy-MM-dd")),
-                  now.time().toString(QStringLiteral("HH:mm:ss")), key});
+                 {gUserName, stamp.date, stamp.time, key});
 }
 
 // The item's stock over all warehouses as a single-precision number; 0 when
@@ -68,20 +76,25 @@ SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, 
     QString contract = doc.contract.isEmpty() ? QStringLiteral(".") : doc.contract;
     contract = TrimSpaces(contract);
     const QString contractNo = TrimSpaces(doc.contractNo);
+    // The header with the audit columns (who saved it, and when).
+    const Stamp stamp = NowStamp();
     if (update) {
         conn.Execute(QStringLiteral("Update sOrder set CustId=?,OrderDate=?,TotalAmount=?,Prepay=?,Shipto=?,"
                                     "ShipwayId=?,InvoiceType=?,PayType=?,SaleRepId=?,Note=?,ShippedDate=?,"
-                                    "ContractList=?,ContractNo=?,sumAmount=0 where SaleOrderID=?"),
+                                    "ContractList=?,ContractNo=?,sumAmount=0,LastUser=?,lastdate=?,lasttime=? "
+                                    "where SaleOrderID=?"),
                      {doc.custId, doc.orderDate, total, doc.prepay, doc.shipTo, doc.shipWayId, doc.invoiceType,
-                      doc.payType, doc.saleRepId, doc.note, doc.shipDate, contract, contractNo, no});
+                      doc.payType, doc.saleRepId, doc.note, doc.shipDate, contract, contractNo, gUserName, stamp.date,
+                      stamp.time, no});
     } else {
         conn.Execute(QStringLiteral("Insert Into sOrder (SaleOrderID,CustId,OrderDate,TotalAmount,Prepay,Shipto,"
                                     "ShipwayId,InvoiceType,PayType,SaleRepId,Note,OrderType,ShippedDate,"
-                                    "ContractList,ContractNo,sumAmount) Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)"),
+                                    "ContractList,ContractNo,sumAmount,LastUser,lastdate,lasttime) "
+                                    "Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,?,?,?)"),
                      {no, doc.custId, doc.orderDate, total, doc.prepay, doc.shipTo, doc.shipWayId, doc.invoiceType,
-                      doc.payType, doc.saleRepId, doc.note, kOrderType, doc.shipDate, contract, contractNo});
+                      doc.payType, doc.saleRepId, doc.note, kOrderType, doc.shipDate, contract, contractNo, gUserName,
+                      stamp.date, stamp.time});
     }
-    StampAudit(conn, QStringLiteral("sOrder"), QStringLiteral("SaleOrderID"), no);
 
     conn.Execute(QStringLiteral("delete from sOrderDetail where SaleOrderID=?"), {no});
     for (const SalesOrderLine& line : doc.lines) {
@@ -152,6 +165,10 @@ SalesOrderStopResult StopSalesOrder(Connection& conn, const QString& orderNo, bo
     }
     tx.Commit();
     return open == 0 ? SalesOrderStopResult::NothingOpen : SalesOrderStopResult::Moved;
+}
+
+void CloseSettledOrders(Connection& conn) {
+    conn.Execute(QStringLiteral("Update sOrder set \"close\"=1 where \"Check\"=1 and finished=1 and \"close\"=0"));
 }
 
 bool DeleteSalesOrder(Connection& conn, const QString& orderNo) {
@@ -247,7 +264,7 @@ SalesOrderAuditResult AuditSalesOrder(Connection& conn, const SalesOrderAuditDoc
                                     "round(SumPayment*100) >= round(TotalAmount*100)"),
                      {doc.orderNo});
         conn.Execute(QStringLiteral("Update sCollection set Verify=1,Erst=0 where CollectId=?"), {number});
-        conn.Execute(QStringLiteral("Update sOrder set \"close\"=1 where \"Check\"=1 and finished=1"));
+        CloseSettledOrders(conn);
     }
 
     // The sales voucher and the prepayment's receipt voucher, dated so that

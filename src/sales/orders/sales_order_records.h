@@ -75,6 +75,12 @@ enum class SalesOrderStopResult {
 // or resume. openValue receives the open value.
 SalesOrderStopResult StopSalesOrder(Connection& conn, const QString& orderNo, bool stop, double* openValue = nullptr);
 
+// Closes every order both fully paid and fully delivered that is not closed
+// yet (the audit of a prepaid order and a collection settle orders). Those
+// closed already are left as they are; the settled orders' own index finds
+// the open ones without reading the others.
+void CloseSettledOrders(Connection& conn);
+
 // Deletes an order that is not audited with its lines, in one transaction.
 // False when no such order is on file.
 bool DeleteSalesOrder(Connection& conn, const QString& orderNo);

@@ -48,7 +48,7 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
             if (l.itemId.isEmpty()) continue;
             // The item may stand on several lines of the order: count them together.
             Recordset s = conn.OpenRecordset(QStringLiteral("select sum(QtyShiped),sum(returnqty) from sorderdetail "
-                                                            "where SaleOrderID=? and ItemID=?"),
+                                                            "where SaleOrderID=? and +ItemID=?"),
                                              {orderId, l.itemId});
             const double shipped = Num(s.Value(0));
             const double earlier = Num(s.Value(1));
@@ -85,7 +85,7 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
-        if (!conn.Exists(QStringLiteral("select 1 from sOrder where SaleOrderID=? and CustID=? and Runed<>0"),
+        if (!conn.Exists(QStringLiteral("select 1 from sOrder where SaleOrderID=? and +CustID=? and Runed<>0"),
                          {orderId, TrimSpaces(doc.custId)}))
             return Refuse(QStringLiteral("此单没有发生货品交易"), QStringLiteral("kvtBillCode"));
         if (conn.Exists(QStringLiteral("select 1 from sReturn where SaleReturnID=?"), {TrimSpaces(doc.returnNo)}))
@@ -119,7 +119,7 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
             // to what it shipped and has not had back yet.
             double left = qty;
             Recordset ol = conn.OpenRecordset(QStringLiteral("select RowID,QtyShiped,returnqty from sOrderDetail "
-                                                             "where SaleOrderID=? and ItemID=? order by RowID"),
+                                                             "where SaleOrderID=? and +ItemID=? order by RowID"),
                                               {orderId, l.itemId});
             QVector<QPair<QVariant, double>> room;
             for (; !ol.IsEOF(); ol.MoveNext())

@@ -30,11 +30,19 @@ DeliveryResult refuse(const QString& message, int line = -1) {
 } // namespace
 
 QString ProposeDeliveryNumber(Connection& conn) {
-    // Every shipment asks for the largest number of all; the numbers of plain
-    // digits (what this proposal writes) are read without the general Val.
-    const QVariant top =
-        conn.Scalar(QStringLiteral("SELECT max(CASE WHEN RunID NOT GLOB '*[^0-9]*' AND length(RunID) <= 15 THEN "
-                                   "CAST(RunID AS INTEGER) ELSE val(RunID) END) FROM sOrderRun"));
+    // The largest number of all notes. Numbers of plain digits up to fifteen
+    // long (what this proposal writes) are read as integers from their own
+    // index's last entry; the few others (a prefix, a long number, none) are
+    // read with the general Val from the index that holds only them. So a
+    // proposal does not read every note of the book. (The index orders the
+    // values without the column's case-blind collation, which numbers do not
+    // need: the largest is read from its end only when the maximum is taken
+    // the same way.)
+    const QVariant top = conn.Scalar(
+        QStringLiteral("SELECT max(n) FROM (SELECT max(CAST(RunID AS INTEGER) COLLATE BINARY) AS n FROM sOrderRun "
+                       "WHERE RunID NOT GLOB '*[^0-9]*' AND RunID NOT GLOB '????????????????*' "
+                       "UNION ALL SELECT max(val(RunID)) FROM sOrderRun "
+                       "WHERE RunID IS NULL OR RunID GLOB '*[^0-9]*' OR RunID GLOB '????????????????*')"));
     const double value = top.isValid() && !top.isNull() ? top.toDouble() : 0.0;
     return rt::NumberText(RoundTo(value + 1, 0));
 }
@@ -168,13 +176,10 @@ DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userNam
                      {salesAmount, TrimSpaces(d.orderId)});
         SetMovementTotal(conn, movement, costTotal);
         AdvanceMovementNumber(conn);
-        const int all =
-            conn.Scalar(QStringLiteral("select count(*) from SOrderDetail where SaleOrderId=?"), {d.orderId}).toInt();
-        const int done = conn.Scalar(QStringLiteral("select count(*) from SOrderDetail where qty=qtyshiped and "
-                                                    "SaleOrderId=?"),
-                                     {d.orderId})
-                             .toInt();
-        if (all == done) conn.Execute(QStringLiteral("update SOrder set finished=1 where SaleOrderID=?"), {d.orderId});
+        // The order is finished once every line has shipped its quantity.
+        conn.Execute(QStringLiteral("update SOrder set finished=1 where SaleOrderID=? and not exists (select 1 from "
+                                    "SOrderDetail where SaleOrderId=? and (qty=qtyshiped) is not 1)"),
+                     {d.orderId, d.orderId});
         PostingDocument doc;
         doc.bizCode = QStringLiteral("1005");
         doc.partnerID = d.custId;
