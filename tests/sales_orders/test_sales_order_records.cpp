@@ -142,6 +142,26 @@ private slots:
         }
     }
 
+    // A receipt typed by hand under the counter's next number is not numbered
+    // over: the prepayment takes the number after it.
+    void prepaymentPassesANumberTakenByHand() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        book.Exec(QStringLiteral("insert into sCollection(CollectId,\"Date\",CustID,PayMentMode,Amount,Verify) "
+                                 "values ('SK0007','2024年03月09日','C01','01',0,0)"));
+        const SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 200, 5}}, 100);
+        SaveSalesOrder(book.Conn(), order, true);
+        QString collect;
+        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order), &collect), SalesOrderAuditResult::Audited);
+        QCOMPARE(collect, QStringLiteral("SK0008"));
+        QCOMPARE(book.Scalar(QStringLiteral("select count(*) from sCollection where CollectId='SK0007'")).toInt(), 1);
+        QCOMPARE(book.Scalar(QStringLiteral("select PaymentNo from sCollection where CollectId='SK0008'")).toString(),
+                 QStringLiteral("XS0001"));
+        QCOMPARE(book.Scalar(QStringLiteral("select SysValue from gAutoOddNumber where SysID='ADReceiveNo'")).toString(),
+                 QStringLiteral("0009"));
+    }
+
     // A prepaid audit closes the orders paid and delivered since, and only those.
     void prepaidAuditClosesSettledOrders() {
         PostingBook book;

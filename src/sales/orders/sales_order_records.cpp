@@ -224,14 +224,24 @@ SalesOrderAuditResult AuditSalesOrder(Connection& conn, const SalesOrderAuditDoc
     if (prepay > 0) {
         // The receipt's number is settled before anything is written, so a
         // book without the rule refuses the audit whole.
-        Recordset rule = conn.OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysID='ADReceiveNo'"));
+        const QString ruleSql = QStringLiteral("select * from gAutoOddNumber where sysID='ADReceiveNo'");
+        Recordset rule = conn.OpenRecordset(ruleSql);
         if (rule.IsEOF()) return SalesOrderAuditResult::NoReceiptRule;
         const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
-        if (FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool())
+        if (FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool()) {
             number = NextDateNumber(conn, QStringLiteral("sCollection"), QStringLiteral("CollectId"), prefix);
-        else
+        } else {
+            // A receipt typed by hand may have taken the counter's number
+            // since it last moved: the counter moves past it first.
+            UpdateAutoNumber(conn, QStringLiteral("ADReceiveNo"), QStringLiteral("sCollection"),
+                             QStringLiteral("CollectID"));
+            rule = conn.OpenRecordset(ruleSql);
             number = prefix + FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString();
+        }
         if (number.isEmpty()) throw DbError(DbError::kFail, QStringLiteral("没有可用的收款单号！"));
+        if (conn.Exists(QStringLiteral("select 1 from sCollection where CollectId=?"), {number}))
+            throw DbError(DbError::kFail,
+                          QStringLiteral("收款单号%1已经存在,请检查编号规则(ADReceiveNo)!").arg(number));
     }
 
     conn.Execute(QStringLiteral("Update sOrder set Runed=1 where SaleOrderID=?"), {doc.orderNo});
