@@ -339,7 +339,8 @@ QString ChangingVouchers(const QVector<VoucherChoice>& choices, bool wanted, int
 
 // Every line of the listed vouchers of the year.
 const QString kListedVouchers = QStringLiteral(" WHERE \"Year\"=? AND (Period,VoucherType,TransID) IN "
-                                               "(SELECT value->>0,value->>1,value->>2 FROM json_each(?))");
+                                               "(SELECT json_extract(value,'$[0]'),json_extract(value,'$[1]'),"
+                                               "json_extract(value,'$[2]') FROM json_each(?))");
 
 } // namespace
 
