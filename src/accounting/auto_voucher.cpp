@@ -240,14 +240,18 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
         // vouchers, so no other voucher can take them meanwhile.
         tx.emplace(conn);
 
-        const PostRule doc = GetPostRule(conn, code, partnerID, year, period, document.payMethodID);
+        // Reads the two rules and their checks share (the next numbers of a
+        // word, accounts, cash and bank) are made once: nothing is written
+        // until they are all done.
+        PostingReads reads(conn);
+        const PostRule doc = GetPostRule(reads, code, partnerID, year, period, document.payMethodID);
         bool docCheck = false;
         if (doc.IsAutoPost) {
             if (IsBlank(doc.SRVoucher) && IsBlank(doc.CPLVoucher)) return refuse(kNoWordMessage);
             const bool srUsable = IsBlank(doc.SRVoucher) || doc.SRVoucherNo > 0;
             const bool cplUsable = IsBlank(doc.CPLVoucher) || doc.CPLVoucherNo > 0;
             if (!srUsable && !cplUsable) return refuse(kNumberMessage);
-            docCheck = CheckDocPostSet(conn, code, doc, returnFlag);
+            docCheck = CheckDocPostSet(reads, code, doc, returnFlag);
         }
         const DocVoucher plan = PlanDocVoucher(code, doc, returnFlag);
 
@@ -256,14 +260,15 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
             costCode = QStringLiteral("1006");
         else if (code == QLatin1String("2005") && !doc.IsAutoPost)
             costCode = QStringLiteral("2006");
-        PostRule cost = GetPostRule(conn, costCode, partnerID, year, period, QString());
+        // The cost voucher uses the rule's own two accounts, never the partner's.
+        PostRule cost = GetPostRule(reads, costCode, QString(), year, period, QString());
         bool costCheck = false;
         if (cost.IsAutoPost) {
             if (!IsBlank(cost.SRVoucher) && cost.SRVoucherNo < 1) return refuse(kNumberMessage);
             // The cost voucher never takes the document voucher's number.
             if (doc.IsAutoPost && plan.known && cost.SRVoucher == plan.word && cost.SRVoucherNo == plan.number)
                 ++cost.SRVoucherNo;
-            costCheck = CheckCostPostSet(conn, code, cost);
+            costCheck = CheckCostPostSet(reads, code, cost);
         }
 
         // Tax, for the sales and purchase codes.
@@ -298,8 +303,12 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
         // document moves it, purchases without their tax where the tax is kept
         // apart (else at the whole amount the stock account is debited with),
         // stock documents as passed.
-        const QString costLines = code == QLatin1String("1003") ? BuildReturnCostLines(conn, items, qtys)
-                                  : area == u'1'                ? BuildCostLines(conn, items, qtys)
+        // A sale's balances are read once, for its cost and for its movement:
+        // nothing in between changes them.
+        std::optional<LedgerBalances> balances;
+        if (area == u'1') balances = ReadLedgerBalances(conn, items);
+        const QString costLines = code == QLatin1String("1003") ? BuildReturnCostLines(conn, *balances, items, qtys)
+                                  : area == u'1'                ? BuildCostLines(conn, *balances, items, qtys)
                                   : area == u'2' && taxSeparate ? JoinLineParts(amounts, lineRates)
                                                                 : amounts;
         const double costTotal = SumLineAmounts(costLines);
@@ -317,19 +326,19 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
             if (cost.IsAutoPost) earlierCost = EarlierVouchers(conn, cost.PostName, docNo);
         }
 
+        // The lines of both vouchers are written together once both are
+        // planned; the vouchers they reverse bear other numbers.
+        VoucherLineBatch lines;
         bool docWritten = false;
         if (doc.IsAutoPost && plan.known) {
             const bool check = docCheck && first != 0 && last != 0 && !(taxFlag && taxTotal == 0);
             const VoucherHead head{
                 plan.word, QString::number(plan.number), date, plan.summary, year, period, !check, reverse,
                 docNo,     Reference(earlierDoc)};
-            if (first != 0) WriteVoucherLine(conn, head, 1, plan.debit, first, 0);
-            const qint32 taxLast = InsertVoucherLines(conn, taxFlag, taxOnDebit, mergedAccounts, mergedAmounts,
-                                                      head.word, head.number, head.dateText, head.summary, head.year,
-                                                      head.period, check, reverse, docNo, head.flagSource);
-            if (last != 0) WriteVoucherLine(conn, head, taxLast + 1, plan.credit, 0, last);
+            if (first != 0) lines.Add(head, 1, plan.debit, first, 0);
+            const qint32 taxLast = AddTaxLines(lines, taxFlag, taxOnDebit, mergedAccounts, mergedAmounts, head);
+            if (last != 0) lines.Add(head, taxLast + 1, plan.credit, 0, last);
             docWritten = first != 0 || taxLast > 1 || last != 0;
-            MarkReversed(conn, earlierDoc);
         }
 
         bool costWritten = false;
@@ -344,11 +353,13 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
                                        year,           period,
                                        !costCheck,     reverse,
                                        docNo,          Reference(earlierCost)};
-                WriteVoucherLine(conn, head, 1, debit, costAmount, 0);
-                WriteVoucherLine(conn, head, 2, credit, 0, costAmount);
-                MarkReversed(conn, earlierCost);
+                lines.Add(head, 1, debit, costAmount, 0);
+                lines.Add(head, 2, credit, 0, costAmount);
             }
         }
+        lines.Write(conn);
+        if (doc.IsAutoPost && plan.known) MarkReversed(conn, earlierDoc);
+        if (costWritten) MarkReversed(conn, earlierCost);
 
         // The stock ledger records the movement under the voucher it belongs to.
         // A cost of nothing writes no cost voucher: the movement then belongs
@@ -367,10 +378,10 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
                 ledgerTaxes = taxSeparate ? lineTaxes : QString(), ledgerRates = taxSeparate ? lineRates : QString();
         if (costWritten || docWritten || !(doc.IsAutoPost || cost.IsAutoPost))
             RecordStockActivity(conn, code, partnerID, docNo, ledgerWord, ledgerNo, date, ledgerItems, ledgerQtys,
-                                ledgerAmounts, ledgerValues, ledgerTaxes, ledgerRates);
+                                ledgerAmounts, ledgerValues, ledgerTaxes, ledgerRates, balances ? &*balances : nullptr);
         else
             RecordStockWithoutVoucher(conn, code, partnerID, docNo, date, ledgerItems, ledgerQtys, ledgerAmounts,
-                                      ledgerValues, ledgerTaxes, ledgerRates);
+                                      ledgerValues, ledgerTaxes, ledgerRates, balances ? &*balances : nullptr);
 
         tx->Commit();
         tx.reset();

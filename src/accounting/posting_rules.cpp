@@ -19,8 +19,40 @@ bool BeginsWith(const QString& account, const QString& code) { return account.le
 
 } // namespace
 
-PostRule GetPostRule(Connection& conn, const QString& bizCode, const QString& partnerID, short& year, short& period,
+qint32 PostingReads::NextNumber(const QString& voucherWord, short& year, short& period) {
+    // The year and period the draw would settle on, so that a kept number
+    // answers for the same ones.
+    if (year < 1) year = gCurYear;
+    if (period < 1) period = gCurPeriod;
+    const QString key = voucherWord + u'|' + QString::number(year) + u'|' + QString::number(period);
+    const auto found = numbers_.constFind(key);
+    if (found != numbers_.constEnd()) return *found;
+    const qint32 number = GetNextVoucherNo(conn_, voucherWord, year, period).toInt();
+    numbers_.insert(key, number);
+    return number;
+}
+
+bool PostingReads::IsLastLevel(const QString& accID) {
+    const auto found = lastLevel_.constFind(accID);
+    if (found != lastLevel_.constEnd()) return *found;
+    const bool last = IsLastLevelAcc(conn_, accID);
+    lastLevel_.insert(accID, last);
+    return last;
+}
+
+const QString& PostingReads::CashAccID() {
+    if (!cash_) cash_ = GetCashBankAccID(conn_, true);
+    return *cash_;
+}
+
+const QString& PostingReads::BankAccID() {
+    if (!bank_) bank_ = GetCashBankAccID(conn_, false);
+    return *bank_;
+}
+
+PostRule GetPostRule(PostingReads& reads, const QString& bizCode, const QString& partnerID, short& year, short& period,
                      const QString& payMethodID) {
+    Connection& conn = reads.Conn();
     PostRule rule;
     if (IsBlank(bizCode)) return rule;
     {
@@ -36,13 +68,9 @@ PostRule GetPostRule(Connection& conn, const QString& bizCode, const QString& pa
         rule.CPLAccID = TextOf(rs, "CPLAccID");
         rule.PostName = TextOf(rs, "PostName");
     }
-    if (!IsBlank(rule.SRVoucher)) rule.SRVoucherNo = GetNextVoucherNo(conn, rule.SRVoucher, year, period).toInt();
-    if (!IsBlank(rule.CPLVoucher)) {
-        // Nothing is written between the two draws, so one word gives one number.
-        rule.CPLVoucherNo = rule.CPLVoucher == rule.SRVoucher
-                                ? rule.SRVoucherNo
-                                : GetNextVoucherNo(conn, rule.CPLVoucher, year, period).toInt();
-    }
+    // Nothing is written between the draws, so one word gives one number.
+    if (!IsBlank(rule.SRVoucher)) rule.SRVoucherNo = reads.NextNumber(rule.SRVoucher, year, period);
+    if (!IsBlank(rule.CPLVoucher)) rule.CPLVoucherNo = reads.NextNumber(rule.CPLVoucher, year, period);
 
     const QChar area = BindText(bizCode).at(0);
     if (area == u'1' && !IsBlank(partnerID)) {
@@ -63,8 +91,14 @@ PostRule GetPostRule(Connection& conn, const QString& bizCode, const QString& pa
         if (!rs.IsEOF()) rule.SRAccID = TextOf(rs, "CashBank");
     }
     for (QString* account : {&rule.SRAccID, &rule.CPLAccID, &rule.RevenueAccID, &rule.PartnerAccID})
-        if (!IsLastLevelAcc(conn, *account)) account->clear();
+        if (!reads.IsLastLevel(*account)) account->clear();
     return rule;
+}
+
+PostRule GetPostRule(Connection& conn, const QString& bizCode, const QString& partnerID, short& year, short& period,
+                     const QString& payMethodID) {
+    PostingReads reads(conn);
+    return GetPostRule(reads, bizCode, partnerID, year, period, payMethodID);
 }
 
 PostRule GetPostRule(const QString& bizCode, const QString& partnerID, short& year, short& period,
@@ -89,8 +123,14 @@ short GetVoucherWordKind(const QString& voucherWord) {
 
 bool CheckAutoPostSet(Connection& conn, const QString& voucherWord, const QString& debitAccID,
                       const QString& creditAccID) {
-    const QString cash = GetCashBankAccID(conn, true);
-    const QString bank = GetCashBankAccID(conn, false);
+    PostingReads reads(conn);
+    return CheckAutoPostSet(reads, voucherWord, debitAccID, creditAccID);
+}
+
+bool CheckAutoPostSet(PostingReads& reads, const QString& voucherWord, const QString& debitAccID,
+                      const QString& creditAccID) {
+    const QString& cash = reads.CashAccID();
+    const QString& bank = reads.BankAccID();
     if (IsBlank(voucherWord)) return false;
     bool fits = true;
     if (IsBlank(debitAccID) || IsBlank(creditAccID)) {
@@ -121,6 +161,11 @@ bool CheckAutoPostSet(const QString& voucherWord, const QString& debitAccID, con
 }
 
 bool CheckDocPostSet(Connection& conn, const QString& bizCode, const PostRule& rule, bool returnFlag) {
+    PostingReads reads(conn);
+    return CheckDocPostSet(reads, bizCode, rule, returnFlag);
+}
+
+bool CheckDocPostSet(PostingReads& reads, const QString& bizCode, const PostRule& rule, bool returnFlag) {
     if (!rule.IsAutoPost) return false;
     const QString code = BindText(bizCode);
     const auto is = [&](std::initializer_list<const char*> codes) {
@@ -128,20 +173,20 @@ bool CheckDocPostSet(Connection& conn, const QString& bizCode, const PostRule& r
             if (code == QLatin1String(c)) return true;
         return false;
     };
-    if (is({"1001", "1005"})) return CheckAutoPostSet(conn, rule.SRVoucher, rule.PartnerAccID, rule.RevenueAccID);
-    if (is({"1002"})) return CheckAutoPostSet(conn, rule.SRVoucher, rule.SRAccID, rule.PartnerAccID);
+    if (is({"1001", "1005"})) return CheckAutoPostSet(reads, rule.SRVoucher, rule.PartnerAccID, rule.RevenueAccID);
+    if (is({"1002"})) return CheckAutoPostSet(reads, rule.SRVoucher, rule.SRAccID, rule.PartnerAccID);
     if (is({"1003"}))
-        return returnFlag ? CheckAutoPostSet(conn, rule.SRVoucher, rule.RevenueAccID, rule.PartnerAccID)
-                          : CheckAutoPostSet(conn, rule.CPLVoucher, rule.RevenueAccID, rule.CPLAccID);
-    if (is({"1004"})) return CheckAutoPostSet(conn, rule.SRVoucher, rule.SRAccID, rule.RevenueAccID);
-    if (is({"2001", "2005"})) return CheckAutoPostSet(conn, rule.SRVoucher, rule.SRAccID, rule.PartnerAccID);
-    if (is({"2002"})) return CheckAutoPostSet(conn, rule.SRVoucher, rule.PartnerAccID, rule.SRAccID);
+        return returnFlag ? CheckAutoPostSet(reads, rule.SRVoucher, rule.RevenueAccID, rule.PartnerAccID)
+                          : CheckAutoPostSet(reads, rule.CPLVoucher, rule.RevenueAccID, rule.CPLAccID);
+    if (is({"1004"})) return CheckAutoPostSet(reads, rule.SRVoucher, rule.SRAccID, rule.RevenueAccID);
+    if (is({"2001", "2005"})) return CheckAutoPostSet(reads, rule.SRVoucher, rule.SRAccID, rule.PartnerAccID);
+    if (is({"2002"})) return CheckAutoPostSet(reads, rule.SRVoucher, rule.PartnerAccID, rule.SRAccID);
     if (is({"2003"}))
-        return returnFlag ? CheckAutoPostSet(conn, rule.SRVoucher, rule.PartnerAccID, rule.SRAccID)
-                          : CheckAutoPostSet(conn, rule.CPLVoucher, rule.CPLAccID, rule.SRAccID);
+        return returnFlag ? CheckAutoPostSet(reads, rule.SRVoucher, rule.PartnerAccID, rule.SRAccID)
+                          : CheckAutoPostSet(reads, rule.CPLVoucher, rule.CPLAccID, rule.SRAccID);
     if (is({"3001", "3003", "3004", "3005"}))
-        return CheckAutoPostSet(conn, rule.SRVoucher, rule.SRAccID, rule.CPLAccID);
-    if (is({"3002", "3006", "3007"})) return CheckAutoPostSet(conn, rule.SRVoucher, rule.CPLAccID, rule.SRAccID);
+        return CheckAutoPostSet(reads, rule.SRVoucher, rule.SRAccID, rule.CPLAccID);
+    if (is({"3002", "3006", "3007"})) return CheckAutoPostSet(reads, rule.SRVoucher, rule.CPLAccID, rule.SRAccID);
     return false;
 }
 
@@ -150,12 +195,17 @@ bool CheckDocPostSet(const QString& bizCode, const PostRule& rule, bool returnFl
 }
 
 bool CheckCostPostSet(Connection& conn, const QString& bizCode, const PostRule& costRule) {
+    PostingReads reads(conn);
+    return CheckCostPostSet(reads, bizCode, costRule);
+}
+
+bool CheckCostPostSet(PostingReads& reads, const QString& bizCode, const PostRule& costRule) {
     if (!costRule.IsAutoPost) return false;
     const QString code = BindText(bizCode);
     if (code == QLatin1String("1004") || code == QLatin1String("1005") || code == QLatin1String("2005"))
-        return CheckAutoPostSet(conn, costRule.SRVoucher, costRule.SRAccID, costRule.CPLAccID);
+        return CheckAutoPostSet(reads, costRule.SRVoucher, costRule.SRAccID, costRule.CPLAccID);
     if (code == QLatin1String("1003") || code == QLatin1String("2003"))
-        return CheckAutoPostSet(conn, costRule.SRVoucher, costRule.CPLAccID, costRule.SRAccID);
+        return CheckAutoPostSet(reads, costRule.SRVoucher, costRule.CPLAccID, costRule.SRAccID);
     return false;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Posting rules: how a business event of a posting code becomes a voucher in
 // integrated mode (the rows of aPostSet), read afresh on every call.
+#include <QHash>
 #include <QString>
+
+#include <optional>
 
 class Connection;
 
@@ -20,6 +23,28 @@ struct PostRule {
     QString PostName;
 };
 
+// What one call of the voucher maker would otherwise read from the book more
+// than once: the next number of each voucher word, whether an account is a
+// last-level account, and the cash and bank account codes. Each is read at
+// its first need and kept for that call only, which writes nothing before it
+// has read them all, so every answer is the one a fresh read would give.
+class PostingReads {
+public:
+    explicit PostingReads(Connection& conn) : conn_(conn) {}
+    Connection& Conn() { return conn_; }
+    // GetNextVoucherNo's number of the word, as an integer.
+    qint32 NextNumber(const QString& voucherWord, short& year, short& period);
+    bool IsLastLevel(const QString& accID);
+    const QString& CashAccID();
+    const QString& BankAccID();
+
+private:
+    Connection& conn_;
+    QHash<QString, qint32> numbers_;
+    QHash<QString, bool> lastLevel_;
+    std::optional<QString> cash_, bank_;
+};
+
 // The rule of a posting code, completed with the partner's accounts (sales
 // codes: the customer's, purchase codes: the supplier's), the settlement
 // method's cash or bank account in SRAccID, and the next voucher numbers of
@@ -28,6 +53,8 @@ struct PostRule {
 PostRule GetPostRule(const QString& bizCode, const QString& partnerID, short& year, short& period,
                      const QString& payMethodID);
 PostRule GetPostRule(Connection& conn, const QString& bizCode, const QString& partnerID, short& year, short& period,
+                     const QString& payMethodID);
+PostRule GetPostRule(PostingReads& reads, const QString& bizCode, const QString& partnerID, short& year, short& period,
                      const QString& payMethodID);
 
 // Whether the rule of a posting code is switched on (aPostSet.IsAutoPost).
@@ -44,13 +71,17 @@ short GetVoucherWordKind(const QString& voucherWord);
 bool CheckAutoPostSet(const QString& voucherWord, const QString& debitAccID, const QString& creditAccID);
 bool CheckAutoPostSet(Connection& conn, const QString& voucherWord, const QString& debitAccID,
                       const QString& creditAccID);
+bool CheckAutoPostSet(PostingReads& reads, const QString& voucherWord, const QString& debitAccID,
+                      const QString& creditAccID);
 
 // Whether the main voucher of the code fits its word (the word and the two
 // sides each code uses); false for a rule that is off and for the cost and
 // expense codes.
 bool CheckDocPostSet(const QString& bizCode, const PostRule& rule, bool returnFlag);
 bool CheckDocPostSet(Connection& conn, const QString& bizCode, const PostRule& rule, bool returnFlag);
+bool CheckDocPostSet(PostingReads& reads, const QString& bizCode, const PostRule& rule, bool returnFlag);
 
 // Whether the cost voucher ("1006" or "2006") of a document code fits its word.
 bool CheckCostPostSet(const QString& bizCode, const PostRule& costRule);
 bool CheckCostPostSet(Connection& conn, const QString& bizCode, const PostRule& costRule);
+bool CheckCostPostSet(PostingReads& reads, const QString& bizCode, const PostRule& costRule);

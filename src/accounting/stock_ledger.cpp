@@ -23,12 +23,40 @@ int Decimals(Connection& conn, const char* sysID) {
     return rt::CInt(rt::ToDouble(text));
 }
 
-struct Balance {
-    double qty = 0;
-    double total = 0;
-};
+// Movements a statement writes at most: the statement is kept by its text,
+// one for each count up to this.
+constexpr int kMovementsPerInsert = 8;
+constexpr int kMovementColumns = 21;
+
+// Writes the movements gathered in values, in their order, and forgets them.
+void WriteMovements(Connection& conn, QVariantList& values) {
+    const int rows = int(values.size() / kMovementColumns);
+    if (rows == 0) return;
+    QString sql = QStringLiteral(
+        "Insert Into aAccActivities (iYear,iPeriod,IsCreateVoucher,VoucherWord,VoucherID,OrderID,iType,ItemID,RowID,"
+        "Corp,iDate,DataSource,InQty,OutQty,InTotal,OutTotal,InAllTotal,OutAllTotal,InTax,OutTax,TaxRate) Values ");
+    for (int i = 0; i < rows; ++i)
+        sql += (i ? QStringLiteral(",") : QString()) + QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    conn.Execute(sql, values);
+    values.clear();
+}
 
 } // namespace
+
+LedgerBalances ReadLedgerBalances(Connection& conn, const QString& itemList) {
+    LedgerBalances balances;
+    if (IsBlank(itemList)) return balances;
+    Recordset rs = conn.OpenRecordset(
+        QStringLiteral("Select ItemID,CurrentQty,CurrentTotal From aAccItems Where iYear=? and iPeriod=? "
+                       "and ItemID IN (SELECT value FROM json_each(?)) Order By rowid"),
+        {int(gCurYear), int(gCurPeriod), posting::CodesJson(itemList)});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString key = CodeKey(FieldValue(rs.Fields(0)).toString());
+        if (!balances.contains(key))
+            balances.insert(key, {FieldValue(rs.Fields(1)).toDouble(), FieldValue(rs.Fields(2)).toDouble()});
+    }
+    return balances;
+}
 
 bool StockLedgerKindOf(const QString& bizCode, StockLedgerKind* kind) {
     struct Row {
@@ -60,23 +88,12 @@ namespace {
 void RecordMovements(Connection& conn, const StockLedgerKind& kind, const QString& partnerID, const QString& docNo,
                      const QString& voucherWord, const QString& voucherNo, bool withVoucher, const QString& docDate,
                      QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,
-                     QString& taxRateList) {
+                     QString& taxRateList, const LedgerBalances* known) {
     // The balance rows of the document's items, read once and kept current as
     // the lines move them, so that each line sees its item's row as it is then.
-    // The first row of an item is the one a search would find.
-    QHash<QString, Balance> balances;
-    {
-        Recordset rs = conn.OpenRecordset(
-            QStringLiteral("Select ItemID,CurrentQty,CurrentTotal From aAccItems Where iYear=? and iPeriod=? "
-                           "and ItemID IN (SELECT value FROM json_each(?)) Order By rowid"),
-            {int(gCurYear), int(gCurPeriod), posting::CodesJson(itemList)});
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const QString key = CodeKey(FieldValue(rs.Fields(0)).toString());
-            if (!balances.contains(key))
-                balances.insert(key, {FieldValue(rs.Fields(1)).toDouble(), FieldValue(rs.Fields(2)).toDouble()});
-        }
-    }
+    LedgerBalances balances = known ? *known : ReadLedgerBalances(conn, itemList);
 
+    QVariantList movements; // the values of the movements not written yet
     bool precisionRead = false;
     int qtyDecimals = 0, priceDecimals = 0;
     int rowID = 0;
@@ -103,32 +120,12 @@ void RecordMovements(Connection& conn, const StockLedgerKind& kind, const QStrin
         // The figures go into the columns of the movement's direction, 0 into the others.
         const auto inCol = [&](double v) { return kind.isIn ? v : 0.0; };
         const auto outCol = [&](double v) { return kind.isIn ? 0.0 : v; };
-        conn.Execute(
-            QStringLiteral("Insert Into aAccActivities (iYear,iPeriod,IsCreateVoucher,VoucherWord,VoucherID,OrderID,"
-                           "iType,ItemID,RowID,Corp,iDate,DataSource,InQty,OutQty,InTotal,OutTotal,"
-                           "InAllTotal,OutAllTotal,InTax,OutTax,TaxRate) "
-                           "Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            {int(gCurYear),
-             int(gCurPeriod),
-             withVoucher ? 1 : 0,
-             BindText(voucherWord),
-             BindText(voucherNo),
-             BindText(docNo),
-             kind.type,
-             BindText(item),
-             rowID,
-             BindText(partnerID),
-             BindText(docDate),
-             kind.dataSource,
-             inCol(qty),
-             outCol(qty),
-             inCol(value),
-             outCol(value),
-             inCol(amount),
-             outCol(amount),
-             inCol(tax),
-             outCol(tax),
-             rate});
+        movements << int(gCurYear) << int(gCurPeriod) << (withVoucher ? 1 : 0) << BindText(voucherWord)
+                  << BindText(voucherNo) << BindText(docNo) << kind.type << BindText(item) << rowID
+                  << BindText(partnerID) << BindText(docDate) << kind.dataSource << inCol(qty) << outCol(qty)
+                  << inCol(value) << outCol(value) << inCol(amount) << outCol(amount) << inCol(tax) << outCol(tax)
+                  << rate;
+        if (rowID % kMovementsPerInsert == 0) WriteMovements(conn, movements);
 
         if (!precisionRead) {
             qtyDecimals = Decimals(conn, "QuantityPrecision");
@@ -136,7 +133,7 @@ void RecordMovements(Connection& conn, const StockLedgerKind& kind, const QStrin
             precisionRead = true;
         }
         const double sign = kind.isIn ? 1 : -1;
-        const Balance before = hasRow ? *balance : Balance{};
+        const LedgerBalance before = hasRow ? *balance : LedgerBalance{};
         const double newQty = hasRow ? before.qty + sign * qty : sign * qty;
         const double newTotal = hasRow ? before.total + sign * value : sign * value;
         const double q = RoundTo(newQty, qtyDecimals);
@@ -154,6 +151,7 @@ void RecordMovements(Connection& conn, const StockLedgerKind& kind, const QStrin
             balances.insert(key, {q, t});
         }
     }
+    WriteMovements(conn, movements);
 }
 
 } // namespace
@@ -161,21 +159,22 @@ void RecordMovements(Connection& conn, const StockLedgerKind& kind, const QStrin
 void RecordStockActivity(Connection& conn, const QString& bizCode, const QString& partnerID, const QString& docNo,
                          const QString& voucherWord, const QString& voucherNo, const QString& docDate,
                          QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,
-                         QString& taxRateList) {
+                         QString& taxRateList, const LedgerBalances* known) {
     StockLedgerKind kind;
     if (IsBlank(voucherWord) || MoneyToNumText(voucherNo) == QLatin1String("0") || !StockLedgerKindOf(bizCode, &kind))
         return;
     RecordMovements(conn, kind, partnerID, docNo, voucherWord, voucherNo, true, docDate, itemList, qtyList, amountList,
-                    valueList, taxList, taxRateList);
+                    valueList, taxList, taxRateList, known);
 }
 
 void RecordStockWithoutVoucher(Connection& conn, const QString& bizCode, const QString& partnerID, const QString& docNo,
                                const QString& docDate, QString& itemList, QString& qtyList, QString& amountList,
-                               QString& valueList, QString& taxList, QString& taxRateList) {
+                               QString& valueList, QString& taxList, QString& taxRateList,
+                               const LedgerBalances* known) {
     StockLedgerKind kind;
     if (!StockLedgerKindOf(bizCode, &kind)) return;
     RecordMovements(conn, kind, partnerID, docNo, QString(), QString(), false, docDate, itemList, qtyList, amountList,
-                    valueList, taxList, taxRateList);
+                    valueList, taxList, taxRateList, known);
 }
 
 void RecordStockActivity(const QString& bizCode, const QString& partnerID, const QString& docNo,

@@ -1,9 +1,21 @@
 #pragma once
 // The stock ledger by value (aAccItems balances, aAccActivities movements) as
 // the voucher maker records the documents that move goods.
+#include <QHash>
 #include <QString>
 
 class Connection;
+
+// An item's balance row in the stock ledger of the current period.
+struct LedgerBalance {
+    double qty = 0;   // CurrentQty
+    double total = 0; // CurrentTotal
+};
+// The balance rows of a document's items, keyed by the item code in lower
+// case (codes compare without case): the first row of each item, the one a
+// search would find. Items without a row are absent.
+using LedgerBalances = QHash<QString, LedgerBalance>;
+LedgerBalances ReadLedgerBalances(Connection& conn, const QString& itemList);
 
 // The movement kinds (aAccActivities.iType) of the stock-moving posting codes.
 struct StockLedgerKind {
@@ -22,9 +34,12 @@ bool StockLedgerKindOf(const QString& bizCode, StockLedgerKind* kind);
 // value being nothing (goods counted short in a warehouse whose value is
 // spent, a slip of goods at no price): the quantities still move the
 // ledger. The movements are marked IsCreateVoucher false and name no voucher.
+// A caller that has read the items' balances since the last change passes
+// them (known), so they are not read again.
 void RecordStockWithoutVoucher(Connection& conn, const QString& bizCode, const QString& partnerID, const QString& docNo,
                                const QString& docDate, QString& itemList, QString& qtyList, QString& amountList,
-                               QString& valueList, QString& taxList, QString& taxRateList);
+                               QString& valueList, QString& taxList, QString& taxRateList,
+                               const LedgerBalances* known = nullptr);
 
 // Records one document's lines into the stock ledger of the current period:
 // one movement per line and the item's balance row moved (created when
@@ -32,7 +47,8 @@ void RecordStockWithoutVoucher(Connection& conn, const QString& bizCode, const Q
 // voucher word, a voucher number "0" or a code that moves no stock; then the
 // lists are left as they are. Otherwise the six lists (item codes, quantities,
 // document amounts, values, taxes, tax rates) are consumed line by line.
-// No transaction of its own: it runs inside the voucher maker's.
+// No transaction of its own: it runs inside the voucher maker's. known as
+// for RecordStockWithoutVoucher.
 void RecordStockActivity(const QString& bizCode, const QString& partnerID, const QString& docNo,
                          const QString& voucherWord, const QString& voucherNo, const QString& docDate,
                          QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,
@@ -40,4 +56,4 @@ void RecordStockActivity(const QString& bizCode, const QString& partnerID, const
 void RecordStockActivity(Connection& conn, const QString& bizCode, const QString& partnerID, const QString& docNo,
                          const QString& voucherWord, const QString& voucherNo, const QString& docDate,
                          QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,
-                         QString& taxRateList);
+                         QString& taxRateList, const LedgerBalances* known = nullptr);

@@ -1,11 +1,14 @@
 #include "accounting/voucher_lines.h"
 
 #include "accounting/line_lists.h"
+#include "accounting/stock_ledger.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 
 #include <QVector>
+
+#include <algorithm>
 
 using posting::AppendPiece;
 using posting::BindText;
@@ -159,24 +162,9 @@ double LastIssueCost(Connection& conn, const QString& item) {
     return cost.IsEOF() ? 0.0 : FieldValue(cost.Fields(0)).toDouble();
 }
 
-QString CostLines(Connection& conn, const QString& itemList, const QString& qtyList, bool returning) {
+QString CostLines(Connection& conn, const LedgerBalances& ledger, const QString& itemList, const QString& qtyList,
+                  bool returning) {
     if (IsBlank(itemList)) return QString();
-    struct Ledger {
-        double qty = 0;
-        double total = 0;
-    };
-    QHash<QString, Ledger> ledger;
-    {
-        Recordset rs = conn.OpenRecordset(
-            QStringLiteral("Select ItemID,iCost,CurrentQty,CurrentTotal From aAccItems Where iYear=? and iPeriod=? "
-                           "and ItemID IN (SELECT value FROM json_each(?)) Order By rowid"),
-            {int(gCurYear), int(gCurPeriod), CodesJson(itemList)});
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const QString key = CodeKey(FieldValue(rs.Fields(0)).toString());
-            if (!ledger.contains(key))
-                ledger.insert(key, {FieldValue(rs.Fields(2)).toDouble(), FieldValue(rs.Fields(3)).toDouble()});
-        }
-    }
     QString costs;
     LineList itemPieces(itemList), qtyPieces(qtyList);
     while (!itemPieces.Finished() && !qtyPieces.Finished()) {
@@ -198,12 +186,22 @@ QString CostLines(Connection& conn, const QString& itemList, const QString& qtyL
 
 } // namespace
 
+QString BuildCostLines(Connection& conn, const LedgerBalances& ledger, const QString& itemList,
+                       const QString& qtyList) {
+    return CostLines(conn, ledger, itemList, qtyList, false);
+}
+
+QString BuildReturnCostLines(Connection& conn, const LedgerBalances& ledger, const QString& itemList,
+                             const QString& qtyList) {
+    return CostLines(conn, ledger, itemList, qtyList, true);
+}
+
 QString BuildCostLines(Connection& conn, const QString& itemList, const QString& qtyList) {
-    return CostLines(conn, itemList, qtyList, false);
+    return BuildCostLines(conn, ReadLedgerBalances(conn, itemList), itemList, qtyList);
 }
 
 QString BuildReturnCostLines(Connection& conn, const QString& itemList, const QString& qtyList) {
-    return CostLines(conn, itemList, qtyList, true);
+    return BuildReturnCostLines(conn, ReadLedgerBalances(conn, itemList), itemList, qtyList);
 }
 
 QString BuildCostLines(const QString& itemList, const QString& qtyList) {
@@ -221,29 +219,60 @@ QString JoinLineParts(const QString& amountList, const QString& taxRateList) {
     return out;
 }
 
-void WriteVoucherLine(Connection& conn, const VoucherHead& head, int line, const QString& accID, double debit,
-                      double credit) {
-    conn.Execute(
+namespace {
+
+// Lines a statement writes at most: the statement is kept by its text, one
+// for each count up to this.
+constexpr int kLinesPerInsert = 8;
+
+QString VoucherInsert(int rows) {
+    QString sql =
         QStringLiteral("INSERT INTO aVoucher (TransID,Line,VoucherType,StampDate,Description,AccID,Debit,"
                        "Credit,Keeper,GlAdd,[Year],Period,IsFalse,[DataSource],[flag],DataSourceID,FlagSource) "
-                       "VALUES (?,?,?,?,?,?,?,?,?,'0',?,?,?,?,?,?,?)"),
-        {BindText(head.number), QString::number(line), BindText(head.word), BindText(head.dateText),
-         BindText(head.summary), BindText(accID), debit, credit, BindText(gUserName), int(head.year), int(head.period),
-         head.isFalse, BindText(head.summary), head.reverse, BindText(head.docNo),
-         head.flagSource.isEmpty() ? QVariant() : QVariant(head.flagSource)});
+                       "VALUES ");
+    for (int i = 0; i < rows; ++i)
+        sql += (i ? QStringLiteral(",") : QString()) + QStringLiteral("(?,?,?,?,?,?,?,?,?,'0',?,?,?,?,?,?,?)");
+    return sql;
+}
+
+} // namespace
+
+void VoucherLineBatch::Add(const VoucherHead& head, int line, const QString& accID, double debit, double credit) {
+    rows_.append({head, line, accID, debit, credit});
+}
+
+void VoucherLineBatch::Write(Connection& conn) {
+    for (qsizetype at = 0; at < rows_.size(); at += kLinesPerInsert) {
+        const qsizetype n = std::min<qsizetype>(kLinesPerInsert, rows_.size() - at);
+        QVariantList params;
+        params.reserve(n * 16);
+        for (qsizetype i = at; i < at + n; ++i) {
+            const Row& r = rows_[i];
+            params << BindText(r.head.number) << QString::number(r.line) << BindText(r.head.word)
+                   << BindText(r.head.dateText) << BindText(r.head.summary) << BindText(r.accID) << r.debit << r.credit
+                   << BindText(gUserName) << int(r.head.year) << int(r.head.period) << r.head.isFalse
+                   << BindText(r.head.summary) << r.head.reverse << BindText(r.head.docNo)
+                   << (r.head.flagSource.isEmpty() ? QVariant() : QVariant(r.head.flagSource));
+        }
+        conn.Execute(VoucherInsert(int(n)), params);
+    }
+    rows_.clear();
+}
+
+void WriteVoucherLine(Connection& conn, const VoucherHead& head, int line, const QString& accID, double debit,
+                      double credit) {
+    VoucherLineBatch batch;
+    batch.Add(head, line, accID, debit, credit);
+    batch.Write(conn);
 }
 
 void WriteVoucherLine(const VoucherHead& head, int line, const QString& accID, double debit, double credit) {
     WriteVoucherLine(*gConn, head, line, accID, debit, credit);
 }
 
-qint32 InsertVoucherLines(Connection& conn, bool taxFlag, bool taxOnDebit, const QString& mergedAccounts,
-                          const QString& mergedAmounts, const QString& voucherWord, const QString& voucherNo,
-                          const QString& dateText, const QString& summary, short year, short period, bool checkResult,
-                          bool reverse, const QString& docNo, const QString& flagSource) {
+qint32 AddTaxLines(VoucherLineBatch& batch, bool taxFlag, bool taxOnDebit, const QString& mergedAccounts,
+                   const QString& mergedAmounts, const VoucherHead& head) {
     if (!taxFlag) return 1;
-    const VoucherHead head{voucherWord, voucherNo,    dateText, summary, year,
-                           period,      !checkResult, reverse,  docNo,   flagSource};
     qint32 line = 1;
     LineList accounts(mergedAccounts), amounts(mergedAmounts);
     while (!accounts.Finished() && !amounts.Finished()) {
@@ -251,8 +280,20 @@ qint32 InsertVoucherLines(Connection& conn, bool taxFlag, bool taxOnDebit, const
         const double amount = amounts.NextNumber();
         if (amount == 0 || IsBlank(account)) continue;
         ++line;
-        WriteVoucherLine(conn, head, line, account, taxOnDebit ? amount : 0, taxOnDebit ? 0 : amount);
+        batch.Add(head, line, account, taxOnDebit ? amount : 0, taxOnDebit ? 0 : amount);
     }
+    return line;
+}
+
+qint32 InsertVoucherLines(Connection& conn, bool taxFlag, bool taxOnDebit, const QString& mergedAccounts,
+                          const QString& mergedAmounts, const QString& voucherWord, const QString& voucherNo,
+                          const QString& dateText, const QString& summary, short year, short period, bool checkResult,
+                          bool reverse, const QString& docNo, const QString& flagSource) {
+    const VoucherHead head{voucherWord, voucherNo,    dateText, summary, year,
+                           period,      !checkResult, reverse,  docNo,   flagSource};
+    VoucherLineBatch batch;
+    const qint32 line = AddTaxLines(batch, taxFlag, taxOnDebit, mergedAccounts, mergedAmounts, head);
+    batch.Write(conn);
     return line;
 }
 

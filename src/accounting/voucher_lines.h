@@ -4,7 +4,10 @@
 // at the stock ledger's average, amounts without tax, and the writing of
 // voucher lines. Lists are "|"-separated texts, one piece per document line;
 // tax texts join their lists with "{&}".
+#include "accounting/stock_ledger.h"
+
 #include <QString>
+#include <QVector>
 
 class Connection;
 
@@ -40,6 +43,10 @@ QString BuildCostLines(Connection& conn, const QString& itemList, const QString&
 // item's latest movement out of the ledger (OutTotal / OutQty), else at the
 // item's own cost, so that the goods never come back at no cost.
 QString BuildReturnCostLines(Connection& conn, const QString& itemList, const QString& qtyList);
+// The same from the items' ledger balances read already (ReadLedgerBalances).
+QString BuildCostLines(Connection& conn, const LedgerBalances& ledger, const QString& itemList, const QString& qtyList);
+QString BuildReturnCostLines(Connection& conn, const LedgerBalances& ledger, const QString& itemList,
+                             const QString& qtyList);
 
 // Each amount less the tax it contains at the line's rate.
 QString JoinLineParts(const QString& amountList, const QString& taxRateList);
@@ -56,6 +63,26 @@ struct VoucherHead {
     bool reverse = false; // red-ink reversal
     QString docNo;        // DataSourceID
     QString flagSource;   // a reversal: the reversed voucher as word "_" number
+};
+
+// Voucher lines gathered and written together, in the order added: a few
+// rows to one INSERT, so that the engine opens the voucher table and its
+// indexes once for them rather than once a line.
+class VoucherLineBatch {
+public:
+    void Add(const VoucherHead& head, int line, const QString& accID, double debit, double credit);
+    // Writes the gathered lines and forgets them.
+    void Write(Connection& conn);
+
+private:
+    struct Row {
+        VoucherHead head;
+        int line = 0;
+        QString accID;
+        double debit = 0;
+        double credit = 0;
+    };
+    QVector<Row> rows_;
 };
 
 // Writes one aVoucher line.
@@ -76,3 +103,6 @@ qint32 InsertVoucherLines(Connection& conn, bool taxFlag, bool taxOnDebit, const
                           const QString& mergedAmounts, const QString& voucherWord, const QString& voucherNo,
                           const QString& dateText, const QString& summary, short year, short period, bool checkResult,
                           bool reverse, const QString& docNo, const QString& flagSource = QString());
+// The same tax lines of the voucher head, added to a batch.
+qint32 AddTaxLines(VoucherLineBatch& batch, bool taxFlag, bool taxOnDebit, const QString& mergedAccounts,
+                   const QString& mergedAmounts, const VoucherHead& head);

@@ -536,7 +536,7 @@ private slots:
         sale.Post();
         sqlite3_trace_v2(book.Conn().Handle(), 0, nullptr, nullptr);
         sqlite3_close(watch.other);
-        QVERIFY(watch.draws >= 2);          // the document's and the cost rule's
+        QVERIFY(watch.draws >= 1);          // the rules share their word: one draw serves both
         QCOMPARE(watch.otherCouldWrite, 0); // nobody could take a number meanwhile
         QCOMPARE(book.VoucherLines(QStringLiteral("D1")).size(), 5);
     }

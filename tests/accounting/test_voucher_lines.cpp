@@ -172,6 +172,38 @@ private slots:
         QCOMPARE(book.VoucherLines(QStringLiteral("P1")), QStringList{QStringLiteral("记|6|2|217101|17|0|采购订单|0")});
     }
 
+    // Lines are written several to a statement: a document longer than one
+    // statement keeps every line, each once, in its order.
+    void longDocumentsKeepEveryLineInOrder() {
+        PostingBook book;
+        gUserName = QStringLiteral("张会计");
+        QString accounts, amounts, items, qtys, values;
+        QStringList voucher, movements;
+        for (int i = 1; i <= 19; ++i) {
+            const QString n = QString::number(i);
+            accounts += QStringLiteral("2171%1|").arg(i, 2, 10, QLatin1Char('0'));
+            amounts += n + u'|';
+            voucher
+                << QStringLiteral("记|5|%1|2171%2|0|%3|销售订单|0").arg(i + 1).arg(i, 2, 10, QLatin1Char('0')).arg(n);
+            // Item N01 on lines 2 and 17, in different statements.
+            const QString item = i == 2 || i == 17 ? QStringLiteral("N01") : QStringLiteral("L%1").arg(i);
+            items += item + u'|';
+            qtys += n + u'|';
+            values += QString::number(10 * i) + u'|';
+            movements << QStringLiteral("12|其他入库|%1|%2|%2|0|%3|0|%3|0|0|0|0|记|9").arg(item, n).arg(10 * i);
+        }
+        QCOMPARE(InsertVoucherLines(true, false, accounts, amounts, QStringLiteral("记"), QStringLiteral("5"),
+                                    QStringLiteral("2024年03月10日"), QStringLiteral("销售订单"), 2024, 3, true, false,
+                                    QStringLiteral("S1")),
+                 20);
+        QCOMPARE(book.VoucherLines(QStringLiteral("S1")), voucher);
+
+        QVERIFY(Record("3005", "记", "9", "R1", items, qtys, values, values).isEmpty());
+        QCOMPARE(book.Movements(QStringLiteral("R1")), movements);
+        QCOMPARE(book.Balance(QStringLiteral("N01")), QStringLiteral("0|19|0|190|10"));
+        QCOMPARE(book.Balance(QStringLiteral("L19")), QStringLiteral("0|19|0|190|10"));
+    }
+
     void ledgerIgnoresWhatMovesNoStock() {
         PostingBook book;
         book.SetLedger(QStringLiteral("A001"), 10, 250);

@@ -91,6 +91,7 @@ private slots:
     void startPeriodTakesTheSnapshotAndNothingBefore();
     void laterPeriodCarriesYearTotalsAndRepairsNulls();
     void auditChoicesWriteAndWithdraw();
+    void batchChangesOnlyTheChosenVouchers();
     void batchListsFilter();
     void queryListFilters();
     void digestSaveReplacesTrimmedCode();
@@ -487,6 +488,55 @@ void TestVoucherRecords::auditChoicesWriteAndWithdraw() {
     book.Exec(QStringLiteral("update aVoucher set IsFalse=1 where TransID='2'"));
     AuditVoucher(c, 2024, 3, QStringLiteral("记"), QStringLiteral("2"), QStringLiteral("王五"));
     QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='2' and IsFalse=0 and Checker='王五'")), 2);
+}
+
+void TestVoucherRecords::batchChangesOnlyTheChosenVouchers() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    // 记1 and 收1 of March, 记1 of February, and 记2 of March posted already:
+    // one number under two words and in two periods.
+    struct Voucher {
+        int period;
+        const char* word;
+        const char* number;
+        bool posted;
+    };
+    for (const Voucher& v : {Voucher{3, "记", "1", false}, Voucher{3, "收", "1", false}, Voucher{2, "记", "1", false},
+                             Voucher{3, "记", "2", true}}) {
+        AddLine(book, v.period, QString::fromUtf8(v.word), QString::fromLatin1(v.number), 1, QStringLiteral("1001"), 10,
+                0, v.posted, v.posted);
+        AddLine(book, v.period, QString::fromUtf8(v.word), QString::fromLatin1(v.number), 2, QStringLiteral("5502"), 0,
+                10, v.posted, v.posted);
+    }
+    const auto states = [&] {
+        return book
+            .Scalar(QStringLiteral("select group_concat(s, ',') from (select distinct Period||VoucherType||TransID||"
+                                   "ISCheck||ISPost as s from aVoucher order by Period,VoucherType,TransID)"))
+            .toString();
+    };
+    Connection& c = book.Conn();
+    int count = 0;
+    // One call posts March's 记1 and takes March's 记2 back.
+    QCOMPARE(ApplyPostChoices(c, 2024,
+                              {{QStringLiteral("记"), QStringLiteral("1"), 3, false, true},
+                               {QStringLiteral("记"), QStringLiteral("2"), 3, true, false}},
+                              gUserName, TodayPostDate(), &count),
+             BatchOutcome::Done);
+    QCOMPARE(count, 2);
+    QCOMPARE(states(), QStringLiteral("2记100,3收100,3记111,3记210"));
+    QCOMPARE(Bal(book, QStringLiteral("cDebit"), QStringLiteral("1001")).toDouble(), 10.0);
+    // One call audits 收1 and withdraws the audit of 记2 and of the posted 记1,
+    // which stays audited.
+    QCOMPARE(ApplyAuditChoices(c, 2024,
+                               {{QStringLiteral("收"), QStringLiteral("1"), 3, false, true},
+                                {QStringLiteral("记"), QStringLiteral("2"), 3, true, false},
+                                {QStringLiteral("记"), QStringLiteral("1"), 3, true, false}},
+                               QStringLiteral("审核员"), &count),
+             BatchOutcome::Done);
+    QCOMPARE(count, 3);
+    QCOMPARE(states(), QStringLiteral("2记100,3收110,3记111,3记200"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("Checker='审核员'")), 2);
+    VERIFY_BALANCES(c);
 }
 
 void TestVoucherRecords::batchListsFilter() {

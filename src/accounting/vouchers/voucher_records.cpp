@@ -9,6 +9,9 @@
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <cmath>
 
 namespace {
@@ -319,26 +322,42 @@ void SplitVoucherKey(const QString& key, QString* word, QString* number) {
     *number = at < 0 ? QString() : key.mid(at + 1);
 }
 
+namespace {
+
+// The chosen vouchers that go from one state to the other (wanted when they
+// were not, or the other way round), as a JSON list of [period, word, number]
+// for one statement over all of them.
+QString ChangingVouchers(const QVector<VoucherChoice>& choices, bool wanted, int* count) {
+    QJsonArray keys;
+    for (const VoucherChoice& c : choices) {
+        if (c.was == c.wanted || c.wanted != wanted) continue;
+        keys.append(QJsonArray{int(c.period), c.word, c.number});
+        ++*count;
+    }
+    return keys.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact));
+}
+
+// Every line of the listed vouchers of the year.
+const QString kListedVouchers = QStringLiteral(" WHERE \"Year\"=? AND (Period,VoucherType,TransID) IN "
+                                               "(SELECT json_extract(value,'$[0]'),json_extract(value,'$[1]'),"
+                                               "json_extract(value,'$[2]') FROM json_each(?))");
+
+} // namespace
+
 BatchOutcome ApplyPostChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
                               const QString& postDate, int* count, QString* error) {
     *count = 0;
     Transaction tx(conn);
     try {
-        for (const VoucherChoice& c : choices) {
-            const QVariantList where{int(year), c.word, c.number, int(c.period)};
-            if (!c.was && c.wanted) {
-                conn.Execute(QStringLiteral("UPDATE aVoucher SET ISCheck=1,ISPost=1,Poster=?,postDate=? "
-                                            "WHERE \"Year\"=? AND VoucherType=? AND TransID=? AND Period=?"),
-                             QVariantList{TrimSpaces(user), postDate} + where);
-                ++*count;
-            } else if (c.was && !c.wanted) {
-                conn.Execute(QStringLiteral("UPDATE aVoucher SET ISPost=0,Poster='',postDate='' "
-                                            "WHERE \"Year\"=? AND VoucherType=? AND TransID=? AND Period=? "
-                                            "AND ISPost<>0"),
-                             where);
-                ++*count;
-            }
-        }
+        const QString posting = ChangingVouchers(choices, true, count);
+        const QString unposting = ChangingVouchers(choices, false, count);
+        if (!posting.isEmpty())
+            conn.Execute(QStringLiteral("UPDATE aVoucher SET ISCheck=1,ISPost=1,Poster=?,postDate=?") + kListedVouchers,
+                         {TrimSpaces(user), postDate, int(year), posting});
+        if (!unposting.isEmpty())
+            conn.Execute(QStringLiteral("UPDATE aVoucher SET ISPost=0,Poster='',postDate=''") + kListedVouchers +
+                             QStringLiteral(" AND ISPost<>0"),
+                         {int(year), unposting});
         if (*count == 0) {
             tx.Commit();
             return BatchOutcome::Nothing;
@@ -364,21 +383,15 @@ BatchOutcome ApplyAuditChoices(Connection& conn, short year, const QVector<Vouch
     *count = 0;
     Transaction tx(conn);
     try {
-        for (const VoucherChoice& c : choices) {
-            const QVariantList where{int(year), c.word, c.number, int(c.period)};
-            if (!c.was && c.wanted) {
-                conn.Execute(QStringLiteral("UPDATE aVoucher SET ISCheck=1,Checker=? "
-                                            "WHERE \"Year\"=? AND VoucherType=? AND TransID=? AND Period=?"),
-                             QVariantList{TrimSpaces(user)} + where);
-                ++*count;
-            } else if (c.was && !c.wanted) {
-                conn.Execute(QStringLiteral("UPDATE aVoucher SET ISCheck=0,Checker='' "
-                                            "WHERE \"Year\"=? AND VoucherType=? AND TransID=? AND Period=? "
-                                            "AND ISCheck<>0 AND ISPost=0"),
-                             where);
-                ++*count;
-            }
-        }
+        const QString auditing = ChangingVouchers(choices, true, count);
+        const QString withdrawing = ChangingVouchers(choices, false, count);
+        if (!auditing.isEmpty())
+            conn.Execute(QStringLiteral("UPDATE aVoucher SET ISCheck=1,Checker=?") + kListedVouchers,
+                         {TrimSpaces(user), int(year), auditing});
+        if (!withdrawing.isEmpty())
+            conn.Execute(QStringLiteral("UPDATE aVoucher SET ISCheck=0,Checker=''") + kListedVouchers +
+                             QStringLiteral(" AND ISCheck<>0 AND ISPost=0"),
+                         {int(year), withdrawing});
         tx.Commit();
     } catch (const DbError& e) {
         tx.Rollback();

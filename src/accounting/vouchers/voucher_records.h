@@ -162,10 +162,12 @@ enum class BatchOutcome {
 };
 
 // Posts and un-posts the chosen vouchers of the year and rebuilds the current
-// period's balances, all in one transaction. count receives the statements run.
+// period's balances, all in one transaction. count receives the number of
+// chosen vouchers that change state.
 BatchOutcome ApplyPostChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
                               const QString& postDate, int* count, QString* error = nullptr);
-// Audits and withdraws the audit of the chosen vouchers in one transaction.
+// Audits and withdraws the audit of the chosen vouchers in one transaction;
+// count as for posting.
 BatchOutcome ApplyAuditChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
                                int* count, QString* error = nullptr);
 
