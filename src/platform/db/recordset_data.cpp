@@ -219,16 +219,21 @@ QVariant RecordsetData::textValue(qsizetype cell) const {
         roomLeft_ = std::min<qsizetype>(chunk.capacity(), kLongest);
         chunks_.push_back(std::move(chunk));
     }
+    // The text shares the chunk. The reference is taken before the text is
+    // written: its locked add waits for the stores still pending, and the
+    // text's own would be the slowest (fresh memory).
+    QString::DataPointer view(chunks_.back().data_ptr());
     char16_t* end = DecodeUtf8(bytes, length, room_);
     *end = 0;
-    const QString& chunk = chunks_.back();
-    const qsizetype offset = room_ - reinterpret_cast<const char16_t*>(chunk.constData());
+    const qsizetype offset = room_ - view.data();
     const qsizetype decoded = end - room_;
+    view.ptr = room_;
+    view.size = decoded;
     room_ = end + 1;
     roomLeft_ -= decoded + 1;
     tags_.data()[cell] = Decoded;
     slots_.data()[cell] = qint64((quint64(chunks_.size() - 1) << 48) | (quint64(offset) << 24) | quint64(decoded));
-    return decodedValue(slots_[size_t(cell)]);
+    return InPlaceVariant(QString(std::move(view)));
 }
 
 void RecordsetData::appendText(QStringView text) {
