@@ -379,17 +379,20 @@ private slots:
     void decodeUtf8_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("ASCII over two chunks") << QByteArray("abcdefghijklmnopq") << QStringLiteral("abcdefghijklmnopq");
+        QTest::newRow("ASCII over two chunks")
+            << QByteArray("abcdefghijklmnopq") << QStringLiteral("abcdefghijklmnopq");
         QTest::newRow("chunk broken by Chinese")
             << QByteArray("ab货品cdefghij规格") << QStringLiteral("ab货品cdefghij规格");
         QTest::newRow("four bytes") << QByteArray("x\xf0\xa0\x80\x80y") << QString::fromUtf8("x𠀀y");
         QTest::newRow("cut at the end") << QByteArray("abcdefg\xe8\xb4") << QStringLiteral("abcdefg\uFFFD");
-        QTest::newRow("cut before ASCII") << QByteArray("\xe8\xb4" "abcdefgh") << QStringLiteral("\uFFFD\uFFFDabcdefgh");
-        QTest::newRow("bad byte in a chunk") << QByteArray("abc\xff" "defghijk") << QStringLiteral("abc\uFFFDdefghijk");
-        QTest::newRow("overlong and surrogate")
-            << QByteArray("\xe0\x80\x80\xed\xa0\x80") << QString(6, QChar(0xFFFD));
+        QTest::newRow("cut before ASCII")
+            << QByteArray("\xe8\xb4") + "abcdefgh" << QStringLiteral("\uFFFD\uFFFDabcdefgh");
+        QTest::newRow("bad byte in a chunk")
+            << QByteArray("abc\xff") + "defghijk" << QStringLiteral("abc\uFFFDdefghijk");
+        QTest::newRow("overlong and surrogate") << QByteArray("\xe0\x80\x80\xed\xa0\x80") << QString(6, QChar(0xFFFD));
         QTest::newRow("two bytes, overlong, beyond the range")
-            << QByteArray("\xc3\xa9\xc0\xaf\xf4\x90\x80\x80z") << QStringLiteral("é\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDz");
+            << QByteArray("\xc3\xa9\xc0\xaf\xf4\x90\x80\x80z")
+            << QStringLiteral("é\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDz");
     }
     void decodeUtf8() {
         QFETCH(QByteArray, bytes);
