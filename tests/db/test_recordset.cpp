@@ -2,6 +2,7 @@
 // bookmarks, Find and Filter.
 #include "db_fixture.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset_data.h"
 
 #include <QtTest>
 
@@ -351,6 +352,55 @@ private slots:
             small.MoveLast();
             QCOMPARE(small.Value(1).toString(), QStringLiteral("row 2 货品2"));
         }
+    }
+
+    // Texts of every length about the steps the copy and the decoding take
+    // (4, 8, 16 and 32 bytes), and ASCII runs broken at every place by a
+    // character of two, three or four bytes, read back as they were written.
+    void textsOfEveryLength() {
+        const QString ascii = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ");
+        QStringList texts;
+        for (int length = 0; length <= 40; ++length) texts << ascii.left(length);
+        for (const QString odd : {QStringLiteral("é"), QStringLiteral("货"), QStringLiteral("𠀀")})
+            for (int at = 0; at <= 18; ++at) texts << ascii.left(at) + odd + ascii.mid(at, 18 - at) + odd + odd;
+        conn_.Execute(QStringLiteral("create table lengths (n LONG, t VARCHAR(80))"));
+        for (int i = 0; i < texts.size(); ++i)
+            conn_.Execute(QStringLiteral("insert into lengths values (?, ?)"), {i, texts[i]});
+        Recordset rs = conn_.OpenRecordset(QStringLiteral("select t, n from lengths order by n"));
+        QCOMPARE(rs.RecordCount(), int(texts.size()));
+        for (const QString& text : texts) {
+            QCOMPARE(rs.Value(0).toString(), text);
+            rs.MoveNext();
+        }
+    }
+
+    // Each malformed byte becomes U+FFFD, and the decoding never writes more
+    // units than the bytes it was given.
+    void decodeUtf8_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ASCII over two chunks")
+            << QByteArray("abcdefghijklmnopq") << QStringLiteral("abcdefghijklmnopq");
+        QTest::newRow("chunk broken by Chinese")
+            << QByteArray("ab货品cdefghij规格") << QStringLiteral("ab货品cdefghij规格");
+        QTest::newRow("four bytes") << QByteArray("x\xf0\xa0\x80\x80y") << QString::fromUtf8("x𠀀y");
+        QTest::newRow("cut at the end") << QByteArray("abcdefg\xe8\xb4") << QStringLiteral("abcdefg\uFFFD");
+        QTest::newRow("cut before ASCII")
+            << QByteArray("\xe8\xb4") + "abcdefgh" << QStringLiteral("\uFFFD\uFFFDabcdefgh");
+        QTest::newRow("bad byte in a chunk")
+            << QByteArray("abc\xff") + "defghijk" << QStringLiteral("abc\uFFFDdefghijk");
+        QTest::newRow("overlong and surrogate") << QByteArray("\xe0\x80\x80\xed\xa0\x80") << QString(6, QChar(0xFFFD));
+        QTest::newRow("two bytes, overlong, beyond the range")
+            << QByteArray("\xc3\xa9\xc0\xaf\xf4\x90\x80\x80z")
+            << QStringLiteral("é\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDz");
+    }
+    void decodeUtf8() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        std::vector<char16_t> out(size_t(bytes.size()) + 8, u'#');
+        const char16_t* end = kvdb::DecodeUtf8(bytes.constData(), bytes.size(), out.data());
+        QCOMPARE(QString(reinterpret_cast<const QChar*>(out.data()), end - out.data()), text);
+        for (size_t i = size_t(bytes.size()); i < out.size(); ++i) QVERIFY(out[i] == u'#');
     }
 
     // Text cells against number literals read the text as the runtime reads

@@ -11,17 +11,19 @@
 
 namespace kvdb {
 
+// Every sequence of k bytes gives at most k units, so the output written so
+// far is never longer than the input read: while eight bytes are left there
+// is room for eight units, and a chunk of eight bytes is widened whole even
+// when only its first bytes are ASCII (the pointers move past those only).
 char16_t* DecodeUtf8(const char* text, qsizetype n, char16_t* out) {
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* end = s + n;
     while (s < end) {
-        const unsigned c = *s;
+        unsigned c = *s;
         if (c < 0x80) {
-            // A run of ASCII: eight bytes at a time, then one by one.
             while (end - s >= 8) {
                 quint64 chunk;
                 std::memcpy(&chunk, s, 8);
-                if (chunk & 0x8080808080808080ull) break;
 #ifdef __SSE2__
                 _mm_storeu_si128(
                     reinterpret_cast<__m128i*>(out),
@@ -29,21 +31,26 @@ char16_t* DecodeUtf8(const char* text, qsizetype n, char16_t* out) {
 #else
                 for (int k = 0; k < 8; ++k) out[k] = char16_t(s[k]);
 #endif
-                s += 8;
-                out += 8;
+                const quint64 high = chunk & 0x8080808080808080ull;
+                const int ascii = high ? __builtin_ctzll(high) >> 3 : 8; // bytes before a non-ASCII one
+                s += ascii;
+                out += ascii;
+                if (ascii < 8) break;
             }
             while (s < end && *s < 0x80) *out++ = char16_t(*s++);
-            continue;
+            if (s == end) break;
+            c = *s;
         }
-        // The common three-byte form (Chinese characters) directly.
-        if ((c & 0xF0) == 0xE0 && end - s >= 3 && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80) {
+        // The common three-byte form (Chinese characters), a run of them directly.
+        while ((c & 0xF0) == 0xE0 && end - s >= 3 && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80) {
             const unsigned cp = ((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F);
-            if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
-                *out++ = char16_t(cp);
-                s += 3;
-                continue;
-            }
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) break;
+            *out++ = char16_t(cp);
+            s += 3;
+            if (s == end) return out;
+            c = *s;
         }
+        if (c < 0x80) continue;
         unsigned need = 0, cp = 0, min = 0;
         if ((c & 0xE0) == 0xC0)
             need = 1, cp = c & 0x1F, min = 0x80;
@@ -155,7 +162,7 @@ QVariant storedDate(const char* p, qsizetype bytes) {
     const int y = hi * 100 + lo;
     if (y < 100 || !validDay(y, m, d)) return {};
     const QDate date = QDate::fromJulianDay(julianDay(y, m, d));
-    if (bytes == 10) return QVariant(date);
+    if (bytes == 10) return InPlaceVariant(date);
     if (p[10] != ' ' || p[13] != ':' || p[16] != ':') return {};
     const int h = digits2(p + 11), mi = digits2(p + 14), s = digits2(p + 17);
     if (h < 0 || mi < 0 || s < 0 || h > 23 || mi > 59 || s > 59) return {};
@@ -212,16 +219,21 @@ QVariant RecordsetData::textValue(qsizetype cell) const {
         roomLeft_ = std::min<qsizetype>(chunk.capacity(), kLongest);
         chunks_.push_back(std::move(chunk));
     }
+    // The text shares the chunk. The reference is taken before the text is
+    // written: its locked add waits for the stores still pending, and the
+    // text's own would be the slowest (fresh memory).
+    QString::DataPointer view(chunks_.back().data_ptr());
     char16_t* end = DecodeUtf8(bytes, length, room_);
     *end = 0;
-    const QString& chunk = chunks_.back();
-    const qsizetype offset = room_ - reinterpret_cast<const char16_t*>(chunk.constData());
+    const qsizetype offset = room_ - view.data();
     const qsizetype decoded = end - room_;
+    view.ptr = room_;
+    view.size = decoded;
     room_ = end + 1;
     roomLeft_ -= decoded + 1;
     tags_.data()[cell] = Decoded;
     slots_.data()[cell] = qint64((quint64(chunks_.size() - 1) << 48) | (quint64(offset) << 24) | quint64(decoded));
-    return decodedValue(slots_[size_t(cell)]);
+    return InPlaceVariant(QString(std::move(view)));
 }
 
 void RecordsetData::appendText(QStringView text) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace kvdb {
@@ -133,9 +134,26 @@ private:
     }
     void pushBytes(Tag t, const char* text, qsizetype n) {
         const size_t at = bytes_.size();
-        std::memcpy(bytes_.room(size_t(n)), text, size_t(n));
+        copyBytes(bytes_.room(size_t(n)), text, size_t(n));
         bytes_.grow(size_t(n));
         push(t, qint64((quint64(at) << 32) | quint64(n)));
+    }
+    // Most texts are short (codes, names, units, dates): copied in place by
+    // two overlapping moves, without a call, never touching past either end.
+    static void copyBytes(char* to, const char* from, size_t n) {
+        if (n > 32) return void(std::memcpy(to, from, n));
+        if (n >= 16) return copyTwo<16>(to, from, n);
+        if (n >= 8) return copyTwo<8>(to, from, n);
+        if (n >= 4) return copyTwo<4>(to, from, n);
+        for (size_t k = 0; k < n; ++k) to[k] = from[k];
+    }
+    template <size_t W>
+    static void copyTwo(char* to, const char* from, size_t n) {
+        char head[W], tail[W];
+        std::memcpy(head, from, W);
+        std::memcpy(tail, from + n - W, W);
+        std::memcpy(to, head, W);
+        std::memcpy(to + n - W, tail, W);
     }
     QVariant textValue(qsizetype cell) const;
     QVariant decodedValue(qint64 slot) const;
@@ -154,25 +172,38 @@ private:
     mutable qsizetype roomLeft_ = 0;
 };
 
-// Every path returns a variant built in the caller's place: prvalues, and
-// the text's one named variant.
+// A variant of a type the variant holds in its own room, built there in
+// place: the same variant as its constructor makes, without the call into
+// the library and the copy of a temporary.
+template <typename T>
+inline QVariant InPlaceVariant(T&& value) {
+    using V = std::decay_t<T>;
+    static_assert(QVariant::Private::CanUseInternalSpace<V>);
+    QVariant v;
+    QVariant::Private& d = v.data_ptr();
+    new (&d) QVariant::Private(QMetaType::fromType<V>());
+    new (&d.data.data) V(std::forward<T>(value));
+    return v;
+}
+
+// Every path returns a variant built in the caller's place.
 inline QVariant RecordsetData::value(int row, int col) const {
     const qsizetype i = index(row, col);
     const qint64 slot = slots_[size_t(i)];
     switch (Tag(tags_[size_t(i)])) {
         case Null: return QVariant();
         case Int:
-            if (slot >= INT_MIN && slot <= INT_MAX) return QVariant(int(slot));
-            return QVariant(qlonglong(slot));
+            if (slot >= INT_MIN && slot <= INT_MAX) return InPlaceVariant(int(slot));
+            return InPlaceVariant(qlonglong(slot));
         case Real: {
             double d;
             std::memcpy(&d, &slot, sizeof d);
-            return QVariant(d);
+            return InPlaceVariant(d);
         }
-        case Bool: return QVariant(slot != 0);
+        case Bool: return InPlaceVariant(slot != 0);
         case Text: return textValue(i);
         case Decoded: return decodedValue(slot);
-        case Date: return QVariant(QDate::fromJulianDay(slot));
+        case Date: return InPlaceVariant(QDate::fromJulianDay(slot));
         case DateTime:
             return QVariant(
                 QDateTime(QDate::fromJulianDay(slot >> 32), QTime::fromMSecsSinceStartOfDay(int(slot & 0xFFFFFFFF))));
@@ -188,15 +219,7 @@ inline QVariant RecordsetData::decodedValue(qint64 slot) const {
     QString::DataPointer view(const_cast<QString&>(chunk).data_ptr()); // shares the chunk
     view.ptr += (u >> 24) & 0xFFFFFFu;
     view.size = qsizetype(u & 0xFFFFFFu);
-    // The text is placed straight into the variant's own room, as the
-    // variant's QString constructor places a copy, without its calls
-    // through the type's table and the reference counting of a copy.
-    static_assert(QVariant::Private::CanUseInternalSpace<QString>);
-    QVariant v;
-    QVariant::Private& d = v.data_ptr();
-    d = QVariant::Private(QMetaType::fromType<QString>());
-    new (&d.data.data) QString(std::move(view));
-    return v;
+    return InPlaceVariant(QString(std::move(view)));
 }
 
 } // namespace kvdb
