@@ -50,8 +50,10 @@ std::atomic<quint64> gChangeClock{0};
 quint64 NextStamp() { return ++gChangeClock; }
 
 // Table names compare as the engine compares them, without regard to case.
-std::string TableKey(const char* name) {
-    std::string key(name ? name : "");
+// The key is made in the caller's buffer: a row change must not cost an
+// allocation.
+const std::string& TableKey(const char* name, std::string& key) {
+    key.assign(name ? name : "");
     for (char& ch : key)
         if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
     return key;
@@ -86,6 +88,7 @@ struct Connection::Impl {
     // finds its stamp without a look-up.
     std::string hookTable;
     quint64* hookStamp = nullptr;
+    std::string keyBuffer; // for TableKey
     // Another connection's commits: the file's data version as last seen, and
     // whether it was seen inside the current transaction (no one else can
     // commit while this connection holds its write transaction).
@@ -236,7 +239,7 @@ struct Connection::Impl {
 
     void changed(const char* table) {
         if (!hookStamp || hookTable != table) {
-            hookStamp = &tableStamps[TableKey(table)];
+            hookStamp = &tableStamps[TableKey(table, keyBuffer)];
             hookTable = table;
         }
         *hookStamp = NextStamp();
@@ -261,7 +264,8 @@ struct Connection::Impl {
         switch (action) {
             case SQLITE_DELETE:
                 // The schema's own table changes only with a schema change.
-                if (what && std::strncmp(what, "sqlite_", 7) != 0) into->deletes.push_back(TableKey(what));
+                if (what && std::strncmp(what, "sqlite_", 7) != 0)
+                    into->deletes.push_back(TableKey(what, d->keyBuffer));
                 break;
             case SQLITE_TRANSACTION:
             case SQLITE_SAVEPOINT:
@@ -313,7 +317,7 @@ struct Connection::Impl {
         seeOtherCommits();
         quint64 stamp = allStamp;
         for (int i = 0; i < count; ++i) {
-            const auto it = tableStamps.find(TableKey(tables[i]));
+            const auto it = tableStamps.find(TableKey(tables[i], keyBuffer));
             if (it != tableStamps.end()) stamp = std::max(stamp, it->second);
         }
         return stamp;
