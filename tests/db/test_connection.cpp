@@ -425,24 +425,23 @@ private slots:
                  sqlite3_exec(c.Handle(), "delete from r", nullptr, nullptr, nullptr);
              }},
             {"savepoint rolled back",
-             [](Connection& c, Connection&, const auto&) {
+             [](Connection& c, Connection&, const auto& read) {
                  // What is read inside the savepoint must not outlive its rollback.
                  Transaction outer(c);
                  {
                      Transaction inner(c);
                      c.Execute(QStringLiteral("insert into r values ('x', 9)"));
                      c.Execute(QStringLiteral("update r set n = 0"));
-                     QVERIFY(c.Scalar(QStringLiteral("select count(*) from r where n = 0")).toInt() > 0);
+                     QVERIFY(read().contains(QStringLiteral("x0")));
                  }
-                 c.Execute(QStringLiteral("insert into r values ('d', 4)"));
                  outer.Commit();
              }},
             {"transaction rolled back",
-             [](Connection& c, Connection&, const auto&) {
+             [](Connection& c, Connection&, const auto& read) {
                  c.BeginTrans();
                  c.Execute(QStringLiteral("update r set n = 0"));
+                 QVERIFY(read().contains(QStringLiteral("a0")));
                  c.RollbackTrans();
-                 c.Execute(QStringLiteral("insert into r values ('d', 4)"));
              }},
             {"another connection's commit",
              [](Connection&, Connection& other, const auto&) {
