@@ -6,6 +6,9 @@
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
+#include "platform/db/kept_reads.h"
+
+#include <optional>
 
 using posting::BindText;
 
@@ -16,6 +19,44 @@ QString TextOf(const Recordset& rs, const char* column) {
 }
 
 bool BeginsWith(const QString& account, const QString& code) { return account.left(code.size()) == code; }
+
+// A code's row of aPostSet as the rule takes it (the first row of the code).
+struct RuleRow {
+    bool on = false;
+    QString srVoucher, srAcc, cplVoucher, cplAcc, postName;
+};
+
+// Every voucher asks for its rules: they are read again only after aPostSet
+// has changed.
+RuleRow ReadRuleRow(Connection& conn, const QString& code) {
+    static kvdb::KeptReads<QString, RuleRow> kept({"aPostSet"});
+    return kept.Get(conn, code, [&] {
+        RuleRow row;
+        Recordset rs =
+            conn.OpenRecordset(QStringLiteral("Select IsAutoPost,SRVoucher,SRAccID,CPLVoucher,CPLAccID,PostName "
+                                              "From aPostSet Where PostID=?"),
+                               {code});
+        if (rs.IsEOF() || !FieldValue(rs.Fields(QStringLiteral("IsAutoPost"))).toBool()) return row;
+        row.on = true;
+        row.srVoucher = TextOf(rs, "SRVoucher");
+        row.srAcc = TextOf(rs, "SRAccID");
+        row.cplVoucher = TextOf(rs, "CPLVoucher");
+        row.cplAcc = TextOf(rs, "CPLAccID");
+        row.postName = TextOf(rs, "PostName");
+        return row;
+    });
+}
+
+// The cash or bank account of a settlement method, if the method has a row.
+std::optional<QString> ReadPayMethodAccount(Connection& conn, const QString& payMethodID) {
+    static kvdb::KeptReads<QString, std::optional<QString>> kept({"aPayTerms"});
+    return kept.Get(conn, payMethodID, [&]() -> std::optional<QString> {
+        Recordset rs = conn.OpenRecordset(QStringLiteral("Select CashBank,PayMentID From aPayTerms Where PayMentID=?"),
+                                          {payMethodID});
+        if (rs.IsEOF()) return std::nullopt;
+        return TextOf(rs, "CashBank");
+    });
+}
 
 } // namespace
 
@@ -56,17 +97,14 @@ PostRule GetPostRule(PostingReads& reads, const QString& bizCode, const QString&
     PostRule rule;
     if (IsBlank(bizCode)) return rule;
     {
-        Recordset rs =
-            conn.OpenRecordset(QStringLiteral("Select IsAutoPost,SRVoucher,SRAccID,CPLVoucher,CPLAccID,PostName "
-                                              "From aPostSet Where PostID=?"),
-                               {BindText(bizCode)});
-        if (rs.IsEOF() || !FieldValue(rs.Fields(QStringLiteral("IsAutoPost"))).toBool()) return rule;
+        const RuleRow row = ReadRuleRow(conn, BindText(bizCode));
+        if (!row.on) return rule;
         rule.IsAutoPost = true;
-        rule.SRVoucher = TextOf(rs, "SRVoucher");
-        rule.SRAccID = TextOf(rs, "SRAccID");
-        rule.CPLVoucher = TextOf(rs, "CPLVoucher");
-        rule.CPLAccID = TextOf(rs, "CPLAccID");
-        rule.PostName = TextOf(rs, "PostName");
+        rule.SRVoucher = row.srVoucher;
+        rule.SRAccID = row.srAcc;
+        rule.CPLVoucher = row.cplVoucher;
+        rule.CPLAccID = row.cplAcc;
+        rule.PostName = row.postName;
     }
     // Nothing is written between the draws, so one word gives one number.
     if (!IsBlank(rule.SRVoucher)) rule.SRVoucherNo = reads.NextNumber(rule.SRVoucher, year, period);
@@ -86,9 +124,7 @@ PostRule GetPostRule(PostingReads& reads, const QString& bizCode, const QString&
         if (!rs.IsEOF()) rule.PartnerAccID = TextOf(rs, "GLAccNo");
     }
     if (!IsBlank(payMethodID)) {
-        Recordset rs = conn.OpenRecordset(QStringLiteral("Select CashBank,PayMentID From aPayTerms Where PayMentID=?"),
-                                          {BindText(payMethodID)});
-        if (!rs.IsEOF()) rule.SRAccID = TextOf(rs, "CashBank");
+        if (const auto account = ReadPayMethodAccount(conn, BindText(payMethodID))) rule.SRAccID = *account;
     }
     for (QString* account : {&rule.SRAccID, &rule.CPLAccID, &rule.RevenueAccID, &rule.PartnerAccID})
         if (!reads.IsLastLevel(*account)) account->clear();

@@ -5,10 +5,12 @@
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
+#include "platform/db/kept_reads.h"
 
 #include <QVector>
 
 #include <algorithm>
+#include <optional>
 
 using posting::AppendPiece;
 using posting::BindText;
@@ -33,9 +35,13 @@ QString JoinThree(const QString& a, const QString& b, const QString& c) {
 } // namespace
 
 QString GetTaxpayerKind(Connection& conn) {
-    Recordset rs = conn.OpenRecordset(QStringLiteral("Select CallingProperty From aGlInfo LIMIT 1"));
-    if (rs.IsEOF()) return QStringLiteral("小规模纳税人");
-    return FieldValue(rs.Fields(0)).toString();
+    // Asked for every voucher: read again only after aGLInfo has changed.
+    static kvdb::KeptReads<int, QString> kept({"aGLInfo"});
+    return kept.Get(conn, 0, [&] {
+        Recordset rs = conn.OpenRecordset(QStringLiteral("Select CallingProperty From aGlInfo LIMIT 1"));
+        if (rs.IsEOF()) return QStringLiteral("小规模纳税人");
+        return FieldValue(rs.Fields(0)).toString();
+    });
 }
 
 QString GetTaxpayerKind() { return GetTaxpayerKind(*gConn); }
@@ -86,16 +92,17 @@ QString BuildTaxLines(const QString& itemList, const QString& amountList) {
 }
 
 QString GetTaxAccount(Connection& conn, const QString& itemList, const QString& amountList, const QString& taxCode) {
-    bool found = false;
-    TaxItem tax;
-    {
+    // The tax of a code, read again only after the taxes have changed.
+    static kvdb::KeptReads<QString, std::optional<TaxItem>> kept({"gCorporationIncomeTax"});
+    const QString code = BindText(taxCode);
+    const std::optional<TaxItem> taxOfCode = kept.Get(conn, code, [&]() -> std::optional<TaxItem> {
         Recordset rs = conn.OpenRecordset(
-            QStringLiteral("Select AccID,TaxRate From gCorporationIncomeTax Where TaxCode=?"), {BindText(taxCode)});
-        if (!rs.IsEOF()) {
-            found = true;
-            tax = {FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toDouble()};
-        }
-    }
+            QStringLiteral("Select AccID,TaxRate From gCorporationIncomeTax Where TaxCode=?"), {code});
+        if (rs.IsEOF()) return std::nullopt;
+        return TaxItem{FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toDouble()};
+    });
+    const bool found = taxOfCode.has_value();
+    const TaxItem tax = taxOfCode.value_or(TaxItem{});
     QString accounts, taxes, rates;
     LineList itemPieces(itemList), amountPieces(amountList);
     while (!itemPieces.Finished() && !amountPieces.Finished()) {

@@ -5,6 +5,7 @@
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
+#include "platform/db/kept_reads.h"
 #include "platform/runtime/runtime.h"
 
 #include <limits>
@@ -21,12 +22,9 @@ QDate DateOrToday(QString& dateText) {
 
 // Finds the row of aPeriod whose first and last day enclose the date.
 bool EnclosingPeriod(Connection& conn, const QDate& date, int* period) {
-    Recordset rs = conn.OpenRecordset(QStringLiteral("Select Period,[Begin],[End] From aPeriod"));
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const QDate begin = rt::ToDate(FieldValue(rs.Fields(1)).toString());
-        const QDate end = rt::ToDate(FieldValue(rs.Fields(2)).toString());
-        if (begin.isValid() && end.isValid() && begin <= date && date <= end) {
-            *period = FieldValue(rs.Fields(0)).toInt();
+    for (const BookPeriod& row : BookPeriods(conn)) {
+        if (row.begin.isValid() && row.end.isValid() && row.begin <= date && date <= row.end) {
+            *period = row.period;
             return true;
         }
     }
@@ -111,9 +109,15 @@ QString GetNextVoucherNo(const QString& voucherWord, short& year, short& period)
 
 bool IsLastLevelAcc(Connection& conn, const QString& accID) {
     if (IsBlank(accID)) return false;
-    return conn.Exists(QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? "
-                                      "and AccID=? and LastLevel<>0 LIMIT 1"),
-                       {int(gCurYear), int(gCurPeriod), posting::BindText(accID)});
+    // Every voucher line asks: the answer is read again only after the chart
+    // has changed.
+    static kvdb::KeptReads<QString, bool> kept({"aMyAccList"});
+    const QString code = posting::BindText(accID);
+    return kept.Get(conn, QStringLiteral("%1|%2|%3").arg(gCurYear).arg(gCurPeriod).arg(code), [&] {
+        return conn.Exists(QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? "
+                                          "and AccID=? and LastLevel<>0 LIMIT 1"),
+                           {int(gCurYear), int(gCurPeriod), code});
+    });
 }
 
 bool IsLastLevelAcc(const QString& accID) { return IsLastLevelAcc(*gConn, accID); }
@@ -122,15 +126,20 @@ QString GetCashBankAccID(Connection& conn, bool isCash) {
     const QChar first = gAccStruct.isEmpty() ? QChar() : gAccStruct.at(0);
     if (first < u'0' || first > u'9') throw DbError(13, QStringLiteral("类型不匹配"));
     const int digits = first.digitValue();
-    // The pattern stands in the text, not as a parameter: a bound pattern
-    // makes the engine prepare the statement again at every call.
-    const QVariant code = conn.Scalar(
-        isCash ? QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? and AccName Like "
-                                "'%现金%' Order By AccID LIMIT 1")
-               : QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? and AccName Like "
-                                "'%银行%' Order By AccID LIMIT 1"),
-        {int(gCurYear), int(gCurPeriod)});
-    const QString accID = code.isValid() ? code.toString() : QString();
+    // Every voucher's check asks: the code is read again only after the chart
+    // has changed.
+    static kvdb::KeptReads<QString, QString> kept({"aMyAccList"});
+    const QString accID = kept.Get(conn, QStringLiteral("%1|%2|%3").arg(isCash).arg(gCurYear).arg(gCurPeriod), [&] {
+        // The pattern stands in the text, not as a parameter: a bound pattern
+        // makes the engine prepare the statement again at every call.
+        const QVariant code = conn.Scalar(
+            isCash ? QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? and AccName "
+                                    "Like '%现金%' Order By AccID LIMIT 1")
+                   : QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? and AccName "
+                                    "Like '%银行%' Order By AccID LIMIT 1"),
+            {int(gCurYear), int(gCurPeriod)});
+        return code.isValid() ? code.toString() : QString();
+    });
     if (!IsBlank(accID)) return accID.left(digits);
     if (digits == 3) return isCash ? QStringLiteral("101") : QStringLiteral("102");
     return isCash ? QStringLiteral("1001") : QStringLiteral("1002");

@@ -3,6 +3,7 @@
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
+#include "platform/db/kept_reads.h"
 #include "platform/runtime/runtime.h"
 
 int VoucherWordSchemeOf(const QString& word) {
@@ -79,6 +80,18 @@ bool IsInCurrentPeriod(Connection& conn, const QString& dateText) {
 
 bool IsInCurrentPeriod(const QString& dateText) { return IsInCurrentPeriod(*gConn, dateText); }
 
+QList<BookPeriod> BookPeriods(Connection& conn) {
+    static kvdb::KeptReads<int, QList<BookPeriod>> kept({"aPeriod"});
+    return kept.Get(conn, 0, [&] {
+        QList<BookPeriod> periods;
+        Recordset rs = conn.OpenRecordset(QStringLiteral("Select Period,[Begin],[End] From aPeriod"));
+        for (; !rs.IsEOF(); rs.MoveNext())
+            periods.append({FieldValue(rs.Fields(0)).toInt(), rt::ToDate(FieldValue(rs.Fields(1)).toString()),
+                            rt::ToDate(FieldValue(rs.Fields(2)).toString())});
+        return periods;
+    });
+}
+
 short GetStartMonth(Connection& conn) {
     if (gCurPeriod == 1) return 1;
     Recordset rs = conn.OpenRecordset(QStringLiteral("select StartMonth from aglinfo"));
@@ -97,10 +110,15 @@ bool GetStartFlag(Connection& conn) {
 bool GetStartFlag() { return GetStartFlag(*gConn); }
 
 QString GetSysValue(Connection& conn, const QString& sysId) {
-    // The key is bound, so a key with an apostrophe cannot break the query.
-    Recordset rs = conn.OpenRecordset(QStringLiteral("select * from gSystem where SysId=?"), {sysId});
-    if (rs.IsEOF()) return QString();
-    return FieldValue(rs.Fields(QStringLiteral("sysValue"))).toString();
+    // Saves ask for the decimals on every line: the value is read again only
+    // after gSystem has changed.
+    static kvdb::KeptReads<QString, QString> kept({"gSystem"});
+    return kept.Get(conn, sysId, [&] {
+        // The key is bound, so a key with an apostrophe cannot break the query.
+        Recordset rs = conn.OpenRecordset(QStringLiteral("select * from gSystem where SysId=?"), {sysId});
+        if (rs.IsEOF()) return QString();
+        return FieldValue(rs.Fields(QStringLiteral("sysValue"))).toString();
+    });
 }
 
 QString GetSysValue(const QString& sysId) { return GetSysValue(*gConn, sysId); }

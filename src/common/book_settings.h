@@ -1,6 +1,8 @@
 #pragma once
 // Book parameters and the current period, read into the login state at
 // login, and the small setting queries windows make while they run.
+#include <QDate>
+#include <QList>
 #include <QString>
 
 class Connection;
@@ -16,6 +18,16 @@ short LoadCurrentPeriod(Connection& conn);
 // True when the date text lies within the current period.
 bool IsInCurrentPeriod(const QString& dateText);
 bool IsInCurrentPeriod(Connection& conn, const QString& dateText);
+// One row of aPeriod: its period and its first and last day (invalid dates
+// where the row holds none).
+struct BookPeriod {
+    int period = 0;
+    QDate begin;
+    QDate end;
+};
+// The rows of aPeriod in their order. Every voucher dates itself by them:
+// they are read again only after aPeriod has changed.
+QList<BookPeriod> BookPeriods(Connection& conn);
 short GetStartMonth();
 short GetStartMonth(Connection& conn);
 bool GetStartFlag();

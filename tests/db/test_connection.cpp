@@ -5,10 +5,13 @@
 #include "platform/db/sql_shape.h"
 #include "platform/db/transaction.h"
 #include "platform/db/db_access.h"
+#include "platform/db/kept_reads.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+
+#include <functional>
 
 class TestConnection : public QObject {
     Q_OBJECT
@@ -245,7 +248,8 @@ private slots:
         // A LIKE or GLOB pattern stays in the shape: bound, it would make the
         // engine prepare the statement again at every run.
         kvdb::SqlShape shape;
-        QVERIFY(shape.Read(QByteArrayLiteral("select n from t where code like '%现金%' and n > 10 and code glob 'a*'")));
+        QVERIFY(
+            shape.Read(QByteArrayLiteral("select n from t where code like '%现金%' and n > 10 and code glob 'a*'")));
         QCOMPARE(shape.key, QByteArrayLiteral("select n from t where code like '%现金%' and n > ? and code glob 'a*'"));
         QCOMPARE(c.Scalar(QStringLiteral("select count(*) from t where code like 'IT%'")).toInt(), 1);
         // A value where the engine takes no placeholder still runs as written.
@@ -394,6 +398,121 @@ private slots:
         // The recordset holds the rows as they were read.
         QCOMPARE(rs.RecordCount(), 3);
         QCOMPARE(rs.Value(QStringLiteral("n")).toInt(), 1);
+    }
+
+    // A kept read of table r is read again after every kind of change to r,
+    // also when the same change runs a second time through a kept statement,
+    // and is not read again while only other tables change.
+    void keptReadsSeeEveryChange() {
+        struct Case {
+            const char* name;
+            std::function<void(Connection& c, Connection& other, const std::function<QString()>& read)> change;
+        };
+        const auto exec = [](const char* sql) {
+            return [sql](Connection& c, Connection&, const auto&) { c.Execute(QString::fromUtf8(sql)); };
+        };
+        const std::vector<Case> cases = {
+            {"insert", exec("insert into r values ('d', 4)")},
+            {"insert, bound",
+             [](Connection& c, Connection&, const auto&) {
+                 c.Execute(QStringLiteral("insert into r values (?, ?)"), {QStringLiteral("d"), 4});
+             }},
+            {"update", exec("update r set n = n + 10 where code <> 'b'")},
+            {"delete with where", exec("delete from r where n > 1")},
+            {"delete without where", exec("delete from r")},
+            {"delete without where, outside the layer",
+             [](Connection& c, Connection&, const auto&) {
+                 sqlite3_exec(c.Handle(), "delete from r", nullptr, nullptr, nullptr);
+             }},
+            {"savepoint rolled back",
+             [](Connection& c, Connection&, const auto& read) {
+                 // What is read inside the savepoint must not outlive its rollback.
+                 Transaction outer(c);
+                 {
+                     Transaction inner(c);
+                     c.Execute(QStringLiteral("insert into r values ('x', 9)"));
+                     c.Execute(QStringLiteral("update r set n = 0"));
+                     QVERIFY(read().contains(QStringLiteral("x0")));
+                 }
+                 outer.Commit();
+             }},
+            {"transaction rolled back",
+             [](Connection& c, Connection&, const auto& read) {
+                 c.BeginTrans();
+                 c.Execute(QStringLiteral("update r set n = 0"));
+                 QVERIFY(read().contains(QStringLiteral("a0")));
+                 c.RollbackTrans();
+             }},
+            {"another connection's commit",
+             [](Connection&, Connection& other, const auto&) {
+                 other.Execute(QStringLiteral("update r set n = n + 1"));
+             }},
+            {"another connection's commit between two transactions",
+             [](Connection& c, Connection& other, const auto& read) {
+                 c.BeginTrans();
+                 read();
+                 c.CommitTrans();
+                 other.Execute(QStringLiteral("insert into r values ('d', 4)"));
+                 c.BeginTrans(); // the read that must see it comes inside this transaction
+             }},
+            {"table made again",
+             exec("drop table r; create table r (code TEXT, n LONG); insert into r values ('q', 7)")},
+        };
+        for (const Case& test : cases) {
+            const QByteArray name(test.name);
+            const QString path = dir_.filePath(QStringLiteral("kept-%1.kv").arg(qHash(name)));
+            QFile::remove(path);
+            QVERIFY(CreateDatabase(path, "create table r (code TEXT, n LONG); create table other (n LONG);"
+                                         "insert into r values ('a', 1), ('b', 2), ('c', 3);"));
+            Connection c, other;
+            c.Open(path);
+            other.Open(path);
+            kvdb::KeptReads<int, QString> kept({"R"}); // names in any letter case
+            int reads = 0;
+            const auto read = [&] {
+                return kept.Get(c, 0, [&] {
+                    ++reads;
+                    return c
+                        .Scalar(QStringLiteral("select group_concat(code || n) from (select * from r order by rowid)"))
+                        .toString();
+                });
+            };
+            const auto fresh = [&] {
+                return c.Scalar(QStringLiteral("select group_concat(code || n) from (select * from r order by rowid)"))
+                    .toString();
+            };
+            QCOMPARE(read(), QStringLiteral("a1,b2,c3"));
+            c.Execute(QStringLiteral("insert into other values (1)"));
+            QCOMPARE(read(), QStringLiteral("a1,b2,c3"));
+            QVERIFY2(reads == 1, name); // kept while r is unchanged
+
+            for (int round = 1; round <= 2; ++round) {
+                test.change(c, other, read);
+                QVERIFY2(read() == fresh(), name + " round " + QByteArray::number(round));
+                if (c.TransDepth() > 0) c.CommitTrans();
+                c.Execute(QStringLiteral("insert into r values ('z', 99)"));
+                QVERIFY2(read() == fresh(), name);
+            }
+        }
+    }
+
+    // What is kept from one connection is never handed to another, nor to
+    // the same connection opened on another file.
+    void keptReadsBelongToTheirConnection() {
+        const QString second = dir_.filePath(QStringLiteral("second.kv"));
+        QFile::remove(second);
+        QVERIFY(CreateDatabase(second, "create table t (code TEXT); insert into t values ('x');"));
+        kvdb::KeptReads<int, QString> kept({"t"});
+        const auto first = [](Connection& c) { return c.Scalar(QStringLiteral("select min(code) from t")).toString(); };
+        Connection a, b;
+        a.Open(book_);
+        b.Open(second);
+        QCOMPARE(kept.Get(a, 0, [&] { return first(a); }), QStringLiteral("a"));
+        QCOMPARE(kept.Get(b, 0, [&] { return first(b); }), QStringLiteral("x"));
+        QCOMPARE(kept.Get(a, 0, [&] { return first(a); }), QStringLiteral("a"));
+        a.Close();
+        a.Open(second);
+        QCOMPARE(kept.Get(a, 0, [&] { return first(a); }), QStringLiteral("x"));
     }
 
     void tablesAndColumnsExist() {

@@ -10,7 +10,13 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -36,6 +42,23 @@ bool onlyBlanks(const char* tail) {
     return true;
 }
 
+// Change stamps come from one clock for every connection of the process, so a
+// stamp names one connection's state: a reader's kept stamp can never match
+// another connection's, nor this one's after it was opened again.
+std::atomic<quint64> gChangeClock{0};
+
+quint64 NextStamp() { return ++gChangeClock; }
+
+// Table names compare as the engine compares them, without regard to case.
+// The key is made in the caller's buffer: a row change must not cost an
+// allocation.
+const std::string& TableKey(const char* name, std::string& key) {
+    key.assign(name ? name : "");
+    for (char& ch : key)
+        if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+    return key;
+}
+
 // The statement an error came from, kept with the error for the work log.
 void NoteStatement(DbError& e, const QString& sql) {
     if (e.context.isEmpty()) e.context = sql.simplified();
@@ -48,6 +71,34 @@ struct Connection::Impl {
     QString path;
     int depth = 0;
 
+    // What a statement does besides the row changes the engine reports one by
+    // one: the tables it deletes from (an unconditional DELETE empties a table
+    // without visiting its rows) and whether it may change every table (a
+    // rollback, a schema change).
+    struct Touches {
+        std::vector<std::string> deletes;
+        bool all = false;
+    };
+
+    // The change stamps: per table the clock at its latest change, and the
+    // clock at the latest change that may have touched every table.
+    std::unordered_map<std::string, quint64> tableStamps;
+    quint64 allStamp = 0;
+    // The table of the latest row change, so a run of changes to one table
+    // finds its stamp without a look-up.
+    std::string hookTable;
+    quint64* hookStamp = nullptr;
+    std::string keyBuffer; // for TableKey
+    // Another connection's commits: the file's data version as last seen, and
+    // whether it was seen inside the current transaction (no one else can
+    // commit while this connection holds its write transaction).
+    qint64 dataVersion = -1;
+    bool versionSeen = false;
+    sqlite3_stmt* versionStmt = nullptr;
+    // Set while this layer prepares a statement: where the authorizer notes
+    // what the statement touches, to be applied each time it runs.
+    Touches* preparing = nullptr;
+
     // Prepared statements kept for reuse, keyed by their text (the caller's,
     // or a shape's), the most recently used first. A statement in use is
     // never handed out twice: a reader that runs the same text again while
@@ -58,6 +109,7 @@ struct Connection::Impl {
         bool busy = false;
         bool dropped = false; // the connection closed while it was in use
         std::list<Cached*>::iterator place;
+        Touches touches;
     };
     std::list<Cached*> recent;
     QHash<QByteArray, Cached*> cache;
@@ -90,9 +142,11 @@ struct Connection::Impl {
         if (!db) throw DbError(DbError::kFail, QStringLiteral("Operation is not allowed when the object is closed."));
     }
 
-    // Some errors make the engine roll the whole transaction back.
+    // Some errors make the engine roll the whole transaction back; what a
+    // reader kept from inside it may be gone.
     void noteFailure() {
         if (depth > 0 && sqlite3_get_autocommit(db)) depth = 0;
+        changedAll();
     }
 
     [[noreturn]] void fail(int rc) {
@@ -125,7 +179,7 @@ struct Connection::Impl {
 
     // Keeps st under key (unless a statement in use holds it), dropping the
     // least recently used statement when the cache is full.
-    Cached* keep(const QByteArray& key, sqlite3_stmt* st) {
+    Cached* keep(const QByteArray& key, sqlite3_stmt* st, Touches touches) {
         if (cache.contains(key)) return nullptr;
         if (cache.size() >= kCacheLimit) {
             for (auto it = recent.end(); it != recent.begin();) {
@@ -138,7 +192,7 @@ struct Connection::Impl {
                 break;
             }
         }
-        auto* c = new Cached{key, st, true, false, {}};
+        auto* c = new Cached{key, st, true, false, {}, std::move(touches)};
         recent.push_front(c);
         c->place = recent.begin();
         cache.insert(key, c);
@@ -147,10 +201,10 @@ struct Connection::Impl {
 
     // Prepares the one statement of text; null when more follow it (only
     // when several are allowed) or when the text holds none.
-    sqlite3_stmt* compile(const QByteArray& text, unsigned flags, bool several) {
+    sqlite3_stmt* compile(const QByteArray& text, unsigned flags, bool several, Touches* touches) {
         const char* tail = nullptr;
         sqlite3_stmt* st = nullptr;
-        const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()), flags, &st, &tail);
+        const int rc = prepareNoting(text.constData(), int(text.size()), flags, &st, &tail, touches);
         if (rc != SQLITE_OK) fail(rc);
         if (!st) {
             if (several) return nullptr;
@@ -162,6 +216,111 @@ struct Connection::Impl {
             throw DbError(DbError::kSyntax, QStringLiteral("Characters found after end of SQL statement."));
         }
         return st;
+    }
+
+    // Prepares with the authorizer noting into touches what the statement
+    // does beyond the row changes the update hook reports.
+    int prepareNoting(const char* text, int size, unsigned flags, sqlite3_stmt** st, const char** tail,
+                      Touches* touches) {
+        preparing = touches;
+        const int rc = sqlite3_prepare_v3(db, text, size, flags, st, tail);
+        preparing = nullptr;
+        return rc;
+    }
+
+    // Stamps: the clock at a change.
+    void changedAll() {
+        allStamp = NextStamp();
+        // Stamps of single tables below allStamp no longer matter.
+        tableStamps.clear();
+        hookStamp = nullptr;
+        hookTable.clear();
+    }
+
+    void changed(const char* table) {
+        if (!hookStamp || hookTable != table) {
+            hookStamp = &tableStamps[TableKey(table, keyBuffer)];
+            hookTable = table;
+        }
+        *hookStamp = NextStamp();
+    }
+
+    void apply(const Touches& touches) {
+        if (touches.all) {
+            changedAll();
+            return;
+        }
+        for (const std::string& key : touches.deletes) tableStamps[key] = NextStamp();
+    }
+
+    static void onRowChange(void* self, int, const char*, const char* table, sqlite3_int64) {
+        static_cast<Impl*>(self)->changed(table);
+    }
+
+    static int onPrepare(void* self, int action, const char* what, const char*, const char*, const char*) {
+        auto* d = static_cast<Impl*>(self);
+        Touches noted;
+        Touches* into = d->preparing ? d->preparing : &noted;
+        switch (action) {
+            case SQLITE_DELETE:
+                // The schema's own table changes only with a schema change.
+                if (what && std::strncmp(what, "sqlite_", 7) != 0)
+                    into->deletes.push_back(TableKey(what, d->keyBuffer));
+                break;
+            case SQLITE_TRANSACTION:
+            case SQLITE_SAVEPOINT:
+                if (what && sqlite3_stricmp(what, "ROLLBACK") == 0) into->all = true;
+                break;
+            case SQLITE_CREATE_TABLE:
+            case SQLITE_CREATE_TEMP_TABLE:
+            case SQLITE_CREATE_VIEW:
+            case SQLITE_CREATE_TEMP_VIEW:
+            case SQLITE_CREATE_TRIGGER:
+            case SQLITE_CREATE_TEMP_TRIGGER:
+            case SQLITE_DROP_TABLE:
+            case SQLITE_DROP_TEMP_TABLE:
+            case SQLITE_DROP_VIEW:
+            case SQLITE_DROP_TEMP_VIEW:
+            case SQLITE_DROP_TRIGGER:
+            case SQLITE_DROP_TEMP_TRIGGER:
+            case SQLITE_ALTER_TABLE:
+            case SQLITE_ATTACH:
+            case SQLITE_DETACH: into->all = true; break;
+            default: break;
+        }
+        // A statement prepared outside this layer (sqlite3_exec, a caller of
+        // Handle()) is taken to run as it is prepared.
+        if (!d->preparing) d->apply(noted);
+        return SQLITE_OK;
+    }
+
+    // Compares the file's data version with the one last seen: another
+    // connection's commit may have changed any table. Inside a transaction of
+    // this connection it is read once, as nothing else can commit meanwhile.
+    void seeOtherCommits() {
+        const bool inTransaction = depth > 0 && !sqlite3_get_autocommit(db);
+        if (inTransaction && versionSeen) return;
+        qint64 version = -1;
+        if (!versionStmt)
+            sqlite3_prepare_v3(db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &versionStmt, nullptr);
+        if (versionStmt) {
+            if (sqlite3_step(versionStmt) == SQLITE_ROW) version = sqlite3_column_int64(versionStmt, 0);
+            sqlite3_reset(versionStmt);
+        }
+        if (version < 0 || version != dataVersion) changedAll();
+        dataVersion = version;
+        versionSeen = inTransaction;
+    }
+
+    quint64 stampOf(const char* const* tables, int count) {
+        if (!db) return 0;
+        seeOtherCommits();
+        quint64 stamp = allStamp;
+        for (int i = 0; i < count; ++i) {
+            const auto it = tableStamps.find(TableKey(tables[i], keyBuffer));
+            if (it != tableStamps.end()) stamp = std::max(stamp, it->second);
+        }
+        return stamp;
     }
 
     static QByteArray engineText(const QByteArray& utf8) {
@@ -187,14 +346,17 @@ struct Connection::Impl {
     bool prepare(const QString& sql, const QVariantList& params, Stmt* out, bool several = false) {
         ensureOpen();
         const QByteArray utf8 = sql.toUtf8();
+        Touches touches;
         if (!params.isEmpty()) {
             if (Cached* c = take(utf8)) {
                 out->st = c->st;
                 out->cached = c;
+                apply(c->touches);
             } else {
-                sqlite3_stmt* st = compile(engineText(utf8), SQLITE_PREPARE_PERSISTENT, false);
+                sqlite3_stmt* st = compile(engineText(utf8), SQLITE_PREPARE_PERSISTENT, false, &touches);
                 out->st = st;
-                out->cached = keep(utf8, st);
+                apply(touches);
+                out->cached = keep(utf8, st, std::move(touches));
             }
             kvdb::BindParams(out->st, params);
             return true;
@@ -203,24 +365,28 @@ struct Connection::Impl {
             if (Cached* c = take(shape.key)) {
                 out->st = c->st;
                 out->cached = c;
+                apply(c->touches);
                 bindShape(c->st);
                 return true;
             }
             // A shape the engine refuses (a literal where no placeholder may
             // stand) runs as its own text below, with the text's own message.
             sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v3(db, engineText(shape.key).constData(), -1, SQLITE_PREPARE_PERSISTENT, &st,
-                                   nullptr) == SQLITE_OK &&
+            if (prepareNoting(engineText(shape.key).constData(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr,
+                              &touches) == SQLITE_OK &&
                 st && sqlite3_bind_parameter_count(st) == int(shape.values.size())) {
                 out->st = st;
-                out->cached = keep(shape.key, st);
+                apply(touches);
+                out->cached = keep(shape.key, st, std::move(touches));
                 bindShape(st);
                 return true;
             }
             sqlite3_finalize(st);
+            touches = Touches();
         }
-        out->st = compile(engineText(utf8), 0, several);
+        out->st = compile(engineText(utf8), 0, several, &touches);
         if (!out->st) return false;
+        apply(touches);
         // Execute runs a text's placeholders unbound (as Null), as it always has.
         if (!several) kvdb::BindParams(out->st, params);
         return true;
@@ -281,11 +447,20 @@ void Connection::Open(const QString& path) {
     kvdb::RegisterJetFunctions(db);
     d->db = db;
     d->depth = 0;
+    // Every row change, and what the engine does without reporting rows,
+    // moves the change stamps readers of reference data keep.
+    sqlite3_update_hook(db, &Impl::onRowChange, d.get());
+    sqlite3_set_authorizer(db, &Impl::onPrepare, d.get());
+    d->dataVersion = -1;
+    d->versionSeen = false;
+    d->changedAll();
 }
 
 void Connection::Close() {
     if (!d->db) return;
     d->clearCache();
+    if (d->versionStmt) sqlite3_finalize(d->versionStmt);
+    d->versionStmt = nullptr;
     sqlite3_close_v2(d->db);
     d->db = nullptr;
     d->depth = 0;
@@ -376,10 +551,12 @@ bool Connection::Exists(const QString& sql, const QVariantList& params) try {
 qint64 Connection::LastInsertId() const { return d->db ? sqlite3_last_insert_rowid(d->db) : 0; }
 
 int Connection::BeginTrans() {
-    if (d->depth == 0)
+    if (d->depth == 0) {
         d->exec("BEGIN IMMEDIATE");
-    else
+        d->versionSeen = false; // others may have committed since it was last seen
+    } else {
         d->exec(QByteArray("SAVEPOINT kv_sp" + QByteArray::number(d->depth + 1)).constData());
+    }
     return ++d->depth;
 }
 
@@ -405,6 +582,8 @@ void Connection::RollbackTrans() {
 }
 
 int Connection::TransDepth() const { return d->depth; }
+
+quint64 Connection::ChangeStamp(const char* const* tables, int count) { return d->stampOf(tables, count); }
 
 bool Connection::TableExists(const QString& table) {
     return Exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') "

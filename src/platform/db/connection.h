@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 struct sqlite3;
@@ -54,6 +55,19 @@ public:
     void CommitTrans();
     void RollbackTrans();
     int TransDepth() const;
+
+    // A stamp of the rows of the named tables (names in any letter case): it
+    // changes whenever a row of one of them may have changed, on this
+    // connection (an insert, update or delete, also a DELETE that empties a
+    // table at once; a rollback or a schema change counts for every table) or
+    // by another connection's commit to the file. Stamps are unique among all
+    // connections and openings, so a reader may keep what it read with the
+    // stamp it read it under and use it again while the stamp is the same
+    // (kvdb::KeptReads). 0 when the connection is closed.
+    quint64 ChangeStamp(const char* const* tables, int count);
+    quint64 ChangeStamp(std::initializer_list<const char*> tables) {
+        return ChangeStamp(tables.begin(), int(tables.size()));
+    }
 
     // Whether a table or a column exists (schema upgrade, year archives).
     bool TableExists(const QString& table);
