@@ -73,23 +73,11 @@ qint32 PostingReads::NextNumber(const QString& voucherWord, short& year, short& 
     return number;
 }
 
-bool PostingReads::IsLastLevel(const QString& accID) {
-    const auto found = lastLevel_.constFind(accID);
-    if (found != lastLevel_.constEnd()) return *found;
-    const bool last = IsLastLevelAcc(conn_, accID);
-    lastLevel_.insert(accID, last);
-    return last;
-}
+bool PostingReads::IsLastLevel(const QString& accID) { return IsLastLevelAcc(conn_, accID); }
 
-const QString& PostingReads::CashAccID() {
-    if (!cash_) cash_ = GetCashBankAccID(conn_, true);
-    return *cash_;
-}
+QString PostingReads::CashAccID() { return GetCashBankAccID(conn_, true); }
 
-const QString& PostingReads::BankAccID() {
-    if (!bank_) bank_ = GetCashBankAccID(conn_, false);
-    return *bank_;
-}
+QString PostingReads::BankAccID() { return GetCashBankAccID(conn_, false); }
 
 PostRule GetPostRule(PostingReads& reads, const QString& bizCode, const QString& partnerID, short& year, short& period,
                      const QString& payMethodID) {

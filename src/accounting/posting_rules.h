@@ -1,10 +1,8 @@
 #pragma once
 // Posting rules: how a business event of a posting code becomes a voucher in
-// integrated mode (the rows of aPostSet), read afresh on every call.
+// integrated mode (the rows of aPostSet), read again whenever aPostSet has changed.
 #include <QHash>
 #include <QString>
-
-#include <optional>
 
 class Connection;
 
@@ -24,10 +22,11 @@ struct PostRule {
 };
 
 // What one call of the voucher maker would otherwise read from the book more
-// than once: the next number of each voucher word, whether an account is a
-// last-level account, and the cash and bank account codes. Each is read at
-// its first need and kept for that call only, which writes nothing before it
-// has read them all, so every answer is the one a fresh read would give.
+// than once: the next number of each voucher word, read at its first need and
+// kept for that call only, which writes nothing before it has read them all,
+// so every answer is the one a fresh read would give. Whether an account is
+// last-level and the cash and bank codes are kept by their own readers under
+// the chart's change stamp.
 class PostingReads {
 public:
     explicit PostingReads(Connection& conn) : conn_(conn) {}
@@ -35,14 +34,12 @@ public:
     // GetNextVoucherNo's number of the word, as an integer.
     qint32 NextNumber(const QString& voucherWord, short& year, short& period);
     bool IsLastLevel(const QString& accID);
-    const QString& CashAccID();
-    const QString& BankAccID();
+    QString CashAccID();
+    QString BankAccID();
 
 private:
     Connection& conn_;
     QHash<QString, qint32> numbers_;
-    QHash<QString, bool> lastLevel_;
-    std::optional<QString> cash_, bank_;
 };
 
 // The rule of a posting code, completed with the partner's accounts (sales
