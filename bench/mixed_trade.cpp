@@ -32,6 +32,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -175,6 +178,70 @@ struct TradeRun {
     QStringList problems;            // refusals, messages, differences: empty when sound
 };
 
+// With MIXED_TRADE_STATEMENTS set, the first trade also counts the engine's
+// own time per statement text (as the procedures prepare it, values bound),
+// with the rows each writing statement changed, and prints the costliest: it
+// shows where the engine's work goes and how many statements a document takes.
+struct StatementCost {
+    qint64 count = 0, nanoseconds = 0, rows = 0;
+    bool writes = false;
+};
+struct StatementProfile {
+    QHash<QByteArray, StatementCost> byText;
+    qint64 changes = -1; // the connection's row changes at the last statement's end
+    static int OnTrace(unsigned type, void* self, void* p, void* x) {
+        if (type != SQLITE_TRACE_PROFILE) return 0;
+        auto* profile = static_cast<StatementProfile*>(self);
+        auto* st = static_cast<sqlite3_stmt*>(p);
+        StatementCost& c = profile->byText[QByteArray(sqlite3_sql(st))];
+        ++c.count;
+        c.nanoseconds += *static_cast<const sqlite3_int64*>(x);
+        const qint64 total = sqlite3_total_changes64(sqlite3_db_handle(st));
+        if (profile->changes >= 0) c.rows += total - profile->changes;
+        profile->changes = total;
+        if (!sqlite3_stmt_readonly(st)) c.writes = true;
+        return 0;
+    }
+    void Print(int documents) const {
+        QVector<QPair<QByteArray, StatementCost>> all;
+        StatementCost reads, writes;
+        for (auto it = byText.cbegin(); it != byText.cend(); ++it) {
+            all.append({it.key(), it.value()});
+            StatementCost& sum = it.value().writes ? writes : reads;
+            sum.count += it.value().count;
+            sum.nanoseconds += it.value().nanoseconds;
+            sum.rows += it.value().rows;
+        }
+        std::sort(all.begin(), all.end(),
+                  [](const auto& a, const auto& b) { return a.second.nanoseconds > b.second.nanoseconds; });
+        std::printf("\nthe engine's time per statement text (%lld texts):\n", qint64(all.size()));
+        std::printf("  reading: %lld statements (%.1f a document), %.2f s\n", reads.count,
+                    double(reads.count) / documents, reads.nanoseconds / 1e9);
+        std::printf("  writing: %lld statements (%.1f a document), %lld rows, %.2f s\n", writes.count,
+                    double(writes.count) / documents, writes.rows, writes.nanoseconds / 1e9);
+        // Rows written per table, as the writing statements name it.
+        static const QRegularExpression target(
+            QStringLiteral("^\\s*(?:insert\\s+into|update|delete\\s+from)\\s+([\\w\"\\[\\]]+)"),
+            QRegularExpression::CaseInsensitiveOption);
+        QMap<QString, qint64> perTable;
+        for (const auto& [text, c] : all) {
+            const QRegularExpressionMatch m = target.match(QString::fromUtf8(text));
+            if (m.hasMatch() && c.rows) perTable[m.captured(1).remove(u'"').remove(u'[').remove(u']').toLower()] += c.rows;
+        }
+        std::printf("  rows written per table:");
+        for (auto it = perTable.cbegin(); it != perTable.cend(); ++it)
+            std::printf(" %s %lld;", qPrintable(it.key()), it.value());
+        std::printf("\n");
+        for (int i = 0; i < std::min<int>(60, int(all.size())); ++i) {
+            const StatementCost& c = all[i].second;
+            std::printf("%8.3f s %8lld x %8lld rows  %s\n", c.nanoseconds / 1e9, c.count, c.rows,
+                        all[i].first.left(220).simplified().constData());
+        }
+    }
+};
+const bool kStatementProfile = qEnvironmentVariableIsSet("MIXED_TRADE_STATEMENTS");
+std::optional<StatementProfile> gStatements;
+
 enum { TradeCase, PlainCase };
 Figures<> gFigures;
 
@@ -237,8 +304,14 @@ TradeRun Trade(const QString& path, bool checked) {
     {
         outer.emplace(conn);
         const qint64 changesBefore = sqlite3_total_changes64(conn.Handle());
+        const bool profiled = kStatementProfile && !gStatements;
+        if (profiled) {
+            gStatements.emplace();
+            sqlite3_trace_v2(conn.Handle(), SQLITE_TRACE_PROFILE, &StatementProfile::OnTrace, &*gStatements);
+        }
         TradeDriver driver(conn, o);
         const TradeReport& report = driver.Run();
+        if (profiled) sqlite3_trace_v2(conn.Handle(), 0, nullptr, nullptr);
         if (outer) outer->Commit();
         outer.reset();
         run.rowsWritten = sqlite3_total_changes64(conn.Handle()) - changesBefore;
@@ -513,6 +586,7 @@ void Summary() {
         std::printf("each year, to its year end:");
         for (double y : r.yearSeconds) std::printf(" %.1f", y);
         std::printf(" s\n");
+        if (gStatements) gStatements->Print(r.documents);
     }
     const double trade = gFigures.Median(TradeCase), plain = gFigures.Median(PlainCase);
     if (trade > 0 && gChecked)
