@@ -486,7 +486,14 @@ void TestVoucherRecords::rebuildStoresTheRoundedCentsAndRepairsStaleRows() {
     // Stale figures of an account without postings, as a failed run could leave them.
     book.Exec(QStringLiteral("update aMyAccList set cDebit=5,YDebit=7,CurrentBal=12345 where Period=3 and "
                              "AccID='5501'"));
+    book.Exec(QStringLiteral("insert into aMyAccList(AccID,DC,\"Year\",Period,cDebit,cCredit,YDebit,YCredit,"
+                             "MonthBeginBal,CurrentBal) values(NULL,1,2024,3,5,6,7,8,0,9)"));
     QVERIFY(PostVouchers(book.Conn()));
+    QCOMPARE(book.Scalar(QStringLiteral("select cDebit||' '||cCredit||' '||YDebit||' '||YCredit||' '||CurrentBal "
+                                        "from aMyAccList where AccID is null"))
+                 .toString(),
+             QStringLiteral("0 0 0 0 0"));
+    book.Exec(QStringLiteral("delete from aMyAccList where AccID is null"));
     struct Expected {
         const char* acc;
         const char* column;

@@ -130,22 +130,26 @@ void RebuildPeriodBalances(Connection& conn, short year, short period, const QSt
     const bool carried = period != 1 && !startPeriod;
     const QString yearBefore = carried ? QStringLiteral("coalesce(B.YDebit,0)") : QStringLiteral("0");
     const QString yearBeforeCredit = carried ? QStringLiteral("coalesce(B.YCredit,0)") : QStringLiteral("0");
-    QString yd = QStringLiteral("CASE WHEN R.acc IS NULL THEN %1 ELSE Round(%1+R.d,2) END").arg(yearBefore);
-    QString yc = QStringLiteral("CASE WHEN R.acc IS NULL THEN %1 ELSE Round(%1+R.c,2) END").arg(yearBeforeCredit);
+    QString yd = QStringLiteral("CASE WHEN S.acc IS NULL THEN %1 ELSE Round(%1+S.d,2) END").arg(yearBefore);
+    QString yc = QStringLiteral("CASE WHEN S.acc IS NULL THEN %1 ELSE Round(%1+S.c,2) END").arg(yearBeforeCredit);
     if (startPeriod) {
         yd = QStringLiteral("CASE WHEN I.rowid IS NULL THEN %1 ELSE Round(%1+coalesce(I.cDebit,0),2) END").arg(yd);
         yc = QStringLiteral("CASE WHEN I.rowid IS NULL THEN %1 ELSE Round(%1+coalesce(I.cCredit,0),2) END").arg(yc);
     }
+    // The rows with postings are found from the sums by the index, the others
+    // as those the sums do not name.
     const QString sql =
         QStringLiteral(
             "WITH R(acc,d,c) AS MATERIALIZED (SELECT value->>0,(value->>1)/100.0,(value->>2)/100.0 "
             "FROM json_each(?1)) "
             "UPDATE aMyAccList AS A SET cDebit=X.d,cCredit=X.c,YDebit=X.yd,YCredit=X.yc,CurrentBal=X.bal FROM "
-            "(SELECT T.rowid AS id,coalesce(R.d,0) AS d,coalesce(R.c,0) AS c,%1 AS yd,%2 AS yc,"
+            "(SELECT T.rowid AS id,coalesce(S.d,0) AS d,coalesce(S.c,0) AS c,%1 AS yd,%2 AS yc,"
             "CASE WHEN T.DC IS NULL THEN T.CurrentBal ELSE Round(T.MonthBeginBal+CASE WHEN T.DC<>0 "
-            "THEN coalesce(R.d,0)-coalesce(R.c,0) ELSE coalesce(R.c,0)-coalesce(R.d,0) END,2) END AS bal "
-            "FROM aMyAccList AS T LEFT JOIN R ON R.acc=T.AccID %3%4"
-            "WHERE T.\"Year\"=?2 AND T.Period=?3) AS X "
+            "THEN coalesce(S.d,0)-coalesce(S.c,0) ELSE coalesce(S.c,0)-coalesce(S.d,0) END,2) END AS bal "
+            "FROM (SELECT P.rowid AS rid,R.acc,R.d,R.c FROM R JOIN aMyAccList AS P ON P.\"Year\"=?2 AND P.Period=?3 "
+            "AND P.AccID=R.acc UNION ALL SELECT P.rowid,NULL,NULL,NULL FROM aMyAccList AS P WHERE P.\"Year\"=?2 "
+            "AND P.Period=?3 AND (P.AccID IS NULL OR P.AccID NOT IN (SELECT acc FROM R))) AS S "
+            "JOIN aMyAccList AS T ON T.rowid=S.rid %3%4) AS X "
             "WHERE A.rowid=X.id AND (A.cDebit IS NOT X.d OR A.cCredit IS NOT X.c OR A.YDebit IS NOT X.yd "
             "OR A.YCredit IS NOT X.yc OR A.CurrentBal IS NOT X.bal)")
             .arg(yd, yc,
