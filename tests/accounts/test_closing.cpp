@@ -312,7 +312,7 @@ private slots:
             ClosingBook book{short(current)};
             statements = CloseFailingAt(book, 0, book.Folder() + "/b.kv");
         }
-        QVERIFY(statements > 10);
+        QVERIFY(statements > 6);
         for (int k = 1; k <= statements; ++k) {
             ClosingBook book{short(current)};
             const QString before = book.Digest();

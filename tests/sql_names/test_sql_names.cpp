@@ -80,6 +80,10 @@ private slots:
         static const QRegularExpression tableRef(
             QStringLiteral(R"(\b(?:from|into|update|join)\s+\[?([A-Za-z_][A-Za-z0-9_]*)\]?)"),
             QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression withName(
+            QStringLiteral(
+                R"((?:\bwith|,)\s+([A-Za-z_][A-Za-z0-9_]*)\s*(?:\([^)]*\))?\s+as\s+(?:(?:not\s+)?materialized\s+)?\()"),
+            QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression insertCols(
             QStringLiteral(R"(\binsert\s+into\s+\[?([A-Za-z_][A-Za-z0-9_]*)\]?\s*\(([^)]*)\))"),
             QRegularExpression::CaseInsensitiveOption);
@@ -100,9 +104,12 @@ private slots:
             if (!f.open(QIODevice::ReadOnly)) continue;
             const QString rel = QDir(QStringLiteral(KV_SOURCE_DIR)).relativeFilePath(path);
             for (const QString& sql : sqlLiterals(QString::fromUtf8(f.readAll()))) {
+                // The names a WITH clause gives its own tables.
+                QSet<QString> named;
+                for (auto m = withName.globalMatch(sql); m.hasNext();) named.insert(m.next().captured(1).toLower());
                 for (auto m = tableRef.globalMatch(sql); m.hasNext();) {
                     const QString table = m.next().captured(1);
-                    if (made.match(table).hasMatch() || !isName(table)) continue;
+                    if (made.match(table).hasMatch() || !isName(table) || named.contains(table.toLower())) continue;
                     if (QStringList{QStringLiteral("select"), QStringLiteral("set"), QStringLiteral("values")}.contains(
                             table, Qt::CaseInsensitive))
                         continue;

@@ -90,6 +90,7 @@ private slots:
     void failedRebuildRollsBackTheFlags();
     void startPeriodTakesTheSnapshotAndNothingBefore();
     void laterPeriodCarriesYearTotalsAndRepairsNulls();
+    void rebuildStoresTheRoundedCentsAndRepairsStaleRows();
     void auditChoicesWriteAndWithdraw();
     void batchChangesOnlyTheChosenVouchers();
     void batchListsFilter();
@@ -421,6 +422,8 @@ void TestVoucherRecords::failedRebuildRollsBackTheFlags() {
     QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("ISPost<>0")), 0);
     QCOMPARE(c.TransDepth(), 0);
 
+    // A posted line the balances do not hold yet: the rebuild must write, and fails.
+    book.Exec(QStringLiteral("update aVoucher set ISPost=1"));
     UiScript script;
     script.ExpectMessage(QStringLiteral("过账失败！请检查各凭证是否正确。"));
     QVERIFY(!PostVouchers(c));
@@ -461,6 +464,57 @@ void TestVoucherRecords::laterPeriodCarriesYearTotalsAndRepairsNulls() {
     QCOMPARE(Bal(book, QStringLiteral("cDebit"), QStringLiteral("1001"), 7).toDouble(), 0.0);
     QVERIFY(!Bal(book, QStringLiteral("CurrentBal"), QStringLiteral("1001"), 7).isNull());
     QCOMPARE(Bal(book, QStringLiteral("CurrentBal"), QStringLiteral("5501")).toDouble(), 77.0);
+    VERIFY_BALANCES(book.Conn());
+}
+
+void TestVoucherRecords::rebuildStoresTheRoundedCentsAndRepairsStaleRows() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    UseFiveLevels(book);
+    // Amounts whose hundredfold is no whole double (0.29 * 100 = 28.999...):
+    // the balances must hold the very doubles of the rounded sums.
+    const double amounts[] = {0.29, 0.1, 0.2, 1234567.89, 0.57};
+    int line = 0;
+    for (double a : amounts) {
+        ++line;
+        AddLine(book, 3, QStringLiteral("记"), QString::number(line), 1, QStringLiteral("1002001"), a, 0, true);
+        AddLine(book, 3, QStringLiteral("记"), QString::number(line), 2, QStringLiteral("5502"), 0, a, true);
+    }
+    // A red-ink line takes cents out again.
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("9"), 1, QStringLiteral("1002002"), -0.57, 0, true);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("9"), 2, QStringLiteral("5502"), 0, -0.57, true);
+    // Stale figures of an account without postings, as a failed run could leave them.
+    book.Exec(QStringLiteral("update aMyAccList set cDebit=5,YDebit=7,CurrentBal=12345 where Period=3 and "
+                             "AccID='5501'"));
+    book.Exec(QStringLiteral("insert into aMyAccList(AccID,DC,\"Year\",Period,cDebit,cCredit,YDebit,YCredit,"
+                             "MonthBeginBal,CurrentBal) values(NULL,1,2024,3,5,6,7,8,0,9)"));
+    QVERIFY(PostVouchers(book.Conn()));
+    QCOMPARE(book.Scalar(QStringLiteral("select cDebit||' '||cCredit||' '||YDebit||' '||YCredit||' '||CurrentBal "
+                                        "from aMyAccList where AccID is null"))
+                 .toString(),
+             QStringLiteral("0 0 0 0 0"));
+    book.Exec(QStringLiteral("delete from aMyAccList where AccID is null"));
+    struct Expected {
+        const char* acc;
+        const char* column;
+        double value;
+    } const expected[] = {
+        {"1002001", "cDebit", 1234569.05},
+        {"1002002", "cDebit", -0.57},
+        {"1002", "cDebit", 1234568.48},
+        {"1002", "YDebit", 1234568.48},
+        {"1002", "CurrentBal", 1235568.48},
+        {"5502", "cCredit", 1234568.48},
+        {"5501", "cDebit", 0},
+        {"5501", "YDebit", 0},
+        {"5501", "CurrentBal", 0},
+    };
+    for (const Expected& e : expected) {
+        const QVariant v = Bal(book, QString::fromLatin1(e.column), QString::fromLatin1(e.acc));
+        QVERIFY2(v.toDouble() == e.value, qPrintable(QStringLiteral("%1 %2: %3")
+                                                         .arg(QString::fromLatin1(e.acc), QString::fromLatin1(e.column),
+                                                              QString::number(v.toDouble(), 'g', 17))));
+    }
     VERIFY_BALANCES(book.Conn());
 }
 

@@ -22,7 +22,6 @@ namespace {
 constexpr int kInfo = int(ui::vbOKOnly) | ui::vbInformation;
 constexpr int kQuestion = int(ui::vbYesNo) | ui::vbInformation;
 
-const QString kBalBak = QStringLiteral("aAccBalBak");   // the period being closed, scratch
 const QString kNewPeriod = QStringLiteral("NewPeriod"); // the next year's periods, scratch
 const QString kPromptText = QStringLiteral("正在进行月末结转处理......");
 
@@ -42,7 +41,7 @@ QString Quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Ch
 // The SELECT INTO of the old engine: a new table with the source's own
 // declarations (types, NOCASE, defaults), then the source's rows.
 void CopyTable(Connection& conn, const QString& target, const QString& source, const QString& where,
-               const QVariantList& params, bool distinct = false) {
+               const QVariantList& params) {
     const QString create =
         conn.Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
                     {source})
@@ -50,10 +49,7 @@ void CopyTable(Connection& conn, const QString& target, const QString& source, c
     const int open = create.indexOf(QLatin1Char('('));
     if (open < 0) throw DbError(DbError::kSyntax, QStringLiteral("找不到表 ") + source);
     Run(conn, QStringLiteral("CREATE TABLE ") + Quoted(target) + QLatin1Char(' ') + create.mid(open));
-    Run(conn,
-        QStringLiteral("INSERT INTO ") + Quoted(target) +
-            (distinct ? QStringLiteral(" SELECT DISTINCT * FROM ") : QStringLiteral(" SELECT * FROM ")) + source +
-            where,
+    Run(conn, QStringLiteral("INSERT INTO ") + Quoted(target) + QStringLiteral(" SELECT * FROM ") + source + where,
         params);
 }
 
@@ -86,16 +82,40 @@ void CarryCashBank(Connection& conn, short year, short period, short toYear, sho
         {toYear, toPeriod, year, period});
 }
 
+// The period's account rows carried into toYear/toPeriod as new rows: every
+// column as it stands, but those the carry sets (the current amounts cleared
+// and the balance become the opening one; at a year end the year totals too).
+// The rows that were there are replaced; a row the period holds twice over is
+// carried once.
+void CarryAccounts(Connection& conn, short year, short period, short toYear, short toPeriod, bool yearEnd) {
+    QHash<QString, QString> set{{QStringLiteral("year"), QStringLiteral("?1")},
+                                {QStringLiteral("period"), QStringLiteral("?2")},
+                                {QStringLiteral("cdebit"), QStringLiteral("0")},
+                                {QStringLiteral("ccredit"), QStringLiteral("0")},
+                                {QStringLiteral("monthbeginbal"), QStringLiteral("CurrentBal")}};
+    if (yearEnd) {
+        set.insert(QStringLiteral("ydebit"), QStringLiteral("0"));
+        set.insert(QStringLiteral("ycredit"), QStringLiteral("0"));
+        set.insert(QStringLiteral("yrbegining"), QStringLiteral("CurrentBal"));
+    }
+    QStringList names, values;
+    Recordset rs = conn.OpenRecordset(QStringLiteral("SELECT name FROM pragma_table_info('aMyAccList') ORDER BY cid"));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString name = rs.Value(0).toString();
+        names << Quoted(name);
+        values << set.value(name.toLower(), Quoted(name));
+    }
+    Run(conn, QStringLiteral("DELETE FROM aMyAccList WHERE \"Year\" = ? AND Period = ?"), {toYear, toPeriod});
+    Run(conn,
+        QStringLiteral("INSERT INTO aMyAccList (") + names.join(QLatin1Char(',')) + QStringLiteral(") SELECT ") +
+            values.join(QLatin1Char(',')) +
+            QStringLiteral(" FROM (SELECT DISTINCT * FROM aMyAccList WHERE \"Year\" = ?3 AND Period = ?4)"),
+        {toYear, toPeriod, year, period});
+}
+
 void MonthEnd(Connection& conn, short year, short period) {
     const short next = short(period + 1);
-    Run(conn, QStringLiteral("UPDATE ") + kBalBak + QStringLiteral(" SET Period = ?"), {next});
-    Run(conn,
-        QStringLiteral("UPDATE ") + kBalBak +
-            QStringLiteral(" SET cDebit = 0, cCredit = 0, MonthBeginBal = CurrentBal "
-                           "WHERE \"Year\" = ? AND Period = ?"),
-        {year, next});
-    Run(conn, QStringLiteral("DELETE FROM aMyAccList WHERE \"Year\" = ? AND Period = ?"), {year, next});
-    Run(conn, QStringLiteral("INSERT INTO aMyAccList SELECT * FROM ") + kBalBak);
+    CarryAccounts(conn, year, period, year, next, false);
     Run(conn, QStringLiteral("UPDATE aPeriod SET Flag = 1, isCurrentPeriod = 0 WHERE \"Year\" = ? AND Period = ?"),
         {year, period});
     Run(conn, QStringLiteral("UPDATE aPeriod SET isCurrentPeriod = 1 WHERE \"Year\" = ? AND Period = ?"), {year, next});
@@ -109,14 +129,7 @@ short NextYear(short year) {
 
 void YearEnd(Connection& conn, short year, short lastPeriod) {
     const short next = NextYear(year);
-    Run(conn, QStringLiteral("UPDATE ") + kBalBak + QStringLiteral(" SET Period = 1, \"Year\" = ?"), {next});
-    Run(conn,
-        QStringLiteral("UPDATE ") + kBalBak +
-            QStringLiteral(" SET cDebit = 0, cCredit = 0, YDebit = 0, YCredit = 0, "
-                           "MonthBeginBal = CurrentBal, yrBegining = CurrentBal WHERE \"Year\" = ? AND Period = 1"),
-        {next});
-    Run(conn, QStringLiteral("DELETE FROM aMyAccList WHERE \"Year\" = ? AND Period = 1"), {next});
-    Run(conn, QStringLiteral("INSERT INTO aMyAccList SELECT * FROM ") + kBalBak);
+    CarryAccounts(conn, year, lastPeriod, next, 1, true);
     CarryStock(conn, year, lastPeriod, next, 1);
     ArchiveYear(conn, year);
     BuildNextYearPeriods(conn, year);
@@ -428,10 +441,6 @@ ClosingOutcome CloseMonth(Connection& conn, const ClosingContext& context) {
     if (context.prompt) context.prompt(kPromptText, true);
     try {
         Transaction tx(conn);
-        // The scratch copy of the period lives only inside the transaction.
-        Run(conn, QStringLiteral("DROP TABLE IF EXISTS ") + kBalBak);
-        CopyTable(conn, kBalBak, QStringLiteral("aMyAccList"), QStringLiteral(" WHERE \"Year\" = ? AND Period = ?"),
-                  {year, period}, true);
         if (yearEnd)
             YearEnd(conn, year, lastPeriod);
         else
@@ -440,7 +449,6 @@ ClosingOutcome CloseMonth(Connection& conn, const ClosingContext& context) {
             CarryCashBank(conn, year, period, NextYear(year), 1, true);
         else
             CarryCashBank(conn, year, period, year, short(period + 1), false);
-        Run(conn, QStringLiteral("DROP TABLE ") + kBalBak);
         tx.Commit();
     } catch (const DbError& e) {
         if (context.prompt) context.prompt(QStringLiteral("月末结账完成！"), false);

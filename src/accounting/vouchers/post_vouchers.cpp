@@ -10,6 +10,8 @@
 #include "shell/prompt.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 #include <cmath>
 
@@ -31,6 +33,20 @@ QVector<int> LevelLengths(const QString& accStruct) {
         out.append(total);
     }
     return out;
+}
+
+// A sum rounded as the posting rounds it (RoundTo, to the cent), as the whole
+// number of cents whose hundredth is that very double. Past 2^53 cents (some
+// ninety thousand billion) a double no longer holds every cent, and the
+// posting refuses the period rather than store a figure it cannot round.
+qint64 Cents(double sum) {
+    const double rounded = RoundTo(sum, 2);
+    constexpr double kLargest = 9007199254740992.0; // 2^53
+    const double scaled = rounded * 100.0;
+    if (!(std::fabs(scaled) < kLargest)) throw DbError(DbError::kFail, QStringLiteral("金额超出范围"));
+    const qint64 cents = std::llround(scaled);
+    if (double(cents) / 100.0 != rounded) throw DbError(DbError::kFail, QStringLiteral("金额超出范围"));
+    return cents;
 }
 
 } // namespace
@@ -91,37 +107,61 @@ void RebuildPeriodBalances(Connection& conn, short year, short period, const QSt
         own.credit += c;
     }
 
+    // The rolled sums go to the engine as whole cents, which it divides back
+    // into the very doubles RoundTo gave: a double printed and read back as
+    // text need not come back the same.
+    QJsonArray sums;
+    for (auto it = rolled.cbegin(); it != rolled.cend(); ++it)
+        sums.append(QJsonArray{it.key(), Cents(it->debit), Cents(it->credit)});
+
+    // One statement sets every row of the period, and writes only the rows
+    // whose figures change (a second run after the profit-and-loss carry-over
+    // changes a few accounts). For each row, with d and c its rolled sums (0
+    // without posted lines):
+    //   cDebit, cCredit     d, c;
+    //   YDebit, YCredit     the period before's year totals (none in period 1
+    //                       and in the start period, whose year before the
+    //                       book began comes from the snapshot aMyAccIni),
+    //                       plus d, c rounded when the account has postings,
+    //                       then in the start period plus the snapshot's;
+    //   CurrentBal          MonthBeginBal + d - c (debit side) or + c - d,
+    //                       rounded; a row without a side keeps its balance.
     const bool startPeriod = startMonth == period && startYear == year;
-    conn.Execute(QStringLiteral("UPDATE aMyAccList SET cDebit=0,cCredit=0,YDebit=0,YCredit=0 "
-                                "WHERE \"Year\"=? AND Period=?"),
-                 yp);
-    // The year totals carry on from the period before, except into the start
-    // period, whose year before the book began comes from the snapshot.
-    if (period != 1 && !startPeriod) {
-        conn.Execute(
-            QStringLiteral("UPDATE aMyAccList AS A SET YDebit=coalesce(B.YDebit,0),YCredit=coalesce(B.YCredit,0) "
-                           "FROM aMyAccList AS B WHERE B.AccID=A.AccID AND B.\"Year\"=A.\"Year\" "
-                           "AND B.Period=? AND A.\"Year\"=? AND A.Period=?"),
-            {int(period) - 1, int(year), int(period)});
-    }
-    const QString one = QStringLiteral("UPDATE aMyAccList SET cDebit=?,cCredit=?,YDebit=Round(YDebit+?,2),"
-                                       "YCredit=Round(YCredit+?,2) WHERE \"Year\"=? AND Period=? AND AccID=?");
-    for (auto it = rolled.cbegin(); it != rolled.cend(); ++it) {
-        const double d = RoundTo(it->debit, 2);
-        const double c = RoundTo(it->credit, 2);
-        conn.Execute(one, {d, c, d, c, int(year), int(period), it.key()});
-    }
+    const bool carried = period != 1 && !startPeriod;
+    const QString yearBefore = carried ? QStringLiteral("coalesce(B.YDebit,0)") : QStringLiteral("0");
+    const QString yearBeforeCredit = carried ? QStringLiteral("coalesce(B.YCredit,0)") : QStringLiteral("0");
+    QString yd = QStringLiteral("CASE WHEN S.acc IS NULL THEN %1 ELSE Round(%1+S.d,2) END").arg(yearBefore);
+    QString yc = QStringLiteral("CASE WHEN S.acc IS NULL THEN %1 ELSE Round(%1+S.c,2) END").arg(yearBeforeCredit);
     if (startPeriod) {
-        conn.Execute(QStringLiteral("UPDATE aMyAccList AS A SET YDebit=Round(A.YDebit+coalesce(B.cDebit,0),2),"
-                                    "YCredit=Round(A.YCredit+coalesce(B.cCredit,0),2) FROM aMyAccIni AS B "
-                                    "WHERE A.AccID=B.AccID AND A.\"Year\"=B.\"Year\" AND A.Period=B.Period "
-                                    "AND A.\"Year\"=? AND A.Period=?"),
-                     yp);
+        yd = QStringLiteral("CASE WHEN I.rowid IS NULL THEN %1 ELSE Round(%1+coalesce(I.cDebit,0),2) END").arg(yd);
+        yc = QStringLiteral("CASE WHEN I.rowid IS NULL THEN %1 ELSE Round(%1+coalesce(I.cCredit,0),2) END").arg(yc);
     }
-    conn.Execute(QStringLiteral("UPDATE aMyAccList SET CurrentBal=Round(MonthBeginBal+CASE WHEN DC<>0 "
-                                "THEN cDebit-cCredit ELSE cCredit-cDebit END,2) "
-                                "WHERE \"Year\"=? AND Period=? AND DC IS NOT NULL"),
-                 yp);
+    // The rows with postings are found from the sums by the index, the others
+    // as those the sums do not name.
+    const QString sql =
+        QStringLiteral(
+            "WITH R(acc,d,c) AS MATERIALIZED (SELECT value->>0,(value->>1)/100.0,(value->>2)/100.0 "
+            "FROM json_each(?1)) "
+            "UPDATE aMyAccList AS A SET cDebit=X.d,cCredit=X.c,YDebit=X.yd,YCredit=X.yc,CurrentBal=X.bal FROM "
+            "(SELECT T.rowid AS id,coalesce(S.d,0) AS d,coalesce(S.c,0) AS c,%1 AS yd,%2 AS yc,"
+            "CASE WHEN T.DC IS NULL THEN T.CurrentBal ELSE Round(T.MonthBeginBal+CASE WHEN T.DC<>0 "
+            "THEN coalesce(S.d,0)-coalesce(S.c,0) ELSE coalesce(S.c,0)-coalesce(S.d,0) END,2) END AS bal "
+            "FROM (SELECT P.rowid AS rid,R.acc,R.d,R.c FROM R JOIN aMyAccList AS P ON P.\"Year\"=?2 AND P.Period=?3 "
+            "AND P.AccID=R.acc UNION ALL SELECT P.rowid,NULL,NULL,NULL FROM aMyAccList AS P WHERE P.\"Year\"=?2 "
+            "AND P.Period=?3 AND (P.AccID IS NULL OR P.AccID NOT IN (SELECT acc FROM R))) AS S "
+            "JOIN aMyAccList AS T ON T.rowid=S.rid %3%4) AS X "
+            "WHERE A.rowid=X.id AND (A.cDebit IS NOT X.d OR A.cCredit IS NOT X.c OR A.YDebit IS NOT X.yd "
+            "OR A.YCredit IS NOT X.yc OR A.CurrentBal IS NOT X.bal)")
+            .arg(yd, yc,
+                 carried ? QStringLiteral("LEFT JOIN aMyAccList AS B ON B.AccID=T.AccID AND B.\"Year\"=T.\"Year\" "
+                                          "AND B.Period=?4 ")
+                         : QString(),
+                 startPeriod ? QStringLiteral("LEFT JOIN aMyAccIni AS I ON I.AccID=T.AccID AND I.\"Year\"=T.\"Year\" "
+                                              "AND I.Period=T.Period ")
+                             : QString());
+    QVariantList params{QString::fromUtf8(QJsonDocument(sums).toJson(QJsonDocument::Compact)), int(year), int(period)};
+    if (carried) params.append(int(period) - 1);
+    conn.Execute(sql, params);
     tx.Commit();
 }
 

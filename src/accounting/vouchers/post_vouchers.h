@@ -5,7 +5,8 @@
 // The rebuild is whole, never an increment: every run clears the period's
 // amounts and builds them again from all posted lines of the period, so
 // posting and un-posting are the same run and a run repairs whatever an
-// earlier failed one left. After a run every account row of the period holds
+// earlier failed one left (only the rows whose figures differ from what they
+// must hold are written). After a run every account row of the period holds
 //   cDebit, cCredit   the posted lines of the period on the account and on
 //                     every account whose code extends it at the levels of
 //                     gAccStruct, rounded to 2 decimals;
