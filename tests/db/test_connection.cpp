@@ -256,6 +256,52 @@ private slots:
         QCOMPARE(c.Scalar(QStringLiteral("select count(*) from t as 'x' where code = 'c'")).toInt(), 1);
     }
 
+    // A kept statement describes each run's result as it is: its columns
+    // after the table was made anew, an expression's type by that run's
+    // values, and parameters as bound for that run.
+    void keptStatementsDescribeEachResult() {
+        Connection c;
+        c.Open(book_);
+        c.Execute(QStringLiteral("create table q (a LONG, b TEXT)"));
+        c.Execute(QStringLiteral("insert into q values (10, 'x'), (11, null)"));
+        const QString firstOf =
+            QStringLiteral("select a, max(case when b is null then null else a end) from q where a = %1");
+        Recordset before = c.OpenRecordset(firstOf.arg(10));
+        QCOMPARE(before.Fields(0).Type(), int(adInteger));
+        QCOMPARE(before.Fields(1).Type(), int(adInteger));
+        QCOMPARE(before.Value(0), QVariant(10));
+        // The same shape, where the expression is Null: it reads as text.
+        Recordset none = c.OpenRecordset(firstOf.arg(11));
+        QCOMPARE(none.Fields(1).Type(), int(adVarWChar));
+        QCOMPARE(none.Fields(1).DefinedSize(), 255);
+        QCOMPARE(before.Fields(1).Type(), int(adInteger));
+        const QString byA = QStringLiteral("select a, max(b) from q where a = %1");
+        Recordset old = c.OpenRecordset(byA.arg(10));
+        QCOMPARE(old.Fields(0).Type(), int(adInteger));
+        QCOMPARE(old.Value(1), QVariant(QStringLiteral("x")));
+        c.Execute(QStringLiteral("drop table q"));
+        c.Execute(QStringLiteral("create table q (a VARCHAR(5), b DOUBLE)"));
+        c.Execute(QStringLiteral("insert into q values ('10', 2)"));
+        Recordset after = c.OpenRecordset(byA.arg(QStringLiteral("'10'")));
+        QCOMPARE(after.Fields(0).Type(), int(adVarWChar));
+        QCOMPARE(after.Fields(0).DefinedSize(), 5);
+        QCOMPARE(after.Value(0), QVariant(QStringLiteral("10")));
+        QCOMPARE(after.Fields(1).Type(), int(adDouble));
+        QCOMPARE(c.Scalar(QStringLiteral("select a from q where a = '10'")), QVariant(QStringLiteral("10")));
+        // The earlier results keep what they were.
+        QCOMPARE(before.Fields(0).Type(), int(adInteger));
+        QCOMPARE(before.Fields(1).Type(), int(adInteger));
+        QCOMPARE(old.Fields(0).Type(), int(adInteger));
+        QCOMPARE(old.Fields(1).DefinedSize(), 255);
+
+        const QString either = QStringLiteral("select coalesce(?, 'none'), ? is null");
+        for (const QVariant& v : {QVariant(QStringLiteral("货品")), QVariant(), QVariant(3), QVariant()}) {
+            Recordset rs = c.OpenRecordset(either, {v, v});
+            QCOMPARE(rs.Value(0).toString(), v.isValid() ? v.toString() : QStringLiteral("none"));
+            QCOMPARE(rs.Value(1).toInt(), v.isValid() ? 0 : 1);
+        }
+    }
+
     void nestedTransactions() {
         Connection c;
         c.Open(book_);

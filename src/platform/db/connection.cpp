@@ -110,6 +110,7 @@ struct Connection::Impl {
         bool dropped = false; // the connection closed while it was in use
         std::list<Cached*>::iterator place;
         Touches touches;
+        kvdb::ResultColumns columns; // its result's, once read
     };
     std::list<Cached*> recent;
     QHash<QByteArray, Cached*> cache;
@@ -132,8 +133,9 @@ struct Connection::Impl {
                 delete cached;
                 return;
             }
+            // Its values stay bound (the engine keeps their room for the
+            // next run, which binds every one of them again).
             sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
             cached->busy = false;
         }
     };
@@ -192,7 +194,7 @@ struct Connection::Impl {
                 break;
             }
         }
-        auto* c = new Cached{key, st, true, false, {}, std::move(touches)};
+        auto* c = new Cached{key, st, true, false, {}, std::move(touches), {}};
         recent.push_front(c);
         c->place = recent.begin();
         cache.insert(key, c);
@@ -501,7 +503,7 @@ Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& para
     Impl::Stmt st;
     d->prepare(sql, params, &st);
     try {
-        return kvdb::ReadResult(st.st);
+        return kvdb::ReadResult(st.st, st.cached ? &st.cached->columns : nullptr);
     } catch (const DbError&) {
         d->noteFailure();
         throw;
@@ -527,7 +529,7 @@ QVariant Connection::Scalar(const QString& sql, const QVariantList& params) try 
     Impl::Stmt st;
     d->prepare(sql, params, &st);
     try {
-        return kvdb::ReadFirstRow(st.st);
+        return kvdb::ReadFirstRow(st.st, st.cached ? &st.cached->columns : nullptr);
     } catch (const DbError&) {
         d->noteFailure();
         throw;
