@@ -10,6 +10,9 @@
 
 #include <cstring>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kvdb {
 
@@ -21,7 +24,49 @@ void ThrowError(sqlite3* db, int rc) {
     throw DbError(ErrorNumber(rc), text);
 }
 
+void Utf8Into(QStringView text, QByteArray& buffer) {
+    const qsizetype n = text.size();
+    buffer.resize(n * 3);
+    const char16_t* in = text.utf16();
+    const char16_t* const end = in + n;
+    char* const start = buffer.data();
+    char* out = start;
+    while (in < end) {
+#ifdef __SSE2__
+        // Eight units of ASCII at a time.
+        while (end - in >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))),
+                                                  _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+            in += 8;
+            out += 8;
+        }
+        if (in == end) break;
+#endif
+        const char16_t c = *in++;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            // Pairs and strays of the surrogate range: as Qt writes them.
+            buffer = text.toUtf8();
+            return;
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    buffer.resize(out - start);
+}
+
 void BindParams(sqlite3_stmt* stmt, const QVariantList& params) {
+    // A text's bytes, written here and copied by the engine.
+    thread_local QByteArray bytes;
     const int count = sqlite3_bind_parameter_count(stmt);
     if (count != params.size())
         throw DbError(
@@ -59,8 +104,12 @@ void BindParams(sqlite3_stmt* stmt, const QVariantList& params) {
                 rc = sqlite3_bind_text(stmt, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
                 break;
             }
+            case QMetaType::QString:
+                Utf8Into(*static_cast<const QString*>(v.constData()), bytes);
+                rc = sqlite3_bind_text(stmt, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
             default: {
-                const QByteArray t = (v.typeId() == QMetaType::QString ? v.toString() : rt::ToText(v)).toUtf8();
+                const QByteArray t = rt::ToText(v).toUtf8();
                 rc = sqlite3_bind_text(stmt, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
                 break;
             }

@@ -23,6 +23,10 @@ int ErrorNumber(int rc);
 // when their count differs from the statement's.
 void BindParams(sqlite3_stmt* stmt, const QVariantList& params);
 
+// Writes the UTF-8 of text into buffer, the very bytes QString::toUtf8()
+// gives, reusing the buffer's room from one call to the next.
+void Utf8Into(QStringView text, QByteArray& buffer);
+
 // The type code and defined size of a declared column type ("VARCHAR(20)",
 // "LONG", "MEMO TEXT"); type adEmpty when the type is none we know.
 ColumnInfo DeclaredType(const char* declared);
