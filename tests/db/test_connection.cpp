@@ -3,6 +3,7 @@
 #include "db_fixture.h"
 #include "platform/db/connection.h"
 #include "platform/db/sql_shape.h"
+#include "platform/db/statement.h"
 #include "platform/db/transaction.h"
 #include "platform/db/db_access.h"
 #include "platform/db/kept_reads.h"
@@ -254,6 +255,101 @@ private slots:
         QCOMPARE(c.Scalar(QStringLiteral("select count(*) from t where code like 'IT%'")).toInt(), 1);
         // A value where the engine takes no placeholder still runs as written.
         QCOMPARE(c.Scalar(QStringLiteral("select count(*) from t as 'x' where code = 'c'")).toInt(), 1);
+    }
+
+    // A kept statement describes each run's result as it is: its columns
+    // after the table was made anew, an expression's type by that run's
+    // values, and parameters as bound for that run.
+    void keptStatementsDescribeEachResult() {
+        Connection c;
+        c.Open(book_);
+        c.Execute(QStringLiteral("create table q (a LONG, b TEXT)"));
+        c.Execute(QStringLiteral("insert into q values (10, 'x'), (11, null)"));
+        const QString firstOf =
+            QStringLiteral("select a, max(case when b is null then null else a end) from q where a = %1");
+        Recordset before = c.OpenRecordset(firstOf.arg(10));
+        QCOMPARE(before.Fields(0).Type(), int(adInteger));
+        QCOMPARE(before.Fields(1).Type(), int(adInteger));
+        QCOMPARE(before.Value(0), QVariant(10));
+        // The same shape, where the expression is Null: it reads as text.
+        Recordset none = c.OpenRecordset(firstOf.arg(11));
+        QCOMPARE(none.Fields(1).Type(), int(adVarWChar));
+        QCOMPARE(none.Fields(1).DefinedSize(), 255);
+        QCOMPARE(before.Fields(1).Type(), int(adInteger));
+        const QString byA = QStringLiteral("select a, max(b) from q where a = %1");
+        Recordset old = c.OpenRecordset(byA.arg(10));
+        QCOMPARE(old.Fields(0).Type(), int(adInteger));
+        QCOMPARE(old.Value(1), QVariant(QStringLiteral("x")));
+        c.Execute(QStringLiteral("drop table q"));
+        c.Execute(QStringLiteral("create table q (a VARCHAR(5), b DOUBLE)"));
+        c.Execute(QStringLiteral("insert into q values ('10', 2)"));
+        Recordset after = c.OpenRecordset(byA.arg(QStringLiteral("'10'")));
+        QCOMPARE(after.Fields(0).Type(), int(adVarWChar));
+        QCOMPARE(after.Fields(0).DefinedSize(), 5);
+        QCOMPARE(after.Value(0), QVariant(QStringLiteral("10")));
+        QCOMPARE(after.Fields(1).Type(), int(adDouble));
+        QCOMPARE(c.Scalar(QStringLiteral("select a from q where a = '10'")), QVariant(QStringLiteral("10")));
+        // The earlier results keep what they were.
+        QCOMPARE(before.Fields(0).Type(), int(adInteger));
+        QCOMPARE(before.Fields(1).Type(), int(adInteger));
+        QCOMPARE(old.Fields(0).Type(), int(adInteger));
+        QCOMPARE(old.Fields(1).DefinedSize(), 255);
+
+        const QString either = QStringLiteral("select coalesce(?, 'none'), ? is null");
+        for (const QVariant& v : {QVariant(QStringLiteral("货品")), QVariant(), QVariant(3), QVariant()}) {
+            Recordset rs = c.OpenRecordset(either, {v, v});
+            QCOMPARE(rs.Value(0).toString(), v.isValid() ? v.toString() : QStringLiteral("none"));
+            QCOMPARE(rs.Value(1).toInt(), v.isValid() ? 0 : 1);
+        }
+    }
+
+    // Parameters are bound as the very UTF-8 Qt writes, texts of every kind.
+    void textsBindAsTheirUtf8_data() {
+        QTest::addColumn<QString>("text");
+        const QString ascii = QStringLiteral("abcdefghijklmnopqrstuvwx");
+        for (int n : {0, 1, 7, 8, 9, 16, 23})
+            QTest::addRow("ascii %d", n) << ascii.left(n);
+        for (int at : {0, 3, 7, 8, 15})
+            QTest::addRow("货 at %d", at) << ascii.left(at) + QStringLiteral("货é") + ascii.left(9);
+        QTest::newRow("pair") << QString::fromUtf8("ab𠀀字cdefghijk");
+        QTest::newRow("stray high") << QStringLiteral("abc") + QChar(0xD840) + QStringLiteral("defghijkl");
+        QTest::newRow("stray low at end") << QStringLiteral("abcdefgh") + QChar(0xDC00);
+        QTest::newRow("null") << QString();
+    }
+    void textsBindAsTheirUtf8() {
+        QFETCH(QString, text);
+        QByteArray bytes = "some room left from before, longer than the text";
+        kvdb::Utf8Into(text, bytes);
+        QCOMPARE(bytes, text.toUtf8());
+        Connection c;
+        c.Open(book_);
+        const Recordset rs =
+            c.OpenRecordset(QStringLiteral("select typeof(?), hex(?)"), {QVariant(text), QVariant(text)});
+        QCOMPARE(rs.Value(0).toString(), QStringLiteral("text"));
+        QCOMPARE(rs.Value(1).toString().toLatin1(), text.toUtf8().toHex().toUpper());
+    }
+
+    // A text over the caller's own buffer may change between runs, and the
+    // same text may run again while it is being read: each run is the
+    // statement its text says.
+    void textsOfTheCallersBuffer() {
+        Connection c;
+        c.Open(book_);
+        QChar buffer[] = {u's', u'e', u'l', u'e', u'c', u't', u' ', u'?', u' ', u'+', u' ', u'1'};
+        const qsizetype n = sizeof buffer / sizeof buffer[0];
+        QCOMPARE(c.Scalar(QString::fromRawData(buffer, n), {1}).toInt(), 2);
+        buffer[n - 1] = u'5';
+        QCOMPARE(c.Scalar(QString::fromRawData(buffer, n), {1}).toInt(), 6);
+        QCOMPARE(c.Scalar(QString::fromRawData(buffer, n - 4), {1}).toInt(), 1);
+
+        const QString again = QStringLiteral("select code from t where n > ? order by code");
+        QStringList seen;
+        c.StepRows(again, {1}, [&](sqlite3_stmt* st) {
+            const QString code = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            seen << code + QString::number(c.OpenRecordset(again, {2}).RecordCount());
+        });
+        QCOMPARE(seen, QStringList({QStringLiteral("b1"), QStringLiteral("c1")}));
+        QCOMPARE(c.OpenRecordset(again, {0}).RecordCount(), 3);
     }
 
     void nestedTransactions() {

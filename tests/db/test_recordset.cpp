@@ -6,6 +6,9 @@
 
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 const char* kSchema =
@@ -352,6 +355,27 @@ private slots:
             small.MoveLast();
             QCOMPARE(small.Value(1).toString(), QStringLiteral("row 2 货品2"));
         }
+    }
+
+    // Many results held at once, released in another order than they were
+    // read, and read again: each keeps its own values, and a value read from
+    // a small result holds little memory.
+    void resultsHeldTogether() {
+        const QString row = QStringLiteral("select %1, 'text %1 货品', %1 * 0.25, null");
+        std::vector<std::unique_ptr<Recordset>> held;
+        auto check = [&](const Recordset& rs, int i) {
+            return rs.Value(0).toInt() == i && rs.Value(1).toString() == QStringLiteral("text %1 货品").arg(i) &&
+                   rs.Value(2).toDouble() == i * 0.25 && !rs.Value(3).isValid();
+        };
+        for (int i = 0; i < 20; ++i) held.push_back(std::make_unique<Recordset>(conn_.OpenRecordset(row.arg(i))));
+        for (int i : {3, 0, 19, 7, 8, 12, 1}) held[size_t(i)].reset();
+        for (int i : {3, 0, 19, 7, 8, 12, 1}) held[size_t(i)] = std::make_unique<Recordset>(conn_.OpenRecordset(row.arg(i)));
+        for (int i = 0; i < 20; ++i) QVERIFY2(check(*held[size_t(i)], i), qPrintable(QString::number(i)));
+
+        const QString text = conn_.OpenRecordset(row.arg(5)).Value(1).toString();
+        held.clear();
+        QCOMPARE(text, QStringLiteral("text 5 货品"));
+        QVERIFY2(text.capacity() < 256, qPrintable(QString::number(text.capacity())));
     }
 
     // Texts of every length about the steps the copy and the decoding take

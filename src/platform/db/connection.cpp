@@ -110,10 +110,23 @@ struct Connection::Impl {
         bool dropped = false; // the connection closed while it was in use
         std::list<Cached*>::iterator place;
         Touches touches;
+        kvdb::ResultColumns columns; // its result's, once read
     };
     std::list<Cached*> recent;
     QHash<QByteArray, Cached*> cache;
     kvdb::SqlShape shape; // the last text's, reused
+    QByteArray text;      // the last text's UTF-8, its room reused
+
+    // Statements with parameters are mostly texts the program writes as
+    // literals, which never change and stay where they are: their kept
+    // statement is found by where the text lies, without encoding and
+    // hashing the text at every run. The text is compared all the same, as
+    // a text made over a buffer of the caller's lies where it may change.
+    struct Literal {
+        QString text; // a copy of its own
+        Cached* cached = nullptr;
+    };
+    std::unordered_map<const QChar*, Literal> literals;
 
     // A statement in use: finalised afterwards, or reset when it is cached.
     struct Stmt {
@@ -132,8 +145,9 @@ struct Connection::Impl {
                 delete cached;
                 return;
             }
+            // Its values stay bound (the engine keeps their room for the
+            // next run, which binds every one of them again).
             sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
             cached->busy = false;
         }
     };
@@ -165,16 +179,24 @@ struct Connection::Impl {
         }
         recent.clear();
         cache.clear();
+        literals.clear();
     }
 
-    // The cached statement of key, marked in use; null when there is none free.
-    Cached* take(const QByteArray& key) {
-        const auto it = cache.constFind(key);
-        if (it == cache.cend() || it.value()->busy) return nullptr;
-        Cached* c = it.value();
+    // Hands out a kept statement, marked in use.
+    void hand(Cached* c, Stmt* out) {
         recent.splice(recent.begin(), recent, c->place);
         c->busy = true;
-        return c;
+        out->st = c->st;
+        out->cached = c;
+        apply(c->touches);
+    }
+
+    // Hands out the kept statement of key; false when there is none free.
+    bool take(const QByteArray& key, Stmt* out) {
+        const auto it = cache.constFind(key);
+        if (it == cache.cend() || it.value()->busy) return false;
+        hand(it.value(), out);
+        return true;
     }
 
     // Keeps st under key (unless a statement in use holds it), dropping the
@@ -185,6 +207,7 @@ struct Connection::Impl {
             for (auto it = recent.end(); it != recent.begin();) {
                 Cached* old = *--it;
                 if (old->busy) continue;
+                literals.clear(); // may name it
                 cache.remove(old->key);
                 sqlite3_finalize(old->st);
                 recent.erase(it);
@@ -192,7 +215,7 @@ struct Connection::Impl {
                 break;
             }
         }
-        auto* c = new Cached{key, st, true, false, {}, std::move(touches)};
+        auto* c = new Cached{key, st, true, false, {}, std::move(touches), {}};
         recent.push_front(c);
         c->place = recent.begin();
         cache.insert(key, c);
@@ -345,28 +368,33 @@ struct Connection::Impl {
     // several statements, which the caller runs one by one.
     bool prepare(const QString& sql, const QVariantList& params, Stmt* out, bool several = false) {
         ensureOpen();
-        const QByteArray utf8 = sql.toUtf8();
         Touches touches;
         if (!params.isEmpty()) {
-            if (Cached* c = take(utf8)) {
-                out->st = c->st;
-                out->cached = c;
-                apply(c->touches);
-            } else {
-                sqlite3_stmt* st = compile(engineText(utf8), SQLITE_PREPARE_PERSISTENT, false, &touches);
+            const bool literal = !sql.data_ptr().isMutable();
+            if (literal) {
+                const auto it = literals.find(sql.constData());
+                if (it != literals.end() && !it->second.cached->busy && it->second.text == sql) {
+                    hand(it->second.cached, out);
+                    kvdb::BindParams(out->st, params);
+                    return true;
+                }
+            }
+            kvdb::Utf8Into(sql, text);
+            if (!take(text, out)) {
+                sqlite3_stmt* st = compile(engineText(text), SQLITE_PREPARE_PERSISTENT, false, &touches);
                 out->st = st;
                 apply(touches);
-                out->cached = keep(utf8, st, std::move(touches));
+                out->cached = keep(text, st, std::move(touches));
             }
+            if (literal && out->cached)
+                literals.insert_or_assign(sql.constData(), Literal{QString(sql.constData(), sql.size()), out->cached});
             kvdb::BindParams(out->st, params);
             return true;
         }
-        if (shape.Read(utf8)) {
-            if (Cached* c = take(shape.key)) {
-                out->st = c->st;
-                out->cached = c;
-                apply(c->touches);
-                bindShape(c->st);
+        kvdb::Utf8Into(sql, text);
+        if (shape.Read(text)) {
+            if (take(shape.key, out)) {
+                bindShape(out->st);
                 return true;
             }
             // A shape the engine refuses (a literal where no placeholder may
@@ -384,7 +412,7 @@ struct Connection::Impl {
             sqlite3_finalize(st);
             touches = Touches();
         }
-        out->st = compile(engineText(utf8), 0, several, &touches);
+        out->st = compile(engineText(text), 0, several, &touches);
         if (!out->st) return false;
         apply(touches);
         // Execute runs a text's placeholders unbound (as Null), as it always has.
@@ -501,7 +529,7 @@ Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& para
     Impl::Stmt st;
     d->prepare(sql, params, &st);
     try {
-        return kvdb::ReadResult(st.st);
+        return kvdb::ReadResult(st.st, st.cached ? &st.cached->columns : nullptr);
     } catch (const DbError&) {
         d->noteFailure();
         throw;
@@ -527,7 +555,7 @@ QVariant Connection::Scalar(const QString& sql, const QVariantList& params) try 
     Impl::Stmt st;
     d->prepare(sql, params, &st);
     try {
-        return kvdb::ReadFirstRow(st.st);
+        return kvdb::ReadFirstRow(st.st, st.cached ? &st.cached->columns : nullptr);
     } catch (const DbError&) {
         d->noteFailure();
         throw;

@@ -94,14 +94,24 @@ char16_t* DecodeUtf8(const char* text, qsizetype n, char16_t* out) {
 
 namespace {
 
-// The storage of the last result released on this thread, up to a bound.
-// Results that outlive it (held in static variables) no longer use it. Reusing
-// it spares a large result the first touch of fresh pages.
-thread_local bool spareGone = false;
-struct Spare {
+// The storage of results released on this thread, for the next results to
+// take: the largest buffers released, up to a bound, and a few small sets
+// for results read while others are still held (a procedure reads one query
+// while it walks another). Results that outlive it (held in static
+// variables) no longer use it. Reused storage spares a result its
+// allocations, and a large result the first touch of fresh pages.
+struct Buffers {
     PodBuffer<std::uint8_t> tags;
     PodBuffer<qint64> values;
     PodBuffer<char> bytes;
+    bool empty() const { return !tags.capacity() && !values.capacity() && !bytes.capacity(); }
+};
+constexpr int kSmallSets = 8;
+thread_local bool spareGone = false;
+struct Spare {
+    Buffers large;
+    Buffers small[kSmallSets]; // those below smallCount hold storage
+    int smallCount = 0;
     ~Spare() { spareGone = true; }
 };
 thread_local Spare spare;
@@ -171,26 +181,42 @@ QVariant storedDate(const char* p, qsizetype bytes) {
 
 } // namespace
 
-RecordsetData::RecordsetData(QVector<ColumnInfo> columnList)
-    : columns(std::move(columnList)), cols(int(columns.size())) {
+RecordsetData::RecordsetData(QVector<ColumnInfo> columnList) : RecordsetData(int(columnList.size())) {
+    columns = std::move(columnList);
+}
+
+RecordsetData::RecordsetData(int columnCount) : cols(columnCount) {
     if (spareGone) return;
-    takeSpare(tags_, spare.tags);
-    takeSpare(slots_, spare.values);
-    takeSpare(bytes_, spare.bytes);
+    Buffers* from = &spare.large;
+    if (from->empty() && spare.smallCount > 0) from = &spare.small[--spare.smallCount];
+    takeSpare(tags_, from->tags);
+    takeSpare(slots_, from->values);
+    takeSpare(bytes_, from->bytes);
 }
 
 RecordsetData::~RecordsetData() {
     if (spareGone) return;
-    giveSpare(tags_, spare.tags);
-    giveSpare(slots_, spare.values);
-    giveSpare(bytes_, spare.bytes);
+    giveSpare(tags_, spare.large.tags);
+    giveSpare(slots_, spare.large.values);
+    giveSpare(bytes_, spare.large.bytes);
+    // What the large set did not take waits, when small, for a result read
+    // beside another.
+    const bool any = tags_.capacity() || slots_.capacity() || bytes_.capacity();
+    const bool small = tags_.capacity() * sizeof(std::uint8_t) <= kSmallBytes &&
+                       slots_.capacity() * sizeof(qint64) <= kSmallBytes && bytes_.capacity() <= kSmallBytes;
+    if (any && small && spare.smallCount < kSmallSets) {
+        Buffers& to = spare.small[spare.smallCount++];
+        to.tags.swap(tags_);
+        to.values.swap(slots_);
+        to.bytes.swap(bytes_);
+    }
 }
 
 void RecordsetData::finish() {
     if (spareGone) return;
-    fitSpare(tags_, spare.tags);
-    fitSpare(slots_, spare.values);
-    fitSpare(bytes_, spare.bytes);
+    fitSpare(tags_, spare.large.tags);
+    fitSpare(slots_, spare.large.values);
+    fitSpare(bytes_, spare.large.bytes);
 }
 
 void RecordsetData::reserveRows(qsizetype n) {
@@ -206,13 +232,19 @@ QVariant RecordsetData::textValue(qsizetype cell) const {
     const char* bytes = bytes_.data() + (u >> 32);
     const qsizetype length = qsizetype(u & 0xFFFFFFFFu);
     if (length == 0) return QVariant(QStringLiteral(""));
-    constexpr qsizetype kLongest = 0xFFFFFF, kChunk = 64 * 1024;
+    constexpr qsizetype kLongest = 0xFFFFFF;
     if (length >= kLongest) return QVariant(QString::fromUtf8(bytes, length));
     if (roomLeft_ < length + 1) {
         if (chunks_.size() >= 0xFFFF) return QVariant(QString::fromUtf8(bytes, length));
         // Chunks grow with what is read: a result read whole takes a few.
-        const qsizetype size = std::min<qsizetype>(
-            kLongest, std::max<qsizetype>({length + 1, kChunk, chunks_.empty() ? 0 : chunks_.back().capacity() * 2}));
+        // None is larger than every text of the result needs (a text decodes
+        // to no more units than it has bytes, and each takes one more for its
+        // zero), and the first is small: most results are a few short texts,
+        // and a small block is the allocator's quickest.
+        constexpr qsizetype kFirst = 480;
+        const qsizetype all = qsizetype(bytes_.size() + tags_.size());
+        const qsizetype wanted = chunks_.empty() ? kFirst : chunks_.back().capacity() * 2;
+        const qsizetype size = std::min<qsizetype>(kLongest, std::max(length + 1, std::min(all, wanted)));
         QString chunk;
         chunk.reserve(size);
         room_ = reinterpret_cast<char16_t*>(chunk.data()); // not shared yet

@@ -76,6 +76,9 @@ public:
     enum Tag : std::uint8_t { Null, Int, Real, Bool, Text, Date, DateTime, Other, DateText, Decoded };
 
     explicit RecordsetData(QVector<ColumnInfo> columnList);
+    // Cells of columnCount columns, without their descriptions (a single
+    // value read as a result's cell is).
+    explicit RecordsetData(int columnCount);
     ~RecordsetData();
     RecordsetData(const RecordsetData&) = delete;
     RecordsetData& operator=(const RecordsetData&) = delete;

@@ -36,8 +36,9 @@ enum Clause : unsigned char {
 } // namespace
 
 bool SqlShape::Read(const QByteArray& sql) {
-    key.clear();
-    texts.clear();
+    // Emptied, keeping their room for the next text.
+    key.resize(0);
+    texts.resize(0);
     values.clear();
     const char* s = sql.constData();
     const qsizetype n = sql.size();

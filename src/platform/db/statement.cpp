@@ -10,6 +10,9 @@
 
 #include <cstring>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kvdb {
 
@@ -21,7 +24,49 @@ void ThrowError(sqlite3* db, int rc) {
     throw DbError(ErrorNumber(rc), text);
 }
 
+void Utf8Into(QStringView text, QByteArray& buffer) {
+    const qsizetype n = text.size();
+    buffer.resize(n * 3);
+    const char16_t* in = text.utf16();
+    const char16_t* const end = in + n;
+    char* const start = buffer.data();
+    char* out = start;
+    while (in < end) {
+#ifdef __SSE2__
+        // Eight units of ASCII at a time.
+        while (end - in >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xFF80))),
+                                                  _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+            in += 8;
+            out += 8;
+        }
+        if (in == end) break;
+#endif
+        const char16_t c = *in++;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            // Pairs and strays of the surrogate range: as Qt writes them.
+            buffer = text.toUtf8();
+            return;
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    buffer.resize(out - start);
+}
+
 void BindParams(sqlite3_stmt* stmt, const QVariantList& params) {
+    // A text's bytes, written here and copied by the engine.
+    thread_local QByteArray bytes;
     const int count = sqlite3_bind_parameter_count(stmt);
     if (count != params.size())
         throw DbError(
@@ -59,8 +104,12 @@ void BindParams(sqlite3_stmt* stmt, const QVariantList& params) {
                 rc = sqlite3_bind_text(stmt, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
                 break;
             }
+            case QMetaType::QString:
+                Utf8Into(*static_cast<const QString*>(v.constData()), bytes);
+                rc = sqlite3_bind_text(stmt, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
             default: {
-                const QByteArray t = (v.typeId() == QMetaType::QString ? v.toString() : rt::ToText(v)).toUtf8();
+                const QByteArray t = rt::ToText(v).toUtf8();
                 rc = sqlite3_bind_text(stmt, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
                 break;
             }
@@ -72,7 +121,7 @@ void BindParams(sqlite3_stmt* stmt, const QVariantList& params) {
 namespace {
 
 // How the cells of a column are turned into values.
-enum class Kind { Any, Text, Int, Real, Bool, Date, Blob };
+enum class Kind : unsigned char { Any, Text, Int, Real, Bool, Date, Blob };
 
 struct TypeName {
     const char* name;
@@ -242,51 +291,80 @@ ColumnInfo DeclaredType(const char* declared) {
 
 namespace {
 
-std::shared_ptr<RecordsetData> readRows(sqlite3_stmt* st, bool firstRowOnly) {
-    // The columns are read after the first step: a statement kept prepared
-    // is prepared again there when the schema changed (a table's columns
-    // for "select *") since it was last run.
-    int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowError(sqlite3_db_handle(st), rc);
-    const int n = sqlite3_column_count(st);
+// The columns of the statement's result: as kept, unless the engine has
+// prepared the statement again since they were read; else read now (into
+// kept when there is one). Read after the first step, as the step is where
+// the engine prepares a statement again.
+const ResultColumns& columnsOf(sqlite3_stmt* st, ResultColumns* kept, ResultColumns& fresh) {
+    const int prepared = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (kept && kept->prepared == prepared) return *kept;
+    ResultColumns& out = kept ? *kept : fresh;
+    const int n = qMax(sqlite3_column_count(st), 0);
     QVector<ColumnInfo> columns(n);
-    std::vector<Kind> kinds(size_t(qMax(n, 0)));
+    out.kinds.assign(size_t(n), 0);
     for (int c = 0; c < n; ++c) {
-        kinds[c] = declaredKind(sqlite3_column_decltype(st, c), &columns[c]);
+        const Kind kind = declaredKind(sqlite3_column_decltype(st, c), &columns[c]);
+        out.kinds[size_t(c)] = static_cast<unsigned char>(kind);
         columns[c].name = QString::fromUtf8(sqlite3_column_name(st, c));
-    }
-    auto data = std::make_shared<RecordsetData>(std::move(columns));
-    data->reserveRows(firstRowOnly ? 1 : 64);
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-        for (int c = 0; c < n; ++c) appendCell(*data, st, c, kinds[c]);
-        data->endRow();
-        if (firstRowOnly) return data;
-    }
-    if (rc != SQLITE_DONE) ThrowError(sqlite3_db_handle(st), rc);
-    data->finish();
-    for (int c = 0; c < n; ++c) {
-        if (kinds[c] != Kind::Any) continue;
-        ColumnInfo& info = data->columns[c];
-        info.type = adVarWChar;
-        info.definedSize = 255;
-        for (int r = 0; r < data->rows; ++r) {
-            if (data->tag(r, c) != RecordsetData::Null) {
-                info.type = tagTypeCode(data->tag(r, c));
-                info.definedSize = info.type == adVarWChar ? 255 : 0;
-                break;
-            }
+        // A column of no declared type (an expression) is text until a
+        // value of the result says otherwise.
+        if (kind == Kind::Any) {
+            columns[c].type = adVarWChar;
+            columns[c].definedSize = 255;
         }
     }
-    return data;
+    out.columns = std::move(columns);
+    out.prepared = prepared;
+    return out;
 }
 
 } // namespace
 
-Recordset ReadResult(sqlite3_stmt* st) { return Recordset(readRows(st, false)); }
+Recordset ReadResult(sqlite3_stmt* st, ResultColumns* kept) {
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowError(sqlite3_db_handle(st), rc);
+    ResultColumns fresh;
+    const ResultColumns& result = columnsOf(st, kept, fresh);
+    const int n = int(result.kinds.size());
+    auto data = std::make_shared<RecordsetData>(result.columns);
+    data->reserveRows(64);
+    const unsigned char* kinds = result.kinds.data();
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+        for (int c = 0; c < n; ++c) appendCell(*data, st, c, Kind(kinds[c]));
+        data->endRow();
+    }
+    if (rc != SQLITE_DONE) ThrowError(sqlite3_db_handle(st), rc);
+    data->finish();
+    // An expression column takes the type of its first value that is not Null.
+    for (int c = 0; c < n; ++c) {
+        if (Kind(kinds[c]) != Kind::Any) continue;
+        for (int r = 0; r < data->rows; ++r) {
+            const RecordsetData::Tag tag = data->tag(r, c);
+            if (tag == RecordsetData::Null) continue;
+            const int type = tagTypeCode(tag);
+            if (type != adVarWChar) {
+                ColumnInfo& info = data->columns[c];
+                info.type = type;
+                info.definedSize = 0;
+            }
+            break;
+        }
+    }
+    return Recordset(std::move(data));
+}
 
-QVariant ReadFirstRow(sqlite3_stmt* st) {
-    const auto data = readRows(st, true);
-    return data->rows > 0 && data->cols > 0 ? data->value(0, 0) : QVariant();
+QVariant ReadFirstRow(sqlite3_stmt* st, ResultColumns* kept) {
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ThrowError(sqlite3_db_handle(st), rc);
+    if (rc != SQLITE_ROW || sqlite3_column_count(st) < 1) return QVariant();
+    ColumnInfo info;
+    const Kind kind =
+        kept ? Kind(columnsOf(st, kept, *kept).kinds[0]) : declaredKind(sqlite3_column_decltype(st, 0), &info);
+    // The one cell, stored and read as a result's cell is.
+    RecordsetData cell(1);
+    appendCell(cell, st, 0, kind);
+    cell.endRow();
+    return cell.value(0, 0);
 }
 
 } // namespace kvdb

@@ -6,6 +6,8 @@
 
 #include <QVariant>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -21,17 +23,31 @@ int ErrorNumber(int rc);
 // when their count differs from the statement's.
 void BindParams(sqlite3_stmt* stmt, const QVariantList& params);
 
+// Writes the UTF-8 of text into buffer, the very bytes QString::toUtf8()
+// gives, reusing the buffer's room from one call to the next.
+void Utf8Into(QStringView text, QByteArray& buffer);
+
 // The type code and defined size of a declared column type ("VARCHAR(20)",
 // "LONG", "MEMO TEXT"); type adEmpty when the type is none we know.
 ColumnInfo DeclaredType(const char* declared);
 
+// What a statement's result columns are: their names and declared types.
+// A statement kept prepared keeps them, so a query run again reads them from
+// the engine only when the engine has prepared it anew (a schema change).
+struct ResultColumns {
+    int prepared = -1; // the engine's count of re-preparations they were read at
+    QVector<ColumnInfo> columns;
+    std::vector<unsigned char> kinds; // how each column's cells are read
+};
+
 // Steps the statement to its end and returns the rows it gave. Throws
 // DbError when a step fails. The caller resets or finalises the statement.
-Recordset ReadResult(sqlite3_stmt* stmt);
+// kept: the statement's columns as read at an earlier run (or null).
+Recordset ReadResult(sqlite3_stmt* stmt, ResultColumns* kept = nullptr);
 
 // Steps the statement once: the first column of its first row, converted as
 // ReadResult would, or an invalid QVariant when it gives no row. Throws
 // DbError when the step fails.
-QVariant ReadFirstRow(sqlite3_stmt* stmt);
+QVariant ReadFirstRow(sqlite3_stmt* stmt, ResultColumns* kept = nullptr);
 
 } // namespace kvdb
