@@ -12,26 +12,31 @@ constexpr int kRowsPerInsert = 8;
 
 } // namespace
 
-RowInserts::RowInserts(const QString& table, const QStringList& columns) : table_(table), columns_(columns) {}
+RowInserts::RowInserts(const QString& table, const QStringList& columns) : width_(int(columns.size())) {
+    head_ = QStringLiteral("insert into ") + table + u'(';
+    for (int i = 0; i < width_; ++i) head_ += (i ? QStringLiteral(",[") : QStringLiteral("[")) + columns[i] + u']';
+    head_ += QStringLiteral(") values ");
+    row_ = QStringLiteral("(?");
+    for (int i = 1; i < width_; ++i) row_ += QStringLiteral(",?");
+    row_ += u')';
+}
 
 void RowInserts::Add(const QVariantList& values) {
-    Q_ASSERT(values.size() == columns_.size());
+    Q_ASSERT(values.size() == width_);
     values_ += values;
     ++rows_;
 }
 
 void RowInserts::Write(Connection& conn) {
-    const int width = int(columns_.size());
-    QString names;
-    for (const QString& c : columns_) names += (names.isEmpty() ? QString() : QStringLiteral(",")) + u'[' + c + u']';
-    QString row = QStringLiteral("(?");
-    for (int i = 1; i < width; ++i) row += QStringLiteral(",?");
-    row += u')';
     for (int at = 0; at < rows_; at += kRowsPerInsert) {
         const int n = std::min(kRowsPerInsert, rows_ - at);
-        QString sql = QStringLiteral("insert into %1(%2) values ").arg(table_, names);
-        for (int i = 0; i < n; ++i) sql += (i ? QStringLiteral(",") : QString()) + row;
-        conn.Execute(sql, values_.mid(qsizetype(at) * width, qsizetype(n) * width));
+        QString sql = head_;
+        sql.reserve(head_.size() + n * (row_.size() + 1));
+        for (int i = 0; i < n; ++i) {
+            if (i) sql += u',';
+            sql += row_;
+        }
+        conn.Execute(sql, n == rows_ ? values_ : values_.mid(qsizetype(at) * width_, qsizetype(n) * width_));
     }
     values_.clear();
     rows_ = 0;

@@ -21,8 +21,9 @@ public:
     void Write(Connection& conn);
 
 private:
-    QString table_;
-    QStringList columns_;
+    QString head_; // "insert into table(columns) values "
+    QString row_;  // "(?,...)"
+    int width_ = 0;
     QVariantList values_;
     int rows_ = 0;
 };

@@ -10,7 +10,6 @@
 #include "platform/runtime/runtime.h"
 
 #include <QHash>
-#include <QSet>
 #include <QVector>
 
 #include <cmath>
@@ -73,38 +72,6 @@ struct Cell {
 
 QString Key(const QString& a, const QString& b) { return NoCaseKey(a) + QChar(0x1f) + NoCaseKey(b); }
 
-QString Marks(qsizetype n) {
-    QString marks = QStringLiteral("?");
-    for (qsizetype i = 1; i < n; ++i) marks += QStringLiteral(",?");
-    return marks;
-}
-
-// Rows changed, a few to an UPDATE; each names the row by its rowid and
-// carries, per column, whether it changed and its new value.
-void UpdateRows(Connection& conn, const QString& table, const QStringList& columns, const QVector<QVariantList>& rows) {
-    constexpr int kRowsPerUpdate = 8;
-    QString names = QStringLiteral("r");
-    QString sets;
-    for (int c = 0; c < columns.size(); ++c) {
-        names += QStringLiteral(",n%1,v%1").arg(c);
-        sets += (c ? QStringLiteral(",") : QString()) +
-                QStringLiteral("[%1]=CASE WHEN x.n%2 THEN x.v%2 ELSE %3.[%1] END").arg(columns[c]).arg(c).arg(table);
-    }
-    const QString row = u'(' + Marks(1 + 2 * columns.size()) + u')';
-    for (qsizetype at = 0; at < rows.size(); at += kRowsPerUpdate) {
-        const qsizetype n = std::min<qsizetype>(kRowsPerUpdate, rows.size() - at);
-        QString values;
-        QVariantList params;
-        for (qsizetype i = at; i < at + n; ++i) {
-            values += (i > at ? QStringLiteral(",") : QString()) + row;
-            params += rows[i];
-        }
-        conn.Execute(QStringLiteral("WITH x(%1) AS (VALUES %2) UPDATE %3 SET %4 FROM x WHERE %3.rowid=x.r")
-                         .arg(names, values, table, sets),
-                     params);
-    }
-}
-
 } // namespace
 
 struct DocumentStock::Impl {
@@ -140,22 +107,26 @@ struct DocumentStock::Impl {
         priceDigits = precision(conn, "PricePrecison");
     }
 
+    // The rows come in no particular order: where the book holds a key twice,
+    // every row is written and the one of the lowest rowid gives the figures,
+    // as a look-up by the key reads it. Rows known already (read before, or
+    // added) stay as the steps left them.
     void ReadWarehouses(const QString& sql, const QVariantList& params) {
-        // Rows known already (read before, or added) stay as the steps left them.
-        QSet<QString> fresh;
+        QHash<QString, qint64> fresh; // key: the lowest rowid read
         Recordset rs = conn.OpenRecordset(sql, params);
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const QString key = Key(FieldValue(rs.Fields(1)).toString(), FieldValue(rs.Fields(2)).toString());
-            if (!fresh.contains(key) && warehouses.contains(key)) continue;
+            const auto seen = fresh.find(key);
+            if (seen == fresh.end() && warehouses.contains(key)) continue;
+            const qint64 rowid = rs.Fields(0).Value().toLongLong();
             Warehouse& w = warehouses[key];
-            if (!fresh.contains(key)) {
-                fresh.insert(key);
-                w.found = true;
-                w.quantity = Cell::Of(rs.Fields(3));
-                w.value = Cell::Of(rs.Fields(4));
-                w.price = Cell::Of(rs.Fields(5));
-            }
-            w.rowids.append(rs.Fields(0).Value().toLongLong());
+            w.rowids.append(rowid);
+            if (seen != fresh.end() && *seen < rowid) continue;
+            fresh[key] = rowid;
+            w.found = true;
+            w.quantity = Cell::Of(rs.Fields(3));
+            w.value = Cell::Of(rs.Fields(4));
+            w.price = Cell::Of(rs.Fields(5));
         }
     }
 
@@ -165,27 +136,28 @@ struct DocumentStock::Impl {
         auto it = warehouses.find(key);
         if (it != warehouses.end()) return *it;
         ReadWarehouses(QStringLiteral("select rowid,WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice from iInv "
-                                      "where WareHouseID=? and ItemID=? order by rowid"),
+                                      "where WareHouseID=? and ItemID=?"),
                        {wh, item});
         return warehouses[key];
     }
 
     void ReadItems(const QString& sql, const QVariantList& params) {
-        QSet<QString> fresh;
+        QHash<QString, qint64> fresh;
         Recordset rs = conn.OpenRecordset(sql, params);
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const QString key = NoCaseKey(FieldValue(rs.Fields(1)).toString());
-            if (!fresh.contains(key) && items.contains(key)) continue;
+            const auto seen = fresh.find(key);
+            if (seen == fresh.end() && items.contains(key)) continue;
+            const qint64 rowid = rs.Fields(0).Value().toLongLong();
             Item& i = items[key];
-            if (!fresh.contains(key)) {
-                fresh.insert(key);
-                i.found = true;
-                i.qty = Cell::Of(rs.Fields(2));
-                i.amount = Cell::Of(rs.Fields(3));
-                i.cost = Cell::Of(rs.Fields(4));
-                i.active = rs.Fields(5).Value().toLongLong() == 1; // as "active<>0" selects
-            }
-            i.rowids.append(rs.Fields(0).Value().toLongLong());
+            i.rowids.append(rowid);
+            if (seen != fresh.end() && *seen < rowid) continue;
+            fresh[key] = rowid;
+            i.found = true;
+            i.qty = Cell::Of(rs.Fields(2));
+            i.amount = Cell::Of(rs.Fields(3));
+            i.cost = Cell::Of(rs.Fields(4));
+            i.active = rs.Fields(5).Value().toLongLong() == 1; // as "active<>0" selects
         }
     }
 
@@ -193,8 +165,7 @@ struct DocumentStock::Impl {
         const QString key = NoCaseKey(itemId);
         auto it = items.find(key);
         if (it != items.end()) return *it;
-        ReadItems(QStringLiteral("select rowid,ItemID,CurrentQty,costAmount,Cost,Active<>0 from iItem where ItemID=? "
-                                 "order by rowid"),
+        ReadItems(QStringLiteral("select rowid,ItemID,CurrentQty,costAmount,Cost,Active<>0 from iItem where ItemID=?"),
                   {itemId});
         return items[key];
     }
@@ -203,29 +174,14 @@ struct DocumentStock::Impl {
 DocumentStock::DocumentStock(Connection& conn) : d(std::make_unique<Impl>(conn)) {}
 DocumentStock::~DocumentStock() = default;
 
+// One look-up of a key through its index costs the engine less than a list
+// of keys (which it sorts into a table of its own first) for the few items of
+// a document: each row is read by itself, once.
 void DocumentStock::Load(const QString& wareHouseId, const QStringList& itemIds) {
-    if (itemIds.isEmpty()) return;
-    const QString wh = TrimSpaces(wareHouseId);
-    QVariantList params{wh};
-    for (const QString& id : itemIds) params << TrimSpaces(id);
-    d->ReadWarehouses(QStringLiteral("select rowid,WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice from iInv "
-                                     "where +WareHouseID=? and ItemID in (%1) order by rowid")
-                          .arg(Marks(itemIds.size())),
-                      params);
-    // What was asked for and is not on file is known to be missing.
-    for (const QString& id : itemIds) d->warehouses[Key(wh, TrimSpaces(id))];
-    LoadItems(itemIds);
-}
-
-void DocumentStock::LoadItems(const QStringList& itemIds) {
-    if (itemIds.isEmpty()) return;
-    QVariantList params;
-    for (const QString& id : itemIds) params << id;
-    d->ReadItems(QStringLiteral("select rowid,ItemID,CurrentQty,costAmount,Cost,Active<>0 from iItem where ItemID in "
-                                "(%1) order by rowid")
-                     .arg(Marks(itemIds.size())),
-                 params);
-    for (const QString& id : itemIds) d->items[NoCaseKey(id)];
+    for (const QString& id : itemIds) {
+        d->FindWarehouse(wareHouseId, id);
+        d->FindItem(id);
+    }
 }
 
 std::optional<DocumentStock::WarehouseRow> DocumentStock::Warehouse(const QString& wareHouseId, const QString& itemId) {
@@ -344,29 +300,31 @@ void DocumentStock::Write() {
     }
     inserts.Write(d->conn);
 
+    // A changed row is written by its rowid (every row of its key), each
+    // column only when a step changed it.
     auto flag = [](bool set) { return set ? 1 : 0; };
-    QVector<QVariantList> rows;
+    static const QString kWarehouseRow = QStringLiteral(
+        "update iInv set QuantityInStock=CASE WHEN ? THEN ? ELSE QuantityInStock END,"
+        "ISumMoney=CASE WHEN ? THEN ? ELSE ISumMoney END,ItemPrice=CASE WHEN ? THEN ? ELSE ItemPrice END,"
+        "LastInDate=CASE WHEN ? THEN ? ELSE LastInDate END where rowid=?");
     for (const Impl::Warehouse& w : std::as_const(d->warehouses)) {
         if (!w.found || w.added) continue;
         if (!(w.quantity.changed || w.value.changed || w.price.changed || w.dated)) continue;
         for (const qint64 rowid : w.rowids)
-            rows.append({rowid, flag(w.quantity.changed), w.quantity.Bound(), flag(w.value.changed), w.value.Bound(),
-                         flag(w.price.changed), w.price.Bound(), flag(w.dated), w.lastInDate});
+            d->conn.Execute(kWarehouseRow,
+                            {flag(w.quantity.changed), w.quantity.Bound(), flag(w.value.changed), w.value.Bound(),
+                             flag(w.price.changed), w.price.Bound(), flag(w.dated), w.lastInDate, rowid});
     }
-    UpdateRows(d->conn, QStringLiteral("iInv"),
-               {QStringLiteral("QuantityInStock"), QStringLiteral("ISumMoney"), QStringLiteral("ItemPrice"),
-                QStringLiteral("LastInDate")},
-               rows);
-
-    rows.clear();
+    static const QString kItemRow =
+        QStringLiteral("update iItem set CurrentQty=CASE WHEN ? THEN ? ELSE CurrentQty END,"
+                       "costAmount=CASE WHEN ? THEN ? ELSE costAmount END,Cost=CASE WHEN ? THEN ? ELSE Cost END "
+                       "where rowid=?");
     for (const Impl::Item& i : std::as_const(d->items)) {
         if (!i.found || !(i.qty.changed || i.amount.changed || i.cost.changed)) continue;
         for (const qint64 rowid : i.rowids)
-            rows.append({rowid, flag(i.qty.changed), i.qty.Bound(), flag(i.amount.changed), i.amount.Bound(),
-                         flag(i.cost.changed), i.cost.Bound()});
+            d->conn.Execute(kItemRow, {flag(i.qty.changed), i.qty.Bound(), flag(i.amount.changed), i.amount.Bound(),
+                                       flag(i.cost.changed), i.cost.Bound(), rowid});
     }
-    UpdateRows(d->conn, QStringLiteral("iItem"),
-               {QStringLiteral("CurrentQty"), QStringLiteral("costAmount"), QStringLiteral("Cost")}, rows);
 
     // Read again when asked for after this.
     d->warehouses.clear();

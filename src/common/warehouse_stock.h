@@ -44,10 +44,8 @@ public:
     DocumentStock& operator=(const DocumentStock&) = delete;
 
     // Reads the rows of these items in the warehouse and the items' own rows,
-    // one statement each. Item codes as the steps will name them.
+    // each once. Item codes as the steps will name them.
     void Load(const QString& wareHouseId, const QStringList& itemIds);
-    // Reads the items' own rows only.
-    void LoadItems(const QStringList& itemIds);
 
     // A warehouse's row of an item as stored (keys trimmed of spaces, as
     // StockInWarehouse binds them).

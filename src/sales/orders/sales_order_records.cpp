@@ -7,7 +7,6 @@
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/row_inserts.h"
-#include "common/warehouse_stock.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -43,9 +42,9 @@ void StampAudit(Connection& conn, const QString& table, const QString& keyColumn
 
 // The item's stock over all warehouses as a single-precision number; 0 when
 // the item is not on file.
-float ItemStock(DocumentStock& stock, const QString& itemId) {
-    const std::optional<DocumentStock::ItemRow> item = stock.Item(itemId);
-    return item ? float(item->qty) : 0.0f;
+float ItemStock(Connection& conn, const QString& itemId) {
+    Recordset rs = conn.OpenRecordset(QStringLiteral("select CurrentQty from iItem where ItemID=?"), {itemId});
+    return rs.IsEOF() ? 0.0f : float(FieldValue(rs.Fields(0)).toDouble());
 }
 
 } // namespace
@@ -99,11 +98,6 @@ SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, 
     }
 
     conn.Execute(QStringLiteral("delete from sOrderDetail where SaleOrderID=?"), {no});
-    DocumentStock stock(conn);
-    QStringList itemIds;
-    for (const SalesOrderLine& line : doc.lines)
-        if (line.amount != 0 && !IsBlank(line.itemId)) itemIds << line.itemId;
-    stock.LoadItems(itemIds);
     RowInserts lines(QStringLiteral("sOrderDetail"),
                      {QStringLiteral("SaleOrderID"), QStringLiteral("RowID"), QStringLiteral("ItemId"),
                       QStringLiteral("unit"), QStringLiteral("Qty"), QStringLiteral("Price"), QStringLiteral("amount"),
@@ -112,7 +106,7 @@ SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, 
         if (line.amount == 0 || IsBlank(line.itemId)) continue;
         // Every line is compared with its item's stock, whatever the item's
         // state: an item made inactive (or gone) keeps its line.
-        const float cover = ItemStock(stock, line.itemId) - float(line.qty);
+        const float cover = ItemStock(conn, line.itemId) - float(line.qty);
         lines.Add({no, line.rowId, line.itemId, line.unit, line.qty, line.price, RoundTo(line.amount, 2),
                    cover >= 0 ? 0.0 : SingleValue(std::fabs(cover)), 0});
     }
@@ -253,11 +247,9 @@ SalesOrderAuditResult AuditSalesOrder(Connection& conn, const SalesOrderAuditDoc
                  {doc.total, Currency(doc.total - prepay), doc.total, doc.custId});
 
     // Each line by itself against the item's whole stock.
-    DocumentStock items(conn);
-    items.LoadItems(doc.itemIds);
     for (int n = 0; n < doc.itemIds.size(); ++n) {
         const QString item = doc.itemIds[n];
-        const float stock = ItemStock(items, item);
+        const float stock = ItemStock(conn, item);
         const double qty = doc.qtys.value(n);
         if (float(qty) > stock)
             conn.Execute(QStringLiteral("Update iItem set ReorderQty=coalesce(ReorderQty,0)+? where ItemID=?"),
