@@ -3,6 +3,7 @@
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
+#include "platform/db/kept_reads.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 
@@ -21,6 +22,13 @@ bool isIdentifier(const QString& name) {
 qint64 leadingNumber(const QString& text) { return qint64(rt::Val(text)); }
 
 } // namespace
+
+Recordset NumberRule(Connection& conn, const QString& sysId) {
+    static kvdb::KeptReads<QString, Recordset> kept({"gAutoOddNumber"});
+    return kept.Get(conn, sysId, [&] {
+        return conn.OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysID=?"), {sysId});
+    });
+}
 
 QString NextDateNumber(Connection& conn, const QString& table, const QString& keyColumn, const QString& prefix) {
     if (!isIdentifier(table) || !isIdentifier(keyColumn)) return QString();
@@ -53,7 +61,7 @@ QString NextDateNumber(const QString& table, const QString& keyColumn, const QSt
 
 void UpdateAutoNumber(Connection& conn, const QString& sysId, const QString& table, const QString& keyColumn) {
     if (!isIdentifier(table) || !isIdentifier(keyColumn)) return;
-    Recordset rule = conn.OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysId=?"), {sysId});
+    Recordset rule = NumberRule(conn, sysId);
     if (rule.IsEOF()) return;
     if (FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool()) return;
     QString value = FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString();

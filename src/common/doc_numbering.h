@@ -5,6 +5,14 @@
 #include <QString>
 
 class Connection;
+class Recordset;
+
+// The numbering rule sysId as "select * from gAutoOddNumber where sysID=?"
+// gives it (no row when the book has none), kept while the rules are
+// unchanged: a save reads its rules several times, and a rule in date mode
+// never changes. A counter moved, on this connection or by another one's
+// commit, makes the next call read it afresh.
+Recordset NumberRule(Connection& conn, const QString& sysId);
 
 // The next number of the prefix for today: prefix + yyyymmdd + "001".."999".
 // Returns an empty text (after telling the user) when the day's 999 numbers

@@ -2,6 +2,7 @@
 // edit-state texts and the schema upgrade, on a fresh copy of the template.
 #include "common/book_settings.h"
 #include "common/doc_numbering.h"
+#include "common/field_value.h"
 #include "common/kit/edit_state.h"
 #include "common/login_state.h"
 #include "common/report_catalogue.h"
@@ -205,6 +206,27 @@ private slots:
         UpdateAutoNumber(QStringLiteral("CBPorder"), QStringLiteral("porder"), QStringLiteral("porderID"));
         QCOMPARE(book.Scalar(QStringLiteral("select sysValue from gAutoOddNumber where SysID='CBPorder'")).toString(),
                  expected);
+    }
+
+    // The numbering rule is kept between reads, but a counter moved on this
+    // connection or committed by another one is read afresh.
+    void numberRuleSeesEveryChange() {
+        TestBook book;
+        book.Exec(QStringLiteral("update gAutoOddNumber set blnTime=0, sysPreNo='CG', sysValue='0005', Increment=1 "
+                                 "where SysID='CBPorder'"));
+        auto counter = [&book] {
+            return FieldValue(NumberRule(book.Conn(), QStringLiteral("CBPorder")).Fields(QStringLiteral("sysValue")))
+                .toString();
+        };
+        QCOMPARE(counter(), QStringLiteral("0005"));
+        book.Exec(QStringLiteral("insert into pOrder(POrderID) values('CG0005')"));
+        UpdateAutoNumber(book.Conn(), QStringLiteral("CBPorder"), QStringLiteral("porder"), QStringLiteral("porderID"));
+        QCOMPARE(counter(), QStringLiteral("0006"));
+        Connection other;
+        other.Open(book.Path());
+        other.Execute(QStringLiteral("update gAutoOddNumber set sysValue='0042' where SysID='CBPorder'"));
+        QCOMPARE(counter(), QStringLiteral("0042"));
+        QVERIFY(NumberRule(book.Conn(), QStringLiteral("NoSuchRule")).IsEOF());
     }
 
     void counterPastNineCharactersIsRefused() {

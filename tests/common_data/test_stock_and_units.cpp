@@ -1,5 +1,6 @@
 // Per-warehouse moving-average stock and package units.
 #include "common/package_units.h"
+#include "common/row_inserts.h"
 #include "common/warehouse_stock.h"
 #include "support/test_book.h"
 
@@ -157,6 +158,96 @@ private slots:
         QCOMPARE(cost, 7.0);
         QCOMPARE(row(book, QStringLiteral("D")).mid(0, 3), (QVariantList{4.0, 10.0, 2.5}));
         QCOMPARE(book.Count(QStringLiteral("iInv")), 1);
+    }
+
+    // A document's stock rows read once and written together end as the same
+    // rows, of the same types and rowids, as the same steps each reading and
+    // writing its row at once: later steps see the earlier ones, rows the
+    // document adds keep their order, a Null stays Null under SQL arithmetic
+    // and a negative zero is stored as the column gives it back.
+    void documentStockEndsAsStepByStep_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("one item on three lines")
+            << QStringList{"in 01 A 10 25", "out 01 A 3", "in 01 A 5 15.005", "out 01 A 12"};
+        QTest::newRow("rows added, then moved")
+            << QStringList{"in 01 N1 4 10", "in 01 N2 3 3.333", "out 01 N1 1", "in 01 N1 2 7", "out 01 B 1"};
+        QTest::newRow("issues of no money") << QStringList{"out 01 Z 1", "out 01 Z 1"};
+        QTest::newRow("duplicate rows of one key") << QStringList{"out 01 DUP 1", "in 01 DUP 2 4"};
+        QTest::newRow("item level") << QStringList{"issue A 2 5.5 2.25", "add A 3 7.5",     "set B 4 8 2",
+                                                   "add NUL 1 2",        "issue NUL 1 0 0", "issue a 1 1 1"};
+    }
+    void documentStockEndsAsStepByStep() {
+        QFETCH(QStringList, steps);
+        auto seed = [](TestBook& book) {
+            setPrecisions(book, 2, 2);
+            book.Exec(QStringLiteral(
+                "insert into iInv(WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice,LastInDate) values"
+                "('01','A',2,5,2.5,'d0'),('01','B',3,9,3,'d0'),('01','Z',2,-0.00001,0,'d0'),"
+                "('01','DUP',5,10,2,'d1'),('01','DUP',7,70,10,'d2')"));
+            book.Exec(QStringLiteral("insert into iItem(ItemID,CurrentQty,costAmount,Cost) values"
+                                     "('A',10,25.5,2.55),('B',1,1,1),('NUL',NULL,NULL,3)"));
+        };
+        auto run = [&steps](DocumentStock& stock, bool eachAlone) {
+            for (const QString& step : steps) {
+                const QStringList w = step.split(u' ');
+                const double a = w.value(3).toDouble(), b = w.value(4).toDouble(), c = w.value(5).toDouble();
+                double cost = 0, price = 0;
+                if (w[0] == "in") stock.StockIn(w[1], w[2], a, b, QStringLiteral("d9"));
+                if (w[0] == "out") stock.StockOut(w[1], w[2], a, cost, price);
+                if (w[0] == "add") stock.AddToItem(w[1], w[2].toDouble(), a);
+                if (w[0] == "set") stock.SetItem(w[1], w[2].toDouble(), a, b);
+                if (w[0] == "issue") stock.IssueFromItem(w[1], w[2].toDouble(), a, b);
+                if (eachAlone) stock.Write();
+            }
+            stock.Write();
+        };
+        auto rows = [](TestBook& book) {
+            QStringList out;
+            for (const char* sql :
+                 {"select rowid,WareHouseID,ItemID,QuantityInStock,typeof(QuantityInStock),ISumMoney,"
+                  "typeof(ISumMoney),ItemPrice,LastInDate from iInv order by rowid",
+                  "select rowid,ItemID,CurrentQty,typeof(CurrentQty),costAmount,typeof(costAmount),Cost from iItem "
+                  "order by rowid"}) {
+                Recordset rs = book.Conn().OpenRecordset(QString::fromLatin1(sql));
+                for (; !rs.IsEOF(); rs.MoveNext()) {
+                    QStringList cells;
+                    for (int c = 0; c < rs.FieldCount(); ++c) cells << rs.Value(c).toString();
+                    out << cells.join(u'|');
+                }
+            }
+            return out;
+        };
+        TestBook together, alone;
+        seed(together);
+        seed(alone);
+        DocumentStock document(together.Conn());
+        document.Load(QStringLiteral("01"), {"A", "B", "N1", "Z", "DUP", "NUL"});
+        run(document, false);
+        DocumentStock stepwise(alone.Conn());
+        run(stepwise, true);
+        QCOMPARE(rows(together), rows(alone));
+    }
+
+    // Rows written together keep the order and rowids of one INSERT each,
+    // also past the rows one statement takes, and omitted columns their
+    // defaults.
+    void rowInsertsKeepOrderAndDefaults() {
+        TestBook book;
+        RowInserts lines(QStringLiteral("iActivitiesDetail"),
+                         {QStringLiteral("ActivityID"), QStringLiteral("RowID"), QStringLiteral("ItemID")});
+        for (int i = 1; i <= 11; ++i) lines.Add({QStringLiteral("M1"), i, QStringLiteral("I%1").arg(i)});
+        lines.Write(book.Conn());
+        QVERIFY(lines.IsEmpty());
+        Recordset rs =
+            book.Conn().OpenRecordset(QStringLiteral("select RowID,ItemID,typeof(ItemPrice),ItemPrice,ItemDemand is "
+                                                     "null from iActivitiesDetail order by rowid"));
+        for (int i = 1; i <= 11; ++i, rs.MoveNext()) {
+            QCOMPARE(rs.Value(0).toInt(), i);
+            QCOMPARE(rs.Value(1).toString(), QStringLiteral("I%1").arg(i));
+            QCOMPARE(rs.Value(2).toString(), QStringLiteral("real"));
+            QCOMPARE(rs.Value(4).toInt(), 1);
+        }
+        QVERIFY(rs.IsEOF());
     }
 
     void keysWithApostrophes() {

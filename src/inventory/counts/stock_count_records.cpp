@@ -70,7 +70,7 @@ struct InvRow {
 // ---- Count sheets ---------------------------------------------------------------
 
 QString ProposeCountNumber(Connection& conn) {
-    Recordset rs = conn.OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysID='DBCheckNo'"));
+    Recordset rs = NumberRule(conn, QStringLiteral("DBCheckNo"));
     if (rs.IsEOF()) return QString();
     const QString prefix = text(rs, "sysPreNo");
     if (FieldValue(rs.Fields(QStringLiteral("blnTime"))).toBool())

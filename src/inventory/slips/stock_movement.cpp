@@ -5,6 +5,7 @@
 #include "common/field_value.h"
 #include "common/money.h"
 #include "common/text_procs.h"
+#include "common/warehouse_stock.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/runtime/runtime.h"
@@ -12,8 +13,6 @@
 #include <QStringList>
 
 namespace {
-
-const QString kRuleSql = QStringLiteral("select * from gAutoOddNumber where sysID='DAInOutNo'");
 
 int digits(Connection& conn, const char* key) {
     const QString value = GetSysValue(conn, QString::fromLatin1(key));
@@ -42,27 +41,11 @@ QVariant columnValue(const MovementColumns& columns, const QString& name) {
     return {};
 }
 
-struct ItemFigures {
-    double qty = 0;
-    double amount = 0;
-    double cost = 0;
-};
-
-bool readItem(Connection& conn, const QString& itemId, ItemFigures& f) {
-    Recordset rs = conn.OpenRecordset(
-        QStringLiteral("select itemid,Cost,CurrentQty,costAmount from iItem where itemid=?"), {itemId});
-    if (rs.IsEOF()) return false;
-    f.qty = FieldValue(rs.Fields(QStringLiteral("CurrentQty"))).toDouble();
-    f.amount = ToMoney(FieldValue(rs.Fields(QStringLiteral("costAmount"))).toDouble());
-    f.cost = FieldValue(rs.Fields(QStringLiteral("Cost"))).toDouble();
-    return true;
-}
-
 } // namespace
 
 MovementRule ReadMovementRule(Connection& conn) {
     MovementRule rule;
-    Recordset rs = conn.OpenRecordset(kRuleSql);
+    const Recordset rs = NumberRule(conn, QStringLiteral("DAInOutNo"));
     if (rs.IsEOF()) return rule;
     rule.exists = true;
     rule.dateMode = FieldValue(rs.Fields(QStringLiteral("blnTime"))).toBool();
@@ -121,31 +104,30 @@ void SetMovementTotal(Connection& conn, const QString& number, double total) {
     conn.Execute(QStringLiteral("update iActivities set ISumMoney=? where activityID=?"), {ToMoney(total), number});
 }
 
-bool ReceiveItemStock(Connection& conn, const QString& itemId, double qty, double price, int qtyDigits,
+bool ReceiveItemStock(DocumentStock& stock, const QString& itemId, double qty, double price, int qtyDigits,
                       int priceDigits) {
-    ItemFigures f;
-    if (!readItem(conn, itemId, f)) return false;
+    const std::optional<DocumentStock::ItemRow> f = stock.Item(itemId);
+    if (!f) return false;
     const double lineValue = RoundTo(qty * price, 2);
-    const double value = ToMoney(f.amount + lineValue);
-    const double quantity = RoundTo(f.qty + qty, qtyDigits);
-    const double cost = quantity != 0 ? RoundTo(value / quantity, priceDigits) : f.cost;
-    conn.Execute(QStringLiteral("update iItem set costAmount=?, Cost=?, CurrentQty=? where itemid=?"),
-                 {value, cost, quantity, itemId});
+    const double value = ToMoney(ToMoney(f->amount) + lineValue);
+    const double quantity = RoundTo(f->qty + qty, qtyDigits);
+    const double cost = quantity != 0 ? RoundTo(value / quantity, priceDigits) : f->cost;
+    stock.SetItem(itemId, quantity, value, cost);
     return true;
 }
 
-bool IssueItemStock(Connection& conn, const QString& itemId, double qty, double& cost, int priceDigits,
+bool IssueItemStock(DocumentStock& stock, const QString& itemId, double qty, double& cost, int priceDigits,
                     IssueCosting costing) {
-    ItemFigures f;
-    if (!readItem(conn, itemId, f)) return false;
-    const bool whole = costing == IssueCosting::Shipment ? float(f.qty) == float(qty) : f.qty == qty;
-    double newCost = f.cost;
+    const std::optional<DocumentStock::ItemRow> f = stock.Item(itemId);
+    if (!f) return false;
+    const double amount = ToMoney(f->amount);
+    const bool whole = costing == IssueCosting::Shipment ? float(f->qty) == float(qty) : f->qty == qty;
+    double newCost = f->cost;
     if (!whole) {
-        if (costing == IssueCosting::Shipment && f.qty == 0) cost = 0;
-        newCost = RoundTo((f.amount - cost) / (f.qty - qty), priceDigits);
+        if (costing == IssueCosting::Shipment && f->qty == 0) cost = 0;
+        newCost = RoundTo((amount - cost) / (f->qty - qty), priceDigits);
     }
-    conn.Execute(QStringLiteral("update iItem set CurrentQty=CurrentQty-?, Cost=?, costAmount=? where itemid=?"),
-                 {qty, newCost, ToMoney(f.amount - cost), itemId});
+    stock.IssueFromItem(itemId, qty, ToMoney(amount - cost), newCost);
     return true;
 }
 

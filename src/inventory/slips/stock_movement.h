@@ -15,6 +15,7 @@
 #include <QVector>
 
 class Connection;
+class DocumentStock;
 
 // The direction texts stored in iActivities.ActivityType.
 inline const char* const kMovementIn = "入库";
@@ -63,9 +64,10 @@ void SetMovementTotal(Connection& conn, const QString& number, double total);
 // A receipt of qty at price (both in the item's own unit) adds the line value
 // RoundTo(qty x price, 2) to costAmount, the quantity to CurrentQty (rounded to
 // qtyDigits) and recomputes Cost (rounded to priceDigits); a new quantity of 0
-// keeps the stored Cost. Returns false, writing nothing, when the item has no
-// iItem row. Each call sees what earlier calls of the same save wrote.
-bool ReceiveItemStock(Connection& conn, const QString& itemId, double qty, double price, int qtyDigits,
+// keeps the stored Cost. Returns false, changing nothing, when the item has no
+// iItem row. Each call sees what earlier calls of the same document did; the
+// document's stock writes it.
+bool ReceiveItemStock(DocumentStock& stock, const QString& itemId, double qty, double price, int qtyDigits,
                       int priceDigits);
 
 // How an issue settles the item level.
@@ -80,9 +82,9 @@ enum class IssueCosting {
 // item too); Cost becomes RoundTo((costAmount - cost) / (CurrentQty - qty),
 // priceDigits), or stays when the whole CurrentQty leaves. CurrentQty drops
 // by qty. The shipment first sets the cost to 0 when CurrentQty is 0.
-// Returns false, writing nothing and leaving cost alone, when the item has no
-// iItem row.
-bool IssueItemStock(Connection& conn, const QString& itemId, double qty, double& cost, int priceDigits,
+// Returns false, changing nothing and leaving cost alone, when the item has
+// no iItem row.
+bool IssueItemStock(DocumentStock& stock, const QString& itemId, double qty, double& cost, int priceDigits,
                     IssueCosting costing);
 
 // ---- Book settings the stock arithmetic reads -----------------------------

@@ -6,6 +6,7 @@
 #include "common/kit/edit_state.h"
 #include "common/money.h"
 #include "common/package_units.h"
+#include "common/row_inserts.h"
 #include "common/text_procs.h"
 #include "common/warehouse_stock.h"
 #include "inventory/slips/stock_movement.h"
@@ -187,20 +188,23 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
                                     {QStringLiteral("LastTime"), now.time().toString(QStringLiteral("H:mm:ss"))},
                                     {QStringLiteral("AccRevenue"), QVariant()},
                                     {QStringLiteral("DeptID"), slip.deptId}});
+        DocumentStock stock(conn);
+        QStringList itemIds;
+        for (const Line& l : lines) itemIds << l.itemId;
+        stock.Load(slip.warehouseId, itemIds);
+        RowInserts moves(QStringLiteral("iActivitiesDetail"),
+                         {QStringLiteral("ActivityID"), QStringLiteral("RowID"), QStringLiteral("ItemID"),
+                          QStringLiteral("ItemUnit"), QStringLiteral("ItemQuantities"), QStringLiteral("ItemPrice"),
+                          QStringLiteral("ItemTotalMoney")});
         int lineNo = 0;
         for (const Line& l : lines) {
-            ++lineNo;
-            InsertMovementLine(conn, {{QStringLiteral("ActivityID"), slip.number},
-                                      {QStringLiteral("RowID"), lineNo},
-                                      {QStringLiteral("ItemID"), l.itemId},
-                                      {QStringLiteral("ItemUnit"), l.unit},
-                                      {QStringLiteral("ItemQuantities"), l.qty},
-                                      {QStringLiteral("ItemPrice"), l.price},
-                                      {QStringLiteral("ItemTotalMoney"), l.value}});
-            StockInWarehouse(conn, slip.warehouseId, l.itemId, l.qty, l.value, slip.date);
+            moves.Add({slip.number, ++lineNo, l.itemId, l.unit, l.qty, l.price, l.value});
+            stock.StockIn(slip.warehouseId, l.itemId, l.qty, l.value, slip.date);
             lists.add(TrimSpaces(l.itemId), l.qty, l.value);
-            ReceiveItemStock(conn, l.itemId, l.qty, l.price, qtyDigits, priceDigits);
+            ReceiveItemStock(stock, l.itemId, l.qty, l.price, qtyDigits, priceDigits);
         }
+        moves.Write(conn);
+        stock.Write();
         AdvanceMovementNumber(conn);
         slipVoucher(conn, slip, total, code, lists);
         tx.Commit();
@@ -263,11 +267,14 @@ SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrate
             if (!wanted.contains(key)) order << key;
             wanted[key] += RoundTo(row.qty, qtyDigits);
         }
+        DocumentStock stock(conn);
+        QStringList itemIds;
+        for (const StockSlipRow& row : slip.rows)
+            if (row.qty > 0) itemIds << TrimSpaces(row.itemId);
+        stock.Load(warehouse, itemIds);
         for (const QString& key : order) {
-            const QVariant stock = conn.Scalar(
-                QStringLiteral("select QuantityInStock from iInv where WareHouseID=? and ItemID=?"), {warehouse, key});
-            const double held = stock.isValid() ? RoundTo(stock.toDouble(), qtyDigits) : 0.0;
-            if (RoundTo(wanted.value(key), qtyDigits) > held)
+            const std::optional<DocumentStock::WarehouseRow> held = stock.Warehouse(warehouse, key);
+            if (RoundTo(wanted.value(key), qtyDigits) > (held ? RoundTo(held->quantity, qtyDigits) : 0.0))
                 return refuse(QStringLiteral("库存量不足，请核销!"), SlipField::Lines);
         }
         InsertMovementHeader(conn, {{QStringLiteral("ActivityID"), slip.number},
@@ -283,28 +290,27 @@ SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrate
                                     {QStringLiteral("ActivityType"), QString::fromUtf8(kMovementOut)},
                                     {QStringLiteral("SourceID"), TrimSpaces(slip.sourceId)},
                                     {QStringLiteral("DeptID"), slip.deptId}});
+        RowInserts moves(QStringLiteral("iActivitiesDetail"),
+                         {QStringLiteral("ActivityID"), QStringLiteral("RowID"), QStringLiteral("ItemID"),
+                          QStringLiteral("CheckQuantities"), QStringLiteral("ItemUnit"), QStringLiteral("ItemPrice"),
+                          QStringLiteral("ItemTotalMoney"), QStringLiteral("SourcePrice"),
+                          QStringLiteral("SourceAmount")});
         int lineNo = 0;
         for (const StockSlipRow& row : slip.rows) {
             if (!(row.qty > 0)) continue;
             ++lineNo;
-            if (!conn.Exists(QStringLiteral("select 1 from iItem where itemid=?"), {TrimSpaces(row.itemId)})) continue;
+            if (!stock.Item(TrimSpaces(row.itemId))) continue;
             const double q = RoundTo(row.qty, qtyDigits);
             double cost = 0;
             double price = 0;
-            StockOutWarehouse(conn, warehouse, row.itemId, q, cost, price);
-            IssueItemStock(conn, TrimSpaces(row.itemId), q, cost, priceDigits, IssueCosting::StockOut);
+            stock.StockOut(warehouse, row.itemId, q, cost, price);
+            IssueItemStock(stock, TrimSpaces(row.itemId), q, cost, priceDigits, IssueCosting::StockOut);
             total = ToMoney(total + cost);
             lists.add(TrimSpaces(row.itemId), q, cost);
-            InsertMovementLine(conn, {{QStringLiteral("ActivityID"), slip.number},
-                                      {QStringLiteral("RowID"), lineNo},
-                                      {QStringLiteral("ItemID"), TrimSpaces(row.itemId)},
-                                      {QStringLiteral("CheckQuantities"), q},
-                                      {QStringLiteral("ItemUnit"), row.unit},
-                                      {QStringLiteral("ItemPrice"), price},
-                                      {QStringLiteral("ItemTotalMoney"), cost},
-                                      {QStringLiteral("SourcePrice"), 0},
-                                      {QStringLiteral("SourceAmount"), 0}});
+            moves.Add({slip.number, lineNo, TrimSpaces(row.itemId), q, row.unit, price, cost, 0, 0});
         }
+        moves.Write(conn);
+        stock.Write();
         SetMovementTotal(conn, slip.number, total);
         AdvanceMovementNumber(conn);
         slipVoucher(conn, slip, total, code, lists);

@@ -8,6 +8,7 @@
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/money.h"
+#include "common/row_inserts.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_access.h"
@@ -38,13 +39,12 @@ QString DateCondition(const QString& column, const QString& from, const QString&
 } // namespace
 
 QString ProposePurchaseOrderNumber(Connection& conn, QString* counter) {
-    Recordset rs = conn.OpenRecordset(
-        QStringLiteral("select sysPreNo,blnTime,sysValue from gAutoOddNumber where sysID='CBPorder'"));
+    const Recordset rs = NumberRule(conn, QStringLiteral("CBPorder"));
     if (rs.IsEOF()) return QString();
-    const QString prefix = FieldValue(rs.Fields(0)).toString();
-    const QString value = FieldValue(rs.Fields(2)).toString();
+    const QString prefix = FieldValue(rs.Fields(QStringLiteral("sysPreNo"))).toString();
+    const QString value = FieldValue(rs.Fields(QStringLiteral("sysValue"))).toString();
     if (counter) *counter = value;
-    if (FieldValue(rs.Fields(1)).toBool())
+    if (FieldValue(rs.Fields(QStringLiteral("blnTime"))).toBool())
         return NextDateNumber(conn, QStringLiteral("porder"), QStringLiteral("POrderID"), prefix);
     return prefix + value;
 }
@@ -64,6 +64,9 @@ QString SavePurchaseOrder(Connection& conn, const PurchaseOrderDoc& doc, const Q
     const QString number = doc.number;
     try {
         Transaction tx(conn);
+        const QDateTime now = rt::Now();
+        const QVariantList stamp{gUserName, now.date().toString(QStringLiteral("yyyy-MM-dd")),
+                                 now.time().toString(QStringLiteral("HH:mm:ss"))};
         const QVariantList values{doc.date,
                                   doc.supplierId,
                                   doc.receiveAddr,
@@ -85,12 +88,15 @@ QString SavePurchaseOrder(Connection& conn, const PurchaseOrderDoc& doc, const Q
         if (loadedNumber.isEmpty()) {
             if (conn.Exists(QStringLiteral("select 1 from pOrder where porderID=?"), {number}))
                 throw Refusal{QStringLiteral("单号重复,请修正!")};
+            // A new order is written with who saved it, and when.
             QVariantList params{number};
             params += values;
+            params << stamp;
             conn.Execute(QStringLiteral("Insert Into pOrder (porderID,[date],SupplierId,ReceiveAddr,ShipMethod,EmpID,"
                                         "PayMethod,total,prepay,[Note],totalpay,finished,purtype,invType,"
-                                        "PurchaseTaxCode,PurchaseTaxRate,allpay,Rdate,Contract,checkmanid) "
-                                        "Values (?,?,?,?,?,?,?,?,?,?,?,?,'订单',?,?,?,?,?,?,?)"),
+                                        "PurchaseTaxCode,PurchaseTaxRate,allpay,Rdate,Contract,checkmanid,"
+                                        "LastUser,lastdate,lasttime) "
+                                        "Values (?,?,?,?,?,?,?,?,?,?,?,?,'订单',?,?,?,?,?,?,?,?,?,?)"),
                          params);
         } else {
             // A modification writes the order it loaded, and only while it is
@@ -107,22 +113,23 @@ QString SavePurchaseOrder(Connection& conn, const PurchaseOrderDoc& doc, const Q
                                         "invType=?,PurchaseTaxCode=?,PurchaseTaxRate=?,allpay=?,Rdate=?,Contract=?,"
                                         "checkmanid=? where porderID=? and checkflag=0"),
                          params);
+            QVariantList stamped = stamp;
+            stamped << number;
+            conn.Execute(QStringLiteral("Update pOrder set LastUser=?,lastdate=?,lasttime=? where POrderID=?"),
+                         stamped);
         }
-        const QDateTime now = rt::Now();
-        conn.Execute(QStringLiteral("Update pOrder set LastUser=?,lastdate=?,lasttime=? where POrderID=?"),
-                     {gUserName, now.date().toString(QStringLiteral("yyyy-MM-dd")),
-                      now.time().toString(QStringLiteral("HH:mm:ss")), number});
         conn.Execute(QStringLiteral("delete From pOrderDetail Where porderID=?"), {number});
+        RowInserts lines(QStringLiteral("pOrderDetail"),
+                         {QStringLiteral("porderID"), QStringLiteral("rowID"), QStringLiteral("ItemId"),
+                          QStringLiteral("unit"), QStringLiteral("minNumber"), QStringLiteral("taxrate"),
+                          QStringLiteral("unitPrice"), QStringLiteral("taxmoney"), QStringLiteral("SumtaxUNtax")});
         int rowId = 0;
         for (const PurchaseOrderLine& l : doc.lines) {
             if (!(l.amount > 0) || l.itemId.isEmpty()) continue;
             if (l.itemId == QStringLiteral("合计：")) break;
-            ++rowId;
-            conn.Execute(
-                QStringLiteral("Insert Into pOrderDetail(porderID,rowID,ItemId,unit,minNumber,taxrate,"
-                               "unitPrice,taxmoney,SumtaxUNtax) Values (?,?,?,?,?,?,?,?,?)"),
-                {number, rowId, l.itemId, l.unit, l.qty, l.taxRate, l.price, l.taxMoney, RoundTo(l.amount, 2)});
+            lines.Add({number, ++rowId, l.itemId, l.unit, l.qty, l.taxRate, l.price, l.taxMoney, RoundTo(l.amount, 2)});
         }
+        lines.Write(conn);
         UpdateAutoNumber(conn, QStringLiteral("CBPorder"), QStringLiteral("porder"), QStringLiteral("porderID"));
         tx.Commit();
     } catch (const Refusal& r) {
@@ -193,14 +200,13 @@ QString AuditPurchaseOrder(Connection& conn, const QString& number, const QStrin
         conn.Execute(QStringLiteral("Update pSuppliers set PayBal=PayBal+?,[Total]=[Total]+? where SupplierNo=?"),
                      {ToMoney(total - prepay), total, supplier});
         if (prepay > 0) {
-            Recordset rule = conn.OpenRecordset(
-                QStringLiteral("select sysPreNo,blnTime,sysValue from gAutoOddNumber where sysID='CCPayNo'"));
+            const Recordset rule = NumberRule(conn, QStringLiteral("CCPayNo"));
             if (rule.IsEOF()) throw Refusal{QStringLiteral("账套中没有付款单的编号规则(CCPayNo),无法审核!")};
-            const QString prefix = FieldValue(rule.Fields(0)).toString();
+            const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
             const QString payNo =
-                FieldValue(rule.Fields(1)).toBool()
+                FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool()
                     ? NextDateNumber(conn, QStringLiteral("pPaybill"), QStringLiteral("payBillId"), prefix)
-                    : prefix + FieldValue(rule.Fields(2)).toString();
+                    : prefix + FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString();
             if (payNo.isEmpty()) throw Refusal{QStringLiteral("付款单的编号已经用完,无法审核!")};
             if (conn.Exists(QStringLiteral("select 1 from pPayBill where PaybillId=?"), {payNo}))
                 throw Refusal{QStringLiteral("付款单号%1已经存在,请检查编号规则(CCPayNo)!").arg(payNo)};

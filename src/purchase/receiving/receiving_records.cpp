@@ -6,6 +6,7 @@
 #include "common/error_text.h"
 #include "common/kit/edit_state.h"
 #include "common/login_state.h"
+#include "common/row_inserts.h"
 #include "common/text_procs.h"
 #include "common/warehouse_stock.h"
 #include "platform/db/connection.h"
@@ -42,7 +43,7 @@ bool SameQty(double a, double b, int decimals) { return RoundTo(a, decimals) == 
 } // namespace
 
 QString NextStockDocNo(Connection& conn, bool* ruleFound) {
-    Recordset rs = conn.OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysID='DAInOutNo'"));
+    const Recordset rs = NumberRule(conn, QStringLiteral("DAInOutNo"));
     if (rs.IsEOF()) {
         if (ruleFound) *ruleFound = false;
         return QString();
@@ -109,6 +110,21 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
         // The order's receiving rows go on from its last one.
         int run = int(Num(
             conn.Scalar(QStringLiteral("select Max(OrderRunRowID) from POrderRun where POrderID=?"), {doc.orderId})));
+        // The received items' stock rows, read once for the receipt.
+        const QString wh = TrimSpaces(doc.warehouseId);
+        DocumentStock stock(conn);
+        QStringList received;
+        for (const ReceiptLine& l : doc.lines)
+            if (!l.qtyText.trimmed().isEmpty() && rt::Val(l.qtyText) != 0) received << TrimSpaces(l.itemId);
+        stock.Load(wh, received);
+        RowInserts runs(QStringLiteral("POrderRun"),
+                        {QStringLiteral("POrderId"), QStringLiteral("OrderRunRowID"), QStringLiteral("ItemID"),
+                         QStringLiteral("Date"), QStringLiteral("Qty"), QStringLiteral("Operator"),
+                         QStringLiteral("SupplierID"), QStringLiteral("WareHouseID")});
+        RowInserts moves(QStringLiteral("iActivitiesDetail"),
+                         {QStringLiteral("activityId"), QStringLiteral("rowid"), QStringLiteral("Itemid"),
+                          QStringLiteral("ItemQuantities"), QStringLiteral("Itemprice"),
+                          QStringLiteral("Itemtotalmoney")});
         for (const ReceiptLine& l : doc.lines) {
             const double typed = rt::Val(l.qtyText);
             if (l.qtyText.trimmed().isEmpty() || typed == 0) continue;
@@ -133,26 +149,20 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
 
             conn.Execute(QStringLiteral("Update POrderDetail set InQuantities=? where POrderID=? and RowID=?"),
                          {newReceived, doc.orderId, l.rowId});
-            ++run;
-            conn.Execute(
-                QStringLiteral("Insert Into POrderRun (POrderId,OrderRunRowID,ItemID,[Date],Qty,Operator,"
-                               "SupplierID,WareHouseID) Values (?,?,?,?,?,?,?,?)"),
-                {doc.orderId, run, item, doc.dateText, qty, gUserName, doc.supplierId, TrimSpaces(doc.warehouseId)});
-            conn.Execute(QStringLiteral("insert into iActivitiesDetail (activityId,rowid,Itemid,ItemQuantities,"
-                                        "Itemprice,Itemtotalmoney) values (?,?,?,?,?,?)"),
-                         {docNo, stockLine, item, qty, price, amount});
-            StockInWarehouse(conn, TrimSpaces(doc.warehouseId), item, qty, amount, doc.dateText);
+            runs.Add({doc.orderId, ++run, item, doc.dateText, qty, gUserName, doc.supplierId, wh});
+            moves.Add({docNo, stockLine, item, qty, price, amount});
+            stock.StockIn(wh, item, qty, amount, doc.dateText);
             // The item's moving average cost.
-            Recordset it = conn.OpenRecordset(QStringLiteral("select * from iitem where itemId=?"), {item});
-            if (!it.IsEOF()) {
-                const double costAmount = Num(it.Value(QStringLiteral("costAmount"))) + amount;
-                const double stock = RoundTo(Num(it.Value(QStringLiteral("CurrentQty"))) + qty, qd);
-                const double cost =
-                    stock != 0 ? RoundTo(costAmount / stock, doc.priceDecimals) : Num(it.Value(QStringLiteral("Cost")));
-                conn.Execute(QStringLiteral("update iItem set [costAmount]=?,[cost]=?,CurrentQty=? where itemid=?"),
-                             {costAmount, cost, stock, item});
+            if (const std::optional<DocumentStock::ItemRow> it = stock.Item(item)) {
+                const double costAmount = it->amount + amount;
+                const double onHand = RoundTo(it->qty + qty, qd);
+                const double cost = onHand != 0 ? RoundTo(costAmount / onHand, doc.priceDecimals) : it->cost;
+                stock.SetItem(item, onHand, costAmount, cost);
             }
         }
+        runs.Write(conn);
+        moves.Write(conn);
+        stock.Write();
         // Finished when every line is fully received, compared at the quantity decimals.
         Recordset lines = conn.OpenRecordset(
             QStringLiteral("select minNumber,InQuantities from POrderDetail where POrderID=?"), {doc.orderId});
@@ -290,45 +300,47 @@ ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
                          {total, doc.orderNo});
         }
         // The stock-out, valued at the return amounts.
-        conn.Execute(QStringLiteral("Insert into iActivities (activityID,[date],verifier,typeId,WareHouseId,[execute],"
-                                    "activitytype,sourceid,DataSource) values (?,?,?,3,?,1,'出库',?,'采购退货单')"),
-                     {docNo, doc.dateText, doc.approverId, wh, doc.orderNo});
+        DocumentStock stock(conn);
+        QStringList returned;
+        for (const PReturnLine& l : doc.lines)
+            if (!IsBlank(l.itemId) && l.qty != 0) returned << l.itemId;
+        stock.Load(wh, returned);
+        RowInserts moves(QStringLiteral("iActivitiesDetail"),
+                         {QStringLiteral("activityId"), QStringLiteral("rowid"), QStringLiteral("Itemid"),
+                          QStringLiteral("CheckQuantities"), QStringLiteral("Itemunit"), QStringLiteral("itemprice"),
+                          QStringLiteral("itemTotalmoney")});
         double docTotal = 0;
         int k = 0;
         for (const PReturnLine& l : doc.lines) {
             const double r = l.qty;
             if (IsBlank(l.itemId) || r == 0) continue;
             const double a = RoundTo(l.amount, 2);
-            Recordset item = conn.OpenRecordset(
-                QStringLiteral("select ItemID,CurrentQty,cost,costAmount from iitem where itemid=?"), {l.itemId});
-            if (item.IsEOF()) continue;
-            Recordset inv = conn.OpenRecordset(QStringLiteral("select * from iInv where warehouseid=? and itemid=?"),
-                                               {wh, l.itemId});
-            if (!inv.IsEOF()) {
-                const double q = Num(inv.Value(QStringLiteral("QuantityInStock")));
-                const double s = Num(inv.Value(QStringLiteral("ISumMoney")));
-                double p = Num(inv.Value(QStringLiteral("ItemPrice")));
+            const std::optional<DocumentStock::ItemRow> item = stock.Item(l.itemId);
+            if (!item) continue;
+            if (const std::optional<DocumentStock::WarehouseRow> inv = stock.Warehouse(wh, l.itemId)) {
+                const double q = inv->quantity;
+                const double s = inv->value;
+                double p = inv->price;
                 if (r != q) p = RoundTo((s - a) / (q - r), doc.priceDecimals);
                 // The goods leave at the return amount, at both levels alike:
                 // a warehouse or an item emptied keeps what the amount leaves
                 // of its value, so the warehouses still add up to the item.
-                conn.Execute(QStringLiteral("update iInv set quantityinstock=?,ISumMoney=?,ItemPrice=? where "
-                                            "warehouseid=? and itemid=?"),
-                             {q - r, RoundTo(s - a, 4), p, wh, l.itemId});
+                stock.SetWarehouse(wh, l.itemId, q - r, RoundTo(s - a, 4), p);
             }
-            const double n = Num(item.Value(QStringLiteral("CurrentQty")));
-            const double v = Num(item.Value(QStringLiteral("costAmount")));
-            double c = Num(item.Value(QStringLiteral("cost")));
+            const double n = item->qty;
+            const double v = item->amount;
+            double c = item->cost;
             if (r != n) c = RoundTo((v - a) / (n - r), doc.priceDecimals);
-            conn.Execute(QStringLiteral("Update iItem set CurrentQty=CurrentQty-?,cost=?,costAmount=? where itemid=?"),
-                         {r, c, RoundTo(v - a, 4), l.itemId});
+            stock.IssueFromItem(l.itemId, r, RoundTo(v - a, 4), c);
             docTotal += a;
-            conn.Execute(QStringLiteral("insert into iActivitiesDetail (activityId,rowid,Itemid,CheckQuantities,"
-                                        "Itemunit,itemprice,itemTotalmoney) values (?,?,?,?,?,?,?)"),
-                         {docNo, ++k, l.itemId, r, l.unit, l.price, a});
+            moves.Add({docNo, ++k, l.itemId, r, l.unit, l.price, a});
         }
-        conn.Execute(QStringLiteral("update iActivities set ISumMoney=? where activityID=?"),
-                     {RoundTo(docTotal, 2), docNo});
+        stock.Write();
+        conn.Execute(QStringLiteral("Insert into iActivities (activityID,[date],verifier,typeId,WareHouseId,[execute],"
+                                    "activitytype,sourceid,DataSource,ISumMoney) "
+                                    "values (?,?,?,3,?,1,'出库',?,'采购退货单',?)"),
+                     {docNo, doc.dateText, doc.approverId, wh, doc.orderNo, RoundTo(docTotal, 2)});
+        moves.Write(conn);
         UpdateAutoNumber(conn, QStringLiteral("DAInOutNo"), QStringLiteral("iactivities"),
                          QStringLiteral("ActivityID"));
         UpdateAutoNumber(conn, QStringLiteral("CDReturnNO"), QStringLiteral("Preturn"), QStringLiteral("ReturnNO"));
@@ -394,23 +406,31 @@ ReceivingOutcome SavePayment(Connection& conn, const PaymentDoc& doc) {
             owed = Num(o.Value(0));
         }
         if (amount > RoundTo(owed, 2)) return Refuse(QString::fromUtf8(kCheckAmount), QStringLiteral("txtPayment"));
-        conn.Execute(QStringLiteral("Insert into pPayBill (PaybillId,PayDate,SupplierID,PayMethod,InvoiceNO,PayTotal,"
-                                    "PayerID,TableNO,porderno) values (?,?,?,?,?,?,?,?,?)"),
-                     {doc.payNo, doc.dateText, doc.supplierId, doc.payMethodId, doc.invoiceNo, amount, doc.payerId,
-                      doc.tableNo, doc.openingBalance ? QString() : doc.orderNo});
+        // The payment is written settled: against the opening balance (Erst)
+        // or against its order.
+        if (doc.openingBalance)
+            conn.Execute(QStringLiteral("Insert into pPayBill (PaybillId,PayDate,SupplierID,PayMethod,InvoiceNO,"
+                                        "PayTotal,PayerID,TableNO,porderno,[Verify],[Erst]) "
+                                        "values (?,?,?,?,?,?,?,?,?,1,1)"),
+                         {doc.payNo, doc.dateText, doc.supplierId, doc.payMethodId, doc.invoiceNo, amount, doc.payerId,
+                          doc.tableNo, QString()});
+        else
+            conn.Execute(QStringLiteral("Insert into pPayBill (PaybillId,PayDate,SupplierID,PayMethod,InvoiceNO,"
+                                        "PayTotal,PayerID,TableNO,porderno,Verify) values (?,?,?,?,?,?,?,?,?,1)"),
+                         {doc.payNo, doc.dateText, doc.supplierId, doc.payMethodId, doc.invoiceNo, amount, doc.payerId,
+                          doc.tableNo, doc.orderNo});
         UpdateAutoNumber(conn, QStringLiteral("CCPayNo"), QStringLiteral("pPaybill"), QStringLiteral("PaybillID"));
-        conn.Execute(QStringLiteral("Update pSuppliers set paybal=round(paybal-?,4) where SupplierNo=?"),
-                     {amount, doc.supplierId});
         if (doc.openingBalance) {
-            conn.Execute(QStringLiteral("Update pSuppliers set VerifyBeginBal=VerifyBeginBal+? where SupplierNo=?"),
-                         {amount, doc.supplierId});
-            conn.Execute(QStringLiteral("Update pPayBill set [Verify]=1,[Erst]=1 where PaybillId=?"), {doc.payNo});
+            conn.Execute(QStringLiteral("Update pSuppliers set paybal=round(paybal-?,4),"
+                                        "VerifyBeginBal=VerifyBeginBal+? where SupplierNo=?"),
+                         {amount, amount, doc.supplierId});
         } else {
-            conn.Execute(QStringLiteral("Update porder set TotalPay=round(TotalPay-?,4) where POrderID=?"),
-                         {amount, doc.orderNo});
-            if (RoundTo(owed - amount, 2) <= 0)
-                conn.Execute(QStringLiteral("Update porder set allPay=1 where POrderID=?"), {doc.orderNo});
-            conn.Execute(QStringLiteral("Update pPaybill set Verify=1 where PaybillId=?"), {doc.payNo});
+            conn.Execute(QStringLiteral("Update pSuppliers set paybal=round(paybal-?,4) where SupplierNo=?"),
+                         {amount, doc.supplierId});
+            // Paid up once nothing is owed, to the cent.
+            conn.Execute(QStringLiteral("Update porder set TotalPay=round(TotalPay-?,4),"
+                                        "allPay=CASE WHEN ? THEN 1 ELSE allPay END where POrderID=?"),
+                         {amount, RoundTo(owed - amount, 2) <= 0 ? 1 : 0, doc.orderNo});
         }
         PostingDocument pd;
         pd.bizCode = QStringLiteral("2002");

@@ -11,6 +11,7 @@
 #include "common/login_state.h"
 #include "common/money.h"
 #include "common/text_procs.h"
+#include "common/row_inserts.h"
 #include "common/warehouse_stock.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -34,15 +35,14 @@ struct Refusal {
 // prefix and the stored counter. A missing rule is a refusal naming it.
 QString DrawNumber(Connection& conn, const QString& sysId, const QString& table, const QString& keyColumn,
                    const QString& ruleName) {
-    Recordset rs = conn.OpenRecordset(
-        QStringLiteral("select sysPreNo,blnTime,sysValue from gAutoOddNumber where sysID=?"), {sysId});
+    const Recordset rs = NumberRule(conn, sysId);
     if (rs.IsEOF()) throw Refusal{QStringLiteral("账套中没有%1的编号规则(%2),无法保存!").arg(ruleName, sysId)};
-    const QString prefix = FieldValue(rs.Fields(0)).toString();
+    const QString prefix = FieldValue(rs.Fields(QStringLiteral("sysPreNo"))).toString();
     QString number;
-    if (FieldValue(rs.Fields(1)).toBool())
+    if (FieldValue(rs.Fields(QStringLiteral("blnTime"))).toBool())
         number = NextDateNumber(conn, table, keyColumn, prefix);
     else
-        number = prefix + FieldValue(rs.Fields(2)).toString();
+        number = prefix + FieldValue(rs.Fields(QStringLiteral("sysValue"))).toString();
     if (number.isEmpty()) throw Refusal{QStringLiteral("%1的编号已经用完,无法保存!").arg(ruleName)};
     if (conn.Exists(QStringLiteral("select 1 from %1 where %2=?").arg(table, keyColumn), {number}))
         throw Refusal{QStringLiteral("%1号%2已经存在,请检查编号规则(%3)!").arg(ruleName, number, sysId)};
@@ -83,13 +83,12 @@ CashSaleVoucherLists CashSaleListsOf(const CashSaleDoc& doc) {
 }
 
 QString ProposeCashSaleNumber(Connection& conn) {
-    Recordset rs = conn.OpenRecordset(
-        QStringLiteral("select sysPreNo,blnTime,sysValue from gAutoOddNumber where sysID='ACSOrderNo'"));
+    const Recordset rs = NumberRule(conn, QStringLiteral("ACSOrderNo"));
     if (rs.IsEOF()) return QString();
-    const QString prefix = FieldValue(rs.Fields(0)).toString();
-    if (FieldValue(rs.Fields(1)).toBool())
+    const QString prefix = FieldValue(rs.Fields(QStringLiteral("sysPreNo"))).toString();
+    if (FieldValue(rs.Fields(QStringLiteral("blnTime"))).toBool())
         return NextDateNumber(conn, QStringLiteral("sOrder"), QStringLiteral("saleorderid"), prefix);
-    return prefix + FieldValue(rs.Fields(2)).toString();
+    return prefix + FieldValue(rs.Fields(QStringLiteral("sysValue"))).toString();
 }
 
 QString CashSaleStockProblem(Connection& conn, const CashSaleDoc& doc) {
@@ -116,15 +115,6 @@ QString CashSaleStockProblem(Connection& conn, const CashSaleDoc& doc) {
 
 CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pricePrecision) {
     CashSaleSaveResult result;
-    // The sale's items on file; the stock of each is settled as it goes out.
-    const QVariantList codes = ItemCodes(doc);
-    const QString marks = Marks(int(codes.size()));
-    QSet<QString> items;
-    {
-        Recordset rs =
-            conn.OpenRecordset(QStringLiteral("select ItemID from iitem where ItemID in (%1)").arg(marks), codes);
-        for (; !rs.IsEOF(); rs.MoveNext()) items.insert(FieldValue(rs.Fields(0)).toString().toLower());
-    }
     const QString number = doc.number;
     // The sale's total is the sum of the lines it writes, whatever the grid's
     // total label said.
@@ -156,28 +146,31 @@ CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pr
                       doc.contract.trimmed().isEmpty() ? QStringLiteral(".") : TrimSpaces(doc.contract),
                       TrimSpaces(doc.contractNo), total, total});
 
-        // The lines, with the shortfall of the item's stock over all warehouses.
-        QHash<QString, double> activeStock;
-        {
-            Recordset rs = conn.OpenRecordset(
-                QStringLiteral("SELECT iItem.ItemID , iItem.CurrentQty From iItem where iItem.active<>0 and "
-                               "iItem.ItemID in (%1)")
-                    .arg(marks),
-                codes);
-            for (; !rs.IsEOF(); rs.MoveNext())
-                activeStock.insert(FieldValue(rs.Fields(0)).toString().toLower(), FieldValue(rs.Fields(1)).toDouble());
-        }
+        // The sale's items in the warehouse and on file, read once for the
+        // lines and the stock they take.
+        DocumentStock stock(conn);
+        QStringList itemIds;
+        for (const CashSaleLine& l : doc.lines)
+            if (!l.itemId.isEmpty()) itemIds << l.itemId;
+        stock.Load(doc.warehouseId, itemIds);
+
+        // The lines, with the shortfall of the item's stock over all
+        // warehouses before the sale; written once the goods have gone out,
+        // with what went out of each item.
+        struct DetailRow {
+            int rowId;
+            const CashSaleLine* line;
+            double reorder;
+        };
+        QVector<DetailRow> details;
         for (int r = 0; r < doc.lines.size(); ++r) {
             const CashSaleLine& l = doc.lines[r];
             if (!IsWrittenLine(l)) continue;
-            const auto it = activeStock.constFind(l.itemId.toLower());
-            if (it == activeStock.constEnd())
+            const std::optional<DocumentStock::ItemRow> item = stock.Item(l.itemId);
+            if (!item || !item->active)
                 throw DbError(DbError::kFail, QStringLiteral("货品%1不存在或已停用,无法读取其库存").arg(l.itemId));
-            const float shortfall = float(it.value()) - float(l.qty);
-            conn.Execute(QStringLiteral("Insert Into sOrderDetail(saleOrderID,rowID,ItemId,[unit],[Qty],[Price],"
-                                        "[amount],[sumAmount],ReorderQty) Values (?,?,?,?,?,?,?,?,?)"),
-                         {number, r + 1, l.itemId, l.unit, l.qty, l.price, RoundTo(l.amount, 2), RoundTo(l.amount, 2),
-                          shortfall < 0 ? double(-shortfall) : 0.0});
+            const float shortfall = float(item->qty) - float(l.qty);
+            details.append({r + 1, &l, shortfall < 0 ? double(-shortfall) : 0.0});
         }
         UpdateAutoNumber(conn, QStringLiteral("ACSOrderNo"), QStringLiteral("sOrder"), QStringLiteral("saleorderid"));
         conn.Execute(QStringLiteral("Update sCustomers set AccuSales=AccuSales+?,LastOrder=? where Custid=?"),
@@ -200,30 +193,43 @@ CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pr
                                     {QStringLiteral("deptid"), QString()}});
         double movementTotal = 0;
         int rowId = 0;
+        RowInserts moves(QStringLiteral("iActivitiesDetail"),
+                         {QStringLiteral("activityId"), QStringLiteral("rowid"), QStringLiteral("Itemid"),
+                          QStringLiteral("CheckQuantities"), QStringLiteral("Itemunit"), QStringLiteral("itemprice"),
+                          QStringLiteral("itemTotalmoney"), QStringLiteral("SourcePrice"),
+                          QStringLiteral("SourceAmount")});
+        // What went out of each item: every line of the item shows the
+        // quantity of all its issues and the cost of the last one.
+        QHash<QString, QPair<double, double>> issued;
         for (const CashSaleLine& l : doc.lines) {
             if (IsBlank(l.itemId) || !(l.qty > 0)) continue;
-            if (!items.contains(TrimSpaces(l.itemId).toLower())) continue;
+            if (!stock.Item(TrimSpaces(l.itemId))) continue;
             ++rowId;
             double cost = 0;
             double price = 0;
-            StockOutWarehouse(conn, doc.warehouseId, TrimSpaces(l.itemId), l.qty, cost, price);
+            stock.StockOut(doc.warehouseId, TrimSpaces(l.itemId), l.qty, cost, price);
             // The item level as every issue settles it; a second line of the
             // same item sees what the first one took.
-            IssueItemStock(conn, l.itemId, l.qty, cost, pricePrecision, IssueCosting::StockOut);
-            InsertMovementLine(conn, {{QStringLiteral("activityId"), activityId},
-                                      {QStringLiteral("rowid"), rowId},
-                                      {QStringLiteral("Itemid"), l.itemId},
-                                      {QStringLiteral("CheckQuantities"), l.qty},
-                                      {QStringLiteral("Itemunit"), l.unit},
-                                      {QStringLiteral("itemprice"), price},
-                                      {QStringLiteral("itemTotalmoney"), cost},
-                                      {QStringLiteral("SourcePrice"), l.price},
-                                      {QStringLiteral("SourceAmount"), RoundTo(l.amount, 2)}});
+            IssueItemStock(stock, l.itemId, l.qty, cost, pricePrecision, IssueCosting::StockOut);
+            moves.Add({activityId, rowId, l.itemId, l.qty, l.unit, price, cost, l.price, RoundTo(l.amount, 2)});
             movementTotal = ToMoney(movementTotal + cost);
-            conn.Execute(QStringLiteral("update sOrderDetail set qtyshiped=qtyshiped+?,cost=? "
-                                        "where saleorderid=? and +itemid=?"),
-                         {l.qty, cost, number, l.itemId});
+            QPair<double, double>& out = issued[NoCaseKey(l.itemId)];
+            out = {out.first + l.qty, cost};
         }
+        moves.Write(conn);
+        stock.Write();
+        RowInserts lines(QStringLiteral("sOrderDetail"),
+                         {QStringLiteral("saleOrderID"), QStringLiteral("rowID"), QStringLiteral("ItemId"),
+                          QStringLiteral("unit"), QStringLiteral("Qty"), QStringLiteral("Price"),
+                          QStringLiteral("amount"), QStringLiteral("sumAmount"), QStringLiteral("ReorderQty"),
+                          QStringLiteral("qtyshiped"), QStringLiteral("cost")});
+        for (const DetailRow& row : std::as_const(details)) {
+            const CashSaleLine& l = *row.line;
+            const QPair<double, double> out = issued.value(NoCaseKey(l.itemId), {0.0, 0.0});
+            lines.Add({number, row.rowId, l.itemId, l.unit, l.qty, l.price, RoundTo(l.amount, 2), RoundTo(l.amount, 2),
+                       row.reorder, out.first, out.second});
+        }
+        lines.Write(conn);
         SetMovementTotal(conn, activityId, movementTotal);
         UpdateAutoNumber(conn, QStringLiteral("DAInOutNo"), QStringLiteral("iactivities"),
                          QStringLiteral("ActivityID"));

@@ -36,8 +36,7 @@ double CollectionAmount(const QString& text) {
 }
 
 QString ProposeCollectionNo(Connection& conn, QString* counterNo) {
-    Recordset rule = conn.OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysID=?"),
-                                        {QStringLiteral("ADReceiveNo")});
+    const Recordset rule = NumberRule(conn, QStringLiteral("ADReceiveNo"));
     if (rule.IsEOF()) return QString();
     const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
     if (FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool())
@@ -168,16 +167,17 @@ CollectionRefusal SaveCollection(Connection& conn, const CollectionEntry& e) {
                   e.receiveType + QLatin1Char(' '), gUserName, now.date().toString(QStringLiteral("yyyy-MM-dd")),
                   now.time().toString(QStringLiteral("HH:mm:ss")), e.openingBalance ? 1 : 0});
     UpdateAutoNumber(conn, QStringLiteral("ADReceiveNo"), QStringLiteral("sCollection"), QStringLiteral("CollectID"));
-    conn.Execute(QStringLiteral("Update sCustomers set CurrentBal=? where CustId=?"),
-                 {Money4(customer.currentBal - e.amount), customer.custID});
     if (e.openingBalance) {
-        conn.Execute(QStringLiteral("Update sCustomers set VerifyBeginBal=VerifyBeginBal+? where CustId=?"),
-                     {e.amount, customer.custID});
+        conn.Execute(
+            QStringLiteral("Update sCustomers set CurrentBal=?,VerifyBeginBal=VerifyBeginBal+? where CustId=?"),
+            {Money4(customer.currentBal - e.amount), e.amount, customer.custID});
     } else {
-        conn.Execute(QStringLiteral("Update sOrder set SumPayment=SumPayment+?,LastReceive=? where SaleOrderId=?"),
-                     {e.amount, e.amount, orderID});
-        if (qAbs(Money4(e.amount - owed)) < 0.00005)
-            conn.Execute(QStringLiteral("Update sOrder set \"Check\"=1 where SaleOrderId=?"), {orderID});
+        conn.Execute(QStringLiteral("Update sCustomers set CurrentBal=? where CustId=?"),
+                     {Money4(customer.currentBal - e.amount), customer.custID});
+        // Paid once the receipt settles what was owed.
+        conn.Execute(QStringLiteral("Update sOrder set SumPayment=SumPayment+?,LastReceive=?,"
+                                    "\"Check\"=CASE WHEN ? THEN 1 ELSE \"Check\" END where SaleOrderId=?"),
+                     {e.amount, e.amount, qAbs(Money4(e.amount - owed)) < 0.00005 ? 1 : 0, orderID});
         CloseSettledOrders(conn);
     }
     PostCollectionVoucher(conn, e);

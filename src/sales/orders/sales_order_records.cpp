@@ -6,6 +6,7 @@
 #include "common/doc_numbering.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
+#include "common/row_inserts.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -97,23 +98,19 @@ SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, 
     }
 
     conn.Execute(QStringLiteral("delete from sOrderDetail where SaleOrderID=?"), {no});
+    RowInserts lines(QStringLiteral("sOrderDetail"),
+                     {QStringLiteral("SaleOrderID"), QStringLiteral("RowID"), QStringLiteral("ItemId"),
+                      QStringLiteral("unit"), QStringLiteral("Qty"), QStringLiteral("Price"), QStringLiteral("amount"),
+                      QStringLiteral("ReorderQty"), QStringLiteral("sumAmount")});
     for (const SalesOrderLine& line : doc.lines) {
         if (line.amount == 0 || IsBlank(line.itemId)) continue;
         // Every line is compared with its item's stock, whatever the item's
         // state: an item made inactive (or gone) keeps its line.
         const float cover = ItemStock(conn, line.itemId) - float(line.qty);
-        const double amount = RoundTo(line.amount, 2);
-        if (cover >= 0) {
-            conn.Execute(QStringLiteral("Insert Into sOrderDetail(SaleOrderID,RowID,ItemId,unit,Qty,Price,amount,"
-                                        "sumAmount) Values (?,?,?,?,?,?,?,0)"),
-                         {no, line.rowId, line.itemId, line.unit, line.qty, line.price, amount});
-        } else {
-            conn.Execute(
-                QStringLiteral("Insert Into sOrderDetail(SaleOrderID,RowID,ItemId,unit,Qty,Price,amount,"
-                               "ReorderQty,sumAmount) Values (?,?,?,?,?,?,?,?,0)"),
-                {no, line.rowId, line.itemId, line.unit, line.qty, line.price, amount, SingleValue(std::fabs(cover))});
-        }
+        lines.Add({no, line.rowId, line.itemId, line.unit, line.qty, line.price, RoundTo(line.amount, 2),
+                   cover >= 0 ? 0.0 : SingleValue(std::fabs(cover)), 0});
     }
+    lines.Write(conn);
     UpdateAutoNumber(conn, QStringLiteral("ACSOrderNo"), QStringLiteral("sOrder"), QStringLiteral("saleorderid"));
     tx.Commit();
     return SalesOrderSaveResult::Saved;
@@ -224,8 +221,8 @@ SalesOrderAuditResult AuditSalesOrder(Connection& conn, const SalesOrderAuditDoc
     if (prepay > 0) {
         // The receipt's number is settled before anything is written, so a
         // book without the rule refuses the audit whole.
-        const QString ruleSql = QStringLiteral("select * from gAutoOddNumber where sysID='ADReceiveNo'");
-        Recordset rule = conn.OpenRecordset(ruleSql);
+        const QString ruleId = QStringLiteral("ADReceiveNo");
+        Recordset rule = NumberRule(conn, ruleId);
         if (rule.IsEOF()) return SalesOrderAuditResult::NoReceiptRule;
         const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
         if (FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool()) {
@@ -235,7 +232,7 @@ SalesOrderAuditResult AuditSalesOrder(Connection& conn, const SalesOrderAuditDoc
             // since it last moved: the counter moves past it first.
             UpdateAutoNumber(conn, QStringLiteral("ADReceiveNo"), QStringLiteral("sCollection"),
                              QStringLiteral("CollectID"));
-            rule = conn.OpenRecordset(ruleSql);
+            rule = NumberRule(conn, ruleId);
             number = prefix + FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString();
         }
         if (number.isEmpty()) throw DbError(DbError::kFail, QStringLiteral("没有可用的收款单号！"));
@@ -305,7 +302,7 @@ SalesOrderAuditResult AuditSalesOrder(Connection& conn, const SalesOrderAuditDoc
 }
 
 QString ProposeOrderNumber(Connection& conn) {
-    Recordset rule = conn.OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysID='ACSOrderNo'"));
+    const Recordset rule = NumberRule(conn, QStringLiteral("ACSOrderNo"));
     if (rule.IsEOF()) return QString();
     const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
     if (FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool())

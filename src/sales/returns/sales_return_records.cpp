@@ -6,6 +6,7 @@
 #include "common/error_text.h"
 #include "common/kit/edit_state.h"
 #include "common/login_state.h"
+#include "common/row_inserts.h"
 #include "common/text_procs.h"
 #include "common/warehouse_stock.h"
 #include "platform/db/connection.h"
@@ -90,7 +91,7 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
             return Refuse(QStringLiteral("此单没有发生货品交易"), QStringLiteral("kvtBillCode"));
         if (conn.Exists(QStringLiteral("select 1 from sReturn where SaleReturnID=?"), {TrimSpaces(doc.returnNo)}))
             return Refuse(QStringLiteral("单号重复,请修正!"), QStringLiteral("kvtReturnID"));
-        Recordset rule = conn.OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysID='DAInOutNo'"));
+        const Recordset rule = NumberRule(conn, QStringLiteral("DAInOutNo"));
         if (rule.IsEOF())
             return Refuse(
                 QStringLiteral("没有出入库单号规则(DAInOutNo),不能保存!请到系统设置--自动单号设置中设置出入库单号。"));
@@ -136,24 +137,35 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
         UpdateAutoNumber(conn, QStringLiteral("AESReturnNo"), QStringLiteral("SReturn"),
                          QStringLiteral("SaleReturnID"));
 
+        // The returned items' stock rows, read once for the return.
+        DocumentStock stock(conn);
+        QStringList returned;
+        for (const SReturnLine& l : doc.lines)
+            if (!IsBlank(l.itemId) && rt::Val(l.qtyText) != 0) returned << l.itemId;
+        stock.Load(doc.warehouseId, returned);
+        RowInserts moves(QStringLiteral("iActivitiesDetail"),
+                         {QStringLiteral("ActivityID"), QStringLiteral("RowID"), QStringLiteral("ItemID"),
+                          QStringLiteral("ItemUnit"), QStringLiteral("ItemQuantities"), QStringLiteral("ItemPrice"),
+                          QStringLiteral("ItemTotalMoney"), QStringLiteral("CheckQuantities"),
+                          QStringLiteral("ItemDemand"), QStringLiteral("note"), QStringLiteral("SourcePrice"),
+                          QStringLiteral("SourceAmount")});
         double stockTotal = 0;
         int line = 1;
         for (const SReturnLine& l : doc.lines) {
             if (IsBlank(l.itemId) || rt::Val(l.qtyText) == 0) continue;
-            const double cost = Num(conn.Scalar(QStringLiteral("select Cost from iItem where ItemID=?"), {l.itemId}));
+            const std::optional<DocumentStock::ItemRow> item = stock.Item(l.itemId);
+            const double cost = item ? item->cost : 0.0;
             const double qty = double(float(RoundTo(rt::Val(l.qtyText), qd)));
             const double value = RoundTo(qty * cost, 2);
             stockTotal += value;
-            conn.Execute(QStringLiteral("insert into iActivitiesDetail (ActivityID,RowID,ItemID,ItemUnit,"
-                                        "ItemQuantities,ItemPrice,ItemTotalMoney,CheckQuantities,ItemDemand,note,"
-                                        "SourcePrice,SourceAmount) values (?,?,?,?,?,?,?,null,null,null,?,?)"),
-                         {stockNo, line, l.itemId, l.unit, qty, cost, value, l.price, RoundTo(l.amount, 2)});
-            conn.Execute(
-                QStringLiteral("update iItem set CurrentQty=CurrentQty+?,costAmount=costAmount+? where ItemID=?"),
-                {qty, value, l.itemId});
-            StockInWarehouse(conn, doc.warehouseId, l.itemId, qty, value, date);
+            moves.Add({stockNo, line, l.itemId, l.unit, qty, cost, value, QVariant(), QVariant(), QVariant(), l.price,
+                       RoundTo(l.amount, 2)});
+            stock.AddToItem(l.itemId, qty, value);
+            stock.StockIn(doc.warehouseId, l.itemId, qty, value, date);
             ++line;
         }
+        moves.Write(conn);
+        stock.Write();
         conn.Execute(
             QStringLiteral("insert into iActivities (ActivityID,WareHouseID,[Date],ActivityType,TypeID,"
                            "Verifier,ISumMoney,DataSource,SourceID) values (?,?,?,'入库',4,?,?,'销售退货入库',?)"),

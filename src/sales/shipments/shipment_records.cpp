@@ -5,6 +5,7 @@
 #include "common/field_value.h"
 #include "common/money.h"
 #include "common/text_procs.h"
+#include "common/row_inserts.h"
 #include "common/warehouse_stock.h"
 #include "inventory/slips/stock_movement.h"
 #include "platform/db/connection.h"
@@ -58,7 +59,7 @@ OrderShipping OrderShippingState(Connection& conn, const QString& orderId) {
     return FieldValue(rs.Fields(3)).toBool() ? OrderShipping::Finished : OrderShipping::Open;
 }
 
-ShipCheck CheckShipQuantities(Connection& conn, const QString& warehouseId, const QVector<ShipLine>& lines,
+ShipCheck CheckShipQuantities(DocumentStock& stock, const QString& warehouseId, const QVector<ShipLine>& lines,
                               int qtyDigits) {
     ShipCheck check;
     int checked = 0;
@@ -68,15 +69,13 @@ ShipCheck CheckShipQuantities(Connection& conn, const QString& warehouseId, cons
         if (IsBlank(l.itemId)) break;
         if (!(l.toShip > 0)) continue;
         ++checked;
-        const QVariant stock =
-            conn.Scalar(QStringLiteral("select QuantityInStock from iInv where ItemID=? and WarehouseID=?"),
-                        {TrimSpaces(l.itemId), TrimSpaces(warehouseId)});
-        if (!stock.isValid()) return {false, QStringLiteral("选定仓库中无此货品,无法完成出库!"), i};
+        const std::optional<DocumentStock::WarehouseRow> row = stock.Warehouse(warehouseId, l.itemId);
+        if (!row || row->quantityNull) return {false, QStringLiteral("选定仓库中无此货品,无法完成出库!"), i};
         const QString key = TrimSpaces(l.itemId).toUpper();
         const double taken = running.value(key) + RoundTo(l.toShip, qtyDigits);
         running[key] = taken;
         const float wanted = float(RoundTo(taken, qtyDigits));
-        const float held = float(RoundTo(stock.toDouble(), qtyDigits));
+        const float held = float(RoundTo(row->quantity, qtyDigits));
         if (wanted > held)
             return {false,
                     l.itemName + QStringLiteral(" 超出当前最大库存量") + single(held) +
@@ -90,6 +89,12 @@ ShipCheck CheckShipQuantities(Connection& conn, const QString& warehouseId, cons
     }
     if (checked == 0) return {false, QStringLiteral("发货数量不可以为空！"), -1};
     return check;
+}
+
+ShipCheck CheckShipQuantities(Connection& conn, const QString& warehouseId, const QVector<ShipLine>& lines,
+                              int qtyDigits) {
+    DocumentStock stock(conn);
+    return CheckShipQuantities(stock, warehouseId, lines, qtyDigits);
 }
 
 DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userName) {
@@ -126,7 +131,13 @@ DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userNam
         }
         if (OrderShippingState(conn, d.orderId) != OrderShipping::Open)
             return refuse(QStringLiteral("该订单未审核、已停止或已执行完毕，不能发货！"));
-        const ShipCheck check = CheckShipQuantities(conn, d.warehouseId, d.lines, qtyDigits);
+        // The stock rows of the shipped items, read once for the check and the lines.
+        DocumentStock stock(conn);
+        QStringList shipped;
+        for (const ShipLine& l : d.lines)
+            if (l.toShip > 0) shipped << TrimSpaces(l.itemId);
+        stock.Load(d.warehouseId, shipped);
+        const ShipCheck check = CheckShipQuantities(stock, d.warehouseId, d.lines, qtyDigits);
         if (!check.ok) return refuse(check.message, check.line);
         // 4. The movement header, with the estimated cost until the lines are costed.
         InsertMovementHeader(conn, {{QStringLiteral("activityid"), movement},
@@ -139,6 +150,16 @@ DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userNam
                                     {QStringLiteral("warehouseid"), TrimSpaces(d.warehouseId)},
                                     {QStringLiteral("ISumMoney"), ToMoney(double(float(estimated)))}});
         // 5. The lines.
+        RowInserts runs(QStringLiteral("SOrderRun"),
+                        {QStringLiteral("SaleOrderId"), QStringLiteral("SaleRunRowID"), QStringLiteral("ItemId"),
+                         QStringLiteral("shipDate"), QStringLiteral("Shipto"), QStringLiteral("ShipWayID"),
+                         QStringLiteral("Operator"), QStringLiteral("ShippedQty"), QStringLiteral("RunID"),
+                         QStringLiteral("SaleRepRunID"), QStringLiteral("warehouseid")});
+        RowInserts moves(QStringLiteral("iActivitiesDetail"),
+                         {QStringLiteral("activityId"), QStringLiteral("rowid"), QStringLiteral("Itemid"),
+                          QStringLiteral("checkQuantities"), QStringLiteral("Itemprice"),
+                          QStringLiteral("Itemtotalmoney"), QStringLiteral("SourcePrice"),
+                          QStringLiteral("SourceAmount")});
         int counter = 0;
         double costTotal = 0;
         for (const ShipLine& l : d.lines) {
@@ -148,30 +169,23 @@ DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userNam
                 open == 0 ? 0.0 : RoundTo((RoundTo(l.amount, 2) - RoundTo(l.sumAmount, 2)) * double(q) / open, 2);
             if (q == 0) continue;
             ++counter;
-            conn.Execute(QStringLiteral("insert into SOrderRun (SaleOrderId,SaleRunRowID,ItemId,shipDate,Shipto,"
-                                        "ShipWayID,Operator,ShippedQty,RunID,SaleRepRunID,warehouseid) "
-                                        "values (?,?,?,?,?,?,?,?,?,?,?)"),
-                         {d.orderId, counter, l.itemId, d.shipDate, d.shipTo, d.shipWayId, userName, double(q), d.runId,
-                          d.clerkId, d.warehouseId});
+            runs.Add({d.orderId, counter, l.itemId, d.shipDate, d.shipTo, d.shipWayId, userName, double(q), d.runId,
+                      d.clerkId, d.warehouseId});
             double cost = 0;
             double unit = 0;
-            StockOutWarehouse(conn, d.warehouseId, l.itemId, double(q), cost, unit);
-            if (!IssueItemStock(conn, TrimSpaces(l.itemId), double(q), cost, priceDigits, IssueCosting::Shipment))
+            stock.StockOut(d.warehouseId, l.itemId, double(q), cost, unit);
+            if (!IssueItemStock(stock, TrimSpaces(l.itemId), double(q), cost, priceDigits, IssueCosting::Shipment))
                 continue;
             costTotal = ToMoney(costTotal + cost);
             salesAmount = ToMoney(salesAmount + lineAmount);
             conn.Execute(QStringLiteral("Update SOrderDetail set QtyShiped=qtyshiped+?, ThisShip=?, cost=cost+?, "
                                         "sumAmount=sumAmount+? where SaleOrderId=? and RowID=?"),
                          {double(q), double(q), ToMoney(cost), lineAmount, d.orderId, l.rowId});
-            InsertMovementLine(conn, {{QStringLiteral("activityId"), movement},
-                                      {QStringLiteral("rowid"), counter},
-                                      {QStringLiteral("Itemid"), l.itemId},
-                                      {QStringLiteral("checkQuantities"), double(q)},
-                                      {QStringLiteral("Itemprice"), unit},
-                                      {QStringLiteral("Itemtotalmoney"), ToMoney(cost)},
-                                      {QStringLiteral("SourcePrice"), l.price},
-                                      {QStringLiteral("SourceAmount"), lineAmount}});
+            moves.Add({movement, counter, l.itemId, double(q), unit, ToMoney(cost), l.price, lineAmount});
         }
+        runs.Write(conn);
+        moves.Write(conn);
+        stock.Write();
         conn.Execute(QStringLiteral("update SOrder set sumAmount=sumAmount+? where SaleOrderID=?"),
                      {salesAmount, TrimSpaces(d.orderId)});
         SetMovementTotal(conn, movement, costTotal);

@@ -9,6 +9,7 @@
 #include <QVector>
 
 class Connection;
+class DocumentStock;
 
 // One line of the order as the ship grid holds it.
 struct ShipLine {
@@ -56,6 +57,9 @@ struct ShipCheck {
     int line = -1;
 };
 ShipCheck CheckShipQuantities(Connection& conn, const QString& warehouseId, const QVector<ShipLine>& lines,
+                              int qtyDigits);
+// The same over the stock rows a save has read already.
+ShipCheck CheckShipQuantities(DocumentStock& stock, const QString& warehouseId, const QVector<ShipLine>& lines,
                               int qtyDigits);
 
 struct DeliveryResult {
