@@ -4,8 +4,6 @@
 #include "platform/db/db_error.h"
 #include "platform/runtime/runtime.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 
 namespace posting {
@@ -82,7 +80,10 @@ QString CodeKey(const QString& code) {
 }
 
 QString CodesJson(const QString& list) {
-    QJsonArray codes;
+    // Written by hand: every voucher asks for it, and a JSON document would
+    // cost more than the statement that reads it. Quotes, backslashes and
+    // control characters are escaped; any other character stands as itself.
+    QString json = QStringLiteral("[");
     QSet<QString> seen;
     LineList pieces(list);
     while (!pieces.Finished()) {
@@ -90,9 +91,22 @@ QString CodesJson(const QString& list) {
         if (IsBlank(code)) continue;
         if (seen.contains(code)) continue;
         seen.insert(code);
-        codes.append(code);
+        if (json.size() > 1) json += u',';
+        json += u'"';
+        for (const QChar ch : code) {
+            if (ch == u'"' || ch == u'\\') {
+                json += u'\\';
+                json += ch;
+            } else if (ch.unicode() < 0x20) {
+                json += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QChar(u'0'));
+            } else {
+                json += ch;
+            }
+        }
+        json += u'"';
     }
-    return QString::fromUtf8(QJsonDocument(codes).toJson(QJsonDocument::Compact));
+    json += u']';
+    return json;
 }
 
 double TaxInAmount(double amount, double rate) {

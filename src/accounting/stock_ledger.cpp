@@ -46,14 +46,21 @@ void WriteMovements(Connection& conn, QVariantList& values) {
 LedgerBalances ReadLedgerBalances(Connection& conn, const QString& itemList) {
     LedgerBalances balances;
     if (IsBlank(itemList)) return balances;
+    // The document's codes lead and each finds its rows by the index: the
+    // engine builds no list of the codes and sorts nothing. An item's first
+    // row is the one of the lowest rowid.
     Recordset rs = conn.OpenRecordset(
-        QStringLiteral("Select ItemID,CurrentQty,CurrentTotal From aAccItems Where iYear=? and iPeriod=? "
-                       "and ItemID IN (SELECT value FROM json_each(?)) Order By rowid"),
-        {int(gCurYear), int(gCurPeriod), posting::CodesJson(itemList)});
+        QStringLiteral("Select A.rowid,A.ItemID,A.CurrentQty,A.CurrentTotal From json_each(?) AS J "
+                       "Cross Join aAccItems AS A On A.iYear=? and A.iPeriod=? and A.ItemID=J.value"),
+        {posting::CodesJson(itemList), int(gCurYear), int(gCurPeriod)});
+    QHash<QString, qint64> firstRow;
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        const QString key = CodeKey(FieldValue(rs.Fields(0)).toString());
-        if (!balances.contains(key))
-            balances.insert(key, {FieldValue(rs.Fields(1)).toDouble(), FieldValue(rs.Fields(2)).toDouble()});
+        const qint64 row = FieldValue(rs.Fields(0)).toLongLong();
+        const QString key = CodeKey(FieldValue(rs.Fields(1)).toString());
+        const auto seen = firstRow.constFind(key);
+        if (seen != firstRow.constEnd() && *seen <= row) continue;
+        firstRow.insert(key, row);
+        balances.insert(key, {FieldValue(rs.Fields(2)).toDouble(), FieldValue(rs.Fields(3)).toDouble()});
     }
     return balances;
 }

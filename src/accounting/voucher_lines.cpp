@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using posting::AppendPiece;
 using posting::BindText;
@@ -50,18 +51,27 @@ QString BuildTaxLines(Connection& conn, const QString& itemList, const QString& 
     // Without lines there is nothing to look up (and nothing to return).
     if (IsBlank(itemList) || IsBlank(amountList)) return JoinThree({}, {}, {});
     // Only the document's own items are read, in one statement; the first row
-    // of an item counts, as a search from the first row would find it.
+    // of an item counts (the lowest rowid of the item, then of its tax), as a
+    // search from the first row would find it. The document's codes lead and
+    // each finds its item by the index: the engine builds no list of the codes
+    // and sorts nothing.
     QHash<QString, TaxItem> items;
     {
         Recordset rs = conn.OpenRecordset(
-            QStringLiteral("Select A.ItemID,B.AccID,B.TaxRate From iItem as A Left Join gCorporationIncomeTax as B "
-                           "On A.SaleTaxCode=B.TaxCode Where A.ItemID IN (SELECT value FROM json_each(?)) "
-                           "Order By A.rowid,B.rowid"),
+            QStringLiteral("Select A.rowid,B.rowid,A.ItemID,B.AccID,B.TaxRate From json_each(?) as J "
+                           "Cross Join iItem as A On A.ItemID=J.value "
+                           "Left Join gCorporationIncomeTax as B On A.SaleTaxCode=B.TaxCode"),
             {CodesJson(itemList)});
+        QHash<QString, std::pair<qint64, qint64>> firstRow;
         for (; !rs.IsEOF(); rs.MoveNext()) {
-            const QString key = CodeKey(FieldValue(rs.Fields(0)).toString());
-            if (!items.contains(key))
-                items.insert(key, {FieldValue(rs.Fields(1)).toString(), FieldValue(rs.Fields(2)).toDouble()});
+            // A missing tax (null) stands alone beside its item, so it orders as none.
+            const std::pair<qint64, qint64> row{FieldValue(rs.Fields(0)).toLongLong(),
+                                                FieldValue(rs.Fields(1)).toLongLong()};
+            const QString key = CodeKey(FieldValue(rs.Fields(2)).toString());
+            const auto seen = firstRow.constFind(key);
+            if (seen != firstRow.constEnd() && *seen <= row) continue;
+            firstRow.insert(key, row);
+            items.insert(key, {FieldValue(rs.Fields(3)).toString(), FieldValue(rs.Fields(4)).toDouble()});
         }
     }
     // An item table without any row gives no line at all.

@@ -9,6 +9,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,10 @@ bool EnclosingPeriod(Connection& conn, const QDate& date, int* period) {
     }
     return false;
 }
+
+// The current year and period as one number, a key of the kept answers
+// (made for every voucher line, so no text is built for it).
+int CurrentPeriodKey() { return int(gCurYear) * 100 + int(gCurPeriod); }
 
 } // namespace
 
@@ -111,9 +116,9 @@ bool IsLastLevelAcc(Connection& conn, const QString& accID) {
     if (IsBlank(accID)) return false;
     // Every voucher line asks: the answer is read again only after the chart
     // has changed.
-    static kvdb::KeptReads<QString, bool> kept({"aMyAccList"});
+    static kvdb::KeptReads<std::pair<int, QString>, bool> kept({"aMyAccList"});
     const QString code = posting::BindText(accID);
-    return kept.Get(conn, QStringLiteral("%1|%2|%3").arg(gCurYear).arg(gCurPeriod).arg(code), [&] {
+    return kept.Get(conn, {CurrentPeriodKey(), code}, [&] {
         return conn.Exists(QStringLiteral("Select AccID From aMyAccList Where \"Year\"=? and Period=? "
                                           "and AccID=? and LastLevel<>0 LIMIT 1"),
                            {int(gCurYear), int(gCurPeriod), code});
@@ -128,8 +133,8 @@ QString GetCashBankAccID(Connection& conn, bool isCash) {
     const int digits = first.digitValue();
     // Every voucher's check asks: the code is read again only after the chart
     // has changed.
-    static kvdb::KeptReads<QString, QString> kept({"aMyAccList"});
-    const QString accID = kept.Get(conn, QStringLiteral("%1|%2|%3").arg(isCash).arg(gCurYear).arg(gCurPeriod), [&] {
+    static kvdb::KeptReads<std::pair<int, bool>, QString> kept({"aMyAccList"});
+    const QString accID = kept.Get(conn, {CurrentPeriodKey(), isCash}, [&] {
         // The pattern stands in the text, not as a parameter: a bound pattern
         // makes the engine prepare the statement again at every call.
         const QVariant code = conn.Scalar(

@@ -130,6 +130,31 @@ private slots:
         QCOMPARE(BuildCostLines(QStringLiteral("A001|"), QStringLiteral("3|")), QStringLiteral("0|"));
     }
 
+    // An item's first row counts where the book holds two, and a code that
+    // JSON must escape finds its rows like any other.
+    void firstRowOfAnyCode() {
+        PostingBook book;
+        const QString quoted = QStringLiteral("Q\"1"), slashed = QStringLiteral("S\\1"),
+                      tabbed = QStringLiteral("T\t1"), chinese = QStringLiteral("货品1");
+        for (const QString& code : {quoted, slashed, tabbed, chinese}) book.SetLedger(code, 4, 10);
+        book.SetLedger(QStringLiteral("D001"), 2, 8);
+        book.Exec(QStringLiteral("insert into aAccItems(iYear,iPeriod,ItemID,CurrentQty,CurrentTotal) "
+                                 "values(2024,3,'d001',5,50)"));
+        QCOMPARE(
+            BuildCostLines(quoted + u'|' + slashed + u'|' + tabbed + u'|' + chinese + QStringLiteral("|d001|D001|"),
+                           QStringLiteral("2|2|2|2|1|1|")),
+            QStringLiteral("5|5|5|5|4|4|"));
+
+        // The tax of an item's first row, and of that row's first tax row.
+        book.Exec(QStringLiteral("insert into iItem(ItemID,SaleTaxCode) select ?,SaleTaxCode from iItem "
+                                 "where ItemID='B001'"),
+                  {quoted});
+        book.Exec(QStringLiteral("insert into iItem(ItemID,SaleTaxCode) select 'q\"1',SaleTaxCode from iItem "
+                                 "where ItemID='A001'"));
+        QCOMPARE(BuildTaxLines(QStringLiteral("q\"1|") + quoted + u'|', QStringLiteral("113|113|")),
+                 QStringLiteral("217102|217102|{&}13|13|{&}0.13|0.13|"));
+    }
+
     void amountsWithoutTax() {
         QCOMPARE(JoinLineParts(QStringLiteral("117|100|"), QStringLiteral("0.17|0.17|")), QStringLiteral("100|85.47|"));
         QCOMPARE(JoinLineParts(QStringLiteral("117|100|"), QStringLiteral("0.17|")), QStringLiteral("100|100|"));
