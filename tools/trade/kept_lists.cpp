@@ -235,9 +235,11 @@ QVector<KeptList::Row> KeptList::BookRows(const QString& from, const QString& gr
         sql += QStringLiteral(" and ") + date_ + QStringLiteral(">=?");
         params << from;
     }
-    // "+": the engine reaches the rows through the date's (or the group's)
-    // index, not by walking the whole table in the order of the key.
-    sql += QStringLiteral(" order by +") + key;
+    // "+": the engine reaches a window's rows through the date's index, not
+    // by walking the whole table in the order of the key; a group's rows are
+    // ordered by the key as is. (Rows sharing a key come in the order of
+    // the plan, so the lists are read as they always were.)
+    sql += (group_.isEmpty() ? QStringLiteral(" order by +") : QStringLiteral(" order by ")) + key;
     QVector<Row> out;
     Recordset rs = conn_.OpenRecordset(sql, params);
     for (; !rs.IsEOF(); rs.MoveNext()) {
