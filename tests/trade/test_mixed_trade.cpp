@@ -2,6 +2,7 @@
 // integrated book: after every month the books reconcile, the book is whole
 // and the balances are those a rebuild gives.
 #include "common/login_state.h"
+#include "platform/db/connection.h"
 #include "support/book_integrity.h"
 #include "support/reconciliation_check.h"
 #include "support/test_book.h"
@@ -29,6 +30,7 @@ class MixedTrade : public QObject {
 private slots:
     void sixMonthsReconcileEveryMonth();
     void theYearEndCarriesTheBooksIntoTheNextYear();
+    void theKeptListsAreTheBooksListsAtEveryPick();
 };
 
 namespace {
@@ -104,6 +106,34 @@ void MixedTrade::theYearEndCarriesTheBooksIntoTheNextYear() {
     QCOMPARE(gCurPeriod, short(2));
     QVERIFY(QFile::exists(run.book.Folder() + QStringLiteral("/Bak202412.kv")));
     QVERIFY(run.book.Conn().TableExists(QStringLiteral("2024_aVoucher")));
+}
+
+// The driver keeps its candidate lists between picks and reads again only
+// the rows the book changed: at every pick they must be the lists the book
+// gives, through a recent window that moves with the days, also after a
+// day's business is rolled back, once with the very triggers that tell the
+// driver what changed (they were made in the rolled-back work).
+void MixedTrade::theKeptListsAreTheBooksListsAtEveryPick() {
+    TradeOptions options;
+    options.seed = Seed(11);
+    options.from = QDate(2024, 1, 1);
+    options.to = QDate(2024, 3, 31);
+    options.recentDays = 20;
+    options.checkKeptLists = true;
+    int rolledBack = 0;
+    options.onDay = [&rolledBack](TradeDriver& driver, const QDate& day) {
+        Connection& conn = driver.Conn();
+        if (day.day() == 1 || day.day() == 15) conn.BeginTrans();
+        if ((day.day() == 2 || day.day() == 16) && conn.TransDepth() > 0) {
+            conn.RollbackTrans();
+            ++rolledBack;
+        }
+    };
+    CheckedRun run(options);
+    QVERIFY2(run.report.Problems().isEmpty(), qPrintable(run.report.Problems().join(u'\n')));
+    QVERIFY2(run.first.isEmpty(), qPrintable(run.first.join(u'\n')));
+    QCOMPARE(run.report.monthsClosed, 3);
+    QCOMPARE(rolledBack, 6);
 }
 
 QTEST_MAIN(MixedTrade)

@@ -25,6 +25,7 @@
 #include "sales/orders/sales_order_records.h"
 #include "sales/returns/sales_return_records.h"
 #include "sales/shipments/shipment_records.h"
+#include "trade/kept_lists.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,6 +101,63 @@ struct TradeDriver::Impl {
     Impl(TradeDriver& driver, Connection& c, TradeOptions& options, TradeReport& r)
         : d(driver), conn(c), o(options), report(r), rng(options.seed) {}
 
+    // The candidate lists the documents pick from (among the recent orders
+    // when recentDays says so), kept between picks and read again only where
+    // the book changed: audited sales orders not stopped nor finished (to
+    // ship or stop), stopped ones (to resume) and unpaid ones (to collect;
+    // the unpaid flag is a condition, not the way in: its index would walk
+    // every unpaid order of the book rather than the recent ones); audited
+    // purchase orders with an amount to pay (to pay) and with lines
+    // still to receive; each warehouse's items held at one unit or more.
+    trade::ChangedRows changes{conn};
+    static QString SalesOrders(const char* condition) {
+        return QStringLiteral("OrderType='订单' and Runed<>0 and ") + QString::fromUtf8(condition);
+    }
+    trade::KeptList shippable{changes,
+                              conn,
+                              "sOrder",
+                              {},
+                              {QStringLiteral("SaleOrderID")},
+                              SalesOrders("stop=0 and finished=0"),
+                              QStringLiteral("OrderDate")};
+    trade::KeptList stopped{changes,
+                            conn,
+                            "sOrder",
+                            {},
+                            {QStringLiteral("SaleOrderID")},
+                            SalesOrders("stop<>0"),
+                            QStringLiteral("OrderDate")};
+    trade::KeptList unpaid{changes,
+                           conn,
+                           "sOrder",
+                           {},
+                           {QStringLiteral("SaleOrderID")},
+                           SalesOrders("+\"Check\"=0"),
+                           QStringLiteral("OrderDate")};
+    trade::KeptList payable{changes,
+                            conn,
+                            "pOrder",
+                            {},
+                            {QStringLiteral("POrderID")},
+                            QStringLiteral("CheckFlag<>0 and round(TotalPay*100)>0"),
+                            QStringLiteral("\"Date\"")};
+    trade::KeptList receivable{changes,
+                               conn,
+                               "pOrder",
+                               {QStringLiteral("POrderID")},
+                               QStringLiteral("CheckFlag<>0 and Finished=0 and exists (select 1 from pOrderDetail d "
+                                              "where d.POrderID=pOrder.POrderID and d.MinNumber>d.InQuantities)"),
+                               QStringLiteral("\"Date\""),
+                               QStringLiteral("pOrderDetail"),
+                               QStringLiteral("t.POrderID=r.POrderID")};
+    trade::KeptList stock{changes,
+                          conn,
+                          "iInv",
+                          QStringLiteral("WareHouseID"),
+                          {QStringLiteral("ItemID"), QStringLiteral("QuantityInStock")},
+                          QStringLiteral("QuantityInStock>=1"),
+                          {}};
+
     // ---- helpers --------------------------------------------------------------
 
     int Uniform(int low, int high) {
@@ -133,6 +191,28 @@ struct TradeDriver::Impl {
         if (o.recentDays <= 0) return {};
         return QStringLiteral(" and %1>='%2'")
             .arg(QString::fromLatin1(dateColumn), SqlQuote(DateText(day.addDays(-o.recentDays))));
+    }
+
+    // The first day of the recent window, or nothing when every order counts.
+    QString RecentFrom() const { return o.recentDays <= 0 ? QString() : DateText(day.addDays(-o.recentDays)); }
+    // The rows of a kept list at this pick (of the group: a warehouse's
+    // stock); with checkKeptLists, the book's rows too, and a difference is
+    // reported and the book's rows used.
+    QVector<trade::KeptList::Row> Candidates(trade::KeptList& list, const QString& group = {}) {
+        QVector<trade::KeptList::Row> rows = list.Rows(RecentFrom(), group);
+        if (o.checkKeptLists) {
+            QVector<trade::KeptList::Row> book = list.BookRows(RecentFrom(), group);
+            if (rows != book) {
+                report.refusals << QStringLiteral("%1 的候选清单与账簿不符 %2").arg(Today(), group);
+                return book;
+            }
+        }
+        return rows;
+    }
+    QStringList Keys(trade::KeptList& list) {
+        QStringList out;
+        for (const trade::KeptList::Row& r : Candidates(list)) out << r.key;
+        return out;
     }
 
     void Saved(const char* kind) { ++report.saved[QString::fromUtf8(kind)]; }
@@ -181,14 +261,8 @@ struct TradeDriver::Impl {
     // Items the warehouse holds, with their quantities.
     QVector<QPair<QString, double>> Held(const QString& wh) {
         QVector<QPair<QString, double>> out;
-        Recordset rs = conn.OpenRecordset(
-            QStringLiteral("select ItemID,QuantityInStock from iInv where WareHouseID=? and QuantityInStock>=1 "
-                           "order by ItemID"),
-            {wh});
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const QString item = FieldValue(rs.Fields(0)).toString();
-            if (tradedItems.contains(item.toCaseFolded())) out.append({item, FieldValue(rs.Fields(1)).toDouble()});
-        }
+        for (const trade::KeptList::Row& r : Candidates(stock, wh))
+            if (tradedItems.contains(r.key.toCaseFolded())) out.append({r.key, r.values.value(0).toDouble()});
         return out;
     }
     // Distinct items, 1 to max of them.
@@ -239,11 +313,7 @@ struct TradeDriver::Impl {
     }
 
     void Receipt() {
-        const QStringList open = Column(
-            QStringLiteral("select POrderID from pOrder where CheckFlag<>0 and Finished=0 and exists (select 1 from "
-                           "pOrderDetail d where d.POrderID=pOrder.POrderID and d.MinNumber>d.InQuantities)%1 "
-                           "order by +POrderID")
-                .arg(Recent("\"Date\"")));
+        const QStringList open = Keys(receivable);
         if (open.isEmpty()) return Skipped("收货");
         const QString order = Pick(open);
         Recordset h = conn.OpenRecordset(
@@ -368,9 +438,7 @@ struct TradeDriver::Impl {
         }
         for (const QString& s : suppliers)
             if (owedAtStart.value(NoCaseKey(s)) >= 0.01) opening << s;
-        orders = Column(QStringLiteral("select POrderID from pOrder where CheckFlag<>0 and round(TotalPay*100)>0%1 "
-                                       "order by +POrderID")
-                            .arg(Recent("\"Date\"")));
+        orders = Keys(payable);
         double owed = 0;
         if (!opening.isEmpty() && (orders.isEmpty() || Chance(25))) {
             doc.openingBalance = true;
@@ -436,11 +504,7 @@ struct TradeDriver::Impl {
     }
 
     void Shipment() {
-        const QStringList open =
-            Column(QStringLiteral(
-                       "select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and stop=0 and finished=0%1 "
-                       "order by +SaleOrderID")
-                       .arg(Recent("OrderDate")));
+        const QStringList open = Keys(shippable);
         if (open.isEmpty()) return Skipped("发货");
         const QString order = Pick(open);
         Recordset h = conn.OpenRecordset(
@@ -492,13 +556,7 @@ struct TradeDriver::Impl {
     void StopOrResume() {
         // Any order, also one of an earlier month: the voucher is dated now.
         const bool resume = Chance(30);
-        const QStringList cands =
-            resume ? Column(QStringLiteral("select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and "
-                                           "stop<>0%1 order by +SaleOrderID")
-                                .arg(Recent("OrderDate")))
-                   : Column(QStringLiteral("select SaleOrderID from sOrder where OrderType='订单' and Runed<>0 and "
-                                           "stop=0 and finished=0%1 order by +SaleOrderID")
-                                .arg(Recent("OrderDate")));
+        const QStringList cands = resume ? Keys(stopped) : Keys(shippable);
         if (cands.isEmpty()) return Skipped(resume ? "恢复订单" : "中止订单");
         const QString order = Pick(cands);
         try {
@@ -608,11 +666,7 @@ struct TradeDriver::Impl {
             const auto it = left.constFind(NoCaseKey(TrimSpaces(c)));
             if (it != left.constEnd() && it.value() >= 0.01) opening << c;
         }
-        // The unpaid flag is a condition, not the way in: its index would walk
-        // every unpaid order of the book rather than the recent ones.
-        const QStringList orders = Column(QStringLiteral("select SaleOrderID from sOrder where OrderType='订单' and "
-                                                         "Runed<>0 and +\"Check\"=0%1 order by +SaleOrderID")
-                                              .arg(Recent("OrderDate")));
+        const QStringList orders = Keys(unpaid);
         double owed = 0;
         QString order;
         for (int tries = 0; tries < 4 && order.isEmpty() && !orders.isEmpty(); ++tries) {

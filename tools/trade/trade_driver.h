@@ -98,6 +98,10 @@ struct TradeOptions {
     // 0: among every order of the book. A long run keeps its day's search
     // the size of a season, not of its whole history.
     int recentDays = 0;
+    // The candidate lists are kept between picks and read again only where
+    // the book changed; true: every pick also reads the list from the book
+    // and reports a difference as a refusal (the book's list is used).
+    bool checkKeptLists = false;
     // Hooks: each day before its documents; before a month's vouchers are
     // audited and posted (salary sheets go here); after a month is closed.
     std::function<void(TradeDriver&, const QDate&)> onDay;

@@ -1,0 +1,293 @@
+#include "trade/kept_lists.h"
+
+#include "common/field_value.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+namespace trade {
+
+namespace {
+
+void Run(sqlite3* db, const QString& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(error);
+        sqlite3_free(error);
+        throw DbError(DbError::kFail, text);
+    }
+}
+
+int TempSchemaVersion(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA temp.schema_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return version;
+}
+
+void Changed(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (auto* rows = static_cast<ChangedRows*>(sqlite3_user_data(ctx)))
+        rows->Mark(sqlite3_value_int(argv[0]), sqlite3_value_int64(argv[1]));
+}
+// What a trigger left behind calls once its reader is gone.
+void Ignored(sqlite3_context*, int, sqlite3_value**) {}
+
+// A text as the book's columns compare it: letter case ignored for ASCII only.
+QByteArray NoCase(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    for (char& c : bytes)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return bytes;
+}
+
+QString Quoted(const QString& name) { return u'"' + name + u'"'; }
+
+} // namespace
+
+// ---- the changed rows ------------------------------------------------------------------
+
+ChangedRows::ChangedRows(Connection& conn) : conn_(conn) {
+    static std::atomic<int> made{0};
+    function_ = "kv_trade_changed_" + QByteArray::number(++made);
+}
+
+ChangedRows::~ChangedRows() {
+    try {
+        Remove();
+    } catch (...) {}
+}
+
+int ChangedRows::Watch(const QString& table, const QString& through, const QString& join) {
+    watched_.append({table, through, join});
+    changed_.append(QVector<qint64>());
+    schemaVersion_ = -1; // made with the next Epoch()
+    return int(watched_.size()) - 1;
+}
+
+void ChangedRows::Mark(int reader, qint64 rowid) {
+    if (reader >= 0 && reader < changed_.size()) changed_[reader].append(rowid);
+}
+
+QVector<qint64> ChangedRows::Take(int reader) {
+    QVector<qint64> rows;
+    rows.swap(changed_[reader]);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+int ChangedRows::Epoch() {
+    sqlite3* db = conn_.Handle();
+    if (schemaVersion_ < 0 || TempSchemaVersion(db) != schemaVersion_) {
+        Install();
+        ++epoch_;
+        for (auto& rows : changed_) rows.clear();
+    }
+    return epoch_;
+}
+
+void ChangedRows::Install() {
+    sqlite3* db = conn_.Handle();
+    if (sqlite3_create_function_v2(db, function_.constData(), 2, SQLITE_UTF8, this, &Changed, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK)
+        throw DbError(DbError::kFail, QString::fromUtf8(sqlite3_errmsg(db)));
+    const QString f = QString::fromLatin1(function_);
+    for (int i = 0; i < watched_.size(); ++i) {
+        const Watched& w = watched_[i];
+        const QString name = f + u'_' + QString::number(i) + u'_';
+        const QString on = QStringLiteral(" ON main.") + Quoted(w.through.isEmpty() ? w.table : w.through);
+        // The rows of table a row of it (or of through, as new or old) names.
+        const auto marks = [&](const char* row) {
+            const QString r = QString::fromLatin1(row);
+            if (w.through.isEmpty()) return QStringLiteral("SELECT %1(%2, %3.rowid);").arg(f).arg(i).arg(r);
+            return QStringLiteral("SELECT %1(%2, t.rowid) FROM main.%3 t WHERE %4;")
+                .arg(f)
+                .arg(i)
+                .arg(Quoted(w.table), QString(w.join).replace(QStringLiteral("r."), r + u'.'));
+        };
+        Run(db, QStringLiteral("DROP TRIGGER IF EXISTS temp.%1i; DROP TRIGGER IF EXISTS temp.%1u; "
+                               "DROP TRIGGER IF EXISTS temp.%1d")
+                    .arg(name));
+        Run(db, QStringLiteral("CREATE TEMP TRIGGER %1i AFTER INSERT%2 BEGIN %3 END").arg(name, on, marks("new")));
+        Run(db, QStringLiteral("CREATE TEMP TRIGGER %1u AFTER UPDATE%2 BEGIN %3 %4 END")
+                    .arg(name, on, marks("old"), marks("new")));
+        Run(db, QStringLiteral("CREATE TEMP TRIGGER %1d AFTER DELETE%2 BEGIN %3 END").arg(name, on, marks("old")));
+    }
+    schemaVersion_ = TempSchemaVersion(db);
+}
+
+void ChangedRows::Remove() {
+    sqlite3* db = conn_.Handle();
+    if (!db || schemaVersion_ < 0) return;
+    // A trigger that could not be dropped calls a function that does nothing.
+    sqlite3_create_function_v2(db, function_.constData(), 2, SQLITE_UTF8, nullptr, &Ignored, nullptr, nullptr, nullptr);
+    const QString f = QString::fromLatin1(function_);
+    for (int i = 0; i < watched_.size(); ++i) {
+        const QString name = f + u'_' + QString::number(i) + u'_';
+        sqlite3_exec(db,
+                     QStringLiteral("DROP TRIGGER IF EXISTS temp.%1i; DROP TRIGGER IF EXISTS temp.%1u; "
+                                    "DROP TRIGGER IF EXISTS temp.%1d")
+                         .arg(name)
+                         .toUtf8()
+                         .constData(),
+                     nullptr, nullptr, nullptr);
+    }
+}
+
+// ---- a kept list ---------------------------------------------------------------------------
+
+KeptList::KeptList(ChangedRows& changes, Connection& conn, const char* table, QString groupColumn, QStringList columns,
+                   QString condition, QString dateColumn)
+    : changes_(changes), conn_(conn), table_(QString::fromLatin1(table)), group_(std::move(groupColumn)),
+      condition_(std::move(condition)), date_(std::move(dateColumn)), columns_(std::move(columns)),
+      watched_(changes.Watch(table_)) {}
+
+KeptList::KeptList(ChangedRows& changes, Connection& conn, const char* table, QStringList columns, QString condition,
+                   QString dateColumn, const QString& through, const QString& join)
+    : changes_(changes), conn_(conn), table_(QString::fromLatin1(table)), condition_(std::move(condition)),
+      date_(std::move(dateColumn)), columns_(std::move(columns)), watched_(changes.Watch(table_, through, join)) {}
+
+QString KeptList::Select(bool window) const {
+    QString sql = QStringLiteral("select rowid");
+    if (!group_.isEmpty()) sql += u',' + group_;
+    for (const QString& c : columns_) sql += u',' + c;
+    sql += QStringLiteral(",ifnull((") + condition_ + u')';
+    if (window) sql += QStringLiteral(" and ") + date_ + QStringLiteral(">=?");
+    return sql + QStringLiteral(",0) from ") + table_;
+}
+
+void KeptList::Keep(const Recordset& rs) {
+    const qint64 rowid = rs.Fields(0).Value().toLongLong();
+    Drop(rowid);
+    const int n = int(columns_.size()) + (group_.isEmpty() ? 0 : 1);
+    if (!FieldValue(rs.Fields(n + 1)).toBool()) return;
+    int at = 1;
+    QByteArray order;
+    if (!group_.isEmpty()) {
+        const QVariant g = FieldValue(rs.Fields(at++));
+        if (g.isNull()) return; // no group asks for it
+        order = NoCase(g.toString()) + '\0';
+    }
+    const QVariant key = FieldValue(rs.Fields(at++));
+    Row row;
+    row.key = key.toString();
+    for (; at <= n; ++at) row.values << FieldValue(rs.Fields(at));
+    order += NoCase(row.key);
+    if (key.isNull())
+        ++shared_;
+    else if (++keyCount_[order] == 2)
+        ++shared_;
+    nullKey_.insert(rowid, key.isNull());
+    orderOf_.insert(rowid, order);
+    rows_.emplace(std::make_pair(order, rowid), std::move(row));
+}
+
+void KeptList::Drop(qint64 rowid) {
+    const auto it = orderOf_.find(rowid);
+    if (it == orderOf_.end()) return;
+    const QByteArray order = it.value();
+    orderOf_.erase(it);
+    rows_.erase({order, rowid});
+    if (nullKey_.take(rowid)) {
+        --shared_;
+    } else {
+        int& n = keyCount_[order];
+        if (n-- == 2) --shared_;
+        if (n == 0) keyCount_.remove(order);
+    }
+}
+
+void KeptList::Reload(const QString& from) {
+    rows_.clear();
+    orderOf_.clear();
+    keyCount_.clear();
+    nullKey_.clear();
+    shared_ = 0;
+    changes_.Take(watched_);
+    const bool window = !date_.isEmpty() && !from.isEmpty();
+    QString sql = Select(window);
+    if (window) sql += QStringLiteral(" where ") + date_ + QStringLiteral(">=?");
+    Recordset rs = window ? conn_.OpenRecordset(sql, {from, from}) : conn_.OpenRecordset(sql);
+    for (; !rs.IsEOF(); rs.MoveNext()) Keep(rs);
+    from_ = from;
+    loaded_ = true;
+}
+
+QVector<KeptList::Row> KeptList::BookRows(const QString& from, const QString& group) {
+    const bool window = !date_.isEmpty() && !from.isEmpty();
+    const QString key = columns_.value(0);
+    QString sql = QStringLiteral("select ") + columns_.join(u',') + QStringLiteral(" from ") + table_ +
+                  QStringLiteral(" where (") + condition_ + u')';
+    QVariantList params;
+    if (!group_.isEmpty()) {
+        sql += QStringLiteral(" and ") + group_ + QStringLiteral("=?");
+        params << group;
+    }
+    if (window) {
+        sql += QStringLiteral(" and ") + date_ + QStringLiteral(">=?");
+        params << from;
+    }
+    // "+": the engine reaches a window's rows through the date's index, not
+    // by walking the whole table in the order of the key; a group's rows are
+    // ordered by the key as is. (Rows sharing a key come in the order of
+    // the plan, so the lists are read as they always were.)
+    sql += (group_.isEmpty() ? QStringLiteral(" order by +") : QStringLiteral(" order by ")) + key;
+    QVector<Row> out;
+    Recordset rs = conn_.OpenRecordset(sql, params);
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        Row row;
+        row.key = FieldValue(rs.Fields(0)).toString();
+        for (int i = 1; i < columns_.size(); ++i) row.values << FieldValue(rs.Fields(i));
+        out.append(std::move(row));
+    }
+    return out;
+}
+
+QVector<KeptList::Row> KeptList::Rows(const QString& from, const QString& group) {
+    const int epoch = changes_.Epoch();
+    const bool window = !date_.isEmpty() && !from.isEmpty();
+    if (!loaded_ || epoch != epoch_ || window != (!date_.isEmpty() && !from_.isEmpty()) || (window && from < from_)) {
+        Reload(from);
+        epoch_ = epoch;
+    } else {
+        if (window && from != from_) {
+            // The rows the window has left as the days went by.
+            Recordset gone =
+                conn_.OpenRecordset(QStringLiteral("select rowid from ") + table_ + QStringLiteral(" where ") + date_ +
+                                        QStringLiteral(">=? and ") + date_ + QStringLiteral("<?"),
+                                    {from_, from});
+            for (; !gone.IsEOF(); gone.MoveNext()) Drop(gone.Fields(0).Value().toLongLong());
+            from_ = from;
+        }
+        const QString sql = Select(window) + QStringLiteral(" where rowid=?");
+        for (qint64 rowid : changes_.Take(watched_)) {
+            Recordset rs = window ? conn_.OpenRecordset(sql, {from, rowid}) : conn_.OpenRecordset(sql, {rowid});
+            if (rs.IsEOF())
+                Drop(rowid);
+            else
+                Keep(rs);
+        }
+    }
+    if (shared_ > 0) return BookRows(from, group);
+    QVector<Row> out;
+    if (group_.isEmpty()) {
+        out.reserve(int(rows_.size()));
+        for (const auto& [order, row] : rows_) out.append(row);
+        return out;
+    }
+    const QByteArray prefix = NoCase(group) + '\0';
+    for (auto it = rows_.lower_bound({prefix, std::numeric_limits<qint64>::min()});
+         it != rows_.end() && it->first.first.startsWith(prefix); ++it)
+        out.append(it->second);
+    return out;
+}
+
+} // namespace trade

@@ -1,0 +1,116 @@
+#pragma once
+// The driver's candidate lists (open orders, a warehouse's stock) kept
+// between picks instead of read afresh from the book for every document.
+//
+// The book says which rows changed: temporary triggers on the watched tables
+// (connection-local, never written into the book's file) hand the rowid of
+// every row inserted, changed or deleted to the driver, and before each pick
+// only those rows are read again, with the list's own condition evaluated by
+// the engine, so a list holds exactly the rows its query would return, also
+// when a procedure changed rows the driver did not name. A list that keeps a
+// date window drops the rows the window leaves as the days go by. The order
+// is the key column's, compared as the book's columns compare (letter case
+// ignored for ASCII only); when two rows share a key, or a key is empty
+// (NULL), the list cannot know the engine's order of them and reads the book
+// instead.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+class Connection;
+class Recordset;
+
+namespace trade {
+
+// The rowids of watched tables changed since a reader last took them.
+class ChangedRows {
+public:
+    explicit ChangedRows(Connection& conn);
+    ~ChangedRows();
+    ChangedRows(const ChangedRows&) = delete;
+    ChangedRows& operator=(const ChangedRows&) = delete;
+
+    // A reader of the table's changed rows; through (optional): a table
+    // whose changed rows change the rows of table that match, by the
+    // condition join on `t` (table's row) and `r` (through's row).
+    int Watch(const QString& table, const QString& through = {}, const QString& join = {});
+    // The rowids changed since the reader last took them.
+    QVector<qint64> Take(int reader);
+    // Changes whenever the triggers had to be made again (a rollback of the
+    // transaction that made them): whatever was kept before must be read
+    // whole.
+    int Epoch();
+
+    void Mark(int table, qint64 rowid);
+
+private:
+    void Install();
+    void Remove();
+    struct Watched {
+        QString table, through, join;
+    };
+    Connection& conn_;
+    QByteArray function_;
+    QVector<Watched> watched_;
+    QVector<QVector<qint64>> changed_;
+    int schemaVersion_ = -1;
+    int epoch_ = 0;
+};
+
+// The rows of one table that a condition picks, with their key and further
+// columns, in the order of the key (after a group column, when the list is
+// asked for one group at a time, as a warehouse's stock is).
+class KeptList {
+public:
+    struct Row {
+        QString key;
+        QVariantList values; // the further columns
+        bool operator==(const Row& other) const { return key == other.key && values == other.values; }
+    };
+    // groupColumn: empty or the column a pick names; columns: the key
+    // column, then the further ones; condition: an SQL condition on the
+    // table's row; dateColumn: empty, or the column the date window applies to.
+    KeptList(ChangedRows& changes, Connection& conn, const char* table, QString groupColumn, QStringList columns,
+             QString condition, QString dateColumn);
+    // A list whose condition also reads the rows of another table (through):
+    // a change there reads again the rows join matches (t: this table's row,
+    // r: through's).
+    KeptList(ChangedRows& changes, Connection& conn, const char* table, QStringList columns, QString condition,
+             QString dateColumn, const QString& through, const QString& join);
+
+    // The rows (of the group, when there is a group column) that the
+    // condition picks among those dated from `from` on (any date when
+    // empty), in the order of the key: as kept, or read from the book when
+    // the engine's order of them cannot be known (a key shared or NULL).
+    QVector<Row> Rows(const QString& from, const QString& group);
+    // The same rows read from the book.
+    QVector<Row> BookRows(const QString& from, const QString& group);
+
+private:
+    QString Select(bool window) const;
+    void Reload(const QString& from);
+    void Keep(const Recordset& rs);
+    void Drop(qint64 rowid);
+
+    ChangedRows& changes_;
+    Connection& conn_;
+    QString table_, group_, condition_, date_;
+    QStringList columns_;
+    int watched_;
+    bool loaded_ = false;
+    int epoch_ = -1;
+    QString from_;
+    QHash<qint64, QByteArray> orderOf_;
+    QHash<qint64, bool> nullKey_;
+    std::map<std::pair<QByteArray, qint64>, Row> rows_;
+    QHash<QByteArray, int> keyCount_;
+    int shared_ = 0; // keys held by more than one row, and NULL keys
+};
+
+} // namespace trade
