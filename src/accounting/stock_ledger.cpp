@@ -4,6 +4,7 @@
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
+#include "common/row_inserts.h"
 #include "common/text_procs.h"
 #include "platform/runtime/runtime.h"
 
@@ -23,22 +24,18 @@ int Decimals(Connection& conn, const char* sysID) {
     return rt::CInt(rt::ToDouble(text));
 }
 
-// Movements a statement writes at most: the statement is kept by its text,
-// one for each count up to this.
-constexpr int kMovementsPerInsert = 8;
-constexpr int kMovementColumns = 21;
-
-// Writes the movements gathered in values, in their order, and forgets them.
-void WriteMovements(Connection& conn, QVariantList& values) {
-    const int rows = int(values.size() / kMovementColumns);
-    if (rows == 0) return;
-    QString sql = QStringLiteral(
-        "Insert Into aAccActivities (iYear,iPeriod,IsCreateVoucher,VoucherWord,VoucherID,OrderID,iType,ItemID,RowID,"
-        "Corp,iDate,DataSource,InQty,OutQty,InTotal,OutTotal,InAllTotal,OutAllTotal,InTax,OutTax,TaxRate) Values ");
-    for (int i = 0; i < rows; ++i)
-        sql += (i ? QStringLiteral(",") : QString()) + QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    conn.Execute(sql, values);
-    values.clear();
+// The movements of a document, gathered and written together.
+RowInserts Movements() {
+    static const RowInserts none(
+        QStringLiteral("aAccActivities"),
+        {QStringLiteral("iYear"),       QStringLiteral("iPeriod"),    QStringLiteral("IsCreateVoucher"),
+         QStringLiteral("VoucherWord"), QStringLiteral("VoucherID"),  QStringLiteral("OrderID"),
+         QStringLiteral("iType"),       QStringLiteral("ItemID"),     QStringLiteral("RowID"),
+         QStringLiteral("Corp"),        QStringLiteral("iDate"),      QStringLiteral("DataSource"),
+         QStringLiteral("InQty"),       QStringLiteral("OutQty"),     QStringLiteral("InTotal"),
+         QStringLiteral("OutTotal"),    QStringLiteral("InAllTotal"), QStringLiteral("OutAllTotal"),
+         QStringLiteral("InTax"),       QStringLiteral("OutTax"),     QStringLiteral("TaxRate")});
+    return none;
 }
 
 } // namespace
@@ -100,7 +97,7 @@ void RecordMovements(Connection& conn, const StockLedgerKind& kind, const QStrin
     // the lines move them, so that each line sees its item's row as it is then.
     LedgerBalances balances = known ? *known : ReadLedgerBalances(conn, itemList);
 
-    QVariantList movements; // the values of the movements not written yet
+    RowInserts movements = Movements();
     bool precisionRead = false;
     int qtyDecimals = 0, priceDecimals = 0;
     int rowID = 0;
@@ -127,12 +124,27 @@ void RecordMovements(Connection& conn, const StockLedgerKind& kind, const QStrin
         // The figures go into the columns of the movement's direction, 0 into the others.
         const auto inCol = [&](double v) { return kind.isIn ? v : 0.0; };
         const auto outCol = [&](double v) { return kind.isIn ? 0.0 : v; };
-        movements << int(gCurYear) << int(gCurPeriod) << (withVoucher ? 1 : 0) << BindText(voucherWord)
-                  << BindText(voucherNo) << BindText(docNo) << kind.type << BindText(item) << rowID
-                  << BindText(partnerID) << BindText(docDate) << kind.dataSource << inCol(qty) << outCol(qty)
-                  << inCol(value) << outCol(value) << inCol(amount) << outCol(amount) << inCol(tax) << outCol(tax)
-                  << rate;
-        if (rowID % kMovementsPerInsert == 0) WriteMovements(conn, movements);
+        movements.Add({int(gCurYear),
+                       int(gCurPeriod),
+                       withVoucher ? 1 : 0,
+                       BindText(voucherWord),
+                       BindText(voucherNo),
+                       BindText(docNo),
+                       kind.type,
+                       BindText(item),
+                       rowID,
+                       BindText(partnerID),
+                       BindText(docDate),
+                       kind.dataSource,
+                       inCol(qty),
+                       outCol(qty),
+                       inCol(value),
+                       outCol(value),
+                       inCol(amount),
+                       outCol(amount),
+                       inCol(tax),
+                       outCol(tax),
+                       rate});
 
         if (!precisionRead) {
             qtyDecimals = Decimals(conn, "QuantityPrecision");
@@ -158,7 +170,7 @@ void RecordMovements(Connection& conn, const StockLedgerKind& kind, const QStrin
             balances.insert(key, {q, t});
         }
     }
-    WriteMovements(conn, movements);
+    movements.Write(conn);
 }
 
 } // namespace

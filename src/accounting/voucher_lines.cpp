@@ -236,45 +236,25 @@ QString JoinLineParts(const QString& amountList, const QString& taxRateList) {
     return out;
 }
 
-namespace {
-
-// Lines a statement writes at most: the statement is kept by its text, one
-// for each count up to this.
-constexpr int kLinesPerInsert = 8;
-
-QString VoucherInsert(int rows) {
-    QString sql =
-        QStringLiteral("INSERT INTO aVoucher (TransID,Line,VoucherType,StampDate,Description,AccID,Debit,"
-                       "Credit,Keeper,GlAdd,[Year],Period,IsFalse,[DataSource],[flag],DataSourceID,FlagSource) "
-                       "VALUES ");
-    for (int i = 0; i < rows; ++i)
-        sql += (i ? QStringLiteral(",") : QString()) + QStringLiteral("(?,?,?,?,?,?,?,?,?,'0',?,?,?,?,?,?,?)");
-    return sql;
+RowInserts VoucherLineBatch::Lines() {
+    static const RowInserts none(QStringLiteral("aVoucher"),
+                                 {QStringLiteral("TransID"), QStringLiteral("Line"), QStringLiteral("VoucherType"),
+                                  QStringLiteral("StampDate"), QStringLiteral("Description"), QStringLiteral("AccID"),
+                                  QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Keeper"),
+                                  QStringLiteral("GlAdd"), QStringLiteral("Year"), QStringLiteral("Period"),
+                                  QStringLiteral("IsFalse"), QStringLiteral("DataSource"), QStringLiteral("flag"),
+                                  QStringLiteral("DataSourceID"), QStringLiteral("FlagSource")});
+    return none;
 }
-
-} // namespace
 
 void VoucherLineBatch::Add(const VoucherHead& head, int line, const QString& accID, double debit, double credit) {
-    rows_.append({head, line, accID, debit, credit});
+    rows_.Add({BindText(head.number), QString::number(line), BindText(head.word), BindText(head.dateText),
+               BindText(head.summary), BindText(accID), debit, credit, BindText(gUserName), QStringLiteral("0"),
+               int(head.year), int(head.period), head.isFalse, BindText(head.summary), head.reverse,
+               BindText(head.docNo), head.flagSource.isEmpty() ? QVariant() : QVariant(head.flagSource)});
 }
 
-void VoucherLineBatch::Write(Connection& conn) {
-    for (qsizetype at = 0; at < rows_.size(); at += kLinesPerInsert) {
-        const qsizetype n = std::min<qsizetype>(kLinesPerInsert, rows_.size() - at);
-        QVariantList params;
-        params.reserve(n * 16);
-        for (qsizetype i = at; i < at + n; ++i) {
-            const Row& r = rows_[i];
-            params << BindText(r.head.number) << QString::number(r.line) << BindText(r.head.word)
-                   << BindText(r.head.dateText) << BindText(r.head.summary) << BindText(r.accID) << r.debit << r.credit
-                   << BindText(gUserName) << int(r.head.year) << int(r.head.period) << r.head.isFalse
-                   << BindText(r.head.summary) << r.head.reverse << BindText(r.head.docNo)
-                   << (r.head.flagSource.isEmpty() ? QVariant() : QVariant(r.head.flagSource));
-        }
-        conn.Execute(VoucherInsert(int(n)), params);
-    }
-    rows_.clear();
-}
+void VoucherLineBatch::Write(Connection& conn) { rows_.Write(conn); }
 
 void WriteVoucherLine(Connection& conn, const VoucherHead& head, int line, const QString& accID, double debit,
                       double credit) {

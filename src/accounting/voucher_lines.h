@@ -5,6 +5,7 @@
 // voucher lines. Lists are "|"-separated texts, one piece per document line;
 // tax texts join their lists with "{&}".
 #include "accounting/stock_ledger.h"
+#include "common/row_inserts.h"
 
 #include <QString>
 #include <QVector>
@@ -75,14 +76,8 @@ public:
     void Write(Connection& conn);
 
 private:
-    struct Row {
-        VoucherHead head;
-        int line = 0;
-        QString accID;
-        double debit = 0;
-        double credit = 0;
-    };
-    QVector<Row> rows_;
+    RowInserts rows_ = Lines();
+    static RowInserts Lines();
 };
 
 // Writes one aVoucher line.
