@@ -7,7 +7,7 @@ QVariant FieldValue(const Field& field) {
     try {
         if (!field.IsValid()) return QString();
         const int type = field.Type();
-        const QVariant v = field.Value();
+        QVariant v = field.Value(); // not const: handed out, it moves
         if (v.isValid() && !v.isNull()) {
             // Yes/no columns hold 1 and 0; hand them out as the yes/no value.
             if (type == adBoolean && v.typeId() != QMetaType::Bool) {

@@ -405,6 +405,21 @@ private slots:
         c.Open();
         QCOMPARE(c.TransDepth(), 0);
         QCOMPARE(count(c), 5);
+
+        // After reopening, every level's work is the reopened connection's.
+        c.BeginTrans();
+        c.Execute(QStringLiteral("insert into t (code) values ('reopened')"));
+        c.BeginTrans();
+        c.Execute(QStringLiteral("insert into t (code) values ('dropped')"));
+        c.RollbackTrans();
+        c.CommitTrans();
+        {
+            Connection other;
+            other.Open(book_);
+            QCOMPARE(count(other, QStringLiteral("code = 'reopened'")), 1);
+            QCOMPARE(count(other, QStringLiteral("code = 'dropped'")), 0);
+        }
+        c.Execute(QStringLiteral("delete from t where code = 'reopened'"));
     }
 
     // The guard keeps work only when committed: an exception, an early return

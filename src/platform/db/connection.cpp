@@ -95,6 +95,19 @@ struct Connection::Impl {
     qint64 dataVersion = -1;
     bool versionSeen = false;
     sqlite3_stmt* versionStmt = nullptr;
+    // The transaction statements, kept prepared: every save and every voucher
+    // opens and closes a savepoint, and parsing them anew each time costs
+    // more than running them. Per nesting level (from 2) its SAVEPOINT,
+    // RELEASE and ROLLBACK TO.
+    struct Level {
+        sqlite3_stmt* open = nullptr;
+        sqlite3_stmt* release = nullptr;
+        sqlite3_stmt* undo = nullptr;
+    };
+    sqlite3_stmt* beginStmt = nullptr;
+    sqlite3_stmt* commitStmt = nullptr;
+    sqlite3_stmt* rollbackStmt = nullptr;
+    std::vector<Level> levels;
     // Set while this layer prepares a statement: where the authorizer notes
     // what the statement touches, to be applied each time it runs.
     Touches* preparing = nullptr;
@@ -166,6 +179,61 @@ struct Connection::Impl {
     [[noreturn]] void fail(int rc) {
         noteFailure();
         kvdb::ThrowError(db, rc);
+    }
+
+    // The kept statement in slot, prepared at its first use: the verb, and
+    // for a savepoint statement (at > 0) the level's savepoint name.
+    sqlite3_stmt* kept(sqlite3_stmt*& slot, const char* verb, int at = 0) {
+        if (!slot) {
+            QByteArray sql(verb);
+            if (at > 0) sql += " kv_sp" + QByteArray::number(at);
+            // What a rollback touches is applied at each run (see undo), not
+            // once here.
+            Touches ignored;
+            const int rc = prepareNoting(sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &slot,
+                                         nullptr, &ignored);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(slot);
+                slot = nullptr;
+                fail(rc);
+            }
+        }
+        return slot;
+    }
+
+    Level& level(int at) {
+        if (int(levels.size()) <= at) levels.resize(at + 1);
+        return levels[at];
+    }
+
+    // Runs a kept transaction statement; it is reset whether it succeeds or
+    // fails, so it never holds the engine's state past its run.
+    void runKept(sqlite3_stmt* st) {
+        struct Reset {
+            sqlite3_stmt* st;
+            ~Reset() { sqlite3_reset(st); }
+        } reset{st};
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) fail(rc);
+    }
+
+    // A rollback may change any table: readers' kept results are stale.
+    void undo(sqlite3_stmt* st) {
+        changedAll();
+        runKept(st);
+    }
+
+    void finalizeTransactionStatements() {
+        for (Level& l : levels) {
+            sqlite3_finalize(l.open);
+            sqlite3_finalize(l.release);
+            sqlite3_finalize(l.undo);
+        }
+        levels.clear();
+        for (sqlite3_stmt** st : {&beginStmt, &commitStmt, &rollbackStmt}) {
+            sqlite3_finalize(*st);
+            *st = nullptr;
+        }
     }
 
     void clearCache() {
@@ -428,12 +496,6 @@ struct Connection::Impl {
         if (rc != SQLITE_DONE) fail(rc);
         return sqlite3_total_changes64(db) != before ? sqlite3_changes(db) : 0;
     }
-
-    void exec(const char* sql) {
-        ensureOpen();
-        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) fail(rc);
-    }
 };
 
 Connection::Connection() : d(std::make_unique<Impl>()) {}
@@ -487,6 +549,7 @@ void Connection::Open(const QString& path) {
 void Connection::Close() {
     if (!d->db) return;
     d->clearCache();
+    d->finalizeTransactionStatements();
     if (d->versionStmt) sqlite3_finalize(d->versionStmt);
     d->versionStmt = nullptr;
     sqlite3_close_v2(d->db);
@@ -579,32 +642,40 @@ bool Connection::Exists(const QString& sql, const QVariantList& params) try {
 qint64 Connection::LastInsertId() const { return d->db ? sqlite3_last_insert_rowid(d->db) : 0; }
 
 int Connection::BeginTrans() {
-    if (d->depth == 0) {
-        d->exec("BEGIN IMMEDIATE");
+    d->ensureOpen();
+    const int at = d->depth + 1;
+    if (at == 1) {
+        d->runKept(d->kept(d->beginStmt, "BEGIN IMMEDIATE"));
         d->versionSeen = false; // others may have committed since it was last seen
     } else {
-        d->exec(QByteArray("SAVEPOINT kv_sp" + QByteArray::number(d->depth + 1)).constData());
+        Impl::Level& l = d->level(at);
+        d->runKept(d->kept(l.open, "SAVEPOINT", at));
     }
-    return ++d->depth;
+    return d->depth = at;
 }
 
 void Connection::CommitTrans() {
     d->ensureOpen();
     if (d->depth == 0) throw DbError(DbError::kFail, QStringLiteral("No transaction is active."));
-    if (d->depth == 1)
-        d->exec("COMMIT");
-    else
-        d->exec(QByteArray("RELEASE kv_sp" + QByteArray::number(d->depth)).constData());
+    if (d->depth == 1) {
+        d->runKept(d->kept(d->commitStmt, "COMMIT"));
+    } else {
+        Impl::Level& l = d->level(d->depth);
+        d->runKept(d->kept(l.release, "RELEASE", d->depth));
+    }
     --d->depth;
 }
 
 void Connection::RollbackTrans() {
     if (!d->db || d->depth == 0) return;
     if (d->depth == 1) {
-        d->exec("ROLLBACK");
+        d->undo(d->kept(d->rollbackStmt, "ROLLBACK"));
     } else {
-        const QByteArray name = "kv_sp" + QByteArray::number(d->depth);
-        d->exec(QByteArray("ROLLBACK TO " + name + "; RELEASE " + name).constData());
+        // Back to the savepoint, then off the stack, as the engine keeps a
+        // savepoint it rolled back to.
+        Impl::Level& l = d->level(d->depth);
+        d->undo(d->kept(l.undo, "ROLLBACK TO", d->depth));
+        d->runKept(d->kept(l.release, "RELEASE", d->depth));
     }
     --d->depth;
 }
