@@ -1,6 +1,7 @@
 #include "trade/kept_lists.h"
 
 #include "common/field_value.h"
+#include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 
@@ -287,6 +288,120 @@ QVector<KeptList::Row> KeptList::Rows(const QString& from, const QString& group)
     for (auto it = rows_.lower_bound({prefix, std::numeric_limits<qint64>::min()});
          it != rows_.end() && it->first.first.startsWith(prefix); ++it)
         out.append(it->second);
+    return out;
+}
+
+// ---- kept groups ----------------------------------------------------------------------------
+
+KeptGroups::KeptGroups(ChangedRows& changes, Connection& conn, const char* table, QString key, QString condition,
+                       QString dateColumn, const QString& detail, const QString& join, QString alias, QString query)
+    : changes_(changes), conn_(conn), table_(QString::fromLatin1(table)), key_(std::move(key)),
+      condition_(std::move(condition)), date_(std::move(dateColumn)), alias_(std::move(alias)),
+      query_(std::move(query)), ownRows_(changes.Watch(table_)), detailRows_(changes.Watch(table_, detail, join)) {}
+
+void KeptGroups::Drop(qint64 rowid) {
+    const auto it = orderOf_.find(rowid);
+    if (it == orderOf_.end()) return;
+    const QByteArray order = it.value();
+    orderOf_.erase(it);
+    groups_.erase({order, rowid});
+    int& n = keyCount_[order];
+    if (n-- == 2) --shared_;
+    if (n == 0) keyCount_.remove(order);
+}
+
+// Reads again whether the row is a member, and its query rows.
+void KeptGroups::Refresh(qint64 rowid, const QString& from) {
+    Drop(rowid);
+    const bool window = !from.isEmpty();
+    QString sql = QStringLiteral("select ") + key_ + QStringLiteral(" from ") + table_ + QStringLiteral(" where rowid=? and (") +
+                  condition_ + u')';
+    QVariantList params{rowid};
+    if (window) {
+        sql += QStringLiteral(" and ") + date_ + QStringLiteral(">=?");
+        params << from;
+    }
+    QVariant key;
+    {
+        Recordset rs = conn_.OpenRecordset(sql, params);
+        if (rs.IsEOF()) return;
+        key = FieldValue(rs.Fields(0));
+    }
+    // A member without a key joins no detail row: it gives no rows.
+    if (key.isNull()) return;
+    const QByteArray order = NoCase(key.toString());
+    Rows rows;
+    Recordset rs = conn_.OpenRecordset(query_.arg(QStringLiteral(" and ") + alias_ + QStringLiteral(".rowid=?")), {rowid});
+    const int n = rs.FieldCount();
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        QVariantList row;
+        for (int i = 0; i < n; ++i) row << FieldValue(rs.Fields(i));
+        rows.append(std::move(row));
+    }
+    if (++keyCount_[order] == 2) ++shared_;
+    orderOf_.insert(rowid, order);
+    groups_.emplace(std::make_pair(order, rowid), std::move(rows));
+}
+
+void KeptGroups::Reload(const QString& from) {
+    groups_.clear();
+    orderOf_.clear();
+    keyCount_.clear();
+    shared_ = 0;
+    changes_.Take(ownRows_);
+    changes_.Take(detailRows_);
+    const bool window = !from.isEmpty();
+    QString sql = QStringLiteral("select rowid from ") + table_ + QStringLiteral(" where (") + condition_ + u')';
+    if (window) sql += QStringLiteral(" and ") + date_ + QStringLiteral(">=?");
+    QVector<qint64> members;
+    {
+        Recordset rs = window ? conn_.OpenRecordset(sql, {from}) : conn_.OpenRecordset(sql);
+        for (; !rs.IsEOF(); rs.MoveNext()) members.append(rs.Fields(0).Value().toLongLong());
+    }
+    for (qint64 rowid : members) Refresh(rowid, from);
+    from_ = from;
+    loaded_ = true;
+}
+
+KeptGroups::Rows KeptGroups::Read(const QString& from) {
+    const int epoch = changes_.Epoch();
+    const bool window = !from.isEmpty();
+    if (!loaded_ || epoch != epoch_ || window != !from_.isEmpty() || (window && from < from_)) {
+        Reload(from);
+        epoch_ = epoch;
+    } else {
+        if (window && from != from_) {
+            Recordset gone = conn_.OpenRecordset(QStringLiteral("select rowid from ") + table_ +
+                                                     QStringLiteral(" where ") + date_ + QStringLiteral(">=? and ") +
+                                                     date_ + QStringLiteral("<?"),
+                                                 {from_, from});
+            for (; !gone.IsEOF(); gone.MoveNext()) Drop(gone.Fields(0).Value().toLongLong());
+            from_ = from;
+        }
+        QVector<qint64> changed = changes_.Take(ownRows_) + changes_.Take(detailRows_);
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        for (qint64 rowid : changed) Refresh(rowid, from);
+    }
+    if (shared_ > 0) {
+        QString clause;
+        if (window) clause = QStringLiteral(" and %1.%2>='%3'").arg(alias_, date_, SqlQuote(from));
+        return BookRows(clause);
+    }
+    Rows out;
+    for (const auto& [order, rows] : groups_) out += rows;
+    return out;
+}
+
+KeptGroups::Rows KeptGroups::BookRows(const QString& window) {
+    Rows out;
+    Recordset rs = conn_.OpenRecordset(query_.arg(window));
+    const int n = rs.FieldCount();
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        QVariantList row;
+        for (int i = 0; i < n; ++i) row << FieldValue(rs.Fields(i));
+        out.append(std::move(row));
+    }
     return out;
 }
 

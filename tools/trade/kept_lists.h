@@ -113,4 +113,43 @@ private:
     int shared_ = 0; // keys held by more than one row, and NULL keys
 };
 
+// The rows a grouping query gives for each row of a table (an order's lines
+// summed per item), kept per row and read again when the row or the rows of
+// its detail table change. The query's rows come ordered by the table's key
+// first, so the list is the kept rows of each member in the key's order; when
+// two members share a key (their groups would merge), the book is read.
+class KeptGroups {
+public:
+    using Rows = QVector<QVariantList>;
+    // condition: on the table's row (its own column names); query: the
+    // grouping query, with %1 where a further condition on the table's row
+    // (as alias) joins the where clause.
+    KeptGroups(ChangedRows& changes, Connection& conn, const char* table, QString key, QString condition,
+               QString dateColumn, const QString& detail, const QString& join, QString alias, QString query);
+
+    // The query's rows for the members dated from `from` on (any date when
+    // empty).
+    Rows Read(const QString& from);
+    // The same rows read from the book; window: the further condition
+    // (" and <alias>.<date>>='...'" or nothing).
+    Rows BookRows(const QString& window);
+
+private:
+    void Reload(const QString& from);
+    void Refresh(qint64 rowid, const QString& from);
+    void Drop(qint64 rowid);
+
+    ChangedRows& changes_;
+    Connection& conn_;
+    QString table_, key_, condition_, date_, alias_, query_;
+    int ownRows_, detailRows_;
+    bool loaded_ = false;
+    int epoch_ = -1;
+    QString from_;
+    QHash<qint64, QByteArray> orderOf_;
+    std::map<std::pair<QByteArray, qint64>, Rows> groups_;
+    QHash<QByteArray, int> keyCount_;
+    int shared_ = 0;
+};
+
 } // namespace trade

@@ -158,6 +158,24 @@ struct TradeDriver::Impl {
                           QStringLiteral("QuantityInStock>=1"),
                           {}};
 
+    // The lines of audited sales orders shipped and not returned in full, one
+    // row per order and item, for the returns.
+    trade::KeptGroups returnableSales{
+        changes,
+        conn,
+        "sOrder",
+        QStringLiteral("SaleOrderID"),
+        SalesOrders("1"),
+        QStringLiteral("OrderDate"),
+        QStringLiteral("sOrderDetail"),
+        QStringLiteral("t.SaleOrderID=r.SaleOrderID"),
+        QStringLiteral("o"),
+        QStringLiteral(
+            "select d.SaleOrderID,d.ItemId,d.Price,sum(d.QtyShiped),sum(d.returnqty),o.CustId,o.InvoiceType "
+            "from sOrder o cross join sOrderDetail d on d.SaleOrderID=o.SaleOrderID where o.OrderType='订单' and "
+            "o.Runed<>0%1 "
+            "group by d.SaleOrderID,d.ItemId having sum(d.QtyShiped)-sum(d.returnqty)>=1 order by 1,2")};
+
     // ---- helpers --------------------------------------------------------------
 
     int Uniform(int low, int high) {
@@ -213,6 +231,20 @@ struct TradeDriver::Impl {
         QStringList out;
         for (const trade::KeptList::Row& r : Candidates(list)) out << r.key;
         return out;
+    }
+
+    // The returnable sales lines at this pick, checked against the book as
+    // the kept lists are.
+    trade::KeptGroups::Rows ReturnableSales() {
+        trade::KeptGroups::Rows rows = returnableSales.Read(RecentFrom());
+        if (o.checkKeptLists) {
+            trade::KeptGroups::Rows book = returnableSales.BookRows(Recent("o.OrderDate"));
+            if (rows != book) {
+                report.refusals << QStringLiteral("%1 的退货候选清单与账簿不符").arg(Today());
+                return book;
+            }
+        }
+        return rows;
     }
 
     void Saved(const char* kind) { ++report.saved[QString::fromUtf8(kind)]; }
@@ -605,23 +637,14 @@ struct TradeDriver::Impl {
     }
 
     void SalesReturn() {
-        Recordset rs = conn.OpenRecordset(
-            QStringLiteral(
-                "select d.SaleOrderID,d.ItemId,d.Price,sum(d.QtyShiped),sum(d.returnqty),o.CustId,o.InvoiceType "
-                "from sOrder o cross join sOrderDetail d on d.SaleOrderID=o.SaleOrderID where o.OrderType='订单' and "
-                "o.Runed<>0%1 "
-                "group by d.SaleOrderID,d.ItemId having sum(d.QtyShiped)-sum(d.returnqty)>=1 order by 1,2")
-                .arg(Recent("o.OrderDate")));
         struct Candidate {
             QString order, item, cust, invoice;
             double price = 0, shipped = 0, returned = 0;
         };
         QVector<Candidate> cands;
-        for (; !rs.IsEOF(); rs.MoveNext())
-            cands.append({FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString(),
-                          FieldValue(rs.Fields(5)).toString(), FieldValue(rs.Fields(6)).toString(),
-                          FieldValue(rs.Fields(2)).toDouble(), FieldValue(rs.Fields(3)).toDouble(),
-                          FieldValue(rs.Fields(4)).toDouble()});
+        for (const QVariantList& f : ReturnableSales())
+            cands.append({f[0].toString(), f[1].toString(), f[5].toString(), f[6].toString(), f[2].toDouble(),
+                          f[3].toDouble(), f[4].toDouble()});
         if (cands.isEmpty()) return Skipped("销售退货");
         const Candidate c = Pick(cands);
         const double qty = Uniform(1, int(std::floor(c.shipped - c.returned)));
