@@ -232,19 +232,20 @@ QVariant RecordsetData::textValue(qsizetype cell) const {
     const char* bytes = bytes_.data() + (u >> 32);
     const qsizetype length = qsizetype(u & 0xFFFFFFFFu);
     if (length == 0) return QVariant(QStringLiteral(""));
-    constexpr qsizetype kLongest = 0xFFFFFF;
+    constexpr qsizetype kLongest = 0xFFFFFF, kChunk = 64 * 1024;
     if (length >= kLongest) return QVariant(QString::fromUtf8(bytes, length));
     if (roomLeft_ < length + 1) {
         if (chunks_.size() >= 0xFFFF) return QVariant(QString::fromUtf8(bytes, length));
         // Chunks grow with what is read: a result read whole takes a few.
-        // None is larger than every text of the result needs (a text decodes
-        // to no more units than it has bytes, and each takes one more for its
-        // zero), and the first is small: most results are a few short texts,
-        // and a small block is the allocator's quickest.
-        constexpr qsizetype kFirst = 480;
+        // The first holds every text of a small result (a text decodes to
+        // no more units than it has bytes, and each takes one more for its
+        // zero), so a result of a few rows takes no more than it needs.
         const qsizetype all = qsizetype(bytes_.size() + tags_.size());
-        const qsizetype wanted = chunks_.empty() ? kFirst : chunks_.back().capacity() * 2;
-        const qsizetype size = std::min<qsizetype>(kLongest, std::max(length + 1, std::min(all, wanted)));
+        const qsizetype first = std::min(kChunk, all);
+        const qsizetype size = std::min<qsizetype>(
+            kLongest,
+            std::max<qsizetype>({length + 1, chunks_.empty() ? first : kChunk,
+                                 chunks_.empty() ? 0 : chunks_.back().capacity() * 2}));
         QString chunk;
         chunk.reserve(size);
         room_ = reinterpret_cast<char16_t*>(chunk.data()); // not shared yet
