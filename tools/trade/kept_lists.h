@@ -47,7 +47,8 @@ public:
     // whole.
     int Epoch();
 
-    void Mark(int table, qint64 rowid);
+    // Called by the triggers: the row of a reader's table changed.
+    void Mark(int reader, qint64 rowid);
 
 private:
     void Install();
