@@ -3,6 +3,7 @@
 #include "accounting/line_lists.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/first_rows.h"
 #include "common/login_state.h"
 #include "common/row_inserts.h"
 #include "common/text_procs.h"
@@ -50,13 +51,10 @@ LedgerBalances ReadLedgerBalances(Connection& conn, const QString& itemList) {
         QStringLiteral("Select A.rowid,A.ItemID,A.CurrentQty,A.CurrentTotal From json_each(?) AS J "
                        "Cross Join aAccItems AS A On A.iYear=? and A.iPeriod=? and A.ItemID=J.value"),
         {posting::CodesJson(itemList), int(gCurYear), int(gCurPeriod)});
-    QHash<QString, qint64> firstRow;
+    FirstRows<qint64> firstRow;
     for (; !rs.IsEOF(); rs.MoveNext()) {
-        const qint64 row = FieldValue(rs.Fields(0)).toLongLong();
         const QString key = CodeKey(FieldValue(rs.Fields(1)).toString());
-        const auto seen = firstRow.constFind(key);
-        if (seen != firstRow.constEnd() && *seen <= row) continue;
-        firstRow.insert(key, row);
+        if (!firstRow.Takes(key, FieldValue(rs.Fields(0)).toLongLong())) continue;
         balances.insert(key, {FieldValue(rs.Fields(2)).toDouble(), FieldValue(rs.Fields(3)).toDouble()});
     }
     return balances;

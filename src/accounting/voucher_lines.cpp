@@ -3,6 +3,7 @@
 #include "accounting/line_lists.h"
 #include "accounting/stock_ledger.h"
 #include "common/field_value.h"
+#include "common/first_rows.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "platform/db/kept_reads.h"
@@ -62,15 +63,13 @@ QString BuildTaxLines(Connection& conn, const QString& itemList, const QString& 
                            "Cross Join iItem as A On A.ItemID=J.value "
                            "Left Join gCorporationIncomeTax as B On A.SaleTaxCode=B.TaxCode"),
             {CodesJson(itemList)});
-        QHash<QString, std::pair<qint64, qint64>> firstRow;
+        FirstRows<std::pair<qint64, qint64>> firstRow;
         for (; !rs.IsEOF(); rs.MoveNext()) {
             // A missing tax (null) stands alone beside its item, so it orders as none.
             const std::pair<qint64, qint64> row{FieldValue(rs.Fields(0)).toLongLong(),
                                                 FieldValue(rs.Fields(1)).toLongLong()};
             const QString key = CodeKey(FieldValue(rs.Fields(2)).toString());
-            const auto seen = firstRow.constFind(key);
-            if (seen != firstRow.constEnd() && *seen <= row) continue;
-            firstRow.insert(key, row);
+            if (!firstRow.Takes(key, row)) continue;
             items.insert(key, {FieldValue(rs.Fields(3)).toString(), FieldValue(rs.Fields(4)).toDouble()});
         }
     }

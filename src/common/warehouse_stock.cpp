@@ -2,6 +2,7 @@
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/first_rows.h"
 #include "common/login_state.h"
 #include "common/money.h"
 #include "common/row_inserts.h"
@@ -112,17 +113,15 @@ struct DocumentStock::Impl {
     // as a look-up by the key reads it. Rows known already (read before, or
     // added) stay as the steps left them.
     void ReadWarehouses(const QString& sql, const QVariantList& params) {
-        QHash<QString, qint64> fresh; // key: the lowest rowid read
+        FirstRows<qint64> fresh;
         Recordset rs = conn.OpenRecordset(sql, params);
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const QString key = Key(FieldValue(rs.Fields(1)).toString(), FieldValue(rs.Fields(2)).toString());
-            const auto seen = fresh.find(key);
-            if (seen == fresh.end() && warehouses.contains(key)) continue;
+            if (!fresh.Seen(key) && warehouses.contains(key)) continue;
             const qint64 rowid = rs.Fields(0).Value().toLongLong();
             Warehouse& w = warehouses[key];
             w.rowids.append(rowid);
-            if (seen != fresh.end() && *seen < rowid) continue;
-            fresh[key] = rowid;
+            if (!fresh.Takes(key, rowid)) continue;
             w.found = true;
             w.quantity = Cell::Of(rs.Fields(3));
             w.value = Cell::Of(rs.Fields(4));
@@ -142,17 +141,15 @@ struct DocumentStock::Impl {
     }
 
     void ReadItems(const QString& sql, const QVariantList& params) {
-        QHash<QString, qint64> fresh;
+        FirstRows<qint64> fresh;
         Recordset rs = conn.OpenRecordset(sql, params);
         for (; !rs.IsEOF(); rs.MoveNext()) {
             const QString key = NoCaseKey(FieldValue(rs.Fields(1)).toString());
-            const auto seen = fresh.find(key);
-            if (seen == fresh.end() && items.contains(key)) continue;
+            if (!fresh.Seen(key) && items.contains(key)) continue;
             const qint64 rowid = rs.Fields(0).Value().toLongLong();
             Item& i = items[key];
             i.rowids.append(rowid);
-            if (seen != fresh.end() && *seen < rowid) continue;
-            fresh[key] = rowid;
+            if (!fresh.Takes(key, rowid)) continue;
             i.found = true;
             i.qty = Cell::Of(rs.Fields(2));
             i.amount = Cell::Of(rs.Fields(3));
