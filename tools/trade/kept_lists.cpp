@@ -252,7 +252,7 @@ QVector<KeptList::Row> KeptList::BookRows(const QString& from, const QString& gr
     return out;
 }
 
-QVector<KeptList::Row> KeptList::Rows(const QString& from, const QString& group) {
+bool KeptList::Update(const QString& from) {
     const int epoch = changes_.Epoch();
     const bool window = !date_.isEmpty() && !from.isEmpty();
     if (!loaded_ || epoch != epoch_ || window != (!date_.isEmpty() && !from_.isEmpty()) || (window && from < from_)) {
@@ -277,7 +277,19 @@ QVector<KeptList::Row> KeptList::Rows(const QString& from, const QString& group)
                 Keep(rs);
         }
     }
-    if (shared_ > 0) return BookRows(from, group);
+    return shared_ == 0;
+}
+
+const KeptList::Row* KeptList::Find(const QString& group, const QString& key) const {
+    QByteArray order;
+    if (!group_.isEmpty()) order = NoCase(group) + '\0';
+    order += NoCase(key);
+    const auto it = rows_.lower_bound({order, std::numeric_limits<qint64>::min()});
+    return it != rows_.end() && it->first.first == order ? &it->second : nullptr;
+}
+
+QVector<KeptList::Row> KeptList::Rows(const QString& from, const QString& group) {
+    if (!Update(from)) return BookRows(from, group);
     QVector<Row> out;
     if (group_.isEmpty()) {
         out.reserve(int(rows_.size()));
@@ -294,10 +306,12 @@ QVector<KeptList::Row> KeptList::Rows(const QString& from, const QString& group)
 // ---- kept groups ----------------------------------------------------------------------------
 
 KeptGroups::KeptGroups(ChangedRows& changes, Connection& conn, const char* table, QString key, QString condition,
-                       QString dateColumn, const QString& detail, const QString& join, QString alias, QString query)
+                       QString dateColumn, const QVector<Detail>& details, QString alias, QString query)
     : changes_(changes), conn_(conn), table_(QString::fromLatin1(table)), key_(std::move(key)),
       condition_(std::move(condition)), date_(std::move(dateColumn)), alias_(std::move(alias)),
-      query_(std::move(query)), ownRows_(changes.Watch(table_)), detailRows_(changes.Watch(table_, detail, join)) {}
+      query_(std::move(query)), ownRows_(changes.Watch(table_)) {
+    for (const Detail& d : details) detailRows_.append(changes.Watch(table_, d.table, d.join));
+}
 
 void KeptGroups::Drop(qint64 rowid) {
     const auto it = orderOf_.find(rowid);
@@ -314,8 +328,8 @@ void KeptGroups::Drop(qint64 rowid) {
 void KeptGroups::Refresh(qint64 rowid, const QString& from) {
     Drop(rowid);
     const bool window = !from.isEmpty();
-    QString sql = QStringLiteral("select ") + key_ + QStringLiteral(" from ") + table_ + QStringLiteral(" where rowid=? and (") +
-                  condition_ + u')';
+    QString sql = QStringLiteral("select ") + key_ + QStringLiteral(" from ") + table_ +
+                  QStringLiteral(" where rowid=? and (") + condition_ + u')';
     QVariantList params{rowid};
     if (window) {
         sql += QStringLiteral(" and ") + date_ + QStringLiteral(">=?");
@@ -331,7 +345,8 @@ void KeptGroups::Refresh(qint64 rowid, const QString& from) {
     if (key.isNull()) return;
     const QByteArray order = NoCase(key.toString());
     Rows rows;
-    Recordset rs = conn_.OpenRecordset(query_.arg(QStringLiteral(" and ") + alias_ + QStringLiteral(".rowid=?")), {rowid});
+    Recordset rs =
+        conn_.OpenRecordset(query_.arg(QStringLiteral(" and ") + alias_ + QStringLiteral(".rowid=?")), {rowid});
     const int n = rs.FieldCount();
     for (; !rs.IsEOF(); rs.MoveNext()) {
         QVariantList row;
@@ -349,7 +364,7 @@ void KeptGroups::Reload(const QString& from) {
     keyCount_.clear();
     shared_ = 0;
     changes_.Take(ownRows_);
-    changes_.Take(detailRows_);
+    for (int reader : detailRows_) changes_.Take(reader);
     const bool window = !from.isEmpty();
     QString sql = QStringLiteral("select rowid from ") + table_ + QStringLiteral(" where (") + condition_ + u')';
     if (window) sql += QStringLiteral(" and ") + date_ + QStringLiteral(">=?");
@@ -363,7 +378,7 @@ void KeptGroups::Reload(const QString& from) {
     loaded_ = true;
 }
 
-KeptGroups::Rows KeptGroups::Read(const QString& from) {
+KeptGroups::Rows KeptGroups::Read(const QString& from, bool* kept) {
     const int epoch = changes_.Epoch();
     const bool window = !from.isEmpty();
     if (!loaded_ || epoch != epoch_ || window != !from_.isEmpty() || (window && from < from_)) {
@@ -371,18 +386,20 @@ KeptGroups::Rows KeptGroups::Read(const QString& from) {
         epoch_ = epoch;
     } else {
         if (window && from != from_) {
-            Recordset gone = conn_.OpenRecordset(QStringLiteral("select rowid from ") + table_ +
-                                                     QStringLiteral(" where ") + date_ + QStringLiteral(">=? and ") +
-                                                     date_ + QStringLiteral("<?"),
-                                                 {from_, from});
+            Recordset gone =
+                conn_.OpenRecordset(QStringLiteral("select rowid from ") + table_ + QStringLiteral(" where ") + date_ +
+                                        QStringLiteral(">=? and ") + date_ + QStringLiteral("<?"),
+                                    {from_, from});
             for (; !gone.IsEOF(); gone.MoveNext()) Drop(gone.Fields(0).Value().toLongLong());
             from_ = from;
         }
-        QVector<qint64> changed = changes_.Take(ownRows_) + changes_.Take(detailRows_);
+        QVector<qint64> changed = changes_.Take(ownRows_);
+        for (int reader : detailRows_) changed += changes_.Take(reader);
         std::sort(changed.begin(), changed.end());
         changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
         for (qint64 rowid : changed) Refresh(rowid, from);
     }
+    if (kept) *kept = shared_ == 0;
     if (shared_ > 0) {
         QString clause;
         if (window) clause = QStringLiteral(" and %1.%2>='%3'").arg(alias_, date_, SqlQuote(from));

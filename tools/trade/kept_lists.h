@@ -93,6 +93,13 @@ public:
     // The same rows read from the book.
     QVector<Row> BookRows(const QString& from, const QString& group);
 
+    // Brings the kept rows up to the book (dated from `from` on); false when
+    // the engine's order of them cannot be known (a key shared or NULL).
+    bool Update(const QString& from);
+    // After an Update that gave true: the kept row of the group with the
+    // key (compared as the book's columns compare), or none.
+    const Row* Find(const QString& group, const QString& key) const;
+
 private:
     QString Select(bool window) const;
     void Reload(const QString& from);
@@ -122,15 +129,22 @@ private:
 class KeptGroups {
 public:
     using Rows = QVector<QVariantList>;
+    // A table whose rows the query reads for a member: a change of one of
+    // them reads again the members join matches (t: the member, r: the
+    // detail's row).
+    struct Detail {
+        QString table, join;
+    };
     // condition: on the table's row (its own column names); query: the
     // grouping query, with %1 where a further condition on the table's row
     // (as alias) joins the where clause.
     KeptGroups(ChangedRows& changes, Connection& conn, const char* table, QString key, QString condition,
-               QString dateColumn, const QString& detail, const QString& join, QString alias, QString query);
+               QString dateColumn, const QVector<Detail>& details, QString alias, QString query);
 
     // The query's rows for the members dated from `from` on (any date when
-    // empty).
-    Rows Read(const QString& from);
+    // empty); kept (optional) tells whether they came from the kept rows,
+    // or from the book as the engine orders them (members sharing a key).
+    Rows Read(const QString& from, bool* kept = nullptr);
     // The same rows read from the book; window: the further condition
     // (" and <alias>.<date>>='...'" or nothing).
     Rows BookRows(const QString& window);
@@ -143,7 +157,8 @@ private:
     ChangedRows& changes_;
     Connection& conn_;
     QString table_, key_, condition_, date_, alias_, query_;
-    int ownRows_, detailRows_;
+    int ownRows_;
+    QVector<int> detailRows_;
     bool loaded_ = false;
     int epoch_ = -1;
     QString from_;

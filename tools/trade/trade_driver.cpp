@@ -154,7 +154,7 @@ struct TradeDriver::Impl {
                           conn,
                           "iInv",
                           QStringLiteral("WareHouseID"),
-                          {QStringLiteral("ItemID"), QStringLiteral("QuantityInStock")},
+                          {QStringLiteral("ItemID"), QStringLiteral("QuantityInStock"), QStringLiteral("WareHouseID")},
                           QStringLiteral("QuantityInStock>=1"),
                           {}};
 
@@ -167,14 +167,38 @@ struct TradeDriver::Impl {
         QStringLiteral("SaleOrderID"),
         SalesOrders("1"),
         QStringLiteral("OrderDate"),
-        QStringLiteral("sOrderDetail"),
-        QStringLiteral("t.SaleOrderID=r.SaleOrderID"),
+        {{QStringLiteral("sOrderDetail"), QStringLiteral("t.SaleOrderID=r.SaleOrderID")}},
         QStringLiteral("o"),
         QStringLiteral(
             "select d.SaleOrderID,d.ItemId,d.Price,sum(d.QtyShiped),sum(d.returnqty),o.CustId,o.InvoiceType "
             "from sOrder o cross join sOrderDetail d on d.SaleOrderID=o.SaleOrderID where o.OrderType='订单' and "
             "o.Runed<>0%1 "
             "group by d.SaleOrderID,d.ItemId having sum(d.QtyShiped)-sum(d.returnqty)>=1 order by 1,2")};
+
+    // The received lines of purchase orders with what was returned of their
+    // item and the warehouses they were received into (one row per line and
+    // warehouse), for the purchase returns; the stock those warehouses still
+    // hold comes from the stock list. (_rowid_: the line's own row number,
+    // which the lines' column RowID hides.)
+    trade::KeptGroups receivedLines{
+        changes,
+        conn,
+        "pOrder",
+        QStringLiteral("POrderID"),
+        QStringLiteral("1"),
+        QStringLiteral("\"Date\""),
+        {{QStringLiteral("pOrderDetail"), QStringLiteral("t.POrderID=r.POrderID")},
+         {QStringLiteral("POrderRun"), QStringLiteral("t.POrderID=r.POrderId")},
+         {QStringLiteral("pReturn"), QStringLiteral("t.POrderID=r.POrderNO")},
+         {QStringLiteral("pReturnDetail"),
+          QStringLiteral("t.POrderID in (select h.POrderNO from main.pReturn h where h.ReturnNO=r.ReturnNO)")}},
+        QStringLiteral("o"),
+        QStringLiteral("select d.POrderID,d.ItemID,d.UnitPrice,d.MinNumber,d.InQuantities,o.SupplierID,o.InvType,"
+                       "o.PurchaseTaxCode,o.PurType,%2,d.RowID,d._rowid_,w.WareHouseID from pOrder o cross join "
+                       "pOrderDetail d on d.POrderID=o.POrderID cross join POrderRun w on w.POrderID=d.POrderID and "
+                       "w.ItemID=d.ItemID where d.InQuantities>0%1 group by d._rowid_,w.WareHouseID "
+                       "order by d.POrderID,d.RowID,d._rowid_,w.WareHouseID")
+            .arg(QStringLiteral("%1"), ReturnedAndFirst())};
 
     // ---- helpers --------------------------------------------------------------
 
@@ -380,42 +404,108 @@ struct TradeDriver::Impl {
         Saved("收货");
     }
 
-    void PurchaseReturn() {
-        // A line received into a warehouse that still holds the item and
-        // not returned in full yet.
+    // What a purchase return picks from: a line received into a warehouse
+    // that still holds the item and not returned in full yet.
+    struct ReturnCandidate {
+        QString order, item, wh, supplier, invType, taxCode, purType;
+        double price = 0, ordered = 0, received = 0, stock = 0;
+        bool operator==(const ReturnCandidate&) const = default;
+    };
+    // Of a line d: what was returned of its item on its order, and what the
+    // item's first line on the order has received.
+    static QString ReturnedAndFirst() {
+        return QStringLiteral(
+            "(select sum(rd.ReturnNum) from pReturnDetail rd join pReturn rh on rh.ReturnNO=rd.ReturnNO where "
+            "rh.POrderNO=d.POrderID and rd.WareID=d.ItemID),"
+            "(select f.InQuantities from pOrderDetail f where f.POrderID=d.POrderID and f.ItemID=d.ItemID "
+            "order by f.RowID limit 1)");
+    }
+    // The return check counts the item's first order line only.
+    static bool Returnable(ReturnCandidate& c, const QVariant& returned, const QVariant& first) {
+        c.received = std::min(c.received, Num(first)) - Num(returned);
+        return c.received >= 1;
+    }
+    QVector<ReturnCandidate> BookReturnCandidates() {
         Recordset rs = conn.OpenRecordset(
             QStringLiteral(
                 "select "
                 "d.POrderID,d.ItemID,d.UnitPrice,d.MinNumber,d.InQuantities,v.WareHouseID,o.SupplierID,o.InvType,"
-                "o.PurchaseTaxCode,o.PurType,v.QuantityInStock,"
-                "(select sum(rd.ReturnNum) from pReturnDetail rd join pReturn rh on rh.ReturnNO=rd.ReturnNO where "
-                "rh.POrderNO=d.POrderID and rd.WareID=d.ItemID),"
-                "(select f.InQuantities from pOrderDetail f where f.POrderID=d.POrderID and f.ItemID=d.ItemID "
-                "order by f.RowID limit 1) from pOrder o cross join pOrderDetail d on d.POrderID=o.POrderID "
-                "cross join iInv v on v.ItemID=d.ItemID where d.InQuantities>0 and v.QuantityInStock>=1 and "
-                "exists (select 1 from POrderRun r where r.POrderID=d.POrderID and r.ItemID=d.ItemID and "
-                "r.WareHouseID=v.WareHouseID)%1 order by d.POrderID,d.RowID,v.WareHouseID")
+                "o.PurchaseTaxCode,o.PurType,v.QuantityInStock,") +
+            ReturnedAndFirst() +
+            QStringLiteral(" from pOrder o cross join pOrderDetail d on d.POrderID=o.POrderID "
+                           "cross join iInv v on v.ItemID=d.ItemID where d.InQuantities>0 and v.QuantityInStock>=1 and "
+                           "exists (select 1 from POrderRun r where r.POrderID=d.POrderID and r.ItemID=d.ItemID and "
+                           "r.WareHouseID=v.WareHouseID)%1 order by d.POrderID,d.RowID,v.WareHouseID")
                 .arg(Recent("o.\"Date\"")));
-        struct Candidate {
-            QString order, item, wh, supplier, invType, taxCode, purType;
-            double price = 0, ordered = 0, received = 0, stock = 0;
-        };
-        QVector<Candidate> cands;
+        QVector<ReturnCandidate> cands;
         for (; !rs.IsEOF(); rs.MoveNext()) {
-            Candidate c{FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString(),
-                        FieldValue(rs.Fields(5)).toString(), FieldValue(rs.Fields(6)).toString(),
-                        FieldValue(rs.Fields(7)).toString(), FieldValue(rs.Fields(8)).toString(),
-                        FieldValue(rs.Fields(9)).toString(), FieldValue(rs.Fields(2)).toDouble(),
-                        FieldValue(rs.Fields(3)).toDouble(), FieldValue(rs.Fields(4)).toDouble(),
-                        FieldValue(rs.Fields(10)).toDouble()};
-            // The return check counts the item's first order line only.
-            const double returned = Num(FieldValue(rs.Fields(11)));
-            const double first = Num(FieldValue(rs.Fields(12)));
-            c.received = std::min(c.received, first) - returned;
-            if (c.received >= 1) cands.append(c);
+            ReturnCandidate c{FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString(),
+                              FieldValue(rs.Fields(5)).toString(), FieldValue(rs.Fields(6)).toString(),
+                              FieldValue(rs.Fields(7)).toString(), FieldValue(rs.Fields(8)).toString(),
+                              FieldValue(rs.Fields(9)).toString(), FieldValue(rs.Fields(2)).toDouble(),
+                              FieldValue(rs.Fields(3)).toDouble(), FieldValue(rs.Fields(4)).toDouble(),
+                              FieldValue(rs.Fields(10)).toDouble()};
+            if (Returnable(c, FieldValue(rs.Fields(11)), FieldValue(rs.Fields(12)))) cands.append(c);
         }
+        return cands;
+    }
+    // The same from the kept received lines and the kept stock; false when
+    // their order cannot be known (orders sharing a number, lines sharing a
+    // row number, stock rows sharing a warehouse and item).
+    bool KeptReturnCandidates(QVector<ReturnCandidate>& cands) {
+        bool kept = false;
+        const trade::KeptGroups::Rows lines = receivedLines.Read(RecentFrom(), &kept);
+        if (!kept || !stock.Update({})) return false;
+        // A line comes as one row per warehouse it was received into (each
+        // warehouse once, in the order of the codes), all with its columns.
+        enum {
+            kOrder,
+            kItem,
+            kPrice,
+            kOrdered,
+            kReceived,
+            kSupplier,
+            kInvType,
+            kTaxCode,
+            kPurType,
+            kReturned,
+            kFirst,
+            kRowNo,
+            kLine,
+            kWarehouse
+        };
+        for (int i = 0; i < lines.size();) {
+            const QVariantList& f = lines[i];
+            if (i > 0 && NoCaseKey(lines[i - 1][kOrder].toString()) == NoCaseKey(f[kOrder].toString()) &&
+                lines[i - 1][kRowNo] == f[kRowNo] && lines[i - 1][kLine] != f[kLine])
+                return false;
+            for (; i < lines.size() && lines[i][kLine] == f[kLine]; ++i) {
+                const QVariant& wh = lines[i][kWarehouse];
+                if (wh.isNull()) continue;
+                const trade::KeptList::Row* v = stock.Find(wh.toString(), f[kItem].toString());
+                if (!v) continue;
+                ReturnCandidate c{f[kOrder].toString(),    f[kItem].toString(),    v->values[1].toString(),
+                                  f[kSupplier].toString(), f[kInvType].toString(), f[kTaxCode].toString(),
+                                  f[kPurType].toString(),  f[kPrice].toDouble(),   f[kOrdered].toDouble(),
+                                  f[kReceived].toDouble(), v->values[0].toDouble()};
+                if (Returnable(c, f[kReturned], f[kFirst])) cands.append(c);
+            }
+        }
+        return true;
+    }
+    QVector<ReturnCandidate> ReturnCandidates() {
+        QVector<ReturnCandidate> kept;
+        const bool known = KeptReturnCandidates(kept);
+        if (known && !o.checkKeptLists) return kept;
+        QVector<ReturnCandidate> book = BookReturnCandidates();
+        if (known && kept != book) report.refusals << QStringLiteral("%1 的采购退货候选清单与账簿不符").arg(Today());
+        return book;
+    }
+
+    void PurchaseReturn() {
+        const QVector<ReturnCandidate> cands = ReturnCandidates();
         if (cands.isEmpty()) return Skipped("采购退货");
-        const Candidate c = Pick(cands);
+        const ReturnCandidate c = Pick(cands);
         const double qty = Uniform(1, int(std::min(c.received, c.stock)));
         PReturnDoc doc;
         doc.returnNo = RuleNumber(QStringLiteral("CDReturnNO"), QStringLiteral("pReturn"), QStringLiteral("ReturnNO"));
