@@ -66,8 +66,8 @@ ChangedRows::~ChangedRows() {
     } catch (...) {}
 }
 
-int ChangedRows::Watch(const QString& table, const QString& through, const QString& join) {
-    watched_.append({table, through, join});
+int ChangedRows::Watch(const QString& table, const QString& through, const QString& join, const QStringList& columns) {
+    watched_.append({table, through, join, columns});
     changed_.append(QVector<qint64>());
     schemaVersion_ = -1; // made with the next Epoch()
     return int(watched_.size()) - 1;
@@ -105,6 +105,9 @@ void ChangedRows::Install() {
         const Watched& w = watched_[i];
         const QString name = f + u'_' + QString::number(i) + u'_';
         const QString on = QStringLiteral(" ON main.") + Quoted(w.through.isEmpty() ? w.table : w.through);
+        QString of;
+        for (const QString& c : w.columns)
+            of += (of.isEmpty() ? QStringLiteral(" OF ") : QStringLiteral(",")) + Quoted(c);
         // The rows of table a row of it (or of through, as new or old) names.
         const auto marks = [&](const char* row) {
             const QString r = QString::fromLatin1(row);
@@ -118,8 +121,8 @@ void ChangedRows::Install() {
                                "DROP TRIGGER IF EXISTS temp.%1d")
                     .arg(name));
         Run(db, QStringLiteral("CREATE TEMP TRIGGER %1i AFTER INSERT%2 BEGIN %3 END").arg(name, on, marks("new")));
-        Run(db, QStringLiteral("CREATE TEMP TRIGGER %1u AFTER UPDATE%2 BEGIN %3 %4 END")
-                    .arg(name, on, marks("old"), marks("new")));
+        Run(db, QStringLiteral("CREATE TEMP TRIGGER %1u AFTER UPDATE%2%3 BEGIN %4 %5 END")
+                    .arg(name, of, on, marks("old"), marks("new")));
         Run(db, QStringLiteral("CREATE TEMP TRIGGER %1d AFTER DELETE%2 BEGIN %3 END").arg(name, on, marks("old")));
     }
     schemaVersion_ = TempSchemaVersion(db);

@@ -38,8 +38,10 @@ public:
 
     // A reader of the table's changed rows; through (optional): a table
     // whose changed rows change the rows of table that match, by the
-    // condition join on `t` (table's row) and `r` (through's row).
-    int Watch(const QString& table, const QString& through = {}, const QString& join = {});
+    // condition join on `t` (table's row) and `r` (through's row);
+    // columns (optional): an update counts only when it sets one of them.
+    int Watch(const QString& table, const QString& through = {}, const QString& join = {},
+              const QStringList& columns = {});
     // The rowids changed since the reader last took them.
     QVector<qint64> Take(int reader);
     // Changes whenever the triggers had to be made again (a rollback of the
@@ -55,6 +57,7 @@ private:
     void Remove();
     struct Watched {
         QString table, through, join;
+        QStringList columns;
     };
     Connection& conn_;
     QByteArray function_;

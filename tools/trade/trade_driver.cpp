@@ -766,6 +766,43 @@ struct TradeDriver::Impl {
         Saved("销售退货");
     }
 
+    // The customers whose opening balance is not collected in full, from
+    // every customer's opening balance left, read again only when a
+    // customer's code or opening figures changed (a collection against the
+    // opening balance), not at every change of a balance.
+    int openingChanges =
+        changes.Watch(QStringLiteral("sCustomers"), {}, {},
+                      {QStringLiteral("CustID"), QStringLiteral("BeginBal"), QStringLiteral("VerifyBeginBal")});
+    int openingEpoch = -1;
+    QHash<QString, double> openingLeft;
+    QStringList openingOwed, bookOpeningOwed;
+    QStringList Owing(const QHash<QString, double>& left) const {
+        QStringList out;
+        for (const QString& c : customers) {
+            const auto it = left.constFind(NoCaseKey(TrimSpaces(c)));
+            if (it != left.constEnd() && it.value() >= 0.01) out << c;
+        }
+        return out;
+    }
+    const QStringList& OpeningOwed() {
+        const int epoch = changes.Epoch();
+        const bool changed = !changes.Take(openingChanges).isEmpty();
+        if (epoch != openingEpoch || changed) {
+            openingLeft = OpeningBalancesLeft(conn);
+            openingOwed = Owing(openingLeft);
+            openingEpoch = epoch;
+        }
+        if (o.checkKeptLists) {
+            const QHash<QString, double> book = OpeningBalancesLeft(conn);
+            if (book != openingLeft) {
+                report.refusals << QStringLiteral("%1 的期初余额清单与账簿不符").arg(Today());
+                bookOpeningOwed = Owing(book);
+                return bookOpeningOwed;
+            }
+        }
+        return openingOwed;
+    }
+
     void Collection() {
         CollectionEntry e;
         e.collectID = ProposeCollectionNo(conn);
@@ -773,12 +810,7 @@ struct TradeDriver::Impl {
         e.payMethodID = Chance(30) ? QStringLiteral("01") : QStringLiteral("02");
         e.man = clerk;
         e.receiveType = QStringLiteral("销售收款");
-        QStringList opening;
-        const QHash<QString, double> left = OpeningBalancesLeft(conn);
-        for (const QString& c : customers) {
-            const auto it = left.constFind(NoCaseKey(TrimSpaces(c)));
-            if (it != left.constEnd() && it.value() >= 0.01) opening << c;
-        }
+        const QStringList& opening = OpeningOwed();
         const QStringList orders = Keys(unpaid);
         double owed = 0;
         QString order;
