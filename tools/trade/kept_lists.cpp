@@ -51,6 +51,16 @@ QByteArray NoCase(const QString& text) {
 
 QString Quoted(const QString& name) { return u'"' + name + u'"'; }
 
+// Rowids as a JSON list, for json_each.
+QString RowidList(const QVector<qint64>& rowids) {
+    QString list(u'[');
+    for (qint64 rowid : rowids) {
+        if (list.size() > 1) list += u',';
+        list += QString::number(rowid);
+    }
+    return list + u']';
+}
+
 } // namespace
 
 // ---- the changed rows ------------------------------------------------------------------
@@ -86,12 +96,17 @@ QVector<qint64> ChangedRows::Take(int reader) {
 }
 
 int ChangedRows::Epoch() {
+    // The triggers go only with a rollback or a schema change (or a new
+    // opening), each of which moves the connection's stamp of every table:
+    // while it stands, so do they.
+    if (schemaVersion_ >= 0 && conn_.ChangeStamp(nullptr, 0) == stamp_) return epoch_;
     sqlite3* db = conn_.Handle();
     if (schemaVersion_ < 0 || TempSchemaVersion(db) != schemaVersion_) {
         Install();
         ++epoch_;
         for (auto& rows : changed_) rows.clear();
     }
+    stamp_ = conn_.ChangeStamp(nullptr, 0);
     return epoch_;
 }
 
@@ -271,13 +286,15 @@ bool KeptList::Update(const QString& from) {
             for (; !gone.IsEOF(); gone.MoveNext()) Drop(gone.Fields(0).Value().toLongLong());
             from_ = from;
         }
-        const QString sql = Select(window) + QStringLiteral(" where rowid=?");
-        for (qint64 rowid : changes_.Take(watched_)) {
-            Recordset rs = window ? conn_.OpenRecordset(sql, {from, rowid}) : conn_.OpenRecordset(sql, {rowid});
-            if (rs.IsEOF())
-                Drop(rowid);
-            else
-                Keep(rs);
+        // The changed rows read again with one statement: those gone from
+        // the table are not among its rows.
+        const QVector<qint64> changed = changes_.Take(watched_);
+        if (!changed.isEmpty()) {
+            for (qint64 rowid : changed) Drop(rowid);
+            const QString sql = Select(window) + QStringLiteral(" where rowid in (select value from json_each(?))");
+            const QString list = RowidList(changed);
+            Recordset rs = window ? conn_.OpenRecordset(sql, {from, list}) : conn_.OpenRecordset(sql, {list});
+            for (; !rs.IsEOF(); rs.MoveNext()) Keep(rs);
         }
     }
     return shared_ == 0;

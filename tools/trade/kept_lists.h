@@ -64,6 +64,7 @@ private:
     QVector<Watched> watched_;
     QVector<QVector<qint64>> changed_;
     int schemaVersion_ = -1;
+    quint64 stamp_ = 0; // the connection's stamp of every table when the triggers were last seen
     int epoch_ = 0;
 };
 

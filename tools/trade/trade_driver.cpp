@@ -314,11 +314,19 @@ struct TradeDriver::Impl {
         const double retail = Num(conn.Scalar(QStringLiteral("select Retail from iItem where ItemID=?"), {item}));
         return retail > 0 ? retail : Money2(ItemCost(item) * 1.4 + 1);
     }
+    // Whether a code the book gives is one of the traded items, answered
+    // once per code.
+    QHash<QString, bool> tradedCodes;
+    bool Traded(const QString& code) {
+        auto it = tradedCodes.constFind(code);
+        if (it == tradedCodes.constEnd()) it = tradedCodes.insert(code, tradedItems.contains(code.toCaseFolded()));
+        return it.value();
+    }
     // Items the warehouse holds, with their quantities.
     QVector<QPair<QString, double>> Held(const QString& wh) {
         QVector<QPair<QString, double>> out;
         for (const trade::KeptList::Row& r : Candidates(stock, wh))
-            if (tradedItems.contains(r.key.toCaseFolded())) out.append({r.key, r.values.value(0).toDouble()});
+            if (Traded(r.key)) out.append({r.key, r.values.value(0).toDouble()});
         return out;
     }
     // Distinct items, 1 to max of them.
