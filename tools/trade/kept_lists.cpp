@@ -308,18 +308,22 @@ const KeptList::Row* KeptList::Find(const QString& group, const QString& key) co
     return it != rows_.end() && it->first.first == order ? &it->second : nullptr;
 }
 
-QVector<KeptList::Row> KeptList::Rows(const QString& from, const QString& group) {
-    if (!Update(from)) return BookRows(from, group);
-    QVector<Row> out;
+void KeptList::ForEach(const QString& group, const std::function<void(const Row&)>& f) const {
     if (group_.isEmpty()) {
-        out.reserve(int(rows_.size()));
-        for (const auto& [order, row] : rows_) out.append(row);
-        return out;
+        for (const auto& [order, row] : rows_) f(row);
+        return;
     }
     const QByteArray prefix = NoCase(group) + '\0';
     for (auto it = rows_.lower_bound({prefix, std::numeric_limits<qint64>::min()});
          it != rows_.end() && it->first.first.startsWith(prefix); ++it)
-        out.append(it->second);
+        f(it->second);
+}
+
+QVector<KeptList::Row> KeptList::Rows(const QString& from, const QString& group) {
+    if (!Update(from)) return BookRows(from, group);
+    QVector<Row> out;
+    if (group_.isEmpty()) out.reserve(int(rows_.size()));
+    ForEach(group, [&](const Row& row) { out.append(row); });
     return out;
 }
 

@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -103,6 +104,9 @@ public:
     // After an Update that gave true: the kept row of the group with the
     // key (compared as the book's columns compare), or none.
     const Row* Find(const QString& group, const QString& key) const;
+    // After an Update that gave true: f with each kept row of the group
+    // (every row, when the list has no group column), in the order of the key.
+    void ForEach(const QString& group, const std::function<void(const Row&)>& f) const;
 
 private:
     QString Select(bool window) const;

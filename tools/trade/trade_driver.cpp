@@ -237,23 +237,27 @@ struct TradeDriver::Impl {
 
     // The first day of the recent window, or nothing when every order counts.
     QString RecentFrom() const { return o.recentDays <= 0 ? QString() : DateText(day.addDays(-o.recentDays)); }
-    // The rows of a kept list at this pick (of the group: a warehouse's
-    // stock); with checkKeptLists, the book's rows too, and a difference is
-    // reported and the book's rows used.
-    QVector<trade::KeptList::Row> Candidates(trade::KeptList& list, const QString& group = {}) {
-        QVector<trade::KeptList::Row> rows = list.Rows(RecentFrom(), group);
+    // Calls f with each row of a kept list at this pick (of the group: a
+    // warehouse's stock), in the list's order; with checkKeptLists, the
+    // book's rows are read too, and a difference is reported and the book's
+    // rows used.
+    template <class F>
+    void EachCandidate(trade::KeptList& list, const QString& group, F f) {
+        const QString from = RecentFrom();
+        if (!o.checkKeptLists && list.Update(from)) return list.ForEach(group, f);
+        QVector<trade::KeptList::Row> rows = list.Rows(from, group);
         if (o.checkKeptLists) {
-            QVector<trade::KeptList::Row> book = list.BookRows(RecentFrom(), group);
+            QVector<trade::KeptList::Row> book = list.BookRows(from, group);
             if (rows != book) {
                 report.refusals << QStringLiteral("%1 的候选清单与账簿不符 %2").arg(Today(), group);
-                return book;
+                rows = std::move(book);
             }
         }
-        return rows;
+        for (const trade::KeptList::Row& r : rows) f(r);
     }
     QStringList Keys(trade::KeptList& list) {
         QStringList out;
-        for (const trade::KeptList::Row& r : Candidates(list)) out << r.key;
+        EachCandidate(list, {}, [&](const trade::KeptList::Row& r) { out << r.key; });
         return out;
     }
 
@@ -325,8 +329,9 @@ struct TradeDriver::Impl {
     // Items the warehouse holds, with their quantities.
     QVector<QPair<QString, double>> Held(const QString& wh) {
         QVector<QPair<QString, double>> out;
-        for (const trade::KeptList::Row& r : Candidates(stock, wh))
+        EachCandidate(stock, wh, [&](const trade::KeptList::Row& r) {
             if (Traded(r.key)) out.append({r.key, r.values.value(0).toDouble()});
+        });
         return out;
     }
     // Distinct items, 1 to max of them.
