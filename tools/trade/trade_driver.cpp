@@ -1121,11 +1121,14 @@ struct TradeDriver::Impl {
             }
             AuditVoucher(conn, year, period, word, no, Auditor());
         }
+        // The period's lines are found through an index on the year and the
+        // period; else the engine walks a covering index of the whole year.
         const auto choices = [&](const char* flag) {
             QVector<VoucherChoice> out;
             Recordset rs = conn.OpenRecordset(
-                QStringLiteral("select distinct VoucherType,TransID from aVoucher where \"Year\"=? and Period=? and "
-                               "%1=0 order by VoucherType,cast(TransID as integer)")
+                QStringLiteral("select distinct VoucherType,TransID from aVoucher where rowid in (select rowid from "
+                               "aVoucher where \"Year\"=? and Period=?) and %1=0 order by VoucherType,cast(TransID as "
+                               "integer)")
                     .arg(QString::fromLatin1(flag)),
                 {year, period});
             for (; !rs.IsEOF(); rs.MoveNext())
