@@ -330,11 +330,12 @@ QVector<KeptList::Row> KeptList::Rows(const QString& from, const QString& group)
 // ---- kept groups ----------------------------------------------------------------------------
 
 KeptGroups::KeptGroups(ChangedRows& changes, Connection& conn, const char* table, QString key, QString condition,
-                       QString dateColumn, const QVector<Detail>& details, QString alias, QString query)
+                       QString dateColumn, const QStringList& columns, const QVector<Detail>& details, QString alias,
+                       QString query)
     : changes_(changes), conn_(conn), table_(QString::fromLatin1(table)), key_(std::move(key)),
       condition_(std::move(condition)), date_(std::move(dateColumn)), alias_(std::move(alias)),
-      query_(std::move(query)), ownRows_(changes.Watch(table_)) {
-    for (const Detail& d : details) detailRows_.append(changes.Watch(table_, d.table, d.join));
+      query_(std::move(query)), ownRows_(changes.Watch(table_, {}, {}, columns)) {
+    for (const Detail& d : details) detailRows_.append(changes.Watch(table_, d.table, d.join, d.columns));
 }
 
 void KeptGroups::Drop(qint64 rowid) {

@@ -139,15 +139,20 @@ public:
     using Rows = QVector<QVariantList>;
     // A table whose rows the query reads for a member: a change of one of
     // them reads again the members join matches (t: the member, r: the
-    // detail's row).
+    // detail's row); columns: those the query and join read of it (an
+    // update that sets none of them changes no member; empty: every update
+    // counts).
     struct Detail {
         QString table, join;
+        QStringList columns;
     };
-    // condition: on the table's row (its own column names); query: the
-    // grouping query, with %1 where a further condition on the table's row
-    // (as alias) joins the where clause.
+    // condition: on the table's row (its own column names); columns: those
+    // the key, condition, date and query read of the table's row (as
+    // Detail's); query: the grouping query, with %1 where a further
+    // condition on the table's row (as alias) joins the where clause.
     KeptGroups(ChangedRows& changes, Connection& conn, const char* table, QString key, QString condition,
-               QString dateColumn, const QVector<Detail>& details, QString alias, QString query);
+               QString dateColumn, const QStringList& columns, const QVector<Detail>& details, QString alias,
+               QString query);
 
     // The query's rows for the members dated from `from` on (any date when
     // empty); kept (optional) tells whether they came from the kept rows,

@@ -110,6 +110,8 @@ struct TradeDriver::Impl {
     // purchase orders with an amount to pay (to pay) and with lines
     // still to receive; each warehouse's items held at one unit or more.
     trade::ChangedRows changes{conn};
+    // Column names from a comma-separated list.
+    static QStringList Names(const char* list) { return QString::fromLatin1(list).split(u','); }
     static QString SalesOrders(const char* condition) {
         return QStringLiteral("OrderType='订单' and Runed<>0 and ") + QString::fromUtf8(condition);
     }
@@ -167,7 +169,9 @@ struct TradeDriver::Impl {
         QStringLiteral("SaleOrderID"),
         SalesOrders("1"),
         QStringLiteral("OrderDate"),
-        {{QStringLiteral("sOrderDetail"), QStringLiteral("t.SaleOrderID=r.SaleOrderID")}},
+        Names("SaleOrderID,OrderType,Runed,OrderDate,CustId,InvoiceType"),
+        {{QStringLiteral("sOrderDetail"), QStringLiteral("t.SaleOrderID=r.SaleOrderID"),
+          Names("SaleOrderID,ItemId,Price,QtyShiped,returnqty")}},
         QStringLiteral("o"),
         QStringLiteral(
             "select d.SaleOrderID,d.ItemId,d.Price,sum(d.QtyShiped),sum(d.returnqty),o.CustId,o.InvoiceType "
@@ -187,11 +191,14 @@ struct TradeDriver::Impl {
         QStringLiteral("POrderID"),
         QStringLiteral("1"),
         QStringLiteral("\"Date\""),
-        {{QStringLiteral("pOrderDetail"), QStringLiteral("t.POrderID=r.POrderID")},
-         {QStringLiteral("POrderRun"), QStringLiteral("t.POrderID=r.POrderId")},
-         {QStringLiteral("pReturn"), QStringLiteral("t.POrderID=r.POrderNO")},
+        Names("POrderID,Date,SupplierID,InvType,PurchaseTaxCode,PurType"),
+        {{QStringLiteral("pOrderDetail"), QStringLiteral("t.POrderID=r.POrderID"),
+          Names("POrderID,RowID,ItemID,UnitPrice,MinNumber,InQuantities")},
+         {QStringLiteral("POrderRun"), QStringLiteral("t.POrderID=r.POrderId"), Names("POrderId,ItemID,WareHouseID")},
+         {QStringLiteral("pReturn"), QStringLiteral("t.POrderID=r.POrderNO"), Names("ReturnNO,POrderNO")},
          {QStringLiteral("pReturnDetail"),
-          QStringLiteral("t.POrderID in (select h.POrderNO from main.pReturn h where h.ReturnNO=r.ReturnNO)")}},
+          QStringLiteral("t.POrderID in (select h.POrderNO from main.pReturn h where h.ReturnNO=r.ReturnNO)"),
+          Names("ReturnNO,WareID,ReturnNum")}},
         QStringLiteral("o"),
         QStringLiteral("select d.POrderID,d.ItemID,d.UnitPrice,d.MinNumber,d.InQuantities,o.SupplierID,o.InvType,"
                        "o.PurchaseTaxCode,o.PurType,%2,d.RowID,d._rowid_,w.WareHouseID from pOrder o cross join "
