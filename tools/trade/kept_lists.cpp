@@ -164,15 +164,28 @@ void ChangedRows::Remove() {
 // ---- a kept list ---------------------------------------------------------------------------
 
 KeptList::KeptList(ChangedRows& changes, Connection& conn, const char* table, QString groupColumn, QStringList columns,
-                   QString condition, QString dateColumn)
+                   QString condition, QString dateColumn, const QStringList& reads)
     : changes_(changes), conn_(conn), table_(QString::fromLatin1(table)), group_(std::move(groupColumn)),
-      condition_(std::move(condition)), date_(std::move(dateColumn)), columns_(std::move(columns)),
-      watched_(changes.Watch(table_)) {}
+      condition_(std::move(condition)), date_(std::move(dateColumn)),
+      columns_(std::move(columns)), readers_{changes.Watch(table_, {}, {}, reads)} {}
 
 KeptList::KeptList(ChangedRows& changes, Connection& conn, const char* table, QStringList columns, QString condition,
-                   QString dateColumn, const QString& through, const QString& join)
+                   QString dateColumn, const QString& through, const QString& join, const QStringList& reads,
+                   const QStringList& throughReads)
     : changes_(changes), conn_(conn), table_(QString::fromLatin1(table)), condition_(std::move(condition)),
-      date_(std::move(dateColumn)), columns_(std::move(columns)), watched_(changes.Watch(table_, through, join)) {}
+      date_(std::move(dateColumn)),
+      columns_(std::move(columns)), readers_{changes.Watch(table_, {}, {}, reads),
+                                             changes.Watch(table_, through, join, throughReads)} {}
+
+QVector<qint64> KeptList::TakeChanged() {
+    QVector<qint64> rows;
+    for (int reader : readers_) rows += changes_.Take(reader);
+    if (readers_.size() > 1) {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
+    return rows;
+}
 
 QString KeptList::Select(bool window) const {
     QString sql = QStringLiteral("select rowid");
@@ -230,7 +243,7 @@ void KeptList::Reload(const QString& from) {
     keyCount_.clear();
     nullKey_.clear();
     shared_ = 0;
-    changes_.Take(watched_);
+    TakeChanged();
     const bool window = !date_.isEmpty() && !from.isEmpty();
     QString sql = Select(window);
     if (window) sql += QStringLiteral(" where ") + date_ + QStringLiteral(">=?");
@@ -288,7 +301,7 @@ bool KeptList::Update(const QString& from) {
         }
         // The changed rows read again with one statement: those gone from
         // the table are not among its rows.
-        const QVector<qint64> changed = changes_.Take(watched_);
+        const QVector<qint64> changed = TakeChanged();
         if (!changed.isEmpty()) {
             for (qint64 rowid : changed) Drop(rowid);
             const QString sql = Select(window) + QStringLiteral(" where rowid in (select value from json_each(?))");

@@ -81,14 +81,19 @@ public:
     };
     // groupColumn: empty or the column a pick names; columns: the key
     // column, then the further ones; condition: an SQL condition on the
-    // table's row; dateColumn: empty, or the column the date window applies to.
+    // table's row; dateColumn: empty, or the column the date window applies
+    // to; reads: every column of the table the list reads (an update that
+    // sets none of them changes no row of the list; empty: every update
+    // counts).
     KeptList(ChangedRows& changes, Connection& conn, const char* table, QString groupColumn, QStringList columns,
-             QString condition, QString dateColumn);
+             QString condition, QString dateColumn, const QStringList& reads = {});
     // A list whose condition also reads the rows of another table (through):
     // a change there reads again the rows join matches (t: this table's row,
-    // r: through's).
+    // r: through's); throughReads: the columns of through the condition and
+    // join read (as reads).
     KeptList(ChangedRows& changes, Connection& conn, const char* table, QStringList columns, QString condition,
-             QString dateColumn, const QString& through, const QString& join);
+             QString dateColumn, const QString& through, const QString& join, const QStringList& reads = {},
+             const QStringList& throughReads = {});
 
     // The rows (of the group, when there is a group column) that the
     // condition picks among those dated from `from` on (any date when
@@ -110,6 +115,7 @@ public:
 
 private:
     QString Select(bool window) const;
+    QVector<qint64> TakeChanged();
     void Reload(const QString& from);
     void Keep(const Recordset& rs);
     void Drop(qint64 rowid);
@@ -118,7 +124,7 @@ private:
     Connection& conn_;
     QString table_, group_, condition_, date_;
     QStringList columns_;
-    int watched_;
+    QVector<int> readers_; // of the table's changed rows, and of through's
     bool loaded_ = false;
     int epoch_ = -1;
     QString from_;

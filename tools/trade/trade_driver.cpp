@@ -121,28 +121,32 @@ struct TradeDriver::Impl {
                               {},
                               {QStringLiteral("SaleOrderID")},
                               SalesOrders("stop=0 and finished=0"),
-                              QStringLiteral("OrderDate")};
+                              QStringLiteral("OrderDate"),
+                              Names("SaleOrderID,OrderType,Runed,stop,finished,OrderDate")};
     trade::KeptList stopped{changes,
                             conn,
                             "sOrder",
                             {},
                             {QStringLiteral("SaleOrderID")},
                             SalesOrders("stop<>0"),
-                            QStringLiteral("OrderDate")};
+                            QStringLiteral("OrderDate"),
+                            Names("SaleOrderID,OrderType,Runed,stop,OrderDate")};
     trade::KeptList unpaid{changes,
                            conn,
                            "sOrder",
                            {},
                            {QStringLiteral("SaleOrderID")},
                            SalesOrders("+\"Check\"=0"),
-                           QStringLiteral("OrderDate")};
+                           QStringLiteral("OrderDate"),
+                           Names("SaleOrderID,OrderType,Runed,Check,OrderDate")};
     trade::KeptList payable{changes,
                             conn,
                             "pOrder",
                             {},
                             {QStringLiteral("POrderID")},
                             QStringLiteral("CheckFlag<>0 and round(TotalPay*100)>0"),
-                            QStringLiteral("\"Date\"")};
+                            QStringLiteral("\"Date\""),
+                            Names("POrderID,CheckFlag,TotalPay,Date")};
     trade::KeptList receivable{changes,
                                conn,
                                "pOrder",
@@ -151,14 +155,17 @@ struct TradeDriver::Impl {
                                               "where d.POrderID=pOrder.POrderID and d.MinNumber>d.InQuantities)"),
                                QStringLiteral("\"Date\""),
                                QStringLiteral("pOrderDetail"),
-                               QStringLiteral("t.POrderID=r.POrderID")};
+                               QStringLiteral("t.POrderID=r.POrderID"),
+                               Names("POrderID,CheckFlag,Finished,Date"),
+                               Names("POrderID,MinNumber,InQuantities")};
     trade::KeptList stock{changes,
                           conn,
                           "iInv",
                           QStringLiteral("WareHouseID"),
                           {QStringLiteral("ItemID"), QStringLiteral("QuantityInStock"), QStringLiteral("WareHouseID")},
                           QStringLiteral("QuantityInStock>=1"),
-                          {}};
+                          {},
+                          Names("WareHouseID,ItemID,QuantityInStock")};
 
     // The lines of audited sales orders shipped and not returned in full, one
     // row per order and item, for the returns.
