@@ -344,7 +344,7 @@ struct TradeDriver::Impl {
     QVector<QPair<QString, double>> Held(const QString& wh) {
         QVector<QPair<QString, double>> out;
         EachCandidate(stock, wh, [&](const trade::KeptList::Row& r) {
-            if (Traded(r.key)) out.append({r.key, r.values.value(0).toDouble()});
+            if (Traded(r.key)) out.append({r.key, r.values.at(0).toDouble()});
         });
         return out;
     }
@@ -483,6 +483,7 @@ struct TradeDriver::Impl {
         bool kept = false;
         const trade::KeptGroups::Rows lines = receivedLines.Read(RecentFrom(), &kept);
         if (!kept || !stock.Update({})) return false;
+        cands.reserve(lines.size());
         // A line comes as one row per warehouse it was received into (each
         // warehouse once, in the order of the codes), all with its columns.
         enum {
