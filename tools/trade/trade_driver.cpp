@@ -504,8 +504,8 @@ struct TradeDriver::Impl {
         };
         for (int i = 0; i < lines.size();) {
             const QVariantList& f = lines[i];
-            if (i > 0 && NoCaseKey(lines[i - 1][kOrder].toString()) == NoCaseKey(f[kOrder].toString()) &&
-                lines[i - 1][kRowNo] == f[kRowNo] && lines[i - 1][kLine] != f[kLine])
+            if (i > 0 && lines[i - 1][kRowNo] == f[kRowNo] && lines[i - 1][kLine] != f[kLine] &&
+                NoCaseKey(lines[i - 1][kOrder].toString()) == NoCaseKey(f[kOrder].toString()))
                 return false;
             for (; i < lines.size() && lines[i][kLine] == f[kLine]; ++i) {
                 const QVariant& wh = lines[i][kWarehouse];
@@ -798,9 +798,7 @@ struct TradeDriver::Impl {
     // every customer's opening balance left, read again only when a
     // customer's code or opening figures changed (a collection against the
     // opening balance), not at every change of a balance.
-    int openingChanges =
-        changes.Watch(QStringLiteral("sCustomers"), {}, {},
-                      {QStringLiteral("CustID"), QStringLiteral("BeginBal"), QStringLiteral("VerifyBeginBal")});
+    int openingChanges = changes.Watch(QStringLiteral("sCustomers"), {}, {}, Names("CustID,BeginBal,VerifyBeginBal"));
     int openingEpoch = -1;
     QHash<QString, double> openingLeft;
     QStringList openingOwed, bookOpeningOwed;
