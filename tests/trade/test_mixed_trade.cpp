@@ -120,6 +120,9 @@ void MixedTrade::theKeptListsAreTheBooksListsAtEveryPick() {
     options.to = QDate(2024, 3, 31);
     options.recentDays = 20;
     options.checkKeptLists = true;
+    // Purchase returns more often than usual: their list joins order lines,
+    // receipts, earlier returns and stock.
+    options.perMonth.purchaseReturns = 6;
     int rolledBack = 0;
     options.onDay = [&rolledBack](TradeDriver& driver, const QDate& day) {
         Connection& conn = driver.Conn();

@@ -51,6 +51,16 @@ QByteArray NoCase(const QString& text) {
 
 QString Quoted(const QString& name) { return u'"' + name + u'"'; }
 
+// Rowids as a JSON list, for json_each.
+QString RowidList(const QVector<qint64>& rowids) {
+    QString list(u'[');
+    for (qint64 rowid : rowids) {
+        if (list.size() > 1) list += u',';
+        list += QString::number(rowid);
+    }
+    return list + u']';
+}
+
 } // namespace
 
 // ---- the changed rows ------------------------------------------------------------------
@@ -66,8 +76,8 @@ ChangedRows::~ChangedRows() {
     } catch (...) {}
 }
 
-int ChangedRows::Watch(const QString& table, const QString& through, const QString& join) {
-    watched_.append({table, through, join});
+int ChangedRows::Watch(const QString& table, const QString& through, const QString& join, const QStringList& columns) {
+    watched_.append({table, through, join, columns});
     changed_.append(QVector<qint64>());
     schemaVersion_ = -1; // made with the next Epoch()
     return int(watched_.size()) - 1;
@@ -86,12 +96,17 @@ QVector<qint64> ChangedRows::Take(int reader) {
 }
 
 int ChangedRows::Epoch() {
+    // The triggers go only with a rollback or a schema change (or a new
+    // opening), each of which moves the connection's stamp of every table:
+    // while it stands, so do they.
+    if (schemaVersion_ >= 0 && conn_.ChangeStamp(nullptr, 0) == stamp_) return epoch_;
     sqlite3* db = conn_.Handle();
     if (schemaVersion_ < 0 || TempSchemaVersion(db) != schemaVersion_) {
         Install();
         ++epoch_;
         for (auto& rows : changed_) rows.clear();
     }
+    stamp_ = conn_.ChangeStamp(nullptr, 0);
     return epoch_;
 }
 
@@ -105,6 +120,9 @@ void ChangedRows::Install() {
         const Watched& w = watched_[i];
         const QString name = f + u'_' + QString::number(i) + u'_';
         const QString on = QStringLiteral(" ON main.") + Quoted(w.through.isEmpty() ? w.table : w.through);
+        QString of;
+        for (const QString& c : w.columns)
+            of += (of.isEmpty() ? QStringLiteral(" OF ") : QStringLiteral(",")) + Quoted(c);
         // The rows of table a row of it (or of through, as new or old) names.
         const auto marks = [&](const char* row) {
             const QString r = QString::fromLatin1(row);
@@ -118,8 +136,8 @@ void ChangedRows::Install() {
                                "DROP TRIGGER IF EXISTS temp.%1d")
                     .arg(name));
         Run(db, QStringLiteral("CREATE TEMP TRIGGER %1i AFTER INSERT%2 BEGIN %3 END").arg(name, on, marks("new")));
-        Run(db, QStringLiteral("CREATE TEMP TRIGGER %1u AFTER UPDATE%2 BEGIN %3 %4 END")
-                    .arg(name, on, marks("old"), marks("new")));
+        Run(db, QStringLiteral("CREATE TEMP TRIGGER %1u AFTER UPDATE%2%3 BEGIN %4 %5 END")
+                    .arg(name, of, on, marks("old"), marks("new")));
         Run(db, QStringLiteral("CREATE TEMP TRIGGER %1d AFTER DELETE%2 BEGIN %3 END").arg(name, on, marks("old")));
     }
     schemaVersion_ = TempSchemaVersion(db);
@@ -146,15 +164,28 @@ void ChangedRows::Remove() {
 // ---- a kept list ---------------------------------------------------------------------------
 
 KeptList::KeptList(ChangedRows& changes, Connection& conn, const char* table, QString groupColumn, QStringList columns,
-                   QString condition, QString dateColumn)
+                   QString condition, QString dateColumn, const QStringList& reads)
     : changes_(changes), conn_(conn), table_(QString::fromLatin1(table)), group_(std::move(groupColumn)),
-      condition_(std::move(condition)), date_(std::move(dateColumn)), columns_(std::move(columns)),
-      watched_(changes.Watch(table_)) {}
+      condition_(std::move(condition)), date_(std::move(dateColumn)),
+      columns_(std::move(columns)), readers_{changes.Watch(table_, {}, {}, reads)} {}
 
 KeptList::KeptList(ChangedRows& changes, Connection& conn, const char* table, QStringList columns, QString condition,
-                   QString dateColumn, const QString& through, const QString& join)
+                   QString dateColumn, const QString& through, const QString& join, const QStringList& reads,
+                   const QStringList& throughReads)
     : changes_(changes), conn_(conn), table_(QString::fromLatin1(table)), condition_(std::move(condition)),
-      date_(std::move(dateColumn)), columns_(std::move(columns)), watched_(changes.Watch(table_, through, join)) {}
+      date_(std::move(dateColumn)),
+      columns_(std::move(columns)), readers_{changes.Watch(table_, {}, {}, reads),
+                                             changes.Watch(table_, through, join, throughReads)} {}
+
+QVector<qint64> KeptList::TakeChanged() {
+    QVector<qint64> rows;
+    for (int reader : readers_) rows += changes_.Take(reader);
+    if (readers_.size() > 1) {
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
+    return rows;
+}
 
 QString KeptList::Select(bool window) const {
     QString sql = QStringLiteral("select rowid");
@@ -212,7 +243,7 @@ void KeptList::Reload(const QString& from) {
     keyCount_.clear();
     nullKey_.clear();
     shared_ = 0;
-    changes_.Take(watched_);
+    TakeChanged();
     const bool window = !date_.isEmpty() && !from.isEmpty();
     QString sql = Select(window);
     if (window) sql += QStringLiteral(" where ") + date_ + QStringLiteral(">=?");
@@ -252,7 +283,7 @@ QVector<KeptList::Row> KeptList::BookRows(const QString& from, const QString& gr
     return out;
 }
 
-QVector<KeptList::Row> KeptList::Rows(const QString& from, const QString& group) {
+bool KeptList::Update(const QString& from) {
     const int epoch = changes_.Epoch();
     const bool window = !date_.isEmpty() && !from.isEmpty();
     if (!loaded_ || epoch != epoch_ || window != (!date_.isEmpty() && !from_.isEmpty()) || (window && from < from_)) {
@@ -268,36 +299,57 @@ QVector<KeptList::Row> KeptList::Rows(const QString& from, const QString& group)
             for (; !gone.IsEOF(); gone.MoveNext()) Drop(gone.Fields(0).Value().toLongLong());
             from_ = from;
         }
-        const QString sql = Select(window) + QStringLiteral(" where rowid=?");
-        for (qint64 rowid : changes_.Take(watched_)) {
-            Recordset rs = window ? conn_.OpenRecordset(sql, {from, rowid}) : conn_.OpenRecordset(sql, {rowid});
-            if (rs.IsEOF())
-                Drop(rowid);
-            else
-                Keep(rs);
+        // The changed rows read again with one statement: those gone from
+        // the table are not among its rows.
+        const QVector<qint64> changed = TakeChanged();
+        if (!changed.isEmpty()) {
+            for (qint64 rowid : changed) Drop(rowid);
+            const QString sql = Select(window) + QStringLiteral(" where rowid in (select value from json_each(?))");
+            const QString list = RowidList(changed);
+            Recordset rs = window ? conn_.OpenRecordset(sql, {from, list}) : conn_.OpenRecordset(sql, {list});
+            for (; !rs.IsEOF(); rs.MoveNext()) Keep(rs);
         }
     }
-    if (shared_ > 0) return BookRows(from, group);
-    QVector<Row> out;
+    return shared_ == 0;
+}
+
+const KeptList::Row* KeptList::Find(const QString& group, const QString& key) const {
+    QByteArray order;
+    if (!group_.isEmpty()) order = NoCase(group) + '\0';
+    order += NoCase(key);
+    const auto it = rows_.lower_bound({order, std::numeric_limits<qint64>::min()});
+    return it != rows_.end() && it->first.first == order ? &it->second : nullptr;
+}
+
+void KeptList::ForEach(const QString& group, const std::function<void(const Row&)>& f) const {
     if (group_.isEmpty()) {
-        out.reserve(int(rows_.size()));
-        for (const auto& [order, row] : rows_) out.append(row);
-        return out;
+        for (const auto& [order, row] : rows_) f(row);
+        return;
     }
     const QByteArray prefix = NoCase(group) + '\0';
     for (auto it = rows_.lower_bound({prefix, std::numeric_limits<qint64>::min()});
          it != rows_.end() && it->first.first.startsWith(prefix); ++it)
-        out.append(it->second);
+        f(it->second);
+}
+
+QVector<KeptList::Row> KeptList::Rows(const QString& from, const QString& group) {
+    if (!Update(from)) return BookRows(from, group);
+    QVector<Row> out;
+    if (group_.isEmpty()) out.reserve(int(rows_.size()));
+    ForEach(group, [&](const Row& row) { out.append(row); });
     return out;
 }
 
 // ---- kept groups ----------------------------------------------------------------------------
 
 KeptGroups::KeptGroups(ChangedRows& changes, Connection& conn, const char* table, QString key, QString condition,
-                       QString dateColumn, const QString& detail, const QString& join, QString alias, QString query)
+                       QString dateColumn, const QStringList& columns, const QVector<Detail>& details, QString alias,
+                       QString query)
     : changes_(changes), conn_(conn), table_(QString::fromLatin1(table)), key_(std::move(key)),
       condition_(std::move(condition)), date_(std::move(dateColumn)), alias_(std::move(alias)),
-      query_(std::move(query)), ownRows_(changes.Watch(table_)), detailRows_(changes.Watch(table_, detail, join)) {}
+      query_(std::move(query)), ownRows_(changes.Watch(table_, {}, {}, columns)) {
+    for (const Detail& d : details) detailRows_.append(changes.Watch(table_, d.table, d.join, d.columns));
+}
 
 void KeptGroups::Drop(qint64 rowid) {
     const auto it = orderOf_.find(rowid);
@@ -314,8 +366,8 @@ void KeptGroups::Drop(qint64 rowid) {
 void KeptGroups::Refresh(qint64 rowid, const QString& from) {
     Drop(rowid);
     const bool window = !from.isEmpty();
-    QString sql = QStringLiteral("select ") + key_ + QStringLiteral(" from ") + table_ + QStringLiteral(" where rowid=? and (") +
-                  condition_ + u')';
+    QString sql = QStringLiteral("select ") + key_ + QStringLiteral(" from ") + table_ +
+                  QStringLiteral(" where rowid=? and (") + condition_ + u')';
     QVariantList params{rowid};
     if (window) {
         sql += QStringLiteral(" and ") + date_ + QStringLiteral(">=?");
@@ -331,7 +383,8 @@ void KeptGroups::Refresh(qint64 rowid, const QString& from) {
     if (key.isNull()) return;
     const QByteArray order = NoCase(key.toString());
     Rows rows;
-    Recordset rs = conn_.OpenRecordset(query_.arg(QStringLiteral(" and ") + alias_ + QStringLiteral(".rowid=?")), {rowid});
+    Recordset rs =
+        conn_.OpenRecordset(query_.arg(QStringLiteral(" and ") + alias_ + QStringLiteral(".rowid=?")), {rowid});
     const int n = rs.FieldCount();
     for (; !rs.IsEOF(); rs.MoveNext()) {
         QVariantList row;
@@ -349,7 +402,7 @@ void KeptGroups::Reload(const QString& from) {
     keyCount_.clear();
     shared_ = 0;
     changes_.Take(ownRows_);
-    changes_.Take(detailRows_);
+    for (int reader : detailRows_) changes_.Take(reader);
     const bool window = !from.isEmpty();
     QString sql = QStringLiteral("select rowid from ") + table_ + QStringLiteral(" where (") + condition_ + u')';
     if (window) sql += QStringLiteral(" and ") + date_ + QStringLiteral(">=?");
@@ -363,7 +416,7 @@ void KeptGroups::Reload(const QString& from) {
     loaded_ = true;
 }
 
-KeptGroups::Rows KeptGroups::Read(const QString& from) {
+KeptGroups::Rows KeptGroups::Read(const QString& from, bool* kept) {
     const int epoch = changes_.Epoch();
     const bool window = !from.isEmpty();
     if (!loaded_ || epoch != epoch_ || window != !from_.isEmpty() || (window && from < from_)) {
@@ -371,18 +424,20 @@ KeptGroups::Rows KeptGroups::Read(const QString& from) {
         epoch_ = epoch;
     } else {
         if (window && from != from_) {
-            Recordset gone = conn_.OpenRecordset(QStringLiteral("select rowid from ") + table_ +
-                                                     QStringLiteral(" where ") + date_ + QStringLiteral(">=? and ") +
-                                                     date_ + QStringLiteral("<?"),
-                                                 {from_, from});
+            Recordset gone =
+                conn_.OpenRecordset(QStringLiteral("select rowid from ") + table_ + QStringLiteral(" where ") + date_ +
+                                        QStringLiteral(">=? and ") + date_ + QStringLiteral("<?"),
+                                    {from_, from});
             for (; !gone.IsEOF(); gone.MoveNext()) Drop(gone.Fields(0).Value().toLongLong());
             from_ = from;
         }
-        QVector<qint64> changed = changes_.Take(ownRows_) + changes_.Take(detailRows_);
+        QVector<qint64> changed = changes_.Take(ownRows_);
+        for (int reader : detailRows_) changed += changes_.Take(reader);
         std::sort(changed.begin(), changed.end());
         changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
         for (qint64 rowid : changed) Refresh(rowid, from);
     }
+    if (kept) *kept = shared_ == 0;
     if (shared_ > 0) {
         QString clause;
         if (window) clause = QStringLiteral(" and %1.%2>='%3'").arg(alias_, date_, SqlQuote(from));

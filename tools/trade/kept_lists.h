@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -38,8 +39,10 @@ public:
 
     // A reader of the table's changed rows; through (optional): a table
     // whose changed rows change the rows of table that match, by the
-    // condition join on `t` (table's row) and `r` (through's row).
-    int Watch(const QString& table, const QString& through = {}, const QString& join = {});
+    // condition join on `t` (table's row) and `r` (through's row);
+    // columns (optional): an update counts only when it sets one of them.
+    int Watch(const QString& table, const QString& through = {}, const QString& join = {},
+              const QStringList& columns = {});
     // The rowids changed since the reader last took them.
     QVector<qint64> Take(int reader);
     // Changes whenever the triggers had to be made again (a rollback of the
@@ -55,12 +58,14 @@ private:
     void Remove();
     struct Watched {
         QString table, through, join;
+        QStringList columns;
     };
     Connection& conn_;
     QByteArray function_;
     QVector<Watched> watched_;
     QVector<QVector<qint64>> changed_;
     int schemaVersion_ = -1;
+    quint64 stamp_ = 0; // the connection's stamp of every table when the triggers were last seen
     int epoch_ = 0;
 };
 
@@ -76,14 +81,19 @@ public:
     };
     // groupColumn: empty or the column a pick names; columns: the key
     // column, then the further ones; condition: an SQL condition on the
-    // table's row; dateColumn: empty, or the column the date window applies to.
+    // table's row; dateColumn: empty, or the column the date window applies
+    // to; reads: every column of the table the list reads (an update that
+    // sets none of them changes no row of the list; empty: every update
+    // counts).
     KeptList(ChangedRows& changes, Connection& conn, const char* table, QString groupColumn, QStringList columns,
-             QString condition, QString dateColumn);
+             QString condition, QString dateColumn, const QStringList& reads = {});
     // A list whose condition also reads the rows of another table (through):
     // a change there reads again the rows join matches (t: this table's row,
-    // r: through's).
+    // r: through's); throughReads: the columns of through the condition and
+    // join read (as reads).
     KeptList(ChangedRows& changes, Connection& conn, const char* table, QStringList columns, QString condition,
-             QString dateColumn, const QString& through, const QString& join);
+             QString dateColumn, const QString& through, const QString& join, const QStringList& reads = {},
+             const QStringList& throughReads = {});
 
     // The rows (of the group, when there is a group column) that the
     // condition picks among those dated from `from` on (any date when
@@ -93,8 +103,19 @@ public:
     // The same rows read from the book.
     QVector<Row> BookRows(const QString& from, const QString& group);
 
+    // Brings the kept rows up to the book (dated from `from` on); false when
+    // the engine's order of them cannot be known (a key shared or NULL).
+    bool Update(const QString& from);
+    // After an Update that gave true: the kept row of the group with the
+    // key (compared as the book's columns compare), or none.
+    const Row* Find(const QString& group, const QString& key) const;
+    // After an Update that gave true: f with each kept row of the group
+    // (every row, when the list has no group column), in the order of the key.
+    void ForEach(const QString& group, const std::function<void(const Row&)>& f) const;
+
 private:
     QString Select(bool window) const;
+    QVector<qint64> TakeChanged();
     void Reload(const QString& from);
     void Keep(const Recordset& rs);
     void Drop(qint64 rowid);
@@ -103,7 +124,7 @@ private:
     Connection& conn_;
     QString table_, group_, condition_, date_;
     QStringList columns_;
-    int watched_;
+    QVector<int> readers_; // of the table's changed rows, and of through's
     bool loaded_ = false;
     int epoch_ = -1;
     QString from_;
@@ -122,15 +143,27 @@ private:
 class KeptGroups {
 public:
     using Rows = QVector<QVariantList>;
-    // condition: on the table's row (its own column names); query: the
-    // grouping query, with %1 where a further condition on the table's row
-    // (as alias) joins the where clause.
+    // A table whose rows the query reads for a member: a change of one of
+    // them reads again the members join matches (t: the member, r: the
+    // detail's row); columns: those the query and join read of it (an
+    // update that sets none of them changes no member; empty: every update
+    // counts).
+    struct Detail {
+        QString table, join;
+        QStringList columns;
+    };
+    // condition: on the table's row (its own column names); columns: those
+    // the key, condition, date and query read of the table's row (as
+    // Detail's); query: the grouping query, with %1 where a further
+    // condition on the table's row (as alias) joins the where clause.
     KeptGroups(ChangedRows& changes, Connection& conn, const char* table, QString key, QString condition,
-               QString dateColumn, const QString& detail, const QString& join, QString alias, QString query);
+               QString dateColumn, const QStringList& columns, const QVector<Detail>& details, QString alias,
+               QString query);
 
     // The query's rows for the members dated from `from` on (any date when
-    // empty).
-    Rows Read(const QString& from);
+    // empty); kept (optional) tells whether they came from the kept rows,
+    // or from the book as the engine orders them (members sharing a key).
+    Rows Read(const QString& from, bool* kept = nullptr);
     // The same rows read from the book; window: the further condition
     // (" and <alias>.<date>>='...'" or nothing).
     Rows BookRows(const QString& window);
@@ -143,7 +176,8 @@ private:
     ChangedRows& changes_;
     Connection& conn_;
     QString table_, key_, condition_, date_, alias_, query_;
-    int ownRows_, detailRows_;
+    int ownRows_;
+    QVector<int> detailRows_;
     bool loaded_ = false;
     int epoch_ = -1;
     QString from_;

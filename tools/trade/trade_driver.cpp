@@ -110,6 +110,8 @@ struct TradeDriver::Impl {
     // purchase orders with an amount to pay (to pay) and with lines
     // still to receive; each warehouse's items held at one unit or more.
     trade::ChangedRows changes{conn};
+    // Column names from a comma-separated list.
+    static QStringList Names(const char* list) { return QString::fromLatin1(list).split(u','); }
     static QString SalesOrders(const char* condition) {
         return QStringLiteral("OrderType='订单' and Runed<>0 and ") + QString::fromUtf8(condition);
     }
@@ -119,28 +121,32 @@ struct TradeDriver::Impl {
                               {},
                               {QStringLiteral("SaleOrderID")},
                               SalesOrders("stop=0 and finished=0"),
-                              QStringLiteral("OrderDate")};
+                              QStringLiteral("OrderDate"),
+                              Names("SaleOrderID,OrderType,Runed,stop,finished,OrderDate")};
     trade::KeptList stopped{changes,
                             conn,
                             "sOrder",
                             {},
                             {QStringLiteral("SaleOrderID")},
                             SalesOrders("stop<>0"),
-                            QStringLiteral("OrderDate")};
+                            QStringLiteral("OrderDate"),
+                            Names("SaleOrderID,OrderType,Runed,stop,OrderDate")};
     trade::KeptList unpaid{changes,
                            conn,
                            "sOrder",
                            {},
                            {QStringLiteral("SaleOrderID")},
                            SalesOrders("+\"Check\"=0"),
-                           QStringLiteral("OrderDate")};
+                           QStringLiteral("OrderDate"),
+                           Names("SaleOrderID,OrderType,Runed,Check,OrderDate")};
     trade::KeptList payable{changes,
                             conn,
                             "pOrder",
                             {},
                             {QStringLiteral("POrderID")},
                             QStringLiteral("CheckFlag<>0 and round(TotalPay*100)>0"),
-                            QStringLiteral("\"Date\"")};
+                            QStringLiteral("\"Date\""),
+                            Names("POrderID,CheckFlag,TotalPay,Date")};
     trade::KeptList receivable{changes,
                                conn,
                                "pOrder",
@@ -149,14 +155,17 @@ struct TradeDriver::Impl {
                                               "where d.POrderID=pOrder.POrderID and d.MinNumber>d.InQuantities)"),
                                QStringLiteral("\"Date\""),
                                QStringLiteral("pOrderDetail"),
-                               QStringLiteral("t.POrderID=r.POrderID")};
+                               QStringLiteral("t.POrderID=r.POrderID"),
+                               Names("POrderID,CheckFlag,Finished,Date"),
+                               Names("POrderID,MinNumber,InQuantities")};
     trade::KeptList stock{changes,
                           conn,
                           "iInv",
                           QStringLiteral("WareHouseID"),
-                          {QStringLiteral("ItemID"), QStringLiteral("QuantityInStock")},
+                          {QStringLiteral("ItemID"), QStringLiteral("QuantityInStock"), QStringLiteral("WareHouseID")},
                           QStringLiteral("QuantityInStock>=1"),
-                          {}};
+                          {},
+                          Names("WareHouseID,ItemID,QuantityInStock")};
 
     // The lines of audited sales orders shipped and not returned in full, one
     // row per order and item, for the returns.
@@ -167,14 +176,43 @@ struct TradeDriver::Impl {
         QStringLiteral("SaleOrderID"),
         SalesOrders("1"),
         QStringLiteral("OrderDate"),
-        QStringLiteral("sOrderDetail"),
-        QStringLiteral("t.SaleOrderID=r.SaleOrderID"),
+        Names("SaleOrderID,OrderType,Runed,OrderDate,CustId,InvoiceType"),
+        {{QStringLiteral("sOrderDetail"), QStringLiteral("t.SaleOrderID=r.SaleOrderID"),
+          Names("SaleOrderID,ItemId,Price,QtyShiped,returnqty")}},
         QStringLiteral("o"),
         QStringLiteral(
             "select d.SaleOrderID,d.ItemId,d.Price,sum(d.QtyShiped),sum(d.returnqty),o.CustId,o.InvoiceType "
             "from sOrder o cross join sOrderDetail d on d.SaleOrderID=o.SaleOrderID where o.OrderType='订单' and "
             "o.Runed<>0%1 "
             "group by d.SaleOrderID,d.ItemId having sum(d.QtyShiped)-sum(d.returnqty)>=1 order by 1,2")};
+
+    // The received lines of purchase orders with what was returned of their
+    // item and the warehouses they were received into (one row per line and
+    // warehouse), for the purchase returns; the stock those warehouses still
+    // hold comes from the stock list. (_rowid_: the line's own row number,
+    // which the lines' column RowID hides.)
+    trade::KeptGroups receivedLines{
+        changes,
+        conn,
+        "pOrder",
+        QStringLiteral("POrderID"),
+        QStringLiteral("1"),
+        QStringLiteral("\"Date\""),
+        Names("POrderID,Date,SupplierID,InvType,PurchaseTaxCode,PurType"),
+        {{QStringLiteral("pOrderDetail"), QStringLiteral("t.POrderID=r.POrderID"),
+          Names("POrderID,RowID,ItemID,UnitPrice,MinNumber,InQuantities")},
+         {QStringLiteral("POrderRun"), QStringLiteral("t.POrderID=r.POrderId"), Names("POrderId,ItemID,WareHouseID")},
+         {QStringLiteral("pReturn"), QStringLiteral("t.POrderID=r.POrderNO"), Names("ReturnNO,POrderNO")},
+         {QStringLiteral("pReturnDetail"),
+          QStringLiteral("t.POrderID in (select h.POrderNO from main.pReturn h where h.ReturnNO=r.ReturnNO)"),
+          Names("ReturnNO,WareID,ReturnNum")}},
+        QStringLiteral("o"),
+        QStringLiteral("select d.POrderID,d.ItemID,d.UnitPrice,d.MinNumber,d.InQuantities,o.SupplierID,o.InvType,"
+                       "o.PurchaseTaxCode,o.PurType,%2,d.RowID,d._rowid_,w.WareHouseID from pOrder o cross join "
+                       "pOrderDetail d on d.POrderID=o.POrderID cross join POrderRun w on w.POrderID=d.POrderID and "
+                       "w.ItemID=d.ItemID where d.InQuantities>0%1 group by d._rowid_,w.WareHouseID "
+                       "order by d.POrderID,d.RowID,d._rowid_,w.WareHouseID")
+            .arg(QStringLiteral("%1"), ReturnedAndFirst())};
 
     // ---- helpers --------------------------------------------------------------
 
@@ -213,23 +251,27 @@ struct TradeDriver::Impl {
 
     // The first day of the recent window, or nothing when every order counts.
     QString RecentFrom() const { return o.recentDays <= 0 ? QString() : DateText(day.addDays(-o.recentDays)); }
-    // The rows of a kept list at this pick (of the group: a warehouse's
-    // stock); with checkKeptLists, the book's rows too, and a difference is
-    // reported and the book's rows used.
-    QVector<trade::KeptList::Row> Candidates(trade::KeptList& list, const QString& group = {}) {
-        QVector<trade::KeptList::Row> rows = list.Rows(RecentFrom(), group);
+    // Calls f with each row of a kept list at this pick (of the group: a
+    // warehouse's stock), in the list's order; with checkKeptLists, the
+    // book's rows are read too, and a difference is reported and the book's
+    // rows used.
+    template <class F>
+    void EachCandidate(trade::KeptList& list, const QString& group, F f) {
+        const QString from = RecentFrom();
+        if (!o.checkKeptLists && list.Update(from)) return list.ForEach(group, f);
+        QVector<trade::KeptList::Row> rows = list.Rows(from, group);
         if (o.checkKeptLists) {
-            QVector<trade::KeptList::Row> book = list.BookRows(RecentFrom(), group);
+            QVector<trade::KeptList::Row> book = list.BookRows(from, group);
             if (rows != book) {
                 report.refusals << QStringLiteral("%1 的候选清单与账簿不符 %2").arg(Today(), group);
-                return book;
+                rows = std::move(book);
             }
         }
-        return rows;
+        for (const trade::KeptList::Row& r : rows) f(r);
     }
     QStringList Keys(trade::KeptList& list) {
         QStringList out;
-        for (const trade::KeptList::Row& r : Candidates(list)) out << r.key;
+        EachCandidate(list, {}, [&](const trade::KeptList::Row& r) { out << r.key; });
         return out;
     }
 
@@ -290,11 +332,20 @@ struct TradeDriver::Impl {
         const double retail = Num(conn.Scalar(QStringLiteral("select Retail from iItem where ItemID=?"), {item}));
         return retail > 0 ? retail : Money2(ItemCost(item) * 1.4 + 1);
     }
+    // Whether a code the book gives is one of the traded items, answered
+    // once per code.
+    QHash<QString, bool> tradedCodes;
+    bool Traded(const QString& code) {
+        auto it = tradedCodes.constFind(code);
+        if (it == tradedCodes.constEnd()) it = tradedCodes.insert(code, tradedItems.contains(code.toCaseFolded()));
+        return it.value();
+    }
     // Items the warehouse holds, with their quantities.
     QVector<QPair<QString, double>> Held(const QString& wh) {
         QVector<QPair<QString, double>> out;
-        for (const trade::KeptList::Row& r : Candidates(stock, wh))
-            if (tradedItems.contains(r.key.toCaseFolded())) out.append({r.key, r.values.value(0).toDouble()});
+        EachCandidate(stock, wh, [&](const trade::KeptList::Row& r) {
+            if (Traded(r.key)) out.append({r.key, r.values.at(0).toDouble()});
+        });
         return out;
     }
     // Distinct items, 1 to max of them.
@@ -380,42 +431,109 @@ struct TradeDriver::Impl {
         Saved("收货");
     }
 
-    void PurchaseReturn() {
-        // A line received into a warehouse that still holds the item and
-        // not returned in full yet.
+    // What a purchase return picks from: a line received into a warehouse
+    // that still holds the item and not returned in full yet.
+    struct ReturnCandidate {
+        QString order, item, wh, supplier, invType, taxCode, purType;
+        double price = 0, ordered = 0, received = 0, stock = 0;
+        bool operator==(const ReturnCandidate&) const = default;
+    };
+    // Of a line d: what was returned of its item on its order, and what the
+    // item's first line on the order has received.
+    static QString ReturnedAndFirst() {
+        return QStringLiteral(
+            "(select sum(rd.ReturnNum) from pReturnDetail rd join pReturn rh on rh.ReturnNO=rd.ReturnNO where "
+            "rh.POrderNO=d.POrderID and rd.WareID=d.ItemID),"
+            "(select f.InQuantities from pOrderDetail f where f.POrderID=d.POrderID and f.ItemID=d.ItemID "
+            "order by f.RowID limit 1)");
+    }
+    // The return check counts the item's first order line only.
+    static bool Returnable(ReturnCandidate& c, const QVariant& returned, const QVariant& first) {
+        c.received = std::min(c.received, Num(first)) - Num(returned);
+        return c.received >= 1;
+    }
+    QVector<ReturnCandidate> BookReturnCandidates() {
         Recordset rs = conn.OpenRecordset(
             QStringLiteral(
                 "select "
                 "d.POrderID,d.ItemID,d.UnitPrice,d.MinNumber,d.InQuantities,v.WareHouseID,o.SupplierID,o.InvType,"
-                "o.PurchaseTaxCode,o.PurType,v.QuantityInStock,"
-                "(select sum(rd.ReturnNum) from pReturnDetail rd join pReturn rh on rh.ReturnNO=rd.ReturnNO where "
-                "rh.POrderNO=d.POrderID and rd.WareID=d.ItemID),"
-                "(select f.InQuantities from pOrderDetail f where f.POrderID=d.POrderID and f.ItemID=d.ItemID "
-                "order by f.RowID limit 1) from pOrder o cross join pOrderDetail d on d.POrderID=o.POrderID "
-                "cross join iInv v on v.ItemID=d.ItemID where d.InQuantities>0 and v.QuantityInStock>=1 and "
-                "exists (select 1 from POrderRun r where r.POrderID=d.POrderID and r.ItemID=d.ItemID and "
-                "r.WareHouseID=v.WareHouseID)%1 order by d.POrderID,d.RowID,v.WareHouseID")
+                "o.PurchaseTaxCode,o.PurType,v.QuantityInStock,") +
+            ReturnedAndFirst() +
+            QStringLiteral(" from pOrder o cross join pOrderDetail d on d.POrderID=o.POrderID "
+                           "cross join iInv v on v.ItemID=d.ItemID where d.InQuantities>0 and v.QuantityInStock>=1 and "
+                           "exists (select 1 from POrderRun r where r.POrderID=d.POrderID and r.ItemID=d.ItemID and "
+                           "r.WareHouseID=v.WareHouseID)%1 order by d.POrderID,d.RowID,v.WareHouseID")
                 .arg(Recent("o.\"Date\"")));
-        struct Candidate {
-            QString order, item, wh, supplier, invType, taxCode, purType;
-            double price = 0, ordered = 0, received = 0, stock = 0;
-        };
-        QVector<Candidate> cands;
+        QVector<ReturnCandidate> cands;
         for (; !rs.IsEOF(); rs.MoveNext()) {
-            Candidate c{FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString(),
-                        FieldValue(rs.Fields(5)).toString(), FieldValue(rs.Fields(6)).toString(),
-                        FieldValue(rs.Fields(7)).toString(), FieldValue(rs.Fields(8)).toString(),
-                        FieldValue(rs.Fields(9)).toString(), FieldValue(rs.Fields(2)).toDouble(),
-                        FieldValue(rs.Fields(3)).toDouble(), FieldValue(rs.Fields(4)).toDouble(),
-                        FieldValue(rs.Fields(10)).toDouble()};
-            // The return check counts the item's first order line only.
-            const double returned = Num(FieldValue(rs.Fields(11)));
-            const double first = Num(FieldValue(rs.Fields(12)));
-            c.received = std::min(c.received, first) - returned;
-            if (c.received >= 1) cands.append(c);
+            ReturnCandidate c{FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString(),
+                              FieldValue(rs.Fields(5)).toString(), FieldValue(rs.Fields(6)).toString(),
+                              FieldValue(rs.Fields(7)).toString(), FieldValue(rs.Fields(8)).toString(),
+                              FieldValue(rs.Fields(9)).toString(), FieldValue(rs.Fields(2)).toDouble(),
+                              FieldValue(rs.Fields(3)).toDouble(), FieldValue(rs.Fields(4)).toDouble(),
+                              FieldValue(rs.Fields(10)).toDouble()};
+            if (Returnable(c, FieldValue(rs.Fields(11)), FieldValue(rs.Fields(12)))) cands.append(c);
         }
+        return cands;
+    }
+    // The same from the kept received lines and the kept stock; false when
+    // their order cannot be known (orders sharing a number, lines sharing a
+    // row number, stock rows sharing a warehouse and item).
+    bool KeptReturnCandidates(QVector<ReturnCandidate>& cands) {
+        bool kept = false;
+        const trade::KeptGroups::Rows lines = receivedLines.Read(RecentFrom(), &kept);
+        if (!kept || !stock.Update({})) return false;
+        cands.reserve(lines.size());
+        // A line comes as one row per warehouse it was received into (each
+        // warehouse once, in the order of the codes), all with its columns.
+        enum {
+            kOrder,
+            kItem,
+            kPrice,
+            kOrdered,
+            kReceived,
+            kSupplier,
+            kInvType,
+            kTaxCode,
+            kPurType,
+            kReturned,
+            kFirst,
+            kRowNo,
+            kLine,
+            kWarehouse
+        };
+        for (int i = 0; i < lines.size();) {
+            const QVariantList& f = lines[i];
+            if (i > 0 && lines[i - 1][kRowNo] == f[kRowNo] && lines[i - 1][kLine] != f[kLine] &&
+                NoCaseKey(lines[i - 1][kOrder].toString()) == NoCaseKey(f[kOrder].toString()))
+                return false;
+            for (; i < lines.size() && lines[i][kLine] == f[kLine]; ++i) {
+                const QVariant& wh = lines[i][kWarehouse];
+                if (wh.isNull()) continue;
+                const trade::KeptList::Row* v = stock.Find(wh.toString(), f[kItem].toString());
+                if (!v) continue;
+                ReturnCandidate c{f[kOrder].toString(),    f[kItem].toString(),    v->values[1].toString(),
+                                  f[kSupplier].toString(), f[kInvType].toString(), f[kTaxCode].toString(),
+                                  f[kPurType].toString(),  f[kPrice].toDouble(),   f[kOrdered].toDouble(),
+                                  f[kReceived].toDouble(), v->values[0].toDouble()};
+                if (Returnable(c, f[kReturned], f[kFirst])) cands.append(c);
+            }
+        }
+        return true;
+    }
+    QVector<ReturnCandidate> ReturnCandidates() {
+        QVector<ReturnCandidate> kept;
+        const bool known = KeptReturnCandidates(kept);
+        if (known && !o.checkKeptLists) return kept;
+        QVector<ReturnCandidate> book = BookReturnCandidates();
+        if (known && kept != book) report.refusals << QStringLiteral("%1 的采购退货候选清单与账簿不符").arg(Today());
+        return book;
+    }
+
+    void PurchaseReturn() {
+        const QVector<ReturnCandidate> cands = ReturnCandidates();
         if (cands.isEmpty()) return Skipped("采购退货");
-        const Candidate c = Pick(cands);
+        const ReturnCandidate c = Pick(cands);
         const double qty = Uniform(1, int(std::min(c.received, c.stock)));
         PReturnDoc doc;
         doc.returnNo = RuleNumber(QStringLiteral("CDReturnNO"), QStringLiteral("pReturn"), QStringLiteral("ReturnNO"));
@@ -676,6 +794,41 @@ struct TradeDriver::Impl {
         Saved("销售退货");
     }
 
+    // The customers whose opening balance is not collected in full, from
+    // every customer's opening balance left, read again only when a
+    // customer's code or opening figures changed (a collection against the
+    // opening balance), not at every change of a balance.
+    int openingChanges = changes.Watch(QStringLiteral("sCustomers"), {}, {}, Names("CustID,BeginBal,VerifyBeginBal"));
+    int openingEpoch = -1;
+    QHash<QString, double> openingLeft;
+    QStringList openingOwed, bookOpeningOwed;
+    QStringList Owing(const QHash<QString, double>& left) const {
+        QStringList out;
+        for (const QString& c : customers) {
+            const auto it = left.constFind(NoCaseKey(TrimSpaces(c)));
+            if (it != left.constEnd() && it.value() >= 0.01) out << c;
+        }
+        return out;
+    }
+    const QStringList& OpeningOwed() {
+        const int epoch = changes.Epoch();
+        const bool changed = !changes.Take(openingChanges).isEmpty();
+        if (epoch != openingEpoch || changed) {
+            openingLeft = OpeningBalancesLeft(conn);
+            openingOwed = Owing(openingLeft);
+            openingEpoch = epoch;
+        }
+        if (o.checkKeptLists) {
+            const QHash<QString, double> book = OpeningBalancesLeft(conn);
+            if (book != openingLeft) {
+                report.refusals << QStringLiteral("%1 的期初余额清单与账簿不符").arg(Today());
+                bookOpeningOwed = Owing(book);
+                return bookOpeningOwed;
+            }
+        }
+        return openingOwed;
+    }
+
     void Collection() {
         CollectionEntry e;
         e.collectID = ProposeCollectionNo(conn);
@@ -683,12 +836,7 @@ struct TradeDriver::Impl {
         e.payMethodID = Chance(30) ? QStringLiteral("01") : QStringLiteral("02");
         e.man = clerk;
         e.receiveType = QStringLiteral("销售收款");
-        QStringList opening;
-        const QHash<QString, double> left = OpeningBalancesLeft(conn);
-        for (const QString& c : customers) {
-            const auto it = left.constFind(NoCaseKey(TrimSpaces(c)));
-            if (it != left.constEnd() && it.value() >= 0.01) opening << c;
-        }
+        const QStringList& opening = OpeningOwed();
         const QStringList orders = Keys(unpaid);
         double owed = 0;
         QString order;
@@ -986,11 +1134,14 @@ struct TradeDriver::Impl {
             }
             AuditVoucher(conn, year, period, word, no, Auditor());
         }
+        // The period's lines are found through an index on the year and the
+        // period; else the engine walks a covering index of the whole year.
         const auto choices = [&](const char* flag) {
             QVector<VoucherChoice> out;
             Recordset rs = conn.OpenRecordset(
-                QStringLiteral("select distinct VoucherType,TransID from aVoucher where \"Year\"=? and Period=? and "
-                               "%1=0 order by VoucherType,cast(TransID as integer)")
+                QStringLiteral("select distinct VoucherType,TransID from aVoucher where rowid in (select rowid from "
+                               "aVoucher where \"Year\"=? and Period=?) and %1=0 order by VoucherType,cast(TransID as "
+                               "integer)")
                     .arg(QString::fromLatin1(flag)),
                 {year, period});
             for (; !rs.IsEOF(); rs.MoveNext())
