@@ -124,10 +124,12 @@ void ChangedRows::Install() {
         for (const QString& c : w.columns)
             of += (of.isEmpty() ? QStringLiteral(" OF ") : QStringLiteral(",")) + Quoted(c);
         // The rows of table a row of it (or of through, as new or old) names.
+        // Rows are named by _rowid_ throughout: the order line tables have a
+        // column RowID (the line's number), which plain rowid would mean.
         const auto marks = [&](const char* row) {
             const QString r = QString::fromLatin1(row);
-            if (w.through.isEmpty()) return QStringLiteral("SELECT %1(%2, %3.rowid);").arg(f).arg(i).arg(r);
-            return QStringLiteral("SELECT %1(%2, t.rowid) FROM main.%3 t WHERE %4;")
+            if (w.through.isEmpty()) return QStringLiteral("SELECT %1(%2, %3._rowid_);").arg(f).arg(i).arg(r);
+            return QStringLiteral("SELECT %1(%2, t._rowid_) FROM main.%3 t WHERE %4;")
                 .arg(f)
                 .arg(i)
                 .arg(Quoted(w.table), QString(w.join).replace(QStringLiteral("r."), r + u'.'));
@@ -188,7 +190,7 @@ QVector<qint64> KeptList::TakeChanged() {
 }
 
 QString KeptList::Select(bool window) const {
-    QString sql = QStringLiteral("select rowid");
+    QString sql = QStringLiteral("select _rowid_");
     if (!group_.isEmpty()) sql += u',' + group_;
     for (const QString& c : columns_) sql += u',' + c;
     sql += QStringLiteral(",ifnull((") + condition_ + u')';
@@ -293,7 +295,7 @@ bool KeptList::Update(const QString& from) {
         if (window && from != from_) {
             // The rows the window has left as the days went by.
             Recordset gone =
-                conn_.OpenRecordset(QStringLiteral("select rowid from ") + table_ + QStringLiteral(" where ") + date_ +
+                conn_.OpenRecordset(QStringLiteral("select _rowid_ from ") + table_ + QStringLiteral(" where ") + date_ +
                                         QStringLiteral(">=? and ") + date_ + QStringLiteral("<?"),
                                     {from_, from});
             for (; !gone.IsEOF(); gone.MoveNext()) Drop(gone.Fields(0).Value().toLongLong());
@@ -304,7 +306,7 @@ bool KeptList::Update(const QString& from) {
         const QVector<qint64> changed = TakeChanged();
         if (!changed.isEmpty()) {
             for (qint64 rowid : changed) Drop(rowid);
-            const QString sql = Select(window) + QStringLiteral(" where rowid in (select value from json_each(?))");
+            const QString sql = Select(window) + QStringLiteral(" where _rowid_ in (select value from json_each(?))");
             const QString list = RowidList(changed);
             Recordset rs = window ? conn_.OpenRecordset(sql, {from, list}) : conn_.OpenRecordset(sql, {list});
             for (; !rs.IsEOF(); rs.MoveNext()) Keep(rs);
@@ -367,7 +369,7 @@ void KeptGroups::Refresh(qint64 rowid, const QString& from) {
     Drop(rowid);
     const bool window = !from.isEmpty();
     QString sql = QStringLiteral("select ") + key_ + QStringLiteral(" from ") + table_ +
-                  QStringLiteral(" where rowid=? and (") + condition_ + u')';
+                  QStringLiteral(" where _rowid_=? and (") + condition_ + u')';
     QVariantList params{rowid};
     if (window) {
         sql += QStringLiteral(" and ") + date_ + QStringLiteral(">=?");
@@ -384,7 +386,7 @@ void KeptGroups::Refresh(qint64 rowid, const QString& from) {
     const QByteArray order = NoCase(key.toString());
     Rows rows;
     Recordset rs =
-        conn_.OpenRecordset(query_.arg(QStringLiteral(" and ") + alias_ + QStringLiteral(".rowid=?")), {rowid});
+        conn_.OpenRecordset(query_.arg(QStringLiteral(" and ") + alias_ + QStringLiteral("._rowid_=?")), {rowid});
     const int n = rs.FieldCount();
     for (; !rs.IsEOF(); rs.MoveNext()) {
         QVariantList row;
@@ -404,7 +406,7 @@ void KeptGroups::Reload(const QString& from) {
     changes_.Take(ownRows_);
     for (int reader : detailRows_) changes_.Take(reader);
     const bool window = !from.isEmpty();
-    QString sql = QStringLiteral("select rowid from ") + table_ + QStringLiteral(" where (") + condition_ + u')';
+    QString sql = QStringLiteral("select _rowid_ from ") + table_ + QStringLiteral(" where (") + condition_ + u')';
     if (window) sql += QStringLiteral(" and ") + date_ + QStringLiteral(">=?");
     QVector<qint64> members;
     {
@@ -425,7 +427,7 @@ KeptGroups::Rows KeptGroups::Read(const QString& from, bool* kept) {
     } else {
         if (window && from != from_) {
             Recordset gone =
-                conn_.OpenRecordset(QStringLiteral("select rowid from ") + table_ + QStringLiteral(" where ") + date_ +
+                conn_.OpenRecordset(QStringLiteral("select _rowid_ from ") + table_ + QStringLiteral(" where ") + date_ +
                                         QStringLiteral(">=? and ") + date_ + QStringLiteral("<?"),
                                     {from_, from});
             for (; !gone.IsEOF(); gone.MoveNext()) Drop(gone.Fields(0).Value().toLongLong());
