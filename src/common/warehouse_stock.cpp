@@ -111,22 +111,33 @@ struct DocumentStock::Impl {
     // The rows come in no particular order: where the book holds a key twice,
     // every row is written and the one of the lowest rowid gives the figures,
     // as a look-up by the key reads it. Rows known already (read before, or
-    // added) stay as the steps left them.
-    void ReadWarehouses(const QString& sql, const QVariantList& params) {
+    // added) stay as the steps left them. Column 0 of the rows is the rowid.
+    template <class Row, class KeyOf, class Fill>
+    void ReadRows(QHash<QString, Row>& known, const QString& sql, const QVariantList& params, KeyOf keyOf,
+                  Fill fill) {
         FirstRows<qint64> fresh;
         Recordset rs = conn.OpenRecordset(sql, params);
         for (; !rs.IsEOF(); rs.MoveNext()) {
-            const QString key = Key(FieldValue(rs.Fields(1)).toString(), FieldValue(rs.Fields(2)).toString());
-            if (!fresh.Seen(key) && warehouses.contains(key)) continue;
+            const QString key = keyOf(rs);
+            if (!fresh.Seen(key) && known.contains(key)) continue;
             const qint64 rowid = rs.Fields(0).Value().toLongLong();
-            Warehouse& w = warehouses[key];
-            w.rowids.append(rowid);
+            Row& row = known[key];
+            row.rowids.append(rowid);
             if (!fresh.Takes(key, rowid)) continue;
-            w.found = true;
-            w.quantity = Cell::Of(rs.Fields(3));
-            w.value = Cell::Of(rs.Fields(4));
-            w.price = Cell::Of(rs.Fields(5));
+            row.found = true;
+            fill(row, rs);
         }
+    }
+
+    void ReadWarehouses(const QString& sql, const QVariantList& params) {
+        ReadRows(
+            warehouses, sql, params,
+            [](Recordset& rs) { return Key(FieldValue(rs.Fields(1)).toString(), FieldValue(rs.Fields(2)).toString()); },
+            [](Warehouse& w, Recordset& rs) {
+                w.quantity = Cell::Of(rs.Fields(3));
+                w.value = Cell::Of(rs.Fields(4));
+                w.price = Cell::Of(rs.Fields(5));
+            });
     }
 
     Warehouse& FindWarehouse(const QString& wareHouseId, const QString& itemId) {
@@ -141,21 +152,14 @@ struct DocumentStock::Impl {
     }
 
     void ReadItems(const QString& sql, const QVariantList& params) {
-        FirstRows<qint64> fresh;
-        Recordset rs = conn.OpenRecordset(sql, params);
-        for (; !rs.IsEOF(); rs.MoveNext()) {
-            const QString key = NoCaseKey(FieldValue(rs.Fields(1)).toString());
-            if (!fresh.Seen(key) && items.contains(key)) continue;
-            const qint64 rowid = rs.Fields(0).Value().toLongLong();
-            Item& i = items[key];
-            i.rowids.append(rowid);
-            if (!fresh.Takes(key, rowid)) continue;
-            i.found = true;
-            i.qty = Cell::Of(rs.Fields(2));
-            i.amount = Cell::Of(rs.Fields(3));
-            i.cost = Cell::Of(rs.Fields(4));
-            i.active = rs.Fields(5).Value().toLongLong() == 1; // as "active<>0" selects
-        }
+        ReadRows(
+            items, sql, params, [](Recordset& rs) { return NoCaseKey(FieldValue(rs.Fields(1)).toString()); },
+            [](Item& i, Recordset& rs) {
+                i.qty = Cell::Of(rs.Fields(2));
+                i.amount = Cell::Of(rs.Fields(3));
+                i.cost = Cell::Of(rs.Fields(4));
+                i.active = rs.Fields(5).Value().toLongLong() == 1; // as "active<>0" selects
+            });
     }
 
     Item& FindItem(const QString& itemId) {

@@ -61,6 +61,18 @@ QString RowidList(const QVector<qint64>& rowids) {
     return list + u']';
 }
 
+// The rows of table whose date the window's first day, moving on from
+// before to now, has left behind.
+QVector<qint64> LeftBehind(Connection& conn, const QString& table, const QString& date, const QString& before,
+                           const QString& now) {
+    QVector<qint64> rowids;
+    Recordset gone = conn.OpenRecordset(QStringLiteral("select _rowid_ from ") + table + QStringLiteral(" where ") +
+                                            date + QStringLiteral(">=? and ") + date + QStringLiteral("<?"),
+                                        {before, now});
+    for (; !gone.IsEOF(); gone.MoveNext()) rowids.append(gone.Fields(0).Value().toLongLong());
+    return rowids;
+}
+
 } // namespace
 
 // ---- the changed rows ------------------------------------------------------------------
@@ -294,11 +306,7 @@ bool KeptList::Update(const QString& from) {
     } else {
         if (window && from != from_) {
             // The rows the window has left as the days went by.
-            Recordset gone =
-                conn_.OpenRecordset(QStringLiteral("select _rowid_ from ") + table_ + QStringLiteral(" where ") + date_ +
-                                        QStringLiteral(">=? and ") + date_ + QStringLiteral("<?"),
-                                    {from_, from});
-            for (; !gone.IsEOF(); gone.MoveNext()) Drop(gone.Fields(0).Value().toLongLong());
+            for (qint64 rowid : LeftBehind(conn_, table_, date_, from_, from)) Drop(rowid);
             from_ = from;
         }
         // The changed rows read again with one statement: those gone from
@@ -426,11 +434,7 @@ KeptGroups::Rows KeptGroups::Read(const QString& from, bool* kept) {
         epoch_ = epoch;
     } else {
         if (window && from != from_) {
-            Recordset gone =
-                conn_.OpenRecordset(QStringLiteral("select _rowid_ from ") + table_ + QStringLiteral(" where ") + date_ +
-                                        QStringLiteral(">=? and ") + date_ + QStringLiteral("<?"),
-                                    {from_, from});
-            for (; !gone.IsEOF(); gone.MoveNext()) Drop(gone.Fields(0).Value().toLongLong());
+            for (qint64 rowid : LeftBehind(conn_, table_, date_, from_, from)) Drop(rowid);
             from_ = from;
         }
         QVector<qint64> changed = changes_.Take(ownRows_);
