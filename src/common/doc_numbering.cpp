@@ -30,6 +30,13 @@ Recordset NumberRule(Connection& conn, const QString& sysId) {
     });
 }
 
+QString RuleNumber(Connection& conn, const Recordset& rule, const QString& table, const QString& keyColumn) {
+    const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
+    if (FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool())
+        return NextDateNumber(conn, table, keyColumn, prefix);
+    return prefix + FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString();
+}
+
 QString NextDateNumber(Connection& conn, const QString& table, const QString& keyColumn, const QString& prefix) {
     if (!isIdentifier(table) || !isIdentifier(keyColumn)) return QString();
     const QString day = rt::Today().toString(QStringLiteral("yyyyMMdd"));

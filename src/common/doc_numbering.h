@@ -14,6 +14,11 @@ class Recordset;
 // commit, makes the next call read it afresh.
 Recordset NumberRule(Connection& conn, const QString& sysId);
 
+// The number a rule (as NumberRule gives it, with its row) gives now for
+// table.keyColumn: in date mode the next of today's numbers, in counter mode
+// the prefix and the stored counter. Empty when the day's numbers are used up.
+QString RuleNumber(Connection& conn, const Recordset& rule, const QString& table, const QString& keyColumn);
+
 // The next number of the prefix for today: prefix + yyyymmdd + "001".."999".
 // Returns an empty text (after telling the user) when the day's 999 numbers
 // are used up.

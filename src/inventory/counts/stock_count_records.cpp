@@ -72,10 +72,7 @@ struct InvRow {
 QString ProposeCountNumber(Connection& conn) {
     Recordset rs = NumberRule(conn, QStringLiteral("DBCheckNo"));
     if (rs.IsEOF()) return QString();
-    const QString prefix = text(rs, "sysPreNo");
-    if (FieldValue(rs.Fields(QStringLiteral("blnTime"))).toBool())
-        return NextDateNumber(conn, QStringLiteral("Icheck"), QStringLiteral("StockCheckID"), prefix);
-    return prefix + text(rs, "sysValue");
+    return RuleNumber(conn, rs, QStringLiteral("Icheck"), QStringLiteral("StockCheckID"));
 }
 
 bool CountSheetExists(Connection& conn, const QString& number) {

@@ -41,12 +41,8 @@ QString DateCondition(const QString& column, const QString& from, const QString&
 QString ProposePurchaseOrderNumber(Connection& conn, QString* counter) {
     const Recordset rs = NumberRule(conn, QStringLiteral("CBPorder"));
     if (rs.IsEOF()) return QString();
-    const QString prefix = FieldValue(rs.Fields(QStringLiteral("sysPreNo"))).toString();
-    const QString value = FieldValue(rs.Fields(QStringLiteral("sysValue"))).toString();
-    if (counter) *counter = value;
-    if (FieldValue(rs.Fields(QStringLiteral("blnTime"))).toBool())
-        return NextDateNumber(conn, QStringLiteral("porder"), QStringLiteral("POrderID"), prefix);
-    return prefix + value;
+    if (counter) *counter = FieldValue(rs.Fields(QStringLiteral("sysValue"))).toString();
+    return RuleNumber(conn, rs, QStringLiteral("porder"), QStringLiteral("POrderID"));
 }
 
 QString SavePurchaseOrder(Connection& conn, const PurchaseOrderDoc& doc, const QString& loadedNumber) {
@@ -202,11 +198,7 @@ QString AuditPurchaseOrder(Connection& conn, const QString& number, const QStrin
         if (prepay > 0) {
             const Recordset rule = NumberRule(conn, QStringLiteral("CCPayNo"));
             if (rule.IsEOF()) throw Refusal{QStringLiteral("账套中没有付款单的编号规则(CCPayNo),无法审核!")};
-            const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
-            const QString payNo =
-                FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool()
-                    ? NextDateNumber(conn, QStringLiteral("pPaybill"), QStringLiteral("payBillId"), prefix)
-                    : prefix + FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString();
+            const QString payNo = RuleNumber(conn, rule, QStringLiteral("pPaybill"), QStringLiteral("payBillId"));
             if (payNo.isEmpty()) throw Refusal{QStringLiteral("付款单的编号已经用完,无法审核!")};
             if (conn.Exists(QStringLiteral("select 1 from pPayBill where PaybillId=?"), {payNo}))
                 throw Refusal{QStringLiteral("付款单号%1已经存在,请检查编号规则(CCPayNo)!").arg(payNo)};

@@ -37,12 +37,7 @@ QString DrawNumber(Connection& conn, const QString& sysId, const QString& table,
                    const QString& ruleName) {
     const Recordset rs = NumberRule(conn, sysId);
     if (rs.IsEOF()) throw Refusal{QStringLiteral("账套中没有%1的编号规则(%2),无法保存!").arg(ruleName, sysId)};
-    const QString prefix = FieldValue(rs.Fields(QStringLiteral("sysPreNo"))).toString();
-    QString number;
-    if (FieldValue(rs.Fields(QStringLiteral("blnTime"))).toBool())
-        number = NextDateNumber(conn, table, keyColumn, prefix);
-    else
-        number = prefix + FieldValue(rs.Fields(QStringLiteral("sysValue"))).toString();
+    const QString number = RuleNumber(conn, rs, table, keyColumn);
     if (number.isEmpty()) throw Refusal{QStringLiteral("%1的编号已经用完,无法保存!").arg(ruleName)};
     if (conn.Exists(QStringLiteral("select 1 from %1 where %2=?").arg(table, keyColumn), {number}))
         throw Refusal{QStringLiteral("%1号%2已经存在,请检查编号规则(%3)!").arg(ruleName, number, sysId)};
@@ -85,10 +80,7 @@ CashSaleVoucherLists CashSaleListsOf(const CashSaleDoc& doc) {
 QString ProposeCashSaleNumber(Connection& conn) {
     const Recordset rs = NumberRule(conn, QStringLiteral("ACSOrderNo"));
     if (rs.IsEOF()) return QString();
-    const QString prefix = FieldValue(rs.Fields(QStringLiteral("sysPreNo"))).toString();
-    if (FieldValue(rs.Fields(QStringLiteral("blnTime"))).toBool())
-        return NextDateNumber(conn, QStringLiteral("sOrder"), QStringLiteral("saleorderid"), prefix);
-    return prefix + FieldValue(rs.Fields(QStringLiteral("sysValue"))).toString();
+    return RuleNumber(conn, rs, QStringLiteral("sOrder"), QStringLiteral("saleorderid"));
 }
 
 QString CashSaleStockProblem(Connection& conn, const CashSaleDoc& doc) {

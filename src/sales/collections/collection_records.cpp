@@ -38,11 +38,8 @@ double CollectionAmount(const QString& text) {
 QString ProposeCollectionNo(Connection& conn, QString* counterNo) {
     const Recordset rule = NumberRule(conn, QStringLiteral("ADReceiveNo"));
     if (rule.IsEOF()) return QString();
-    const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
-    if (FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool())
-        return NextDateNumber(conn, QStringLiteral("sCollection"), QStringLiteral("CollectId"), prefix);
-    const QString number = prefix + FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString();
-    if (counterNo) *counterNo = number;
+    const QString number = RuleNumber(conn, rule, QStringLiteral("sCollection"), QStringLiteral("CollectId"));
+    if (counterNo && !FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool()) *counterNo = number;
     return number;
 }
 

@@ -304,10 +304,7 @@ SalesOrderAuditResult AuditSalesOrder(Connection& conn, const SalesOrderAuditDoc
 QString ProposeOrderNumber(Connection& conn) {
     const Recordset rule = NumberRule(conn, QStringLiteral("ACSOrderNo"));
     if (rule.IsEOF()) return QString();
-    const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
-    if (FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool())
-        return NextDateNumber(conn, QStringLiteral("sOrder"), QStringLiteral("saleorderid"), prefix);
-    return prefix + FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString();
+    return RuleNumber(conn, rule, QStringLiteral("sOrder"), QStringLiteral("saleorderid"));
 }
 
 SalesListQuery SalesListSql(int state, bool allDates, const QString& dateFrom, const QString& dateTo) {

@@ -95,11 +95,7 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
         if (rule.IsEOF())
             return Refuse(
                 QStringLiteral("没有出入库单号规则(DAInOutNo),不能保存!请到系统设置--自动单号设置中设置出入库单号。"));
-        const QString prefix = rule.Value(QStringLiteral("sysPreNo")).toString();
-        const QString stockNo =
-            Num(rule.Value(QStringLiteral("blnTime"))) != 0
-                ? NextDateNumber(conn, QStringLiteral("iactivities"), QStringLiteral("ActivityID"), prefix)
-                : prefix + rule.Value(QStringLiteral("sysValue")).toString();
+        const QString stockNo = RuleNumber(conn, rule, QStringLiteral("iactivities"), QStringLiteral("ActivityID"));
         if (stockNo.isEmpty() || conn.Exists(QStringLiteral("select 1 from iActivities where ActivityID=?"), {stockNo}))
             return Refuse(QStringLiteral("入库单号重复！请到系统设置--自动单号设置维护当前入库单号！"));
 
