@@ -15,9 +15,11 @@ const char* kindName(int k) {
 }
 } // namespace
 
-UiScript::UiScript() { ui::SetBackend(this); }
+UiScript::UiScript() : previous_(&ui::CurrentBackend()) { ui::SetBackend(this); }
 
-UiScript::~UiScript() { ui::SetBackend(nullptr); }
+// The backend it took over comes back: a script inside a run that answers
+// otherwise (the trade driver's) hands the run its answers again.
+UiScript::~UiScript() { ui::SetBackend(previous_ == &ui::RealBackend() ? nullptr : previous_); }
 
 UiScript& UiScript::ExpectMessage(const QString& text, int answer) {
     steps_.push_back(Step{Kind::Message, text, answer, {}, true, {}});

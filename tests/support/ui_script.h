@@ -18,7 +18,7 @@ class QWidget;
 class UiScript : public ui::Backend {
 public:
     UiScript();           // installs itself as the backend
-    ~UiScript() override; // restores the real backend
+    ~UiScript() override; // restores the backend it found
 
     // A message box whose text contains `text` is answered with `answer`
     // (ui::vbOK, ui::vbYes, ...).
@@ -81,6 +81,7 @@ private:
     QStringList proposedFiles_;
     QVector<ui::MessageRequest> requests_;
     QStringList unexpected_;
+    ui::Backend* previous_;
     bool failOnUnexpected_ = true;
     qint64 tick_ = 1000;
     QPoint cursor_;

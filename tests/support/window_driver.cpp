@@ -144,6 +144,35 @@ void EditCell(FlexGrid* grid, int row, int col, const QString& text) {
     grid->FinishEditing();
 }
 
+void TypeCell(FlexGrid* grid, int row, int col, const QString& text) {
+    QWidget* window = grid->window();
+    grid->setFocus(Qt::MouseFocusReason);
+    grid->SetRow(row);
+    grid->SetCol(col);
+    QCoreApplication::processEvents();
+    if (text.isEmpty()) {
+        // An empty cell: the cell's editor opened and its text taken away.
+        QTest::keyClick(focusIn(window), Qt::Key_F2);
+        if (!grid->IsEditing()) {
+            QTest::qFail(qPrintable(QStringLiteral("第%1行第%2列不能录入").arg(row).arg(col)), __FILE__, __LINE__);
+            return;
+        }
+        QWidget* editor = focusIn(window);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+    } else {
+        for (int i = 0; i < text.size(); ++i) {
+            sendText(focusIn(window), text.at(i));
+            if (i == 0 && !grid->IsEditing()) {
+                QTest::qFail(qPrintable(QStringLiteral("第%1行第%2列不能录入").arg(row).arg(col)), __FILE__, __LINE__);
+                return;
+            }
+        }
+    }
+    QTest::keyClick(focusIn(window), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
 QString Cell(FlexGrid* grid, int row, int col) { return grid ? grid->TextMatrix(row, col) : QString(); }
 
 QStringList Row(FlexGrid* grid, int row) {

@@ -50,6 +50,12 @@ std::function<int(QWidget*)> PickCode(const QString& code, int col = 0);
 // current and editable, edited, and the edit finished (checked, then taken).
 void EditCell(FlexGrid* grid, int row, int col, const QString& text);
 
+// Types into a grid cell as a user does: the cell is made current (as a
+// click makes it), the text typed key by key (the first key starts the
+// cell's editor, as typing on a cell does) and Enter pressed. Fails the test
+// when the grid does not take the text into an editor (the cell is locked).
+void TypeCell(FlexGrid* grid, int row, int col, const QString& text);
+
 // Grid reading: the stored text, or the text as shown (formats applied).
 QString Cell(FlexGrid* grid, int row, int col);
 QStringList Row(FlexGrid* grid, int row);

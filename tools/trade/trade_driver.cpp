@@ -26,6 +26,7 @@
 #include "sales/returns/sales_return_records.h"
 #include "sales/shipments/shipment_records.h"
 #include "trade/kept_lists.h"
+#include "trade/trade_document.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -290,6 +291,17 @@ struct TradeDriver::Impl {
     }
 
     void Saved(const char* kind) { ++report.saved[QString::fromUtf8(kind)]; }
+    // Tells the listener of a step done, as data.
+    template <class Doc>
+    void Emit(const char* kind, Doc doc, bool audited = false) {
+        if (!o.onSaved) return;
+        TradeDocument t;
+        t.kind = QString::fromUtf8(kind);
+        t.day = day;
+        t.doc = std::move(doc);
+        t.audited = audited;
+        o.onSaved(d, t);
+    }
     void Skipped(const char* kind) { ++report.skipped[QString::fromUtf8(kind)]; }
     void Refused(const char* kind, const QString& number, const QString& message) {
         report.refusals << QStringLiteral("%1 %2 %3：%4").arg(Today(), QString::fromUtf8(kind), number, message);
@@ -389,9 +401,13 @@ struct TradeDriver::Impl {
         if (Chance(20)) doc.prepay = Money2(doc.total * 0.3);
         const QString refusal = SavePurchaseOrder(conn, doc, QString());
         if (!refusal.isEmpty()) return Refused("采购订单", doc.number, refusal);
-        if (LeftForAudit()) return Saved("采购订单");
+        if (LeftForAudit()) {
+            Emit("采购订单", doc);
+            return Saved("采购订单");
+        }
         const QString audit = AuditPurchaseOrder(conn, doc.number, clerk, nullptr);
         if (!audit.isEmpty()) return Refused("采购订单审核", doc.number, audit);
+        Emit("采购订单", doc, true);
         Saved("采购订单");
     }
 
@@ -428,6 +444,7 @@ struct TradeDriver::Impl {
                 }
         const ReceivingOutcome r = SaveGoodsReceipt(conn, doc);
         if (!r.saved) return Refused("收货", order, r.message);
+        Emit("收货", doc);
         Saved("收货");
     }
 
@@ -562,6 +579,7 @@ struct TradeDriver::Impl {
         doc.lines.append(l);
         const ReceivingOutcome r = SavePurchaseReturn(conn, doc);
         if (!r.saved) return Refused("采购退货", doc.returnNo, r.message);
+        Emit("采购退货", doc);
         Saved("采购退货");
     }
 
@@ -613,6 +631,7 @@ struct TradeDriver::Impl {
         }
         const ReceivingOutcome r = SavePayment(conn, doc);
         if (!r.saved) return Refused("付款", doc.payNo, r.message);
+        Emit("付款", doc);
         Saved("付款");
     }
 
@@ -642,7 +661,10 @@ struct TradeDriver::Impl {
         try {
             if (SaveSalesOrder(conn, doc, true) != SalesOrderSaveResult::Saved)
                 return Refused("销售订单", doc.orderNo, QStringLiteral("单号已经使用"));
-            if (LeftForAudit()) return Saved("销售订单");
+            if (LeftForAudit()) {
+                Emit("销售订单", doc);
+                return Saved("销售订单");
+            }
             const SalesOrderAuditDoc audit = AuditDocOf(doc);
             const SalesOrderAuditResult audited = AuditSalesOrder(conn, audit);
             if (audited != SalesOrderAuditResult::Audited)
@@ -650,6 +672,7 @@ struct TradeDriver::Impl {
         } catch (const DbError& e) {
             return Refused("销售订单", doc.orderNo, e.description);
         }
+        Emit("销售订单", doc, true);
         Saved("销售订单");
     }
 
@@ -700,6 +723,7 @@ struct TradeDriver::Impl {
         if (!any) return Skipped("发货");
         const DeliveryResult r = SaveDelivery(conn, dl, gUserName);
         if (!r.saved) return Refused("发货", order, r.message);
+        Emit("发货", dl);
         Saved("发货");
     }
 
@@ -716,6 +740,7 @@ struct TradeDriver::Impl {
         } catch (const DbError& e) {
             return Refused("中止订单", order, e.description);
         }
+        Emit(resume ? "恢复订单" : "中止订单", TradeStop{order, !resume});
         Saved(resume ? "恢复订单" : "中止订单");
     }
 
@@ -751,6 +776,7 @@ struct TradeDriver::Impl {
         if (!shortage.isEmpty()) return Refused("现款销售", doc.number, shortage);
         const CashSaleSaveResult r = SaveCashSale(conn, doc, priceDigits);
         if (!r.saved) return Refused("现款销售", doc.number, r.message);
+        Emit("现款销售", doc);
         Saved("现款销售");
     }
 
@@ -791,6 +817,7 @@ struct TradeDriver::Impl {
         doc.lines.append(l);
         const SReturnOutcome r = SaveSalesReturn(conn, doc);
         if (!r.saved) return Refused("销售退货", doc.returnNo, r.message);
+        Emit("销售退货", doc);
         Saved("销售退货");
     }
 
@@ -869,6 +896,7 @@ struct TradeDriver::Impl {
         } catch (const DbError& err) {
             return Refused("收款", e.collectID, err.description);
         }
+        Emit("收款", e);
         Saved("收款");
     }
 
@@ -899,6 +927,7 @@ struct TradeDriver::Impl {
         SlipSaveResult r = CheckStockInSlip(s, true);
         if (r.message.isEmpty()) r = SaveStockInSlip(conn, s, gUserName, true);
         if (!r.saved) return Refused("入库单", s.number, r.message);
+        Emit("入库单", s);
         Saved("入库单");
     }
 
@@ -920,6 +949,7 @@ struct TradeDriver::Impl {
         SlipSaveResult r = CheckStockOutSlip(s, true);
         if (r.message.isEmpty()) r = SaveStockOutSlip(conn, s, true);
         if (!r.saved) return Refused("出库单", s.number, r.message);
+        Emit("出库单", s);
         Saved("出库单");
     }
 
@@ -963,6 +993,7 @@ struct TradeDriver::Impl {
                 {l.itemId, l.itemName, l.unit, l.bookQty, l.diffQty, rt::NumberText(std::fabs(l.diffQty)), l.reason});
         const PostResult r = PostSurplusShortage(conn, in);
         if (!r.ok) return Refused("盘盈盘亏处理", sheet.number, r.message);
+        Emit("盘点", TradeCount{sheet, in});
         Saved("盘点");
     }
 
@@ -1004,7 +1035,8 @@ struct TradeDriver::Impl {
         draft.lines.append({summary, bank, QString(), deposit, 0});
         draft.lines.append({summary, cash, QString(), 0, deposit});
         const VoucherSaveResult r = WriteVoucher(conn, draft);
-        if (!r.saved) Refused("现金存入银行", draft.number, r.message);
+        if (!r.saved) return Refused("现金存入银行", draft.number, r.message);
+        Emit("凭证", TradeVoucher{draft});
     }
 
     // The word of a voucher that takes money in (receipt) or pays it out: 现收 or
@@ -1044,6 +1076,7 @@ struct TradeDriver::Impl {
             Refused("存取款", doc.orderID, e.description);
             return false;
         }
+        Emit("存取款", doc);
         Saved("存取款");
         return true;
     }
@@ -1064,6 +1097,7 @@ struct TradeDriver::Impl {
         } catch (const DbError& err) {
             return Refused("借支", e.empID, err.description);
         }
+        Emit("借支", e);
         Saved("借支");
     }
 
@@ -1104,6 +1138,7 @@ struct TradeDriver::Impl {
         } catch (const DbError& e) {
             return Refused("费用报销", c.id, e.description);
         }
+        Emit("费用报销", c);
         Saved("费用报销");
     }
 
@@ -1133,6 +1168,13 @@ struct TradeDriver::Impl {
                 return false;
             }
             AuditVoucher(conn, year, period, word, no, Auditor());
+            TradeMonthEnd step;
+            step.step = TradeMonthEnd::AuditOne;
+            step.year = year;
+            step.period = period;
+            step.word = word;
+            step.number = no;
+            Emit("凭证审核", step);
         }
         // The period's lines are found through an index on the year and the
         // period; else the engine walks a covering index of the whole year.
@@ -1151,16 +1193,24 @@ struct TradeDriver::Impl {
         };
         int count = 0;
         QString error;
-        if (ApplyAuditChoices(conn, year, choices("ISCheck"), Auditor(), &count, &error) == BatchOutcome::FlagsFailed) {
+        TradeMonthEnd step;
+        step.year = year;
+        step.period = period;
+        step.choices = choices("ISCheck");
+        if (ApplyAuditChoices(conn, year, step.choices, Auditor(), &count, &error) == BatchOutcome::FlagsFailed) {
             report.refusals << QStringLiteral("批量审核：") + error;
             return false;
         }
+        Emit("批量审核", step);
+        step.step = TradeMonthEnd::PostAll;
+        step.choices = choices("ISPost");
         const BatchOutcome posted =
-            ApplyPostChoices(conn, year, choices("ISPost"), Auditor(), TodayPostDate(), &count, &error);
+            ApplyPostChoices(conn, year, step.choices, Auditor(), TodayPostDate(), &count, &error);
         if (posted == BatchOutcome::FlagsFailed || posted == BatchOutcome::RebuildFailed) {
             report.refusals << QStringLiteral("批量登账：") + error;
             return false;
         }
+        Emit("批量登账", step);
         return true;
     }
 
@@ -1212,6 +1262,7 @@ struct TradeDriver::Impl {
             report.refusals << QStringLiteral("结转损益：") + e.description;
             return false;
         }
+        Emit("结转损益", TradeVoucher{draft});
         return AuditAndPost();
     }
 
@@ -1236,6 +1287,12 @@ struct TradeDriver::Impl {
             return false;
         }
         LoadCurrentPeriod(conn);
+        TradeMonthEnd step;
+        step.step = TradeMonthEnd::Close;
+        step.year = year;
+        step.period = period;
+        step.backupPath = period == 12 ? ui.backupPath : QString();
+        Emit("结账", step);
         ++report.monthsClosed;
         if (o.afterMonthEnd) o.afterMonthEnd(d, year, period);
         return true;

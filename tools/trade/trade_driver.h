@@ -36,6 +36,7 @@
 
 class Connection;
 class TradeDriver;
+struct TradeDocument;
 
 struct TradeVolumes {
     int purchaseOrders = 4;
@@ -115,6 +116,10 @@ struct TradeOptions {
     // After each document the day's plan tried (kind, in the report's words),
     // saved or not: checks that want the first document that goes wrong.
     std::function<void(TradeDriver&, const QString& kind)> afterDocument;
+    // Each document once it is saved (and audited, where the driver audits
+    // it), and each step of the month's end once it is done, as data
+    // (trade_document.h): what a user would have typed into its window.
+    std::function<void(TradeDriver&, const TradeDocument&)> onSaved;
 };
 
 struct TradeReport {
