@@ -4,6 +4,7 @@
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -182,6 +183,24 @@ void TypeCell(FlexGrid* grid, int row, int col, const QString& text) {
         }
     }
     QTest::keyClick(focusIn(window), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+void PressCellButton(FlexGrid* grid, int row, int col) {
+    grid->setFocus(Qt::MouseFocusReason);
+    grid->SetRow(row);
+    grid->SetCol(col);
+    QCoreApplication::processEvents();
+    if (grid->ColComboList(col) != QStringLiteral("...")) {
+        QTest::qFail(qPrintable(QStringLiteral("第%1行第%2列没有按钮").arg(row).arg(col)), __FILE__, __LINE__);
+        return;
+    }
+    auto* view = grid->findChild<QAbstractScrollArea*>();
+    // The button stands at the cell's right edge (cell positions are in twips).
+    const int right = (grid->Cell(flexcpLeft, row, col).toInt() + grid->Cell(flexcpWidth, row, col).toInt()) / 15;
+    const int middle = (grid->Cell(flexcpTop, row, col).toInt() + grid->Cell(flexcpHeight, row, col).toInt() / 2) / 15;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->viewport()->mapFrom(grid, QPoint(right - 6, middle)));
     QCoreApplication::processEvents();
 }
 

@@ -57,6 +57,11 @@ void EditCell(FlexGrid* grid, int row, int col, const QString& text);
 // when the grid does not take the text into an editor (the cell is locked).
 void TypeCell(FlexGrid* grid, int row, int col, const QString& text);
 
+// Clicks the button ("...") the current cell shows after the cell is made
+// current, as a user opens a cell's picker with the mouse. Fails the test
+// when the cell shows no button then.
+void PressCellButton(FlexGrid* grid, int row, int col);
+
 // Grid reading: the stored text, or the text as shown (formats applied).
 QString Cell(FlexGrid* grid, int row, int col);
 QStringList Row(FlexGrid* grid, int row);

@@ -10,8 +10,14 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/os/ui.h"
+#include "shell/dispatch.h"
+#include "common/kit/window_registry.h"
+#include "support/window_driver.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTest>
 
 namespace {
 
@@ -185,4 +191,26 @@ QString RecordPayroll(const TradePayroll& p) {
     if (!allocated.written) return QStringLiteral("工资费用分配：") + allocated.message;
     PaymentMarksSave(conn, p.year, p.month, p.paid);
     return {};
+}
+
+QWidget* OpenFromMenu(const QString& menuKey) {
+    gMenuKey = menuKey;
+    const QString cls = DispatchWindowClass(menuKey.at(0).toLower(), menuKey);
+    QWidget* w = cls.isEmpty() ? nullptr : WindowRegistry::GetByName(cls);
+    if (!w) {
+        QTest::qFail(qPrintable(QStringLiteral("菜单 %1 打不开窗口").arg(menuKey)), __FILE__, __LINE__);
+        return nullptr;
+    }
+    drive::Show(w);
+    return w;
+}
+
+void CloseWindow(QWidget* window) {
+    if (!window) return;
+    QPointer<QWidget> w(window);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    if (w && w->isVisible())
+        QTest::qFail(qPrintable(QStringLiteral("窗口 %1 没有关上").arg(w->objectName())), __FILE__, __LINE__);
 }

@@ -976,6 +976,14 @@ struct TradeDriver::Impl {
             l.reason = shortage ? QStringLiteral("损耗") : QStringLiteral("多发");
             sheet.rows.append(l);
         }
+        // The lines in the order the count sheet lists the warehouse's stock,
+        // where the storeman types them, so their numbers are the sheet's.
+        QHash<QString, int> listed;
+        for (Recordset rs = CountedStockRows(conn, wh); !rs.IsEOF(); rs.MoveNext())
+            listed.insert(FieldValue(rs.Fields(1)).toString(), int(listed.size()));
+        std::stable_sort(sheet.rows.begin(), sheet.rows.end(), [&](const CountLine& a, const CountLine& b) {
+            return listed.value(a.itemId) < listed.value(b.itemId);
+        });
         const CountResult saved = SaveCountSheet(conn, sheet);
         if (!saved.ok) return Refused("盘点", sheet.number, saved.message);
         CheckPostSheet read;

@@ -350,11 +350,7 @@ void frmICheck::FillCountedGrid() {
     const QString house = ControlTag(kvtStock);
     if (house == strFilledHouse) return;
     FlexGrid* g = vsFlgBrow;
-    Recordset rs = gConn->OpenRecordset(
-        QStringLiteral("SELECT iInv.WareHouseID, iInv.ItemId, iItem.itemName,iItem.model, iItem.Unit, "
-                       "iInv.Quantityinstock,iItem.MultiPackage, iItem.MultiPackageNote FROM iItem INNER JOIN iInv "
-                       "ON iItem.ItemID = iInv.ItemId where iInv.WareHouseID=?"),
-        {house});
+    Recordset rs = CountedStockRows(*gConn, house);
     if (rs.IsEOF()) {
         for (int r = 1; r < g->Rows(); ++r)
             for (int c = 0; c < g->Cols(); ++c) g->SetTextMatrix(r, c, QString());

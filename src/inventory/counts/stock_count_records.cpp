@@ -69,6 +69,14 @@ struct InvRow {
 
 // ---- Count sheets ---------------------------------------------------------------
 
+Recordset CountedStockRows(Connection& conn, const QString& warehouseId) {
+    return conn.OpenRecordset(
+        QStringLiteral("SELECT iInv.WareHouseID, iInv.ItemId, iItem.itemName,iItem.model, iItem.Unit, "
+                       "iInv.Quantityinstock,iItem.MultiPackage, iItem.MultiPackageNote FROM iItem INNER JOIN iInv "
+                       "ON iItem.ItemID = iInv.ItemId where iInv.WareHouseID=?"),
+        {warehouseId});
+}
+
 QString ProposeCountNumber(Connection& conn) {
     Recordset rs = NumberRule(conn, QStringLiteral("DBCheckNo"));
     if (rs.IsEOF()) return QString();

@@ -21,6 +21,11 @@ struct CountResult {
 
 // ---- Count sheets ---------------------------------------------------------------
 
+// The stock rows of a warehouse as the count sheet by counted quantity lists
+// them, one line each in this order (the engine's): WareHouseID, ItemId,
+// itemName, model, Unit, Quantityinstock, MultiPackage, MultiPackageNote.
+Recordset CountedStockRows(Connection& conn, const QString& warehouseId);
+
 // One grid row of the count sheet window, empty rows included.
 struct CountLine {
     QString itemId;
