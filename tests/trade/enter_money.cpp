@@ -5,7 +5,7 @@
 // the audit is done on a saved slip. An advance is typed for the employee
 // with the ceiling the firm allows him; an expense claim by its employee,
 // amount and category, with the employee's open advances offset in their
-// grid and the expense voucher's summary typed over.
+// grid and the expense voucher's summary picked from the book's phrases.
 #include "accounting/cashbank/bank_access.h"
 #include "accounting/expenses/emp_expense.h"
 #include "accounting/expenses/expense_claim.h"
@@ -35,6 +35,14 @@ void Fill(QWidget* window, QWidget* box, const QString& text) {
     drive::Key(window, Qt::Key_Tab);
 }
 
+// The lines of a grid as its save reads them: from row 1 down to the first
+// row whose column `col` is empty.
+int Lines(FlexGrid* grid, int col) {
+    int n = 0;
+    while (n + 1 < grid->Rows() && !grid->TextMatrix(n + 1, col).isEmpty()) ++n;
+    return n;
+}
+
 void EnterBankAccess(const WindowStep& step) {
     const BankAccessDoc& d = std::get<BankAccessDoc>(step.trade->doc);
     UiScript ui;
@@ -60,6 +68,8 @@ void EnterBankAccess(const WindowStep& step) {
         if (l.gotoIn != 0) drive::TypeCell(w->vsFG, row, 6, TypedMoney(l.gotoIn));
         if (l.gotoOut != 0) drive::TypeCell(w->vsFG, row, 7, TypedMoney(l.gotoOut));
     }
+    QCOMPARE(MoneyValue(ControlTag(w->LblTotalIn)), d.totalIn);
+    QCOMPARE(MoneyValue(ControlTag(w->LblTotalOut)), d.totalOut);
     drive::Press(w, QStringLiteral("保存"));
     QCOMPARE(w->kvtOrderID->Text(), QString());
     // The saved slip called up by its number and audited.
@@ -107,11 +117,7 @@ void EnterClaim(const WindowStep& step) {
     Fill(w, w->txtAmtInvoice, c.amtInvoice);
     Fill(w, w->kvtExpType, c.category);
     // The employee's open advances, each offset as far as the claim covers it.
-    int listed = 0;
-    while (listed + 1 < w->vsFGLoan->Rows() && !w->vsFGLoan->TextMatrix(listed + 1, 6).isEmpty()) ++listed;
-    if (listed != c.offsets.size())
-        for (int r = 1; r <= drive::DataEnd(w->vsFGLoan); ++r) qInfo() << drive::Row(w->vsFGLoan, r);
-    QCOMPARE(listed, int(c.offsets.size()));
+    QCOMPARE(Lines(w->vsFGLoan, 6), int(c.offsets.size()));
     for (const OffsetLine& l : c.offsets) {
         QCOMPARE(w->vsFGLoan->TextMatrix(l.row, 6), QString::number(l.expID));
         if (l.wash != 0) drive::TypeCell(w->vsFGLoan, l.row, 3, TypedMoney(l.wash));
@@ -121,13 +127,17 @@ void EnterClaim(const WindowStep& step) {
     // The voucher the rule proposes for what the advances leave, its summary typed over.
     QCOMPARE(w->blnVoucherActive, c.voucherActive);
     if (c.voucherActive) {
-        QCOMPARE(drive::DataEnd(w->vsFGVoucher), int(c.voucher.size()));
+        QCOMPARE(Lines(w->vsFGVoucher, 2), int(c.voucher.size()));
         for (int i = 0; i < c.voucher.size(); ++i) {
             const VoucherGridRow& v = c.voucher[i];
             QCOMPARE(w->vsFGVoucher->TextMatrix(i + 1, 1), v.accID);
             QCOMPARE(MoneyValue(w->vsFGVoucher->TextMatrix(i + 1, 3)), MoneyValue(v.debit));
             QCOMPARE(MoneyValue(w->vsFGVoucher->TextMatrix(i + 1, 4)), MoneyValue(v.credit));
-            if (w->vsFGVoucher->TextMatrix(i + 1, 0) != v.summary) drive::TypeCell(w->vsFGVoucher, i + 1, 0, v.summary);
+            if (w->vsFGVoucher->TextMatrix(i + 1, 0) == v.summary) continue;
+            // The summary phrase picked from the book's phrases.
+            ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(v.summary));
+            drive::PressCellButton(w->vsFGVoucher, i + 1, 0);
+            QCOMPARE(w->vsFGVoucher->TextMatrix(i + 1, 0), v.summary);
         }
     }
     drive::Press(w, QStringLiteral("保存"));

@@ -1,12 +1,16 @@
 // Months of mixed trade driven through the record procedures on one
 // integrated book: after every month the books reconcile, the book is whole
 // and the balances are those a rebuild gives.
+#include "common/field_value.h"
 #include "common/login_state.h"
+#include "inventory/counts/stock_count_records.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "support/book_integrity.h"
 #include "support/reconciliation_check.h"
 #include "support/test_book.h"
 #include "trade/trade_book.h"
+#include "trade/trade_document.h"
 #include "trade/trade_driver.h"
 
 #include <QFile>
@@ -31,6 +35,7 @@ private slots:
     void sixMonthsReconcileEveryMonth();
     void theYearEndCarriesTheBooksIntoTheNextYear();
     void theKeptListsAreTheBooksListsAtEveryPick();
+    void aCountsLinesComeAsTheCountSheetListsTheStock();
 };
 
 namespace {
@@ -137,6 +142,39 @@ void MixedTrade::theKeptListsAreTheBooksListsAtEveryPick() {
     QVERIFY2(run.first.isEmpty(), qPrintable(run.first.join(u'\n')));
     QCOMPARE(run.report.monthsClosed, 3);
     QCOMPARE(rolledBack, 6);
+}
+
+// A count is typed on the count sheet, whose grid lists the warehouse's
+// stock in the book's order: the driver's lines come in that order, so the
+// sheet the driver saves is one a storeman can type (its lines numbered as
+// the window numbers them). Drawn in pick order, they were not.
+void MixedTrade::aCountsLinesComeAsTheCountSheetListsTheStock() {
+    TradeOptions options;
+    options.seed = Seed(5);
+    options.from = QDate(2024, 1, 1);
+    options.to = QDate(2024, 2, 29);
+    options.perMonth = TradeVolumes();
+    options.perMonth.counts = 10;
+    int counts = 0;
+    QStringList unlisted;
+    options.onSaved = [&](TradeDriver& d, const TradeDocument& t) {
+        const auto* c = std::get_if<TradeCount>(&t.doc);
+        if (!c) return;
+        ++counts;
+        QStringList listed;
+        for (Recordset rs = CountedStockRows(d.Conn(), c->sheet.warehouseId); !rs.IsEOF(); rs.MoveNext())
+            listed << FieldValue(rs.Fields(1)).toString();
+        QStringList lines, inSheetOrder;
+        for (const CountLine& l : c->sheet.rows) lines << l.itemId;
+        for (const QString& item : listed)
+            if (lines.contains(item)) inSheetOrder << item;
+        if (lines != inSheetOrder) unlisted << c->sheet.number + QStringLiteral("：") + lines.join(u',');
+    };
+    CheckedRun run(options);
+    QVERIFY2(run.report.Problems().isEmpty(), qPrintable(run.report.Problems().join(u'\n')));
+    QVERIFY2(run.first.isEmpty(), qPrintable(run.first.join(u'\n')));
+    QVERIFY(counts >= 10);
+    QVERIFY2(unlisted.isEmpty(), qPrintable(unlisted.join(u'\n')));
 }
 
 QTEST_MAIN(MixedTrade)
