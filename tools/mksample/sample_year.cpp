@@ -61,6 +61,9 @@ public:
         o.planMonth = [this](TradeVolumes& v, int, int month) { v = Volumes(month); };
         // The sales manager signs the documents.
         o.clerk = QStringLiteral("004");
+        // 上海联科's bill from before the book began is in dispute: it stays
+        // unpaid through the year, for the bookkeeper to settle in December.
+        o.openingHeld = {QStringLiteral("S004")};
         o.maxSaleQty = 10;
         o.minPurchaseQty = 4;
         o.maxPurchaseQty = 20;

@@ -605,7 +605,7 @@ struct TradeDriver::Impl {
             }
         }
         for (const QString& s : suppliers)
-            if (owedAtStart.value(NoCaseKey(s)) >= 0.01) opening << s;
+            if (owedAtStart.value(NoCaseKey(s)) >= 0.01 && !o.openingHeld.contains(s)) opening << s;
         orders = Keys(payable);
         double owed = 0;
         if (!opening.isEmpty() && (orders.isEmpty() || Chance(25))) {
@@ -833,7 +833,7 @@ struct TradeDriver::Impl {
         QStringList out;
         for (const QString& c : customers) {
             const auto it = left.constFind(NoCaseKey(TrimSpaces(c)));
-            if (it != left.constEnd() && it.value() >= 0.01) out << c;
+            if (it != left.constEnd() && it.value() >= 0.01 && !o.openingHeld.contains(c)) out << c;
         }
         return out;
     }

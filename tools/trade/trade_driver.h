@@ -75,6 +75,9 @@ struct TradeOptions {
     int minPurchaseQty = 10;
     int maxPurchaseQty = 60;
     int maxStockInQty = 20;
+    // Partners (customer and supplier codes) whose opening balance is left
+    // unpaid: no payment or collection is made against it (a bill in dispute).
+    QStringList openingHeld;
     // The employee named on documents (approver, clerk, register); empty:
     // the first employee of the book.
     QString clerk;
