@@ -9,6 +9,7 @@
 #include "payroll/salary_sheet.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
 #include "reports/custom/custom_report_formulas.h"
 #include "trade/trade_driver.h"
@@ -341,10 +342,14 @@ private:
     }
 
     // After the carry-over the month shows no profit of its own, and the
-    // year's profit is all carried.
+    // year's profit is all carried. Looked at only: the statement stays
+    // stored as the bookkeeper printed it before the carry-over.
     bool CarriedStatement(int year, int period) {
         carried_ = RoundTo(carried_ + profit_, 2);
-        const MemorySheet statement = ComputeReport(conn_, QStringLiteral("损益表"), year, period);
+        const MemorySheet statement = [&] {
+            Transaction lookOnly(conn_);
+            return ComputeReport(conn_, QStringLiteral("损益表"), year, period);
+        }();
         if (!SameCents(Shown(statement, "C19"), 0)) {
             problems_ << QStringLiteral("%1年%2月结转损益后损益表本月净利润%3")
                              .arg(year)
