@@ -46,7 +46,7 @@ int Lines(FlexGrid* grid, int col) {
 void EnterBankAccess(const WindowStep& step) {
     const BankAccessDoc& d = std::get<BankAccessDoc>(step.trade->doc);
     UiScript ui;
-    auto* w = OpenFromMenu<frmABankAccess>(QStringLiteral("aBankAccess"));
+    auto* w = OpenMenuWindow<frmABankAccess>(QStringLiteral("aBankAccess"));
     QVERIFY(w);
     // The number left empty draws the day's next one.
     drive::Focus(w->kvtOrderID);
@@ -79,13 +79,13 @@ void EnterBankAccess(const WindowStep& step) {
     drive::Press(w, QStringLiteral("审核"));
     QVERIFY(!w->IsLocked());
     QVERIFY(ui.Verify());
-    CloseWindow(w);
+    CloseMenuWindow(w);
 }
 
 void EnterAdvance(const WindowStep& step) {
     const LoanEntry& e = std::get<LoanEntry>(step.trade->doc);
     UiScript ui;
-    auto* w = OpenFromMenu<frmAEmpExpense>(QStringLiteral("aInner"));
+    auto* w = OpenMenuWindow<frmAEmpExpense>(QStringLiteral("aInner"));
     QVERIFY(w);
     Fill(w, w->kvtEmpID, e.empID);
     // The employee's department comes with him.
@@ -99,13 +99,13 @@ void EnterAdvance(const WindowStep& step) {
     drive::Press(w, QStringLiteral("保存"));
     QCOMPARE(w->kvtEmpID->Text(), QString());
     QVERIFY(ui.Verify());
-    CloseWindow(w);
+    CloseMenuWindow(w);
 }
 
 void EnterClaim(const WindowStep& step) {
     const ExpenseClaim& c = std::get<ExpenseClaim>(step.trade->doc);
     UiScript ui;
-    auto* w = OpenFromMenu<frmAExpense>(QStringLiteral("aExpense"));
+    auto* w = OpenMenuWindow<frmAExpense>(QStringLiteral("aExpense"));
     QVERIFY(w);
     drive::Focus(w->kvtExpenseID);
     drive::Key(w, Qt::Key_Tab);
@@ -143,7 +143,7 @@ void EnterClaim(const WindowStep& step) {
     drive::Press(w, QStringLiteral("保存"));
     QCOMPARE(w->kvtExpenseID->Text(), QString());
     QVERIFY(ui.Verify());
-    CloseWindow(w);
+    CloseMenuWindow(w);
 }
 
 } // namespace

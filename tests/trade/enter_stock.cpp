@@ -48,7 +48,7 @@ int RowOf(FlexGrid* grid, const QString& itemId) {
 void EnterStockIn(const WindowStep& step) {
     const StockSlip& s = std::get<StockSlip>(step.trade->doc);
     UiScript ui;
-    auto* w = OpenFromMenu<frmIIn>(QStringLiteral("iIn"));
+    auto* w = OpenMenuWindow<frmIIn>(QStringLiteral("iIn"));
     QVERIFY(w);
     drive::Focus(w->txtinno);
     drive::Key(w, Qt::Key_Tab);
@@ -76,13 +76,13 @@ void EnterStockIn(const WindowStep& step) {
     // Saved: the window is a blank slip again.
     QCOMPARE(w->txtinno->Text(), QString());
     QVERIFY(ui.Verify());
-    CloseWindow(w);
+    CloseMenuWindow(w);
 }
 
 void EnterStockOut(const WindowStep& step) {
     const StockSlip& s = std::get<StockSlip>(step.trade->doc);
     UiScript ui;
-    auto* w = OpenFromMenu<frmIOut>(QStringLiteral("iOut"));
+    auto* w = OpenMenuWindow<frmIOut>(QStringLiteral("iOut"));
     QVERIFY(w);
     drive::Focus(w->txtoutno);
     drive::Key(w, Qt::Key_Tab);
@@ -105,14 +105,14 @@ void EnterStockOut(const WindowStep& step) {
     drive::Press(w, QStringLiteral("保存"));
     QCOMPARE(w->txtoutno->Text(), QString());
     QVERIFY(ui.Verify());
-    CloseWindow(w);
+    CloseMenuWindow(w);
 }
 
 // The count sheet by counted quantity: the warehouse's stock fills the grid
 // with the book quantities, and the storeman overwrites what he found.
 void EnterCountSheet(const CountSheet& sheet) {
     UiScript ui;
-    auto* w = OpenFromMenu<frmICheck>(QStringLiteral("iCheck"));
+    auto* w = OpenMenuWindow<frmICheck>(QStringLiteral("iCheck"));
     QVERIFY(w);
     QVERIFY(w->OptReal->isChecked());
     drive::Focus(w->txtCheckNo);
@@ -133,14 +133,14 @@ void EnterCountSheet(const CountSheet& sheet) {
     drive::Press(w, QStringLiteral("保存"));
     QCOMPARE(w->txtCheckNo->Text(), QString());
     QVERIFY(ui.Verify());
-    CloseWindow(w);
+    CloseMenuWindow(w);
 }
 
 // The sheet's surplus and shortage processed: each line's quantity to
 // process typed, the approver named, saved.
 void PostCountSheet(const PostInput& in) {
     UiScript ui;
-    auto* w = OpenFromMenu<frmICheckPost>(QStringLiteral("iCheckPost"));
+    auto* w = OpenMenuWindow<frmICheckPost>(QStringLiteral("iCheckPost"));
     QVERIFY(w);
     Fill(w, w->kvTxtCheckNo, in.number);
     QVERIFY(w->blnProcessing);
@@ -164,7 +164,7 @@ void PostCountSheet(const PostInput& in) {
     const QString said = ui.Messages().value(0);
     QCOMPARE(said.contains(QStringLiteral("盘亏出库单")), shortage);
     QCOMPARE(said.contains(QStringLiteral("盘盈入库单")), surplus);
-    CloseWindow(w);
+    CloseMenuWindow(w);
 }
 
 void EnterCount(const WindowStep& step) {

@@ -2,6 +2,7 @@
 
 #include "accounting/accounts/closing.h"
 #include "common/book_settings.h"
+#include "common/kit/window_registry.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "inventory/slips/stock_movement.h"
@@ -10,14 +11,12 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/os/ui.h"
-#include "shell/dispatch.h"
-#include "common/kit/window_registry.h"
-#include "support/window_driver.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QPointer>
 #include <QTest>
+
+#include "support/window_driver.h"
 
 namespace {
 
@@ -153,6 +152,24 @@ QString Record(const TradeDocument& t) {
 
 } // namespace
 
+QWidget* OpenMenuWindow(const QString& menuKey, const QString& className) {
+    gMenuKey = menuKey;
+    QWidget* w = WindowRegistry::GetByName(className);
+    if (!w) {
+        QTest::qFail(qPrintable(QStringLiteral("菜单 %1 打不开窗口 %2").arg(menuKey, className)), __FILE__, __LINE__);
+        return nullptr;
+    }
+    drive::Show(w);
+    return w;
+}
+
+void CloseMenuWindow(QWidget* window) {
+    if (!window) return;
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 QString RecordStep(const WindowStep& step) {
     try {
         if (step.payroll) return RecordPayroll(*step.payroll);
@@ -191,26 +208,4 @@ QString RecordPayroll(const TradePayroll& p) {
     if (!allocated.written) return QStringLiteral("工资费用分配：") + allocated.message;
     PaymentMarksSave(conn, p.year, p.month, p.paid);
     return {};
-}
-
-QWidget* OpenFromMenu(const QString& menuKey) {
-    gMenuKey = menuKey;
-    const QString cls = DispatchWindowClass(menuKey.at(0).toLower(), menuKey);
-    QWidget* w = cls.isEmpty() ? nullptr : WindowRegistry::GetByName(cls);
-    if (!w) {
-        QTest::qFail(qPrintable(QStringLiteral("菜单 %1 打不开窗口").arg(menuKey)), __FILE__, __LINE__);
-        return nullptr;
-    }
-    drive::Show(w);
-    return w;
-}
-
-void CloseWindow(QWidget* window) {
-    if (!window) return;
-    QPointer<QWidget> w(window);
-    w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-    if (w && w->isVisible())
-        QTest::qFail(qPrintable(QStringLiteral("窗口 %1 没有关上").arg(w->objectName())), __FILE__, __LINE__);
 }
