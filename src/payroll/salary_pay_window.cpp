@@ -88,6 +88,8 @@ void frmHRSalaryPay::SalaryColumnsBuild() {
     vsFGSalary->SetRows(2);
     vsFGSalary->SetFixedRows(1);
     vsFGSalary->SetFormatString(header);
+    // The items decide the columns: fewer items than the last build leave none behind.
+    vsFGSalary->SetCols(kFirstItemCol + int(items_.size()));
     // The flag column keeps the width its heading gives it; the standard
     // set-up would share the grid's width out and cut "支付标志".
     const int flagWidth = vsFGSalary->ColWidth(0);

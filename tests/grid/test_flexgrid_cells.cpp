@@ -62,14 +62,40 @@ private slots:
         QFETCH(int, cols);
         QFETCH(QStringList, captions);
         QFETCH(QList<int>, alignments);
-        FlexGrid g;
-        g.SetCols(18); // the header string decides the number of columns
+        FlexGrid g; // two columns: the header string adds the ones it names
         g.SetFormatString(format);
         QCOMPARE(g.Cols(), cols);
         for (int c = 0; c < cols; ++c) {
             QCOMPARE(g.TextMatrix(0, c), captions[c]);
             QCOMPARE(g.ColAlignment(c), alignments[c]);
         }
+    }
+
+    // A header string with fewer fields than the grid has columns names the
+    // first ones; the others keep their heading, width, hidden mark and cells
+    // (a window's hidden key and amount columns filled before it).
+    void formatStringKeepsColumnsPastItsFields() {
+        FlexGrid g;
+        g.SetCols(10);
+        g.SetRows(3);
+        for (int c = 0; c < 10; ++c) g.SetTextMatrix(2, c, QString::number(c * 100));
+        g.SetTextMatrix(0, 9, QStringLiteral("SumTaxUnTax"));
+        g.SetColWidth(9, 0);
+        g.SetColHidden(8, true);
+        g.SetFormatString(QStringLiteral("序号|货品名称|货品规格|单位|订购数量|本次收货数量|已收数量||"));
+        QCOMPARE(g.Cols(), 10);
+        QCOMPARE(g.TextMatrix(0, 6), QStringLiteral("已收数量"));
+        QCOMPARE(g.TextMatrix(0, 8), QString());
+        QCOMPARE(g.TextMatrix(0, 9), QStringLiteral("SumTaxUnTax"));
+        QCOMPARE(g.ColWidth(9), 0);
+        QVERIFY(g.ColHidden(8));
+        for (int c = 0; c < 10; ++c) QCOMPARE(g.ValueMatrix(2, c), c * 100.0);
+        // Fewer columns are asked for by their count.
+        g.SetCols(7);
+        QCOMPARE(g.Cols(), 7);
+        g.SetFormatString(QStringLiteral("a|b"));
+        QCOMPARE(g.Cols(), 7);
+        QCOMPARE(g.TextMatrix(2, 6), QStringLiteral("600"));
     }
 
     void formatStringWidthsFollowCaptions() {
