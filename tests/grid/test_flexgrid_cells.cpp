@@ -256,6 +256,44 @@ private slots:
         QCOMPARE(QColor(shot.pixel(int(x * dpr), int(y * dpr))), tooltip);
     }
 
+    // A window that lights the selection up to its rows' stripe and keeps the
+    // style's highlighted text (white) still shows the selected cell's text.
+    void aLightSelectionKeepsItsTextReadable_data() {
+        QTest::addColumn<QColor>("backSel");
+        QTest::addColumn<QColor>("foreSel");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("stripe, white text") << QColor(0xF0, 0xF0, 0xF0) << QColor(Qt::white) << true;
+        QTest::newRow("strong, white text") << QColor(0x4B, 0x9E, 0x9E) << QColor(Qt::white) << false;
+        QTest::newRow("black, black text") << QColor(Qt::black) << QColor(Qt::black) << false;
+    }
+    void aLightSelectionKeepsItsTextReadable() {
+        QFETCH(QColor, backSel);
+        QFETCH(QColor, foreSel);
+        QFETCH(bool, dark);
+        FlexGrid g;
+        g.SetCols(2);
+        g.SetRows(2);
+        g.SetColWidth(1, 2400);
+        g.SetTextMatrix(1, 1, QStringLiteral("88888888"));
+        g.SetBackColorSel(backSel);
+        g.SetForeColorSel(foreSel);
+        g.resize(400, 120);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.Select(1, 1);
+        const QImage shot = g.grab().toImage();
+        const qreal dpr = shot.devicePixelRatio();
+        const QRect cell(int(g.ColPos(1) / 15 * dpr), int(g.RowPos(1) / 15 * dpr), int(g.ColWidth(1) / 15 * dpr),
+                         int(g.RowHeight(1) / 15 * dpr));
+        int text = 0;
+        for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+            for (int x = cell.left() + 3; x < cell.right() - 2; ++x) {
+                const int grey = qGray(shot.pixel(x, y));
+                if (qAbs(grey - qGray(backSel.rgb())) > 96 && (dark ? grey < 96 : true)) ++text;
+            }
+        QVERIFY2(text > 10, qPrintable(QString::number(text)));
+    }
+
     void addRemoveClearAndFind() {
         FlexGrid g;
         g.SetCols(3);
