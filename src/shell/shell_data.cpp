@@ -4,6 +4,7 @@
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "platform/db/db_access.h"
+#include "platform/db/engine_error.h"
 #include "platform/db/transaction.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
@@ -95,20 +96,20 @@ bool CopyBookOnline(Connection& book, const QString& target, QString* error) {
     const QByteArray path = target.toUtf8();
     int rc = sqlite3_open_v2(path.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        if (error) *error = QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc));
+        if (error) *error = EngineErrorText(rc, QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc)));
         sqlite3_close(dest);
         return false;
     }
     sqlite3_backup* backup = sqlite3_backup_init(dest, "main", book.Handle(), "main");
     if (!backup) {
-        if (error) *error = QString::fromUtf8(sqlite3_errmsg(dest));
+        if (error) *error = EngineErrorText(sqlite3_errcode(dest), QString::fromUtf8(sqlite3_errmsg(dest)));
         sqlite3_close(dest);
         return false;
     }
     rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     const bool ok = rc == SQLITE_DONE;
-    if (!ok && error) *error = QString::fromUtf8(sqlite3_errstr(rc));
+    if (!ok && error) *error = EngineErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
     sqlite3_close(dest);
     return ok;
 }

@@ -17,6 +17,7 @@
 #include "platform/os/twips.h"
 #include "platform/os/ui.h"
 #include "platform/widgets/rich_text_box.h"
+#include "shell/book_check.h"
 #include "shell/login.h"
 #include "shell/main_window.h"
 #include "shell/shell_data.h"
@@ -129,6 +130,13 @@ bool OpenSampleBook() {
         Info(QStringLiteral("账套文件有误！"));
         return false;
     }
+    QString refusal = DamagedBookRefusal(*conn);
+    if (refusal.isEmpty()) refusal = UnusableBookRefusal(*conn, BookTemplatePath());
+    if (!refusal.isEmpty()) {
+        Info(refusal);
+        return false;
+    }
+    const QString readOnly = ReadOnlyBookNotice(*conn);
     gBookPath = path;
     gConn = conn;
     gUserName = QStringLiteral("System");
@@ -145,6 +153,7 @@ bool OpenSampleBook() {
         ShowLoginDbError(e.number, e.description, true);
         return false;
     }
+    if (!readOnly.isEmpty()) Info(readOnly);
     return true;
 }
 
