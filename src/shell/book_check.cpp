@@ -93,7 +93,10 @@ QString DamagedBookRefusal(Connection& book) {
         }
         Recordset rs = book.OpenRecordset(QStringLiteral("PRAGMA quick_check(1)"));
         const QString first = rs.IsEOF() ? QString() : rs.Value(0).toString();
-        if (first != QLatin1String("ok")) fault = first;
+        // The engine's first finding, on one line, without its header
+        // naming the database.
+        if (first != QLatin1String("ok"))
+            fault = QString(first).remove(QStringLiteral("*** in database main ***")).simplified();
     } catch (const DbError& e) {
         fault = e.description;
     }
