@@ -119,7 +119,7 @@ void StartSysInfo() {
     Info(QStringLiteral("此时系统信息不可用"));
 }
 
-bool OpenSampleBook() {
+bool OpenSampleBook(QString* readOnlyNotice) {
     const QString path = ProgramFolder() + QStringLiteral("/Sample.kv");
     if (!QFileInfo::exists(TrimSpaces(path))) {
         Info(QStringLiteral("样本账套Sample.kv不存在！"));
@@ -153,7 +153,10 @@ bool OpenSampleBook() {
         ShowLoginDbError(e.number, e.description, true);
         return false;
     }
-    if (!readOnly.isEmpty()) Info(readOnly);
+    if (readOnlyNotice)
+        *readOnlyNotice = readOnly;
+    else if (!readOnly.isEmpty())
+        Info(readOnly);
     return true;
 }
 
@@ -214,7 +217,10 @@ frmWelcome::frmWelcome(QWidget* parent) : QDialog(parent) {
         delete notice;
     });
     connect(kvbInstance, &kvButton::Click, this, [this] {
-        if (OpenSampleBook()) accept();
+        QString readOnly;
+        if (!OpenSampleBook(&readOnly)) return;
+        accept();
+        if (!readOnly.isEmpty()) Info(readOnly);
     });
     connect(kvbExit, &kvButton::Click, this, [this] {
         SaveSetting();

@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "shell/login.h"
 #include "shell/main_window.h"
+#include "shell/shell_windows.h"
 #include "support/damaged_files.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
@@ -106,24 +107,34 @@ private slots:
 
     void aReadOnlyBookIsToldAtLogin_data() {
         QTest::addColumn<bool>("folder");
+        QTest::addColumn<bool>("startPage"); // the start page's sample book, else the login window
         QTest::addColumn<QString>("told");
-        QTest::newRow("read-only file") << false << "”是只读的，本次登录只能查看数据，不能保存任何修改。";
-        QTest::newRow("read-only folder") << true << "”不能写入，本次登录只能查看数据，不能保存任何修改。";
+        QTest::newRow("read-only file") << false << false << "”是只读的，本次登录只能查看数据，不能保存任何修改。";
+        QTest::newRow("read-only folder") << true << false << "”不能写入，本次登录只能查看数据，不能保存任何修改。";
+        QTest::newRow("read-only sample") << false << true << "”是只读的，本次登录只能查看数据，不能保存任何修改。";
     }
     void aReadOnlyBookIsToldAtLogin() {
         QFETCH(bool, folder);
+        QFETCH(bool, startPage);
         QFETCH(QString, told);
         TestBook open;
-        const QString dir = open.Folder() + QStringLiteral("/只读");
+        const QString dir = startPage ? open.Folder() : open.Folder() + QStringLiteral("/只读");
         QVERIFY(QDir().mkpath(dir));
-        const QString path = dir + QStringLiteral("/书.kv");
+        const QString path = dir + (startPage ? QStringLiteral("/Sample.kv") : QStringLiteral("/书.kv"));
         QVERIFY(QFile::copy(TestBook::ShippedFolder() + QStringLiteral("/Sample.kv"), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         ReadOnlyPath readOnly(folder ? dir : path);
         if (!readOnly.Holds()) QSKIP("this system lets the test write to a read-only file");
         UiScript ui;
         ui.ExpectMessage(told);
-        LogIn(path);
+        if (startPage) {
+            frmWelcome welcome;
+            drive::Show(&welcome);
+            Click(welcome.kvbInstance);
+            QVERIFY(!welcome.isVisible());
+        } else {
+            LogIn(path);
+        }
         QVERIFY(ui.Verify());
         QCOMPARE(gBookPath, path); // logged in: the book can be read
         gConn->Close();            // before the folder is writable again and goes
