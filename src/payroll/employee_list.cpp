@@ -206,7 +206,8 @@ QString frmHEmployeeList::EmpCondition() const {
     const bool like = op == u"Like";
     // Every value goes in quoted: its apostrophes doubled; under "包含" a typed
     // "%" or "_" is a character to find, not a wildcard.
-    const QString quoted = (like ? EscapeLike(value) : value).replace(u'\'', QStringLiteral("''"));
+    QString quoted = like ? EscapeLike(value) : value;
+    quoted.replace(u'\'', QStringLiteral("''"));
     if (cond.contains(QStringLiteral("*****"))) {
         const QDate d = rt::ToDate(value);
         cond.replace(QStringLiteral("*****"), d.isValid() ? d.toString(QStringLiteral("yyyy年MM月dd日")) : quoted);

@@ -112,6 +112,20 @@ QByteArray RunChild(const QString& op, const Files& work, int stopAt, bool* stop
     return out;
 }
 
+bool SameBytes(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll();
+}
+
+// Which whole file the name holds: "old" (the very bytes it had), "new" (a
+// whole file with the new content), else what is wrong with it.
+QString Holds(const QString& path, const QString& old, const QString& newDigest) {
+    if (SameBytes(path, old)) return QStringLiteral("old");
+    const QString digest = BookDigest(path);
+    if (digest == newDigest) return QStringLiteral("new");
+    return QFile::exists(path) ? QStringLiteral("a file neither old nor new, or not whole") : QStringLiteral("none");
+}
+
 // The files in the folder that are none of the known ones.
 QStringList Strays(const Files& work) {
     QStringList names = QDir(work.folder).entryList(QDir::Files);
@@ -146,10 +160,8 @@ private slots:
         MarkedCopy(prepared.Book(), prepared.Bak(), QStringLiteral("older bak"));
         MarkedCopy(prepared.Book(), prepared.Source(), QStringLiteral("restore source"));
         const QString book = BookDigest(prepared.Book());
-        const QString olderBackup = BookDigest(prepared.Backup());
-        const QString olderBak = BookDigest(prepared.Bak());
         const QString source = BookDigest(prepared.Source());
-        QVERIFY(!book.isEmpty() && !olderBackup.isEmpty() && !olderBak.isEmpty() && !source.isEmpty());
+        QVERIFY(!book.isEmpty() && !source.isEmpty());
 
         // A run to its end tells how many steps there are.
         Reset(prepared, work);
@@ -172,22 +184,21 @@ private slots:
                                         .arg(steps)
                                         .arg(QString::fromUtf8(out));
             QVERIFY2(stopped, qPrintable(context));
-            const QString nowBook = BookDigest(work.Book());
-            QVERIFY2(!nowBook.isEmpty(), qPrintable(context));
-            QCOMPARE(BookDigest(work.Source()), source);
+            QVERIFY2(SameBytes(work.Source(), prepared.Source()), qPrintable(context));
             if (restore) {
                 // The book is the old one or the backup, and once it is the
                 // backup, the old book is kept as ".bak".
-                const QString nowBak = BookDigest(work.Bak());
-                QVERIFY2(nowBook == book || nowBook == source, qPrintable(context));
-                QVERIFY2(nowBak == olderBak || nowBak == book, qPrintable(context));
-                QVERIFY2(nowBook == book || nowBak == book, qPrintable(context));
-                QCOMPARE(BookDigest(work.Backup()), olderBackup);
+                const QString nowBook = Holds(work.Book(), prepared.Book(), source);
+                const QString nowBak = Holds(work.Bak(), prepared.Bak(), book);
+                QVERIFY2(nowBook == u"old" || nowBook == u"new", qPrintable(nowBook + u' ' + context));
+                QVERIFY2(nowBak == u"old" || nowBak == u"new", qPrintable(nowBak + u' ' + context));
+                QVERIFY2(nowBook == u"old" || nowBak == u"new", qPrintable(context));
+                QVERIFY2(SameBytes(work.Backup(), prepared.Backup()), qPrintable(context));
             } else {
-                const QString nowBackup = BookDigest(work.Backup());
-                QCOMPARE(nowBook, book);
-                QVERIFY2(nowBackup == olderBackup || nowBackup == book, qPrintable(context));
-                QCOMPARE(BookDigest(work.Bak()), olderBak);
+                const QString nowBackup = Holds(work.Backup(), prepared.Backup(), book);
+                QVERIFY2(nowBackup == u"old" || nowBackup == u"new", qPrintable(nowBackup + u' ' + context));
+                QVERIFY2(SameBytes(work.Book(), prepared.Book()), qPrintable(context));
+                QVERIFY2(SameBytes(work.Bak(), prepared.Bak()), qPrintable(context));
             }
             // At most the part file of the copy the kill stopped.
             const QStringList strays = Strays(work);

@@ -40,7 +40,9 @@ void Prepare(TestBook& book) {
 
 QStringList FirstColumn(FlexGrid* grid) {
     QStringList found;
-    for (int r = grid->FixedRows(); r < grid->Rows(); ++r) found << grid->TextMatrix(r, 0);
+    // The grid keeps empty rows below the list to fill its height.
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+        if (!grid->TextMatrix(r, 0).isEmpty()) found << grid->TextMatrix(r, 0);
     found.sort();
     return found;
 }

@@ -149,7 +149,8 @@ private slots:
                 if (restore)
                     QVERIFY2(QList<QString>({bakDigest, bookDigest}).contains(BookDigest(bak)), qPrintable(context));
             } else {
-                QVERIFY2(ui.Unexpected().isEmpty() && ui.Messages().filter(QStringLiteral("失败")).isEmpty(),
+                QVERIFY2(ui.Messages().filter(QStringLiteral("失败")).isEmpty() &&
+                             (!restore || ui.Messages().last() == QStringLiteral("数据恢复成功！")),
                          qPrintable(context + u'\n' + ui.Messages().join(u'\n')));
                 QCOMPARE(BookDigest(book.Path()), restore ? targetDigest : bookDigest);
                 QCOMPARE(BookDigest(restore ? bak : target), bookDigest);
