@@ -1,6 +1,9 @@
 // The searches of the list windows, typed as a user would: a "%", "_" or "\"
 // in the search text finds the rows that hold that very character, and an
-// ordinary search finds what it always found.
+// ordinary search finds what it always found. The stock lists check their
+// box when it is left (a code becomes its warehouse's name, a text that names
+// no warehouse is emptied), so what they search for is a whole warehouse
+// name; a name holding "%" or "_" found the names it matched as a pattern too.
 #include "accounting/newbook/new_book_wizard.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
@@ -27,8 +30,9 @@ void Prepare(TestBook& book) {
     book.Exec(QStringLiteral("DELETE FROM iActivities"));
     book.Exec(QStringLiteral("DELETE FROM gEmployee"));
     book.Exec(QStringLiteral("INSERT INTO iWareHouse (WareHouseID, WHName, WHUseFlag) VALUES ('W1', '百分%仓', 1), "
-                             "('W2', '下划_仓', 1), ('W3', '普通仓库', 1), ('W4', '斜\\杠仓', 1)"));
-    for (int i = 1; i <= 4; ++i)
+                             "('W2', '下划_仓', 1), ('W3', '普通仓库', 1), ('W4', '斜\\杠仓', 1), "
+                             "('W5', '百分之百仓', 1), ('W6', '下划线仓', 1)"));
+    for (int i = 1; i <= 6; ++i)
         book.Exec(QStringLiteral("INSERT INTO iActivities (ActivityID, WareHouseID, [Date], ActivityType, TypeID, "
                                  "ISumMoney) VALUES (?, ?, '2024年03月02日', '入库', 8, 10), (?, ?, "
                                  "'2024年03月02日', '出库', 6, 10)"),
@@ -53,6 +57,7 @@ QStringList SearchStockIn(const QString& text) {
     w->optAllDate->click();
     w->optStore->click();
     drive::Type(w->kvtItem[1], text);
+    drive::Key(w, Qt::Key_Return); // on to the next field: the box is checked
     drive::Press(w, QStringLiteral("查询"));
     const QStringList found = FirstColumn(w->vsorder);
     w->close();
@@ -67,6 +72,7 @@ QStringList SearchStockOut(const QString& text) {
     // The box refuses "%" and "_" typed: they come in pasted.
     drive::Focus(w->kvtStock);
     w->kvtStock->SetText(text);
+    drive::Key(w, Qt::Key_Return);
     drive::Press(w, QStringLiteral("查询"));
     const QStringList found = FirstColumn(w->vsFlgList);
     w->close();
@@ -98,24 +104,22 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("stock-in list, %") << "in"
-                                          << "%" << QStringList{"I1"};
-        QTest::newRow("stock-in list, _") << "in"
-                                          << "_" << QStringList{"I2"};
-        QTest::newRow("stock-in list, \\") << "in"
-                                           << "\\" << QStringList{"I4"};
-        QTest::newRow("stock-in list, 分%") << "in"
-                                            << "分%" << QStringList{"I1"};
-        QTest::newRow("stock-in list, part of a name") << "in"
-                                                       << "仓" << QStringList{"I1", "I2", "I3", "I4"};
-        QTest::newRow("stock-in list, 普通") << "in"
-                                             << "普通" << QStringList{"I3"};
-        QTest::newRow("stock-out list, %") << "out"
-                                           << "%" << QStringList{"O1"};
-        QTest::newRow("stock-out list, _") << "out"
-                                           << "_" << QStringList{"O2"};
-        QTest::newRow("stock-out list, part of a name") << "out"
-                                                        << "仓" << QStringList{"O1", "O2", "O3", "O4"};
+        QTest::newRow("stock-in list, a name with %") << "in"
+                                                      << "百分%仓" << QStringList{"I1"};
+        QTest::newRow("stock-in list, a name with _") << "in"
+                                                      << "下划_仓" << QStringList{"I2"};
+        QTest::newRow("stock-in list, a code for a name with _") << "in"
+                                                                 << "W2" << QStringList{"I2"};
+        QTest::newRow("stock-in list, a name with \\") << "in"
+                                                       << "斜\\杠仓" << QStringList{"I4"};
+        QTest::newRow("stock-in list, a plain name") << "in"
+                                                     << "百分之百仓" << QStringList{"I5"};
+        QTest::newRow("stock-out list, a name with %") << "out"
+                                                       << "百分%仓" << QStringList{"O1"};
+        QTest::newRow("stock-out list, a name with _") << "out"
+                                                       << "下划_仓" << QStringList{"O2"};
+        QTest::newRow("stock-out list, a plain name") << "out"
+                                                      << "普通仓库" << QStringList{"O3"};
         QTest::newRow("employee list, %") << "employees"
                                           << "%" << QStringList{"E1"};
         QTest::newRow("employee list, _") << "employees"
