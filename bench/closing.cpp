@@ -220,7 +220,10 @@ void RunClosing(benchmark::State& state, const QString& source) {
         OpenCopy(source, work);
         QFile::remove(ui.backup);
         state.ResumeTiming();
-        if (CloseMonth(*gConn) != ClosingOutcome::Closed) state.SkipWithError("the closing did not close");
+        if (CloseMonth(*gConn) != ClosingOutcome::Closed) {
+            state.SkipWithError("the closing did not close");
+            break; // the next round's PauseTiming would end the whole run
+        }
     }
     ui::SetBackend(nullptr);
 }
@@ -393,8 +396,10 @@ void RunDelete(benchmark::State& state, const QString& source) {
                                       "VALUES (?, ?, 1, 1, ?, ?)"),
                        {e.accID, e.accName, gCurYear, gCurPeriod});
         state.ResumeTiming();
-        if (SearchAccID(*gConn, e.accID) || !DeleteAcc(*gConn, e, gCurYear, gCurPeriod))
+        if (SearchAccID(*gConn, e.accID) || !DeleteAcc(*gConn, e, gCurYear, gCurPeriod)) {
             state.SkipWithError("the account was not deleted");
+            break; // the next round's PauseTiming would end the whole run
+        }
     }
     ui::SetBackend(nullptr);
 }
