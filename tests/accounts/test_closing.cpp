@@ -4,6 +4,7 @@
 #include "accounting/accounts/closing.h"
 #include "accounting/vouchers/voucher_records.h"
 #include "accounts/closing_book.h"
+#include "common/book_files.h"
 #include "common/book_settings.h"
 #include "common/login_state.h"
 #include "platform/db/connection.h"
@@ -122,7 +123,7 @@ private slots:
         const QString before = book.Digest();
         if (way == "transaction") book.Conn().BeginTrans();
         QString error;
-        const bool copied = CopyBookTo(book.Conn(), target, &error);
+        const bool copied = CopyBookWhole(book.Conn(), target, &error);
         if (way == "transaction") {
             QVERIFY(!copied);
             QVERIFY(!QFile::exists(target));
@@ -131,7 +132,7 @@ private slots:
             return;
         }
         QVERIFY2(copied, qPrintable(error));
-        QVERIFY(!QFile::exists(target + QStringLiteral(".new")));
+        QVERIFY(!QFile::exists(PartFileOf(target)));
         Connection copy;
         copy.Open(target);
         QCOMPARE(ClosingBook::Digest(copy), before);

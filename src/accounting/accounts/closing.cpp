@@ -1,5 +1,6 @@
 #include "accounting/accounts/closing.h"
 
+#include "common/book_files.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
@@ -12,11 +13,8 @@
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
 
 namespace {
 
@@ -194,108 +192,16 @@ bool CheckBalanceEquation(Connection& conn, short year, short period) {
     return QString::number(left, 'g', 15) == QString::number(right, 'g', 15);
 }
 
-namespace {
-
-// The journal mode of the main database, in lower case ("delete", "wal"...).
-QByteArray JournalMode(sqlite3* db) {
-    QByteArray mode;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA main.journal_mode", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        mode = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
-    sqlite3_finalize(st);
-    return mode;
-}
-
-// Copies the book's file as it stands while a read transaction holds it. With
-// a rollback journal no writer can change the file while the shared lock is
-// held, and a journal left behind by a crash is rolled back before the lock is
-// granted, so the bytes are one consistent state of the book; a plain file
-// copy is much cheaper than rewriting every page through a second connection.
-// False (and no target left) when this way does not apply: a transaction of
-// the connection is open (its changes are not in the file yet), the book is
-// not a plain file with a rollback journal, or the copy fails.
-bool CopyFileUnderReadLock(sqlite3* src, const QString& target) {
-    if (!src || !sqlite3_get_autocommit(src)) return false;
-    const char* file = sqlite3_db_filename(src, "main");
-    if (!file || !*file) return false;
-    const QByteArray mode = JournalMode(src);
-    if (mode != "delete" && mode != "truncate" && mode != "persist") return false;
-    if (sqlite3_exec(src, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        if (!sqlite3_get_autocommit(src)) sqlite3_exec(src, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
-    const bool copied = QFile::copy(QFile::decodeName(file), target);
-    sqlite3_exec(src, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (!copied) QFile::remove(target);
-    return copied;
-}
-
-} // namespace
-
-namespace {
-
-// Writes the book into a file that does not exist yet.
-bool CopyBookToNewFile(Connection& conn, const QString& target, QString* error) {
-    if (CopyFileUnderReadLock(conn.Handle(), target)) return true;
-    sqlite3* dest = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
-    if (rc == SQLITE_OK) {
-        // A fresh copy needs no rollback journal and no syncing of its own
-        // (a plain file copy has neither): a failed copy is removed or
-        // reported, never used, and the book itself keeps its own safety.
-        sqlite3_exec(dest, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", conn.Handle(), "main");
-        if (!backup) {
-            rc = sqlite3_errcode(dest);
-        } else {
-            rc = sqlite3_backup_step(backup, -1);
-            sqlite3_backup_finish(backup);
-            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-        }
-    }
-    if (rc != SQLITE_OK && error) {
-        // The backup's own code says more than the target's last message.
-        const bool told = dest && sqlite3_errcode(dest) == rc;
-        *error = EngineErrorText(rc, QString::fromUtf8(told ? sqlite3_errmsg(dest) : sqlite3_errstr(rc)));
-    }
-    sqlite3_close(dest);
-    if (rc != SQLITE_OK) QFile::remove(target);
-    return rc == SQLITE_OK;
-}
-
-} // namespace
-
-bool CopyBookTo(Connection& conn, const QString& target, QString* error) {
-    if (!QFileInfo::exists(target)) return CopyBookToNewFile(conn, target, error);
-    // An existing file is replaced only once the new copy is whole, so a
-    // failed backup never destroys an older one.
-    const QString fresh = target + QStringLiteral(".new");
-    QFile::remove(fresh);
-    if (!CopyBookToNewFile(conn, fresh, error)) return false;
-    if (!QFile::remove(target) || !QFile::rename(fresh, target)) {
-        if (error) *error = QStringLiteral("不能替换文件“%1”").arg(target);
-        QFile::remove(fresh);
-        return false;
-    }
-    return true;
-}
-
 YearEndBackup BackupBeforeYearEnd(Connection& conn, QWidget* owner, short year, short lastPeriod, QString* error) {
     const QString proposed = QStringLiteral("Bak") + QString::number(year) + QString::number(lastPeriod);
     QString name = ui::GetSaveFileName(owner, QString(), QStringLiteral("*.kv|*.kv"),
                                        QFileInfo(conn.Path()).absolutePath(), proposed);
     if (IsBlank(name)) return YearEndBackup::Cancelled;
     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".kv");
-    const QFileInfo target(name), book(conn.Path());
-    const QString bookPath = book.canonicalFilePath().isEmpty() ? book.absoluteFilePath() : book.canonicalFilePath();
-    const QString targetPath =
-        target.exists() ? target.canonicalFilePath() : QDir::cleanPath(target.absoluteFilePath());
     QString reason;
-    if (targetPath == bookPath)
+    if (IsSameFile(name, conn.Path()))
         reason = QStringLiteral("备份文件不能是当前账套文件本身");
-    else if (CopyBookTo(conn, name, &reason))
+    else if (CopyBookWhole(conn, name, &reason))
         return YearEndBackup::Made;
     if (error) *error = reason;
     return YearEndBackup::Failed;
