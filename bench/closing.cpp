@@ -347,7 +347,7 @@ void BM_Backup(benchmark::State& state) {
         state.PauseTiming();
         QFile::remove(target);
         state.ResumeTiming();
-        CopyBookWhole(*gConn, target);
+        CopyBookWhole(*gConn, target, nullptr);
     }
 }
 
