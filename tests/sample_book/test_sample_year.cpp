@@ -104,8 +104,10 @@ private slots:
                  Q_INT64_C(48179049));
         const QString trial = QStringLiteral("select sum(CurrentBal) from aMyAccList where Period=11 and "
                                              "length(AccID)=4 and DC=?");
-        QCOMPARE(Cents(Sum(book, trial, {1})), Q_INT64_C(374192403));
-        QCOMPARE(Cents(Sum(book, trial, {0})), Q_INT64_C(374192403));
+        // November's income tax withheld under the monthly table in force is
+        // still owed (2171) and was paid out with the wages (1002).
+        QCOMPARE(Cents(Sum(book, trial, {1})), Q_INT64_C(373372954));
+        QCOMPARE(Cents(Sum(book, trial, {0})), Q_INT64_C(373372954));
         const double carried =
             Sum(book, QStringLiteral("select cCredit-cDebit from aMyAccList where Period=11 and AccID='3131'"));
         QCOMPARE(Cents(carried), Q_INT64_C(-1360413));

@@ -1227,6 +1227,10 @@ struct TradeDriver::Impl {
             return false;
         }
         if (!CarryProfitAndLoss(lastDay)) return false;
+        if (o.afterCarryOver && !o.afterCarryOver(d, year, period)) {
+            report.refusals << QStringLiteral("%1年%2期结转损益之后的检查未通过").arg(year).arg(period);
+            return false;
+        }
         const QString folder = o.backupFolder.isEmpty() ? QFileInfo(conn.Path()).absolutePath() : o.backupFolder;
         ui.backupPath = QDir(folder).filePath(QStringLiteral("Bak%1%2.kv").arg(year).arg(period));
         const ClosingOutcome closed = ::CloseMonth(conn, {});

@@ -2,6 +2,7 @@
 
 #include "accounting/voucher_numbers.h"
 #include "accounting/vouchers/post_vouchers.h"
+#include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
@@ -186,9 +187,7 @@ VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft) {
     Transaction tx(conn);
 
     // A voucher is written only into the book's current open period.
-    Recordset cur =
-        conn.OpenRecordset(QStringLiteral("SELECT \"Year\",Period FROM aPeriod WHERE isCurrentPeriod<>0 LIMIT 1"));
-    if (cur.IsEOF() || cur.Value(0).toInt() != draft.year || cur.Value(1).toInt() != draft.period) {
+    if (!IsOpenCurrentPeriod(conn, draft.year, draft.period)) {
         result.message =
             QStringLiteral("该凭证的会计期间已不是当前期间（可能已结账），不能保存！请关闭凭证窗口后重新录入。");
         return result;
