@@ -452,9 +452,17 @@ private slots:
         TypeCell(w.vsF1, 1, 0, QStringLiteral("A001"));
         // Editing: "打印" does nothing; "清除" asks nothing and fills no defaults.
         drive::Press(&w, QStringLiteral("打印"));
+        drive::Focus(w.kvtCustID);
         drive::Press(&w, QStringLiteral("清除"));
         QCOMPARE(w.kvWarehouse->Text(), QString());
         QCOMPARE(w.kvtPayMethod->Text(), QString());
+        // The number box has the focus, empty: a number comes only when it is left.
+        QVERIFY(w.kvtSaleOrderID->TextBox()->hasFocus());
+        QCOMPARE(w.kvtSaleOrderID->Text(), QString());
+        drive::Press(&w, QStringLiteral("清除"));
+        QCOMPARE(w.kvtSaleOrderID->Text(), QString());
+        drive::Focus(w.kvtDate);
+        QCOMPARE(w.kvtSaleOrderID->Text(), QStringLiteral("XS20240315001"));
         // "新增" fills them again.
         drive::Press(&w, QStringLiteral("新增"));
         QCOMPARE(w.kvtPayMethod->Text(), QStringLiteral("现金"));

@@ -17,7 +17,8 @@ namespace {
 int KeyCodeOf(const QKeyEvent* e) { return keys::KeyCodeFromQt(e->key(), e->modifiers()); }
 int ShiftOf(Qt::KeyboardModifiers m) { return keys::ShiftMask(m); }
 
-// The character code a key press types, or -1 when it types none.
+// The character code a key press types (its Unicode code point, of any
+// script), or -1 when it types none.
 int AsciiOf(const QKeyEvent* e) {
     switch (e->key()) {
         case Qt::Key_Return:
@@ -26,10 +27,14 @@ int AsciiOf(const QKeyEvent* e) {
         case Qt::Key_Escape: return 27;
         default: break;
     }
-    const QString t = e->text();
+    const QList<uint> t = e->text().toUcs4();
     if (t.isEmpty() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return -1;
-    const char16_t ch = t.at(0).unicode();
-    return ch >= 32 ? int(ch) : -1;
+    return t.first() >= 32 ? int(t.first()) : -1;
+}
+
+QString CharOf(int code) {
+    const char32_t c = char32_t(code);
+    return QString::fromUcs4(&c, 1);
 }
 
 } // namespace
@@ -72,12 +77,16 @@ void FlexGridImpl::ViewKeyPress(QKeyEvent* e) {
         return;
     }
     QPointer<FlexGrid> self(q);
-    int code = KeyCodeOf(e);
-    const int shift = ShiftOf(e->modifiers());
-    emit q->KeyDown(code, shift);
-    if (!self) return;
+    // A key the keyboard has no code for (a character of another script
+    // typed through the window system) raises no KeyDown and still types.
+    const int pressed = KeyCodeOf(e);
+    int code = pressed;
+    if (pressed != 0) {
+        emit q->KeyDown(code, ShiftOf(e->modifiers()));
+        if (!self) return;
+    }
     e->accept();
-    if (code == 0) return;
+    if (pressed != 0 && code == 0) return;
 
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     auto firstRow = [this]() { return NextShownRow(fixedRows_ - 1, 1); };
@@ -129,7 +138,7 @@ void FlexGridImpl::ViewKeyPress(QKeyEvent* e) {
 
 void FlexGridImpl::ViewKeyRelease(QKeyEvent* e) {
     int code = KeyCodeOf(e);
-    emit q->KeyUp(code, ShiftOf(e->modifiers()));
+    if (code != 0) emit q->KeyUp(code, ShiftOf(e->modifiers()));
     e->accept();
 }
 
@@ -394,7 +403,7 @@ void FlexGridImpl::EditorTypeChar(int keyAscii) {
     else if (keyAscii == 13)
         FinishEditing();
     else if (keyAscii >= 32)
-        editor_->insert(QString(QChar(char16_t(keyAscii))));
+        editor_->insert(CharOf(keyAscii));
 }
 
 bool FlexGridImpl::EditorKey(QKeyEvent* e) {
@@ -404,10 +413,13 @@ bool FlexGridImpl::EditorKey(QKeyEvent* e) {
         return true;
     }
     QPointer<FlexGrid> self(q);
-    int code = KeyCodeOf(e);
-    emit q->KeyDownEdit(editRow_, editCol_, code, ShiftOf(e->modifiers()));
-    if (!self) return true;
-    if (code == 0 || !editing_) return true;
+    const int pressed = KeyCodeOf(e);
+    int code = pressed;
+    if (pressed != 0) {
+        emit q->KeyDownEdit(editRow_, editCol_, code, ShiftOf(e->modifiers()));
+        if (!self) return true;
+    }
+    if ((pressed != 0 && code == 0) || !editing_) return true;
 
     switch (e->key()) {
         case Qt::Key_Escape: CancelEditing(); return true;
@@ -433,10 +445,11 @@ bool FlexGridImpl::EditorKey(QKeyEvent* e) {
 
     const int typed = AsciiOf(e);
     if (typed < 0 || typed == 27) return false; // let the editor move its caret etc.
-    if (e->text().size() > 1) {
+    const QList<uint> chars = e->text().toUcs4();
+    if (chars.size() > 1) {
         // Several characters in one event (paste-like input): each one is filtered.
-        for (const QChar ch : e->text()) {
-            EditorTypeChar(ch.unicode());
+        for (const uint ch : chars) {
+            EditorTypeChar(int(ch));
             if (!self || !editing_) break;
         }
         return true;
@@ -453,14 +466,14 @@ bool FlexGridImpl::EditorKey(QKeyEvent* e) {
     if (ascii == 8)
         editor_->backspace();
     else if (ascii >= 32)
-        editor_->insert(QString(QChar(char16_t(ascii))));
+        editor_->insert(CharOf(ascii));
     return true;
 }
 
 void FlexGridImpl::EditorKeyRelease(QKeyEvent* e) {
     if (!editing_) return;
     int code = KeyCodeOf(e);
-    emit q->KeyUpEdit(editRow_, editCol_, code, ShiftOf(e->modifiers()));
+    if (code != 0) emit q->KeyUpEdit(editRow_, editCol_, code, ShiftOf(e->modifiers()));
 }
 
 bool FlexGridImpl::EditorInputMethod(QInputMethodEvent* e) {
@@ -468,11 +481,11 @@ bool FlexGridImpl::EditorInputMethod(QInputMethodEvent* e) {
     // Characters committed by an input method pass the key filter one by one.
     QPointer<FlexGrid> self(q);
     QString kept;
-    for (const QChar ch : e->commitString()) {
-        int ascii = ch.unicode();
+    for (const uint ch : e->commitString().toUcs4()) {
+        int ascii = int(ch);
         emit q->KeyPressEdit(editRow_, editCol_, ascii);
         if (!self || !editing_) return true;
-        if (ascii >= 32) kept += QChar(char16_t(ascii));
+        if (ascii >= 32) kept += CharOf(ascii);
     }
     if (kept == e->commitString()) return false;
     QInputMethodEvent filtered(e->preeditString(), e->attributes());
