@@ -94,6 +94,9 @@ void frmHRSalaryPay::SalaryColumnsBuild() {
     SetGridFormat(vsFGSalary, QString(), true);
     vsFGSalary->SetColWidth(0, flagWidth);
     vsFGSalary->SetColDataType(0, flexDTBoolean);
+    // Only an employee's row has a paid box: the total, subtotal, department
+    // and empty rows show none.
+    vsFGSalary->SetBlankEmptyBooleans(true);
     vsFGSalary->SetColAlignment(0, flexAlignCenterCenter);
     for (int c = 1; c < kFirstItemCol; ++c) {
         vsFGSalary->SetColWidth(c, 1000);
@@ -171,11 +174,13 @@ void frmHRSalaryPay::SalaryValuesLoad() {
                 g->SetTextMatrix(r, c, rt::NumberText(sums ? sums->Amount(itemSlots[c]) : 0.0));
             if (amounts.HasRows(id)) {
                 monthHasRows_ = true;
-                g->SetTextMatrix(r, 0, amounts.AllPaid(id) ? QStringLiteral("true") : QStringLiteral("false"));
+                if (amounts.AllPaid(id)) g->SetTextMatrix(r, 0, QStringLiteral("true"));
                 if (!amounts.AllPaid(id)) unpaid = true;
             }
         }
     }
+    for (const int r : employeeRows_)
+        if (g->TextMatrix(r, 0).isEmpty()) g->SetTextMatrix(r, 0, QStringLiteral("false"));
     blnPayPending = unpaid;
     // Totals and subtotals.
     const bool byDept = optByDept->isChecked();
