@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -342,7 +343,13 @@ private slots:
         QCOMPARE(at(), QStringLiteral("1,4"));
         type(QStringLiteral("2"));
         QCOMPARE(at(), QStringLiteral("1,5"));
-        type(QStringLiteral("160"));
+        // A price pasted into the cell being edited passes its number filter.
+        QTest::keyClick(focus(), Qt::Key_F2);
+        QVERIFY(g->IsEditing());
+        QGuiApplication::clipboard()->setText(QStringLiteral("16x0"));
+        QTest::keyClick(focus(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(g->EditText(), QStringLiteral("160"));
+        enter();
         QCOMPARE(g->TextMatrix(1, 6), QStringLiteral("320"));
         QCOMPARE(at(), QStringLiteral("1,6"));
         enter();

@@ -468,6 +468,47 @@ private slots:
         pressed << QStringLiteral("KeyPressEdit 13");
         QCOMPARE(f.log, pressed);
     }
+
+    // Such a character is heard as a key first (the code an input method's
+    // key has), as windows that take a cell's button away on any key and
+    // start the edit themselves expect; a window may refuse it there.
+    void aCharacterWithoutAKeyIsHeardAsAKeyDown_data() {
+        QTest::addColumn<bool>("inputMethod");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("key") << false << false;
+        QTest::newRow("input method") << true << false;
+        QTest::newRow("key refused") << false << true;
+        QTest::newRow("input method refused") << true << true;
+    }
+    void aCharacterWithoutAKeyIsHeardAsAKeyDown() {
+        QFETCH(bool, inputMethod);
+        QFETCH(bool, refused);
+        GridFixture f;
+        QVERIFY(f.Ready());
+        f.grid.SetColComboList(1, QStringLiteral("..."));
+        QList<int> downs;
+        QObject::connect(&f.grid, &FlexGrid::KeyDown, [&](int& code, int) {
+            downs << code;
+            if (refused) {
+                code = 0;
+            } else if (code >= 32) {
+                f.grid.SetColComboList(1, QString());
+                f.grid.EditCell();
+            }
+        });
+        f.grid.Select(1, 1);
+        if (inputMethod) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("中"));
+            QApplication::sendEvent(f.Focus(), &commit);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, 0x4E2D, Qt::NoModifier, QStringLiteral("中"));
+            QApplication::sendEvent(f.Focus(), &press);
+        }
+        QCOMPARE(downs, QList<int>{229});
+        QCOMPARE(f.grid.IsEditing(), !refused);
+        if (!refused) QCOMPARE(f.grid.EditText(), QStringLiteral("中"));
+    }
 };
 
 QTEST_MAIN(TestFlexGridEdit)

@@ -55,7 +55,7 @@ public:
         if (!host) return false;
 
         auto* key = static_cast<QKeyEvent*>(ev);
-        int keyCode = keys::KeyCodeFromQt(key->key(), key->modifiers());
+        int keyCode = keys::KeyCodeOf(key);
         int shift = keys::ShiftMask(key->modifiers());
         QPointer<QWidget> receiver(w);
         QPointer<QWidget> hostWidget(host->HostWidget());

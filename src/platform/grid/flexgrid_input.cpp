@@ -14,7 +14,7 @@
 
 namespace {
 
-int KeyCodeOf(const QKeyEvent* e) { return keys::KeyCodeFromQt(e->key(), e->modifiers()); }
+int KeyCodeOf(const QKeyEvent* e) { return keys::KeyCodeOf(e); }
 int ShiftOf(Qt::KeyboardModifiers m) { return keys::ShiftMask(m); }
 
 // The character code a key press types (its Unicode code point, of any
@@ -77,16 +77,12 @@ void FlexGridImpl::ViewKeyPress(QKeyEvent* e) {
         return;
     }
     QPointer<FlexGrid> self(q);
-    // A key the keyboard has no code for (a character of another script
-    // typed through the window system) raises no KeyDown and still types.
-    const int pressed = KeyCodeOf(e);
-    int code = pressed;
-    if (pressed != 0) {
-        emit q->KeyDown(code, ShiftOf(e->modifiers()));
-        if (!self) return;
-    }
+    int code = KeyCodeOf(e);
+    const int shift = ShiftOf(e->modifiers());
+    emit q->KeyDown(code, shift);
+    if (!self) return;
     e->accept();
-    if (pressed != 0 && code == 0) return;
+    if (code == 0) return;
 
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     auto firstRow = [this]() { return NextShownRow(fixedRows_ - 1, 1); };
@@ -138,7 +134,7 @@ void FlexGridImpl::ViewKeyPress(QKeyEvent* e) {
 
 void FlexGridImpl::ViewKeyRelease(QKeyEvent* e) {
     int code = KeyCodeOf(e);
-    if (code != 0) emit q->KeyUp(code, ShiftOf(e->modifiers()));
+    emit q->KeyUp(code, ShiftOf(e->modifiers()));
     e->accept();
 }
 
@@ -166,10 +162,24 @@ bool FlexGridImpl::ViewTab(bool forward) {
 }
 
 void FlexGridImpl::ViewInputMethod(QInputMethodEvent* e) {
-    // Text typed through an input method opens the editor like a key does.
+    // Text typed through an input method opens the editor like a key does:
+    // the window hears of the key first (it may take a cell's button away or
+    // start the edit itself, or refuse the key).
     const bool typing = !e->commitString().isEmpty() || !e->preeditString().isEmpty();
-    if (typing && !editing_ && editable_ && row_ >= fixedRows_ && col_ >= fixedCols_ && model_->Valid(row_, col_) &&
-        !ShowsCellButton(row_, col_) && !IsBooleanCell(row_, col_) && StartEditing(true)) {
+    if (typing && !editing_) {
+        QPointer<FlexGrid> self(q);
+        int code = keys::kCharacterKey;
+        emit q->KeyDown(code, 0);
+        if (!self) return;
+        if (code == 0) {
+            e->ignore();
+            return;
+        }
+        if (editable_ && row_ >= fixedRows_ && col_ >= fixedCols_ && model_->Valid(row_, col_) &&
+            !ShowsCellButton(row_, col_) && !IsBooleanCell(row_, col_))
+            StartEditing(true);
+    }
+    if (typing && editing_) {
         QCoreApplication::sendEvent(editor_, e);
         return;
     }
@@ -413,13 +423,10 @@ bool FlexGridImpl::EditorKey(QKeyEvent* e) {
         return true;
     }
     QPointer<FlexGrid> self(q);
-    const int pressed = KeyCodeOf(e);
-    int code = pressed;
-    if (pressed != 0) {
-        emit q->KeyDownEdit(editRow_, editCol_, code, ShiftOf(e->modifiers()));
-        if (!self) return true;
-    }
-    if ((pressed != 0 && code == 0) || !editing_) return true;
+    int code = KeyCodeOf(e);
+    emit q->KeyDownEdit(editRow_, editCol_, code, ShiftOf(e->modifiers()));
+    if (!self) return true;
+    if (code == 0 || !editing_) return true;
 
     switch (e->key()) {
         case Qt::Key_Escape: CancelEditing(); return true;
@@ -473,7 +480,7 @@ bool FlexGridImpl::EditorKey(QKeyEvent* e) {
 void FlexGridImpl::EditorKeyRelease(QKeyEvent* e) {
     if (!editing_) return;
     int code = KeyCodeOf(e);
-    if (code != 0) emit q->KeyUpEdit(editRow_, editCol_, code, ShiftOf(e->modifiers()));
+    emit q->KeyUpEdit(editRow_, editCol_, code, ShiftOf(e->modifiers()));
 }
 
 bool FlexGridImpl::EditorInputMethod(QInputMethodEvent* e) {
