@@ -27,6 +27,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -529,6 +530,32 @@ class TestRealProgram : public QObject {
         return QJsonObject();
     }
 
+    // Types text into a place as a user would: a click, and once the program
+    // has dealt with it (a box left may look something up) the keys, then
+    // what reads the result back. xdotool types a character without a key
+    // by giving a spare key that character for the moment it presses it,
+    // and the program fetches the keyboard's keys when it hears of the
+    // change: now and then it finds the key given back already and the
+    // character never arrives, whatever the program does with it. So the
+    // typing is tried again, three times at most; a program that drops the
+    // character drops it every time. With replace, Ctrl+A first selects
+    // what the box holds; after, the keys that end the typing (Tab).
+    QString TypeUntil(const QRect& at, const QString& text, const QString& expected,
+                      const std::function<QString()>& read, bool replace = false, const QString& after = QString()) {
+        QString got;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            desk_.Click(at);
+            desk_.Settled();
+            if (replace) desk_.Key(QStringLiteral("ctrl+a"));
+            desk_.Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+            if (!after.isEmpty()) desk_.Key(after);
+            got = read();
+            if (got == expected) break;
+            Note(QStringLiteral("typed %1, read %2").arg(text, got));
+        }
+        return got;
+    }
+
     static QJsonObject ControlNamed(const QJsonObject& front, const QString& name) {
         for (const QJsonValue& c : front[QStringLiteral("controls")].toArray())
             if (c[QStringLiteral("name")].toString() == name) return c.toObject();
@@ -652,12 +679,22 @@ private slots:
         QVERIFY2(!voucher.isEmpty(), "the voucher window did not open");
         const QJsonObject summary = CellOf(ControlNamed(voucher, QStringLiteral("vsF1")), 1, 0);
         QVERIFY(!summary.isEmpty());
-        desk_.Click(RectOf(summary[QStringLiteral("rect")]), QStringLiteral("中AbCdEF'文x9"));
-        desk_.Key(QStringLiteral("Tab"));
-        voucher = desk_.Settled()[QStringLiteral("front")].toObject();
+        // Leaving the number box of a new voucher the first time starts the
+        // voucher again and puts the focus on its word: a second click. The
+        // first character reaches the cell before its edit opens.
+        desk_.Click(RectOf(summary[QStringLiteral("rect")]));
+        desk_.Settled();
+        const QString typed = QStringLiteral("中AbCdEF'文x9");
+        QCOMPARE(
+            TypeUntil(
+                RectOf(summary[QStringLiteral("rect")]), typed, typed,
+                [&] {
+                    const QJsonObject front = desk_.Settled()[QStringLiteral("front")].toObject();
+                    return CellOf(ControlNamed(front, QStringLiteral("vsF1")), 1, 0)[QStringLiteral("text")].toString();
+                },
+                false, QStringLiteral("Tab")),
+            typed);
         Shoot(QStringLiteral("chinese-in-voucher"));
-        QCOMPARE(CellOf(ControlNamed(voucher, QStringLiteral("vsF1")), 1, 0)[QStringLiteral("text")].toString(),
-                 QStringLiteral("中AbCdEF'文x9"));
         CloseAll();
 
         // A plain text box and a lookup box of the purchase order, which
@@ -665,9 +702,15 @@ private slots:
         QJsonObject order = OpenByMenu(QStringLiteral("采购订单"), QStringLiteral("frmPOrder"));
         QVERIFY2(!order.isEmpty(), "the purchase order window did not open");
         for (const QString& name : {QStringLiteral("txtNote"), QStringLiteral("kvtPOrderNo")}) {
-            desk_.Click(RectOf(ControlNamed(order, name)[QStringLiteral("rect")]), QStringLiteral("中AbC'文x9"));
-            order = ClearModals(desk_.Settled(), name)[QStringLiteral("front")].toObject();
-            QCOMPARE(ControlNamed(order, name)[QStringLiteral("text")].toString(), QStringLiteral("中AbC文x9"));
+            const QString shown = QStringLiteral("中AbC文x9");
+            QCOMPARE(TypeUntil(
+                         RectOf(ControlNamed(order, name)[QStringLiteral("rect")]), QStringLiteral("中AbC'文x9"), shown,
+                         [&] {
+                             order = ClearModals(desk_.Settled(), name)[QStringLiteral("front")].toObject();
+                             return ControlNamed(order, name)[QStringLiteral("text")].toString();
+                         },
+                         true),
+                     shown);
         }
         Shoot(QStringLiteral("chinese-in-order"));
         CloseAll();
