@@ -212,6 +212,14 @@ private slots:
         UiScript ui;
         frmPOrder w;
         drive::Show(&w);
+        // What a new order starts with: settlement, shipping, invoice kind, input tax.
+        const auto defaults = [&w] {
+            return QStringList{w.kvtPayMethod->Text(),   ControlTag(w.kvtPayMethod), w.kvtShipWay->Text(),
+                               ControlTag(w.kvtShipWay), w.kvtInvType->Text(),       w.kvtTax->Text(),
+                               w.lblPurchaseTax->text()};
+        };
+        const QStringList fresh = defaults();
+        QVERIFY(!fresh.first().isEmpty());
         Enter(w, QStringLiteral("P2"), QStringLiteral("30"));
         w.kvtPayMethod->SetText(QStringLiteral("02"));
         w.PayMethodCheck();
@@ -240,7 +248,10 @@ private slots:
                  qPrintable(purchase.join('\n')));
         QStringList payment = book.VoucherLines(QStringLiteral("FK20240315001"));
         QVERIFY2(payment.join(QLatin1Char('\n')).contains(QStringLiteral("|30|")), qPrintable(payment.join('\n')));
+        // The audit leaves a blank new order with a new order's defaults.
         QVERIFY(w.blnEditPermit);
+        QVERIFY(w.kvtPOrderNo->Text().isEmpty());
+        QCOMPARE(defaults(), fresh);
 
         w.kvtPOrderNo->SetText(QStringLiteral("P2"));
         w.POrderNoLeft();

@@ -84,6 +84,7 @@ private slots:
         QCOMPARE(w.kvOrderID->Text(), QStringLiteral("P1"));
 
         // More than is still open on the line is refused as it is typed.
+        drive::Focus(w.vsF1);
         w.vsF1->SetTextMatrix(1, 5, QStringLiteral("10.01"));
         ui.ExpectMessage(QStringLiteral("收货数量大于实际订购数量！"));
         emit w.vsF1->AfterEdit(1, 5);
@@ -182,6 +183,40 @@ private slots:
         QCOMPARE(costVouchers(parts), QStringLiteral("1243:6837.61:0,1201:0:6837.61,1243:10256.41:0,1201:0:10256.41"));
         QCOMPARE(transit(parts), QStringLiteral("0"));
         QCOMPARE(b.Count(QStringLiteral("pOrder"), QStringLiteral("Finished<>0")), 2);
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // The order box loads the typed order every time it is left, also the
+    // order just received into, as a user types it again.
+    void typingTheOrderAgainAfterASaveLoadsIt() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P1"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 3.33, 33.30);
+        frmPCheck w;
+        drive::Show(&w);
+        const auto typeOrder = [&] {
+            drive::Type(w.kvOrderID, QStringLiteral("P1"));
+            drive::Key(&w, Qt::Key_Tab);
+        };
+        typeOrder();
+        QCOMPARE(drive::Cell(w.vsF1, 1, 1), QStringLiteral("电视机"));
+        drive::Type(w.kvtRegister, QStringLiteral("张三"));
+        drive::Key(&w, Qt::Key_Tab);
+        w.vsTab->SetCurrTab(0);
+        drive::EditCell(w.vsF1, 1, 5, QStringLiteral("4"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(b.Count(QStringLiteral("POrderRun")), 1);
+
+        for (int again = 0; again < 2; ++again) {
+            typeOrder();
+            QCOMPARE(w.kvOrderID->Text(), QStringLiteral("P1"));
+            QCOMPARE(drive::Cell(w.vsF1, 1, 1), QStringLiteral("电视机"));
+            QCOMPARE(drive::Cell(w.vsF1, 1, 6).toDouble(), 4.0);
+            QCOMPARE(w.kvDate->Text(), QStringLiteral("2024年03月15日"));
+        }
         QVERIFY(ui.Verify());
         w.close();
     }
@@ -337,6 +372,42 @@ private slots:
         ui.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // Paying exactly what an order still owes, typed as a user types it: the
+    // amount box comes before the order box. The supplier's payable is below
+    // the order's (a return took 280.36 off it), which does not count until
+    // an order is chosen; then only what the order owes does.
+    void paymentOfTheWholeOwedAmountIsTaken() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        b.Exec(QStringLiteral("update pSuppliers set PayBal=16719.64 where SupplierNo='S01'"));
+        AddOrder(b, QStringLiteral("P9"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 1700, 17000);
+        frmPPay w;
+        drive::Show(&w);
+        drive::Type(w.kvtMan, QStringLiteral("张三"));
+        drive::Type(w.kvtVendor, QStringLiteral("S01"));
+        drive::Type(w.txtPayment, QStringLiteral("17000.01"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Type(w.kvtPOrderNo, QStringLiteral("P9"));
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(w.lblOrderR->text(), QStringLiteral("本单应付金额为: ￥17000.00"));
+        // A cent more than the order owes is refused, on leaving the amount and by the save.
+        ui.ExpectMessage(QStringLiteral("请确认金额是否正确!"));
+        drive::Focus(w.txtPayment);
+        drive::Focus(w.txtInvoice);
+        ui.ExpectMessage(QStringLiteral("请确认金额是否正确!"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(b.Count(QStringLiteral("pPayBill")), 0);
+        drive::Type(w.txtPayment, QStringLiteral("17000"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Row(b, QStringLiteral("select PayTotal||'|'||POrderNo from pPayBill")), QStringLiteral("17000|P9"));
+        QCOMPARE(Row(b, QStringLiteral("select TotalPay||'|'||AllPay from pOrder")), QStringLiteral("0|1"));
         w.close();
     }
 

@@ -273,9 +273,11 @@ void TestVoucherWindows::gridTypingFollowsTheCellRules() {
     QCOMPARE(g->Editable(), 0);
     g->Select(1, 0);
     QVERIFY(g->Editable() != 0);
-    QTest::keyClicks(focus(), QStringLiteral("pay"));
+    // Chinese goes into the summary as the window system types it, before
+    // the cell is edited (the first character) and while it is.
+    drive::Type(g, QStringLiteral("中AbC'文x9"));
     QTest::keyClick(focus(), Qt::Key_Return);
-    QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("pay"));
+    QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("中AbC'文x9"));
     // An account typed by name becomes its code and full name.
     g->Select(1, 1);
     g->EditCell();            // as the first key typed does

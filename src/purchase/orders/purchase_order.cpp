@@ -978,5 +978,7 @@ void frmPOrder::AuditOrder() {
         return;
     }
     WriteWorkLog(kCaption + QStringLiteral(" ") + kvtPOrderNo->Text(), opAudit);
+    // The window is left for a new order, with a new order's defaults.
     dataclear();
+    OrderDefaultsLoad();
 }

@@ -193,8 +193,8 @@ void frmPCheck::PickOrder() {
 
 void frmPCheck::OrderValidate() {
     if (IsBlank(kvOrderID->Text()) || !kvOrderID->Enabled()) return;
-    // Leaving the field on the order already shown keeps the quantities typed.
-    if (kvOrderID->Text() == loadedOrder_ && !vsF1->TextMatrix(1, 0).isEmpty()) return;
+    // The typed order is loaded every time the box is left, also when it is
+    // the order received last: a save has read it again as it now stands.
     vsF1->SetEditable(false);
     FindOrder(kvOrderID->Text());
     UnlockHeader();
