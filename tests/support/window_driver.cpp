@@ -164,8 +164,8 @@ void TypeCell(FlexGrid* grid, int row, int col, const QString& text) {
         QTest::keyClick(editor, Qt::Key_Delete);
     } else {
         // Key by key; a character beyond ASCII as a key that carries it.
-        for (int i = 0; i < text.size(); ++i) {
-            sendText(focusIn(window), text.at(i));
+        for (const char32_t ch : text.toUcs4()) {
+            sendText(focusIn(window), ch);
             if (!grid->IsEditing()) {
                 QTest::qFail(qPrintable(QStringLiteral("第%1行第%2列不能录入").arg(row).arg(col)), __FILE__, __LINE__);
                 return;
