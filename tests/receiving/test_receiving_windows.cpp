@@ -15,6 +15,7 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -230,6 +231,39 @@ private slots:
         ui.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // Tab follows the order of work, so a supplier whose payable is negative
+    // (an order still owed) is paid without the amount's check meeting an
+    // empty amount on the way.
+    void paymentTypedInTabOrderOnANegativePayable() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        b.Exec(QStringLiteral("update pSuppliers set PayBal=-500 where SupplierNo='S01'"));
+        AddOrder(b, QStringLiteral("P4"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 100, 1000);
+        frmPPay w;
+        drive::Show(&w);
+        drive::Focus(w.kvtRevNo);
+        const QStringList typed = {QString(),
+                                   QStringLiteral("张三"),
+                                   QString(),
+                                   QStringLiteral("S01"),
+                                   QString(),
+                                   QString(),
+                                   QString(),
+                                   QStringLiteral("P4"),
+                                   QStringLiteral("300")};
+        for (const QString& text : typed) {
+            if (!text.isEmpty()) drive::Type(QApplication::focusWidget(), text);
+            drive::Key(&w, Qt::Key_Tab);
+        }
+        QVERIFY(w.chkBookBegining->hasFocus());
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Row(b, QStringLiteral("select PayTotal||'|'||porderno from pPayBill")), QStringLiteral("300|P4"));
         w.close();
     }
 

@@ -7,6 +7,7 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/runtime/runtime.h"
+#include "platform/widgets/indextab.h"
 #include "purchase/orders/purchase_order.h"
 #include "purchase/receiving/goods_receipt.h"
 #include "purchase/receiving/payment.h"

@@ -86,6 +86,13 @@ frmPPay::frmPPay(QWidget* parent) : WorkWindow(parent) {
         FormParts::Caption(this, QStringLiteral("lblPayBalCap"), QStringLiteral("本次付款后应付款余额"), 3600, 5700);
     lblPayBal = FormParts::Caption(this, QStringLiteral("lblPayBal"), QString(), 5500, 5700, 1700);
 
+    // The tab order is the order of work: the amount comes after the order
+    // it pays, so Tab from the supplier never leaves an empty amount (which
+    // the amount's check refuses when the supplier's payable is negative).
+    QWidget* chain[] = {kvtRevNo, kvtMan,      kvtDate,    kvtVendor,       txtInvoice, kvtPayMethod,
+                        txtPayNo, kvtPOrderNo, txtPayment, chkBookBegining, vsF1};
+    for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+
     connect(kvtRevNo, &kvText::BtnClick, this, [this] {
         kvtRevNo->setFocus();
         gPopSQL = QStringLiteral("select PaybillId as 单号,[paydate] as 日期 from pPaybill");
