@@ -5,7 +5,6 @@
 #include "platform/grid/flexgrid.h"
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -162,19 +161,9 @@ void TypeCell(FlexGrid* grid, int row, int col, const QString& text) {
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_Delete);
     } else {
-        // ASCII key by key; other characters as an input method commits
-        // them, a run at a time, as a Chinese user types.
-        for (int i = 0; i < text.size();) {
-            if (text.at(i).unicode() < 0x80) {
-                sendText(focusIn(window), text.at(i++));
-            } else {
-                int end = i;
-                while (end < text.size() && text.at(end).unicode() >= 0x80) ++end;
-                QInputMethodEvent commit;
-                commit.setCommitString(text.mid(i, end - i));
-                QApplication::sendEvent(focusIn(window), &commit);
-                i = end;
-            }
+        // Key by key; a character beyond ASCII as a key that carries it.
+        for (int i = 0; i < text.size(); ++i) {
+            sendText(focusIn(window), text.at(i));
             if (!grid->IsEditing()) {
                 QTest::qFail(qPrintable(QStringLiteral("第%1行第%2列不能录入").arg(row).arg(col)), __FILE__, __LINE__);
                 return;

@@ -52,8 +52,8 @@ void EditCell(FlexGrid* grid, int row, int col, const QString& text);
 
 // Types into a grid cell as a user does: the cell is made current (as a
 // click makes it), the text typed key by key (the first key starts the
-// cell's editor, as typing on a cell does; characters outside ASCII come
-// as an input method commits them) and Enter pressed. Fails the test
+// cell's editor, as typing on a cell does; characters beyond ASCII come as
+// keys that carry them) and Enter pressed. Fails the test
 // when the grid does not take the text into an editor (the cell is locked).
 void TypeCell(FlexGrid* grid, int row, int col, const QString& text);
 

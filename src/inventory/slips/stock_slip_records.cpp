@@ -184,7 +184,8 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
                                     {QStringLiteral("DataSource"), QVariant()},
                                     {QStringLiteral("SourceID"), TrimSpaces(slip.sourceId)},
                                     {QStringLiteral("LastUser"), userName},
-                                    {QStringLiteral("LastDate"), now.date().toString(QStringLiteral("yyyy-M-d"))},
+                                    // A date kept as text takes the book's form, as the movement's own Date.
+                                    {QStringLiteral("LastDate"), now.date().toString(QStringLiteral("yyyy年MM月dd日"))},
                                     {QStringLiteral("LastTime"), now.time().toString(QStringLiteral("H:mm:ss"))},
                                     {QStringLiteral("AccRevenue"), QVariant()},
                                     {QStringLiteral("DeptID"), slip.deptId}});
