@@ -23,7 +23,8 @@ T* Find(QWidget* window, const QString& name) {
 
 // Gives the control focus, selects its whole text (so typing replaces it)
 // and types `text` key by key; characters outside ASCII arrive as key
-// events that carry the character, as an input method delivers them.
+// events that carry the character, as the window system delivers a
+// character the keyboard has no key for (xdotool typing Chinese).
 void Type(QWidget* control, const QString& text);
 void Type(QWidget* window, const QString& name, const QString& text);
 // Presses a key on the control that has focus in window (Enter, Tab, F-keys,

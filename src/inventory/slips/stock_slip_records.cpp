@@ -378,8 +378,8 @@ QString listConditions(const SlipListFilter& f, const QString& warehouseCol, con
     const QString text = trimText ? TrimSpaces(f.text) : f.text;
     if (f.content != SlipListFilter::All && !IsBlank(text)) {
         where += QStringLiteral(" and ") + (f.content == SlipListFilter::ByWarehouse ? warehouseCol : typeCol) +
-                 QStringLiteral(" like ?");
-        params << QStringLiteral("%") + text + QStringLiteral("%");
+                 QStringLiteral(" like ?") + LikeEscape();
+        params << LikeContains(text);
     }
     if (f.dateRange) {
         if (!IsBlank(f.dateFrom)) {
