@@ -222,6 +222,36 @@ private slots:
         w.close();
     }
 
+    // Enter in a quantity cell ends the edit and moves down the quantities:
+    // the focus stays in the grid, so typing on the next line does not leave
+    // the order box (which would load the order again over what was typed).
+    void quantitiesTypedLineByLineWithEnterAreAllSaved() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P1"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 3.33, 33.30);
+        b.Exec(QStringLiteral("insert into pOrderDetail(POrderID,RowID,ItemID,Unit,minNumber,UnitPrice,SumTaxUnTax,"
+                              "InQuantities) values('P1',2,'A002','台',5,2,10,0)"));
+        frmPCheck w;
+        drive::Show(&w);
+        drive::Type(w.kvOrderID, QStringLiteral("P1"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Type(w.kvtRegister, QStringLiteral("张三"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::TypeCell(w.vsF1, 1, 5, QStringLiteral("4"));
+        QVERIFY(w.vsF1->IsActiveControl());
+        QCOMPARE(w.vsF1->Row(), 2);
+        drive::TypeCell(w.vsF1, 2, 5, QStringLiteral("5"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 5), QStringLiteral("4"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Row(b, QStringLiteral("select group_concat(ItemID||':'||Qty,',') from (select ItemID,Qty from "
+                                       "POrderRun order by OrderRunRowID)")),
+                 QStringLiteral("A001:4,A002:5"));
+        w.close();
+    }
+
     void finishedOrderIsShownReadOnly() {
         PostingBook b;
         UiScript ui;

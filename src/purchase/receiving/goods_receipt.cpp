@@ -162,7 +162,7 @@ void frmPCheck::kvbGroup_Click(int index) {
 }
 
 void frmPCheck::Form_KeyPress(int& keyAscii) {
-    if (keyAscii == 13 && !vsF1->hasFocus()) {
+    if (keyAscii == 13 && !vsF1->IsActiveControl()) {
         keyAscii = 0;
         focusNextChild();
     }
