@@ -628,26 +628,29 @@ struct TradeDriver::Impl {
         doc.payMethodId = cash ? QStringLiteral("01") : QStringLiteral("02");
         doc.payMethodName = cash ? QStringLiteral("现金") : QStringLiteral("转账支票");
         QStringList opening, orders;
-        // Every supplier's balance in one read, the first row of a code as a
-        // look-up by code finds it.
-        QHash<QString, double> owedAtStart;
+        // What each supplier's opening balance lets be paid, in one read, the
+        // first row of a code as a look-up by code finds it: the opening
+        // balance still owed, and no more than the supplier's whole payable,
+        // which the payment window holds the amount to (a return may have
+        // taken the payable below the opening balance).
+        QHash<QString, double> openingPayable;
         {
-            Recordset rs = conn.OpenRecordset(
-                QStringLiteral("select SupplierNo,BeginBal-VerifyBeginBal from pSuppliers order by SupplierNo,rowid"));
+            Recordset rs = conn.OpenRecordset(QStringLiteral(
+                "select SupplierNo,BeginBal-VerifyBeginBal,PayBal from pSuppliers order by SupplierNo,rowid"));
             for (; !rs.IsEOF(); rs.MoveNext()) {
                 const QString key = NoCaseKey(FieldValue(rs.Fields(0)).toString());
-                if (!owedAtStart.contains(key)) owedAtStart.insert(key, Num(FieldValue(rs.Fields(1))));
+                if (!openingPayable.contains(key))
+                    openingPayable.insert(key, std::min(Num(FieldValue(rs.Fields(1))), Num(FieldValue(rs.Fields(2)))));
             }
         }
         for (const QString& s : suppliers)
-            if (owedAtStart.value(NoCaseKey(s)) >= 0.01 && !o.openingHeld.contains(s)) opening << s;
+            if (openingPayable.value(NoCaseKey(s)) >= 0.01 && !o.openingHeld.contains(s)) opening << s;
         orders = Keys(payable);
         double owed = 0;
         if (!opening.isEmpty() && (orders.isEmpty() || Chance(25))) {
             doc.openingBalance = true;
             doc.supplierId = Pick(opening);
-            owed = Num(conn.Scalar(QStringLiteral("select BeginBal-VerifyBeginBal from pSuppliers where SupplierNo=?"),
-                                   {doc.supplierId}));
+            owed = openingPayable.value(NoCaseKey(doc.supplierId));
         } else if (!orders.isEmpty()) {
             doc.orderNo = Pick(orders);
             Recordset rs = conn.OpenRecordset(QStringLiteral("select SupplierID,TotalPay from pOrder where POrderID=?"),
