@@ -173,5 +173,5 @@ void frmMNoSnSet::kvbGroup_Click(int index) {
 }
 
 void frmMNoSnSet::Form_KeyPress(int& keyAscii) {
-    if (keyAscii == 13 && !vsF->IsEditing() && !vsF->hasFocus()) focusNextChild();
+    if (keyAscii == 13 && !vsF->IsActiveControl()) focusNextChild();
 }

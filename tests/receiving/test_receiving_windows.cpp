@@ -237,21 +237,44 @@ private slots:
         drive::Key(&w, Qt::Key_Tab);
         drive::Type(w.kvtRegister, QStringLiteral("张三"));
         drive::Key(&w, Qt::Key_Tab);
-        w.vsTab->SetCurrTab(0);
-        w.vsF1->setFocus(Qt::MouseFocusReason);
-        w.vsF1->SetRow(1);
-        w.vsF1->SetCol(5);
-        QCoreApplication::processEvents();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
-        QVERIFY(w.vsF1->IsEditing());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(ActiveControl(&w), static_cast<QWidget*>(w.vsF1));
+        drive::TypeCell(w.vsF1, 1, 5, QStringLiteral("4"));
+        QVERIFY(w.vsF1->IsActiveControl());
         drive::Focus(w.kvOrderID);
         drive::Key(&w, Qt::Key_Tab);
         QCOMPARE(drive::Cell(w.vsF1, 1, 5).toDouble(), 4.0);
         drive::Press(&w, QStringLiteral("保存"));
         QCOMPARE(b.Scalar(QStringLiteral("select sum(Qty) from POrderRun")).toDouble(), 4.0);
         QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // Enter in a quantity cell ends the edit and moves down the quantities:
+    // the focus stays in the grid, so typing on the next line does not leave
+    // the order box (which would load the order again over what was typed).
+    void quantitiesTypedLineByLineWithEnterAreAllSaved() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P1"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 3.33, 33.30);
+        b.Exec(QStringLiteral("insert into pOrderDetail(POrderID,RowID,ItemID,Unit,minNumber,UnitPrice,SumTaxUnTax,"
+                              "InQuantities) values('P1',2,'A002','台',5,2,10,0)"));
+        frmPCheck w;
+        drive::Show(&w);
+        drive::Type(w.kvOrderID, QStringLiteral("P1"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Type(w.kvtRegister, QStringLiteral("张三"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::TypeCell(w.vsF1, 1, 5, QStringLiteral("4"));
+        QVERIFY(w.vsF1->IsActiveControl());
+        QCOMPARE(w.vsF1->Row(), 2);
+        drive::TypeCell(w.vsF1, 2, 5, QStringLiteral("5"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 5), QStringLiteral("4"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Row(b, QStringLiteral("select group_concat(ItemID||':'||Qty,',') from (select ItemID,Qty from "
+                                       "POrderRun order by OrderRunRowID)")),
+                 QStringLiteral("A001:4,A002:5"));
         w.close();
     }
 
@@ -409,8 +432,41 @@ private slots:
         w.close();
     }
 
-    // Paying exactly what an order still owes, typed as a user types it: the
-    // amount box comes before the order box. The supplier's payable is below
+    // Tab follows the order of work: the order before the amount it pays. The
+    // supplier's payable is negative, and the empty amount passed on the way
+    // is no payment yet, so nothing stops the tabbing.
+    void paymentTypedInTabOrder() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        b.Exec(QStringLiteral("update pSuppliers set PayBal=-500 where SupplierNo='S01'"));
+        AddOrder(b, QStringLiteral("P4"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 100, 1000);
+        frmPPay w;
+        drive::Show(&w);
+        drive::Focus(w.kvtRevNo);
+        const QStringList typed = {QString(),
+                                   QStringLiteral("张三"),
+                                   QString(),
+                                   QStringLiteral("S01"),
+                                   QString(),
+                                   QString(),
+                                   QString(),
+                                   QStringLiteral("P4"),
+                                   QStringLiteral("300")};
+        for (const QString& text : typed) {
+            if (!text.isEmpty()) drive::Type(QApplication::focusWidget(), text);
+            drive::Key(&w, Qt::Key_Tab);
+        }
+        QVERIFY(w.chkBookBegining->hasFocus());
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Row(b, QStringLiteral("select PayTotal||'|'||porderno from pPayBill")), QStringLiteral("300|P4"));
+        w.close();
+    }
+
+    // Paying exactly what an order still owes, the amount typed before the
+    // order is chosen. The supplier's payable is below
     // the order's (a return took 280.36 off it), which does not count until
     // an order is chosen; then only what the order owes does.
     void paymentOfTheWholeOwedAmountIsTaken() {

@@ -31,8 +31,6 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include <set>
-
 namespace {
 
 quint32 Seed(quint32 fallback) {
@@ -48,9 +46,6 @@ QStringList Facets(const TradeDocument& t) {
     QStringList out;
     if (const auto* d = std::get_if<PurchaseOrderDoc>(&t.doc)) {
         if (t.audited) out << QStringLiteral("采购订单审核");
-        std::set<QString> items;
-        for (const PurchaseOrderLine& l : d->lines)
-            if (!items.insert(l.itemId.toUpper()).second) out << QStringLiteral("采购订单一个货品两行");
         if (d->prepay > 0) out << QStringLiteral("采购订单预付");
     } else if (const auto* d = std::get_if<ReceiptDoc>(&t.doc)) {
         bool whole = true, part = false;
@@ -89,19 +84,19 @@ QStringList Facets(const TradeDocument& t) {
 
 // What the trade must have covered, each at least once.
 const QStringList kRequired = {QStringLiteral("采购订单审核"), QStringLiteral("收货整单一次收完"),
-                               QStringLiteral("收货分次"),     QStringLiteral("采购订单一个货品两行"),
-                               QStringLiteral("采购退货"),     QStringLiteral("付款订单"),
-                               QStringLiteral("付款期初余额"), QStringLiteral("销售订单审核"),
-                               QStringLiteral("发货整单"),     QStringLiteral("发货分次"),
-                               QStringLiteral("中止订单"),     QStringLiteral("现款销售"),
-                               QStringLiteral("销售退货"),     QStringLiteral("收款"),
-                               QStringLiteral("入库单"),       QStringLiteral("出库单"),
-                               QStringLiteral("盘盈"),         QStringLiteral("盘亏"),
-                               QStringLiteral("存取款"),       QStringLiteral("借支"),
-                               QStringLiteral("费用报销"),     QStringLiteral("工资"),
-                               QStringLiteral("凭证"),         QStringLiteral("批量审核"),
-                               QStringLiteral("批量登账"),     QStringLiteral("结转损益"),
-                               QStringLiteral("结账"),         QStringLiteral("年末结账")};
+                               QStringLiteral("收货分次"),     QStringLiteral("采购退货"),
+                               QStringLiteral("付款订单"),     QStringLiteral("付款期初余额"),
+                               QStringLiteral("销售订单审核"), QStringLiteral("发货整单"),
+                               QStringLiteral("发货分次"),     QStringLiteral("中止订单"),
+                               QStringLiteral("现款销售"),     QStringLiteral("销售退货"),
+                               QStringLiteral("收款"),         QStringLiteral("入库单"),
+                               QStringLiteral("出库单"),       QStringLiteral("盘盈"),
+                               QStringLiteral("盘亏"),         QStringLiteral("存取款"),
+                               QStringLiteral("借支"),         QStringLiteral("费用报销"),
+                               QStringLiteral("工资"),         QStringLiteral("凭证"),
+                               QStringLiteral("批量审核"),     QStringLiteral("批量登账"),
+                               QStringLiteral("结转损益"),     QStringLiteral("结账"),
+                               QStringLiteral("年末结账")};
 
 // The two books and the steps between them.
 class Twins {

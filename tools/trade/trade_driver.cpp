@@ -337,6 +337,14 @@ struct TradeDriver::Impl {
                 item, conn.Scalar(QStringLiteral("select Unit from iItem where ItemID=?"), {item}).toString());
         return it.value();
     }
+    QString DefaultShipWay() {
+        if (defaultShipWay.isNull())
+            defaultShipWay =
+                conn.Scalar(QStringLiteral("select ShipwayID from gShipVia where [default]<>0 order by rowid limit 1"))
+                    .toString();
+        return defaultShipWay;
+    }
+    QString defaultShipWay;
     double ItemCost(const QString& item) {
         return Num(conn.Scalar(QStringLiteral("select Cost from iItem where ItemID=?"), {item}));
     }
@@ -377,21 +385,32 @@ struct TradeDriver::Impl {
         doc.supplierId = Pick(suppliers);
         doc.empId = clerk;
         doc.payMethod = QStringLiteral("02");
-        doc.invType = Chance(85) ? QStringLiteral("增值税专用发票") : QStringLiteral("普通发票");
+        // The ship way the order window proposes: the user cannot empty it.
+        doc.shipMethod = DefaultShipWay();
+        // The invoice kinds the order window offers: a VAT invoice takes the
+        // input tax item typed (the first item's purchase tax, the rate as the
+        // window shows it), an ordinary invoice none.
+        doc.invType = Chance(85) ? QStringLiteral("增值税发票") : QStringLiteral("普通发票");
+        const QStringList lineItems = SomeItems(3);
+        if (doc.invType == QStringLiteral("增值税发票")) {
+            Recordset tax = conn.OpenRecordset(
+                QStringLiteral("select t.TaxCode,round(t.TaxRate,2)*100 from iItem i join gCorporationIncomeTax t on "
+                               "t.TaxCode=i.PurchaseTaxCode and t.TaxType='1' where i.ItemID=?"),
+                {lineItems.first()});
+            doc.taxCode = tax.IsEOF() ? QString() : FieldValue(tax.Fields(0)).toString();
+            doc.taxRate = tax.IsEOF() ? 0 : FieldValue(tax.Fields(1)).toDouble();
+            if (doc.taxCode.isEmpty()) doc.invType = QStringLiteral("普通发票");
+        }
         doc.checkManId = clerk;
-        QStringList lineItems = SomeItems(3);
-        // Now and then one item on two lines, received line by line.
-        if (Chance(15)) lineItems << lineItems.first();
-        // The purchase tax of the book's items, as the order window proposes it.
-        Recordset tax = conn.OpenRecordset(
-            QStringLiteral("select PurchaseTaxCode,PurchaseTaxRate from iItem where ItemID=?"), {lineItems.first()});
-        doc.taxCode = tax.IsEOF() ? QString() : FieldValue(tax.Fields(0)).toString();
-        doc.taxRate = tax.IsEOF() ? 0 : FieldValue(tax.Fields(1)).toDouble();
+        // One item per line: the order window refuses an item already on
+        // another line.
         for (const QString& item : lineItems) {
             PurchaseOrderLine l;
             l.itemId = item;
             l.unit = ItemUnit(item);
-            l.taxRate = rt::NumberText(doc.taxRate);
+            // The line keeps the item's own tax rate, as the order's grid does.
+            l.taxRate =
+                rt::NumberText(Num(conn.Scalar(QStringLiteral("select TaxRate from iItem where ItemID=?"), {item})));
             l.qty = Uniform(o.minPurchaseQty, o.maxPurchaseQty);
             l.price = Money2(std::max(1.0, o.listCost ? o.listCost(item) : ItemCost(item)) * Uniform(92, 110) / 100.0);
             l.amount = Money2(l.qty * l.price);
@@ -547,8 +566,24 @@ struct TradeDriver::Impl {
         return book;
     }
 
+    // The return window checks every line of the order, returned or not,
+    // against the warehouse: each of the order's items must have a stock row
+    // there.
+    bool WarehouseKnowsOrder(const QString& order, const QString& wh) {
+        return !conn.Exists(QStringLiteral("select 1 from pOrderDetail d where d.POrderID=? and not exists (select 1 "
+                                           "from iInv v where v.ItemID=d.ItemID and v.WarehouseID=?)"),
+                            {order, wh});
+    }
+
     void PurchaseReturn() {
-        const QVector<ReturnCandidate> cands = ReturnCandidates();
+        QVector<ReturnCandidate> cands = ReturnCandidates();
+        QHash<QString, bool> known;
+        cands.removeIf([&](const ReturnCandidate& c) {
+            const QString key = c.order + QLatin1Char('\n') + c.wh;
+            auto it = known.constFind(key);
+            if (it == known.constEnd()) it = known.insert(key, WarehouseKnowsOrder(c.order, c.wh));
+            return !it.value();
+        });
         if (cands.isEmpty()) return Skipped("采购退货");
         const ReturnCandidate c = Pick(cands);
         const double qty = Uniform(1, int(std::min(c.received, c.stock)));
@@ -593,26 +628,29 @@ struct TradeDriver::Impl {
         doc.payMethodId = cash ? QStringLiteral("01") : QStringLiteral("02");
         doc.payMethodName = cash ? QStringLiteral("现金") : QStringLiteral("转账支票");
         QStringList opening, orders;
-        // Every supplier's balance in one read, the first row of a code as a
-        // look-up by code finds it.
-        QHash<QString, double> owedAtStart;
+        // What each supplier's opening balance lets be paid, in one read, the
+        // first row of a code as a look-up by code finds it: the opening
+        // balance still owed, and no more than the supplier's whole payable,
+        // which the payment window holds the amount to (a return may have
+        // taken the payable below the opening balance).
+        QHash<QString, double> openingPayable;
         {
-            Recordset rs = conn.OpenRecordset(
-                QStringLiteral("select SupplierNo,BeginBal-VerifyBeginBal from pSuppliers order by SupplierNo,rowid"));
+            Recordset rs = conn.OpenRecordset(QStringLiteral(
+                "select SupplierNo,BeginBal-VerifyBeginBal,PayBal from pSuppliers order by SupplierNo,rowid"));
             for (; !rs.IsEOF(); rs.MoveNext()) {
                 const QString key = NoCaseKey(FieldValue(rs.Fields(0)).toString());
-                if (!owedAtStart.contains(key)) owedAtStart.insert(key, Num(FieldValue(rs.Fields(1))));
+                if (!openingPayable.contains(key))
+                    openingPayable.insert(key, std::min(Num(FieldValue(rs.Fields(1))), Num(FieldValue(rs.Fields(2)))));
             }
         }
         for (const QString& s : suppliers)
-            if (owedAtStart.value(NoCaseKey(s)) >= 0.01 && !o.openingHeld.contains(s)) opening << s;
+            if (openingPayable.value(NoCaseKey(s)) >= 0.01 && !o.openingHeld.contains(s)) opening << s;
         orders = Keys(payable);
         double owed = 0;
         if (!opening.isEmpty() && (orders.isEmpty() || Chance(25))) {
             doc.openingBalance = true;
             doc.supplierId = Pick(opening);
-            owed = Num(conn.Scalar(QStringLiteral("select BeginBal-VerifyBeginBal from pSuppliers where SupplierNo=?"),
-                                   {doc.supplierId}));
+            owed = openingPayable.value(NoCaseKey(doc.supplierId));
         } else if (!orders.isEmpty()) {
             doc.orderNo = Pick(orders);
             Recordset rs = conn.OpenRecordset(QStringLiteral("select SupplierID,TotalPay from pOrder where POrderID=?"),

@@ -171,6 +171,10 @@ public:
     // Opens the editor on the current cell (BeforeEdit may refuse).
     void EditCell();
     bool IsEditing() const;
+    // The focus is in the grid or in its cell editor: the grid is the
+    // window's active control (QWidget::hasFocus is false while the editor
+    // has the focus).
+    bool IsActiveControl() const;
     // Ends the edit as the user would: ValidateEdit, then the text is stored
     // and AfterEdit follows. False when ValidateEdit cancelled.
     bool FinishEditing();

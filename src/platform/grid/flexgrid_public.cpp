@@ -1,5 +1,6 @@
 // FlexGrid's own members: it builds and takes down its private side and
 // hands every call to it (flexgrid_impl.h).
+#include <QApplication>
 #include <QEvent>
 
 #include "platform/grid/flexgrid_impl.h"
@@ -108,6 +109,7 @@ int FlexGrid::TabBehavior() const { return d_->TabBehavior(); }
 void FlexGrid::SetTabBehavior(int behavior) { d_->SetTabBehavior(behavior); }
 void FlexGrid::EditCell() { d_->EditCell(); }
 bool FlexGrid::IsEditing() const { return d_->IsEditing(); }
+bool FlexGrid::IsActiveControl() const { return d_->Contains(QApplication::focusWidget()); }
 bool FlexGrid::FinishEditing() { return d_->FinishEditing(); }
 void FlexGrid::CancelEditing() { d_->CancelEditing(); }
 QString FlexGrid::EditText() const { return d_->EditText(); }

@@ -163,7 +163,7 @@ void frmPCheck::kvbGroup_Click(int index) {
 
 void frmPCheck::Form_KeyPress(int& keyAscii) {
     // Enter in a cell (its editor has the focus) stays in the grid.
-    if (keyAscii == 13 && ActiveControl(this) != vsF1) {
+    if (keyAscii == 13 && !vsF1->IsActiveControl()) {
         keyAscii = 0;
         focusNextChild();
     }

@@ -89,6 +89,12 @@ frmPPay::frmPPay(QWidget* parent) : WorkWindow(parent) {
         FormParts::Caption(this, QStringLiteral("lblPayBalCap"), QStringLiteral("本次付款后应付款余额"), 3600, 5700);
     lblPayBal = FormParts::Caption(this, QStringLiteral("lblPayBal"), QString(), 5500, 5700, 1700);
 
+    // The tab order is the order of work: the amount comes after the order
+    // it pays, so the order's owed amount is on screen when it is typed.
+    QWidget* chain[] = {kvtRevNo, kvtMan,      kvtDate,    kvtVendor,       txtInvoice, kvtPayMethod,
+                        txtPayNo, kvtPOrderNo, txtPayment, chkBookBegining, vsF1};
+    for (size_t i = 1; i < std::size(chain); ++i) setTabOrder(chain[i - 1], chain[i]);
+
     connect(kvtRevNo, &kvText::BtnClick, this, [this] {
         kvtRevNo->setFocus();
         gPopSQL = QStringLiteral("select PaybillId as 单号,[paydate] as 日期 from pPaybill");
@@ -399,8 +405,8 @@ void frmPPay::AmountChanged() {
 bool frmPPay::AmountValidate() {
     if (!fEditing || kvtVendor->Text().isEmpty()) return true;
     const double a = Amount();
-    // A payment settles an order or the opening balance. The amount box comes
-    // before the order box: until an order is chosen there is nothing to
+    // A payment settles an order or the opening balance. The amount may be
+    // typed before the order is chosen: until then there is nothing to
     // measure the amount against (the supplier's payable is no bound for
     // one order, which a return may leave owing more).
     const bool byOrder = !kvtPOrderNo->Text().isEmpty();

@@ -596,7 +596,7 @@ bool frmPReturn::PurchaseReturnSave() {
 
 void frmPReturn::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
-        if (vsFlgReturn->hasFocus()) return;
+        if (vsFlgReturn->IsActiveControl()) return;
         keyAscii = 0;
         focusNextChild();
         return;

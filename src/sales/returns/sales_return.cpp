@@ -669,7 +669,7 @@ void frmSReturn::Form_KeyPress(int& keyAscii) {
         return;
     }
     if (keyAscii == 13) {
-        if (vsfWareDetail->hasFocus()) return;
+        if (vsfWareDetail->IsActiveControl()) return;
         keyAscii = 0;
         focusNextChild();
         return;
