@@ -235,7 +235,7 @@ void EnterCashSale(const TradeDocument& t) {
     ClickTab(w->vsTab, 1);
     Enter(w, w->kvtInvoiceType, d.invoiceType);
     drive::Press(w, QStringLiteral("保存"));
-    QVERIFY2(w->kvtSaleOrderID->Text().isEmpty(), "现款销售没有保存");
+    QVERIFY2(w->lblAmount->text().isEmpty(), "现款销售没有保存");
     QVERIFY(ui.Verify());
     Close(w);
 }
