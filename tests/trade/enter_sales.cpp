@@ -1,4 +1,4 @@
-// The window-driven trade's entries of: 销售订单 发货 中止订单 恢复订单 现款销售 销售退货 收款.
+// The window-driven trade's entries of: 销售订单 发货 中止订单 恢复订单.
 //
 // Each step opens its window as the sales menu opens it, types what the
 // clerk types (codes into the header boxes, quantities and prices into the
@@ -6,8 +6,6 @@
 // the window again.
 #include "window_trade.h"
 
-#include "common/kit/form_controls.h"
-#include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvbutton/kvbutton.h"
@@ -16,15 +14,11 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/widgets/indextab.h"
 #include "platform/widgets/rich_text_box.h"
-#include "sales/cashsale/cash_sale.h"
-#include "sales/collections/collection_window.h"
 #include "sales/orders/sales_order.h"
-#include "sales/returns/sales_return.h"
 #include "sales/shipments/shipment_window.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,22 +26,6 @@
 #include <QTest>
 
 namespace {
-
-// The window the menu key opens, shown as the shell shows it.
-template <class W>
-W* Open(const char* menuKey) {
-    gMenuKey = QString::fromLatin1(menuKey);
-    auto* w = qobject_cast<W*>(WindowRegistry::GetByName(QString::fromLatin1(W::staticMetaObject.className())));
-    if (w) drive::Show(w);
-    return w;
-}
-
-// Closes the window as its close box does; the next step opens a fresh one.
-void Close(QWidget* w) {
-    w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 // A date as the clerk types it into a date box: digits and hyphens.
 QString Typed(const QString& dateText) {
@@ -111,7 +89,7 @@ void LoadOrder(frmSOrder* w, const QString& orderNo) {
 void EnterSalesOrder(const TradeDocument& t) {
     const SalesOrderDoc& d = std::get<SalesOrderDoc>(t.doc);
     UiScript ui;
-    auto* w = Open<frmSOrder>("sOrder");
+    auto* w = OpenMenuWindow<frmSOrder>(QStringLiteral("sOrder"));
     QVERIFY(w);
     // The number is proposed as the clerk leaves the empty number box.
     drive::Focus(w->kvtSaleOrderID);
@@ -147,7 +125,7 @@ void EnterSalesOrder(const TradeDocument& t) {
         QVERIFY2(w->Editing(), "销售订单没有审核");
     }
     QVERIFY(ui.Verify());
-    Close(w);
+    CloseMenuWindow(w);
 }
 
 // 中止订单 and 恢复订单: the audited order opened in the order window, its
@@ -155,7 +133,7 @@ void EnterSalesOrder(const TradeDocument& t) {
 void EnterStop(const TradeDocument& t) {
     const TradeStop& s = std::get<TradeStop>(t.doc);
     UiScript ui;
-    auto* w = Open<frmSOrder>("sOrder");
+    auto* w = OpenMenuWindow<frmSOrder>(QStringLiteral("sOrder"));
     QVERIFY(w);
     LoadOrder(w, s.orderId);
     if (QTest::currentTestFailed()) return;
@@ -166,7 +144,7 @@ void EnterStop(const TradeDocument& t) {
     if (s.stop) ui.ExpectMessage(QStringLiteral("确实要中止该订单吗？"), ui::vbYes);
     drive::Press(w, QStringLiteral("保存"));
     QVERIFY(ui.Verify());
-    Close(w);
+    CloseMenuWindow(w);
 }
 
 // ---- 发货 -------------------------------------------------------------------
@@ -174,7 +152,7 @@ void EnterStop(const TradeDocument& t) {
 void EnterShipment(const TradeDocument& t) {
     const Delivery& d = std::get<Delivery>(t.doc);
     UiScript ui;
-    auto* w = Open<frmSExec>("sExec");
+    auto* w = OpenMenuWindow<frmSExec>(QStringLiteral("sExec"));
     QVERIFY(w);
     drive::Focus(w->kvExecOrderID);
     drive::Key(w, Qt::Key_Tab);
@@ -203,111 +181,7 @@ void EnterShipment(const TradeDocument& t) {
     drive::Press(w, QStringLiteral("保存"));
     QVERIFY2(w->kvtSaleOrderID->Text().isEmpty(), "发货单没有保存");
     QVERIFY(ui.Verify());
-    Close(w);
-}
-
-// ---- 现款销售 ---------------------------------------------------------------
-
-void EnterCashSale(const TradeDocument& t) {
-    const CashSaleDoc& d = std::get<CashSaleDoc>(t.doc);
-    UiScript ui;
-    auto* w = Open<frmSCashSale>("sCashSale");
-    QVERIFY(w);
-    drive::Focus(w->kvtSaleOrderID);
-    drive::Key(w, Qt::Key_Tab);
-    QCOMPARE(w->kvtSaleOrderID->Text(), d.number);
-    Enter(w, w->kvtDate, Typed(d.date));
-    QCOMPARE(w->kvtDate->Text(), d.date);
-    Enter(w, w->kvtSaleRep, d.saleRepId);
-    Enter(w, w->kvtCustID, d.custId);
-    QCOMPARE(w->kvtCustID->Text(), d.custId);
-    QCOMPARE(w->kvtShipAddress->Text(), d.shipTo);
-    int row = 0;
-    for (const CashSaleLine& l : d.lines) {
-        TypeLine(ui, w->vsF1, ++row, l.itemId, l.qty, l.price, l.amount);
-        if (QTest::currentTestFailed()) return;
-    }
-    QCOMPARE(Shown(w->lblAmount->text()), RoundTo(d.total, 2));
-    if (!d.shipWayId.isEmpty()) Enter(w, w->kvtShipWay, d.shipWayId);
-    Enter(w, w->kvtPayMethod, d.payMethodId);
-    Enter(w, w->kvWarehouse, d.warehouseId);
-    QCOMPARE(w->kvWarehouse->Text(), d.warehouseName);
-    ClickTab(w->vsTab, 1);
-    Enter(w, w->kvtInvoiceType, d.invoiceType);
-    drive::Press(w, QStringLiteral("保存"));
-    QVERIFY2(w->lblAmount->text().isEmpty(), "现款销售没有保存");
-    QVERIFY(ui.Verify());
-    Close(w);
-}
-
-// ---- 销售退货 ---------------------------------------------------------------
-
-void EnterSalesReturn(const TradeDocument& t) {
-    const SReturnDoc& d = std::get<SReturnDoc>(t.doc);
-    UiScript ui;
-    auto* w = Open<frmSReturn>("sReturn");
-    QVERIFY(w);
-    // The date first: the customer box fills an empty date with today, and
-    // typing over a whole date starts from an empty box.
-    Enter(w, w->kvtReturnTime, Typed(d.dateText));
-    QCOMPARE(w->kvtReturnTime->Text(), d.dateText);
-    Enter(w, w->kvtCustID, d.custId);
-    QCOMPARE(w->kvtReturnID->Text(), d.returnNo);
-    Enter(w, w->kvtBillCode, d.orderId);
-    Enter(w, w->kvtPowerMan, d.approverName);
-    if (w->kvtRMoneyKind->Text() != d.refundWay) Enter(w, w->kvtRMoneyKind, d.refundWay);
-    Enter(w, w->kvtStore, d.warehouseText);
-    QCOMPARE(w->strStoreID, d.warehouseId);
-    Enter(w, w->txtReason, d.reason);
-    FlexGrid* g = w->vsfWareDetail;
-    for (const SReturnLine& l : d.lines) {
-        int row = -1;
-        for (int r = 1; r < g->Rows() && row < 0; ++r)
-            if (drive::Cell(g, r, 0) == l.itemId) row = r;
-        QVERIFY2(row > 0, qPrintable(QStringLiteral("退货窗口没有货品 ") + l.itemId));
-        QCOMPARE(g->ValueMatrix(row, 4), l.shipped);
-        QCOMPARE(g->ValueMatrix(row, 5), l.price);
-        drive::TypeCell(g, row, 6, l.qtyText);
-        if (QTest::currentTestFailed()) return;
-        QCOMPARE(RoundTo(g->ValueMatrix(row, 7), 2), RoundTo(l.amount, 2));
-    }
-    drive::Press(w, QStringLiteral("保存"));
-    QVERIFY2(w->kvtReturnID->Text().isEmpty(), "销售退货没有保存");
-    QVERIFY(ui.Verify());
-    Close(w);
-}
-
-// ---- 收款 -------------------------------------------------------------------
-
-void EnterCollection(const TradeDocument& t) {
-    const CollectionEntry& e = std::get<CollectionEntry>(t.doc);
-    UiScript ui;
-    auto* w = Open<frmSCollection>("sCollection");
-    QVERIFY(w);
-    drive::Focus(w->kvtRevNo);
-    drive::Key(w, Qt::Key_Tab);
-    QCOMPARE(w->kvtRevNo->Text(), e.collectID);
-    Enter(w, w->kvtSaleRep, e.man);
-    Enter(w, w->kvtDate, Typed(e.date));
-    QCOMPARE(w->kvtDate->Text(), e.date);
-    Enter(w, w->kvtCustID, e.custID);
-    QCOMPARE(w->kvtCustID->Text(), e.custID);
-    Enter(w, w->txtPayment, Typed(e.amount));
-    if (w->kvtRType->Text() != e.receiveType) Enter(w, w->kvtRType, e.receiveType);
-    if (ControlTag(w->kvtPayMethod) != e.payMethodID) Enter(w, w->kvtPayMethod, e.payMethodID);
-    if (!e.tableNo.isEmpty()) Enter(w, w->txtPayNo, e.tableNo);
-    if (e.openingBalance) {
-        QTest::mouseClick(w->chkBookBegining, Qt::LeftButton, Qt::NoModifier,
-                          QPoint(8, w->chkBookBegining->height() / 2));
-        QVERIFY(w->chkBookBegining->isChecked());
-    } else {
-        Enter(w, w->kvtOrderID, e.orderID);
-        QCOMPARE(w->kvtOrderID->Text(), e.orderID);
-    }
-    drive::Press(w, QStringLiteral("保存"));
-    QVERIFY2(w->kvtCustID->Text().isEmpty(), "收款没有保存");
-    QVERIFY(ui.Verify());
-    Close(w);
+    CloseMenuWindow(w);
 }
 
 } // namespace
@@ -320,7 +194,4 @@ void AddSalesEntries(WindowEntries& entries) {
     entries.insert(QStringLiteral("中止订单"), on(EnterStop));
     entries.insert(QStringLiteral("恢复订单"), on(EnterStop));
     entries.insert(QStringLiteral("发货"), on(EnterShipment));
-    entries.insert(QStringLiteral("现款销售"), on(EnterCashSale));
-    entries.insert(QStringLiteral("销售退货"), on(EnterSalesReturn));
-    entries.insert(QStringLiteral("收款"), on(EnterCollection));
 }

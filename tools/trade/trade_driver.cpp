@@ -913,13 +913,6 @@ struct TradeDriver::Impl {
         } else {
             return Skipped("收款");
         }
-        // The collection window takes money only from a customer who owes
-        // it on the whole: one whose returns have left him in credit is
-        // turned away ("无欠款记录!"), whatever his orders show.
-        if (RoundTo(Num(conn.Scalar(QStringLiteral("select CurrentBal from sCustomers where CustID=?"), {e.custID})),
-                    2) <= 0) {
-            return Skipped("收款");
-        }
         owed = Money2(owed);
         e.amount = Chance(60) ? owed : Money2(std::max(0.01, owed * Uniform(20, 80) / 100.0));
         try {
