@@ -95,7 +95,7 @@ struct TradeDriver::Impl {
     std::mt19937 rng;
     QStringList customers, suppliers, items, warehouses;
     QSet<QString> tradedItems; // the items, case folded: a warehouse's stock is filtered by them
-    QString clerk, clerkName, dept;
+    QString clerk, clerkName, clerkRowId, dept;
     int qtyDigits = 2, priceDigits = 2;
     QDate day;
 
@@ -348,6 +348,25 @@ struct TradeDriver::Impl {
     double ItemCost(const QString& item) {
         return Num(conn.Scalar(QStringLiteral("select Cost from iItem where ItemID=?"), {item}));
     }
+    // What the sales windows propose once the customer is typed and what
+    // the clerk then keeps: the delivery address starts as the customer's
+    // invoice address (its province, city and address run together), the
+    // shipping method as the book's default one, which a clerk cannot empty.
+    QHash<QString, QString> invoiceAddresses;
+    QString InvoiceAddress(const QString& cust) {
+        auto it = invoiceAddresses.constFind(cust);
+        if (it == invoiceAddresses.constEnd()) {
+            Recordset rs = conn.OpenRecordset(QStringLiteral("select Province,City,Address from sCustAddress "
+                                                             "where CustID=? and AddressType='发票地址'"),
+                                              {cust});
+            QString text;
+            if (!rs.IsEOF())
+                for (int i = 0; i < 3; ++i) text += FieldValue(rs.Fields(i)).toString();
+            it = invoiceAddresses.insert(cust, text);
+        }
+        return it.value();
+    }
+    QString shipWay;
     double SalePrice(const QString& item) {
         const double retail = Num(conn.Scalar(QStringLiteral("select Retail from iItem where ItemID=?"), {item}));
         return retail > 0 ? retail : Money2(ItemCost(item) * 1.4 + 1);
@@ -683,6 +702,8 @@ struct TradeDriver::Impl {
         doc.invoiceType = Chance(80) ? QStringLiteral("增值税专用发票") : QStringLiteral("普通发票");
         doc.payType = QStringLiteral("02");
         doc.saleRepId = clerk;
+        doc.shipTo = InvoiceAddress(doc.custId);
+        doc.shipWayId = shipWay;
         int row = 0;
         for (const QString& item : SomeItems(3)) {
             SalesOrderLine l;
@@ -721,6 +742,8 @@ struct TradeDriver::Impl {
         Recordset h = conn.OpenRecordset(
             QStringLiteral("select CustId,InvoiceType,Shipto from sOrder where SaleOrderID=?"), {order});
         Delivery dl;
+        dl.runId = ProposeDeliveryNumber(conn);
+        dl.shipWayId = shipWay;
         dl.orderText = order;
         dl.orderId = order;
         dl.shipDate = Today();
@@ -789,6 +812,8 @@ struct TradeDriver::Impl {
         doc.date = Today();
         doc.payMethodId = QStringLiteral("01");
         doc.saleRepId = clerk;
+        doc.shipTo = InvoiceAddress(doc.custId);
+        doc.shipWayId = shipWay;
         doc.invoiceType = Chance(70) ? QStringLiteral("增值税专用发票") : QStringLiteral("普通发票");
         doc.warehouseId = Pick(warehouses);
         doc.warehouseName =
@@ -837,7 +862,7 @@ struct TradeDriver::Impl {
         doc.custId = c.cust;
         doc.orderId = c.order;
         doc.approverName = clerkName;
-        doc.approverTag = clerk;
+        doc.approverTag = clerkRowId;
         doc.refundWay = Chance(70) ? QStringLiteral("冲减应收款") : QStringLiteral("退现金");
         doc.warehouseId = Pick(warehouses);
         doc.warehouseText = doc.warehouseId;
@@ -1437,6 +1462,10 @@ struct TradeDriver::Impl {
             o.clerk.isEmpty() ? Column(QStringLiteral("select EmpID from gEmployee order by EmpID")).value(0) : o.clerk;
         dept = conn.Scalar(QStringLiteral("select DeptID from gEmployee where EmpID=?"), {clerk}).toString();
         clerkName = conn.Scalar(QStringLiteral("select EmpName from gEmployee where EmpID=?"), {clerk}).toString();
+        // The sales return's approver is kept by the employee's row id, as
+        // its window takes it from the approver's name.
+        clerkRowId = conn.Scalar(QStringLiteral("select [id] from gEmployee where EmpName=?"), {clerkName}).toString();
+        shipWay = conn.Scalar(QStringLiteral("select ShipwayID from gShipVia where [default]<>0")).toString();
         qtyDigits = QuantityDigits(conn);
         priceDigits = PriceDigits(conn);
     }
