@@ -161,13 +161,17 @@ void BM_AutoVoucher(benchmark::State& state) {
                         {kCurrentPeriod})
                 .toLongLong();
         ui::SetBackend(nullptr);
-        if (ui.messages || lines != qint64(kNewVouchers) * kLinesPerNewVoucher)
+        if (ui.messages || lines != qint64(kNewVouchers) * kLinesPerNewVoucher) {
             state.SkipWithError(QStringLiteral("%1 lines, %2 messages: %3")
                                     .arg(lines)
                                     .arg(ui.messages)
                                     .arg(ui.last)
                                     .toUtf8()
                                     .constData());
+            // After an error the library allows no timing call: the case ends
+            // here and the run goes on with the next one.
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["vouchers/s"] = benchmark::Counter(kNewVouchers, benchmark::Counter::kIsIterationInvariantRate);

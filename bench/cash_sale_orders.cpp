@@ -132,7 +132,10 @@ void BM_PurchaseOrderAudit(benchmark::State& state) {
         state.PauseTiming();
         gConn->Execute(QStringLiteral("update pOrder set CheckFlag=0,Prepay=10 where POrderID=?"), {number});
         state.ResumeTiming();
-        if (!AuditPurchaseOrder(*gConn, number, QString(), nullptr).isEmpty()) state.SkipWithError("not audited");
+        if (!AuditPurchaseOrder(*gConn, number, QString(), nullptr).isEmpty()) {
+            state.SkipWithError("not audited");
+            break; // the next round's PauseTiming would end the whole run
+        }
     }
 }
 

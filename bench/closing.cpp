@@ -15,6 +15,7 @@
 //  - deleting an account in the ten-year book against the one-year book.
 #include "accounting/accounts/account_changes.h"
 #include "accounting/accounts/closing.h"
+#include "common/book_files.h"
 #include "accounting/accounts/windows/frm_acc_setup.h"
 #include "big_book.h"
 #include "common/book_settings.h"
@@ -220,7 +221,10 @@ void RunClosing(benchmark::State& state, const QString& source) {
         OpenCopy(source, work);
         QFile::remove(ui.backup);
         state.ResumeTiming();
-        if (CloseMonth(*gConn) != ClosingOutcome::Closed) state.SkipWithError("the closing did not close");
+        if (CloseMonth(*gConn) != ClosingOutcome::Closed) {
+            state.SkipWithError("the closing did not close");
+            break; // the next round's PauseTiming would end the whole run
+        }
     }
     ui::SetBackend(nullptr);
 }
@@ -343,7 +347,7 @@ void BM_Backup(benchmark::State& state) {
         state.PauseTiming();
         QFile::remove(target);
         state.ResumeTiming();
-        CopyBookTo(*gConn, target);
+        CopyBookWhole(*gConn, target, nullptr);
     }
 }
 
@@ -393,8 +397,10 @@ void RunDelete(benchmark::State& state, const QString& source) {
                                       "VALUES (?, ?, 1, 1, ?, ?)"),
                        {e.accID, e.accName, gCurYear, gCurPeriod});
         state.ResumeTiming();
-        if (SearchAccID(*gConn, e.accID) || !DeleteAcc(*gConn, e, gCurYear, gCurPeriod))
+        if (SearchAccID(*gConn, e.accID) || !DeleteAcc(*gConn, e, gCurYear, gCurPeriod)) {
             state.SkipWithError("the account was not deleted");
+            break; // the next round's PauseTiming would end the whole run
+        }
     }
     ui::SetBackend(nullptr);
 }

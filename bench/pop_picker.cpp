@@ -107,7 +107,11 @@ void PopPickerShown(benchmark::State& state) {
         pop->myForm = &caller;
         pop->show(); // loads: fills, sizes and places the list
         QCoreApplication::processEvents();
-        if (pop->LoadFailed() || pop->vsFG->Rows() != kItems + 1) state.SkipWithError("the list was not filled");
+        if (pop->LoadFailed() || pop->vsFG->Rows() != kItems + 1) {
+            state.SkipWithError("the list was not filled");
+            pop->close();
+            break; // PauseTiming after the error would end the whole run
+        }
         state.PauseTiming();
         pop->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -13,10 +13,21 @@
 -- 损益表: 本月数 is each profit-and-loss account's net amount of the chosen
 -- period, so it is right before the month's carry-over, which is when the
 -- month-end closing asks for it; afterwards the carry-over voucher stands in
--- the same period amounts. 本年累计数 is the year's credits of an income
--- account (debits of an expense account) less the period's amounts on the
--- other side: the month's returns and refunds are netted, those of earlier
--- months stay in the year's total.
+-- the same period amounts.
+--
+-- 本年累计数 of 净利润 (D19) is the profit carried to 本年利润 3131 in the
+-- months before plus the month's own profit before its carry-over ([C19], 0
+-- once carried): 3131 takes nothing but the carry-overs during the year.
+-- 利润总额 (D17) is that plus the year's 所得税; it is written over cells
+-- above it and to its left, as the sheet is calculated once, row by row, and
+-- a later row would still show its previous result.
+-- The other lines take the year's credits of an income account (debits of an
+-- expense account) less the period's amounts on the other side. The year's
+-- amounts on that other side hold the carry-overs and the returns, refunds
+-- and corrections of earlier months together, and no item word tells them
+-- apart: such entries of earlier months stay in those lines' year totals, so
+-- the lines need not add up to the profit above them; and once the month is
+-- carried over they leave the month out.
 
 CREATE TEMP TABLE statement (
   ReportID INTEGER, "Rows" INTEGER, Cols INTEGER, ReportName TEXT, Description TEXT
@@ -344,7 +355,7 @@ INSERT INTO cells VALUES
   (2, 17, 1, '四、利润总额（亏损总额以“－”号填列）', NULL, '左'),
   (2, 17, 2, '27', NULL, '中'),
   (2, 17, 3, '', '=[C12]+[C13]+[C14]+[C15]-[C16]', '右'),
-  (2, 17, 4, '', '=[D12]+[D13]+[D14]+[D15]-[D16]', '右'),
+  (2, 17, 4, '', '={3131.贷累}-{3131.借累}+[C17]+{5701.借累}-{5701.借发}', '右'),
   (2, 18, 1, '　　减：所得税', NULL, '左'),
   (2, 18, 2, '28', NULL, '中'),
   (2, 18, 3, '', '={5701.借发}-{5701.贷发}', '右'),
@@ -352,7 +363,7 @@ INSERT INTO cells VALUES
   (2, 19, 1, '五、净利润（净亏损以“－”号填列）', NULL, '左'),
   (2, 19, 2, '30', NULL, '中'),
   (2, 19, 3, '', '=[C17]-[C18]', '右'),
-  (2, 19, 4, '', '=[D17]-[D18]', '右');
+  (2, 19, 4, '', '={3131.贷累}-{3131.借累}+[C19]', '右');
 
 INSERT INTO ACustomReportData (ReportID, "Row", Col, Value, Formula, AlignStyle)
   WITH RECURSIVE

@@ -40,6 +40,10 @@ VALUES (2026, 1, '商品流通', '一般纳税人', 5, '43222', 1, 1, 1, 1, '记
 DELETE FROM aVoucherType;
 INSERT INTO aVoucherType (sysWord) VALUES ('记');
 
+-- The bookkeeper's own summary for the month's profit-and-loss carry-over,
+-- added to the template's common summaries.
+INSERT INTO aVoucherDigest (glId, glNote) VALUES ('29', '结转损益');
+
 -- The twelve periods of 2026 with the wizard's date texts; January is current.
 DELETE FROM aPeriod;
 INSERT INTO aPeriod ("Year", Period, "Begin", "End", Flag, isCurrentPeriod) VALUES

@@ -9,7 +9,7 @@ INSERT INTO iActivities (ActivityID, WareHouseID, "Date", ActivityType, TypeID, 
   SELECT 'CR20251231' || printf('%03d', row_number() OVER (ORDER BY w.WareHouseID)), w.WareHouseID,
          '2025年12月31日', '入库', 8, w.WhPersonID, '', '', '期初库存', 1,
          (SELECT sum(v.ISumMoney) FROM iInv v WHERE v.WareHouseID = w.WareHouseID), NULL, '', 'System',
-         '2025-12-31', '17:00:00', NULL, '05'
+         '2025年12月31日', '17:00:00', NULL, '05'
   FROM iWareHouse w WHERE EXISTS (SELECT 1 FROM iInv v WHERE v.WareHouseID = w.WareHouseID)
   ORDER BY w.WareHouseID;
 

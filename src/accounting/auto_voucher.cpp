@@ -6,6 +6,7 @@
 #include "accounting/stock_ledger.h"
 #include "accounting/voucher_lines.h"
 #include "accounting/voucher_numbers.h"
+#include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/money.h"
@@ -239,6 +240,10 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
         // The voucher numbers are drawn inside the transaction that writes the
         // vouchers, so no other voucher can take them meanwhile.
         tx.emplace(conn);
+        // The period came from the login state, and another copy of the
+        // program may have closed it since: a voucher is written only into
+        // the book's open current period, where its closing will carry it.
+        if (!IsOpenCurrentPeriod(conn, year, period)) return refuse(kPeriodMessage);
 
         // Reads the two rules and their checks share (the next numbers of a
         // word, accounts, cash and bank) are made once: nothing is written

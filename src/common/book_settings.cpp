@@ -68,6 +68,17 @@ short LoadCurrentPeriod(Connection& conn) {
 
 short LoadCurrentPeriod() { return LoadCurrentPeriod(*gConn); }
 
+bool IsOpenCurrentPeriod(Connection& conn, short year, short period) {
+    // Asked for every automatic voucher: kept until aPeriod changes (also by
+    // another connection's commit).
+    static kvdb::KeptReads<int, bool> kept({"aPeriod"});
+    return kept.Get(conn, int(year) * 100 + int(period), [&] {
+        return conn.Exists(QStringLiteral("SELECT 1 FROM aPeriod WHERE \"Year\" = ? AND Period = ? "
+                                          "AND isCurrentPeriod <> 0 AND IFNULL(Flag, 0) = 0"),
+                           {year, period});
+    });
+}
+
 bool IsInCurrentPeriod(Connection& conn, const QString& dateText) {
     if (!rt::IsDate(dateText)) return false;
     const QDate date = rt::ToDate(dateText);

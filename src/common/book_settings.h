@@ -15,6 +15,11 @@ void LoadBookSettings(Connection& conn);
 // period (0 when there is none); always sets the book currency.
 short LoadCurrentPeriod();
 short LoadCurrentPeriod(Connection& conn);
+// True when year/period is the book's current period as it stands now, and
+// is not closed. What was written into a period is carried by its closing, so
+// writers that took the period from the login state (another copy of the
+// program may have closed it since) ask this inside their transaction.
+bool IsOpenCurrentPeriod(Connection& conn, short year, short period);
 // True when the date text lies within the current period.
 bool IsInCurrentPeriod(const QString& dateText);
 bool IsInCurrentPeriod(Connection& conn, const QString& dateText);

@@ -28,14 +28,41 @@ private:
     QStringList names_;
 };
 
-void addColumnIfMissingExact(Connection& conn, const TableColumns& t, const QString& table, const QString& column) {
-    if (!t.HasExact(column)) conn.Execute(QStringLiteral("alter table %1 add %2 DOUBLE").arg(table, column));
-}
+// The columns books made from older templates lack, which the upgrade adds.
+// A column tested in any letter case would also be retyped in the old
+// engine; SQLite keeps the values of any type, so only a missing column is
+// added.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    bool exactCase; // tested in its exact letter case
+};
+constexpr AddedColumn kAddedColumns[] = {
+    {"iItem", "costAmount", true},
+    {"iItem", "Cost", false},
+    {"iInv", "ItemPrice", true},
+    {"iInv", "ISumMoney", true},
+    {"iInv", "QuantityInStock", false},
+    // The counters autoid of iActivities and aAccActivities come with the
+    // template; SQLite cannot add a counter column to a table.
+    {"iActivitiesDetail", "SourcePrice", true},
+    {"iActivitiesDetail", "SourceAmount", true},
+    {"iActivitiesDetail", "ItemPrice", false},
+    {"sOrderDetail", "sumAmount", true},
+    {"sOrderDetail", "Price", false},
+    {"sOrder", "sumAmount", true},
+};
 
-// Columns tested in any letter case would also be retyped in the old engine;
-// SQLite keeps the values of any type, so only a missing column is added.
-void addColumnIfMissingAnyCase(Connection& conn, const TableColumns& t, const QString& table, const QString& column) {
-    if (!t.HasAnyCase(column)) conn.Execute(QStringLiteral("alter table %1 add %2 DOUBLE").arg(table, column));
+// Adds the listed columns the table lacks.
+void addMissingColumns(Connection& conn, const char* table) {
+    const QString name = QString::fromLatin1(table);
+    const TableColumns t(conn, name);
+    for (const AddedColumn& c : kAddedColumns) {
+        if (qstrcmp(c.table, table) != 0) continue;
+        const QString column = QString::fromLatin1(c.column);
+        if (!(c.exactCase ? t.HasExact(column) : t.HasAnyCase(column)))
+            conn.Execute(QStringLiteral("alter table %1 add %2 DOUBLE").arg(name, column));
+    }
 }
 
 void fillItemStockValues(Connection& conn) {
@@ -110,40 +137,16 @@ void UpgradeBook(Connection& conn) {
     QCoreApplication::processEvents();
     try {
         Transaction tx(conn);
-        {
-            const TableColumns t(conn, QStringLiteral("iItem"));
-            addColumnIfMissingExact(conn, t, QStringLiteral("iItem"), QStringLiteral("costAmount"));
-            addColumnIfMissingAnyCase(conn, t, QStringLiteral("iItem"), QStringLiteral("Cost"));
-        }
+        addMissingColumns(conn, "iItem");
         fillItemStockValues(conn);
         // pReturnDetail.WareID is wide enough in every book of ours: SQLite
         // does not limit text lengths, so no widening is needed.
-        {
-            const TableColumns t(conn, QStringLiteral("iInv"));
-            addColumnIfMissingExact(conn, t, QStringLiteral("iInv"), QStringLiteral("ItemPrice"));
-            if (!t.HasExact(QStringLiteral("ISumMoney"))) {
-                conn.Execute(QStringLiteral("alter table iInv add ISumMoney DOUBLE"));
-                fillWarehouseStockValues(conn);
-            }
-            addColumnIfMissingAnyCase(conn, t, QStringLiteral("iInv"), QStringLiteral("QuantityInStock"));
-        }
-        // The counters autoid of iActivities and aAccActivities come with
-        // the template; SQLite cannot add a counter column to a table.
-        {
-            const TableColumns t(conn, QStringLiteral("iActivitiesDetail"));
-            addColumnIfMissingExact(conn, t, QStringLiteral("iActivitiesDetail"), QStringLiteral("SourcePrice"));
-            addColumnIfMissingExact(conn, t, QStringLiteral("iActivitiesDetail"), QStringLiteral("SourceAmount"));
-            addColumnIfMissingAnyCase(conn, t, QStringLiteral("iActivitiesDetail"), QStringLiteral("ItemPrice"));
-        }
-        {
-            const TableColumns t(conn, QStringLiteral("sOrderDetail"));
-            addColumnIfMissingExact(conn, t, QStringLiteral("sOrderDetail"), QStringLiteral("sumAmount"));
-            addColumnIfMissingAnyCase(conn, t, QStringLiteral("sOrderDetail"), QStringLiteral("Price"));
-        }
-        {
-            const TableColumns t(conn, QStringLiteral("sOrder"));
-            addColumnIfMissingExact(conn, t, QStringLiteral("sOrder"), QStringLiteral("sumAmount"));
-        }
+        const bool hadStockValues = TableColumns(conn, QStringLiteral("iInv")).HasExact(QStringLiteral("ISumMoney"));
+        addMissingColumns(conn, "iInv");
+        if (!hadStockValues) fillWarehouseStockValues(conn);
+        addMissingColumns(conn, "iActivitiesDetail");
+        addMissingColumns(conn, "sOrderDetail");
+        addMissingColumns(conn, "sOrder");
         addStockPostingRules(conn);
         addMissingIndexes(conn);
         tx.Commit();
@@ -153,3 +156,11 @@ void UpgradeBook(Connection& conn) {
 }
 
 void UpgradeBook() { UpgradeBook(*gConn); }
+
+bool UpgradeAddsColumn(const QString& table, const QString& column) {
+    for (const AddedColumn& c : kAddedColumns)
+        if (table.compare(QLatin1String(c.table), Qt::CaseInsensitive) == 0 &&
+            column.compare(QLatin1String(c.column), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}

@@ -37,6 +37,22 @@ QString SqlQuote(const QString& text) {
     return TrimSpaces(s);
 }
 
+QString EscapeLike(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'\\') out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+QString LikeContains(const QString& text) { return u'%' + EscapeLike(text) + u'%'; }
+
+QString LikeStartsWith(const QString& text) { return EscapeLike(text) + u'%'; }
+
+QString LikeEscape() { return QStringLiteral(" ESCAPE '\\'"); }
+
 bool IsNumber(const QString& text) { return !IsBlank(text) && rt::IsNumeric(text); }
 
 QString MoneyToNumText(const QString& text) {

@@ -21,6 +21,19 @@ bool IsBlank(const QString& text);
 // puts the result between apostrophes in the SQL text.
 QString SqlQuote(const QString& text);
 
+// What the user typed, as part of a LIKE pattern that finds it as typed: "%",
+// "_" and the escape character "\" each get a "\" before them, so a typed
+// "%" finds a "%" and not every row. The statement names the escape right
+// after the pattern (LikeEscape()); without it the engine reads "\" as a
+// plain character.
+QString EscapeLike(const QString& text);
+// The bound pattern that finds the text anywhere in a value.
+QString LikeContains(const QString& text);
+// The bound pattern that finds the values that begin with the text.
+QString LikeStartsWith(const QString& text);
+// " ESCAPE '\'", written after every pattern made by the three above.
+QString LikeEscape();
+
 // True when the text reads as a number and is not blank.
 bool IsNumber(const QString& text);
 

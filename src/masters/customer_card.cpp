@@ -177,7 +177,7 @@ void frmSCustomer::BuildControls() {
     OptAll->setChecked(true);
     vsFlgList = HistoryGrid(p);
 
-    // Field hooks: lookups, checks on leaving, focus formats, clipboard.
+    // Field hooks: lookups, checks on leaving, focus formats.
     connect(kvtCustID, &kvText::BtnClick, this, [this] { CustIDButton(); });
     connect(kvtSaleman, &kvText::BtnClick, this, [this] { SalemanButton(); });
     connect(kvtCustType, &kvText::BtnClick, this, [this] { CustTypeButton(); });
@@ -223,12 +223,6 @@ void frmSCustomer::BuildControls() {
 
     FormParts::OnFocus(txtBeginBal, [this](bool in) { AmountFocus(txtBeginBal, in); });
     FormParts::OnFocus(txtCredit, [this](bool in) { AmountFocus(txtCredit, in); });
-    for (QWidget* w :
-         {static_cast<QWidget*>(txtBeginBal), static_cast<QWidget*>(txtCredit), static_cast<QWidget*>(txtFax),
-          static_cast<QWidget*>(txtPhone[0]), static_cast<QWidget*>(txtPhone[1]), static_cast<QWidget*>(txtPhone[2]),
-          static_cast<QWidget*>(txtCellPhone[0]), static_cast<QWidget*>(txtCellPhone[1]),
-          static_cast<QWidget*>(txtPostalCode[0]), static_cast<QWidget*>(txtPostalCode[1])})
-        ClearClipboardOnPress(w);
 
     connect(OptAll, &QRadioButton::clicked, this, [this] { LoadCustomerHistory(QStringLiteral("All")); });
     connect(OptActive, &QRadioButton::clicked, this, [this] { LoadCustomerHistory(QStringLiteral("Active")); });

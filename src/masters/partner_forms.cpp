@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QEvent>
 #include <QHash>
 #include <QKeyEvent>
@@ -158,29 +157,11 @@ LeaveChecks::~LeaveChecks() { delete watcher_; }
 void LeaveChecks::Add(QWidget* control, std::function<bool()> check) { watcher_->checks.insert(control, check); }
 void LeaveChecks::AddEntry(QWidget* control, std::function<void()> entry) { watcher_->entries.insert(control, entry); }
 
-namespace {
-class ClipboardClearer : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() == QEvent::MouseButtonPress) QApplication::clipboard()->clear();
-        return QObject::eventFilter(obj, ev);
-    }
-};
-} // namespace
-
 bool LockedKey(bool editing, int& keyAscii) {
     if (editing) return false;
     keyAscii = 0;
     Info(msg::Locked());
     return true;
-}
-
-void ClearClipboardOnPress(QWidget* control) {
-    auto* clearer = new ClipboardClearer(control);
-    control->installEventFilter(clearer);
-    // A kvText or line edit takes the press in its inner parts as well.
-    for (QWidget* child : control->findChildren<QWidget*>()) child->installEventFilter(clearer);
 }
 
 void SendTab(QWidget* form) {

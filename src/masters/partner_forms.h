@@ -62,10 +62,6 @@ private:
 // true when it was.
 bool LockedKey(bool editing, int& keyAscii);
 
-// A mouse press in the control empties the system clipboard, so nothing can
-// be pasted into it.
-void ClearClipboardOnPress(QWidget* control);
-
 // Moves the focus to the next control of the window, as the Tab key does.
 void SendTab(QWidget* form);
 // The characters the cards and the region window refuse at the keyboard.

@@ -175,10 +175,6 @@ void frmPSupplier::BuildControls() {
     FormParts::OnFocus(txtTaxNo, [this](bool in) {
         if (in && kvtDate[0]->Text().isEmpty()) kvtDate[0]->SetText(strLoadDate);
     });
-    for (QWidget* w :
-         {static_cast<QWidget*>(txtBeginBal), static_cast<QWidget*>(txtCredit), static_cast<QWidget*>(txtPhone),
-          static_cast<QWidget*>(txtFax), static_cast<QWidget*>(txtHandSet), static_cast<QWidget*>(txtPost)})
-        ClearClipboardOnPress(w);
 }
 
 void frmPSupplier::ShowDbError(const DbError& e) { Info(DbErrorText(e.number, e.description)); }

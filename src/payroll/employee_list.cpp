@@ -199,21 +199,27 @@ QString frmHEmployeeList::EmpCondition() const {
     const QString value = txtCondition->text().trimmed();
     if (IsBlank(kvtContent->Text()) || value.isEmpty()) return QString();
     QString cond = ControlTag(kvtContent).trimmed();
-    // Every value goes in quoted: its apostrophes doubled.
-    const QString quoted = QString(value).replace(u'\'', QStringLiteral("''"));
+    const QString op = optEqual->isChecked()   ? QStringLiteral("=")
+                       : optOver->isChecked()  ? QStringLiteral(">")
+                       : optBelow->isChecked() ? QStringLiteral("<")
+                                               : QStringLiteral("Like");
+    const bool like = op == u"Like";
+    // Every value goes in quoted: its apostrophes doubled; under "包含" a typed
+    // "%" or "_" is a character to find, not a wildcard.
+    QString quoted = like ? EscapeLike(value) : value;
+    quoted.replace(u'\'', QStringLiteral("''"));
     if (cond.contains(QStringLiteral("*****"))) {
         const QDate d = rt::ToDate(value);
         cond.replace(QStringLiteral("*****"), d.isValid() ? d.toString(QStringLiteral("yyyy年MM月dd日")) : quoted);
     }
     cond.replace(QStringLiteral("!!!!!"), quoted);
     cond.replace(QStringLiteral("$$$$$"), quoted);
-    const QString op = optEqual->isChecked()   ? QStringLiteral("=")
-                       : optOver->isChecked()  ? QStringLiteral(">")
-                       : optBelow->isChecked() ? QStringLiteral("<")
-                                               : QStringLiteral("Like");
     cond.replace(QStringLiteral("@@@@@"), op);
-    cond.replace(QStringLiteral("&&&&&"), op == u"Like" ? QStringLiteral("%") : QString());
-    return cond.trimmed();
+    cond.replace(QStringLiteral("&&&&&"), like ? QStringLiteral("%") : QString());
+    cond = cond.trimmed();
+    // Each condition is "(field op 'value')": the escape follows the value.
+    if (like && cond.endsWith(u')')) cond.insert(cond.size() - 1, LikeEscape());
+    return cond;
 }
 
 void frmHEmployeeList::EmpListQuery() {

@@ -319,8 +319,8 @@ void frmHEmpSalaryItem::SalaryItemGridFormat() {
     FlexGrid* g = vsFGSalary;
     g->SetFormatString(
         QStringLiteral("项目代码|项目名称|<员工类型2|适合员工|列入工资表|固定金额|计算公式|7|^是否参与工资核算"));
-    for (int c : {2, 3, 7, 8, 9})
-        if (c < g->Cols()) g->SetColHidden(c, true);
+    // Nine captions over the ten columns of the list: RankInSheet stays, hidden.
+    for (int c : {2, 3, 7, 8, 9}) g->SetColHidden(c, true);
     g->SetColDataType(4, flexDTBoolean);
     g->SetColFormat(5, QStringLiteral("#,##0.00"));
     for (int c = 0; c < g->Cols(); ++c) g->SetFixedAlignment(c, flexAlignCenterCenter);

@@ -34,15 +34,6 @@ bool NameUsedByOthers(Connection& conn, const QString& code, const QString& oldN
     return false;
 }
 
-QString EscapeLike(const QString& text) {
-    QString out;
-    for (QChar c : text) {
-        if (c == '%' || c == '_' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 } // namespace
 
 int SalaryItemTab(const QString& property) {
@@ -210,8 +201,9 @@ QString SalaryItemDelete(Connection& conn, const QString& code, const QString& n
     try {
         Transaction tx(conn);
         const QString n = name.trimmed();
-        if (!n.isEmpty() && conn.Exists(QStringLiteral("SELECT 1 FROM hSalaryItems WHERE Formula LIKE ? ESCAPE '\\'"),
-                                        {QStringLiteral("%") + EscapeLike(n) + QStringLiteral("%")}))
+        if (!n.isEmpty() &&
+            conn.Exists(QStringLiteral("SELECT 1 FROM hSalaryItems WHERE Formula LIKE ?") + LikeEscape(),
+                        {LikeContains(n)}))
             return QStringLiteral("工资项已经使用,不能删除!");
         conn.Execute(QStringLiteral("DELETE FROM hSalaryItems WHERE SalaryItemID=?"), {c});
         tx.Commit();

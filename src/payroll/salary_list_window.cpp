@@ -100,6 +100,8 @@ void frmHSalaryList::SalaryColumnsBuild() {
     if (g->Rows() < 2) g->SetRows(2);
     g->SetFixedRows(1);
     g->SetFormatString(header);
+    // The items decide the columns: fewer items than the last build leave none behind.
+    g->SetCols(kFirstItemCol + int(items.size()));
     SetGridFormat(g, QString(), true);
     for (int c = kFirstItemCol; c < g->Cols(); ++c) {
         g->SetColFormat(c, QStringLiteral("#,##0.00"));

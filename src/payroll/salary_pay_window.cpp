@@ -88,12 +88,17 @@ void frmHRSalaryPay::SalaryColumnsBuild() {
     vsFGSalary->SetRows(2);
     vsFGSalary->SetFixedRows(1);
     vsFGSalary->SetFormatString(header);
+    // The items decide the columns: fewer items than the last build leave none behind.
+    vsFGSalary->SetCols(kFirstItemCol + int(items_.size()));
     // The flag column keeps the width its heading gives it; the standard
     // set-up would share the grid's width out and cut "支付标志".
     const int flagWidth = vsFGSalary->ColWidth(0);
     SetGridFormat(vsFGSalary, QString(), true);
     vsFGSalary->SetColWidth(0, flagWidth);
     vsFGSalary->SetColDataType(0, flexDTBoolean);
+    // Only an employee's row has a paid box: the total, subtotal, department
+    // and empty rows show none.
+    vsFGSalary->SetBlankEmptyBooleans(true);
     vsFGSalary->SetColAlignment(0, flexAlignCenterCenter);
     for (int c = 1; c < kFirstItemCol; ++c) {
         vsFGSalary->SetColWidth(c, 1000);
@@ -112,6 +117,7 @@ void frmHRSalaryPay::SalaryRowsLoad() {
     FlexGrid* g = vsFGSalary;
     g->SetRedraw(false);
     g->SetRows(1);
+    employeeRows_.clear();
     auto addRow = [g](const QString& c1 = QString(), const QString& c2 = QString(), const QString& c3 = QString()) {
         const int r = g->Rows();
         g->SetRows(r + 1);
@@ -123,7 +129,7 @@ void frmHRSalaryPay::SalaryRowsLoad() {
     if (OptAll->isChecked()) {
         Recordset rs = gConn->OpenRecordset(QStringLiteral("Select EmpID,EmpName,DeptName From gEmployee"));
         for (; !rs.IsEOF(); rs.MoveNext())
-            addRow(rt::ToText(rs.Value(0)), rt::ToText(rs.Value(1)), rt::ToText(rs.Value(2)));
+            employeeRows_ << addRow(rt::ToText(rs.Value(0)), rt::ToText(rs.Value(1)), rt::ToText(rs.Value(2)));
         addRow();
         addRow(QStringLiteral("合计"));
     } else {
@@ -134,7 +140,7 @@ void frmHRSalaryPay::SalaryRowsLoad() {
             Recordset emps = gConn->OpenRecordset(QStringLiteral("Select EmpID,EmpName From gEmployee where DeptID=?"),
                                                   {rt::ToText(depts.Value(0))});
             for (; !emps.IsEOF(); emps.MoveNext())
-                addRow(QString(), rt::ToText(emps.Value(0)), rt::ToText(emps.Value(1)));
+                employeeRows_ << addRow(QString(), rt::ToText(emps.Value(0)), rt::ToText(emps.Value(1)));
             addRow();
             addRow(QStringLiteral("小计"));
             addRow();
@@ -153,26 +159,30 @@ void frmHRSalaryPay::SalaryValuesLoad() {
     loadedYear_ = month->Year();
     loadedMonth_ = month->Month();
     const SalaryMonthAmounts amounts = SalaryMonthAmounts::Load(*gConn, loadedYear_, loadedMonth_);
-    monthHasRows_ = !amounts.IsEmpty();
+    // What the window can mark are the rows of the employees it shows: rows
+    // of an employee no longer on file (or outside the leaf departments)
+    // count for neither state.
+    monthHasRows_ = false;
     // Pending while a shown employee still has an unpaid row of the month.
     bool unpaid = false;
     g->SetRedraw(false);
-    if (monthHasRows_) {
+    if (!amounts.IsEmpty()) {
         QVector<int> itemSlots;
         for (int c = 0; c < g->Cols(); ++c) itemSlots << amounts.ItemSlot(g->TextMatrix(0, c));
-        for (int r = 1; r < g->Rows(); ++r) {
-            const QString emp = g->TextMatrix(r, code).trimmed();
-            if (emp.isEmpty()) continue;
+        for (const int r : employeeRows_) {
             const QString id = g->TextMatrix(r, code);
             const SalaryMonthAmounts::Employee* sums = amounts.Find(id);
             for (int c = kFirstItemCol; c < g->Cols(); ++c)
                 g->SetTextMatrix(r, c, rt::NumberText(sums ? sums->Amount(itemSlots[c]) : 0.0));
             if (amounts.HasRows(id)) {
-                g->SetTextMatrix(r, 0, amounts.AllPaid(id) ? QStringLiteral("true") : QStringLiteral("false"));
+                monthHasRows_ = true;
+                if (amounts.AllPaid(id)) g->SetTextMatrix(r, 0, QStringLiteral("true"));
                 if (!amounts.AllPaid(id)) unpaid = true;
             }
         }
     }
+    for (const int r : employeeRows_)
+        if (g->TextMatrix(r, 0).isEmpty()) g->SetTextMatrix(r, 0, QStringLiteral("false"));
     blnPayPending = unpaid;
     // Totals and subtotals.
     const bool byDept = optByDept->isChecked();
@@ -218,12 +228,8 @@ bool frmHRSalaryPay::PaymentMarksSave() {
     }
     const int code = CodeCol();
     QStringList emps;
-    QList<int> rows;
-    for (int r = 1; r < vsFGSalary->Rows(); ++r) {
-        if (vsFGSalary->TextMatrix(r, code).trimmed().isEmpty()) continue;
-        emps << vsFGSalary->TextMatrix(r, code);
-        rows << r;
-    }
+    for (const int r : employeeRows_)
+        if (!vsFGSalary->TextMatrix(r, code).trimmed().isEmpty()) emps << vsFGSalary->TextMatrix(r, code);
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
     try {
         ::PaymentMarksSave(*gConn, month->Year(), m, emps);
@@ -231,7 +237,9 @@ bool frmHRSalaryPay::PaymentMarksSave() {
         P::Info(ErrorDescriptionText(e));
         return false;
     }
-    for (int r : rows) vsFGSalary->SetTextMatrix(r, 0, QStringLiteral("true"));
+    // Only the employees' rows take the tick: the total, subtotal, department
+    // and empty rows are no one's salary.
+    for (const int r : employeeRows_) vsFGSalary->SetTextMatrix(r, 0, QStringLiteral("true"));
     blnPayPending = false;
     frmPrompt::pubShowMe(QString(), false, false, 0);
     P::Info(QStringLiteral("保存完毕！"));

@@ -39,6 +39,7 @@ private:
     bool HasWord(const QString& word) const;
 
     QStringList items_;
+    QVector<int> employeeRows_; // the grid rows that show an employee
     bool blnPayPending = true;
     bool monthHasRows_ = false;
     int loadedYear_ = -1;

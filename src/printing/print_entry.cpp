@@ -358,9 +358,9 @@ QString GetAccFullName(const QString& accID) {
     const QString structure = gAccStruct.isEmpty() ? QStringLiteral("43222") : gAccStruct;
     const int d1 = int(rt::Val(structure.left(1)));
     AccountNames names;
-    Recordset rs = gConn->OpenRecordset(
-        QStringLiteral("SELECT AccID,AccName FROM aMyAccList WHERE AccID LIKE ? AND [Year]=? AND Period=?"),
-        {accID.left(d1) + QLatin1Char('%'), gCurYear, gCurPeriod});
+    Recordset rs = gConn->OpenRecordset(QStringLiteral("SELECT AccID,AccName FROM aMyAccList WHERE AccID LIKE ?") +
+                                            LikeEscape() + QStringLiteral(" AND [Year]=? AND Period=?"),
+                                        {LikeStartsWith(accID.left(d1)), gCurYear, gCurPeriod});
     for (; !rs.IsEOF(); rs.MoveNext())
         if (!names.contains(rs.Value(0).toString())) names.insert(rs.Value(0).toString(), rs.Value(1).toString());
     return GetAccFullName(accID, names);

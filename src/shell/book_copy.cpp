@@ -1,5 +1,6 @@
 #include "shell/book_copy.h"
 
+#include "common/book_files.h"
 #include "common/book_settings.h"
 #include "common/login_state.h"
 #include "common/schema_upgrade.h"
@@ -10,8 +11,6 @@
 #include "shell/shell_data.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -25,12 +24,6 @@ QString& LastDialogName() {
 }
 
 void Info(const QString& text) { ui::MsgBox(text, ui::vbInformation, QString::fromUtf8(ui::kDefaultTitle)); }
-
-bool SameFile(const QString& a, const QString& b) {
-    if (a == b) return true;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
 
 void ReloadBook() {
     UpgradeBook();
@@ -54,22 +47,16 @@ void BackupBook() {
                                                BackupFileName(QDateTime::currentDateTime()));
     if (TrimSpaces(target).isEmpty()) return;
     LastDialogName() = target;
-    if (target == source) {
+    // Under any spelling of its path: a copy renamed over the open book
+    // would leave the session writing to a file that has no name any more.
+    if (IsSameFile(target, source)) {
         Info(kSameFile);
         return;
     }
-    // The copy is written beside the target first, so a failed copy leaves an existing target whole.
-    const QString part = target + QStringLiteral(".part");
+    // An existing target (an older backup) is replaced only by a whole copy.
     QString error;
-    QFile::remove(part);
-    bool ok = CopyBookOnline(*gConn, part, &error);
-    if (ok) {
-        QFile::remove(target);
-        ok = QFile::rename(part, target);
-        if (!ok) error = QStringLiteral("不能写入文件 %1").arg(target);
-    }
-    QFile::remove(part);
-    if (!ok) ui::MsgBox(QStringLiteral("数据备份失败：") + error, int(ui::vbOKOnly) | int(ui::vbExclamation));
+    if (!CopyBookWhole(*gConn, target, &error))
+        ui::MsgBox(QStringLiteral("数据备份失败：") + error, int(ui::vbOKOnly) | int(ui::vbExclamation));
     frmPrompt::pubShowMe(QStringLiteral("正在进行数据备份 ..."), false, true, 1000);
 }
 
@@ -80,7 +67,7 @@ void RestoreBook() {
         ui::GetOpenFileName(main, QStringLiteral("恢复从"), kFilter, ProgramFolder(), LastDialogName());
     if (TrimSpaces(backup).isEmpty()) return;
     LastDialogName() = backup;
-    if (SameFile(backup, gBookPath)) {
+    if (IsSameFile(backup, gBookPath)) {
         Info(kSameFile);
         return;
     }

@@ -16,6 +16,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/twips.h"
 #include "platform/os/ui.h"
+#include "shell/book_check.h"
 #include "shell/main_window.h"
 #include "shell/shell_data.h"
 
@@ -229,6 +230,12 @@ void frmLogin::kvbOk_Click() {
         Info(QStringLiteral("账套文件有误！"));
         return;
     }
+    // A damaged file is refused before anything else reads it.
+    if (const QString refusal = DamagedBookRefusal(*conn); !refusal.isEmpty()) {
+        Info(refusal);
+        kvtBookName->setFocus();
+        return;
+    }
     std::optional<QString> group;
     try {
         group = FindLoginUser(*conn, user, txtPassword->text());
@@ -249,6 +256,12 @@ void frmLogin::kvbOk_Click() {
         EndProgramHandler()();
         return;
     }
+    if (const QString refusal = UnusableBookRefusal(*conn, BookTemplatePath()); !refusal.isEmpty()) {
+        Info(refusal);
+        kvtBookName->setFocus();
+        return;
+    }
+    const QString readOnly = ReadOnlyBookNotice(*conn);
     // Only now does the new book replace the old one.
     gBookPath = bookPath;
     gConn = conn;
@@ -274,6 +287,7 @@ void frmLogin::kvbOk_Click() {
     } catch (const DbError& e) {
         ShowLoginDbError(e.number, e.description, true);
     }
+    if (!readOnly.isEmpty()) Info(readOnly);
 }
 
 // ---- frmMChgUser ------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "shell/probe.h"
 
 #include "controls/kvbutton/kvbutton.h"
+#include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/widgets/keyed_tree.h"
 #include "platform/widgets/listbar.h"
@@ -65,6 +66,13 @@ bool Typable(const QWidget* w) {
     return false;
 }
 
+QString TextOf(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (auto* t = qobject_cast<const QTextEdit*>(w)) return t->toPlainText();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w)) return t->toPlainText();
+    return QString();
+}
+
 QJsonObject GridOf(FlexGrid* grid) {
     QJsonObject g = Named(grid);
     g[QStringLiteral("k")] = QStringLiteral("grid");
@@ -83,8 +91,10 @@ QJsonObject GridOf(FlexGrid* grid) {
                 const QRect cell = view->visualRect(model->index(r, c)).intersected(port);
                 if (cell.width() < 4 || cell.height() < 4) continue;
                 const QRect onScreen(view->viewport()->mapToGlobal(cell.topLeft()), cell.size());
-                cells.append(QJsonObject{
-                    {QStringLiteral("r"), r}, {QStringLiteral("c"), c}, {QStringLiteral("rect"), Rect(onScreen)}});
+                cells.append(QJsonObject{{QStringLiteral("r"), r},
+                                         {QStringLiteral("c"), c},
+                                         {QStringLiteral("rect"), Rect(onScreen)},
+                                         {QStringLiteral("text"), grid->TextMatrix(r, c)}});
             }
         }
     }
@@ -123,11 +133,15 @@ QJsonObject ControlsOf(QWidget* window) {
             if (Shown(grid)) controls.append(GridOf(grid));
         } else if (Typable(w)) {
             QJsonObject o = Named(w);
-            // A lookup box types into its inner edit, which has no name of its own.
-            if (o[QStringLiteral("name")].toString().isEmpty() && w->parentWidget())
-                o[QStringLiteral("name")] = w->parentWidget()->objectName();
+            // A lookup box types into its inner edit "txt": the box's name tells it.
+            const QWidget* surface = w->parentWidget();
+            if (auto* box = surface ? qobject_cast<const kvText*>(surface->parentWidget()) : nullptr)
+                o[QStringLiteral("name")] = box->objectName();
+            else if (o[QStringLiteral("name")].toString().isEmpty() && surface)
+                o[QStringLiteral("name")] = surface->objectName();
             o[QStringLiteral("k")] = QStringLiteral("text");
             o[QStringLiteral("rect")] = Rect(Global(w));
+            o[QStringLiteral("text")] = TextOf(w);
             controls.append(o);
         }
     }

@@ -1,18 +1,18 @@
 #include "shell/shell_data.h"
 
+#include "common/book_files.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "platform/db/db_access.h"
+#include "platform/db/engine_error.h"
 #include "platform/db/transaction.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/listbar.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cmath>
-#include <sqlite3.h>
 
 int RoundHalfEven(double value) {
     const double fl = std::floor(value);
@@ -90,58 +90,17 @@ QString BackupFileName(const QDateTime& when) {
            QString::number(t.minute()) + QString::number(t.second()) + QStringLiteral(".kv");
 }
 
-bool CopyBookOnline(Connection& book, const QString& target, QString* error) {
-    sqlite3* dest = nullptr;
-    const QByteArray path = target.toUtf8();
-    int rc = sqlite3_open_v2(path.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        if (error) *error = QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc));
-        sqlite3_close(dest);
-        return false;
-    }
-    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", book.Handle(), "main");
-    if (!backup) {
-        if (error) *error = QString::fromUtf8(sqlite3_errmsg(dest));
-        sqlite3_close(dest);
-        return false;
-    }
-    rc = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    const bool ok = rc == SQLITE_DONE;
-    if (!ok && error) *error = QString::fromUtf8(sqlite3_errstr(rc));
-    sqlite3_close(dest);
-    return ok;
-}
-
 bool ReplaceBookFile(const QString& bookPath, const QString& backupPath, QString* error) {
-    const QString bak = bookPath + QStringLiteral(".bak");
-    // The copy lands beside the book first, so a failed copy leaves the book as it was.
-    const QString incoming = bookPath + QStringLiteral(".new");
-    QFile::remove(incoming);
-    if (!QFile::copy(backupPath, incoming)) {
-        if (error) *error = QStringLiteral("不能复制备份文件 %1").arg(backupPath);
-        return false;
-    }
-    QFile::remove(bak);
-    if (!QFile::rename(bookPath, bak)) {
-        QFile::remove(incoming);
-        if (error) *error = QStringLiteral("不能改名账套文件 %1").arg(bookPath);
-        return false;
-    }
-    if (!QFile::rename(incoming, bookPath)) {
-        QFile::rename(bak, bookPath);
-        QFile::remove(incoming);
-        if (error) *error = QStringLiteral("不能写入账套文件 %1").arg(bookPath);
-        return false;
-    }
-    return true;
+    // The book is kept as "<book>.bak" first, then the backup takes its name;
+    // each name is replaced whole in one step, so whenever the restore
+    // stops, the book's name holds the old book or the backup, whole.
+    return CopyFileWhole(bookPath, bookPath + QStringLiteral(".bak"), error) &&
+           CopyFileWhole(backupPath, bookPath, error);
 }
 
 bool PutBackReplacedBook(const QString& bookPath) {
     const QString bak = bookPath + QStringLiteral(".bak");
-    if (!QFileInfo::exists(bak)) return false;
-    QFile::remove(bookPath);
-    return QFile::rename(bak, bookPath);
+    return QFileInfo::exists(bak) && CopyFileWhole(bak, bookPath, nullptr);
 }
 
 bool IsBookFile(const QString& path) {
@@ -263,9 +222,10 @@ StartSums ReadStartSums(Connection& book, const QString& accStruct, int year, in
 QString UnbalancedStartMessage(const StartSums& s) {
     const QString pattern = QStringLiteral("#,##0.00");
     return QStringLiteral("当前信息:    ") + QLatin1Char('\n') + QStringLiteral("期初余额   借方:") +
-           rt::Format(s.debitBal, pattern) + QStringLiteral("   贷方:") + rt::Format(s.creditBal, pattern) + QLatin1Char('\n') +
-           QStringLiteral("年初余额   借方:") + rt::Format(s.debitYear, pattern) + QStringLiteral("   贷方:") +
-           rt::Format(s.creditYear, pattern) + QLatin1Char('\n') + QStringLiteral("初始设置的借贷金额不平衡,不可以启用");
+           rt::Format(s.debitBal, pattern) + QStringLiteral("   贷方:") + rt::Format(s.creditBal, pattern) +
+           QLatin1Char('\n') + QStringLiteral("年初余额   借方:") + rt::Format(s.debitYear, pattern) +
+           QStringLiteral("   贷方:") + rt::Format(s.creditYear, pattern) + QLatin1Char('\n') +
+           QStringLiteral("初始设置的借贷金额不平衡,不可以启用");
 }
 
 void WriteBookStart(Connection& book, int year, int startMonth) {

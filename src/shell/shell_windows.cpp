@@ -17,6 +17,7 @@
 #include "platform/os/twips.h"
 #include "platform/os/ui.h"
 #include "platform/widgets/rich_text_box.h"
+#include "shell/book_check.h"
 #include "shell/login.h"
 #include "shell/main_window.h"
 #include "shell/shell_data.h"
@@ -118,7 +119,7 @@ void StartSysInfo() {
     Info(QStringLiteral("此时系统信息不可用"));
 }
 
-bool OpenSampleBook() {
+bool OpenSampleBook(QString* readOnlyNotice) {
     const QString path = ProgramFolder() + QStringLiteral("/Sample.kv");
     if (!QFileInfo::exists(TrimSpaces(path))) {
         Info(QStringLiteral("样本账套Sample.kv不存在！"));
@@ -129,6 +130,13 @@ bool OpenSampleBook() {
         Info(QStringLiteral("账套文件有误！"));
         return false;
     }
+    QString refusal = DamagedBookRefusal(*conn);
+    if (refusal.isEmpty()) refusal = UnusableBookRefusal(*conn, BookTemplatePath());
+    if (!refusal.isEmpty()) {
+        Info(refusal);
+        return false;
+    }
+    const QString readOnly = ReadOnlyBookNotice(*conn);
     gBookPath = path;
     gConn = conn;
     gUserName = QStringLiteral("System");
@@ -145,6 +153,10 @@ bool OpenSampleBook() {
         ShowLoginDbError(e.number, e.description, true);
         return false;
     }
+    if (readOnlyNotice)
+        *readOnlyNotice = readOnly;
+    else if (!readOnly.isEmpty())
+        Info(readOnly);
     return true;
 }
 
@@ -205,7 +217,10 @@ frmWelcome::frmWelcome(QWidget* parent) : QDialog(parent) {
         delete notice;
     });
     connect(kvbInstance, &kvButton::Click, this, [this] {
-        if (OpenSampleBook()) accept();
+        QString readOnly;
+        if (!OpenSampleBook(&readOnly)) return;
+        accept();
+        if (!readOnly.isEmpty()) Info(readOnly);
     });
     connect(kvbExit, &kvButton::Click, this, [this] {
         SaveSetting();

@@ -24,7 +24,9 @@ QString GetKeyValue(const QString& root, const QString& keyPath, const QString& 
 void StartSysInfo();
 
 // Opens the sample book as "System" of "管理员组"; false after its message.
-bool OpenSampleBook();
+// The notice of a book that cannot be written goes to *readOnlyNotice when
+// given (the start page shows it once it has closed), else it is shown.
+bool OpenSampleBook(QString* readOnlyNotice = nullptr);
 
 class frmWelcome : public QDialog {
     Q_OBJECT

@@ -334,6 +334,13 @@ private slots:
         QTest::newRow("an earlier month") << "2024-02-28"
                                           << ""
                                           << "当前月份与当前会计期间不符，不能生成会计凭证。";
+        // Another copy of the program closed the month this one still
+        // works in: its login state names the closed period.
+        QTest::newRow("the period closed meanwhile")
+            << "2024年03月10日"
+            << "update aPeriod set Flag=1,isCurrentPeriod=0 where Period=3;"
+               "update aPeriod set isCurrentPeriod=1 where Period=4"
+            << "当前月份与当前会计期间不符，不能生成会计凭证。";
         QTest::newRow("rule without words") << "2024年03月10日"
                                             << "update aPostSet set SRVoucher='',CPLVoucher='' where PostID='1004'"
                                             << "自动转账凭证类型没有指定,系统无法生成有效的凭证。";

@@ -2,7 +2,9 @@
 // checks and their messages, the backup, the archives, the next year's
 // periods, and a failure at any statement leaving the book as it was.
 #include "accounting/accounts/closing.h"
+#include "accounting/vouchers/voucher_records.h"
 #include "accounts/closing_book.h"
+#include "common/book_files.h"
 #include "common/book_settings.h"
 #include "common/login_state.h"
 #include "platform/db/connection.h"
@@ -13,6 +15,9 @@
 
 #include <QFile>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -27,6 +32,42 @@ public:
         return UiScript::SaveFile(parent, request);
     }
 };
+
+// A second copy of the program on the same book, which acts while the
+// closing waits for the user: at the message holding `at`, or at the
+// year-end backup's file dialog when `at` is empty.
+class RaceScript : public UiScript {
+public:
+    QString at;
+    std::function<void()> act;
+    int Message(const ui::MessageRequest& request) override {
+        if (act && !at.isEmpty() && request.text.contains(at)) std::exchange(act, {})();
+        return UiScript::Message(request);
+    }
+    QString SaveFile(QWidget* parent, const ui::FileRequest& request) override {
+        if (act && at.isEmpty()) std::exchange(act, {})();
+        return UiScript::SaveFile(parent, request);
+    }
+};
+
+// Saves a voucher of 10.00 (cash against paid-in capital) in the period
+// on the other connection, and posts it when asked; the save's own refusal
+// text, or empty when saved.
+QString SaveTen(Connection& other, short year, short period, bool post) {
+    VoucherDraft draft;
+    draft.year = year;
+    draft.period = period;
+    draft.word = QStringLiteral("记");
+    draft.number = QStringLiteral("2");
+    draft.date = QStringLiteral("%1年%2月20日").arg(year).arg(period, 2, 10, QLatin1Char('0'));
+    draft.keeper = QStringLiteral("System");
+    draft.lines = {{QStringLiteral("存现"), QStringLiteral("1001"), QString(), 10, 0},
+                   {QStringLiteral("存现"), QStringLiteral("3101"), QString(), 0, 10}};
+    const VoucherSaveResult saved = WriteVoucher(other, draft);
+    if (!saved.saved) return saved.message;
+    if (post) PostOneVoucher(other, year, period, draft.word, saved.number, QStringLiteral("System"), TodayPostDate());
+    return QString();
+}
 
 const QString kIncome = QStringLiteral("是否确定已打印出损益表？");
 const QString kDone = QStringLiteral("月末结账完成！");
@@ -82,7 +123,7 @@ private slots:
         const QString before = book.Digest();
         if (way == "transaction") book.Conn().BeginTrans();
         QString error;
-        const bool copied = CopyBookTo(book.Conn(), target, &error);
+        const bool copied = CopyBookWhole(book.Conn(), target, &error);
         if (way == "transaction") {
             QVERIFY(!copied);
             QVERIFY(!QFile::exists(target));
@@ -91,7 +132,7 @@ private slots:
             return;
         }
         QVERIFY2(copied, qPrintable(error));
-        QVERIFY(!QFile::exists(target + QStringLiteral(".new")));
+        QVERIFY(!QFile::exists(PartFileOf(target)));
         Connection copy;
         copy.Open(target);
         QCOMPARE(ClosingBook::Digest(copy), before);
@@ -277,27 +318,52 @@ private slots:
         VERIFY_BALANCES(book.Conn());
     }
 
+    // A backup the user cancelled says so; one that failed says it failed,
+    // and why, before the closing stops.
     void backupRefusedStopsTheYearEnd_data() {
-        QTest::addColumn<QString>(
-            "target"); // "" cancels; "book" the open book itself; else a path in the book's folder
-        QTest::newRow("cancelled") << "";
-        QTest::newRow("the open book itself") << "book";
-        QTest::newRow("copy fails") << "no/such/folder/x.kv";
+        QTest::addColumn<QString>("target"); // "" cancels; "book" the open book itself; else a path in its folder
+        QTest::addColumn<QString>("told");
+        QTest::newRow("cancelled") << ""
+                                   << "备份数据取消，中止结账!";
+        QTest::newRow("the open book itself") << "book"
+                                              << "备份数据失败：备份文件不能是当前账套文件本身，中止结账!";
+        QTest::newRow("no such folder") << "no/such/folder/x.kv"
+                                        << "备份数据失败：不能打开或建立文件，请检查文件所在的文件夹是否存在、能否写入"
+                                           "（unable to open database file），中止结账!";
+        // The system refuses to let a file grow past 64 KB while the copy
+        // is written, as a full disk would stop it midway.
+        QTest::newRow("stopped midway") << "limited.kv"
+                                        << "备份数据失败：读写账套文件时出错，请检查磁盘（disk I/O error），中止结账!";
     }
     void backupRefusedStopsTheYearEnd() {
         QFETCH(QString, target);
+        QFETCH(QString, told);
         ClosingBook book(12);
         const QString before = book.Digest();
         const QString path = target.isEmpty()   ? QString()
                              : target == "book" ? book.Path()
                                                 : book.Folder() + "/" + target;
-        UiScript ui;
+        const bool limited = target == "limited.kv";
+        rlimit unlimited{};
+        getrlimit(RLIMIT_FSIZE, &unlimited);
+        const auto sigxfsz = std::signal(SIGXFSZ, SIG_IGN);
+        RaceScript ui;
+        ui.act = [&] {
+            rlimit small = unlimited;
+            small.rlim_cur = 64 * 1024;
+            if (limited) setrlimit(RLIMIT_FSIZE, &small);
+        };
         ui.ExpectMessage(kIncome, ui::vbYes).ExpectMessage(kBackupNote).ExpectSaveFile(path);
-        ui.ExpectMessage("备份数据取消，中止结账!");
-        QCOMPARE(CloseMonth(book.Conn()), ClosingOutcome::Stopped);
+        ui.ExpectMessage(told);
+        const ClosingOutcome outcome = CloseMonth(book.Conn());
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, sigxfsz);
+        QCOMPARE(outcome, ClosingOutcome::Stopped);
         QVERIFY(ui.Verify());
+        QCOMPARE(ui.Messages().last(), told);
         QCOMPARE(book.Digest(), before);
         QCOMPARE(gCurYear, short(2005));
+        if (limited) QVERIFY(!QFile::exists(path)); // no half copy is left
     }
 
     void failureAtAnyStatementLeavesTheBook_data() {
@@ -333,6 +399,97 @@ private slots:
         QCOMPARE(CloseMonth(book.Conn()), ClosingOutcome::Failed);
         QVERIFY(ui.Unexpected().join("").contains("already exists"));
         QCOMPARE(book.Digest(), before);
+    }
+
+    // Another copy of the program saves a voucher, or closes the period,
+    // while this one stands at the income-statement question or the year-end
+    // backup dialog. The closing checks again inside its transaction: a
+    // voucher not posted, or a period closed meanwhile, refuses it; a voucher
+    // posted meanwhile is carried with the balances.
+    void aSecondCopyWhileTheClosingWaits_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("empty");        // the period had no voucher before
+        QTest::addColumn<QString>("meanwhile"); // saved, posted or closed
+        QTest::addColumn<QString>("message");   // the closing's last message
+        QTest::newRow("saved at the question") << 3 << false << "saved"
+                                               << "尚有未登账的凭证,不能结账!";
+        QTest::newRow("posted at the question") << 3 << false << "posted"
+                                                << "月末结账完成！";
+        QTest::newRow("closed at the question") << 3 << false << "closed"
+                                                << "当前月份已结账!";
+        QTest::newRow("posted at the empty-period question") << 3 << true << "posted"
+                                                             << "月末结账完成！";
+        QTest::newRow("saved at the backup") << 12 << false << "saved"
+                                             << "尚有未登账的凭证,不能结账!";
+        QTest::newRow("posted at the backup") << 12 << false << "posted"
+                                              << "月末结账完成！";
+    }
+    void aSecondCopyWhileTheClosingWaits() {
+        QFETCH(int, current);
+        QFETCH(bool, empty);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        ClosingBook book{short(current)};
+        book.CheckIntegrityAtEnd();
+        if (empty) book.Exec("delete from aVoucher");
+        const bool yearEnd = current == 12;
+        const short next = yearEnd ? 1 : short(current + 1), nextYear = yearEnd ? 2006 : 2005;
+        const QString nextRows = QString("\"Year\"=%1 and Period=%2").arg(nextYear).arg(next);
+        const int nextCount = book.Count("aMyAccList", nextRows);
+        Connection other;
+        other.Open(book.Path());
+        const QString kEmpty = QStringLiteral("当前会计期间无业务发生,确实要结账吗?");
+        RaceScript ui;
+        ui.at = empty ? kEmpty : yearEnd ? QString() : kIncome;
+        ui.act = [&] {
+            if (meanwhile == "closed") {
+                other.Execute(QStringLiteral("update aPeriod set Flag=1,isCurrentPeriod=0 where Period=3;"
+                                             "update aPeriod set isCurrentPeriod=1 where Period=4"));
+                return;
+            }
+            const QString refused = SaveTen(other, 2005, short(current), meanwhile == "posted");
+            QVERIFY2(refused.isEmpty(), qPrintable(refused));
+        };
+        if (empty) ui.ExpectMessage(kEmpty, ui::vbYes);
+        ui.ExpectMessage(kIncome, ui::vbYes);
+        if (yearEnd) ui.ExpectMessage(kBackupNote).ExpectSaveFile(book.Folder() + "/b.kv");
+        ui.ExpectMessage(message);
+        const ClosingOutcome outcome = CloseMonth(book.Conn());
+        QVERIFY(ui.Verify());
+        QVERIFY(!ui.act); // the other copy did act
+        if (meanwhile != "posted") {
+            QCOMPARE(outcome, ClosingOutcome::Stopped);
+            QCOMPARE(gCurPeriod, short(current));
+            QCOMPARE(gCurYear, short(2005));
+            // Nothing was carried: the next period's rows are as they were.
+            QCOMPARE(book.Count("aMyAccList", nextRows), nextCount);
+            // The voucher stays in its period, unposted, for the next closing.
+            if (meanwhile == "saved")
+                QCOMPARE(book.Count("aVoucher", QString("Period=%1 and ISPost=0").arg(current)), 2);
+            return;
+        }
+        QCOMPARE(outcome, ClosingOutcome::Closed);
+        // The ten carried into the next period with every other figure.
+        QCOMPARE(book.Figures("1001", nextYear, next).section('|', 0, 0), empty ? QString("4010") : QString("5010"));
+        QCOMPARE(book.Figures("3101", nextYear, next).section('|', 0, 0), empty ? QString("3010") : QString("4010"));
+        VERIFY_BALANCES(book.Conn());
+    }
+
+    // After the closing, a voucher the other copy saves into the closed
+    // period is refused, and one of the new current period lands there.
+    void aVoucherAfterTheClosingLandsInTheNextPeriod() {
+        ClosingBook book(3);
+        book.CheckIntegrityAtEnd();
+        Connection other;
+        other.Open(book.Path());
+        UiScript ui;
+        ui.ExpectMessage(kIncome, ui::vbYes).ExpectMessage(kDone);
+        QCOMPARE(CloseMonth(book.Conn()), ClosingOutcome::Closed);
+        QVERIFY(ui.Verify());
+        QVERIFY(SaveTen(other, 2005, 3, false).contains("已不是当前期间"));
+        QCOMPARE(book.Count("aVoucher", "Period=3"), 2);
+        QCOMPARE(SaveTen(other, 2005, 4, true), QString());
+        QCOMPARE(book.Count("aVoucher", "Period=4 and ISPost=1"), 2);
     }
 
     void nextYearDates_data() {

@@ -317,20 +317,24 @@ private slots:
                      qPrintable(code));
         }
         QVERIFY(db_->value("SELECT COUNT(*) FROM gCorporationIncomeTax WHERE TaxType='2'").toInt() > 0);
+        // The company income tax rate in force.
+        QCOMPARE(db_->value("SELECT TaxRate FROM gCorporationIncomeTax WHERE TaxName='企业所得税'").toDouble(), 0.25);
     }
 
     void incomeTax_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<double>("income");
         QTest::addColumn<double>("tax");
-        QTest::newRow("below threshold") << "01" << 1500.0 << 0.0;
-        QTest::newRow("at threshold") << "01" << 1600.0 << 0.0;
-        QTest::newRow("first bracket top") << "01" << 2100.0 << 25.0;
-        QTest::newRow("second bracket") << "01" << 3600.0 << 175.0;
-        QTest::newRow("third bracket") << "01" << 6600.0 << 625.0;
-        QTest::newRow("fourth bracket") << "01" << 21600.0 << 3625.0;
-        QTest::newRow("top bracket") << "01" << 201600.0 << 74625.0;
-        QTest::newRow("foreigner") << "02" << 6800.0 << 175.0;
+        // The monthly table in force: 5,000 off, seven brackets of 3 % to 45 %.
+        QTest::newRow("below threshold") << "01" << 4500.0 << 0.0;
+        QTest::newRow("at threshold") << "01" << 5000.0 << 0.0;
+        QTest::newRow("first bracket top") << "01" << 8000.0 << 90.0;
+        QTest::newRow("second bracket") << "01" << 10000.0 << 290.0;
+        QTest::newRow("third bracket") << "01" << 20000.0 << 1590.0;
+        QTest::newRow("fourth bracket") << "01" << 35000.0 << 4840.0;
+        QTest::newRow("sixth bracket top") << "01" << 85000.0 << 20840.0;
+        QTest::newRow("top bracket") << "01" << 105000.0 << 29840.0;
+        QTest::newRow("foreigner") << "02" << 6800.0 << 54.0;
         QTest::newRow("labour") << "03" << 3000.0 << 440.0;
         QTest::newRow("labour raised") << "03" << 30800.0 << 7000.0;
     }

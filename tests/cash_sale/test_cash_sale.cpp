@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -342,7 +343,13 @@ private slots:
         QCOMPARE(at(), QStringLiteral("1,4"));
         type(QStringLiteral("2"));
         QCOMPARE(at(), QStringLiteral("1,5"));
-        type(QStringLiteral("160"));
+        // A price pasted into the cell being edited passes its number filter.
+        QTest::keyClick(focus(), Qt::Key_F2);
+        QVERIFY(g->IsEditing());
+        QGuiApplication::clipboard()->setText(QStringLiteral("16x0"));
+        QTest::keyClick(focus(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(g->EditText(), QStringLiteral("160"));
+        enter();
         QCOMPARE(g->TextMatrix(1, 6), QStringLiteral("320"));
         QCOMPARE(at(), QStringLiteral("1,6"));
         enter();
@@ -452,9 +459,17 @@ private slots:
         TypeCell(w.vsF1, 1, 0, QStringLiteral("A001"));
         // Editing: "打印" does nothing; "清除" asks nothing and fills no defaults.
         drive::Press(&w, QStringLiteral("打印"));
+        drive::Focus(w.kvtCustID);
         drive::Press(&w, QStringLiteral("清除"));
         QCOMPARE(w.kvWarehouse->Text(), QString());
         QCOMPARE(w.kvtPayMethod->Text(), QString());
+        // The number box has the focus, empty: a number comes only when it is left.
+        QVERIFY(w.kvtSaleOrderID->TextBox()->hasFocus());
+        QCOMPARE(w.kvtSaleOrderID->Text(), QString());
+        drive::Press(&w, QStringLiteral("清除"));
+        QCOMPARE(w.kvtSaleOrderID->Text(), QString());
+        drive::Focus(w.kvtDate);
+        QCOMPARE(w.kvtSaleOrderID->Text(), QStringLiteral("XS20240315001"));
         // "新增" fills them again.
         drive::Press(&w, QStringLiteral("新增"));
         QCOMPARE(w.kvtPayMethod->Text(), QStringLiteral("现金"));

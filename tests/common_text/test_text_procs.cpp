@@ -1,4 +1,4 @@
-// Blank test, SQL quoting, number test, money texts, rounding and date texts.
+// Blank test, SQL quoting, LIKE patterns of typed text, number test, money texts, rounding and date texts.
 #include "common/text_procs.h"
 #include "common/kit/control_dates.h"
 #include "platform/runtime/runtime.h"
@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+#include <sqlite3.h>
 
 class TestTextProcs : public QObject {
     Q_OBJECT
@@ -13,6 +14,8 @@ private slots:
     void init() { rt::SetToday(QDateTime(QDate(2024, 3, 15), QTime(9, 30))); }
     void cleanup() { rt::SetToday(QDateTime()); }
     void blankQuoteNumber();
+    void likePatterns_data();
+    void likePatterns();
     void moneyToNumText_data();
     void moneyToNumText();
     void roundTo_data();
@@ -39,6 +42,49 @@ void TestTextProcs::blankQuoteNumber() {
     QVERIFY(!IsNumber(QString()));
     QVERIFY(!IsNumber(QStringLiteral("abc")));
     QVERIFY(!IsNumber(QStringLiteral("12元")));
+}
+
+void TestTextProcs::likePatterns_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("contains");
+    QTest::addColumn<bool>("startsWith");
+    QTest::newRow("% found") << "打50%折" << "%" << true << false;
+    QTest::newRow("% finds no other text") << "打50折" << "%" << false << false;
+    QTest::newRow("_ found") << "a_b" << "_" << true << false;
+    QTest::newRow("_ finds no other character") << "ab" << "_" << false << false;
+    QTest::newRow("escape found") << "C:\\dir" << "\\" << true << false;
+    QTest::newRow("escape at the start") << "C:\\dir" << "C:\\" << true << true;
+    QTest::newRow("escape before %") << "a\\%b" << "\\%" << true << false;
+    QTest::newRow("escape before % finds no plain \\") << "a\\b" << "\\%" << false << false;
+    QTest::newRow("whole value") << "100%" << "100%" << true << true;
+    QTest::newRow("wildcard as typed only") << "1000" << "100%" << false << false;
+    QTest::newRow("letters without case, as before") << "Ab_c" << "ab_" << true << true;
+    QTest::newRow("plain text") << "仓库一" << "库" << true << false;
+}
+
+// The patterns asked of the engine itself, with the escape the statements name.
+void TestTextProcs::likePatterns() {
+    QFETCH(QString, value);
+    QFETCH(QString, typed);
+    QFETCH(bool, contains);
+    QFETCH(bool, startsWith);
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+    const auto matches = [&](const QString& pattern) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = (QStringLiteral("SELECT ? LIKE ?") + LikeEscape()).toUtf8();
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        const QByteArray v = value.toUtf8(), p = pattern.toUtf8();
+        sqlite3_bind_text(st, 1, v.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, p.constData(), -1, SQLITE_TRANSIENT);
+        const bool found = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
+        sqlite3_finalize(st);
+        return found;
+    };
+    QCOMPARE(matches(LikeContains(typed)), contains);
+    QCOMPARE(matches(LikeStartsWith(typed)), startsWith);
+    sqlite3_close(db);
 }
 
 void TestTextProcs::moneyToNumText_data() {

@@ -7,12 +7,14 @@
 #include "platform/db/transaction.h"
 #include "platform/db/db_access.h"
 #include "platform/db/kept_reads.h"
+#include "support/damaged_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 class TestConnection : public QObject {
     Q_OBJECT
@@ -133,6 +135,60 @@ private slots:
         QCOMPARE(b.TransDepth(), 0);
         a.CommitTrans();
         QCOMPARE(count(b, QStringLiteral("n = 9")), 3);
+    }
+
+    // The engine's failures a user can act on are told in Chinese, each in
+    // its own words, with the engine's text after it for support.
+    void engineFailuresAreToldInChinese_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("read-only book") << "file"
+                                        << "账套文件是只读的，不能写入，请检查账套文件及其所在文件夹的写入权限"
+                                           "（attempt to write a readonly database）";
+        QTest::newRow("read-only folder") << "folder"
+                                          << "不能打开或建立文件，请检查文件所在的文件夹是否存在、能否写入"
+                                             "（unable to open database file）";
+        QTest::newRow("locked by another program")
+            << "locked"
+            << "账套正被另一个程序使用，暂时不能写入，请稍后再试（database is locked）";
+        QTest::newRow("disk full") << "full"
+                                   << "磁盘空间不足，数据没有写入，请清理磁盘后再试（database or disk is full）";
+        QTest::newRow("malformed book") << "malformed"
+                                        << "账套文件已损坏，请用备份进行数据还原（database disk image is malformed）";
+    }
+    void engineFailuresAreToldInChinese() {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        QTemporaryDir here;
+        const QString path = here.filePath(QStringLiteral("b.kv"));
+        QVERIFY(CreateDatabase(path, "create table t (id INTEGER PRIMARY KEY, s TEXT);"
+                                     "insert into t (s) values ('a'), ('b');"));
+        std::optional<ReadOnlyPath> readOnly;
+        if (kind == u"file") readOnly.emplace(path);
+        if (kind == u"folder") readOnly.emplace(here.path());
+        if (readOnly && !readOnly->Holds()) QSKIP("this system lets the test write to a read-only file");
+        if (kind == u"malformed") QVERIFY(OverwritePages(path, 1, 7));
+        Connection c, other;
+        c.Open(path);
+        if (kind == u"locked") {
+            other.Open(path);
+            other.BeginTrans();
+            other.Execute(QStringLiteral("update t set s = 'c'"));
+            sqlite3_busy_timeout(c.Handle(), 50);
+        }
+        if (kind == u"full")
+            c.Execute(QStringLiteral("PRAGMA max_page_count = %1")
+                          .arg(c.Scalar(QStringLiteral("PRAGMA page_count")).toLongLong()));
+        try {
+            if (kind == u"malformed")
+                c.OpenRecordset(QStringLiteral("select * from t"));
+            else
+                c.Execute(QStringLiteral("insert into t (s) values (?)"), {QString(20000, u'x')});
+            QFAIL("the statement should have failed");
+        } catch (const DbError& e) {
+            QCOMPARE(e.description, told);
+        }
+        if (kind == u"locked") other.RollbackTrans();
     }
 
     void executeStatementsAndParameters() {
@@ -307,8 +363,7 @@ private slots:
     void textsBindAsTheirUtf8_data() {
         QTest::addColumn<QString>("text");
         const QString ascii = QStringLiteral("abcdefghijklmnopqrstuvwx");
-        for (int n : {0, 1, 7, 8, 9, 16, 23})
-            QTest::addRow("ascii %d", n) << ascii.left(n);
+        for (int n : {0, 1, 7, 8, 9, 16, 23}) QTest::addRow("ascii %d", n) << ascii.left(n);
         for (int at : {0, 3, 7, 8, 15})
             QTest::addRow("货 at %d", at) << ascii.left(at) + QStringLiteral("货é") + ascii.left(9);
         QTest::newRow("pair") << QString::fromUtf8("ab𠀀字cdefghijk");

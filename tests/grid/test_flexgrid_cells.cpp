@@ -62,14 +62,40 @@ private slots:
         QFETCH(int, cols);
         QFETCH(QStringList, captions);
         QFETCH(QList<int>, alignments);
-        FlexGrid g;
-        g.SetCols(18); // the header string decides the number of columns
+        FlexGrid g; // two columns: the header string adds the ones it names
         g.SetFormatString(format);
         QCOMPARE(g.Cols(), cols);
         for (int c = 0; c < cols; ++c) {
             QCOMPARE(g.TextMatrix(0, c), captions[c]);
             QCOMPARE(g.ColAlignment(c), alignments[c]);
         }
+    }
+
+    // A header string with fewer fields than the grid has columns names the
+    // first ones; the others keep their heading, width, hidden mark and cells
+    // (a window's hidden key and amount columns filled before it).
+    void formatStringKeepsColumnsPastItsFields() {
+        FlexGrid g;
+        g.SetCols(10);
+        g.SetRows(3);
+        for (int c = 0; c < 10; ++c) g.SetTextMatrix(2, c, QString::number(c * 100));
+        g.SetTextMatrix(0, 9, QStringLiteral("SumTaxUnTax"));
+        g.SetColWidth(9, 0);
+        g.SetColHidden(8, true);
+        g.SetFormatString(QStringLiteral("序号|货品名称|货品规格|单位|订购数量|本次收货数量|已收数量||"));
+        QCOMPARE(g.Cols(), 10);
+        QCOMPARE(g.TextMatrix(0, 6), QStringLiteral("已收数量"));
+        QCOMPARE(g.TextMatrix(0, 8), QString());
+        QCOMPARE(g.TextMatrix(0, 9), QStringLiteral("SumTaxUnTax"));
+        QCOMPARE(g.ColWidth(9), 0);
+        QVERIFY(g.ColHidden(8));
+        for (int c = 0; c < 10; ++c) QCOMPARE(g.ValueMatrix(2, c), c * 100.0);
+        // Fewer columns are asked for by their count.
+        g.SetCols(7);
+        QCOMPARE(g.Cols(), 7);
+        g.SetFormatString(QStringLiteral("a|b"));
+        QCOMPARE(g.Cols(), 7);
+        QCOMPARE(g.TextMatrix(2, 6), QStringLiteral("600"));
     }
 
     void formatStringWidthsFollowCaptions() {
@@ -228,6 +254,44 @@ private slots:
         const int y = (g.Cell(flexcpTop, 1, 1).toInt() + g.Cell(flexcpHeight, 1, 1).toInt() / 2) / 15;
         const qreal dpr = shot.devicePixelRatio();
         QCOMPARE(QColor(shot.pixel(int(x * dpr), int(y * dpr))), tooltip);
+    }
+
+    // A window that lights the selection up to its rows' stripe and keeps the
+    // style's highlighted text (white) still shows the selected cell's text.
+    void aLightSelectionKeepsItsTextReadable_data() {
+        QTest::addColumn<QColor>("backSel");
+        QTest::addColumn<QColor>("foreSel");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("stripe, white text") << QColor(0xF0, 0xF0, 0xF0) << QColor(Qt::white) << true;
+        QTest::newRow("strong, white text") << QColor(0x4B, 0x9E, 0x9E) << QColor(Qt::white) << false;
+        QTest::newRow("black, black text") << QColor(Qt::black) << QColor(Qt::black) << false;
+    }
+    void aLightSelectionKeepsItsTextReadable() {
+        QFETCH(QColor, backSel);
+        QFETCH(QColor, foreSel);
+        QFETCH(bool, dark);
+        FlexGrid g;
+        g.SetCols(2);
+        g.SetRows(2);
+        g.SetColWidth(1, 2400);
+        g.SetTextMatrix(1, 1, QStringLiteral("88888888"));
+        g.SetBackColorSel(backSel);
+        g.SetForeColorSel(foreSel);
+        g.resize(400, 120);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        g.Select(1, 1);
+        const QImage shot = g.grab().toImage();
+        const qreal dpr = shot.devicePixelRatio();
+        const QRect cell(int(g.ColPos(1) / 15 * dpr), int(g.RowPos(1) / 15 * dpr), int(g.ColWidth(1) / 15 * dpr),
+                         int(g.RowHeight(1) / 15 * dpr));
+        int text = 0;
+        for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+            for (int x = cell.left() + 3; x < cell.right() - 2; ++x) {
+                const int grey = qGray(shot.pixel(x, y));
+                if (qAbs(grey - qGray(backSel.rgb())) > 96 && (dark ? grey < 96 : true)) ++text;
+            }
+        QVERIFY2(text > 10, qPrintable(QString::number(text)));
     }
 
     void addRemoveClearAndFind() {

@@ -3,6 +3,7 @@
 #include "platform/grid/flexgrid.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
@@ -414,6 +415,99 @@ private slots:
         QVERIFY(f.grid.IsEditing());
         QCOMPARE(f.grid.EditText(), QStringLiteral("ab"));
         QCOMPARE(f.log, (QStringList{"KeyPressEdit 98"}));
+    }
+
+    // A character of any script goes into the cell, typed on the grid before
+    // the cell is edited and into its editor while it is, whichever way the
+    // window system delivers it: a key event that carries the character
+    // (X11 gives a key it has no keyboard key for the character's upper-case
+    // code, a driver may give 0) or an input method's committed text.
+    void aCharacterOfAnyScriptGoesIntoTheCell_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("way");
+        const QString mixed = QStringLiteral("AbCdEF'中x9");
+        const QString scripts = QStringLiteral("Ωж한あ\U0001F600𠀀é");
+        for (int way = 0; way < 3; ++way) {
+            const char* name[] = {"key as X11 names it", "key without a code", "input method"};
+            QTest::addRow("mixed, %s", name[way]) << mixed << way;
+            QTest::addRow("scripts, %s", name[way]) << scripts << way;
+        }
+    }
+    void aCharacterOfAnyScriptGoesIntoTheCell() {
+        QFETCH(QString, typed);
+        QFETCH(int, way);
+        GridFixture f;
+        QVERIFY(f.Ready());
+        f.grid.Select(1, 1);
+        f.log.clear();
+        QStringList pressed;
+        for (const uint c : typed.toUcs4()) {
+            const char32_t ch = c;
+            const QString one = QString::fromUcs4(&ch, 1);
+            // The first key, on the grid, opens the editor and goes into it.
+            if (pressed.isEmpty() && way != 2) pressed << QStringLiteral("KeyPress %1").arg(c);
+            pressed << QStringLiteral("KeyPressEdit %1").arg(c);
+            if (way == 2) {
+                QInputMethodEvent commit;
+                commit.setCommitString(one);
+                QApplication::sendEvent(f.Focus(), &commit);
+                continue;
+            }
+            const int key = c < 0x80 || way == 0 ? int(QChar::toUpper(c)) : 0;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, one);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, one);
+            QApplication::sendEvent(f.Focus(), &press);
+            QApplication::sendEvent(f.Focus(), &release);
+        }
+        QVERIFY(f.grid.IsEditing());
+        QCOMPARE(f.grid.EditText(), typed);
+        QTest::keyClick(f.Focus(), Qt::Key_Return);
+        QCOMPARE(f.grid.TextMatrix(1, 1), typed);
+        // Every character passed the grid's key events.
+        f.log.removeIf([](const QString& l) { return !l.startsWith(QStringLiteral("KeyPress")); });
+        pressed << QStringLiteral("KeyPressEdit 13");
+        QCOMPARE(f.log, pressed);
+    }
+
+    // Such a character is heard as a key first (the code an input method's
+    // key has), as windows that take a cell's button away on any key and
+    // start the edit themselves expect; a window may refuse it there.
+    void aCharacterWithoutAKeyIsHeardAsAKeyDown_data() {
+        QTest::addColumn<bool>("inputMethod");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("key") << false << false;
+        QTest::newRow("input method") << true << false;
+        QTest::newRow("key refused") << false << true;
+        QTest::newRow("input method refused") << true << true;
+    }
+    void aCharacterWithoutAKeyIsHeardAsAKeyDown() {
+        QFETCH(bool, inputMethod);
+        QFETCH(bool, refused);
+        GridFixture f;
+        QVERIFY(f.Ready());
+        f.grid.SetColComboList(1, QStringLiteral("..."));
+        QList<int> downs;
+        QObject::connect(&f.grid, &FlexGrid::KeyDown, [&](int& code, int) {
+            downs << code;
+            if (refused) {
+                code = 0;
+            } else if (code >= 32) {
+                f.grid.SetColComboList(1, QString());
+                f.grid.EditCell();
+            }
+        });
+        f.grid.Select(1, 1);
+        if (inputMethod) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("中"));
+            QApplication::sendEvent(f.Focus(), &commit);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, 0x4E2D, Qt::NoModifier, QStringLiteral("中"));
+            QApplication::sendEvent(f.Focus(), &press);
+        }
+        QCOMPARE(downs, QList<int>{229});
+        QCOMPARE(f.grid.IsEditing(), !refused);
+        if (!refused) QCOMPARE(f.grid.EditText(), QStringLiteral("中"));
     }
 };
 

@@ -63,6 +63,7 @@ struct Printed {
     int mode = 0;
     QString spans;
     QString texts;
+    QVector<QStringList> cells; // the printed cells, column by column
 };
 
 Printed PrintFrom(QWidget* window) {
@@ -73,6 +74,11 @@ Printed PrintFrom(QWidget* window) {
         p.mode = gPrintMode;
         p.spans = gPrintHeadSpans;
         p.texts = gPrintTexts.join(u'#');
+        for (const auto& column : gPrintCells) {
+            QStringList texts;
+            for (const QVariant& v : column) texts << v.toString();
+            p.cells << texts;
+        }
         return 0;
     });
     drive::Press(window, QStringLiteral("打印"));
@@ -116,6 +122,17 @@ private slots:
         QVERIFY(total > 2);
         QCOMPARE(drive::Row(g, total).mid(2, 4), (QStringList{"100.00", "100.00", "390.00", "390.00"}));
         QCOMPARE(drive::Cell(g, FindRow(g, 0, QStringLiteral("100101")), 8), QStringLiteral("170.00"));
+        // Every amount with its cents, shown and printed; no total of the
+        // balances, and a 0 stays an empty cell.
+        QCOMPARE(drive::ShownRow(g, total).mid(2, 7),
+                 (QStringList{"100.00", "100.00", "390.00", "390.00", "", "", ""}));
+        const int cash = FindRow(g, 0, QStringLiteral("100101"));
+        QCOMPARE(drive::ShownRow(g, cash).mid(2, 7),
+                 (QStringList{"100.00", "", "220.00", "150.00", "借", "70.00", "170.00"}));
+        const Printed printed = PrintFrom(w);
+        QVERIFY(printed.cells.size() == 9);
+        QVERIFY2(printed.cells[8].contains(QStringLiteral("170.00")), qPrintable(printed.cells[8].join(u'|')));
+        QVERIFY2(printed.cells[4].contains(QStringLiteral("390.00")), qPrintable(printed.cells[4].join(u'|')));
         QCOMPARE(g->RowOutlineLevel(FindRow(g, 0, QStringLiteral("100101"))), 2);
 
         // Ticking the option shows nothing new until "查询".
@@ -215,6 +232,16 @@ private slots:
         drive::Press(w, QStringLiteral("查询"));
         QCOMPARE(Column(w->vsFGBookGL, 0), (QStringList{"1001", "100101", "1002"}));
         QCOMPARE(w->vsFGBookGL->Rows(), 20); // filled up to 20 rows
+        // Every amount with its cents, shown and printed; a 0 stays empty.
+        const int cash = FindRow(w->vsFGBookGL, 0, QStringLiteral("100101"));
+        QCOMPARE(drive::ShownRow(w->vsFGBookGL, cash).mid(3, 5), (QStringList{"期初余额", "", "", "借", "70.00"}));
+        QCOMPARE(drive::ShownRow(w->vsFGBookGL, cash + 1).mid(3, 5),
+                 (QStringList{"本期合计", "100.00", "", "借", "170.00"}));
+        QCOMPARE(drive::ShownRow(w->vsFGBookGL, cash + 2).mid(3, 5),
+                 (QStringList{"本年累计", "220.00", "150.00", "", ""}));
+        const Printed printed = PrintFrom(w);
+        QVERIFY2(printed.cells.value(4).contains(QStringLiteral("220.00")),
+                 qPrintable(printed.cells.value(4).join(u'|')));
         // Level 9 or 0 is the deepest level; a code the chart lacks is removed.
         TypeAndLeave(w, w->txtCount, QStringLiteral("0"), w->kvtFromAccID);
         QCOMPARE(w->txtCount->text(), QStringLiteral("5"));

@@ -16,6 +16,8 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -60,6 +62,7 @@ private slots:
     void laterSavesKeepTheRunningBalance();
     void newContactKeepsItsOtherInformation();
     void keysWhileBrowsingAndEditing();
+    void pasteTypesTheClipboardIntoTheBoxes();
     void listFiltersCountsAndOpensTheCard();
 };
 
@@ -322,6 +325,60 @@ void CustomersTest::keysWhileBrowsingAndEditing() {
     QTRY_VERIFY(!WindowRegistry::Find<frmSCustomer>());
     QCOMPARE(book.Scalar(QStringLiteral("SELECT CustName FROM sCustomers")).toString(), QStringLiteral("甲"));
     script.Verify();
+}
+
+// Ctrl+V pastes as every text box does, wherever typing is allowed: the
+// clipboard's first line goes in as if typed, through the card's and the
+// box's key filters; the other editing keys of a text box work too. A card
+// that is browsing refuses it as it refuses typing.
+void CustomersTest::pasteTypesTheClipboardIntoTheBoxes() {
+    TestBook book;
+    UiScript script;
+    SetUpBook(book, false);
+    book.Exec(QStringLiteral("INSERT INTO sCustomers (CustID,CustName) VALUES ('C001','甲')"));
+    frmSCustomer* card = OpenCard();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto paste = [&](QWidget* box, const QString& text) {
+        clipboard->setText(text);
+        drive::Focus(box);
+        drive::Key(card, Qt::Key_V, Qt::ControlModifier);
+    };
+    struct Case {
+        QWidget* box;
+        QString clipboard, shown;
+    };
+    const Case cases[] = {
+        {card->kvtCustID, QStringLiteral("C009"), QStringLiteral("C009")},
+        {card->txtCustName, QStringLiteral("华联 商厦'X\n第二行"), QStringLiteral("华联商厦X")},
+        {card->txtTaxNo, QStringLiteral("110105600012345"), QStringLiteral("110105600012345")},
+        {card->txtPhone[0], QStringLiteral("(010) 6512-34ab56"), QStringLiteral("(010)6512-3456")},
+        {card->txtBeginBal, QStringLiteral("-1234.567"), QStringLiteral("-1234.56")},
+    };
+    for (const Case& c : cases) {
+        paste(c.box, c.clipboard);
+        QWidget* edit = c.box == card->kvtCustID ? card->kvtCustID->TextBox() : c.box;
+        QCOMPARE(qobject_cast<QLineEdit*>(edit)->text(), c.shown);
+    }
+    // Select all, cut and paste elsewhere; copy; undo.
+    drive::Focus(card->txtTaxNo);
+    drive::Key(card, Qt::Key_A, Qt::ControlModifier);
+    drive::Key(card, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(card->txtTaxNo->text(), QString());
+    QCOMPARE(clipboard->text(), QStringLiteral("110105600012345"));
+    drive::Key(card, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(card->txtTaxNo->text(), QStringLiteral("110105600012345"));
+    drive::Focus(card->txtCustName);
+    drive::Key(card, Qt::Key_A, Qt::ControlModifier);
+    drive::Key(card, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("华联商厦X"));
+    QCOMPARE(card->txtCustName->text(), QStringLiteral("华联商厦X"));
+
+    // Browsing: the paste is answered with the locked message, once.
+    card->DataRead(QStringLiteral("C001"));
+    script.ExpectMessage(QStringLiteral("您的数据已经锁定"));
+    paste(card->txtCustName, QStringLiteral("乙丙"));
+    QCOMPARE(card->txtCustName->text(), QStringLiteral("甲"));
+    QVERIFY(script.Verify());
 }
 
 void CustomersTest::listFiltersCountsAndOpensTheCard() {

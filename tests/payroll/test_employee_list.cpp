@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(w->kvtContent->Text(), QStringLiteral("员工姓名"));
         drive::Type(w->txtCondition, "王");
         drive::Press(w, "查询");
-        QCOMPARE(w->EmpCondition(), QStringLiteral("(EmpName Like '%王%')"));
+        QCOMPARE(w->EmpCondition(), QStringLiteral("(EmpName Like '%王%' ESCAPE '\\')"));
         QCOMPARE(w->lblAmount->text(), QStringLiteral("检索到符合条件的员工 2 人"));
         QCOMPARE(drive::Cell(w->vsFGEmp, 1, 1), QStringLiteral("王一"));
         QCOMPARE(drive::Cell(w->vsFGEmp, 2, 1), QStringLiteral("小王"));

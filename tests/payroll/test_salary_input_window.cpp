@@ -31,7 +31,7 @@ void Prepare(TestBook& book) {
               "('03','应发合计','B',3,0,'基本工资+补贴',0,1,3,''),"
               "('04','个人所得税','D',3,0,'应发合计',0,1,4,'01'),"
               "('05','实发工资','B',3,0,'应发合计-个人所得税',0,1,5,'')");
-    book.Exec("INSERT INTO HSalaryAffirm (EmpID,SalaryItem,SalaryMoney) VALUES ('E1','基本工资',2800),"
+    book.Exec("INSERT INTO HSalaryAffirm (EmpID,SalaryItem,SalaryMoney) VALUES ('E1','基本工资',5800),"
               "('E2','基本工资',1500)");
     gMenuKey = "hSalaryInput";
 }
@@ -61,21 +61,21 @@ private slots:
         drive::Type(w->kvtSalaryInputID, "S1");
         drive::Focus(g);
         const int e1 = RowOf(g, "E1");
-        QCOMPARE(g->TextMatrix(e1, 2) + u'|' + g->TextMatrix(e1, 3), QStringLiteral("2800|200"));
+        QCOMPARE(g->TextMatrix(e1, 2) + u'|' + g->TextMatrix(e1, 3), QStringLiteral("5800|200"));
 
         // Saving before a calculation is refused.
         ui.ExpectMessage("还没有对员工工资进行计算。");
         drive::Press(w, "保存");
         drive::Press(w, "计算");
-        // Gross 3000: taxable 1400 at 10 % less 25.
+        // Gross 6000: taxable 1000 at 3 %.
         QCOMPARE(g->TextMatrix(e1, 4) + u'|' + g->TextMatrix(e1, 5) + u'|' + g->TextMatrix(e1, 6),
-                 QStringLiteral("3000|115|2885"));
+                 QStringLiteral("6000|30|5970"));
         // A typed amount makes the results stale: "保存" asks for "计算" again.
         g->Select(e1, 2);
         QVERIFY(g->Editable() != 0);
-        QTest::keyClicks(QApplication::focusWidget(), "3000");
+        QTest::keyClicks(QApplication::focusWidget(), "6000");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(g->TextMatrix(e1, 2), QStringLiteral("3000"));
+        QCOMPARE(g->TextMatrix(e1, 2), QStringLiteral("6000"));
         QVERIFY(!w->IsCalculated());
         ui.ExpectMessage("还没有对员工工资进行计算。");
         drive::Press(w, "保存");
@@ -83,7 +83,7 @@ private slots:
         g->Select(e1, 4);
         QCOMPARE(g->Editable(), 0);
         drive::Press(w, "计算");
-        QCOMPARE(g->TextMatrix(e1, 5), QStringLiteral("135"));
+        QCOMPARE(g->TextMatrix(e1, 5), QStringLiteral("36"));
         ui.ExpectMessage("保存完毕！");
         drive::Press(w, "保存");
         QVERIFY(ui.Verify());
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(book.Count("hSalaryMonthDetail", "InputID='S1' AND TheYear=2024 AND TheMonth=3"), 10);
         QCOMPARE(book.Scalar("SELECT SalaryMoney FROM hSalaryMonthDetail WHERE EmpID='E1' AND SalaryItem='实发工资'")
                      .toDouble(),
-                 3065.0);
+                 6164.0);
 
         // Picked again: the stored amounts, locked.
         ui.ExpectModal("frmPop", drive::PickCode("S1"));
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(ui.Verify());
         QVERIFY(!w->IsEditing());
         QVERIFY(w->kvtSalaryInputID->Locked());
-        QCOMPARE(g->TextMatrix(RowOf(g, "E1"), 6), QStringLiteral("3065"));
+        QCOMPARE(g->TextMatrix(RowOf(g, "E1"), 6), QStringLiteral("6164"));
         ui.ExpectMessage("编辑数据已经锁定,不需要计算!");
         drive::Press(w, "计算");
         ui.ExpectMessage(msg::EditAllowed());

@@ -56,6 +56,17 @@ void Prepare(PostingBook& book, const QString& salaryAcc = QStringLiteral("2151"
               {salaryAcc, salaryAcc, salaryAcc});
 }
 
+// The rows that show a paid box, and those whose box is ticked, by what
+// they show in the code column.
+QStringList Boxed(FlexGrid* g, int codeCol, bool tickedOnly) {
+    QStringList out;
+    for (int r = 1; r < g->Rows(); ++r) {
+        const QString box = g->TextMatrix(r, 0);
+        if (box == QStringLiteral("true") || (!tickedOnly && !box.isEmpty())) out << g->TextMatrix(r, codeCol);
+    }
+    return out;
+}
+
 int RowOf(FlexGrid* g, int col, const QString& text) {
     for (int r = 1; r < g->Rows(); ++r)
         if (g->TextMatrix(r, col) == text) return r;
@@ -188,6 +199,9 @@ private slots:
         FlexGrid* g = w->vsFGSalary;
         QCOMPARE(g->TextMatrix(0, 4) + u'|' + g->TextMatrix(0, 5), QStringLiteral("应发工资|奖金"));
         QCOMPARE(g->Cols(), 6); // the inactive item has no column
+        // Only the employees' rows have a paid box, none ticked yet.
+        QCOMPARE(Boxed(g, 1, false), QStringList({"E1", "E2", "E3", "E4"}));
+        QCOMPARE(Boxed(g, 1, true), QStringList());
         const int e1 = RowOf(g, 1, "E1");
         QCOMPARE(g->TextMatrix(e1, 5), QStringLiteral("700.5"));
         QCOMPARE(g->TextMatrix(RowOf(g, 1, "E2"), 5), QStringLiteral("0"));
@@ -207,7 +221,7 @@ private slots:
         ui.ExpectMessage(QStringLiteral("保存完毕！"));
         drive::Press(w, "保存");
         QCOMPARE(book.Count("hSalaryMonthDetail", "Payed<>0"), 5);
-        QCOMPARE(g->TextMatrix(RowOf(g, 2, "E3"), 0), QStringLiteral("true"));
+        QCOMPARE(Boxed(g, 2, true), QStringList({"E1", "E2", "E3"}));
         QVERIFY(!w->PayPending());
 
         // E4, left out by department, can still be marked with all employees.
@@ -218,6 +232,8 @@ private slots:
         ui.ExpectMessage(QStringLiteral("保存完毕！"));
         drive::Press(w, "保存");
         QCOMPARE(book.Count("hSalaryMonthDetail", "Payed=0"), 0);
+        // The employees take the tick, not the total and the empty rows.
+        QCOMPARE(Boxed(g, 1, true), QStringList({"E1", "E2", "E3", "E4"}));
         ui.ExpectMessage(QStringLiteral("工资已经支付，不需保存!"));
         drive::Press(w, "保存");
         // Paid: closing asks nothing.
@@ -267,6 +283,14 @@ private slots:
         QCOMPARE(w->vsFGSalary->TextMatrix(1, 4), QString());
         QCOMPARE(w->vsFGSalary->TextMatrix(RowOf(w->vsFGSalary, 1, "合计"), 4), QStringLiteral("0"));
         QVERIFY(w->vsFGSalary->TextMatrix(1, 0) != QStringLiteral("true"));
+        QCOMPARE(book.Count("hSalaryMonthDetail", "Payed<>0"), 0);
+        // A month whose only row is of an employee no longer on file: nothing
+        // here to mark, and nothing paid either.
+        book.Exec(QStringLiteral("insert into hSalaryMonthDetail(InputID,TheYear,TheMonth,EmpID,SalaryItem,"
+                                 "SalaryMoney) values('3',2024,5,'E9','应发工资',900)"));
+        w->month->kvTPeriod->SetText(QStringLiteral("5"));
+        ui.ExpectMessage(QStringLiteral("本月没有工资数据，不需保存!"));
+        drive::Press(w, "保存");
         QCOMPARE(book.Count("hSalaryMonthDetail", "Payed<>0"), 0);
         // Back on the pending month, closing asks; Cancel keeps the window.
         w->month->kvTPeriod->SetText(QStringLiteral("3"));

@@ -1,5 +1,5 @@
 // The monthly salary sheet without its window: income tax by the template's
-// kind "01" (allowance 1600) and by kinds that used to go wrong, a chain of
+// kind "01" (allowance 5000) and by kinds that used to go wrong, a chain of
 // items calculated in four passes, the cells a calculation cannot fill, and
 // a sheet saved, loaded, changed and deleted.
 #include "payroll/salary_sheet.h"
@@ -74,19 +74,20 @@ private slots:
 
     void templateKindFromTheBook() {
         TestBook book;
-        QCOMPARE(IncomeTaxCalc(book.Conn(), 3000, QStringLiteral("01")), 115.0);
-        QCOMPARE(IncomeTaxCalc(book.Conn(), 2100, QStringLiteral("01")), 25.0);
+        QCOMPARE(IncomeTaxCalc(book.Conn(), 10000, QStringLiteral("01")), 290.0);
+        QCOMPARE(IncomeTaxCalc(book.Conn(), 8000, QStringLiteral("01")), 90.0);
+        QCOMPARE(IncomeTaxCalc(book.Conn(), 5000, QStringLiteral("01")), 0.0);
     }
 
     void chainCalculated() {
         TestBook book;
         AddItems(book);
-        book.Exec("INSERT INTO HSalaryAffirm (EmpID,SalaryItem,SalaryMoney) VALUES ('E1','基本工资',3000),"
+        book.Exec("INSERT INTO HSalaryAffirm (EmpID,SalaryItem,SalaryMoney) VALUES ('E1','基本工资',6000),"
                   "('e2','基本工资',1234.56),('E1','补贴',50)");
         SalarySheet sheet = Sheet(book, {{"E1", "张三"}, {"E2", "李四"}, {"", ""}, {"E3", "王五"}});
         StandingValuesFill(book.Conn(), sheet);
         // Standing amounts by employee without regard to case; the fixed value replaces one.
-        QCOMPARE(sheet.rows[0].cells.mid(0, 2), (QStringList{"3000", "200"}));
+        QCOMPARE(sheet.rows[0].cells.mid(0, 2), (QStringList{"6000", "200"}));
         QCOMPARE(sheet.rows[1].cells[0], QStringLiteral("1234.56"));
         QCOMPARE(sheet.rows[3].cells.mid(0, 2), (QStringList{"", "200"}));
         QVERIFY(SalaryFormulaFault(book.Conn(), sheet.items).isEmpty());
@@ -94,8 +95,8 @@ private slots:
         TaxBracketCache taxes(book.Conn());
         QList<SalaryCalcGap> gaps;
         SalaryCalcEmp(sheet.items, sheet.rows[0], taxes, &gaps);
-        // Bonus 450, gross 3650, taxable 2050 at 15 % less 125, net after the tax.
-        QCOMPARE(sheet.rows[0].cells, (QStringList{"3000", "200", "450", "3650", "182.5", "3467.5"}));
+        // Bonus 900, gross 7100, taxable 2100 at 3 %, net after the tax.
+        QCOMPARE(sheet.rows[0].cells, (QStringList{"6000", "200", "900", "7100", "63", "7037"}));
         SalaryCalcEmp(sheet.items, sheet.rows[1], taxes, &gaps);
         QCOMPARE(sheet.rows[1].cells[2], QStringLiteral("185.184")); // kept whole, shown 185.18
         QVERIFY(gaps.isEmpty());

@@ -27,6 +27,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <functional>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -63,6 +64,7 @@ public:
 
     QString Start(const QString& folder) {
         folder_ = folder;
+        reply_.clear();
         // The server and the program go when this test goes, however it ends.
         for (QProcess* p : {&xvfb_, &prog_}) p->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
         xvfb_.start(QStringLiteral("Xvfb"),
@@ -465,6 +467,107 @@ class TestRealProgram : public QObject {
             if (i[QStringLiteral("key")].toString() == itemKey) desk_.Click(RectOf(i[QStringLiteral("rect")]));
     }
 
+    // Starts the program in a program folder of its own (so the run changes
+    // no shipped file) and opens the start page's sample book; the state
+    // after, or a failed test.
+    QJsonObject StartOnSampleBook(QTemporaryDir& dir) {
+        desk_.Stop();
+        faults_.clear();
+        lost_ = false;
+        [&] {
+            QVERIFY(dir.isValid());
+            QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+            QFile::setPermissions(dir.path(), own);
+            const QDir bin(QStringLiteral(KV_BIN_DIR));
+            for (const QFileInfo& f : bin.entryInfoList(QDir::Files))
+                QVERIFY(QFile::copy(f.absoluteFilePath(), dir.filePath(f.fileName())));
+            QDir(dir.path()).mkpath(QStringLiteral("help"));
+            for (const QFileInfo& f : QDir(bin.filePath(QStringLiteral("help"))).entryInfoList(QDir::Files))
+                QFile::copy(f.absoluteFilePath(), dir.filePath(QStringLiteral("help/") + f.fileName()));
+            const QString trouble = desk_.Start(dir.path());
+            QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
+        }();
+        if (QTest::currentTestFailed()) return QJsonObject();
+
+        // The start page, then its sample book.
+        QJsonObject state;
+        [&] {
+            QJsonObject welcome;
+            for (int i = 0; i < 100 && welcome.isEmpty(); ++i) {
+                QThread::msleep(100);
+                state = desk_.State();
+                welcome = FindWindow(state, QStringLiteral("frmWelcome"));
+                QVERIFY2(desk_.Alive(), qPrintable(desk_.Ending()));
+            }
+            QVERIFY2(!welcome.isEmpty(), "the start page did not show");
+            Shoot(QStringLiteral("frmWelcome"));
+            const QJsonObject sample =
+                FindButton(welcome[QStringLiteral("buttons")].toArray(), {QStringLiteral("样本账套")});
+            QVERIFY(!sample.isEmpty());
+            desk_.Click(RectOf(sample[QStringLiteral("rect")]));
+            state = ClearModals(desk_.Settled(), QStringLiteral("start"));
+            QVERIFY2(!state[QStringLiteral("menubar")].toArray().isEmpty(), "the main window has no menus");
+            Shoot(QStringLiteral("frmMain"));
+        }();
+        return state;
+    }
+
+    // Opens the work window of a menu item by its text; the window's entry
+    // in the state, empty when it did not open.
+    QJsonObject OpenByMenu(const QString& itemText, const QString& cls) {
+        for (const QJsonValue& m : desk_.Settled()[QStringLiteral("menubar")].toArray()) {
+            const QJsonObject open = OpenMenu(m[QStringLiteral("text")].toString());
+            for (const QJsonValue& a : open[QStringLiteral("popup")].toArray()) {
+                if (a[QStringLiteral("text")].toString() != itemText) continue;
+                desk_.Click(RectOf(a[QStringLiteral("rect")]));
+                const QJsonObject state = ClearModals(desk_.Settled(), itemText);
+                return state[QStringLiteral("front")][QStringLiteral("cls")].toString() == cls
+                           ? state[QStringLiteral("front")].toObject()
+                           : QJsonObject();
+            }
+            desk_.Key(QStringLiteral("Escape"));
+        }
+        return QJsonObject();
+    }
+
+    // Types text into a place as a user would: a click, and once the program
+    // has dealt with it (a box left may look something up) the keys, then
+    // what reads the result back. xdotool types a character without a key
+    // by giving a spare key that character for the moment it presses it,
+    // and the program fetches the keyboard's keys when it hears of the
+    // change: now and then it finds the key given back already and the
+    // character never arrives, whatever the program does with it. So the
+    // typing is tried again, three times at most; a program that drops the
+    // character drops it every time. With replace, Ctrl+A first selects
+    // what the box holds; after, the keys that end the typing (Tab).
+    QString TypeUntil(const QRect& at, const QString& text, const QString& expected,
+                      const std::function<QString()>& read, bool replace = false, const QString& after = QString()) {
+        QString got;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            desk_.Click(at);
+            desk_.Settled();
+            if (replace) desk_.Key(QStringLiteral("ctrl+a"));
+            desk_.Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+            if (!after.isEmpty()) desk_.Key(after);
+            got = read();
+            if (got == expected) break;
+            Note(QStringLiteral("typed %1, read %2").arg(text, got));
+        }
+        return got;
+    }
+
+    static QJsonObject ControlNamed(const QJsonObject& front, const QString& name) {
+        for (const QJsonValue& c : front[QStringLiteral("controls")].toArray())
+            if (c[QStringLiteral("name")].toString() == name) return c.toObject();
+        return QJsonObject();
+    }
+
+    static QJsonObject CellOf(const QJsonObject& grid, int row, int col) {
+        for (const QJsonValue& c : grid[QStringLiteral("cells")].toArray())
+            if (c[QStringLiteral("r")].toInt() == row && c[QStringLiteral("c")].toInt() == col) return c.toObject();
+        return QJsonObject();
+    }
+
 private slots:
     void everyWindowUnderRealInput() {
         clock_.start();
@@ -472,39 +575,9 @@ private slots:
         QDir(shots_).removeRecursively();
         QVERIFY(QDir().mkpath(shots_));
 
-        // A program folder of its own, so the run changes no shipped file.
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-        QFile::setPermissions(dir.path(), own);
-        const QDir bin(QStringLiteral(KV_BIN_DIR));
-        for (const QFileInfo& f : bin.entryInfoList(QDir::Files))
-            QVERIFY(QFile::copy(f.absoluteFilePath(), dir.filePath(f.fileName())));
-        QDir(dir.path()).mkpath(QStringLiteral("help"));
-        for (const QFileInfo& f : QDir(bin.filePath(QStringLiteral("help"))).entryInfoList(QDir::Files))
-            QFile::copy(f.absoluteFilePath(), dir.filePath(QStringLiteral("help/") + f.fileName()));
-
-        const QString trouble = desk_.Start(dir.path());
-        QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
-
-        // The start page, then its sample book.
-        QJsonObject state;
-        QJsonObject welcome;
-        for (int i = 0; i < 100 && welcome.isEmpty(); ++i) {
-            QThread::msleep(100);
-            state = desk_.State();
-            welcome = FindWindow(state, QStringLiteral("frmWelcome"));
-            QVERIFY2(desk_.Alive(), qPrintable(desk_.Ending()));
-        }
-        QVERIFY2(!welcome.isEmpty(), "the start page did not show");
-        Shoot(QStringLiteral("frmWelcome"));
-        const QJsonObject sample =
-            FindButton(welcome[QStringLiteral("buttons")].toArray(), {QStringLiteral("样本账套")});
-        QVERIFY(!sample.isEmpty());
-        desk_.Click(RectOf(sample[QStringLiteral("rect")]));
-        state = ClearModals(desk_.Settled(), QStringLiteral("start"));
-        QVERIFY2(!state[QStringLiteral("menubar")].toArray().isEmpty(), "the main window has no menus");
-        Shoot(QStringLiteral("frmMain"));
+        QJsonObject state = StartOnSampleBook(dir);
+        if (QTest::currentTestFailed()) return;
 
         // Every item of the menus that opens a window.
         QList<QPair<QString, QString>> items; // menu text, item name
@@ -589,6 +662,60 @@ private slots:
         qInfo("%d windows in %.1f s; pictures in %s", int(seen_.size()), clock_.elapsed() / 1000.0, qPrintable(shots_));
         Lost();
         Report();
+    }
+
+    // Chinese typed through the window system (xdotool maps each character
+    // to a key of its own, with no input method) goes into a grid cell,
+    // before the cell is edited and while it is, and into the text boxes.
+    void chineseTypedIntoACellAndTextBoxes() {
+        shots_ = qEnvironmentVariable("KV_SHOTS_DIR", QStringLiteral(KV_BIN_DIR "/../shots/real_program"));
+        QVERIFY(QDir().mkpath(shots_));
+        QTemporaryDir dir;
+        StartOnSampleBook(dir);
+        if (QTest::currentTestFailed()) return;
+
+        // The voucher's 摘要, the first column of its lines.
+        QJsonObject voucher = OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher"));
+        QVERIFY2(!voucher.isEmpty(), "the voucher window did not open");
+        const QJsonObject summary = CellOf(ControlNamed(voucher, QStringLiteral("vsF1")), 1, 0);
+        QVERIFY(!summary.isEmpty());
+        // Leaving the number box of a new voucher the first time starts the
+        // voucher again and puts the focus on its word: a second click. The
+        // first character reaches the cell before its edit opens.
+        desk_.Click(RectOf(summary[QStringLiteral("rect")]));
+        desk_.Settled();
+        const QString typed = QStringLiteral("中AbCdEF'文x9");
+        QCOMPARE(
+            TypeUntil(
+                RectOf(summary[QStringLiteral("rect")]), typed, typed,
+                [&] {
+                    const QJsonObject front = desk_.Settled()[QStringLiteral("front")].toObject();
+                    return CellOf(ControlNamed(front, QStringLiteral("vsF1")), 1, 0)[QStringLiteral("text")].toString();
+                },
+                false, QStringLiteral("Tab")),
+            typed);
+        Shoot(QStringLiteral("chinese-in-voucher"));
+        CloseAll();
+
+        // A plain text box and a lookup box of the purchase order, which
+        // refuses the apostrophe in every field.
+        QJsonObject order = OpenByMenu(QStringLiteral("采购订单"), QStringLiteral("frmPOrder"));
+        QVERIFY2(!order.isEmpty(), "the purchase order window did not open");
+        for (const QString& name : {QStringLiteral("txtNote"), QStringLiteral("kvtPOrderNo")}) {
+            const QString shown = QStringLiteral("中AbC文x9");
+            QCOMPARE(TypeUntil(
+                         RectOf(ControlNamed(order, name)[QStringLiteral("rect")]), QStringLiteral("中AbC'文x9"), shown,
+                         [&] {
+                             order = ClearModals(desk_.Settled(), name)[QStringLiteral("front")].toObject();
+                             return ControlNamed(order, name)[QStringLiteral("text")].toString();
+                         },
+                         true),
+                     shown);
+        }
+        Shoot(QStringLiteral("chinese-in-order"));
+        CloseAll();
+        QVERIFY2(desk_.Alive(), qPrintable(desk_.Ending()));
+        QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u'\n')));
     }
 };
 

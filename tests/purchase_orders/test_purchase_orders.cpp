@@ -15,6 +15,7 @@
 #include "support/window_driver.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -211,6 +212,14 @@ private slots:
         UiScript ui;
         frmPOrder w;
         drive::Show(&w);
+        // What a new order starts with: settlement, shipping, invoice kind, input tax.
+        const auto defaults = [&w] {
+            return QStringList{w.kvtPayMethod->Text(),   ControlTag(w.kvtPayMethod), w.kvtShipWay->Text(),
+                               ControlTag(w.kvtShipWay), w.kvtInvType->Text(),       w.kvtTax->Text(),
+                               w.lblPurchaseTax->text()};
+        };
+        const QStringList fresh = defaults();
+        QVERIFY(!fresh.first().isEmpty());
         Enter(w, QStringLiteral("P2"), QStringLiteral("30"));
         w.kvtPayMethod->SetText(QStringLiteral("02"));
         w.PayMethodCheck();
@@ -239,7 +248,10 @@ private slots:
                  qPrintable(purchase.join('\n')));
         QStringList payment = book.VoucherLines(QStringLiteral("FK20240315001"));
         QVERIFY2(payment.join(QLatin1Char('\n')).contains(QStringLiteral("|30|")), qPrintable(payment.join('\n')));
+        // The audit leaves a blank new order with a new order's defaults.
         QVERIFY(w.blnEditPermit);
+        QVERIFY(w.kvtPOrderNo->Text().isEmpty());
+        QCOMPARE(defaults(), fresh);
 
         w.kvtPOrderNo->SetText(QStringLiteral("P2"));
         w.POrderNoLeft();
@@ -368,6 +380,34 @@ private slots:
         QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QCOMPARE(g->ColComboList(0), QStringLiteral("..."));
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // The amount of a line reads while its cell is the current one (the
+    // amount column takes no typing, so the cell shows the grid's selection):
+    // on the row's own stripe the selection's text is black, not the light
+    // text the window style gives its strong highlight.
+    void theCurrentAmountCellShowsItsAmount() {
+        PostingBook book;
+        Fixture(book);
+        UiScript ui;
+        frmPOrder w;
+        drive::Show(&w);
+        FlexGrid* g = w.vsflgItem;
+        g->setFocus();
+        TypeCell(g, 1, 0, QStringLiteral("A001"));
+        TypeCell(g, 1, 4, QStringLiteral("50"));
+        TypeCell(g, 1, 5, QStringLiteral("26"));
+        g->Select(1, 6);
+        QCOMPARE(drive::Shown(g, 1, 6), QStringLiteral("1300.00"));
+        const QImage shot = g->grab().toImage();
+        const QRect cell(g->ColPos(6) / 15, g->RowPos(1) / 15, g->ColWidth(6) / 15, g->RowHeight(1) / 15);
+        int dark = 0;
+        for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+            for (int x = cell.left() + 2; x < cell.right() - 1; ++x)
+                if (qGray(shot.pixel(x, y)) < 96) ++dark;
+        QVERIFY2(dark > 10, qPrintable(QString::number(dark)));
         QVERIFY(ui.Verify());
         w.close();
     }

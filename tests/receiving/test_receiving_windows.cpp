@@ -5,7 +5,9 @@
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
+#include "purchase/orders/purchase_order_records.h"
 #include "purchase/receiving/goods_receipt.h"
 #include "purchase/receiving/payment.h"
 #include "purchase/receiving/payment_list.h"
@@ -14,12 +16,44 @@
 #include "receiving_fixture.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
+#include "trade/trade_book.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+
+namespace {
+
+// An audited order of one line of a trade book's item, with the item's input
+// tax, as the order window saves and audits it.
+QString AuditedOrder(TestBook& b, const QString& item, double qty, double price) {
+    Recordset tax = b.Conn().OpenRecordset(
+        QStringLiteral("select PurchaseTaxCode,PurchaseTaxRate,Unit from iItem where ItemID=?"), {item});
+    PurchaseOrderDoc doc;
+    doc.number = ProposePurchaseOrderNumber(b.Conn());
+    doc.date = QStringLiteral("2024年01月10日");
+    doc.supplierId = QStringLiteral("S001");
+    doc.empId = doc.checkManId = QStringLiteral("001");
+    doc.payMethod = QStringLiteral("02");
+    doc.invType = QStringLiteral("增值税专用发票");
+    doc.taxCode = tax.Value(0).toString();
+    doc.taxRate = tax.Value(1).toDouble();
+    PurchaseOrderLine l;
+    l.itemId = item;
+    l.unit = tax.Value(2).toString();
+    l.taxRate = rt::NumberText(doc.taxRate);
+    l.qty = qty;
+    l.price = price;
+    l.amount = doc.total = RoundTo(qty * price, 2);
+    doc.lines = {l};
+    if (!SavePurchaseOrder(b.Conn(), doc, QString()).isEmpty()) return QString();
+    if (!AuditPurchaseOrder(b.Conn(), doc.number, QStringLiteral("001"), nullptr).isEmpty()) return QString();
+    return doc.number;
+}
+
+} // namespace
 
 class TestReceivingWindows : public QObject {
     Q_OBJECT
@@ -50,6 +84,7 @@ private slots:
         QCOMPARE(w.kvOrderID->Text(), QStringLiteral("P1"));
 
         // More than is still open on the line is refused as it is typed.
+        drive::Focus(w.vsF1);
         w.vsF1->SetTextMatrix(1, 5, QStringLiteral("10.01"));
         ui.ExpectMessage(QStringLiteral("收货数量大于实际订购数量！"));
         emit w.vsF1->AfterEdit(1, 5);
@@ -75,6 +110,113 @@ private slots:
         // Saving on the history page does nothing.
         drive::Press(&w, QStringLiteral("保存"));
         QCOMPARE(b.Count(QStringLiteral("POrderRun")), 1);
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // A receipt that completes an order line is valued at what is left of
+    // the line's amount (the hidden last column of the lines grid): received
+    // whole it takes the order amount, received in two parts the parts add
+    // up to it. The item's cost follows, and the cost voucher moves the
+    // goods from 1201 to 1243 without their input tax, leaving nothing of
+    // the order in 1201 (the reconciliation check at the end says so too).
+    void receiptsCompletingALineTakeItsOrderAmount() {
+        rt::SetToday(QDateTime(QDate(2024, 1, 10), QTime(10, 0)));
+        TestBook b;
+        b.LoginAs();
+        SetUpTradeBook(b.Conn());
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        const QString whole = AuditedOrder(b, QStringLiteral("I001"), 5, 3400);
+        const QString parts = AuditedOrder(b, QStringLiteral("I002"), 10, 2000);
+        QVERIFY(!whole.isEmpty() && !parts.isEmpty());
+        const auto costAmount = [&](const QString& item) {
+            return b.Scalar(QStringLiteral("select costAmount from iItem where ItemID=?"), {item}).toDouble();
+        };
+        const double wholeBefore = costAmount(QStringLiteral("I001")), partsBefore = costAmount(QStringLiteral("I002"));
+
+        frmPCheck w;
+        drive::Show(&w);
+        const auto receive = [&](const QString& order, const QString& qty) {
+            w.vsTab->SetCurrTab(0);
+            drive::Type(&w, QStringLiteral("kvOrderID"), order);
+            drive::Key(&w, Qt::Key_Tab);
+            drive::Type(&w, QStringLiteral("kvDate"), QStringLiteral("2024年01月10日"));
+            drive::Key(&w, Qt::Key_Tab);
+            drive::EditCell(w.vsF1, 1, 5, qty);
+            drive::Press(&w, QStringLiteral("保存"));
+        };
+        // Each receipt's stock lines and the lines of its cost voucher.
+        const auto stockLines = [&](const QString& order) {
+            return Row(b,
+                       QStringLiteral("select group_concat(q||':'||p||':'||m,',') from (select "
+                                      "l.ItemQuantities q,l.Itemprice p,l.Itemtotalmoney m from iActivities h join "
+                                      "iActivitiesDetail l on l.ActivityID=h.ActivityID where h.SourceID=? "
+                                      "order by h.ActivityID)"),
+                       {order});
+        };
+        const auto costVouchers = [&](const QString& order) {
+            return Row(b,
+                       QStringLiteral("select group_concat(AccID||':'||Debit||':'||Credit,',') from (select "
+                                      "AccID,Debit,Credit from aVoucher where DataSourceID=? and DataSource=(select "
+                                      "PostName from aPostSet where PostID='2006') order by TransID+0,Line)"),
+                       {order});
+        };
+        const auto transit = [&](const QString& order) {
+            return Row(b,
+                       QStringLiteral("select round(sum(Debit-Credit),2) from aVoucher where DataSourceID=? and "
+                                      "AccID='1201'"),
+                       {order});
+        };
+
+        receive(whole, QStringLiteral("5"));
+        QCOMPARE(stockLines(whole), QStringLiteral("5:3400:17000"));
+        QCOMPARE(costAmount(QStringLiteral("I001")) - wholeBefore, 17000.0);
+        // 17000 less its 17 % input tax of 2470.09.
+        QCOMPARE(costVouchers(whole), QStringLiteral("1243:14529.91:0,1201:0:14529.91"));
+        QCOMPARE(transit(whole), QStringLiteral("0"));
+
+        receive(parts, QStringLiteral("4"));
+        receive(parts, QStringLiteral("6"));
+        QCOMPARE(stockLines(parts), QStringLiteral("4:2000:8000,6:2000:12000"));
+        QCOMPARE(costAmount(QStringLiteral("I002")) - partsBefore, 20000.0);
+        QCOMPARE(costVouchers(parts), QStringLiteral("1243:6837.61:0,1201:0:6837.61,1243:10256.41:0,1201:0:10256.41"));
+        QCOMPARE(transit(parts), QStringLiteral("0"));
+        QCOMPARE(b.Count(QStringLiteral("pOrder"), QStringLiteral("Finished<>0")), 2);
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // The order box loads the typed order every time it is left, also the
+    // order just received into, as a user types it again.
+    void typingTheOrderAgainAfterASaveLoadsIt() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P1"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 3.33, 33.30);
+        frmPCheck w;
+        drive::Show(&w);
+        const auto typeOrder = [&] {
+            drive::Type(w.kvOrderID, QStringLiteral("P1"));
+            drive::Key(&w, Qt::Key_Tab);
+        };
+        typeOrder();
+        QCOMPARE(drive::Cell(w.vsF1, 1, 1), QStringLiteral("电视机"));
+        drive::Type(w.kvtRegister, QStringLiteral("张三"));
+        drive::Key(&w, Qt::Key_Tab);
+        w.vsTab->SetCurrTab(0);
+        drive::EditCell(w.vsF1, 1, 5, QStringLiteral("4"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(b.Count(QStringLiteral("POrderRun")), 1);
+
+        for (int again = 0; again < 2; ++again) {
+            typeOrder();
+            QCOMPARE(w.kvOrderID->Text(), QStringLiteral("P1"));
+            QCOMPARE(drive::Cell(w.vsF1, 1, 1), QStringLiteral("电视机"));
+            QCOMPARE(drive::Cell(w.vsF1, 1, 6).toDouble(), 4.0);
+            QCOMPARE(w.kvDate->Text(), QStringLiteral("2024年03月15日"));
+        }
         QVERIFY(ui.Verify());
         w.close();
     }
@@ -230,6 +372,42 @@ private slots:
         ui.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // Paying exactly what an order still owes, typed as a user types it: the
+    // amount box comes before the order box. The supplier's payable is below
+    // the order's (a return took 280.36 off it), which does not count until
+    // an order is chosen; then only what the order owes does.
+    void paymentOfTheWholeOwedAmountIsTaken() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        b.Exec(QStringLiteral("update pSuppliers set PayBal=16719.64 where SupplierNo='S01'"));
+        AddOrder(b, QStringLiteral("P9"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 1700, 17000);
+        frmPPay w;
+        drive::Show(&w);
+        drive::Type(w.kvtMan, QStringLiteral("张三"));
+        drive::Type(w.kvtVendor, QStringLiteral("S01"));
+        drive::Type(w.txtPayment, QStringLiteral("17000.01"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Type(w.kvtPOrderNo, QStringLiteral("P9"));
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(w.lblOrderR->text(), QStringLiteral("本单应付金额为: ￥17000.00"));
+        // A cent more than the order owes is refused, on leaving the amount and by the save.
+        ui.ExpectMessage(QStringLiteral("请确认金额是否正确!"));
+        drive::Focus(w.txtPayment);
+        drive::Focus(w.txtInvoice);
+        ui.ExpectMessage(QStringLiteral("请确认金额是否正确!"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(b.Count(QStringLiteral("pPayBill")), 0);
+        drive::Type(w.txtPayment, QStringLiteral("17000"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Row(b, QStringLiteral("select PayTotal||'|'||POrderNo from pPayBill")), QStringLiteral("17000|P9"));
+        QCOMPARE(Row(b, QStringLiteral("select TotalPay||'|'||AllPay from pOrder")), QStringLiteral("0|1"));
         w.close();
     }
 

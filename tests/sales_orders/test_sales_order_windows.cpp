@@ -300,7 +300,8 @@ private slots:
         book.CheckIntegrityAtEnd();
         PrepareSalesBook(book);
         SaveSalesOrder(book.Conn(),
-                       MakeOrder(QStringLiteral("XS0001"), {{"A001", 1, 100}, {"B001", 2, 20}, {"A002", 3, 5}}), true);
+                       MakeOrder(QStringLiteral("XS0001"), {{"A001", 12, 205.75}, {"B001", 2, 20}, {"A002", 3, 5}}),
+                       true);
         book.Exec(QStringLiteral("update iItem set Active=0 where ItemID='B001'"));
         book.Exec(QStringLiteral("update sOrder set finished=1,\"Check\"=0"));
         UiScript ui;
@@ -309,7 +310,10 @@ private slots:
         LoadOrder(w, QStringLiteral("XS0001"));
         QCOMPARE(QStringList({drive::Cell(w.vsF1, 1, 0), drive::Cell(w.vsF1, 2, 0), drive::Cell(w.vsF1, 3, 0)}),
                  QStringList({"A001", "B001", "A002"}));
-        QCOMPARE(drive::Cell(w.vsF1, 2, 6), QStringLiteral("40.00"));
+        // Amounts with their thousands, as loaded and as shown.
+        QCOMPARE(drive::Cell(w.vsF1, 1, 6), QStringLiteral("2,469.00"));
+        QCOMPARE(drive::Shown(w.vsF1, 1, 6), QStringLiteral("2,469.00"));
+        QCOMPARE(drive::Shown(w.vsF1, 2, 6), QStringLiteral("40.00"));
         QVERIFY(w.chkFinished->isChecked());
         ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
         ui.ExpectMessage(QStringLiteral("您现在处于数据编辑状态,不能删除!"));
@@ -319,8 +323,8 @@ private slots:
         QVERIFY(!w.kvtSaleOrderID->Enabled());
         drive::Type(w.txtOthers, QStringLiteral("加急"));
         drive::Press(&w, QStringLiteral("保存"));
-        QCOMPARE(Numbers(book, QStringLiteral("select RowID,ItemId from sOrderDetail order by RowID")),
-                 QStringLiteral("1:A001 2:B001 3:A002"));
+        QCOMPARE(Numbers(book, QStringLiteral("select RowID,ItemId,amount from sOrderDetail order by RowID")),
+                 QStringLiteral("1:A001:2469 2:B001:40 3:A002:15"));
         QCOMPARE(book.Scalar(QStringLiteral("select Note from sOrder")).toString(), QStringLiteral("加急"));
 
         LoadOrder(w, QStringLiteral("XS0001"));

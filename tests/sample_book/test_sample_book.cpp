@@ -452,6 +452,44 @@ private slots:
                        {"3007", "1911", "1243"}}));
     }
 
+    // What the bookkeeper of 2026 keeps: the monthly income tax table in force
+    // for the salaries, the company's income tax at 25 %, the common summary
+    // of the month's carry-over, addresses as a person writes them beside
+    // their province and city, and movement dates in the book's form.
+    void contentOfTheCompanysYear() {
+        QCOMPARE(db_.text("SELECT t.TaxRate FROM cMyInfo m JOIN gCorporationIncomeTax t ON t.TaxCode = m.CrpIncomTax"),
+                 QString("0.25"));
+        QCOMPARE(db_.texts("SELECT LowPoint, HighPoint, TaxRate, DeductNumber, IncomeNumber FROM hSalaryTaxConfine "
+                           "WHERE TaxTypeID = (SELECT TaxTypeID FROM hSalaryItems WHERE SalaryItem = '个人所得税') "
+                           "ORDER BY rowid"),
+                 (Rows{{"0.0", "3000.0", "3.0", "0.0", "5000.0"},
+                       {"3000.0", "12000.0", "10.0", "210.0", "5000.0"},
+                       {"12000.0", "25000.0", "20.0", "1410.0", "5000.0"},
+                       {"25000.0", "35000.0", "25.0", "2660.0", "5000.0"},
+                       {"35000.0", "55000.0", "30.0", "4410.0", "5000.0"},
+                       {"55000.0", "80000.0", "35.0", "7160.0", "5000.0"},
+                       {"80000.0", "0.0", "45.0", "15160.0", "5000.0"}}));
+        QCOMPARE(db_.text("SELECT count(*) FROM aVoucher WHERE AccID = '3131' AND Description = '结转损益'").toInt() >
+                     0,
+                 true);
+        QString bad = offenders("carry-over summaries that are no common summary",
+                                "SELECT DISTINCT Description FROM aVoucher WHERE AccID = '3131' AND Description NOT IN "
+                                "(SELECT glNote FROM aVoucherDigest)");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        bad = offenders("addresses that repeat their province or city",
+                        "SELECT * FROM (SELECT CustID, Province, City, Address FROM sCustAddress "
+                        "UNION ALL SELECT SupplierNo, Province, City, Address FROM pSuppliers) "
+                        "WHERE (Province <> '' AND instr(Address, Province) > 0) OR City = Province "
+                        "OR (City <> '' AND instr(Address, City) > 0)");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        bad = offenders("movement dates kept as text in another form",
+                        "SELECT ActivityID, \"Date\", LastDate FROM iActivities WHERE \"Date\" NOT GLOB ?1 "
+                        "OR ifnull(LastDate, '') NOT IN ('') AND LastDate NOT GLOB ?1",
+                        {"[0-9][0-9][0-9][0-9]年[0-9][0-9]月[0-9][0-9]日"});
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        QVERIFY(db_.text("SELECT count(*) FROM iActivities WHERE LastDate <> ''").toInt() >= 2);
+    }
+
     // The stock reports read stock from the movements, so the movements of
     // each warehouse and item add up to its stock, the opening stock
     // included. The opening movements are dated before the first period and

@@ -367,7 +367,8 @@ private slots:
         Main();
         UiScript ui;
         ui.ExpectSaveFile(book.Folder() + QStringLiteral("/no/such/folder/b.kv"))
-            .ExpectMessage(QStringLiteral("数据备份失败：unable to open database file"));
+            .ExpectMessage(QStringLiteral("数据备份失败：不能打开或建立文件，请检查文件所在的文件夹是否存在、能否写入"
+                                          "（unable to open database file）"));
         BackupBook();
         ui.ExpectSaveFile(book.Path()).ExpectMessage(QStringLiteral("当前路径下目标账套文件不能跟源文件相同!!!"));
         BackupBook();

@@ -90,6 +90,9 @@ private slots:
                  QStringLiteral("60|8"));
         QCOMPARE(book.Scalar(QStringLiteral("select Register||Receiver||DeptID||[Date] from iActivities")).toString(),
                  QStringLiteral("E01E02D12024年03月10日"));
+        // Saved today, the date in the book's form as every date kept as text.
+        QCOMPARE(book.Scalar(QStringLiteral("select LastUser||' '||LastDate from iActivities")).toString(),
+                 QStringLiteral("System 2024年03月15日"));
         QCOMPARE(Item(book, QStringLiteral("A001")), QStringLiteral("15|160|10.67"));
         QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("A001")), QStringLiteral("15|160|10.67"));
         // A blank slip in the main warehouse.

@@ -1,5 +1,6 @@
 #include "support/reconciliation_check.h"
 
+#include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "support/balances_check.h"
 
@@ -8,6 +9,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -487,6 +489,105 @@ void DocumentVouchers(Connection& conn, const Period& p, const QHash<QString, QP
             QStringLiteral("“%1”凭证的单据 %2 不存在").arg(orphans.Value(1).toString(), orphans.Value(0).toString()));
 }
 
+// ---- 6. goods in transit per purchase order ------------------------------------
+
+const QString kTransitAccount = QStringLiteral("1201");
+
+// An order's audit puts its value without the input tax (where the tax is
+// kept apart) into 1201, and each receipt's cost voucher takes out its lines'
+// value the same way: so per order, what is left in 1201 is nothing once
+// every line is received, and before that the order's value less its
+// receipts'. A line received in parts has the tax of each part rounded on
+// its own, which may leave a cent per part.
+void GoodsInTransit(Connection& conn, const QtyScale& qty, const QHash<QString, QPair<QString, bool>>& rules,
+                    Report& report) {
+    const QString audit = rules.value(QStringLiteral("2001")).first;
+    const QString receipt = rules.value(QStringLiteral("2006")).first;
+
+    // What the vouchers of each order moved on 1201, in cents: this year's and the archived years'.
+    QStringList tables{QStringLiteral("aVoucher")};
+    Recordset t = conn.OpenRecordset(QStringLiteral("select name from sqlite_master where type='table' and "
+                                                    "name like '%\\_aVoucher' escape '\\' order by name"));
+    for (; !t.IsEOF(); t.MoveNext()) tables << t.Value(0).toString();
+    QHash<QString, qint64> putIn, takenOut;
+    for (const QString& table : tables) {
+        Recordset v = conn.OpenRecordset(QStringLiteral("select upper(trim(DataSourceID)),DataSource,sum(Debit-Credit) "
+                                                        "from \"%1\" where AccID like ? and DataSource in (?,?) and "
+                                                        "ifnull(DataSourceID,'')<>'' group by 1,2")
+                                             .arg(table),
+                                         {kTransitAccount + u'%', audit, receipt});
+        for (; !v.IsEOF(); v.MoveNext()) {
+            const qint64 cents = Cents(Num(v.Value(2)));
+            if (v.Value(1).toString() == audit)
+                putIn[v.Value(0).toString()] += cents;
+            else
+                takenOut[v.Value(0).toString()] -= cents;
+        }
+    }
+
+    // The value of an amount without its tax, as the order's tax is kept.
+    struct Order {
+        QString no;
+        bool taxApart = false;
+        double rate = 0;
+        bool open = false;
+        double value = 0, received = 0;
+        int partLines = 0;
+        double Net(double amount) const {
+            return taxApart ? RoundTo(amount - RoundTo(rate * (amount / (rate + 1)), 2), 2) : amount;
+        }
+    };
+    const bool smallTaxpayer =
+        conn.Scalar(QStringLiteral("select CallingProperty from aGLInfo")).toString().trimmed() ==
+        QStringLiteral("小规模纳税人");
+    QMap<QString, Order> orders;
+    Recordset o = conn.OpenRecordset(
+        QStringLiteral("select o.POrderID,o.InvType,o.PurchaseTaxCode,t.TaxRate from pOrder o left join "
+                       "gCorporationIncomeTax t on t.TaxCode=o.PurchaseTaxCode where o.CheckFlag<>0"));
+    for (; !o.IsEOF(); o.MoveNext()) {
+        Order order;
+        order.no = o.Value(0).toString().trimmed();
+        order.taxApart =
+            !smallTaxpayer && o.Value(1).toString() != QStringLiteral("普通发票") && !IsBlank(o.Value(2).toString());
+        order.rate = Num(o.Value(3)); // a code that names no tax item has no tax
+
+        orders.insert(order.no.toUpper(), order);
+    }
+    Recordset d = conn.OpenRecordset(
+        QStringLiteral("select upper(trim(POrderID)),SumTaxUnTax,minNumber,InQuantities from pOrderDetail"));
+    for (; !d.IsEOF(); d.MoveNext()) {
+        const auto it = orders.find(d.Value(0).toString());
+        if (it == orders.end()) continue;
+        it->value += it->Net(Num(d.Value(1)));
+        if (qty.Of(Num(d.Value(2))) != qty.Of(Num(d.Value(3)))) it->open = true;
+    }
+    QHash<QString, int> receiptLines; // per order and item
+    Recordset r = conn.OpenRecordset(
+        QStringLiteral("select upper(trim(h.SourceID)),upper(trim(l.ItemID)),l.ItemTotalMoney from iActivities h "
+                       "join iActivitiesDetail l on l.ActivityID=h.ActivityID where h.ActivityType='入库' and "
+                       "h.TypeID=1"));
+    for (; !r.IsEOF(); r.MoveNext()) {
+        const auto it = orders.find(r.Value(0).toString());
+        if (it == orders.end()) continue;
+        it->received += it->Net(Num(r.Value(2)));
+        ++receiptLines[r.Value(0).toString() + u'|' + r.Value(1).toString()];
+    }
+    for (auto it = receiptLines.cbegin(); it != receiptLines.cend(); ++it)
+        if (it.value() > 1) orders[it.key().section(u'|', 0, 0)].partLines += it.value();
+
+    for (const Order& order : std::as_const(orders)) {
+        const QString key = order.no.toUpper();
+        const qint64 left = putIn.value(key) - takenOut.value(key);
+        const qint64 expected = order.open ? Cents(order.value) - Cents(order.received) : 0;
+        if (std::llabs(left - expected) <= order.partLines) continue;
+        report.Add(QStringLiteral("在途物资"),
+                   QStringLiteral("采购订单 %1：在途物资(1201) 审核转入 %2，收货转出 %3，余 %4，应余 %5（%6）")
+                       .arg(order.no, Money(putIn.value(key) / 100.0), Money(takenOut.value(key) / 100.0),
+                            Money(left / 100.0), Money(expected / 100.0),
+                            order.open ? QStringLiteral("未收完") : QStringLiteral("已收完")));
+    }
+}
+
 } // namespace
 
 bool IsReconcilingBook(Connection& conn) {
@@ -519,6 +620,7 @@ QStringList ReconciliationProblems(Connection& conn) {
     Partners(conn, p, report, false);
     Movements(conn, p, qty, rules, report);
     DocumentVouchers(conn, p, rules, report);
+    GoodsInTransit(conn, qty, rules, report);
     report.Finish();
     return out;
 }

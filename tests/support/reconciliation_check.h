@@ -23,7 +23,14 @@
 //     period's vouchers);
 //  5. every document of the year that an active rule covers has its voucher
 //     and its stock ledger movement, quantity by quantity; no voucher and no
-//     movement exists without its document.
+//     movement exists without its document;
+//  6. goods in transit, per audited purchase order over every year the book
+//     holds: what its audit voucher put into 1201 less what the cost
+//     vouchers of its receipts took out is nothing once every line is
+//     received, and before that the order's value less its receipts' (each
+//     without the input tax where the order keeps it apart); a cent per
+//     receipt line of an item received in parts is allowed, as the tax of
+//     each part is rounded on its own.
 // The integrity check (book_integrity.h) covers the balance of each voucher.
 #include <QStringList>
 

@@ -30,15 +30,17 @@ QWidget* focusIn(QWidget* window) {
     return f ? f : window;
 }
 
-void sendText(QWidget* target, QChar ch) {
-    const char16_t c = ch.unicode();
+void sendText(QWidget* target, char32_t c) {
     if (c < 0x80 && (QChar(c).isPrint() || c == u' ')) {
         QTest::keyClick(target, char(c));
         return;
     }
-    // Beyond ASCII: the key carries the character, as an input method's commit would.
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    // Beyond ASCII: the key carries the character, as the window system
+    // delivers a character the keyboard has no key for (X11 names the key by
+    // the character's upper-case code).
+    const QString text = QString::fromUcs4(&c, 1);
+    QKeyEvent press(QEvent::KeyPress, int(QChar::toUpper(c)), Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, int(QChar::toUpper(c)), Qt::NoModifier, text);
     QApplication::sendEvent(target, &press);
     QApplication::sendEvent(target, &release);
 }
@@ -71,7 +73,7 @@ void Type(QWidget* control, const QString& text) {
     Focus(control);
     QWidget* target = keyTarget(control);
     if (auto* edit = qobject_cast<QLineEdit*>(target)) edit->selectAll();
-    for (const QChar ch : text) {
+    for (const char32_t ch : text.toUcs4()) {
         // The control may move the focus while typing (Enter to the next field).
         sendText(QApplication::focusWidget() ? QApplication::focusWidget() : target, ch);
     }
@@ -161,9 +163,10 @@ void TypeCell(FlexGrid* grid, int row, int col, const QString& text) {
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(editor, Qt::Key_Delete);
     } else {
-        for (int i = 0; i < text.size(); ++i) {
-            sendText(focusIn(window), text.at(i));
-            if (i == 0 && !grid->IsEditing()) {
+        // Key by key; a character beyond ASCII as a key that carries it.
+        for (const char32_t ch : text.toUcs4()) {
+            sendText(focusIn(window), ch);
+            if (!grid->IsEditing()) {
                 QTest::qFail(qPrintable(QStringLiteral("第%1行第%2列不能录入").arg(row).arg(col)), __FILE__, __LINE__);
                 return;
             }

@@ -23,7 +23,8 @@ T* Find(QWidget* window, const QString& name) {
 
 // Gives the control focus, selects its whole text (so typing replaces it)
 // and types `text` key by key; characters outside ASCII arrive as key
-// events that carry the character, as an input method delivers them.
+// events that carry the character, as the window system delivers a
+// character the keyboard has no key for (xdotool typing Chinese).
 void Type(QWidget* control, const QString& text);
 void Type(QWidget* window, const QString& name, const QString& text);
 // Presses a key on the control that has focus in window (Enter, Tab, F-keys,
@@ -52,7 +53,8 @@ void EditCell(FlexGrid* grid, int row, int col, const QString& text);
 
 // Types into a grid cell as a user does: the cell is made current (as a
 // click makes it), the text typed key by key (the first key starts the
-// cell's editor, as typing on a cell does) and Enter pressed. Fails the test
+// cell's editor, as typing on a cell does; characters beyond ASCII come as
+// keys that carry them) and Enter pressed. Fails the test
 // when the grid does not take the text into an editor (the cell is locked).
 void TypeCell(FlexGrid* grid, int row, int col, const QString& text);
 

@@ -1,5 +1,7 @@
 // The reconciliation check finds each kind of disagreement: a mixed trade's
 // book reconciles, and one change that breaks a statement is named.
+#include "platform/db/connection.h"
+#include "purchase/receiving/receiving_records.h"
 #include "support/reconciliation_check.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
@@ -48,6 +50,9 @@ private slots:
             {"update aVoucher set DataSourceID='XX1' where rowid=(select min(rowid) from aVoucher where "
              "DataSource='销售收款')",
              "单据 XX1 不存在"},
+            {"update aVoucher set Debit=Debit+100 where rowid=(select min(rowid) from aVoucher where "
+             "DataSource='采购订单' and AccID='1201')",
+             "在途物资(1201)"},
         };
         for (const auto& c : cases) {
             const QString change = QString::fromUtf8(c.change);
@@ -58,6 +63,44 @@ private slots:
             QVERIFY2(problems.join(u'\n').contains(QString::fromUtf8(c.named)),
                      qPrintable(change + QStringLiteral("\n") + problems.join(u'\n')));
         }
+    }
+
+    // Receipts stored at no value (the receipt window once lost the order
+    // line's amount) agree with the stock ledger and 1243 at zero, so only the
+    // goods in transit balance sees them: the finished order's value stays in 1201.
+    void aReceiptOfNoValueIsNamedByTheGoodsInTransit() {
+        TestBook book;
+        book.LoginAs();
+        SetUpTradeBook(book.Conn());
+        TradeOptions options;
+        options.seed = 5;
+        options.from = QDate(2024, 1, 1);
+        options.to = QDate(2024, 1, 10);
+        TradeDriver driver(book.Conn(), options);
+        QVERIFY(driver.Run().Problems().isEmpty());
+        const QString order = book.Scalar(QStringLiteral("select POrderID from pOrder o where CheckFlag<>0 and "
+                                                         "Finished=0 and not exists (select 1 from POrderRun r where "
+                                                         "r.POrderID=o.POrderID) order by POrderID"))
+                                  .toString();
+        QVERIFY(!order.isEmpty());
+        ReceiptDoc doc;
+        doc.orderId = order;
+        doc.dateText = QStringLiteral("2024年01月10日");
+        doc.warehouseId = QStringLiteral("01");
+        doc.supplierId =
+            book.Scalar(QStringLiteral("select SupplierID from pOrder where POrderID=?"), {order}).toString();
+        doc.lines = ReadReceiptLines(book.Conn(), order);
+        for (ReceiptLine& l : doc.lines) {
+            l.qtyText = QString::number(l.ordered);
+            l.lineAmount = 0;
+        }
+        QVERIFY(SaveGoodsReceipt(book.Conn(), doc).saved);
+        QCOMPARE(book.Scalar(QStringLiteral("select Finished from pOrder where POrderID=?"), {order}).toInt(), 1);
+        const QStringList problems = ReconciliationProblems(book.Conn());
+        QVERIFY2(!problems.isEmpty(), "a receipt of no value passed");
+        for (const QString& line : problems)
+            QVERIFY2(line.startsWith(QStringLiteral("采购订单 %1：在途物资(1201)").arg(order)),
+                     qPrintable(problems.join(u'\n')));
     }
 
     // Only a book whose rules post as the check expects is checked.

@@ -273,7 +273,7 @@ void TestWindowTrade::windowsMakeTheBookTheRecordProceduresMake() {
     QVERIFY(IsReconcilingBook(twins.Records().Conn()));
 
     TradeOptions o;
-    o.seed = Seed(53);
+    o.seed = Seed(5);
     o.from = QDate(2026, 12, 19);
     o.to = QDate(2027, 1, 31);
     o.clerk = QStringLiteral("004");
@@ -283,19 +283,19 @@ void TestWindowTrade::windowsMakeTheBookTheRecordProceduresMake() {
     o.maxStockInQty = 3;
     o.backupFolder = twins.Records().Folder();
     TradeVolumes v;
-    v.purchaseOrders = 5;
-    v.receipts = 8;
+    v.purchaseOrders = 6;
+    v.receipts = 9;
     v.purchaseReturns = 2;
     v.payments = 4;
-    v.salesOrders = 5;
-    v.shipments = 7;
+    v.salesOrders = 6;
+    v.shipments = 8;
     v.stops = 2;
     v.cashSales = 3;
     v.salesReturns = 2;
     v.collections = 4;
     v.stockIns = 2;
     v.stockOuts = 2;
-    v.counts = 2;
+    v.counts = 3;
     v.transfers = 2;
     v.advances = 2;
     v.claims = 2;

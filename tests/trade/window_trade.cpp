@@ -2,6 +2,7 @@
 
 #include "accounting/accounts/closing.h"
 #include "common/book_settings.h"
+#include "common/kit/window_registry.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "inventory/slips/stock_movement.h"
@@ -11,7 +12,11 @@
 #include "platform/db/recordset.h"
 #include "platform/os/ui.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QTest>
+
+#include "support/window_driver.h"
 
 namespace {
 
@@ -146,6 +151,24 @@ QString Record(const TradeDocument& t) {
 }
 
 } // namespace
+
+QWidget* OpenMenuWindow(const QString& menuKey, const QString& className) {
+    gMenuKey = menuKey;
+    QWidget* w = WindowRegistry::GetByName(className);
+    if (!w) {
+        QTest::qFail(qPrintable(QStringLiteral("菜单 %1 打不开窗口 %2").arg(menuKey, className)), __FILE__, __LINE__);
+        return nullptr;
+    }
+    drive::Show(w);
+    return w;
+}
+
+void CloseMenuWindow(QWidget* window) {
+    if (!window) return;
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
 
 QString RecordStep(const WindowStep& step) {
     try {

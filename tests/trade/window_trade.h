@@ -54,6 +54,16 @@ void AddStockEntries(WindowEntries& entries); // 入库单 出库单 盘点
 void AddMoneyEntries(WindowEntries& entries); // 存取款 借支 费用报销
 void AddAccountingEntries(WindowEntries& entries); // 凭证 结转损益 凭证审核 批量审核 批量登账 结账 工资
 
+// The window a menu key opens, made as the menu's dispatch makes it
+// (gMenuKey set first) and shown; fails the test when it cannot be opened.
+QWidget* OpenMenuWindow(const QString& menuKey, const QString& className);
+template <class W>
+W* OpenMenuWindow(const QString& menuKey) {
+    return qobject_cast<W*>(OpenMenuWindow(menuKey, QString::fromLatin1(W::staticMetaObject.className())));
+}
+// Closes the window as its close box does and lets it go.
+void CloseMenuWindow(QWidget* window);
+
 // The step saved through the record procedures on the open book, as the
 // driver saved it on its own (the payroll as the test's hook saved it):
 // the twin of a kind no window enters yet. Returns the refusal, if any.

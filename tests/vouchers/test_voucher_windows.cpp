@@ -18,6 +18,7 @@
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
 #include "common/messages.h"
+#include "platform/runtime/runtime.h"
 #include "printing/page_canvas.h"
 #include "shell/dispatch.h"
 #include "support/balances_check.h"
@@ -97,6 +98,7 @@ private slots:
     void gridTypingFollowsTheCellRules();
     void redInkReversalFromTheWindow();
     void deleteRefusesAllButTheLast();
+    void deleteLeavesADocumentsVoucherToItsDocument();
     void closingAsksAboutTheEntry();
     void saveAfterTheMonthWasClosedKeepsTheEntry();
     void windowAuditAndPostRefuseIncompleteVouchers();
@@ -271,9 +273,11 @@ void TestVoucherWindows::gridTypingFollowsTheCellRules() {
     QCOMPARE(g->Editable(), 0);
     g->Select(1, 0);
     QVERIFY(g->Editable() != 0);
-    QTest::keyClicks(focus(), QStringLiteral("pay"));
+    // Chinese goes into the summary as the window system types it, before
+    // the cell is edited (the first character) and while it is.
+    drive::Type(g, QStringLiteral("中AbC'文x9"));
     QTest::keyClick(focus(), Qt::Key_Return);
-    QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("pay"));
+    QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("中AbC'文x9"));
     // An account typed by name becomes its code and full name.
     g->Select(1, 1);
     g->EditCell();            // as the first key typed does
@@ -391,6 +395,51 @@ void TestVoucherWindows::deleteRefusesAllButTheLast() {
     QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='6'")), 0);
     QCOMPARE(v->kvtVoucherNo->Text(), QStringLiteral("6"));
     QVERIFY(v->blnEditPermit);
+    QVERIFY(script.Verify());
+}
+
+// The sample book in December: its last voucher was typed in this window and
+// is deleted; the one before it is the cost voucher of a cash sale, which 删除
+// refuses, naming the sale, so that the sale keeps its voucher and the stock
+// ledger's movement keeps the voucher it names.
+void TestVoucherWindows::deleteLeavesADocumentsVoucherToItsDocument() {
+    rt::SetToday(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+    TestBook book(TestBook::Sample);
+    book.LoginAs();
+    LoadBookSettings();
+    LoadCurrentPeriod();
+    book.CheckIntegrityAtEnd();
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    const auto voucher = [&](const char* column) {
+        return book
+            .Scalar(QStringLiteral("select %1 from aVoucher where Period=12 and VoucherType=? and TransID=?")
+                        .arg(QLatin1String(column)),
+                    {v->kvtVoucherTypeID->Text(), v->kvtVoucherNo->Text()})
+            .toString();
+    };
+
+    drive::Press(v, QStringLiteral("末张"));
+    const QString typed = v->kvtVoucherNo->Text();
+    QCOMPARE(voucher("DataSource"), QStringLiteral("凭证录入"));
+    script.ExpectMessage(QStringLiteral("确定要删除吗?"), ui::vbOK);
+    drive::Press(v, QStringLiteral("删除"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("Period=12 and TransID='%1'").arg(typed)), 0);
+
+    drive::Press(v, QStringLiteral("末张"));
+    QCOMPARE(voucher("ISCheck+ISPost"), QStringLiteral("0"));
+    const QString kind = voucher("DataSource"), doc = voucher("DataSourceID");
+    QCOMPARE(kind, QStringLiteral("结转销售成本"));
+    const QString number = v->kvtVoucherNo->Text();
+    const QString where =
+        QStringLiteral("VoucherWord='%1' and VoucherID='%2' and iPeriod=12").arg(v->kvtVoucherTypeID->Text(), number);
+    const int moves = book.Count(QStringLiteral("aAccActivities"), where);
+    QVERIFY(moves > 0);
+    script.ExpectMessage(QStringLiteral("该凭证是单据 %1 自动生成的“%2”凭证，不能在这里删除！").arg(doc, kind));
+    drive::Press(v, QStringLiteral("删除"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("Period=12 and TransID='%1'").arg(number)), 2);
+    QCOMPARE(book.Count(QStringLiteral("aAccActivities"), where), moves);
     QVERIFY(script.Verify());
 }
 

@@ -9,6 +9,7 @@
 #include "payroll/salary_sheet.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
 #include "reports/custom/custom_report_formulas.h"
 #include "trade/trade_driver.h"
@@ -61,6 +62,9 @@ public:
         o.planMonth = [this](TradeVolumes& v, int, int month) { v = Volumes(month); };
         // The sales manager signs the documents.
         o.clerk = QStringLiteral("004");
+        // 上海联科's bill from before the book began is in dispute: it stays
+        // unpaid through the year, for the bookkeeper to settle in December.
+        o.openingHeld = {QStringLiteral("S004")};
         o.maxSaleQty = 10;
         o.minPurchaseQty = 4;
         o.maxPurchaseQty = 20;
@@ -80,6 +84,7 @@ public:
         o.onDay = [this](TradeDriver&, const QDate& day) { RunningCosts(day); };
         o.beforeMonthEnd = [this](TradeDriver&, int year, int period) { MonthEnd(year, period); };
         o.beforeCarryOver = [this](TradeDriver&, int year, int period) { return IncomeStatement(year, period); };
+        o.afterCarryOver = [this](TradeDriver&, int year, int period) { return CarriedStatement(year, period); };
         o.afterMonthEnd = [this](TradeDriver&, int year, int period) { ClosedMonth(year, period); };
         TradeDriver driver(conn_, o);
         driver_ = &driver;
@@ -105,7 +110,8 @@ private:
     Connection& conn_;
     TradeDriver* driver_ = nullptr;
     QStringList problems_;
-    double profit_ = 0; // the income statement's profit of the month being closed
+    double profit_ = 0;  // the income statement's profit of the month being closed
+    double carried_ = 0; // the profit carried to 本年利润 in the months closed before it
 
     // The price plan's price for the customer's kind: wholesale customers pay
     // the wholesale price, agents the agent price, everyone else retail.
@@ -316,7 +322,8 @@ private:
     }
 
     // Before the carry-over, as the closing asks: the income statement's
-    // profit of the month is the balance of the profit-and-loss accounts.
+    // profit of the month is the balance of the profit-and-loss accounts, and
+    // its year's profit adds it to what the months before carried over.
     bool IncomeStatement(int year, int period) {
         const MemorySheet statement = ComputeReport(conn_, QStringLiteral("损益表"), year, period);
         profit_ = Shown(statement, "C19");
@@ -327,11 +334,43 @@ private:
                                        "length(AccID)=4"),
                         {year, period})
                 .toDouble();
-        if (SameCents(profit_, accounts)) return true;
-        problems_ << QStringLiteral("%1年%2月损益表净利润%3，损益科目%4")
+        if (!SameCents(profit_, accounts)) {
+            problems_ << QStringLiteral("%1年%2月损益表净利润%3，损益科目%4")
+                             .arg(year)
+                             .arg(period)
+                             .arg(rt::NumberText(profit_), rt::NumberText(accounts));
+            return false;
+        }
+        return YearToDate(statement, year, period, RoundTo(carried_ + profit_, 2));
+    }
+
+    // After the carry-over the month shows no profit of its own, and the
+    // year's profit is all carried. Looked at only: the statement stays
+    // stored as the bookkeeper printed it before the carry-over.
+    bool CarriedStatement(int year, int period) {
+        carried_ = RoundTo(carried_ + profit_, 2);
+        const MemorySheet statement = [&] {
+            Transaction lookOnly(conn_);
+            return ComputeReport(conn_, QStringLiteral("损益表"), year, period);
+        }();
+        if (!SameCents(Shown(statement, "C19"), 0)) {
+            problems_ << QStringLiteral("%1年%2月结转损益后损益表本月净利润%3")
+                             .arg(year)
+                             .arg(period)
+                             .arg(rt::NumberText(Shown(statement, "C19")));
+            return false;
+        }
+        return YearToDate(statement, year, period, carried_);
+    }
+
+    // 本年累计 of 净利润 and 利润总额 (the sample books no 所得税).
+    bool YearToDate(const MemorySheet& statement, int year, int period, double profit) {
+        if (SameCents(Shown(statement, "D19"), profit) && SameCents(Shown(statement, "D17"), profit)) return true;
+        problems_ << QStringLiteral("%1年%2月损益表本年累计净利润%3、利润总额%4，应为%5")
                          .arg(year)
                          .arg(period)
-                         .arg(rt::NumberText(profit_), rt::NumberText(accounts));
+                         .arg(rt::NumberText(Shown(statement, "D19")), rt::NumberText(Shown(statement, "D17")),
+                              rt::NumberText(profit));
         return false;
     }
 

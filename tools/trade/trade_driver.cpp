@@ -624,7 +624,7 @@ struct TradeDriver::Impl {
             }
         }
         for (const QString& s : suppliers)
-            if (owedAtStart.value(NoCaseKey(s)) >= 0.01) opening << s;
+            if (owedAtStart.value(NoCaseKey(s)) >= 0.01 && !o.openingHeld.contains(s)) opening << s;
         orders = Keys(payable);
         double owed = 0;
         if (!opening.isEmpty() && (orders.isEmpty() || Chance(25))) {
@@ -858,7 +858,7 @@ struct TradeDriver::Impl {
         QStringList out;
         for (const QString& c : customers) {
             const auto it = left.constFind(NoCaseKey(TrimSpaces(c)));
-            if (it != left.constEnd() && it.value() >= 0.01) out << c;
+            if (it != left.constEnd() && it.value() >= 0.01 && !o.openingHeld.contains(c)) out << c;
         }
         return out;
     }
@@ -1303,6 +1303,10 @@ struct TradeDriver::Impl {
             return false;
         }
         if (!CarryProfitAndLoss(lastDay)) return false;
+        if (o.afterCarryOver && !o.afterCarryOver(d, year, period)) {
+            report.refusals << QStringLiteral("%1年%2期结转损益之后的检查未通过").arg(year).arg(period);
+            return false;
+        }
         const QString folder = o.backupFolder.isEmpty() ? QFileInfo(conn.Path()).absolutePath() : o.backupFolder;
         ui.backupPath = QDir(folder).filePath(QStringLiteral("Bak%1%2.kv").arg(year).arg(period));
         const ClosingOutcome closed = ::CloseMonth(conn, {});

@@ -75,6 +75,9 @@ struct TradeOptions {
     int minPurchaseQty = 10;
     int maxPurchaseQty = 60;
     int maxStockInQty = 20;
+    // Partners (customer and supplier codes) whose opening balance is left
+    // unpaid: no payment or collection is made against it (a bill in dispute).
+    QStringList openingHeld;
     // The employee named on documents (approver, clerk, register); empty:
     // the first employee of the book.
     QString clerk;
@@ -111,6 +114,10 @@ struct TradeOptions {
     // Once the month's vouchers are posted, before profit and loss is carried
     // over (the income statement is computed here); false leaves the month open.
     std::function<bool(TradeDriver&, int year, int period)> beforeCarryOver;
+    // Once the carry-over voucher is posted, before the month is closed (the
+    // statements of the carried month are computed here); false leaves the
+    // month open.
+    std::function<bool(TradeDriver&, int year, int period)> afterCarryOver;
     // At a month's first traded day: the month's volumes, perMonth unless changed.
     std::function<void(TradeVolumes&, int year, int month)> planMonth;
     // After each document the day's plan tried (kind, in the report's words),

@@ -1,21 +1,20 @@
 #include "accounting/accounts/closing.h"
 
+#include "common/book_files.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/engine_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
 
 namespace {
 
@@ -135,17 +134,6 @@ void YearEnd(Connection& conn, short year, short lastPeriod) {
     BuildNextYearPeriods(conn, year);
 }
 
-// A check's query failed: the closing stops with the check's message.
-template <class F>
-bool Checked(F&& check, bool* result) {
-    try {
-        *result = check();
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
-}
-
 } // namespace
 
 void SetClosingStatementHook(std::function<void(const QString&)> hook) { StatementHook() = std::move(hook); }
@@ -204,102 +192,19 @@ bool CheckBalanceEquation(Connection& conn, short year, short period) {
     return QString::number(left, 'g', 15) == QString::number(right, 'g', 15);
 }
 
-namespace {
-
-// The journal mode of the main database, in lower case ("delete", "wal"...).
-QByteArray JournalMode(sqlite3* db) {
-    QByteArray mode;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA main.journal_mode", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        mode = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
-    sqlite3_finalize(st);
-    return mode;
-}
-
-// Copies the book's file as it stands while a read transaction holds it. With
-// a rollback journal no writer can change the file while the shared lock is
-// held, and a journal left behind by a crash is rolled back before the lock is
-// granted, so the bytes are one consistent state of the book; a plain file
-// copy is much cheaper than rewriting every page through a second connection.
-// False (and no target left) when this way does not apply: a transaction of
-// the connection is open (its changes are not in the file yet), the book is
-// not a plain file with a rollback journal, or the copy fails.
-bool CopyFileUnderReadLock(sqlite3* src, const QString& target) {
-    if (!src || !sqlite3_get_autocommit(src)) return false;
-    const char* file = sqlite3_db_filename(src, "main");
-    if (!file || !*file) return false;
-    const QByteArray mode = JournalMode(src);
-    if (mode != "delete" && mode != "truncate" && mode != "persist") return false;
-    if (sqlite3_exec(src, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        if (!sqlite3_get_autocommit(src)) sqlite3_exec(src, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
-    const bool copied = QFile::copy(QFile::decodeName(file), target);
-    sqlite3_exec(src, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (!copied) QFile::remove(target);
-    return copied;
-}
-
-} // namespace
-
-namespace {
-
-// Writes the book into a file that does not exist yet.
-bool CopyBookToNewFile(Connection& conn, const QString& target, QString* error) {
-    if (CopyFileUnderReadLock(conn.Handle(), target)) return true;
-    sqlite3* dest = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
-    if (rc == SQLITE_OK) {
-        // A fresh copy needs no rollback journal and no syncing of its own
-        // (a plain file copy has neither): a failed copy is removed or
-        // reported, never used, and the book itself keeps its own safety.
-        sqlite3_exec(dest, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", conn.Handle(), "main");
-        if (!backup) {
-            rc = sqlite3_errcode(dest);
-        } else {
-            rc = sqlite3_backup_step(backup, -1);
-            sqlite3_backup_finish(backup);
-            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-        }
-    }
-    if (rc != SQLITE_OK && error) *error = QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc));
-    sqlite3_close(dest);
-    if (rc != SQLITE_OK) QFile::remove(target);
-    return rc == SQLITE_OK;
-}
-
-} // namespace
-
-bool CopyBookTo(Connection& conn, const QString& target, QString* error) {
-    if (!QFileInfo::exists(target)) return CopyBookToNewFile(conn, target, error);
-    // An existing file is replaced only once the new copy is whole, so a
-    // failed backup never destroys an older one.
-    const QString fresh = target + QStringLiteral(".new");
-    QFile::remove(fresh);
-    if (!CopyBookToNewFile(conn, fresh, error)) return false;
-    if (!QFile::remove(target) || !QFile::rename(fresh, target)) {
-        if (error) *error = QStringLiteral("不能替换文件“%1”").arg(target);
-        QFile::remove(fresh);
-        return false;
-    }
-    return true;
-}
-
-bool BackupBeforeYearEnd(Connection& conn, QWidget* owner, short year, short lastPeriod) {
+YearEndBackup BackupBeforeYearEnd(Connection& conn, QWidget* owner, short year, short lastPeriod, QString* error) {
     const QString proposed = QStringLiteral("Bak") + QString::number(year) + QString::number(lastPeriod);
     QString name = ui::GetSaveFileName(owner, QString(), QStringLiteral("*.kv|*.kv"),
                                        QFileInfo(conn.Path()).absolutePath(), proposed);
-    if (IsBlank(name)) return true;
+    if (IsBlank(name)) return YearEndBackup::Cancelled;
     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".kv");
-    const QFileInfo target(name), book(conn.Path());
-    const QString bookPath = book.canonicalFilePath().isEmpty() ? book.absoluteFilePath() : book.canonicalFilePath();
-    const QString targetPath =
-        target.exists() ? target.canonicalFilePath() : QDir::cleanPath(target.absoluteFilePath());
-    if (targetPath == bookPath) return true;
-    return !CopyBookTo(conn, name);
+    QString reason;
+    if (IsSameFile(name, conn.Path()))
+        reason = QStringLiteral("备份文件不能是当前账套文件本身");
+    else if (CopyBookWhole(conn, name, &reason))
+        return YearEndBackup::Made;
+    if (error) *error = reason;
+    return YearEndBackup::Failed;
 }
 
 void ArchiveYear(Connection& conn, short year) {
@@ -371,34 +276,74 @@ void BuildNextYearPeriods(Connection& conn, short year) {
     Run(conn, QStringLiteral("DROP TABLE ") + kNewPeriod);
 }
 
+namespace {
+
+// The tests that decide whether the period may be closed, each with the
+// message that refuses the closing when it fails.
+enum class ClosingCheck { PeriodOpen, AllPosted, ProfitLossCarried, TrialBalanced };
+
+QString RefusalOf(ClosingCheck check) {
+    switch (check) {
+        case ClosingCheck::PeriodOpen: return QStringLiteral("当前月份已结账!");
+        case ClosingCheck::AllPosted: return QStringLiteral("尚有未登账的凭证,不能结账!");
+        case ClosingCheck::ProfitLossCarried: return QStringLiteral("您还没有进行结转损益，所以现在不能进行月未结账。");
+        case ClosingCheck::TrialBalanced: return QStringLiteral("试算不平衡,请检查!");
+    }
+    return QString();
+}
+
+// Whether the check holds for the book as it stands; a failing query throws.
+bool Holds(Connection& conn, ClosingCheck check, short year, short period) {
+    switch (check) {
+        // Not flagged closed, and still the current period: another copy of
+        // the program may have closed it since this one read its period.
+        case ClosingCheck::PeriodOpen: return IsOpenCurrentPeriod(conn, year, period);
+        case ClosingCheck::AllPosted:
+            return !conn.Exists(QStringLiteral("SELECT 1 FROM aVoucher WHERE \"Year\" = ? AND Period = ? "
+                                               "AND ISPost = 0 LIMIT 1"),
+                                {year, period});
+        case ClosingCheck::ProfitLossCarried: return IsProfitLossCarried(conn, year, period);
+        case ClosingCheck::TrialBalanced: return CheckBalanceEquation(conn, year, period);
+    }
+    return false;
+}
+
+// Before the questions: a check whose query fails stops the closing with the
+// check's own message, as if it had failed. The refusal, or empty.
+QString RefusalBefore(Connection& conn, std::initializer_list<ClosingCheck> checks, short year, short period) {
+    for (ClosingCheck check : checks) {
+        bool holds = false;
+        try {
+            holds = Holds(conn, check, year, period);
+        } catch (const DbError&) {}
+        if (!holds) return RefusalOf(check);
+    }
+    return QString();
+}
+
+// Inside the writing transaction every check is made again: the questions
+// and the year-end backup may stay open for minutes, while another copy of
+// the program saves, posts or closes. A failing query here takes the
+// closing's failure path. The refusal, or empty.
+QString RefusalInside(Connection& conn, short year, short period) {
+    for (ClosingCheck check : {ClosingCheck::PeriodOpen, ClosingCheck::AllPosted, ClosingCheck::ProfitLossCarried,
+                               ClosingCheck::TrialBalanced})
+        if (!Holds(conn, check, year, period)) return RefusalOf(check);
+    return QString();
+}
+
+} // namespace
+
 ClosingOutcome CloseMonth(Connection& conn, const ClosingContext& context) {
     const short year = gCurYear, period = gCurPeriod;
     auto stop = [](const QString& text) {
         ui::MsgBox(text, kInfo);
         return ClosingOutcome::Stopped;
     };
-    bool hit = false;
 
-    // 1. A period closed already.
-    if (!Checked(
-            [&] {
-                return conn.Exists(QStringLiteral("SELECT 1 FROM aPeriod WHERE \"Year\" = ? AND Period = ? "
-                                                  "AND Flag <> 0"),
-                                   {year, period});
-            },
-            &hit) ||
-        hit)
-        return stop(QStringLiteral("当前月份已结账!"));
-    // 2. Vouchers of the period not posted yet.
-    if (!Checked(
-            [&] {
-                return conn.Exists(QStringLiteral("SELECT 1 FROM aVoucher WHERE \"Year\" = ? AND Period = ? "
-                                                  "AND ISPost = 0 LIMIT 1"),
-                                   {year, period});
-            },
-            &hit) ||
-        hit)
-        return stop(QStringLiteral("尚有未登账的凭证,不能结账!"));
+    // 1, 2. A period closed already; vouchers of the period not posted yet.
+    QString refusal = RefusalBefore(conn, {ClosingCheck::PeriodOpen, ClosingCheck::AllPosted}, year, period);
+    if (!refusal.isEmpty()) return stop(refusal);
     // 3. An empty period is closed only when the user says so; its balances
     // are then what a rebuild from no postings gives.
     try {
@@ -406,9 +351,12 @@ ClosingOutcome CloseMonth(Connection& conn, const ClosingContext& context) {
                          {year, period})) {
             if (ui::MsgBox(QStringLiteral("当前会计期间无业务发生,确实要结账吗?"), kQuestion) != ui::vbYes)
                 return ClosingOutcome::Stopped;
-            conn.Execute(
-                QStringLiteral("UPDATE aMyAccList SET CurrentBal = MonthBeginBal WHERE \"Year\" = ? AND Period = ?"),
-                {year, period});
+            // Only while the period is still empty: a voucher another copy of
+            // the program posted during the question has set the balances.
+            conn.Execute(QStringLiteral("UPDATE aMyAccList SET CurrentBal = MonthBeginBal WHERE \"Year\" = ?1 AND "
+                                        "Period = ?2 AND NOT EXISTS (SELECT 1 FROM aVoucher WHERE \"Year\" = ?1 "
+                                        "AND Period = ?2)"),
+                         {year, period});
         }
     } catch (const DbError& e) {
         return stop(e.description);
@@ -417,13 +365,13 @@ ClosingOutcome CloseMonth(Connection& conn, const ClosingContext& context) {
     if (ui::MsgBox(QStringLiteral("请在结转损益之前计算并打印出损益表。\r\n是否确定已打印出损益表？"), kQuestion) !=
         ui::vbYes)
         return ClosingOutcome::Stopped;
-    // 5. Profit and loss carried over.
-    if (!Checked([&] { return IsProfitLossCarried(conn, year, period); }, &hit) || !hit)
-        return stop(QStringLiteral("您还没有进行结转损益，所以现在不能进行月未结账。"));
-    // 6. The trial balance.
-    if (!Checked([&] { return CheckBalanceEquation(conn, year, period); }, &hit) || !hit)
-        return stop(QStringLiteral("试算不平衡,请检查!"));
-    // 7. Month end or year end; a year end is backed up before anything is written.
+    // 5, 6. Profit and loss carried over; the trial balance.
+    refusal = RefusalBefore(conn, {ClosingCheck::ProfitLossCarried, ClosingCheck::TrialBalanced}, year, period);
+    if (!refusal.isEmpty()) return stop(refusal);
+    // 7. Month end or year end; a year end is backed up before anything is
+    // written. The number of periods changes only at a year end, which moves
+    // the current period too, so the check of the period inside the
+    // transaction also keeps this choice true.
     short lastPeriod = 0;
     try {
         lastPeriod = GetLastPeriod(conn, year);
@@ -431,16 +379,26 @@ ClosingOutcome CloseMonth(Connection& conn, const ClosingContext& context) {
         return stop(e.description);
     }
     const bool yearEnd = period == lastPeriod;
-    bool backupCancelled = false;
     if (yearEnd) {
         ui::MsgBox(QStringLiteral("年末结账处理前需要备份数据! "), kInfo);
-        backupCancelled = BackupBeforeYearEnd(conn, context.owner, year, lastPeriod);
+        QString error;
+        switch (BackupBeforeYearEnd(conn, context.owner, year, lastPeriod, &error)) {
+            case YearEndBackup::Made: break;
+            case YearEndBackup::Cancelled: return stop(QStringLiteral("备份数据取消，中止结账!"));
+            case YearEndBackup::Failed:
+                return stop(QStringLiteral("备份数据失败：") + error + QStringLiteral("，中止结账!"));
+        }
     }
-    if (backupCancelled) return stop(QStringLiteral("备份数据取消，中止结账!"));
 
     if (context.prompt) context.prompt(kPromptText, true);
     try {
         Transaction tx(conn);
+        refusal = RefusalInside(conn, year, period);
+        if (!refusal.isEmpty()) {
+            tx.Rollback();
+            if (context.prompt) context.prompt(kPromptText, false);
+            return stop(refusal);
+        }
         if (yearEnd)
             YearEnd(conn, year, lastPeriod);
         else

@@ -40,14 +40,12 @@ double GetTypeBalance(Connection& conn, short year, short period, const QString&
 double GetProfitLossBalance(Connection& conn, short year, short period, bool dc);
 
 // The backup before a year end: asks for the file ("Bak" year lastPeriod,
-// "*.kv") and copies the open book into it (CopyBookTo). True when
-// the backup was cancelled, failed, or was aimed at the open book itself.
-bool BackupBeforeYearEnd(Connection& conn, QWidget* owner, short year, short lastPeriod);
-// Copies the database of conn into the file at target: a new file is copied
-// whole under a read lock when the book keeps a rollback journal and no
-// transaction is open, otherwise by SQLite's online backup; false (with the
-// engine's text in *error) when it fails.
-bool CopyBookTo(Connection& conn, const QString& target, QString* error = nullptr);
+// "*.kv") and copies the open book into it (CopyBookWhole). Cancelled when the
+// user chose no file; Failed, with the reason in *error, when the copy failed
+// or was aimed at the open book itself.
+enum class YearEndBackup { Made, Cancelled, Failed };
+YearEndBackup BackupBeforeYearEnd(Connection& conn, QWidget* owner, short year, short lastPeriod,
+                                  QString* error = nullptr);
 
 // Parts of the year end, run inside the closing's transaction.
 void ArchiveYear(Connection& conn, short year);

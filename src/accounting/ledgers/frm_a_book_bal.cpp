@@ -64,14 +64,9 @@ void frmABookBal::BuildBalanceHeader(bool reset) {
     g->SetMergeCells(flexMergeFixedOnly);
     g->SetMergeRow(0, true);
     for (int c : {0, 1, 6}) g->SetMergeCol(c, true);
-    for (int c = 2; c <= 8; ++c) {
-        if (c == 6) {
-            g->SetColDataType(c, flexDTString);
-            continue;
-        }
-        g->SetColDataType(c, flexDTCurrency);
-        g->SetColFormat(c, QStringLiteral("#,###.##"));
-    }
+    for (int c : {2, 3, 4, 5, 7, 8}) g->SetColDataType(c, flexDTCurrency);
+    g->SetColDataType(6, flexDTString);
+    FormatAmountColumns(g, {2, 3, 4, 5, 7, 8});
     const int widths[9] = {2500, 2500, 1500, 1500, 1500, 1500, 1000, 2000, 2000};
     for (int c = 0; c < 9; ++c) g->SetColWidth(c, widths[c]);
 }

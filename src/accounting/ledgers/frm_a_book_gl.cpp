@@ -114,10 +114,8 @@ void frmABookGL::SetUpGrid() {
     // The code column leaves room for the outline of a sub-account.
     const int widths[9] = {1350, 1250, 500, 1100, 1200, 1200, 500, 1200, 0};
     for (int c = 0; c < 9; ++c) g->SetColWidth(c, widths[c]);
-    for (int c : {4, 5, 7}) {
-        g->SetColDataType(c, flexDTCurrency);
-        g->SetColFormat(c, QStringLiteral("#,###.##"));
-    }
+    for (int c : {4, 5, 7}) g->SetColDataType(c, flexDTCurrency);
+    FormatAmountColumns(g, {4, 5, 7});
     g->SetColDataType(6, flexDTString);
     g->SetColHidden(8, true);
     if (g->Rows() < 20) g->SetRows(20);

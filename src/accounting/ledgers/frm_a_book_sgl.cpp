@@ -145,7 +145,7 @@ void frmABookSGL::SetupDetailGrid() {
     vsF1->SetColWidth(2, 2500);
     vsF1->SetColWidth(5, 800);
     vsF1->SetColFormat(0, QStringLiteral("YYYY年MM月DD日"));
-    for (int c : {3, 4, 6}) vsF1->SetColFormat(c, QStringLiteral("#,##0.00"));
+    FormatAmountColumns(vsF1, {3, 4, 6});
     SetGridFormat(vsF1, QStringLiteral("<<<>>^>"), false);
     // Whole dates and amounts in the window's width.
     const int widths[7] = {1650, 850, 1650, 1200, 1200, 450, 1200};

@@ -127,7 +127,7 @@ void frmAJournal::SetupJournalGrid() {
     vsF1->SetColWidth(3, 2500);
     vsF1->SetColWidth(6, 800);
     vsF1->SetColFormat(0, QStringLiteral("YYYY年MM月DD日"));
-    for (int c : {4, 5, 7}) vsF1->SetColFormat(c, QStringLiteral("#,##0.00"));
+    FormatAmountColumns(vsF1, {4, 5, 7});
     vsF1->SetColHidden(8, true);
     vsF1->SetColHidden(9, true);
     vsF1->SetColHidden(3, !ChkWhiplash->isChecked());

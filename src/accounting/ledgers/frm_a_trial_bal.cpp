@@ -112,7 +112,7 @@ void frmATrialBal::BuildTrialBalanceHeader() {
     g->SetMergeCells(flexMergeFixedOnly);
     g->SetMergeRow(0, true);
     for (int c : {0, 1, 2}) g->SetMergeCol(c, true);
-    for (int c = 3; c <= 8; ++c) g->SetColFormat(c, QStringLiteral("#,##0.00"));
+    FormatAmountColumns(g, {3, 4, 5, 6, 7, 8});
     SetGridFormat(g, QStringLiteral("<<^>>>>>><"), false);
     // The six amount columns, the code, name and side fit the window.
     g->SetColWidth(-1, 930);

@@ -129,6 +129,10 @@ void LedgerWindow::FillRows(FlexGrid* grid, int firstRow, const LedgerRows& rows
     }
 }
 
+void LedgerWindow::FormatAmountColumns(FlexGrid* grid, std::initializer_list<int> cols) {
+    for (int c : cols) grid->SetColFormat(c, QStringLiteral("#,##0.00"));
+}
+
 void LedgerWindow::ShowQueryError(const DbError& e) { FormParts::Info(ErrorNumberText(e)); }
 
 void LedgerWindow::HandToPrinter(const QString& key, int mode, FlexGrid* grid, int headingRows, int textCount,

@@ -7,6 +7,7 @@
 #include "common/kit/work_window.h"
 
 #include <functional>
+#include <initializer_list>
 
 class FlexGrid;
 class QLineEdit;
@@ -57,6 +58,10 @@ protected:
     virtual void PrintLedger() = 0;
     // Fills grid rows from firstRow with the built rows, drawing off.
     static void FillRows(FlexGrid* grid, int firstRow, const LedgerRows& rows, int cols);
+    // The money columns of a ledger: every amount with its cents
+    // ("#,##0.00"), on screen and printed; a cell the window leaves empty for
+    // an amount of 0 stays empty.
+    static void FormatAmountColumns(FlexGrid* grid, std::initializer_list<int> cols);
     // "错误号: … 错误描述: …" once; the window stays usable.
     static void ShowQueryError(const DbError& e);
     // PrintGrid with the frame's fixed arguments.

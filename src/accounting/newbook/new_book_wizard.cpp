@@ -52,7 +52,6 @@ constexpr int kWizardHelpContext = 900015;
 
 int Number(const QLineEdit* box) { return box->text().trimmed().toInt(); }
 
-
 // The page picture: a ledger book drawn on the page's left, tinted per step.
 class PagePicture : public QWidget {
 public:
@@ -515,8 +514,9 @@ void frmMNew::IndustryCheck() {
     try {
         Recordset rs = gSysConn->OpenRecordset(
             QStringLiteral(
-                "select CallingName as 行业名称,CallingCode as 行业代码 from acalling where CallingName like ?"),
-            {QStringLiteral("%") + kvtcalling->Text().trimmed() + QStringLiteral("%")});
+                "select CallingName as 行业名称,CallingCode as 行业代码 from acalling where CallingName like ?") +
+                LikeEscape(),
+            {LikeContains(kvtcalling->Text().trimmed())});
         if (rs.IsEOF()) {
             kvtcalling->SetText(QString());
             kvtcalling->setProperty("Tag", QString());

@@ -97,8 +97,9 @@ QString FormatAmount(QString& valueText, int decimals, const QString& symbol) {
 QString BuildAccFullName(Connection& conn, const QString& accID) {
     const int firstLen = gAccStruct.isEmpty() ? 0 : gAccStruct.at(0).digitValue();
     if (firstLen <= 0 || accID.isEmpty()) return QString();
-    Recordset rs = conn.OpenRecordset(QStringLiteral("SELECT AccID,AccName FROM aMyAccList WHERE AccID LIKE ?"),
-                                      {accID.left(firstLen) + QLatin1Char('%')});
+    Recordset rs =
+        conn.OpenRecordset(QStringLiteral("SELECT AccID,AccName FROM aMyAccList WHERE AccID LIKE ?") + LikeEscape(),
+                           {LikeStartsWith(accID.left(firstLen))});
     QHash<QString, QString> names;
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const QString id = rs.Value(0).toString();

@@ -2,6 +2,7 @@
 
 #include "accounting/voucher_numbers.h"
 #include "accounting/vouchers/post_vouchers.h"
+#include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
@@ -186,9 +187,7 @@ VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft) {
     Transaction tx(conn);
 
     // A voucher is written only into the book's current open period.
-    Recordset cur =
-        conn.OpenRecordset(QStringLiteral("SELECT \"Year\",Period FROM aPeriod WHERE isCurrentPeriod<>0 LIMIT 1"));
-    if (cur.IsEOF() || cur.Value(0).toInt() != draft.year || cur.Value(1).toInt() != draft.period) {
+    if (!IsOpenCurrentPeriod(conn, draft.year, draft.period)) {
         result.message =
             QStringLiteral("该凭证的会计期间已不是当前期间（可能已结账），不能保存！请关闭凭证窗口后重新录入。");
         return result;
@@ -260,6 +259,23 @@ VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft) {
 QString VoucherDeleteRefusal(Connection& conn, short year, short period, const QString& word, const QString& number,
                              bool checked, bool posted) {
     if (checked || posted) return QStringLiteral("该凭证已审核或已登账，因此您不能删除它！");
+    // A document's voucher goes with its document: deleted here it would
+    // leave the document without its voucher and the stock ledger's
+    // movement naming a voucher that no longer exists.
+    Recordset origin = conn.OpenRecordset(QStringLiteral("SELECT DataSource,DataSourceID FROM aVoucher") +
+                                              kVoucherWhere + QStringLiteral(" LIMIT 1"),
+                                          Key(year, period, word, number));
+    if (!origin.IsEOF()) {
+        const QString kind = TrimSpaces(FieldValue(origin.Fields(0)).toString());
+        const QString doc = TrimSpaces(FieldValue(origin.Fields(1)).toString());
+        if (!kind.isEmpty() && kind != QStringLiteral("凭证录入")) {
+            if (doc.isEmpty())
+                return QStringLiteral("该凭证是自动生成的“%1”凭证，不能在这里删除！请用红字凭证冲销它。").arg(kind);
+            return QStringLiteral("该凭证是单据 %1 自动生成的“%2”凭证，不能在这里删除！请删除或冲销该单据本身，"
+                                  "它的凭证和存货核算记录随单据一起处理。")
+                .arg(doc, kind);
+        }
+    }
     short y = year, p = period;
     const qint64 last = GetNextVoucherNo(conn, word, y, p).toLongLong() - 1;
     if (last != qint64(MoneyToNumText(number).toDouble()))

@@ -114,8 +114,10 @@ struct VoucherSaveResult {
 // message names it. Database errors roll back and go to the caller.
 VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft);
 
-// The refusal of a delete, or empty: a voucher audited or posted, or not the
-// last of its word in the period.
+// The refusal of a delete, or empty: a voucher audited or posted, one made by
+// a document (its DataSource is not "凭证录入"; the document's own procedure
+// removes it with the document's stock-ledger movement), or not the last of
+// its word in the period.
 QString VoucherDeleteRefusal(Connection& conn, short year, short period, const QString& word, const QString& number,
                              bool checked, bool posted);
 // Deletes every row of the voucher in one transaction; errors go to the caller.

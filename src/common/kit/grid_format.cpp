@@ -129,11 +129,16 @@ QColor RowStripeColor(const FlexGrid* grid, int row) {
     return row % 2 ? QColor(0xF0, 0xF0, 0xF0) : grid->BackColorAlternate();
 }
 
+void HideSelectionHighlight(FlexGrid* grid, int row) {
+    grid->SetBackColorSel(RowStripeColor(grid, row));
+    grid->SetForeColorSel(QColor(Qt::black));
+}
+
 void PaintEntryCell(FlexGrid* grid, int row, int col, unsigned int back) {
     if (row < grid->FixedRows() || col < 0) return;
     grid->SetCell(flexcpBackColor, row, col, back);
     grid->SetCell(flexcpForeColor, row, col, 0xF0F0F0u);
-    grid->SetBackColorSel(RowStripeColor(grid, row));
+    HideSelectionHighlight(grid, row);
 }
 
 void ShadeEntryCell(FlexGrid* grid, int row, int col, bool active, unsigned int back) {
@@ -161,8 +166,7 @@ void ClearGridBody(FlexGrid* grid) {
 
 void RestoreEntryCell(FlexGrid* grid, int row, int col) {
     if (row < grid->FixedRows() || col < 0 || row >= grid->Rows() || col >= grid->Cols()) return;
-    const QColor stripe = RowStripeColor(grid, row);
-    grid->SetCell(flexcpBackColor, row, col, stripe);
+    grid->SetCell(flexcpBackColor, row, col, RowStripeColor(grid, row));
     grid->SetCell(flexcpForeColor, row, col, QColor(Qt::black));
-    grid->SetBackColorSel(stripe);
+    HideSelectionHighlight(grid, row);
 }

@@ -57,3 +57,8 @@ bool OpenEntryColumn(FlexGrid* grid, int entryCol);
 void ClearGridBody(FlexGrid* grid);
 // The stripe colour of a data row as the two above use it.
 QColor RowStripeColor(const FlexGrid* grid, int row);
+// Hides the selection highlight on a data row: selected cells show the row's
+// stripe with black text. The window style's highlight text is light, made
+// for its strong highlight colour: on the stripe it would not show, and a
+// selected cell outside the entry columns would look empty.
+void HideSelectionHighlight(FlexGrid* grid, int row);

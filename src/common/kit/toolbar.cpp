@@ -10,6 +10,11 @@
 #include "common/user_rights.h"
 #include "controls/kvbutton/kvbutton.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
 void SetButtonPictures(const QString& areaKey, kvButton* button) {
     if (!button) return;
     const QString caption = button->Caption();
@@ -68,10 +73,35 @@ void FillToolbar(const QString& menuKey, const QString& areaKey, const QString& 
     }
 }
 
+bool IsTextBox(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w);
+}
+
+namespace {
+
+// The keys a text box edits with while Ctrl is held: select all, copy (C and
+// Insert), paste, cut and undo. No toolbar word has their letters.
+bool IsTextBoxKey(int keyCode) {
+    switch (keyCode) {
+        case 'A':
+        case 'C':
+        case 'V':
+        case 'X':
+        case 'Z':
+        case 45: return true;
+        default: return false;
+    }
+}
+
+} // namespace
+
 void ToolbarKeyDown(QWidget* form, int& keyCode, int& shift) {
     gSaveByKey = false;
     if (shift != 2) return;
     const QString word = ShortcutWord(keyCode);
+    QWidget* focus = QApplication::focusWidget();
+    if (word.isEmpty() && IsTextBoxKey(keyCode) && IsTextBox(focus) && form && form->isAncestorOf(focus)) return;
     ToolbarHost* host = AsToolbarHost(form);
     // The key is consumed before the click: a click that closes the window
     // leaves nothing here to touch it afterwards.

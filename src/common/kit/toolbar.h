@@ -27,6 +27,13 @@ void FillToolbar(const QString& menuKey, const QString& areaKey, const QString& 
 // The window's key-down step: with Ctrl alone (shift 2) the keys N, S, Q, M,
 // D and P press the first toolbar element captioned "新增", "保存", "退出",
 // "修改", "删除" or "打印", and every key pressed with Ctrl alone is consumed
-// (keyCode becomes 0). gSaveByKey is reset on every call and set just before
-// a Ctrl+S press of "保存".
+// (keyCode becomes 0), except a text box's own editing keys while a text box
+// of the window has the focus: Ctrl with A, C, V, X, Z or Insert selects,
+// copies, pastes, cuts and undoes there as in any desktop text box.
+// gSaveByKey is reset on every call and set just before a Ctrl+S press of
+// "保存".
 void ToolbarKeyDown(QWidget* form, int& keyCode, int& shift);
+
+// A box the user types text into: a line edit (a kvText's inner edit, a grid
+// cell's editor, a plain text box) or a multi-line text box.
+bool IsTextBox(const QWidget* w);

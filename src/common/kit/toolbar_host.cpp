@@ -10,7 +10,10 @@
 #include "platform/os/key_codes.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -52,7 +55,7 @@ public:
         if (!host) return false;
 
         auto* key = static_cast<QKeyEvent*>(ev);
-        int keyCode = keys::KeyCodeFromQt(key->key(), key->modifiers());
+        int keyCode = keys::KeyCodeOf(key);
         int shift = keys::ShiftMask(key->modifiers());
         QPointer<QWidget> receiver(w);
         QPointer<QWidget> hostWidget(host->HostWidget());
@@ -61,20 +64,58 @@ public:
             if (keyCode == 0) return true;
         }
         if (!receiver || !hostWidget) return true;
+        if (key->matches(QKeySequence::Paste)) return PasteAsTyping(host, receiver);
+        // Ctrl alone types nothing the window filters: such a key that got
+        // here is a text box's own (copy, cut, undo ...).
+        if (shift == 2) return false;
 
-        const QString text = key->text();
-        if (text.size() != 1 || !keys::IsTypedCharacter(text[0].unicode())) return false;
-        const int typed = text[0].unicode();
+        const QList<uint> text = key->text().toUcs4();
+        if (text.size() != 1 || !keys::IsTypedCharacter(text[0])) return false;
+        const int typed = int(text[0]);
         int keyAscii = typed;
         host->Form_KeyPress(keyAscii);
         if (keyAscii == 0) return true;
         if (keyAscii == typed || !receiver) return false;
         // The window put another character in place of the typed one.
-        QKeyEvent changed(QEvent::KeyPress, key->key(), key->modifiers(), QString(QChar(keyAscii)), key->isAutoRepeat(),
-                          key->count());
+        const char32_t put = char32_t(keyAscii);
+        QKeyEvent changed(QEvent::KeyPress, key->key(), key->modifiers(), QString::fromUcs4(&put, 1),
+                          key->isAutoRepeat(), key->count());
         replaying_ = true;
         QCoreApplication::sendEvent(receiver, &changed);
         replaying_ = false;
+        return true;
+    }
+
+    // A paste into a text box of a window is typing: the window is asked
+    // first with the character Ctrl+V types (22), as with any typed key, so
+    // a window showing a stored document refuses it with its lock message;
+    // then a line edit gets the clipboard's first line character by
+    // character, each through the window's and the box's own key filters (a
+    // date box keeps to its digits, a box that is only picked into takes
+    // nothing). A multi-line box pastes the text whole.
+    static bool PasteAsTyping(ToolbarHost* host, QWidget* receiver) {
+        const bool line = qobject_cast<QLineEdit*>(receiver);
+        if (!IsTextBox(receiver)) return false;
+        QPointer<QWidget> box(receiver);
+        int keyAscii = 22;
+        host->Form_KeyPress(keyAscii);
+        if (keyAscii == 0 || !box) return true;
+        if (!line) return false;
+        QString text = QGuiApplication::clipboard()->text();
+        const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+        if (end >= 0) text.truncate(end);
+        const QWidget* window = box->window();
+        for (const char32_t c : text.toUcs4()) {
+            if (c < 32 || !keys::IsTypedCharacter(c)) continue;
+            // As a user's typing, each character goes where the focus is now.
+            QPointer<QWidget> target = QApplication::focusWidget();
+            if (!target || !box || target->window() != window) break;
+            const QString one = QString::fromUcs4(&c, 1);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, one);
+            QCoreApplication::sendEvent(target, &press);
+            if (target) QCoreApplication::sendEvent(target, &release);
+        }
         return true;
     }
 

@@ -207,7 +207,7 @@ bool kvText::editKeyPress(QKeyEvent* e) {
     if (replaying_ || IsTabNavigation(e)) return false;
     QPointer<kvText> guard(this);
     const int shift = ShiftMask(e->modifiers());
-    const int keyCode = KeyCodeFromQt(e->key(), e->modifiers());
+    const int keyCode = KeyCodeOf(e);
     int newCode = keyCode;
     if (keyCode != 0) {
         emit KeyDown(newCode, shift);
@@ -240,7 +240,7 @@ bool kvText::editKeyPress(QKeyEvent* e) {
 
 bool kvText::editKeyRelease(QKeyEvent* e) {
     if (replaying_ || e->isAutoRepeat() || IsTabNavigation(e)) return false;
-    int keyCode = KeyCodeFromQt(e->key(), e->modifiers());
+    int keyCode = KeyCodeOf(e);
     if (keyCode == 0) return false;
     QPointer<kvText> guard(this);
     emit KeyUp(keyCode, ShiftMask(e->modifiers()));

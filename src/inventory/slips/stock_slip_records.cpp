@@ -184,7 +184,8 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
                                     {QStringLiteral("DataSource"), QVariant()},
                                     {QStringLiteral("SourceID"), TrimSpaces(slip.sourceId)},
                                     {QStringLiteral("LastUser"), userName},
-                                    {QStringLiteral("LastDate"), now.date().toString(QStringLiteral("yyyy-M-d"))},
+                                    // A date kept as text takes the book's form, as the movement's own Date.
+                                    {QStringLiteral("LastDate"), now.date().toString(QStringLiteral("yyyy年MM月dd日"))},
                                     {QStringLiteral("LastTime"), now.time().toString(QStringLiteral("H:mm:ss"))},
                                     {QStringLiteral("AccRevenue"), QVariant()},
                                     {QStringLiteral("DeptID"), slip.deptId}});
@@ -377,8 +378,8 @@ QString listConditions(const SlipListFilter& f, const QString& warehouseCol, con
     const QString text = trimText ? TrimSpaces(f.text) : f.text;
     if (f.content != SlipListFilter::All && !IsBlank(text)) {
         where += QStringLiteral(" and ") + (f.content == SlipListFilter::ByWarehouse ? warehouseCol : typeCol) +
-                 QStringLiteral(" like ?");
-        params << QStringLiteral("%") + text + QStringLiteral("%");
+                 QStringLiteral(" like ?") + LikeEscape();
+        params << LikeContains(text);
     }
     if (f.dateRange) {
         if (!IsBlank(f.dateFrom)) {

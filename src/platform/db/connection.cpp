@@ -3,6 +3,7 @@
 // shape), and the savepoint stack.
 #include "platform/db/connection.h"
 
+#include "platform/db/engine_error.h"
 #include "platform/db/jet_functions.h"
 #include "platform/db/sql_shape.h"
 #include "platform/db/statement.h"
@@ -190,8 +191,8 @@ struct Connection::Impl {
             // What a rollback touches is applied at each run (see undo), not
             // once here.
             Touches ignored;
-            const int rc = prepareNoting(sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &slot,
-                                         nullptr, &ignored);
+            const int rc =
+                prepareNoting(sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &slot, nullptr, &ignored);
             if (rc != SQLITE_OK) {
                 sqlite3_finalize(slot);
                 slot = nullptr;
@@ -510,10 +511,9 @@ void Connection::Open(const QString& path) {
     }
     d->path = target;
     const QFileInfo info(target);
-    if (target.isEmpty() || !info.exists())
-        throw DbError(DbError::kFail, QStringLiteral("Could not find file '%1'.").arg(target));
+    if (target.isEmpty() || !info.exists()) throw DbError(DbError::kFail, QStringLiteral("找不到文件“%1”").arg(target));
     if (!info.isFile() || info.size() == 0)
-        throw DbError(DbError::kFail, QStringLiteral("'%1' is not a database file.").arg(target));
+        throw DbError(DbError::kFail, QStringLiteral("“%1”不是账套文件").arg(target));
 
     // A connection belongs to one thread, so the engine need not lock its calls.
     sqlite3* db = nullptr;
@@ -532,7 +532,7 @@ void Connection::Open(const QString& path) {
     if (rc != SQLITE_OK) {
         QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        throw DbError(DbError::kFail, QStringLiteral("%1: '%2'").arg(text, target));
+        throw DbError(DbError::kFail, QStringLiteral("%1: '%2'").arg(EngineErrorText(rc, text), target));
     }
     kvdb::RegisterJetFunctions(db);
     d->db = db;

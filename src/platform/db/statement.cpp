@@ -2,6 +2,7 @@
 #include "platform/db/statement.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/engine_error.h"
 #include "platform/db/db_values.h"
 #include "platform/db/recordset_data.h"
 #include "platform/runtime/runtime.h"
@@ -21,7 +22,7 @@ int ErrorNumber(int rc) { return (rc & 0xff) == SQLITE_ERROR ? DbError::kSyntax 
 void ThrowError(sqlite3* db, int rc) {
     QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
     if (text.isEmpty() || text == u"not an error") text = QString::fromUtf8(sqlite3_errstr(rc));
-    throw DbError(ErrorNumber(rc), text);
+    throw DbError(ErrorNumber(rc), EngineErrorText(rc, text));
 }
 
 void Utf8Into(QStringView text, QByteArray& buffer) {

@@ -16,7 +16,8 @@ namespace kvdb {
 // The error number of a sqlite result code: bad SQL, a missing table or
 // column (SQLITE_ERROR) give kSyntax; everything else kFail.
 int ErrorNumber(int rc);
-// Throws DbError with the number of rc and the connection's message.
+// Throws DbError with the number of rc and the connection's message, worded
+// for the user by EngineErrorText.
 [[noreturn]] void ThrowError(sqlite3* db, int rc);
 
 // Binds params to the statement's ? placeholders in order; throws DbError

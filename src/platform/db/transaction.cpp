@@ -21,7 +21,10 @@ void Transaction::Commit() {
     // The engine may have rolled the whole transaction back after an error;
     // committing then would commit an outer level or nothing at all.
     if (conn_.TransDepth() != level_)
-        throw DbError(DbError::kFail, QStringLiteral("The transaction was rolled back by the database engine."));
+        throw DbError(
+            DbError::kFail,
+            QStringLiteral(
+                "数据库已撤消本次操作，数据没有写入（The transaction was rolled back by the database engine.）"));
     conn_.CommitTrans();
 }
 

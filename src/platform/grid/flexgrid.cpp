@@ -544,7 +544,10 @@ void FlexGridImpl::SetFormatString(const QString& format) {
     const int n = captions.size();
     if (fixedRows_ == 0) SetFixedRows(1);
     if (Rows() < 1) SetRows(1);
-    SetCols(n);
+    // The string names the first columns; the columns past its last field
+    // keep their cells (the hidden keys and amounts a window filled), so it
+    // only ever adds columns. A window that wants fewer says so with SetCols.
+    if (n > Cols()) SetCols(n);
     const QFontMetrics fm(q->font());
     for (int c = 0; c < n; ++c) {
         QString caption = captions[c];

@@ -84,8 +84,10 @@ public:
     void ArrangeRows(const std::vector<int>& order);
 
     // The header texts "<Code|>Amount|^Flag": one caption per column ("<" left,
-    // ">" right, "^" centred). Sets the number of columns to the number of
-    // captions, writes them into row 0 and sizes each column to its caption.
+    // ">" right, "^" centred), written into row 0 from column 0, each column
+    // sized to its caption. The grid grows to the number of captions and
+    // never shrinks: columns past the last caption keep their heading, width
+    // and cells.
     QString FormatString() const;
     void SetFormatString(const QString& format);
 

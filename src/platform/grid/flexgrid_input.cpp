@@ -14,10 +14,11 @@
 
 namespace {
 
-int KeyCodeOf(const QKeyEvent* e) { return keys::KeyCodeFromQt(e->key(), e->modifiers()); }
+int KeyCodeOf(const QKeyEvent* e) { return keys::KeyCodeOf(e); }
 int ShiftOf(Qt::KeyboardModifiers m) { return keys::ShiftMask(m); }
 
-// The character code a key press types, or -1 when it types none.
+// The character code a key press types (its Unicode code point, of any
+// script), or -1 when it types none.
 int AsciiOf(const QKeyEvent* e) {
     switch (e->key()) {
         case Qt::Key_Return:
@@ -26,10 +27,14 @@ int AsciiOf(const QKeyEvent* e) {
         case Qt::Key_Escape: return 27;
         default: break;
     }
-    const QString t = e->text();
+    const QList<uint> t = e->text().toUcs4();
     if (t.isEmpty() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return -1;
-    const char16_t ch = t.at(0).unicode();
-    return ch >= 32 ? int(ch) : -1;
+    return t.first() >= 32 ? int(t.first()) : -1;
+}
+
+QString CharOf(int code) {
+    const char32_t c = char32_t(code);
+    return QString::fromUcs4(&c, 1);
 }
 
 } // namespace
@@ -157,10 +162,24 @@ bool FlexGridImpl::ViewTab(bool forward) {
 }
 
 void FlexGridImpl::ViewInputMethod(QInputMethodEvent* e) {
-    // Text typed through an input method opens the editor like a key does.
+    // Text typed through an input method opens the editor like a key does:
+    // the window hears of the key first (it may take a cell's button away or
+    // start the edit itself, or refuse the key).
     const bool typing = !e->commitString().isEmpty() || !e->preeditString().isEmpty();
-    if (typing && !editing_ && editable_ && row_ >= fixedRows_ && col_ >= fixedCols_ && model_->Valid(row_, col_) &&
-        !ShowsCellButton(row_, col_) && !IsBooleanCell(row_, col_) && StartEditing(true)) {
+    if (typing && !editing_) {
+        QPointer<FlexGrid> self(q);
+        int code = keys::kCharacterKey;
+        emit q->KeyDown(code, 0);
+        if (!self) return;
+        if (code == 0) {
+            e->ignore();
+            return;
+        }
+        if (editable_ && row_ >= fixedRows_ && col_ >= fixedCols_ && model_->Valid(row_, col_) &&
+            !ShowsCellButton(row_, col_) && !IsBooleanCell(row_, col_))
+            StartEditing(true);
+    }
+    if (typing && editing_) {
         QCoreApplication::sendEvent(editor_, e);
         return;
     }
@@ -394,7 +413,7 @@ void FlexGridImpl::EditorTypeChar(int keyAscii) {
     else if (keyAscii == 13)
         FinishEditing();
     else if (keyAscii >= 32)
-        editor_->insert(QString(QChar(char16_t(keyAscii))));
+        editor_->insert(CharOf(keyAscii));
 }
 
 bool FlexGridImpl::EditorKey(QKeyEvent* e) {
@@ -433,10 +452,11 @@ bool FlexGridImpl::EditorKey(QKeyEvent* e) {
 
     const int typed = AsciiOf(e);
     if (typed < 0 || typed == 27) return false; // let the editor move its caret etc.
-    if (e->text().size() > 1) {
+    const QList<uint> chars = e->text().toUcs4();
+    if (chars.size() > 1) {
         // Several characters in one event (paste-like input): each one is filtered.
-        for (const QChar ch : e->text()) {
-            EditorTypeChar(ch.unicode());
+        for (const uint ch : chars) {
+            EditorTypeChar(int(ch));
             if (!self || !editing_) break;
         }
         return true;
@@ -453,7 +473,7 @@ bool FlexGridImpl::EditorKey(QKeyEvent* e) {
     if (ascii == 8)
         editor_->backspace();
     else if (ascii >= 32)
-        editor_->insert(QString(QChar(char16_t(ascii))));
+        editor_->insert(CharOf(ascii));
     return true;
 }
 
@@ -468,11 +488,11 @@ bool FlexGridImpl::EditorInputMethod(QInputMethodEvent* e) {
     // Characters committed by an input method pass the key filter one by one.
     QPointer<FlexGrid> self(q);
     QString kept;
-    for (const QChar ch : e->commitString()) {
-        int ascii = ch.unicode();
+    for (const uint ch : e->commitString().toUcs4()) {
+        int ascii = int(ch);
         emit q->KeyPressEdit(editRow_, editCol_, ascii);
         if (!self || !editing_) return true;
-        if (ascii >= 32) kept += QChar(char16_t(ascii));
+        if (ascii >= 32) kept += CharOf(ascii);
     }
     if (kept == e->commitString()) return false;
     QInputMethodEvent filtered(e->preeditString(), e->attributes());

@@ -11,6 +11,17 @@
 
 namespace {
 
+// The text colour of a selected cell. The style's highlighted text is made
+// for its strong highlight; a window that lights the selection up to a row's
+// stripe and keeps that text would paint a cell that looks empty, so the
+// grid's own text colour is used when the two are too alike to read.
+QColor ReadableOn(const QColor& back, const QColor& chosen, const QColor& plain) {
+    const auto contrast = [&back](const QColor& c) { return qAbs(qGray(c.rgb()) - qGray(back.rgb())); };
+    if (contrast(chosen) >= 96) return chosen;
+    if (contrast(plain) >= 96) return plain;
+    return qGray(back.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 constexpr int kOutlineIndent = 10; // pixels per outline level
 constexpr int kOutlineBox = 9;
 constexpr int kCellButton = 16;
@@ -78,7 +89,7 @@ void FlexGridImpl::PaintCell(QPainter& p, const QRect& rect, int row, int col, b
     if (st && st->fore.isValid())
         fore = st->fore;
     else if (selected)
-        fore = foreColorSel_;
+        fore = ReadableOn(back, foreColorSel_, foreColor_);
     else if (fixed)
         fore = foreColorFixed_;
     else

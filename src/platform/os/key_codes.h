@@ -2,6 +2,7 @@
 // Key events at the controls' interfaces carry the desktop's virtual key codes
 // (KeyCode), a Shift mask (1 Shift, 2 Ctrl, 4 Alt) and character codes
 // (KeyAscii, the character's Unicode value). These map Qt's keys both ways.
+#include <QKeyEvent>
 #include <Qt>
 
 namespace keys {
@@ -85,5 +86,21 @@ inline int QtKeyFromKeyCode(int vk) {
 // The character codes that a text box reports as typed: printable characters
 // and the control characters Backspace, Enter, Escape and Ctrl+letter.
 inline bool IsTypedCharacter(char32_t c) { return c != 0 && c != 9 && c != 127 && !(c >= 0x80 && c < 0xA0); }
+
+// The key code of a key that types a character the keyboard has no key of
+// its own for: a character of another script the window system delivers
+// (xdotool, a compose sequence) or an input method's text. The desktop
+// reports such a key as processed by the input method (VK_PROCESSKEY), so
+// the window hears of it as of any key typed.
+inline constexpr int kCharacterKey = 229;
+
+// The key code of a key event: its keyboard key's, or kCharacterKey for a
+// key without one that types a character.
+inline int KeyCodeOf(const QKeyEvent* e) {
+    const int code = KeyCodeFromQt(e->key(), e->modifiers());
+    if (code != 0) return code;
+    const QList<uint> text = e->text().toUcs4();
+    return !text.isEmpty() && text.first() >= 32 && IsTypedCharacter(text.first()) ? kCharacterKey : 0;
+}
 
 } // namespace keys

@@ -629,7 +629,7 @@ void frmPOrder::CellEntered() {
     const bool aboveCode = row == 1 || !Code(row - 1).isEmpty();
     vsflgItem->SetEditable((hasCode && (col == 4 || col == 5)) || (col == 0 && aboveCode));
     if (row == 1 || hasCode || aboveCode) {
-        vsflgItem->SetBackColorSel(row % 2 == 0 ? vsflgItem->BackColorAlternate() : kvcolor::ToQColor(0xF0F0F0));
+        HideSelectionHighlight(vsflgItem, row);
         if (col == 0 || col == 4 || col == 5) {
             vsflgItem->SetCell(flexcpBackColor, row, col, row, col, kActiveBack);
             vsflgItem->SetCell(flexcpForeColor, row, col, row, col, kActiveFore);
@@ -642,7 +642,7 @@ void frmPOrder::CellEntered() {
             if (gConn->Exists(gPopSQL)) vsflgItem->SetColComboList(5, QStringLiteral("..."));
         }
     } else {
-        vsflgItem->SetBackColorSel(row % 2 == 0 ? vsflgItem->BackColorAlternate() : vsflgItem->BackColor());
+        HideSelectionHighlight(vsflgItem, row);
         kvtShipWay->setFocus();
     }
 }
@@ -978,5 +978,7 @@ void frmPOrder::AuditOrder() {
         return;
     }
     WriteWorkLog(kCaption + QStringLiteral(" ") + kvtPOrderNo->Text(), opAudit);
+    // The window is left for a new order, with a new order's defaults.
     dataclear();
+    OrderDefaultsLoad();
 }

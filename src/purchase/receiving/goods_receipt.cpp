@@ -193,8 +193,8 @@ void frmPCheck::PickOrder() {
 
 void frmPCheck::OrderValidate() {
     if (IsBlank(kvOrderID->Text()) || !kvOrderID->Enabled()) return;
-    // Leaving the field on the order already shown keeps the quantities typed.
-    if (kvOrderID->Text() == loadedOrder_ && !vsF1->TextMatrix(1, 0).isEmpty()) return;
+    // The typed order is loaded every time the box is left, also when it is
+    // the order received last: a save has read it again as it now stands.
     vsF1->SetEditable(false);
     FindOrder(kvOrderID->Text());
     UnlockHeader();
@@ -275,9 +275,10 @@ void frmPCheck::LoadReceiptLines(const QString& orderId) {
 }
 
 void frmPCheck::FormatReceiptGrid() {
+    // Nine captions over ten columns: the last (the order line's amount, which
+    // the save values a completing receipt by) keeps its cells.
     vsF1->SetCols(10);
     vsF1->SetFormatString(QStringLiteral("序号|货品名称    |货品规格|单位|订购数量  |本次收货数量 |已收数量||"));
-    vsF1->SetCols(10);
     const int widths[] = {500, 2400, 1000, 600, 1100, 1200, 1100, 0, 0, 0};
     for (int c = 0; c < 10; ++c) vsF1->SetColWidth(c, widths[c]);
     for (int c : {7, 8, 9}) vsF1->SetColHidden(c, true);

@@ -36,6 +36,9 @@ const QString kCaption = QStringLiteral("付款登记");
 QString Today() { return rt::Today().toString(QStringLiteral("yyyy年MM月dd日")); }
 QString Yuan(double v) { return rt::Format(v, QStringLiteral("￥#,##0.00")); }
 QString Plain(double v) { return rt::Format(v, QStringLiteral("0.00")); }
+
+// Amounts are compared as the window shows them, to the cent.
+bool AboveInCents(double amount, double bound) { return RoundTo(amount, 2) > RoundTo(bound, 2); }
 const QString kSupplierSql =
     QStringLiteral("SELECT pSuppliers.SupplierNo as 代码, pSuppliers.SupplierName as 供应商名称,"
                    " pSuppliers.payBal as 应付余额 FROM pSuppliers");
@@ -396,8 +399,12 @@ void frmPPay::AmountChanged() {
 bool frmPPay::AmountValidate() {
     if (!fEditing || kvtVendor->Text().isEmpty()) return true;
     const double a = Amount();
+    // A payment settles an order or the opening balance. The amount box comes
+    // before the order box: until an order is chosen there is nothing to
+    // measure the amount against (the supplier's payable is no bound for
+    // one order, which a return may leave owing more).
     const bool byOrder = !kvtPOrderNo->Text().isEmpty();
-    if ((byOrder && a > curOrderOwed) || (!byOrder && a > payable)) {
+    if ((byOrder && AboveInCents(a, curOrderOwed)) || (chkBookBegining->isChecked() && AboveInCents(a, payable))) {
         FormParts::Info(QStringLiteral("请确认金额是否正确!"));
         return false;
     }
@@ -504,7 +511,7 @@ bool frmPPay::PaymentSave() {
     // The amount is checked first against what the window shows.
     if (!IsBlank(doc.payNo) && !IsBlank(doc.supplierId) && !IsBlank(doc.payerName) && !IsBlank(doc.payMethodName) &&
         doc.amount != 0) {
-        if (!doc.openingBalance && !doc.orderNo.isEmpty() && doc.amount > curOrderOwed) {
+        if (!doc.openingBalance && !doc.orderNo.isEmpty() && AboveInCents(doc.amount, curOrderOwed)) {
             FormParts::Info(QStringLiteral("请确认金额是否正确!"));
             return false;
         }

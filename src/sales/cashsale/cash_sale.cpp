@@ -651,7 +651,7 @@ void frmSCashSale::CellEntered() {
     const bool aboveCode = row == 1 || !Code(row - 1).isEmpty();
     vsF1->SetEditable((hasCode && (col == 4 || col == 5 || col == 6)) || (col == 0 && aboveCode));
     if (row == 1 || hasCode || aboveCode) {
-        vsF1->SetBackColorSel(row % 2 == 0 ? vsF1->BackColorAlternate() : kvcolor::ToQColor(0xF0F0F0));
+        HideSelectionHighlight(vsF1, row);
         if (col == 0 || col == 4 || col == 5 || col == 6) {
             vsF1->SetCell(flexcpBackColor, row, col, row, col, kActiveBack);
             vsF1->SetCell(flexcpForeColor, row, col, row, col, kActiveFore);

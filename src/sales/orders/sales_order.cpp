@@ -55,6 +55,8 @@ constexpr quint32 kCellHighlight = 0x91614B;
 constexpr quint32 kCellText = 0xF0F0F0;
 constexpr quint32 kPlainBack = 0xF0F0F0;
 
+const QString kAmountFormat = QStringLiteral("#,##0.00");
+
 double Currency(double value) { return std::round(value * 10000.0) / 10000.0; }
 
 QString SaveRefusalText(SalesOrderSaveResult result) {
@@ -334,7 +336,9 @@ void frmSOrder::InitGrids() {
     vsF1->SetColHidden(7, true);
     vsF1->SetColFormat(4, DbAccess::NumberFormat(intQuantityPrecision));
     vsF1->SetColFormat(5, DbAccess::NumberFormat(intPricePrecision));
-    vsF1->SetColFormat(6, QStringLiteral("0.00"));
+    // Amounts show their thousands, as a loaded order writes them; a typed
+    // amount shows the same way.
+    vsF1->SetColFormat(6, kAmountFormat);
     const int widths[7] = {1300, 2400, 1300, 800, 1200, 1200, 1400};
     for (int c = 0; c < 7; ++c) vsF1->SetColWidth(c, widths[c]);
     vsF1->SetRowHeight(-1, 270);
@@ -1347,7 +1351,7 @@ void frmSOrder::DataRead() {
                 vsF1->SetTextMatrix(i, 3, known ? FieldText(lines, "itemUnit") : FieldText(lines, "unit"));
                 vsF1->SetTextMatrix(i, 4, rt::NumberText(FieldNumber(lines, "Qty")));
                 vsF1->SetTextMatrix(i, 5, rt::Format(FieldNumber(lines, "Price"), priceFormat));
-                vsF1->SetTextMatrix(i, 6, rt::Format(FieldNumber(lines, "amount"), QStringLiteral("0.00")));
+                vsF1->SetTextMatrix(i, 6, rt::Format(FieldNumber(lines, "amount"), kAmountFormat));
                 vsF1->SetTextMatrix(i, 7, FieldText(lines, "multipackagenote"));
             }
             vsF1->SetRowHeight(-1, 270);

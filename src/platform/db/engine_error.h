@@ -1,0 +1,11 @@
+#pragma once
+// How the engine's failures are told to the user.
+#include <QString>
+
+// The engine's text for a result code, as the user is shown it. The failures
+// a user can act on (a full disk, a read-only file or folder, a damaged book,
+// a book locked by another program, a file that cannot be read, written or
+// made) are said in Chinese, with the engine's own text kept after it in
+// brackets for support: "磁盘空间不足……（database or disk is full）". Any
+// other code keeps the engine's text as it is.
+QString EngineErrorText(int resultCode, const QString& engineText);
