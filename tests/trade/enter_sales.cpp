@@ -320,7 +320,4 @@ void AddSalesEntries(WindowEntries& entries) {
     entries.insert(QStringLiteral("中止订单"), on(EnterStop));
     entries.insert(QStringLiteral("恢复订单"), on(EnterStop));
     entries.insert(QStringLiteral("发货"), on(EnterShipment));
-    entries.insert(QStringLiteral("现款销售"), on(EnterCashSale));
-    entries.insert(QStringLiteral("销售退货"), on(EnterSalesReturn));
-    entries.insert(QStringLiteral("收款"), on(EnterCollection));
 }
