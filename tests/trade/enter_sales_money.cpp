@@ -141,6 +141,7 @@ void EnterSalesReturn(const TradeDocument& t) {
     QCOMPARE(w->strStoreID, d.warehouseId);
     Enter(w, w->txtReason, d.reason);
     FlexGrid* g = w->vsfWareDetail;
+    double total = 0;
     for (const SReturnLine& l : d.lines) {
         int row = -1;
         for (int r = 1; r < g->Rows() && row < 0; ++r)
@@ -151,7 +152,9 @@ void EnterSalesReturn(const TradeDocument& t) {
         drive::TypeCell(g, row, 6, l.qtyText);
         if (QTest::currentTestFailed()) return CloseMenuWindow(w);
         QCOMPARE(RoundTo(g->ValueMatrix(row, 7), 2), RoundTo(l.amount, 2));
+        total += l.amount;
     }
+    QCOMPARE(Shown(w->lblMoney->text()), RoundTo(total, 2));
     drive::Press(w, QStringLiteral("保存"));
     QVERIFY2(w->kvtReturnID->Text().isEmpty(), "销售退货没有保存");
     QVERIFY(ui.Verify());
@@ -181,10 +184,15 @@ void EnterCollection(const TradeDocument& t) {
     if (e.openingBalance) {
         Click(w->chkBookBegining);
         QVERIFY(w->chkBookBegining->isChecked());
+        // What is left of the opening balance after this payment.
+        QVERIFY(Shown(w->lblBeginingLeft->text()) >= 0);
     } else {
         Enter(w, w->kvtOrderID, e.orderID);
         QCOMPARE(w->kvtOrderID->Text(), e.orderID);
+        // What the order still owes after this payment.
+        QVERIFY(Shown(w->lblLeftAfter->text()) >= 0);
     }
+    QCOMPARE(Shown(w->lblCurrBal->text()), RoundTo(Shown(w->lblReceivable->text()) - e.amount, 2));
     drive::Press(w, QStringLiteral("保存"));
     QVERIFY2(w->kvtCustID->Text().isEmpty(), "收款没有保存");
     QVERIFY(ui.Verify());
