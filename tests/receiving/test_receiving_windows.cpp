@@ -135,16 +135,17 @@ private slots:
         };
         const double wholeBefore = costAmount(QStringLiteral("I001")), partsBefore = costAmount(QStringLiteral("I002"));
 
-        frmPCheck w;
-        drive::Show(&w);
+        // Each receipt in a window of its own, opened for it.
         const auto receive = [&](const QString& order, const QString& qty) {
-            w.vsTab->SetCurrTab(0);
+            frmPCheck w;
+            drive::Show(&w);
             drive::Type(&w, QStringLiteral("kvOrderID"), order);
             drive::Key(&w, Qt::Key_Tab);
             drive::Type(&w, QStringLiteral("kvDate"), QStringLiteral("2024年01月10日"));
             drive::Key(&w, Qt::Key_Tab);
             drive::EditCell(w.vsF1, 1, 5, qty);
             drive::Press(&w, QStringLiteral("保存"));
+            w.close();
         };
         // Each receipt's stock lines and the lines of its cost voucher.
         const auto stockLines = [&](const QString& order) {
@@ -184,7 +185,6 @@ private slots:
         QCOMPARE(transit(parts), QStringLiteral("0"));
         QCOMPARE(b.Count(QStringLiteral("pOrder"), QStringLiteral("Finished<>0")), 2);
         QVERIFY(ui.Verify());
-        w.close();
     }
 
     // The order box loads the typed order every time it is left, also the

@@ -261,11 +261,16 @@ void KitWindowTest::ctrlKeysPressToolbarWords() {
     QCOMPARE(w.pressed, QStringList{"打印"});
     QCOMPARE(w.pressedIndex, QList<int>{1});
 
-    // Ctrl with any other key is swallowed: the box never sees it.
+    // A text box keeps its own editing keys (cut, paste) and presses
+    // nothing; Ctrl with any other key is swallowed: the box never sees it.
     w.kvtCustID->SetSelStart(0);
     w.kvtCustID->SetSelLength(4);
     drive::Key(&w, Qt::Key_X, Qt::ControlModifier);
-    drive::Key(&w, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(w.kvtCustID->Text(), QString());
+    drive::Key(&w, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.kvtCustID->Text(), QStringLiteral("C001"));
+    drive::Key(&w, Qt::Key_B, Qt::ControlModifier);
+    drive::Key(&w, Qt::Key_H, Qt::ControlModifier);
     QCOMPARE(w.kvtCustID->Text(), QStringLiteral("C001"));
     QCOMPARE(w.pressed, QStringList{"打印"});
 
