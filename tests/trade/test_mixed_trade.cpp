@@ -36,6 +36,7 @@ private slots:
     void theYearEndCarriesTheBooksIntoTheNextYear();
     void theKeptListsAreTheBooksListsAtEveryPick();
     void aCountsLinesComeAsTheCountSheetListsTheStock();
+    void collectionsComeOnlyFromCustomersWhoOwe();
 };
 
 namespace {
@@ -175,6 +176,44 @@ void MixedTrade::aCountsLinesComeAsTheCountSheetListsTheStock() {
     QVERIFY2(run.first.isEmpty(), qPrintable(run.first.join(u'\n')));
     QVERIFY(counts >= 10);
     QVERIFY2(unlisted.isEmpty(), qPrintable(unlisted.join(u'\n')));
+}
+
+// The collection window takes money only from a customer whose balance is
+// above nothing ("无欠款记录!"), whatever one of his orders still shows: a
+// customer whose returns and payments left him in credit cannot be collected
+// from, so the trade makes no such collection either. Every customer is put
+// in credit each morning; the month's open orders and opening balances stay.
+void MixedTrade::collectionsComeOnlyFromCustomersWhoOwe() {
+    TestBook book;
+    book.LoginAs();
+    TradeBookSpec spec;
+    spec.year = 2024;
+    spec.startMonth = 1;
+    SetUpTradeBook(book.Conn(), spec);
+    TradeOptions options;
+    options.seed = Seed(3);
+    options.from = QDate(2024, 1, 1);
+    options.to = QDate(2024, 1, 31);
+    options.closeMonths = false;
+    options.perMonth.collections = 12;
+    bool credit = true;
+    options.onDay = [&credit](TradeDriver& driver, const QDate&) {
+        if (credit) driver.Conn().Execute(QStringLiteral("update sCustomers set CurrentBal=-1000000"));
+    };
+    {
+        TradeDriver driver(book.Conn(), options);
+        const TradeReport& report = driver.Run();
+        QVERIFY2(report.Problems().isEmpty(), qPrintable(report.Problems().join(u'\n')));
+        QCOMPARE(report.saved.value(QStringLiteral("收款")), 0);
+        QVERIFY(report.skipped.value(QStringLiteral("收款")) > 0);
+    }
+    // The same month with the balances the business left: collections come.
+    TestBook owing;
+    owing.LoginAs();
+    SetUpTradeBook(owing.Conn(), spec);
+    credit = false;
+    TradeDriver driver(owing.Conn(), options);
+    QVERIFY(driver.Run().saved.value(QStringLiteral("收款")) > 0);
 }
 
 QTEST_MAIN(MixedTrade)

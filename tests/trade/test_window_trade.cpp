@@ -106,6 +106,7 @@ public:
         windows_.CheckIntegrityAtEnd();
         AddPurchasingEntries(entries_);
         AddSalesEntries(entries_);
+        AddSalesMoneyEntries(entries_);
         AddStockEntries(entries_);
         AddMoneyEntries(entries_);
         AddAccountingEntries(entries_);

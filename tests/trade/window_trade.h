@@ -49,9 +49,10 @@ using WindowEntries = QMap<QString, WindowEntry>; // by the step's kind
 // worked on while the others are not there yet; the test then says so and
 // fails.
 void AddPurchasingEntries(WindowEntries& entries); // 采购订单 收货 采购退货 付款
-void AddSalesEntries(WindowEntries& entries); // 销售订单 发货 中止订单 恢复订单 现款销售 销售退货 收款
-void AddStockEntries(WindowEntries& entries); // 入库单 出库单 盘点
-void AddMoneyEntries(WindowEntries& entries); // 存取款 借支 费用报销
+void AddSalesEntries(WindowEntries& entries);      // 销售订单 发货 中止订单 恢复订单
+void AddSalesMoneyEntries(WindowEntries& entries); // 现款销售 销售退货 收款
+void AddStockEntries(WindowEntries& entries);      // 入库单 出库单 盘点
+void AddMoneyEntries(WindowEntries& entries);      // 存取款 借支 费用报销
 void AddAccountingEntries(WindowEntries& entries); // 凭证 结转损益 凭证审核 批量审核 批量登账 结账 工资
 
 // The window a menu key opens, made as the menu's dispatch makes it

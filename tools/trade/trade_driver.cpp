@@ -919,6 +919,14 @@ struct TradeDriver::Impl {
         return openingOwed;
     }
 
+    // The collection window takes money only from a customer who owes on
+    // the whole: one whose returns and payments have left his balance at
+    // nothing or in credit is turned away ("无欠款记录!"), whatever one of
+    // his orders or his opening balance still shows.
+    bool OwesOnTheWhole(const QString& custID) {
+        return RoundTo(ReadCustomerFigures(conn, TrimSpaces(custID)).currentBal, 2) > 0;
+    }
+
     void Collection() {
         CollectionEntry e;
         e.collectID = ProposeCollectionNo(conn);
@@ -936,15 +944,18 @@ struct TradeDriver::Impl {
                 conn.Scalar(QStringLiteral("select CustId from sOrder where SaleOrderID=?"), {cand}).toString();
             QString stored;
             double outstanding = 0;
-            if (ReadOpenOrder(conn, cust, cand, &stored, &outstanding) && outstanding >= 0.01) {
+            if (ReadOpenOrder(conn, cust, cand, &stored, &outstanding) && outstanding >= 0.01 && OwesOnTheWhole(cust)) {
                 order = stored;
                 owed = outstanding;
                 e.custID = cust;
             }
         }
-        if (!opening.isEmpty() && (order.isEmpty() || Chance(25))) {
+        QStringList owing;
+        for (const QString& c : opening)
+            if (OwesOnTheWhole(c)) owing << c;
+        if (!owing.isEmpty() && (order.isEmpty() || Chance(25))) {
             e.openingBalance = true;
-            e.custID = Pick(opening);
+            e.custID = Pick(owing);
             owed = OpeningBalanceLeft(conn, e.custID);
         } else if (!order.isEmpty()) {
             e.orderID = order;
