@@ -269,7 +269,7 @@ void TestWindowTrade::windowsMakeTheBookTheRecordProceduresMake() {
     QVERIFY(IsReconcilingBook(twins.Records().Conn()));
 
     TradeOptions o;
-    o.seed = Seed(5);
+    o.seed = Seed(4);
     o.from = QDate(2026, 12, 19);
     o.to = QDate(2027, 1, 31);
     o.clerk = QStringLiteral("004");
