@@ -6,6 +6,7 @@
 #include "shell/shell_data.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 
@@ -73,6 +74,18 @@ QString MissingTables(Connection& book, const QString& templatePath) {
 } // namespace
 
 QString BookTemplatePath() { return QDir(ProgramFolder()).filePath(QStringLiteral("Data.dat")); }
+
+QString UnopenableBookRefusal(const QString& path) {
+    sqlite3* db = nullptr;
+    QString fault;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if ((rc & 0xff) == SQLITE_CORRUPT) fault = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_close(db);
+    return fault.isEmpty() ? QString()
+                           : Refusal(path, QStringLiteral("账套文件已损坏（") + fault + QStringLiteral("）"));
+}
 
 QString DamagedBookRefusal(Connection& book) {
     QString fault;

@@ -12,6 +12,11 @@ QString BookTemplatePath();
 // The refusal of a damaged file (cut short, or failing the engine's quick
 // check of its pages), or empty. Run before anything else reads the book.
 QString DamagedBookRefusal(Connection& book);
+// The refusal of a book file the engine cannot open because it is damaged
+// (its schema's pages overwritten, ...), saying so and pointing to restore;
+// empty when the file is not a damaged book (a foreign file, a file that
+// cannot be read), which the caller words as before.
+QString UnopenableBookRefusal(const QString& path);
 // The refusal of a book that lacks a table or column of the template at
 // templatePath (other than the columns the schema upgrade adds), or whose
 // start flag is lost while the book holds the work of a started book; empty

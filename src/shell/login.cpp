@@ -227,7 +227,8 @@ void frmLogin::kvbOk_Click() {
     }
     ConnectionPtr conn = DbAccess::OpenDatabase(bookPath);
     if (!conn) {
-        Info(QStringLiteral("账套文件有误！"));
+        const QString damaged = UnopenableBookRefusal(bookPath);
+        Info(damaged.isEmpty() ? QStringLiteral("账套文件有误！") : damaged);
         return;
     }
     // A damaged file is refused before anything else reads it.

@@ -127,7 +127,8 @@ bool OpenSampleBook(QString* readOnlyNotice) {
     }
     ConnectionPtr conn = DbAccess::OpenDatabase(path);
     if (!conn) {
-        Info(QStringLiteral("账套文件有误！"));
+        const QString damaged = UnopenableBookRefusal(path);
+        Info(damaged.isEmpty() ? QStringLiteral("账套文件有误！") : damaged);
         return false;
     }
     QString refusal = DamagedBookRefusal(*conn);

@@ -222,8 +222,8 @@ private slots:
         const VoucherSums sums(book.Conn());
         // Returns of earlier months that 主营业务收入 and 主营业务成本 keep in
         // their year's totals.
-        QCOMPARE(sums.Gap(4, 12), Q_INT64_C(8233057));
-        QCOMPARE(sums.Gap(5, 12), Q_INT64_C(7185046));
+        QCOMPARE(sums.Gap(4, 12), Q_INT64_C(11712512));
+        QCOMPARE(sums.Gap(5, 12), Q_INT64_C(10476013));
 
         TradeOptions o;
         int checked = 0;

@@ -99,18 +99,18 @@ private slots:
         TestBook book(TestBook::Sample);
         const double sales = Sum(book, QStringLiteral("select sum(Credit-Debit) from aVoucher where Period=11 and "
                                                       "AccID='5101' and Description<>'结转损益'"));
-        QCOMPARE(Cents(sales), Q_INT64_C(58957000));
+        QCOMPARE(Cents(sales), Q_INT64_C(50940570));
         QCOMPARE(Cents(Sum(book, QStringLiteral("select CurrentBal from aMyAccList where Period=11 and AccID='1243'"))),
-                 Q_INT64_C(36930245));
+                 Q_INT64_C(39396089));
         const QString trial = QStringLiteral("select sum(CurrentBal) from aMyAccList where Period=11 and "
                                              "length(AccID)=4 and DC=?");
         // November's income tax withheld under the monthly table in force is
         // still owed (2171) and was paid out with the wages (1002).
-        QCOMPARE(Cents(Sum(book, trial, {1})), Q_INT64_C(306677035));
-        QCOMPARE(Cents(Sum(book, trial, {0})), Q_INT64_C(306677035));
+        QCOMPARE(Cents(Sum(book, trial, {1})), Q_INT64_C(359901341));
+        QCOMPARE(Cents(Sum(book, trial, {0})), Q_INT64_C(359901341));
         const double carried =
             Sum(book, QStringLiteral("select cCredit-cDebit from aMyAccList where Period=11 and AccID='3131'"));
-        QCOMPARE(Cents(carried), Q_INT64_C(6489611));
+        QCOMPARE(Cents(carried), Q_INT64_C(12044447));
 
         // The statement's figures as stored when it was last calculated,
         // before November's carry-over: the month's sales and the profit

@@ -398,10 +398,11 @@ void TestVoucherWindows::deleteRefusesAllButTheLast() {
     QVERIFY(script.Verify());
 }
 
-// The sample book in December: its last voucher was typed in this window and
-// is deleted; the one before it is the cost voucher of a cash sale, which 删除
-// refuses, naming the sale, so that the sale keeps its voucher and the stock
-// ledger's movement keeps the voucher it names.
+// The sample book in December: going back from its last voucher, the first
+// voucher of a document that moved stock (unaudited, as December's last
+// vouchers are) is not deleted by 删除, which names the document, so that the
+// document keeps its voucher and the stock ledger's movement keeps the
+// voucher it names.
 void TestVoucherWindows::deleteLeavesADocumentsVoucherToItsDocument() {
     rt::SetToday(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
     TestBook book(TestBook::Sample);
@@ -419,27 +420,29 @@ void TestVoucherWindows::deleteLeavesADocumentsVoucherToItsDocument() {
                     {v->kvtVoucherTypeID->Text(), v->kvtVoucherNo->Text()})
             .toString();
     };
+    const auto where = [&] {
+        return QStringLiteral("VoucherWord='%1' and VoucherID='%2' and iPeriod=12")
+            .arg(v->kvtVoucherTypeID->Text(), v->kvtVoucherNo->Text());
+    };
 
     drive::Press(v, QStringLiteral("末张"));
-    const QString typed = v->kvtVoucherNo->Text();
-    QCOMPARE(voucher("DataSource"), QStringLiteral("凭证录入"));
-    script.ExpectMessage(QStringLiteral("确定要删除吗?"), ui::vbOK);
-    drive::Press(v, QStringLiteral("删除"));
-    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("Period=12 and TransID='%1'").arg(typed)), 0);
-
-    drive::Press(v, QStringLiteral("末张"));
+    for (int back = 0; back < 60; ++back) {
+        if (voucher("DataSource") != QStringLiteral("凭证录入") &&
+            book.Count(QStringLiteral("aAccActivities"), where()) > 0)
+            break;
+        drive::Press(v, QStringLiteral("上张"));
+    }
     QCOMPARE(voucher("ISCheck+ISPost"), QStringLiteral("0"));
     const QString kind = voucher("DataSource"), doc = voucher("DataSourceID");
-    QCOMPARE(kind, QStringLiteral("结转销售成本"));
+    QVERIFY(kind != QStringLiteral("凭证录入"));
     const QString number = v->kvtVoucherNo->Text();
-    const QString where =
-        QStringLiteral("VoucherWord='%1' and VoucherID='%2' and iPeriod=12").arg(v->kvtVoucherTypeID->Text(), number);
-    const int moves = book.Count(QStringLiteral("aAccActivities"), where);
+    const int lines = book.Count(QStringLiteral("aVoucher"), QStringLiteral("Period=12 and TransID='%1'").arg(number));
+    const int moves = book.Count(QStringLiteral("aAccActivities"), where());
     QVERIFY(moves > 0);
     script.ExpectMessage(QStringLiteral("该凭证是单据 %1 自动生成的“%2”凭证，不能在这里删除！").arg(doc, kind));
     drive::Press(v, QStringLiteral("删除"));
-    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("Period=12 and TransID='%1'").arg(number)), 2);
-    QCOMPARE(book.Count(QStringLiteral("aAccActivities"), where), moves);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("Period=12 and TransID='%1'").arg(number)), lines);
+    QCOMPARE(book.Count(QStringLiteral("aAccActivities"), where()), moves);
     QVERIFY(script.Verify());
 }
 

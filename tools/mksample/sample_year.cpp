@@ -6,6 +6,7 @@
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "payroll/salary_posting.h"
+#include "purchase/orders/purchase_order_records.h"
 #include "payroll/salary_sheet.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -403,8 +404,40 @@ private:
             driver.Options().unauditedOrders = d > kDecemberDays - 5 ? 100 : 0;
             driver.TradeDay(QDate(kYear, 12, d));
         }
+        WaitingPurchaseOrder();
         Mark(QDate(kYear, 12, 10), "ISCheck");
         Mark(QDate(kYear, 12, 5), "ISPost");
+    }
+
+    // A purchase order of the month's last day waits for the manager's audit
+    // when the day's mix made none: the user finds every kind of order in
+    // every state.
+    void WaitingPurchaseOrder() {
+        if (conn_.Exists(QStringLiteral("select 1 from pOrder where CheckFlag=0"))) return;
+        const QDate day(kYear, 12, kDecemberDays);
+        rt::SetToday(QDateTime(day, QTime(17, 0)));
+        PurchaseOrderDoc doc;
+        doc.number = ProposePurchaseOrderNumber(conn_);
+        doc.date = DateText(day);
+        doc.supplierId = QStringLiteral("S001");
+        doc.empId = doc.checkManId = QStringLiteral("004");
+        doc.payMethod = QStringLiteral("02");
+        doc.shipMethod =
+            conn_.Scalar(QStringLiteral("select ShipwayID from gShipVia where [default]<>0 order by rowid limit 1"))
+                .toString();
+        doc.invType = QStringLiteral("普通发票");
+        PurchaseOrderLine l;
+        l.itemId = QStringLiteral("0101002");
+        l.unit = conn_.Scalar(QStringLiteral("select Unit from iItem where ItemID=?"), {l.itemId}).toString();
+        l.taxRate = rt::NumberText(
+            conn_.Scalar(QStringLiteral("select TaxRate from iItem where ItemID=?"), {l.itemId}).toDouble());
+        l.qty = 10;
+        l.price = 3300;
+        l.amount = l.qty * l.price;
+        doc.total = l.amount;
+        doc.lines.append(l);
+        const QString refusal = SavePurchaseOrder(conn_, doc, QString());
+        if (!refusal.isEmpty()) problems_ << QStringLiteral("待审采购订单：") + refusal;
     }
 
     void Mark(const QDate& upTo, const char* flag) {
