@@ -475,7 +475,7 @@ void frmMUserSet::kvbGroup_Click(int index) {
 
 void frmMUserSet::Form_KeyPress(int& keyAscii) {
     if (editing_) {
-        if (keyAscii == 13 && !vsF1->hasFocus()) {
+        if (keyAscii == 13 && ActiveControl(this) != vsF1) {
             keyAscii = 0;
             focusNextChild();
         }

@@ -16,6 +16,7 @@
 #include "shell/book_copy.h"
 #include "shell/shell_data.h"
 #include "support/book_digest.h"
+#include "support/kill_child.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 
@@ -86,30 +87,11 @@ void Reset(const Files& prepared, const Files& work) {
 
 // One child run: stops at step stopAt (0: runs to its end). Returns its output.
 QByteArray RunChild(const QString& op, const Files& work, int stopAt, bool* stopped) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KV_FILE_KILL_OP"), op);
-    env.insert(QStringLiteral("KV_FILE_KILL_FOLDER"), work.folder);
-    env.insert(QStringLiteral("KV_FILE_KILL_AT"), QString::number(stopAt));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childRun")});
-    QByteArray out;
-    *stopped = false;
-    QElapsedTimer clock;
-    clock.start();
-    while (child.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
-        child.waitForReadyRead(20);
-        out += child.readAllStandardOutput();
-        if (out.contains(kStop)) {
-            *stopped = true;
-            ::kill(pid_t(child.processId()), SIGKILL);
-            break;
-        }
-    }
-    child.waitForFinished(10000);
-    out += child.readAllStandardOutput();
-    return out;
+    return RunChildUntil(QStringLiteral("childRun"),
+                         {{QStringLiteral("KV_FILE_KILL_OP"), op},
+                          {QStringLiteral("KV_FILE_KILL_FOLDER"), work.folder},
+                          {QStringLiteral("KV_FILE_KILL_AT"), QString::number(stopAt)}},
+                         kStop, stopped);
 }
 
 bool SameBytes(const QString& a, const QString& b) {

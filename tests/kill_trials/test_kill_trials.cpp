@@ -23,6 +23,7 @@
 #include "sales/cashsale/cash_sale_windows.h"
 #include "purchase/orders/purchase_order_records.h"
 #include "support/book_integrity.h"
+#include "support/kill_child.h"
 #include "support/reconciliation_check.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
@@ -149,31 +150,12 @@ void Prepare(TestBook& b) {
 // One child run on the book: stops at statement stopAt (0: runs the save to
 // its end). Returns the child's output.
 QByteArray RunChild(const QString& kind, const QString& book, int trial, int stopAt, bool* stopped) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KV_KILL_KIND"), kind);
-    env.insert(QStringLiteral("KV_KILL_BOOK"), book);
-    env.insert(QStringLiteral("KV_KILL_TRIAL"), QString::number(trial));
-    env.insert(QStringLiteral("KV_KILL_AT"), QString::number(stopAt));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childSave")});
-    QByteArray out;
-    *stopped = false;
-    QElapsedTimer clock;
-    clock.start();
-    while (child.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
-        child.waitForReadyRead(20);
-        out += child.readAllStandardOutput();
-        if (out.contains(kStop)) {
-            *stopped = true;
-            ::kill(pid_t(child.processId()), SIGKILL);
-            break;
-        }
-    }
-    child.waitForFinished(10000);
-    out += child.readAllStandardOutput();
-    return out;
+    return RunChildUntil(QStringLiteral("childSave"),
+                         {{QStringLiteral("KV_KILL_KIND"), kind},
+                          {QStringLiteral("KV_KILL_BOOK"), book},
+                          {QStringLiteral("KV_KILL_TRIAL"), QString::number(trial)},
+                          {QStringLiteral("KV_KILL_AT"), QString::number(stopAt)}},
+                         kStop, stopped);
 }
 
 // What is wrong with the book after a kill; empty when it is whole.

@@ -18,6 +18,7 @@
 #include "support/window_driver.h"
 #include "trade/trade_book.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,6 +218,39 @@ private slots:
             QCOMPARE(drive::Cell(w.vsF1, 1, 6).toDouble(), 4.0);
             QCOMPARE(w.kvDate->Text(), QStringLiteral("2024年03月15日"));
         }
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // Quantities typed and not yet saved survive the order box being left on
+    // the same order (Enter in the cell stays in the grid; a user tabbing
+    // back through the box or clicking a toolbar word leaves it).
+    void typedQuantitiesSurviveLeavingTheOrderBox() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P1"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 3.33, 33.30);
+        frmPCheck w;
+        drive::Show(&w);
+        drive::Type(w.kvOrderID, QStringLiteral("P1"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Type(w.kvtRegister, QStringLiteral("张三"));
+        drive::Key(&w, Qt::Key_Tab);
+        w.vsTab->SetCurrTab(0);
+        w.vsF1->setFocus(Qt::MouseFocusReason);
+        w.vsF1->SetRow(1);
+        w.vsF1->SetCol(5);
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_4);
+        QVERIFY(w.vsF1->IsEditing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(ActiveControl(&w), static_cast<QWidget*>(w.vsF1));
+        drive::Focus(w.kvOrderID);
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(drive::Cell(w.vsF1, 1, 5).toDouble(), 4.0);
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(b.Scalar(QStringLiteral("select sum(Qty) from POrderRun")).toDouble(), 4.0);
         QVERIFY(ui.Verify());
         w.close();
     }

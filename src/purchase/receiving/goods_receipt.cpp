@@ -162,7 +162,8 @@ void frmPCheck::kvbGroup_Click(int index) {
 }
 
 void frmPCheck::Form_KeyPress(int& keyAscii) {
-    if (keyAscii == 13 && !vsF1->hasFocus()) {
+    // Enter in a cell (its editor has the focus) stays in the grid.
+    if (keyAscii == 13 && ActiveControl(this) != vsF1) {
         keyAscii = 0;
         focusNextChild();
     }
@@ -193,8 +194,11 @@ void frmPCheck::PickOrder() {
 
 void frmPCheck::OrderValidate() {
     if (IsBlank(kvOrderID->Text()) || !kvOrderID->Enabled()) return;
-    // The typed order is loaded every time the box is left, also when it is
-    // the order received last: a save has read it again as it now stands.
+    // The typed order is loaded whenever the box is left, also when it is the
+    // order received last (a save has read it again as it now stands); only
+    // quantities typed for the order shown and not yet saved are kept, so
+    // passing through the box or pressing a toolbar word never loses them.
+    if (kvOrderID->Text() == loadedOrder_ && HasColumnValue(5)) return;
     vsF1->SetEditable(false);
     FindOrder(kvOrderID->Text());
     UnlockHeader();
