@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRect>
 #include <QSet>
@@ -62,11 +63,14 @@ class Desk {
 public:
     ~Desk() { Stop(); }
 
-    QString Start(const QString& folder) {
+    // With pinyin, a pinyin input method of the desktop's own (ibus and its
+    // libpinyin engine) runs on the server and the program speaks to it.
+    QString Start(const QString& folder, bool pinyin = false) {
         folder_ = folder;
         reply_.clear();
         // The server and the program go when this test goes, however it ends.
-        for (QProcess* p : {&xvfb_, &prog_}) p->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        for (QProcess* p : {&xvfb_, &ibus_, &prog_})
+            p->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
         xvfb_.start(QStringLiteral("Xvfb"),
                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                      QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
@@ -89,6 +93,10 @@ public:
         env.insert(QStringLiteral("KORVANA_PROBE"), QStringLiteral("1"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
         env.remove(QStringLiteral("QT_IM_MODULE"));
+        if (pinyin) {
+            const QString trouble = StartPinyin(env);
+            if (!trouble.isEmpty()) return trouble;
+        }
         xdoEnv_ = env;
         prog_.setProcessEnvironment(env);
         prog_.setWorkingDirectory(folder);
@@ -106,10 +114,33 @@ public:
             prog_.kill();
             prog_.waitForFinished(5000);
         }
+        if (ibus_.state() != QProcess::NotRunning) {
+            // Asked to, the daemon takes its engine and its settings store with it.
+            Ibus({QStringLiteral("exit")});
+            if (!ibus_.waitForFinished(3000)) ibus_.kill();
+            ibus_.waitForFinished(3000);
+        }
         if (xvfb_.state() != QProcess::NotRunning) {
             xvfb_.terminate();
             if (!xvfb_.waitForFinished(3000)) xvfb_.kill();
         }
+    }
+
+    // What a pinyin input method needs and this machine lacks; empty when
+    // it has all of it.
+    static QString PinyinMissing() {
+        const QStringList libexec{QStringLiteral("/usr/libexec"), QStringLiteral("/usr/lib/ibus")};
+        if (QStandardPaths::findExecutable(QStringLiteral("ibus-daemon")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("ibus")).isEmpty())
+            return QStringLiteral("ibus is not installed (package ibus)");
+        if (QStandardPaths::findExecutable(QStringLiteral("ibus-memconf"), libexec).isEmpty())
+            return QStringLiteral("ibus has no settings store of its own (ibus-memconf, package ibus)");
+        if (QStandardPaths::findExecutable(QStringLiteral("ibus-engine-libpinyin"), libexec).isEmpty())
+            return QStringLiteral("ibus has no pinyin engine (package ibus-libpinyin)");
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                           QStringLiteral("/platforminputcontexts/libibusplatforminputcontextplugin.so")))
+            return QStringLiteral("Qt has no ibus plugin here");
+        return QString();
     }
 
     bool Alive() const { return prog_.state() == QProcess::Running; }
@@ -185,9 +216,56 @@ public:
     void Key(const QString& key) { Xdo({QStringLiteral("key"), key}); }
 
 private:
+    // The input method's daemon on the server, with its settings and caches
+    // in the program's folder and kept in memory, on no session bus: nothing
+    // of the machine's user is read or changed, and nothing stays behind. Its
+    // engine is set to pinyin before the program starts.
+    QString StartPinyin(QProcessEnvironment& env) {
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_ + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), folder_ + QStringLiteral("/cache"));
+        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(folder_));
+        env.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("ibus"));
+        ibusEnv_ = env;
+        ibus_.setProcessEnvironment(env);
+        ibus_.setStandardErrorFile(folder_ + QStringLiteral("/ibus.txt"));
+        const QString memconf = QStandardPaths::findExecutable(
+            QStringLiteral("ibus-memconf"), {QStringLiteral("/usr/libexec"), QStringLiteral("/usr/lib/ibus")});
+        ibus_.start(QStringLiteral("ibus-daemon"),
+                    {QStringLiteral("--panel=disable"), QStringLiteral("--emoji-extension=disable"),
+                     QStringLiteral("--config=") + memconf});
+        if (!ibus_.waitForStarted(5000)) return QStringLiteral("ibus-daemon does not start");
+        QElapsedTimer t;
+        t.start();
+        // Setting the engine answers a failure even when it succeeds: the
+        // engine in use tells.
+        while (t.elapsed() < 30000 && ibus_.state() == QProcess::Running) {
+            if (Ibus({QStringLiteral("address")}).isEmpty()) {
+                QThread::msleep(100);
+                continue;
+            }
+            Ibus({QStringLiteral("engine"), QStringLiteral("libpinyin")});
+            if (Ibus({QStringLiteral("engine")}) == "libpinyin") return QString();
+        }
+        return QStringLiteral("ibus took no pinyin engine (ibus engine libpinyin)");
+    }
+    // What the input method's command line answers, trimmed.
+    QByteArray Ibus(const QStringList& args) {
+        QProcess ibus;
+        ibus.setProcessEnvironment(ibusEnv_);
+        ibus.start(QStringLiteral("ibus"), args);
+        if (!ibus.waitForFinished(20000)) {
+            ibus.kill();
+            ibus.waitForFinished();
+        }
+        return ibus.readAllStandardOutput().trimmed();
+    }
+
     QString folder_;
     QString display_;
     QProcess xvfb_;
+    QProcess ibus_;
+    QProcessEnvironment ibusEnv_;
     QProcess prog_;
     QProcessEnvironment xdoEnv_;
     QByteArray reply_;
@@ -470,7 +548,7 @@ class TestRealProgram : public QObject {
     // Starts the program in a program folder of its own (so the run changes
     // no shipped file) and opens the start page's sample book; the state
     // after, or a failed test.
-    QJsonObject StartOnSampleBook(QTemporaryDir& dir) {
+    QJsonObject StartOnSampleBook(QTemporaryDir& dir, bool pinyin = false) {
         desk_.Stop();
         faults_.clear();
         lost_ = false;
@@ -484,7 +562,7 @@ class TestRealProgram : public QObject {
             QDir(dir.path()).mkpath(QStringLiteral("help"));
             for (const QFileInfo& f : QDir(bin.filePath(QStringLiteral("help"))).entryInfoList(QDir::Files))
                 QFile::copy(f.absoluteFilePath(), dir.filePath(QStringLiteral("help/") + f.fileName()));
-            const QString trouble = desk_.Start(dir.path());
+            const QString trouble = desk_.Start(dir.path(), pinyin);
             QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
         }();
         if (QTest::currentTestFailed()) return QJsonObject();
@@ -713,6 +791,63 @@ private slots:
                      shown);
         }
         Shoot(QStringLiteral("chinese-in-order"));
+        CloseAll();
+        QVERIFY2(desk_.Alive(), qPrintable(desk_.Ending()));
+        QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u'\n')));
+    }
+
+    // Chinese composed with a pinyin input method (ibus and its libpinyin
+    // engine, as on a Chinese desktop): the letters go to the input method,
+    // which shows them composed in the place typed into and hands over the
+    // characters chosen (space takes the first candidate, a digit the one of
+    // its number). In a grid cell not yet edited, the first letter opens the
+    // cell's edit and the composing goes on in it: the composing lost
+    // there leaves another word ("各国" for "hongguo") or nothing in the cell.
+    void chineseComposedWithAnInputMethod() {
+        const QString missing = Desk::PinyinMissing();
+        if (!missing.isEmpty()) QSKIP(qPrintable(QStringLiteral("no pinyin input method to type with: ") + missing));
+        shots_ = qEnvironmentVariable("KV_SHOTS_DIR", QStringLiteral(KV_BIN_DIR "/../shots/real_program"));
+        QVERIFY(QDir().mkpath(shots_));
+        QTemporaryDir dir;
+        StartOnSampleBook(dir, true);
+        if (QTest::currentTestFailed()) return;
+
+        const auto compose = [this](const QString& shot) {
+            desk_.Xdo(
+                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("zhongguo")});
+            desk_.Settled();
+            Shoot(shot);
+            desk_.Key(QStringLiteral("space"));
+            desk_.Xdo(
+                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("renmin1")});
+        };
+        const QString word = QStringLiteral("中国人民");
+
+        QJsonObject voucher = OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher"));
+        QVERIFY2(!voucher.isEmpty(), "the voucher window did not open");
+        const QRect summary = RectOf(CellOf(ControlNamed(voucher, QStringLiteral("vsF1")), 1, 0)[u"rect"]);
+        QVERIFY(!summary.isEmpty());
+        // The first click leaves the new voucher's number box (which starts
+        // the voucher again); the second puts the focus on the summary.
+        desk_.Click(summary);
+        desk_.Settled();
+        desk_.Click(summary);
+        desk_.Settled();
+        compose(QStringLiteral("pinyin-composing-in-voucher"));
+        desk_.Key(QStringLiteral("Tab"));
+        voucher = desk_.Settled()[u"front"].toObject();
+        QCOMPARE(CellOf(ControlNamed(voucher, QStringLiteral("vsF1")), 1, 0)[u"text"].toString(), word);
+        Shoot(QStringLiteral("pinyin-in-voucher"));
+        CloseAll();
+
+        QJsonObject order = OpenByMenu(QStringLiteral("采购订单"), QStringLiteral("frmPOrder"));
+        QVERIFY2(!order.isEmpty(), "the purchase order window did not open");
+        desk_.Click(RectOf(ControlNamed(order, QStringLiteral("txtNote"))[u"rect"]));
+        desk_.Settled();
+        compose(QStringLiteral("pinyin-composing-in-order"));
+        order = ClearModals(desk_.Settled(), QStringLiteral("txtNote"))[u"front"].toObject();
+        QCOMPARE(ControlNamed(order, QStringLiteral("txtNote"))[u"text"].toString(), word);
+        Shoot(QStringLiteral("pinyin-in-order"));
         CloseAll();
         QVERIFY2(desk_.Alive(), qPrintable(desk_.Ending()));
         QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u'\n')));

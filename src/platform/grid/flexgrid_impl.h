@@ -363,6 +363,7 @@ public:
     int allowUserResizing_ = flexResizeNone;
     int scrollBars_ = flexScrollBarBoth;
     bool extendLastCol_ = false;
+    bool composing_ = false; // an input method's text is opening the edit
     bool blankEmptyBooleans_ = false;
     bool entryGrid_ = false;
     bool redraw_ = true;

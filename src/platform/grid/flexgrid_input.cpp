@@ -167,17 +167,22 @@ void FlexGridImpl::ViewInputMethod(QInputMethodEvent* e) {
     // start the edit itself, or refuse the key).
     const bool typing = !e->commitString().isEmpty() || !e->preeditString().isEmpty();
     if (typing && !editing_) {
+        // The input method is composing on the grid: the edit that opens now
+        // (the window's key handling may open it itself) goes on with it.
         QPointer<FlexGrid> self(q);
+        composing_ = true;
         int code = keys::kCharacterKey;
         emit q->KeyDown(code, 0);
         if (!self) return;
+        if (code != 0 && editable_ && row_ >= fixedRows_ && col_ >= fixedCols_ && model_->Valid(row_, col_) &&
+            !ShowsCellButton(row_, col_) && !IsBooleanCell(row_, col_))
+            StartEditing(true);
+        if (!self) return;
+        composing_ = false;
         if (code == 0) {
             e->ignore();
             return;
         }
-        if (editable_ && row_ >= fixedRows_ && col_ >= fixedCols_ && model_->Valid(row_, col_) &&
-            !ShowsCellButton(row_, col_) && !IsBooleanCell(row_, col_))
-            StartEditing(true);
     }
     if (typing && editing_) {
         QCoreApplication::sendEvent(editor_, e);
@@ -313,7 +318,11 @@ bool FlexGridImpl::StartEditing(bool selectAll) {
     editor_->setAlignment(h | Qt::AlignVCenter);
     PlaceEditor();
     editor_->show();
-    editor_->setFocus();
+    // Opened by an input method's text, the editor takes the focus as a popup
+    // does: Qt then leaves the input method composing (any other move of the
+    // focus commits it, which ends the composing and loses the letters typed
+    // so far), and it goes on composing in the editor.
+    editor_->setFocus(composing_ ? Qt::PopupFocusReason : Qt::OtherFocusReason);
     if (selectAll)
         editor_->selectAll();
     else
