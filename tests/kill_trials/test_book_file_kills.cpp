@@ -38,20 +38,7 @@ const char kCount[] = "FILE-KILL-STEPS ";
 
 // ---- the child ------------------------------------------------------------------
 
-void LogIn(const QString& path) {
-    ResetLoginState();
-    const QString folder = QFileInfo(path).path();
-    gConn = std::make_shared<Connection>();
-    gConn->Open(path);
-    gSysConn = std::make_shared<Connection>();
-    gSysConn->Open(folder + QStringLiteral("/system.dat"));
-    SetProgramFolder(folder);
-    gBookPath = path;
-    gUserName = QStringLiteral("System");
-    gUserGroup = QStringLiteral("管理员组");
-    LoadBookSettings();
-    LoadCurrentPeriod();
-}
+void LogIn(const QString& path) { LogInAsChild(path); }
 
 // ---- the parent -------------------------------------------------------------------
 

@@ -67,18 +67,7 @@ int OnStatement(unsigned, void*, void*, void*) {
 
 // Logs in to the book the parent prepared, as the login window would.
 void LogIn(const QString& path) {
-    ResetLoginState();
-    const QString folder = QFileInfo(path).path();
-    gConn = std::make_shared<Connection>();
-    gConn->Open(path);
-    gSysConn = std::make_shared<Connection>();
-    gSysConn->Open(folder + QStringLiteral("/system.dat"));
-    SetProgramFolder(folder);
-    gBookPath = path;
-    gUserName = QStringLiteral("System");
-    gUserGroup = QStringLiteral("管理员组");
-    LoadBookSettings();
-    LoadCurrentPeriod();
+    LogInAsChild(path);
     rt::SetToday(kToday);
 }
 

@@ -1,6 +1,11 @@
 #include "kill_child.h"
 
+#include "common/book_settings.h"
+#include "common/login_state.h"
+#include "platform/db/connection.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -31,4 +36,19 @@ QByteArray RunChildUntil(const QString& slot, const QMap<QString, QString>& vars
     child.waitForFinished(10000);
     out += child.readAllStandardOutput();
     return out;
+}
+
+void LogInAsChild(const QString& path) {
+    ResetLoginState();
+    const QString folder = QFileInfo(path).path();
+    gConn = std::make_shared<Connection>();
+    gConn->Open(path);
+    gSysConn = std::make_shared<Connection>();
+    gSysConn->Open(folder + QStringLiteral("/system.dat"));
+    SetProgramFolder(folder);
+    gBookPath = path;
+    gUserName = QStringLiteral("System");
+    gUserGroup = QStringLiteral("管理员组");
+    LoadBookSettings();
+    LoadCurrentPeriod();
 }

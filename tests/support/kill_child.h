@@ -13,3 +13,8 @@
 // output; a child that runs longer than a minute is left to end by itself.
 QByteArray RunChildUntil(const QString& slot, const QMap<QString, QString>& vars, const QByteArray& stopMark,
                          bool* stopped);
+
+// In the child: logs in to the book at path (its system.dat beside it) as the
+// administrator, as the login window would, with the book's settings and
+// current period loaded.
+void LogInAsChild(const QString& path);

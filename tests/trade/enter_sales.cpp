@@ -25,34 +25,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace trade_entry;
+
 namespace {
-
-// A date as the clerk types it into a date box: digits and hyphens.
-QString Typed(const QString& dateText) {
-    return QDate::fromString(dateText, QStringLiteral("yyyy年MM月dd日")).toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-// A number as the clerk types it: no trailing zeros, no group separators.
-QString Typed(double v) { return QString::number(v, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }
-
-// Types into a box and leaves it with Tab, as the clerk moves on.
-void Enter(QWidget* window, QWidget* box, const QString& text) {
-    drive::Type(box, text);
-    drive::Key(window, Qt::Key_Tab);
-}
-
-// An amount as a label shows it ("￥1,234.50"), read back.
-double Shown(const QString& text) {
-    QString t = text;
-    t.remove(QChar(u'￥')).remove(u',');
-    return t.trimmed().toDouble();
-}
-
-// Brings a page of the tab strip to the front with a click on its tab.
-void ClickTab(IndexTab* tabs, int tab) {
-    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->TabRect(tab).center());
-    QCoreApplication::processEvents();
-}
 
 double ItemNumber(const QString& column, const QString& item) {
     return gConn->Scalar(QStringLiteral("select %1 from iItem where ItemID=?").arg(column), {item}).toDouble();

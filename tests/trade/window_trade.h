@@ -73,3 +73,18 @@ QString RecordStep(const WindowStep& step);
 // The payroll of a month saved through the record procedures on the open
 // book: the test's hook makes it on the driver's book and hands it on.
 QString RecordPayroll(const TradePayroll& payroll);
+
+// What the entries of the sales windows type and read, as the clerk does.
+class IndexTab;
+namespace trade_entry {
+// A date as the clerk types it into a date box: digits and hyphens.
+QString Typed(const QString& dateText);
+// A number as the clerk types it: no trailing zeros, no group separators.
+QString Typed(double v);
+// Types into a box and leaves it with Tab, as the clerk moves on.
+void Enter(QWidget* window, QWidget* box, const QString& text);
+// An amount as a label shows it ("￥1,234.50"), read back.
+double Shown(const QString& text);
+// Brings a page of the tab strip to the front with a click on its tab.
+void ClickTab(IndexTab* tabs, int tab);
+} // namespace trade_entry
