@@ -17,6 +17,13 @@ QString ItemFinalCode(const QString& typed, const QString& catCode) {
     return (catCode + code).left(kCodeLength);
 }
 
+QVector<RowsRead> ItemRows(const QString& itemId) {
+    return {{QStringLiteral("SELECT ItemName, Model, Unit, SupplierNO, SaleTaxCode, TaxRate, PurchaseTaxCode, "
+                            "PurchaseTaxRate, HighestPoint, LowestPoint, SpecialFeatures, intypeid, upccode, Active "
+                            "FROM iItem WHERE ItemID = ?"),
+             {itemId}}};
+}
+
 ItemSaveResult ItemSave(Connection& conn, const ItemRecord& item, bool newItem) {
     const QString code = TrimSpaces(item.itemId);
     const double highest = item.highestPoint == 0 ? 20 : item.highestPoint;

@@ -125,7 +125,7 @@ private slots:
         const SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 200, 5}}, prepay);
         SaveSalesOrder(book.Conn(), order, true);
         QString collect;
-        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order), &collect), SalesOrderAuditResult::Audited);
+        QCOMPARE(AuditSalesOrder(book.Conn(), order.orderNo, nullptr, &collect), SalesOrderAuditResult::Audited);
         QTEST(Customer(book), "customer");
         QTEST(Values(book, QStringLiteral("select Runed,SumPayment,LastReceive,\"Check\" from sOrder "
                                           "where SaleOrderID='XS0001'")),
@@ -153,13 +153,14 @@ private slots:
         const SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 200, 5}}, 100);
         SaveSalesOrder(book.Conn(), order, true);
         QString collect;
-        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order), &collect), SalesOrderAuditResult::Audited);
+        QCOMPARE(AuditSalesOrder(book.Conn(), order.orderNo, nullptr, &collect), SalesOrderAuditResult::Audited);
         QCOMPARE(collect, QStringLiteral("SK0008"));
         QCOMPARE(book.Scalar(QStringLiteral("select count(*) from sCollection where CollectId='SK0007'")).toInt(), 1);
         QCOMPARE(book.Scalar(QStringLiteral("select PaymentNo from sCollection where CollectId='SK0008'")).toString(),
                  QStringLiteral("XS0001"));
-        QCOMPARE(book.Scalar(QStringLiteral("select SysValue from gAutoOddNumber where SysID='ADReceiveNo'")).toString(),
-                 QStringLiteral("0009"));
+        QCOMPARE(
+            book.Scalar(QStringLiteral("select SysValue from gAutoOddNumber where SysID='ADReceiveNo'")).toString(),
+            QStringLiteral("0009"));
     }
 
     // A prepaid audit closes the orders paid and delivered since, and only those.
@@ -172,7 +173,7 @@ private slots:
                                  "('S4','订单',1,1,1,1)"));
         const SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 200, 5}}, 100);
         SaveSalesOrder(book.Conn(), order, true);
-        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::Audited);
+        QCOMPARE(AuditSalesOrder(book.Conn(), order.orderNo), SalesOrderAuditResult::Audited);
         QCOMPARE(Rows(book, QStringLiteral("select SaleOrderID,\"close\" from sOrder where SaleOrderID like 'S_' "
                                            "order by SaleOrderID")),
                  QStringLiteral("S1:1 S2:0 S3:0 S4:1"));
@@ -185,7 +186,7 @@ private slots:
         const SalesOrderDoc order =
             MakeOrder(QStringLiteral("XS0001"), {{"C001", 5, 30}, {"C001", 5, 30}, {"A001", 10, 100}, {"B001", 5, 20}});
         SaveSalesOrder(book.Conn(), order, true);
-        AuditSalesOrder(book.Conn(), AuditDocOf(order));
+        AuditSalesOrder(book.Conn(), order.orderNo);
         QCOMPARE(Rows(book, QStringLiteral("select ItemID,ReorderQty from iItem where ItemID in ('A001','B001','C001') "
                                            "order by ItemID")),
                  QStringLiteral("A001:0 B001:7 C001:4"));
@@ -197,7 +198,7 @@ private slots:
         book.Exec(QStringLiteral("delete from gAutoOddNumber where SysID='ADReceiveNo'"));
         const SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 200, 5}}, 200);
         SaveSalesOrder(book.Conn(), order, true);
-        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::NoReceiptRule);
+        QCOMPARE(AuditSalesOrder(book.Conn(), order.orderNo), SalesOrderAuditResult::NoReceiptRule);
         QCOMPARE(book.Scalar(QStringLiteral("select Runed from sOrder")).toInt(), 0);
         QCOMPARE(Customer(book), QStringLiteral("0|0|0"));
         QCOMPARE(book.Conn().TransDepth(), 0);
@@ -208,7 +209,7 @@ private slots:
         PrepareSalesBook(book);
         const SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 10, 5}});
         SaveSalesOrder(book.Conn(), order, true);
-        AuditSalesOrder(book.Conn(), AuditDocOf(order));
+        AuditSalesOrder(book.Conn(), order.orderNo);
         book.Exec(QStringLiteral("update sOrderDetail set QtyShiped=4"));
         double open = 0;
         QCOMPARE(StopSalesOrder(book.Conn(), QStringLiteral("XS0001"), true, &open), SalesOrderStopResult::Moved);
@@ -353,7 +354,7 @@ private slots:
         if (!message.isEmpty()) ui.ExpectMessage(message);
         bool changed = false;
         if (action == QStringLiteral("audit")) {
-            const SalesOrderAuditResult r = AuditSalesOrder(b.Conn(), AuditDocOf(order));
+            const SalesOrderAuditResult r = AuditSalesOrder(b.Conn(), order.orderNo);
             changed = r == SalesOrderAuditResult::Audited;
             QCOMPARE(b.Scalar(QStringLiteral("select Runed from sOrder")).toBool(), changed);
         } else {
@@ -393,9 +394,9 @@ private slots:
         QCOMPARE(Values(book, QStringLiteral("select TotalAmount,(select sum(amount) from sOrderDetail) from sOrder")),
                  QStringLiteral("34|34"));
         // The audit and the stop find the order as it stands.
-        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::Stopped);
+        QCOMPARE(AuditSalesOrder(book.Conn(), order.orderNo), SalesOrderAuditResult::Stopped);
         book.Exec(QStringLiteral("update sOrder set \"stop\"=0"));
-        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::AlreadyAudited);
+        QCOMPARE(AuditSalesOrder(book.Conn(), order.orderNo), SalesOrderAuditResult::AlreadyAudited);
         QCOMPARE(Customer(book), QStringLiteral("0|0|0"));
     }
 
@@ -406,7 +407,7 @@ private slots:
         const SalesOrderDoc b = MakeOrder(QStringLiteral("XS0002"), {{"A002", 10, 5}});
         SaveSalesOrder(book.Conn(), a, true);
         SaveSalesOrder(book.Conn(), b, true);
-        AuditSalesOrder(book.Conn(), AuditDocOf(b));
+        AuditSalesOrder(book.Conn(), b.orderNo);
         QVERIFY(DeleteSalesOrder(book.Conn(), QStringLiteral("XS0001")));
         QVERIFY(!DeleteSalesOrder(book.Conn(), QStringLiteral("XS0002")));
         QCOMPARE(book.Count(QStringLiteral("sOrder")), 1);

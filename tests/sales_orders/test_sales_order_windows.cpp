@@ -3,6 +3,7 @@
 #include "accounting/auto_voucher.h"
 #include "common/kit/window_registry.h"
 #include "common/kit/form_controls.h"
+#include "common/messages.h"
 #include "controls/kvtext/kvtext.h"
 #include "masters/item_card.h"
 #include "pickers/item_unit.h"
@@ -521,6 +522,94 @@ private slots:
         drive::Press(&w, QStringLiteral("清除"));
         QVERIFY(w.Valid());
         QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // Another copy of the program changes the order shown (its line price:
+    // 2 x 2000 in place of 2 x 1000) or deletes it before this one audits or
+    // saves it. The audit and the save are refused with what happened, the
+    // window keeps what it shows and what was typed, and nothing of this
+    // copy reaches the book; the order opened again is audited at its stored
+    // figures.
+    void anOrderChangedOrDeletedByAnotherCopy_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("message");
+        for (const char* word : {"审核", "保存"}) {
+            QTest::addRow("%s after a change", word) << "change" << word << msg::ChangedByOther();
+            QTest::addRow("%s after a delete", word) << "delete" << word << msg::DeletedByOther();
+        }
+    }
+    void anOrderChangedOrDeletedByAnotherCopy() {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, word);
+        QFETCH(QString, message);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        SaveSalesOrder(book.Conn(), MakeOrder(QStringLiteral("XS0901"), {{"A001", 2, 1000}}), true);
+        const QString customer = Customer(book);
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        LoadOrder(w, QStringLiteral("XS0901"));
+        const bool save = word == u"保存";
+        if (save) {
+            ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+            drive::Press(&w, QStringLiteral("修改"));
+            EnterCell(w, 1, 5, QStringLiteral("1500"));
+            drive::Type(w.txtOthers, QStringLiteral("加急"));
+        }
+        const QStringList line = drive::Row(w.vsF1, 1);
+        const QString total = w.lblAmount->text();
+        {
+            Connection other;
+            other.Open(book.Path());
+            if (meanwhile == u"change")
+                QCOMPARE(SaveSalesOrder(other, MakeOrder(QStringLiteral("XS0901"), {{"A001", 2, 2000}}), false),
+                         SalesOrderSaveResult::Saved);
+            else
+                QVERIFY(DeleteSalesOrder(other, QStringLiteral("XS0901")));
+        }
+        ui.ExpectMessage(message);
+        drive::Press(&w, word);
+        QVERIFY(ui.Verify());
+        QCOMPARE(w.Editing(), save);
+        QCOMPARE(w.kvtSaleOrderID->Text(), QStringLiteral("XS0901"));
+        QCOMPARE(drive::Row(w.vsF1, 1), line);
+        QCOMPARE(w.lblAmount->text(), total);
+        if (save) QCOMPARE(w.txtOthers->text(), QStringLiteral("加急"));
+        QCOMPARE(Customer(book), customer);
+        QVERIFY(book.VoucherLines(QStringLiteral("XS0901")).isEmpty());
+        QCOMPARE(book.Count(QStringLiteral("sCollection")), 0);
+        if (meanwhile == u"delete") {
+            QCOMPARE(book.Count(QStringLiteral("sOrder")), 0);
+            QCOMPARE(book.Count(QStringLiteral("sOrderDetail")), 0);
+            // Closing, the entry the book no longer takes is let go.
+            if (save) ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
+            w.close();
+            QVERIFY(ui.Verify());
+            return;
+        }
+        QCOMPARE(Numbers(book, QStringLiteral("select Runed,TotalAmount from sOrder")), QStringLiteral("0:4000"));
+        QCOMPARE(Numbers(book, QStringLiteral("select Qty,Price,amount from sOrderDetail")),
+                 QStringLiteral("2:2000:4000"));
+
+        // Opened again, the order is this copy's to change and audit: its own
+        // save does not stand in the way of its audit.
+        drive::Press(&w, QStringLiteral("清除"));
+        LoadOrder(w, QStringLiteral("XS0901"));
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥4,000.00"));
+        ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+        drive::Press(&w, QStringLiteral("修改"));
+        EnterCell(w, 1, 5, QStringLiteral("1500"));
+        drive::Press(&w, QStringLiteral("保存"));
+        LoadOrder(w, QStringLiteral("XS0901"));
+        drive::Press(&w, QStringLiteral("审核"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Numbers(book, QStringLiteral("select Runed,TotalAmount from sOrder")), QStringLiteral("1:3000"));
+        QCOMPARE(Customer(book), QStringLiteral("3000:3000:3000"));
+        QVERIFY(!book.VoucherLines(QStringLiteral("XS0901")).isEmpty());
         w.close();
     }
 

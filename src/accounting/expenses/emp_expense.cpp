@@ -2,6 +2,7 @@
 
 #include "accounting/expenses/expense_parts.h"
 #include "accounting/expenses/expense_records.h"
+#include "accounting/posting_messages.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -157,6 +158,10 @@ void frmAEmpExpense::LoanEmpLoad() {
     kvtDeptID->SetText(dept.IsEOF() ? QString() : FieldValue(dept.Fields(0)).toString());
     LblDept->setText(dept.IsEOF() ? QString() : FieldValue(dept.Fields(1)).toString());
 
+    // The stamp is taken before the advances are read, so a change between
+    // the two refuses the save rather than slip under it.
+    loaded_.Take(*gConn, EmpAdvanceRows(emp));
+    loadedEmp_ = emp;
     Recordset rs = LoanRows(*gConn, emp);
     const int count = rs.RecordCount();
     vsF1->SetRedraw(false);
@@ -240,7 +245,26 @@ bool frmAEmpExpense::LoanSave() {
         TxtMax->setFocus();
         return false;
     }
-    if (!exparts::RunSave([&] { ::LoanSave(*gConn, e); })) return false;
+    // The outstanding total and the ceiling checked are those shown: another
+    // copy's advance or ceiling since refuses the save.
+    if (TrimSpaces(e.empID) != loadedEmp_) loaded_.Forget();
+    QString stale;
+    bool done = false;
+    {
+        // The voucher's messages wait until the whole save has ended.
+        PostingMessageDefer messages;
+        done = exparts::RunSave([&] {
+            stale = SaveLoadedRows(*gConn, loaded_, [&] {
+                ::LoanSave(*gConn, e);
+                return true;
+            });
+        });
+    }
+    if (!done) return false;
+    if (!stale.isEmpty()) {
+        FormParts::Info(stale);
+        return false;
+    }
 
     for (kvText* box : {kvtEmpID, kvtDeptID, kvtDate}) box->SetText(QString());
     for (QLineEdit* box : {txtNote, TxtMoneyJ, TxtMax}) box->clear();

@@ -304,13 +304,16 @@ void frmAVoucher::Read_Data() {
     const QString number = MoneyToNumText(kvtVoucherNo->Text());
     if (IsBlank(word) || number == QStringLiteral("0")) return;
     VoucherRecord r;
+    LoadedRows stamp; // before the read: a change between them refuses the save
     try {
+        stamp.Take(*gConn, VoucherRows(gCurYear, short(lngCurPeriod), word, number));
         r = ReadVoucher(*gConn, gCurYear, short(lngCurPeriod), TrimSpaces(word), number);
     } catch (const DbError& e) {
         SayDbError(e);
         return;
     }
     if (!r.found) {
+        stamp_.Forget();
         ChkRed->setChecked(false);
         ChkPost->setChecked(false);
         txtNumber->clear();
@@ -326,6 +329,7 @@ void frmAVoucher::Read_Data() {
     blnNewVoucher = false;
     readWord_ = TrimSpaces(word);
     readNumber_ = number;
+    stamp_ = stamp;
     kvtDate->SetText(r.date);
     ChkRed->setChecked(r.red);
     txtNumber->setText(r.glAdd);
@@ -414,6 +418,7 @@ void frmAVoucher::NewVoucher() {
     blnPosted = blnChecked = blnRedVoucher = false;
     readWord_.clear();
     readNumber_.clear();
+    stamp_.Forget();
     if (isVisible()) kvtVoucherTypeID->setFocus();
 }
 
@@ -574,8 +579,14 @@ bool frmAVoucher::WriteVoucherLines() {
     d.redPeriod = short(redPeriod_);
     d.lines = GridLines();
     VoucherSaveResult r;
+    // Only the voucher read is compared: a new one has nothing stored.
+    if (readWord_.isEmpty()) stamp_.Forget();
     try {
-        r = WriteVoucher(*gConn, d);
+        const QString stale = SaveLoadedRows(*gConn, stamp_, [&] {
+            r = WriteVoucher(*gConn, d);
+            return r.saved;
+        });
+        if (!stale.isEmpty()) r.message = stale;
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
         SayDbError(e);
@@ -744,15 +755,23 @@ void frmAVoucher::kvbGroup_Click(int index) {
         }
         CommitActiveEdit();
         if (!CheckVoucherWordRules()) return;
+        // The voucher audited is the one shown: changed or deleted by another
+        // copy since it was read, it is refused.
+        QString problem;
         try {
-            const QString problem = StoredVoucherProblem(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber);
-            if (!problem.isEmpty()) {
-                Say(problem);
-                return;
-            }
-            AuditVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName);
+            const QString stale = SaveLoadedRows(*gConn, stamp_, [&] {
+                problem = StoredVoucherProblem(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber);
+                if (!problem.isEmpty()) return false;
+                AuditVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName);
+                return true;
+            });
+            if (!stale.isEmpty()) problem = stale;
         } catch (const DbError& e) {
             SayDbError(e);
+            return;
+        }
+        if (!problem.isEmpty()) {
+            Say(problem);
             return;
         }
         Read_Data();
@@ -793,11 +812,19 @@ void frmAVoucher::kvbGroup_Click(int index) {
             SayDbError(e);
             return;
         }
+        QString stale;
         try {
-            PostOneVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName, TodayPostDate());
+            stale = SaveLoadedRows(*gConn, stamp_, [&] {
+                PostOneVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName, TodayPostDate());
+                return true;
+            });
         } catch (const DbError&) {
             frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
             Say(PostFailedMessage());
+            return;
+        }
+        if (!stale.isEmpty()) {
+            Say(stale);
             return;
         }
         Read_Data();

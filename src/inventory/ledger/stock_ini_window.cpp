@@ -118,6 +118,9 @@ void frmAccStockIni::LoadIniGrid() {
         double qty, cost, total;
     };
     std::unordered_map<QString, Figures, ItemCodeHash> figures;
+    // The stamp is taken before the figures are read, so a change between
+    // the two refuses the save rather than slip under it.
+    loaded_.Take(*gConn, StockIniRows(gCurYear, gCurPeriod));
     {
         Recordset rs = gConn->OpenRecordset(
             QStringLiteral("Select BeginQty,Round(iCost,2),Round(BeginTotal,2),ItemID From aAccItems Where iYear=? "
@@ -201,11 +204,20 @@ bool frmAccStockIni::SaveStockIni() {
         lines.append(
             {vsFG->TextMatrix(r, 0), vsFG->ValueMatrix(r, 3), vsFG->ValueMatrix(r, 4), vsFG->ValueMatrix(r, 5)});
     frmPrompt::pubShowMe(QStringLiteral("正在保存初始化数据......"), false, true, 0);
+    QString stale;
     try {
-        SaveStockIniRows(*gConn, gCurYear, gCurPeriod, lines, confirm);
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            SaveStockIniRows(*gConn, gCurYear, gCurPeriod, lines, confirm);
+            return true;
+        });
     } catch (const DbError&) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
         FormParts::Info(QStringLiteral("初始化保存失败."));
+        return false;
+    }
+    if (!stale.isEmpty()) {
+        frmPrompt::pubShowMe(QString(), false, false, 0);
+        FormParts::Info(stale);
         return false;
     }
     frmPrompt::pubShowMe(QString(), false, false, 0);
