@@ -272,7 +272,11 @@ void frmHSalaryExpMatch::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes) InterfixSave();
+        if (answer == ui::vbYes && !InterfixSave()) {
+            // A refused or failed save keeps the window open with the entry.
+            event->ignore();
+            return;
+        }
     }
     WorkWindow::closeEvent(event);
 }

@@ -68,7 +68,11 @@ void frmADigest::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes) SaveDigest();
+        if (answer == ui::vbYes && !SaveDigest()) {
+            // A refused or failed save keeps the window open with the entry.
+            event->ignore();
+            return;
+        }
     }
     if (loaded_) WriteWorkLog(windowTitle(), opCloseForm);
     WorkWindow::closeEvent(event);

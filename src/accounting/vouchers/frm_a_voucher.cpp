@@ -260,8 +260,13 @@ void frmAVoucher::closeEvent(QCloseEvent* event) {
                 CalcVoucherTotals();
                 const QVector<VoucherLine> lines = GridLines();
                 if (VoucherBalanceMessage(lines).isEmpty()) {
-                    // The rule check shows its own message; the window closes either way.
-                    if (CheckVoucherWordRules()) WriteVoucherLines();
+                    // The rule check shows its own message and the window
+                    // closes; a save the book refuses (the voucher changed by
+                    // another copy, the period closed) keeps it open with the entry.
+                    if (CheckVoucherWordRules() && !WriteVoucherLines()) {
+                        event->ignore();
+                        return;
+                    }
                 } else {
                     Say(VoucherBalanceMessage(lines));
                 }

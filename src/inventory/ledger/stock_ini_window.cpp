@@ -422,7 +422,11 @@ void frmAccStockIni::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes) SaveStockIni();
+        if (answer == ui::vbYes && !SaveStockIni()) {
+            // A refused or failed save keeps the window open with the entry.
+            event->ignore();
+            return;
+        }
     }
     WriteWorkLog(kCaption, 18);
     WorkWindow::closeEvent(event);

@@ -580,8 +580,11 @@ void frmSOrder::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        // Yes saves and closes whatever the save answered.
-        if (answer == ui::vbYes) datasave();
+        if (answer == ui::vbYes && !datasave()) {
+            // A refused or failed save keeps the window open with the entry.
+            event->ignore();
+            return;
+        }
     }
     WorkWindow::closeEvent(event);
 }
