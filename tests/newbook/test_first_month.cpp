@@ -18,6 +18,7 @@
 #include "common/kit/form_controls.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "common/text_procs.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "inventory/slips/stock_in_window.h"
@@ -218,10 +219,10 @@ void TestFirstMonth::newCompanyFromTheWizardToItsFirstClosing() {
     QVERIFY(ui.Verify());
     Close(customer);
     QCOMPARE(gConn
-                 ->Scalar(QStringLiteral("select AccReceivable||' '||BeginBal||' '||CurrentBal from sCustomers "
+                 ->Scalar(QStringLiteral("select AccReceivable||printf(' %g %g',BeginBal,CurrentBal) from sCustomers "
                                          "where CustID='C01'"))
                  .toString(),
-             QStringLiteral("1131001 5000.0 5000.0"));
+             QStringLiteral("113101 5000 5000"));
     QCOMPARE(Balance(QStringLiteral("1131")), 5000.0);
 
     auto* suppliers = Choose<frmPSupplierList>(main, "CDA");
@@ -238,10 +239,10 @@ void TestFirstMonth::newCompanyFromTheWizardToItsFirstClosing() {
     QVERIFY(ui.Verify());
     Close(supplier);
     QCOMPARE(gConn
-                 ->Scalar(QStringLiteral("select GLAccNo||' '||BeginBal||' '||PayBal from pSuppliers "
+                 ->Scalar(QStringLiteral("select GLAccNo||printf(' %g %g',BeginBal,PayBal) from pSuppliers "
                                          "where SupplierNo='S01'"))
                  .toString(),
-             QStringLiteral("2121001 3000.0 3000.0"));
+             QStringLiteral("212101 3000 3000"));
     QCOMPARE(Balance(QStringLiteral("2121")), 3000.0);
 
     auto* items = Choose<frmIitemfind>(main, "DAB");
@@ -284,15 +285,15 @@ void TestFirstMonth::newCompanyFromTheWizardToItsFirstClosing() {
     QVERIFY(ui.Verify());
     Close(slip);
     QCOMPARE(
-        gConn->Scalar(QStringLiteral("select DataSource||' '||ISumMoney from iActivities where ActivityID=?"), {slipNo})
+        gConn->Scalar(QStringLiteral("select DataSource||printf(' %g',ISumMoney) from iActivities where ActivityID=?"), {slipNo})
             .toString(),
-        QStringLiteral("期初库存 400.0"));
+        QStringLiteral("期初库存 400"));
     QCOMPARE(Number(QStringLiteral("select count(*) from aVoucher")), 0.0);
     QCOMPARE(gConn
-                 ->Scalar(QStringLiteral("select BeginQty||' '||BeginTotal||' '||CurrentQty||' '||CurrentTotal from "
+                 ->Scalar(QStringLiteral("select printf('%g %g %g %g',BeginQty,BeginTotal,CurrentQty,CurrentTotal) from "
                                          "aAccItems where iYear=2026 and iPeriod=11 and ItemID='01001'"))
                  .toString(),
-             QStringLiteral("50.0 400.0 50.0 400.0"));
+             QStringLiteral("50 400 50 400"));
     QCOMPARE(Balance(QStringLiteral("1243")), 400.0);
 
     // The opening balances: the partners' and the stock's are there; the
@@ -306,8 +307,8 @@ void TestFirstMonth::newCompanyFromTheWizardToItsFirstClosing() {
         return -1;
     };
     QCOMPARE(g->ValueMatrix(row(QStringLiteral("1131")), 6), 5000.0);
-    QCOMPARE(g->ValueMatrix(row(QStringLiteral("1131001")), 6), 5000.0);
-    QCOMPARE(g->ValueMatrix(row(QStringLiteral("2121001")), 6), 3000.0);
+    QCOMPARE(g->ValueMatrix(row(QStringLiteral("113101")), 6), 5000.0);
+    QCOMPARE(g->ValueMatrix(row(QStringLiteral("212101")), 6), 3000.0);
     QCOMPARE(g->ValueMatrix(row(QStringLiteral("1243")), 6), 400.0);
     ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
     drive::Press(opening, QStringLiteral("修改"));
@@ -482,8 +483,8 @@ void TestFirstMonth::newCompanyFromTheWizardToItsFirstClosing() {
     VERIFY_RECONCILED(*gConn);
     for (const char* control : {"1131", "2121"})
         QCOMPARE(Balance(QString::fromLatin1(control)), Children(QString::fromLatin1(control)));
-    QCOMPARE(Balance(QStringLiteral("1131001")), RoundTo(5000 + 600 - 2000, 2));
-    QCOMPARE(Balance(QStringLiteral("2121001")), gross);
+    QCOMPARE(Balance(QStringLiteral("113101")), RoundTo(5000 + 600 - 2000, 2));
+    QCOMPARE(Balance(QStringLiteral("212101")), gross);
     QCOMPARE(Balance(QStringLiteral("1201")), 0.0);
     QCOMPARE(Balance(QStringLiteral("1243")),
              Number(QStringLiteral("select sum(CurrentTotal) from aAccItems where iYear=2026 and iPeriod=12")));
