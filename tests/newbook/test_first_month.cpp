@@ -285,15 +285,18 @@ void TestFirstMonth::newCompanyFromTheWizardToItsFirstClosing() {
     QVERIFY(ui.Verify());
     Close(slip);
     QCOMPARE(
-        gConn->Scalar(QStringLiteral("select DataSource||printf(' %g',ISumMoney) from iActivities where ActivityID=?"), {slipNo})
+        gConn
+            ->Scalar(QStringLiteral("select DataSource||printf(' %g',ISumMoney) from iActivities where ActivityID=?"),
+                     {slipNo})
             .toString(),
         QStringLiteral("期初库存 400"));
     QCOMPARE(Number(QStringLiteral("select count(*) from aVoucher")), 0.0);
-    QCOMPARE(gConn
-                 ->Scalar(QStringLiteral("select printf('%g %g %g %g',BeginQty,BeginTotal,CurrentQty,CurrentTotal) from "
-                                         "aAccItems where iYear=2026 and iPeriod=11 and ItemID='01001'"))
-                 .toString(),
-             QStringLiteral("50 400 50 400"));
+    QCOMPARE(
+        gConn
+            ->Scalar(QStringLiteral("select printf('%g %g %g %g',BeginQty,BeginTotal,CurrentQty,CurrentTotal) from "
+                                    "aAccItems where iYear=2026 and iPeriod=11 and ItemID='01001'"))
+            .toString(),
+        QStringLiteral("50 400 50 400"));
     QCOMPARE(Balance(QStringLiteral("1243")), 400.0);
 
     // The opening balances: the partners' and the stock's are there; the
