@@ -237,7 +237,8 @@ bool frmIIn::SaveSlip() {
     slipparts::FinishLineEntry(vsinhouse, [this](int row, int col) { vsinhouse_AfterEdit(row, col); });
     const StockSlip slip = SlipFromWindow();
     SlipSaveResult r = CheckStockInSlip(slip, gIsCombine);
-    if (r.saved && !CheckPostingDate(*gConn, StockInPostingCode(slip.typeId), slip.date)) {
+    // Opening stock, before the book is started, makes no voucher.
+    if (r.saved && GetStartFlag(*gConn) && !CheckPostingDate(*gConn, StockInPostingCode(slip.typeId), slip.date)) {
         kvtDate->setFocus();
         return false;
     }

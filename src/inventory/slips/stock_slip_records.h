@@ -91,6 +91,9 @@ SlipSaveResult CheckStockInSlip(const StockSlip& slip, bool integrated);
 // a voucher that cannot be made refuses the whole slip with the voucher
 // maker's message, and so does a date its voucher cannot take (checked
 // before anything is written) and a card the slip names that is not on file.
+// A slip saved before the book is started is opening stock
+// (RecordOpeningStock): no voucher, and refused when the stock account cannot
+// take it.
 SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& userName, bool integrated);
 // The posting code of an in-type ("3004", "3003", "3005"; empty for none).
 QString StockInPostingCode(const QString& typeId);
