@@ -199,6 +199,7 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
         pd.qtyList = qtys;
         pd.amountList = amounts;
         pd.taxCode = doc.taxCode;
+        if (finished) pd.completingReceipt = docNo;
         const QString refused = MakeDocumentVoucher(conn, pd);
         if (!refused.isEmpty()) return Refuse(refused);
         tx.Commit();
