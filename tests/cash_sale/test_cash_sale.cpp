@@ -164,11 +164,15 @@ private slots:
             const char* number;
             const char* qty;
             const char* message;
+            const char* date = ""; // typed into the date box when given
         };
         const Case cases[] = {
             {"five against four", "XS1", "5", "一号库仓库中没有足够电视机存货"},
             {"a sales order's number", "SO1", "2", "单号已经在订单中使用!"},
             {"a saved cash sale's number", "CS1", "2", "单号已经在订单中使用!"},
+            // A sale its voucher could never take: said before anything is written.
+            {"a closed period", "XS1", "2", "当前月份与当前会计期间不符，不能生成会计凭证。", "2024-02-29"},
+            {"another year", "XS1", "2", "当前年度与当前会计年度不符,不能生成会计凭证。", "2023-03-15"},
         };
         for (const Case& c : cases) {
             PostingBook book;
@@ -187,6 +191,10 @@ private slots:
             drive::Show(&w);
             TypeCell(w.vsF1, 1, 0, QStringLiteral("A001"));
             TypeCell(w.vsF1, 1, 4, QString::fromLatin1(c.qty));
+            if (*c.date) {
+                drive::Type(w.kvtDate, QString::fromLatin1(c.date));
+                drive::Key(&w, Qt::Key_Tab);
+            }
             Header(w, QString::fromLatin1(c.number));
             // Saved while the number box still holds the focus, so the save
             // meets the number as typed (leaving the box would load the sale).

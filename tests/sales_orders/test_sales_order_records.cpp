@@ -95,10 +95,16 @@ private slots:
         SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"),
                                         {{"A001", 12, 100}, {"A002", 100, 5}, {"B001", 60, 20}, {"C001", 2, 30}});
         order.contract.clear();
-        SaveSalesOrder(book.Conn(), order, true);
+        // An item gone from the book refuses the order; one made inactive keeps its line.
+        QString refusal;
+        QCOMPARE(SaveSalesOrder(book.Conn(), order, true, &refusal), SalesOrderSaveResult::MissingMaster);
+        QCOMPARE(refusal, QStringLiteral("货品“C001”不存在,不能保存!"));
+        QCOMPARE(book.Count(QStringLiteral("sOrder")), 0);
+        order.lines.removeLast();
+        QCOMPARE(SaveSalesOrder(book.Conn(), order, true), SalesOrderSaveResult::Saved);
         QCOMPARE(Rows(book, QStringLiteral("select ItemId,ReorderQty from sOrderDetail where SaleOrderID='XS0001' "
                                            "order by RowID")),
-                 QStringLiteral("A001:2 A002:0 B001:10 C001:2"));
+                 QStringLiteral("A001:2 A002:0 B001:10"));
         QCOMPARE(book.Scalar(QStringLiteral("select ContractList from sOrder")).toString(), QStringLiteral("."));
     }
 
@@ -158,8 +164,9 @@ private slots:
         QCOMPARE(book.Scalar(QStringLiteral("select count(*) from sCollection where CollectId='SK0007'")).toInt(), 1);
         QCOMPARE(book.Scalar(QStringLiteral("select PaymentNo from sCollection where CollectId='SK0008'")).toString(),
                  QStringLiteral("XS0001"));
-        QCOMPARE(book.Scalar(QStringLiteral("select SysValue from gAutoOddNumber where SysID='ADReceiveNo'")).toString(),
-                 QStringLiteral("0009"));
+        QCOMPARE(
+            book.Scalar(QStringLiteral("select SysValue from gAutoOddNumber where SysID='ADReceiveNo'")).toString(),
+            QStringLiteral("0009"));
     }
 
     // A prepaid audit closes the orders paid and delivered since, and only those.
@@ -232,7 +239,8 @@ private slots:
     // voucher is dated now (today when today lies in the current period, else
     // the voucher window's default date), so card and receivable move
     // together. A voucher still refused refuses the change when the book is
-    // integrated and the rule is on; otherwise the card moves without it.
+    // integrated and the rule is on; otherwise no voucher is due and the card
+    // moves alone.
     void anOrderActedOnInALaterPeriod_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("orderDate");
@@ -300,11 +308,14 @@ private slots:
                                                         << "2024-03-15"
                                                         << "no word"
                                                         << "" << word << "50|50";
+        // With the rule off nothing is posted, in any period: nothing to say.
         QTest::newRow("audit, April order, rule off") << "audit"
                                                       << "2024年04月02日"
                                                       << "2024-03-15"
                                                       << "rule off"
-                                                      << "" << period << "50|50";
+                                                      << ""
+                                                      << ""
+                                                      << "50|50";
         QTest::newRow("stop, rule off") << "stop"
                                         << "2024年02月10日"
                                         << "2024-03-15"

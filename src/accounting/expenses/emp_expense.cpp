@@ -240,7 +240,12 @@ bool frmAEmpExpense::LoanSave() {
         TxtMax->setFocus();
         return false;
     }
-    if (!exparts::RunSave([&] { ::LoanSave(*gConn, e); })) return false;
+    QString refused;
+    if (!exparts::RunSave([&] { refused = ::LoanSave(*gConn, e); })) return false;
+    if (!refused.isEmpty()) {
+        FormParts::Info(refused);
+        return false;
+    }
 
     for (kvText* box : {kvtEmpID, kvtDeptID, kvtDate}) box->SetText(QString());
     for (QLineEdit* box : {txtNote, TxtMoneyJ, TxtMax}) box->clear();

@@ -1,5 +1,7 @@
 #include "inventory/slips/stock_in_window.h"
 
+#include "accounting/auto_voucher.h"
+
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
@@ -235,6 +237,11 @@ bool frmIIn::SaveSlip() {
     slipparts::FinishLineEntry(vsinhouse, [this](int row, int col) { vsinhouse_AfterEdit(row, col); });
     const StockSlip slip = SlipFromWindow();
     SlipSaveResult r = CheckStockInSlip(slip, gIsCombine);
+    // Opening stock, before the book is started, makes no voucher.
+    if (r.saved && GetStartFlag(*gConn) && !CheckPostingDate(*gConn, StockInPostingCode(slip.typeId), slip.date)) {
+        kvtDate->setFocus();
+        return false;
+    }
     if (r.saved) {
         frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
         r = SaveStockInSlip(*gConn, slip, gUserName, gIsCombine);
@@ -348,7 +355,8 @@ void frmIIn::kvTDept_Validate() { slipparts::CheckDept(kvTDept); }
 void frmIIn::PickDept() {
     if (!blnEditing) return;
     slipparts::PickCodeName(
-        this, kvTDept, QStringLiteral("SELECT DeptId as 部门代码, DeptName as 部门名称 FROM gdept  where LowestDept<>0 "));
+        this, kvTDept,
+        QStringLiteral("SELECT DeptId as 部门代码, DeptName as 部门名称 FROM gdept  where LowestDept<>0 "));
 }
 
 void frmIIn::Person_Validate(kvText* box) {

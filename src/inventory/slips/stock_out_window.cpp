@@ -1,5 +1,7 @@
 #include "inventory/slips/stock_out_window.h"
 
+#include "accounting/auto_voucher.h"
+
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
@@ -235,6 +237,10 @@ bool frmIOut::SaveSlip() {
     slipparts::FinishLineEntry(vsFlgList, [this](int row, int col) { vsFlgList_AfterEdit(row, col); });
     const StockSlip slip = SlipFromWindow();
     SlipSaveResult r = CheckStockOutSlip(slip, gIsCombine);
+    if (r.saved && !CheckPostingDate(*gConn, StockOutPostingCode(slip.typeId), slip.date)) {
+        kvtDate->setFocus();
+        return false;
+    }
     if (r.saved) {
         frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
         r = SaveStockOutSlip(*gConn, slip, gIsCombine);
@@ -349,7 +355,8 @@ void frmIOut::kvTDept_Validate() { slipparts::CheckDept(kvTDept); }
 void frmIOut::PickDept() {
     if (kvTDept->Locked()) return;
     slipparts::PickCodeName(
-        this, kvTDept, QStringLiteral("SELECT DeptId as 部门代码, DeptName as 部门名称 FROM gdept  where LowestDept<>0 "));
+        this, kvTDept,
+        QStringLiteral("SELECT DeptId as 部门代码, DeptName as 部门名称 FROM gdept  where LowestDept<>0 "));
 }
 
 void frmIOut::Person_Validate(kvText* box) {

@@ -1,5 +1,7 @@
 #include "purchase/receiving/goods_receipt.h"
 
+#include "accounting/auto_voucher.h"
+
 #include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
@@ -428,6 +430,10 @@ bool frmPCheck::CheckAndSaveReceipt() {
         l.unitPrice = vsF1->ValueMatrix(r, 8);
         l.lineAmount = vsF1->ValueMatrix(r, 9);
         doc.lines.append(l);
+    }
+    if (!CheckPostingDate(*gConn, QStringLiteral("2005"), doc.dateText)) {
+        kvDate->setFocus();
+        return false;
     }
     const ReceivingOutcome out = SaveGoodsReceipt(*gConn, doc);
     if (!out.saved) {

@@ -1,5 +1,7 @@
 #include "purchase/receiving/payment.h"
 
+#include "accounting/auto_voucher.h"
+
 #include "common/book_settings.h"
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
@@ -526,6 +528,10 @@ bool frmPPay::PaymentSave() {
             txtPayment->setFocus();
             return false;
         }
+    }
+    if (!CheckPostingDate(*gConn, QStringLiteral("2002"), doc.dateText)) {
+        kvtDate->setFocus();
+        return false;
     }
     const ReceivingOutcome out = SavePayment(*gConn, doc);
     if (!out.saved) {

@@ -1,5 +1,7 @@
 #include "purchase/receiving/purchase_return.h"
 
+#include "accounting/auto_voucher.h"
+
 #include "common/book_settings.h"
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
@@ -579,13 +581,17 @@ bool frmPReturn::PurchaseReturnSave() {
         l.amount = rt::Val(vsFlgReturn->TextMatrix(r, 8));
         doc.lines.append(l);
     }
+    if (!CheckPostingDate(*gConn, PurchaseReturnPostingCode(doc.returnType), doc.dateText)) {
+        kvtDate->setFocus();
+        return false;
+    }
     const ReceivingOutcome out = SavePurchaseReturn(*gConn, doc);
     if (!out.saved) {
         FormParts::Info(out.message);
         for (QWidget* w :
-             {static_cast<QWidget*>(txtreturnno), static_cast<QWidget*>(kvtVendor), static_cast<QWidget*>(kvtMan),
-              static_cast<QWidget*>(kvtRType), static_cast<QWidget*>(kvtPOrderNo), static_cast<QWidget*>(kvtStore),
-              static_cast<QWidget*>(vsFlgReturn)})
+             {static_cast<QWidget*>(txtreturnno), static_cast<QWidget*>(kvtDate), static_cast<QWidget*>(kvtVendor),
+              static_cast<QWidget*>(kvtMan), static_cast<QWidget*>(kvtRType), static_cast<QWidget*>(kvtPOrderNo),
+              static_cast<QWidget*>(kvtStore), static_cast<QWidget*>(vsFlgReturn)})
             if (!out.focus.isEmpty() && w->objectName().startsWith(out.focus)) w->setFocus();
         return false;
     }

@@ -979,6 +979,10 @@ bool frmSCashSale::DataSave() {
         return false;
     }
     const CashSaleDoc doc = DocFromWindow();
+    if (!CheckPostingDate(*gConn, QStringLiteral("1004"), doc.date)) {
+        kvtDate->setFocus();
+        return false;
+    }
     const QString shortage = CashSaleStockProblem(*gConn, doc);
     if (!shortage.isEmpty()) {
         FormParts::Info(shortage);

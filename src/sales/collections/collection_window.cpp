@@ -1,5 +1,7 @@
 #include "sales/collections/collection_window.h"
 
+#include "accounting/auto_voucher.h"
+
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/clear_controls.h"
@@ -623,6 +625,10 @@ bool frmSCollection::CollectionSave() {
         return false;
     }
     const CollectionEntry entry = EntryFromWindow();
+    if (!CheckPostingDate(*gConn, QStringLiteral("1002"), entry.date)) {
+        kvtDate->setFocus();
+        return false;
+    }
     frmPrompt::pubShowMe(kSaving, true, false, 0);
     CollectionRefusal refusal;
     try {

@@ -66,6 +66,7 @@ QString SaveRefusalText(SalesOrderSaveResult result) {
         case SalesOrderSaveResult::Audited: return QStringLiteral("订单已执行,不许修改");
         case SalesOrderSaveResult::Stopped: return QStringLiteral("订单已中止执行,不许修改");
         case SalesOrderSaveResult::NoLines: return QStringLiteral("无订货明细,请查证!");
+        case SalesOrderSaveResult::MissingMaster:
         case SalesOrderSaveResult::Saved: break;
     }
     return QString();
@@ -1458,8 +1459,9 @@ bool frmSOrder::datasave() {
 
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
     SalesOrderSaveResult result;
+    QString refusal;
     try {
-        result = SaveSalesOrder(*gConn, doc, !modifying_);
+        result = SaveSalesOrder(*gConn, doc, !modifying_, &refusal);
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
         // The engine refuses a second row of a number that is in use.
@@ -1470,7 +1472,7 @@ bool frmSOrder::datasave() {
     }
     if (result != SalesOrderSaveResult::Saved) {
         frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
-        Info(SaveRefusalText(result), 0);
+        Info(result == SalesOrderSaveResult::MissingMaster ? refusal : SaveRefusalText(result), 0);
         return false;
     }
     ResetForNew();

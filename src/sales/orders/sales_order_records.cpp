@@ -4,6 +4,7 @@
 #include "accounting/posting_messages.h"
 #include "accounting/voucher_numbers.h"
 #include "common/doc_numbering.h"
+#include "common/document_masters.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/row_inserts.h"
@@ -49,7 +50,7 @@ float ItemStock(Connection& conn, const QString& itemId) {
 
 } // namespace
 
-SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, bool isNew) {
+SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, bool isNew, QString* refusal) {
     // The order's total is the sum of the lines it writes, whatever the
     // subtotal label said when the order was saved.
     double total = 0;
@@ -58,6 +59,16 @@ SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, 
     if (total == 0) return SalesOrderSaveResult::NoLines;
 
     Transaction tx(conn);
+    DocumentMasters masters;
+    masters.customer = doc.custId;
+    for (const SalesOrderLine& line : doc.lines)
+        if (line.amount != 0) masters.items << line.itemId;
+    masters.employees << doc.saleRepId;
+    const QString missing = MissingMasterRefusal(conn, masters);
+    if (!missing.isEmpty()) {
+        if (refusal) *refusal = missing;
+        return SalesOrderSaveResult::MissingMaster;
+    }
     const QString no = doc.orderNo;
     // The number is checked here, inside the save: a new order never takes
     // the number of a stored document, and only the loaded order is updated,

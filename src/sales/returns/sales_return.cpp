@@ -1,5 +1,7 @@
 #include "sales/returns/sales_return.h"
 
+#include "accounting/auto_voucher.h"
+
 #include "common/book_settings.h"
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
@@ -647,6 +649,10 @@ bool frmSReturn::SaveSalesReturn() {
         l.qtyText = vsfWareDetail->TextMatrix(r, 6);
         l.amount = vsfWareDetail->ValueMatrix(r, 7);
         doc.lines.append(l);
+    }
+    if (!CheckPostingDate(*gConn, SalesReturnPostingCode(doc.refundWay), doc.dateText)) {
+        kvtReturnTime->setFocus();
+        return false;
     }
     const SReturnOutcome out = ::SaveSalesReturn(*gConn, doc);
     if (!out.saved) {

@@ -1,5 +1,7 @@
 #include "sales/shipments/shipment_window.h"
 
+#include "accounting/auto_voucher.h"
+
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
@@ -577,6 +579,10 @@ bool frmSExec::SaveChecks() {
             f.first->setFocus();
             return false;
         }
+    if (!CheckPostingDate(*gConn, QStringLiteral("1005"), kvShipDate->Text())) {
+        kvShipDate->setFocus();
+        return false;
+    }
     return true;
 }
 
