@@ -2,6 +2,7 @@
 
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
+#include "common/amount_range.h"
 #include "common/field_value.h"
 #include "common/kit/edit_state.h"
 #include "common/money.h"
@@ -161,6 +162,10 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        for (const Line& l : lines)
+            if (!AmountInRange(l.price) || !AmountInRange(l.value))
+                return refuse(msg::AmountOutOfRange(), SlipField::Lines);
+        if (!AmountInRange(total)) return refuse(msg::AmountOutOfRange(), SlipField::Lines);
         if (IsBlank(slip.number)) {
             slip.number = DrawMovementNumber(conn);
             if (IsBlank(slip.number)) return refuse(msg::RequiredMissing(), SlipField::Number);

@@ -2,6 +2,7 @@
 
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
+#include "common/amount_range.h"
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
 #include "common/kit/edit_state.h"
@@ -390,6 +391,7 @@ ReceivingOutcome SavePayment(Connection& conn, const PaymentDoc& doc) {
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        if (!AmountInRange(amount)) return Refuse(msg::AmountOutOfRange(), QStringLiteral("txtPayment"));
         if (conn.Exists(QStringLiteral("select 1 from pPayBill where PaybillId=?"), {doc.payNo}))
             return Refuse(QString::fromUtf8(kUsedNumber), QStringLiteral("kvtRevNo"));
         if (!conn.Exists(QStringLiteral("select 1 from pSuppliers where SupplierNo=?"), {doc.supplierId}))

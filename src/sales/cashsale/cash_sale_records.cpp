@@ -1,5 +1,6 @@
 #include "sales/cashsale/cash_sale_records.h"
 
+#include "common/amount_range.h"
 #include "inventory/slips/stock_movement.h"
 
 #include "accounting/auto_voucher.h"
@@ -118,6 +119,8 @@ CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pr
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        RefuseAmountsOutOfRange({total});
+        for (const CashSaleLine& l : doc.lines) RefuseAmountsOutOfRange({l.price, l.amount});
         if (total == 0) throw Refusal{QStringLiteral("无订货明细,请查证!")};
         // Any sales order row of this number, a sales order or a cash sale
         // saved before, refuses the save: a sale is never recorded twice.
