@@ -412,7 +412,7 @@ void CustomersTest::textAtTheLimitKeepsWholeCharacters() {
     clipboard->setText(QString(30, u'y') + smiley);
     drive::Focus(card->txtCustName);
     drive::Key(card, Qt::Key_V, Qt::ControlModifier);
-    drive::Type(card->txtAddress[0], x29 + accented + accented);
+    drive::Type(card->txtAddress[0], x29 + accented + QStringLiteral("y") + smiley);
     drive::Press(card, QStringLiteral("保存"));
     QCOMPARE(CustomerField(book, "C002", "CustName"), QString(30, u'y'));
     QCOMPARE(book.Scalar(QStringLiteral("SELECT Address FROM sCustAddress WHERE CustID='C002'")).toString(),

@@ -528,7 +528,8 @@ private slots:
     // An amount above 99,999,999,999.99 is refused where the user types it,
     // in the prepayment box and in a line's amount cell: the key that would
     // pass the ceiling is not taken, the message says why, and what was typed
-    // before it stays. An order at the ceiling saves and audits to the cent.
+    // before it stays. An order at the ceiling saves and audits to the cent,
+    // its other matters whole at their limit.
     void amountsAboveTheCeilingAreRefusedWhereTyped() {
         PostingBook book;
         book.CheckIntegrityAtEnd();
@@ -555,11 +556,18 @@ private slots:
         drive::Type(w.txtPrePay, QStringLiteral("99999999999.99"));
         drive::Focus(w.kvtShipAddress);
         QCOMPARE(w.txtPrePay->text(), QStringLiteral("￥99,999,999,999.99"));
+        // The other matters take 100 characters, the last a pair of halves whole.
+        const QString others = QString(99, u'x') + QString::fromUtf8("😀");
+        w.vsTab->SetCurrTab(1);
+        drive::Type(w.txtOthers, others + QString::fromUtf8("😀"));
+        QCOMPARE(w.txtOthers->text(), others);
+        w.vsTab->SetCurrTab(0);
 
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());
         QCOMPARE(Numbers(book, QStringLiteral("select TotalAmount,Prepay from sOrder")),
                  QStringLiteral("12345678901:99999999999.99"));
+        QCOMPARE(book.Scalar(QStringLiteral("select Note from sOrder")).toString(), others);
         LoadOrder(w, QStringLiteral("XS0100"));
         drive::Press(&w, QStringLiteral("审核"));
         QVERIFY(ui.Verify());
