@@ -15,6 +15,7 @@
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include <QVector>
@@ -170,6 +171,67 @@ QString Reference(const QVector<VoucherKey>& keys) {
     return keys.isEmpty() ? QString() : keys.first().word + u'_' + keys.first().number;
 }
 
+// A purchase's amounts as its vouchers value the goods: without the tax of
+// its tax item where the tax is kept apart, else whole.
+double PurchaseValue(Connection& conn, const QString& items, const QString& amounts, const QString& taxCode,
+                     bool taxSeparate) {
+    if (!taxSeparate) return SumLineAmounts(amounts);
+    return SumLineAmounts(JoinLineParts(amounts, SplitParts(GetTaxAccount(conn, items, amounts, taxCode), 3)[2]));
+}
+
+// The receipt that completes a purchase order takes off goods in transit what
+// the order's audit put there less what the order's other receipts took. The
+// tax of each part of a line received in parts is rounded on its own, so the
+// parts' values need not add up to the line's; what that rounding leaves, at
+// most a cent a part, goes on the completing receipt's last line (its tax
+// giving way, so value and tax still make the amount), and the order leaves
+// the account at nothing. A larger gap is no rounding (a receipt stored at the
+// wrong value) and stays for the books to show.
+void TakeRestOfOrder(Connection& conn, const QString& orderNo, const QString& receiptNo, const QString& taxCode,
+                     bool taxSeparate, QString& values, QString& taxes) {
+    // The value of the lines a query reads (item, amount), and how many they are.
+    const auto valueOf = [&](const QString& sql, const QVariantList& params, qsizetype* lines) {
+        QString items, amounts;
+        Recordset rs = conn.OpenRecordset(sql, params);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            AppendPiece(items, FieldValue(rs.Fields(0)).toString());
+            AppendPiece(amounts, NumberPiece(FieldValue(rs.Fields(1)).toDouble()));
+            ++*lines;
+        }
+        return PurchaseValue(conn, items, amounts, taxCode, taxSeparate);
+    };
+    qsizetype orderLines = 0, parts = 0;
+    const double ordered =
+        valueOf(QStringLiteral("Select ItemID,SumTaxUnTax From pOrderDetail Where POrderID=? Order By RowID"),
+                {BindText(orderNo)}, &orderLines);
+    const double earlier =
+        valueOf(QStringLiteral("Select d.ItemID,d.ItemTotalMoney From iActivities h Join iActivitiesDetail d On "
+                               "d.ActivityID=h.ActivityID Where h.SourceID=? and h.TypeID=1 and h.ActivityType='入库' "
+                               "and h.ActivityID<>?"),
+                {BindText(orderNo), BindText(receiptNo)}, &parts);
+    const auto numbers = [](const QString& list) {
+        QVector<double> pieces;
+        posting::LineList l(list);
+        while (!l.Finished()) pieces.append(l.NextNumber());
+        return pieces;
+    };
+    const auto text = [](const QVector<double>& pieces) {
+        QString list;
+        for (double v : pieces) AppendPiece(list, NumberPiece(v));
+        return list;
+    };
+    QVector<double> lineValues = numbers(values);
+    const qint64 rest = qRound64((ordered - earlier - SumLineAmounts(values)) * 100);
+    if (rest == 0 || lineValues.isEmpty() || std::llabs(rest) > parts + lineValues.size()) return;
+    lineValues.last() = RoundTo(lineValues.last() + rest / 100.0, 2);
+    values = text(lineValues);
+    QVector<double> lineTaxes = numbers(taxes);
+    if (taxSeparate && lineTaxes.size() == lineValues.size()) {
+        lineTaxes.last() = RoundTo(lineTaxes.last() - rest / 100.0, 2);
+        taxes = text(lineTaxes);
+    }
+}
+
 const char* const kYearMessage = "当前年度与当前会计年度不符,不能生成会计凭证。";
 const char* const kPeriodMessage = "当前月份与当前会计期间不符，不能生成会计凭证。";
 const char* const kNoWordMessage = "自动转账凭证类型没有指定,系统无法生成有效的凭证。";
@@ -312,10 +374,14 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
         // nothing in between changes them.
         std::optional<LedgerBalances> balances;
         if (area == u'1') balances = ReadLedgerBalances(conn, items);
-        const QString costLines = code == QLatin1String("1003") ? BuildReturnCostLines(conn, *balances, items, qtys)
-                                  : area == u'1'                ? BuildCostLines(conn, *balances, items, qtys)
-                                  : area == u'2' && taxSeparate ? JoinLineParts(amounts, lineRates)
-                                                                : amounts;
+        QString costLines = code == QLatin1String("1003") ? BuildReturnCostLines(conn, *balances, items, qtys)
+                            : area == u'1'                ? BuildCostLines(conn, *balances, items, qtys)
+                            : area == u'2' && taxSeparate ? JoinLineParts(amounts, lineRates)
+                                                          : amounts;
+        const bool restOfOrder =
+            cost.IsAutoPost && costCode == QLatin1String("2006") && !IsBlank(document.completingReceipt);
+        if (restOfOrder)
+            TakeRestOfOrder(conn, docNo, document.completingReceipt, taxCode, taxSeparate, costLines, lineTaxes);
         const double costTotal = SumLineAmounts(costLines);
 
         double first = signedAmount, last = signedAmount;
@@ -348,7 +414,7 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
 
         bool costWritten = false;
         if (cost.IsAutoPost) {
-            const double costAmount = area == u'2' && IsBlank(taxCode) ? net : costTotal;
+            const double costAmount = area == u'2' && IsBlank(taxCode) && !restOfOrder ? net : costTotal;
             if (costAmount != 0) {
                 costWritten = true;
                 QString debit, credit;

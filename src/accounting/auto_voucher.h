@@ -60,6 +60,10 @@ struct PostingDocument {
     QString qtyList;
     QString amountList;
     QString taxCode;
+    // A receipt ("2005") that completes its purchase order (docNo): its
+    // stock-in document. Its cost voucher then takes off goods in transit
+    // exactly what the order left there.
+    QString completingReceipt;
 };
 bool MakeAutoVoucher(Connection& conn, const PostingDocument& document);
 

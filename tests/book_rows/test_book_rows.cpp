@@ -289,12 +289,15 @@ private slots:
 
     void valueAddedTaxRates_data() {
         QTest::addColumn<double>("rate");
-        QTest::newRow("basic 17%") << 0.17;
-        QTest::newRow("low 13%") << 0.13;
+        QTest::newRow("goods 13%") << 0.13;
+        QTest::newRow("farm products, books, transport 9%") << 0.09;
+        QTest::newRow("services 6%") << 0.06;
         QTest::newRow("small-scale 3%") << 0.03;
+        QTest::newRow("small-scale reduced 1%") << 0.01;
     }
-    // Items and purchase orders offer only TaxType "1"; vouchers take the rate
-    // as a fraction and the payable account of the item.
+    // The value-added tax rates in force, one item each. Items and purchase
+    // orders offer only TaxType "1"; vouchers take the rate as a fraction and
+    // the payable account of the item.
     void valueAddedTaxRates() {
         QFETCH(double, rate);
         const Rows rows =

@@ -83,7 +83,7 @@ frmIinvitem* TestItems::OpenCard() {
 void TestItems::AddItem(const QString& code, const QString& name, double qty, double amount) {
     book_->Exec(QStringLiteral("INSERT INTO iItem (ItemID, CatCode, ItemName, Unit, SaleTaxCode, TaxRate, "
                                "PurchaseTaxCode, PurchaseTaxRate, HighestPoint, LowestPoint, CurrentQty, Cost, "
-                               "costAmount, Active) VALUES (?, 'A1', ?, '个', '01', 17, '01', 17, 20, 1, ?, ?, ?, 1)"),
+                               "costAmount, Active) VALUES (?, 'A1', ?, '个', '01', 13, '01', 13, 20, 1, ?, ?, ?, 1)"),
                 {code, name, qty, qty == 0 ? 0.0 : amount / qty, amount});
 }
 
@@ -130,7 +130,7 @@ void TestItems::newItemTakesRuleLimitsAndCompanyTax() {
     auto* w = OpenCard();
     // A new card proposes the company's value-added tax item, its rate in percent.
     QCOMPARE(w->kvtTax->Text(), QStringLiteral("01"));
-    QCOMPARE(w->lblSaleTax->text(), QStringLiteral("17"));
+    QCOMPARE(w->lblSaleTax->text(), QStringLiteral("13"));
     QCOMPARE(w->kvtPurchaseTax->Text(), QStringLiteral("01"));
     QVERIFY(w->chkActive->isChecked());
 
@@ -150,7 +150,7 @@ void TestItems::newItemTakesRuleLimitsAndCompanyTax() {
     drive::Type(w->txtNote, QString(60, QLatin1Char('n')));
     drive::Press(w, QStringLiteral("保存"));
     QVERIFY(ui.Verify());
-    QCOMPARE(Item(QStringLiteral("A107")), QStringLiteral("A107|A1|橙汁|瓶|17.0|17.0|20.0|1.0|0.0|2.5|0|Null|1"));
+    QCOMPARE(Item(QStringLiteral("A107")), QStringLiteral("A107|A1|橙汁|瓶|13.0|13.0|20.0|1.0|0.0|2.5|0|Null|1"));
     QCOMPARE(book_->Scalar(QStringLiteral("SELECT length(SpecialFeatures) FROM iItem")).toInt(), 50);
     // The card is blank again for the next item.
     QVERIFY(w->IsNewItem());
@@ -187,7 +187,7 @@ void TestItems::modifyKeepsTheStockDocumentsWrote() {
     drive::Press(w, QStringLiteral("保存"));
     QVERIFY(ui.Verify());
     QCOMPARE(Item(QStringLiteral("A107")),
-             QStringLiteral("A107|A1|鲜橙汁|个|17.0|17.0|50.0|1.0|12.0|2.345678|28.15|Null|1"));
+             QStringLiteral("A107|A1|鲜橙汁|个|13.0|13.0|50.0|1.0|12.0|2.345678|28.15|Null|1"));
     QCOMPARE(book_->Count(QStringLiteral("iItem")), 1);
     book_->CheckIntegrityAtEnd();
 }
@@ -204,7 +204,7 @@ void TestItems::duplicateCodeIsRefused() {
     ui.ExpectMessage(QStringLiteral("货品代码已经存在！"));
     drive::Press(w, QStringLiteral("保存"));
     QVERIFY(ui.Verify());
-    QCOMPARE(Item(QStringLiteral("A107")), QStringLiteral("A107|A1|橙汁|个|17.0|17.0|20.0|1.0|5.0|2.0|10|Null|1"));
+    QCOMPARE(Item(QStringLiteral("A107")), QStringLiteral("A107|A1|橙汁|个|13.0|13.0|20.0|1.0|5.0|2.0|10|Null|1"));
     QCOMPARE(w->txtna1->text(), QStringLiteral("另一种")); // the entry stays to be put right
     book_->CheckIntegrityAtEnd();
 }

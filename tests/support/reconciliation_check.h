@@ -29,9 +29,9 @@
 //     holds: what its audit voucher put into 1201 less what the cost
 //     vouchers of its receipts took out is nothing once every line is
 //     received, and before that the order's value less its receipts' (each
-//     without the input tax where the order keeps it apart); a cent per
-//     receipt line of an item received in parts is allowed, as the tax of
-//     each part is rounded on its own.
+//     without the input tax where the order keeps it apart), to the cent:
+//     the receipt that completes an order takes what the parts' own tax
+//     rounding left.
 // The integrity check (book_integrity.h) covers the balance of each voucher.
 #include <QStringList>
 

@@ -189,6 +189,7 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
         pd.qtyList = qtys;
         pd.amountList = amounts;
         pd.taxCode = doc.taxCode;
+        if (finished) pd.completingReceipt = docNo;
         MakeAutoVoucher(conn, pd);
         tx.Commit();
         out.saved = true;
