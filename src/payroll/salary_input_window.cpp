@@ -1,6 +1,7 @@
 #include "payroll/salary_input_window.h"
 
 #include "common/error_text.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -81,6 +82,7 @@ frmHSalaryInput::frmHSalaryInput(QWidget* parent) : WorkWindow(parent) {
         cancel = col < 2 || row < 1 || vsFGSalary->TextMatrix(row, 0).trimmed().isEmpty();
         vsFGSalary->SetEditMaxLength(col >= 2 && vsFGSalary->Editable() ? 9 : 0);
     });
+    AmountCells(vsFGSalary, [](int col) { return col >= 2; });
     connect(vsFGSalary, &FlexGrid::KeyPressEdit, this, [this](int, int, int& keyAscii) {
         if (keyAscii == 13) return; // Enter is the window's: it moves on
         if (vsFGSalary->EditText().size() >= 9 || !vsFGSalary->Editable()) {

@@ -1,6 +1,7 @@
 #include "accounting/cashbank/bank_access.h"
 
 #include "accounting/cashbank/cashbank_parts.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
 #include "common/book_settings.h"
@@ -107,6 +108,7 @@ frmABankAccess::frmABankAccess(QWidget* parent) : WorkWindow(parent) {
     connect(vsFG, &FlexGrid::BeforeEdit, this, [this](int, int col, bool&) {
         vsFG->SetEditMaxLength(col == 0 || col == 4 ? 10 : col == 5 ? 50 : (col == 6 || col == 7) ? 14 : 0);
     });
+    AmountCells(vsFG, [](int col) { return col == 6 || col == 7; });
     // The bill number and the amounts are typed in an editor that opens at
     // once; one Enter there keeps the text and moves on, as on a cell.
     connect(vsFG, &FlexGrid::KeyDownEdit, this, [this](int, int col, int& k, int) {

@@ -2,6 +2,7 @@
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/clear_controls.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -137,6 +138,7 @@ void frmPOrder::BuildControls() {
     star(2980, 6230);
     FormParts::Caption(this, QStringLiteral("lblPre"), QStringLiteral("预付款"), 3250, 6230, 700);
     txtPreMoney = FormParts::TextBox(this, QStringLiteral("txtPreMoney"), 12, 3950, 6200, 1600);
+    AmountBox(txtPreMoney);
     txtPreMoney->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     FormParts::Caption(this, QStringLiteral("lblShip"), QStringLiteral("运输方式"), 150, 6600, 850);
@@ -232,6 +234,7 @@ void frmPOrder::BuildControls() {
     });
     connect(vsflgItem, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsflgItem->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
+    AmountCells(vsflgItem, [](int col) { return col == 5 || col == 6; });
     connect(vsflgItem, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (k == 13) {
             k = 0;
