@@ -2,6 +2,7 @@
 
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
+#include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/edit_state.h"
 #include "common/money.h"
@@ -130,7 +131,7 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
     if (!r.saved) return r;
     r = SlipSaveResult();
     // A slip without a date would drop out of every date list and its voucher.
-    if (IsBlank(slip.date)) slip.date = DateTextOrToday(QString());
+    if (IsBlank(slip.date)) slip.date = ProposedDate(conn).toString(QStringLiteral("yyyy年MM月dd日"));
 
     struct Line {
         QString itemId;

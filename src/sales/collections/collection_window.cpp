@@ -1,5 +1,6 @@
 #include "sales/collections/collection_window.h"
 
+#include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/clear_controls.h"
@@ -394,7 +395,7 @@ void frmSCollection::RTypeValidate() {
 
 void frmSCollection::DateValidate() {
     if (filling_) return;
-    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
 }
 
 // ---- order ------------------------------------------------------------------------
