@@ -169,15 +169,20 @@ void frmIitemfind::CheckItemOrCategory() {
 
 void frmIitemfind::OpenInCard() {
     const int row = vs1->Row();
-    if (row < vs1->FixedRows() || vs1->TextMatrix(row, 1).isEmpty()) return;
+    if (row < vs1->FixedRows()) return;
+    // An empty row below the items brings the card up as it stands: a card
+    // not yet open comes blank, for a new item (the only way to one before
+    // the book is started, when the menus offer the lists alone).
     const QString code = vs1->TextMatrix(row, 1);
     // The card opens under its own menu key, as the menus would open it.
     const QString listKey = gMenuKey;
     auto* card = qobject_cast<frmIinvitem*>(OpenWorkWindow(QStringLiteral("frmIinvitem"), QStringLiteral("iItems")));
     gMenuKey = listKey;
     if (!card) return;
-    card->kvtitemid->SetText(code);
-    card->DataRead();
+    if (!code.isEmpty()) {
+        card->kvtitemid->SetText(code);
+        card->DataRead();
+    }
     WindowRegistry::BringForward(card);
     CloseForm();
 }

@@ -359,7 +359,8 @@ void Movements(Connection& conn, const Period& p, const QtyScale& qty,
     Recordset d = conn.OpenRecordset(
         QStringLiteral("select %1 kind,%2 ref,l.ItemID,sum(case when h.ActivityType='入库' then l.ItemQuantities "
                        "else l.CheckQuantities end) from iActivities h join iActivitiesDetail l "
-                       "on l.ActivityID=h.ActivityID where substr(h.\"Date\",1,4)=? group by 1,2,3")
+                       "on l.ActivityID=h.ActivityID where substr(h.\"Date\",1,4)=? and "
+                       "ifnull(h.DataSource,'')<>'期初库存' group by 1,2,3")
             .arg(QString::fromUtf8(kDocKind), QString::fromUtf8(kDocRef)),
         {year});
     for (; !d.IsEOF(); d.MoveNext()) {
@@ -430,7 +431,8 @@ void DocumentVouchers(Connection& conn, const Period& p, const QHash<QString, QP
         "select SourceID,'2005','',\"Date\" from iActivities where ActivityType='入库' and TypeID=1 and "
         "round(ISumMoney*100)<>0",
         "select ActivityID,case TypeID when 2 then '3004' when 3 then '3003' else '3005' end,'',\"Date\" from "
-        "iActivities where ActivityType='入库' and TypeID in (2,3,8) and round(ISumMoney*100)<>0",
+        "iActivities where ActivityType='入库' and TypeID in (2,3,8) and round(ISumMoney*100)<>0 and "
+        "ifnull(DataSource,'')<>'期初库存'",
         "select ActivityID,case TypeID when 2 then '3006' else '3007' end,'',\"Date\" from iActivities "
         "where ActivityType='出库' and TypeID in (2,6) and round(ISumMoney*100)<>0",
         "select SourceID,case ActivityType when '入库' then '3001' else '3002' end,'',\"Date\" from iActivities "

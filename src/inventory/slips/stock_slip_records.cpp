@@ -2,6 +2,7 @@
 
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
+#include "accounting/stock_ledger.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/edit_state.h"
@@ -168,6 +169,9 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
         }
         slip.number = TrimSpaces(slip.number);
         if (numberInUse(conn, slip.number, r)) return r;
+        // Before the book is started the slip is the stock the company starts with.
+        const bool opening = !GetStartFlag(conn);
+        const QVariant source = opening ? QVariant(OpeningStockSource()) : QVariant();
         const int qtyDigits = QuantityDigits(conn);
         const int priceDigits = PriceDigits(conn);
         const QDateTime now = rt::Now();
@@ -182,7 +186,7 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
                                     {QStringLiteral("Note"), slip.note},
                                     {QStringLiteral("Execute"), 1},
                                     {QStringLiteral("ISumMoney"), total},
-                                    {QStringLiteral("DataSource"), QVariant()},
+                                    {QStringLiteral("DataSource"), source},
                                     {QStringLiteral("SourceID"), TrimSpaces(slip.sourceId)},
                                     {QStringLiteral("LastUser"), userName},
                                     // A date kept as text takes the book's form, as the movement's own Date.
@@ -199,16 +203,21 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
                           QStringLiteral("ItemUnit"), QStringLiteral("ItemQuantities"), QStringLiteral("ItemPrice"),
                           QStringLiteral("ItemTotalMoney")});
         int lineNo = 0;
+        QVector<OpeningStockLine> openingLines;
         for (const Line& l : lines) {
             moves.Add({slip.number, ++lineNo, l.itemId, l.unit, l.qty, l.price, l.value});
             stock.StockIn(slip.warehouseId, l.itemId, l.qty, l.value, slip.date);
             lists.add(TrimSpaces(l.itemId), l.qty, l.value);
+            openingLines.append({TrimSpaces(l.itemId), l.qty, l.value});
             ReceiveItemStock(stock, l.itemId, l.qty, l.price, qtyDigits, priceDigits);
         }
         moves.Write(conn);
         stock.Write();
         AdvanceMovementNumber(conn);
-        slipVoucher(conn, slip, total, code, lists);
+        if (!opening)
+            slipVoucher(conn, slip, total, code, lists);
+        else if (integrated && !RecordOpeningStock(conn, openingLines))
+            return refuse(OpeningStockRefusal(), SlipField::None);
         tx.Commit();
     } catch (const DbError& e) {
         return refuse(failureText(e), SlipField::None);

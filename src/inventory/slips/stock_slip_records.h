@@ -88,7 +88,9 @@ SlipSaveResult CheckStockInSlip(const StockSlip& slip, bool integrated);
 // the item and the warehouse, and counts RoundTo(qty x price, 2) towards the
 // slip total, which is what the header and the voucher carry. In-types 2, 3
 // and 8 make the vouchers "3004", "3003" and "3005" inside the transaction;
-// a voucher that cannot be made leaves the slip saved without it.
+// a voucher that cannot be made leaves the slip saved without it. A slip
+// saved before the book is started is opening stock (RecordOpeningStock):
+// no voucher, and refused when the stock account cannot take it.
 SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& userName, bool integrated);
 
 // ---- Stock-out slip ---------------------------------------------------------
