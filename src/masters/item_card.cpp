@@ -198,7 +198,8 @@ void frmIinvitem::DataRead() {
     txtna1->setText(text("ItemName"));
     txtspec->setText(text("Model"));
     txtUnit->setText(text("Unit"));
-    TxtMax->setText(rt::NumberText(number("HighestPoint")));
+    // No upper limit (0) shows as the empty box it was saved from.
+    TxtMax->setText(number("HighestPoint") == 0 ? QString() : rt::NumberText(number("HighestPoint")));
     lblCurrAmount->setText(rt::NumberText(number("CurrentQty")));
     txtmin->setText(QString::number(rt::CLng(number("LowestPoint"))));
     kvtkind->SetText(text("CatCode"));

@@ -21,7 +21,11 @@ QString ItemFinalCode(const QString& typed, const QString& catCode) {
 
 ItemSaveResult ItemSave(Connection& conn, const ItemRecord& item, bool newItem) {
     const QString code = TrimSpaces(item.itemId);
-    const double highest = item.highestPoint == 0 ? 20 : item.highestPoint;
+    // An empty upper limit is no limit and is kept as 0: a stand-in maximum
+    // would warn of every order above it. A 20 stored by earlier versions for
+    // an empty box cannot be told from a real 20 and stays a limit until the
+    // box is emptied and the item saved again.
+    const double highest = item.highestPoint;
     const double lowest = item.lowestPoint == 0 ? 1 : item.lowestPoint;
     const QString note = LeftCharacters(TrimSpaces(item.note), kNoteLength);
     const QString inType = TrimSpaces(item.inTypeId);

@@ -1,5 +1,6 @@
 #include "payroll/salary_input_window.h"
 
+#include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
@@ -101,9 +102,9 @@ frmHSalaryInput::frmHSalaryInput(QWidget* parent) : WorkWindow(parent) {
     geom::Resize(this, 10500, 7300);
     LayoutFrame();
     blnNotPaid = true;
-    const QDate today = QDate::currentDate();
-    txtYear->setText(QString::number(today.year()));
-    kvTPeriod->SetText(QString::number(today.month()));
+    const QDate month = ProposedDate(); // the open period's month
+    txtYear->setText(QString::number(month.year()));
+    kvTPeriod->SetText(QString::number(month.month()));
     LblDept->clear();
     OptFreeItem->setChecked(true);
     ItemListLoad();

@@ -394,7 +394,7 @@ void PopListWindow::Form_KeyPress(int& keyAscii) {
 }
 
 void PopListWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape leaves the picker open, and Enter is the list's own.
+    // Escape closes the picker as its leaving does (drop_down.h); Enter is the list's own.
     switch (event->key()) {
         case Qt::Key_Escape:
         case Qt::Key_Return:

@@ -35,7 +35,6 @@ namespace {
 const QString kCaption = QStringLiteral("银行存取款");
 constexpr int kCols = 8;
 
-QString CnDate(const QDate& d) { return d.toString(QStringLiteral("yyyy年MM月dd日")); }
 QString Money(double v) { return rt::Format(v, QStringLiteral("￥#,##0.00")); }
 
 QString AccountSql() {
@@ -197,7 +196,9 @@ void frmABankAccess::BankAccessClear() {
 void frmABankAccess::StartNew() {
     kvtOrderID->SetText(QString());
     SetControlTag(kvtOrderID, QString());
-    kvtDate->SetText(IsInCurrentPeriod(*gConn, kvtDate->Text()) ? CnDate(rt::Today()) : BankAccessDefaultDate(*gConn));
+    // After a document of the open period the next one is dated by the day
+    // proposed in it (today while today lies in it).
+    kvtDate->SetText(IsInCurrentPeriod(*gConn, kvtDate->Text()) ? ProposedDateText() : BankAccessDefaultDate(*gConn));
     LblRegestMan->setText(QStringLiteral("制单人 ") + gUserName);
     LblTotalIn->setText(QStringLiteral("合计转入 "));
     SetControlTag(LblTotalIn, QString());
@@ -385,11 +386,11 @@ void frmABankAccess::OrderLeft() {
 
 void frmABankAccess::DateLeft() {
     if (!kvtDate->isEnabled()) return;
-    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
     if (gIsCombine) {
         if (!IsInCurrentPeriod(*gConn, kvtDate->Text())) kvtDate->SetText(BankAccessDefaultDate(*gConn));
     } else {
-        kvtDate->SetText(CnDate(rt::Today()));
+        kvtDate->SetText(ProposedDateText());
     }
 }
 

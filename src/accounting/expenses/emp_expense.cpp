@@ -2,6 +2,7 @@
 
 #include "accounting/expenses/expense_parts.h"
 #include "accounting/expenses/expense_records.h"
+#include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
@@ -316,7 +317,7 @@ bool frmAEmpExpense::DeptValidate() {
     return true;
 }
 
-void frmAEmpExpense::DateValidate() { kvtDate->SetText(DateTextOrToday(kvtDate->Text())); }
+void frmAEmpExpense::DateValidate() { kvtDate->SetText(DateTextOrProposed(kvtDate->Text())); }
 
 void frmAEmpExpense::PickEmp() {
     gPopSQL = QStringLiteral("SELECT EmpId as 代码,EmpName as 姓名 FROM gEmployee");

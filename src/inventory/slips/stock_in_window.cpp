@@ -332,7 +332,7 @@ void frmIIn::PickType() {
 
 void frmIIn::kvtDate_Validate() {
     if (!blnEditing) return;
-    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
 }
 
 void frmIIn::kvtStock_Validate() {

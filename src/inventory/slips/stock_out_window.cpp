@@ -333,7 +333,7 @@ void frmIOut::PickType() {
 
 void frmIOut::kvtDate_Validate() {
     if (IsLocked()) return;
-    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
 }
 
 void frmIOut::kvtStock_Validate() {

@@ -171,7 +171,7 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
     if (!r.saved) return r;
     r = SlipSaveResult();
     // A slip without a date would drop out of every date list and its voucher.
-    if (IsBlank(slip.date)) slip.date = DateTextOrToday(QString());
+    if (IsBlank(slip.date)) slip.date = ProposedDate(conn).toString(QStringLiteral("yyyy年MM月dd日"));
 
     struct Line {
         QString itemId;

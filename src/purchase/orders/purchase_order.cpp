@@ -517,7 +517,8 @@ void frmPOrder::DataDelete() {
 
 void frmPOrder::DateCheck(kvText* box) {
     if (!blnEditPermit) return;
-    box->SetText(DateTextOrToday(box->Text()));
+    // The order's date is proposed in the open period; the wished arrival may lie beyond it.
+    box->SetText(box == kvtDate ? DateTextOrProposed(box->Text()) : DateTextOrToday(box->Text()));
 }
 
 void frmPOrder::VendorCheck() {
@@ -725,7 +726,8 @@ void frmPOrder::CellAfterEdit(int row, int col) {
             vsflgItem->SetTextMatrix(row, 6, QString());
         } else {
             ItemLookup(row);
-            if (blnEditPermit && q + currentQ > maxQ) {
+            // An item without an upper limit (0) never warns.
+            if (blnEditPermit && maxQ > 0 && q + currentQ > maxQ) {
                 const QString warning = QStringLiteral("最大数量: ") + QString::number(maxQ) +
                                         QStringLiteral("    现有库存: ") + rt::SingleText(currentQ) +
                                         QStringLiteral("\n\n现订货量: ") + rt::NumberText(q) +
@@ -844,7 +846,7 @@ PurchaseOrderDoc frmPOrder::DocFromWindow() const {
 bool frmPOrder::datasave() {
     if (vsflgItem->IsEditing()) vsflgItem->FinishEditing();
     if (vsflgItem->Row() >= 1 && vsflgItem->Col() >= 0) CellAfterEdit(vsflgItem->Row(), vsflgItem->Col());
-    if (kvtDate->Text().isEmpty()) kvtDate->SetText(rt::Today().toString(QStringLiteral("yyyy年MM月dd日")));
+    if (kvtDate->Text().isEmpty()) kvtDate->SetText(ProposedDateText());
     auto refuse = [](const QString& text, QWidget* focus) {
         FormParts::Info(text);
         focus->setFocus();

@@ -37,7 +37,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("付款登记");
-QString Today() { return rt::Today().toString(QStringLiteral("yyyy年MM月dd日")); }
 QString Yuan(double v) { return rt::Format(v, QStringLiteral("￥#,##0.00")); }
 QString Plain(double v) { return rt::Format(v, QStringLiteral("0.00")); }
 
@@ -127,7 +126,7 @@ frmPPay::frmPPay(QWidget* parent) : WorkWindow(parent) {
     connect(kvtVendor, &kvText::GotFocus, this, [this] {
         if (!fEditing) return;
         NumberLeft();
-        if (kvtDate->Text().isEmpty()) kvtDate->SetText(Today());
+        if (kvtDate->Text().isEmpty()) kvtDate->SetText(ProposedDateText());
     });
     connect(kvtVendor, &kvText::BtnClick, this, [this] {
         if (!fEditing) return;
@@ -264,7 +263,7 @@ void frmPPay::LoadSupplierOrders() {
         dataclear();
         kvtRevNo->SetText(strProposedNo);
         kvtVendor->setFocus();
-        if (kvtDate->Text().isEmpty()) kvtDate->SetText(Today());
+        if (kvtDate->Text().isEmpty()) kvtDate->SetText(ProposedDateText());
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));
     }
@@ -476,7 +475,7 @@ void frmPPay::kvbGroup_Click(int index) {
     } else if (word == QStringLiteral("保存")) {
         QWidget* a = ActiveControl(this);
         if (a == kvtMan) PayerValidate();
-        if (a == kvtDate && fEditing) kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+        if (a == kvtDate && fEditing) kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
         if (a == kvtVendor) VendorValidate();
         if (a == kvtPayMethod) MethodValidate();
         if (a == kvtPOrderNo) OrderValidate();

@@ -458,7 +458,7 @@ void frmSCashSale::PickSaleOrder() {
         DataRead();
 }
 
-void frmSCashSale::DateCheck() { kvtDate->SetText(DateTextOrToday(kvtDate->Text())); }
+void frmSCashSale::DateCheck() { kvtDate->SetText(DateTextOrProposed(kvtDate->Text())); }
 
 void frmSCashSale::PayMethodCheck() {
     if (kvtPayMethod->Text().isEmpty()) return;

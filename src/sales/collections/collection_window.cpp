@@ -2,6 +2,7 @@
 
 #include "accounting/auto_voucher.h"
 
+#include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
@@ -398,7 +399,7 @@ void frmSCollection::RTypeValidate() {
 
 void frmSCollection::DateValidate() {
     if (filling_) return;
-    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
 }
 
 // ---- order ------------------------------------------------------------------------

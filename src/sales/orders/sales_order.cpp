@@ -620,7 +620,7 @@ void frmSOrder::SaleOrderIDLeave() {
     }
 }
 
-void frmSOrder::DateValidate() { kvtDate->SetText(DateTextOrToday(TrimSpaces(kvtDate->Text()))); }
+void frmSOrder::DateValidate() { kvtDate->SetText(DateTextOrProposed(kvtDate->Text())); }
 
 void frmSOrder::SaleRepButton() {
     if (!blnEditing) return;
