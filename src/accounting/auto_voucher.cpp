@@ -11,7 +11,6 @@
 #include "common/login_state.h"
 #include "common/money.h"
 #include "common/text_procs.h"
-#include "common/work_log.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
 
@@ -237,7 +236,67 @@ const char* const kPeriodMessage = "当前月份与当前会计期间不符，�
 const char* const kNoWordMessage = "自动转账凭证类型没有指定,系统无法生成有效的凭证。";
 const char* const kNumberMessage = "自动转账凭证号错误,系统无法生成有效的凭证。";
 
+// The cost rule a document of the code posts by beside its own rule.
+QString CostCodeOf(const QString& code) {
+    if (IsOneOf(code, {"1003", "1004", "1005"})) return QStringLiteral("1006");
+    if (code == QLatin1String("2005")) return QStringLiteral("2006");
+    return QString();
+}
+
+// The accounting year and period of a document's date, or the message that
+// refuses it: a voucher lands only in the book's open current period. A
+// blank date is today's and posts into the current period unasked.
+struct DocumentPeriod {
+    short year = 0;
+    short period = 0;
+    QString isoDate; // "yyyy-mm-dd"
+    const char* refusal = nullptr;
+};
+
+DocumentPeriod PeriodOfDocument(Connection& conn, const QString& docDate) {
+    DocumentPeriod p;
+    p.year = gCurYear;
+    p.period = gCurPeriod;
+    if (IsBlank(docDate)) {
+        p.isoDate = rt::Format(rt::Today(), QStringLiteral("yyyy-mm-dd"));
+        return p;
+    }
+    p.isoDate = rt::Format(docDate, QStringLiteral("yyyy-mm-dd"));
+    const int y = GetDateYear(conn, p.isoDate);
+    if (y != gCurYear) {
+        p.refusal = kYearMessage;
+        return p;
+    }
+    p.year = short(y);
+    if (GetDatePeriod(conn, p.year, p.isoDate) != gCurPeriod) p.refusal = kPeriodMessage;
+    return p;
+}
+
 } // namespace
+
+bool PostsDocument(Connection& conn, const QString& bizCode) {
+    if (!gIsCombine || IsBlank(bizCode)) return false;
+    const QString code = BindText(bizCode);
+    if (IsPostingRuleOn(conn, code)) return true;
+    const QString cost = CostCodeOf(code);
+    return !cost.isEmpty() && IsPostingRuleOn(conn, cost);
+}
+
+QString PostingDateRefusal(Connection& conn, const QString& bizCode, const QString& docDate) {
+    if (IsBlank(docDate) || !PostsDocument(conn, bizCode)) return QString();
+    const DocumentPeriod p = PeriodOfDocument(conn, docDate);
+    if (p.refusal) return QString::fromUtf8(p.refusal);
+    // Another copy of the program may have closed the period since the login.
+    if (!IsOpenCurrentPeriod(conn, p.year, p.period)) return QString::fromUtf8(kPeriodMessage);
+    return QString();
+}
+
+bool CheckPostingDate(Connection& conn, const QString& bizCode, const QString& docDate) {
+    const QString refusal = PostingDateRefusal(conn, bizCode, docDate);
+    if (refusal.isEmpty()) return true;
+    ShowPostingMessage(refusal);
+    return false;
+}
 
 bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
     const QString& partnerID = document.partnerID;
@@ -253,6 +312,9 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
     // stock ledger's quantity.
     StockLedgerKind stockKind;
     if (amount == 0 && !(StockLedgerKindOf(code, &stockKind) && AnyQuantity(document.qtyList))) return true;
+    // With the document's rules switched off nothing of it is posted, in any
+    // period: its date is not asked about.
+    if (!PostsDocument(conn, code)) return true;
 
     // Messages wait until the transaction has ended, so none holds the book
     // locked: the deferral outlives the transaction guard below, and hands
@@ -265,34 +327,23 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
         return false;
     };
     const auto report = [&](int number, const QString& description, const QString& logText) {
-        // The document stays saved; the voucher's own work is undone and the
-        // user learns why, and so does the work log.
+        // The voucher's own work is undone and the user learns why, and so
+        // does the work log, whose row outlasts the save refused with it.
         tx.reset();
         const QString text =
             QStringLiteral("错误号: ") + QString::number(number) + QStringLiteral("  错误描述: ") + description;
         ShowPostingMessage(text);
-        QString logged = logText;
-        WriteWorkLog(conn, QStringLiteral("自动转账凭证 %1 %2").arg(code, BindText(docNo)), opAdd, logged);
+        LogPostingFailure(conn, QStringLiteral("自动转账凭证 %1 %2").arg(code, BindText(docNo)), logText);
         return false;
     };
 
     try {
         const double signedAmount = reverse ? -amount : amount;
 
-        short year = gCurYear, period = gCurPeriod;
-        QString date;
-        if (IsBlank(document.docDate)) {
-            date = rt::Format(rt::Today(), QStringLiteral("yyyy-mm-dd"));
-        } else {
-            date = rt::Format(document.docDate, QStringLiteral("yyyy-mm-dd"));
-            const int y = GetDateYear(conn, date);
-            if (y != gCurYear) return refuse(kYearMessage);
-            year = short(y);
-            const int p = GetDatePeriod(conn, year, date);
-            if (p != gCurPeriod) return refuse(kPeriodMessage);
-            period = short(p);
-        }
-        date = FormatDateCn(date);
+        const DocumentPeriod when = PeriodOfDocument(conn, document.docDate);
+        if (when.refusal) return refuse(when.refusal);
+        short year = when.year, period = when.period;
+        const QString date = FormatDateCn(when.isoDate);
 
         QString items = document.itemList, qtys = document.qtyList, amounts = document.amountList,
                 invoice = document.invoiceType;
@@ -474,6 +525,15 @@ bool MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
                                                    reverse, invoiceType, itemList, qtyList, amountList, taxCode});
 }
 
-bool MakeRequiredVoucher(Connection& conn, const PostingDocument& document) {
-    return MakeAutoVoucher(conn, document) || !IsPostingRuleOn(conn, document.bizCode);
+bool MakeRequiredVoucher(Connection& conn, const PostingDocument& document) { return MakeAutoVoucher(conn, document); }
+
+QString MakeDocumentVoucher(Connection& conn, const PostingDocument& document) {
+    // The maker's messages are caught here: a refusal becomes the save's own,
+    // and what it said besides is moot once the save is undone. Those of a
+    // voucher made pass on to the caller's deferral.
+    PostingMessageDefer messages;
+    if (MakeAutoVoucher(conn, document)) return QString();
+    const QStringList said = messages.Take();
+    // The maker says why whenever it refuses; the last word is the refusal.
+    return said.isEmpty() ? QStringLiteral("会计凭证生成失败,单据没有保存!") : said.last();
 }

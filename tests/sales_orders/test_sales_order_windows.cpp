@@ -15,6 +15,7 @@
 #include "sales/orders/sales_order_list.h"
 #include "sales/orders/sales_order_windows.h"
 #include "sales_order_fixture.h"
+#include "support/book_snapshot.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
@@ -610,6 +611,95 @@ private slots:
         QCOMPARE(Numbers(book, QStringLiteral("select Runed,TotalAmount from sOrder")), QStringLiteral("1:3000"));
         QCOMPARE(Customer(book), QStringLiteral("3000:3000:3000"));
         QVERIFY(!book.VoucherLines(QStringLiteral("XS0901")).isEmpty());
+        w.close();
+    }
+
+    // An amount above 99,999,999,999.99 is refused where the user types it,
+    // in the prepayment box and in a line's amount cell: the key that would
+    // pass the ceiling is not taken, the message says why, and what was typed
+    // before it stays. An order at the ceiling saves and audits to the cent,
+    // its other matters whole at their limit.
+    void amountsAboveTheCeilingAreRefusedWhereTyped() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        drive::Type(w.kvtSaleOrderID, QStringLiteral("XS0100"));
+        drive::Type(w.kvtCustID, QStringLiteral("C01"));
+        drive::Key(&w, Qt::Key_Tab);
+        EnterCell(w, 1, 0, QStringLiteral("A002"));
+
+        ui.ExpectMessage(msg::AmountOutOfRange());
+        drive::TypeCell(w.vsF1, 1, 6, QStringLiteral("123456789012"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(drive::Cell(w.vsF1, 1, 6), QStringLiteral("12345678901"));
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥12,345,678,901.00"));
+
+        ui.ExpectMessage(msg::AmountOutOfRange());
+        drive::Type(w.txtPrePay, QStringLiteral("123456789012345"));
+        QCoreApplication::processEvents();
+        QVERIFY(ui.Verify());
+        QCOMPARE(w.txtPrePay->text(), QStringLiteral("12345678901"));
+        drive::Type(w.txtPrePay, QStringLiteral("99999999999.99"));
+        drive::Focus(w.kvtShipAddress);
+        QCOMPARE(w.txtPrePay->text(), QStringLiteral("￥99,999,999,999.99"));
+        // The other matters take 100 characters, the last a pair of halves whole.
+        const QString others = QString(99, u'x') + QString::fromUtf8("😀");
+        w.vsTab->SetCurrTab(1);
+        drive::Type(w.txtOthers, others + QString::fromUtf8("😀"));
+        QCOMPARE(w.txtOthers->text(), others);
+        w.vsTab->SetCurrTab(0);
+
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Numbers(book, QStringLiteral("select TotalAmount,Prepay from sOrder")),
+                 QStringLiteral("12345678901:99999999999.99"));
+        QCOMPARE(book.Scalar(QStringLiteral("select Note from sOrder")).toString(), others);
+        LoadOrder(w, QStringLiteral("XS0100"));
+        drive::Press(&w, QStringLiteral("审核"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Customer(book), QStringLiteral("12345678901:-87654321098.99:12345678901"));
+        w.close();
+    }
+
+    // The order shown names a customer or an item another copy removed from
+    // the book since it was saved. The audit looks both up again and is
+    // refused with the card named; nothing of it reaches the book and the
+    // window keeps the order it shows.
+    void anAuditOfAnOrderWhoseCardIsGone_data() {
+        QTest::addColumn<QString>("removal");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("customer") << "delete from sCustomers where CustID='C01'"
+                                  << QStringLiteral("客户“C01”不存在,不能保存!");
+        QTest::newRow("item") << "delete from iItem where ItemID='B001'"
+                              << QStringLiteral("货品“B001”不存在,不能保存!");
+    }
+    void anAuditOfAnOrderWhoseCardIsGone() {
+        QFETCH(QString, removal);
+        QFETCH(QString, message);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        SaveSalesOrder(book.Conn(), MakeOrder(QStringLiteral("XS0901"), {{"A002", 2, 10}, {"B001", 1, 20}}, 15), true);
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        LoadOrder(w, QStringLiteral("XS0901"));
+        {
+            Connection other;
+            other.Open(book.Path());
+            other.Execute(removal);
+        }
+        BookSnapshot before(book.Conn());
+        ui.ExpectMessage(message);
+        drive::Press(&w, QStringLiteral("审核"));
+        QVERIFY(ui.Verify());
+        QVERIFY(before.Changes().isEmpty());
+        QCOMPARE(w.kvtSaleOrderID->Text(), QStringLiteral("XS0901"));
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥40.00"));
+        QCOMPARE(book.Conn().TransDepth(), 0);
         w.close();
     }
 

@@ -92,16 +92,23 @@ private slots:
         QCOMPARE(ProposeSlipNumber(book.Conn()), QStringLiteral("CR20240315002"));
     }
 
-    void receiptToZeroKeepsCostAndItemWithoutRowStillReachesWarehouse() {
+    void receiptToZeroKeepsCostAndAnItemNotOnFileIsRefused() {
         PostingBook book;
         book.SetIntegrated(false);
         AddSlipFixture(book);
         book.Exec(QStringLiteral("update iItem set CurrentQty=-2,costAmount=-20,Cost=10 where ItemID='A002'"));
         StockSlip s = InSlip(QStringLiteral("R1"));
+        // A line of an item the book does not hold (another copy of the
+        // program deleted it) refuses the whole slip.
         s.rows = {Row(QStringLiteral("A002"), 2, 7), Row(QStringLiteral("ZZ9"), 1, 5)};
+        const SlipSaveResult refused = SaveStockInSlip(book.Conn(), s, QStringLiteral("System"), false);
+        QVERIFY(!refused.saved);
+        QCOMPARE(refused.message, QStringLiteral("货品“ZZ9”不存在,不能保存!"));
+        QCOMPARE(book.Count(QStringLiteral("iActivities")), 0);
+        QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("ZZ9")), QString());
+        s.rows.removeLast();
         QVERIFY(SaveStockInSlip(book.Conn(), s, QStringLiteral("System"), false).saved);
         QCOMPARE(Item(book, QStringLiteral("A002")), QStringLiteral("0|-6|10"));
-        QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("ZZ9")), QStringLiteral("1|5|5"));
     }
 
     // Before the book is started a stock-in slip is the company's opening

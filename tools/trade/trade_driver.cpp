@@ -1175,7 +1175,8 @@ struct TradeDriver::Impl {
             Num(conn.Scalar(QStringLiteral("select sum(money-moneyPay) from aEmpExpense where EmpID=?"), {e.empID}));
         if (!LoanWithinCeiling(outstanding, e.amount, e.ceiling)) return Skipped("借支");
         try {
-            LoanSave(conn, e);
+            const QString refused = LoanSave(conn, e);
+            if (!refused.isEmpty()) return Refused("借支", e.empID, refused);
         } catch (const DbError& err) {
             return Refused("借支", e.empID, err.description);
         }

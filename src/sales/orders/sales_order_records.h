@@ -47,6 +47,7 @@ enum class SalesOrderSaveResult {
     Audited,        // "订单已执行,不许修改"
     Stopped,        // "订单已中止执行,不许修改"
     NoLines,        // "无订货明细,请查证!"
+    MissingMaster,  // a customer, item or employee not on file: MissingMasterRefusal's text
 };
 
 // Saves the order: a new one (isNew) is inserted only when no document uses
@@ -55,8 +56,9 @@ enum class SalesOrderSaveResult {
 // lines again (each with its grid row and, where the item's stock falls
 // short, the quantity to reorder) and moves the counter of "ACSOrderNo". The
 // order's total is the sum of the lines written (doc.total is not used), so
-// lines summing to 0 are refused.
-SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, bool isNew);
+// lines summing to 0 are refused, and so is an order naming a card no longer
+// on file (its refusal's text in *refusal).
+SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, bool isNew, QString* refusal = nullptr);
 
 // The open value of an order: the sum over its lines of (Qty - QtyShiped) x
 // Price, to four decimals.
@@ -119,6 +121,7 @@ enum class SalesOrderAuditResult {
     VoucherRefused, // the voucher was refused; its message is shown, nothing changed
     Gone,           // no such order on file (deleted by another copy)
     Changed,        // the order differs from what the window loaded
+    MissingMaster,  // its customer or an item not on file: MissingMasterRefusal's text
 };
 
 // Audits the stored order in one transaction, taking its total, prepayment,
@@ -130,9 +133,11 @@ enum class SalesOrderAuditResult {
 // OrderActionVoucherDate. On an integrated book with a voucher's rule on, a
 // refused voucher refuses the audit. An order missing, audited or stopped
 // meanwhile is refused, and so is one whose rows differ from the stamp
-// loaded (when given) of the window that asks.
+// loaded (when given) of the window that asks, and one naming a customer or
+// an item no longer on file (the refusal's text in *refusal). A stored amount
+// beyond the book's range throws (RefuseAmountsOutOfRange).
 SalesOrderAuditResult AuditSalesOrder(Connection& conn, const QString& orderNo, const LoadedRows* loaded = nullptr,
-                                      QString* collectId = nullptr);
+                                      QString* collectId = nullptr, QString* refusal = nullptr);
 
 // The number an empty order number field proposes from "ACSOrderNo": the
 // day's next number in date mode, else the prefix and the stored counter;
