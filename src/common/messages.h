@@ -11,4 +11,6 @@ QString ConfirmDelete();
 QString Title();           // 105 "提示"
 QString EditAllowed();     // 106
 QString RequiredMissing(); // 107
+// The user may not open the window of a menu key.
+QString NoRight();
 } // namespace msg

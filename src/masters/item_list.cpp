@@ -171,10 +171,8 @@ void frmIitemfind::OpenInCard() {
     const int row = vs1->Row();
     if (row < vs1->FixedRows() || vs1->TextMatrix(row, 1).isEmpty()) return;
     const QString code = vs1->TextMatrix(row, 1);
-    // The card opens under its own menu key, as the menus would open it.
-    const QString listKey = gMenuKey;
-    auto* card = qobject_cast<frmIinvitem*>(OpenWorkWindow(QStringLiteral("frmIinvitem"), QStringLiteral("iItems")));
-    gMenuKey = listKey;
+    // The card works under its own menu key, whoever opens it.
+    auto* card = qobject_cast<frmIinvitem*>(ShowWorkWindow(QStringLiteral("frmIinvitem")));
     if (!card) return;
     card->kvtitemid->SetText(code);
     card->DataRead();
