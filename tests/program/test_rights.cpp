@@ -65,10 +65,10 @@ void Click(QWidget* w, const QPoint& at) {
 }
 
 // A double-click on a row of a list, where the user clicks.
-void DoubleClickRow(FlexGrid* grid, int row) {
+void DoubleClickRow(FlexGrid* grid, int row, int col) {
     auto* view = grid->findChild<QTableView*>();
     QVERIFY(view);
-    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    const QRect cell = view->visualRect(view->model()->index(row, col));
     QVERIFY(!cell.isEmpty());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
@@ -97,7 +97,25 @@ bool HasRightWord(QWidget* window) {
 class TestRights : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TestBook> book_;
     std::unique_ptr<frmMain> main_;
+
+    // A fresh copy of the sample book; it goes, after the windows, at the end of the test.
+    TestBook& Book() {
+        Close();
+        book_ = std::make_unique<TestBook>(TestBook::Sample);
+        return *book_;
+    }
+    void Close() {
+        // A test that failed halfway may leave a question behind.
+        UiScript leftovers;
+        leftovers.SetFailOnUnexpected(false);
+        WindowRegistry::CloseAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main_.reset();
+        gRights.clear();
+        book_.reset();
+    }
 
     // The main window after a login of the user into the book.
     frmMain* LogIn(TestBook& book, const QString& user, const QString& group = QStringLiteral("自定义组")) {
@@ -115,12 +133,7 @@ private slots:
         RegisterProgramWindows();
         rt::SetToday(QDateTime(QDate(2026, 12, 21), QTime(10, 0)));
     }
-    void cleanup() {
-        WindowRegistry::CloseAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        main_.reset();
-        gRights.clear();
-    }
+    void cleanup() { Close(); }
 
     // The closing question's save is the window's "保存": a user who may not
     // save is not asked and the entry is left; a user who may add is asked
@@ -133,7 +146,7 @@ private slots:
     }
     void closingQuestionSavesOnlyWithTheRightToSave() {
         QFETCH(bool, mayAdd);
-        TestBook book(TestBook::Sample);
+        TestBook& book = Book();
         book.CheckIntegrityAtEnd();
         AddCustomUser(book, QStringLiteral("clerk"), {{"ABA", false, mayAdd}, {"ADA", false, mayAdd}});
         frmMain* main = LogIn(book, QStringLiteral("clerk"));
@@ -147,6 +160,8 @@ private slots:
         drive::Press(card, QStringLiteral("清除"));
         drive::Type(card, QStringLiteral("kvtCustID"), QStringLiteral("Z02"));
         drive::Type(card, QStringLiteral("txtCustName"), QStringLiteral("新客户"));
+        drive::Type(card, QStringLiteral("kvtAccount"), QStringLiteral("5101"));
+        drive::Key(card, Qt::Key_Tab);
         // Ctrl+S finds no "保存" of a user who may not save.
         if (!mayAdd) drive::Key(card, Qt::Key_S, Qt::ControlModifier);
         if (mayAdd) ui.ExpectMessage(kSaveAndLeave, ui::vbYes);
@@ -184,48 +199,36 @@ private slots:
         QTest::addColumn<QString>("listClass");
         QTest::addColumn<QString>("listId");
         QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("col");
         QTest::addColumn<QString>("targetId");
         QTest::addColumn<QString>("target");
-        QTest::newRow("sales list") << "sOrderList"
-                                    << "frmSOrderList"
-                                    << "ABC"
-                                    << "vsF1"
-                                    << "ABA"
-                                    << "frmSOrder";
-        QTest::newRow("purchase list") << "pOrderQuery"
-                                       << "frmPOrderList"
-                                       << "CBD"
-                                       << "vsFlgList"
-                                       << "CBA"
-                                       << "frmPOrder";
-        QTest::newRow("customer list") << "sCustomerList"
-                                       << "frmSCustomerList"
-                                       << "ADB"
-                                       << "vsF1"
-                                       << "ADA"
-                                       << "frmSCustomer";
-        QTest::newRow("item list") << "iItemList"
-                                   << "frmIitemfind"
-                                   << "DAB"
-                                   << "vs1"
-                                   << "DAA"
-                                   << "frmIinvitem";
-        QTest::newRow("voucher list") << "aVoucherQuery"
-                                      << "frmAVoucherList"
-                                      << "BAD"
-                                      << "vsF1"
-                                      << "BAA"
-                                      << "frmAVoucher";
+        struct Row {
+            const char *name, *listKey, *listClass, *listId, *grid;
+            int col; // the column of the document's code
+            const char *targetId, *target;
+        };
+        const Row rows[] = {
+            {"sales list", "sOrderList", "frmSOrderList", "ABC", "vsF1", 0, "ABA", "frmSOrder"},
+            {"purchase list", "pOrderQuery", "frmPOrderList", "CBD", "vsFlgList", 0, "CBA", "frmPOrder"},
+            {"customer list", "sCustomerList", "frmSCustomerList", "ADB", "vsF1", 0, "ADA", "frmSCustomer"},
+            {"item list", "iItemList", "frmIitemfind", "DAB", "vs1", 1, "DAA", "frmIinvitem"},
+            {"voucher list", "aVoucherQuery", "frmAVoucherList", "BAD", "vsF1", 0, "BAA", "frmAVoucher"},
+        };
+        for (const Row& r : rows)
+            QTest::newRow(r.name) << QString::fromLatin1(r.listKey) << QString::fromLatin1(r.listClass)
+                                  << QString::fromLatin1(r.listId) << QString::fromLatin1(r.grid) << r.col
+                                  << QString::fromLatin1(r.targetId) << QString::fromLatin1(r.target);
     }
     void drillDownsOpenUnderTheirOwnKey() {
         QFETCH(QString, listKey);
         QFETCH(QString, listClass);
         QFETCH(QString, listId);
         QFETCH(QString, grid);
+        QFETCH(int, col);
         QFETCH(QString, targetId);
         QFETCH(QString, target);
         for (const bool mayRead : {false, true}) {
-            TestBook book(TestBook::Sample);
+            TestBook& book = Book();
             const QByteArray list = listId.toLatin1(), doc = targetId.toLatin1();
             QList<Grant> grants{{list.constData(), true, true, true}};
             if (mayRead) grants.append({doc.constData()});
@@ -236,12 +239,12 @@ private slots:
             QWidget* window = WindowRegistry::Find(listClass);
             QVERIFY(window);
             auto* rows = drive::Find<FlexGrid>(window, grid);
-            if (FirstRow(rows, 0) < 0 && drive::ToolbarButton(window, QStringLiteral("查询")))
+            if (FirstRow(rows, col) < 0 && drive::ToolbarButton(window, QStringLiteral("查询")))
                 drive::Press(window, QStringLiteral("查询"));
-            const int row = FirstRow(rows, 0, QStringLiteral("现款销售"));
+            const int row = FirstRow(rows, col, QStringLiteral("现款销售"));
             QVERIFY2(row > 0, qPrintable(listKey));
             if (!mayRead) ui.ExpectMessage(kNoRight);
-            DoubleClickRow(rows, row);
+            DoubleClickRow(rows, row, col);
             QVERIFY(ui.Verify());
             QWidget* opened = WindowRegistry::Find(target);
             QCOMPARE(opened != nullptr, mayRead);
@@ -249,16 +252,13 @@ private slots:
                 QVERIFY(opened->isVisible());
                 QVERIFY2(!HasRightWord(opened), qPrintable(drive::ToolbarWords(opened).join(u' ')));
             }
-            WindowRegistry::CloseAll();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            main_.reset();
         }
     }
 
     // The voucher shown to audit belongs to the audit: a user of 凭证审核
     // alone audits it, and cannot open the entry window from elsewhere.
     void voucherAuditWorksUnderTheAuditKey() {
-        TestBook book(TestBook::Sample);
+        TestBook& book = Book();
         AddCustomUser(book, QStringLiteral("auditor"), {{"BAB"}});
         LogIn(book, QStringLiteral("auditor"));
         UiScript ui;
@@ -277,7 +277,7 @@ private slots:
     // and the bar are the new user's: the administrator's entries are gone,
     // and a window the user may not read does not open by its key.
     void changeOfUserRebuildsTheTree() {
-        TestBook book(TestBook::Sample);
+        TestBook& book = Book();
         AddCustomUser(book, QStringLiteral("clerk"), {{"ABA"}});
         frmMain* main = LogIn(book, QStringLiteral("System"), QStringLiteral("管理员组"));
         frmLogin::ResetAttempts();
