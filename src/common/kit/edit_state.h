@@ -1,9 +1,9 @@
 #pragma once
 #include <QString>
 
-class QWidget;
-
 #include "common/messages.h" // the shared texts the edit states go with
+
+class QWidget;
 
 // The text a window shows when a toolbar word is pressed in an editing state
 // where it cannot simply act; empty for words that need no message.
