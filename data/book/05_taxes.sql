@@ -8,8 +8,11 @@ INSERT INTO GRatePayingBureau (RatePayingBureau) VALUES
 
 -- The company's tax items. TaxType "1" is value-added tax (offered as the
 -- sales and purchase tax of items and orders), "2" a proportional tax.
--- TaxRate is a fraction (0.17 for 17 %); AccID is the tax payable account of
--- the standard four-digit chart (2171 应交税金, 2176 其他应交款).
+-- TaxRate is a fraction (0.13 for 13 %); AccID is the tax payable account of
+-- the standard four-digit chart (2171 应交税金, 2176 其他应交款). The
+-- value-added tax items are the rates in force: 13 % on goods, 9 % on farm
+-- products, books and transport, 6 % on services, and the small-scale
+-- taxpayer's 3 % with its reduced 1 %.
 CREATE TABLE gCorporationIncomeTax (
   TaxCode VARCHAR(50) COLLATE NOCASE,
   TaxName VARCHAR(50) COLLATE NOCASE,
@@ -20,13 +23,15 @@ CREATE TABLE gCorporationIncomeTax (
   TNote VARCHAR(50) COLLATE NOCASE
 );
 INSERT INTO gCorporationIncomeTax (TaxCode, TaxName, TaxType, TaxRate, TaxBureau, AccID, TNote) VALUES
-  ('01', '增值税17%', '1', 0.17, '国家税务局', '2171', '一般纳税人销售或购进货物'),
-  ('02', '增值税13%', '1', 0.13, '国家税务局', '2171', '粮油、农产品、图书等低税率货物'),
+  ('01', '增值税13%', '1', 0.13, '国家税务局', '2171', '销售或进口货物、加工修理修配劳务、有形动产租赁'),
+  ('02', '增值税9%',  '1', 0.09, '国家税务局', '2171', '农产品、图书、交通运输、不动产租赁等'),
   ('03', '增值税3%',  '1', 0.03, '国家税务局', '2171', '小规模纳税人征收率'),
   ('04', '营业税',    '2', 0.05, '地方税务局', '2171', '服务业营业额'),
   ('05', '城市维护建设税', '2', 0.07, '地方税务局', '2171', '按实缴增值税、营业税计征（市区）'),
   ('06', '教育费附加', '2', 0.03, '地方税务局', '2176', '按实缴增值税、营业税计征'),
-  ('07', '企业所得税', '2', 0.25, '国家税务局', '2171', '按应纳税所得额计征');
+  ('07', '企业所得税', '2', 0.25, '国家税务局', '2171', '按应纳税所得额计征'),
+  ('08', '增值税6%',  '1', 0.06, '国家税务局', '2171', '现代服务、金融服务、生活服务等'),
+  ('09', '增值税1%',  '1', 0.01, '国家税务局', '2171', '小规模纳税人减按1%征收');
 
 -- Personal income tax kinds, one row per bracket in the order the salary
 -- calculation tries them. The threshold (IncomeNumber) comes off the pay

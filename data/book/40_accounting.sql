@@ -208,6 +208,17 @@ CREATE TABLE aPayTerms (
   CashBank VARCHAR(50) COLLATE NOCASE
 );
 CREATE INDEX aPayTerms_PayMentID ON aPayTerms (PayMentID);
+-- The usual settlement methods, on the accounts of the standard four-digit
+-- chart (the new-book wizard finds them in the book's own chart): money that
+-- moves through the bank posts to 银行存款; a commercial draft received is
+-- no money yet and waits in 应收票据.
+INSERT INTO aPayTerms (PayMentID, PayMethod, CashBank) VALUES
+  ('01', '现金',     '1001'),
+  ('02', '转账支票', '1002'),
+  ('03', '现金支票', '1002'),
+  ('04', '电汇',     '1002'),
+  ('05', '银行汇票', '1002'),
+  ('06', '商业汇票', '1111');
 
 -- Cash and bank transfer documents.
 CREATE TABLE aBankAccess (

@@ -146,6 +146,9 @@ INSERT INTO aCashBank (CBName, IsCash, AccID, BankName, BankAccounts, BeginBal, 
   JOIN aMyAccList l ON l.AccID = a.AccID AND l."Year" = 2026 AND l.Period = 1
   ORDER BY a.CBName;
 
+-- The company's own settlement methods replace the template's, whose bank
+-- methods name the parent 1002.
+DELETE FROM aPayTerms;
 INSERT INTO aPayTerms (PayMentID, PayMethod, CashBank) VALUES
   ('01', '现金',         '1001'),
   ('02', '转账支票',     '1002001'),

@@ -23,3 +23,10 @@ UPDATE aPostSet SET SRAccID = '1002001' WHERE PostID IN ('1002', '2002');
 UPDATE aPostSet SET SRAccID = '1243', CPLAccID = '1911' WHERE PostID IN ('3003', '3004', '3005');
 UPDATE aPostSet SET SRAccID = '1911', CPLAccID = '1243' WHERE PostID = '3007';
 UPDATE aPostSet SET SRAccID = '5502', CPLAccID = '1243' WHERE PostID = '3006';
+
+-- The company pays and is paid through 工商银行: a return's refund, an
+-- advance, a claim and an advance repaid go through the bank as the sales and
+-- payments do, so the cash box moves only by the cash and bank transfers and
+-- its register reads as its ledger account.
+UPDATE aPostSet SET CPLAccID = '1002001' WHERE PostID IN ('1003', '2003', '4004');
+UPDATE aPostSet SET SRAccID = '1002001' WHERE PostID IN ('4001', '4003');

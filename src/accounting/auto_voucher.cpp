@@ -11,10 +11,10 @@
 #include "common/login_state.h"
 #include "common/money.h"
 #include "common/text_procs.h"
-#include "common/work_log.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include <QVector>
@@ -170,12 +170,133 @@ QString Reference(const QVector<VoucherKey>& keys) {
     return keys.isEmpty() ? QString() : keys.first().word + u'_' + keys.first().number;
 }
 
+// A purchase's amounts as its vouchers value the goods: without the tax of
+// its tax item where the tax is kept apart, else whole.
+double PurchaseValue(Connection& conn, const QString& items, const QString& amounts, const QString& taxCode,
+                     bool taxSeparate) {
+    if (!taxSeparate) return SumLineAmounts(amounts);
+    return SumLineAmounts(JoinLineParts(amounts, SplitParts(GetTaxAccount(conn, items, amounts, taxCode), 3)[2]));
+}
+
+// The receipt that completes a purchase order takes off goods in transit what
+// the order's audit put there less what the order's other receipts took. The
+// tax of each part of a line received in parts is rounded on its own, so the
+// parts' values need not add up to the line's; what that rounding leaves, at
+// most a cent a part, goes on the completing receipt's last line (its tax
+// giving way, so value and tax still make the amount), and the order leaves
+// the account at nothing. A larger gap is no rounding (a receipt stored at the
+// wrong value) and stays for the books to show.
+void TakeRestOfOrder(Connection& conn, const QString& orderNo, const QString& receiptNo, const QString& taxCode,
+                     bool taxSeparate, QString& values, QString& taxes) {
+    // The value of the lines a query reads (item, amount), and how many they are.
+    const auto valueOf = [&](const QString& sql, const QVariantList& params, qsizetype* lines) {
+        QString items, amounts;
+        Recordset rs = conn.OpenRecordset(sql, params);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            AppendPiece(items, FieldValue(rs.Fields(0)).toString());
+            AppendPiece(amounts, NumberPiece(FieldValue(rs.Fields(1)).toDouble()));
+            ++*lines;
+        }
+        return PurchaseValue(conn, items, amounts, taxCode, taxSeparate);
+    };
+    qsizetype orderLines = 0, parts = 0;
+    const double ordered =
+        valueOf(QStringLiteral("Select ItemID,SumTaxUnTax From pOrderDetail Where POrderID=? Order By RowID"),
+                {BindText(orderNo)}, &orderLines);
+    const double earlier =
+        valueOf(QStringLiteral("Select d.ItemID,d.ItemTotalMoney From iActivities h Join iActivitiesDetail d On "
+                               "d.ActivityID=h.ActivityID Where h.SourceID=? and h.TypeID=1 and h.ActivityType='入库' "
+                               "and h.ActivityID<>?"),
+                {BindText(orderNo), BindText(receiptNo)}, &parts);
+    const auto numbers = [](const QString& list) {
+        QVector<double> pieces;
+        posting::LineList l(list);
+        while (!l.Finished()) pieces.append(l.NextNumber());
+        return pieces;
+    };
+    const auto text = [](const QVector<double>& pieces) {
+        QString list;
+        for (double v : pieces) AppendPiece(list, NumberPiece(v));
+        return list;
+    };
+    QVector<double> lineValues = numbers(values);
+    const qint64 rest = qRound64((ordered - earlier - SumLineAmounts(values)) * 100);
+    if (rest == 0 || lineValues.isEmpty() || std::llabs(rest) > parts + lineValues.size()) return;
+    lineValues.last() = RoundTo(lineValues.last() + rest / 100.0, 2);
+    values = text(lineValues);
+    QVector<double> lineTaxes = numbers(taxes);
+    if (taxSeparate && lineTaxes.size() == lineValues.size()) {
+        lineTaxes.last() = RoundTo(lineTaxes.last() - rest / 100.0, 2);
+        taxes = text(lineTaxes);
+    }
+}
+
 const char* const kYearMessage = "当前年度与当前会计年度不符,不能生成会计凭证。";
 const char* const kPeriodMessage = "当前月份与当前会计期间不符，不能生成会计凭证。";
 const char* const kNoWordMessage = "自动转账凭证类型没有指定,系统无法生成有效的凭证。";
 const char* const kNumberMessage = "自动转账凭证号错误,系统无法生成有效的凭证。";
 
+// The cost rule a document of the code posts by beside its own rule.
+QString CostCodeOf(const QString& code) {
+    if (IsOneOf(code, {"1003", "1004", "1005"})) return QStringLiteral("1006");
+    if (code == QLatin1String("2005")) return QStringLiteral("2006");
+    return QString();
+}
+
+// The accounting year and period of a document's date, or the message that
+// refuses it: a voucher lands only in the book's open current period. A
+// blank date is today's and posts into the current period unasked.
+struct DocumentPeriod {
+    short year = 0;
+    short period = 0;
+    QString isoDate; // "yyyy-mm-dd"
+    const char* refusal = nullptr;
+};
+
+DocumentPeriod PeriodOfDocument(Connection& conn, const QString& docDate) {
+    DocumentPeriod p;
+    p.year = gCurYear;
+    p.period = gCurPeriod;
+    if (IsBlank(docDate)) {
+        p.isoDate = rt::Format(rt::Today(), QStringLiteral("yyyy-mm-dd"));
+        return p;
+    }
+    p.isoDate = rt::Format(docDate, QStringLiteral("yyyy-mm-dd"));
+    const int y = GetDateYear(conn, p.isoDate);
+    if (y != gCurYear) {
+        p.refusal = kYearMessage;
+        return p;
+    }
+    p.year = short(y);
+    if (GetDatePeriod(conn, p.year, p.isoDate) != gCurPeriod) p.refusal = kPeriodMessage;
+    return p;
+}
+
 } // namespace
+
+bool PostsDocument(Connection& conn, const QString& bizCode) {
+    if (!gIsCombine || IsBlank(bizCode)) return false;
+    const QString code = BindText(bizCode);
+    if (IsPostingRuleOn(conn, code)) return true;
+    const QString cost = CostCodeOf(code);
+    return !cost.isEmpty() && IsPostingRuleOn(conn, cost);
+}
+
+QString PostingDateRefusal(Connection& conn, const QString& bizCode, const QString& docDate) {
+    if (IsBlank(docDate) || !PostsDocument(conn, bizCode)) return QString();
+    const DocumentPeriod p = PeriodOfDocument(conn, docDate);
+    if (p.refusal) return QString::fromUtf8(p.refusal);
+    // Another copy of the program may have closed the period since the login.
+    if (!IsOpenCurrentPeriod(conn, p.year, p.period)) return QString::fromUtf8(kPeriodMessage);
+    return QString();
+}
+
+bool CheckPostingDate(Connection& conn, const QString& bizCode, const QString& docDate) {
+    const QString refusal = PostingDateRefusal(conn, bizCode, docDate);
+    if (refusal.isEmpty()) return true;
+    ShowPostingMessage(refusal);
+    return false;
+}
 
 bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
     const QString& partnerID = document.partnerID;
@@ -191,6 +312,9 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
     // stock ledger's quantity.
     StockLedgerKind stockKind;
     if (amount == 0 && !(StockLedgerKindOf(code, &stockKind) && AnyQuantity(document.qtyList))) return true;
+    // With the document's rules switched off nothing of it is posted, in any
+    // period: its date is not asked about.
+    if (!PostsDocument(conn, code)) return true;
 
     // Messages wait until the transaction has ended, so none holds the book
     // locked: the deferral outlives the transaction guard below, and hands
@@ -203,34 +327,23 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
         return false;
     };
     const auto report = [&](int number, const QString& description, const QString& logText) {
-        // The document stays saved; the voucher's own work is undone and the
-        // user learns why, and so does the work log.
+        // The voucher's own work is undone and the user learns why, and so
+        // does the work log, whose row outlasts the save refused with it.
         tx.reset();
         const QString text =
             QStringLiteral("错误号: ") + QString::number(number) + QStringLiteral("  错误描述: ") + description;
         ShowPostingMessage(text);
-        QString logged = logText;
-        WriteWorkLog(conn, QStringLiteral("自动转账凭证 %1 %2").arg(code, BindText(docNo)), opAdd, logged);
+        LogPostingFailure(conn, QStringLiteral("自动转账凭证 %1 %2").arg(code, BindText(docNo)), logText);
         return false;
     };
 
     try {
         const double signedAmount = reverse ? -amount : amount;
 
-        short year = gCurYear, period = gCurPeriod;
-        QString date;
-        if (IsBlank(document.docDate)) {
-            date = rt::Format(rt::Today(), QStringLiteral("yyyy-mm-dd"));
-        } else {
-            date = rt::Format(document.docDate, QStringLiteral("yyyy-mm-dd"));
-            const int y = GetDateYear(conn, date);
-            if (y != gCurYear) return refuse(kYearMessage);
-            year = short(y);
-            const int p = GetDatePeriod(conn, year, date);
-            if (p != gCurPeriod) return refuse(kPeriodMessage);
-            period = short(p);
-        }
-        date = FormatDateCn(date);
+        const DocumentPeriod when = PeriodOfDocument(conn, document.docDate);
+        if (when.refusal) return refuse(when.refusal);
+        short year = when.year, period = when.period;
+        const QString date = FormatDateCn(when.isoDate);
 
         QString items = document.itemList, qtys = document.qtyList, amounts = document.amountList,
                 invoice = document.invoiceType;
@@ -312,10 +425,14 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
         // nothing in between changes them.
         std::optional<LedgerBalances> balances;
         if (area == u'1') balances = ReadLedgerBalances(conn, items);
-        const QString costLines = code == QLatin1String("1003") ? BuildReturnCostLines(conn, *balances, items, qtys)
-                                  : area == u'1'                ? BuildCostLines(conn, *balances, items, qtys)
-                                  : area == u'2' && taxSeparate ? JoinLineParts(amounts, lineRates)
-                                                                : amounts;
+        QString costLines = code == QLatin1String("1003") ? BuildReturnCostLines(conn, *balances, items, qtys)
+                            : area == u'1'                ? BuildCostLines(conn, *balances, items, qtys)
+                            : area == u'2' && taxSeparate ? JoinLineParts(amounts, lineRates)
+                                                          : amounts;
+        const bool restOfOrder =
+            cost.IsAutoPost && costCode == QLatin1String("2006") && !IsBlank(document.completingReceipt);
+        if (restOfOrder)
+            TakeRestOfOrder(conn, docNo, document.completingReceipt, taxCode, taxSeparate, costLines, lineTaxes);
         const double costTotal = SumLineAmounts(costLines);
 
         double first = signedAmount, last = signedAmount;
@@ -348,7 +465,7 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
 
         bool costWritten = false;
         if (cost.IsAutoPost) {
-            const double costAmount = area == u'2' && IsBlank(taxCode) ? net : costTotal;
+            const double costAmount = area == u'2' && IsBlank(taxCode) && !restOfOrder ? net : costTotal;
             if (costAmount != 0) {
                 costWritten = true;
                 QString debit, credit;
@@ -408,6 +525,15 @@ bool MakeAutoVoucher(const QString& bizCode, const QString& partnerID, const QSt
                                                    reverse, invoiceType, itemList, qtyList, amountList, taxCode});
 }
 
-bool MakeRequiredVoucher(Connection& conn, const PostingDocument& document) {
-    return MakeAutoVoucher(conn, document) || !IsPostingRuleOn(conn, document.bizCode);
+bool MakeRequiredVoucher(Connection& conn, const PostingDocument& document) { return MakeAutoVoucher(conn, document); }
+
+QString MakeDocumentVoucher(Connection& conn, const PostingDocument& document) {
+    // The maker's messages are caught here: a refusal becomes the save's own,
+    // and what it said besides is moot once the save is undone. Those of a
+    // voucher made pass on to the caller's deferral.
+    PostingMessageDefer messages;
+    if (MakeAutoVoucher(conn, document)) return QString();
+    const QStringList said = messages.Take();
+    // The maker says why whenever it refuses; the last word is the refusal.
+    return said.isEmpty() ? QStringLiteral("会计凭证生成失败,单据没有保存!") : said.last();
 }

@@ -7,20 +7,19 @@ class Connection;
 
 // Called by a document's save, audit, stop or resume inside its own
 // transaction, with the document's posting code and figures. Does nothing
-// outside integrated mode, for a blank code or for an amount of 0 (goods a
-// document of no value moves still move the stock ledger's quantities, with
-// no voucher: RecordStockWithoutVoucher). A dated document must lie in the
-// current accounting year and period, else a message says so and nothing is
+// outside integrated mode, for a blank code, for a code whose rules are off
+// (PostsDocument) or for an amount of 0 (goods a document of no value moves
+// still move the stock ledger's quantities, with no voucher:
+// RecordStockWithoutVoucher). A dated document must lie in the current
+// accounting year and period, else a message says so and nothing is
 // written. Otherwise, as a savepoint of the caller's transaction, it writes
 // the document voucher of the code's rule, the cost voucher of "1006" or
 // "2006" where that rule applies, marks the vouchers a reversal reverses,
-// and records the stock ledger movement: the document and its voucher are
-// committed together, and a crash leaves both or neither. On a failure it
-// rolls back its own savepoint alone and logs the error; the caller's
-// document stays. Its messages (a refusal, the error) wait while a
-// PostingMessageDefer is alive, so a caller keeps one around its transaction
-// and they are shown after the commit, never while the book is locked. It
-// raises nothing to the caller.
+// and records the stock ledger movement. On a failure it rolls back its own
+// savepoint and logs the error. Its messages (a refusal, the error) wait
+// while a PostingMessageDefer is alive, so no message is shown while the
+// book is locked. It raises nothing to the caller. A document's save calls
+// it through MakeDocumentVoucher, which refuses the whole save on a refusal.
 //
 // Returns false when the voucher was refused or failed (its message is shown
 // or waits for the caller), true when it was made or there was nothing to make.
@@ -60,12 +59,42 @@ struct PostingDocument {
     QString qtyList;
     QString amountList;
     QString taxCode;
+    // A receipt ("2005") that completes its purchase order (docNo): its
+    // stock-in document. Its cost voucher then takes off goods in transit
+    // exactly what the order left there.
+    QString completingReceipt;
 };
 bool MakeAutoVoucher(Connection& conn, const PostingDocument& document);
 
+// Whether a document of the posting code is posted on this book at all: the
+// book is integrated and the code's rule, or the cost rule that goes with it
+// ("1006" for "1003" to "1005", "2006" for "2005"), is switched on. A
+// document of a code that posts nothing makes neither a voucher nor a stock
+// ledger movement, in any period.
+bool PostsDocument(Connection& conn, const QString& bizCode);
+
+// Why a document of the posting code dated docDate cannot be posted now: the
+// voucher maker's year or period message when the date lies outside the
+// book's current year or period, or that period is no longer open (another
+// copy of the program closed it). Empty when it can be posted, when the date
+// is blank (today, posted into the current period) and when the code posts
+// nothing. The windows ask it before they save, and the saves before they
+// write anything.
+QString PostingDateRefusal(Connection& conn, const QString& bizCode, const QString& docDate);
+// The same as a window asks it before its save: false after the message is
+// shown, so the user learns it before anything is written.
+bool CheckPostingDate(Connection& conn, const QString& bizCode, const QString& docDate);
+
+// The voucher and stock ledger movement of a document's save, inside the
+// save's transaction: a document and its voucher are one unit. Empty when
+// they were made or nothing was to be made (not integrated, the rules off,
+// nothing of value or quantity). Otherwise the voucher maker's message, not
+// shown: the caller refuses its whole save with it, its transaction rolled
+// back, so that nothing of the document stays.
+QString MakeDocumentVoucher(Connection& conn, const PostingDocument& document);
+
 // The voucher of a card change that must not happen without it (an order's
-// audit, stop or resume moving the partner's balance): on an integrated book
-// whose rule of the code is on, a voucher that cannot be made returns false
-// and the caller refuses the change, rolling its transaction back. Outside
-// integrated mode, or with the rule off, it is MakeAutoVoucher and true.
+// audit, stop or resume moving the partner's balance): false when the voucher
+// was due and could not be made, and the caller refuses the change, rolling
+// its transaction back (its message waits in the caller's deferral).
 bool MakeRequiredVoucher(Connection& conn, const PostingDocument& document);

@@ -1,5 +1,6 @@
 #include "accounting/posting_messages.h"
 
+#include "common/work_log.h"
 #include "platform/os/ui.h"
 
 namespace {
@@ -31,10 +32,20 @@ void ShowPostingMessage(const QString& text) {
         ShowNow(text);
 }
 
+void LogPostingFailure(Connection& conn, const QString& objectText, const QString& resultText) {
+    if (gDefer) {
+        gDefer->logs_.append({&conn, objectText, resultText});
+        return;
+    }
+    QString text = resultText;
+    WriteWorkLog(conn, objectText, opAdd, text);
+}
+
 PostingMessageDefer::PostingMessageDefer() : outer_(gDefer) { gDefer = this; }
 
 PostingMessageDefer::~PostingMessageDefer() {
     gDefer = outer_;
+    for (const LogRow& row : std::as_const(logs_)) LogPostingFailure(*row.conn, row.objectText, row.resultText);
     for (const QString& text : std::as_const(kept_)) ShowPostingMessage(text);
 }
 

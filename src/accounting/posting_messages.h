@@ -11,8 +11,11 @@
 // the outer one.
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 #include <utility>
+
+class Connection;
 
 // The shell registers how its please-wait window is closed; an empty function
 // (the default) means there is none to close.
@@ -21,6 +24,12 @@ void ClosePleaseWait();
 
 // Shows the message now, or keeps it while a PostingMessageDefer is alive.
 void ShowPostingMessage(const QString& text);
+
+// The work-log row of a posting failure (WriteWorkLog with opAdd): written
+// now, or kept with the messages while a PostingMessageDefer is alive and
+// written as it goes, once the caller's transaction has ended, so that a
+// save refused whole by the failure keeps its record of why.
+void LogPostingFailure(Connection& conn, const QString& objectText, const QString& resultText);
 
 class PostingMessageDefer {
 public:
@@ -36,7 +45,13 @@ public:
     QStringList Take() { return std::exchange(kept_, {}); }
 
 private:
+    struct LogRow {
+        Connection* conn;
+        QString objectText, resultText;
+    };
     QStringList kept_;
+    QVector<LogRow> logs_;
     PostingMessageDefer* outer_;
     friend void ShowPostingMessage(const QString& text);
+    friend void LogPostingFailure(Connection& conn, const QString& objectText, const QString& resultText);
 };

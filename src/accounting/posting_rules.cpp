@@ -131,7 +131,8 @@ PostRule GetPostRule(const QString& bizCode, const QString& partnerID, short& ye
 }
 
 bool IsPostingRuleOn(Connection& conn, const QString& bizCode) {
-    return conn.Exists(QStringLiteral("Select 1 From aPostSet Where PostID=? and IsAutoPost<>0"), {BindText(bizCode)});
+    // The rule as the voucher maker reads it, kept until aPostSet changes.
+    return ReadRuleRow(conn, BindText(bizCode)).on;
 }
 
 short GetVoucherWordKind(const QString& voucherWord) {

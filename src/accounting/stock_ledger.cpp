@@ -1,6 +1,7 @@
 #include "accounting/stock_ledger.h"
 
 #include "accounting/line_lists.h"
+#include "accounting/voucher_numbers.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/first_rows.h"
@@ -200,4 +201,45 @@ void RecordStockActivity(const QString& bizCode, const QString& partnerID, const
                          QString& taxRateList) {
     RecordStockActivity(*gConn, bizCode, partnerID, docNo, voucherWord, voucherNo, docDate, itemList, qtyList,
                         amountList, valueList, taxList, taxRateList);
+}
+
+QString OpeningStockSource() { return QStringLiteral("期初库存"); }
+
+QString OpeningStockRefusal() { return QStringLiteral("库存商品科目1243不是末级科目，不能登记期初库存。"); }
+
+bool RecordOpeningStock(Connection& conn, const QVector<OpeningStockLine>& lines) {
+    const QString stockAccount = QStringLiteral("1243");
+    if (!IsLastLevelAcc(conn, stockAccount)) return false;
+    const int qtyDecimals = Decimals(conn, "QuantityPrecision");
+    const int priceDecimals = Decimals(conn, "PricePrecison");
+    double total = 0;
+    for (const OpeningStockLine& l : lines) {
+        total += l.value;
+        // An item's first row is the one every reader of the ledger finds.
+        Recordset rs =
+            conn.OpenRecordset(QStringLiteral("Select rowid,BeginQty,CurrentQty,BeginTotal,CurrentTotal From aAccItems "
+                                              "Where iYear=? and iPeriod=? and ItemID=? Order By rowid Limit 1"),
+                               {int(gCurYear), int(gCurPeriod), l.itemId});
+        const bool hasRow = !rs.IsEOF();
+        const auto figure = [&](int col) { return hasRow ? FieldValue(rs.Fields(col)).toDouble() : 0.0; };
+        const double beginQty = RoundTo(figure(1) + l.qty, qtyDecimals);
+        const double currentQty = RoundTo(figure(2) + l.qty, qtyDecimals);
+        const double beginTotal = RoundTo(figure(3) + l.value, 2);
+        const double currentTotal = RoundTo(figure(4) + l.value, 2);
+        const double unitCost = currentQty > 0 ? RoundTo(currentTotal / currentQty, priceDecimals) : 0;
+        if (hasRow)
+            conn.Execute(QStringLiteral("Update aAccItems Set BeginQty=?,CurrentQty=?,BeginTotal=?,CurrentTotal=?,"
+                                        "iCost=? Where rowid=?"),
+                         {beginQty, currentQty, beginTotal, currentTotal, unitCost, rs.Value(0)});
+        else
+            conn.Execute(
+                QStringLiteral("Insert Into aAccItems (iYear,iPeriod,ItemID,BeginQty,CurrentQty,BeginTotal,"
+                               "CurrentTotal,iCost) Values (?,?,?,?,?,?,?,?)"),
+                {int(gCurYear), int(gCurPeriod), l.itemId, beginQty, currentQty, beginTotal, currentTotal, unitCost});
+    }
+    total = RoundTo(total, 2);
+    conn.Execute(QStringLiteral("Update aMyAccList Set yrBegining=yrBegining+?,MonthBeginBal=MonthBeginBal+?,"
+                                "CurrentBal=CurrentBal+? Where AccID=?"),
+                 {total, total, total, stockAccount});
+    return true;
 }

@@ -3,6 +3,7 @@
 // the voucher maker records the documents that move goods.
 #include <QHash>
 #include <QString>
+#include <QVector>
 
 class Connection;
 
@@ -57,3 +58,25 @@ void RecordStockActivity(Connection& conn, const QString& bizCode, const QString
                          const QString& voucherWord, const QString& voucherNo, const QString& docDate,
                          QString& itemList, QString& qtyList, QString& amountList, QString& valueList, QString& taxList,
                          QString& taxRateList, const LedgerBalances* known = nullptr);
+
+// The opening stock of a book not yet started. A stock-in slip saved before
+// the start is the stock the company starts with: its lines go into the
+// stock ledger's opening of the current (start) period (opening and current
+// quantity and value, the unit cost recomputed) and their value into the
+// opening balance of the stock account 1243 in every period row it has, as
+// a partner card saved before the start puts its opening balance into its
+// control account. No voucher and no movement is written. Returns false and
+// writes nothing when 1243 is no last-level account of the current period.
+// No transaction of its own: it runs inside the slip's.
+struct OpeningStockLine {
+    QString itemId;
+    double qty = 0;
+    double value = 0;
+};
+bool RecordOpeningStock(Connection& conn, const QVector<OpeningStockLine>& lines);
+
+// What the slip's save says when RecordOpeningStock refuses.
+QString OpeningStockRefusal();
+// The origin (iActivities.DataSource) an opening stock slip is marked with:
+// it has neither voucher nor ledger movement, its goods being the opening.
+QString OpeningStockSource();

@@ -125,8 +125,10 @@ void frmSCustomerList::LoadCustomerList() {
 void frmSCustomerList::OpenCustomer() {
     const int row = vsF1->Row();
     if (row < 1) return;
+    // An empty row below the customers brings the card up as it stands: a
+    // card not yet open comes blank, for a new customer (the only way to one
+    // before the book is started, when the menus offer the lists alone).
     const QString code = vsF1->TextMatrix(row, 0);
-    if (code.isEmpty()) return;
     auto* card = qobject_cast<frmSCustomer*>(ShowWorkWindow(QStringLiteral("frmSCustomer")));
     if (!card) return;
     card->DataRead(code);

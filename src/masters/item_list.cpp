@@ -169,13 +169,18 @@ void frmIitemfind::CheckItemOrCategory() {
 
 void frmIitemfind::OpenInCard() {
     const int row = vs1->Row();
-    if (row < vs1->FixedRows() || vs1->TextMatrix(row, 1).isEmpty()) return;
+    if (row < vs1->FixedRows()) return;
+    // An empty row below the items brings the card up as it stands: a card
+    // not yet open comes blank, for a new item (the only way to one before
+    // the book is started, when the menus offer the lists alone).
     const QString code = vs1->TextMatrix(row, 1);
     // The card works under its own menu key, whoever opens it.
     auto* card = qobject_cast<frmIinvitem*>(ShowWorkWindow(QStringLiteral("frmIinvitem")));
     if (!card) return;
-    card->kvtitemid->SetText(code);
-    card->DataRead();
+    if (!code.isEmpty()) {
+        card->kvtitemid->SetText(code);
+        card->DataRead();
+    }
     WindowRegistry::BringForward(card);
     CloseForm();
 }

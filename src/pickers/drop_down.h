@@ -15,7 +15,9 @@
 // elsewhere closes the pop-up once more than the threshold has passed since
 // the last stamp. Time is the monotonic tick of the UI seam (ui::TickCount),
 // the pointer its CursorPos, so the clock never runs backwards at midnight
-// and tests script both.
+// and tests script both. Escape, wherever the focus is in the pop-up (a
+// grid's cell editor or a search box included), closes it at once by the
+// same path, as the user leaving it would.
 #include "common/kit/window_registry.h"
 
 #include <QList>
@@ -76,7 +78,7 @@ void MainClientSize(QWidget* onScreenOf, int* width, int* height);
 // window's client area.
 void MovePointerInto(QWidget* window, int xTwips, int yTwips);
 
-// The automatic closing of one pop-up.
+// The automatic closing of one pop-up, and its closing by Escape.
 class DropDownTimer : public QObject {
     Q_OBJECT
 public:
@@ -97,6 +99,9 @@ public:
     // One tick: stamps, or closes when the pointer has been away too long.
     // Nothing happens while the timer is off or the pop-up is not shown.
     void Tick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<QWidget> window_;

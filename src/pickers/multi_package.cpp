@@ -166,14 +166,10 @@ void frmImulti::Form_KeyPress(int& keyAscii) {
             Qt::QueuedConnection);
     }
     if (vsFlexGrid1->Col() == kFactorCol && !(keyAscii >= '0' && keyAscii <= '9') && keyAscii != 8) keyAscii = 0;
-    if (keyAscii == 27) {
-        keyAscii = 0;
-        close();
-    }
 }
 
 void frmImulti::keyPressEvent(QKeyEvent* event) {
-    // Esc is the window's own (Form_KeyPress); Enter is the grid's.
+    // Escape closes the pop-up in any column (its closing, drop_down.h); Enter is the grid's.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;

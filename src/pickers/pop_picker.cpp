@@ -18,6 +18,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/twips.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
@@ -126,7 +127,7 @@ PopListWindow::PopListWindow(int widthLimit, QWidget* parent) : WorkDialog(paren
     txtBy = new QLineEdit(Picture2);
     txtBy->setObjectName(QStringLiteral("txtBy"));
     txtBy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtBy->setMaxLength(2);
+    SetTextLimit(txtBy, 2);
     geom::SetGeometry(txtBy, 660, 60, 360, 270);
     lblColumn = MakeLabel(Picture2, "lblColumn", QStringLiteral("列"), 1140, 120);
     lblSearch = MakeLabel(Picture2, "lblSearch", QStringLiteral("查找内容"), 1440, 120);
@@ -393,7 +394,7 @@ void PopListWindow::Form_KeyPress(int& keyAscii) {
 }
 
 void PopListWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape leaves the picker open, and Enter is the list's own.
+    // Escape closes the picker as its leaving does (drop_down.h); Enter is the list's own.
     switch (event->key()) {
         case Qt::Key_Escape:
         case Qt::Key_Return:

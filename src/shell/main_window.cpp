@@ -96,6 +96,8 @@ const BusinessItem kBusinessItems[] = {
     {"BJC", "mnuMaintain", u"转账设置", "aPostSetup", "frmAPostSet", false},
     {"mnuBeginBalance", "mnuMaintain", u"初始余额", "aInit", "frmAccInitialize", false},
     {"mnuAccIniBalEdit", "mnuMaintain", u"以往期间余额", "aInit", "frmAccIniBalEdit", false},
+    // Before the start a stock-in slip is the book's opening stock.
+    {"mnuBeginStock", "mnuMaintain", u"期初库存", "iIn", "frmIIn", false},
     {"BJE", "mnuMaintain", u"结算方式", "aPayTerms", "frmAPayTerms", false},
     {"ABA", "mnuOperation", u"销售订单", "sOrder", "frmSOrder", false},
     {"ABB", "mnuOperation", u"现款销售", "sCashSale", "frmSCashSale", false},
@@ -453,6 +455,7 @@ void frmMain::setInitialMenu() {
     picMenu->hide();
     SetItemVisible(QStringLiteral("mnuBeginBalance"), true);
     SetItemVisible(QStringLiteral("mnuAccIniBalEdit"), gCurPeriod > 1);
+    SetItemVisible(QStringLiteral("mnuBeginStock"), true);
     for (const char* n : {"mnu11", "mnuPrintsetup", "mnu12", "mnuFileBackupTo", "mnuFileRestore", "mnu13",
                           "mnuUserPassword", "mnuChangeOperator", "mnu15", "mnuBookParameter", "mnuFileQuit"})
         SetItemVisible(QString::fromLatin1(n), false);
@@ -706,7 +709,7 @@ void frmMain::ShowStartedBook() {
     LoadTitle();
     DrawMenu();
     PictureVisible(true);
-    for (const char* n : {"mnuBeginBalance", "mnuAccIniBalEdit", "mnuStart"})
+    for (const char* n : {"mnuBeginBalance", "mnuAccIniBalEdit", "mnuBeginStock", "mnuStart"})
         SetItemVisible(QString::fromLatin1(n), false);
     LayoutMain();
 }

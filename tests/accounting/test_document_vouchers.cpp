@@ -1,9 +1,9 @@
 // Every document that makes a voucher, saved (or audited, stopped) through its
 // record procedure on an integrated book: the document and its voucher are
-// committed together in one transaction, a voucher that cannot be made leaves
-// the document as the posting rules say (saved without it, or for a card
-// change of an order refused whole), and the voucher maker's messages come
-// only after the transaction has ended (the UI script fails any message shown
+// committed together in one transaction, a voucher that cannot be made (a
+// failure, a date outside the open period or year) refuses the whole save
+// and leaves the book as it was, and the voucher maker's messages come only
+// after the transaction has ended (the UI script fails any message shown
 // inside one).
 #include "accounting/expenses/expense_records.h"
 #include "inventory/counts/stock_count_records.h"
@@ -16,6 +16,7 @@
 #include "sales/orders/sales_order_records.h"
 #include "sales/returns/sales_return_records.h"
 #include "sales/shipments/shipment_records.h"
+#include "support/book_snapshot.h"
 #include "support/posting_book.h"
 #include "platform/runtime/runtime.h"
 #include "support/ui_script.h"
@@ -61,10 +62,17 @@ void Prepare(PostingBook& b) {
                           "values('PD1',1,'A001',10,9,-1)"));
 }
 
+// The refusal text of a procedure that reports it instead of showing it.
+QString gRefusal;
+
+// The date of the documents the kinds below save.
+const QString kDocDate = QStringLiteral("2024年03月12日");
+QString gDate = kDocDate;
+
 StockSlip Slip(const QString& number, const QString& type, double qty, double price) {
     StockSlip s;
     s.number = number;
-    s.date = QStringLiteral("2024年03月12日");
+    s.date = gDate;
     s.warehouseId = QStringLiteral("W1");
     s.typeId = type;
     s.deptId = QStringLiteral("02");
@@ -85,7 +93,7 @@ CashSaleDoc CashSaleOf(const QString& number, double qty, double price, double a
     CashSaleDoc d;
     d.number = number;
     d.custId = QStringLiteral("C01");
-    d.date = QStringLiteral("2024年03月12日");
+    d.date = gDate;
     d.payMethodId = QStringLiteral("01");
     d.invoiceType = QStringLiteral("普通发票");
     d.warehouseId = QStringLiteral("W1");
@@ -106,7 +114,7 @@ Delivery DeliveryOf(const QString& runId, const QString& orderId, double ordered
     Delivery d;
     d.runId = runId;
     d.orderText = d.orderId = orderId;
-    d.shipDate = QStringLiteral("2024年03月12日");
+    d.shipDate = gDate;
     d.warehouseId = QStringLiteral("W1");
     d.custId = QStringLiteral("C01");
     d.invoiceType = QStringLiteral("普通发票");
@@ -124,45 +132,54 @@ Delivery DeliveryOf(const QString& runId, const QString& orderId, double ordered
     return d;
 }
 
-// The refusal text of a procedure that reports it instead of showing it.
-QString gRefusal;
-
 // One document kind: what it does to the book, the number its vouchers carry,
-// the condition that finds the document itself, and whether its voucher must
-// be made with it (a card change of an order) or may be missing.
+// the condition that finds the document itself, and whether its voucher is
+// dated as the document (gDate) or at the moment of a card change (an order's
+// audit or stop; an advance posts into the current period whatever its date).
 struct Kind {
     const char* name;
     const char* voucherDoc;
     const char* document; // a query counting the document's own rows
-    bool voucherRequired;
-    std::function<bool(Connection&)> save; // true when saved
+    bool dated;
+    std::function<bool(Connection&)> save; // true when saved, else gRefusal says why
 };
+
+template <class Result>
+bool Outcome(bool saved, const Result& r) {
+    if (!saved) gRefusal = r.message;
+    return saved;
+}
 
 const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {
-        {"stock-in slip", "RK1", "select count(*) from iActivities where ActivityID='RK1'", false,
+        {"stock-in slip", "RK1", "select count(*) from iActivities where ActivityID='RK1'", true,
          [](Connection& c) {
-             return SaveStockInSlip(c, Slip(QStringLiteral("RK1"), "2", 2, 10), "System", true).saved;
+             const SlipSaveResult r = SaveStockInSlip(c, Slip(QStringLiteral("RK1"), "2", 2, 10), "System", true);
+             return Outcome(r.saved, r);
          }},
-        {"stock-out slip", "CK1", "select count(*) from iActivities where ActivityID='CK1'", false,
-         [](Connection& c) { return SaveStockOutSlip(c, Slip(QStringLiteral("CK1"), "2", 2, 0), true).saved; }},
-        {"goods receipt", "PO1", "select count(*) from iActivities where SourceID='PO1' and TypeID=1", false,
+        {"stock-out slip", "CK1", "select count(*) from iActivities where ActivityID='CK1'", true,
+         [](Connection& c) {
+             const SlipSaveResult r = SaveStockOutSlip(c, Slip(QStringLiteral("CK1"), "2", 2, 0), true);
+             return Outcome(r.saved, r);
+         }},
+        {"goods receipt", "PO1", "select count(*) from iActivities where SourceID='PO1' and TypeID=1", true,
          [](Connection& c) {
              ReceiptDoc d;
              d.orderId = QStringLiteral("PO1");
-             d.dateText = QStringLiteral("2024年03月12日");
+             d.dateText = gDate;
              d.warehouseId = QStringLiteral("W1");
              d.supplierId = QStringLiteral("S01");
              d.invType = QStringLiteral("普通发票");
              d.lines = ReadReceiptLines(c, d.orderId);
              d.lines[0].qtyText = QStringLiteral("2");
-             return SaveGoodsReceipt(c, d).saved;
+             const ReceivingOutcome r = SaveGoodsReceipt(c, d);
+             return Outcome(r.saved, r);
          }},
-        {"purchase return", "CT1", "select count(*) from pReturn where ReturnNO='CT1'", false,
+        {"purchase return", "CT1", "select count(*) from pReturn where ReturnNO='CT1'", true,
          [](Connection& c) {
              PReturnDoc d;
              d.returnNo = QStringLiteral("CT1");
-             d.dateText = QStringLiteral("2024年03月12日");
+             d.dateText = gDate;
              d.supplierText = d.supplierId = QStringLiteral("S01");
              d.approverName = QStringLiteral("张三");
              d.approverId = QStringLiteral("001");
@@ -177,13 +194,14 @@ const std::vector<Kind>& Kinds() {
              l.qty = 1;
              l.amount = 10;
              d.lines = {l};
-             return SavePurchaseReturn(c, d).saved;
+             const ReceivingOutcome r = SavePurchaseReturn(c, d);
+             return Outcome(r.saved, r);
          }},
-        {"payment", "FK1", "select count(*) from pPayBill where PaybillId='FK1'", false,
+        {"payment", "FK1", "select count(*) from pPayBill where PaybillId='FK1'", true,
          [](Connection& c) {
              PaymentDoc d;
              d.payNo = QStringLiteral("FK1");
-             d.dateText = QStringLiteral("2024年03月12日");
+             d.dateText = gDate;
              d.supplierId = QStringLiteral("S01");
              d.payerName = QStringLiteral("张三");
              d.payerId = QStringLiteral("001");
@@ -191,15 +209,16 @@ const std::vector<Kind>& Kinds() {
              d.payMethodId = QStringLiteral("02");
              d.orderNo = QStringLiteral("PO1");
              d.amount = 30;
-             return SavePayment(c, d).saved;
+             const ReceivingOutcome r = SavePayment(c, d);
+             return Outcome(r.saved, r);
          }},
-        {"purchase order audit", "PO2", "select count(*) from pOrder where POrderID='PO2' and CheckFlag<>0", true,
+        {"purchase order audit", "PO2", "select count(*) from pOrder where POrderID='PO2' and CheckFlag<>0", false,
          [](Connection& c) {
              // The audit's refusal is its text, the voucher's message.
              gRefusal = AuditPurchaseOrder(c, QStringLiteral("PO2"), QStringLiteral("001"), nullptr);
              return gRefusal.isEmpty();
          }},
-        {"sales order audit", "SO2", "select count(*) from sOrder where SaleOrderID='SO2' and Runed<>0", true,
+        {"sales order audit", "SO2", "select count(*) from sOrder where SaleOrderID='SO2' and Runed<>0", false,
          [](Connection& c) {
              SalesOrderAuditDoc d;
              d.orderNo = QStringLiteral("SO2");
@@ -213,21 +232,24 @@ const std::vector<Kind>& Kinds() {
              d.amounts = {50};
              return AuditSalesOrder(c, d) == SalesOrderAuditResult::Audited;
          }},
-        {"sales order stop", "SO1", "select count(*) from sOrder where SaleOrderID='SO1' and \"stop\"<>0", true,
+        {"sales order stop", "SO1", "select count(*) from sOrder where SaleOrderID='SO1' and \"stop\"<>0", false,
          [](Connection& c) { return StopSalesOrder(c, QStringLiteral("SO1"), true) == SalesOrderStopResult::Moved; }},
-        {"cash sale", "XS1", "select count(*) from sOrder where SaleOrderID='XS1'", false,
-         [](Connection& c) { return SaveCashSale(c, CashSaleOf(QStringLiteral("XS1"), 2, 30, 60), 2).saved; }},
-        {"shipment", "SO1", "select count(*) from sOrderRun where RunID='FH1'", false,
+        {"cash sale", "XS1", "select count(*) from sOrder where SaleOrderID='XS1'", true,
          [](Connection& c) {
-             return SaveDelivery(c, DeliveryOf(QStringLiteral("FH1"), QStringLiteral("SO1"), 5, 2, 1, 20, 40, 100),
-                                 QStringLiteral("System"))
-                 .saved;
+             const CashSaleSaveResult r = SaveCashSale(c, CashSaleOf(QStringLiteral("XS1"), 2, 30, 60), 2);
+             return Outcome(r.saved, r);
          }},
-        {"sales return", "XT1", "select count(*) from sReturn where SaleReturnID='XT1'", false,
+        {"shipment", "SO1", "select count(*) from sOrderRun where RunID='FH1'", true,
+         [](Connection& c) {
+             const DeliveryResult r = SaveDelivery(
+                 c, DeliveryOf(QStringLiteral("FH1"), QStringLiteral("SO1"), 5, 2, 1, 20, 40, 100), "System");
+             return Outcome(r.saved, r);
+         }},
+        {"sales return", "XT1", "select count(*) from sReturn where SaleReturnID='XT1'", true,
          [](Connection& c) {
              SReturnDoc d;
              d.returnNo = QStringLiteral("XT1");
-             d.dateText = QStringLiteral("2024年03月12日");
+             d.dateText = gDate;
              d.custId = QStringLiteral("C01");
              d.orderId = QStringLiteral("SO1");
              d.approverName = QStringLiteral("张三");
@@ -244,25 +266,27 @@ const std::vector<Kind>& Kinds() {
              l.qtyText = QStringLiteral("1");
              l.amount = 20;
              d.lines = {l};
-             return SaveSalesReturn(c, d).saved;
+             const SReturnOutcome r = SaveSalesReturn(c, d);
+             return Outcome(r.saved, r);
          }},
-        {"collection", "SK1", "select count(*) from sCollection where CollectId='SK1'", false,
+        {"collection", "SK1", "select count(*) from sCollection where CollectId='SK1'", true,
          [](Connection& c) {
              CollectionEntry e;
              e.collectID = QStringLiteral("SK1");
-             e.date = QStringLiteral("2024年03月12日");
+             e.date = gDate;
              e.custID = QStringLiteral("C01");
              e.payMethodID = QStringLiteral("01");
              e.amount = 30;
              e.orderID = QStringLiteral("SO1");
              e.receiveType = QStringLiteral("销售收款");
-             return SaveCollection(c, e).Saved();
+             const CollectionRefusal r = SaveCollection(c, e);
+             return Outcome(r.Saved(), r);
          }},
-        {"count post", "PD1", "select count(*) from Icheck where StockCheckID='PD1' and ISPost<>0", false,
+        {"count post", "PD1", "select count(*) from Icheck where StockCheckID='PD1' and ISPost<>0", true,
          [](Connection& c) {
              PostInput in;
              in.number = QStringLiteral("PD1");
-             in.date = QStringLiteral("2024年03月12日");
+             in.date = gDate;
              in.warehouseId = QStringLiteral("W1");
              in.approverId = QStringLiteral("001");
              PostRow row;
@@ -273,13 +297,14 @@ const std::vector<Kind>& Kinds() {
              row.diffQty = -1;
              row.postText = QStringLiteral("1");
              in.rows = {row};
-             return PostSurplusShortage(c, in).ok;
+             const PostResult r = PostSurplusShortage(c, in);
+             return Outcome(r.ok, r);
          }},
         {"advance", "", "select count(*) from aEmpExpense where EmpID='001'", false,
          [](Connection& c) {
-             LoanSave(c, {QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("2024年03月12日"),
-                          QStringLiteral("出差"), 300, 1000, true});
-             return true;
+             gRefusal = LoanSave(
+                 c, {QStringLiteral("001"), QStringLiteral("01"), gDate, QStringLiteral("出差"), 300, 1000, true});
+             return gRefusal.isEmpty();
          }},
     };
     return kinds;
@@ -307,7 +332,10 @@ class TestDocumentVouchers : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { rt::SetToday(QDateTime(QDate(2024, 3, 15), QTime(9, 0))); }
+    void init() {
+        rt::SetToday(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+        gDate = kDocDate;
+    }
 
     // The document and its vouchers reach the book in one commit: nothing
     // can stop between them and leave the one without the other.
@@ -330,37 +358,66 @@ private slots:
         QVERIFY(ui.Verify());
     }
 
-    // A voucher that cannot be made is undone alone and said after the
-    // commit; only an order's card change is refused with it.
-    void aVoucherThatFailsLeavesTheDocumentAsTheRulesSay_data() { KindRows(); }
-    void aVoucherThatFailsLeavesTheDocumentAsTheRulesSay() {
+    // A document and its voucher are one unit: a voucher that cannot be made
+    // refuses the whole save with the voucher maker's own message, and the
+    // book is left as it was: no row of the document, its stock, its
+    // partner's card or its numbering. A failure keeps its work-log row.
+    void aDocumentIsWholeOrRefused_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("refusal");
+        const QString period = QStringLiteral("当前月份与当前会计期间不符，不能生成会计凭证。");
+        for (int i = 0; i < int(Kinds().size()); ++i) {
+            const Kind& k = Kinds()[i];
+            const auto row = [&](const char* cause, const QString& date, const QString& refusal) {
+                QTest::addRow("%s, %s", k.name, cause) << i << QString::fromLatin1(cause) << date << refusal;
+            };
+            row("voucher fails", kDocDate, QStringLiteral("  错误描述: 磁盘已满"));
+            if (!k.dated) continue;
+            row("closed period", QStringLiteral("2024年02月20日"), period);
+            row("another year", QStringLiteral("2023年12月10日"),
+                QStringLiteral("当前年度与当前会计年度不符,不能生成会计凭证。"));
+            row("far future", QStringLiteral("2999-12-31"),
+                QStringLiteral("当前年度与当前会计年度不符,不能生成会计凭证。"));
+            // Another copy of the program closed March after this one logged in.
+            row("period closed meanwhile", kDocDate, period);
+        }
+    }
+    void aDocumentIsWholeOrRefused() {
         QFETCH(int, kind);
+        QFETCH(QString, cause);
+        QFETCH(QString, date);
+        QFETCH(QString, refusal);
         const Kind& k = Kinds()[kind];
         PostingBook book;
         book.CheckIntegrityAtEnd();
         Prepare(book);
-        book.Exec(QStringLiteral("create trigger fail_voucher before insert on aVoucher "
-                                 "begin select raise(abort, '磁盘已满'); end"));
-        const int ledger = book.Count(QStringLiteral("aAccActivities"));
-        UiScript ui;
-        gRefusal.clear();
-        if (k.name != QByteArrayLiteral("purchase order audit"))
-            ui.ExpectMessage(QStringLiteral("  错误描述: 磁盘已满"));
-        QCOMPARE(k.save(book.Conn()), !k.voucherRequired);
-        QVERIFY(ui.Verify());
-        if (k.name == QByteArrayLiteral("purchase order audit"))
-            QVERIFY2(gRefusal.contains("磁盘已满"), qPrintable(gRefusal));
-        QCOMPARE(book.Conn().TransDepth(), 0);
-        QCOMPARE(book.Scalar(QString::fromUtf8(k.document)).toInt(), k.voucherRequired ? 0 : 1);
-        QCOMPARE(VoucherRows(book, k), 0);
-        QCOMPARE(book.Count(QStringLiteral("aAccActivities")), ledger);
-        // Nor has the partner's card moved.
-        if (k.voucherRequired) {
-            QCOMPARE(book.Scalar(QStringLiteral("select CurrentBal from sCustomers where CustID='C01'")).toDouble(),
-                     100.0);
-            QCOMPARE(book.Scalar(QStringLiteral("select PayBal from pSuppliers where SupplierNo='S01'")).toDouble(),
-                     100.0);
+        const bool fails = cause == QStringLiteral("voucher fails");
+        if (fails)
+            book.Exec(QStringLiteral("create trigger fail_voucher before insert on aVoucher "
+                                     "begin select raise(abort, '磁盘已满'); end"));
+        if (cause == QStringLiteral("period closed meanwhile")) {
+            Connection other;
+            other.Open(book.Path());
+            other.Execute(QStringLiteral("update aPeriod set Flag=1,isCurrentPeriod=0 where Period=3"));
+            other.Execute(QStringLiteral("update aPeriod set isCurrentPeriod=1 where Period=4"));
         }
+        BookSnapshot before(book.Conn());
+        UiScript ui;
+        // An order's card change shows the voucher's message as it refuses.
+        if (fails && QByteArray(k.name).startsWith("sales order")) ui.ExpectMessage(refusal);
+        gDate = date;
+        gRefusal.clear();
+        QVERIFY(!k.save(book.Conn()));
+        QVERIFY(ui.Verify());
+        if (!(fails && QByteArray(k.name).startsWith("sales order")))
+            QVERIFY2(gRefusal.contains(refusal), qPrintable(gRefusal));
+        QCOMPARE(book.Conn().TransDepth(), 0);
+        const QStringList changes = before.Changes();
+        QVERIFY2(changes.isEmpty(), qPrintable(changes.join(u'\n')));
+        if (fails)
+            QVERIFY(book.Count(QStringLiteral("cWorkingLog"), QStringLiteral("worksort like '自动转账凭证%'")) > 0);
     }
 
     // A document's stored total is the sum of the lines it stores, whatever

@@ -132,36 +132,44 @@ private slots:
         QTest::newRow("3007") << "3007"
                               << "其他出库";
     }
-    // The same rows the login upgrade gives an older book: off, no words, no accounts.
+    // The codes the login upgrade adds to older books bear the names it gives them.
     void upgradeRows() {
         QFETCH(QString, code);
         QFETCH(QString, name);
-        const Rows rows = db_->rows(
-            QStringLiteral("SELECT PostName, IsAutoPost, SRVoucher, SRAccID, CPLVoucher, CPLAccID FROM aPostSet "
-                           "WHERE PostID='%1'")
-                .arg(code));
-        QCOMPARE(rows.size(), 1);
-        const QVariantList r = rows.first();
-        QCOMPARE(r[0].toString(), name);
-        QCOMPARE(r[1], QVariant(qlonglong(0)));
-        for (int c = 2; c <= 5; ++c) {
-            QVERIFY2(!r[c].isNull(), "empty, not Null, as the upgrade inserts it");
-            QCOMPARE(r[c].toString(), QString());
-        }
+        QCOMPARE(column(db_->rows(QStringLiteral("SELECT PostName FROM aPostSet WHERE PostID='%1'").arg(code))),
+                 QStringList{name});
     }
 
-    // A rule that is on without any voucher word stops every document of its
-    // kind with "凭证类型没有指定"; a word must be one some scheme has.
-    void activeRulesHaveWords() {
-        const QStringList words = {"记", "收", "付", "转", "现收", "现付", "银收", "银付", "转账"};
+    // Every rule ships filled in for the standard four-digit chart of a
+    // trading company, in the words of the 收/付/转 scheme, and switched off:
+    // the new-book wizard fits them to the book and switches them on.
+    void shippedRules() {
+        ShippedDb sys(QStringLiteral(KV_BIN_DIR "/system.dat"));
+        QVERIFY(sys.isOpen());
+        const QStringList chart =
+            column(sys.rows("SELECT AccID FROM aCallingAcc WHERE [Length]='4' AND CallingCode=1"));
+        const QStringList words = {"收", "付", "转"};
         const Rows rows =
-            db_->rows("SELECT PostID, COALESCE(SRVoucher,''), COALESCE(CPLVoucher,''), IsAutoPost FROM aPostSet");
+            db_->rows("SELECT PostID, IsAutoPost, SRVoucher, SRAccID, CPLVoucher, CPLAccID FROM aPostSet");
         for (const QVariantList& r : rows) {
-            const QString sr = r[1].toString(), cpl = r[2].toString();
-            if (r[3].toInt() != 0) QVERIFY2(!sr.isEmpty() || !cpl.isEmpty(), qPrintable(r[0].toString()));
-            QVERIFY2(sr.isEmpty() || words.contains(sr), qPrintable(r[0].toString()));
-            QVERIFY2(cpl.isEmpty() || words.contains(cpl), qPrintable(r[0].toString()));
+            const QString id = r[0].toString();
+            QVERIFY2(r[1].toInt() == 0, qPrintable(id));
+            QVERIFY2(words.contains(r[2].toString()), qPrintable(id));
+            QVERIFY2(r[4].toString().isEmpty() || words.contains(r[4].toString()), qPrintable(id));
+            for (int c : {3, 5}) QVERIFY2(r[c].toString().isEmpty() || chart.contains(r[c].toString()), qPrintable(id));
         }
+        // The cash or bank account a collection, a cash sale or a payment uses
+        // when its document names no settlement method.
+        QCOMPARE(column(db_->rows("SELECT SRAccID FROM aPostSet WHERE PostID IN ('1002','1004','2002') "
+                                  "ORDER BY PostID")),
+                 QStringList({"1002", "1001", "1002"}));
+    }
+
+    // The usual settlement methods, each on an account of the standard chart.
+    void settlementMethods() {
+        QCOMPARE(column(db_->rows("SELECT PayMentID||' '||PayMethod||' '||CashBank FROM aPayTerms ORDER BY PayMentID")),
+                 QStringList({"01 现金 1001", "02 转账支票 1002", "03 现金支票 1002", "04 电汇 1002",
+                              "05 银行汇票 1002", "06 商业汇票 1111"}));
     }
 
     void oneDefault_data() {
@@ -281,12 +289,15 @@ private slots:
 
     void valueAddedTaxRates_data() {
         QTest::addColumn<double>("rate");
-        QTest::newRow("basic 17%") << 0.17;
-        QTest::newRow("low 13%") << 0.13;
+        QTest::newRow("goods 13%") << 0.13;
+        QTest::newRow("farm products, books, transport 9%") << 0.09;
+        QTest::newRow("services 6%") << 0.06;
         QTest::newRow("small-scale 3%") << 0.03;
+        QTest::newRow("small-scale reduced 1%") << 0.01;
     }
-    // Items and purchase orders offer only TaxType "1"; vouchers take the rate
-    // as a fraction and the payable account of the item.
+    // The value-added tax rates in force, one item each. Items and purchase
+    // orders offer only TaxType "1"; vouchers take the rate as a fraction and
+    // the payable account of the item.
     void valueAddedTaxRates() {
         QFETCH(double, rate);
         const Rows rows =

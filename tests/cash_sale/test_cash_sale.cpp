@@ -5,6 +5,7 @@
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/widgets/indextab.h"
 #include "platform/widgets/rich_text_box.h"
 #include "sales/cashsale/cash_sale.h"
 #include "sales/cashsale/cash_sale_records.h"
@@ -164,11 +165,15 @@ private slots:
             const char* number;
             const char* qty;
             const char* message;
+            const char* date = ""; // typed into the date box when given
         };
         const Case cases[] = {
             {"five against four", "XS1", "5", "一号库仓库中没有足够电视机存货"},
             {"a sales order's number", "SO1", "2", "单号已经在订单中使用!"},
             {"a saved cash sale's number", "CS1", "2", "单号已经在订单中使用!"},
+            // A sale its voucher could never take: said before anything is written.
+            {"a closed period", "XS1", "2", "当前月份与当前会计期间不符，不能生成会计凭证。", "2024-02-29"},
+            {"another year", "XS1", "2", "当前年度与当前会计年度不符,不能生成会计凭证。", "2023-03-15"},
         };
         for (const Case& c : cases) {
             PostingBook book;
@@ -187,6 +192,10 @@ private slots:
             drive::Show(&w);
             TypeCell(w.vsF1, 1, 0, QStringLiteral("A001"));
             TypeCell(w.vsF1, 1, 4, QString::fromLatin1(c.qty));
+            if (*c.date) {
+                drive::Type(w.kvtDate, QString::fromLatin1(c.date));
+                drive::Key(&w, Qt::Key_Tab);
+            }
             Header(w, QString::fromLatin1(c.number));
             // Saved while the number box still holds the focus, so the save
             // meets the number as typed (leaving the box would load the sale).
@@ -468,6 +477,17 @@ private slots:
         QCOMPARE(w.kvtSaleOrderID->Text(), QString());
         drive::Press(&w, QStringLiteral("清除"));
         QCOMPARE(w.kvtSaleOrderID->Text(), QString());
+        // From the second page as well: the first page comes to the front,
+        // and nothing on the way proposes a number.
+        drive::Focus(w.kvWarehouse);
+        drive::Key(&w, Qt::Key_Return);
+        QCOMPARE(w.vsTab->CurrTab(), 1);
+        drive::Type(w.txtOthers, QStringLiteral("x"));
+        drive::Press(&w, QStringLiteral("清除"));
+        QCOMPARE(w.vsTab->CurrTab(), 0);
+        QVERIFY(w.kvtSaleOrderID->TextBox()->hasFocus());
+        QCOMPARE(w.kvtSaleOrderID->Text(), QString());
+        QCOMPARE(w.txtOthers->text(), QString());
         drive::Focus(w.kvtDate);
         QCOMPARE(w.kvtSaleOrderID->Text(), QStringLiteral("XS20240315001"));
         // "新增" fills them again.

@@ -44,10 +44,11 @@ bool Focused(QWidget* control) {
 QString Row(TestBook& book, const QString& sql) { return book.Scalar(sql).toString(); }
 
 // Fills the window as a user does; an empty order leaves the field alone.
-void Enter(frmSCollection& w, const QString& amount, const QString& order = QStringLiteral("SO001")) {
+void Enter(frmSCollection& w, const QString& amount, const QString& order = QStringLiteral("SO001"),
+           const QString& date = QStringLiteral("2024-03-15")) {
     drive::Type(w.kvtSaleRep, QStringLiteral("张三"));
     drive::Key(&w, Qt::Key_Tab);
-    drive::Type(w.kvtDate, QStringLiteral("2024-03-15"));
+    drive::Type(w.kvtDate, date);
     drive::Key(&w, Qt::Key_Tab);
     drive::Type(w.kvtCustID, QStringLiteral("C01"));
     drive::Key(&w, Qt::Key_Tab);
@@ -102,6 +103,39 @@ private slots:
         QVERIFY(w.kvtCustID->Text().isEmpty());
         QCOMPARE(w.kvtRType->Text(), QStringLiteral("销售收款"));
         w.close();
+    }
+
+    // A payment its voucher could never take is refused before anything is
+    // written, and the entry stays.
+    void aDateOutsideTheOpenPeriodIsRefused_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a closed period") << "2024-02-28"
+                                         << "当前月份与当前会计期间不符，不能生成会计凭证。";
+        QTest::newRow("another year") << "2025-01-02"
+                                      << "当前年度与当前会计年度不符,不能生成会计凭证。";
+    }
+    void aDateOutsideTheOpenPeriodIsRefused() {
+        QFETCH(QString, date);
+        QFETCH(QString, message);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Fixture(book);
+        UiScript ui;
+        frmSCollection w;
+        drive::Show(&w);
+        Enter(w, QStringLiteral("300"), QStringLiteral("SO001"), date);
+        ui.ExpectMessage(message);
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count(QStringLiteral("sCollection")), 0);
+        QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+        QVERIFY(Focused(w.kvtDate));
+        QCOMPARE(w.kvtCustID->Text(), QStringLiteral("C01"));
+        QCOMPARE(w.txtPayment->text(), QStringLiteral("￥300.00"));
+        ui.ExpectMessage(QStringLiteral("是否保存退出"), ui::vbNo);
+        w.close();
+        QVERIFY(ui.Verify());
     }
 
     void amountsAreCheckedAgainstWhatIsOwedNow_data() {
@@ -201,7 +235,7 @@ private slots:
         // A customer code of no customer is refused in the save.
         Enter(w, QStringLiteral("100"));
         book.Exec(QStringLiteral("update sCustomers set CustID='C09' where CustID='C01'"));
-        ui.ExpectMessage(QStringLiteral("必需的资料填写不全"));
+        ui.ExpectMessage(QStringLiteral("客户“C01”不存在,不能保存!"));
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());
         QTRY_VERIFY(Focused(w.kvtCustID));

@@ -118,44 +118,51 @@ private slots:
         QCOMPARE(book.Count(QStringLiteral("aVoucher")), 2);
     }
 
-    void aRuleWithoutWordMakesNoVoucher() {
+    // An advance or a claim and its vouchers are one unit: a voucher that
+    // cannot be made refuses the whole save with the voucher maker's text.
+    void aVoucherWithoutWordRefusesTheWholeSave() {
         PostingBook book;
         book.AddStaff();
         book.CheckIntegrityAtEnd();
-        UiScript ui;
+        UiScript ui; // nothing is shown: the refusal is the save's answer
+        const QString noWord = QStringLiteral("自动转账凭证类型没有指定,系统无法生成有效的凭证。");
         book.SetRule(QStringLiteral("4004"), true, QString(), QStringLiteral("1133"), QString(),
                      QStringLiteral("1001"));
-        ui.ExpectMessage(QStringLiteral("自动转账凭证类型没有指定,系统无法生成有效的凭证。"));
-        LoanSave(book.Conn(),
-                 {QStringLiteral("001"), QString(), QStringLiteral("2024年03月05日"), QString(), 100, 500, true});
-        QCOMPARE(book.Count(QStringLiteral("aEmpExpense")), 1);
+        QCOMPARE(LoanSave(book.Conn(), {QStringLiteral("001"), QString(), QStringLiteral("2024年03月05日"), QString(),
+                                        100, 500, true}),
+                 noWord);
+        QCOMPARE(book.Count(QStringLiteral("aEmpExpense")), 0);
+        QCOMPARE(book.Count(QStringLiteral("aEmpMoney")), 0);
         QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
 
-        // The claim is saved without the "4001" voucher; "4002" is made.
+        // The claim's "4001" voucher without a word: neither the claim nor its
+        // "4002" voucher nor the advance's repayment stays.
         book.SetRule(QStringLiteral("4001"), true, QString(), QStringLiteral("1001"), QString(),
                      QStringLiteral("1133"));
         AddCategory(book, QStringLiteral("01"), QStringLiteral("办公费"), QStringLiteral("5502"));
         const qint64 adv = AddAdvance(book, QStringLiteral("001"), 500);
         ExpenseClaim c = Claim(QStringLiteral("202403001"), adv, 500, 0, 100, 50, 100);
-        ui.ExpectMessage(QStringLiteral("自动转账凭证类型没有指定"));
-        QCOMPARE(ExpenseSave(book.Conn(), c).kind, ExpenseSaveResult::Saved);
-        QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("Description='现金还款冲减借款'")), 0);
-        QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("Description='费用报销冲减借款'")), 2);
-        QCOMPARE(book.Scalar(QStringLiteral("select moneyPay from aEmpExpense where empEid=?"), {adv}).toDouble(),
-                 150.0);
+        const ExpenseSaveResult r = ExpenseSave(book.Conn(), c);
+        QCOMPARE(r.kind, ExpenseSaveResult::Refused);
+        QCOMPARE(r.text, noWord);
+        QCOMPARE(book.Count(QStringLiteral("aExpense")), 0);
+        QCOMPARE(book.Count(QStringLiteral("aExpenseDetail")), 0);
+        QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+        QCOMPARE(book.Scalar(QStringLiteral("select moneyPay from aEmpExpense where empEid=?"), {adv}).toDouble(), 0.0);
         QVERIFY(ui.Verify());
     }
 
-    void aFailedAdvanceVoucherIsReportedAndLogged() {
+    void aFailedAdvanceVoucherRefusesTheAdvanceAndIsLogged() {
         PostingBook book;
         book.AddStaff();
         UiScript ui;
         book.Exec(QStringLiteral("drop table aVoucher"));
-        ui.ExpectMessage(QStringLiteral("错误号: "));
-        LoanSave(book.Conn(),
-                 {QStringLiteral("001"), QString(), QStringLiteral("2024年03月05日"), QString(), 100, 500, true});
-        QVERIFY(ui.Messages().last().contains(QStringLiteral("  错误描述: ")));
-        QCOMPARE(book.Count(QStringLiteral("aEmpExpense")), 1);
+        const QString refused = LoanSave(book.Conn(), {QStringLiteral("001"), QString(),
+                                                       QStringLiteral("2024年03月05日"), QString(), 100, 500, true});
+        QVERIFY2(refused.startsWith(QStringLiteral("错误号: ")) && refused.contains(QStringLiteral("  错误描述: ")),
+                 qPrintable(refused));
+        QCOMPARE(book.Count(QStringLiteral("aEmpExpense")), 0);
+        // The log row outlasts the advance it undid.
         QCOMPARE(book.Count(QStringLiteral("cWorkingLog"), QStringLiteral("worksort like '%4004%'")), 1);
         QVERIFY(ui.Verify());
     }

@@ -83,7 +83,7 @@ frmIinvitem* TestItems::OpenCard() {
 void TestItems::AddItem(const QString& code, const QString& name, double qty, double amount) {
     book_->Exec(QStringLiteral("INSERT INTO iItem (ItemID, CatCode, ItemName, Unit, SaleTaxCode, TaxRate, "
                                "PurchaseTaxCode, PurchaseTaxRate, HighestPoint, LowestPoint, CurrentQty, Cost, "
-                               "costAmount, Active) VALUES (?, 'A1', ?, '个', '01', 17, '01', 17, 20, 1, ?, ?, ?, 1)"),
+                               "costAmount, Active) VALUES (?, 'A1', ?, '个', '01', 13, '01', 13, 20, 1, ?, ?, ?, 1)"),
                 {code, name, qty, qty == 0 ? 0.0 : amount / qty, amount});
 }
 
@@ -130,7 +130,7 @@ void TestItems::newItemTakesRuleLimitsAndCompanyTax() {
     auto* w = OpenCard();
     // A new card proposes the company's value-added tax item, its rate in percent.
     QCOMPARE(w->kvtTax->Text(), QStringLiteral("01"));
-    QCOMPARE(w->lblSaleTax->text(), QStringLiteral("17"));
+    QCOMPARE(w->lblSaleTax->text(), QStringLiteral("13"));
     QCOMPARE(w->kvtPurchaseTax->Text(), QStringLiteral("01"));
     QVERIFY(w->chkActive->isChecked());
 
@@ -150,11 +150,17 @@ void TestItems::newItemTakesRuleLimitsAndCompanyTax() {
     drive::Type(w->txtNote, QString(60, QLatin1Char('n')));
     drive::Press(w, QStringLiteral("保存"));
     QVERIFY(ui.Verify());
-    QCOMPARE(Item(QStringLiteral("A107")), QStringLiteral("A107|A1|橙汁|瓶|17.0|17.0|20.0|1.0|0.0|2.5|0|Null|1"));
+    // The upper limit left empty is no limit (0), the lower one the rule's 1.
+    QCOMPARE(Item(QStringLiteral("A107")), QStringLiteral("A107|A1|橙汁|瓶|13.0|13.0|0.0|1.0|0.0|2.5|0|Null|1"));
     QCOMPARE(book_->Scalar(QStringLiteral("SELECT length(SpecialFeatures) FROM iItem")).toInt(), 50);
     // The card is blank again for the next item.
     QVERIFY(w->IsNewItem());
     QCOMPARE(w->txtna1->text(), QString());
+    // Loaded again, the item without an upper limit shows the box empty.
+    w->kvtitemid->SetText(QStringLiteral("A107"));
+    w->DataRead();
+    QCOMPARE(w->TxtMax->text(), QString());
+    drive::Press(w, QStringLiteral("清除"));
 
     // The code of the category alone is refused.
     drive::Type(w->txtna1, QStringLiteral("空"));
@@ -179,6 +185,8 @@ void TestItems::modifyKeepsTheStockDocumentsWrote() {
     // A stock document moves the item while the card shows it.
     book_->Exec(QStringLiteral("UPDATE iItem SET CurrentQty = 12, Cost = 2.345678, costAmount = 28.15 "
                                "WHERE ItemID = 'A107'"));
+    // A stored 20 (perhaps an empty box of an earlier version) stays a limit.
+    QCOMPARE(w->TxtMax->text(), QStringLiteral("20"));
     ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
     drive::Press(w, QStringLiteral("修改"));
     QVERIFY(!w->kvtitemid->Enabled());
@@ -187,7 +195,7 @@ void TestItems::modifyKeepsTheStockDocumentsWrote() {
     drive::Press(w, QStringLiteral("保存"));
     QVERIFY(ui.Verify());
     QCOMPARE(Item(QStringLiteral("A107")),
-             QStringLiteral("A107|A1|鲜橙汁|个|17.0|17.0|50.0|1.0|12.0|2.345678|28.15|Null|1"));
+             QStringLiteral("A107|A1|鲜橙汁|个|13.0|13.0|50.0|1.0|12.0|2.345678|28.15|Null|1"));
     QCOMPARE(book_->Count(QStringLiteral("iItem")), 1);
     book_->CheckIntegrityAtEnd();
 }
@@ -204,7 +212,7 @@ void TestItems::duplicateCodeIsRefused() {
     ui.ExpectMessage(QStringLiteral("货品代码已经存在！"));
     drive::Press(w, QStringLiteral("保存"));
     QVERIFY(ui.Verify());
-    QCOMPARE(Item(QStringLiteral("A107")), QStringLiteral("A107|A1|橙汁|个|17.0|17.0|20.0|1.0|5.0|2.0|10|Null|1"));
+    QCOMPARE(Item(QStringLiteral("A107")), QStringLiteral("A107|A1|橙汁|个|13.0|13.0|20.0|1.0|5.0|2.0|10|Null|1"));
     QCOMPARE(w->txtna1->text(), QStringLiteral("另一种")); // the entry stays to be put right
     book_->CheckIntegrityAtEnd();
 }

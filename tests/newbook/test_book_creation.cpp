@@ -48,6 +48,8 @@ private slots:
     void defaultsWriteTheBooksFirstRows();
     void schemesAndLengthsGiveTheCatalogueChart_data();
     void schemesAndLengthsGiveTheCatalogueChart();
+    void postingRulesFitTheBook_data();
+    void postingRulesFitTheBook();
     void templateAdministratorIsUpdatedInAnyCase();
     void failureLeavesNoFileAndTheNameFree();
     void unsafeAndExistingNamesAreRefused_data();
@@ -143,6 +145,96 @@ void TestBookCreation::schemesAndLengthsGiveTheCatalogueChart() {
             .toInt(),
         0);
     QCOMPARE(BookSetupProblems(b, *gSysConn), QStringList());
+}
+
+void TestBookCreation::postingRulesFitTheBook_data() {
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<QString>("accStruct");
+    QTest::addColumn<QString>("calling");
+    QTest::addColumn<bool>("combine");
+    QTest::addColumn<int>("rulesOn");
+    QTest::addColumn<QStringList>("rules"); // PostID on SRVoucher SRAccID CPLVoucher CPLAccID
+    QTest::addColumn<QStringList>("methods");
+    const QStringList methods4{QStringLiteral("01 1001"), QStringLiteral("02 1002"), QStringLiteral("06 1111")};
+    // Every rule but the other timings 1005 and 2005.
+    QTest::newRow("收付转, integrated") << 2 << "422"
+                                        << "1" << true << 20
+                                        << QStringList{"1001 1 转   ",           "1002 1 收 1002  ",
+                                                       "1003 1 转  付 1001",     "1005 0 转   ",
+                                                       "2001 1 转 1201  ",       "2002 1 付 1002  ",
+                                                       "2003 1 转 1243 收 1001", "2005 0 转 1243  ",
+                                                       "3006 1 转 5502  1243",   "4004 1 付 1133  1001"}
+                                        << methods4;
+    QTest::newRow("记, integrated") << 1 << "422"
+                                    << "1" << true << 20
+                                    << QStringList{"1002 1 记 1002  ", "1003 1 记  记 1001", "2003 1 记 1243 记 1001",
+                                                   "4001 1 记 1001  1133"}
+                                    << methods4;
+    // The five words name cash or bank by the rule's account; a three-digit
+    // chart has the standard chart's accounts under its own codes.
+    QTest::newRow("five words, three digits")
+        << 3 << "322"
+        << "1" << true << 20 << QStringList{"1001 1 转账   ",           "1002 1 银收 102  ",    "1003 1 转账  现付 101",
+                                            "1004 1 现收 101  ",        "1006 1 转账 531  137", "2002 1 银付 102  ",
+                                            "2003 1 转账 137 现收 101", "4003 1 现付 101  ",    "4004 1 现付 123  101"}
+        << QStringList{QStringLiteral("01 101"), QStringLiteral("02 102"), QStringLiteral("06 121")};
+    // Nothing posts by itself, yet the words are the book's.
+    QTest::newRow("not integrated") << 1 << "422"
+                                    << "1" << false << 0 << QStringList{"1002 0 记 1002  ", "4003 0 记 1001  "}
+                                    << methods4;
+    // A chart without 物资采购 leaves the purchase at the order's audit, and
+    // its receiving into stock, off.
+    QTest::newRow("service company") << 2 << "422"
+                                     << "3" << true << 18
+                                     << QStringList{"2001 0 转 1201  ", "2006 0 转 1243  1201", "2002 1 付 1002  "}
+                                     << methods4;
+}
+
+void TestBookCreation::postingRulesFitTheBook() {
+    QFETCH(int, scheme);
+    QFETCH(QString, accStruct);
+    QFETCH(QString, calling);
+    QFETCH(bool, combine);
+    QFETCH(int, rulesOn);
+    QFETCH(QStringList, rules);
+    QFETCH(QStringList, methods);
+    TestBook tb;
+    PutTemplate(tb);
+    NewBookInput in = Defaults();
+    in.scheme = scheme;
+    in.accStruct = accStruct;
+    in.accLevels = accStruct.size();
+    in.callingCode = calling;
+    in.callingName =
+        gSysConn->Scalar(QStringLiteral("Select CallingName From acalling Where CallingCode=?"), {calling}).toString();
+    in.combine = combine;
+    Connection b;
+    b.Open(CreateBookFile(*gSysConn, tb.Folder(), in));
+    QCOMPARE(b.Scalar(QStringLiteral("Select count(*) From aPostSet Where IsAutoPost<>0")).toInt(), rulesOn);
+    for (const QString& expected : rules)
+        QCOMPARE(b.Scalar(QStringLiteral("Select PostID||' '||IsAutoPost||' '||SRVoucher||' '||SRAccID||' '||"
+                                         "CPLVoucher||' '||CPLAccID From aPostSet Where PostID=?"),
+                          {expected.left(4)})
+                     .toString(),
+                 expected);
+    for (const QString& expected : methods)
+        QCOMPARE(b.Scalar(QStringLiteral("Select PayMentID||' '||CashBank From aPayTerms Where PayMentID=?"),
+                          {expected.left(2)})
+                     .toString(),
+                 expected);
+    QCOMPARE(BookSetupProblems(b, *gSysConn), QStringList());
+    // The wizard's last word names what posts by itself.
+    const QString note = PostingRulesNote(b);
+    if (rulesOn == 0) {
+        QCOMPARE(note, QStringLiteral("账套已经建立。业务单据不自动生成凭证，可以在“基础数据”的“转账设置”中设置。"));
+    } else {
+        QVERIFY2(note.startsWith(QStringLiteral("账套已经建立。以下业务单据自动生成凭证：\n")), qPrintable(note));
+        QVERIFY2(note.contains(QStringLiteral("\n销售：销售订单、销售收款、销售退货、现款销售、结转销售成本\n")),
+                 qPrintable(note));
+        QVERIFY2(note.contains(QStringLiteral("\n费用：现金还款冲减借款、费用报销冲减借款、费用报销、内部借支\n")),
+                 qPrintable(note));
+        QVERIFY(note.endsWith(QStringLiteral("可以在“基础数据”的“转账设置”中修改。")));
+    }
 }
 
 void TestBookCreation::templateAdministratorIsUpdatedInAnyCase() {

@@ -135,6 +135,8 @@ void TestNewBookWindows::wizardMakesABookThatIsEnteredStartedAndPosted() {
     QCOMPARE(w->kvbNext->Caption(), QStringLiteral("创建账套"));
     QCOMPARE(w->kvtLogoPath->Text(), QString()); // the logo box starts empty
     drive::Type(w->TxtBookName, QStringLiteral("华东"));
+    // The wizard's last word: which documents make vouchers by themselves.
+    ui.ExpectMessage(QStringLiteral("账套已经建立。以下业务单据自动生成凭证：\n销售：销售订单、"));
     Click(w->kvbNext);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!w);

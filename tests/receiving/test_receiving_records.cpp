@@ -1,5 +1,6 @@
 // Goods receipt, purchase return and payment saves on a posting book (March
 // 2024 current, today 2024-03-15), read back from the book after each save.
+#include "accounting/auto_voucher.h"
 #include "purchase/receiving/receiving_records.h"
 #include "receiving_fixture.h"
 #include "support/ui_script.h"
@@ -10,14 +11,16 @@ namespace {
 
 const QString kDay = QStringLiteral("2024年03月15日");
 
-ReceivingOutcome Receive(PostingBook& b, const QString& order, const QString& qty) {
+ReceivingOutcome Receive(PostingBook& b, const QString& order, const QString& qty,
+                         const QString& invType = QStringLiteral("普通发票"), const QString& taxCode = QString()) {
     ReceiptDoc doc;
     doc.orderId = order;
     doc.dateText = kDay;
     doc.warehouseId = QStringLiteral("W1");
     doc.registerId = QStringLiteral("E01");
     doc.supplierId = QStringLiteral("S01");
-    doc.invType = QStringLiteral("普通发票");
+    doc.invType = invType;
+    doc.taxCode = taxCode;
     doc.lines = ReadReceiptLines(b.Conn(), order);
     for (ReceiptLine& l : doc.lines) l.qtyText = qty;
     return SaveGoodsReceipt(b.Conn(), doc);
@@ -99,6 +102,55 @@ private slots:
         // The payable is the order audit's business, not the receipt's.
         QCOMPARE(Row(b, QStringLiteral("select PayBal from pSuppliers where SupplierNo='S01'")), QStringLiteral("500"));
         QVERIFY(!b.VoucherLines(QStringLiteral("P1")).isEmpty());
+        QVERIFY(ui.Verify());
+    }
+
+    // An order of 10 at 1.00 on a VAT invoice at 13 %: its audit puts 8.85
+    // into goods in transit. Received 3 + 7, each part's own tax rounding
+    // values the parts at 2.65 and 6.19; the completing receipt takes the
+    // 6.20 the order left, so 1201 ends at nothing and the stock ledger holds
+    // what 1243 took.
+    void receiptCompletingAnOrderTakesWhatItLeftInTransit() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        b.SwitchRule(QStringLiteral("2005"), false); // the goods move out of 1201 by "2006"
+        const QString vat = QStringLiteral("增值税专用发票"), tax = QStringLiteral("12");
+        AddOrder(b, QStringLiteral("P1"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 1, 10);
+        b.Exec(QStringLiteral("update pOrder set InvType=?,PurchaseTaxCode=? where POrderID='P1'"), {vat, tax});
+        PostingDocument audit;
+        audit.bizCode = QStringLiteral("2001");
+        audit.partnerID = QStringLiteral("S01");
+        audit.docNo = QStringLiteral("P1");
+        audit.amount = 10;
+        audit.docDate = kDay;
+        audit.invoiceType = vat;
+        audit.itemList = QStringLiteral("A001|");
+        audit.qtyList = QStringLiteral("10|");
+        audit.amountList = QStringLiteral("10|");
+        audit.taxCode = tax;
+        QVERIFY(MakeAutoVoucher(b.Conn(), audit));
+        const auto inTransit = [&] {
+            return Row(b, QStringLiteral("select round(sum(Debit-Credit),2) from aVoucher where AccID='1201' and "
+                                         "DataSourceID='P1'"));
+        };
+        QCOMPARE(inTransit(), QStringLiteral("8.85"));
+
+        ReceivingOutcome r = Receive(b, QStringLiteral("P1"), QStringLiteral("3"), vat, tax);
+        QVERIFY2(r.saved, qPrintable(r.message));
+        QCOMPARE(inTransit(), QStringLiteral("6.2"));
+        r = Receive(b, QStringLiteral("P1"), QStringLiteral("7"), vat, tax);
+        QVERIFY2(r.saved, qPrintable(r.message));
+        QCOMPARE(r.total, 7.0);
+        QCOMPARE(inTransit(), QStringLiteral("0"));
+        // Each line's value and tax still make its amount.
+        QCOMPARE(Row(b, QStringLiteral("select group_concat(InTotal||':'||InTax,',') from (select InTotal,InTax from "
+                                       "aAccActivities where OrderID='P1' order by autoid)")),
+                 QStringLiteral("2.65:0.35,6.2:0.8"));
+        QCOMPARE(Row(b, QStringLiteral("select round(sum(Debit-Credit),2) from aVoucher where AccID='1243' and "
+                                       "DataSourceID='P1'")),
+                 QStringLiteral("8.85"));
         QVERIFY(ui.Verify());
     }
 

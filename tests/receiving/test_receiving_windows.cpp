@@ -501,6 +501,47 @@ private slots:
         w.close();
     }
 
+    // A payment its voucher could never take is refused before anything is
+    // written; the entry stays.
+    void paymentDatedOutsideTheOpenPeriodIsRefused_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a closed period") << "2024-01-31"
+                                         << "当前月份与当前会计期间不符，不能生成会计凭证。";
+        QTest::newRow("another year") << "1900-01-01"
+                                      << "当前年度与当前会计年度不符,不能生成会计凭证。";
+    }
+    void paymentDatedOutsideTheOpenPeriodIsRefused() {
+        QFETCH(QString, date);
+        QFETCH(QString, message);
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        b.Exec(QStringLiteral("update pSuppliers set PayBal=1000 where SupplierNo='S01'"));
+        AddOrder(b, QStringLiteral("P9"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 100, 1000);
+        frmPPay w;
+        drive::Show(&w);
+        drive::Type(w.kvtMan, QStringLiteral("张三"));
+        drive::Type(w.kvtDate, date);
+        drive::Type(w.kvtVendor, QStringLiteral("S01"));
+        drive::Type(w.txtPayment, QStringLiteral("300"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Type(w.kvtPOrderNo, QStringLiteral("P9"));
+        drive::Key(&w, Qt::Key_Tab);
+        ui.ExpectMessage(message);
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(b.Count(QStringLiteral("pPayBill")), 0);
+        QCOMPARE(b.Count(QStringLiteral("aVoucher")), 0);
+        QCOMPARE(Row(b, QStringLiteral("select TotalPay from pOrder")), QStringLiteral("1000"));
+        QCOMPARE(w.kvtPOrderNo->Text(), QStringLiteral("P9"));
+        QVERIFY(w.kvtDate->hasFocus() || w.kvtDate->isAncestorOf(QApplication::focusWidget()));
+        ui.ExpectMessage(QStringLiteral("是否保存退出"), ui::vbNo);
+        w.close();
+        QVERIFY(ui.Verify());
+    }
+
     void paymentQueryListsTheRangeAndOpensAPayment() {
         PostingBook b;
         UiScript ui;

@@ -5,6 +5,8 @@
 #include "support/book_integrity.h"
 #include "support/ui_script.h"
 
+#include "common/amount_range.h"
+#include "platform/db/db_error.h"
 #include "platform/runtime/runtime.h"
 
 #include <QDateTime>
@@ -95,10 +97,16 @@ private slots:
         SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"),
                                         {{"A001", 12, 100}, {"A002", 100, 5}, {"B001", 60, 20}, {"C001", 2, 30}});
         order.contract.clear();
-        SaveSalesOrder(book.Conn(), order, true);
+        // An item gone from the book refuses the order; one made inactive keeps its line.
+        QString refusal;
+        QCOMPARE(SaveSalesOrder(book.Conn(), order, true, &refusal), SalesOrderSaveResult::MissingMaster);
+        QCOMPARE(refusal, QStringLiteral("货品“C001”不存在,不能保存!"));
+        QCOMPARE(book.Count(QStringLiteral("sOrder")), 0);
+        order.lines.removeLast();
+        QCOMPARE(SaveSalesOrder(book.Conn(), order, true), SalesOrderSaveResult::Saved);
         QCOMPARE(Rows(book, QStringLiteral("select ItemId,ReorderQty from sOrderDetail where SaleOrderID='XS0001' "
                                            "order by RowID")),
-                 QStringLiteral("A001:2 A002:0 B001:10 C001:2"));
+                 QStringLiteral("A001:2 A002:0 B001:10"));
         QCOMPARE(book.Scalar(QStringLiteral("select ContractList from sOrder")).toString(), QStringLiteral("."));
     }
 
@@ -158,8 +166,9 @@ private slots:
         QCOMPARE(book.Scalar(QStringLiteral("select count(*) from sCollection where CollectId='SK0007'")).toInt(), 1);
         QCOMPARE(book.Scalar(QStringLiteral("select PaymentNo from sCollection where CollectId='SK0008'")).toString(),
                  QStringLiteral("XS0001"));
-        QCOMPARE(book.Scalar(QStringLiteral("select SysValue from gAutoOddNumber where SysID='ADReceiveNo'")).toString(),
-                 QStringLiteral("0009"));
+        QCOMPARE(
+            book.Scalar(QStringLiteral("select SysValue from gAutoOddNumber where SysID='ADReceiveNo'")).toString(),
+            QStringLiteral("0009"));
     }
 
     // A prepaid audit closes the orders paid and delivered since, and only those.
@@ -232,7 +241,8 @@ private slots:
     // voucher is dated now (today when today lies in the current period, else
     // the voucher window's default date), so card and receivable move
     // together. A voucher still refused refuses the change when the book is
-    // integrated and the rule is on; otherwise the card moves without it.
+    // integrated and the rule is on; otherwise no voucher is due and the card
+    // moves alone.
     void anOrderActedOnInALaterPeriod_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("orderDate");
@@ -300,11 +310,14 @@ private slots:
                                                         << "2024-03-15"
                                                         << "no word"
                                                         << "" << word << "50|50";
+        // With the rule off nothing is posted, in any period: nothing to say.
         QTest::newRow("audit, April order, rule off") << "audit"
                                                       << "2024年04月02日"
                                                       << "2024-03-15"
                                                       << "rule off"
-                                                      << "" << period << "50|50";
+                                                      << ""
+                                                      << ""
+                                                      << "50|50";
         QTest::newRow("stop, rule off") << "stop"
                                         << "2024年02月10日"
                                         << "2024-03-15"
@@ -397,6 +410,71 @@ private slots:
         book.Exec(QStringLiteral("update sOrder set \"stop\"=0"));
         QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::AlreadyAudited);
         QCOMPARE(Customer(book), QStringLiteral("0|0|0"));
+    }
+
+    // An amount beyond 99,999,999,999.99 is refused inside the save and the
+    // audit, whatever the window let through: nothing of the order is kept.
+    void amountsBeyondTheRangeAreRefusedWhole_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("prepay");
+        QTest::newRow("prepayment") << 2999.0 << 123456789012345.0;
+        QTest::newRow("price") << 100000000000.0 << 0.0;
+        QTest::newRow("negative prepayment") << 2999.0 << -100000000000.0;
+    }
+    void amountsBeyondTheRangeAreRefusedWhole() {
+        QFETCH(double, price);
+        QFETCH(double, prepay);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        const SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 1, price}}, prepay);
+        try {
+            SaveSalesOrder(book.Conn(), order, true);
+            QFAIL("the save took the amount");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, kAmountOutOfRangeError);
+            QCOMPARE(e.description, msg::AmountOutOfRange());
+        }
+        QCOMPARE(book.Count(QStringLiteral("sOrder")), 0);
+        QCOMPARE(book.Count(QStringLiteral("sOrderDetail")), 0);
+
+        // Saved within the range, then audited with the amount from elsewhere.
+        SalesOrderDoc saved = MakeOrder(QStringLiteral("XS0001"), {{"A002", 1, 2999}});
+        QCOMPARE(SaveSalesOrder(book.Conn(), saved, true), SalesOrderSaveResult::Saved);
+        SalesOrderAuditDoc audit = AuditDocOf(order);
+        QVERIFY_THROWS_EXCEPTION(DbError, AuditSalesOrder(book.Conn(), audit));
+        QCOMPARE(Customer(book), QStringLiteral("0|0|0"));
+        QCOMPARE(book.Count(QStringLiteral("sCollection")), 0);
+        QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+    }
+
+    // Amounts just below the ceiling, and the sums the cards and vouchers
+    // make of them, stay exact to the cent: the customer's card and its
+    // receivable account agree.
+    void sumsJustBelowTheCeilingStayExactToTheCent() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        const double top = kLargestAmount;
+        const SalesOrderDoc orders[] = {
+            MakeOrder(QStringLiteral("XS0001"), {{"A002", 1, 2999}}, top),
+            MakeOrder(QStringLiteral("XS0002"), {{"A002", 1, top}}, 0.01),
+            MakeOrder(QStringLiteral("XS0003"), {{"A001", 1, top}}, top),
+            MakeOrder(QStringLiteral("XS0004"), {{"B001", 1, 99999999999.97}}),
+        };
+        for (const SalesOrderDoc& order : orders) {
+            QCOMPARE(SaveSalesOrder(book.Conn(), order, true), SalesOrderSaveResult::Saved);
+            QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::Audited);
+        }
+        const auto cents = [&book](const QString& sql) { return qRound64(book.Scalar(sql).toDouble() * 100); };
+        // 2,999 + 3 x 99,999,999,999.99 - 2 cents, less 199,999,999,999.99 prepaid.
+        QCOMPARE(cents(QStringLiteral("select AccuSales from sCustomers where CustID='C01'")), 29999999999995 + 299900);
+        QCOMPARE(cents(QStringLiteral("select CurrentBal from sCustomers where CustID='C01'")),
+                 29999999999995 + 299900 - 19999999999999);
+        QCOMPARE(cents(QStringLiteral("select sum(Debit)-sum(Credit) from aVoucher where AccID='113101'")),
+                 cents(QStringLiteral("select CurrentBal from sCustomers where CustID='C01'")));
+        QCOMPARE(book.Scalar(QStringLiteral("select TotalAmount from sOrder where SaleOrderID='XS0003'")).toDouble(),
+                 top);
     }
 
     void deleteTakesOnlyAnOrderNotAudited() {

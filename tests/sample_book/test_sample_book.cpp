@@ -421,6 +421,57 @@ private slots:
         QVERIFY(db_.text("SELECT count(DISTINCT CBName) FROM aCashBank WHERE IsCash = 0").toInt() > 0);
     }
 
+    // The cashier's register (现金银行设置, 现金银行明细) counts the audited
+    // cash and bank transfers alone. The company settles its business through
+    // 工商银行, and its cash box only takes what the transfers move: every
+    // register starts from its ledger account's opening, never goes below
+    // nothing, the cash box's stays equal to its ledger account, and a bank
+    // account's register moves by just what the vouchers of the transfers
+    // between it and the cash box move on its ledger account.
+    void cashAndBankRegisterReadsAsItsLedger() {
+        QString bad = offenders(
+            "registers that do not open as their ledger account",
+            "SELECT c.CBName, c.BeginBal, l.MonthBeginBal FROM aCashBank c JOIN aMyAccList l ON l.AccID = c.AccID "
+            " AND l.\"Year\" = c.cYear AND l.Period = c.cPeriod WHERE c.cYear = ?1 AND c.cPeriod = ?2 "
+            " AND abs(c.BeginBal - l.MonthBeginBal) > 0.005",
+            {startYear_, startMonth_});
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        bad = offenders("registers below nothing at a period's start or end, or after a transfer",
+                        "SELECT CBName, cPeriod, '', BeginBal, CurrentBal FROM aCashBank WHERE BeginBal < 0 OR "
+                        "CurrentBal < 0 UNION ALL SELECT * FROM (SELECT d.CBName, h.cPeriod, h.OrderID, c.BeginBal, "
+                        " c.BeginBal + sum(d.GotoIn - d.GotoOut) OVER (PARTITION BY d.CBName, h.cYear, h.cPeriod "
+                        " ORDER BY h.cDate, h.OrderID, d.RowID) AS bal FROM aBankAccess h JOIN aBankAccessDetail d ON "
+                        " d.OrderID = h.OrderID JOIN aCashBank c ON c.CBName = d.CBName AND c.cYear = h.cYear AND "
+                        " c.cPeriod = h.cPeriod WHERE h.IsCheck) WHERE bal < -0.005");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        // The month's vouchers, posted or not, as they leave each account.
+        const QString moved = "(SELECT \"Year\" y, Period p, AccID acc, sum(Debit - Credit) amount FROM aVoucher "
+                              "GROUP BY 1, 2, 3)";
+        bad = offenders("cash box registers that differ from their ledger account",
+                        "SELECT c.CBName, c.cPeriod, c.BeginBal, c.CurrentBal, l.MonthBeginBal, ifnull(v.amount, 0) "
+                        "FROM aCashBank c JOIN aMyAccList l ON l.AccID = c.AccID AND l.\"Year\" = c.cYear AND "
+                        "l.Period = c.cPeriod LEFT JOIN " +
+                            moved +
+                            " v ON v.y = c.cYear AND v.p = c.cPeriod AND v.acc = c.AccID WHERE c.IsCash AND "
+                            "(abs(c.BeginBal - l.MonthBeginBal) > 0.005 OR "
+                            "abs(c.CurrentBal - l.MonthBeginBal - ifnull(v.amount, 0)) > 0.005)");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        bad = offenders(
+            "bank registers that move otherwise than by the transfers with the cash box",
+            "SELECT c.CBName, c.cPeriod, c.cDebit - c.cCredit, ifnull(t.amount, 0) FROM aCashBank c LEFT JOIN "
+            "(SELECT v.\"Year\" y, v.Period p, v.AccID acc, sum(v.Debit - v.Credit) amount FROM aVoucher v WHERE "
+            " EXISTS (SELECT 1 FROM aVoucher w WHERE w.\"Year\" = v.\"Year\" AND w.Period = v.Period AND "
+            " w.VoucherType = v.VoucherType AND w.TransID = v.TransID AND w.AccID IN "
+            " (SELECT AccID FROM aCashBank WHERE IsCash)) GROUP BY 1, 2, 3) t ON t.y = c.cYear AND "
+            " t.p = c.cPeriod AND t.acc = c.AccID WHERE NOT c.IsCash AND "
+            " abs(c.cDebit - c.cCredit - ifnull(t.amount, 0)) > 0.005");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        // The cashier both deposits and withdraws, so the checks above see money move.
+        QCOMPARE(db_.text("SELECT count(DISTINCT sign(d.GotoIn - d.GotoOut)) FROM aBankAccessDetail d JOIN "
+                          "aCashBank c ON c.CBName = d.CBName WHERE c.IsCash"),
+                 QString("2"));
+    }
+
     // The posting rules an integrated trading book uses: revenue and purchases
     // at the order audit, goods at cost on shipment, receiving, returns and
     // counts, the expense documents. Every switched-on rule has a word of the
@@ -459,6 +510,27 @@ private slots:
     void contentOfTheCompanysYear() {
         QCOMPARE(db_.text("SELECT t.TaxRate FROM cMyInfo m JOIN gCorporationIncomeTax t ON t.TaxCode = m.CrpIncomTax"),
                  QString("0.25"));
+        // Value-added tax at the rates in force: the company's goods at 13 %,
+        // on its items, its purchase orders and their lines.
+        QCOMPARE(db_.texts("SELECT TaxCode, TaxName, TaxRate FROM gCorporationIncomeTax WHERE TaxType = '1' "
+                           "ORDER BY TaxRate DESC"),
+                 (Rows{{"01", "增值税13%", "0.13"},
+                       {"02", "增值税9%", "0.09"},
+                       {"08", "增值税6%", "0.06"},
+                       {"03", "增值税3%", "0.03"},
+                       {"09", "增值税1%", "0.01"}}));
+        QCOMPARE(
+            db_.text("SELECT t.TaxRate FROM cMyInfo m JOIN gCorporationIncomeTax t ON t.TaxCode = m.ValueAddedTax"),
+            QString("0.13"));
+        QString bad =
+            offenders("items and purchases taxed otherwise than goods in force",
+                      "SELECT 'item', ItemID, TaxRate, PurchaseTaxRate FROM iItem WHERE TaxRate <> 13 OR "
+                      "PurchaseTaxRate <> 13 OR SaleTaxCode <> '01' OR PurchaseTaxCode <> '01' "
+                      "UNION ALL SELECT 'order', POrderID, PurchaseTaxCode, PurchaseTaxRate FROM pOrder "
+                      "WHERE PurchaseTaxCode <> '' AND (PurchaseTaxCode <> '01' OR PurchaseTaxRate <> 13) "
+                      "UNION ALL SELECT 'line', POrderID, RowID, TaxRate FROM pOrderDetail WHERE TaxRate <> '13'");
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+        QVERIFY(db_.text("SELECT count(*) FROM pOrder WHERE PurchaseTaxCode = '01'").toInt() > 0);
         QCOMPARE(db_.texts("SELECT LowPoint, HighPoint, TaxRate, DeductNumber, IncomeNumber FROM hSalaryTaxConfine "
                            "WHERE TaxTypeID = (SELECT TaxTypeID FROM hSalaryItems WHERE SalaryItem = '个人所得税') "
                            "ORDER BY rowid"),
@@ -472,9 +544,9 @@ private slots:
         QCOMPARE(db_.text("SELECT count(*) FROM aVoucher WHERE AccID = '3131' AND Description = '结转损益'").toInt() >
                      0,
                  true);
-        QString bad = offenders("carry-over summaries that are no common summary",
-                                "SELECT DISTINCT Description FROM aVoucher WHERE AccID = '3131' AND Description NOT IN "
-                                "(SELECT glNote FROM aVoucherDigest)");
+        bad = offenders("carry-over summaries that are no common summary",
+                        "SELECT DISTINCT Description FROM aVoucher WHERE AccID = '3131' AND Description NOT IN "
+                        "(SELECT glNote FROM aVoucherDigest)");
         QVERIFY2(bad.isEmpty(), qPrintable(bad));
         bad = offenders("addresses that repeat their province or city",
                         "SELECT * FROM (SELECT CustID, Province, City, Address FROM sCustAddress "

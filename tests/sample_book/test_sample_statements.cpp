@@ -221,9 +221,9 @@ private slots:
         CheckStatements(book.Conn(), 12, false);
         const VoucherSums sums(book.Conn());
         // Returns of earlier months that 主营业务收入 and 主营业务成本 keep in
-        // their year's totals.
-        QCOMPARE(sums.Gap(4, 12), Q_INT64_C(11712512));
-        QCOMPARE(sums.Gap(5, 12), Q_INT64_C(10476013));
+        // their year's totals (one text: a changed trade shows both at once).
+        QCOMPARE(QStringLiteral("%1 %2").arg(sums.Gap(4, 12)).arg(sums.Gap(5, 12)),
+                 QStringLiteral("12094852 10661461"));
 
         TradeOptions o;
         int checked = 0;

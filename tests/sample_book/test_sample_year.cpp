@@ -95,22 +95,28 @@ private slots:
 
     // November's sales, the stock value and the trial balance at its end, and
     // the income statement as the closing asked for it before the carry-over.
+    // The figures are compared as one text, so that a trade that moved them
+    // shows all its new figures in one run.
     void headlineFigures() {
         TestBook book(TestBook::Sample);
         const double sales = Sum(book, QStringLiteral("select sum(Credit-Debit) from aVoucher where Period=11 and "
                                                       "AccID='5101' and Description<>'结转损益'"));
-        QCOMPARE(Cents(sales), Q_INT64_C(50940570));
-        QCOMPARE(Cents(Sum(book, QStringLiteral("select CurrentBal from aMyAccList where Period=11 and AccID='1243'"))),
-                 Q_INT64_C(39396089));
+        const double stock =
+            Sum(book, QStringLiteral("select CurrentBal from aMyAccList where Period=11 and AccID='1243'"));
         const QString trial = QStringLiteral("select sum(CurrentBal) from aMyAccList where Period=11 and "
                                              "length(AccID)=4 and DC=?");
         // November's income tax withheld under the monthly table in force is
         // still owed (2171) and was paid out with the wages (1002).
-        QCOMPARE(Cents(Sum(book, trial, {1})), Q_INT64_C(359901341));
-        QCOMPARE(Cents(Sum(book, trial, {0})), Q_INT64_C(359901341));
+        const double debit = Sum(book, trial, {1}), credit = Sum(book, trial, {0});
         const double carried =
             Sum(book, QStringLiteral("select cCredit-cDebit from aMyAccList where Period=11 and AccID='3131'"));
-        QCOMPARE(Cents(carried), Q_INT64_C(12044447));
+        QCOMPARE(QStringLiteral("sales %1, 1243 %2, debit %3, credit %4, carried %5")
+                     .arg(Cents(sales))
+                     .arg(Cents(stock))
+                     .arg(Cents(debit))
+                     .arg(Cents(credit))
+                     .arg(Cents(carried)),
+                 QStringLiteral("sales 52116553, 1243 40740762, debit 367496300, credit 367496300, carried 12239275"));
 
         // The statement's figures as stored when it was last calculated,
         // before November's carry-over: the month's sales and the profit

@@ -121,13 +121,13 @@ private slots:
         QVERIFY(!m->MnuPop->menuAction()->isVisible());
         QStringList maintain;
         for (QAction* a : m->Menu(QStringLiteral("mnuMaintain"))->actions()) maintain << a->objectName();
-        QCOMPARE(maintain, QStringList({"ADB",    "CDA",          "mnu21",           "DAB",
-                                        "DGA",    "DGB",          "mnuMA5",          "AGB",
-                                        "AGC",    "AGA",          "mnu22",           "EAA",
-                                        "EBC",    "ECA",          "mnuMA2",          "MNUArea",
-                                        "mnuMA1", "mnuIncomeTax", "mnuCrpIncomeTax", "mnu23",
-                                        "BJB",    "BJC",          "mnuBeginBalance", "mnuAccIniBalEdit",
-                                        "BJE"}));
+        QCOMPARE(maintain, QStringList({"ADB",           "CDA",          "mnu21",           "DAB",
+                                        "DGA",           "DGB",          "mnuMA5",          "AGB",
+                                        "AGC",           "AGA",          "mnu22",           "EAA",
+                                        "EBC",           "ECA",          "mnuMA2",          "MNUArea",
+                                        "mnuMA1",        "mnuIncomeTax", "mnuCrpIncomeTax", "mnu23",
+                                        "BJB",           "BJC",          "mnuBeginBalance", "mnuAccIniBalEdit",
+                                        "mnuBeginStock", "BJE"}));
         QCOMPARE(m->MenuItem(QStringLiteral("EAA"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
         QCOMPARE(m->MenuItem(QStringLiteral("mnuHelpConnect"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
         QVERIFY(m->MenuItem(QStringLiteral("mnuFunctionTree"))->isChecked());
@@ -192,7 +192,7 @@ private slots:
             QVERIFY(Visible(m, "mnuFile") && Visible(m, "mnuMaintain") && Visible(m, "mnuStart"));
             QVERIFY(!Visible(m, "mnuOperation") && !Visible(m, "mnuSetup") && !Visible(m, "mnuWindow"));
             QVERIFY(!Visible(m, "mnuFileQuit") && !Visible(m, "mnuBookParameter") && !Visible(m, "mnuFileBackupTo"));
-            QVERIFY(Visible(m, "mnuBeginBalance"));
+            QVERIFY(Visible(m, "mnuBeginBalance") && Visible(m, "mnuBeginStock"));
             QCOMPARE(Visible(m, "mnuAccIniBalEdit"), c.period > 1);
             QVERIFY(Enabled(m, "DAB") && Enabled(m, "BJB"));
             QVERIFY(m->picMenu->isHidden());
@@ -200,7 +200,8 @@ private slots:
             // Started: every menu, the set-up items gone, items by right.
             m->ShowStartedBook();
             QVERIFY(Visible(m, "mnuOperation") && Visible(m, "mnuWindow") && Visible(m, "mnuFileQuit"));
-            QVERIFY(!Visible(m, "mnuStart") && !Visible(m, "mnuBeginBalance") && !Visible(m, "mnuAccIniBalEdit"));
+            QVERIFY(!Visible(m, "mnuStart") && !Visible(m, "mnuBeginBalance") && !Visible(m, "mnuAccIniBalEdit") &&
+                    !Visible(m, "mnuBeginStock"));
             QVERIFY(Enabled(m, "ABA"));
             QCOMPARE(Enabled(m, "ABB"), admin);
             QCOMPARE(Enabled(m, "DAB"), admin);

@@ -92,16 +92,75 @@ private slots:
         QCOMPARE(ProposeSlipNumber(book.Conn()), QStringLiteral("CR20240315002"));
     }
 
-    void receiptToZeroKeepsCostAndItemWithoutRowStillReachesWarehouse() {
+    void receiptToZeroKeepsCostAndAnItemNotOnFileIsRefused() {
         PostingBook book;
         book.SetIntegrated(false);
         AddSlipFixture(book);
         book.Exec(QStringLiteral("update iItem set CurrentQty=-2,costAmount=-20,Cost=10 where ItemID='A002'"));
         StockSlip s = InSlip(QStringLiteral("R1"));
+        // A line of an item the book does not hold (another copy of the
+        // program deleted it) refuses the whole slip.
         s.rows = {Row(QStringLiteral("A002"), 2, 7), Row(QStringLiteral("ZZ9"), 1, 5)};
+        const SlipSaveResult refused = SaveStockInSlip(book.Conn(), s, QStringLiteral("System"), false);
+        QVERIFY(!refused.saved);
+        QCOMPARE(refused.message, QStringLiteral("货品“ZZ9”不存在,不能保存!"));
+        QCOMPARE(book.Count(QStringLiteral("iActivities")), 0);
+        QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("ZZ9")), QString());
+        s.rows.removeLast();
         QVERIFY(SaveStockInSlip(book.Conn(), s, QStringLiteral("System"), false).saved);
         QCOMPARE(Item(book, QStringLiteral("A002")), QStringLiteral("0|-6|10"));
-        QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("ZZ9")), QStringLiteral("1|5|5"));
+    }
+
+    // Before the book is started a stock-in slip is the company's opening
+    // stock: no voucher and no movement of the period, but the stock
+    // ledger's opening and the opening balance of 1243 grow by its value.
+    void slipBeforeTheStartIsOpeningStock_data() {
+        QTest::addColumn<bool>("integrated");
+        QTest::addColumn<bool>("stockAccountIsParent");
+        QTest::newRow("integrated") << true << false;
+        QTest::newRow("not integrated") << false << false;
+        QTest::newRow("1243 with sub-accounts") << true << true;
+    }
+
+    void slipBeforeTheStartIsOpeningStock() {
+        QFETCH(bool, integrated);
+        QFETCH(bool, stockAccountIsParent);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        AddSlipFixture(book);
+        book.SetIntegrated(integrated);
+        book.SetLedger(QStringLiteral("A001"), 10, 100);
+        book.Exec(QStringLiteral("update aGLInfo set StartFlag=0"));
+        book.Exec(QStringLiteral("update aMyAccList set yrBegining=100,MonthBeginBal=100,CurrentBal=100 "
+                                 "where AccID='1243'"));
+        if (stockAccountIsParent) book.Exec(QStringLiteral("update aMyAccList set LastLevel=0 where AccID='1243'"));
+        StockSlip s = InSlip(QStringLiteral("QC1"));
+        s.rows = {Row(QStringLiteral("A001"), 5, 12)};
+        UiScript ui;
+        const SlipSaveResult r = SaveStockInSlip(book.Conn(), s, QStringLiteral("System"), integrated);
+        QVERIFY(ui.Verify());
+        const QString ledger = QStringLiteral(
+            "select BeginQty,BeginTotal,CurrentQty,CurrentTotal,iCost from aAccItems where ItemID='A001'");
+        const QString stockAccount = QStringLiteral(
+            "select yrBegining,MonthBeginBal,CurrentBal from aMyAccList where AccID='1243' and Period=3");
+        if (stockAccountIsParent) {
+            QVERIFY(!r.saved);
+            QCOMPARE(r.message, QStringLiteral("库存商品科目1243不是末级科目，不能登记期初库存。"));
+            QCOMPARE(book.Count(QStringLiteral("iActivities")), 0);
+            QCOMPARE(Item(book, QStringLiteral("A001")), QStringLiteral("10|100|10"));
+            QCOMPARE(Figures(book, ledger, {}), QStringLiteral("10|100|10|100|10"));
+            return;
+        }
+        QVERIFY2(r.saved, qPrintable(r.message));
+        QCOMPARE(book.Scalar(QStringLiteral("select DataSource from iActivities where ActivityID='QC1'")).toString(),
+                 QStringLiteral("期初库存"));
+        QCOMPARE(Item(book, QStringLiteral("A001")), QStringLiteral("15|160|10.67"));
+        QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+        QCOMPARE(book.Count(QStringLiteral("aAccActivities")), 0);
+        QCOMPARE(Figures(book, ledger, {}),
+                 integrated ? QStringLiteral("15|160|15|160|10.67") : QStringLiteral("10|100|10|100|10"));
+        QCOMPARE(Figures(book, stockAccount, {}),
+                 integrated ? QStringLiteral("160|160|160") : QStringLiteral("100|100|100"));
     }
 
     void refusalsWriteNothing_data() {

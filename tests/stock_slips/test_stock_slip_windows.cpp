@@ -33,12 +33,12 @@ void Cell(W& w, FlexGrid* g, int row, int col, const QString& text, void (W::*af
     (w.*afterEdit)(row, col);
 }
 
-void FillInHeader(frmIIn& w, const QString& type) {
+void FillInHeader(frmIIn& w, const QString& type, const QString& date = QStringLiteral("2024-3-10")) {
     drive::Focus(w.txtinno);
     drive::Key(&w, Qt::Key_Tab); // leaving the empty number proposes one
     drive::Type(w.kvtType, type);
     drive::Key(&w, Qt::Key_Tab);
-    drive::Type(w.kvtDate, QStringLiteral("2024-3-10"));
+    drive::Type(w.kvtDate, date);
     drive::Key(&w, Qt::Key_Tab);
     drive::Type(w.kvTDept, QStringLiteral("D1"));
     drive::Key(&w, Qt::Key_Tab);
@@ -128,19 +128,33 @@ private slots:
         QTest::addColumn<bool>("integrated");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("message");
         QTest::newRow("purchase receipt, integrated") << true << "采购入库"
                                                       << "5"
+                                                      << "2024-3-10"
                                                       << "采购入库请到采购模块处理！";
         QTest::newRow("zero quantities") << false << "其他入库"
                                          << "0"
+                                         << "2024-3-10"
                                          << "入库数量为零,不需保存!";
+        // The slip's voucher could never be made: the window says so before
+        // anything is written.
+        QTest::newRow("a closed period, integrated") << true << "其他入库"
+                                                     << "5"
+                                                     << "2024-2-20"
+                                                     << "当前月份与当前会计期间不符，不能生成会计凭证。";
+        QTest::newRow("another year, integrated") << true << "其他入库"
+                                                  << "5"
+                                                  << "2023-12-20"
+                                                  << "当前年度与当前会计年度不符,不能生成会计凭证。";
     }
 
     void stockInRefusalsKeepTheSlip() {
         QFETCH(bool, integrated);
         QFETCH(QString, type);
         QFETCH(QString, qty);
+        QFETCH(QString, date);
         QFETCH(QString, message);
         PostingBook book;
         book.SetIntegrated(integrated);
@@ -148,7 +162,7 @@ private slots:
         UiScript ui;
         frmIIn w;
         drive::Show(&w);
-        FillInHeader(w, type);
+        FillInHeader(w, type, date);
         Cell(w, w.vsinhouse, 1, 0, QStringLiteral("A001"), &frmIIn::vsinhouse_AfterEdit);
         Cell(w, w.vsinhouse, 1, 4, qty, &frmIIn::vsinhouse_AfterEdit);
         Cell(w, w.vsinhouse, 1, 5, QStringLiteral("10"), &frmIIn::vsinhouse_AfterEdit);

@@ -86,6 +86,28 @@ QStringList BookSetupProblems(Connection& book, Connection& sys) {
     if (nodes != rights || rightRows != nodes.size())
         p << QStringLiteral("rights rows differ from the usable menu nodes");
 
+    // A rule that is on posts in the book's own words to last-level accounts of
+    // the open period, and so does every settlement method that names an account.
+    const QString leaf = QStringLiteral(
+        "(Select AccID From aMyAccList Where LastLevel<>0 And (\"Year\",Period)=(Select \"Year\",Period From aPeriod "
+        "Where isCurrentPeriod<>0))");
+    Recordset rules = book.OpenRecordset(
+        QStringLiteral(
+            "Select PostID From aPostSet Where IsAutoPost<>0 And ("
+            "(ifnull(SRVoucher,'')<>'' And SRVoucher Not In (Select sysWord From aVoucherType)) Or "
+            "(ifnull(CPLVoucher,'')<>'' And CPLVoucher Not In (Select sysWord From aVoucherType)) Or "
+            "(ifnull(SRAccID,'')<>'' And SRAccID Not In %1) Or (ifnull(CPLAccID,'')<>'' And CPLAccID Not In %1)) "
+            "Order By PostID")
+            .arg(leaf));
+    for (; !rules.IsEOF(); rules.MoveNext())
+        p << QStringLiteral("posting rule %1 is on with a word or account the book lacks")
+                 .arg(rules.Value(0).toString());
+    Recordset methods = book.OpenRecordset(
+        QStringLiteral("Select PayMentID From aPayTerms Where ifnull(CashBank,'')<>'' And CashBank Not In %1")
+            .arg(leaf));
+    for (; !methods.IsEOF(); methods.MoveNext())
+        p << QStringLiteral("settlement method %1 names no last-level account").arg(methods.Value(0).toString());
+
     for (const char* key : {"QuantityPrecision", "PricePrecison", "DeptEncodeRule", "ItemCategoryRule"}) {
         const QString v =
             book.Scalar(QStringLiteral("Select SysValue From gSystem Where SysID=?"), {QString::fromLatin1(key)})

@@ -3,7 +3,9 @@
 // the new-book wizard): one administrator of "管理员组"; an industry and a
 // taxpayer kind the catalogue knows; twelve calendar periods, one current;
 // first-level accounts and aAccList equal to the industry's catalogue chart;
-// the rights rows equal to the usable menu nodes; the code rules in gSystem.
+// the rights rows equal to the usable menu nodes; the code rules in gSystem;
+// posting rules that are on, and settlement methods, on words and last-level
+// accounts the book has.
 #include <QStringList>
 
 class Connection;

@@ -57,6 +57,7 @@ PostingBook::PostingBook() {
     Exec(QStringLiteral("insert into sCustomers(CustID,CustName,AccRevenue,AccReceivable) values"
                         "('C01','华联商厦','510101','113101'),('C02','散客','','')"));
     Exec(QStringLiteral("insert into pSuppliers(SupplierNo,SupplierName,GLAccNo) values('S01','宏达电子','212101')"));
+    Exec(QStringLiteral("delete from aPayTerms")); // the template's methods name accounts this chart lacks
     Exec(QStringLiteral("insert into aPayTerms(PayMentID,PayMethod,CashBank) values"
                         "('01','现金','1001'),('02','转账支票','100201'),('03','空账户','')"));
     Exec(QStringLiteral("update gSystem set SysValue='2' where SysID in ('QuantityPrecision','PricePrecison')"));

@@ -359,7 +359,8 @@ void Movements(Connection& conn, const Period& p, const QtyScale& qty,
     Recordset d = conn.OpenRecordset(
         QStringLiteral("select %1 kind,%2 ref,l.ItemID,sum(case when h.ActivityType='入库' then l.ItemQuantities "
                        "else l.CheckQuantities end) from iActivities h join iActivitiesDetail l "
-                       "on l.ActivityID=h.ActivityID where substr(h.\"Date\",1,4)=? group by 1,2,3")
+                       "on l.ActivityID=h.ActivityID where substr(h.\"Date\",1,4)=? and "
+                       "ifnull(h.DataSource,'')<>'期初库存' group by 1,2,3")
             .arg(QString::fromUtf8(kDocKind), QString::fromUtf8(kDocRef)),
         {year});
     for (; !d.IsEOF(); d.MoveNext()) {
@@ -430,7 +431,8 @@ void DocumentVouchers(Connection& conn, const Period& p, const QHash<QString, QP
         "select SourceID,'2005','',\"Date\" from iActivities where ActivityType='入库' and TypeID=1 and "
         "round(ISumMoney*100)<>0",
         "select ActivityID,case TypeID when 2 then '3004' when 3 then '3003' else '3005' end,'',\"Date\" from "
-        "iActivities where ActivityType='入库' and TypeID in (2,3,8) and round(ISumMoney*100)<>0",
+        "iActivities where ActivityType='入库' and TypeID in (2,3,8) and round(ISumMoney*100)<>0 and "
+        "ifnull(DataSource,'')<>'期初库存'",
         "select ActivityID,case TypeID when 2 then '3006' else '3007' end,'',\"Date\" from iActivities "
         "where ActivityType='出库' and TypeID in (2,6) and round(ISumMoney*100)<>0",
         "select SourceID,case ActivityType when '入库' then '3001' else '3002' end,'',\"Date\" from iActivities "
@@ -495,10 +497,9 @@ const QString kTransitAccount = QStringLiteral("1201");
 
 // An order's audit puts its value without the input tax (where the tax is
 // kept apart) into 1201, and each receipt's cost voucher takes out its lines'
-// value the same way: so per order, what is left in 1201 is nothing once
-// every line is received, and before that the order's value less its
-// receipts'. A line received in parts has the tax of each part rounded on
-// its own, which may leave a cent per part.
+// value the same way: so per order, what is left in 1201 is the order's value
+// less its receipts' before every line is received, and nothing after, to
+// the cent: the completing receipt takes what the parts' own rounding left.
 void GoodsInTransit(Connection& conn, const QtyScale& qty, const QHash<QString, QPair<QString, bool>>& rules,
                     Report& report) {
     const QString audit = rules.value(QStringLiteral("2001")).first;
@@ -532,7 +533,6 @@ void GoodsInTransit(Connection& conn, const QtyScale& qty, const QHash<QString, 
         double rate = 0;
         bool open = false;
         double value = 0, received = 0;
-        int partLines = 0;
         double Net(double amount) const {
             return taxApart ? RoundTo(amount - RoundTo(rate * (amount / (rate + 1)), 2), 2) : amount;
         }
@@ -561,25 +561,20 @@ void GoodsInTransit(Connection& conn, const QtyScale& qty, const QHash<QString, 
         it->value += it->Net(Num(d.Value(1)));
         if (qty.Of(Num(d.Value(2))) != qty.Of(Num(d.Value(3)))) it->open = true;
     }
-    QHash<QString, int> receiptLines; // per order and item
     Recordset r = conn.OpenRecordset(
-        QStringLiteral("select upper(trim(h.SourceID)),upper(trim(l.ItemID)),l.ItemTotalMoney from iActivities h "
-                       "join iActivitiesDetail l on l.ActivityID=h.ActivityID where h.ActivityType='入库' and "
-                       "h.TypeID=1"));
+        QStringLiteral("select upper(trim(h.SourceID)),l.ItemTotalMoney from iActivities h join iActivitiesDetail l "
+                       "on l.ActivityID=h.ActivityID where h.ActivityType='入库' and h.TypeID=1"));
     for (; !r.IsEOF(); r.MoveNext()) {
         const auto it = orders.find(r.Value(0).toString());
         if (it == orders.end()) continue;
-        it->received += it->Net(Num(r.Value(2)));
-        ++receiptLines[r.Value(0).toString() + u'|' + r.Value(1).toString()];
+        it->received += it->Net(Num(r.Value(1)));
     }
-    for (auto it = receiptLines.cbegin(); it != receiptLines.cend(); ++it)
-        if (it.value() > 1) orders[it.key().section(u'|', 0, 0)].partLines += it.value();
 
     for (const Order& order : std::as_const(orders)) {
         const QString key = order.no.toUpper();
         const qint64 left = putIn.value(key) - takenOut.value(key);
         const qint64 expected = order.open ? Cents(order.value) - Cents(order.received) : 0;
-        if (std::llabs(left - expected) <= order.partLines) continue;
+        if (left == expected) continue;
         report.Add(QStringLiteral("在途物资"),
                    QStringLiteral("采购订单 %1：在途物资(1201) 审核转入 %2，收货转出 %3，余 %4，应余 %5（%6）")
                        .arg(order.no, Money(putIn.value(key) / 100.0), Money(takenOut.value(key) / 100.0),

@@ -240,7 +240,7 @@ void SystemRecordsTest::taxCodeKeptUnique() {
     QCOMPARE(SaveTaxItem(book.Conn(), item, QStringLiteral("02")), TaxSaveResult::Duplicate);
     QCOMPARE(book.Count(QStringLiteral("gCorporationIncomeTax"), QStringLiteral("TaxCode='02'")), 1);
     QCOMPARE(book.Scalar(QStringLiteral("select TaxName from gCorporationIncomeTax where TaxCode='01'")).toString(),
-             QStringLiteral("增值税17%"));
+             QStringLiteral("增值税13%"));
     // The item's own code is rewritten in place.
     item.code = QStringLiteral("02");
     QCOMPARE(SaveTaxItem(book.Conn(), item, QStringLiteral("02")), TaxSaveResult::Saved);
@@ -275,12 +275,12 @@ void SystemRecordsTest::taxUsage() {
 void SystemRecordsTest::resolveTaxByCodeOrName() {
     TestBook book(TestBook::Sample);
     book.Exec(QStringLiteral("insert into gCorporationIncomeTax (TaxCode,TaxName,TaxType,TaxRate) values "
-                             "('09','01',2,0.055),('10','it''s',2,0.1)"));
+                             "('19','01',2,0.055),('20','it''s',2,0.1)"));
     TaxPick pick;
     QVERIFY(ResolveTaxItem(book.Conn(), QStringLiteral("01"), &pick)); // code of one, name of another
     QCOMPARE(pick.code, QStringLiteral("01"));
     QVERIFY(ResolveTaxItem(book.Conn(), QStringLiteral("it's"), &pick));
-    QCOMPARE(pick.code, QStringLiteral("10"));
+    QCOMPARE(pick.code, QStringLiteral("20"));
     QCOMPARE(pick.ratePercent, QStringLiteral("10"));
     QVERIFY(!ResolveTaxItem(book.Conn(), QStringLiteral("无此税目"), &pick));
 }

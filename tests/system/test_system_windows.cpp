@@ -503,14 +503,14 @@ void SystemWindowsTest::companyInfoFirstSave() {
     drive::Type(&w, QStringLiteral("txtEphone"), QStringLiteral("010-1234;'"));
     QCOMPARE(w.txtEphone->text(), QStringLiteral("010-1234"));
     // A tax item typed by its name, resolved by the save while it has the focus.
-    drive::Type(w.kvtValueAddedTax, QStringLiteral("增值税13%"));
+    drive::Type(w.kvtValueAddedTax, QStringLiteral("增值税9%"));
     drive::Press(&w, QStringLiteral("保存"));
     QVERIFY(script.Verify());
     QVERIFY(!w.Editing());
     QCOMPARE(book.Count(QStringLiteral("cMyInfo")), 1);
     QCOMPARE(book.Scalar(QStringLiteral("select Company||'/'||PostalCode||'/'||ValueAddedTax from cMyInfo")).toString(),
              QStringLiteral("新公司/100081/02"));
-    QCOMPARE(w.LblValueAddedTax->text(), QStringLiteral("13%"));
+    QCOMPARE(w.LblValueAddedTax->text(), QStringLiteral("9%"));
     script.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
     drive::Press(&w, QStringLiteral("修改"));
     QVERIFY(w.Editing());

@@ -109,10 +109,7 @@ QString Record(const TradeDocument& t) {
         BankAccessDoc doc = *d;
         return BankAccessSave(conn, doc, true, true);
     }
-    if (const auto* d = std::get_if<LoanEntry>(&t.doc)) {
-        LoanSave(conn, *d);
-        return {};
-    }
+    if (const auto* d = std::get_if<LoanEntry>(&t.doc)) return LoanSave(conn, *d);
     if (const auto* d = std::get_if<ExpenseClaim>(&t.doc)) {
         ExpenseClaim claim = *d;
         const ExpenseSaveResult r = ExpenseSave(conn, claim);

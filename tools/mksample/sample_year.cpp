@@ -71,8 +71,9 @@ public:
         o.maxPurchaseQty = 20;
         // Goods given or found come a few at a time.
         o.maxStockInQty = 3;
-        // The shop takes its takings to the bank every evening.
-        o.cashFloat = 20000;
+        // Customers and suppliers settle through 工商银行, the shop's takings
+        // too; the cashier's box only takes what the cash and bank transfers move.
+        o.settleThroughBank = true;
         o.salePrice = [this](const QString& customer, const QString& item) { return PriceFor(customer, item); };
         // Suppliers quote about what the goods cost when the book began.
         o.listCost = [this](const QString& item) {

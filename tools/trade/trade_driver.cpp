@@ -643,7 +643,7 @@ struct TradeDriver::Impl {
         doc.dateText = Today();
         doc.payerId = clerk;
         doc.payerName = clerkName;
-        const bool cash = Chance(30);
+        const bool cash = Chance(30) && !o.settleThroughBank;
         doc.payMethodId = cash ? QStringLiteral("01") : QStringLiteral("02");
         doc.payMethodName = cash ? QStringLiteral("现金") : QStringLiteral("转账支票");
         QStringList opening, orders;
@@ -681,11 +681,6 @@ struct TradeDriver::Impl {
         }
         owed = Money2(owed);
         doc.amount = Chance(60) ? owed : Money2(std::max(0.01, owed * Uniform(20, 80) / 100.0));
-        // A cash box kept to its float pays no more than the float in cash.
-        if (cash && o.cashFloat > 0 && doc.amount > o.cashFloat) {
-            doc.payMethodId = QStringLiteral("02");
-            doc.payMethodName = QStringLiteral("转账支票");
-        }
         const ReceivingOutcome r = SavePayment(conn, doc);
         if (!r.saved) return Refused("付款", doc.payNo, r.message);
         Emit("付款", doc);
@@ -810,7 +805,7 @@ struct TradeDriver::Impl {
         doc.number = ProposeCashSaleNumber(conn);
         doc.custId = Pick(customers);
         doc.date = Today();
-        doc.payMethodId = QStringLiteral("01");
+        doc.payMethodId = o.settleThroughBank ? QStringLiteral("02") : QStringLiteral("01");
         doc.saleRepId = clerk;
         doc.shipTo = InvoiceAddress(doc.custId);
         doc.shipWayId = shipWay;
@@ -931,7 +926,7 @@ struct TradeDriver::Impl {
         CollectionEntry e;
         e.collectID = ProposeCollectionNo(conn);
         e.date = Today();
-        e.payMethodID = Chance(30) ? QStringLiteral("01") : QStringLiteral("02");
+        e.payMethodID = Chance(30) && !o.settleThroughBank ? QStringLiteral("01") : QStringLiteral("02");
         e.man = clerk;
         e.receiveType = QStringLiteral("销售收款");
         const QStringList& opening = OpeningOwed();
@@ -1083,51 +1078,57 @@ struct TradeDriver::Impl {
 
     void Transfer() {
         const double amount = Uniform(5, 50) * 100.0;
-        SaveTransfer(amount, Chance(50));
-    }
-
-    // The cash over the day's float taken to the bank.
-    void DepositTakings() {
-        const QString cash = GetCashBankAccID(conn, true);
-        // The cash book as it stands: the period's opening and every voucher line since.
-        const double held = Money2(
-            Num(conn.Scalar(QStringLiteral("select MonthBeginBal from aMyAccList where \"Year\"=? and Period=? and "
-                                           "AccID=?"),
-                            {gCurYear, gCurPeriod, cash})) +
-            Num(conn.Scalar(QStringLiteral("select sum(Debit-Credit) from aVoucher where \"Year\"=? and Period=? and "
-                                           "AccID=? and ifnull(IfLogout,0)=0"),
-                            {gCurYear, gCurPeriod, cash})));
-        const double deposit = std::floor((held - o.cashFloat) / 100) * 100;
-        if (deposit < 1000 || !SaveTransfer(deposit, true)) return;
-        // The cashier's slip moves the cash book; the bookkeeper's voucher the ledger.
-        const QString bank =
-            conn.Scalar(QStringLiteral("select AccID from aCashBank where CBName='工商银行' and cYear=? and cPeriod=?"),
-                        {gCurYear, gCurPeriod})
-                .toString();
+        bool deposit = Chance(50);
+        if (!o.settleThroughBank) {
+            SaveTransfer(amount, deposit);
+            return;
+        }
+        // The cashier takes out of the cash box or the bank no more than its
+        // register holds: the cash box is filled from the bank when it runs low.
+        const double cash = RegisterBalance(QStringLiteral("现金")), bank = RegisterBalance(QStringLiteral("工商银行"));
+        if (deposit && amount > cash) deposit = false;
+        if (!deposit && amount > bank) deposit = true;
+        if (deposit && amount > cash) return Skipped("存取款");
+        if (!SaveTransfer(amount, deposit)) return;
+        // The cashier's slip moves the register; the bookkeeper's voucher the ledger.
+        const QString cashAcc = RegisterAccount(QStringLiteral("现金")),
+                      bankAcc = RegisterAccount(QStringLiteral("工商银行"));
         VoucherDraft draft;
         draft.year = gCurYear;
         draft.period = gCurPeriod;
-        draft.word = MoneyWord(false);
+        draft.word = TransferPaymentWord(deposit);
         short y = gCurYear, p = gCurPeriod;
         draft.number = GetNextVoucherNo(conn, draft.word, y, p);
         draft.date = Today();
         draft.glAdd = QStringLiteral("1");
         draft.keeper = gUserName;
-        const QString summary = QStringLiteral("现金存入银行");
-        draft.lines.append({summary, bank, QString(), deposit, 0});
-        draft.lines.append({summary, cash, QString(), 0, deposit});
+        const QString summary = deposit ? QStringLiteral("现金存入银行") : QStringLiteral("从银行提取现金");
+        draft.lines.append({summary, deposit ? bankAcc : cashAcc, QString(), amount, 0});
+        draft.lines.append({summary, deposit ? cashAcc : bankAcc, QString(), 0, amount});
         const VoucherSaveResult r = WriteVoucher(conn, draft);
-        if (!r.saved) return Refused("现金存入银行", draft.number, r.message);
+        if (!r.saved) return Refused(deposit ? "现金存入银行" : "从银行提取现金", draft.number, r.message);
         Emit("凭证", TradeVoucher{draft});
     }
 
-    // The word of a voucher that takes money in (receipt) or pays it out: 现收 or
-    // 现付, else 收 or 付, else the book's transfer word (记).
-    QString MoneyWord(bool receipt) {
+    // A cash and bank account's row of the current period.
+    double RegisterBalance(const QString& name) {
+        return Num(conn.Scalar(QStringLiteral("select CurrentBal from aCashBank where CBName=? and cYear=? and "
+                                              "cPeriod=?"),
+                               {name, gCurYear, gCurPeriod}));
+    }
+    QString RegisterAccount(const QString& name) {
+        return conn
+            .Scalar(QStringLiteral("select AccID from aCashBank where CBName=? and cYear=? and cPeriod=?"),
+                    {name, gCurYear, gCurPeriod})
+            .toString();
+    }
+
+    // The word of a transfer's voucher, which pays out of the cash box (a
+    // deposit) or the bank (a withdrawal): 现付 or 银付, else 付, else the
+    // book's transfer word (记).
+    QString TransferPaymentWord(bool fromCash) {
         const QStringList words = Column(QStringLiteral("select sysWord from aVoucherType"));
-        static const char* const in[] = {"现收", "收"};
-        static const char* const out[] = {"现付", "付"};
-        for (const char* w : receipt ? in : out)
+        for (const char* w : {fromCash ? "现付" : "银付", "付"})
             if (words.contains(QString::fromUtf8(w))) return QString::fromUtf8(w);
         return TransferWord();
     }
@@ -1175,7 +1176,8 @@ struct TradeDriver::Impl {
             Num(conn.Scalar(QStringLiteral("select sum(money-moneyPay) from aEmpExpense where EmpID=?"), {e.empID}));
         if (!LoanWithinCeiling(outstanding, e.amount, e.ceiling)) return Skipped("借支");
         try {
-            LoanSave(conn, e);
+            const QString refused = LoanSave(conn, e);
+            if (!refused.isEmpty()) return Refused("借支", e.empID, refused);
         } catch (const DbError& err) {
             return Refused("借支", e.empID, err.description);
         }
@@ -1445,15 +1447,6 @@ struct TradeDriver::Impl {
             }
             ui.context.clear();
             if (o.afterDocument) o.afterDocument(d, QString::fromUtf8(kKindNames[kind]));
-        }
-        if (o.cashFloat > 0) {
-            ui.context = DateText(date);
-            try {
-                DepositTakings();
-            } catch (const DbError& e) {
-                report.refusals << QStringLiteral("%1：%2").arg(DateText(date), e.description);
-            }
-            ui.context.clear();
         }
     }
 

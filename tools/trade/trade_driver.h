@@ -88,9 +88,15 @@ struct TradeOptions {
     bool closeMonths = true;
     // Orders (sales and purchase) saved and left for the audit, in percent.
     int unauditedOrders = 0;
-    // The cash box keeps at most this much at a day's end; the rest goes to
-    // the bank by a cash and bank transfer. 0: no such deposits.
-    double cashFloat = 0;
+    // The company pays and is paid through its bank account alone: cash
+    // sales, collections and payments settle by transfer (settlement method
+    // "02"), and the cash box moves only by the cash and bank transfers, each
+    // with the bookkeeper's voucher and never taking from the cash box or
+    // 工商银行 more than its register holds. The register (which counts the
+    // transfers alone) then stays at or above nothing, the cash box's equal
+    // to its ledger account. false: transfers of random direction, with no
+    // voucher, and a share of the money documents settled in cash.
+    bool settleThroughBank = false;
     // The price a sales order or a cash sale asks of the customer for the
     // item; empty: the item's retail price.
     std::function<double(const QString& customer, const QString& item)> salePrice;

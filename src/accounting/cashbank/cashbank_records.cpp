@@ -1,6 +1,7 @@
 #include "accounting/cashbank/cashbank_records.h"
 
 #include "accounting/voucher_numbers.h"
+#include "common/amount_range.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
@@ -47,6 +48,7 @@ QString CashBankSave(Connection& conn, const CashBankEntry& entry, bool isNew) {
     if (name.isEmpty()) return QStringLiteral("必需的资料填写不全，请注意必须填写所有必需的数据。");
     const double amount = MoneyToNumText(entry.beginBal).toDouble();
     Transaction tx(conn);
+    if (!AmountInRange(amount)) return msg::AmountOutOfRange();
     if (isNew) {
         if (conn.Exists(QStringLiteral("select 1 from aCashBank where CBName=? limit 1"), {name}))
             return QStringLiteral("账户名称“") + name + QStringLiteral("”已经存在，不能重复！");
@@ -214,6 +216,9 @@ QString BankAccessSave(Connection& conn, BankAccessDoc& doc, bool isNew, bool po
     const QString id = TrimSpaces(doc.orderID);
     BankAccessTotals(doc);
     Transaction tx(conn);
+    for (const BankAccessLine& l : doc.lines)
+        if (!AmountInRange(l.gotoIn) || !AmountInRange(l.gotoOut)) return msg::AmountOutOfRange();
+    if (!AmountInRange(doc.totalIn) || !AmountInRange(doc.totalOut)) return msg::AmountOutOfRange();
     const QVariant stored =
         conn.Scalar(QStringLiteral("select IsCheck from aBankAccess where OrderID=? and OrderType=1"), {id});
     const bool exists = stored.isValid();

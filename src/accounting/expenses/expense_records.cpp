@@ -3,11 +3,11 @@
 #include "accounting/posting_messages.h"
 #include "accounting/posting_rules.h"
 #include "accounting/voucher_numbers.h"
+#include "common/amount_range.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
-#include "common/work_log.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/transaction.h"
@@ -47,19 +47,18 @@ QString LastLevelOrEmpty(Connection& conn, const QString& accID) {
     return IsLastLevelAcc(conn, accID) ? accID : QString();
 }
 
-// One automatic two-line voucher of a claim ("4001" or "4002").
-void OffsetVoucher(Connection& conn, const PostRule& rule, const QString& debit, const QString& credit, double amount,
+// One automatic two-line voucher of a claim ("4001" or "4002"); false, with
+// nothing written, for a rule without a voucher word.
+bool OffsetVoucher(Connection& conn, const PostRule& rule, const QString& debit, const QString& credit, double amount,
                    const QString& summary, const ExpenseClaim& claim) {
-    if (IsBlank(rule.SRVoucher)) {
-        ShowPostingMessage(kNoWord);
-        return;
-    }
+    if (IsBlank(rule.SRVoucher)) return false;
     short year = 0, period = 0;
     const QString number = GetNextVoucherNo(conn, rule.SRVoucher, year, period);
     const bool fits = CheckAutoPostSet(conn, rule.SRVoucher, debit, credit);
     const ExpVoucherHead head{rule.SRVoucher,       number,           claim.date, kClaimSource,
                               TrimSpaces(claim.id), claim.amtInvoice, true,       !fits};
     WriteExpenseVoucher(conn, head, {{summary, debit, amount, 0}, {summary, credit, 0, amount}});
+    return true;
 }
 
 } // namespace
@@ -112,6 +111,8 @@ QString CategorySave(Connection& conn, const CategoryEntry& entry, bool isNew) {
     const QString code = TrimSpaces(entry.code);
     const QString parent = TrimSpaces(entry.parent);
     Transaction tx(conn);
+    for (const QString& budget : {entry.monthBudget, entry.yearBudget, entry.startBalance})
+        if (!AmountInRange(MoneyValue(budget))) return msg::AmountOutOfRange();
     if (isNew) {
         // A code composed under a parent after its digits were typed was never
         // looked up: a stored category is never written over.
@@ -201,21 +202,17 @@ bool LoanWithinCeiling(double outstanding, double amount, double ceiling) {
 namespace {
 
 // The voucher of rule "4004" for an advance, as a savepoint of the advance's
-// transaction. A rule without a voucher word makes no voucher and says so; a
-// failure rolls back the voucher alone, says why and is written to the work
-// log: the advance stays. Never throws.
-void LoanVoucherMake(Connection& conn, double amount, const QString& dateText) {
-    if (amount == 0) return;
+// transaction: why it cannot be made (a rule without a voucher word, a
+// failure, also written to the work log), or empty. Never throws.
+QString LoanVoucherMake(Connection& conn, double amount, const QString& dateText) {
+    if (amount == 0) return QString();
     try {
         Recordset rule = conn.OpenRecordset(QStringLiteral(
             "select SRVoucher,SRAccID,CPLAccID from aPostSet where IsAutoPost<>0 and PostID='4004' limit 1"));
-        if (rule.IsEOF()) return;
+        if (rule.IsEOF()) return QString();
         const QString word = Text(rule, 0);
-        if (IsBlank(word)) {
-            // A voucher without a word could never be told apart from the next one.
-            ShowPostingMessage(kNoWord);
-            return;
-        }
+        // A voucher without a word could never be told apart from the next one.
+        if (IsBlank(word)) return kNoWord;
         const QString debit = LastLevelOrEmpty(conn, Text(rule, 1));
         const QString credit = LastLevelOrEmpty(conn, Text(rule, 2));
         Transaction tx(conn);
@@ -227,29 +224,31 @@ void LoanVoucherMake(Connection& conn, double amount, const QString& dateText) {
         WriteExpenseVoucher(conn, head, {{kLoanSource, debit, amount, 0}, {kLoanSource, credit, 0, amount}});
         tx.Commit();
     } catch (const DbError& e) {
-        // The advance stays saved; the user and the work log learn why its
-        // voucher is missing.
-        ShowPostingMessage(ErrorNumberText(e));
-        WriteWorkLog(conn, QStringLiteral("自动转账凭证 4004 ") + kLoanSource, opAdd, e);
+        LogPostingFailure(conn, QStringLiteral("自动转账凭证 4004 ") + kLoanSource, e.LogText());
+        return ErrorNumberText(e);
     }
+    return QString();
 }
 
 } // namespace
 
-void LoanSave(Connection& conn, const LoanEntry& e) {
+QString LoanSave(Connection& conn, const LoanEntry& e) {
     const QString emp = TrimSpaces(e.empID);
     const double ceiling = RoundTo(e.ceiling, 2);
     // Messages of the voucher wait until the transaction has ended.
     PostingMessageDefer messages;
     Transaction tx(conn);
+    RefuseAmountsOutOfRange({e.amount, ceiling});
     conn.Execute(QStringLiteral("insert into aEmpExpense(date1,DeptName,gl,money,note,EmpID,dc,moneyMax,moneyPay) "
                                 "values(?,?,?,?,?,?,0,?,0)"),
                  {TrimSpaces(e.date), TrimSpaces(e.deptID), e.voucherTicked ? 1 : 0, RoundTo(e.amount, 2),
                   TrimSpaces(e.note), emp, ceiling});
     conn.Execute(QStringLiteral("delete from aEmpMoney where EmpID=?"), {emp});
     conn.Execute(QStringLiteral("insert into aEmpMoney(EmpID,MaxMoney) values(?,?)"), {emp, ceiling});
-    LoanVoucherMake(conn, RoundTo(e.amount, 2), e.date);
+    const QString refused = LoanVoucherMake(conn, RoundTo(e.amount, 2), e.date);
+    if (!refused.isEmpty()) return refused;
     tx.Commit();
+    return QString();
 }
 
 Recordset LoanRows(Connection& conn, const QString& empID) {
@@ -384,6 +383,10 @@ ExpenseSaveResult ExpenseSave(Connection& conn, ExpenseClaim& claim) {
     // Messages of the posting checks wait until the transaction has ended.
     PostingMessageDefer messages;
     Transaction tx(conn);
+    RefuseAmountsOutOfRange({claim.amount, claim.net});
+    for (const OffsetLine& l : claim.offsets) RefuseAmountsOutOfRange({l.money, l.wash, l.fact});
+    for (const VoucherGridRow& r : claim.voucher)
+        RefuseAmountsOutOfRange({AmountOfText(r.debit), AmountOfText(r.credit)});
     if (conn.Exists(QStringLiteral("select 1 from aExpense where ExpenseID=? limit 1"), {id})) {
         result.kind = ExpenseSaveResult::Refused;
         result.text = QStringLiteral("单号重复,请修正!");
@@ -420,49 +423,48 @@ ExpenseSaveResult ExpenseSave(Connection& conn, ExpenseClaim& claim) {
     short year = 0, period = 0;
     if (Cents(repaid) != 0) {
         const PostRule r1 = GetPostRule(conn, QStringLiteral("4001"), QString(), year, period, QString());
-        if (r1.IsAutoPost)
-            OffsetVoucher(conn, r1, LastLevelOrEmpty(conn, r1.SRAccID), LastLevelOrEmpty(conn, r1.CPLAccID), repaid,
-                          QStringLiteral("现金还款冲减借款"), claim);
+        if (r1.IsAutoPost &&
+            !OffsetVoucher(conn, r1, LastLevelOrEmpty(conn, r1.SRAccID), LastLevelOrEmpty(conn, r1.CPLAccID), repaid,
+                           QStringLiteral("现金还款冲减借款"), claim))
+            return {ExpenseSaveResult::Refused, kNoWord, QString()};
     }
     if (Cents(offset) != 0) {
         const PostRule r2 = GetPostRule(conn, QStringLiteral("4002"), QString(), year, period, QString());
-        if (r2.IsAutoPost)
-            OffsetVoucher(conn, r2, LastLevelOrEmpty(conn, claim.catAccID), LastLevelOrEmpty(conn, r2.SRAccID), offset,
-                          QStringLiteral("费用报销冲减借款"), claim);
+        if (r2.IsAutoPost &&
+            !OffsetVoucher(conn, r2, LastLevelOrEmpty(conn, claim.catAccID), LastLevelOrEmpty(conn, r2.SRAccID), offset,
+                           QStringLiteral("费用报销冲减借款"), claim))
+            return {ExpenseSaveResult::Refused, kNoWord, QString()};
     }
 
     // The entered expense voucher, numbered after the vouchers above.
     if (claim.ruleOn && claim.voucherActive) {
-        if (IsBlank(claim.voucherWord)) {
-            ShowPostingMessage(kNoWord);
-        } else {
-            const QString failed = VoucherCheck(claim.voucher, claim.voucherWord, claim.cashAccID, claim.bankAccID);
-            if (!failed.isEmpty()) {
-                result.kind = ExpenseSaveResult::CheckFailed;
-                result.text = failed;
-                return result;
-            }
-            QVector<ExpVoucherLine> lines;
-            for (const VoucherGridRow& r : std::as_const(claim.voucher)) {
-                if (IsBlank(r.shown)) break;
-                lines.append({r.summary, r.accID, MoneyValue(r.debit), MoneyValue(r.credit)});
-            }
-            if (!lines.isEmpty()) {
-                short y = 0, p = 0;
-                const QString number = GetNextVoucherNo(conn, claim.voucherWord, y, p);
-                const ExpVoucherHead head{claim.voucherWord,
-                                          number,
-                                          DefaultVoucherDate(conn),
-                                          kClaimSource,
-                                          QString(),
-                                          claim.amtInvoice,
-                                          false,
-                                          false};
-                WriteExpenseVoucher(conn, head, lines);
-                conn.Execute(QStringLiteral("update aExpense set VoucherID=?,VoucherNumber=? where ExpenseID=?"),
-                             {claim.voucherWord, number, id});
-                result.voucherNumber = number;
-            }
+        if (IsBlank(claim.voucherWord)) return {ExpenseSaveResult::Refused, kNoWord, QString()};
+        const QString failed = VoucherCheck(claim.voucher, claim.voucherWord, claim.cashAccID, claim.bankAccID);
+        if (!failed.isEmpty()) {
+            result.kind = ExpenseSaveResult::CheckFailed;
+            result.text = failed;
+            return result;
+        }
+        QVector<ExpVoucherLine> lines;
+        for (const VoucherGridRow& r : std::as_const(claim.voucher)) {
+            if (IsBlank(r.shown)) break;
+            lines.append({r.summary, r.accID, MoneyValue(r.debit), MoneyValue(r.credit)});
+        }
+        if (!lines.isEmpty()) {
+            short y = 0, p = 0;
+            const QString number = GetNextVoucherNo(conn, claim.voucherWord, y, p);
+            const ExpVoucherHead head{claim.voucherWord,
+                                      number,
+                                      DefaultVoucherDate(conn),
+                                      kClaimSource,
+                                      QString(),
+                                      claim.amtInvoice,
+                                      false,
+                                      false};
+            WriteExpenseVoucher(conn, head, lines);
+            conn.Execute(QStringLiteral("update aExpense set VoucherID=?,VoucherNumber=? where ExpenseID=?"),
+                         {claim.voucherWord, number, id});
+            result.voucherNumber = number;
         }
     }
     tx.Commit();

@@ -103,11 +103,12 @@ struct LoanEntry {
 bool LoanWithinCeiling(double outstanding, double amount, double ceiling);
 // Inserts the advance, replaces the employee's ceiling and makes the voucher
 // of rule "4004" (for the amount rounded to the cent, dated as the advance)
-// in one transaction; throws DbError after the rollback. A rule without a
-// voucher word makes no voucher and says so; a voucher that fails is rolled
-// back alone, shown as "错误号: … 错误描述: …" and written to the work log,
-// and the advance stays saved. The messages come after the commit.
-void LoanSave(Connection& conn, const LoanEntry& entry);
+// in one transaction: the advance and its voucher are one unit. Returns the
+// refusal, with nothing written, when the voucher cannot be made: a rule
+// without a voucher word ("自动转账凭证类型没有指定,系统无法生成有效的凭证。")
+// or a voucher that fails ("错误号: … 错误描述: …"); empty when saved.
+// Throws DbError after the rollback when the advance itself fails.
+QString LoanSave(Connection& conn, const LoanEntry& entry);
 // The employee's advances: date1, money, moneyPay, owed, empEid.
 Recordset LoanRows(Connection& conn, const QString& empID);
 
@@ -173,7 +174,9 @@ struct ExpenseSaveResult {
 // Saves the claim in one transaction: the header, the offset lines with the
 // advances' repaid totals and settled flags, the "4001" and "4002" vouchers
 // and the entered expense voucher, numbered after them. A stored number is
-// refused ("单号重复,请修正!"); a failed voucher check rolls everything back.
+// refused ("单号重复,请修正!"), and so is a claim whose voucher has no word
+// (the voucher maker's message): the claim and its vouchers are one unit. A
+// failed voucher check rolls everything back.
 // A database failure throws DbError after the rollback.
 ExpenseSaveResult ExpenseSave(Connection& conn, ExpenseClaim& claim);
 

@@ -17,6 +17,87 @@ namespace {
 
 QVariant Text(const QVariant& v) { return v.isNull() ? QVariant(QString()) : QVariant(v.toString()); }
 
+// The template's rules, settlement methods and tax items name accounts of the
+// standard four-digit chart. Each code the new chart lacks is replaced by the
+// account of the same name in it (a three-digit chart keeps the names under
+// other codes); a code no account of the chart bears by name stays as it is.
+void FindTemplateAccountsInChart(Connection& book, Connection& sys) {
+    struct Column {
+        const char* table;
+        const char* column;
+    };
+    static const Column columns[] = {{"aPostSet", "SRAccID"},
+                                     {"aPostSet", "CPLAccID"},
+                                     {"aPayTerms", "CashBank"},
+                                     {"gCorporationIncomeTax", "AccID"}};
+    for (const Column& c : columns) {
+        const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.column);
+        Recordset codes =
+            book.OpenRecordset(QStringLiteral("Select Distinct %2 From %1 Where trim(ifnull(%2,''))<>'' And %2 Not In "
+                                              "(Select AccID From aMyAccList)")
+                                   .arg(table, column));
+        for (; !codes.IsEOF(); codes.MoveNext()) {
+            const QString code = codes.Value(0).toString();
+            const QVariant name = sys.Scalar(
+                QStringLiteral("Select AccName From aCallingAcc Where AccID=? And [Length]='4' Limit 1"), {code});
+            if (!name.isValid()) continue;
+            const QVariant mine = book.Scalar(
+                QStringLiteral("Select AccID From aMyAccList Where AccName=? Order By AccID Limit 1"), {name});
+            if (mine.isValid())
+                book.Execute(QStringLiteral("Update %1 Set %2=? Where %2=?").arg(table, column), {mine, code});
+        }
+    }
+}
+
+// A voucher word of the template's rules (收, 付, 转) as the book's scheme has
+// it: 记 in the one-word scheme; in the five-word scheme the receipt and
+// payment words name cash or bank by the rule's own cash or bank account.
+QString SchemeWord(Connection& book, int scheme, const QString& word, const QStringList& accounts) {
+    if (word.isEmpty() || scheme == 2) return word;
+    if (scheme == 1) return QStringLiteral("记");
+    if (word == u"转") return QStringLiteral("转账");
+    QString prefix = QStringLiteral("银");
+    for (const QString& acc : accounts) {
+        const QString name =
+            book.Scalar(QStringLiteral("Select AccName From aMyAccList Where AccID=? Limit 1"), {acc}).toString();
+        if (name.contains(u"现金")) {
+            prefix = QStringLiteral("现");
+            break;
+        }
+        if (name.contains(u"银行")) break;
+    }
+    return prefix + word;
+}
+
+// The rules in the book's voucher words; on an integrated book every rule but
+// the other two timings (revenue on shipment 1005, purchases on receipt 2005)
+// is switched on, when its words are the book's and each account it names is
+// a last-level account of the chart.
+void SetUpPostingRules(Connection& book, const NewBookInput& in) {
+    struct Rule {
+        QString id, sr, srAcc, cpl, cplAcc;
+    };
+    QVector<Rule> rules;
+    Recordset rs =
+        book.OpenRecordset(QStringLiteral("Select PostID,ifnull(SRVoucher,''),ifnull(SRAccID,''),ifnull(CPLVoucher,''),"
+                                          "ifnull(CPLAccID,'') From aPostSet Order By PostID"));
+    for (; !rs.IsEOF(); rs.MoveNext())
+        rules.append({rs.Value(0).toString(), rs.Value(1).toString().trimmed(), rs.Value(2).toString().trimmed(),
+                      rs.Value(3).toString().trimmed(), rs.Value(4).toString().trimmed()});
+    for (const Rule& r : rules) {
+        const QString sr = SchemeWord(book, in.scheme, r.sr, {r.srAcc, r.cplAcc});
+        const QString cpl = SchemeWord(book, in.scheme, r.cpl, {r.cplAcc});
+        bool on = in.combine && r.id != u"1005" && r.id != u"2005" && !(sr.isEmpty() && cpl.isEmpty());
+        for (const QString& w : {sr, cpl})
+            if (on && !w.isEmpty()) on = book.Exists(QStringLiteral("Select 1 From aVoucherType Where sysWord=?"), {w});
+        for (const QString& acc : {r.srAcc, r.cplAcc})
+            if (on && !acc.isEmpty())
+                on = book.Exists(QStringLiteral("Select 1 From aMyAccList Where AccID=? And LastLevel<>0"), {acc});
+        book.Execute(QStringLiteral("Update aPostSet Set IsAutoPost=?,SRVoucher=?,CPLVoucher=? Where PostID=?"),
+                     {on ? 1 : 0, sr, cpl, r.id});
+    }
+}
+
 void WriteFirstRows(Connection& book, Connection& sys, const NewBookInput& in) {
     // Administrator: the template may hold it already (in any letter case).
     const QString admin = in.adminName.trimmed();
@@ -97,6 +178,9 @@ void WriteFirstRows(Connection& book, Connection& sys, const NewBookInput& in) {
     // The template's statements are laid out over the trading chart; a chart
     // that lacks an account they name keeps only the others.
     DropReportsOutsideChart(book);
+
+    FindTemplateAccountsInChart(book, sys);
+    SetUpPostingRules(book, in);
 
     book.Execute(setSys, {in.deptRule, QStringLiteral("DeptEncodeRule")});
     book.Execute(setSys, {in.itemRule, QStringLiteral("ItemCategoryRule")});
@@ -194,6 +278,25 @@ QString CreateBookFile(Connection& sys, const QString& folder, const NewBookInpu
         throw;
     }
     return target;
+}
+
+QString PostingRulesNote(Connection& book) {
+    static const std::pair<QChar, const char16_t*> areas[] = {
+        {u'1', u"销售"}, {u'2', u"采购"}, {u'3', u"库存"}, {u'4', u"费用"}};
+    QStringList lines;
+    for (const auto& [digit, area] : areas) {
+        QStringList names;
+        Recordset rs = book.OpenRecordset(
+            QStringLiteral(
+                "Select PostName From aPostSet Where IsAutoPost<>0 And substr(PostID,1,1)=? Order By PostID"),
+            {QString(digit)});
+        for (; !rs.IsEOF(); rs.MoveNext()) names << rs.Value(0).toString().trimmed();
+        if (!names.isEmpty()) lines << QString::fromUtf16(area) + QStringLiteral("：") + names.join(u'、');
+    }
+    if (lines.isEmpty())
+        return QStringLiteral("账套已经建立。业务单据不自动生成凭证，可以在“基础数据”的“转账设置”中设置。");
+    return QStringLiteral("账套已经建立。以下业务单据自动生成凭证：\n") + lines.join(u'\n') +
+           QStringLiteral("\n可以在“基础数据”的“转账设置”中修改。");
 }
 
 void LoginNewBook(const QString& path, const QString& adminName) {

@@ -53,9 +53,15 @@ bool BookNameIsUnsafe(const QString& bookName);
 
 // Makes the book: copies Data.dat of the folder to a temporary file beside
 // it, writes every first row in one transaction, and only after the commit
-// gives it its name. Returns the new book's path. Any failure throws DbError
+// gives it its name. The template's posting rules, settlement methods and tax
+// items are set to the new chart and the voucher scheme; an integrated book
+// has the rules of a trading company switched on. Returns the new book's path. Any failure throws DbError
 // and leaves no file behind. sys is the system database (catalogues).
 QString CreateBookFile(Connection& sys, const QString& folder, const NewBookInput& in);
+
+// What the wizard's end tells of the new book's automatic vouchers: the
+// rules switched on, by area, and where to change them; or that none is on.
+QString PostingRulesNote(Connection& book);
 
 // Logs the administrator into the new book: gConn on it, gBookPath,
 // gUserName, gUserGroup, the book settings, the current period and the

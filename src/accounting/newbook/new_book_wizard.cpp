@@ -777,6 +777,12 @@ void frmMNew::CreateBook() {
         main->SwitchToTreeLayout();
     }
     lblProgress->clear();
+    // The user learns which documents will make vouchers before the first is entered.
+    QString note;
+    try {
+        note = PostingRulesNote(*gConn);
+    } catch (const DbError&) {}
+    if (!note.isEmpty()) FormParts::Info(note);
     creating_ = false;
     done(QDialog::Accepted);
     if (!testAttribute(Qt::WA_DeleteOnClose) && !isModal()) deleteLater();

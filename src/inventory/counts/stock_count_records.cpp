@@ -3,6 +3,7 @@
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
 #include "common/doc_numbering.h"
+#include "common/document_masters.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/edit_state.h"
@@ -126,6 +127,12 @@ CountResult SaveCountSheet(Connection& conn, const CountSheet& sheet) {
     const QString no = TrimSpaces(sheet.number);
     try {
         Transaction tx(conn);
+        DocumentMasters masters;
+        for (const Line& l : lines) masters.items << l.itemId;
+        masters.warehouses << sheet.warehouseId;
+        masters.employees << sheet.makerId;
+        const QString missing = MissingMasterRefusal(conn, masters);
+        if (!missing.isEmpty()) return refuse(missing);
         // Sheets are never changed once saved: a number in use stays with its sheet.
         if (CountSheetExists(conn, no))
             return refuse(QStringLiteral("盘点单号“%1”已经存在，请重新输入单号！").arg(no), CountField::Number);
@@ -224,8 +231,9 @@ namespace {
 // the shortage movement, each with its own movement's lists. Every movement
 // is asked for, whatever its value: goods that leave or arrive at no value,
 // or at a negative one (a warehouse whose value went below zero), still move
-// the stock ledger's quantity (a total of 0 without a voucher).
-void RequestCountVouchers(Connection& conn, const PostInput& input, const PostResult& result) {
+// the stock ledger's quantity (a total of 0 without a voucher). The first
+// refusal of the voucher maker is returned; empty when both were made.
+QString RequestCountVouchers(Connection& conn, const PostInput& input, const PostResult& result) {
     auto request = [&](const char* code, double total, const QString& items, const QString& qtys,
                        const QString& amounts) {
         PostingDocument doc;
@@ -236,12 +244,15 @@ void RequestCountVouchers(Connection& conn, const PostInput& input, const PostRe
         doc.itemList = items;
         doc.qtyList = qtys;
         doc.amountList = amounts;
-        MakeAutoVoucher(conn, doc);
+        return MakeDocumentVoucher(conn, doc);
     };
-    if (!result.inNumber.isEmpty())
-        request("3001", result.surplusTotal, result.inItems, result.inQtys, result.inAmounts);
+    if (!result.inNumber.isEmpty()) {
+        const QString refused = request("3001", result.surplusTotal, result.inItems, result.inQtys, result.inAmounts);
+        if (!refused.isEmpty()) return refused;
+    }
     if (!result.outNumber.isEmpty())
-        request("3002", result.shortageTotal, result.outItems, result.outQtys, result.outAmounts);
+        return request("3002", result.shortageTotal, result.outItems, result.outQtys, result.outAmounts);
+    return QString();
 }
 
 } // namespace
@@ -287,6 +298,17 @@ PostResult PostSurplusShortage(Connection& conn, const PostInput& in) {
         if (sheet.IsEOF()) return stop(msg::RequiredMissing(), CountField::Number);
         if (FieldValue(sheet.Fields(0)).toBool()) return stop(EditStateMessage(QStringLiteral("保存")));
         if (!ReadMovementRule(conn).exists) return stop(missingRuleMessage());
+        for (const auto& [code, posts] : {std::pair{"3001", surplus}, std::pair{"3002", shortage}}) {
+            const QString period = posts ? PostingDateRefusal(conn, QString::fromLatin1(code), in.date) : QString();
+            if (!period.isEmpty()) return stop(period);
+        }
+        DocumentMasters masters;
+        for (const PostRow& row : in.rows)
+            if (postQty(row) != 0) masters.items << row.itemId;
+        masters.warehouses << in.warehouseId;
+        masters.employees << in.approverId;
+        const QString missing = MissingMasterRefusal(conn, masters);
+        if (!missing.isEmpty()) return stop(missing);
         // Only the sheet's own items and their stock rows in its warehouse are read.
         QHash<QString, ItemRow> items;
         QHash<QString, InvRow> inv;
@@ -421,7 +443,13 @@ PostResult PostSurplusShortage(Connection& conn, const PostInput& in) {
             SetMovementTotal(conn, r.inNumber, r.surplusTotal);
             AdvanceMovementNumber(conn);
         }
-        RequestCountVouchers(conn, in, r);
+        const QString refused = RequestCountVouchers(conn, in, r);
+        if (!refused.isEmpty()) {
+            // Nothing of the movements stays: the result names none.
+            PostResult whole;
+            whole.message = refused;
+            return whole;
+        }
         tx.Commit();
     } catch (const DbError& e) {
         PostResult failed;

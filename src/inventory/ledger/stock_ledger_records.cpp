@@ -3,6 +3,7 @@
 #include "accounting/posting_messages.h"
 #include "accounting/posting_rules.h"
 #include "accounting/voucher_numbers.h"
+#include "common/amount_range.h"
 #include "common/field_value.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
@@ -34,6 +35,7 @@ bool StockIniConfirmed(Connection& conn) {
 
 void SaveStockIniRows(Connection& conn, int year, int period, const QList<StockIniLine>& lines, bool confirmed) {
     Transaction tx(conn);
+    for (const StockIniLine& line : lines) RefuseAmountsOutOfRange({line.cost, line.total});
     QHash<QString, QPair<double, double>> moved;
     {
         Recordset rs = conn.OpenRecordset(
@@ -120,6 +122,8 @@ AdjustmentSaveResult SaveAdjustment(Connection& conn, const Adjustment& adj, con
     // The posting check's message waits until the transaction has ended.
     PostingMessageDefer messages;
     Transaction tx(conn);
+    for (const AdjustmentLine& line : adj.lines) RefuseAmountsOutOfRange({line.amount});
+    RefuseAmountsOutOfRange({AdjustmentTotal(adj.lines)});
     if (AdjustmentNumberUsed(conn, adj.number, year, period)) {
         result.duplicate = true;
         result.replacement = NextAdjustmentNo(conn, adj.date, year, period);

@@ -1,7 +1,10 @@
 #include "inventory/slips/stock_in_window.h"
 
+#include "accounting/auto_voucher.h"
+
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -110,6 +113,7 @@ frmIIn::frmIIn(QWidget* parent) : WorkWindow(parent) {
     connect(vsinhouse, &FlexGrid::KeyDown, this, &frmIIn::GridKeyDown);
     connect(vsinhouse, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsinhouse->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
+    AmountCells(vsinhouse, [](int col) { return col == 5 || col == 6; });
     connect(vsinhouse, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         slipparts::LineEditKey(vsinhouse, col, k, blnEditing, vsinhouse->Cols() - 1, qtyDigits_, priceDigits_);
     });
@@ -235,6 +239,11 @@ bool frmIIn::SaveSlip() {
     slipparts::FinishLineEntry(vsinhouse, [this](int row, int col) { vsinhouse_AfterEdit(row, col); });
     const StockSlip slip = SlipFromWindow();
     SlipSaveResult r = CheckStockInSlip(slip, gIsCombine);
+    // Opening stock, before the book is started, makes no voucher.
+    if (r.saved && GetStartFlag(*gConn) && !CheckPostingDate(*gConn, StockInPostingCode(slip.typeId), slip.date)) {
+        kvtDate->setFocus();
+        return false;
+    }
     if (r.saved) {
         frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
         r = SaveStockInSlip(*gConn, slip, gUserName, gIsCombine);
@@ -323,7 +332,7 @@ void frmIIn::PickType() {
 
 void frmIIn::kvtDate_Validate() {
     if (!blnEditing) return;
-    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
 }
 
 void frmIIn::kvtStock_Validate() {
@@ -348,7 +357,8 @@ void frmIIn::kvTDept_Validate() { slipparts::CheckDept(kvTDept); }
 void frmIIn::PickDept() {
     if (!blnEditing) return;
     slipparts::PickCodeName(
-        this, kvTDept, QStringLiteral("SELECT DeptId as 部门代码, DeptName as 部门名称 FROM gdept  where LowestDept<>0 "));
+        this, kvTDept,
+        QStringLiteral("SELECT DeptId as 部门代码, DeptName as 部门名称 FROM gdept  where LowestDept<>0 "));
 }
 
 void frmIIn::Person_Validate(kvText* box) {

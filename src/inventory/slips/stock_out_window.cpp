@@ -1,7 +1,10 @@
 #include "inventory/slips/stock_out_window.h"
 
+#include "accounting/auto_voucher.h"
+
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -108,6 +111,7 @@ frmIOut::frmIOut(QWidget* parent) : WorkWindow(parent) {
     connect(vsFlgList, &FlexGrid::KeyDown, this, &frmIOut::GridKeyDown);
     connect(vsFlgList, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsFlgList->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
+    AmountCells(vsFlgList, [](int col) { return col == 5 || col == 6; });
     connect(vsFlgList, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         slipparts::LineEditKey(vsFlgList, col, k, !IsLocked(), 6, qtyDigits_, priceDigits_);
     });
@@ -235,6 +239,10 @@ bool frmIOut::SaveSlip() {
     slipparts::FinishLineEntry(vsFlgList, [this](int row, int col) { vsFlgList_AfterEdit(row, col); });
     const StockSlip slip = SlipFromWindow();
     SlipSaveResult r = CheckStockOutSlip(slip, gIsCombine);
+    if (r.saved && !CheckPostingDate(*gConn, StockOutPostingCode(slip.typeId), slip.date)) {
+        kvtDate->setFocus();
+        return false;
+    }
     if (r.saved) {
         frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
         r = SaveStockOutSlip(*gConn, slip, gIsCombine);
@@ -325,7 +333,7 @@ void frmIOut::PickType() {
 
 void frmIOut::kvtDate_Validate() {
     if (IsLocked()) return;
-    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
 }
 
 void frmIOut::kvtStock_Validate() {
@@ -349,7 +357,8 @@ void frmIOut::kvTDept_Validate() { slipparts::CheckDept(kvTDept); }
 void frmIOut::PickDept() {
     if (kvTDept->Locked()) return;
     slipparts::PickCodeName(
-        this, kvTDept, QStringLiteral("SELECT DeptId as 部门代码, DeptName as 部门名称 FROM gdept  where LowestDept<>0 "));
+        this, kvTDept,
+        QStringLiteral("SELECT DeptId as 部门代码, DeptName as 部门名称 FROM gdept  where LowestDept<>0 "));
 }
 
 void frmIOut::Person_Validate(kvText* box) {

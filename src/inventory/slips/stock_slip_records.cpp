@@ -2,6 +2,10 @@
 
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
+#include "accounting/stock_ledger.h"
+#include "common/amount_range.h"
+#include "common/book_settings.h"
+#include "common/document_masters.h"
 #include "common/field_value.h"
 #include "common/kit/edit_state.h"
 #include "common/money.h"
@@ -68,10 +72,10 @@ struct VoucherLists {
 
 // The slip's automatic voucher under bizCode (none for a type without one),
 // made inside the slip's transaction so that the slip and its voucher are
-// kept together.
-void slipVoucher(Connection& conn, const StockSlip& slip, double total, const QString& bizCode,
-                 const VoucherLists& lists) {
-    if (bizCode.isEmpty()) return;
+// kept together: the voucher maker's refusal, or empty.
+QString slipVoucher(Connection& conn, const StockSlip& slip, double total, const QString& bizCode,
+                    const VoucherLists& lists) {
+    if (bizCode.isEmpty()) return QString();
     PostingDocument doc;
     doc.bizCode = bizCode;
     doc.docNo = slip.number;
@@ -80,7 +84,29 @@ void slipVoucher(Connection& conn, const StockSlip& slip, double total, const QS
     doc.itemList = lists.items;
     doc.qtyList = lists.qtys;
     doc.amountList = lists.amounts;
-    MakeAutoVoucher(conn, doc);
+    return MakeDocumentVoucher(conn, doc);
+}
+
+// What refuses a slip before anything of it is written: a date its voucher
+// cannot take, or a card it names that is no longer on file.
+bool slipRefused(Connection& conn, const StockSlip& slip, const QString& bizCode, SlipSaveResult& r) {
+    if (!bizCode.isEmpty()) {
+        const QString period = PostingDateRefusal(conn, bizCode, slip.date);
+        if (!period.isEmpty()) {
+            r = refuse(period, SlipField::Date);
+            return true;
+        }
+    }
+    DocumentMasters masters;
+    for (const StockSlipRow& row : slip.rows)
+        if (row.qty != 0) masters.items << row.itemId;
+    masters.warehouses << slip.warehouseId;
+    masters.departments << slip.deptId;
+    masters.employees << slip.registerId << slip.receiverId << slip.verifierId;
+    const QString missing = MissingMasterRefusal(conn, masters);
+    if (missing.isEmpty()) return false;
+    r = refuse(missing, SlipField::None);
+    return true;
 }
 
 SlipSaveResult slipSaved(const StockSlip& slip, double total) {
@@ -125,12 +151,27 @@ SlipSaveResult CheckStockInSlip(const StockSlip& slip, bool integrated) {
     return ok;
 }
 
+QString StockInPostingCode(const QString& typeId) {
+    const QString type = TrimSpaces(typeId);
+    return type == QLatin1String("2")   ? QStringLiteral("3004")
+           : type == QLatin1String("3") ? QStringLiteral("3003")
+           : type == QLatin1String("8") ? QStringLiteral("3005")
+                                        : QString();
+}
+
+QString StockOutPostingCode(const QString& typeId) {
+    const QString type = TrimSpaces(typeId);
+    return type == QLatin1String("2")   ? QStringLiteral("3006")
+           : type == QLatin1String("6") ? QStringLiteral("3007")
+                                        : QString();
+}
+
 SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& userName, bool integrated) {
     SlipSaveResult r = CheckStockInSlip(slip, integrated);
     if (!r.saved) return r;
     r = SlipSaveResult();
     // A slip without a date would drop out of every date list and its voucher.
-    if (IsBlank(slip.date)) slip.date = DateTextOrToday(QString());
+    if (IsBlank(slip.date)) slip.date = ProposedDate(conn).toString(QStringLiteral("yyyy年MM月dd日"));
 
     struct Line {
         QString itemId;
@@ -152,21 +193,26 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
     }
     total = ToMoney(total);
 
-    const QString type = TrimSpaces(slip.typeId);
-    const QString code = type == QLatin1String("2")   ? QStringLiteral("3004")
-                         : type == QLatin1String("3") ? QStringLiteral("3003")
-                         : type == QLatin1String("8") ? QStringLiteral("3005")
-                                                      : QString();
+    const QString code = StockInPostingCode(slip.typeId);
     VoucherLists lists;
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        for (const Line& l : lines)
+            if (!AmountInRange(l.price) || !AmountInRange(l.value))
+                return refuse(msg::AmountOutOfRange(), SlipField::Lines);
+        if (!AmountInRange(total)) return refuse(msg::AmountOutOfRange(), SlipField::Lines);
         if (IsBlank(slip.number)) {
             slip.number = DrawMovementNumber(conn);
             if (IsBlank(slip.number)) return refuse(msg::RequiredMissing(), SlipField::Number);
         }
         slip.number = TrimSpaces(slip.number);
+        // Before the book is started the slip is the stock the company starts with.
+        const bool opening = !GetStartFlag(conn);
+        // Opening stock makes no voucher, so its date is no voucher's.
+        if (slipRefused(conn, slip, opening ? QString() : code, r)) return r;
         if (numberInUse(conn, slip.number, r)) return r;
+        const QVariant source = opening ? QVariant(OpeningStockSource()) : QVariant();
         const int qtyDigits = QuantityDigits(conn);
         const int priceDigits = PriceDigits(conn);
         const QDateTime now = rt::Now();
@@ -181,7 +227,7 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
                                     {QStringLiteral("Note"), slip.note},
                                     {QStringLiteral("Execute"), 1},
                                     {QStringLiteral("ISumMoney"), total},
-                                    {QStringLiteral("DataSource"), QVariant()},
+                                    {QStringLiteral("DataSource"), source},
                                     {QStringLiteral("SourceID"), TrimSpaces(slip.sourceId)},
                                     {QStringLiteral("LastUser"), userName},
                                     // A date kept as text takes the book's form, as the movement's own Date.
@@ -198,16 +244,23 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
                           QStringLiteral("ItemUnit"), QStringLiteral("ItemQuantities"), QStringLiteral("ItemPrice"),
                           QStringLiteral("ItemTotalMoney")});
         int lineNo = 0;
+        QVector<OpeningStockLine> openingLines;
         for (const Line& l : lines) {
             moves.Add({slip.number, ++lineNo, l.itemId, l.unit, l.qty, l.price, l.value});
             stock.StockIn(slip.warehouseId, l.itemId, l.qty, l.value, slip.date);
             lists.add(TrimSpaces(l.itemId), l.qty, l.value);
+            openingLines.append({TrimSpaces(l.itemId), l.qty, l.value});
             ReceiveItemStock(stock, l.itemId, l.qty, l.price, qtyDigits, priceDigits);
         }
         moves.Write(conn);
         stock.Write();
         AdvanceMovementNumber(conn);
-        slipVoucher(conn, slip, total, code, lists);
+        if (!opening) {
+            const QString refused = slipVoucher(conn, slip, total, code, lists);
+            if (!refused.isEmpty()) return refuse(refused, SlipField::None);
+        } else if (integrated && !RecordOpeningStock(conn, openingLines)) {
+            return refuse(OpeningStockRefusal(), SlipField::None);
+        }
         tx.Commit();
     } catch (const DbError& e) {
         return refuse(failureText(e), SlipField::None);
@@ -245,15 +298,13 @@ SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrate
     r = SlipSaveResult();
     slip.number = TrimSpaces(slip.number);
     const QString warehouse = TrimSpaces(slip.warehouseId);
-    const QString type = TrimSpaces(slip.typeId);
-    const QString code = type == QLatin1String("2")   ? QStringLiteral("3006")
-                         : type == QLatin1String("6") ? QStringLiteral("3007")
-                                                      : QString();
+    const QString code = StockOutPostingCode(slip.typeId);
     VoucherLists lists;
     double total = 0;
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        if (slipRefused(conn, slip, code, r)) return r;
         if (numberInUse(conn, slip.number, r)) return r;
         const int qtyDigits = QuantityDigits(conn);
         const int priceDigits = PriceDigits(conn);
@@ -314,7 +365,8 @@ SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrate
         stock.Write();
         SetMovementTotal(conn, slip.number, total);
         AdvanceMovementNumber(conn);
-        slipVoucher(conn, slip, total, code, lists);
+        const QString refused = slipVoucher(conn, slip, total, code, lists);
+        if (!refused.isEmpty()) return refuse(refused, SlipField::None);
         tx.Commit();
     } catch (const DbError& e) {
         return refuse(failureText(e), SlipField::None);

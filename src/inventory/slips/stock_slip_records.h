@@ -88,8 +88,15 @@ SlipSaveResult CheckStockInSlip(const StockSlip& slip, bool integrated);
 // the item and the warehouse, and counts RoundTo(qty x price, 2) towards the
 // slip total, which is what the header and the voucher carry. In-types 2, 3
 // and 8 make the vouchers "3004", "3003" and "3005" inside the transaction;
-// a voucher that cannot be made leaves the slip saved without it.
+// a voucher that cannot be made refuses the whole slip with the voucher
+// maker's message, and so does a date its voucher cannot take (checked
+// before anything is written) and a card the slip names that is not on file.
+// A slip saved before the book is started is opening stock
+// (RecordOpeningStock): no voucher, and refused when the stock account cannot
+// take it.
 SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& userName, bool integrated);
+// The posting code of an in-type ("3004", "3003", "3005"; empty for none).
+QString StockInPostingCode(const QString& typeId);
 
 // ---- Stock-out slip ---------------------------------------------------------
 
@@ -104,8 +111,11 @@ SlipSaveResult CheckStockOutSlip(const StockSlip& slip, bool integrated);
 // quantity above 0 takes a line number; a row whose item is not in iItem
 // writes nothing. A line issues from the warehouse at its average cost, then
 // settles the item level; the header carries the sum of the line costs.
-// Out-types 2 and 6 make the vouchers "3006" and "3007" inside the transaction.
+// Out-types 2 and 6 make the vouchers "3006" and "3007" inside the
+// transaction, refused whole as a stock-in slip is.
 SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrated);
+// The posting code of an out-type ("3006", "3007"; empty for none).
+QString StockOutPostingCode(const QString& typeId);
 
 // ---- Reading a saved slip -----------------------------------------------------
 

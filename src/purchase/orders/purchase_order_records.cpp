@@ -3,7 +3,9 @@
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
 #include "accounting/voucher_numbers.h"
+#include "common/amount_range.h"
 #include "common/doc_numbering.h"
+#include "common/document_masters.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
@@ -60,6 +62,17 @@ QString SavePurchaseOrder(Connection& conn, const PurchaseOrderDoc& doc, const Q
     const QString number = doc.number;
     try {
         Transaction tx(conn);
+        RefuseAmountsOutOfRange({prepay, total});
+        for (const PurchaseOrderLine& l : doc.lines) RefuseAmountsOutOfRange({l.price, l.taxMoney, l.amount});
+        DocumentMasters masters;
+        masters.supplier = doc.supplierId;
+        for (const PurchaseOrderLine& l : doc.lines) {
+            if (l.itemId == QStringLiteral("合计：")) break;
+            if (l.amount > 0) masters.items << l.itemId;
+        }
+        masters.employees << doc.empId << doc.checkManId;
+        const QString missing = MissingMasterRefusal(conn, masters);
+        if (!missing.isEmpty()) throw Refusal{missing};
         const QDateTime now = rt::Now();
         const QVariantList stamp{gUserName, now.date().toString(QStringLiteral("yyyy-MM-dd")),
                                  now.time().toString(QStringLiteral("HH:mm:ss"))};

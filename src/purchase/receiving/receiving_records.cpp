@@ -2,7 +2,9 @@
 
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
+#include "common/amount_range.h"
 #include "common/doc_numbering.h"
+#include "common/document_masters.h"
 #include "common/error_text.h"
 #include "common/kit/edit_state.h"
 #include "common/login_state.h"
@@ -98,6 +100,16 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        const QString period = PostingDateRefusal(conn, QStringLiteral("2005"), doc.dateText);
+        if (!period.isEmpty()) return Refuse(period, QStringLiteral("kvDate"));
+        DocumentMasters masters;
+        masters.supplier = doc.supplierId;
+        for (const ReceiptLine& l : doc.lines)
+            if (rt::Val(l.qtyText) != 0) masters.items << l.itemId;
+        masters.warehouses << doc.warehouseId;
+        masters.employees << doc.registerId;
+        const QString missing = MissingMasterRefusal(conn, masters);
+        if (!missing.isEmpty()) return Refuse(missing);
         bool ruleFound = false;
         const QString docNo = NextStockDocNo(conn, &ruleFound);
         if (!ruleFound) return Refuse(QString::fromUtf8(kNoStockRule));
@@ -188,7 +200,9 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
         pd.qtyList = qtys;
         pd.amountList = amounts;
         pd.taxCode = doc.taxCode;
-        MakeAutoVoucher(conn, pd);
+        if (finished) pd.completingReceipt = docNo;
+        const QString refused = MakeDocumentVoucher(conn, pd);
+        if (!refused.isEmpty()) return Refuse(refused);
         tx.Commit();
         out.saved = true;
         out.docNo = docNo;
@@ -202,6 +216,12 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
 }
 
 // ---- purchase return -----------------------------------------------------------
+
+QString PurchaseReturnPostingCode(const QString& returnType) {
+    // Only a return that sets off the payable or brings money back is posted.
+    return returnType == QStringLiteral("退现金") || returnType == QStringLiteral("冲减应付款") ? QStringLiteral("2003")
+                                                                                                : QString();
+}
 
 ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
     if (doc.returnNo.isEmpty()) return Refuse(msg::RequiredMissing(), QStringLiteral("txtreturnno"));
@@ -265,6 +285,18 @@ ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        if (const QString code = PurchaseReturnPostingCode(doc.returnType); !code.isEmpty()) {
+            const QString period = PostingDateRefusal(conn, code, doc.dateText);
+            if (!period.isEmpty()) return Refuse(period, QStringLiteral("kvtDate"));
+        }
+        DocumentMasters masters;
+        masters.supplier = doc.supplierId;
+        for (const PReturnLine& l : doc.lines)
+            if (l.qty != 0) masters.items << l.itemId;
+        masters.warehouses << doc.warehouseId;
+        masters.employees << doc.approverId;
+        const QString missing = MissingMasterRefusal(conn, masters);
+        if (!missing.isEmpty()) return Refuse(missing);
         if (!conn.Exists(QStringLiteral("select 1 from pOrder where POrderID=? and +SupplierID=? and CheckFlag<>0"),
                          {doc.orderNo, doc.supplierId}))
             return Refuse(msg::RequiredMissing(), QStringLiteral("kvtPOrderNo"));
@@ -345,9 +377,9 @@ ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
                          QStringLiteral("ActivityID"));
         UpdateAutoNumber(conn, QStringLiteral("CDReturnNO"), QStringLiteral("Preturn"), QStringLiteral("ReturnNO"));
         const QString kind = doc.returnType;
-        if (kind == QStringLiteral("退现金") || kind == QStringLiteral("冲减应付款")) {
+        if (const QString code = PurchaseReturnPostingCode(kind); !code.isEmpty()) {
             PostingDocument pd;
-            pd.bizCode = QStringLiteral("2003");
+            pd.bizCode = code;
             pd.partnerID = doc.supplierText;
             pd.docNo = TrimSpaces(doc.returnNo);
             pd.amount = total;
@@ -358,7 +390,8 @@ ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
             pd.qtyList = qtys;
             pd.amountList = amounts;
             pd.taxCode = doc.taxCode;
-            MakeAutoVoucher(conn, pd);
+            const QString refused = MakeDocumentVoucher(conn, pd);
+            if (!refused.isEmpty()) return Refuse(refused);
         }
         tx.Commit();
         out.saved = true;
@@ -390,10 +423,16 @@ ReceivingOutcome SavePayment(Connection& conn, const PaymentDoc& doc) {
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        if (!AmountInRange(amount)) return Refuse(msg::AmountOutOfRange(), QStringLiteral("txtPayment"));
         if (conn.Exists(QStringLiteral("select 1 from pPayBill where PaybillId=?"), {doc.payNo}))
             return Refuse(QString::fromUtf8(kUsedNumber), QStringLiteral("kvtRevNo"));
-        if (!conn.Exists(QStringLiteral("select 1 from pSuppliers where SupplierNo=?"), {doc.supplierId}))
-            return Refuse(msg::RequiredMissing(), QStringLiteral("kvtVendor"));
+        const QString period = PostingDateRefusal(conn, QStringLiteral("2002"), doc.dateText);
+        if (!period.isEmpty()) return Refuse(period, QStringLiteral("kvtDate"));
+        DocumentMasters masters;
+        masters.supplier = doc.supplierId;
+        masters.employees << doc.payerId;
+        const QString missing = MissingMasterRefusal(conn, masters);
+        if (!missing.isEmpty()) return Refuse(missing);
         double owed = 0;
         if (doc.openingBalance) {
             owed = Num(conn.Scalar(QStringLiteral("select BeginBal-VerifyBeginBal from pSuppliers where SupplierNo=?"),
@@ -439,7 +478,8 @@ ReceivingOutcome SavePayment(Connection& conn, const PaymentDoc& doc) {
         pd.amount = amount;
         pd.docDate = doc.dateText;
         pd.payMethodID = doc.payMethodId;
-        MakeAutoVoucher(conn, pd);
+        const QString refused = MakeDocumentVoucher(conn, pd);
+        if (!refused.isEmpty()) return Refuse(refused);
         tx.Commit();
         out.saved = true;
         out.docNo = doc.payNo;

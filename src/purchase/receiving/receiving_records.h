@@ -86,6 +86,9 @@ struct PReturnDoc {
 // Checks and saves a return with its voucher "2003" (for the return kinds
 // "退现金" and "冲减应付款"), in one transaction.
 ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc);
+// The posting code of a return kind: "2003" for "退现金" and "冲减应付款",
+// empty for a kind that is not posted.
+QString PurchaseReturnPostingCode(const QString& returnType);
 
 // ---- payment -------------------------------------------------------------------------
 

@@ -1,11 +1,13 @@
 #include "sales/cashsale/cash_sale_records.h"
 
+#include "common/amount_range.h"
 #include "inventory/slips/stock_movement.h"
 
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
 
 #include "common/doc_numbering.h"
+#include "common/document_masters.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
@@ -118,7 +120,19 @@ CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pr
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        RefuseAmountsOutOfRange({total});
+        for (const CashSaleLine& l : doc.lines) RefuseAmountsOutOfRange({l.price, l.amount});
         if (total == 0) throw Refusal{QStringLiteral("无订货明细,请查证!")};
+        const QString period = PostingDateRefusal(conn, QStringLiteral("1004"), doc.date);
+        if (!period.isEmpty()) throw Refusal{period};
+        DocumentMasters masters;
+        masters.customer = doc.custId;
+        for (const CashSaleLine& l : doc.lines)
+            if (IsWrittenLine(l)) masters.items << l.itemId;
+        masters.warehouses << doc.warehouseId;
+        masters.employees << doc.saleRepId;
+        const QString missing = MissingMasterRefusal(conn, masters);
+        if (!missing.isEmpty()) throw Refusal{missing};
         // Any sales order row of this number, a sales order or a cash sale
         // saved before, refuses the save: a sale is never recorded twice.
         if (conn.Exists(QStringLiteral("select 1 from sOrder where SaleOrderID=?"), {number}))
@@ -249,7 +263,8 @@ CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pr
         voucher.itemList = lists.items;
         voucher.qtyList = lists.qtys;
         voucher.amountList = lists.amounts;
-        MakeAutoVoucher(conn, voucher);
+        const QString refused = MakeDocumentVoucher(conn, voucher);
+        if (!refused.isEmpty()) throw Refusal{refused};
         tx.Commit();
     } catch (const Refusal& r) {
         result.message = r.text;

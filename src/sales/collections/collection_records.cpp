@@ -2,7 +2,9 @@
 
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
+#include "common/amount_range.h"
 #include "common/doc_numbering.h"
+#include "common/document_masters.h"
 #include "common/field_value.h"
 #include "common/kit/edit_state.h"
 #include "common/login_state.h"
@@ -120,8 +122,9 @@ bool ReadOpenOrder(Connection& conn, const QString& custID, const QString& order
 
 namespace {
 
-// The receipt's voucher (posting code "1002"), inside the receipt's transaction.
-void PostCollectionVoucher(Connection& conn, const CollectionEntry& e) {
+// The receipt's voucher (posting code "1002"), inside the receipt's
+// transaction: the voucher maker's refusal, or empty.
+QString PostCollectionVoucher(Connection& conn, const CollectionEntry& e) {
     const QDate date = rt::ToDate(e.date);
     const QString dateText = date.isValid() ? date.toString(QStringLiteral("yyyy年MM月dd日")) : e.date;
     PostingDocument doc;
@@ -131,7 +134,7 @@ void PostCollectionVoucher(Connection& conn, const CollectionEntry& e) {
     doc.amount = e.amount;
     doc.docDate = dateText;
     doc.payMethodID = e.payMethodID;
-    MakeAutoVoucher(conn, doc);
+    return MakeDocumentVoucher(conn, doc);
 }
 
 } // namespace
@@ -142,7 +145,17 @@ CollectionRefusal SaveCollection(Connection& conn, const CollectionEntry& e) {
     if (number.isEmpty()) return {msg::RequiredMissing(), CollectionField::RevNo};
     PostingMessageDefer messages;
     Transaction tx(conn);
+    if (!AmountInRange(e.amount)) return {msg::AmountOutOfRange(), CollectionField::Payment};
     if (CollectionNoUsed(conn, number)) return {kNumberUsed, CollectionField::RevNo};
+    const QString period = PostingDateRefusal(conn, QStringLiteral("1002"), e.date);
+    if (!period.isEmpty()) return {period, CollectionField::None};
+    DocumentMasters customerCard, collector;
+    customerCard.customer = custID;
+    collector.employees << e.man;
+    if (const QString missing = MissingMasterRefusal(conn, customerCard); !missing.isEmpty())
+        return {missing, CollectionField::CustID};
+    if (const QString missing = MissingMasterRefusal(conn, collector); !missing.isEmpty())
+        return {missing, CollectionField::None};
     const CustomerFigures customer = ReadCustomerFigures(conn, custID);
     if (!customer.found) return {msg::RequiredMissing(), CollectionField::CustID};
     double owed = 0;
@@ -177,7 +190,8 @@ CollectionRefusal SaveCollection(Connection& conn, const CollectionEntry& e) {
                      {e.amount, e.amount, qAbs(Money4(e.amount - owed)) < 0.00005 ? 1 : 0, orderID});
         CloseSettledOrders(conn);
     }
-    PostCollectionVoucher(conn, e);
+    const QString refused = PostCollectionVoucher(conn, e);
+    if (!refused.isEmpty()) return {refused, CollectionField::None};
     tx.Commit();
     return {};
 }

@@ -1,5 +1,6 @@
 #include "sales/orders/sales_order.h"
 
+#include "common/kit/amount_boxes.h"
 #include "common/kit/form_parts.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
@@ -66,6 +67,7 @@ QString SaveRefusalText(SalesOrderSaveResult result) {
         case SalesOrderSaveResult::Audited: return QStringLiteral("订单已执行,不许修改");
         case SalesOrderSaveResult::Stopped: return QStringLiteral("订单已中止执行,不许修改");
         case SalesOrderSaveResult::NoLines: return QStringLiteral("无订货明细,请查证!");
+        case SalesOrderSaveResult::MissingMaster:
         case SalesOrderSaveResult::Saved: break;
     }
     return QString();
@@ -197,6 +199,7 @@ void frmSOrder::BuildControls() {
     Label(p, QStringLiteral("预收款"), 150, 4380, 900);
     txtPrePay = TextBox(p, QStringLiteral("txtPrePay"), 1050, 4350, 2000);
     txtPrePay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    AmountBox(txtPrePay);
     Label(p, QStringLiteral("小计"), 3400, 4380, 900);
     lblAmount = ValueLabel(p, QStringLiteral("lblAmount"), 4300, 4350, 2000);
     lblAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -321,6 +324,7 @@ void frmSOrder::WireEvents() {
                                             vsF1->EditSelStart(), vsF1->EditSelLength(), false);
     });
     connect(vsF1, &FlexGrid::ValidateEdit, this, &frmSOrder::CellValidate);
+    AmountCells(vsF1, [](int col) { return col == 5 || col == 6; });
     connect(vsF1, &FlexGrid::AfterEdit, this, &frmSOrder::CellAfterEdit);
     connect(vsF1, &FlexGrid::CellButtonClick, this, &frmSOrder::CellButton);
 }
@@ -619,7 +623,7 @@ void frmSOrder::SaleOrderIDLeave() {
     }
 }
 
-void frmSOrder::DateValidate() { kvtDate->SetText(DateTextOrToday(TrimSpaces(kvtDate->Text()))); }
+void frmSOrder::DateValidate() { kvtDate->SetText(DateTextOrProposed(kvtDate->Text())); }
 
 void frmSOrder::SaleRepButton() {
     if (!blnEditing) return;
@@ -1462,8 +1466,9 @@ bool frmSOrder::datasave() {
 
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
     SalesOrderSaveResult result;
+    QString refusal;
     try {
-        result = SaveSalesOrder(*gConn, doc, !modifying_);
+        result = SaveSalesOrder(*gConn, doc, !modifying_, &refusal);
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
         // The engine refuses a second row of a number that is in use.
@@ -1474,7 +1479,7 @@ bool frmSOrder::datasave() {
     }
     if (result != SalesOrderSaveResult::Saved) {
         frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
-        Info(SaveRefusalText(result), 0);
+        Info(result == SalesOrderSaveResult::MissingMaster ? refusal : SaveRefusalText(result), 0);
         return false;
     }
     ResetForNew();

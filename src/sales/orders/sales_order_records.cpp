@@ -3,7 +3,9 @@
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
 #include "accounting/voucher_numbers.h"
+#include "common/amount_range.h"
 #include "common/doc_numbering.h"
+#include "common/document_masters.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/row_inserts.h"
@@ -49,7 +51,7 @@ float ItemStock(Connection& conn, const QString& itemId) {
 
 } // namespace
 
-SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, bool isNew) {
+SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, bool isNew, QString* refusal) {
     // The order's total is the sum of the lines it writes, whatever the
     // subtotal label said when the order was saved.
     double total = 0;
@@ -58,6 +60,19 @@ SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, 
     if (total == 0) return SalesOrderSaveResult::NoLines;
 
     Transaction tx(conn);
+    // No path around the window stores an amount beyond the book's range.
+    RefuseAmountsOutOfRange({doc.prepay, total});
+    for (const SalesOrderLine& line : doc.lines) RefuseAmountsOutOfRange({line.price, line.amount});
+    DocumentMasters masters;
+    masters.customer = doc.custId;
+    for (const SalesOrderLine& line : doc.lines)
+        if (line.amount != 0) masters.items << line.itemId;
+    masters.employees << doc.saleRepId;
+    const QString missing = MissingMasterRefusal(conn, masters);
+    if (!missing.isEmpty()) {
+        if (refusal) *refusal = missing;
+        return SalesOrderSaveResult::MissingMaster;
+    }
     const QString no = doc.orderNo;
     // The number is checked here, inside the save: a new order never takes
     // the number of a stored document, and only the loaded order is updated,
@@ -211,6 +226,8 @@ void OrderPostingLists(const SalesOrderAuditDoc& doc, QString* items, QString* q
 SalesOrderAuditResult AuditSalesOrder(Connection& conn, const SalesOrderAuditDoc& doc, QString* collectId) {
     PostingMessageDefer messages;
     Transaction tx(conn);
+    RefuseAmountsOutOfRange({doc.prepay, doc.total});
+    for (double amount : doc.amounts) RefuseAmountsOutOfRange({amount});
     // What the window saw when it loaded the order is checked again here.
     Recordset state =
         conn.OpenRecordset(QStringLiteral("select Runed,\"stop\" from sOrder where SaleOrderID=?"), {doc.orderNo});

@@ -45,6 +45,7 @@ enum class SalesOrderSaveResult {
     Audited,        // "订单已执行,不许修改"
     Stopped,        // "订单已中止执行,不许修改"
     NoLines,        // "无订货明细,请查证!"
+    MissingMaster,  // a customer, item or employee not on file: MissingMasterRefusal's text
 };
 
 // Saves the order: a new one (isNew) is inserted only when no document uses
@@ -53,8 +54,9 @@ enum class SalesOrderSaveResult {
 // lines again (each with its grid row and, where the item's stock falls
 // short, the quantity to reorder) and moves the counter of "ACSOrderNo". The
 // order's total is the sum of the lines written (doc.total is not used), so
-// lines summing to 0 are refused.
-SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, bool isNew);
+// lines summing to 0 are refused, and so is an order naming a card no longer
+// on file (its refusal's text in *refusal).
+SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, bool isNew, QString* refusal = nullptr);
 
 // The open value of an order: the sum over its lines of (Qty - QtyShiped) x
 // Price, to four decimals.

@@ -3,6 +3,7 @@
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
 #include "common/doc_numbering.h"
+#include "common/document_masters.h"
 #include "common/error_text.h"
 #include "common/kit/edit_state.h"
 #include "common/login_state.h"
@@ -30,6 +31,12 @@ SReturnOutcome Refuse(const QString& message, const QString& focus = QString()) 
 double Num(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toDouble() : 0.0; }
 
 } // namespace
+
+QString SalesReturnPostingCode(const QString& refundWay) {
+    // Only a return that sets off the receivable or refunds money is posted.
+    return refundWay == QStringLiteral("冲减应收款") || refundWay == QStringLiteral("退现金") ? QStringLiteral("1003")
+                                                                                              : QString();
+}
 
 SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
     const int qd = doc.qtyDecimals;
@@ -86,6 +93,17 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        if (const QString code = SalesReturnPostingCode(doc.refundWay); !code.isEmpty()) {
+            const QString period = PostingDateRefusal(conn, code, date);
+            if (!period.isEmpty()) return Refuse(period, QStringLiteral("kvtReturnTime"));
+        }
+        DocumentMasters masters;
+        masters.customer = doc.custId;
+        for (const SReturnLine& l : doc.lines)
+            if (rt::Val(l.qtyText) != 0) masters.items << l.itemId;
+        masters.warehouses << doc.warehouseId;
+        const QString missing = MissingMasterRefusal(conn, masters);
+        if (!missing.isEmpty()) return Refuse(missing);
         if (!conn.Exists(QStringLiteral("select 1 from sOrder where SaleOrderID=? and +CustID=? and Runed<>0"),
                          {orderId, TrimSpaces(doc.custId)}))
             return Refuse(QStringLiteral("此单没有发生货品交易"), QStringLiteral("kvtBillCode"));
@@ -174,9 +192,9 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
             conn.Execute(QStringLiteral("Update sOrder set [SumReturn]=round([SumReturn]+?,4) where SaleOrderID=?"),
                          {total, orderId});
         }
-        if (doc.refundWay == QStringLiteral("冲减应收款") || doc.refundWay == QStringLiteral("退现金")) {
+        if (const QString code = SalesReturnPostingCode(doc.refundWay); !code.isEmpty()) {
             PostingDocument pd;
-            pd.bizCode = QStringLiteral("1003");
+            pd.bizCode = code;
             pd.partnerID = doc.custId;
             pd.docNo = TrimSpaces(doc.returnNo);
             pd.amount = total;
@@ -186,7 +204,8 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
             pd.itemList = items;
             pd.qtyList = qtys;
             pd.amountList = amounts;
-            MakeAutoVoucher(conn, pd);
+            const QString refused = MakeDocumentVoucher(conn, pd);
+            if (!refused.isEmpty()) return Refuse(refused);
         }
         tx.Commit();
         out.saved = true;

@@ -45,3 +45,6 @@ struct SReturnOutcome {
 };
 
 SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc);
+// The posting code of a refund way: "1003" for "冲减应收款" and "退现金",
+// empty for a way that is not posted.
+QString SalesReturnPostingCode(const QString& refundWay);

@@ -2,6 +2,7 @@
 
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
+#include "common/document_masters.h"
 #include "common/field_value.h"
 #include "common/money.h"
 #include "common/text_procs.h"
@@ -26,6 +27,18 @@ DeliveryResult refuse(const QString& message, int line = -1) {
     r.message = message;
     r.line = line;
     return r;
+}
+
+// The cards a delivery note names: the order's customer, the shipped items,
+// the warehouse and the clerk.
+DocumentMasters DeliveryMasters(const Delivery& d) {
+    DocumentMasters m;
+    m.customer = d.custId;
+    for (const ShipLine& l : d.lines)
+        if (l.toShip > 0) m.items << l.itemId;
+    m.warehouses << d.warehouseId;
+    m.employees << d.clerkId;
+    return m;
 }
 
 } // namespace
@@ -120,6 +133,10 @@ DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userNam
         const int qtyDigits = QuantityDigits(conn);
         const int priceDigits = PriceDigits(conn);
         Transaction tx(conn);
+        const QString period = PostingDateRefusal(conn, QStringLiteral("1005"), d.shipDate);
+        if (!period.isEmpty()) return refuse(period);
+        const QString missing = MissingMasterRefusal(conn, DeliveryMasters(d));
+        if (!missing.isEmpty()) return refuse(missing);
         const QString movement = DrawMovementNumber(conn);
         if (IsBlank(movement)) return refuse(QStringLiteral("请到设置--账套参数--自动单号设置维护当前出库单号！"));
         d.runId = TrimSpaces(d.runId);
@@ -204,7 +221,8 @@ DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userNam
         doc.itemList = items;
         doc.qtyList = qtys;
         doc.amountList = amounts;
-        MakeAutoVoucher(conn, doc);
+        const QString refused = MakeDocumentVoucher(conn, doc);
+        if (!refused.isEmpty()) return refuse(refused);
         tx.Commit();
         r.movementId = movement;
     } catch (const DbError& e) {

@@ -1,5 +1,7 @@
 #include "sales/shipments/shipment_window.h"
 
+#include "accounting/auto_voucher.h"
+
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
@@ -478,7 +480,7 @@ void frmSExec::kvInv_Validate() {
 
 void frmSExec::kvShipDate_Validate() {
     if (!kvShipDate->isEnabled()) return;
-    kvShipDate->SetText(DateTextOrToday(kvShipDate->Text()));
+    kvShipDate->SetText(DateTextOrProposed(kvShipDate->Text()));
 }
 
 void frmSExec::kvtShipWay_Validate() {
@@ -577,6 +579,10 @@ bool frmSExec::SaveChecks() {
             f.first->setFocus();
             return false;
         }
+    if (!CheckPostingDate(*gConn, QStringLiteral("1005"), kvShipDate->Text())) {
+        kvShipDate->setFocus();
+        return false;
+    }
     return true;
 }
 
