@@ -18,8 +18,11 @@
 // of "自定义组" instead of the administrator: the window's own menu key
 // readable with rights drawn by the seed, and each other window readable or
 // not, with its rights drawn too, so lists open some documents and are
-// refused others.
+// refused others; such a run also fails when, after any step, a window is
+// open whose key the user may not read, or a toolbar shows "新增", "修改",
+// "删除" or "保存" where the user lacks that right in the window's own key.
 #include "common/book_settings.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/user_rights.h"
@@ -90,6 +93,7 @@ public:
             ++depth_;
             const int steps = Pick(kModalSteps + 1);
             QPointer<QWidget> guard(modal);
+            if (afterStep) afterStep(modal);
             for (int i = 0; i < steps && guard && guard->isVisible(); ++i) Step(modal);
             --depth_;
         };
@@ -100,8 +104,19 @@ public:
         std::fflush(stderr);
     }
 
+    // Called after every step with the window stepped in, and as a modal
+    // window opens with that window.
+    std::function<void(QWidget*)> afterStep;
+
     // One step of a user on the window (a work window or a modal one).
     void Step(QWidget* window) {
+        QPointer<QWidget> guard(window);
+        Act(window);
+        if (afterStep) afterStep(guard);
+    }
+
+private:
+    void Act(QWidget* window) {
         Settle();
         // The window a user works in is the active one (a closed modal
         // window leaves none active here, where no window system hands the
@@ -133,7 +148,6 @@ public:
             ClickControl(window, true);
     }
 
-private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
     static void Settle() {
@@ -270,6 +284,36 @@ void AddRestrictedUser(TestBook& book, const QString& user, const QString& key, 
     }
 }
 
+// What the rights of a user of "自定义组" forbid and the program shows all
+// the same: a loaded window (or the modal one given) of a key the user may
+// not read, or on its toolbar a word of a right the user lacks in the
+// window's own key. Empty when there is none.
+QString RightsBreach(QWidget* modal) {
+    static const QList<QPair<QString, QString>> kWordRights = {
+        {QStringLiteral("新增"), QStringLiteral("IsAddNew")},
+        {QStringLiteral("修改"), QStringLiteral("IsEditable")},
+        {QStringLiteral("删除"), QStringLiteral("IsDeletable")},
+        {QStringLiteral("保存"), QStringLiteral("IsSave")},
+    };
+    QList<QWidget*> windows = WindowRegistry::Loaded();
+    if (modal && !windows.contains(modal)) windows << modal;
+    for (QWidget* w : windows) {
+        const QString key = WindowRegistry::MenuKeyOf(w);
+        if (key.isEmpty()) continue; // a window without a key of its own
+        const QString cls = QString::fromLatin1(w->metaObject()->className());
+        if (!CanOpenMenu(key)) return QStringLiteral("%1 is open for a user who may not read %2").arg(cls, key);
+        ToolbarHost* host = AsToolbarHost(w);
+        if (!host) continue;
+        for (int i = 0; i < host->kvbGroup.size(); ++i) {
+            if (!host->kvbGroup[i] || host->kvbGroup[i]->isHidden()) continue;
+            for (const auto& [word, right] : kWordRights)
+                if (host->ButtonCaption(i) == word && !HasFormRight(key, right))
+                    return QStringLiteral("%1 shows \"%2\" without %3 on %4").arg(cls, word, right, key);
+        }
+    }
+    return QString();
+}
+
 // One window, in this process: returns the exit code the parent reads.
 int RunWindow(const QString& key, quint32 seed, int steps, bool restricted) {
     RegisterProgramWindows();
@@ -291,6 +335,11 @@ int RunWindow(const QString& key, quint32 seed, int steps, bool restricted) {
     auto* main = new frmMain;
     main->show();
     Monkey monkey(seed, book.Folder());
+    QString breach;
+    if (restricted)
+        monkey.afterStep = [&breach](QWidget* stepped) {
+            if (breach.isEmpty()) breach = RightsBreach(stepped);
+        };
     monkey.Log(
         QStringLiteral("window %1 (%2), seed %3%4").arg(key, cls).arg(seed).arg(restricted ? " restricted" : ""));
     QPointer<QWidget> window;
@@ -303,6 +352,10 @@ int RunWindow(const QString& key, quint32 seed, int steps, bool restricted) {
             if (!window || !window->isVisible()) continue; // it closed itself at once
         }
         monkey.Step(window);
+        if (!breach.isEmpty()) {
+            std::fprintf(stderr, "beyond the user's rights: %s\n", qPrintable(breach));
+            return 4;
+        }
     }
     monkey.Log(QStringLiteral("closing every window"));
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();

@@ -3,13 +3,16 @@
 // whatever path it opened (menu, tree, a list's double-click), the closing
 // question saves only with the right to save, a window the user may not read
 // does not open from a list, and a change of user gives the new user a
-// navigation of its own. A user with the rights still saves.
+// navigation of its own. A user with the rights still saves, audits and
+// deletes.
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "common/book_settings.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
+#include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/keyed_tree.h"
@@ -23,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -83,6 +87,40 @@ int FirstRow(FlexGrid* grid, int col, const QString& notInLastCol = QString()) {
         return r;
     }
     return -1;
+}
+
+// The rows of every table of the book but the work log, as one text to
+// compare: opening and closing windows writes the log alone.
+QByteArray BookRows(TestBook& book) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    Recordset tables = book.Conn().OpenRecordset(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name<>'cWorkingLog' ORDER BY name"));
+    for (; !tables.IsEOF(); tables.MoveNext()) {
+        const QString table = tables.Value(0).toString();
+        hash.addData(table.toUtf8());
+        Recordset rows = book.Conn().OpenRecordset(QStringLiteral("SELECT * FROM \"%1\" ORDER BY _rowid_").arg(table));
+        for (; !rows.IsEOF(); rows.MoveNext())
+            for (int c = 0; c < rows.FieldCount(); ++c) hash.addData(rows.Value(c).toString().toUtf8() + '\x1f');
+    }
+    return hash.result();
+}
+
+// The Ctrl keys of the toolbar words a right gives: with the word left off
+// the toolbar they press nothing.
+void PressRightShortcuts(QWidget* window) {
+    for (const Qt::Key key : {Qt::Key_N, Qt::Key_M, Qt::Key_D, Qt::Key_S}) drive::Key(window, key, Qt::ControlModifier);
+}
+
+// A new order typed into the sales order window: its number, customer C001
+// and one line of item 0101001.
+void TypeOrder(QWidget* order) {
+    auto* number = drive::Find<kvText>(order, QStringLiteral("kvtSaleOrderID"));
+    drive::Focus(number);
+    drive::Key(order, Qt::Key_Tab);
+    QVERIFY(!number->Text().isEmpty());
+    drive::Type(order, QStringLiteral("kvtCustID"), QStringLiteral("C001"));
+    drive::Key(order, Qt::Key_Tab);
+    drive::TypeCell(drive::Find<FlexGrid>(order, QStringLiteral("vsF1")), 1, 0, QStringLiteral("0101001"));
 }
 
 bool HasRightWord(QWidget* window) {
@@ -176,13 +214,7 @@ private slots:
         QWidget* order = WindowRegistry::Find(QStringLiteral("frmSOrder"));
         QVERIFY(order);
         QCOMPARE(drive::ToolbarWords(order).contains(QStringLiteral("保存")), mayAdd);
-        auto* number = drive::Find<kvText>(order, QStringLiteral("kvtSaleOrderID"));
-        drive::Focus(number);
-        drive::Key(order, Qt::Key_Tab);
-        QVERIFY(!number->Text().isEmpty());
-        drive::Type(order, QStringLiteral("kvtCustID"), QStringLiteral("C001"));
-        drive::Key(order, Qt::Key_Tab);
-        drive::TypeCell(drive::Find<FlexGrid>(order, QStringLiteral("vsF1")), 1, 0, QStringLiteral("0101001"));
+        TypeOrder(order);
         if (mayAdd) ui.ExpectMessage(kSaveAndLeave, ui::vbYes);
         drive::Press(order, QStringLiteral("退出"));
         QApplication::processEvents();
@@ -193,7 +225,10 @@ private slots:
 
     // A list's double-click opens a document or a card only for a user who
     // may read that window, and the window works under its own key: the
-    // list's rights (every one granted here) are not the document's.
+    // list's rights (every one granted here) are not the document's. A user
+    // who only reads the window finds no word of a right on its toolbar, its
+    // Ctrl keys press nothing and the book stays as it was; a user with
+    // every right of the window finds its words.
     void drillDownsOpenUnderTheirOwnKey_data() {
         QTest::addColumn<QString>("listKey");
         QTest::addColumn<QString>("listClass");
@@ -227,11 +262,12 @@ private slots:
         QFETCH(int, col);
         QFETCH(QString, targetId);
         QFETCH(QString, target);
-        for (const bool mayRead : {false, true}) {
+        enum Level { None, Reads, Every };
+        for (const Level level : {None, Reads, Every}) {
             TestBook& book = Book();
             const QByteArray list = listId.toLatin1(), doc = targetId.toLatin1();
             QList<Grant> grants{{list.constData(), true, true, true}};
-            if (mayRead) grants.append({doc.constData()});
+            if (level != None) grants.append({doc.constData(), level == Every, level == Every, level == Every});
             AddCustomUser(book, QStringLiteral("lister"), grants);
             frmMain* main = LogIn(book, QStringLiteral("lister"));
             UiScript ui;
@@ -243,14 +279,119 @@ private slots:
                 drive::Press(window, QStringLiteral("查询"));
             const int row = FirstRow(rows, col, QStringLiteral("现款销售"));
             QVERIFY2(row > 0, qPrintable(listKey));
-            if (!mayRead) ui.ExpectMessage(kNoRight);
+            const QByteArray before = BookRows(book);
+            if (level == None) ui.ExpectMessage(kNoRight);
             DoubleClickRow(rows, row, col);
             QVERIFY(ui.Verify());
             QWidget* opened = WindowRegistry::Find(target);
-            QCOMPARE(opened != nullptr, mayRead);
-            if (opened) {
-                QVERIFY(opened->isVisible());
-                QVERIFY2(!HasRightWord(opened), qPrintable(drive::ToolbarWords(opened).join(u' ')));
+            QCOMPARE(opened != nullptr, level != None);
+            if (!opened) continue;
+            QVERIFY(opened->isVisible());
+            const QString words = drive::ToolbarWords(opened).join(u' ');
+            QVERIFY2(HasRightWord(opened) == (level == Every), qPrintable(words));
+            if (level == Reads) {
+                PressRightShortcuts(opened);
+                drive::Press(opened, QStringLiteral("退出"));
+                QApplication::processEvents();
+                QVERIFY(ui.Verify());
+                QVERIFY(!WindowRegistry::IsLoaded(target));
+                QVERIFY2(BookRows(book) == before, qPrintable(words));
+            }
+        }
+    }
+
+    // From the lists to the orders, what the rights give is done and what
+    // they withhold is not: with the list alone the order does not open
+    // and stays unaudited; a user who reads the order audits it, and its
+    // Ctrl+D deletes nothing; a user who may delete deletes it.
+    void ordersFromTheListsAuditAndDeleteByRight_data() {
+        QTest::addColumn<QString>("listKey");
+        QTest::addColumn<QString>("listClass");
+        QTest::addColumn<QString>("listId");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("targetId");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("table"); // the orders and their code column
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("audited"); // the column the audit sets
+        QTest::addColumn<QString>("open");    // orders still open to audit
+        QTest::newRow("sales") << "sOrderList"
+                               << "frmSOrderList"
+                               << "ABC"
+                               << "vsF1"
+                               << "ABA"
+                               << "frmSOrder"
+                               << "sOrder"
+                               << "SaleOrderID"
+                               << "Runed"
+                               << "Runed=0 AND stop=0 AND OrderType<>'现款销售'";
+        QTest::newRow("purchase") << "pOrderQuery"
+                                  << "frmPOrderList"
+                                  << "CBD"
+                                  << "vsFlgList"
+                                  << "CBA"
+                                  << "frmPOrder"
+                                  << "pOrder"
+                                  << "POrderID"
+                                  << "CheckFlag"
+                                  << "CheckFlag=0";
+    }
+    void ordersFromTheListsAuditAndDeleteByRight() {
+        QFETCH(QString, listKey);
+        QFETCH(QString, listClass);
+        QFETCH(QString, listId);
+        QFETCH(QString, grid);
+        QFETCH(QString, targetId);
+        QFETCH(QString, target);
+        QFETCH(QString, table);
+        QFETCH(QString, code);
+        QFETCH(QString, audited);
+        QFETCH(QString, open);
+        enum Level { ListOnly, Reads, MayDelete };
+        for (const Level level : {ListOnly, Reads, MayDelete}) {
+            TestBook& book = Book();
+            book.CheckIntegrityAtEnd();
+            const QByteArray list = listId.toLatin1(), doc = targetId.toLatin1();
+            QList<Grant> grants{{list.constData()}};
+            if (level != ListOnly) grants.append({doc.constData(), false, false, level == MayDelete});
+            AddCustomUser(book, QStringLiteral("lister"), grants);
+            const QString order =
+                book.Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1").arg(code, table, open)).toString();
+            QVERIFY2(!order.isEmpty(), qPrintable(table));
+            const QString stored = QStringLiteral("%1='%2'").arg(code, order);
+            frmMain* main = LogIn(book, QStringLiteral("lister"));
+            UiScript ui;
+            main->OpenMenuKey(listKey);
+            QWidget* window = WindowRegistry::Find(listClass);
+            QVERIFY(window);
+            auto* rows = drive::Find<FlexGrid>(window, grid);
+            if (drive::ToolbarButton(window, QStringLiteral("查询"))) drive::Press(window, QStringLiteral("查询"));
+            int row = 1;
+            while (row < rows->Rows() && rows->TextMatrix(row, 0) != order) ++row;
+            QVERIFY2(row < rows->Rows(), qPrintable(order));
+
+            if (level == ListOnly) ui.ExpectMessage(kNoRight);
+            DoubleClickRow(rows, row, 0);
+            QVERIFY(ui.Verify());
+            QWidget* opened = WindowRegistry::Find(target);
+            QCOMPARE(opened != nullptr, level != ListOnly);
+            if (level == ListOnly) {
+                QCOMPARE(book.Count(table, stored + QStringLiteral(" AND %1=0").arg(audited)), 1);
+                continue;
+            }
+            QCOMPARE(drive::ToolbarButton(opened, QStringLiteral("删除")) != nullptr, level == MayDelete);
+            if (level == Reads) {
+                drive::Key(opened, Qt::Key_D, Qt::ControlModifier);
+                QVERIFY(ui.Verify());
+                QCOMPARE(book.Count(table, stored), 1);
+                drive::Press(opened, QStringLiteral("审核"));
+                QVERIFY(ui.Verify());
+                QCOMPARE(book.Count(table, stored + QStringLiteral(" AND %1<>0").arg(audited)), 1);
+            } else {
+                ui.ExpectMessage(msg::ConfirmDelete(), ui::vbOK);
+                drive::Press(opened, QStringLiteral("删除"));
+                QVERIFY(ui.Verify());
+                QCOMPARE(book.Count(table, stored), 0);
             }
         }
     }
@@ -275,9 +416,11 @@ private slots:
 
     // After 更换用户 from the administrator to a user of "自定义组" the tree
     // and the bar are the new user's: the administrator's entries are gone,
-    // and a window the user may not read does not open by its key.
+    // a window the user may not read does not open by its key, and the one
+    // the user reads, opened by the tree, saves nothing the user types.
     void changeOfUserRebuildsTheTree() {
         TestBook& book = Book();
+        book.CheckIntegrityAtEnd();
         AddCustomUser(book, QStringLiteral("clerk"), {{"ABA"}});
         frmMain* main = LogIn(book, QStringLiteral("System"), QStringLiteral("管理员组"));
         frmLogin::ResetAttempts();
@@ -312,8 +455,17 @@ private slots:
         QVERIFY(!main->tvMenu->Node(QStringLiteral("sCashSale")));
         QTreeWidgetItem* node = main->tvMenu->Node(QStringLiteral("sOrder"));
         main->TreeNodeClick(node);
-        QVERIFY(WindowRegistry::IsLoaded(QStringLiteral("frmSOrder")));
-        QVERIFY(!HasRightWord(WindowRegistry::Find(QStringLiteral("frmSOrder"))));
+        QWidget* order = WindowRegistry::Find(QStringLiteral("frmSOrder"));
+        QVERIFY(order);
+        QVERIFY(!HasRightWord(order));
+        const int orders = book.Count(QStringLiteral("sOrder"));
+        TypeOrder(order);
+        PressRightShortcuts(order);
+        drive::Press(order, QStringLiteral("退出"));
+        QApplication::processEvents();
+        QVERIFY(ui.Verify());
+        QVERIFY(!WindowRegistry::IsLoaded(QStringLiteral("frmSOrder")));
+        QCOMPARE(book.Count(QStringLiteral("sOrder")), orders);
     }
 };
 
