@@ -148,6 +148,7 @@ bool DropDownTimer::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
     if (static_cast<QWidget*>(watched)->window() != window_) return false;
+    if (escapeCloses_ && !escapeCloses_()) return false;
     if (close_) close_();
     return true;
 }

@@ -17,7 +17,7 @@
 // the pointer its CursorPos, so the clock never runs backwards at midnight
 // and tests script both. Escape, wherever the focus is in the pop-up (a
 // grid's cell editor or a search box included), closes it at once by the
-// same path, as the user leaving it would.
+// same path, as the user leaving it would, where the pop-up lets it.
 #include "common/kit/window_registry.h"
 
 #include <QList>
@@ -92,6 +92,11 @@ public:
     // window (listed in outside) it counts as away.
     void SetInside(const QList<QWidget*>& inside, const QList<QWidget*>& outside = {});
 
+    // Whether Escape closes the pop-up as it is pressed now (always, unless
+    // the pop-up says otherwise: a list picker keeps Escape without effect,
+    // the note pop-up keeps it from its factor column).
+    void SetEscapeCloses(std::function<bool()> when) { escapeCloses_ = std::move(when); }
+
     QTimer* Timer() const { return timer_; }
     void Stamp(); // the pointer was over the pop-up now
     qint64 LastInsideTime() const { return lastInside_; }
@@ -108,6 +113,7 @@ private:
     QTimer* timer_;
     int threshold_;
     std::function<void()> close_;
+    std::function<bool()> escapeCloses_;
     QList<QPointer<QWidget>> inside_;
     QList<QPointer<QWidget>> outside_;
     qint64 lastInside_ = 0;

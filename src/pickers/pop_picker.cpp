@@ -147,6 +147,9 @@ PopListWindow::PopListWindow(int widthLimit, QWidget* parent) : WorkDialog(paren
     });
     Timer1 = closer_->Timer();
     closer_->SetInside({this, vsFG, Picture2, PicTop, txtBy, txtContent}, {Picture1});
+    // A list picker is left by a pick, "退出", Ctrl+Q or the pointer leaving
+    // it; Escape leaves it open.
+    closer_->SetEscapeCloses([] { return false; });
 
     txtBy->installEventFilter(this);
     txtContent->installEventFilter(this);
@@ -394,7 +397,7 @@ void PopListWindow::Form_KeyPress(int& keyAscii) {
 }
 
 void PopListWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape closes the picker as its leaving does (drop_down.h); Enter is the list's own.
+    // Escape leaves the picker open, and Enter is the list's own.
     switch (event->key()) {
         case Qt::Key_Escape:
         case Qt::Key_Return:

@@ -146,7 +146,7 @@ void TestPickers::popLeftWithoutAPick_data() {
     const QString ways = QStringLiteral("SELECT shipwayID, shipway FROM gShipVia");
     QTest::newRow("Ctrl+Q") << ways << "ctrl+q" << QString();
     QTest::newRow("退出") << ways << "exit" << QString();
-    QTest::newRow("Escape from the search box") << ways << "esc" << QString();
+    QTest::newRow("Escape, then Ctrl+Q") << ways << "esc" << QString();
     QTest::newRow("closed by the window system") << ways << "close" << QString();
     QTest::newRow("Enter on an empty list")
         << QStringLiteral("SELECT shipwayID FROM gShipVia WHERE 0") << "enter" << QString();
@@ -165,15 +165,19 @@ void TestPickers::popLeftWithoutAPick() {
     UiScript script;
     gPopResult = QVariantList{true, QStringLiteral("stale"), QStringLiteral("stale"), QString()};
     gPopSQL = sql;
+    bool stayedOpen = true;
     script.ExpectModal(QStringLiteral("frmPop"), [&](QWidget* w) {
         if (how == u"ctrl+q") {
             drive::Key(w, Qt::Key_Q, Qt::ControlModifier);
         } else if (how == u"exit") {
             drive::Press(w, QStringLiteral("退出"));
         } else if (how == u"esc") {
-            // The search box has stopped the automatic closing: Escape still closes.
+            // Escape leaves the picker open, from the list and from the search box.
+            drive::Key(w, Qt::Key_Escape);
             drive::Type(drive::Control(w, QStringLiteral("txtContent")), QStringLiteral("a"));
             drive::Key(w, Qt::Key_Escape);
+            stayedOpen = w->isVisible();
+            drive::Key(w, Qt::Key_Q, Qt::ControlModifier);
         } else if (how == u"close") {
             w->close();
         } else if (how == u"enter") {
@@ -186,6 +190,7 @@ void TestPickers::popLeftWithoutAPick() {
     if (!message.isEmpty()) script.ExpectMessage(message);
     ShowPopPicker(&caller);
     QVERIFY(script.Verify());
+    QVERIFY(stayedOpen);
     QCOMPARE(gPopResult, NotPicked());
 }
 
@@ -715,13 +720,16 @@ void TestPickers::multiPackageNoteRoundTrip() {
             drive::Row(g, 2) != QStringList({"1", "盒", "=", "12", "个"}))
             QTest::qFail(qPrintable(drive::Row(g, 1).join('|') + " / " + drive::Row(g, 2).join('|')), __FILE__,
                          __LINE__);
-        // Letters do not get into the factor column.
+        // Letters do not get into the factor column, and Escape there does not close.
         g->Select(1, 3);
         drive::Focus(g);
         drive::Type(g, QStringLiteral("a.:"));
+        drive::Key(w, Qt::Key_Escape);
+        if (!w->isVisible()) QTest::qFail("Escape in the factor column closed the window", __FILE__, __LINE__);
         if (g->IsEditing()) g->CancelEditing();
         if (g->TextMatrix(1, 3) != u"10") QTest::qFail(qPrintable(g->TextMatrix(1, 3)), __FILE__, __LINE__);
-        // Escape closes it from any column, the factor column too.
+        // Escape in any other column closes it.
+        g->Select(1, 1);
         drive::Focus(g);
         drive::Key(w, Qt::Key_Escape);
         if (w->isVisible()) QTest::qFail("Escape did not close the window", __FILE__, __LINE__);
