@@ -11,6 +11,8 @@ QString ConfirmDelete();
 QString Title();           // 105 "提示"
 QString EditAllowed();     // 106
 QString RequiredMissing(); // 107
+// The user may not open the window of a menu key.
+QString NoRight();
 // An amount beyond the book's range (common/amount_range.h):
 // "金额超出范围，不能大于99,999,999,999.99！"
 QString AmountOutOfRange();

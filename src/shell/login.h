@@ -38,7 +38,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-// frmMChgUser "更换操作员": another user of the open book takes over.
+// frmMChgUser "更换操作员": another user of the open book takes over. A wrong
+// name or password counts among the login's attempts, under its limit of five.
 class frmMChgUser : public QDialog {
     Q_OBJECT
 public:

@@ -51,7 +51,6 @@ private:
     void ResolveFocusedTax();
     void PickProvince();
     QLabel* RateLabelOf(kvText* field) const;
-    bool HasWord(const QString& word) const;
 
     bool editing_ = false;
 };

@@ -254,7 +254,7 @@ void frmAVoucher::closeEvent(QCloseEvent* event) {
     if (blnEditPermit && loaded_) {
         CommitActiveEdit();
         if (HasUnsavedEntry()) {
-            const int answer = ui::MsgBox(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel | Info());
+            const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
             if (answer == ui::vbCancel) {
                 event->ignore();
                 return;
@@ -262,11 +262,13 @@ void frmAVoucher::closeEvent(QCloseEvent* event) {
             if (answer == ui::vbYes) {
                 CalcVoucherTotals();
                 const QVector<VoucherLine> lines = GridLines();
-                if (VoucherBalanceMessage(lines).isEmpty()) {
-                    // The rule check shows its own message; the window closes either way.
-                    if (CheckVoucherWordRules()) WriteVoucherLines();
-                } else {
-                    Say(VoucherBalanceMessage(lines));
+                const QString unbalanced = VoucherBalanceMessage(lines);
+                if (!unbalanced.isEmpty()) Say(unbalanced);
+                // A voucher refused (the checks say why) or not written keeps
+                // the window open with the entry.
+                if (!unbalanced.isEmpty() || !CheckVoucherWordRules() || !WriteVoucherLines()) {
+                    event->ignore();
+                    return;
                 }
             }
         }
@@ -705,8 +707,7 @@ void frmAVoucher::kvbGroup_Click(int index) {
     if (word == u"新增") {
         if (blnEditPermit) {
             CommitActiveEdit();
-            if (HasUnsavedEntry() &&
-                ui::MsgBox(EditStateMessage(QStringLiteral("新增")), ui::vbYesNo | Info()) == ui::vbYes)
+            if (HasUnsavedEntry() && AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes)
                 SaveVoucher();
         }
         InitVoucherGrid(true);
@@ -1234,6 +1235,7 @@ void frmAVoucher::GridValidateEdit(int row, int col, bool& cancel) {
 // ---- opening from other windows ----------------------------------------------------------
 
 frmAVoucher* DefaultVoucherWindow() {
+    if (!WindowRegistry::MayOpen(QStringLiteral("frmAVoucher"))) return nullptr;
     QWidget* w = WindowRegistry::Find(QStringLiteral("frmAVoucher"));
     if (!w) {
         w = new frmAVoucher;
@@ -1246,6 +1248,7 @@ frmAVoucher* DefaultVoucherWindow() {
 frmAVoucher* VoucherWindowForBrowsing() {
     auto* current = qobject_cast<frmAVoucher*>(WindowRegistry::Find(QStringLiteral("frmAVoucher")));
     if (!current || !current->HasUnsavedEntry()) return DefaultVoucherWindow();
+    if (!WindowRegistry::MayOpen(QStringLiteral("frmAVoucher"))) return nullptr;
     auto* made = new frmAVoucher;
     WindowRegistry::RegisterFurther(made, QStringLiteral("frmAVoucher"));
     PlaceInWorkArea(made);
@@ -1256,8 +1259,13 @@ frmAVoucher* VoucherWindowOfMode(int mode) {
     const QString caption = mode == 2 ? QStringLiteral("凭证审核") : QStringLiteral("凭证登账");
     if (auto* found = qobject_cast<frmAVoucher*>(WindowRegistry::FindByCaption(QStringLiteral("frmAVoucher"), caption)))
         return found;
+    // The voucher shown to audit or to post belongs to the audit or the
+    // posting: it works under that window's key, not the entry's.
+    const QString key = mode == 2 ? QStringLiteral("aVoucherCheck") : QStringLiteral("aVoucherPost");
+    if (!WindowRegistry::MayOpen(QStringLiteral("frmAVoucher"), key)) return nullptr;
     // A further instance beside the entry window, counted for the window limit.
     auto* made = new frmAVoucher;
+    made->setProperty("kvMenuKey", key);
     WindowRegistry::RegisterFurther(made, QStringLiteral("frmAVoucher"));
     made->lngAddCheckPost = mode;
     PlaceInWorkArea(made);

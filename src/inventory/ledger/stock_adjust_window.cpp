@@ -495,8 +495,9 @@ bool frmAccStockAdjust::SaveAdjustment() {
 void frmAccStockAdjust::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (!blnLocked && IsAdjustmentComplete() && FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
-            SaveAdjustment();
+        if (!blnLocked && IsAdjustmentComplete() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes &&
+            !SaveAdjustment())
+            return; // a refused or failed save keeps the entry
         NewAdjustment();
     } else if (word == QStringLiteral("保存")) {
         if (blnLocked)
@@ -532,7 +533,7 @@ void frmAccStockAdjust::Form_KeyPress(int& keyAscii) {
 
 void frmAccStockAdjust::closeEvent(QCloseEvent* event) {
     if (!blnLocked && IsAdjustmentComplete()) {
-        const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;

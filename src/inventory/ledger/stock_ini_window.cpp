@@ -407,7 +407,7 @@ void frmAccStockIni::Form_KeyPress(int& keyAscii) {
 
 void frmAccStockIni::closeEvent(QCloseEvent* event) {
     if (!blnIniLocked && blnIniChanged) {
-        const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;
