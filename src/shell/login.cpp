@@ -41,20 +41,6 @@ const QString kUserTip =
 
 void Info(const QString& text) { ui::MsgBox(text, ui::vbInformation, QString::fromUtf8(ui::kDefaultTitle)); }
 
-// A wrong user name or password, counted already: below five attempts the
-// user is told how many chances are left and may try again; at the fifth the
-// program ends.
-void RefuseAttempt(QDialog* window, QLineEdit* userName) {
-    if (gLoginAttempts < 5) {
-        Info(LoginRetryMessage(gLoginAttempts));
-        userName->setFocus();
-        return;
-    }
-    Info(QStringLiteral("进入系统失败,现在退出系统！"));
-    window->reject();
-    EndProgramHandler()();
-}
-
 QLabel* Caption(QWidget* parent, const QString& text, int left, int top) {
     auto* l = new QLabel(text, parent);
     geom::SetGeometry(l, left, top, 700, 300);
@@ -262,7 +248,14 @@ void frmLogin::kvbOk_Click() {
     }
     ++gLoginAttempts;
     if (!group) {
-        RefuseAttempt(this, txtUserName);
+        if (gLoginAttempts < 5) {
+            Info(LoginRetryMessage(gLoginAttempts));
+            txtUserName->setFocus();
+            return;
+        }
+        Info(QStringLiteral("进入系统失败,现在退出系统！"));
+        reject();
+        EndProgramHandler()();
         return;
     }
     if (const QString refusal = UnusableBookRefusal(*conn, BookTemplatePath()); !refusal.isEmpty()) {
@@ -344,10 +337,7 @@ void frmMChgUser::kvbOk_Click() {
         if (!gConn) return;
         const std::optional<QString> group = FindLoginUser(*gConn, user, txtPassword->text());
         if (!group) {
-            // A wrong password here counts with the login's, under its limit:
-            // the change of user is no way round the five tries.
-            ++gLoginAttempts;
-            RefuseAttempt(this, txtUserName);
+            Info(QStringLiteral("无效操作员"));
             return;
         }
         gUserName = user;

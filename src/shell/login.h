@@ -38,8 +38,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-// frmMChgUser "更换操作员": another user of the open book takes over. A wrong
-// name or password counts among the login's attempts, under its limit of five.
+// frmMChgUser "更换操作员": another user of the open book takes over.
 class frmMChgUser : public QDialog {
     Q_OBJECT
 public:

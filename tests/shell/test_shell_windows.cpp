@@ -422,45 +422,13 @@ private slots:
         frmMChgUser chg;
         drive::Show(&chg);
         QCOMPARE(chg.txtUserName->text(), QStringLiteral("System"));
-        ui.ExpectMessage(LoginRetryMessage(1));
+        ui.ExpectMessage(QStringLiteral("无效操作员"));
         drive::Type(chg.txtPassword, QStringLiteral("wrong"));
         Click(chg.kvbOk);
         drive::Type(chg.txtPassword, QStringLiteral("ab'c"));
         Click(chg.kvbOk);
         QVERIFY(ui.Verify());
         QVERIFY(!chg.isVisible());
-    }
-
-    // The change of user is no way round the login's five tries: its wrong
-    // passwords count with the login's, and the fifth ends the program.
-    void wrongPasswordsAtTheChangeOfUserCountWithTheLogins() {
-        TestBook book(TestBook::Sample);
-        book.LoginAs(QStringLiteral("System"));
-        bool ended = false;
-        EndProgramHandler() = [&ended] { ended = true; };
-        Main()->ShowStartedBook();
-        UiScript ui;
-        for (int i = 1; i <= 4; ++i) ui.ExpectMessage(LoginRetryMessage(i));
-        ui.ExpectMessage(QStringLiteral("进入系统失败,现在退出系统！"));
-        frmLogin login;
-        drive::Show(&login);
-        FillLogin(&login, book.Path(), QStringLiteral("System"), QStringLiteral("wrong"));
-        Click(login.kvbOk);
-        Click(login.kvbOk);
-        login.close();
-        frmMChgUser chg;
-        drive::Show(&chg);
-        drive::Type(chg.txtUserName, QStringLiteral("nobody"));
-        for (int i = 3; i <= 4; ++i) {
-            Click(chg.kvbOk);
-            QVERIFY(!ended);
-            QVERIFY(chg.isVisible());
-            QCOMPARE(gUserName, QStringLiteral("System"));
-        }
-        Click(chg.kvbOk);
-        QVERIFY(ended);
-        QVERIFY(ui.Verify());
-        EndProgramHandler() = [] { std::exit(0); };
     }
 
     void navigatorClosesAfterThePointerLeaves() {
