@@ -1,6 +1,7 @@
 #include "payroll/salary_posting.h"
 
 #include "accounting/voucher_numbers.h"
+#include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/login_state.h"
 #include "common/money.h"
@@ -207,6 +208,12 @@ AllocationVoucherOutcome AllocationVoucherSave(Connection& conn, const QVector<A
         const QString date = VoucherDate(conn);
         if (beforeWrite) beforeWrite();
         Transaction tx(conn);
+        // Another copy of the program may have closed the period since the
+        // login: the voucher would stay behind in it, left out of its closing.
+        if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod)) {
+            out.message = QString::fromUtf8(kPeriodMismatchText);
+            return out;
+        }
         short y = 0, p = 0;
         const QString number = GetNextVoucherNo(conn, word, y, p);
         const QString insert = QStringLiteral(

@@ -1,6 +1,7 @@
 #include "accounting/cashbank/cashbank_records.h"
 
 #include "accounting/voucher_numbers.h"
+#include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
@@ -47,6 +48,9 @@ QString CashBankSave(Connection& conn, const CashBankEntry& entry, bool isNew) {
     if (name.isEmpty()) return QStringLiteral("必需的资料填写不全，请注意必须填写所有必需的数据。");
     const double amount = MoneyToNumText(entry.beginBal).toDouble();
     Transaction tx(conn);
+    // The account's row belongs to the login state's period; closed since by
+    // another copy of the program, the row would never reach the next one.
+    if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod)) return QString::fromUtf8(kMonthClosedText);
     if (isNew) {
         if (conn.Exists(QStringLiteral("select 1 from aCashBank where CBName=? limit 1"), {name}))
             return QStringLiteral("账户名称“") + name + QStringLiteral("”已经存在，不能重复！");
@@ -214,6 +218,10 @@ QString BankAccessSave(Connection& conn, BankAccessDoc& doc, bool isNew, bool po
     const QString id = TrimSpaces(doc.orderID);
     BankAccessTotals(doc);
     Transaction tx(conn);
+    // The slip is stamped with the login state's period and its audit moves
+    // that period's balances: another copy of the program may have closed
+    // and carried it on since.
+    if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod)) return QString::fromUtf8(kMonthClosedText);
     const QVariant stored =
         conn.Scalar(QStringLiteral("select IsCheck from aBankAccess where OrderID=? and OrderType=1"), {id});
     const bool exists = stored.isValid();

@@ -258,12 +258,13 @@ void frmAVoucher::closeEvent(QCloseEvent* event) {
             }
             if (answer == ui::vbYes) {
                 CalcVoucherTotals();
-                const QVector<VoucherLine> lines = GridLines();
-                if (VoucherBalanceMessage(lines).isEmpty()) {
-                    // The rule check shows its own message; the window closes either way.
-                    if (CheckVoucherWordRules()) WriteVoucherLines();
-                } else {
-                    Say(VoucherBalanceMessage(lines));
+                const QString balance = VoucherBalanceMessage(GridLines());
+                if (!balance.isEmpty()) Say(balance);
+                // A save the user asked for and that did not go through keeps
+                // the window open with the entry; each check says why.
+                if (!balance.isEmpty() || !CheckVoucherWordRules() || !WriteVoucherLines()) {
+                    event->ignore();
+                    return;
                 }
             }
         }
@@ -602,7 +603,10 @@ void frmAVoucher::DeleteVoucher() {
     if (ui::MsgBox(msg::ConfirmDelete(), ui::vbOKCancel | Info()) != ui::vbOK) return;
     frmPrompt::pubShowMe(QStringLiteral("正在删除凭证......"), false, true, 1000);
     try {
-        DeleteVoucherRows(*gConn, gCurYear, short(lngCurPeriod), kvtVoucherTypeID->Text(), kvtVoucherNo->Text());
+        if (!DeleteVoucherRows(*gConn, gCurYear, short(lngCurPeriod), kvtVoucherTypeID->Text(), kvtVoucherNo->Text())) {
+            frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
+            Say(QStringLiteral("该凭证的会计期间已不是当前期间（可能已结账），不能删除！"));
+        }
     } catch (const DbError& e) {
         SayDbError(e);
     }
@@ -702,9 +706,11 @@ void frmAVoucher::kvbGroup_Click(int index) {
     if (word == u"新增") {
         if (blnEditPermit) {
             CommitActiveEdit();
+            // A save the user asked for and that did not go through keeps the entry.
             if (HasUnsavedEntry() &&
-                ui::MsgBox(EditStateMessage(QStringLiteral("新增")), ui::vbYesNo | Info()) == ui::vbYes)
-                SaveVoucher();
+                ui::MsgBox(EditStateMessage(QStringLiteral("新增")), ui::vbYesNo | Info()) == ui::vbYes &&
+                !SaveVoucher())
+                return;
         }
         InitVoucherGrid(true);
         lblMaker->setText(gUserName);
@@ -739,7 +745,7 @@ void frmAVoucher::kvbGroup_Click(int index) {
             return;
         }
         if (lngCurPeriod != gCurPeriod) {
-            Say(QStringLiteral("只能审核当前期间的会计凭证。"));
+            Say(AuditPeriodMessage());
             return;
         }
         CommitActiveEdit();
@@ -750,7 +756,11 @@ void frmAVoucher::kvbGroup_Click(int index) {
                 Say(problem);
                 return;
             }
-            AuditVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName);
+            // The period may have been closed by another copy of the program since the login.
+            if (!AuditVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName)) {
+                Say(AuditPeriodMessage());
+                return;
+            }
         } catch (const DbError& e) {
             SayDbError(e);
             return;
@@ -781,7 +791,7 @@ void frmAVoucher::kvbGroup_Click(int index) {
             }
             CommitActiveEdit();
             if (lngCurPeriod != gCurPeriod) {
-                Say(QStringLiteral("只能对当前期间的会计凭证登账。"));
+                Say(PostPeriodMessage());
                 return;
             }
             const QString problem = StoredVoucherProblem(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber);
@@ -794,7 +804,11 @@ void frmAVoucher::kvbGroup_Click(int index) {
             return;
         }
         try {
-            PostOneVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName, TodayPostDate());
+            // The period may have been closed by another copy of the program since the login.
+            if (!PostOneVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName, TodayPostDate())) {
+                Say(PostPeriodMessage());
+                return;
+            }
         } catch (const DbError&) {
             frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
             Say(PostFailedMessage());

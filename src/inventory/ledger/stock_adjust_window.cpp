@@ -478,6 +478,10 @@ bool frmAccStockAdjust::SaveAdjustment() {
         return false;
     }
     ClosePrompt();
+    if (!r.refusal.isEmpty()) {
+        FormParts::Info(r.refusal);
+        return false;
+    }
     if (r.duplicate) {
         FormParts::Info(QStringLiteral("单号重复,请修正!"));
         kvtOrderID->SetText(r.replacement);
@@ -493,8 +497,10 @@ bool frmAccStockAdjust::SaveAdjustment() {
 void frmAccStockAdjust::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (!blnLocked && IsAdjustmentComplete() && FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
-            SaveAdjustment();
+        // A save the user asked for and that did not go through keeps the entry.
+        if (!blnLocked && IsAdjustmentComplete() &&
+            FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes && !SaveAdjustment())
+            return;
         NewAdjustment();
     } else if (word == QStringLiteral("保存")) {
         if (blnLocked)
@@ -535,7 +541,10 @@ void frmAccStockAdjust::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes) SaveAdjustment();
+        if (answer == ui::vbYes && !SaveAdjustment()) {
+            event->ignore();
+            return;
+        }
     }
     WriteWorkLog(kCaption, 18);
     WorkWindow::closeEvent(event);

@@ -3,6 +3,7 @@
 #include "accounting/posting_messages.h"
 #include "accounting/posting_rules.h"
 #include "accounting/voucher_numbers.h"
+#include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
@@ -32,8 +33,11 @@ bool StockIniConfirmed(Connection& conn) {
     return FieldValue(rs.Fields(0)).toString().trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
 }
 
-void SaveStockIniRows(Connection& conn, int year, int period, const QList<StockIniLine>& lines, bool confirmed) {
+QString SaveStockIniRows(Connection& conn, int year, int period, const QList<StockIniLine>& lines, bool confirmed) {
     Transaction tx(conn);
+    // The period came from the login state; closed since by another copy of
+    // the program, its rows would no longer reach the next period.
+    if (!IsOpenCurrentPeriod(conn, short(year), short(period))) return QString::fromUtf8(kMonthClosedText);
     QHash<QString, QPair<double, double>> moved;
     {
         Recordset rs = conn.OpenRecordset(
@@ -64,6 +68,7 @@ void SaveStockIniRows(Connection& conn, int year, int period, const QList<StockI
     conn.Execute(QStringLiteral("Update gSystem Set SysValue=? Where SysID='AccStockIsIni'"),
                  {confirmed ? QStringLiteral("True") : QStringLiteral("False")});
     tx.Commit();
+    return QString();
 }
 
 QString AdjustmentDescription(bool isIn) {
@@ -120,6 +125,12 @@ AdjustmentSaveResult SaveAdjustment(Connection& conn, const Adjustment& adj, con
     // The posting check's message waits until the transaction has ended.
     PostingMessageDefer messages;
     Transaction tx(conn);
+    // The adjustment is booked into the login state's period, which another
+    // copy of the program may have closed since.
+    if (!IsOpenCurrentPeriod(conn, short(year), short(period))) {
+        result.refusal = QString::fromUtf8(kMonthClosedText);
+        return result;
+    }
     if (AdjustmentNumberUsed(conn, adj.number, year, period)) {
         result.duplicate = true;
         result.replacement = NextAdjustmentNo(conn, adj.date, year, period);
