@@ -91,6 +91,27 @@ bool IsInCurrentPeriod(Connection& conn, const QString& dateText) {
 
 bool IsInCurrentPeriod(const QString& dateText) { return IsInCurrentPeriod(*gConn, dateText); }
 
+QDate ProposedDate(Connection& conn) {
+    const QDate today = rt::Today();
+    if (!conn.IsOpen()) return today;
+    Recordset rs = conn.OpenRecordset(QStringLiteral("Select [Begin],[End] from aperiod Where iscurrentperiod=1"));
+    if (rs.IsEOF()) return today;
+    const QDate begin = rt::ToDate(FieldValue(rs.Fields(0)).toString());
+    const QDate end = rt::ToDate(FieldValue(rs.Fields(1)).toString());
+    if (end.isValid() && today > end) return end;
+    if (begin.isValid() && today < begin) return begin;
+    return today;
+}
+
+QDate ProposedDate() { return gConn ? ProposedDate(*gConn) : rt::Today(); }
+
+QString ProposedDateText() { return ProposedDate().toString(QStringLiteral("yyyy年MM月dd日")); }
+
+QString DateTextOrProposed(const QString& text) {
+    const QDate d = rt::ToDate(TrimSpaces(text));
+    return d.isValid() ? d.toString(QStringLiteral("yyyy年MM月dd日")) : ProposedDateText();
+}
+
 QList<BookPeriod> BookPeriods(Connection& conn) {
     static kvdb::KeptReads<int, QList<BookPeriod>> kept({"aPeriod"});
     return kept.Get(conn, 0, [&] {

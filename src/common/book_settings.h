@@ -28,6 +28,17 @@ inline constexpr char kMonthClosedText[] = "当前月份已结账!";
 // True when the date text lies within the current period.
 bool IsInCurrentPeriod(const QString& dateText);
 bool IsInCurrentPeriod(Connection& conn, const QString& dateText);
+// The day a window proposes for a new document, a sheet's month or the end
+// of a date range: today while it lies in the book's open (current) period;
+// else that period's last day when today is later, its first day when today
+// is earlier. Today when the book has no current period.
+QDate ProposedDate();
+QDate ProposedDate(Connection& conn);
+// The proposed day as "yyyy年mm月dd日".
+QString ProposedDateText();
+// A date box's text as "yyyy年mm月dd日" when it reads as a date, else the
+// proposed day: the leaving check of a document's date box.
+QString DateTextOrProposed(const QString& text);
 // One row of aPeriod: its period and its first and last day (invalid dates
 // where the row holds none).
 struct BookPeriod {

@@ -10,5 +10,6 @@ QString ConfirmDelete() {
 }
 QString Title() { return QStringLiteral("提示"); }
 QString EditAllowed() { return QStringLiteral("现在已允许您修改数据了"); }
+QString AmountOutOfRange() { return QStringLiteral("金额超出范围，不能大于99,999,999,999.99！"); }
 QString RequiredMissing() { return QStringLiteral("必需的资料填写不全，请注意必须填写所有必需的数据。"); }
 } // namespace msg

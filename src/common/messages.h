@@ -11,4 +11,7 @@ QString ConfirmDelete();
 QString Title();           // 105 "提示"
 QString EditAllowed();     // 106
 QString RequiredMissing(); // 107
+// An amount beyond the book's range (common/amount_range.h):
+// "金额超出范围，不能大于99,999,999,999.99！"
+QString AmountOutOfRange();
 } // namespace msg

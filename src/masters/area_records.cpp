@@ -4,12 +4,13 @@
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
+#include "platform/runtime/characters.h"
 
 QString AreaSaveCode(const QString& code, const QString& superCode) {
     const QString c = TrimSpaces(code);
     const QString s = TrimSpaces(superCode);
     if (s.isEmpty()) return c;
-    if (!c.startsWith(s) || c == s) return (s + c).left(50);
+    if (!c.startsWith(s) || c == s) return LeftCharacters(s + c, 50);
     return c;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -103,6 +104,7 @@ void frmSCustomer::BuildControls() {
     lblCurrBal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label(p, QStringLiteral("信用额度"), rx, row(4) + 30, 1100);
     txtCredit = TextBox(p, QStringLiteral("txtCredit"), rbx, row(4), 3200);
+    for (QLineEdit* box : {txtBeginBal, txtCredit}) AmountBox(box);
     txtCredit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label(p, QStringLiteral("主要联系人"), lx, row(5) + 30, 1100);
     txtContact = TextBox(p, QStringLiteral("txtContact_0"), bx, row(5), 3200, 10);

@@ -1,5 +1,6 @@
 #include "masters/customer_records.h"
 
+#include "common/amount_range.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
@@ -37,6 +38,7 @@ CustomerSaveResult SaveCustomerRecord(Connection& conn, CustomerRecord& rec, boo
     rec.creditBal = RoundTo(rec.creditBal, 2);
     const bool started = GetStartFlag(conn);
     Transaction tx(conn);
+    RefuseAmountsOutOfRange({rec.beginBal, rec.creditBal});
     const bool exists = conn.Exists(QStringLiteral("SELECT 1 FROM sCustomers WHERE CustID=? LIMIT 1"), {rec.code});
     if (isNew && exists) return CustomerSaveResult::CodeExists;
     const QString active = rec.active ? QStringLiteral("1") : QStringLiteral("0");

@@ -4,6 +4,7 @@
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -19,6 +20,7 @@
 #include "platform/db/db_access.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
+#include "platform/runtime/characters.h"
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
 #include "shell/prompt.h"
@@ -97,6 +99,7 @@ frmIinvitem::frmIinvitem(QWidget* parent) : WorkWindow(parent) {
     txtbarcode = P::TextBox(general, QStringLiteral("txtbarcode"), 20, 1050, 1230, 1100);
     P::Caption(general, QStringLiteral("lblCost"), QStringLiteral("加权成本"), 2700, 1230);
     txtCost = P::TextBox(general, QStringLiteral("txtCost"), 10, 3750, 1230, 1100);
+    AmountBox(txtCost);
     P::Caption(general, QStringLiteral("lblNote"), QStringLiteral("其它描述"), 150, 1590);
     txtNote = P::TextBox(general, QStringLiteral("txtNote"), 50, 1050, 1590, 5900);
     P::Caption(general, QStringLiteral("lblCurrCaption"), QStringLiteral("当前库存"), 150, 1950);
@@ -195,7 +198,8 @@ void frmIinvitem::DataRead() {
     txtna1->setText(text("ItemName"));
     txtspec->setText(text("Model"));
     txtUnit->setText(text("Unit"));
-    TxtMax->setText(rt::NumberText(number("HighestPoint")));
+    // No upper limit (0) shows as the empty box it was saved from.
+    TxtMax->setText(number("HighestPoint") == 0 ? QString() : rt::NumberText(number("HighestPoint")));
     lblCurrAmount->setText(rt::NumberText(number("CurrentQty")));
     txtmin->setText(QString::number(rt::CLng(number("LowestPoint"))));
     kvtkind->SetText(text("CatCode"));
@@ -435,7 +439,7 @@ void frmIinvitem::CodeLeft() {
     const QString cat = ControlTag(kvtkind);
     if (!cat.isEmpty()) {
         settingCode_ = true;
-        kvtitemid->SetText((cat + kvtitemid->Text()).left(20));
+        kvtitemid->SetText(LeftCharacters(cat + kvtitemid->Text(), 20));
         settingCode_ = false;
     }
     DataRead();

@@ -1,9 +1,11 @@
 #include "masters/item_records.h"
 
+#include "common/amount_range.h"
 #include "common/text_procs.h"
 #include "masters/item_warehouse_use.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
+#include "platform/runtime/characters.h"
 
 namespace {
 constexpr int kCodeLength = 20;
@@ -13,19 +15,24 @@ constexpr int kNoteLength = 50;
 QString ItemFinalCode(const QString& typed, const QString& catCode) {
     const QString code = TrimSpaces(typed);
     if (catCode.isEmpty()) return code;
-    if (code.startsWith(catCode)) return code == catCode ? QString() : code.left(kCodeLength);
-    return (catCode + code).left(kCodeLength);
+    if (code.startsWith(catCode)) return code == catCode ? QString() : LeftCharacters(code, kCodeLength);
+    return LeftCharacters(catCode + code, kCodeLength);
 }
 
 ItemSaveResult ItemSave(Connection& conn, const ItemRecord& item, bool newItem) {
     const QString code = TrimSpaces(item.itemId);
-    const double highest = item.highestPoint == 0 ? 20 : item.highestPoint;
+    // An empty upper limit is no limit and is kept as 0: a stand-in maximum
+    // would warn of every order above it. A 20 stored by earlier versions for
+    // an empty box cannot be told from a real 20 and stays a limit until the
+    // box is emptied and the item saved again.
+    const double highest = item.highestPoint;
     const double lowest = item.lowestPoint == 0 ? 1 : item.lowestPoint;
-    const QString note = TrimSpaces(item.note).left(kNoteLength);
+    const QString note = LeftCharacters(TrimSpaces(item.note), kNoteLength);
     const QString inType = TrimSpaces(item.inTypeId);
     const QVariant inTypeValue = inType.isEmpty() ? QVariant() : QVariant(inType);
 
     Transaction tx(conn);
+    RefuseAmountsOutOfRange({item.cost});
     const bool exists = conn.Exists(QStringLiteral("SELECT 1 FROM iItem WHERE ItemID = ?"), {code});
     if (exists && newItem) return ItemSaveResult::DuplicateCode;
     if (!exists) {

@@ -20,7 +20,7 @@ struct ItemRecord {
     double taxRate = 0; // percent, as the rate label shows it
     QString purchaseTaxCode;
     double purchaseTaxRate = 0;
-    double highestPoint = 0; // 0 is stored as 20
+    double highestPoint = 0; // 0 (an empty box): no upper limit
     double lowestPoint = 0;  // 0 is stored as 1
     QString note;            // stored trimmed, first 50 characters
     QString inTypeId;        // empty is stored as Null

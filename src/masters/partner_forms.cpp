@@ -14,6 +14,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
@@ -51,7 +52,7 @@ kvText* LookupBox(QWidget* parent, const QString& name, int left, int top, int w
 QLineEdit* TextBox(QWidget* parent, const QString& name, int left, int top, int width, int maxLength) {
     auto* t = new QLineEdit(parent);
     t->setObjectName(name);
-    if (maxLength > 0) t->setMaxLength(maxLength);
+    if (maxLength > 0) SetTextLimit(t, maxLength);
     geom::SetGeometry(t, left, top, width, 270);
     return t;
 }
@@ -253,12 +254,12 @@ bool PickFromList(QWidget* form, const QString& sql) {
 }
 
 void AmountBoxEnter(QLineEdit* box) {
-    box->setMaxLength(13);
+    SetTextLimit(box, 13);
     if (!box->text().isEmpty()) box->setText(PlainAmountText(ShownAmount(box->text())));
 }
 
 void AmountBoxLeave(QLineEdit* box, bool signedMoney) {
-    box->setMaxLength(32767);
+    SetTextLimit(box, 0);
     if (box->text().isEmpty()) return;
     const double value = ShownAmount(box->text());
     box->setText(signedMoney ? SignedMoneyText(value) : MoneyText(value));

@@ -2,6 +2,7 @@
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -18,6 +19,7 @@
 #include "pickers/pop_picker.h"
 #include "platform/db/db_access.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
@@ -52,7 +54,7 @@ frmPSupplier::frmPSupplier(QWidget* parent) : WorkWindow(parent) {
     }
     strLoadDate = rt::Today().toString(QStringLiteral("yyyy年MM月dd日"));
     ClearCard();
-    txtReason->setMaxLength(30);
+    SetTextLimit(txtReason, 30);
 }
 
 frmPSupplier::~frmPSupplier() { delete checks_; }
@@ -107,6 +109,7 @@ void frmPSupplier::BuildControls() {
     txtBeginBal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label(p, QStringLiteral("信用额度"), lx, row(7) + 30, 1100);
     txtCredit = TextBox(p, QStringLiteral("txtCredit"), bx, row(7), 3000);
+    for (QLineEdit* box : {txtBeginBal, txtCredit}) AmountBox(box);
     txtCredit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label(p, QStringLiteral("当前应付账款"), rx, row(7) + 30, 1200);
     lblPaybal = ValueLabel(p, QStringLiteral("lblPaybal"), rbx, row(7), 3000);

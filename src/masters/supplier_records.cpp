@@ -1,5 +1,6 @@
 #include "masters/supplier_records.h"
 
+#include "common/amount_range.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
@@ -17,6 +18,7 @@ SupplierSaveResult SaveSupplierRecord(Connection& conn, SupplierRecord& rec, boo
     rec.creditLimit = RoundTo(rec.creditLimit, 2);
     const bool started = GetStartFlag(conn);
     Transaction tx(conn);
+    RefuseAmountsOutOfRange({rec.beginBal, rec.creditLimit});
     const bool exists = conn.Exists(QStringLiteral("select 1 from psuppliers where supplierno=? LIMIT 1"), {rec.code});
     if (isNew && exists) return SupplierSaveResult::CodeExists;
     const int active = rec.active ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
+#include "platform/runtime/characters.h"
 #include "platform/runtime/runtime.h"
 
 #include <QJsonArray>
@@ -119,7 +120,8 @@ DeptSaveResult DeptSave(Connection& conn, DeptCard& card) {
     card.codeLimit = 0;
     const QString superId = card.superId.trimmed();
     QString code = typed;
-    if (!superId.isEmpty() && !(typed.startsWith(superId) && typed != superId)) code = (superId + typed).left(10);
+    if (!superId.isEmpty() && !(typed.startsWith(superId) && typed != superId))
+        code = LeftCharacters(superId + typed, 10);
     card.code = code;
     r.inputRefused = false;
 

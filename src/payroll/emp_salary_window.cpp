@@ -1,5 +1,6 @@
 #include "payroll/emp_salary_window.h"
 
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -57,6 +58,7 @@ frmHEmpSalary::frmHEmpSalary(QWidget* parent) : WorkWindow(parent) {
         cancel = !blnEditing || col != 2 || row < 1 || vsF1->TextMatrix(row, 0).trimmed().isEmpty();
         vsF1->SetEditMaxLength(9);
     });
+    AmountCells(vsF1, [](int col) { return col == 2; });
     connect(vsF1, &FlexGrid::KeyPressEdit, this, [this](int, int, int& keyAscii) {
         if (keyAscii == 13) return;
         keyAscii = DbAccess::FilterNumberKey(keyAscii, vsF1->EditText(), 2, vsF1->EditSelStart(), vsF1->EditSelLength(),

@@ -16,6 +16,7 @@
 #include "platform/db/db_access.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/runtime/runtime.h"
 #include "printing/print_entry.h"
 
@@ -354,7 +355,7 @@ void frmHEmployeeList::Form_KeyPress(int& keyAscii) {
 bool frmHEmployeeList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == vsFGPop && event->type() == QEvent::FocusOut) vsEPop->hide();
     if (watched == txtCondition && event->type() == QEvent::FocusIn)
-        txtCondition->setMaxLength(ControlTag(txtCondition) == u"1" ? 9 : 11);
+        SetTextLimit(txtCondition, ControlTag(txtCondition) == u"1" ? 9 : 11);
     if (watched == txtCondition && event->type() == QEvent::FocusOut) {
         const QString type = ControlTag(txtCondition);
         const QString text = txtCondition->text().trimmed();

@@ -1,6 +1,8 @@
 #include "payroll/salary_input_window.h"
 
+#include "common/book_settings.h"
 #include "common/error_text.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -81,6 +83,7 @@ frmHSalaryInput::frmHSalaryInput(QWidget* parent) : WorkWindow(parent) {
         cancel = col < 2 || row < 1 || vsFGSalary->TextMatrix(row, 0).trimmed().isEmpty();
         vsFGSalary->SetEditMaxLength(col >= 2 && vsFGSalary->Editable() ? 9 : 0);
     });
+    AmountCells(vsFGSalary, [](int col) { return col >= 2; });
     connect(vsFGSalary, &FlexGrid::KeyPressEdit, this, [this](int, int, int& keyAscii) {
         if (keyAscii == 13) return; // Enter is the window's: it moves on
         if (vsFGSalary->EditText().size() >= 9 || !vsFGSalary->Editable()) {
@@ -99,9 +102,9 @@ frmHSalaryInput::frmHSalaryInput(QWidget* parent) : WorkWindow(parent) {
     geom::Resize(this, 10500, 7300);
     LayoutFrame();
     blnNotPaid = true;
-    const QDate today = QDate::currentDate();
-    txtYear->setText(QString::number(today.year()));
-    kvTPeriod->SetText(QString::number(today.month()));
+    const QDate month = ProposedDate(); // the open period's month
+    txtYear->setText(QString::number(month.year()));
+    kvTPeriod->SetText(QString::number(month.month()));
     LblDept->clear();
     OptFreeItem->setChecked(true);
     ItemListLoad();

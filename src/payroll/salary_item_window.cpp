@@ -2,6 +2,7 @@
 
 #include "common/error_text.h"
 
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -20,6 +21,7 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
+#include "platform/runtime/characters.h"
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
 #include "shell/prompt.h"
@@ -55,7 +57,7 @@ QPlainTextEdit* FormulaBox(QWidget* parent, const char* name, int left, int top,
     // At most 200 characters, whatever way they come in.
     QObject::connect(e, &QPlainTextEdit::textChanged, e, [e] {
         const QString t = e->toPlainText();
-        if (t.size() > kFormulaLimit) e->setPlainText(t.left(kFormulaLimit));
+        if (CharacterCount(t) > kFormulaLimit) e->setPlainText(LeftCharacters(t, kFormulaLimit));
     });
     return e;
 }
@@ -142,6 +144,7 @@ frmHEmpSalaryItem::frmHEmpSalaryItem(QWidget* parent) : WorkWindow(parent) {
     OptCustom2 = P::Option(fraOption2, "OptCustom2", "自定义值", 0, 0, 2000);
     optFixedValue2 = P::Option(fraOption2, "optFixedValue2", "固定值", 0, 380, 1200);
     txtFixedValue2 = P::TextBox(fraOption2, "txtFixedValue2", 9, 2400, 380, 1400);
+    for (QLineEdit* box : {txtFixedValue1, txtFixedValue2}) AmountBox(box);
     P::Caption(fraOption2, "lblYuan2", "元", 3900, 380);
     optFixedRate2 = P::Option(fraOption2, "optFixedRate2", "固定值,等于工资项", 0, 760, 2300);
     kvtSalaryItem3 = P::LookupBox(fraOption2, "kvtSalaryItem3", 50, 2400, 760, 1800);

@@ -1,5 +1,6 @@
 #include "salary_items.h"
 
+#include "common/amount_range.h"
 #include "common/error_text.h"
 
 #include "common/kit/edit_state.h"
@@ -82,6 +83,7 @@ SalaryItemSaveResult SalaryItemSave(Connection& conn, const SalaryItemEntry& e) 
 
     try {
         Transaction tx(conn);
+        RefuseAmountsOutOfRange({amount});
         if (conn.Exists(QStringLiteral("SELECT 1 FROM hSalaryItems WHERE SalaryItemID<>? AND SalaryItem=?"),
                         {code, name}))
             return Refuse(QStringLiteral("此工资项已经存在，请重新输入。"), SalaryItemField::Name);

@@ -1,5 +1,6 @@
 #include "payroll/salary_month_pair.h"
 
+#include "common/book_settings.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "payroll/payroll_form_parts.h"
@@ -16,9 +17,9 @@ SalaryMonthPair::SalaryMonthPair(QWidget* window, int left, int top) : QObject(w
     txtYear = P::TextBox(window, QStringLiteral("txtYear"), 4, left + 500, top, 700);
     P::Caption(window, QStringLiteral("Label2"), QStringLiteral("月份"), left + 1400, top + 40, 500);
     kvTPeriod = P::LookupBox(window, QStringLiteral("kvTPeriod"), 2, left + 1900, top, 700);
-    const QDate today = rt::Today();
-    txtYear->setText(QString::number(today.year()));
-    kvTPeriod->SetText(QString::number(today.month()));
+    const QDate month = ProposedDate(); // the open period's month
+    txtYear->setText(QString::number(month.year()));
+    kvTPeriod->SetText(QString::number(month.month()));
     connect(kvTPeriod, &kvText::GotFocus, this, [this] { kvTPeriod->SetMaxLength(2); });
     connect(kvTPeriod, &kvText::LostFocus, this, &SalaryMonthPair::MonthValidate);
     connect(kvTPeriod, &kvText::BtnClick, this, &SalaryMonthPair::PickMonth);

@@ -1,9 +1,9 @@
 #pragma once
-// The year and month boxes of the salary windows: today's year and month at
-// start, digits only (the month's first digit 1 to 9, at most two), the month
-// picker on the box's button, and the month brought into 1 to 12 when the
-// box is left (below 0 gives 1, above 12 gives 12). Each change is signalled
-// once, so a window reacts as it needs.
+// The year and month boxes of the salary windows: the open period's year and
+// month at start (ProposedDate), digits only (the month's first digit 1 to 9,
+// at most two), the month picker on the box's button, and the month brought
+// into 1 to 12 when the box is left (below 0 gives 1, above 12 gives 12).
+// Each change is signalled once, so a window reacts as it needs.
 #include <QObject>
 
 class QLineEdit;

@@ -47,19 +47,8 @@ bool StartsWithCode(const QString& acc, const QString& code) {
     return !code.isEmpty() && acc.trimmed().startsWith(code);
 }
 
-// Today when it lies in the current period, else the period's last day.
-QString VoucherDate(Connection& conn) {
-    const QDate today = rt::Today();
-    Recordset rs =
-        conn.OpenRecordset(QStringLiteral("select \"Begin\",\"End\" from aPeriod where \"Year\"=? and Period=?"),
-                           {int(gCurYear), int(gCurPeriod)});
-    const QString fmt = QStringLiteral("yyyy年MM月dd日");
-    if (rs.IsEOF()) return today.toString(fmt);
-    const QDate begin = QDate::fromString(FormatDateCn(rt::ToText(rs.Value(0))), fmt);
-    const QDate end = QDate::fromString(FormatDateCn(rt::ToText(rs.Value(1))), fmt);
-    if (!begin.isValid() || !end.isValid() || (today >= begin && today <= end)) return today.toString(fmt);
-    return end.toString(fmt);
-}
+// The day proposed in the open period: the allocation's voucher lies in it.
+QString VoucherDate(Connection& conn) { return ProposedDate(conn).toString(QStringLiteral("yyyy年MM月dd日")); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "payroll/salary_report.h"
 
+#include "common/amount_range.h"
 #include "common/money.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
@@ -333,9 +334,11 @@ void VerifyAmountsSave(Connection& conn, const QStringList& items, const QVector
                              {row.empId, item.trimmed()});
                 continue;
             }
+            const double money = rt::ToDouble(cell);
+            RefuseAmountsOutOfRange({money});
             conn.Execute(QStringLiteral("INSERT INTO HSalaryAffirm(EmpID,SalaryItem,SalaryMoney) VALUES(?,?,?) "
                                         "ON CONFLICT(EmpID,SalaryItem) DO UPDATE SET SalaryMoney=excluded.SalaryMoney"),
-                         {row.empId, item, rt::ToDouble(cell)});
+                         {row.empId, item, money});
         }
     }
     tx.Commit();

@@ -1,5 +1,6 @@
 #include "payroll/salary_sheet.h"
 
+#include "common/amount_range.h"
 #include "common/money.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
@@ -302,11 +303,13 @@ void SalarySheetSave(Connection& conn, const SalarySheetKey& key, const SalarySh
                              {number, key.year, key.month, row.empId, item.trimmed()});
                 continue;
             }
+            const double money = rt::Val(cell);
+            RefuseAmountsOutOfRange({money});
             conn.Execute(QStringLiteral("INSERT INTO hSalaryMonthDetail (EmpID,TheYear,TheMonth,InputID,SalaryItem,"
                                         "SalaryMoney,Payed) VALUES (?,?,?,?,?,?,0) "
                                         "ON CONFLICT (InputID,TheYear,TheMonth,EmpID,SalaryItem) "
                                         "DO UPDATE SET SalaryMoney=excluded.SalaryMoney"),
-                         {row.empId, key.year, key.month, number, item, rt::Val(cell)});
+                         {row.empId, key.year, key.month, number, item, money});
         }
     }
     tx.Commit();

@@ -1,6 +1,7 @@
 #include "payroll/salary_verify_window.h"
 
 #include "common/error_text.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -65,6 +66,7 @@ frmHSalaryVerify::frmHSalaryVerify(QWidget* parent) : WorkWindow(parent) {
         cancel = !blnEditing || col < 2 || row < 1 || vsFGSalary->TextMatrix(row, 0).trimmed().isEmpty();
         vsFGSalary->SetEditMaxLength(9);
     });
+    AmountCells(vsFGSalary, [](int col) { return col >= 2; });
     connect(vsFGSalary, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& keyAscii) {
         if (keyAscii == 13) return; // Enter moves on, as Tab does
         if (col < 2) {

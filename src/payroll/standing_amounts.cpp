@@ -1,5 +1,6 @@
 #include "standing_amounts.h"
 
+#include "common/amount_range.h"
 #include "common/error_text.h"
 
 #include "common/kit/edit_state.h"
@@ -53,6 +54,7 @@ QString EmpAffirmSave(Connection& conn, const QString& empId, const QList<Standi
                 continue;
             }
             const double money = rt::ToDouble(row.amount);
+            RefuseAmountsOutOfRange({money});
             if (conn.Execute(QStringLiteral("UPDATE HSalaryAffirm SET SalaryMoney=? WHERE EmpID=? AND SalaryItem=?"),
                              {money, code, name}) == 0)
                 conn.Execute(QStringLiteral("INSERT INTO HSalaryAffirm(EmpID,SalaryItem,SalaryMoney) VALUES(?,?,?)"),

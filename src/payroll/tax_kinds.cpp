@@ -1,5 +1,6 @@
 #include "tax_kinds.h"
 
+#include "common/amount_range.h"
 #include "common/error_text.h"
 
 #include "common/kit/edit_state.h"
@@ -68,6 +69,10 @@ TaxKindSaveResult TaxTypeSave(Connection& conn, const TaxKindEntry& e) {
 
     try {
         Transaction tx(conn);
+        RefuseAmountsOutOfRange({threshold});
+        for (const QStringList& row : rows)
+            RefuseAmountsOutOfRange(
+                {rt::ToDouble(row.value(0)), rt::ToDouble(row.value(1)), rt::ToDouble(row.value(3))});
         // Only the kind that was loaded is replaced: a new entry on a code on file is refused.
         if (e.loadedCode.trimmed().compare(code, Qt::CaseInsensitive) != 0 &&
             conn.Exists(QStringLiteral("SELECT 1 FROM hSalaryTaxConfine WHERE TaxTypeID=?"), {code}))

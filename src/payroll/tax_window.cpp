@@ -1,5 +1,6 @@
 #include "payroll/tax_window.h"
 
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -46,6 +47,7 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
     txtIncomeRate = P::TextBox(this, "txtIncomeRate", 10, 5500, 1480, 1200);
     P::Caption(this, "lblIncomeNumber", "起征点", 200, 1840);
     txtIncomeNumber = P::TextBox(this, "txtIncomeNumber", 14, 1400, 1840, 1800);
+    AmountBox(txtIncomeNumber);
     P::Caption(this, "lblIncomeNote", "以下均指纳税工资", 3500, 1840);
     txtIncomeRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtIncomeNumber->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -110,6 +112,7 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
     connect(vsF, &FlexGrid::AfterEdit, this, &frmMTax2::BoundEdited);
     connect(vsF, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsF->SetEditMaxLength(col == 2 ? 7 : 13); });
+    AmountCells(vsF, [](int col) { return col != 2; });
     // Brackets are typed from the top: a row is entered only when it or the row above has a lower bound.
     // The cell being entered shows grey; past the first empty row the focus
     // leaves the grid for the kind list.

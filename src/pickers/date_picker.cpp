@@ -1,5 +1,6 @@
 #include "pickers/date_picker.h"
 
+#include "common/book_settings.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/module_colors.h"
@@ -28,9 +29,10 @@ QString FieldText(QWidget* control) {
     }
 }
 
-QDate DateOrToday(const QString& text) {
+// The field's date, else the day proposed in the book's open period.
+QDate DateOrProposed(const QString& text) {
     const QDate d = rt::IsDate(text) ? rt::ToDate(text) : QDate();
-    return d.isValid() ? d : rt::Today();
+    return d.isValid() ? d : ProposedDate();
 }
 
 } // namespace
@@ -93,7 +95,7 @@ void frmDate::Load() {
     MonthView1->setGeometry(0, 0, size.width(), size.height());
     resize(size);
 
-    MonthView1->SetValue(DateOrToday(FieldText(ActiveControl(myForm))));
+    MonthView1->SetValue(DateOrProposed(FieldText(ActiveControl(myForm))));
     target_ = ::MenuPopup(this, myForm);
     loading_ = false;
     loaded_ = true;
@@ -157,7 +159,7 @@ void ShowDatePicker(QWidget* form, const QString& areaKey) {
     d->appMod = areaKey;
     d->myForm = form;
     d->Load();
-    d->MonthView1->SetValue(DateOrToday(text));
+    d->MonthView1->SetValue(DateOrProposed(text));
     if (!d->isVisible()) ui::ExecModal(d);
 }
 
@@ -168,6 +170,6 @@ void HookDateBox(QWidget* form, kvText* box, std::function<bool()> editing) {
         ShowDatePicker(form, ControlTag(form));
     });
     QObject::connect(box, &kvText::LostFocus, form, [box, editing] {
-        if (editing()) box->SetText(DateTextOrToday(box->Text()));
+        if (editing()) box->SetText(DateTextOrProposed(box->Text()));
     });
 }

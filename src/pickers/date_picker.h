@@ -15,9 +15,10 @@
 // The field is a text box, a kvText box or the current cell of a FlexGrid
 // (the cell that was current when the picker placed itself). A click on a
 // day or Enter writes the date and closes the picker; the pointer away for
-// more than 3 seconds, or another window becoming active, closes it and the
-// field keeps its text. The calendar opens on the field's date, or on today
-// when the field holds no date.
+// more than 3 seconds, another window becoming active or Escape closes it and
+// the field keeps its text. The calendar opens on the field's date, or on the
+// day proposed in the book's open period (ProposedDate) when the field holds
+// no date.
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -76,8 +77,8 @@ private:
 void ShowDatePicker(QWidget* form, const QString& areaKey);
 
 // The date box of a document window: while editing() holds, its button
-// opens the picker and leaving it puts the date in the stored form (today
-// for a text that is no date).
+// opens the picker and leaving it puts the date in the stored form (the
+// proposed day of the open period for a text that is no date).
 void HookDateBox(QWidget* form, kvText* box, std::function<bool()> editing);
 
 // A date as the program stores it: "2005年04月07日".

@@ -1,5 +1,6 @@
 #include "pickers/date_range_bar.h"
 
+#include "common/book_settings.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/text_procs.h"
@@ -44,8 +45,8 @@ void DateRangeBar::Show(bool range) const {
     dateFrom->setVisible(range);
     dateTo->setVisible(range);
     if (range) {
-        const QDate today = rt::Today();
-        dateFrom->SetText(DateText(QDate(today.year(), today.month(), 1)));
-        dateTo->SetText(DateText(today));
+        const QDate day = ProposedDate();
+        dateFrom->SetText(DateText(QDate(day.year(), day.month(), 1)));
+        dateTo->SetText(DateText(day));
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/os/ui.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -135,6 +136,21 @@ DropDownTimer::DropDownTimer(QWidget* window, int thresholdMs, std::function<voi
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, &DropDownTimer::Tick);
+    // The pop-up's controls take Escape for themselves (a cell editor would
+    // only cancel its edit, a dialog would merely hide): the key is looked at
+    // before any of them.
+    qApp->installEventFilter(this);
+}
+
+bool DropDownTimer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !window_ || !window_->isVisible() || !watched->isWidgetType())
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+    if (static_cast<QWidget*>(watched)->window() != window_) return false;
+    if (escapeCloses_ && !escapeCloses_()) return false;
+    if (close_) close_();
+    return true;
 }
 
 void DropDownTimer::SetInside(const QList<QWidget*>& inside, const QList<QWidget*>& outside) {

@@ -15,7 +15,9 @@
 // elsewhere closes the pop-up once more than the threshold has passed since
 // the last stamp. Time is the monotonic tick of the UI seam (ui::TickCount),
 // the pointer its CursorPos, so the clock never runs backwards at midnight
-// and tests script both.
+// and tests script both. Escape, wherever the focus is in the pop-up (a
+// grid's cell editor or a search box included), closes it at once by the
+// same path, as the user leaving it would, where the pop-up lets it.
 #include "common/kit/window_registry.h"
 
 #include <QList>
@@ -76,7 +78,7 @@ void MainClientSize(QWidget* onScreenOf, int* width, int* height);
 // window's client area.
 void MovePointerInto(QWidget* window, int xTwips, int yTwips);
 
-// The automatic closing of one pop-up.
+// The automatic closing of one pop-up, and its closing by Escape.
 class DropDownTimer : public QObject {
     Q_OBJECT
 public:
@@ -90,6 +92,11 @@ public:
     // window (listed in outside) it counts as away.
     void SetInside(const QList<QWidget*>& inside, const QList<QWidget*>& outside = {});
 
+    // Whether Escape closes the pop-up as it is pressed now (always, unless
+    // the pop-up says otherwise: a list picker keeps Escape without effect,
+    // the note pop-up keeps it from its factor column).
+    void SetEscapeCloses(std::function<bool()> when) { escapeCloses_ = std::move(when); }
+
     QTimer* Timer() const { return timer_; }
     void Stamp(); // the pointer was over the pop-up now
     qint64 LastInsideTime() const { return lastInside_; }
@@ -98,11 +105,15 @@ public:
     // Nothing happens while the timer is off or the pop-up is not shown.
     void Tick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QPointer<QWidget> window_;
     QTimer* timer_;
     int threshold_;
     std::function<void()> close_;
+    std::function<bool()> escapeCloses_;
     QList<QPointer<QWidget>> inside_;
     QList<QPointer<QWidget>> outside_;
     qint64 lastInside_ = 0;

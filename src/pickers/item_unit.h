@@ -24,8 +24,9 @@
 // The result is the running count in the unit of the last row with a count,
 // "^", that unit, "#" and the total in the smallest unit. A breakdown without
 // any unit gives "0^#": nothing after "#", so the caller keeps its quantity.
-// The drop-down closes on a double click, when another window becomes active,
-// or when the pointer has been off it for more than a second.
+// The drop-down closes on a double click, on Escape, when another window
+// becomes active, or when the pointer has been off it for more than a second;
+// each close hands the total back (a count being typed included).
 #include <QDialog>
 #include <QPointer>
 #include <QString>

@@ -44,6 +44,9 @@ frmImulti::frmImulti(QWidget* parent) : WorkDialog(parent) {
     closer_ = new DropDownTimer(this, 1000, [this] { close(); });
     closer_->SetInside({this, vsFlexGrid1});
     Timer1 = closer_->Timer();
+    // The factor column takes digits only: Escape there is dropped with the
+    // other keys instead of closing the note.
+    closer_->SetEscapeCloses([this] { return vsFlexGrid1->Col() != kFactorCol; });
 
     // Columns 0 and 2 hold the fixed "1" and "=" of every conversion.
     connect(vsFlexGrid1, &FlexGrid::BeforeEdit, this, [](int, int col, bool& cancel) {
@@ -166,14 +169,10 @@ void frmImulti::Form_KeyPress(int& keyAscii) {
             Qt::QueuedConnection);
     }
     if (vsFlexGrid1->Col() == kFactorCol && !(keyAscii >= '0' && keyAscii <= '9') && keyAscii != 8) keyAscii = 0;
-    if (keyAscii == 27) {
-        keyAscii = 0;
-        close();
-    }
 }
 
 void frmImulti::keyPressEvent(QKeyEvent* event) {
-    // Esc is the window's own (Form_KeyPress); Enter is the grid's.
+    // Escape closes the pop-up outside the factor column (its closing, drop_down.h); Enter is the grid's.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;

@@ -14,9 +14,9 @@
 //     note = m->strmulti;                // unchanged when no row was complete
 //     smallest = m->strubound;
 //
-// Only digits reach the factor column; Enter moves on as Tab does; Esc
-// (outside the factor column) and a double click close it, and so does the
-// pointer staying off it for more than a second.
+// Only digits reach the factor column; Enter moves on as Tab does; Escape
+// (in any column but the factor column) and a double click close it, and so
+// does the pointer staying off it for more than a second.
 #include "common/kit/work_window.h"
 #include "pickers/drop_down.h"
 

@@ -18,6 +18,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/twips.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
@@ -126,7 +127,7 @@ PopListWindow::PopListWindow(int widthLimit, QWidget* parent) : WorkDialog(paren
     txtBy = new QLineEdit(Picture2);
     txtBy->setObjectName(QStringLiteral("txtBy"));
     txtBy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtBy->setMaxLength(2);
+    SetTextLimit(txtBy, 2);
     geom::SetGeometry(txtBy, 660, 60, 360, 270);
     lblColumn = MakeLabel(Picture2, "lblColumn", QStringLiteral("列"), 1140, 120);
     lblSearch = MakeLabel(Picture2, "lblSearch", QStringLiteral("查找内容"), 1440, 120);
@@ -146,6 +147,9 @@ PopListWindow::PopListWindow(int widthLimit, QWidget* parent) : WorkDialog(paren
     });
     Timer1 = closer_->Timer();
     closer_->SetInside({this, vsFG, Picture2, PicTop, txtBy, txtContent}, {Picture1});
+    // A list picker is left by a pick, "退出", Ctrl+Q or the pointer leaving
+    // it; Escape leaves it open.
+    closer_->SetEscapeCloses([] { return false; });
 
     txtBy->installEventFilter(this);
     txtContent->installEventFilter(this);

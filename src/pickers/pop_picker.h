@@ -25,8 +25,8 @@
 // gPopResult after the picker closed (both pickers): a pick (double click or
 // Enter on a data row) gives C + 2 elements, C being the number of columns:
 // true, the row's cell texts as the list shows them, then an empty text. Any
-// other way out ("退出", Ctrl+Q, the automatic closing, the window system's
-// close, an empty list, an empty gPopSQL or a SELECT the database refuses)
+// other way out ("退出", Ctrl+Q, the automatic closing, the window
+// system's close, an empty list, an empty gPopSQL or a SELECT the database refuses)
 // gives exactly (false, ""). The picker writes no table.
 //
 // frmGPop is opened the same way over gSysConn; to change its list before

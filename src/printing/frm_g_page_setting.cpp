@@ -15,6 +15,7 @@
 #include "platform/db/db_access.h"
 #include "platform/db/transaction.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
@@ -594,7 +595,7 @@ bool frmGPageSetting::eventFilter(QObject* watched, QEvent* event) {
         in ? RowHeightGotFocus() : RowHeightCommit();
     } else if (watched == txtPageBodyRows || watched == txtSeriesPage) {
         auto* e = static_cast<QLineEdit*>(watched);
-        e->setMaxLength(9);
+        SetTextLimit(e, 9);
         SetFocusColor(this);
         if (out && watched == txtPageBodyRows) PageBodyRowsCommit();
     }

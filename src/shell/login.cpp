@@ -14,6 +14,7 @@
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/db_access.h"
 #include "platform/db/transaction.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/twips.h"
 #include "platform/os/ui.h"
 #include "shell/book_check.h"
@@ -367,7 +368,7 @@ frmMChgPW::frmMChgPW(QWidget* parent) : QDialog(parent) {
     txtCheck = Box(this, QStringLiteral("txtCheck"), 1300, 1300, 3100);
     for (QLineEdit* e : {txtPassword, txtCheck}) {
         e->setEchoMode(QLineEdit::Password);
-        e->setMaxLength(20);
+        SetTextLimit(e, 20);
         e->installEventFilter(this);
     }
     kvbOk = Button(this, QStringLiteral("kvbOk"), QStringLiteral("确定"), 2200, 1950);

@@ -1,4 +1,5 @@
 #include "common/error_text.h"
+#include "platform/os/box_rules.h"
 #include "system/frm_m_my_info.h"
 
 #include "common/kit/control_geometry.h"
@@ -68,19 +69,20 @@ frmMMyInfo::frmMMyInfo(QWidget* parent) : WorkWindow(parent) {
     MakeSysLabel(basic, QStringLiteral("lblEBankNo"), QStringLiteral("银行账号"), 200, y + 30, 900);
     txtEBankNo = MakeSysTextBox(basic, QStringLiteral("txtEBankNo"), 1100, y, 5700);
 
-    txtEname->setMaxLength(50);
-    kvtProvince->SetMaxLength(20);
-    txtCity->setMaxLength(20);
-    txtEAddress->setMaxLength(50);
-    txtEpost->setMaxLength(6);
-    txtEman->setMaxLength(16);
-    txtEphone->setMaxLength(20);
-    txtEtaxNo->setMaxLength(20);
-    txtEBankName->setMaxLength(100);
-    txtEBankNo->setMaxLength(30);
-    // Digit filters that hold for pasted text as well as typed keys.
+    // Digit filters that hold for pasted text as well as typed keys (set
+    // before the limits, which ask them after their own).
     txtEpost->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtEpost));
     txtEphone->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), txtEphone));
+    SetTextLimit(txtEname, 50);
+    kvtProvince->SetMaxLength(20);
+    SetTextLimit(txtCity, 20);
+    SetTextLimit(txtEAddress, 50);
+    SetTextLimit(txtEpost, 6);
+    SetTextLimit(txtEman, 16);
+    SetTextLimit(txtEphone, 20);
+    SetTextLimit(txtEtaxNo, 20);
+    SetTextLimit(txtEBankName, 100);
+    SetTextLimit(txtEBankNo, 30);
 
     // Page "适应税目".
     const QStringList captions{QStringLiteral("企业所得税"), QStringLiteral("增值税"), QStringLiteral("营业税"),

@@ -1,4 +1,5 @@
 #include "common/error_text.h"
+#include "platform/runtime/characters.h"
 #include "system/frm_m_no_sn_set.h"
 
 #include "common/kit/control_geometry.h"
@@ -61,7 +62,7 @@ frmMNoSnSet::frmMNoSnSet(QWidget* parent) : WorkWindow(parent) {
         if (!IsRuleRow(row)) return;
         if (col == colValue) vsF->SetEditText(DigitsOnly(vsF->EditText(), 9));
         if (col == colStep) vsF->SetEditText(DigitsOnly(vsF->EditText(), 3));
-        if (col == colPrefix) vsF->SetEditText(vsF->EditText().left(2));
+        if (col == colPrefix) vsF->SetEditText(LeftCharacters(vsF->EditText(), 2));
     });
     connect(vsF, &FlexGrid::AfterEdit, this, &frmMNoSnSet::AfterCellEdit);
 }

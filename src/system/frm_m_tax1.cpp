@@ -1,4 +1,5 @@
 #include "common/error_text.h"
+#include "platform/os/box_rules.h"
 #include "system/frm_m_tax1.h"
 
 #include "common/kit/control_geometry.h"
@@ -57,9 +58,9 @@ frmMTax1::frmMTax1(QWidget* parent) : WorkWindow(parent) {
     MakeSysLabel(this, QStringLiteral("lblTaxRate"), QStringLiteral("税率(%)"), 3800, 2130, 900);
     txtTaxRate = MakeSysTextBox(this, QStringLiteral("txtTaxRate"), 4700, 2100, 1300);
     txtTaxRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtTaxRate->setMaxLength(8);
     txtTaxRate->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]{0,2})?")), txtTaxRate));
+    SetTextLimit(txtTaxRate, 8);
     MakeSysLabel(this, QStringLiteral("lblStar3"), QStringLiteral("*"), 6050, 2130, 150);
     MakeSysLabel(this, QStringLiteral("lblAcc"), QStringLiteral("应付税金科目"), 200, 2680, 1300);
     kvtAcc = MakeSysKvText(this, QStringLiteral("kvtAcc"), 1500, 2650, 2000);
@@ -69,7 +70,7 @@ frmMTax1::frmMTax1(QWidget* parent) : WorkWindow(parent) {
     vsFG = new FlexGrid(this);
     vsFG->setObjectName(QStringLiteral("vsFG"));
     geom::SetGeometry(vsFG, 100, 3350, 7200, 2300);
-    for (QLineEdit* box : {txtTaxName, txtNote}) box->setMaxLength(50);
+    for (QLineEdit* box : {txtTaxName, txtNote}) SetTextLimit(box, 50);
     for (kvText* box : {kvtTaxCode, kvtTaxBureau, kvtAcc}) box->SetMaxLength(50);
     setTabOrder(txtTaxName, kvtTaxCode);
     setTabOrder(kvtTaxCode, kvtTaxBureau);

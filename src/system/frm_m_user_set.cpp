@@ -14,6 +14,7 @@
 #include "controls/kvtext/kvtext.h"
 #include "pickers/pop_picker.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/ui.h"
 #include "system/window_bits.h"
 
@@ -102,9 +103,9 @@ frmMUserSet::frmMUserSet(QWidget* parent) : WorkWindow(parent) {
         if (kvUserGroup->Text().trimmed().isEmpty()) kvUserGroup->SetText(groupOnFocus_);
     });
     connect(kvEmpID, &kvText::GotFocus, this, [this] { kvEmpID->SetMaxLength(10); });
-    txtUserName->setMaxLength(10);
-    txtPassword->setMaxLength(15);
-    txtPasswordAgain->setMaxLength(15);
+    SetTextLimit(txtUserName, 10);
+    SetTextLimit(txtPassword, 15);
+    SetTextLimit(txtPasswordAgain, 15);
     connect(txtPasswordAgain, &QLineEdit::editingFinished, this, [this] {
         if (!editing_ || txtPasswordAgain->isReadOnly() || txtPassword->text() == txtPasswordAgain->text()) return;
         if (!txtPasswordAgain->hasFocus()) return; // left by a click elsewhere or by Enter: checked once
@@ -313,9 +314,6 @@ void frmMUserSet::ClearUserWindow() {
     kvEmpID->SetText(QString());
     txtPassword->clear();
     txtPasswordAgain->clear();
-    txtPassword->setMaxLength(15);
-    txtPasswordAgain->setMaxLength(15);
-    txtUserName->setMaxLength(10);
     kvUserGroup->SetText(QString());
     lblInfo->clear();
     lblEmpName->clear();
@@ -498,14 +496,11 @@ void frmMUserSet::ShowData(QString& strUserName) {
         SysInfo(QStringLiteral("此用户不存在！"));
         return;
     }
-    txtUserName->setMaxLength(qMax(10, int(rs.Value(QStringLiteral("UserName")).toString().size())));
     txtUserName->setText(rs.Value(QStringLiteral("UserName")).toString());
     lblEmpName->setText(rs.Value(QStringLiteral("EmpName")).toString());
     const QString password = rs.Value(QStringLiteral("PassWord")).toString();
     // A stored password longer than this window's limit (the change of
-    // password allows 20) is shown whole.
-    txtPassword->setMaxLength(qMax(15, int(password.size())));
-    txtPasswordAgain->setMaxLength(qMax(15, int(password.size())));
+    // password allows 20) is shown whole: the limit is on typing only.
     txtPassword->setText(password);
     txtPasswordAgain->setText(password);
     const QString group = rs.Value(QStringLiteral("UserGroup")).toString();

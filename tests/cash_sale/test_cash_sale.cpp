@@ -5,6 +5,7 @@
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/widgets/indextab.h"
 #include "platform/widgets/rich_text_box.h"
 #include "sales/cashsale/cash_sale.h"
 #include "sales/cashsale/cash_sale_records.h"
@@ -476,6 +477,17 @@ private slots:
         QCOMPARE(w.kvtSaleOrderID->Text(), QString());
         drive::Press(&w, QStringLiteral("清除"));
         QCOMPARE(w.kvtSaleOrderID->Text(), QString());
+        // From the second page as well: the first page comes to the front,
+        // and nothing on the way proposes a number.
+        drive::Focus(w.kvWarehouse);
+        drive::Key(&w, Qt::Key_Return);
+        QCOMPARE(w.vsTab->CurrTab(), 1);
+        drive::Type(w.txtOthers, QStringLiteral("x"));
+        drive::Press(&w, QStringLiteral("清除"));
+        QCOMPARE(w.vsTab->CurrTab(), 0);
+        QVERIFY(w.kvtSaleOrderID->TextBox()->hasFocus());
+        QCOMPARE(w.kvtSaleOrderID->Text(), QString());
+        QCOMPARE(w.txtOthers->text(), QString());
         drive::Focus(w.kvtDate);
         QCOMPARE(w.kvtSaleOrderID->Text(), QStringLiteral("XS20240315001"));
         // "新增" fills them again.

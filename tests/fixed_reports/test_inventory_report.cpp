@@ -225,6 +225,10 @@ private slots:
         // iii10: receipts positive, issues negative; the item total named in column 2.
         QCOMPARE(g->TextMatrix(3, 2), QStringLiteral("台灯"));
         QCOMPARE(g->TextMatrix(3, 6), QStringLiteral("2"));
+        // B has no upper limit (0): never over it, whatever its stock.
+        Open(&w, QStringLiteral("超额货品报警表"));
+        QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("A"));
+        QCOMPARE(DataEnd(g), 2);
         QVERIFY(ui.Verify());
     }
 

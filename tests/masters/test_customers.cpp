@@ -63,6 +63,7 @@ private slots:
     void newContactKeepsItsOtherInformation();
     void keysWhileBrowsingAndEditing();
     void pasteTypesTheClipboardIntoTheBoxes();
+    void textAtTheLimitKeepsWholeCharacters();
     void listFiltersCountsAndOpensTheCard();
 };
 
@@ -378,6 +379,44 @@ void CustomersTest::pasteTypesTheClipboardIntoTheBoxes() {
     script.ExpectMessage(QStringLiteral("您的数据已经锁定"));
     paste(card->txtCustName, QStringLiteral("乙丙"));
     QCOMPARE(card->txtCustName->text(), QStringLiteral("甲"));
+    QVERIFY(script.Verify());
+}
+
+// The name and the address take 30 characters as the user sees them,
+// typed or pasted: a character beyond the basic plane or a letter with its
+// mark is taken whole when it fits and left out whole when it does not, and
+// the book stores the text whole.
+void CustomersTest::textAtTheLimitKeepsWholeCharacters() {
+    TestBook book;
+    UiScript script;
+    SetUpBook(book, false);
+    frmSCustomer* card = OpenCard();
+    const QString x29(29, u'x');
+    const QString smiley = QString::fromUtf8("😀");
+    const QString accented = QStringLiteral("e\u0301");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    drive::Type(card->kvtCustID, QStringLiteral("C001"));
+    drive::Type(card->txtCustName, x29 + smiley + smiley);
+    QCOMPARE(card->txtCustName->text(), x29 + smiley);
+    clipboard->setText(x29 + accented + QStringLiteral("yz"));
+    drive::Focus(card->txtAddress[0]);
+    drive::Key(card, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(card->txtAddress[0]->text(), x29 + accented);
+    drive::Press(card, QStringLiteral("保存"));
+    QCOMPARE(CustomerField(book, "C001", "CustName"), x29 + smiley);
+    QCOMPARE(book.Scalar(QStringLiteral("SELECT Address FROM sCustAddress WHERE CustID='C001'")).toString(),
+             x29 + accented);
+
+    drive::Type(card->kvtCustID, QStringLiteral("C002"));
+    clipboard->setText(QString(30, u'y') + smiley);
+    drive::Focus(card->txtCustName);
+    drive::Key(card, Qt::Key_V, Qt::ControlModifier);
+    drive::Type(card->txtAddress[0], x29 + accented + QStringLiteral("y") + smiley);
+    drive::Press(card, QStringLiteral("保存"));
+    QCOMPARE(CustomerField(book, "C002", "CustName"), QString(30, u'y'));
+    QCOMPARE(book.Scalar(QStringLiteral("SELECT Address FROM sCustAddress WHERE CustID='C002'")).toString(),
+             x29 + accented);
     QVERIFY(script.Verify());
 }
 

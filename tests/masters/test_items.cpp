@@ -150,11 +150,17 @@ void TestItems::newItemTakesRuleLimitsAndCompanyTax() {
     drive::Type(w->txtNote, QString(60, QLatin1Char('n')));
     drive::Press(w, QStringLiteral("保存"));
     QVERIFY(ui.Verify());
-    QCOMPARE(Item(QStringLiteral("A107")), QStringLiteral("A107|A1|橙汁|瓶|13.0|13.0|20.0|1.0|0.0|2.5|0|Null|1"));
+    // The upper limit left empty is no limit (0), the lower one the rule's 1.
+    QCOMPARE(Item(QStringLiteral("A107")), QStringLiteral("A107|A1|橙汁|瓶|13.0|13.0|0.0|1.0|0.0|2.5|0|Null|1"));
     QCOMPARE(book_->Scalar(QStringLiteral("SELECT length(SpecialFeatures) FROM iItem")).toInt(), 50);
     // The card is blank again for the next item.
     QVERIFY(w->IsNewItem());
     QCOMPARE(w->txtna1->text(), QString());
+    // Loaded again, the item without an upper limit shows the box empty.
+    w->kvtitemid->SetText(QStringLiteral("A107"));
+    w->DataRead();
+    QCOMPARE(w->TxtMax->text(), QString());
+    drive::Press(w, QStringLiteral("清除"));
 
     // The code of the category alone is refused.
     drive::Type(w->txtna1, QStringLiteral("空"));
@@ -179,6 +185,8 @@ void TestItems::modifyKeepsTheStockDocumentsWrote() {
     // A stock document moves the item while the card shows it.
     book_->Exec(QStringLiteral("UPDATE iItem SET CurrentQty = 12, Cost = 2.345678, costAmount = 28.15 "
                                "WHERE ItemID = 'A107'"));
+    // A stored 20 (perhaps an empty box of an earlier version) stays a limit.
+    QCOMPARE(w->TxtMax->text(), QStringLiteral("20"));
     ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
     drive::Press(w, QStringLiteral("修改"));
     QVERIFY(!w->kvtitemid->Enabled());

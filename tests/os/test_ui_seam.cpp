@@ -4,9 +4,11 @@
 #include "platform/os/ui.h"
 #include "support/ui_script.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 class WinA : public QWidget {
     Q_OBJECT
@@ -61,6 +63,26 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("01"));
         delete dialog;
         QVERIFY(script.Verify());
+    }
+
+    // The real message box, answered with Enter: the window that had the
+    // keyboard has it again, so what is typed next reaches it.
+    void anAnsweredMessageHandsTheKeyboardBack() {
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QTimer::singleShot(0, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box) QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(ui::MsgBox(QStringLiteral("已超出警戒线!"), ui::vbYesNo | ui::vbInformation), int(ui::vbYes));
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        QVERIFY(edit->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("68.5"));
+        QCOMPARE(edit->text(), QStringLiteral("68.5"));
     }
 
     void oldFiltersBecomeQtFilters() {

@@ -92,6 +92,7 @@ private slots:
     void itemUnitHandsBackTheTotal_data();
     void itemUnitHandsBackTheTotal();
     void itemUnitRecalculatesOnEditAndClosesAfterASecond();
+    void escapeClosesADropDownAsLeavingItDoes();
     void multiPackageNoteRoundTrip();
 };
 
@@ -171,6 +172,9 @@ void TestPickers::popLeftWithoutAPick() {
         } else if (how == u"exit") {
             drive::Press(w, QStringLiteral("退出"));
         } else if (how == u"esc") {
+            // Escape leaves the picker open, from the list and from the search box.
+            drive::Key(w, Qt::Key_Escape);
+            drive::Type(drive::Control(w, QStringLiteral("txtContent")), QStringLiteral("a"));
             drive::Key(w, Qt::Key_Escape);
             stayedOpen = w->isVisible();
             drive::Key(w, Qt::Key_Q, Qt::ControlModifier);
@@ -641,6 +645,54 @@ void TestPickers::itemUnitRecalculatesOnEditAndClosesAfterASecond() {
     QCOMPARE(ControlTag(&caller), QStringLiteral("161^个#161"));
 }
 
+void TestPickers::escapeClosesADropDownAsLeavingItDoes() {
+    Caller caller(QStringLiteral("Purchase"));
+    UiScript script;
+
+    // The date picker: closed, the field keeps its text, as when another
+    // window becomes active.
+    caller.txtField->setText(QStringLiteral("明天"));
+    caller.Open(caller.txtField);
+    QPointer<QWidget> date;
+    script.ExpectModal(QStringLiteral("frmDate"), [&](QWidget* w) {
+        date = w;
+        drive::Focus(qobject_cast<frmDate*>(w)->MonthView1);
+        drive::Key(w, Qt::Key_Down);
+        drive::Key(w, Qt::Key_Escape);
+        if (w->isVisible()) QTest::qFail("Escape left the date picker open", __FILE__, __LINE__);
+        return 0;
+    });
+    ShowDatePicker(&caller, QStringLiteral("Others"));
+    QVERIFY(script.Verify());
+    QCOMPARE(caller.txtField->text(), QStringLiteral("明天"));
+    // Closed, not merely hidden: the next use starts afresh.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!date);
+
+    // The package-unit drop-down hands back the total, a count still being
+    // typed included, as when the pointer leaves it.
+    caller.vsGrid->Select(2, 1);
+    caller.Open(caller.vsGrid);
+    frmPItemUnit* u = frmPItemUnit::Instance();
+    u->appMod = QStringLiteral("Purchase");
+    u->myForm = &caller;
+    u->SetTag(QStringLiteral("箱#1~盒#10~个#12~@1箱5个"));
+    u->ShowUnit();
+    script.ExpectModal(QStringLiteral("frmPItemUnit"), [&](QWidget* w) {
+        FlexGrid* g = u->vsFG;
+        g->Select(2, 0);
+        drive::Focus(g);
+        drive::Type(g, QStringLiteral("3"));
+        if (!g->IsEditing()) QTest::qFail("the count is not being typed", __FILE__, __LINE__);
+        drive::Key(w, Qt::Key_Escape);
+        if (w->isVisible()) QTest::qFail("Escape left the drop-down open", __FILE__, __LINE__);
+        return 0;
+    });
+    ui::ExecModal(u);
+    QVERIFY(script.Verify());
+    QCOMPARE(ControlTag(&caller), QStringLiteral("161^个#161"));
+}
+
 void TestPickers::multiPackageNoteRoundTrip() {
     Caller caller(QStringLiteral("Inventory"));
     caller.Open(caller.txtField);
@@ -668,17 +720,19 @@ void TestPickers::multiPackageNoteRoundTrip() {
             drive::Row(g, 2) != QStringList({"1", "盒", "=", "12", "个"}))
             QTest::qFail(qPrintable(drive::Row(g, 1).join('|') + " / " + drive::Row(g, 2).join('|')), __FILE__,
                          __LINE__);
-        // Letters do not get into the factor column, and Esc there does not close.
+        // Letters do not get into the factor column, and Escape there does not close.
         g->Select(1, 3);
         drive::Focus(g);
         drive::Type(g, QStringLiteral("a.:"));
         drive::Key(w, Qt::Key_Escape);
-        if (!w->isVisible()) QTest::qFail("Esc in the factor column closed the window", __FILE__, __LINE__);
+        if (!w->isVisible()) QTest::qFail("Escape in the factor column closed the window", __FILE__, __LINE__);
         if (g->IsEditing()) g->CancelEditing();
+        if (g->TextMatrix(1, 3) != u"10") QTest::qFail(qPrintable(g->TextMatrix(1, 3)), __FILE__, __LINE__);
+        // Escape in any other column closes it.
         g->Select(1, 1);
         drive::Focus(g);
         drive::Key(w, Qt::Key_Escape);
-        if (w->isVisible()) QTest::qFail("Esc did not close the window", __FILE__, __LINE__);
+        if (w->isVisible()) QTest::qFail("Escape did not close the window", __FILE__, __LINE__);
         return 0;
     });
     QVERIFY(m1);

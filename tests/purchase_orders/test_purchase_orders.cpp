@@ -482,6 +482,12 @@ private slots:
         TypeCell(w.vsflgItem, 1, 4, QStringLiteral("5"));
         QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥50.00"));
         QVERIFY(ui.Verify());
+        // An item without an upper limit (an empty 库存上限, 0) never warns.
+        book.Exec(QStringLiteral("update iItem set HighestPoint=0,CurrentQty=98 where ItemID='A002'"));
+        TypeCell(w.vsflgItem, 2, 0, QStringLiteral("A002"));
+        TypeCell(w.vsflgItem, 2, 4, QStringLiteral("5000"));
+        QCOMPARE(w.vsflgItem->TextMatrix(2, 4), QStringLiteral("5000"));
+        QVERIFY(ui.Verify());
         w.blnEditPermit = false;
         w.close();
     }

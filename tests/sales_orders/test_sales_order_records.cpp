@@ -5,6 +5,8 @@
 #include "support/book_integrity.h"
 #include "support/ui_script.h"
 
+#include "common/amount_range.h"
+#include "platform/db/db_error.h"
 #include "platform/runtime/runtime.h"
 
 #include <QDateTime>
@@ -408,6 +410,71 @@ private slots:
         book.Exec(QStringLiteral("update sOrder set \"stop\"=0"));
         QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::AlreadyAudited);
         QCOMPARE(Customer(book), QStringLiteral("0|0|0"));
+    }
+
+    // An amount beyond 99,999,999,999.99 is refused inside the save and the
+    // audit, whatever the window let through: nothing of the order is kept.
+    void amountsBeyondTheRangeAreRefusedWhole_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("prepay");
+        QTest::newRow("prepayment") << 2999.0 << 123456789012345.0;
+        QTest::newRow("price") << 100000000000.0 << 0.0;
+        QTest::newRow("negative prepayment") << 2999.0 << -100000000000.0;
+    }
+    void amountsBeyondTheRangeAreRefusedWhole() {
+        QFETCH(double, price);
+        QFETCH(double, prepay);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        const SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 1, price}}, prepay);
+        try {
+            SaveSalesOrder(book.Conn(), order, true);
+            QFAIL("the save took the amount");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number, kAmountOutOfRangeError);
+            QCOMPARE(e.description, msg::AmountOutOfRange());
+        }
+        QCOMPARE(book.Count(QStringLiteral("sOrder")), 0);
+        QCOMPARE(book.Count(QStringLiteral("sOrderDetail")), 0);
+
+        // Saved within the range, then audited with the amount from elsewhere.
+        SalesOrderDoc saved = MakeOrder(QStringLiteral("XS0001"), {{"A002", 1, 2999}});
+        QCOMPARE(SaveSalesOrder(book.Conn(), saved, true), SalesOrderSaveResult::Saved);
+        SalesOrderAuditDoc audit = AuditDocOf(order);
+        QVERIFY_THROWS_EXCEPTION(DbError, AuditSalesOrder(book.Conn(), audit));
+        QCOMPARE(Customer(book), QStringLiteral("0|0|0"));
+        QCOMPARE(book.Count(QStringLiteral("sCollection")), 0);
+        QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+    }
+
+    // Amounts just below the ceiling, and the sums the cards and vouchers
+    // make of them, stay exact to the cent: the customer's card and its
+    // receivable account agree.
+    void sumsJustBelowTheCeilingStayExactToTheCent() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        const double top = kLargestAmount;
+        const SalesOrderDoc orders[] = {
+            MakeOrder(QStringLiteral("XS0001"), {{"A002", 1, 2999}}, top),
+            MakeOrder(QStringLiteral("XS0002"), {{"A002", 1, top}}, 0.01),
+            MakeOrder(QStringLiteral("XS0003"), {{"A001", 1, top}}, top),
+            MakeOrder(QStringLiteral("XS0004"), {{"B001", 1, 99999999999.97}}),
+        };
+        for (const SalesOrderDoc& order : orders) {
+            QCOMPARE(SaveSalesOrder(book.Conn(), order, true), SalesOrderSaveResult::Saved);
+            QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::Audited);
+        }
+        const auto cents = [&book](const QString& sql) { return qRound64(book.Scalar(sql).toDouble() * 100); };
+        // 2,999 + 3 x 99,999,999,999.99 - 2 cents, less 199,999,999,999.99 prepaid.
+        QCOMPARE(cents(QStringLiteral("select AccuSales from sCustomers where CustID='C01'")), 29999999999995 + 299900);
+        QCOMPARE(cents(QStringLiteral("select CurrentBal from sCustomers where CustID='C01'")),
+                 29999999999995 + 299900 - 19999999999999);
+        QCOMPARE(cents(QStringLiteral("select sum(Debit)-sum(Credit) from aVoucher where AccID='113101'")),
+                 cents(QStringLiteral("select CurrentBal from sCustomers where CustID='C01'")));
+        QCOMPARE(book.Scalar(QStringLiteral("select TotalAmount from sOrder where SaleOrderID='XS0003'")).toDouble(),
+                 top);
     }
 
     void deleteTakesOnlyAnOrderNotAudited() {

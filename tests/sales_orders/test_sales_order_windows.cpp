@@ -3,6 +3,7 @@
 #include "accounting/auto_voucher.h"
 #include "common/kit/window_registry.h"
 #include "common/kit/form_controls.h"
+#include "common/messages.h"
 #include "controls/kvtext/kvtext.h"
 #include "masters/item_card.h"
 #include "pickers/item_unit.h"
@@ -521,6 +522,56 @@ private slots:
         drive::Press(&w, QStringLiteral("清除"));
         QVERIFY(w.Valid());
         QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // An amount above 99,999,999,999.99 is refused where the user types it,
+    // in the prepayment box and in a line's amount cell: the key that would
+    // pass the ceiling is not taken, the message says why, and what was typed
+    // before it stays. An order at the ceiling saves and audits to the cent,
+    // its other matters whole at their limit.
+    void amountsAboveTheCeilingAreRefusedWhereTyped() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        drive::Type(w.kvtSaleOrderID, QStringLiteral("XS0100"));
+        drive::Type(w.kvtCustID, QStringLiteral("C01"));
+        drive::Key(&w, Qt::Key_Tab);
+        EnterCell(w, 1, 0, QStringLiteral("A002"));
+
+        ui.ExpectMessage(msg::AmountOutOfRange());
+        drive::TypeCell(w.vsF1, 1, 6, QStringLiteral("123456789012"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(drive::Cell(w.vsF1, 1, 6), QStringLiteral("12345678901"));
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥12,345,678,901.00"));
+
+        ui.ExpectMessage(msg::AmountOutOfRange());
+        drive::Type(w.txtPrePay, QStringLiteral("123456789012345"));
+        QCoreApplication::processEvents();
+        QVERIFY(ui.Verify());
+        QCOMPARE(w.txtPrePay->text(), QStringLiteral("12345678901"));
+        drive::Type(w.txtPrePay, QStringLiteral("99999999999.99"));
+        drive::Focus(w.kvtShipAddress);
+        QCOMPARE(w.txtPrePay->text(), QStringLiteral("￥99,999,999,999.99"));
+        // The other matters take 100 characters, the last a pair of halves whole.
+        const QString others = QString(99, u'x') + QString::fromUtf8("😀");
+        w.vsTab->SetCurrTab(1);
+        drive::Type(w.txtOthers, others + QString::fromUtf8("😀"));
+        QCOMPARE(w.txtOthers->text(), others);
+        w.vsTab->SetCurrTab(0);
+
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Numbers(book, QStringLiteral("select TotalAmount,Prepay from sOrder")),
+                 QStringLiteral("12345678901:99999999999.99"));
+        QCOMPARE(book.Scalar(QStringLiteral("select Note from sOrder")).toString(), others);
+        LoadOrder(w, QStringLiteral("XS0100"));
+        drive::Press(&w, QStringLiteral("审核"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Customer(book), QStringLiteral("12345678901:-87654321098.99:12345678901"));
         w.close();
     }
 

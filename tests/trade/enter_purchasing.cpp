@@ -58,14 +58,14 @@ int RowOf(FlexGrid* grid, int col, const QString& text) {
 }
 
 // The order window warns of a quantity that would lift the item's stock
-// above its maximum (a maximum of 0 warns for any quantity); the user
-// orders anyway.
+// above its maximum (an item without one, 0, never warns); the user orders
+// anyway.
 bool AboveMaximum(const QString& item, double qty) {
     Recordset rs =
         gConn->OpenRecordset(QStringLiteral("select CurrentQty,HighestPoint from iItem where ItemID=?"), {item});
     const float current = rs.IsEOF() ? 0 : float(rs.Value(0).toDouble());
     const int highest = rs.IsEOF() ? 0 : int(rs.Value(1).toDouble());
-    return qty + current > highest;
+    return highest > 0 && qty + current > highest;
 }
 
 QString Money(double v) { return rt::Format(v, QStringLiteral("￥###,##0.00")); }

@@ -6,6 +6,7 @@
 #include "accounting/vouchers/voucher_records.h"
 #include "common/book_settings.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "platform/db/connection.h"
 #include "support/balances_check.h"
 #include "support/posting_book.h"
@@ -271,6 +272,12 @@ void TestVoucherRecords::saveRefusesWhatTheWindowWouldNotHaveLetThrough_data() {
     QTest::newRow("source not audited") << 100.0 << 0.0 << 100.0 << "6" << reversed;
     QTest::newRow("source open for reversal") << 100.0 << 0.0 << 100.0 << "3"
                                               << "";
+    // An amount beyond the book's range, balanced or not; the largest is taken.
+    QTest::newRow("beyond the range") << 100000000000.0 << 0.0 << 100000000000.0 << "" << msg::AmountOutOfRange();
+    QTest::newRow("at the range's end") << 99999999999.99 << 0.0 << 99999999999.99 << ""
+                                        << "";
+    QTest::newRow("beyond, two lines within")
+        << 60000000000.0 << 60000000000.0 << 120000000000.0 << "" << msg::AmountOutOfRange();
 }
 
 void TestVoucherRecords::saveRefusesWhatTheWindowWouldNotHaveLetThrough() {

@@ -29,6 +29,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -96,6 +97,7 @@ private slots:
     void saveStoresAndStartsTheNextVoucher();
     void usedUpNumbersAreToldAndNoneProposed();
     void gridTypingFollowsTheCellRules();
+    void summaryAndAmountsKeepToTheirLimits();
     void redInkReversalFromTheWindow();
     void deleteRefusesAllButTheLast();
     void deleteLeavesADocumentsVoucherToItsDocument();
@@ -334,6 +336,45 @@ void TestVoucherWindows::gridTypingFollowsTheCellRules() {
     QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("again"));
     QCOMPARE(g->TextMatrix(1, 1), QString());
     QCOMPARE(g->TextMatrix(2, 1), QString());
+}
+
+// The summary takes 50 characters as the user sees them, typed or pasted,
+// never half of one; an amount above 99,999,999,999.99 is refused as it is
+// typed, the digits before it kept; the voucher stores both whole.
+void TestVoucherWindows::summaryAndAmountsKeepToTheirLimits() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    FlexGrid* g = v->vsF1;
+    const QString x49(49, u'x');
+    const QString smiley = QString::fromUtf8("😀");
+    const QString accented = QStringLiteral("e\u0301");
+    drive::TypeCell(g, 1, 0, x49 + smiley + smiley);
+    QCOMPARE(g->TextMatrix(1, 0), x49 + smiley);
+    drive::TypeCell(g, 1, 1, QStringLiteral("5502"));
+    script.ExpectMessage(msg::AmountOutOfRange());
+    drive::TypeCell(g, 1, 3, QStringLiteral("123456789012"));
+    QVERIFY(script.Verify());
+    QCOMPARE(g->TextMatrix(1, 3), QStringLiteral("12345678901"));
+    drive::TypeCell(g, 1, 3, QStringLiteral("99999999999.99"));
+
+    g->setFocus();
+    g->Select(2, 0);
+    g->EditCell();
+    QGuiApplication::clipboard()->setText(x49 + accented + QStringLiteral("z"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(g->TextMatrix(2, 0), x49 + accented);
+    drive::TypeCell(g, 2, 1, QStringLiteral("1001"));
+    drive::TypeCell(g, 2, 4, QStringLiteral("99999999999.99"));
+    QCOMPARE(v->LblTotalDebit->text(), QStringLiteral("￥99,999,999,999.99"));
+    drive::Press(v, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+    QCOMPARE(book.Scalar(QStringLiteral("select Description from aVoucher where Line='1'")).toString(), x49 + smiley);
+    QCOMPARE(book.Scalar(QStringLiteral("select Description from aVoucher where Line='2'")).toString(), x49 + accented);
+    QCOMPARE(book.Scalar(QStringLiteral("select Debit from aVoucher where Line='1'")).toDouble(), 99999999999.99);
 }
 
 void TestVoucherWindows::redInkReversalFromTheWindow() {

@@ -1,6 +1,7 @@
 #include "accounting/cashbank/bank_access.h"
 
 #include "accounting/cashbank/cashbank_parts.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
 #include "common/book_settings.h"
@@ -34,7 +35,6 @@ namespace {
 const QString kCaption = QStringLiteral("银行存取款");
 constexpr int kCols = 8;
 
-QString CnDate(const QDate& d) { return d.toString(QStringLiteral("yyyy年MM月dd日")); }
 QString Money(double v) { return rt::Format(v, QStringLiteral("￥#,##0.00")); }
 
 QString AccountSql() {
@@ -107,6 +107,7 @@ frmABankAccess::frmABankAccess(QWidget* parent) : WorkWindow(parent) {
     connect(vsFG, &FlexGrid::BeforeEdit, this, [this](int, int col, bool&) {
         vsFG->SetEditMaxLength(col == 0 || col == 4 ? 10 : col == 5 ? 50 : (col == 6 || col == 7) ? 14 : 0);
     });
+    AmountCells(vsFG, [](int col) { return col == 6 || col == 7; });
     // The bill number and the amounts are typed in an editor that opens at
     // once; one Enter there keeps the text and moves on, as on a cell.
     connect(vsFG, &FlexGrid::KeyDownEdit, this, [this](int, int col, int& k, int) {
@@ -195,7 +196,9 @@ void frmABankAccess::BankAccessClear() {
 void frmABankAccess::StartNew() {
     kvtOrderID->SetText(QString());
     SetControlTag(kvtOrderID, QString());
-    kvtDate->SetText(IsInCurrentPeriod(*gConn, kvtDate->Text()) ? CnDate(rt::Today()) : BankAccessDefaultDate(*gConn));
+    // After a document of the open period the next one is dated by the day
+    // proposed in it (today while today lies in it).
+    kvtDate->SetText(IsInCurrentPeriod(*gConn, kvtDate->Text()) ? ProposedDateText() : BankAccessDefaultDate(*gConn));
     LblRegestMan->setText(QStringLiteral("制单人 ") + gUserName);
     LblTotalIn->setText(QStringLiteral("合计转入 "));
     SetControlTag(LblTotalIn, QString());
@@ -383,11 +386,11 @@ void frmABankAccess::OrderLeft() {
 
 void frmABankAccess::DateLeft() {
     if (!kvtDate->isEnabled()) return;
-    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
     if (gIsCombine) {
         if (!IsInCurrentPeriod(*gConn, kvtDate->Text())) kvtDate->SetText(BankAccessDefaultDate(*gConn));
     } else {
-        kvtDate->SetText(CnDate(rt::Today()));
+        kvtDate->SetText(ProposedDateText());
     }
 }
 

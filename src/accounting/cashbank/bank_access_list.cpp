@@ -1,6 +1,7 @@
 #include "accounting/cashbank/bank_access_list.h"
 
 #include "accounting/cashbank/cashbank_parts.h"
+#include "common/book_settings.h"
 #include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
 #include "common/kit/control_geometry.h"
@@ -182,9 +183,9 @@ void frmABankAccessList::DateRangeChosen(bool range) {
         kvtDateTo->SetText(QString());
         return;
     }
-    const QDate today = rt::Today();
-    kvtDateFr->SetText(CnDate(QDate(today.year(), today.month(), 1)));
-    kvtDateTo->SetText(CnDate(today));
+    const QDate day = ProposedDate();
+    kvtDateFr->SetText(CnDate(QDate(day.year(), day.month(), 1)));
+    kvtDateTo->SetText(CnDate(day));
 }
 
 void frmABankAccessList::AccountChosen(bool one) {

@@ -1,6 +1,7 @@
 #include "accounting/cashbank/cash_bank.h"
 
 #include "accounting/cashbank/cashbank_parts.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
 #include "accounting/voucher_numbers.h"
@@ -17,6 +18,7 @@
 #include "platform/db/db_access.h"
 #include "platform/db/db_error.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 
@@ -64,6 +66,7 @@ frmACashBank::frmACashBank(QWidget* parent) : cbparts::CardListWindow(parent, kC
     txtBankAccounts = FormParts::TextBox(this, QStringLiteral("txtBankAccounts"), 0, 1300, 2000, 2500);
     FormParts::Caption(this, QStringLiteral("lblBeginBal"), QStringLiteral("建账初期金额"), 4000, 2000);
     txtBeginBal = FormParts::TextBox(this, QStringLiteral("txtBeginBal"), 0, 5200, 2000, 1600);
+    AmountBox(txtBeginBal);
     txtBeginBal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     vsFG = new FlexGrid(this);
     vsFG->setObjectName(QStringLiteral("vsFG"));
@@ -85,8 +88,8 @@ frmACashBank::frmACashBank(QWidget* parent) : cbparts::CardListWindow(parent, kC
     });
     connect(OptCash, &QRadioButton::clicked, this, [this] { KindChosen(true); });
     connect(OptBank, &QRadioButton::clicked, this, [this] { KindChosen(false); });
-    txtBankName->setMaxLength(100);
-    txtBankAccounts->setMaxLength(50);
+    SetTextLimit(txtBankName, 100);
+    SetTextLimit(txtBankAccounts, 50);
     txtBeginBal->installEventFilter(this);
     connect(txtBeginBal, &QLineEdit::editingFinished, this, &frmACashBank::BeginBalLeft);
     connect(vsFG, &FlexGrid::DblClick, this, &frmACashBank::TakeListRow);
@@ -286,7 +289,7 @@ void frmACashBank::BeginBalLeft() {
 
 bool frmACashBank::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtBeginBal && event->type() == QEvent::FocusIn) {
-        txtBeginBal->setMaxLength(14);
+        SetTextLimit(txtBeginBal, 14);
         txtBeginBal->setText(txtBeginBal->text().remove(QStringLiteral("￥")));
     } else if (watched == txtBeginBal && event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);

@@ -1,6 +1,7 @@
 #include "accounting/cashbank/cashbank_records.h"
 
 #include "accounting/voucher_numbers.h"
+#include "common/amount_range.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
@@ -48,6 +49,7 @@ QString CashBankSave(Connection& conn, const CashBankEntry& entry, bool isNew) {
     if (name.isEmpty()) return QStringLiteral("必需的资料填写不全，请注意必须填写所有必需的数据。");
     const double amount = MoneyToNumText(entry.beginBal).toDouble();
     Transaction tx(conn);
+    if (!AmountInRange(amount)) return msg::AmountOutOfRange();
     // The account's row belongs to the login state's period; closed since by
     // another copy of the program, the row would never reach the next one.
     if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod)) return QString::fromUtf8(kMonthClosedText);
@@ -218,6 +220,9 @@ QString BankAccessSave(Connection& conn, BankAccessDoc& doc, bool isNew, bool po
     const QString id = TrimSpaces(doc.orderID);
     BankAccessTotals(doc);
     Transaction tx(conn);
+    for (const BankAccessLine& l : doc.lines)
+        if (!AmountInRange(l.gotoIn) || !AmountInRange(l.gotoOut)) return msg::AmountOutOfRange();
+    if (!AmountInRange(doc.totalIn) || !AmountInRange(doc.totalOut)) return msg::AmountOutOfRange();
     // The slip is stamped with the login state's period and its audit moves
     // that period's balances: another copy of the program may have closed
     // and carried it on since.

@@ -16,6 +16,7 @@
 #include "platform/db/db_access.h"
 #include "platform/db/db_error.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/ui.h"
 
 #include <QCloseEvent>
@@ -66,7 +67,7 @@ frmAPayTerms::frmAPayTerms(QWidget* parent) : cbparts::CardListWindow(parent, kC
     connect(vsFG, &FlexGrid::DblClick, this, &frmAPayTerms::TakeListRow);
 
     InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("新增保存删除修改帮助"), this, kCaption);
-    txtPMName->setMaxLength(10);
+    SetTextLimit(txtPMName, 10);
     LayoutFrame();
     PayTermsLoad();
     locked_ = false;

@@ -2,7 +2,9 @@
 
 #include "accounting/expenses/expense_parts.h"
 #include "accounting/expenses/expense_records.h"
+#include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -18,6 +20,7 @@
 #include "platform/db/db_access.h"
 #include "platform/db/db_error.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 #include "printing/print_entry.h"
@@ -51,6 +54,7 @@ frmAEmpExpense::frmAEmpExpense(QWidget* parent) : WorkWindow(parent) {
     TxtMoneyJ = FormParts::TextBox(this, QStringLiteral("TxtMoneyJ"), 14, 4100, 1120, 1500);
     FormParts::Caption(this, QStringLiteral("lblMax"), QStringLiteral("借款上限"), 5800, 1140);
     TxtMax = FormParts::TextBox(this, QStringLiteral("TxtMax"), 14, 6700, 1120, 1500);
+    for (QLineEdit* box : {TxtMoneyJ, TxtMax}) AmountBox(box);
     FormParts::Caption(this, QStringLiteral("lblNote"), QStringLiteral("借款事由"), 200, 1520);
     txtNote = FormParts::TextBox(this, QStringLiteral("txtNote"), 50, 1100, 1500, 5100);
     ChkPZ = FormParts::CheckBox(this, QStringLiteral("ChkPZ"), QStringLiteral("生成凭证"), 6700, 1520, 1300);
@@ -313,7 +317,7 @@ bool frmAEmpExpense::DeptValidate() {
     return true;
 }
 
-void frmAEmpExpense::DateValidate() { kvtDate->SetText(DateTextOrToday(kvtDate->Text())); }
+void frmAEmpExpense::DateValidate() { kvtDate->SetText(DateTextOrProposed(kvtDate->Text())); }
 
 void frmAEmpExpense::PickEmp() {
     gPopSQL = QStringLiteral("SELECT EmpId as 代码,EmpName as 姓名 FROM gEmployee");
@@ -365,7 +369,7 @@ bool frmAEmpExpense::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TxtMoneyJ || watched == TxtMax) {
         auto* box = static_cast<QLineEdit*>(watched);
         if (event->type() == QEvent::FocusIn) {
-            box->setMaxLength(14);
+            SetTextLimit(box, 14);
             if (!box->text().isEmpty()) box->setText(rt::Format(MoneyValue(box->text()), QStringLiteral("0.00")));
         } else if (event->type() == QEvent::FocusOut) {
             if (!box->text().isEmpty()) box->setText(rt::Format(MoneyValue(box->text()), kMoney));

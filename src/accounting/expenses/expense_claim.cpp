@@ -5,6 +5,7 @@
 #include "accounting/voucher_numbers.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -129,6 +130,7 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
     });
     connect(vsFGLoan, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsFGLoan->SetEditMaxLength(col == 3 || col == 4 ? 9 : 0); });
+    AmountCells(vsFGLoan, [](int col) { return col == 3 || col == 4; });
     connect(vsFGLoan, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (col == 3 || col == 4)
             k = DbAccess::FilterNumberKey(k, vsFGLoan->EditText(), 2, vsFGLoan->EditSelStart(),
@@ -147,6 +149,7 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
     connect(vsFGVoucher, &FlexGrid::BeforeEdit, this, [this](int, int col, bool&) {
         vsFGVoucher->SetEditMaxLength(col == 0 || col == 2 ? 50 : col == 3 || col == 4 ? 14 : 0);
     });
+    AmountCells(vsFGVoucher, [](int col) { return col == 3 || col == 4; });
     connect(vsFGVoucher, &FlexGrid::KeyPressEdit, this, [this](int row, int col, int& k) {
         if (!vsFGVoucher->Editable() || (col != 3 && col != 4)) return;
         if (IsBlank(vsFGVoucher->TextMatrix(row, 1))) {

@@ -1,6 +1,7 @@
 #include "accounting/expenses/expense_list.h"
 
 #include "accounting/expenses/expense_records.h"
+#include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
@@ -148,9 +149,9 @@ frmAExpenseList::frmAExpenseList(QWidget* parent) : WorkWindow(parent) {
     KindShown(false);
     optDateRange->setChecked(true);
     DateShown(true);
-    const QDate today = rt::Today();
-    kvtDateFr->SetText(CnDate(QDate(today.year(), today.month(), 1)));
-    kvtDateTo->SetText(CnDate(today));
+    const QDate day = ProposedDate();
+    kvtDateFr->SetText(CnDate(QDate(day.year(), day.month(), 1)));
+    kvtDateTo->SetText(CnDate(day));
     ExpenseQueryRun();
     WriteOpeningLog(this, kCaption);
 }

@@ -3,6 +3,7 @@
 #include "accounting/posting_messages.h"
 #include "accounting/posting_rules.h"
 #include "accounting/voucher_numbers.h"
+#include "common/amount_range.h"
 #include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
@@ -111,6 +112,8 @@ QString CategorySave(Connection& conn, const CategoryEntry& entry, bool isNew) {
     const QString code = TrimSpaces(entry.code);
     const QString parent = TrimSpaces(entry.parent);
     Transaction tx(conn);
+    for (const QString& budget : {entry.monthBudget, entry.yearBudget, entry.startBalance})
+        if (!AmountInRange(MoneyValue(budget))) return msg::AmountOutOfRange();
     if (isNew) {
         // A code composed under a parent after its digits were typed was never
         // looked up: a stored category is never written over.
@@ -239,6 +242,7 @@ QString LoanSave(Connection& conn, const LoanEntry& e) {
     // Messages of the voucher wait until the transaction has ended.
     PostingMessageDefer messages;
     Transaction tx(conn);
+    RefuseAmountsOutOfRange({e.amount, ceiling});
     conn.Execute(QStringLiteral("insert into aEmpExpense(date1,DeptName,gl,money,note,EmpID,dc,moneyMax,moneyPay) "
                                 "values(?,?,?,?,?,?,0,?,0)"),
                  {TrimSpaces(e.date), TrimSpaces(e.deptID), e.voucherTicked ? 1 : 0, RoundTo(e.amount, 2),
@@ -383,6 +387,10 @@ ExpenseSaveResult ExpenseSave(Connection& conn, ExpenseClaim& claim) {
     // Messages of the posting checks wait until the transaction has ended.
     PostingMessageDefer messages;
     Transaction tx(conn);
+    RefuseAmountsOutOfRange({claim.amount, claim.net});
+    for (const OffsetLine& l : claim.offsets) RefuseAmountsOutOfRange({l.money, l.wash, l.fact});
+    for (const VoucherGridRow& r : claim.voucher)
+        RefuseAmountsOutOfRange({AmountOfText(r.debit), AmountOfText(r.credit)});
     // The claim and its vouchers belong to the login state's period, which
     // another copy of the program may have closed since.
     if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod))

@@ -3,6 +3,7 @@
 #include "accounting/expenses/expense_parts.h"
 #include "accounting/expenses/expense_records.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -17,6 +18,7 @@
 #include "platform/db/db_access.h"
 #include "platform/db/db_error.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 #include "printing/print_entry.h"
@@ -59,6 +61,7 @@ frmAExpenseSetup::frmAExpenseSetup(QWidget* parent) : WorkWindow(parent) {
     TxtYearBudget = FormParts::TextBox(this, QStringLiteral("TxtYearBudget"), 14, 3700, 1500, 1400);
     FormParts::Caption(this, QStringLiteral("lblStartBalance"), QStringLiteral("初始余额"), 5300, 1520);
     TxtStartBalance = FormParts::TextBox(this, QStringLiteral("TxtStartBalance"), 14, 6200, 1500, 1400);
+    for (QLineEdit* box : {TxtMonthBudget, TxtYearBudget, TxtStartBalance}) AmountBox(box);
     for (QLineEdit* box : {TxtMonthBudget, TxtYearBudget, TxtStartBalance}) {
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->installEventFilter(this);
@@ -457,7 +460,7 @@ bool frmAExpenseSetup::eventFilter(QObject* watched, QEvent* event) {
     for (QLineEdit* box : {TxtMonthBudget, TxtYearBudget, TxtStartBalance}) {
         if (watched != box) continue;
         if (event->type() == QEvent::FocusIn) {
-            box->setMaxLength(14);
+            SetTextLimit(box, 14);
             box->setText(box->text().remove(QStringLiteral("￥")));
         } else if (event->type() == QEvent::FocusOut) {
             if (!IsBlank(box->text())) box->setText(rt::Format(MoneyValue(box->text()), kMoney));

@@ -2,6 +2,7 @@
 
 #include "common/book_settings.h"
 #include "common/error_text.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_parts.h"
@@ -79,6 +80,7 @@ BalanceWindow::BalanceWindow(QWidget* parent) : WorkWindow(parent) {
     });
     connect(vsF1, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsF1->SetEditMaxLength(col >= 3 && col <= 5 ? 14 : 0); });
+    AmountCells(vsF1, [](int col) { return col >= 3 && col <= 5; });
     connect(vsF1, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& key) {
         if (BookStarted) return;
         if (!EditMode) {

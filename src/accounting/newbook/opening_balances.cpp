@@ -1,5 +1,6 @@
 #include "accounting/newbook/opening_balances.h"
 
+#include "common/amount_range.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -238,6 +239,7 @@ BalanceRows LoadOpeningRows(Connection& conn, int year, int startPeriod, bool st
 void SaveOpeningBalances(Connection& conn, const BalanceRows& rows, int year, int startPeriod, bool combine,
                          const QString& receivables, const QString& payables) {
     Transaction tx(conn);
+    for (const BalanceRow& r : rows) RefuseAmountsOutOfRange({r.amount[0], r.amount[1], r.amount[2], r.amount[3]});
     const QString acc = QStringLiteral("Update aMyAccList Set yrBegining=?, MonthBeginBal=?, CurrentBal=?, YDebit=?, "
                                        "YCredit=? Where AccID=? And \"Year\"=? And Period=?");
     const QString cust = QStringLiteral("Update sCustomers Set BeginBal=?, CurrentBal=? Where AccReceivable=?");
@@ -286,6 +288,7 @@ BalanceRows LoadPeriodRows(Connection& conn, int year, int period, int startPeri
 void SavePeriodBalances(Connection& conn, const BalanceRows& rows, int year, int period, int startPeriod) {
     RefuseLaterPeriod(period, startPeriod);
     Transaction tx(conn);
+    for (const BalanceRow& r : rows) RefuseAmountsOutOfRange({r.amount[0], r.amount[1], r.amount[2], r.amount[3]});
     conn.Execute(QStringLiteral("Delete From aMyAccList Where \"Year\"=? And Period=?"), {year, period});
     conn.Execute(QStringLiteral(
                      "Insert Into aMyAccList (AccID,AccName,AccType,SuperAcc,Note,AccLevel,LastLevel,DC,"

@@ -11,6 +11,7 @@
 #include "common/work_log.h"
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/ui.h"
 #include "printing/print_entry.h"
 
@@ -37,7 +38,7 @@ frmADigest::frmADigest(QWidget* parent) : WorkWindow(parent) {
     txtDigestNote = new QLineEdit(this);
     txtDigestNote->setObjectName(QStringLiteral("txtDigestNote"));
     geom::SetGeometry(txtDigestNote, 3400, 780, 2800, 300);
-    for (QLineEdit* e : {txtDigestID, txtDigestNote}) e->setMaxLength(50);
+    for (QLineEdit* e : {txtDigestID, txtDigestNote}) SetTextLimit(e, 50);
     vsF1 = new FlexGrid(this);
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, 200, 1250, 6000, 3200);

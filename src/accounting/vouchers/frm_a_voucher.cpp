@@ -13,6 +13,7 @@
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "accounting/vouchers/voucher_grid.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/grid_format.h"
@@ -27,6 +28,7 @@
 #include "pickers/pop_picker.h"
 #include "platform/db/db_access.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/key_codes.h"
 #include "platform/os/ui.h"
 #include "printing/print_entry.h"
@@ -180,7 +182,7 @@ void frmAVoucher::BuildControls() {
     connect(kvtDate, &kvText::KeyPress, this, [](int& k) {
         if (k != 13) k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789-/"), true, true);
     });
-    txtNumber->setMaxLength(9);
+    SetTextLimit(txtNumber, 9);
     connect(ChkRed, &QCheckBox::toggled, this, &frmAVoucher::RedClicked);
     connect(lblRedWord, &RedWordLabel::CaptionChanged, this, &frmAVoucher::RedWordChanged);
     connect(kvtRedNo, &kvText::GotFocus, this, [this] { kvtRedNo->SetMaxLength(9); });
@@ -207,6 +209,7 @@ void frmAVoucher::BuildControls() {
     connect(vsF1, &FlexGrid::CellButtonClick, this, &frmAVoucher::GridCellButton);
     connect(vsF1, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsF1->SetEditMaxLength(col <= 1 ? 50 : (col >= 3 ? 14 : 0)); });
+    AmountCells(vsF1, [](int col) { return col == 3 || col == 4; });
     connect(vsF1, &FlexGrid::Click, this, [this] {
         if (cellEditable_ && (vsF1->Col() == 3 || vsF1->Col() == 4)) vsF1->EditCell();
     });

@@ -2,6 +2,7 @@
 
 #include "accounting/voucher_numbers.h"
 #include "accounting/vouchers/post_vouchers.h"
+#include "common/amount_range.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
@@ -193,6 +194,11 @@ VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft) {
         return result;
     }
 
+    for (const VoucherLine& l : draft.lines) {
+        if (AmountInRange(l.debit) && AmountInRange(l.credit)) continue;
+        result.message = msg::AmountOutOfRange();
+        return result;
+    }
     // The lines as they will be stored, each rounded to the cent, must
     // balance: totals that balance only before the rounding would leave a
     // stored voucher out of balance.

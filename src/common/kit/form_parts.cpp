@@ -6,6 +6,7 @@
 #include "common/kit/window_registry.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/db_access.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/ui.h"
 
 #include <QCheckBox>
@@ -47,7 +48,7 @@ QLabel* FormParts::Star(QWidget* parent, int left, int top) {
 QLineEdit* FormParts::TextBox(QWidget* parent, const QString& name, int maxLength, int left, int top, int width) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    if (maxLength > 0) e->setMaxLength(maxLength);
+    if (maxLength > 0) SetTextLimit(e, maxLength);
     geom::SetGeometry(e, left, top, width, kBoxHeight);
     return e;
 }

@@ -16,6 +16,7 @@
 #include "controls/kvtext/picture_value.h"
 #include "controls/kvtext/pointer_shape.h"
 #include "controls/kvtext/property_bag.h"
+#include "platform/os/box_rules.h"
 
 using namespace kvctl;
 
@@ -56,22 +57,12 @@ kvText::~kvText() {
 
 QString kvText::Text() const { return txt_->text(); }
 
+// A length limit restricts what the user enters only: a value set by the
+// program is never cut short (a longer stored value would otherwise be lost on
+// the next save).
 void kvText::SetText(const QString& text) {
-    setTextKeepingLongValues(text);
+    txt_->setText(text);
     emit PropertyChanged(QStringLiteral("Text"));
-}
-
-// A length limit restricts typing only: a value set by the program is never
-// cut short (a longer stored value would otherwise be lost on the next save).
-void kvText::setTextKeepingLongValues(const QString& text) {
-    const int limit = maxLength_ > 0 ? std::max<int>(maxLength_, int(text.size())) : kUnlimitedLength;
-    if (limit >= txt_->maxLength()) {
-        txt_->setMaxLength(limit);
-        txt_->setText(text);
-    } else {
-        txt_->setText(text);
-        txt_->setMaxLength(limit);
-    }
 }
 
 bool kvText::applyAppearance(int value) {
@@ -201,12 +192,12 @@ void kvText::updateInputMethod() {
     txt_->setAttribute(Qt::WA_InputMethodEnabled, imeMode_ != 2 && passwordChar_.isEmpty());
 }
 
+// The limit counts characters as the user sees them and never splits one;
+// like the program's own text, text already in the box is never cut.
 bool kvText::applyMaxLength(int value) {
     if (value < 0) return false;
     maxLength_ = value;
-    // Like the program's own text, text already in the box is never cut.
-    const int limit = value > 0 ? std::max<int>(value, int(txt_->text().size())) : kUnlimitedLength;
-    txt_->setMaxLength(limit);
+    SetTextLimit(txt_, value);
     return true;
 }
 
@@ -371,7 +362,7 @@ bool kvText::load(const QVariantMap& map, QString* error) {
 
     QString text;
     if (!bag.ReadString(QStringLiteral("Text"), &text)) return fail(QStringLiteral("Text"));
-    setTextKeepingLongValues(text);
+    txt_->setText(text);
 
     // Flat both as the value not stored and as the value of a missing key.
     int appearance = 0;

@@ -193,7 +193,6 @@ private:
     bool applyMousePointer(int value);
     void applyMouseIcon(const QPixmap& icon);
     void applyPasswordChar(const QString& ch);
-    void setTextKeepingLongValues(const QString& text);
     void updateEditColors();
     void updateInputMethod();
     QFont ambientFont() const;

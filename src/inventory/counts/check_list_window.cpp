@@ -79,9 +79,9 @@ frmICheckList::frmICheckList(QWidget* parent) : WorkWindow(parent) {
         kvthouse->SetText(QString());
     }
     kvthouse->setEnabled(false);
-    const QDate today = rt::Today();
-    kvtDate[0]->SetText(today.addDays(1 - today.day()).toString(QStringLiteral("yyyy年MM月dd日")));
-    kvtDate[1]->SetText(today.toString(QStringLiteral("yyyy年MM月dd日")));
+    const QDate day = ProposedDate();
+    kvtDate[0]->SetText(day.addDays(1 - day.day()).toString(QStringLiteral("yyyy年MM月dd日")));
+    kvtDate[1]->SetText(day.toString(QStringLiteral("yyyy年MM月dd日")));
     vsquery->SetFixedCols(0);
     vsquery->SetEditable(false);
     ShowCheckSummary();

@@ -220,7 +220,7 @@ void frmICheck::txtCheckNo_Validate() {
 
 void frmICheck::kvtDate_Validate() {
     if (!blnEditing) return;
-    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
 }
 
 void frmICheck::PickStock() {

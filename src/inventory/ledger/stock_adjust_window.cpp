@@ -3,6 +3,7 @@
 #include "accounting/voucher_numbers.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -105,6 +106,7 @@ frmAccStockAdjust::frmAccStockAdjust(QWidget* parent) : WorkWindow(parent) {
         if (blnLocked) return;
         vsFG->SetEditMaxLength(col == 0 ? 20 : (col >= 3 && col <= 5) ? 7 : 0);
     });
+    AmountCells(vsFG, [](int col) { return col == 4 || col == 5; });
     connect(vsFG, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (blnLocked || !vsFG->Editable()) {
             k = 0;

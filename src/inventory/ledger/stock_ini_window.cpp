@@ -2,6 +2,7 @@
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -66,6 +67,7 @@ frmAccStockIni::frmAccStockIni(QWidget* parent) : WorkWindow(parent) {
         if (blnIniLocked) return;
         vsFG->SetEditMaxLength(col == 3 ? 9 : col == 4 ? 14 : (col == 0 && optItem->isChecked()) ? 20 : 0);
     });
+    AmountCells(vsFG, [](int col) { return col == 4 || col == 5; });
     connect(vsFG, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (blnIniLocked || !vsFG->Editable()) {
             k = 0;

@@ -3,6 +3,7 @@
 #include "accounting/posting_messages.h"
 #include "accounting/posting_rules.h"
 #include "accounting/voucher_numbers.h"
+#include "common/amount_range.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/text_procs.h"
@@ -35,6 +36,7 @@ bool StockIniConfirmed(Connection& conn) {
 
 QString SaveStockIniRows(Connection& conn, int year, int period, const QList<StockIniLine>& lines, bool confirmed) {
     Transaction tx(conn);
+    for (const StockIniLine& line : lines) RefuseAmountsOutOfRange({line.cost, line.total});
     // The period came from the login state; closed since by another copy of
     // the program, its rows would no longer reach the next period.
     if (!IsOpenCurrentPeriod(conn, short(year), short(period))) return QString::fromUtf8(kMonthClosedText);
@@ -125,6 +127,8 @@ AdjustmentSaveResult SaveAdjustment(Connection& conn, const Adjustment& adj, con
     // The posting check's message waits until the transaction has ended.
     PostingMessageDefer messages;
     Transaction tx(conn);
+    for (const AdjustmentLine& line : adj.lines) RefuseAmountsOutOfRange({line.amount});
+    RefuseAmountsOutOfRange({AdjustmentTotal(adj.lines)});
     // The adjustment is booked into the login state's period, which another
     // copy of the program may have closed since.
     if (!IsOpenCurrentPeriod(conn, short(year), short(period))) {

@@ -1,5 +1,6 @@
 #include "inventory/slips/stock_in_list.h"
 
+#include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -90,9 +91,9 @@ void frmIInList::DateChosen(bool range) {
     kvtItem[2]->setVisible(range);
     kvtItem[3]->setVisible(range);
     if (range) {
-        const QDate today = rt::Today();
-        kvtItem[3]->SetText(DateText(today));
-        kvtItem[2]->SetText(DateText(QDate(today.year(), today.month(), 1)));
+        const QDate day = ProposedDate();
+        kvtItem[3]->SetText(DateText(day));
+        kvtItem[2]->SetText(DateText(QDate(day.year(), day.month(), 1)));
     } else {
         kvtItem[2]->SetText(QString());
         kvtItem[3]->SetText(QString());

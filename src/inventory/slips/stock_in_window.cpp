@@ -4,6 +4,7 @@
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -112,6 +113,7 @@ frmIIn::frmIIn(QWidget* parent) : WorkWindow(parent) {
     connect(vsinhouse, &FlexGrid::KeyDown, this, &frmIIn::GridKeyDown);
     connect(vsinhouse, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsinhouse->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
+    AmountCells(vsinhouse, [](int col) { return col == 5 || col == 6; });
     connect(vsinhouse, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         slipparts::LineEditKey(vsinhouse, col, k, blnEditing, vsinhouse->Cols() - 1, qtyDigits_, priceDigits_);
     });
@@ -330,7 +332,7 @@ void frmIIn::PickType() {
 
 void frmIIn::kvtDate_Validate() {
     if (!blnEditing) return;
-    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
 }
 
 void frmIIn::kvtStock_Validate() {

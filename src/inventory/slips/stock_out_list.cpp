@@ -1,5 +1,6 @@
 #include "inventory/slips/stock_out_list.h"
 
+#include "common/book_settings.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
@@ -117,9 +118,9 @@ void frmIOutList::DateChosen(bool range) {
                        static_cast<QWidget*>(kvtDateTo)})
         w->setVisible(range);
     if (!range) return;
-    const QDate today = rt::Today();
-    kvtDateFr->SetText(DateText(QDate(today.year(), today.month(), 1)));
-    kvtDateTo->SetText(DateText(today));
+    const QDate day = ProposedDate();
+    kvtDateFr->SetText(DateText(QDate(day.year(), day.month(), 1)));
+    kvtDateTo->SetText(DateText(day));
 }
 
 void frmIOutList::ContentChosen(int which) {

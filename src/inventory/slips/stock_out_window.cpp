@@ -4,6 +4,7 @@
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -110,6 +111,7 @@ frmIOut::frmIOut(QWidget* parent) : WorkWindow(parent) {
     connect(vsFlgList, &FlexGrid::KeyDown, this, &frmIOut::GridKeyDown);
     connect(vsFlgList, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsFlgList->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
+    AmountCells(vsFlgList, [](int col) { return col == 5 || col == 6; });
     connect(vsFlgList, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         slipparts::LineEditKey(vsFlgList, col, k, !IsLocked(), 6, qtyDigits_, priceDigits_);
     });
@@ -331,7 +333,7 @@ void frmIOut::PickType() {
 
 void frmIOut::kvtDate_Validate() {
     if (IsLocked()) return;
-    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
 }
 
 void frmIOut::kvtStock_Validate() {

@@ -3,6 +3,7 @@
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
 #include "accounting/stock_ledger.h"
+#include "common/amount_range.h"
 #include "common/book_settings.h"
 #include "common/document_masters.h"
 #include "common/field_value.h"
@@ -170,7 +171,7 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
     if (!r.saved) return r;
     r = SlipSaveResult();
     // A slip without a date would drop out of every date list and its voucher.
-    if (IsBlank(slip.date)) slip.date = DateTextOrToday(QString());
+    if (IsBlank(slip.date)) slip.date = ProposedDate(conn).toString(QStringLiteral("yyyy年MM月dd日"));
 
     struct Line {
         QString itemId;
@@ -197,6 +198,10 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        for (const Line& l : lines)
+            if (!AmountInRange(l.price) || !AmountInRange(l.value))
+                return refuse(msg::AmountOutOfRange(), SlipField::Lines);
+        if (!AmountInRange(total)) return refuse(msg::AmountOutOfRange(), SlipField::Lines);
         if (IsBlank(slip.number)) {
             slip.number = DrawMovementNumber(conn);
             if (IsBlank(slip.number)) return refuse(msg::RequiredMissing(), SlipField::Number);

@@ -6,6 +6,7 @@
 
 #include "platform/grid/flexgrid_model.h"
 #include "platform/grid/flexgrid_view.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/twips.h"
 #include "platform/runtime/runtime.h"
 
@@ -29,6 +30,9 @@ void FlexGridImpl::Init() {
 
     view_ = new FlexGridView(this);
     editor_ = new FlexEditor(this, view_->viewport());
+    TextBoxRules::Of(editor_)->SetCheck([this](const QString& before, const QString& after) {
+        return !editCheck_ || !editing_ || editCheck_(editRow_, editCol_, before, after);
+    });
     q->setFocusPolicy(Qt::StrongFocus);
     q->setFocusProxy(view_);
     QObject::connect(model_, &FlexGridModel::ViewReset, q, [this]() { SyncView(); });

@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "platform/grid/flexgrid_types.h"
@@ -185,8 +186,15 @@ public:
     void SetEditSelStart(int start);
     int EditSelLength() const;
     void SetEditSelLength(int length);
+    // The editor's limit in characters as the user sees them (never splitting
+    // one); the cell's own text, longer or not, is edited whole. 0: no limit.
     int EditMaxLength() const;
-    void SetEditMaxLength(int length); // 0: no limit
+    void SetEditMaxLength(int length);
+    // A check of each change the user makes in the cell editor (typed, pasted,
+    // dropped), after its length limit: false undoes the change, leaving the
+    // editor as it was. Text the grid or the window sets is not checked.
+    using EditCheck = std::function<bool(int row, int col, const QString& before, const QString& after)>;
+    void SetEditCheck(EditCheck check);
 
     // ---- Outline, totals, merging -------------------------------------------
     bool IsSubtotal(int row) const;

@@ -149,6 +149,7 @@ public:
     void SetEditSelLength(int length);
     int EditMaxLength() const { return editMaxLength_; }
     void SetEditMaxLength(int length);
+    void SetEditCheck(FlexGrid::EditCheck check) { editCheck_ = std::move(check); }
     bool IsSubtotal(int row) const;
     void SetIsSubtotal(int row, bool node);
     int RowOutlineLevel(int row) const;
@@ -321,6 +322,7 @@ public:
     int editable_ = flexEDNone;
     int tabBehavior_ = flexTabControls;
     int editMaxLength_ = 0;
+    FlexGrid::EditCheck editCheck_;
     int editRow_ = -1;
     int editCol_ = -1;
     bool editing_ = false;

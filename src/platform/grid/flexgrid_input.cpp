@@ -9,6 +9,7 @@
 #include "platform/grid/flexgrid_impl.h"
 #include "platform/grid/flexgrid_model.h"
 #include "platform/grid/flexgrid_view.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/key_codes.h"
 #include "platform/os/twips.h"
 
@@ -300,7 +301,7 @@ bool FlexGridImpl::StartEditing(bool selectAll) {
     ShowCell(editRow_, editCol_);
     const QString text = model_->Text(editRow_, editCol_);
     editor_->settingUp = true;
-    editor_->setMaxLength(editMaxLength_ > 0 ? qMax(editMaxLength_, int(text.size())) : 32767);
+    SetTextLimit(editor_, editMaxLength_);
     editor_->setText(text);
     editor_->settingUp = false;
     // The editor takes the look of its cell.
@@ -409,7 +410,7 @@ void FlexGridImpl::SetEditSelLength(int length) {
 
 void FlexGridImpl::SetEditMaxLength(int length) {
     editMaxLength_ = qMax(0, length);
-    if (editing_) editor_->setMaxLength(editMaxLength_ > 0 ? qMax(editMaxLength_, int(editor_->text().size())) : 32767);
+    if (editing_) SetTextLimit(editor_, editMaxLength_);
 }
 
 void FlexGridImpl::EditorTypeChar(int keyAscii) {

@@ -120,6 +120,7 @@ int FlexGrid::EditSelLength() const { return d_->EditSelLength(); }
 void FlexGrid::SetEditSelLength(int length) { d_->SetEditSelLength(length); }
 int FlexGrid::EditMaxLength() const { return d_->EditMaxLength(); }
 void FlexGrid::SetEditMaxLength(int length) { d_->SetEditMaxLength(length); }
+void FlexGrid::SetEditCheck(EditCheck check) { d_->SetEditCheck(std::move(check)); }
 bool FlexGrid::IsSubtotal(int row) const { return d_->IsSubtotal(row); }
 void FlexGrid::SetIsSubtotal(int row, bool node) { d_->SetIsSubtotal(row, node); }
 int FlexGrid::RowOutlineLevel(int row) const { return d_->RowOutlineLevel(row); }

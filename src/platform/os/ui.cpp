@@ -55,9 +55,30 @@ int escapeAnswer(int style) {
     return buttons.size() == 1 ? buttons.front().second : buttons.back().second;
 }
 
+// A box or dialog run modally hands the keyboard back to the window that had
+// it when it goes. Without a window manager (a bare X server) nothing else
+// makes that window active again: the keys typed next (the price after a
+// warning was answered with Enter) would reach no window at all and be lost.
+// Only a program left with no active window is helped; where the window
+// system has made one active, it stays.
+class GiveBackKeyboard {
+public:
+    GiveBackKeyboard() : window_(QApplication::activeWindow()) {}
+    ~GiveBackKeyboard() {
+        if (!window_ || !window_->isVisible() || QApplication::activeWindow()) return;
+        window_->activateWindow();
+    }
+    GiveBackKeyboard(const GiveBackKeyboard&) = delete;
+    GiveBackKeyboard& operator=(const GiveBackKeyboard&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
+
 class Real final : public Backend {
 public:
     int Message(const MessageRequest& request) override {
+        const GiveBackKeyboard keyboard;
         QMessageBox box(iconOf(request.style), request.title, request.text, QMessageBox::NoButton,
                         QApplication::activeWindow());
         const auto buttons = buttonsOf(request.style);
@@ -75,6 +96,7 @@ public:
     }
 
     QString Input(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) override {
+        const GiveBackKeyboard keyboard;
         bool accepted = false;
         const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
                                                    defaultText, &accepted);
@@ -83,18 +105,21 @@ public:
     }
 
     QString OpenFile(QWidget* parent, const FileRequest& r) override {
+        const GiveBackKeyboard keyboard;
         QString start = r.directory;
         if (!r.fileName.isEmpty()) start = r.directory.isEmpty() ? r.fileName : r.directory + '/' + r.fileName;
         return QFileDialog::getOpenFileName(parent, r.title, start, ConvertFilter(r.filter));
     }
 
     QString SaveFile(QWidget* parent, const FileRequest& r) override {
+        const GiveBackKeyboard keyboard;
         QString start = r.directory;
         if (!r.fileName.isEmpty()) start = r.directory.isEmpty() ? r.fileName : r.directory + '/' + r.fileName;
         return QFileDialog::getSaveFileName(parent, r.title, start, ConvertFilter(r.filter));
     }
 
     bool FontDialog(QWidget* parent, FontRequest& font) override {
+        const GiveBackKeyboard keyboard;
         QFont initial(font.name);
         initial.setPointSizeF(font.size > 0 ? font.size : 9);
         initial.setBold(font.bold);
@@ -110,11 +135,13 @@ public:
         return true;
     }
     bool PrinterDialog(QWidget* parent, QPrinter* printer) override {
+        const GiveBackKeyboard keyboard;
         QPrintDialog dialog(printer, parent);
         return dialog.exec() == QDialog::Accepted;
     }
 
     int ExecModal(QWidget* window) override {
+        const GiveBackKeyboard keyboard;
         if (auto* dialog = qobject_cast<QDialog*>(window)) return dialog->exec();
         // A plain window runs modally until it is hidden or destroyed.
         QPointer<QWidget> guard(window);

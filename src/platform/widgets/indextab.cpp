@@ -1,5 +1,6 @@
 #include "platform/widgets/indextab.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -73,9 +74,31 @@ void IndexTab::SetCurrTab(int tab) {
     bool cancel = false;
     emit Switch(current_, tab, cancel);
     if (!self || cancel) return;
+    // A focus left on the page going away would wander along the window's
+    // focus chain, through whatever controls come next (a header's number box
+    // then runs its leaving check), before the new page's control takes it:
+    // it goes straight to the new page instead.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* leaving = stack_->currentWidget();
+    const bool focusLeaves = focus && leaving && leaving->isAncestorOf(focus);
+    if (focusLeaves) focus->clearFocus();
+    if (!self) return;
     current_ = tab;
     stack_->setCurrentIndex(tab);
+    if (focusLeaves) FocusPage(stack_->currentWidget());
     update();
+}
+
+void IndexTab::FocusPage(QWidget* page) {
+    if (!page) return;
+    // The control the page had last, else its first one the Tab key reaches,
+    // else the tab strip itself.
+    QWidget* target = page->focusWidget();
+    for (QWidget* w = page->nextInFocusChain(); !target && w && w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+            !w->focusProxy())
+            target = w;
+    (target ? target : this)->setFocus(Qt::OtherFocusReason);
 }
 
 void IndexTab::SetFrontTabColor(const QColor& c) {

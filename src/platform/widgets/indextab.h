@@ -71,6 +71,7 @@ protected:
 private:
     int StripHeight() const;
     void EnsurePages();
+    void FocusPage(QWidget* page);
     void Relayout();
     void ApplyPagePalette();
 

@@ -39,7 +39,7 @@ const QString kArea = QStringLiteral("Purchase");
 
 QString CnDate(const QDate& d) { return d.toString(QStringLiteral("yyyy年MM月dd日")); }
 QString FirstOfMonth() {
-    const QDate t = rt::Today();
+    const QDate t = ProposedDate();
     return CnDate(QDate(t.year(), t.month(), 1));
 }
 
@@ -120,7 +120,7 @@ void PurchaseListWindow::ShowRange(bool range, bool fill) {
     rangeLabel_->setVisible(range);
     if (!range || !fill) return;
     from_->SetText(FirstOfMonth());
-    to_->SetText(CnDate(rt::Today()));
+    to_->SetText(CnDate(ProposedDate()));
 }
 
 void PurchaseListWindow::closeEvent(QCloseEvent* event) {

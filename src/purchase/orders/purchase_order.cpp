@@ -2,6 +2,7 @@
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/clear_controls.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -137,6 +138,7 @@ void frmPOrder::BuildControls() {
     star(2980, 6230);
     FormParts::Caption(this, QStringLiteral("lblPre"), QStringLiteral("预付款"), 3250, 6230, 700);
     txtPreMoney = FormParts::TextBox(this, QStringLiteral("txtPreMoney"), 12, 3950, 6200, 1600);
+    AmountBox(txtPreMoney);
     txtPreMoney->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     FormParts::Caption(this, QStringLiteral("lblShip"), QStringLiteral("运输方式"), 150, 6600, 850);
@@ -232,6 +234,7 @@ void frmPOrder::BuildControls() {
     });
     connect(vsflgItem, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsflgItem->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
+    AmountCells(vsflgItem, [](int col) { return col == 5 || col == 6; });
     connect(vsflgItem, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (k == 13) {
             k = 0;
@@ -514,7 +517,8 @@ void frmPOrder::DataDelete() {
 
 void frmPOrder::DateCheck(kvText* box) {
     if (!blnEditPermit) return;
-    box->SetText(DateTextOrToday(box->Text()));
+    // The order's date is proposed in the open period; the wished arrival may lie beyond it.
+    box->SetText(box == kvtDate ? DateTextOrProposed(box->Text()) : DateTextOrToday(box->Text()));
 }
 
 void frmPOrder::VendorCheck() {
@@ -722,7 +726,8 @@ void frmPOrder::CellAfterEdit(int row, int col) {
             vsflgItem->SetTextMatrix(row, 6, QString());
         } else {
             ItemLookup(row);
-            if (blnEditPermit && q + currentQ > maxQ) {
+            // An item without an upper limit (0) never warns.
+            if (blnEditPermit && maxQ > 0 && q + currentQ > maxQ) {
                 const QString warning = QStringLiteral("最大数量: ") + QString::number(maxQ) +
                                         QStringLiteral("    现有库存: ") + rt::SingleText(currentQ) +
                                         QStringLiteral("\n\n现订货量: ") + rt::NumberText(q) +
@@ -841,7 +846,7 @@ PurchaseOrderDoc frmPOrder::DocFromWindow() const {
 bool frmPOrder::datasave() {
     if (vsflgItem->IsEditing()) vsflgItem->FinishEditing();
     if (vsflgItem->Row() >= 1 && vsflgItem->Col() >= 0) CellAfterEdit(vsflgItem->Row(), vsflgItem->Col());
-    if (kvtDate->Text().isEmpty()) kvtDate->SetText(rt::Today().toString(QStringLiteral("yyyy年MM月dd日")));
+    if (kvtDate->Text().isEmpty()) kvtDate->SetText(ProposedDateText());
     auto refuse = [](const QString& text, QWidget* focus) {
         FormParts::Info(text);
         focus->setFocus();

@@ -3,6 +3,7 @@
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
 #include "accounting/voucher_numbers.h"
+#include "common/amount_range.h"
 #include "common/doc_numbering.h"
 #include "common/document_masters.h"
 #include "common/error_text.h"
@@ -61,6 +62,8 @@ QString SavePurchaseOrder(Connection& conn, const PurchaseOrderDoc& doc, const Q
     const QString number = doc.number;
     try {
         Transaction tx(conn);
+        RefuseAmountsOutOfRange({prepay, total});
+        for (const PurchaseOrderLine& l : doc.lines) RefuseAmountsOutOfRange({l.price, l.taxMoney, l.amount});
         DocumentMasters masters;
         masters.supplier = doc.supplierId;
         for (const PurchaseOrderLine& l : doc.lines) {

@@ -35,8 +35,6 @@ namespace {
 const QString kCaption = QStringLiteral("验收登记");
 constexpr quint32 kActiveCell = 0x4B9E75;
 
-QString Today() { return rt::Today().toString(QStringLiteral("yyyy年MM月dd日")); }
-
 } // namespace
 
 frmPCheck::frmPCheck(QWidget* parent) : WorkWindow(parent) {
@@ -79,7 +77,7 @@ frmPCheck::frmPCheck(QWidget* parent) : WorkWindow(parent) {
         kvDate->setFocus();
         ShowDatePicker(this, ControlTag(this));
     });
-    connect(kvDate, &kvText::LostFocus, this, [this] { kvDate->SetText(DateTextOrToday(kvDate->Text())); });
+    connect(kvDate, &kvText::LostFocus, this, [this] { kvDate->SetText(DateTextOrProposed(kvDate->Text())); });
     connect(kvInv, &kvText::BtnClick, this, [this] {
         kvInv->setFocus();
         gPopSQL = QStringLiteral("select WareHouseId as 代码,WHName as 仓库名称 from iWarehouse  where whuseflag=true "
@@ -154,7 +152,7 @@ void frmPCheck::kvbGroup_Click(int index) {
     } else if (word == QStringLiteral("保存")) {
         QWidget* active = ActiveControl(this);
         if (active == kvtRegister) RegisterValidate();
-        if (active == kvDate) kvDate->SetText(DateTextOrToday(kvDate->Text()));
+        if (active == kvDate) kvDate->SetText(DateTextOrProposed(kvDate->Text()));
         if (active == kvInv) WarehouseValidate();
         if (vsF1->IsEditing()) vsF1->FinishEditing();
         CheckAndSaveReceipt();
@@ -256,7 +254,7 @@ void frmPCheck::ShowOrderHeader(const QString& orderId) {
     lblShipDate->setText(FieldValue(rs.Fields(QStringLiteral("Rdate"))).toString());
     lblEmp->setText(SelEmp(FieldValue(rs.Fields(QStringLiteral("EmpID"))).toString()));
     strSupplierID = FieldValue(rs.Fields(QStringLiteral("supplierid"))).toString();
-    kvDate->SetText(Today());
+    kvDate->SetText(ProposedDateText());
     fOrderFinished = FieldValue(rs.Fields(QStringLiteral("finished"))).toBool();
     lblShipWay->setText(gConn
                             ->Scalar(QStringLiteral("select ShipWay from gShipvia where ShipwayID=?"),

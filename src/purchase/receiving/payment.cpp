@@ -6,6 +6,7 @@
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -21,6 +22,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 #include "purchase/receiving/receiving_records.h"
@@ -35,7 +37,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("付款登记");
-QString Today() { return rt::Today().toString(QStringLiteral("yyyy年MM月dd日")); }
 QString Yuan(double v) { return rt::Format(v, QStringLiteral("￥#,##0.00")); }
 QString Plain(double v) { return rt::Format(v, QStringLiteral("0.00")); }
 
@@ -60,6 +61,7 @@ frmPPay::frmPPay(QWidget* parent) : WorkWindow(parent) {
     lblCustName = FormParts::Caption(this, QStringLiteral("lblCustName"), QString(), 2850, 1140, 4500);
     FormParts::Caption(this, QStringLiteral("lblPay"), QStringLiteral("付款金额"), 150, 1500);
     txtPayment = FormParts::TextBox(this, QStringLiteral("txtPayment"), 12, 1000, 1470, 1700);
+    AmountBox(txtPayment);
     txtPayment->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FormParts::Caption(this, QStringLiteral("lblInvoice"), QStringLiteral("发票号码"), 2850, 1500);
     txtInvoice = FormParts::TextBox(this, QStringLiteral("txtInvoice"), 12, 3550, 1470, 1700);
@@ -124,7 +126,7 @@ frmPPay::frmPPay(QWidget* parent) : WorkWindow(parent) {
     connect(kvtVendor, &kvText::GotFocus, this, [this] {
         if (!fEditing) return;
         NumberLeft();
-        if (kvtDate->Text().isEmpty()) kvtDate->SetText(Today());
+        if (kvtDate->Text().isEmpty()) kvtDate->SetText(ProposedDateText());
     });
     connect(kvtVendor, &kvText::BtnClick, this, [this] {
         if (!fEditing) return;
@@ -185,7 +187,7 @@ void frmPPay::dataclear() {
     for (QLabel* l : {lblLeft, lblOrderR, lblBeginingLeft, lblPayBal, lblLeftAfter, lblLeftAfterCap, lblBeginingLeftCap,
                       lblPayBalCap})
         l->setVisible(true);
-    txtPayment->setMaxLength(12);
+    SetTextLimit(txtPayment, 12);
 }
 
 void frmPPay::EmptyGrid() { ClearGridBody(vsF1); }
@@ -261,7 +263,7 @@ void frmPPay::LoadSupplierOrders() {
         dataclear();
         kvtRevNo->SetText(strProposedNo);
         kvtVendor->setFocus();
-        if (kvtDate->Text().isEmpty()) kvtDate->SetText(Today());
+        if (kvtDate->Text().isEmpty()) kvtDate->SetText(ProposedDateText());
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));
     }
@@ -430,7 +432,7 @@ bool frmPPay::eventFilter(QObject* watched, QEvent* event) {
                     txtPayment, [this] { txtPayment->setFocus(); }, Qt::QueuedConnection);
                 return false;
             }
-            txtPayment->setMaxLength(32767);
+            SetTextLimit(txtPayment, 0);
             if (!txtPayment->text().isEmpty()) txtPayment->setText(Yuan(Amount()));
             if (!lblPayBal->text().isEmpty()) lblPayBal->setText(Yuan(MoneyToNumText(lblPayBal->text()).toDouble()));
         } else if (event->type() == QEvent::KeyPress) {
@@ -473,7 +475,7 @@ void frmPPay::kvbGroup_Click(int index) {
     } else if (word == QStringLiteral("保存")) {
         QWidget* a = ActiveControl(this);
         if (a == kvtMan) PayerValidate();
-        if (a == kvtDate && fEditing) kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+        if (a == kvtDate && fEditing) kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
         if (a == kvtVendor) VendorValidate();
         if (a == kvtPayMethod) MethodValidate();
         if (a == kvtPOrderNo) OrderValidate();

@@ -38,7 +38,6 @@ const QString kCaption = QStringLiteral("采购退货");
 constexpr quint32 kActiveCell = 0x4B9E75;
 const QString kHeader = QStringLiteral("货品代码|货品名称|货品规格|单位|单价|定购数量|实际库存|退货数量|退货金额");
 
-QString Today() { return rt::Today().toString(QStringLiteral("yyyy年MM月dd日")); }
 QString Money(double v) { return rt::Format(v, QStringLiteral("￥###,###.00")); }
 
 const QString kItemsSql = QStringLiteral(
@@ -484,9 +483,9 @@ void frmPReturn::DateEntered() {
     if (!fEditing) return;
     const QString t = kvtDate->Text();
     if (t.isEmpty()) {
-        kvtDate->SetText(Today());
+        kvtDate->SetText(ProposedDateText());
     } else if (rt::IsDate(TrimSpaces(t))) {
-        kvtDate->SetText(DateTextOrToday(t));
+        kvtDate->SetText(DateTextOrProposed(t));
     } else {
         kvtDate->SetText(QString());
         kvtDate->setFocus();
@@ -520,7 +519,7 @@ void frmPReturn::kvbGroup_Click(int index) {
     } else if (word == QStringLiteral("保存")) {
         QWidget* a = ActiveControl(this);
         if (a == kvtMan) ApproverValidate();
-        if (a == kvtDate && fEditing) kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+        if (a == kvtDate && fEditing) kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
         if (a == kvtVendor) VendorValidate();
         if (a == kvtRType) TypeValidate();
         if (a == kvtPOrderNo) OrderValidate();

@@ -2,6 +2,7 @@
 
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
+#include "common/amount_range.h"
 #include "common/doc_numbering.h"
 #include "common/document_masters.h"
 #include "common/error_text.h"
@@ -422,6 +423,7 @@ ReceivingOutcome SavePayment(Connection& conn, const PaymentDoc& doc) {
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        if (!AmountInRange(amount)) return Refuse(msg::AmountOutOfRange(), QStringLiteral("txtPayment"));
         if (conn.Exists(QStringLiteral("select 1 from pPayBill where PaybillId=?"), {doc.payNo}))
             return Refuse(QString::fromUtf8(kUsedNumber), QStringLiteral("kvtRevNo"));
         const QString period = PostingDateRefusal(conn, QStringLiteral("2002"), doc.dateText);

@@ -1,5 +1,6 @@
 #include "reports/choosers/report_chooser.h"
 
+#include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
@@ -111,8 +112,8 @@ void ReportChooser::Load() {
     InitForm(QString::fromLatin1(t.areaKey), gMenuKey, QStringLiteral("帮助"), this, QString::fromUtf16(t.caption));
     geom::Resize(this, 6500, 4800);
     LayoutFrame();
-    kvtStartdate->SetText(rt::Today().toString(QStringLiteral("yyyy年MM月01日")));
-    kvtEnddate->SetText(DateText(rt::Today()));
+    kvtStartdate->SetText(ProposedDate().toString(QStringLiteral("yyyy年MM月01日")));
+    kvtEnddate->SetText(DateText(ProposedDate()));
     try {
         ChooserCatalogueUpkeep(*gConn, area_);
     } catch (const DbError& e) {

@@ -11,6 +11,7 @@
 #include "common/work_log.h"
 #include "platform/db/db_access.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/ui.h"
 #include "reports/custom/custom_report_records.h"
 #include "reports/custom/custom_report_sheet.h"
@@ -45,7 +46,7 @@ frmACustomReport::frmACustomReport(QWidget* parent) : WorkWindow(parent) {
     txtPeriod->setText(QString::number(gCurPeriod));
     FormParts::OnFocus(txtPeriod, [this](bool in) {
         if (in)
-            txtPeriod->setMaxLength(2);
+            SetTextLimit(txtPeriod, 2);
         else
             ClampPeriod();
     });

@@ -1,5 +1,6 @@
 #include "reports/custom/report_centre.h"
 
+#include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -34,7 +35,7 @@ namespace {
 const QString kCaption = QStringLiteral("报表中心");
 const char* const kShownName = "kvShownName";
 
-QString FirstOfMonth() { return rt::Today().toString(QStringLiteral("yyyy年MM月01日")); }
+QString FirstOfMonth() { return ProposedDate().toString(QStringLiteral("yyyy年MM月01日")); }
 
 int LeadingInt(const QString& text) { return int(rt::CLng(rt::Val(text.trimmed()))); }
 
@@ -58,9 +59,9 @@ frmreportCenter::frmreportCenter(QWidget* parent) : WorkWindow(parent) {
     LayoutFrame();
 
     kvtStartdate->SetText(FirstOfMonth());
-    kvtEnddate->SetText(DateText(rt::Today()));
-    txtYear->setText(QString::number(rt::Today().year()));
-    kvTPeriod->SetText(QString::number(rt::Today().month()));
+    kvtEnddate->SetText(DateText(ProposedDate()));
+    txtYear->setText(QString::number(ProposedDate().year()));
+    kvTPeriod->SetText(QString::number(ProposedDate().month()));
     SetControlTag(kvTPeriod, kvTPeriod->Text());
 
     // The catalogue of the fixed sales and purchase reports, kept up to date.
@@ -215,7 +216,7 @@ void frmreportCenter::KindChosen(Kind kind) {
 
 void frmreportCenter::ResetParameters() {
     kvtStartdate->SetText(FirstOfMonth());
-    kvtEnddate->SetText(DateText(rt::Today()));
+    kvtEnddate->SetText(DateText(ProposedDate()));
     txtPeriod->setText(QString::number(gCurPeriod));
     lblDescription->setText(QString());
     Frame1->hide();

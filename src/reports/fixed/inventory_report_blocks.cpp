@@ -455,12 +455,13 @@ bool InventoryReportBlock(const QString& id, const InventoryReportInput& in, Rep
     if (id == QStringLiteral("iii1") || id == QStringLiteral("iii2")) {
         StockLists(&b, in, qty, price);
     } else if (id == QStringLiteral("iii3")) {
+        // An item without an upper limit (empty or 0) is never over it.
         b.sql = QStringLiteral(
             "SELECT iItem.ItemID as 货品代码, iItem.itemName as 货品名称, iItem.unit as  单位, iItem.model as "
             "规格, iItem.highestpoint as 最大库存量,  iItem.CurrentQty as 当前库存量, "
             "CurrentQty-highestpoint as 超出数量 From iItem  WHERE "
             "(((val(iif(isnull(CurrentQty),0,CurrentQty)))>val(iif(isnull([highestpoint]),0,highestpoint))) "
-            "AND  (active=true))");
+            "AND val(iif(isnull([highestpoint]),0,highestpoint))>0 AND  (active=true))");
         b.header = QStringLiteral("货品代码|货品名称|单位|规格|最大库存量|当前库存量|超出数量");
         b.formats = {{4, qty}, {5, qty}, {6, qty}};
         b.marks = QStringLiteral("<<<<>>>");

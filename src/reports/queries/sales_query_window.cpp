@@ -174,9 +174,9 @@ void frmSReportFixed::ConditionGridInit() {
         g->SetTextMatrix(r, 2, StartOperator(mode, r));
         g->SetTextMatrix(r, 3, QString());
     }
-    const QDate today = rt::Today();
-    g->SetTextMatrix(1, 3, DateText(QDate(today.year(), today.month(), 1)));
-    g->SetTextMatrix(2, 3, DateText(today));
+    const QDate day = ProposedDate();
+    g->SetTextMatrix(1, 3, DateText(QDate(day.year(), day.month(), 1)));
+    g->SetTextMatrix(2, 3, DateText(day));
     g->SetEditable(false);
     g->SetColComboList(2, QString());
     g->SetColComboList(3, QString());
@@ -201,9 +201,9 @@ void frmSReportFixed::SalesQueryRun() {
 }
 
 QString frmSReportFixed::ConditionDateText(const QString& text, int row) {
-    const QDate today = rt::Today();
+    const QDate day = ProposedDate();
     if (IsBlank(text) || !rt::IsDate(text.trimmed()))
-        return DateText(row == 1 ? QDate(today.year(), today.month(), 1) : today);
+        return DateText(row == 1 ? QDate(day.year(), day.month(), 1) : day);
     return DateText(rt::ToDate(text.trimmed()));
 }
 
@@ -212,7 +212,7 @@ void frmSReportFixed::ConditionDatePick() {
     d->appMod = ControlTag(this);
     d->myForm = this;
     d->Load();
-    d->MonthView1->SetValue(rt::Today()); // today, whatever the cell holds
+    d->MonthView1->SetValue(ProposedDate()); // the proposed day, whatever the cell holds
     ui::ExecModal(d);
     QApplication::processEvents();
 }

@@ -3,6 +3,7 @@
 #include "accounting/auto_voucher.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/clear_controls.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -239,6 +240,7 @@ void frmSCashSale::BuildControls() {
     });
     connect(vsF1, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsF1->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
+    AmountCells(vsF1, [](int col) { return col == 5 || col == 6; });
     connect(vsF1, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (k == 13) {
             k = 0;
@@ -456,7 +458,7 @@ void frmSCashSale::PickSaleOrder() {
         DataRead();
 }
 
-void frmSCashSale::DateCheck() { kvtDate->SetText(DateTextOrToday(kvtDate->Text())); }
+void frmSCashSale::DateCheck() { kvtDate->SetText(DateTextOrProposed(kvtDate->Text())); }
 
 void frmSCashSale::PayMethodCheck() {
     if (kvtPayMethod->Text().isEmpty()) return;

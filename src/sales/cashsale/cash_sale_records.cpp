@@ -1,5 +1,6 @@
 #include "sales/cashsale/cash_sale_records.h"
 
+#include "common/amount_range.h"
 #include "inventory/slips/stock_movement.h"
 
 #include "accounting/auto_voucher.h"
@@ -119,6 +120,8 @@ CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pr
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        RefuseAmountsOutOfRange({total});
+        for (const CashSaleLine& l : doc.lines) RefuseAmountsOutOfRange({l.price, l.amount});
         if (total == 0) throw Refusal{QStringLiteral("无订货明细,请查证!")};
         const QString period = PostingDateRefusal(conn, QStringLiteral("1004"), doc.date);
         if (!period.isEmpty()) throw Refusal{period};

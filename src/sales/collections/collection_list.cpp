@@ -1,5 +1,6 @@
 #include "sales/collections/collection_list.h"
 
+#include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -127,9 +128,9 @@ void frmSCollectionList::DateRangeChosen() {
     lblDate->setVisible(true);
     kvtDateFr->setVisible(true);
     kvtDateTo->setVisible(true);
-    const QDate today = rt::Today();
-    kvtDateFr->SetText(CnDate(QDate(today.year(), today.month(), 1)));
-    kvtDateTo->SetText(CnDate(today));
+    const QDate day = ProposedDate();
+    kvtDateFr->SetText(CnDate(QDate(day.year(), day.month(), 1)));
+    kvtDateTo->SetText(CnDate(day));
 }
 
 void frmSCollectionList::OpenReceipt() {

@@ -2,6 +2,7 @@
 
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
+#include "common/amount_range.h"
 #include "common/doc_numbering.h"
 #include "common/document_masters.h"
 #include "common/field_value.h"
@@ -144,6 +145,7 @@ CollectionRefusal SaveCollection(Connection& conn, const CollectionEntry& e) {
     if (number.isEmpty()) return {msg::RequiredMissing(), CollectionField::RevNo};
     PostingMessageDefer messages;
     Transaction tx(conn);
+    if (!AmountInRange(e.amount)) return {msg::AmountOutOfRange(), CollectionField::Payment};
     if (CollectionNoUsed(conn, number)) return {kNumberUsed, CollectionField::RevNo};
     const QString period = PostingDateRefusal(conn, QStringLiteral("1002"), e.date);
     if (!period.isEmpty()) return {period, CollectionField::None};

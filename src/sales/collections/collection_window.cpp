@@ -2,8 +2,10 @@
 
 #include "accounting/auto_voucher.h"
 
+#include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/amount_boxes.h"
 #include "common/kit/clear_controls.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -92,6 +94,7 @@ void frmSCollection::BuildControls() {
 
     FormParts::Caption(this, QStringLiteral("Label2"), QStringLiteral("    金额"), 200, 1600, 850);
     txtPayment = FormParts::TextBox(this, QStringLiteral("txtPayment"), 14, 1100, 1600, 1800);
+    AmountBox(txtPayment);
     txtPayment->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FormParts::Star(this, 2930, 1600)->setObjectName(QStringLiteral("Label13"));
     FormParts::Caption(this, QStringLiteral("Label1"), QStringLiteral("收款类型"), 3150, 1600, 850);
@@ -396,7 +399,7 @@ void frmSCollection::RTypeValidate() {
 
 void frmSCollection::DateValidate() {
     if (filling_) return;
-    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
 }
 
 // ---- order ------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "sales/orders/sales_order.h"
 
+#include "common/kit/amount_boxes.h"
 #include "common/kit/form_parts.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
@@ -198,6 +199,7 @@ void frmSOrder::BuildControls() {
     Label(p, QStringLiteral("预收款"), 150, 4380, 900);
     txtPrePay = TextBox(p, QStringLiteral("txtPrePay"), 1050, 4350, 2000);
     txtPrePay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    AmountBox(txtPrePay);
     Label(p, QStringLiteral("小计"), 3400, 4380, 900);
     lblAmount = ValueLabel(p, QStringLiteral("lblAmount"), 4300, 4350, 2000);
     lblAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -322,6 +324,7 @@ void frmSOrder::WireEvents() {
                                             vsF1->EditSelStart(), vsF1->EditSelLength(), false);
     });
     connect(vsF1, &FlexGrid::ValidateEdit, this, &frmSOrder::CellValidate);
+    AmountCells(vsF1, [](int col) { return col == 5 || col == 6; });
     connect(vsF1, &FlexGrid::AfterEdit, this, &frmSOrder::CellAfterEdit);
     connect(vsF1, &FlexGrid::CellButtonClick, this, &frmSOrder::CellButton);
 }
@@ -617,7 +620,7 @@ void frmSOrder::SaleOrderIDLeave() {
     }
 }
 
-void frmSOrder::DateValidate() { kvtDate->SetText(DateTextOrToday(TrimSpaces(kvtDate->Text()))); }
+void frmSOrder::DateValidate() { kvtDate->SetText(DateTextOrProposed(kvtDate->Text())); }
 
 void frmSOrder::SaleRepButton() {
     if (!blnEditing) return;

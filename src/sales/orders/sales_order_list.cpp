@@ -1,5 +1,6 @@
 #include "sales/orders/sales_order_list.h"
 
+#include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -109,9 +110,9 @@ frmSOrderList::frmSOrderList(QWidget* parent) : WorkWindow(parent) {
 frmSOrderList::~frmSOrderList() { delete checks_; }
 
 void frmSOrderList::SetDateRange() {
-    const QDate today = rt::Today();
-    kvtDateFr->SetText(DateText(QDate(today.year(), today.month(), 1)));
-    kvtDateTo->SetText(DateText(today));
+    const QDate day = ProposedDate();
+    kvtDateFr->SetText(DateText(QDate(day.year(), day.month(), 1)));
+    kvtDateTo->SetText(DateText(day));
 }
 
 void frmSOrderList::ShowDates(bool shown) {

@@ -3,6 +3,7 @@
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
 #include "accounting/voucher_numbers.h"
+#include "common/amount_range.h"
 #include "common/doc_numbering.h"
 #include "common/document_masters.h"
 #include "common/field_value.h"
@@ -59,6 +60,9 @@ SalesOrderSaveResult SaveSalesOrder(Connection& conn, const SalesOrderDoc& doc, 
     if (total == 0) return SalesOrderSaveResult::NoLines;
 
     Transaction tx(conn);
+    // No path around the window stores an amount beyond the book's range.
+    RefuseAmountsOutOfRange({doc.prepay, total});
+    for (const SalesOrderLine& line : doc.lines) RefuseAmountsOutOfRange({line.price, line.amount});
     DocumentMasters masters;
     masters.customer = doc.custId;
     for (const SalesOrderLine& line : doc.lines)
@@ -222,6 +226,8 @@ void OrderPostingLists(const SalesOrderAuditDoc& doc, QString* items, QString* q
 SalesOrderAuditResult AuditSalesOrder(Connection& conn, const SalesOrderAuditDoc& doc, QString* collectId) {
     PostingMessageDefer messages;
     Transaction tx(conn);
+    RefuseAmountsOutOfRange({doc.prepay, doc.total});
+    for (double amount : doc.amounts) RefuseAmountsOutOfRange({amount});
     // What the window saw when it loaded the order is checked again here.
     Recordset state =
         conn.OpenRecordset(QStringLiteral("select Runed,\"stop\" from sOrder where SaleOrderID=?"), {doc.orderNo});

@@ -1,5 +1,6 @@
 #include "sales/prices/price_grid.h"
 
+#include "common/kit/amount_boxes.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/module_colors.h"
@@ -119,6 +120,7 @@ Rules::Rules(FlexGrid* grid, std::function<bool()> active, std::function<int()> 
     });
     connect(grid, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { grid_->SetEditMaxLength(IsPriceCol(col) ? kPriceEditLength : 0); });
+    AmountCells(grid_, [](int col) { return IsPriceCol(col); });
     connect(grid, &FlexGrid::KeyDown, this, &Rules::KeyDown);
     connect(grid, &FlexGrid::KeyPressEdit, this, &Rules::KeyPressEdit);
     connect(grid, &FlexGrid::ValidateEdit, this, &Rules::ValidateEdit);

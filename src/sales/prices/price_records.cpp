@@ -1,5 +1,6 @@
 #include "sales/prices/price_records.h"
 
+#include "common/amount_range.h"
 #include "common/field_value.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
@@ -111,6 +112,7 @@ std::optional<double> PlanPrice(double cost, double rate, bool onSalePrice, int 
 void SavePlan(Connection& conn, const QString& plan, const QString& date, const QVector<PriceLine>& lines) {
     const QString number = TrimSpaces(plan);
     Transaction tx(conn);
+    for (const PriceLine& l : lines) RefuseAmountsOutOfRange({l.prices[0], l.prices[1], l.prices[2], l.prices[3]});
     if (!conn.Exists(QStringLiteral("select 1 from sPrice where SaleReportID=?"), {number}))
         conn.Execute(QStringLiteral("insert into sPrice(SaleReportID,ReportDate) values(?,?)"),
                      {number, TrimSpaces(date)});
@@ -155,6 +157,7 @@ Recordset AdjustItemList(Connection& conn, const QString& plan) {
 
 void SavePrices(Connection& conn, const QVector<PriceLine>& lines) {
     Transaction tx(conn);
+    for (const PriceLine& l : lines) RefuseAmountsOutOfRange({l.prices[0], l.prices[1], l.prices[2], l.prices[3]});
     conn.Execute(QStringLiteral("delete from iItemPrices"));
     const QString insert =
         QStringLiteral("insert into iItemPrices(ItemID,PriceName,UnitPrice,\"Order\") values(?,?,?,?)");

@@ -37,7 +37,6 @@ const QString kCaption = QStringLiteral("销售退货");
 constexpr quint32 kActiveCell = 0x91614B;
 const QString kHeader = QStringLiteral("货品代码|货品名称|货品规格|单位|发货数量|价格|退货数量|退货金额");
 
-QString Today() { return rt::Today().toString(QStringLiteral("yyyy年MM月dd日")); }
 QString Yuan(double v) { return rt::Format(v, QStringLiteral("￥#,##0.00")); }
 
 // Runs a lookup's reading; a database error is told in the program's words.
@@ -96,7 +95,7 @@ frmSReturn::frmSReturn(QWidget* parent) : WorkWindow(parent) {
         if (kvtReturnID->Text().isEmpty()) NumberLeft();
         if (fEditing && TrimSpaces(kvtReturnTime->Text()).isEmpty()) {
             if (kvtReturnTime->Text().isEmpty()) {
-                kvtReturnTime->SetText(Today());
+                kvtReturnTime->SetText(ProposedDateText());
             } else {
                 kvtReturnTime->SetText(QString());
                 kvtReturnTime->setFocus();
@@ -594,7 +593,7 @@ void frmSReturn::kvbGroup_Click(int index) {
             return;
         }
         QWidget* a = ActiveControl(this);
-        if (a == kvtReturnTime) kvtReturnTime->SetText(DateTextOrToday(kvtReturnTime->Text()));
+        if (a == kvtReturnTime) kvtReturnTime->SetText(DateTextOrProposed(kvtReturnTime->Text()));
         if (a == kvtCustID) CustomerLeft();
         if (a == kvtRMoneyKind) RefundWayLeft();
         if (a == kvtPowerMan) ApproverLeft();

@@ -1,5 +1,6 @@
 #include "sales/shipments/shipment_list.h"
 
+#include "common/book_settings.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
@@ -96,9 +97,9 @@ void frmSExecList::DateChosen(bool range) {
         w->setVisible(range);
     if (!range) return;
     if (isVisible()) kvtDateFr->setFocus();
-    const QDate today = rt::Today();
-    kvtDateFr->SetText(DateText(QDate(today.year(), today.month(), 1)));
-    kvtDateTo->SetText(DateText(today));
+    const QDate day = ProposedDate();
+    kvtDateFr->SetText(DateText(QDate(day.year(), day.month(), 1)));
+    kvtDateTo->SetText(DateText(day));
 }
 
 void frmSExecList::FormatListGrid() {

@@ -480,7 +480,7 @@ void frmSExec::kvInv_Validate() {
 
 void frmSExec::kvShipDate_Validate() {
     if (!kvShipDate->isEnabled()) return;
-    kvShipDate->SetText(DateTextOrToday(kvShipDate->Text()));
+    kvShipDate->SetText(DateTextOrProposed(kvShipDate->Text()));
 }
 
 void frmSExec::kvtShipWay_Validate() {

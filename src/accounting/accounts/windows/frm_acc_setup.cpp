@@ -15,6 +15,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/box_rules.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
@@ -217,7 +218,7 @@ void frmAccSetup::kvbGroup_Click(int index) {
 bool frmAccSetup::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtCount) {
         if (event->type() == QEvent::FocusIn) {
-            txtCount->setMaxLength(1);
+            SetTextLimit(txtCount, 1);
         } else if (event->type() == QEvent::FocusOut) {
             CountLostFocus();
         } else if (event->type() == QEvent::KeyPress) {
