@@ -505,6 +505,7 @@ void TestVoucherWindows::closingAsksAboutTheEntry() {
     drive::Press(v, QStringLiteral("退出"));
     QVERIFY(alive && v->isVisible());
     QVERIFY(v->HasUnsavedEntry());
+    QCOMPARE(drive::Cell(v->vsF1, 2, 4), QStringLiteral("9"));
     script.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
     drive::Press(v, QStringLiteral("退出"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -607,7 +607,10 @@ void frmAVoucher::DeleteVoucher() {
     if (ui::MsgBox(msg::ConfirmDelete(), ui::vbOKCancel | Info()) != ui::vbOK) return;
     frmPrompt::pubShowMe(QStringLiteral("正在删除凭证......"), false, true, 1000);
     try {
-        DeleteVoucherRows(*gConn, gCurYear, short(lngCurPeriod), kvtVoucherTypeID->Text(), kvtVoucherNo->Text());
+        if (!DeleteVoucherRows(*gConn, gCurYear, short(lngCurPeriod), kvtVoucherTypeID->Text(), kvtVoucherNo->Text())) {
+            frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
+            Say(QStringLiteral("该凭证的会计期间已不是当前期间（可能已结账），不能删除！"));
+        }
     } catch (const DbError& e) {
         SayDbError(e);
     }
@@ -707,8 +710,9 @@ void frmAVoucher::kvbGroup_Click(int index) {
     if (word == u"新增") {
         if (blnEditPermit) {
             CommitActiveEdit();
-            if (HasUnsavedEntry() && AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes)
-                SaveVoucher();
+            if (HasUnsavedEntry() && AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes &&
+                !SaveVoucher())
+                return; // a refused or failed save keeps the entry
         }
         InitVoucherGrid(true);
         lblMaker->setText(gUserName);
@@ -743,7 +747,7 @@ void frmAVoucher::kvbGroup_Click(int index) {
             return;
         }
         if (lngCurPeriod != gCurPeriod) {
-            Say(QStringLiteral("只能审核当前期间的会计凭证。"));
+            Say(AuditPeriodMessage());
             return;
         }
         CommitActiveEdit();
@@ -754,7 +758,11 @@ void frmAVoucher::kvbGroup_Click(int index) {
                 Say(problem);
                 return;
             }
-            AuditVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName);
+            // The period may have been closed by another copy of the program since the login.
+            if (!AuditVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName)) {
+                Say(AuditPeriodMessage());
+                return;
+            }
         } catch (const DbError& e) {
             SayDbError(e);
             return;
@@ -785,7 +793,7 @@ void frmAVoucher::kvbGroup_Click(int index) {
             }
             CommitActiveEdit();
             if (lngCurPeriod != gCurPeriod) {
-                Say(QStringLiteral("只能对当前期间的会计凭证登账。"));
+                Say(PostPeriodMessage());
                 return;
             }
             const QString problem = StoredVoucherProblem(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber);
@@ -798,7 +806,11 @@ void frmAVoucher::kvbGroup_Click(int index) {
             return;
         }
         try {
-            PostOneVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName, TodayPostDate());
+            // The period may have been closed by another copy of the program since the login.
+            if (!PostOneVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName, TodayPostDate())) {
+                Say(PostPeriodMessage());
+                return;
+            }
         } catch (const DbError&) {
             frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
             Say(PostFailedMessage());

@@ -480,6 +480,10 @@ bool frmAccStockAdjust::SaveAdjustment() {
         return false;
     }
     ClosePrompt();
+    if (!r.refusal.isEmpty()) {
+        FormParts::Info(r.refusal);
+        return false;
+    }
     if (r.duplicate) {
         FormParts::Info(QStringLiteral("单号重复,请修正!"));
         kvtOrderID->SetText(r.replacement);
@@ -538,7 +542,10 @@ void frmAccStockAdjust::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes) SaveAdjustment();
+        if (answer == ui::vbYes && !SaveAdjustment()) {
+            event->ignore();
+            return;
+        }
     }
     WriteWorkLog(kCaption, 18);
     WorkWindow::closeEvent(event);

@@ -203,14 +203,19 @@ bool frmAccStockIni::SaveStockIni() {
         lines.append(
             {vsFG->TextMatrix(r, 0), vsFG->ValueMatrix(r, 3), vsFG->ValueMatrix(r, 4), vsFG->ValueMatrix(r, 5)});
     frmPrompt::pubShowMe(QStringLiteral("正在保存初始化数据......"), false, true, 0);
+    QString refusal;
     try {
-        SaveStockIniRows(*gConn, gCurYear, gCurPeriod, lines, confirm);
+        refusal = SaveStockIniRows(*gConn, gCurYear, gCurPeriod, lines, confirm);
     } catch (const DbError&) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
         FormParts::Info(QStringLiteral("初始化保存失败."));
         return false;
     }
     frmPrompt::pubShowMe(QString(), false, false, 0);
+    if (!refusal.isEmpty()) {
+        FormParts::Info(refusal);
+        return false;
+    }
     // Confirmed only once the commit has kept it.
     blnIniConfirmed = confirm;
     blnIniLocked = true;
@@ -412,7 +417,11 @@ void frmAccStockIni::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes) SaveStockIni();
+        // A save the user asked for and that did not go through keeps the entry.
+        if (answer == ui::vbYes && !SaveStockIni()) {
+            event->ignore();
+            return;
+        }
     }
     WriteWorkLog(kCaption, 18);
     WorkWindow::closeEvent(event);
