@@ -232,7 +232,7 @@ void TakeRestOfOrder(Connection& conn, const QString& orderNo, const QString& re
 }
 
 const char* const kYearMessage = "当前年度与当前会计年度不符,不能生成会计凭证。";
-const char* const kPeriodMessage = "当前月份与当前会计期间不符，不能生成会计凭证。";
+const char* const kPeriodMessage = kPeriodMismatchText;
 const char* const kNoWordMessage = "自动转账凭证类型没有指定,系统无法生成有效的凭证。";
 const char* const kNumberMessage = "自动转账凭证号错误,系统无法生成有效的凭证。";
 

@@ -205,11 +205,12 @@ void RecordStockActivity(const QString& bizCode, const QString& partnerID, const
 
 QString OpeningStockSource() { return QStringLiteral("期初库存"); }
 
-QString OpeningStockRefusal() { return QStringLiteral("库存商品科目1243不是末级科目，不能登记期初库存。"); }
-
-bool RecordOpeningStock(Connection& conn, const QVector<OpeningStockLine>& lines) {
+QString RecordOpeningStock(Connection& conn, const QVector<OpeningStockLine>& lines) {
+    // The opening rows belong to the login state's period, which another copy
+    // of the program may have closed and carried on since.
+    if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod)) return QString::fromUtf8(kMonthClosedText);
     const QString stockAccount = QStringLiteral("1243");
-    if (!IsLastLevelAcc(conn, stockAccount)) return false;
+    if (!IsLastLevelAcc(conn, stockAccount)) return QStringLiteral("库存商品科目1243不是末级科目，不能登记期初库存。");
     const int qtyDecimals = Decimals(conn, "QuantityPrecision");
     const int priceDecimals = Decimals(conn, "PricePrecison");
     double total = 0;
@@ -241,5 +242,5 @@ bool RecordOpeningStock(Connection& conn, const QVector<OpeningStockLine>& lines
     conn.Execute(QStringLiteral("Update aMyAccList Set yrBegining=yrBegining+?,MonthBeginBal=MonthBeginBal+?,"
                                 "CurrentBal=CurrentBal+? Where AccID=?"),
                  {total, total, total, stockAccount});
-    return true;
+    return QString();
 }

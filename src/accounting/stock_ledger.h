@@ -65,18 +65,18 @@ void RecordStockActivity(Connection& conn, const QString& bizCode, const QString
 // quantity and value, the unit cost recomputed) and their value into the
 // opening balance of the stock account 1243 in every period row it has, as
 // a partner card saved before the start puts its opening balance into its
-// control account. No voucher and no movement is written. Returns false and
-// writes nothing when 1243 is no last-level account of the current period.
+// control account. No voucher and no movement is written. Returns the
+// refusal and writes nothing when 1243 is no last-level account of the
+// current period ("库存商品科目1243不是末级科目，不能登记期初库存。") or when the
+// login state's period is no longer the book's open one (kMonthClosedText:
+// another copy of the program closed it); empty when recorded.
 // No transaction of its own: it runs inside the slip's.
 struct OpeningStockLine {
     QString itemId;
     double qty = 0;
     double value = 0;
 };
-bool RecordOpeningStock(Connection& conn, const QVector<OpeningStockLine>& lines);
-
-// What the slip's save says when RecordOpeningStock refuses.
-QString OpeningStockRefusal();
+QString RecordOpeningStock(Connection& conn, const QVector<OpeningStockLine>& lines);
 // The origin (iActivities.DataSource) an opening stock slip is marked with:
 // it has neither voucher nor ledger movement, its goods being the opening.
 QString OpeningStockSource();

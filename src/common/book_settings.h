@@ -20,6 +20,11 @@ short LoadCurrentPeriod(Connection& conn);
 // writers that took the period from the login state (another copy of the
 // program may have closed it since) ask this inside their transaction.
 bool IsOpenCurrentPeriod(Connection& conn, short year, short period);
+// What such a writer says when the answer is no and its window has no
+// period message of its own; it then writes nothing. A writer whose work is
+// a voucher says the voucher maker's text, any other the closing's.
+inline constexpr char kPeriodMismatchText[] = "当前月份与当前会计期间不符，不能生成会计凭证。";
+inline constexpr char kMonthClosedText[] = "当前月份已结账!";
 // True when the date text lies within the current period.
 bool IsInCurrentPeriod(const QString& dateText);
 bool IsInCurrentPeriod(Connection& conn, const QString& dateText);

@@ -15,6 +15,8 @@ QString RequiredMissing(); // 107
 // deleted since the window loaded it.
 QString ChangedByOther(); // "数据已被其他用户修改，请重新打开后再修改！"
 QString DeletedByOther(); // "数据已被其他用户删除！"
+// The user may not open the window of a menu key.
+QString NoRight();
 // An amount beyond the book's range (common/amount_range.h):
 // "金额超出范围，不能大于99,999,999,999.99！"
 QString AmountOutOfRange();

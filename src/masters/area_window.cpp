@@ -313,8 +313,7 @@ void frmMArea::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == u"新增") {
         if (blnEditing && !IsBlank(kvtAreaID->Text()) && !IsBlank(kvtAreaName->text())) {
-            if (ui::MsgBox(EditStateMessage(QStringLiteral("新增")), int(ui::vbYesNo) | int(ui::vbInformation),
-                           QStringLiteral("提示")) == ui::vbYes) {
+            if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes) {
                 AreaSave();
                 return;
             }
@@ -371,8 +370,7 @@ void frmMArea::Form_KeyPress(int& keyAscii) {
 
 void frmMArea::closeEvent(QCloseEvent* event) {
     if (blnEditing && !IsBlank(kvtAreaID->Text()) && !IsBlank(kvtAreaName->text())) {
-        const int answer = ui::MsgBox(EditStateMessage(QStringLiteral("退出")),
-                                      int(ui::vbYesNoCancel) | int(ui::vbInformation), QStringLiteral("提示"));
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel || (answer == ui::vbYes && !AreaSave())) {
             event->ignore();
             return;

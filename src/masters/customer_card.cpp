@@ -291,7 +291,7 @@ void frmSCustomer::ValidateActiveLookup() {
 }
 
 void frmSCustomer::NewCustomer() {
-    if (blnEditing && !kvtCustID->Text().isEmpty() && !txtCustName->text().isEmpty() && SaveBeforeNew()) {
+    if (blnEditing && !kvtCustID->Text().isEmpty() && !txtCustName->text().isEmpty() && SaveBeforeNew(this)) {
         SaveCustomer();
         return;
     }
@@ -322,7 +322,7 @@ void frmSCustomer::ModifyCustomer() {
 
 void frmSCustomer::closeEvent(QCloseEvent* event) {
     if (blnEditing && !kvtCustID->Text().isEmpty() && !txtCustName->text().isEmpty() &&
-        KeepOpenOnClose([this] { return SaveCustomer(); })) {
+        KeepOpenOnClose(this, [this] { return SaveCustomer(); })) {
         // A refused or failed save keeps the window open with the entry.
         event->ignore();
         return;

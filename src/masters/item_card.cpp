@@ -608,7 +608,7 @@ void frmIinvitem::RunCheckOf(QWidget* control) {
 void frmIinvitem::NewItem() {
     if (blnEditing && !IsBlank(kvtitemid->Text()) && !IsBlank(txtna1->text()) && !IsBlank(kvtTax->Text()) &&
         !IsBlank(kvtPurchaseTax->Text())) {
-        if (ItemFormParts::Info(EditStateMessage(QStringLiteral("新增")), ui::vbYesNo) == ui::vbYes && !ItemSave())
+        if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes && !ItemSave())
             return; // the entry stays for the user to put right
     }
     vsT->SetCurrTab(0);
@@ -680,7 +680,7 @@ void frmIinvitem::Form_KeyPress(int& keyAscii) {
 void frmIinvitem::closeEvent(QCloseEvent* event) {
     if (blnEditing && !IsBlank(kvtitemid->Text()) && !IsBlank(txtna1->text()) && !IsBlank(txtUnit->text()) &&
         !IsBlank(kvtkind->Text()) && !IsBlank(kvtTax->Text()) && !IsBlank(kvtPurchaseTax->Text())) {
-        const int answer = ItemFormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel || (answer == ui::vbYes && !ItemSave())) {
             event->ignore();
             return;

@@ -330,7 +330,7 @@ void frmIitemkind::DeleteCategory() {
 
 void frmIitemkind::NewCategory() {
     if (editing_ && !IsBlank(txtName->text()) && !IsBlank(kvtNo->Text())) {
-        if (ItemFormParts::Info(EditStateMessage(QStringLiteral("新增")), ui::vbYesNo) == ui::vbYes)
+        if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes)
             SaveCategory();
         else
             ClearEntry();
@@ -389,7 +389,7 @@ void frmIitemkind::Form_KeyPress(int& keyAscii) {
 void frmIitemkind::closeEvent(QCloseEvent* event) {
     if (editing_ && !kvtNo->Text().isEmpty() && !txtName->text().isEmpty() &&
         OwnPart().size() == GetRuleDigit(rule_, parentLevel_)) {
-        const int answer = ItemFormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveCategory())) {
             event->ignore();
             return;

@@ -174,10 +174,8 @@ void frmIitemfind::OpenInCard() {
     // not yet open comes blank, for a new item (the only way to one before
     // the book is started, when the menus offer the lists alone).
     const QString code = vs1->TextMatrix(row, 1);
-    // The card opens under its own menu key, as the menus would open it.
-    const QString listKey = gMenuKey;
-    auto* card = qobject_cast<frmIinvitem*>(OpenWorkWindow(QStringLiteral("frmIinvitem"), QStringLiteral("iItems")));
-    gMenuKey = listKey;
+    // The card works under its own menu key, whoever opens it.
+    auto* card = qobject_cast<frmIinvitem*>(ShowWorkWindow(QStringLiteral("frmIinvitem")));
     if (!card) return;
     if (!code.isEmpty()) {
         card->kvtitemid->SetText(code);

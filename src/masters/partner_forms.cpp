@@ -228,16 +228,12 @@ void PickCity(QWidget* form, kvText* province, kvText* city, const QString& city
     if (PickFromList(form, sql)) city->SetText(gPopResult.value(1).toString());
 }
 
-bool KeepOpenOnClose(const std::function<bool()>& save) {
-    const int answer = ui::MsgBox(EditStateMessage(QStringLiteral("退出")),
-                                  int(ui::vbYesNoCancel) | int(ui::vbInformation), QStringLiteral("提示"));
+bool KeepOpenOnClose(QWidget* form, const std::function<bool()>& save) {
+    const int answer = AskSaveEntry(form, QStringLiteral("退出"), ui::vbYesNoCancel);
     return answer == ui::vbCancel || (answer == ui::vbYes && !save());
 }
 
-bool SaveBeforeNew() {
-    return ui::MsgBox(EditStateMessage(QStringLiteral("新增")), int(ui::vbYesNo) | int(ui::vbInformation),
-                      QStringLiteral("提示")) == ui::vbYes;
-}
+bool SaveBeforeNew(QWidget* form) { return AskSaveEntry(form, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes; }
 
 QString FieldText(const Recordset& rs, const char* name) {
     return FieldValue(rs.Fields(QLatin1String(name))).toString();

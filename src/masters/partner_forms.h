@@ -101,11 +101,13 @@ int AmountKey(QLineEdit* box, int keyAscii, bool negative);
 void PickProvince(QWidget* form, kvText* province, kvText* city);
 void PickCity(QWidget* form, kvText* province, kvText* city, const QString& cityList);
 
-// Asks "退出" over an entry not yet saved (Yes saves first); true when the
-// window must stay open: the answer was Cancel, or the save was refused.
-bool KeepOpenOnClose(const std::function<bool()>& save);
-// Asks "新增" over an entry not yet saved; true when the answer was Yes.
-bool SaveBeforeNew();
+// Asks "退出" over an entry of the window not yet saved (AskSaveEntry; Yes
+// saves first); true when the window must stay open: the answer was Cancel,
+// or the save was refused.
+bool KeepOpenOnClose(QWidget* form, const std::function<bool()>& save);
+// Asks "新增" over an entry of the window not yet saved (AskSaveEntry); true
+// when the answer was Yes.
+bool SaveBeforeNew(QWidget* form);
 
 // A field of the current row as text or as a number (null gives "" or 0).
 QString FieldText(const Recordset& rs, const char* name);

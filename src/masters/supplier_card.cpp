@@ -308,7 +308,7 @@ void frmPSupplier::AmountFocus(QLineEdit* box, bool in) {
 
 void frmPSupplier::closeEvent(QCloseEvent* event) {
     if (blnEditing && !kvtVendor[0]->Text().isEmpty() && !txtPhone->text().isEmpty() &&
-        !txtVendorName->text().isEmpty() && KeepOpenOnClose([this] { return SaveSupplier(); })) {
+        !txtVendorName->text().isEmpty() && KeepOpenOnClose(this, [this] { return SaveSupplier(); })) {
         event->ignore();
         return;
     }
@@ -556,7 +556,7 @@ void frmPSupplier::ModifySupplier() {
 
 void frmPSupplier::NewSupplier() {
     if (blnEditing && !kvtVendor[0]->Text().isEmpty() && !txtPhone->text().isEmpty() &&
-        !txtVendorName->text().isEmpty() && SaveBeforeNew()) {
+        !txtVendorName->text().isEmpty() && SaveBeforeNew(this)) {
         SaveSupplier();
         return;
     }

@@ -198,7 +198,7 @@ void frmIWareHouse::NewWarehouse() {
         return;
     }
     if (IsBlank(kvtWareId->Text()) || IsBlank(txtWareHouseName->text())) return;
-    if (ItemFormParts::Info(EditStateMessage(QStringLiteral("新增")), ui::vbYesNo) == ui::vbYes)
+    if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes)
         SaveWarehouse();
     else
         ClearWarehouseForm();
@@ -313,7 +313,7 @@ void frmIWareHouse::Form_KeyPress(int& keyAscii) {
 void frmIWareHouse::closeEvent(QCloseEvent* event) {
     if (editing_ && !kvtWareId->Text().isEmpty() && !kvtPrincipal->Text().isEmpty() &&
         !txtWareHouseName->text().isEmpty()) {
-        const int answer = ItemFormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveWarehouse())) {
             event->ignore();
             return;

@@ -470,7 +470,7 @@ void frmHDept::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == u"新增") {
         if (!blnLocked && !IsBlank(kvtDeptID->Text()) && !IsBlank(txtDeptName->text())) {
-            if (P::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes && !DeptSave()) return;
+            if (AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !DeptSave()) return;
         }
         DeptClear();
         txtDeptName->setFocus();
@@ -540,7 +540,7 @@ bool frmHDept::eventFilter(QObject* watched, QEvent* event) {
 
 void frmHDept::closeEvent(QCloseEvent* event) {
     if (!blnLocked && !IsBlank(kvtDeptID->Text()) && !IsBlank(txtDeptName->text())) {
-        const int answer = P::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;

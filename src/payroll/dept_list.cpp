@@ -216,6 +216,7 @@ void frmHDeptList::OpenCard() {
     const int r = vsFGDept->Row();
     if (r < 1) return;
     auto* card = WindowRegistry::Get<frmHDept>();
+    if (!card) return;
     card->pubShwoDept(vsFGDept->TextMatrix(r, 0).trimmed());
     card->showNormal();
     card->raise();

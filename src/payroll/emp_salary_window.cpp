@@ -255,7 +255,7 @@ void frmHEmpSalary::Form_KeyPress(int& keyAscii) {
 
 void frmHEmpSalary::closeEvent(QCloseEvent* event) {
     if (blnEditing && !IsBlank(kvtEmpID->Text())) {
-        const int answer = P::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;

@@ -143,7 +143,7 @@ void frmGEmp::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (blnEditing && !kvtEmpID->Text().trimmed().isEmpty() && !TxtUniformID->text().trimmed().isEmpty() &&
-            !kvtEmpType->Text().trimmed().isEmpty() && P::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes &&
+            !kvtEmpType->Text().trimmed().isEmpty() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes &&
             !DataSave())
             return; // the entry stays when its save is refused
         EmpCardClear();
@@ -408,7 +408,7 @@ void frmGEmp::Form_KeyPress(int& keyAscii) {
 void frmGEmp::closeEvent(QCloseEvent* event) {
     if (blnEditing && !kvtEmpID->Text().trimmed().isEmpty() && !TxtUniformID->text().trimmed().isEmpty() &&
         !kvtEmpType->Text().trimmed().isEmpty()) {
-        const int answer = P::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;

@@ -320,8 +320,8 @@ void frmHEmployeeList::OpenCard() {
     if (r < 1) return;
     const int col = optEmpNo->isChecked() ? 0 : (ChkAllLevel->isChecked() ? 2 : 1);
     const QString code = vsFGEmp->TextMatrix(r, col).trimmed();
-    gMenuKey = QStringLiteral("hEmpCard");
     auto* card = WindowRegistry::Get<frmGEmp>();
+    if (!card) return;
     card->show();
     card->raise();
     card->DataLoad(code);

@@ -78,12 +78,6 @@ frmHSalaryExpMatch::~frmHSalaryExpMatch() {
     for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
 }
 
-bool frmHSalaryExpMatch::HasWord(const QString& word) const {
-    for (int i = 0; i < kvbGroup.size(); ++i)
-        if (ButtonCaption(i) == word) return true;
-    return false;
-}
-
 void frmHSalaryExpMatch::SetEditing(bool editing) {
     blnEditing = editing;
     vsF1->SetEditable(editing);
@@ -265,9 +259,8 @@ void frmHSalaryExpMatch::CellPick(int row, int col) {
 void frmHSalaryExpMatch::Form_KeyPress(int& keyAscii) { FormParts::EntryKey(this, blnEditing, keyAscii); }
 
 void frmHSalaryExpMatch::closeEvent(QCloseEvent* event) {
-    // Without "保存" (the user's rights) nothing could be saved: no question.
-    if (blnEditing && HasWord(QStringLiteral("保存"))) {
-        const int answer = P::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+    if (blnEditing) {
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;

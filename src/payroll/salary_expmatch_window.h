@@ -28,7 +28,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool HasWord(const QString& word) const;
     bool EditableCell(int row, int col) const;
     void CellEntered();
     void CellLeft();

@@ -229,12 +229,6 @@ int frmHSalaryInput::MonthValue() const { return LeadingInt(kvTPeriod->Text()); 
 
 SalarySheetKey frmHSalaryInput::Key() const { return {YearValue(), MonthValue(), kvtSalaryInputID->Text().trimmed()}; }
 
-bool frmHSalaryInput::HasWord(const QString& word) const {
-    for (int i = 0; i < kvbGroup.size(); ++i)
-        if (ButtonCaption(i) == word) return true;
-    return false;
-}
-
 // ---- loading, saving, deleting --------------------------------------------------
 
 void frmHSalaryInput::SalaryLoad() {
@@ -598,11 +592,9 @@ void frmHSalaryInput::closeEvent(QCloseEvent* event) {
     }
     // A numbered sheet calculated since it was started or loaded and still
     // being edited: ask. Yes saves under the tests of "保存"; a refusal or a
-    // failed save keeps the window open with the entry. Without the "保存"
-    // word (the user's rights) nothing is saved, so nothing is asked.
-    if (!kvtSalaryInputID->Text().trimmed().isEmpty() && blnEditing && calculatedSinceLoad_ &&
-        HasWord(QStringLiteral("保存"))) {
-        const int answer = P::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+    // failed save keeps the window open with the entry.
+    if (!kvtSalaryInputID->Text().trimmed().isEmpty() && blnEditing && calculatedSinceLoad_) {
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;

@@ -56,7 +56,6 @@ private:
     SalarySheetKey Key() const;
     int YearValue() const;
     int MonthValue() const;
-    bool HasWord(const QString& word) const;
     // The tests "保存" applies before it saves; false with the message shown.
     bool MaySave();
     void MonthLeft();

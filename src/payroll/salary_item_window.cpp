@@ -275,7 +275,7 @@ void frmHEmpSalaryItem::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (blnEditing && !IsBlank(kvtSalaryID->Text()) && !IsBlank(TxtSalaryName->text()) &&
-            P::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes && !SalaryItemSave())
+            AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !SalaryItemSave())
             return; // the entry stays when its save is refused
         SalaryItemClear();
     } else if (word == QStringLiteral("保存")) {
@@ -781,7 +781,7 @@ void frmHEmpSalaryItem::Form_KeyPress(int& keyAscii) {
 
 void frmHEmpSalaryItem::closeEvent(QCloseEvent* event) {
     if (blnEditing && !IsBlank(kvtSalaryID->Text()) && !IsBlank(TxtSalaryName->text())) {
-        const int answer = P::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;

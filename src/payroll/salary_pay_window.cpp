@@ -56,12 +56,6 @@ frmHRSalaryPay::~frmHRSalaryPay() {
 
 int frmHRSalaryPay::CodeCol() const { return OptAll->isChecked() ? 1 : 2; }
 
-bool frmHRSalaryPay::HasWord(const QString& word) const {
-    for (int i = 0; i < kvbGroup.size(); ++i)
-        if (ButtonCaption(i) == word) return true;
-    return false;
-}
-
 void frmHRSalaryPay::Reload() {
     blnPayPending = true;
     try {
@@ -276,9 +270,8 @@ void frmHRSalaryPay::Form_KeyPress(int& keyAscii) {
 }
 
 void frmHRSalaryPay::closeEvent(QCloseEvent* event) {
-    // Without "保存" (the user's rights) nothing could be saved: no question.
-    if (blnPayPending && HasWord(QStringLiteral("保存"))) {
-        const int answer = P::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+    if (blnPayPending) {
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;

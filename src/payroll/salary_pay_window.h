@@ -36,7 +36,6 @@ protected:
 
 private:
     int CodeCol() const;
-    bool HasWord(const QString& word) const;
 
     QStringList items_;
     QVector<int> employeeRows_; // the grid rows that show an employee

@@ -203,6 +203,12 @@ AllocationVoucherOutcome AllocationVoucherSave(Connection& conn, const QVector<A
         const QString date = VoucherDate(conn);
         if (beforeWrite) beforeWrite();
         Transaction tx(conn);
+        // Another copy of the program may have closed the period since the
+        // login: the voucher would stay behind in it, left out of its closing.
+        if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod)) {
+            out.message = QString::fromUtf8(kPeriodMismatchText);
+            return out;
+        }
         short y = 0, p = 0;
         const QString number = GetNextVoucherNo(conn, word, y, p);
         const QString insert = QStringLiteral(

@@ -78,7 +78,9 @@ struct AllocationVoucherOutcome {
 // period, in one transaction with the number drawn inside it. askAgain is
 // asked when the period already holds a salary allocation voucher; false
 // stops without writing. beforeWrite runs once every test has passed,
-// before the transaction (the please-wait box). Database errors come back as the message.
+// before the transaction (the please-wait box). A current period that is no
+// longer the book's open one (closed by another copy of the program) writes
+// nothing and says so. Database errors come back as the message.
 AllocationVoucherOutcome AllocationVoucherSave(Connection& conn, const QVector<AllocationLine>& lines, int year,
                                                int month, const std::function<bool()>& askAgain,
                                                const std::function<void()>& beforeWrite = {});

@@ -306,6 +306,7 @@ void frmHSalaryVerify::OpenEmployee() {
     const QString emp = row >= 1 ? vsFGSalary->TextMatrix(row, 0) : QString();
     gMenuKey = QString();
     auto* one = WindowRegistry::Get<frmHEmpSalary>();
+    if (!one) return;
     one->kvtEmpID->SetText(emp);
     one->DataRead();
     WindowRegistry::BringForward(one);
@@ -378,12 +379,8 @@ void frmHSalaryVerify::Form_KeyPress(int& keyAscii) {
 }
 
 void frmHSalaryVerify::closeEvent(QCloseEvent* event) {
-    // Without the "保存" word (the user's rights) nothing can be saved, so nothing is asked.
-    bool maySave = false;
-    for (int i = 0; i < kvbGroup.size(); ++i)
-        if (ButtonCaption(i) == QStringLiteral("保存")) maySave = true;
-    if (blnEditing && maySave) {
-        const int answer = P::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+    if (blnEditing) {
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;

@@ -151,7 +151,7 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
 void frmMTax2::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (editing_ && FieldsFilled() && P::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes && !TaxTypeSave())
+        if (editing_ && FieldsFilled() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !TaxTypeSave())
             return; // the entry stays when its save is refused
         TaxFormClear();
         txtTaxName->setFocus();
@@ -383,7 +383,7 @@ void frmMTax2::Form_KeyPress(int& keyAscii) {
 
 void frmMTax2::closeEvent(QCloseEvent* event) {
     if (editing_ && FieldsFilled()) {
-        const int answer = P::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;

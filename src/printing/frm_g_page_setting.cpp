@@ -564,7 +564,7 @@ bool frmGPageSetting::PageSettingsSave() {
 
 void frmGPageSetting::closeEvent(QCloseEvent* event) {
     if (editing_) {
-        const int answer = ui::MsgBox(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel | ui::vbInformation);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel || (answer == ui::vbYes && !PageSettingsSave())) {
             event->ignore();
             return;

@@ -249,7 +249,7 @@ void frmGPrintFont::Form_KeyPress(int& keyAscii) {
 
 void frmGPrintFont::closeEvent(QCloseEvent* event) {
     if (editing_) {
-        const int answer = ui::MsgBox(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel | ui::vbInformation);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel || (answer == ui::vbYes && !FontSettingsSave())) {
             event->ignore();
             return;

@@ -101,6 +101,15 @@ const Route kHr[] = {
     {"hSalaryReport", "frmHSalaryReport"},
 };
 
+// Windows opened only from one window of the menus, as part of its work:
+// they work under that window's key.
+const Route kPartOf[] = {
+    {"aAccSetup", "frmAccEdit"},
+    {"aAccStock", "frmAccStockIni"},
+    {"aAccStock", "frmAccStockAdjust"},
+    {"aCustomReport", "frmANewCustomReport"},
+};
+
 template <size_t N>
 QString Lookup(const Route (&table)[N], const QString& key) {
     for (const Route& r : table)
@@ -108,15 +117,21 @@ QString Lookup(const Route (&table)[N], const QString& key) {
     return QString();
 }
 
+template <size_t N>
+void SetMenuKeys(const Route (&table)[N]) {
+    for (const Route& r : table)
+        if (*r.window) WindowRegistry::SetMenuKey(QString::fromLatin1(r.window), QString::fromLatin1(r.key));
+}
+
 void Dispatch(QChar table, const QString& menuKey) {
     gMenuKey = menuKey;
     const QString cls = DispatchWindowClass(table, menuKey);
     if (cls.isEmpty()) return;
-    if (menuKey == QStringLiteral("aVoucher")) {
-        // Entry mode, also for a voucher window that is already open in another mode.
-        if (QWidget* w = WindowRegistry::GetByName(cls)) w->setProperty("lngAddCheckPost", 1);
-    }
-    ShowWorkWindow(cls);
+    QWidget* w = WindowRegistry::GetByName(cls);
+    if (!w) return;
+    // Entry mode, also for a voucher window that is already open in another mode.
+    if (menuKey == QStringLiteral("aVoucher")) w->setProperty("lngAddCheckPost", 1);
+    WindowRegistry::BringForward(w);
 }
 
 } // namespace
@@ -130,6 +145,15 @@ QString DispatchWindowClass(QChar table, const QString& menuKey) {
         case 'h': return Lookup(kHr, menuKey);
         default: return QString();
     }
+}
+
+void RegisterWindowMenuKeys() {
+    SetMenuKeys(kSale);
+    SetMenuKeys(kAcc);
+    SetMenuKeys(kPur);
+    SetMenuKeys(kInv);
+    SetMenuKeys(kHr);
+    SetMenuKeys(kPartOf);
 }
 
 void OpenSaleForm(const QString& menuKey) { Dispatch(QLatin1Char('s'), menuKey); }

@@ -8,6 +8,11 @@ class QWidget;
 // empty text. table is the key's first letter in lower case: s, a, p, i, h.
 QString DispatchWindowClass(QChar table, const QString& menuKey);
 
+// Gives every window the dispatch tables name its menu key in the window
+// registry (WindowRegistry::SetMenuKey), with the windows that are part of
+// one of them: by whatever path a window opens, it works under its own key.
+void RegisterWindowMenuKeys();
+
 // The five dispatch procedures: gMenuKey = menuKey, then the window of the
 // key, when its table has one and the window exists in this program, is
 // loaded when needed, shown inside the main window, brought to the front and

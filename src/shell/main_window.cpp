@@ -9,6 +9,7 @@
 #include "common/kit/window_registry.h"
 #include "common/kit/work_area.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "common/text_procs.h"
 #include "common/user_rights.h"
 #include "platform/db/db_access.h"
@@ -665,6 +666,12 @@ void frmMain::SetMenuVisibility() {
 }
 
 void frmMain::DrawMenu() {
+    // The tree shows the entries of the user who clicked its item: after a
+    // change of user they are the earlier user's, and would open windows
+    // this user may not read. It waits empty for the next click.
+    tvMenu->ClearNodes();
+    tvMenu->ClearImages();
+    TreeItemKey.clear();
     InitMain(false);
     SetMenuVisibility();
     SetItemEnabled(QStringLiteral("mnuHelp"), true);
@@ -854,7 +861,7 @@ void frmMain::ModulePictureClick(int module) {
             return;
         }
     }
-    Info(QStringLiteral("此用户没有权限"));
+    Info(msg::NoRight());
 }
 
 // ---- layout -----------------------------------------------------------------

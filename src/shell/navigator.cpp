@@ -3,6 +3,7 @@
 #include "common/kit/control_geometry.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "common/user_rights.h"
 #include "platform/os/twips.h"
 #include "platform/os/ui.h"
@@ -166,7 +167,7 @@ void frmMemu::PictureClick(const QString& name) {
     const NavigatorPicture* n = Row(name);
     if (!n) return;
     if (!CanOpenMenu(QString::fromUtf16(n->rightsKey))) {
-        ui::MsgBox(QStringLiteral("此用户没有权限"), ui::vbInformation, QString::fromUtf8(ui::kDefaultTitle));
+        ui::MsgBox(msg::NoRight(), ui::vbInformation, msg::Title());
         return;
     }
     if (WindowLimitReached(true)) return;

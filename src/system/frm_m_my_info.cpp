@@ -134,12 +134,6 @@ QLabel* frmMMyInfo::RateLabelOf(kvText* field) const {
     return nullptr;
 }
 
-bool frmMMyInfo::HasWord(const QString& word) const {
-    for (kvButton* b : kvbGroup)
-        if (b && b->Caption() == word && !b->isHidden()) return true;
-    return false;
-}
-
 void frmMMyInfo::LoadMyInfo() {
     if (!gConn) return;
     Recordset gl = gConn->OpenRecordset(QStringLiteral(" Select * from aGlInfo  "));
@@ -284,10 +278,8 @@ void frmMMyInfo::Form_KeyPress(int& keyAscii) {
 }
 
 void frmMMyInfo::closeEvent(QCloseEvent* event) {
-    // Without "保存" in the toolbar the user has no right to save: no
-    // question offers it.
-    if (editing_ && HasWord(QStringLiteral("保存"))) {
-        const int answer = SysInfo(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+    if (editing_) {
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;

@@ -52,7 +52,6 @@ private:
     void ResolveFocusedTax();
     void PickProvince();
     QLabel* RateLabelOf(kvText* field) const;
-    bool HasWord(const QString& word) const;
 
     bool editing_ = false;
     LoadedRows loaded_; // the stored row shown, as loaded or last saved here

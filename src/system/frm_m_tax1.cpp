@@ -106,12 +106,6 @@ frmMTax1::frmMTax1(QWidget* parent) : WorkWindow(parent) {
     });
 }
 
-bool frmMTax1::HasWord(const QString& word) const {
-    for (kvButton* b : kvbGroup)
-        if (b && b->Caption() == word) return true;
-    return false;
-}
-
 void frmMTax1::TaxListLoad() {
     if (!gConn) return;
     try {
@@ -354,8 +348,8 @@ void frmMTax1::PickAcc() {
 void frmMTax1::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == u"新增") {
-        if (editing_ && TaxItemComplete() && HasWord(QStringLiteral("保存"))) {
-            if (SysInfo(EditStateMessage(word), ui::vbYesNo) == ui::vbYes && !TaxItemSave())
+        if (editing_ && TaxItemComplete()) {
+            if (AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !TaxItemSave())
                 return; // a refused or failed save keeps the entry
         }
         TaxItemNew();
@@ -407,8 +401,8 @@ void frmMTax1::Form_KeyPress(int& keyAscii) {
 }
 
 void frmMTax1::closeEvent(QCloseEvent* event) {
-    if (editing_ && TaxItemComplete() && HasWord(QStringLiteral("保存"))) {
-        const int answer = SysInfo(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+    if (editing_ && TaxItemComplete()) {
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel || (answer == ui::vbYes && !TaxItemSave())) {
             event->ignore();
             return;

@@ -55,7 +55,6 @@ private:
     void PickCode();
     void PickBureau();
     void PickAcc();
-    bool HasWord(const QString& word) const;
 
     bool editing_ = true;
     bool newItem_ = true;

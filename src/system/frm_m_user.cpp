@@ -109,6 +109,7 @@ void frmMUser::OpenUser() {
     if (row < 1 || vsF1->TextMatrix(row, 0).isEmpty()) return;
     QString name = vsF1->TextMatrix(row, 0); // ShowData may change its argument: a copy
     frmMUserSet* users = WindowRegistry::Get<frmMUserSet>();
+    if (!users) return;
     WindowRegistry::BringForward(users);
     users->ShowData(name);
 }

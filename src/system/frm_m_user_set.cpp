@@ -436,7 +436,7 @@ void frmMUserSet::kvbGroup_Click(int index) {
             return;
         }
         if (editing_ && !txtUserName->text().trimmed().isEmpty() && !kvUserGroup->Text().trimmed().isEmpty()) {
-            if (SysInfo(EditStateMessage(word), ui::vbYesNo) == ui::vbYes) {
+            if (AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes) {
                 SaveWord();
                 return;
             }
@@ -564,7 +564,7 @@ void frmMUserSet::PickGroup() {
 
 void frmMUserSet::closeEvent(QCloseEvent* event) {
     if (!txtUserName->text().trimmed().isEmpty() && !kvUserGroup->Text().trimmed().isEmpty() && editing_) {
-        const int answer = SysInfo(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;

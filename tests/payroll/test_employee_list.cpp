@@ -6,6 +6,7 @@
 #include "payroll/employee_card.h"
 #include "payroll/employee_list.h"
 #include "platform/grid/flexgrid.h"
+#include "shell/dispatch.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
@@ -45,6 +46,9 @@ void PickField(frmHEmployeeList* w, int row) {
 class TestEmployeeList : public QObject {
     Q_OBJECT
 private slots:
+    // Each window works under its own menu key, as in the program.
+    void initTestCase() { RegisterWindowMenuKeys(); }
+
     void conditions() {
         TestBook book;
         Prepare(book);
@@ -94,6 +98,7 @@ private slots:
 
     void layouts() {
         TestBook book;
+        book.LoginAs();
         Prepare(book);
         auto* w = new frmHEmployeeList;
         drive::Show(w);
@@ -116,7 +121,8 @@ private slots:
         auto* card = WindowRegistry::Find<frmGEmp>();
         QVERIFY(card);
         QCOMPARE(card->kvtEmpID->Text(), QStringLiteral("1002"));
-        QCOMPARE(gMenuKey, QStringLiteral("hEmpCard"));
+        // The card works under its own key, not the list's.
+        QCOMPARE(WindowRegistry::MenuKeyOf(card), QStringLiteral("hEmpCard"));
         card->close();
     }
 };

@@ -14,10 +14,18 @@
 // steps; run one window again with
 //   tests/test_random_input --window <menu key> --seed <seed> [--steps n]
 // The base seed can be changed with KV_RANDOM_SEED; KV_RANDOM_STEPS sets
-// the steps per window.
+// the steps per window. With --restricted every window is worked by a user
+// of "自定义组" instead of the administrator: the window's own menu key
+// readable with rights drawn by the seed, and each other window readable or
+// not, with its rights drawn too, so lists open some documents and are
+// refused others; such a run also fails when, after any step, a window is
+// open whose key the user may not read, or a toolbar shows "新增", "修改",
+// "删除" or "保存" where the user lacks that right in the window's own key.
 #include "common/book_settings.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "common/user_rights.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -85,6 +93,7 @@ public:
             ++depth_;
             const int steps = Pick(kModalSteps + 1);
             QPointer<QWidget> guard(modal);
+            if (afterStep) afterStep(modal);
             for (int i = 0; i < steps && guard && guard->isVisible(); ++i) Step(modal);
             --depth_;
         };
@@ -95,8 +104,19 @@ public:
         std::fflush(stderr);
     }
 
+    // Called after every step with the window stepped in, and as a modal
+    // window opens with that window.
+    std::function<void(QWidget*)> afterStep;
+
     // One step of a user on the window (a work window or a modal one).
     void Step(QWidget* window) {
+        QPointer<QWidget> guard(window);
+        Act(window);
+        if (afterStep) afterStep(guard);
+    }
+
+private:
+    void Act(QWidget* window) {
         Settle();
         // The window a user works in is the active one (a closed modal
         // window leaves none active here, where no window system hands the
@@ -128,7 +148,6 @@ public:
             ClickControl(window, true);
     }
 
-private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
     static void Settle() {
@@ -243,11 +262,69 @@ private:
     int depth_ = 0;
 };
 
+// A user of "自定义组" for the window of key: its own node readable, every
+// other node readable by the seed, each with edit, add and delete drawn by
+// the seed too; the module and group nodes read.
+void AddRestrictedUser(TestBook& book, const QString& user, const QString& key, quint32 seed) {
+    std::mt19937 rng(seed ^ 0x5EEDu);
+    const auto coin = [&rng] { return std::uniform_int_distribution<int>(0, 1)(rng) == 1; };
+    book.Exec(QStringLiteral("INSERT INTO gUser (UserName, UserGroup, PassWord) VALUES (?, '自定义组', '')"), {user});
+    Recordset rs = book.Conn().OpenRecordset(
+        QStringLiteral("SELECT MenuID, MenuKey FROM guserform WHERE UserName='System' ORDER BY MenuID"));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString id = rs.Value(0).toString();
+        const bool item = id.size() == 3;
+        const bool readable = !item || rs.Value(1).toString() == key || coin();
+        const bool edit = item && coin(), add = item && coin(), del = item && coin();
+        if (!readable) continue;
+        book.Exec(QStringLiteral("INSERT INTO guserform (UserName, MenuID, MenuName, MenuKey, MenuIco, IsReadable, "
+                                 "IsEditable, IsAddNew, IsDeletable) SELECT ?, MenuID, MenuName, MenuKey, MenuIco, 1, "
+                                 "?, ?, ? FROM guserform WHERE UserName='System' AND MenuID=?"),
+                  {user, edit, add, del, id});
+    }
+}
+
+// What the rights of a user of "自定义组" forbid and the program shows all
+// the same: a loaded window (or the modal one given) of a key the user may
+// not read, or on its toolbar a word of a right the user lacks in the
+// window's own key. Empty when there is none.
+QString RightsBreach(QWidget* modal) {
+    static const QList<QPair<QString, QString>> kWordRights = {
+        {QStringLiteral("新增"), QStringLiteral("IsAddNew")},
+        {QStringLiteral("修改"), QStringLiteral("IsEditable")},
+        {QStringLiteral("删除"), QStringLiteral("IsDeletable")},
+        {QStringLiteral("保存"), QStringLiteral("IsSave")},
+    };
+    QList<QWidget*> windows = WindowRegistry::Loaded();
+    if (modal && !windows.contains(modal)) windows << modal;
+    for (QWidget* w : windows) {
+        const QString key = WindowRegistry::MenuKeyOf(w);
+        if (key.isEmpty()) continue; // a window without a key of its own
+        const QString cls = QString::fromLatin1(w->metaObject()->className());
+        if (!CanOpenMenu(key)) return QStringLiteral("%1 is open for a user who may not read %2").arg(cls, key);
+        ToolbarHost* host = AsToolbarHost(w);
+        if (!host) continue;
+        for (int i = 0; i < host->kvbGroup.size(); ++i) {
+            if (!host->kvbGroup[i] || host->kvbGroup[i]->isHidden()) continue;
+            for (const auto& [word, right] : kWordRights)
+                if (host->ButtonCaption(i) == word && !HasFormRight(key, right))
+                    return QStringLiteral("%1 shows \"%2\" without %3 on %4").arg(cls, word, right, key);
+        }
+    }
+    return QString();
+}
+
 // One window, in this process: returns the exit code the parent reads.
-int RunWindow(const QString& key, quint32 seed, int steps) {
+int RunWindow(const QString& key, quint32 seed, int steps, bool restricted) {
     RegisterProgramWindows();
     TestBook book(TestBook::Sample);
-    book.LoginAs();
+    if (restricted) {
+        AddRestrictedUser(book, QStringLiteral("monkey"), key, seed);
+        book.LoginAs(QStringLiteral("monkey"), kCustomGroup);
+        LoadUserRights(gUserName);
+    } else {
+        book.LoginAs();
+    }
     LoadBookSettings();
     LoadCurrentPeriod();
     const QString cls = DispatchWindowClass(key.at(0).toLower(), key);
@@ -258,7 +335,13 @@ int RunWindow(const QString& key, quint32 seed, int steps) {
     auto* main = new frmMain;
     main->show();
     Monkey monkey(seed, book.Folder());
-    monkey.Log(QStringLiteral("window %1 (%2), seed %3").arg(key, cls).arg(seed));
+    QString breach;
+    if (restricted)
+        monkey.afterStep = [&breach](QWidget* stepped) {
+            if (breach.isEmpty()) breach = RightsBreach(stepped);
+        };
+    monkey.Log(
+        QStringLiteral("window %1 (%2), seed %3%4").arg(key, cls).arg(seed).arg(restricted ? " restricted" : ""));
     QPointer<QWidget> window;
     for (int step = 0; step < steps; ++step) {
         if (!window || !window->isVisible()) {
@@ -269,6 +352,10 @@ int RunWindow(const QString& key, quint32 seed, int steps) {
             if (!window || !window->isVisible()) continue; // it closed itself at once
         }
         monkey.Step(window);
+        if (!breach.isEmpty()) {
+            std::fprintf(stderr, "beyond the user's rights: %s\n", qPrintable(breach));
+            return 4;
+        }
     }
     monkey.Log(QStringLiteral("closing every window"));
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
@@ -288,6 +375,7 @@ int RunWindow(const QString& key, quint32 seed, int steps) {
 
 int g_shard = 0;
 int g_shards = 1;
+bool g_restricted = false;
 
 } // namespace
 
@@ -310,14 +398,16 @@ private slots:
         const quint32 base = qEnvironmentVariableIsSet("KV_RANDOM_SEED")
                                  ? quint32(qEnvironmentVariableIntValue("KV_RANDOM_SEED"))
                                  : kDefaultSeed;
-        const quint32 seed = base ^ Fnv(menuKey);
+        const quint32 seed = base ^ Fnv(menuKey) ^ (g_restricted ? Fnv(QStringLiteral("restricted")) : 0u);
         const int steps = qEnvironmentVariableIsSet("KV_RANDOM_STEPS") ? qEnvironmentVariableIntValue("KV_RANDOM_STEPS")
                                                                        : kDefaultSteps;
         QProcess child;
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--window"), menuKey, QStringLiteral("--seed"), QString::number(seed),
-                     QStringLiteral("--steps"), QString::number(steps)});
+        QStringList args{QStringLiteral("--window"), menuKey,
+                         QStringLiteral("--seed"),   QString::number(seed),
+                         QStringLiteral("--steps"),  QString::number(steps)};
+        if (g_restricted) args << QStringLiteral("--restricted");
+        child.start(QCoreApplication::applicationFilePath(), args);
         QVERIFY(child.waitForStarted());
         const bool ended = child.waitForFinished(kTimeoutMs);
         if (!ended) {
@@ -326,10 +416,11 @@ private slots:
         }
         const QStringList lines = QString::fromUtf8(child.readAll()).split(u'\n');
         const QString tail = lines.mid(qMax(0, int(lines.size()) - 40)).join(u'\n');
-        const QString again = QStringLiteral("(again: test_random_input --window %1 --seed %2 --steps %3)")
+        const QString again = QStringLiteral("(again: test_random_input --window %1 --seed %2 --steps %3%4)")
                                   .arg(menuKey)
                                   .arg(seed)
-                                  .arg(steps);
+                                  .arg(steps)
+                                  .arg(g_restricted ? " --restricted" : "");
         QVERIFY2(ended, qPrintable(QStringLiteral("hangs %1; last steps:\n%2").arg(again, tail)));
         QVERIFY2(child.exitStatus() == QProcess::NormalExit,
                  qPrintable(QStringLiteral("crashes %1; last steps:\n%2").arg(again, tail)));
@@ -342,13 +433,15 @@ private slots:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList args = app.arguments();
+    // --restricted: every window worked by a user of "自定义组" with some rights only.
+    g_restricted = args.removeAll(QStringLiteral("--restricted")) > 0;
     const int at = args.indexOf(QStringLiteral("--window"));
     if (at > 0 && at + 1 < args.size()) {
         const int seedAt = args.indexOf(QStringLiteral("--seed"));
         const int stepsAt = args.indexOf(QStringLiteral("--steps"));
         const quint32 seed = seedAt > 0 ? args.value(seedAt + 1).toUInt() : kDefaultSeed;
         const int steps = stepsAt > 0 ? args.value(stepsAt + 1).toInt() : kDefaultSteps;
-        return RunWindow(args[at + 1], seed, steps);
+        return RunWindow(args[at + 1], seed, steps, g_restricted);
     }
     // --shard i/n: this run takes every n-th window from the i-th (1-based).
     const int shardAt = args.indexOf(QStringLiteral("--shard"));

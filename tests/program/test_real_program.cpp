@@ -11,6 +11,8 @@
 // The program tells where its windows and controls are through its probe
 // (KORVANA_PROBE), which only reports; everything is done from outside.
 // The pictures go to build/shots/real_program (or $KV_SHOTS_DIR).
+#include "platform/db/connection.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -548,7 +550,8 @@ class TestRealProgram : public QObject {
     // Starts the program in a program folder of its own (so the run changes
     // no shipped file) and opens the start page's sample book; the state
     // after, or a failed test.
-    QJsonObject StartOnSampleBook(QTemporaryDir& dir, bool pinyin = false) {
+    QJsonObject StartOnSampleBook(QTemporaryDir& dir, bool pinyin = false,
+                                  const std::function<void(const QString& book)>& prepare = {}) {
         desk_.Stop();
         faults_.clear();
         lost_ = false;
@@ -562,6 +565,7 @@ class TestRealProgram : public QObject {
             QDir(dir.path()).mkpath(QStringLiteral("help"));
             for (const QFileInfo& f : QDir(bin.filePath(QStringLiteral("help"))).entryInfoList(QDir::Files))
                 QFile::copy(f.absoluteFilePath(), dir.filePath(QStringLiteral("help/") + f.fileName()));
+            if (prepare) prepare(dir.filePath(QStringLiteral("Sample.kv")));
             const QString trouble = desk_.Start(dir.path(), pinyin);
             QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
         }();
@@ -740,6 +744,60 @@ private slots:
         qInfo("%d windows in %.1f s; pictures in %s", int(seen_.size()), clock_.elapsed() / 1000.0, qPrintable(shots_));
         Lost();
         Report();
+    }
+
+    // A user of "自定义组" who takes over by 更换用户 (Ctrl+G) from the
+    // administrator sees the navigation of its own rights: the tree the
+    // administrator opened is gone, the bar holds the user's module alone,
+    // and its item lists only the window the user reads.
+    void restrictedUserAfterChangeOfUser() {
+        shots_ = qEnvironmentVariable("KV_SHOTS_DIR", QStringLiteral(KV_BIN_DIR "/../shots/real_program"));
+        QVERIFY(QDir().mkpath(shots_));
+        QTemporaryDir dir;
+        StartOnSampleBook(dir, false, [](const QString& book) {
+            Connection conn;
+            conn.Open(book);
+            conn.Execute(
+                QStringLiteral("INSERT INTO gUser (UserName, UserGroup, PassWord) VALUES ('clerk', '自定义组', 'pw')"));
+            conn.Execute(
+                QStringLiteral("INSERT INTO guserform (UserName, MenuID, MenuName, MenuKey, MenuIco, IsReadable, "
+                               "IsEditable, IsAddNew, IsDeletable) SELECT 'clerk', MenuID, MenuName, MenuKey, "
+                               "MenuIco, 1, 0, 0, 0 FROM guserform WHERE UserName='System' AND MenuID IN "
+                               "('A', 'AB', 'ABA')"));
+            conn.Close();
+        });
+        if (QTest::currentTestFailed()) return;
+
+        ClickNav(QStringLiteral("A"), QStringLiteral("AB"));
+        QJsonObject state = desk_.Settled();
+        QStringList tree;
+        for (const QJsonValue& n : state[u"nav"][u"tree"].toArray()) tree << n[u"key"].toString();
+        QVERIFY2(tree.contains(QStringLiteral("sCashSale")), qPrintable(tree.join(u' ')));
+        Shoot(QStringLiteral("administrator-tree"));
+
+        desk_.Key(QStringLiteral("ctrl+g"));
+        state = desk_.Settled();
+        QVERIFY2(!FindWindow(state, QStringLiteral("frmMChgUser")).isEmpty(), "更换用户 did not open");
+        desk_.Key(QStringLiteral("ctrl+a"));
+        desk_.Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("clerk")});
+        desk_.Key(QStringLiteral("Return"));
+        desk_.Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("pw")});
+        desk_.Key(QStringLiteral("Return"));
+        state = desk_.Settled();
+        QVERIFY2(FindWindow(state, QStringLiteral("frmMChgUser")).isEmpty(), "更换用户 did not take the user");
+        QVERIFY2(state[u"nav"][u"tree"].toArray().isEmpty(), "the administrator's tree is still shown");
+        QStringList groups;
+        for (const QJsonValue& g : state[u"nav"][u"groups"].toArray()) groups << g[u"key"].toString();
+        QCOMPARE(groups, QStringList{QStringLiteral("A")});
+        Shoot(QStringLiteral("restricted-after-change-of-user"));
+
+        ClickNav(QStringLiteral("A"), QStringLiteral("AB"));
+        state = desk_.Settled();
+        tree.clear();
+        for (const QJsonValue& n : state[u"nav"][u"tree"].toArray()) tree << n[u"key"].toString();
+        QCOMPARE(tree, (QStringList{QStringLiteral("Root"), QStringLiteral("sOrder")}));
+        Shoot(QStringLiteral("restricted-tree"));
+        QVERIFY2(desk_.Alive(), qPrintable(desk_.Ending()));
     }
 
     // Chinese typed through the window system (xdotool maps each character

@@ -13,6 +13,7 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/widgets/indextab.h"
 #include "platform/runtime/runtime.h"
+#include "shell/dispatch.h"
 #include "support/posting_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
@@ -81,6 +82,8 @@ private slots:
     void initTestCase() {
         RegisterStockLedgerWindows();
         RegisterStockSlipWindows();
+        // Each window works under its own menu key, as in the program.
+        RegisterWindowMenuKeys();
     }
     void init() { rt::SetToday(QDateTime(QDate(2024, 3, 15), QTime(9, 0))); }
     void cleanup() { WindowRegistry::CloseAll(); }

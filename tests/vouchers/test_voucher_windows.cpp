@@ -501,8 +501,14 @@ void TestVoucherWindows::closingAsksAboutTheEntry() {
     script.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbCancel);
     drive::Press(v, QStringLiteral("退出"));
     QVERIFY(v->isVisible());
+    // Yes with an entry the save refuses keeps the window with the entry; No leaves it.
     script.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbYes);
     script.ExpectMessage(QStringLiteral("该凭证借贷方发生额不平或未填，请将借贷方数额调整后再保存！"));
+    drive::Press(v, QStringLiteral("退出"));
+    QVERIFY(alive && v->isVisible());
+    QVERIFY(v->HasUnsavedEntry());
+    QCOMPARE(drive::Cell(v->vsF1, 2, 4), QStringLiteral("9"));
+    script.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
     drive::Press(v, QStringLiteral("退出"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!alive);

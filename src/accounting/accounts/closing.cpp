@@ -284,7 +284,7 @@ enum class ClosingCheck { PeriodOpen, AllPosted, ProfitLossCarried, TrialBalance
 
 QString RefusalOf(ClosingCheck check) {
     switch (check) {
-        case ClosingCheck::PeriodOpen: return QStringLiteral("当前月份已结账!");
+        case ClosingCheck::PeriodOpen: return QString::fromUtf8(kMonthClosedText);
         case ClosingCheck::AllPosted: return QStringLiteral("尚有未登账的凭证,不能结账!");
         case ClosingCheck::ProfitLossCarried: return QStringLiteral("您还没有进行结转损益，所以现在不能进行月未结账。");
         case ClosingCheck::TrialBalanced: return QStringLiteral("试算不平衡,请检查!");

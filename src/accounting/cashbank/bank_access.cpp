@@ -48,6 +48,7 @@ QString AccountSql() {
 
 void OpenBankAccessSlip(const QString& orderID) {
     auto* w = WindowRegistry::Get<frmABankAccess>();
+    if (!w) return;
     w->pubShowMe(orderID);
     if (WindowRegistry::Find<frmABankAccess>()) WindowRegistry::BringForward(w);
 }
@@ -143,8 +144,9 @@ void frmABankAccess::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     const bool audited = ChkIsCheck->isChecked();
     if (word == QStringLiteral("新增")) {
-        if (!locked_ && BankAccessIsComplete() && FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
-            BankAccessSave(false);
+        if (!locked_ && BankAccessIsComplete() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes &&
+            !BankAccessSave(false))
+            return; // a refused or failed save keeps the entry
         BankAccessClear();
     } else if (word == QStringLiteral("保存")) {
         if (locked_)
@@ -585,7 +587,7 @@ void frmABankAccess::Form_KeyPress(int& keyAscii) {
 }
 
 void frmABankAccess::closeEvent(QCloseEvent* event) {
-    if (!cbparts::MayClose(!locked_ && BankAccessIsComplete(), [this] { return BankAccessSave(false); })) {
+    if (!cbparts::MayClose(this, !locked_ && BankAccessIsComplete(), [this] { return BankAccessSave(false); })) {
         event->ignore();
         return;
     }

@@ -41,9 +41,9 @@ bool RunStep(const QString& caption, const QString& failText, const std::functio
     return true;
 }
 
-bool MayClose(bool pending, const std::function<bool()>& save) {
+bool MayClose(QWidget* form, bool pending, const std::function<bool()>& save) {
     if (!pending) return true;
-    const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+    const int answer = AskSaveEntry(form, QStringLiteral("退出"), ui::vbYesNoCancel);
     if (answer == ui::vbCancel) return false;
     return answer != ui::vbYes || save();
 }
@@ -62,7 +62,8 @@ CardListWindow::CardListWindow(QWidget* parent, const QString& caption) : WorkWi
 void CardListWindow::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (!locked_ && CardPending() && FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes) CardSave();
+        if (!locked_ && CardPending() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !CardSave())
+            return; // a refused or failed save keeps the entry
         CardClear();
     } else if (word == QStringLiteral("保存")) {
         if (locked_)
@@ -112,7 +113,7 @@ void CardListWindow::Form_KeyPress(int& keyAscii) {
 }
 
 void CardListWindow::closeEvent(QCloseEvent* event) {
-    if (!MayClose(!locked_ && CardPending(), [this] { return CardSave(); })) {
+    if (!MayClose(this, !locked_ && CardPending(), [this] { return CardSave(); })) {
         event->ignore();
         return;
     }

@@ -18,10 +18,10 @@ QString ErrorText(const DbError& e);
 // shows caption. A database failure shows failText; a refusal the step
 // returns is shown as it stands. True only when the step went through.
 bool RunStep(const QString& caption, const QString& failText, const std::function<QString()>& step);
-// Asks "退出" over an entry not yet saved; Yes saves first. False when the
-// window must stay open: the answer was Cancel, or the save was refused or
-// failed, so the entry is kept.
-bool MayClose(bool pending, const std::function<bool()>& save);
+// Asks "退出" over an entry of the window not yet saved (AskSaveEntry); Yes
+// saves first. False when the window must stay open: the answer was Cancel,
+// or the save was refused or failed, so the entry is kept.
+bool MayClose(QWidget* form, bool pending, const std::function<bool()>& save);
 
 // The keys of a card that is not Enter: a locked card drops them with the
 // locked message (101 and 102); an open one refuses the apostrophe.

@@ -2,6 +2,7 @@
 
 #include "accounting/voucher_numbers.h"
 #include "common/amount_range.h"
+#include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
@@ -55,6 +56,9 @@ QString CashBankSave(Connection& conn, const CashBankEntry& entry, bool isNew) {
     const double amount = MoneyToNumText(entry.beginBal).toDouble();
     Transaction tx(conn);
     if (!AmountInRange(amount)) return msg::AmountOutOfRange();
+    // The account's row belongs to the login state's period; closed since by
+    // another copy of the program, the row would never reach the next one.
+    if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod)) return QString::fromUtf8(kMonthClosedText);
     if (isNew) {
         if (conn.Exists(QStringLiteral("select 1 from aCashBank where CBName=? limit 1"), {name}))
             return QStringLiteral("账户名称“") + name + QStringLiteral("”已经存在，不能重复！");
@@ -239,6 +243,10 @@ QString BankAccessSave(Connection& conn, BankAccessDoc& doc, bool isNew, bool po
     for (const BankAccessLine& l : doc.lines)
         if (!AmountInRange(l.gotoIn) || !AmountInRange(l.gotoOut)) return msg::AmountOutOfRange();
     if (!AmountInRange(doc.totalIn) || !AmountInRange(doc.totalOut)) return msg::AmountOutOfRange();
+    // The slip is stamped with the login state's period and its audit moves
+    // that period's balances: another copy of the program may have closed
+    // and carried it on since.
+    if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod)) return QString::fromUtf8(kMonthClosedText);
     const QVariant stored =
         conn.Scalar(QStringLiteral("select IsCheck from aBankAccess where OrderID=? and OrderType=1"), {id});
     const bool exists = stored.isValid();

@@ -34,6 +34,9 @@ bool CashBankInUse(Connection& conn, const QString& name);
 QVector<RowsRead> CashBankRows(const QString& name);
 // New: inserts the row of the current period (a stored name is refused).
 // Change: repeats the in-use test, then replaces the current period's row.
+// Returns the refusal, with nothing written: also kMonthClosedText when the
+// login state's period is no longer the book's open one (another copy of
+// the program closed it). Empty when saved.
 QString CashBankSave(Connection& conn, const CashBankEntry& entry, bool isNew);
 QString CashBankDelete(Connection& conn, const QString& name);
 
@@ -99,7 +102,10 @@ BankAccessGap BankAccessCheck(const BankAccessDoc& doc, int* line = nullptr);
 QVector<RowsRead> BankAccessRows(const QString& orderID);
 // Saves the slip (post False) or saves and audits it (post True) in one
 // transaction: header and lines replaced, and for the audit every line's
-// amounts added to its account's row of the current period.
+// amounts added to its account's row of the current period. Returns the
+// refusal, with nothing written, empty when saved; both are refused
+// (kMonthClosedText) when the login state's period is no longer the book's
+// open one (another copy of the program closed it).
 QString BankAccessSave(Connection& conn, BankAccessDoc& doc, bool isNew, bool post);
 QString BankAccessDelete(Connection& conn, const QString& orderID);
 

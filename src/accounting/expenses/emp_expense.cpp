@@ -135,8 +135,7 @@ void frmAEmpExpense::kvbGroup_Click(int index) {
     if (word == QStringLiteral("保存")) {
         LoanSave();
     } else if (word == QStringLiteral("新增")) {
-        if (IsComplete() &&
-            ui::MsgBox(EditStateMessage(word), ui::vbYesNo | ui::vbQuestion, msg::Title()) == ui::vbYes && !LoanSave())
+        if (IsComplete() && AskSaveEntry(this, word, ui::vbYesNo | ui::vbQuestion) == ui::vbYes && !LoanSave())
             return; // a refused save keeps the entry
         LoanClear();
     } else if (word == QStringLiteral("清除")) {
@@ -409,7 +408,7 @@ void frmAEmpExpense::Form_KeyPress(int& keyAscii) {
 
 void frmAEmpExpense::closeEvent(QCloseEvent* event) {
     LoanValidateActive();
-    if (!exparts::MayClose(IsComplete(), [this] { return LoanSave(); })) {
+    if (!exparts::MayClose(this, IsComplete(), [this] { return LoanSave(); })) {
         event->ignore();
         return;
     }

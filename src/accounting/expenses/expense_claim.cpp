@@ -187,8 +187,7 @@ void frmAExpense::pubShowMe(const QString& number) {
 void frmAExpense::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (!blnLocked && IsComplete() && FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes &&
-            !ExpenseSave())
+        if (!blnLocked && IsComplete() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !ExpenseSave())
             return; // the entry stays for correcting
         ExpenseClear();
     } else if (word == QStringLiteral("保存")) {
@@ -948,7 +947,7 @@ void frmAExpense::Form_KeyPress(int& keyAscii) {
 void frmAExpense::closeEvent(QCloseEvent* event) {
     if (!blnLocked) {
         CommitActiveEdit();
-        if (!exparts::MayClose(!blnLocked && IsComplete(), [this] { return ExpenseSave(); })) {
+        if (!exparts::MayClose(this, !blnLocked && IsComplete(), [this] { return ExpenseSave(); })) {
             event->ignore();
             return;
         }

@@ -29,9 +29,9 @@ bool RunSave(const std::function<void()>& step, const std::function<void(const D
     return true;
 }
 
-bool MayClose(bool pending, const std::function<bool()>& save) {
+bool MayClose(QWidget* form, bool pending, const std::function<bool()>& save) {
     if (!pending) return true;
-    const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+    const int answer = AskSaveEntry(form, QStringLiteral("退出"), ui::vbYesNoCancel);
     if (answer == ui::vbCancel) return false;
     return answer != ui::vbYes || save();
 }

@@ -4,6 +4,7 @@
 #include "accounting/posting_rules.h"
 #include "accounting/voucher_numbers.h"
 #include "common/amount_range.h"
+#include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
@@ -222,6 +223,9 @@ QString LoanVoucherMake(Connection& conn, double amount, const QString& dateText
         const QString debit = LastLevelOrEmpty(conn, Text(rule, 1));
         const QString credit = LastLevelOrEmpty(conn, Text(rule, 2));
         Transaction tx(conn);
+        // The voucher goes into the login state's period, which another copy
+        // of the program may have closed since.
+        if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod)) return QString::fromUtf8(kPeriodMismatchText);
         short year = 0, period = 0;
         const QString number = GetNextVoucherNo(conn, word, year, period);
         const bool fits = CheckAutoPostSet(conn, word, debit, credit);
@@ -400,6 +404,10 @@ ExpenseSaveResult ExpenseSave(Connection& conn, ExpenseClaim& claim) {
     for (const OffsetLine& l : claim.offsets) RefuseAmountsOutOfRange({l.money, l.wash, l.fact});
     for (const VoucherGridRow& r : claim.voucher)
         RefuseAmountsOutOfRange({AmountOfText(r.debit), AmountOfText(r.credit)});
+    // The claim and its vouchers belong to the login state's period, which
+    // another copy of the program may have closed since.
+    if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod))
+        return {ExpenseSaveResult::Refused, QString::fromUtf8(kPeriodMismatchText), QString()};
     if (conn.Exists(QStringLiteral("select 1 from aExpense where ExpenseID=? limit 1"), {id})) {
         result.kind = ExpenseSaveResult::Refused;
         result.text = QStringLiteral("单号重复,请修正!");

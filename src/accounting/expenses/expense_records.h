@@ -112,8 +112,10 @@ QVector<RowsRead> EmpAdvanceRows(const QString& empID);
 // of rule "4004" (for the amount rounded to the cent, dated as the advance)
 // in one transaction: the advance and its voucher are one unit. Returns the
 // refusal, with nothing written, when the voucher cannot be made: a rule
-// without a voucher word ("自动转账凭证类型没有指定,系统无法生成有效的凭证。")
-// or a voucher that fails ("错误号: … 错误描述: …"); empty when saved.
+// without a voucher word ("自动转账凭证类型没有指定,系统无法生成有效的凭证。"),
+// a current period closed since the login by another copy of the program
+// (kPeriodMismatchText) or a voucher that fails ("错误号: … 错误描述: …");
+// empty when saved.
 // Throws DbError after the rollback when the advance itself fails.
 QString LoanSave(Connection& conn, const LoanEntry& entry);
 // The employee's advances: date1, money, moneyPay, owed, empEid.
@@ -183,7 +185,9 @@ struct ExpenseSaveResult {
 // and the entered expense voucher, numbered after them. A stored number is
 // refused ("单号重复,请修正!"), and so is a claim whose voucher has no word
 // (the voucher maker's message): the claim and its vouchers are one unit. A
-// failed voucher check rolls everything back.
+// current period closed since the login by another copy of the program
+// refuses the claim (kPeriodMismatchText). A failed voucher check rolls
+// everything back.
 // A database failure throws DbError after the rollback.
 ExpenseSaveResult ExpenseSave(Connection& conn, ExpenseClaim& claim);
 

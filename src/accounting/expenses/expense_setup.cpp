@@ -122,7 +122,7 @@ void frmAExpenseSetup::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (editing_ && IsComplete()) {
-            const int answer = ui::MsgBox(EditStateMessage(word), ui::vbYesNo | ui::vbQuestion, msg::Title());
+            const int answer = AskSaveEntry(this, word, ui::vbYesNo | ui::vbQuestion);
             if (answer == ui::vbYes) {
                 CategorySave(); // a refused save keeps the entry
                 return;
@@ -491,7 +491,7 @@ void frmAExpenseSetup::Form_KeyPress(int& keyAscii) {
 }
 
 void frmAExpenseSetup::closeEvent(QCloseEvent* event) {
-    if (!exparts::MayClose(editing_ && IsComplete(), [this] { return CategorySave(); })) {
+    if (!exparts::MayClose(this, editing_ && IsComplete(), [this] { return CategorySave(); })) {
         event->ignore();
         return;
     }

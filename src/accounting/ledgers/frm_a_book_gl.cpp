@@ -164,7 +164,6 @@ void frmABookGL::ShowDetail() {
     if (row < 1 || row >= g->Rows() || IsBlank(g->TextMatrix(row, 0))) return;
     const QString code = g->TextMatrix(row, 0), name = g->TextMatrix(row, 1), side = RowSide(row);
     const int year = BookYear, from = LastFromPeriod, to = LastToPeriod;
-    if (!WindowRegistry::IsLoaded(QStringLiteral("frmABookSGL"))) gMenuKey = QStringLiteral("aGSL");
     auto* detail = qobject_cast<frmABookSGL*>(ShowWorkWindow(QStringLiteral("frmABookSGL")));
     if (!detail) return;
     detail->pubShowMe(code, name, side, year, from, to);

@@ -164,8 +164,7 @@ void frmABookSGL::ShowVoucher() {
     if (BookYear == gCurYear) {
         // A voucher being entered is never taken over: the browsing opens in
         // a further voucher window then.
-        frmAVoucher* voucher = VoucherWindowForBrowsing();
-        voucher->pubShowMe(word, number, period);
+        if (frmAVoucher* voucher = VoucherWindowForBrowsing()) voucher->pubShowMe(word, number, period);
     } else {
         QWidget* w = WindowRegistry::GetByName(QStringLiteral("frmAVoucherAgo"));
         auto* ago = qobject_cast<frmAVoucherAgo*>(w);

@@ -152,6 +152,7 @@ void frmAJournal::OpenVoucher() {
     // A voucher being entered is never taken over: the browsing opens in a
     // further voucher window then.
     frmAVoucher* voucher = VoucherWindowForBrowsing();
+    if (!voucher) return;
     voucher->show();
     voucher->kvtVoucherTypeID->SetText(word);
     voucher->kvtVoucherNo->SetText(number);

@@ -248,8 +248,7 @@ void BalanceWindow::Form_KeyPress(int& keyAscii) {
 void BalanceWindow::closeEvent(QCloseEvent* event) {
     if (vsF1->IsEditing()) vsF1->FinishEditing();
     if (EditMode && DataChanged && !closing_) {
-        const int a =
-            ui::MsgBox(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel | ui::vbInformation, msg::Title());
+        const int a = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (a == ui::vbCancel) {
             event->ignore();
             return;

@@ -898,7 +898,7 @@ void frmAPostSet::closeEvent(QCloseEvent* event) {
     // While editing the question is always asked; a save that stops at its
     // check (which says what is missing) or fails keeps the window open.
     if (!blnLocked) {
-        const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel || (answer == ui::vbYes && !PostSetSave())) {
             event->ignore();
             return;

@@ -63,15 +63,13 @@ void frmADigest::Form_Load() {
 
 void frmADigest::closeEvent(QCloseEvent* event) {
     if (blnEditing && !IsBlank(txtDigestID->text()) && !IsBlank(txtDigestNote->text())) {
-        const int answer =
-            ui::MsgBox(EditStateMessage(QStringLiteral("退出")), int(ui::vbYesNoCancel) | ui::vbInformation);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;
         }
         if (answer == ui::vbYes && !SaveDigest()) {
-            // A refused or failed save keeps the window open with the entry.
-            event->ignore();
+            event->ignore(); // a refused or failed save keeps the entry open
             return;
         }
     }
@@ -209,8 +207,8 @@ void frmADigest::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == u"新增") {
         if (blnEditing && !IsBlank(txtDigestID->text()) && !IsBlank(txtDigestNote->text()) &&
-            ui::MsgBox(EditStateMessage(QStringLiteral("新增")), int(ui::vbYesNo) | ui::vbInformation) == ui::vbYes)
-            SaveDigest();
+            AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes && !SaveDigest())
+            return; // a refused or failed save keeps the entry
         ClearDigest();
         txtDigestID->setFocus();
     } else if (word == u"保存") {

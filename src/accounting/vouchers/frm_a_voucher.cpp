@@ -254,7 +254,7 @@ void frmAVoucher::closeEvent(QCloseEvent* event) {
     if (blnEditPermit && loaded_) {
         CommitActiveEdit();
         if (HasUnsavedEntry()) {
-            const int answer = ui::MsgBox(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel | Info());
+            const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
             if (answer == ui::vbCancel) {
                 event->ignore();
                 return;
@@ -262,16 +262,13 @@ void frmAVoucher::closeEvent(QCloseEvent* event) {
             if (answer == ui::vbYes) {
                 CalcVoucherTotals();
                 const QVector<VoucherLine> lines = GridLines();
-                if (VoucherBalanceMessage(lines).isEmpty()) {
-                    // The rule check shows its own message and the window
-                    // closes; a save the book refuses (the voucher changed by
-                    // another copy, the period closed) keeps it open with the entry.
-                    if (CheckVoucherWordRules() && !WriteVoucherLines()) {
-                        event->ignore();
-                        return;
-                    }
-                } else {
-                    Say(VoucherBalanceMessage(lines));
+                const QString unbalanced = VoucherBalanceMessage(lines);
+                if (!unbalanced.isEmpty()) Say(unbalanced);
+                // A voucher refused (the checks say why) or not written keeps
+                // the window open with the entry.
+                if (!unbalanced.isEmpty() || !CheckVoucherWordRules() || !WriteVoucherLines()) {
+                    event->ignore();
+                    return;
                 }
             }
         }
@@ -621,7 +618,10 @@ void frmAVoucher::DeleteVoucher() {
     if (ui::MsgBox(msg::ConfirmDelete(), ui::vbOKCancel | Info()) != ui::vbOK) return;
     frmPrompt::pubShowMe(QStringLiteral("正在删除凭证......"), false, true, 1000);
     try {
-        DeleteVoucherRows(*gConn, gCurYear, short(lngCurPeriod), kvtVoucherTypeID->Text(), kvtVoucherNo->Text());
+        if (!DeleteVoucherRows(*gConn, gCurYear, short(lngCurPeriod), kvtVoucherTypeID->Text(), kvtVoucherNo->Text())) {
+            frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
+            Say(QStringLiteral("该凭证的会计期间已不是当前期间（可能已结账），不能删除！"));
+        }
     } catch (const DbError& e) {
         SayDbError(e);
     }
@@ -721,9 +721,9 @@ void frmAVoucher::kvbGroup_Click(int index) {
     if (word == u"新增") {
         if (blnEditPermit) {
             CommitActiveEdit();
-            if (HasUnsavedEntry() &&
-                ui::MsgBox(EditStateMessage(QStringLiteral("新增")), ui::vbYesNo | Info()) == ui::vbYes)
-                SaveVoucher();
+            if (HasUnsavedEntry() && AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes &&
+                !SaveVoucher())
+                return; // a refused or failed save keeps the entry
         }
         InitVoucherGrid(true);
         lblMaker->setText(gUserName);
@@ -758,7 +758,7 @@ void frmAVoucher::kvbGroup_Click(int index) {
             return;
         }
         if (lngCurPeriod != gCurPeriod) {
-            Say(QStringLiteral("只能审核当前期间的会计凭证。"));
+            Say(AuditPeriodMessage());
             return;
         }
         CommitActiveEdit();
@@ -770,7 +770,11 @@ void frmAVoucher::kvbGroup_Click(int index) {
             const QString stale = SaveLoadedRows(*gConn, stamp_, [&] {
                 problem = StoredVoucherProblem(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber);
                 if (!problem.isEmpty()) return false;
-                AuditVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName);
+                // The period may have been closed by another copy of the program since the login.
+                if (!AuditVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName)) {
+                    problem = AuditPeriodMessage();
+                    return false;
+                }
                 return true;
             });
             if (!stale.isEmpty()) problem = stale;
@@ -808,7 +812,7 @@ void frmAVoucher::kvbGroup_Click(int index) {
             }
             CommitActiveEdit();
             if (lngCurPeriod != gCurPeriod) {
-                Say(QStringLiteral("只能对当前期间的会计凭证登账。"));
+                Say(PostPeriodMessage());
                 return;
             }
             const QString problem = StoredVoucherProblem(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber);
@@ -821,16 +825,20 @@ void frmAVoucher::kvbGroup_Click(int index) {
             return;
         }
         QString stale;
+        bool closed = false;
         try {
             stale = SaveLoadedRows(*gConn, stamp_, [&] {
-                PostOneVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName, TodayPostDate());
-                return true;
+                // The period may have been closed by another copy of the program since the login.
+                closed =
+                    !PostOneVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName, TodayPostDate());
+                return !closed;
             });
         } catch (const DbError&) {
             frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
             Say(PostFailedMessage());
             return;
         }
+        if (closed) stale = PostPeriodMessage();
         if (!stale.isEmpty()) {
             Say(stale);
             return;
@@ -1266,6 +1274,7 @@ void frmAVoucher::GridValidateEdit(int row, int col, bool& cancel) {
 // ---- opening from other windows ----------------------------------------------------------
 
 frmAVoucher* DefaultVoucherWindow() {
+    if (!WindowRegistry::MayOpen(QStringLiteral("frmAVoucher"))) return nullptr;
     QWidget* w = WindowRegistry::Find(QStringLiteral("frmAVoucher"));
     if (!w) {
         w = new frmAVoucher;
@@ -1278,6 +1287,7 @@ frmAVoucher* DefaultVoucherWindow() {
 frmAVoucher* VoucherWindowForBrowsing() {
     auto* current = qobject_cast<frmAVoucher*>(WindowRegistry::Find(QStringLiteral("frmAVoucher")));
     if (!current || !current->HasUnsavedEntry()) return DefaultVoucherWindow();
+    if (!WindowRegistry::MayOpen(QStringLiteral("frmAVoucher"))) return nullptr;
     auto* made = new frmAVoucher;
     WindowRegistry::RegisterFurther(made, QStringLiteral("frmAVoucher"));
     PlaceInWorkArea(made);
@@ -1288,8 +1298,13 @@ frmAVoucher* VoucherWindowOfMode(int mode) {
     const QString caption = mode == 2 ? QStringLiteral("凭证审核") : QStringLiteral("凭证登账");
     if (auto* found = qobject_cast<frmAVoucher*>(WindowRegistry::FindByCaption(QStringLiteral("frmAVoucher"), caption)))
         return found;
+    // The voucher shown to audit or to post belongs to the audit or the
+    // posting: it works under that window's key, not the entry's.
+    const QString key = mode == 2 ? QStringLiteral("aVoucherCheck") : QStringLiteral("aVoucherPost");
+    if (!WindowRegistry::MayOpen(QStringLiteral("frmAVoucher"), key)) return nullptr;
     // A further instance beside the entry window, counted for the window limit.
     auto* made = new frmAVoucher;
+    made->setProperty("kvMenuKey", key);
     WindowRegistry::RegisterFurther(made, QStringLiteral("frmAVoucher"));
     made->lngAddCheckPost = mode;
     PlaceInWorkArea(made);

@@ -159,7 +159,9 @@ private:
 };
 
 // The voucher window of audit (2) or posting (3) mode for the batch lists: the
-// loaded one captioned "凭证审核" or "凭证登账", else a further instance.
+// loaded one captioned "凭证审核" or "凭证登账", else a further instance,
+// working under the key of the audit ("aVoucherCheck") or the posting
+// ("aVoucherPost").
 frmAVoucher* VoucherWindowOfMode(int mode);
 // The program-wide instance (entry mode for the menu and the query list).
 frmAVoucher* DefaultVoucherWindow();
@@ -167,6 +169,8 @@ frmAVoucher* DefaultVoucherWindow();
 // unless it holds an unsaved entry; then a further browsing instance, so
 // the entry is never dropped.
 frmAVoucher* VoucherWindowForBrowsing();
+// Each of the three gives nullptr, after the message, to a user who may not
+// open the voucher window (WindowRegistry::MayOpen).
 
 // Registers the makers of the voucher windows with the window registry, so
 // the menu dispatch and the lists can load them by class name.

@@ -14,13 +14,18 @@ frmAVoucherCheck::frmAVoucherCheck(QWidget* parent) : VoucherSelectList(false, p
 
 void frmAVoucherCheck::ApplySelection() {
     if (MoneyToNumText(kvtMonth->Text()).toInt() != gCurPeriod) {
-        ui::MsgBox(QStringLiteral("只能审核当前期间的会计凭证。"), ui::vbInformation);
+        ui::MsgBox(AuditPeriodMessage(), ui::vbInformation);
         return;
     }
     frmPrompt::pubShowMe(QStringLiteral("正在审核凭证......"), false, true, 0);
     int count = 0;
     const BatchOutcome outcome = ApplyAuditChoices(*gConn, gCurYear, Choices(), gUserName, &count);
     frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
+    // Another copy of the program closed the period since the login.
+    if (outcome == BatchOutcome::PeriodClosed) {
+        ui::MsgBox(AuditPeriodMessage(), ui::vbInformation);
+        return;
+    }
     if (outcome == BatchOutcome::FlagsFailed) {
         ui::MsgBox(QStringLiteral("审核失败！"), ui::vbInformation);
         return;

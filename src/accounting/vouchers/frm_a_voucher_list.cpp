@@ -196,6 +196,7 @@ void frmAVoucherList::OpenRow(int row) {
     SplitVoucherKey(vsF1->TextMatrix(row, 0), &word, &number);
     const int period = int(MoneyToNumText(vsF1->TextMatrix(row, 3)).toDouble());
     frmAVoucher* v = DefaultVoucherWindow();
+    if (!v) return;
     v->lngAddCheckPost = 1;
     v->pubShowMe(word, number, period);
     WindowRegistry::BringForward(v);

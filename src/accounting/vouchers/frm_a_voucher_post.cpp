@@ -15,7 +15,7 @@ frmAVoucherPost::frmAVoucherPost(QWidget* parent) : VoucherSelectList(true, pare
 
 void frmAVoucherPost::ApplySelection() {
     if (MoneyToNumText(kvtMonth->Text()).toInt() != gCurPeriod) {
-        ui::MsgBox(QStringLiteral("只能对当前期间的会计凭证登账。"), ui::vbInformation);
+        ui::MsgBox(PostPeriodMessage(), ui::vbInformation);
         return;
     }
     frmPrompt::pubShowMe(QStringLiteral("正在登账......"), false, true, 0);
@@ -27,6 +27,8 @@ void frmAVoucherPost::ApplySelection() {
     switch (outcome) {
         case BatchOutcome::FlagsFailed: ui::MsgBox(QStringLiteral("登账失败！"), ui::vbInformation); return;
         case BatchOutcome::RebuildFailed: ui::MsgBox(PostFailedMessage(), ui::vbInformation); return;
+        // Another copy of the program closed the period since the login.
+        case BatchOutcome::PeriodClosed: ui::MsgBox(PostPeriodMessage(), ui::vbInformation); return;
         case BatchOutcome::Nothing:
             LoadList();
             ui::MsgBox(QStringLiteral("请选择要登账的凭证。"), ui::vbInformation);

@@ -1,5 +1,6 @@
 #include "accounting/vouchers/post_vouchers.h"
 
+#include "accounting/vouchers/voucher_records.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
@@ -175,6 +176,14 @@ void RebuildCurrentBalances(Connection& conn) {
 bool PostVouchers(Connection& conn) {
     try {
         Transaction tx(conn);
+        // The period comes from the login state: another copy of the program
+        // may have closed it, and its balances are then carried on already.
+        if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod)) {
+            tx.Rollback();
+            frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
+            ui::MsgBox(PostPeriodMessage(), ui::vbInformation, QString::fromUtf8(ui::kDefaultTitle));
+            return false;
+        }
         RebuildCurrentBalances(conn);
         tx.Commit();
         return true;

@@ -38,7 +38,9 @@ void RebuildCurrentBalances(Connection& conn);
 
 // The entry point: the rebuild of the current period in a transaction of its
 // own. On failure the transaction is rolled back, the please-wait box closed
-// and "过账失败！请检查各凭证是否正确。" shown. True when the balances were rebuilt.
+// and "过账失败！请检查各凭证是否正确。" shown; a current period that another copy
+// of the program has closed since the login is refused the same way with
+// PostPeriodMessage(). True when the balances were rebuilt.
 bool PostVouchers();
 bool PostVouchers(Connection& conn);
 

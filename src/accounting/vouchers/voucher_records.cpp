@@ -296,10 +296,12 @@ QString VoucherDeleteRefusal(Connection& conn, short year, short period, const Q
     return QString();
 }
 
-void DeleteVoucherRows(Connection& conn, short year, short period, const QString& word, const QString& number) {
+bool DeleteVoucherRows(Connection& conn, short year, short period, const QString& word, const QString& number) {
     Transaction tx(conn);
+    if (!IsOpenCurrentPeriod(conn, year, period)) return false;
     conn.Execute(QStringLiteral("DELETE FROM aVoucher") + kVoucherWhere, Key(year, period, word, number));
     tx.Commit();
+    return true;
 }
 
 QString StoredVoucherProblem(Connection& conn, short year, short period, const QString& word, const QString& number) {
@@ -324,26 +326,33 @@ QString StoredVoucherProblem(Connection& conn, short year, short period, const Q
     return QString();
 }
 
-void AuditVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
+bool AuditVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
                   const QString& user) {
     Transaction tx(conn);
+    if (!IsOpenCurrentPeriod(conn, year, period)) return false;
     conn.Execute(QStringLiteral("UPDATE aVoucher SET IsFalse=0,ISCheck=1,Checker=?") + kVoucherWhere,
                  {TrimSpaces(user), int(year), int(period), TrimSpaces(word), TrimSpaces(number)});
     tx.Commit();
+    return true;
 }
 
-void PostOneVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
+bool PostOneVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
                     const QString& user, const QString& postDate) {
     Transaction tx(conn);
+    if (!IsOpenCurrentPeriod(conn, year, period)) return false;
     conn.Execute(QStringLiteral("UPDATE aVoucher SET IsFalse=0,ISCheck=1,ISPost=1,Poster=?,postDate=?") + kVoucherWhere,
                  {TrimSpaces(user), postDate, int(year), int(period), TrimSpaces(word), TrimSpaces(number)});
     RebuildCurrentBalances(conn);
     tx.Commit();
+    return true;
 }
 
 QString TodayPostDate() { return rt::Today().toString(QStringLiteral("yyyy年MM月dd")); }
 
 // ---- batch audit and posting -----------------------------------------------------
+
+QString AuditPeriodMessage() { return QStringLiteral("只能审核当前期间的会计凭证。"); }
+QString PostPeriodMessage() { return QStringLiteral("只能对当前期间的会计凭证登账。"); }
 
 void SplitVoucherKey(const QString& key, QString* word, QString* number) {
     const qsizetype at = key.indexOf(u'_');
@@ -378,6 +387,7 @@ BatchOutcome ApplyPostChoices(Connection& conn, short year, const QVector<Vouche
     *count = 0;
     Transaction tx(conn);
     try {
+        if (!IsOpenCurrentPeriod(conn, year, gCurPeriod)) return BatchOutcome::PeriodClosed;
         const QString posting = ChangingVouchers(choices, true, count);
         const QString unposting = ChangingVouchers(choices, false, count);
         if (!posting.isEmpty())
@@ -412,6 +422,7 @@ BatchOutcome ApplyAuditChoices(Connection& conn, short year, const QVector<Vouch
     *count = 0;
     Transaction tx(conn);
     try {
+        if (!IsOpenCurrentPeriod(conn, year, gCurPeriod)) return BatchOutcome::PeriodClosed;
         const QString auditing = ChangingVouchers(choices, true, count);
         const QString withdrawing = ChangingVouchers(choices, false, count);
         if (!auditing.isEmpty())

@@ -126,28 +126,40 @@ VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft);
 // its word in the period.
 QString VoucherDeleteRefusal(Connection& conn, short year, short period, const QString& word, const QString& number,
                              bool checked, bool posted);
-// Deletes every row of the voucher in one transaction; errors go to the caller.
-void DeleteVoucherRows(Connection& conn, short year, short period, const QString& word, const QString& number);
+// Deletes every row of the voucher in one transaction; false, with nothing
+// deleted, when year/period is no longer the book's open current period
+// (another copy of the program closed it, its vouchers posted and carried).
+// Errors go to the caller.
+bool DeleteVoucherRows(Connection& conn, short year, short period, const QString& word, const QString& number);
 
 // Empty when the stored lines of the voucher can be audited or posted: each
 // has an account of the period's chart and the lines balance to the cent;
 // else the message that says what is wrong.
 QString StoredVoucherProblem(Connection& conn, short year, short period, const QString& word, const QString& number);
 
-// Audits one voucher (ISCheck, Checker; IsFalse cleared). Errors go to the caller.
-void AuditVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
+// Audits one voucher (ISCheck, Checker; IsFalse cleared). False, with nothing
+// written, when year/period is no longer the book's open current period
+// (another copy of the program closed it). Errors go to the caller.
+bool AuditVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
                   const QString& user);
 
 // Marks one voucher posted (IsFalse cleared, ISCheck, ISPost, Poster, postDate)
 // and rebuilds the current period's balances, both in one transaction: when
-// the rebuild fails the flags are rolled back too. Errors go to the caller.
-void PostOneVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
+// the rebuild fails the flags are rolled back too. year/period is the login
+// state's; false, with nothing written, when it is no longer the book's open
+// current period. Errors go to the caller.
+bool PostOneVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
                     const QString& user, const QString& postDate);
 
 // The posting date as the posting writes it: "yyyy年mm月dd" of today.
 QString TodayPostDate();
 
 // ---- batch audit and posting --------------------------------------------------
+
+// The refusals of an audit and of a posting outside the current period, by
+// the windows' period box and by the period closed since the login.
+QString AuditPeriodMessage();
+QString PostPeriodMessage();
 
 // One row of a batch list: the voucher, the state it had when listed and
 // the state wanted now.
@@ -167,11 +179,14 @@ enum class BatchOutcome {
     Done,          // flags written (and for posting the balances rebuilt)
     FlagsFailed,   // writing the flags failed: nothing kept
     RebuildFailed, // posting: the rebuild failed, the flags rolled back with it
+    PeriodClosed,  // the login state's period is no longer the book's open current one: nothing written
 };
 
 // Posts and un-posts the chosen vouchers of the year and rebuilds the current
 // period's balances, all in one transaction. count receives the number of
-// chosen vouchers that change state.
+// chosen vouchers that change state. Both batches first ask, inside their
+// transaction, whether the year and gCurPeriod are still the book's open
+// current period (another copy of the program may have closed it).
 BatchOutcome ApplyPostChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
                               const QString& postDate, int* count, QString* error = nullptr);
 // Audits and withdraws the audit of the chosen vouchers in one transaction;

@@ -264,6 +264,7 @@ void VoucherSelectList::DoubleClickRow(int row, int col) {
     SplitVoucherKey(vsF1->TextMatrix(row, 0), &word, &number);
     const int period = MoneyToNumText(vsF1->TextMatrix(row, 2)).toInt();
     frmAVoucher* v = VoucherWindowOfMode(posting_ ? 3 : 2);
+    if (!v) return;
     v->lngAddCheckPost = posting_ ? 3 : 2;
     v->pubShowMe(word, number, period);
     WindowRegistry::BringForward(v);

@@ -1,5 +1,8 @@
 #include "common/kit/edit_state.h"
 
+#include "common/kit/toolbar.h"
+#include "platform/os/ui.h"
+
 #include <QHash>
 
 QString EditStateMessage(const QString& word) {
@@ -12,4 +15,11 @@ QString EditStateMessage(const QString& word) {
         {QStringLiteral("审核"), QStringLiteral("您现在处于数据编辑状态,无法进行审核")},
     };
     return texts.value(word);
+}
+
+int AskSaveEntry(QWidget* form, const QString& word, int buttons) {
+    if (!HasToolbarWord(form, QStringLiteral("保存"))) return ui::vbNo;
+    // The information icon unless the window asks with one of its own.
+    const int style = (buttons & 0xF0) ? buttons : buttons | ui::vbInformation;
+    return ui::MsgBox(EditStateMessage(word), style, msg::Title());
 }

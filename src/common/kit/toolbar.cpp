@@ -73,6 +73,14 @@ void FillToolbar(const QString& menuKey, const QString& areaKey, const QString& 
     }
 }
 
+bool HasToolbarWord(QWidget* form, const QString& word) {
+    ToolbarHost* host = AsToolbarHost(form);
+    if (!host) return false;
+    for (int i = 0; i < host->kvbGroup.size(); ++i)
+        if (host->ButtonCaption(i) == word) return true;
+    return false;
+}
+
 bool IsTextBox(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
            qobject_cast<const QPlainTextEdit*>(w);

@@ -24,6 +24,11 @@ void SetButtonPictures(const QString& areaKey, kvButton* button);
 // without a window.
 void FillToolbar(const QString& menuKey, const QString& areaKey, const QString& toolbarWords, QWidget* form);
 
+// Whether the window's toolbar holds a button of the word: the user's rights
+// leave out the words the user may not use, so this is the user's right to
+// the word in this window.
+bool HasToolbarWord(QWidget* form, const QString& word);
+
 // The window's key-down step: with Ctrl alone (shift 2) the keys N, S, Q, M,
 // D and P press the first toolbar element captioned "新增", "保存", "退出",
 // "修改", "删除" or "打印", and every key pressed with Ctrl alone is consumed

@@ -1,6 +1,9 @@
 #include "common/kit/window_registry.h"
 
 #include "common/kit/work_area.h"
+#include "common/messages.h"
+#include "common/user_rights.h"
+#include "platform/os/ui.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -38,7 +41,37 @@ void WindowRegistry::RegisterMaker(const QString& className, Maker maker) {
 
 bool WindowRegistry::HasMaker(const QString& className) { return makers().contains(className); }
 
+QHash<QString, QString>& WindowRegistry::menuKeys() {
+    static QHash<QString, QString> k;
+    return k;
+}
+
+void WindowRegistry::SetMenuKey(const QString& className, const QString& menuKey) {
+    menuKeys().insert(className, menuKey);
+}
+
+QString WindowRegistry::MenuKey(const QString& className) { return menuKeys().value(className); }
+
+QString WindowRegistry::MenuKeyOf(const QWidget* window, const QString& fallback) {
+    if (!window) return fallback;
+    if (const QVariant own = window->property("kvMenuKey"); own.isValid()) return own.toString();
+    // A window sets itself up in its constructor, before the registry names
+    // its class: the class it was made as says the same.
+    QString cls = window->property("kvWindowClass").toString();
+    if (cls.isEmpty()) cls = QString::fromLatin1(window->metaObject()->className());
+    const auto it = menuKeys().constFind(cls);
+    return it == menuKeys().constEnd() ? fallback : *it;
+}
+
+bool WindowRegistry::MayOpen(const QString& className, const QString& menuKey) {
+    const QString key = menuKey.isEmpty() ? MenuKey(className) : menuKey;
+    if (key.isEmpty() || CanOpenMenu(key)) return true;
+    ui::MsgBox(msg::NoRight(), ui::vbInformation, msg::Title());
+    return false;
+}
+
 QWidget* WindowRegistry::GetByName(const QString& className) {
+    if (!MayOpen(className)) return nullptr;
     if (QWidget* found = Find(className)) return found;
     auto it = makers().constFind(className);
     if (it == makers().constEnd() || !*it) return nullptr;
@@ -93,6 +126,7 @@ QWidget* WindowRegistry::FindByCaption(const QString& className, const QString& 
 }
 
 QWidget* WindowRegistry::MakeFurther(const QString& className) {
+    if (!MayOpen(className)) return nullptr;
     auto it = makers().constFind(className);
     if (it == makers().constEnd() || !*it) return nullptr;
     QWidget* made = (*it)();

@@ -12,9 +12,11 @@
 
 class WindowRegistry {
 public:
-    // The loaded instance of T, made (not shown) when there is none.
+    // The loaded instance of T, made (not shown) when there is none; nullptr,
+    // after the message, when the user may not open it (MayOpen).
     template <class T>
     static T* Get() {
+        if (!MayOpen(QString::fromLatin1(T::staticMetaObject.className()))) return nullptr;
         if (T* found = Find<T>()) return found;
         T* made = new T();
         Register(made, QString::fromLatin1(T::staticMetaObject.className()));
@@ -36,8 +38,26 @@ public:
     static void RegisterMaker(const QString& className, Maker maker);
     static bool HasMaker(const QString& className);
     // The loaded instance of the class, or one made (not shown) by its maker;
-    // nullptr when the class is not loaded and has no maker.
+    // nullptr when the class is not loaded and has no maker, and, after the
+    // message, when the user may not open it (MayOpen).
     static QWidget* GetByName(const QString& className);
+
+    // The menu key a window of the class works under, whoever opens it (a
+    // menu, the tree, a list, a report, a picker): its toolbar words by the
+    // user's rights and its help context are those of this key, and only a
+    // user who may open this key opens the window. A class without a key of
+    // its own works under the key its opener passes to InitForm.
+    static void SetMenuKey(const QString& className, const QString& menuKey);
+    static QString MenuKey(const QString& className);
+    // The key of a window: the one it was given for a task of its own (the
+    // voucher window opened to audit sets its property "kvMenuKey"), else
+    // its class's; fallback for a window of a class without a key.
+    static QString MenuKeyOf(const QWidget* window, const QString& fallback = QString());
+    // The door of every window: true for a class without a key and for a
+    // user who may open the key (CanOpenMenu); otherwise the user is told
+    // "此用户没有权限" and nothing opens. menuKey, when given, stands for the
+    // class's own.
+    static bool MayOpen(const QString& className, const QString& menuKey = QString());
 
     // Keeps an instance made elsewhere as the default one of its class.
     static void Register(QWidget* window, const QString& className);
@@ -45,7 +65,8 @@ public:
     // Several instances of one class: a loaded window of the class whose
     // caption (window title) is the caption given, or nullptr; and a further
     // instance made by the class's maker, kept beside the default one and
-    // counted among the loaded windows (nullptr when the class has no maker).
+    // counted among the loaded windows (nullptr when the class has no maker,
+    // or when the user may not open it).
     static QWidget* FindByCaption(const QString& className, const QString& caption);
     static QWidget* MakeFurther(const QString& className);
     // Keeps an instance made elsewhere as a further one of its class.
@@ -70,4 +91,5 @@ private:
     static QHash<QString, QPointer<QWidget>>& table();
     static QList<QPointer<QWidget>>& order();
     static QHash<QString, Maker>& makers();
+    static QHash<QString, QString>& menuKeys();
 };

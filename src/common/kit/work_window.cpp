@@ -7,6 +7,7 @@
 #include "common/kit/module_colors.h"
 #include "common/kit/picture_box.h"
 #include "common/kit/toolbar.h"
+#include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/work_log.h"
 #include "platform/db/connection.h"
@@ -105,9 +106,12 @@ void InitForm(const QString& areaKey, const QString& menuKey, const QString& too
     host->PicTop->setFocusPolicy(Qt::NoFocus);
     SetControlBackColor(host->PicTop, kvcolor::kTopBar);
     host->kvbGroup[0]->setFocusPolicy(Qt::NoFocus);
-    FillToolbar(menuKey, areaKey, toolbarWords, form);
+    // A window of a class with a key of its own works under that key, by
+    // whatever path it was opened; the key passed is the opener's.
+    const QString key = WindowRegistry::MenuKeyOf(form, menuKey);
+    FillToolbar(key, areaKey, toolbarWords, form);
     SetControlTag(form, areaKey);
-    SetFormHelpContextID(form, GetHelpContextID(menuKey));
+    SetFormHelpContextID(form, GetHelpContextID(key));
 
     if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
         frame->move(0, 0);

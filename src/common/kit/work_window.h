@@ -32,6 +32,8 @@ protected:
 // grey top bar (&HC0C0C0, 580 twips high) and its separator at 590 twips, the
 // toolbar by FillToolbar, the area key as the window's tag, the help context
 // of the menu key, and the window at the top left corner of its container.
+// A window whose class has a menu key of its own (WindowRegistry::MenuKey)
+// takes its toolbar rights and help context from that key, not from menuKey.
 void InitForm(const QString& areaKey, const QString& menuKey, const QString& toolbarWords, QWidget* form,
               const QString& caption);
 

@@ -380,7 +380,7 @@ void frmICheckPost::Form_KeyPress(int& keyAscii) {
 void frmICheckPost::closeEvent(QCloseEvent* event) {
     // A refused or failed post keeps the window open with its entries.
     const bool pending = !IsBlank(ControlTag(kvtCheckMan)) && !IsBlank(kvTxtCheckNo->Text()) && blnProcessing;
-    if (slipparts::KeepOpen(pending, [this] { return PostSurplusShortage(); })) {
+    if (slipparts::KeepOpen(this, pending, [this] { return PostSurplusShortage(); })) {
         event->ignore();
         return;
     }

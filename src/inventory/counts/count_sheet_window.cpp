@@ -569,7 +569,7 @@ void frmICheck::Form_KeyPress(int& keyAscii) {
 void frmICheck::closeEvent(QCloseEvent* event) {
     const bool pending =
         blnEditing && !IsBlank(txtCheckNo->Text()) && !IsBlank(kvtMan->Text()) && !IsBlank(kvtStock->Text());
-    if (slipparts::KeepOpen(pending, [this] { return SaveCountSheet(); })) {
+    if (slipparts::KeepOpen(this, pending, [this] { return SaveCountSheet(); })) {
         event->ignore();
         return;
     }

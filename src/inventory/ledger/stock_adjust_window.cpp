@@ -480,6 +480,10 @@ bool frmAccStockAdjust::SaveAdjustment() {
         return false;
     }
     ClosePrompt();
+    if (!r.refusal.isEmpty()) {
+        FormParts::Info(r.refusal);
+        return false;
+    }
     if (r.duplicate) {
         FormParts::Info(QStringLiteral("单号重复,请修正!"));
         kvtOrderID->SetText(r.replacement);
@@ -495,8 +499,9 @@ bool frmAccStockAdjust::SaveAdjustment() {
 void frmAccStockAdjust::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (!blnLocked && IsAdjustmentComplete() && FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes)
-            SaveAdjustment();
+        if (!blnLocked && IsAdjustmentComplete() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes &&
+            !SaveAdjustment())
+            return; // a refused or failed save keeps the entry
         NewAdjustment();
     } else if (word == QStringLiteral("保存")) {
         if (blnLocked)
@@ -532,12 +537,15 @@ void frmAccStockAdjust::Form_KeyPress(int& keyAscii) {
 
 void frmAccStockAdjust::closeEvent(QCloseEvent* event) {
     if (!blnLocked && IsAdjustmentComplete()) {
-        const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes) SaveAdjustment();
+        if (answer == ui::vbYes && !SaveAdjustment()) {
+            event->ignore();
+            return;
+        }
     }
     WriteWorkLog(kCaption, 18);
     WorkWindow::closeEvent(event);

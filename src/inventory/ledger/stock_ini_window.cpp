@@ -206,23 +206,20 @@ bool frmAccStockIni::SaveStockIni() {
         lines.append(
             {vsFG->TextMatrix(r, 0), vsFG->ValueMatrix(r, 3), vsFG->ValueMatrix(r, 4), vsFG->ValueMatrix(r, 5)});
     frmPrompt::pubShowMe(QStringLiteral("正在保存初始化数据......"), false, true, 0);
-    QString stale;
+    QString refusal;
     try {
-        stale = SaveLoadedRows(*gConn, loaded_, [&] {
-            SaveStockIniRows(*gConn, gCurYear, gCurPeriod, lines, confirm);
-            return true;
-        });
+        refusal = SaveLoadedText(*gConn, loaded_,
+                                 [&] { return SaveStockIniRows(*gConn, gCurYear, gCurPeriod, lines, confirm); });
     } catch (const DbError&) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
         FormParts::Info(QStringLiteral("初始化保存失败."));
         return false;
     }
-    if (!stale.isEmpty()) {
-        frmPrompt::pubShowMe(QString(), false, false, 0);
-        FormParts::Info(stale);
+    frmPrompt::pubShowMe(QString(), false, false, 0);
+    if (!refusal.isEmpty()) {
+        FormParts::Info(refusal);
         return false;
     }
-    frmPrompt::pubShowMe(QString(), false, false, 0);
     // Confirmed only once the commit has kept it.
     blnIniConfirmed = confirm;
     blnIniLocked = true;
@@ -419,13 +416,13 @@ void frmAccStockIni::Form_KeyPress(int& keyAscii) {
 
 void frmAccStockIni::closeEvent(QCloseEvent* event) {
     if (!blnIniLocked && blnIniChanged) {
-        const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;
         }
+        // A save the user asked for and that did not go through keeps the entry.
         if (answer == ui::vbYes && !SaveStockIni()) {
-            // A refused or failed save keeps the window open with the entry.
             event->ignore();
             return;
         }

@@ -4,6 +4,7 @@
 #include "accounting/posting_rules.h"
 #include "accounting/voucher_numbers.h"
 #include "common/amount_range.h"
+#include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
@@ -40,9 +41,12 @@ QVector<RowsRead> StockIniRows(int year, int period) {
             {QStringLiteral("Select SysValue From gSystem Where SysID='AccStockIsIni'"), {}}};
 }
 
-void SaveStockIniRows(Connection& conn, int year, int period, const QList<StockIniLine>& lines, bool confirmed) {
+QString SaveStockIniRows(Connection& conn, int year, int period, const QList<StockIniLine>& lines, bool confirmed) {
     Transaction tx(conn);
     for (const StockIniLine& line : lines) RefuseAmountsOutOfRange({line.cost, line.total});
+    // The period came from the login state; closed since by another copy of
+    // the program, its rows would no longer reach the next period.
+    if (!IsOpenCurrentPeriod(conn, short(year), short(period))) return QString::fromUtf8(kMonthClosedText);
     QHash<QString, QPair<double, double>> moved;
     {
         Recordset rs = conn.OpenRecordset(
@@ -73,6 +77,7 @@ void SaveStockIniRows(Connection& conn, int year, int period, const QList<StockI
     conn.Execute(QStringLiteral("Update gSystem Set SysValue=? Where SysID='AccStockIsIni'"),
                  {confirmed ? QStringLiteral("True") : QStringLiteral("False")});
     tx.Commit();
+    return QString();
 }
 
 QString AdjustmentDescription(bool isIn) {
@@ -131,6 +136,12 @@ AdjustmentSaveResult SaveAdjustment(Connection& conn, const Adjustment& adj, con
     Transaction tx(conn);
     for (const AdjustmentLine& line : adj.lines) RefuseAmountsOutOfRange({line.amount});
     RefuseAmountsOutOfRange({AdjustmentTotal(adj.lines)});
+    // The adjustment is booked into the login state's period, which another
+    // copy of the program may have closed since.
+    if (!IsOpenCurrentPeriod(conn, short(year), short(period))) {
+        result.refusal = QString::fromUtf8(kMonthClosedText);
+        return result;
+    }
     if (AdjustmentNumberUsed(conn, adj.number, year, period)) {
         result.duplicate = true;
         result.replacement = NextAdjustmentNo(conn, adj.date, year, period);

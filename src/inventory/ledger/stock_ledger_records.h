@@ -41,9 +41,11 @@ QVector<RowsRead> StockIniRows(int year, int period);
 
 // Rewrites each listed item's balance row of the period: the opening figures
 // as entered, the current ones with the period's movements added, and the
-// unit cost; then stores the confirmation. Throws DbError on failure, having
-// rolled everything back.
-void SaveStockIniRows(Connection& conn, int year, int period, const QList<StockIniLine>& lines, bool confirmed);
+// unit cost; then stores the confirmation. Returns the refusal, with nothing
+// written, when the period is no longer the book's open current one (another
+// copy of the program closed it); empty when saved. Throws DbError on
+// failure, having rolled everything back.
+QString SaveStockIniRows(Connection& conn, int year, int period, const QList<StockIniLine>& lines, bool confirmed);
 
 struct AdjustmentLine {
     QString itemId;
@@ -64,6 +66,7 @@ struct Adjustment {
 
 struct AdjustmentSaveResult {
     bool saved = false;
+    QString refusal;        // why nothing was written: the period is no longer open
     bool duplicate = false; // the number is borne by an adjustment of the period
     QString replacement;    // the next free number, for a duplicate
     bool voucherWritten = false;
@@ -84,9 +87,10 @@ bool AdjustmentNumberUsed(Connection& conn, const QString& number, int year, int
 // Saves an adjustment of the period in one transaction: the two-line voucher
 // (drawn here, under the next number of its word) when asked and the total is
 // not 0, one movement of kind 15 or 16 per line and the balance rows moved
-// with their unit cost recomputed. A number already used is refused (nothing
-// written, the replacement proposed). Throws DbError on failure, having
-// rolled everything back.
+// with their unit cost recomputed. A period that is no longer the book's open
+// current one is refused (nothing written, the refusal given), and so is a
+// number already used (nothing written, the replacement proposed). Throws
+// DbError on failure, having rolled everything back.
 AdjustmentSaveResult SaveAdjustment(Connection& conn, const Adjustment& adj, const QString& userName, int year,
                                     int period);
 

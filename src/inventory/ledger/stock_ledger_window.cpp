@@ -55,22 +55,15 @@ double CellNumber(const QString& text) {
     return rt::Val(text);
 }
 
-// Runs the calls on the window of the class under its own menu key, then
-// shows it in front; nothing when the user may not open that key.
+// Runs the calls on the window of the class, then shows it in front; the
+// registry opens it under its own menu key, and not at all for a user who
+// may not open that key.
 template <typename Calls>
-void OpenUnderKey(const QString& className, const QString& menuKey, Calls calls) {
-    if (!CanOpenMenu(menuKey)) {
-        FormParts::Info(QStringLiteral("此用户没有权限"));
-        return;
-    }
-    const QString kept = gMenuKey;
-    gMenuKey = menuKey;
+void OpenSource(const QString& className, Calls calls) {
     QWidget* window = WindowRegistry::GetByName(className);
-    if (window) {
-        calls(window);
-        WindowRegistry::BringForward(window);
-    }
-    gMenuKey = kept;
+    if (!window) return;
+    calls(window);
+    WindowRegistry::BringForward(window);
 }
 
 void Call(QWidget* w, const char* entry, const QString& text) {
@@ -83,55 +76,31 @@ void OpenLedgerSource(int kind, const QString& number) {
     if (IsBlank(number)) return;
     const QString trimmed = number.trimmed();
     switch (kind) {
-        case 1:
-            OpenUnderKey(QStringLiteral("frmSOrder"), QStringLiteral("sOrder"),
-                         [&](QWidget* w) { Call(w, "DataRead", number); });
-            break;
-        case 2:
-            OpenUnderKey(QStringLiteral("frmSCashSale"), QStringLiteral("sCashSale"),
-                         [&](QWidget* w) { Call(w, "DataRead", number); });
-            break;
-        case 3:
-            OpenUnderKey(QStringLiteral("frmSExec"), QStringLiteral("sExec"),
-                         [&](QWidget* w) { Call(w, "dblList", number); });
-            break;
+        case 1: OpenSource(QStringLiteral("frmSOrder"), [&](QWidget* w) { Call(w, "DataRead", number); }); break;
+        case 2: OpenSource(QStringLiteral("frmSCashSale"), [&](QWidget* w) { Call(w, "DataRead", number); }); break;
+        case 3: OpenSource(QStringLiteral("frmSExec"), [&](QWidget* w) { Call(w, "dblList", number); }); break;
         case 4:
-            OpenUnderKey(QStringLiteral("frmSReturn"), QStringLiteral("sReturn"), [&](QWidget* w) {
+            OpenSource(QStringLiteral("frmSReturn"), [&](QWidget* w) {
                 QMetaObject::invokeMethod(w, "SetFC", Qt::DirectConnection, Q_ARG(bool, false));
                 Call(w, "OpenReturn", number);
                 QMetaObject::invokeMethod(w, "SetDataWrite", Qt::DirectConnection, Q_ARG(bool, true));
             });
             break;
-        case 5:
-            OpenUnderKey(QStringLiteral("frmPOrder"), QStringLiteral("pOrder"),
-                         [&](QWidget* w) { Call(w, "DataRead", number); });
-            break;
+        case 5: OpenSource(QStringLiteral("frmPOrder"), [&](QWidget* w) { Call(w, "DataRead", number); }); break;
         case 6:
-            OpenUnderKey(QStringLiteral("frmPCheck"), QStringLiteral("pCheck"), [&](QWidget* w) {
+            OpenSource(QStringLiteral("frmPCheck"), [&](QWidget* w) {
                 Call(w, "FindOrder", number);
                 QMetaObject::invokeMethod(w, "ShowPage", Qt::DirectConnection, Q_ARG(int, 1));
             });
             break;
-        case 7:
-            OpenUnderKey(QStringLiteral("frmPReturn"), QStringLiteral("pReturn"),
-                         [&](QWidget* w) { Call(w, "OpenReturn", trimmed); });
-            break;
+        case 7: OpenSource(QStringLiteral("frmPReturn"), [&](QWidget* w) { Call(w, "OpenReturn", trimmed); }); break;
         case 8:
-        case 9:
-            OpenUnderKey(QStringLiteral("frmICheckPost"), QStringLiteral("iCheckPost"),
-                         [&](QWidget* w) { Call(w, "dataLook", number); });
-            break;
+        case 9: OpenSource(QStringLiteral("frmICheckPost"), [&](QWidget* w) { Call(w, "dataLook", number); }); break;
         case 10:
         case 11:
-        case 12:
-            OpenUnderKey(QStringLiteral("frmIIn"), QStringLiteral("iIn"),
-                         [&](QWidget* w) { Call(w, "ShowSlip", trimmed); });
-            break;
+        case 12: OpenSource(QStringLiteral("frmIIn"), [&](QWidget* w) { Call(w, "ShowSlip", trimmed); }); break;
         case 13:
-        case 14:
-            OpenUnderKey(QStringLiteral("frmIOut"), QStringLiteral("iOut"),
-                         [&](QWidget* w) { Call(w, "ShowSlip", trimmed); });
-            break;
+        case 14: OpenSource(QStringLiteral("frmIOut"), [&](QWidget* w) { Call(w, "ShowSlip", trimmed); }); break;
         default: break;
     }
 }
@@ -623,20 +592,14 @@ void frmAccStock::vsFGList_DblClick() {
 }
 
 void frmAccStock::kvTIni_Click() {
-    const QString kept = gMenuKey;
-    gMenuKey = QStringLiteral("aAccStock");
     if (QWidget* w = WindowRegistry::GetByName(QStringLiteral("frmAccStockIni"))) WindowRegistry::BringForward(w);
-    gMenuKey = kept;
 }
 
 void frmAccStock::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("调整")) {
-        const QString kept = gMenuKey;
-        gMenuKey = QStringLiteral("aAccStock");
         if (QWidget* w = WindowRegistry::GetByName(QStringLiteral("frmAccStockAdjust")))
             WindowRegistry::BringForward(w);
-        gMenuKey = kept;
     } else if (word == QStringLiteral("查询")) {
         DataShow();
         DetailShow();

@@ -219,9 +219,9 @@ void ShowRefusal(QWidget* window, const SlipSaveResult& r, kvText* number,
     if (focus && window->isVisible()) focus->setFocus();
 }
 
-bool KeepOpen(bool pending, const std::function<bool()>& save) {
+bool KeepOpen(QWidget* form, bool pending, const std::function<bool()>& save) {
     if (!pending) return false;
-    const int answer = Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+    const int answer = AskSaveEntry(form, QStringLiteral("退出"), ui::vbYesNoCancel);
     // The entry is kept when the save is refused or fails.
     return answer == ui::vbCancel || (answer == ui::vbYes && !save());
 }

@@ -122,10 +122,10 @@ bool PickSlipNumber(QWidget* window, kvText* box, FlexGrid* grid, const QString&
 void ShowRefusal(QWidget* window, const SlipSaveResult& r, kvText* number,
                  std::initializer_list<std::pair<SlipField, QWidget*>> fields);
 
-// Asks whether to save an entry not yet saved before the window closes. True
-// when the window must stay open: the user cancelled, or the save was
-// refused or failed.
-bool KeepOpen(bool pending, const std::function<bool()>& save);
+// Asks whether to save an entry of the window not yet saved before it closes
+// (AskSaveEntry). True when the window must stay open: the user cancelled,
+// or the save was refused or failed.
+bool KeepOpen(QWidget* form, bool pending, const std::function<bool()>& save);
 
 // ---- The line grid -----------------------------------------------------------------
 

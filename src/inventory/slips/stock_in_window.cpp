@@ -163,7 +163,7 @@ void frmIIn::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (PendingEntry()) {
-            if (slipparts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes) {
+            if (AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes) {
                 SaveSlip();
                 return;
             }
@@ -519,7 +519,7 @@ void frmIIn::Form_KeyPress(int& keyAscii) {
 }
 
 void frmIIn::closeEvent(QCloseEvent* event) {
-    if (slipparts::KeepOpen(PendingEntry(), [this] { return SaveSlip(); })) {
+    if (slipparts::KeepOpen(this, PendingEntry(), [this] { return SaveSlip(); })) {
         event->ignore();
         return;
     }

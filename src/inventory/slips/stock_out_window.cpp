@@ -167,7 +167,7 @@ bool frmIOut::PendingEntry() { return slipparts::HasPendingEntry(form_, !IsLocke
 void frmIOut::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (PendingEntry() && slipparts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes) {
+        if (PendingEntry() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes) {
             SaveSlip();
             return;
         }
@@ -520,7 +520,7 @@ void frmIOut::Form_KeyPress(int& keyAscii) {
 }
 
 void frmIOut::closeEvent(QCloseEvent* event) {
-    if (slipparts::KeepOpen(PendingEntry(), [this] { return SaveSlip(); })) {
+    if (slipparts::KeepOpen(this, PendingEntry(), [this] { return SaveSlip(); })) {
         event->ignore();
         return;
     }

@@ -258,8 +258,9 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
         if (!opening) {
             const QString refused = slipVoucher(conn, slip, total, code, lists);
             if (!refused.isEmpty()) return refuse(refused, SlipField::None);
-        } else if (integrated && !RecordOpeningStock(conn, openingLines)) {
-            return refuse(OpeningStockRefusal(), SlipField::None);
+        } else if (integrated) {
+            const QString refused = RecordOpeningStock(conn, openingLines);
+            if (!refused.isEmpty()) return refuse(refused, SlipField::None);
         }
         tx.Commit();
     } catch (const DbError& e) {

@@ -93,7 +93,7 @@ SlipSaveResult CheckStockInSlip(const StockSlip& slip, bool integrated);
 // before anything is written) and a card the slip names that is not on file.
 // A slip saved before the book is started is opening stock
 // (RecordOpeningStock): no voucher, and refused when the stock account cannot
-// take it.
+// take it or the login state's period has been closed since.
 SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& userName, bool integrated);
 // The posting code of an in-type ("3004", "3003", "3005"; empty for none).
 QString StockInPostingCode(const QString& typeId);

@@ -203,6 +203,7 @@ void frmPOrderList::OpenCurrent() {
     const QString number = vsFlgList->TextMatrix(vsFlgList->Row(), 0);
     if (IsBlank(number)) return;
     auto* w = WindowRegistry::Get<frmPOrder>();
+    if (!w) return;
     w->DataRead(number);
     w->Frame2->setEnabled(false);
     WindowRegistry::BringForward(w);
@@ -414,6 +415,7 @@ void frmPSupplierList::Query() {
 void frmPSupplierList::OpenCurrent() {
     const QString code = vsF1->TextMatrix(vsF1->Row(), 0);
     auto* card = WindowRegistry::Get<frmPSupplier>();
+    if (!card) return;
     WindowRegistry::BringForward(card);
     card->DataRead(code);
     WindowRegistry::BringForward(card);

@@ -329,9 +329,8 @@ bool frmPOrder::AskToSave(const QString& word, bool withCancel, bool* cancelled)
     if (!blnEditPermit || SubTotal() == 0 || kvtPOrderNo->Text().isEmpty() || kvtVendor->Text().isEmpty() ||
         kvtMan[0]->Text().isEmpty())
         return false;
-    const int answer = withCancel
-                           ? FormParts::Info(EditStateMessage(word), ui::vbYesNoCancel)
-                           : ui::MsgBox(EditStateMessage(word), int(ui::vbYesNo) | int(ui::vbQuestion), msg::Title());
+    const int answer = withCancel ? AskSaveEntry(this, word, ui::vbYesNoCancel)
+                                  : AskSaveEntry(this, word, int(ui::vbYesNo) | int(ui::vbQuestion));
     if (answer == ui::vbCancel && cancelled) *cancelled = true;
     return answer == ui::vbYes;
 }

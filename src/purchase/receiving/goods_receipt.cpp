@@ -390,9 +390,7 @@ bool frmPCheck::HasColumnValue(int col) const {
 void frmPCheck::NewReceipt() {
     if (!IsBlank(kvOrderID->Text()) && !IsBlank(kvtRegister->Text()) && !IsBlank(kvInv->Text()) && HasColumnValue(4)) {
         // A refused save keeps the entry.
-        if (FormParts::Info(EditStateMessage(QStringLiteral("新增")), ui::vbYesNo) == ui::vbYes &&
-            !CheckAndSaveReceipt())
-            return;
+        if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes && !CheckAndSaveReceipt()) return;
     }
     ClearReceiptWindow();
     SetDefaultWarehouse();
@@ -483,7 +481,7 @@ void frmPCheck::PaintCell(int row, int col, bool active) {
 
 void frmPCheck::closeEvent(QCloseEvent* event) {
     if (!IsBlank(kvOrderID->Text()) && !IsBlank(kvtRegister->Text()) && !IsBlank(kvInv->Text()) && HasColumnValue(5)) {
-        const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;

@@ -490,7 +490,7 @@ void frmPPay::kvbGroup_Click(int index) {
 
 void frmPPay::NewPayment() {
     if (fEditing && !IsBlank(kvtVendor->Text()) && !IsBlank(kvtMan->Text()) && Amount() > 0) {
-        if (FormParts::Info(EditStateMessage(QStringLiteral("新增")), ui::vbYesNo) == ui::vbYes) {
+        if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes) {
             PaymentSave();
             return;
         }
@@ -601,7 +601,7 @@ void frmPPay::PayDetail(QString strNo) {
 
 void frmPPay::closeEvent(QCloseEvent* event) {
     if (fEditing && !IsBlank(kvtVendor->Text()) && !IsBlank(kvtMan->Text()) && Amount() > 0) {
-        const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel || (answer == ui::vbYes && !PaymentSave())) {
             event->ignore();
             return;

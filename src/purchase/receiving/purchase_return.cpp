@@ -511,7 +511,7 @@ void frmPReturn::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (fEditing && !txtreturnno->Text().isEmpty() && !kvtVendor->Text().isEmpty() && !kvtMan->Text().isEmpty() &&
-            AnyStock() && FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes && !PurchaseReturnSave())
+            AnyStock() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !PurchaseReturnSave())
             return; // a refused save keeps the entry
         ClearPurchaseReturn();
         SetReturnDefaults();
@@ -614,7 +614,7 @@ void frmPReturn::closeEvent(QCloseEvent* event) {
     for (int r = 1; r < vsFlgReturn->Rows(); ++r)
         if (!vsFlgReturn->TextMatrix(r, 0).isEmpty()) lines = true;
     if (lines && fEditing) {
-        const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             fco = false;
             event->ignore();

@@ -326,7 +326,7 @@ bool frmSCashSale::SaveIfAsked(const QString& word, bool withCancel, bool* cance
     if (cancelled) *cancelled = false;
     if (!blnEditing || RoundTo(total_, 2) == 0 || kvtCustID->Text().isEmpty() || kvtSaleOrderID->Text().isEmpty())
         return false;
-    const int answer = FormParts::Info(EditStateMessage(word), withCancel ? ui::vbYesNoCancel : ui::vbYesNo);
+    const int answer = AskSaveEntry(this, word, withCancel ? ui::vbYesNoCancel : ui::vbYesNo);
     if (answer == ui::vbCancel) {
         if (cancelled) *cancelled = true;
         return false;

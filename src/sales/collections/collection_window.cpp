@@ -544,7 +544,7 @@ bool frmSCollection::HasPendingEntry() const {
 }
 
 void frmSCollection::CollectionNew() {
-    if (HasPendingEntry() && FormParts::Info(EditStateMessage(QStringLiteral("新增")), ui::vbYesNo) == ui::vbYes) {
+    if (HasPendingEntry() && AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes) {
         CollectionSave();
         return;
     }
@@ -678,7 +678,7 @@ void frmSCollection::Form_KeyPress(int& keyAscii) {
 
 void frmSCollection::closeEvent(QCloseEvent* event) {
     if (HasPendingEntry()) {
-        const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         // A save that is refused or fails keeps the window open with the entry.
         if (answer == ui::vbCancel || (answer == ui::vbYes && !CollectionSave())) {
             event->ignore();

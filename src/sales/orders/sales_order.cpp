@@ -471,7 +471,7 @@ void frmSOrder::ResetForNew() {
 void frmSOrder::newdata() {
     if (ShownAmount(lblAmount->text()) != 0 && !kvtCustID->Text().isEmpty() && !kvtSaleOrderID->Text().isEmpty() &&
         blnEditing) {
-        if (Info(EditStateMessage(QStringLiteral("新增")), ui::vbYesNo) == ui::vbYes) {
+        if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes) {
             datasave();
             return;
         }
@@ -579,13 +579,13 @@ void frmSOrder::Form_KeyPress(int& keyAscii) {
 void frmSOrder::closeEvent(QCloseEvent* event) {
     if (blnEditing && ShownAmount(lblAmount->text()) != 0 && !kvtCustID->Text().isEmpty() &&
         !kvtSaleOrderID->Text().isEmpty()) {
-        const int answer = Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;
         }
+        // A save refused or failed keeps the window open with the entry.
         if (answer == ui::vbYes && !datasave()) {
-            // A refused or failed save keeps the window open with the entry.
             event->ignore();
             return;
         }
@@ -1032,10 +1032,11 @@ void frmSOrder::CellValidate(int row, int col, bool& cancel) {
                 const int answer = ui::MsgBox(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"),
                                               int(ui::vbYesNo) | int(ui::vbQuestion), QStringLiteral("提示"));
                 if (answer == ui::vbYes) {
-                    auto* card = WindowRegistry::Get<frmIinvitem>();
-                    card->kvtitemid->SetText(typed);
-                    WindowRegistry::BringForward(card);
-                    pendingCol_ = 1;
+                    if (auto* card = WindowRegistry::Get<frmIinvitem>()) {
+                        card->kvtitemid->SetText(typed);
+                        WindowRegistry::BringForward(card);
+                        pendingCol_ = 1;
+                    }
                 }
                 ClearLineCells(row, 6);
                 vsF1->SetEditText(QString());

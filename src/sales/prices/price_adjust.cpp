@@ -159,7 +159,7 @@ void frmSPriceAdjust::Form_KeyPress(int& keyAscii) {
 
 void frmSPriceAdjust::closeEvent(QCloseEvent* event) {
     if (!IsBlank(kvTSaleReportID->Text())) {
-        const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         // Cancel, or a save that did not go through, keeps the window with the plan.
         if (answer == ui::vbCancel || (answer == ui::vbYes && !SavePrices())) {
             event->ignore();

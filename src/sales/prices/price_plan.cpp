@@ -198,8 +198,8 @@ void frmSPricePlan::LayoutFormula() {
 void frmSPricePlan::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (blnEditing && !IsBlank(kvTSaleReportID->Text()) &&
-            FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes && !SavePlan())
+        if (blnEditing && !IsBlank(kvTSaleReportID->Text()) && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes &&
+            !SavePlan())
             return; // the entry stays for the user to mend
         NewPlan();
     } else if (word == QStringLiteral("保存")) {
@@ -587,7 +587,7 @@ void frmSPricePlan::Print() {
 
 void frmSPricePlan::closeEvent(QCloseEvent* event) {
     if (blnEditing && !IsBlank(kvTSaleReportID->Text())) {
-        const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         // Cancel, or a save that did not go through, keeps the window with the entry.
         if (answer == ui::vbCancel || (answer == ui::vbYes && !SavePlan())) {
             event->ignore();

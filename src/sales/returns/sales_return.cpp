@@ -581,7 +581,7 @@ void frmSReturn::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (fEditing && !TrimSpaces(kvtReturnID->Text()).isEmpty() && !TrimSpaces(lblReturnMoney->text()).isEmpty() &&
-            FormParts::Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes && !SaveSalesReturn())
+            AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !SaveSalesReturn())
             return; // a refused save keeps the entry
         ClearReturnForm();
         SetSalesReturnDefaults();
@@ -687,7 +687,7 @@ void frmSReturn::closeEvent(QCloseEvent* event) {
     const bool editing = fEditing || fQtyRefused;
     if (fQtyRefused) FC = false;
     if (HasLines() && editing && !TrimSpaces(kvtReturnID->Text()).isEmpty()) {
-        const int answer = FormParts::Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         // Cancel, or a save that was refused, keeps the window with its entry.
         if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveSalesReturn())) {
             event->ignore();

@@ -641,7 +641,7 @@ void frmSExec::kvbGroup_Click(int index) {
         if (vsTab->CurrTab() == 1 || !kvtSaleOrderID->isEnabled()) return;
         SaveFromToolbar();
     } else if (word == QStringLiteral("新增")) {
-        if (UnsavedEntry() && Info(EditStateMessage(word), ui::vbYesNo) == ui::vbYes) {
+        if (UnsavedEntry() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes) {
             // Yes saves as "保存" would; a refused or failed save keeps the entry.
             SaveFromToolbar();
             return;
@@ -708,7 +708,7 @@ void frmSExec::Form_KeyPress(int& keyAscii) {
 
 void frmSExec::closeEvent(QCloseEvent* event) {
     if (UnsavedEntry()) {
-        const int answer = Info(EditStateMessage(QStringLiteral("退出")), ui::vbYesNoCancel);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         // Yes saves as "保存" would; the window stays open when that does not commit.
         if (answer == ui::vbCancel || (answer == ui::vbYes && !(SaveChecks() && SaveDelivery()))) {
             event->ignore();

@@ -26,6 +26,7 @@
 #include "sales/prices/price_windows.h"
 #include "sales/returns/sales_return_windows.h"
 #include "sales/shipments/shipment_windows.h"
+#include "shell/dispatch.h"
 #include "system/system_windows.h"
 
 void RegisterProgramWindows() {
@@ -56,4 +57,5 @@ void RegisterProgramWindows() {
     RegisterNewBookWindows();
     RegisterCustomReportWindows();
     RegisterReportChooserWindows();
+    RegisterWindowMenuKeys();
 }

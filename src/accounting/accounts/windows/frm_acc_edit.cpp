@@ -606,8 +606,7 @@ void frmAccEdit::Form_KeyPress(int& keyAscii) {
 void frmAccEdit::closeEvent(QCloseEvent* event) {
     if (fEdit && (strState_AccEdit == QStringLiteral("Insert") || strState_AccEdit == QStringLiteral("update")) &&
         IsDataComplete()) {
-        const int answer =
-            ui::MsgBox(EditStateMessage(QStringLiteral("退出")), int(ui::vbYesNoCancel) | ui::vbInformation);
+        const int answer = AskSaveEntry(this, QStringLiteral("退出"), ui::vbYesNoCancel);
         if (answer == ui::vbCancel) {
             event->ignore();
             return;
