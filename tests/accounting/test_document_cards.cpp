@@ -51,16 +51,6 @@ void OtherCopyDeletes(const QString& path, const QString& kind, const QString& c
         QCOMPARE(ItemDelete(other, code), ItemDeleteResult::Deleted);
 }
 
-void TypeCell(FlexGrid* g, int row, int col, const QString& text) {
-    g->setFocus();
-    g->SetRow(row);
-    g->SetCol(col);
-    g->SetEditable(true);
-    g->EditCell();
-    g->SetEditText(text);
-    g->FinishEditing();
-}
-
 QString Refusal(const QString& kind, const QString& code) {
     return QStringLiteral("%1“%2”不存在,不能保存!").arg(kind, code);
 }
@@ -137,7 +127,7 @@ private slots:
             drive::Key(&w, Qt::Key_Tab);
             drive::Type(w.kvtCustID, customer);
             drive::Key(&w, Qt::Key_Tab);
-            TypeCell(w.vsF1, 1, 0, item);
+            drive::EditCell(w.vsF1, 1, 0, item);
             QCOMPARE(drive::Cell(w.vsF1, 1, 0), item);
             OtherCopyDeletes(book.Path(), deleted, code);
             BookSnapshot before(book.Conn());
@@ -159,8 +149,8 @@ private slots:
             w.kvtCustID->SetText(customer);
             w.CustIDCheck();
             QCOMPARE(w.lblCustName->text(), QStringLiteral("新客户"));
-            TypeCell(w.vsF1, 1, 0, item);
-            TypeCell(w.vsF1, 1, 4, QStringLiteral("2"));
+            drive::EditCell(w.vsF1, 1, 0, item);
+            drive::EditCell(w.vsF1, 1, 4, QStringLiteral("2"));
             OtherCopyDeletes(book.Path(), deleted, code);
             BookSnapshot before(book.Conn());
             ui.ExpectMessage(Refusal(deleted, code));

@@ -43,17 +43,6 @@ void Ledger(PostingBook& book) {
     book.SetLedger(QStringLiteral("A002"), 5, 250);
 }
 
-// Types into a grid cell as the cell editor does: the edit is checked and
-// then taken.
-void TypeCell(FlexGrid* g, int row, int col, const QString& text) {
-    g->SetRow(row);
-    g->SetCol(col);
-    g->SetEditable(true);
-    g->EditCell();
-    g->SetEditText(text);
-    g->FinishEditing();
-}
-
 // A new cash sale with the header filled: number, customer, main warehouse.
 void Header(frmSCashSale& w, const QString& number) {
     w.kvtSaleOrderID->SetText(number);
@@ -114,12 +103,12 @@ private slots:
         w.kvtDate->SetText(QStringLiteral("2024年03月15日"));
 
         // A known code fills its row with quantity 1 at the retail price.
-        TypeCell(w.vsF1, 1, 0, QStringLiteral("A001"));
+        drive::EditCell(w.vsF1, 1, 0, QStringLiteral("A001"));
         QCOMPARE(drive::Row(w.vsF1, 1).mid(0, 7), QStringList({"A001", "电视机", "", "台", "1", "150", "150"}));
-        TypeCell(w.vsF1, 1, 4, QStringLiteral("3"));
+        drive::EditCell(w.vsF1, 1, 4, QStringLiteral("3"));
         QCOMPARE(w.vsF1->ValueMatrix(1, 6), 450.0);
-        TypeCell(w.vsF1, 2, 0, QStringLiteral("A002"));
-        TypeCell(w.vsF1, 2, 4, QStringLiteral("5"));
+        drive::EditCell(w.vsF1, 2, 0, QStringLiteral("A002"));
+        drive::EditCell(w.vsF1, 2, 4, QStringLiteral("5"));
         QCOMPARE(w.lblAmount->text(), QStringLiteral("￥850.00"));
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());
@@ -190,8 +179,8 @@ private slots:
             UiScript ui;
             frmSCashSale w;
             drive::Show(&w);
-            TypeCell(w.vsF1, 1, 0, QStringLiteral("A001"));
-            TypeCell(w.vsF1, 1, 4, QString::fromLatin1(c.qty));
+            drive::EditCell(w.vsF1, 1, 0, QStringLiteral("A001"));
+            drive::EditCell(w.vsF1, 1, 4, QString::fromLatin1(c.qty));
             if (*c.date) {
                 drive::Type(w.kvtDate, QString::fromLatin1(c.date));
                 drive::Key(&w, Qt::Key_Tab);
@@ -402,33 +391,33 @@ private slots:
         frmSCashSale w;
         drive::Show(&w);
         Header(w, QStringLiteral("XS5"));
-        TypeCell(w.vsF1, 1, 0, QStringLiteral("A001"));
+        drive::EditCell(w.vsF1, 1, 0, QStringLiteral("A001"));
         // Above the item's stock over all warehouses: No empties the quantity.
         ui.ExpectMessage(QStringLiteral("实际库存数量: 10"), ui::vbNo);
-        TypeCell(w.vsF1, 1, 4, QStringLiteral("11"));
+        drive::EditCell(w.vsF1, 1, 4, QStringLiteral("11"));
         w.vsF1->CancelEditing();
         QCOMPARE(w.vsF1->TextMatrix(1, 4), QString());
         QCOMPARE(w.lblAmount->text(), QString());
-        TypeCell(w.vsF1, 1, 4, QStringLiteral("10"));
+        drive::EditCell(w.vsF1, 1, 4, QStringLiteral("10"));
         // Below cost asks; No sets the price to 0.
         ui.ExpectMessage(QStringLiteral("当前售价低于成本价,确认此次销售吗?"), ui::vbNo);
-        TypeCell(w.vsF1, 1, 5, QStringLiteral("90"));
+        drive::EditCell(w.vsF1, 1, 5, QStringLiteral("90"));
         w.vsF1->CancelEditing();
         QCOMPARE(w.vsF1->TextMatrix(1, 5), QStringLiteral("0"));
-        TypeCell(w.vsF1, 1, 5, QStringLiteral("100"));
+        drive::EditCell(w.vsF1, 1, 5, QStringLiteral("100"));
         QCOMPARE(w.lblAmount->text(), QStringLiteral("￥1,000.00"));
         // A typed amount stands alone on its line.
-        TypeCell(w.vsF1, 1, 6, QStringLiteral("999"));
+        drive::EditCell(w.vsF1, 1, 6, QStringLiteral("999"));
         QCOMPARE(w.vsF1->TextMatrix(1, 4), QString());
         QCOMPARE(w.vsF1->TextMatrix(1, 5), QString());
         QCOMPARE(w.lblRealAmount->text(), QStringLiteral("￥999.00"));
         // The same item on a second row is refused and the row emptied.
         ui.ExpectMessage(QStringLiteral("此货品已录入!"));
-        TypeCell(w.vsF1, 2, 0, QStringLiteral("A001"));
+        drive::EditCell(w.vsF1, 2, 0, QStringLiteral("A001"));
         QCOMPARE(w.vsF1->TextMatrix(2, 1), QString());
         // A code that names no item, answered No, leaves the row empty.
         ui.ExpectMessage(QStringLiteral("仓库中尚无此货品"), ui::vbNo);
-        TypeCell(w.vsF1, 2, 0, QStringLiteral("ZZZ"));
+        drive::EditCell(w.vsF1, 2, 0, QStringLiteral("ZZZ"));
         QCOMPARE(w.vsF1->TextMatrix(2, 0), QString());
         QVERIFY(ui.Verify());
         ui.ExpectMessage(QStringLiteral("是否保存退出"), ui::vbNo);
@@ -465,7 +454,7 @@ private slots:
         frmSCashSale w;
         drive::Show(&w);
         Header(w, QStringLiteral("XS6"));
-        TypeCell(w.vsF1, 1, 0, QStringLiteral("A001"));
+        drive::EditCell(w.vsF1, 1, 0, QStringLiteral("A001"));
         // Editing: "打印" does nothing; "清除" asks nothing and fills no defaults.
         drive::Press(&w, QStringLiteral("打印"));
         drive::Focus(w.kvtCustID);

@@ -28,14 +28,6 @@
 
 namespace {
 
-template <class W>
-W* OpenByMenu(const QString& menuKey) {
-    gMenuKey = menuKey;
-    auto* w = qobject_cast<W*>(WindowRegistry::GetByName(QString::fromLatin1(W::staticMetaObject.className())));
-    if (w) drive::Show(w);
-    return w;
-}
-
 QString Month(const QLineEdit* year, const kvText* month) { return year->text() + u'/' + month->Text(); }
 
 // A window opened by its menu key and brought to propose its date; gives
@@ -74,7 +66,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString last = QStringLiteral("2026年12月31日");
         QTest::newRow("验收登记: a received order's date") << Proposal([](TestBook& book) {
-            auto* w = OpenByMenu<frmPCheck>(QStringLiteral("pCheck"));
+            auto* w = drive::OpenByMenu<frmPCheck>(QStringLiteral("pCheck"));
             const QString order =
                 book.Scalar(QStringLiteral("select POrderID from pOrder where CheckFlag<>0 order by POrderID desc"))
                     .toString();
@@ -83,31 +75,31 @@ private slots:
             return w->kvDate->Text();
         }) << last;
         QTest::newRow("采购退货: the date as the supplier is entered") << Proposal([](TestBook&) {
-            auto* w = OpenByMenu<frmPReturn>(QStringLiteral("pReturn"));
+            auto* w = drive::OpenByMenu<frmPReturn>(QStringLiteral("pReturn"));
             drive::Focus(w->kvtVendor);
             return w->kvtDate->Text();
         }) << last;
         QTest::newRow("银行存取款 after 新增") << Proposal([](TestBook&) {
-            auto* w = OpenByMenu<frmABankAccess>(QStringLiteral("aBankAccess"));
+            auto* w = drive::OpenByMenu<frmABankAccess>(QStringLiteral("aBankAccess"));
             drive::Press(w, QStringLiteral("新增"));
             return w->kvtDate->Text();
         }) << last;
         QTest::newRow("现款销售: an empty date box left") << Proposal([](TestBook&) {
-            auto* w = OpenByMenu<frmSCashSale>(QStringLiteral("sCashSale"));
+            auto* w = drive::OpenByMenu<frmSCashSale>(QStringLiteral("sCashSale"));
             drive::Focus(w->kvtDate);
             drive::Focus(w->kvtCustID);
             return w->kvtDate->Text();
         }) << last;
         QTest::newRow("现金银行明细: the range") << Proposal([](TestBook&) {
-            auto* w = OpenByMenu<frmABankAccessList>(QStringLiteral("aBankAccessList"));
+            auto* w = drive::OpenByMenu<frmABankAccessList>(QStringLiteral("aBankAccessList"));
             return w->kvtDateFr->Text() + u'-' + w->kvtDateTo->Text();
         }) << QStringLiteral("2026年12月01日-2026年12月31日");
         QTest::newRow("工资数据录入: the month") << Proposal([](TestBook&) {
-            auto* w = OpenByMenu<frmHSalaryInput>(QStringLiteral("hSalaryInput"));
+            auto* w = drive::OpenByMenu<frmHSalaryInput>(QStringLiteral("hSalaryInput"));
             return Month(w->txtYear, w->kvTPeriod);
         }) << QStringLiteral("2026/12");
         QTest::newRow("工资费用分配: the month") << Proposal([](TestBook&) {
-            auto* w = OpenByMenu<frmHSalaryPost>(QStringLiteral("hSalaryPost"));
+            auto* w = drive::OpenByMenu<frmHSalaryPost>(QStringLiteral("hSalaryPost"));
             return Month(w->month->txtYear, w->month->kvTPeriod);
         }) << QStringLiteral("2026/12");
     }

@@ -51,14 +51,6 @@ void DoubleClickRow(FlexGrid* grid, const QString& code) {
     emit grid->DblClick();
 }
 
-template <class W>
-W* OpenByMenu(const QString& menuKey) {
-    gMenuKey = menuKey;
-    auto* w = WindowRegistry::Get<W>();
-    drive::Show(w);
-    return w;
-}
-
 const std::map<QString, WindowCase>& Cases() {
     static const std::map<QString, WindowCase> cases = {
         {QStringLiteral("item card"),
@@ -66,7 +58,7 @@ const std::map<QString, WindowCase>& Cases() {
           [](TestBook& book) {
               book.Exec(
                   QStringLiteral("INSERT INTO iItem (ItemID, ItemName, Unit, active) VALUES ('A1','橙汁','瓶',1)"));
-              auto* w = OpenByMenu<frmIinvitem>(QStringLiteral("iItems"));
+              auto* w = drive::OpenByMenu<frmIinvitem>(QStringLiteral("iItems"));
               w->kvtitemid->SetText(QStringLiteral("A1"));
               w->DataRead();
               return Shown{w, w->txtna1};
@@ -78,7 +70,7 @@ const std::map<QString, WindowCase>& Cases() {
               book.Exec(QStringLiteral("DELETE FROM iWareHouse"));
               book.Exec(QStringLiteral("INSERT INTO iWareHouse (WareHouseID, WHName, WHUseFlag, MainWH) VALUES "
                                        "('01', '一号库', 1, 1)"));
-              auto* w = OpenByMenu<frmIWareHouse>(QStringLiteral("iWarehouse"));
+              auto* w = drive::OpenByMenu<frmIWareHouse>(QStringLiteral("iWarehouse"));
               DoubleClickRow(w->vsFWare, QStringLiteral("01"));
               return Shown{w, w->txtMemo};
           },
@@ -87,7 +79,7 @@ const std::map<QString, WindowCase>& Cases() {
          {QStringLiteral("删除"),
           [](TestBook& book) {
               book.Exec(QStringLiteral("INSERT INTO sCustomers (CustID,CustName) VALUES ('C001','甲')"));
-              auto* w = OpenByMenu<frmSCustomer>(QStringLiteral("sCustomer"));
+              auto* w = drive::OpenByMenu<frmSCustomer>(QStringLiteral("sCustomer"));
               w->DataRead(QStringLiteral("C001"));
               return Shown{w, w->txtCustName};
           },
@@ -97,7 +89,7 @@ const std::map<QString, WindowCase>& Cases() {
           [](TestBook& book) {
               book.Exec(QStringLiteral("INSERT INTO gDept (DeptID,DeptName,LowestDept,DeptLevel) VALUES "
                                        "('01','销售部',1,1)"));
-              auto* w = OpenByMenu<frmHDept>(QStringLiteral("hDept"));
+              auto* w = drive::OpenByMenu<frmHDept>(QStringLiteral("hDept"));
               w->pubShwoDept(QStringLiteral("01"));
               return Shown{w, w->txtDeptName};
           },
@@ -107,7 +99,7 @@ const std::map<QString, WindowCase>& Cases() {
           [](TestBook& book) {
               book.Exec(QStringLiteral("INSERT INTO gEmployee (EmpID,EmpName,UniformID,EmpTypeID,EmpTypeName) VALUES "
                                        "('E01','张三','1',1,'管理人员')"));
-              auto* w = OpenByMenu<frmGEmp>(QStringLiteral("hEmpCard"));
+              auto* w = drive::OpenByMenu<frmGEmp>(QStringLiteral("hEmpCard"));
               w->DataLoad(QStringLiteral("E01"));
               return Shown{w, w->txtEmpName};
           },
@@ -117,7 +109,7 @@ const std::map<QString, WindowCase>& Cases() {
           [](TestBook& book) {
               book.Exec(QStringLiteral("INSERT INTO aExpenseCat (CatID,Category,catin,catAcc,catBase) "
                                        "VALUES ('01','办公费','','5502',1)"));
-              auto* w = OpenByMenu<frmAExpenseSetup>(QStringLiteral("aExpenseSetup"));
+              auto* w = drive::OpenByMenu<frmAExpenseSetup>(QStringLiteral("aExpenseSetup"));
               DoubleClickRow(w->vsF1, QStringLiteral("01"));
               return Shown{w, w->txtName};
           },
@@ -128,7 +120,7 @@ const std::map<QString, WindowCase>& Cases() {
               book.Exec(QStringLiteral("INSERT INTO sPrice (SaleReportID,ReportDate) VALUES ('FA1','2024年03月01日')"));
               book.Exec(QStringLiteral("INSERT INTO sPriceDetail (SaleReportID,ItemID,Retail,WholeSale,Agent,Lowest) "
                                        "VALUES ('FA1','A001',120,110,100,90)"));
-              auto* w = OpenByMenu<frmSPricePlan>(QStringLiteral("sPricePlan"));
+              auto* w = drive::OpenByMenu<frmSPricePlan>(QStringLiteral("sPricePlan"));
               w->kvTSaleReportID->SetText(QStringLiteral("FA1"));
               w->OpenPlan();
               return Shown{w, w->kvTReportDate};
@@ -149,7 +141,7 @@ const std::map<QString, WindowCase>& Cases() {
          {QStringLiteral("提示"),
           [](TestBook&) {
               CustomReportCreate(*gConn, QStringLiteral("货币资金表"), QString());
-              auto* w = OpenByMenu<frmACustomReport>(QStringLiteral("aCustomReport"));
+              auto* w = drive::OpenByMenu<frmACustomReport>(QStringLiteral("aCustomReport"));
               w->vsF->Select(w->vsF->FindRow(QStringLiteral("货币资金表"), -1, 0), 0);
               return Shown{w, nullptr};
           },

@@ -31,15 +31,6 @@ void Fixture(TestBook& book) {
     book.Exec(QStringLiteral("update pSuppliers set Active=1"));
 }
 
-void TypeCell(FlexGrid* g, int row, int col, const QString& text) {
-    g->SetRow(row);
-    g->SetCol(col);
-    g->SetEditable(true);
-    g->EditCell();
-    g->SetEditText(text);
-    g->FinishEditing();
-}
-
 // Fills the header and two lines: A001 2 x 30 and A002 1 x 40 (total 100).
 void Enter(frmPOrder& w, const QString& number, const QString& prepay = QString()) {
     w.kvtPOrderNo->SetText(number);
@@ -53,11 +44,11 @@ void Enter(frmPOrder& w, const QString& number, const QString& prepay = QString(
     w.InvTypeCheck();
     w.kvtDate->SetText(QStringLiteral("2024年03月10日"));
     w.txtPreMoney->setText(prepay);
-    TypeCell(w.vsflgItem, 1, 0, QStringLiteral("A001"));
-    TypeCell(w.vsflgItem, 1, 4, QStringLiteral("2"));
-    TypeCell(w.vsflgItem, 1, 5, QStringLiteral("30"));
-    TypeCell(w.vsflgItem, 2, 0, QStringLiteral("A002"));
-    TypeCell(w.vsflgItem, 2, 5, QStringLiteral("40"));
+    drive::EditCell(w.vsflgItem, 1, 0, QStringLiteral("A001"));
+    drive::EditCell(w.vsflgItem, 1, 4, QStringLiteral("2"));
+    drive::EditCell(w.vsflgItem, 1, 5, QStringLiteral("30"));
+    drive::EditCell(w.vsflgItem, 2, 0, QStringLiteral("A002"));
+    drive::EditCell(w.vsflgItem, 2, 5, QStringLiteral("40"));
 }
 
 QString Text(TestBook& book, const QString& sql) { return book.Scalar(sql).toString(); }
@@ -131,7 +122,7 @@ private slots:
         drive::Press(&w, QStringLiteral("修改"));
         QVERIFY(w.blnEditPermit);
         QVERIFY(!w.kvtPOrderNo->Enabled());
-        TypeCell(w.vsflgItem, 1, 4, QStringLiteral("3"));
+        drive::EditCell(w.vsflgItem, 1, 4, QStringLiteral("3"));
         QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥130.00"));
         drive::Press(&w, QStringLiteral("保存"));
         QCOMPARE(Text(book, QStringLiteral("select Total||'|'||TotalPay from pOrder")), QStringLiteral("130|130"));
@@ -158,7 +149,7 @@ private slots:
             {"settlement code", [](frmPOrder& w) { SetControlTag(w.kvtPayMethod, QString()); }, "必需的资料填写不全"},
             {"no lines",
              [](frmPOrder& w) {
-                 for (int r = 1; r <= 2; ++r) TypeCell(w.vsflgItem, r, 0, QString());
+                 for (int r = 1; r <= 2; ++r) drive::EditCell(w.vsflgItem, r, 0, QString());
              },
              "无采购明细,请输入数据!"},
             {"vat without tax item",
@@ -423,9 +414,9 @@ private slots:
         drive::Show(&w);
         FlexGrid* g = w.vsflgItem;
         g->setFocus();
-        TypeCell(g, 1, 0, QStringLiteral("A001"));
-        TypeCell(g, 1, 4, QStringLiteral("50"));
-        TypeCell(g, 1, 5, QStringLiteral("26"));
+        drive::EditCell(g, 1, 0, QStringLiteral("A001"));
+        drive::EditCell(g, 1, 4, QStringLiteral("50"));
+        drive::EditCell(g, 1, 5, QStringLiteral("26"));
         g->Select(1, 6);
         QCOMPARE(drive::Shown(g, 1, 6), QStringLiteral("1300.00"));
         const QImage shot = g->grab().toImage();
@@ -447,10 +438,10 @@ private slots:
         frmPOrder w;
         drive::Show(&w);
         Enter(w, QStringLiteral("P5"));
-        TypeCell(w.vsflgItem, 2, 4, QString());
+        drive::EditCell(w.vsflgItem, 2, 4, QString());
         QCOMPARE(w.vsflgItem->TextMatrix(2, 6), QString());
         QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥60.00"));
-        TypeCell(w.vsflgItem, 2, 4, QStringLiteral("1"));
+        drive::EditCell(w.vsflgItem, 2, 4, QStringLiteral("1"));
         QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥100.00"));
         drive::Press(&w, QStringLiteral("保存"));
         book.Exec(QStringLiteral("update iItem set Active=0 where ItemID='A002'"));
@@ -497,22 +488,22 @@ private slots:
         UiScript ui;
         frmPOrder w;
         drive::Show(&w);
-        TypeCell(w.vsflgItem, 1, 0, QStringLiteral("A001"));
-        TypeCell(w.vsflgItem, 1, 5, QStringLiteral("10"));
+        drive::EditCell(w.vsflgItem, 1, 0, QStringLiteral("A001"));
+        drive::EditCell(w.vsflgItem, 1, 5, QStringLiteral("10"));
         QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥10.00"));
         ui.ExpectMessage(QStringLiteral("最大数量: 100    现有库存: 98\n\n现订货量: 5  已超出警戒线!"), ui::vbNo);
-        TypeCell(w.vsflgItem, 1, 4, QStringLiteral("5"));
+        drive::EditCell(w.vsflgItem, 1, 4, QStringLiteral("5"));
         QCOMPARE(w.vsflgItem->TextMatrix(1, 4), QString());
         QCOMPARE(w.vsflgItem->TextMatrix(1, 6), QStringLiteral("0"));
         QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥0.00"));
         ui.ExpectMessage(QStringLiteral("已超出警戒线!"), ui::vbYes);
-        TypeCell(w.vsflgItem, 1, 4, QStringLiteral("5"));
+        drive::EditCell(w.vsflgItem, 1, 4, QStringLiteral("5"));
         QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥50.00"));
         QVERIFY(ui.Verify());
         // An item without an upper limit (an empty 库存上限, 0) never warns.
         book.Exec(QStringLiteral("update iItem set HighestPoint=0,CurrentQty=98 where ItemID='A002'"));
-        TypeCell(w.vsflgItem, 2, 0, QStringLiteral("A002"));
-        TypeCell(w.vsflgItem, 2, 4, QStringLiteral("5000"));
+        drive::EditCell(w.vsflgItem, 2, 0, QStringLiteral("A002"));
+        drive::EditCell(w.vsflgItem, 2, 4, QStringLiteral("5000"));
         QCOMPARE(w.vsflgItem->TextMatrix(2, 4), QStringLiteral("5000"));
         QVERIFY(ui.Verify());
         w.blnEditPermit = false;

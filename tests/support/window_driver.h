@@ -1,6 +1,8 @@
 #pragma once
 // Acting on windows as a user would: show a window, find a control by its
 // name, type into it, press a toolbar word, read a grid.
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -13,6 +15,17 @@ namespace drive {
 
 // Shows the window and makes it the active one, so keys and focus reach it.
 void Show(QWidget* window);
+
+// Opens window W as its menu item does: the menu key set, the window made or
+// found by the registry and shown; nullptr (after the registry's message)
+// when the user may not open it.
+template <class W>
+W* OpenByMenu(const QString& menuKey) {
+    gMenuKey = menuKey;
+    W* w = WindowRegistry::Get<W>();
+    if (w) Show(w);
+    return w;
+}
 
 // The control named `name` (object name) inside window; fails the test when missing.
 QWidget* Control(QWidget* window, const QString& name);

@@ -23,16 +23,6 @@
 
 namespace {
 
-// The window the menu opens: the menu key set, the window made or found by
-// its class name and shown.
-template <class W>
-W* OpenByMenu(const QString& menuKey) {
-    gMenuKey = menuKey;
-    auto* w = qobject_cast<W*>(WindowRegistry::GetByName(QString::fromLatin1(W::staticMetaObject.className())));
-    if (w) drive::Show(w);
-    return w;
-}
-
 // A header box typed and left with Tab, as a user moves on.
 void TypeAndTab(QWidget* window, QWidget* box, const QString& text) {
     drive::Type(box, text);
@@ -74,7 +64,7 @@ QString Amount(double v) { return rt::Format(v, QStringLiteral("0.00")); }
 void EnterPurchaseOrder(const TradeDocument& t) {
     const auto& d = std::get<PurchaseOrderDoc>(t.doc);
     UiScript ui;
-    auto* w = OpenByMenu<frmPOrder>(QStringLiteral("pOrder"));
+    auto* w = drive::OpenByMenu<frmPOrder>(QStringLiteral("pOrder"));
     QVERIFY(w);
     // Leaving the empty number box proposes the order's number.
     drive::Focus(w->kvtPOrderNo);
@@ -123,7 +113,7 @@ void EnterPurchaseOrder(const TradeDocument& t) {
 void EnterReceipt(const TradeDocument& t) {
     const auto& d = std::get<ReceiptDoc>(t.doc);
     UiScript ui;
-    auto* w = OpenByMenu<frmPCheck>(QStringLiteral("pCheck"));
+    auto* w = drive::OpenByMenu<frmPCheck>(QStringLiteral("pCheck"));
     QVERIFY(w);
     TypeAndTab(w, w->kvOrderID, d.orderId);
     // The order's lines as the receipt shows them: what was ordered and what
@@ -153,7 +143,7 @@ void EnterPurchaseReturn(const TradeDocument& t) {
     QCOMPARE(d.lines.size(), 1);
     const PReturnLine& l = d.lines.first();
     UiScript ui;
-    auto* w = OpenByMenu<frmPReturn>(QStringLiteral("pReturn"));
+    auto* w = drive::OpenByMenu<frmPReturn>(QStringLiteral("pReturn"));
     QVERIFY(w);
     drive::Focus(w->txtreturnno);
     drive::Key(w, Qt::Key_Tab);
@@ -184,7 +174,7 @@ void EnterPurchaseReturn(const TradeDocument& t) {
 void EnterPayment(const TradeDocument& t) {
     const auto& d = std::get<PaymentDoc>(t.doc);
     UiScript ui;
-    auto* w = OpenByMenu<frmPPay>(QStringLiteral("pInburse"));
+    auto* w = drive::OpenByMenu<frmPPay>(QStringLiteral("pInburse"));
     QVERIFY(w);
     drive::Focus(w->kvtRevNo);
     drive::Key(w, Qt::Key_Tab);
