@@ -145,14 +145,13 @@ void BM_AuditOrder(benchmark::State& state) {
     const SalesOrderDoc doc = FiftyLines(b);
     gConn->Execute(QStringLiteral("delete from sOrder where SaleOrderID=?"), {kOrderNo});
     SaveSalesOrder(*gConn, doc, true);
-    const SalesOrderAuditDoc a = AuditDocOf(doc);
     for (auto _ : state) {
         // Each audit runs in a transaction rolled back afterwards, so every
         // round audits the same order on the same book.
         state.PauseTiming();
         gConn->BeginTrans();
         state.ResumeTiming();
-        AuditSalesOrder(*gConn, a);
+        AuditSalesOrder(*gConn, doc.orderNo);
         state.PauseTiming();
         gConn->RollbackTrans();
         state.ResumeTiming();

@@ -12,5 +12,7 @@ QString Title() { return QStringLiteral("提示"); }
 QString EditAllowed() { return QStringLiteral("现在已允许您修改数据了"); }
 QString AmountOutOfRange() { return QStringLiteral("金额超出范围，不能大于99,999,999,999.99！"); }
 QString RequiredMissing() { return QStringLiteral("必需的资料填写不全，请注意必须填写所有必需的数据。"); }
+QString ChangedByOther() { return QStringLiteral("数据已被其他用户修改，请重新打开后再修改！"); }
+QString DeletedByOther() { return QStringLiteral("数据已被其他用户删除！"); }
 QString NoRight() { return QStringLiteral("此用户没有权限"); }
 } // namespace msg

@@ -11,6 +11,10 @@ QString ConfirmDelete();
 QString Title();           // 105 "提示"
 QString EditAllowed();     // 106
 QString RequiredMissing(); // 107
+// A save or audit of a record another copy of the program changed or
+// deleted since the window loaded it.
+QString ChangedByOther(); // "数据已被其他用户修改，请重新打开后再修改！"
+QString DeletedByOther(); // "数据已被其他用户删除！"
 // The user may not open the window of a menu key.
 QString NoRight();
 // An amount beyond the book's range (common/amount_range.h):

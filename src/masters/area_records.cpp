@@ -14,6 +14,12 @@ QString AreaSaveCode(const QString& code, const QString& superCode) {
     return c;
 }
 
+QVector<RowsRead> AreaRows(const QString& code) {
+    return {{QStringLiteral("select Province,SuperProvinceID,SuperProvinceName,Description,ProvincLevel from cProvince "
+                            "where ProvinceID=?"),
+             {TrimSpaces(code)}}};
+}
+
 AreaSaveResult SaveAreaRecord(Connection& conn, AreaRecord& rec, bool isNew) {
     rec.code = TrimSpaces(rec.code);
     rec.name = TrimSpaces(rec.name);

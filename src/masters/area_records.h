@@ -1,5 +1,7 @@
 #pragma once
 // The province and city tree (cProvince): saving and deleting one area.
+#include "common/loaded_rows.h"
+
 #include <QString>
 
 class Connection;
@@ -19,6 +21,9 @@ struct AreaRecord {
 QString AreaSaveCode(const QString& code, const QString& superCode);
 
 enum class AreaSaveResult { Saved, CodeExists };
+
+// The stored row of an area that the window loads and saves back.
+QVector<RowsRead> AreaRows(const QString& code);
 
 // Writes the area in one transaction. A new area (isNew) whose code exists is
 // refused. A changed area replaces its row; when a province's name changed,

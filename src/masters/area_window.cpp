@@ -141,6 +141,7 @@ void frmMArea::AreaClear() {
     blnEditing = true;
     changing_ = false;
     loadedName_.clear();
+    loaded_.Forget();
     kvtAreaID->SetEnabled(true);
     kvtSuperArea->SetEnabled(true);
 }
@@ -202,10 +203,17 @@ void frmMArea::AreaIDValidate() {
     if (!blnEditing) return;
     if (TrimSpaces(kvtAreaID->Text()).isEmpty()) return;
     kvtAreaID->SetText(kvtSuperArea->Text() + kvtAreaID->Text());
+    ShowArea(kvtAreaID->Text());
+}
+
+bool frmMArea::ShowArea(const QString& code) {
     try {
-        Recordset rs = gConn->OpenRecordset(kColumns + QStringLiteral(" from cProvince where ProvinceID=?"),
-                                            {TrimSpaces(kvtAreaID->Text())});
-        if (rs.IsEOF()) return;
+        LoadedRows stamp; // before the read: a change between them refuses the save
+        stamp.Take(*gConn, AreaRows(code));
+        Recordset rs =
+            gConn->OpenRecordset(kColumns + QStringLiteral(" from cProvince where ProvinceID=?"), {TrimSpaces(code)});
+        if (rs.IsEOF()) return false;
+        loaded_ = stamp;
         kvtAreaID->SetText(FieldValue(rs.Fields(0)).toString());
         kvtAreaName->setText(FieldValue(rs.Fields(1)).toString());
         kvtSuperArea->SetText(FieldValue(rs.Fields(2)).toString());
@@ -216,22 +224,21 @@ void frmMArea::AreaIDValidate() {
         Browse();
         kvtSuperArea->SetEnabled(false);
         kvtAreaID->SetEnabled(false);
+        return true;
     } catch (const DbError& e) {
         Info(DbErrorText(e.number, e.description));
     }
+    return false;
 }
 
 void frmMArea::GridDoubleClick() {
     const int r = vsFGArea->Row();
     if (r < 1 || IsBlank(vsFGArea->TextMatrix(r, 0))) return;
-    kvtSuperArea->SetText(vsFGArea->TextMatrix(r, 2));
-    SetControlTag(kvtSuperArea, vsFGArea->TextMatrix(r, 5));
-    lblname->setText(vsFGArea->TextMatrix(r, 3));
-    kvtAreaID->SetText(vsFGArea->TextMatrix(r, 0));
-    kvtAreaName->setText(vsFGArea->TextMatrix(r, 1));
-    TxtDescription->setText(vsFGArea->TextMatrix(r, 4));
-    loadedName_ = vsFGArea->TextMatrix(r, 1);
-    Browse();
+    // The area is shown as stored now, with its stamp, not as the list was
+    // read; one deleted since leaves a blank entry and the list read again.
+    if (ShowArea(vsFGArea->TextMatrix(r, 0))) return;
+    AreaClear();
+    AreaListLoad();
 }
 
 bool frmMArea::AreaSave() {
@@ -255,8 +262,19 @@ bool frmMArea::AreaSave() {
     rec.description = TxtDescription->text();
     rec.level = ControlTag(kvtSuperArea).toInt();
     if (rec.level < 1) rec.level = 1;
+    if (!changing_) loaded_.Forget(); // a new area has nothing stored to compare
     try {
-        if (SaveAreaRecord(*gConn, rec, !changing_) == AreaSaveResult::CodeExists) {
+        AreaSaveResult result = AreaSaveResult::Saved;
+        const QString stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            result = SaveAreaRecord(*gConn, rec, !changing_);
+            return result == AreaSaveResult::Saved;
+        });
+        if (!stale.isEmpty()) {
+            frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
+            Info(stale);
+            return false;
+        }
+        if (result == AreaSaveResult::CodeExists) {
             frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
             Info(QStringLiteral("地区代码已经存在！"));
             return false;

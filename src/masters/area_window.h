@@ -2,6 +2,7 @@
 // frmMArea "地区设置": the province and city tree that the cards' address
 // fields pick from; a form for one area above the whole tree.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class QLabel;
@@ -42,6 +43,8 @@ private:
     void SuperAreaValidate();
     void AreaIDButton();
     void AreaIDValidate();
+    // Shows the stored area of the code, browsing; false when it is not on file.
+    bool ShowArea(const QString& code);
     void AreaIDFocus();
     void GridDoubleClick();
     void Browse();
@@ -49,5 +52,6 @@ private:
     bool blnEditing = true;
     bool changing_ = false; // an existing area unlocked by "修改"
     QString loadedName_;
+    LoadedRows loaded_; // the stored area shown, as loaded
     partner::LeaveChecks* checks_ = nullptr;
 };

@@ -604,6 +604,7 @@ void frmSCustomer::ClearCustomerCard() {
     vsFlgList->SetEditable(false);
     blnEditing = true;
     loadedCode_.clear();
+    loaded_.Forget();
     Frame1->setEnabled(true);
     txtBeginBal->setEnabled(!GetStartFlag(*gConn));
     lblAccReceivable->clear();
@@ -707,7 +708,17 @@ bool frmSCustomer::SaveCustomer() {
     rec.more = txtMore->toPlainText();
 
     try {
-        if (SaveCustomerRecord(*gConn, rec, loadedCode_.isEmpty()) == CustomerSaveResult::CodeExists) {
+        CustomerSaveResult result = CustomerSaveResult::Saved;
+        const QString stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            result = SaveCustomerRecord(*gConn, rec, loadedCode_.isEmpty());
+            return result == CustomerSaveResult::Saved;
+        });
+        if (!stale.isEmpty()) {
+            frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
+            Info(stale);
+            return false;
+        }
+        if (result == CustomerSaveResult::CodeExists) {
             frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
             Info(QStringLiteral("客户代码已经存在！"));
             vsTab->SetCurrTab(0);
@@ -733,8 +744,11 @@ bool frmSCustomer::SaveCustomer() {
 void frmSCustomer::DataRead(const QString& code) {
     if (code.isEmpty()) return;
     try {
+        LoadedRows stamp; // before the read: a change between them refuses the save
+        stamp.Take(*gConn, CustomerRows(code));
         Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from sCustomers where Custid=?"), {code});
         if (rs.IsEOF()) return;
+        loaded_ = stamp;
         LockControls(this, true);
         blnEditing = false;
         Frame1->setEnabled(false);

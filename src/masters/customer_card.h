@@ -3,6 +3,7 @@
 // addresses and contacts, and its sales history; created, shown, changed and
 // deleted here.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 #include <QVector>
 
@@ -123,5 +124,6 @@ private:
     bool blnEditing = true;
     int intButtonIndex = 0;
     QString loadedCode_; // the customer shown or being changed; empty on a new card
+    LoadedRows loaded_;  // its stored card, as loaded or last saved here
     partner::LeaveChecks* checks_ = nullptr;
 };

@@ -32,6 +32,16 @@ void InsertContact(Connection& conn, const CustomerRecord& r) {
 
 } // namespace
 
+QVector<RowsRead> CustomerRows(const QString& code) {
+    return {{QStringLiteral("select CustName,CustType,[Active],TaxNo,Bank,BankNo,lawman,[Contact],[position],phone1,"
+                            "cellphone,[Fax],[Email],[web],accrevenue,Salesrep,CreditBal,BeginBal,LastUser,lastdate,"
+                            "lasttime from sCustomers where CustID=?"),
+             {code}},
+            {QStringLiteral("select address,City,Province,PostalCode from sCustAddress where custid=? and "
+                            "AddressType=? order by rowid"),
+             {code, kOwnAddress}}};
+}
+
 CustomerSaveResult SaveCustomerRecord(Connection& conn, CustomerRecord& rec, bool isNew) {
     rec.code = TrimSpaces(rec.code);
     rec.beginBal = RoundTo(rec.beginBal, 2);

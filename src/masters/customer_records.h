@@ -1,6 +1,8 @@
 #pragma once
 // Writing and deleting a customer with its addresses and contacts: the data
 // work of the customer card, callable without the window.
+#include "common/loaded_rows.h"
+
 #include <QString>
 
 class Connection;
@@ -28,6 +30,10 @@ struct CustomerRecord {
 };
 
 enum class CustomerSaveResult { Saved, CodeExists };
+
+// The stored rows of a customer that the card loads and saves back: the
+// card's own columns and its own address, not the running balances.
+QVector<RowsRead> CustomerRows(const QString& code);
 
 // Writes the customer in one transaction. A new customer (isNew) whose code
 // is on file already is refused (CodeExists) and nothing is written; a loaded

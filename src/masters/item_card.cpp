@@ -186,12 +186,17 @@ void frmIinvitem::DataRead() {
         ItemStockLoad();
         return;
     }
+    // The stamp is taken before the card is read, so a change between the
+    // two refuses the save rather than slip under it.
+    LoadedRows stamp;
+    stamp.Take(*gConn, ItemRows(kvtitemid->Text()));
     Recordset rs = gConn->OpenRecordset(QStringLiteral("SELECT * FROM iItem WHERE ItemID = ?"), {kvtitemid->Text()});
     if (rs.IsEOF()) {
         ItemCardSetEditable(true);
         ItemStockLoad();
         return;
     }
+    loaded_ = stamp;
     auto text = [&rs](const char* column) { return FieldValue(rs.Fields(QLatin1String(column))).toString(); };
     auto number = [&rs](const char* column) { return FieldValue(rs.Fields(QLatin1String(column))).toDouble(); };
     settingCode_ = true;
@@ -295,15 +300,24 @@ bool frmIinvitem::ItemSave() {
     item.active = chkActive->isChecked();
 
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), false, true, 1500);
-    ItemSaveResult result;
+    if (newItem_) loaded_.Forget(); // a new item has nothing stored to compare
+    ItemSaveResult result = ItemSaveResult::Updated;
+    QString stale;
     try {
-        result = ::ItemSave(*gConn, item, newItem_);
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            result = ::ItemSave(*gConn, item, newItem_);
+            return result != ItemSaveResult::DuplicateCode;
+        });
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
         ItemFormParts::Info(ErrorNumberText(e));
         return false;
     }
     frmPrompt::pubShowMe(QString(), false, false, 0);
+    if (!stale.isEmpty()) {
+        ItemFormParts::Info(stale);
+        return false;
+    }
     if (result == ItemSaveResult::DuplicateCode) {
         ItemFormParts::Info(QStringLiteral("货品代码已经存在！"));
         kvtitemid->setFocus();
@@ -357,6 +371,7 @@ void frmIinvitem::ItemCardClear() {
     blnEditing = true;
     newItem_ = true;
     loadedCode_.clear();
+    loaded_.Forget();
 }
 
 void frmIinvitem::ItemDefaultTaxLoad() {

@@ -9,6 +9,7 @@
 // while the card shows a loaded item clears the card first, so the shown
 // item's values never go under another code.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class IndexTab;
@@ -96,4 +97,5 @@ private:
     bool newItem_ = true;
     bool settingCode_ = false;
     QString loadedCode_;
+    LoadedRows loaded_; // the stored item shown, as loaded
 };

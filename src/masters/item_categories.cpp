@@ -120,6 +120,7 @@ void frmIitemkind::ClearEntry() {
     txtCatNote->setReadOnly(false);
     editing_ = true;
     parentLevel_ = 0;
+    loaded_.Forget();
 }
 
 void frmIitemkind::PickParent() {
@@ -211,9 +212,12 @@ void frmIitemkind::ShowParentName() {
 }
 
 void frmIitemkind::subfind(const QVariant&) {
+    LoadedRows stamp; // before the read: a change between them refuses the save
+    stamp.Take(*gConn, ItemCategoryRows(kvtNo->Text()));
     Recordset rs =
         gConn->OpenRecordset(QStringLiteral("SELECT * FROM iCat WHERE CatCode = ?"), {TrimSpaces(kvtNo->Text())});
     if (rs.IsEOF()) return;
+    loaded_ = stamp;
     findFlag_ = QStringLiteral("find");
     kvtItem->SetText(FieldValue(rs.Fields(QStringLiteral("SuperCatID"))).toString());
     SetControlTag(kvtItem, kvtItem->Text());
@@ -234,21 +238,16 @@ void frmIitemkind::subfind(const QVariant&) {
 void frmIitemkind::TakeListRow() {
     const int row = vsitem->Row();
     if (row < vsitem->FixedRows() || vsitem->TextMatrix(row, 0).isEmpty()) return;
+    // The category is shown as stored now, with its stamp, not as the list
+    // was read: another copy may have changed it since (or deleted it: the
+    // entry is then blank).
+    const QString code = vsitem->TextMatrix(row, 0);
+    ClearEntry();
     findFlag_ = QStringLiteral("find");
     kvtNo->SetMaxLength(0);
-    kvtNo->SetText(vsitem->TextMatrix(row, 0));
-    txtName->setText(vsitem->TextMatrix(row, 1));
-    kvtItem->SetText(vsitem->TextMatrix(row, 3));
-    SetControlTag(kvtItem, kvtItem->Text());
-    txtCatNote->setText(vsitem->TextMatrix(row, 5));
-    parentLevel_ = short(vsitem->ValueMatrix(row, 2) - 1);
-    ShowParentName();
-    kvtNo->SetLocked(true);
+    kvtNo->SetText(code);
+    subfind();
     kvtNo->SetMaxLength(20);
-    kvtItem->SetEnabled(false);
-    txtName->setReadOnly(true);
-    txtCatNote->setReadOnly(true);
-    editing_ = false;
     findFlag_.clear();
 }
 
@@ -277,10 +276,18 @@ bool frmIitemkind::SaveCategory() {
     entry.parentLevel = parentLevel_;
     entry.name = txtName->text();
     entry.note = txtCatNote->text();
+    QString stale;
     try {
-        SaveItemCategory(*gConn, entry);
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            SaveItemCategory(*gConn, entry);
+            return true;
+        });
     } catch (const DbError& e) {
         ItemFormParts::Info(ErrorDescriptionText(e));
+        return false;
+    }
+    if (!stale.isEmpty()) {
+        ItemFormParts::Info(stale);
         return false;
     }
     FillList();

@@ -3,6 +3,7 @@
 // book's category rule. States: new entry (name, parent and code open), browse
 // (a category shown, every box locked) and modify (only name and note open).
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class QLabel;
@@ -58,4 +59,5 @@ private:
     short parentLevel_ = 0;
     bool editing_ = true;
     QString findFlag_;
+    LoadedRows loaded_; // the stored category shown, as loaded
 };

@@ -27,6 +27,11 @@ QString ReadItemCategoryRule(Connection& conn, bool* ok) {
     return rs.Value(QStringLiteral("SysValue")).toString();
 }
 
+QVector<RowsRead> ItemCategoryRows(const QString& code) {
+    return {
+        {QStringLiteral("SELECT CatName, CatNote, SuperCatID, Level FROM iCat WHERE CatCode = ?"), {TrimSpaces(code)}}};
+}
+
 bool SaveItemCategory(Connection& conn, const ItemCategoryEntry& entry) {
     const QString code = TrimSpaces(entry.code);
     Transaction tx(conn);

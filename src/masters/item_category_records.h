@@ -3,6 +3,8 @@
 // rule "ItemCategoryRule", each level adding the number of characters its
 // digit in the rule gives. Saving and deleting keep the parents' LastLevel
 // flags in the same transaction as the row itself.
+#include "common/loaded_rows.h"
+
 #include <QString>
 
 class Connection;
@@ -28,6 +30,9 @@ struct ItemCategoryEntry {
     QString name; // stored trimmed
     QString note; // stored as typed
 };
+
+// The stored row of a category that the window loads and saves back.
+QVector<RowsRead> ItemCategoryRows(const QString& code);
 
 // Adds the category, marking its parent as no longer last-level, or, for a
 // code that exists, changes only its name and note. One transaction; throws

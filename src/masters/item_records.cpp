@@ -19,6 +19,13 @@ QString ItemFinalCode(const QString& typed, const QString& catCode) {
     return LeftCharacters(catCode + code, kCodeLength);
 }
 
+QVector<RowsRead> ItemRows(const QString& itemId) {
+    return {{QStringLiteral("SELECT ItemName, Model, Unit, SupplierNO, SaleTaxCode, TaxRate, PurchaseTaxCode, "
+                            "PurchaseTaxRate, HighestPoint, LowestPoint, SpecialFeatures, intypeid, upccode, Active "
+                            "FROM iItem WHERE ItemID = ?"),
+             {itemId}}};
+}
+
 ItemSaveResult ItemSave(Connection& conn, const ItemRecord& item, bool newItem) {
     const QString code = TrimSpaces(item.itemId);
     // An empty upper limit is no limit and is kept as 0: a stand-in maximum

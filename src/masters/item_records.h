@@ -3,6 +3,8 @@
 // save of the card's master columns, the delete of an unused item, and the
 // stock of an item per warehouse. The stock columns (CurrentQty, Cost,
 // costAmount) belong to the stock documents once the item exists.
+#include "common/loaded_rows.h"
+
 #include <QString>
 
 class Connection;
@@ -35,6 +37,10 @@ struct ItemRecord {
 QString ItemFinalCode(const QString& typed, const QString& catCode);
 
 enum class ItemSaveResult { Added, Updated, DuplicateCode };
+
+// The stored row of an item that the card loads and saves back: the master
+// columns the card writes, not the stock, cost or prices.
+QVector<RowsRead> ItemRows(const QString& itemId);
 
 // Saves the card in one transaction. A new item (newItem) whose code another
 // item has is refused (DuplicateCode) and nothing is written; a new item gets

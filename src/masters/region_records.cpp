@@ -12,6 +12,12 @@ QString RegionCode(const QString& code, const QString& superCode) {
     return c;
 }
 
+QVector<RowsRead> RegionRows(const QString& code) {
+    return {{QStringLiteral("select RegionName,SuperRegionID,SuperRegionName,LowestRegion,Description,RegionLevel "
+                            "from cRegion where regionid=?"),
+             {TrimSpaces(code)}}};
+}
+
 RegionSaveResult SaveRegionRecord(Connection& conn, RegionRecord& rec, int baseLevel, bool isNew,
                                   const QString& oldName) {
     rec.code = TrimSpaces(rec.code);

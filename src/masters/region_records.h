@@ -1,5 +1,7 @@
 #pragma once
 // The sales regions (cRegion): saving and deleting one region.
+#include "common/loaded_rows.h"
+
 #include <QString>
 
 class Connection;
@@ -18,6 +20,9 @@ struct RegionRecord {
 QString RegionCode(const QString& code, const QString& superCode);
 
 enum class RegionSaveResult { Saved, CodeExists };
+
+// The stored row of a region that the window loads and saves back.
+QVector<RowsRead> RegionRows(const QString& code);
 
 // A new region (isNew) is saved at level baseLevel + 1 (baseLevel the
 // superior's level, 0 for a top region) and refused when its code exists. A

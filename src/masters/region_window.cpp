@@ -138,6 +138,7 @@ void frmSRegion::RegionSetState(const QString& stateWord) {
 
 void frmSRegion::RegionClear() {
     RegionSetState(QStringLiteral("新增"));
+    loaded_.Forget();
     kvtSuperRegion->SetText(QString());
     SetControlTag(kvtSuperRegion, QStringLiteral("0"));
     LabName->clear();
@@ -189,10 +190,17 @@ void frmSRegion::RegionIDButton() {
 void frmSRegion::RegionIDValidate() {
     if (TrimSpaces(kvtRegionID->Text()).isEmpty()) return;
     kvtRegionID->SetText(RegionCode(kvtRegionID->Text(), kvtSuperRegion->Text()));
+    ShowRegion(kvtRegionID->Text());
+}
+
+bool frmSRegion::ShowRegion(const QString& code) {
     try {
-        Recordset rs = gConn->OpenRecordset(kColumns + QStringLiteral(" from cRegion where regionid=?"),
-                                            {TrimSpaces(kvtRegionID->Text())});
-        if (rs.IsEOF()) return;
+        LoadedRows stamp; // before the read: a change between them refuses the save
+        stamp.Take(*gConn, RegionRows(code));
+        Recordset rs =
+            gConn->OpenRecordset(kColumns + QStringLiteral(" from cRegion where regionid=?"), {TrimSpaces(code)});
+        if (rs.IsEOF()) return false;
+        loaded_ = stamp;
         kvtRegionID->SetText(Cell(rs, 0));
         kvtRegionName->setText(Cell(rs, 1));
         kvtSuperRegion->SetText(Cell(rs, 2));
@@ -201,22 +209,21 @@ void frmSRegion::RegionIDValidate() {
         SetControlTag(kvtSuperRegion, Cell(rs, 6));
         TxtDescription->setText(Cell(rs, 5));
         RegionSetState(QStringLiteral("锁定"));
+        return true;
     } catch (const DbError& e) {
         Info(DbErrorText(e.number, e.description));
     }
+    return false;
 }
 
 void frmSRegion::GridDoubleClick() {
     const int r = vsFGRegion->Row();
     if (r < 1 || IsBlank(vsFGRegion->TextMatrix(r, 0))) return;
-    kvtSuperRegion->SetText(vsFGRegion->TextMatrix(r, 2));
-    SetControlTag(kvtSuperRegion, vsFGRegion->TextMatrix(r, 6));
-    LabName->setText(vsFGRegion->TextMatrix(r, 3));
-    kvtRegionID->SetText(vsFGRegion->TextMatrix(r, 0));
-    kvtRegionName->setText(vsFGRegion->TextMatrix(r, 1));
-    TxtDescription->setText(vsFGRegion->TextMatrix(r, 5));
-    chkRegion->setChecked(vsFGRegion->TextMatrix(r, 4) == u"True");
-    RegionSetState(QStringLiteral("锁定"));
+    // The region is shown as stored now, with its stamp, not as the list was
+    // read; one deleted since leaves a blank entry and the list read again.
+    if (ShowRegion(vsFGRegion->TextMatrix(r, 0))) return;
+    RegionClear();
+    RegionListLoad();
 }
 
 bool frmSRegion::RegionSave() {
@@ -239,10 +246,19 @@ bool frmSRegion::RegionSave() {
     rec.description = TxtDescription->text();
     rec.lowest = chkRegion->isChecked();
     const bool isNew = strState != u"修改";
+    if (isNew) loaded_.Forget(); // a new region has nothing stored to compare
     try {
-        const RegionSaveResult result =
-            SaveRegionRecord(*gConn, rec, ControlTag(kvtSuperRegion).toInt(), isNew, ControlTag(kvtRegionName));
+        RegionSaveResult result = RegionSaveResult::Saved;
+        const QString stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            result =
+                SaveRegionRecord(*gConn, rec, ControlTag(kvtSuperRegion).toInt(), isNew, ControlTag(kvtRegionName));
+            return result == RegionSaveResult::Saved;
+        });
         frmPrompt::pubShowMe(QStringLiteral("正在保存记录......"), false, false, 0);
+        if (!stale.isEmpty()) {
+            Info(stale);
+            return false;
+        }
         if (result == RegionSaveResult::CodeExists) {
             Info(QStringLiteral("区域编号已经存在！"));
             return false;

@@ -2,6 +2,7 @@
 // frmSRegion "销售区域": the tree of sales regions of any depth, with the
 // base-level flag; a form for one region above the whole tree.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class QCheckBox;
@@ -44,8 +45,11 @@ private:
     void SuperValidate();
     void RegionIDButton();
     void RegionIDValidate();
+    // Shows the stored region of the code, locked; false when it is not on file.
+    bool ShowRegion(const QString& code);
     void GridDoubleClick();
 
     QString strState;
+    LoadedRows loaded_; // the stored region shown, as loaded
     partner::LeaveChecks* checks_ = nullptr;
 };

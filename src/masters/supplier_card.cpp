@@ -212,6 +212,7 @@ void frmPSupplier::ClearCard() {
     vsFlgList->SetEditable(false);
     blnEditing = true;
     loadedCode_.clear();
+    loaded_.Forget();
     chkActive->setEnabled(true);
     txtBeginBal->setEnabled(!GetStartFlag(*gConn));
     kvtVendor[0]->SetLocked(false);
@@ -394,8 +395,16 @@ void frmPSupplier::DataRead(const QString& strkey) {
         if (IsBlank(strkey)) {
             ClearCard();
         } else {
-            Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from psuppliers"));
-            if (!FindCodeOrName(rs, strkey, QStringLiteral("supplierno"), QStringLiteral("suppliername"))) return;
+            Recordset found = gConn->OpenRecordset(QStringLiteral("select * from psuppliers"));
+            if (!FindCodeOrName(found, strkey, QStringLiteral("supplierno"), QStringLiteral("suppliername"))) return;
+            // The stamp is taken before the card is read, so a change between
+            // the two refuses the save rather than slip under it.
+            const QString code = FieldText(found, "SupplierNo");
+            LoadedRows stamp;
+            stamp.Take(*gConn, SupplierRows(code));
+            Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from psuppliers where supplierno=?"), {code});
+            if (rs.IsEOF()) return;
+            loaded_ = stamp;
             LockControls(this, true);
             blnEditing = false;
             kvtVendor[0]->SetLocked(true);
@@ -501,7 +510,17 @@ bool frmPSupplier::SaveSupplier() {
     rec.breakReason = txtReason->text();
     rec.itemList = txtItem->toPlainText();
     try {
-        if (SaveSupplierRecord(*gConn, rec, loadedCode_.isEmpty()) == SupplierSaveResult::CodeExists) {
+        SupplierSaveResult result = SupplierSaveResult::Saved;
+        const QString stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            result = SaveSupplierRecord(*gConn, rec, loadedCode_.isEmpty());
+            return result == SupplierSaveResult::Saved;
+        });
+        if (!stale.isEmpty()) {
+            ClosePrompt();
+            Info(stale);
+            return false;
+        }
+        if (result == SupplierSaveResult::CodeExists) {
             ClosePrompt();
             Info(QStringLiteral("供应商代码已经存在！"));
             kvtVendor[0]->setFocus();

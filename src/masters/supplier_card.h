@@ -2,6 +2,7 @@
 // frmPSupplier "供应商卡片": one supplier with its address, contact, bank and
 // balances, the goods it offers and its audited purchase orders.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class IndexTab;
@@ -90,5 +91,6 @@ private:
     bool blnEditing = true;
     QString strLoadDate;
     QString loadedCode_; // the supplier shown or being changed; empty on a new card
+    LoadedRows loaded_;  // its stored card, as loaded or last saved here
     partner::LeaveChecks* checks_ = nullptr;
 };

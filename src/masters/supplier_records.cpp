@@ -12,6 +12,14 @@
 
 #include <QDateTime>
 
+QVector<RowsRead> SupplierRows(const QString& code) {
+    return {{QStringLiteral("select SupplierName,[joindate],[Contact],[Position],[Phone],[fax],[email],taxno,[bank],"
+                            "[BankNo],[Province],[City],PostalCode,[Address],employid,[active],[note],CellPhone,"
+                            "CreditLimit,BeginBal,breakdate,BreakReason,ItemList,LastUser,lastdate,lasttime "
+                            "from psuppliers where supplierno=?"),
+             {code}}};
+}
+
 SupplierSaveResult SaveSupplierRecord(Connection& conn, SupplierRecord& rec, bool isNew) {
     rec.code = TrimSpaces(rec.code);
     rec.beginBal = RoundTo(rec.beginBal, 2);

@@ -1,6 +1,8 @@
 #pragma once
 // Writing and deleting a supplier: the data work of the supplier card,
 // callable without the window.
+#include "common/loaded_rows.h"
+
 #include <QString>
 
 class Connection;
@@ -23,6 +25,10 @@ struct SupplierRecord {
 };
 
 enum class SupplierSaveResult { Saved, CodeExists };
+
+// The stored row of a supplier that the card loads and saves back: the
+// card's own columns, not the running payable and purchases.
+QVector<RowsRead> SupplierRows(const QString& code);
 
 // Writes the supplier in one transaction: a new one (isNew) whose code is on
 // file is refused; a loaded one is updated. A new supplier's payable is its

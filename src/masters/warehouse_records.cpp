@@ -14,6 +14,12 @@ Recordset WarehouseList(Connection& conn) {
         "ORDER BY iWareHouse.WareHouseID"));
 }
 
+QVector<RowsRead> WarehouseRows(const QString& warehouseId) {
+    return {{QStringLiteral("SELECT WHName, WhAddress, WhPhone, WhPersonID, WhMemo, WHUseFlag, MainWH FROM iWareHouse "
+                            "WHERE WareHouseID = ?"),
+             {warehouseId}}};
+}
+
 void SaveWarehouse(Connection& conn, const WarehouseRecord& w) {
     const QString id = TrimSpaces(w.id);
     Transaction tx(conn);

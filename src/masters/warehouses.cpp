@@ -132,15 +132,25 @@ void frmIWareHouse::SetInputsLocked(bool locked) {
 void frmIWareHouse::TakeListRow() {
     const int row = vsFWare->Row();
     if (row < vsFWare->FixedRows() || vsFWare->TextMatrix(row, 0).isEmpty()) return;
-    kvtWareId->SetText(vsFWare->TextMatrix(row, 0));
-    txtWareHouseName->setText(vsFWare->TextMatrix(row, 1));
-    txtWareHouseAddress->setText(vsFWare->TextMatrix(row, 2));
-    txtTelephone->setText(vsFWare->TextMatrix(row, 3));
-    kvtPrincipal->SetText(vsFWare->TextMatrix(row, 4));
-    SetControlTag(kvtPrincipal, EmployeeIdByName(*gConn, vsFWare->TextMatrix(row, 4)));
-    txtMemo->setText(vsFWare->TextMatrix(row, 5));
-    chkUseFlag->setChecked(ReadsTrue(vsFWare->TextMatrix(row, 6)));
-    chkDefault->setChecked(ReadsTrue(vsFWare->TextMatrix(row, 7)));
+    // The warehouse is shown as stored now, with its stamp, not as the list
+    // was read: another copy may have changed it since.
+    const QString code = vsFWare->TextMatrix(row, 0);
+    LoadedRows stamp;
+    stamp.Take(*gConn, WarehouseRows(code));
+    Recordset rs = WarehouseList(*gConn);
+    while (!rs.IsEOF() && FieldValue(rs.Fields(0)).toString() != code) rs.MoveNext();
+    if (rs.IsEOF()) return;
+    loaded_ = stamp;
+    auto text = [&rs](int col) { return FieldValue(rs.Fields(col)).toString(); };
+    kvtWareId->SetText(code);
+    txtWareHouseName->setText(text(1));
+    txtWareHouseAddress->setText(text(2));
+    txtTelephone->setText(text(3));
+    kvtPrincipal->SetText(text(4));
+    SetControlTag(kvtPrincipal, EmployeeIdByName(*gConn, text(4)));
+    txtMemo->setText(text(5));
+    chkUseFlag->setChecked(ReadsTrue(text(6)));
+    chkDefault->setChecked(ReadsTrue(text(7)));
     SetInputsLocked(true);
     chkUseFlag->setEnabled(false);
     chkDefault->setEnabled(false);
@@ -148,9 +158,12 @@ void frmIWareHouse::TakeListRow() {
 }
 
 void frmIWareHouse::LoadWarehouseByCode() {
+    LoadedRows stamp; // before the read: a change between them refuses the save
+    stamp.Take(*gConn, WarehouseRows(kvtWareId->Text()));
     Recordset rs =
         gConn->OpenRecordset(QStringLiteral("SELECT * FROM iWareHouse WHERE WareHouseID = ?"), {kvtWareId->Text()});
     if (rs.IsEOF()) return;
+    loaded_ = stamp;
     txtWareHouseName->setText(FieldValue(rs.Fields(QStringLiteral("WHName"))).toString());
     txtWareHouseAddress->setText(FieldValue(rs.Fields(QStringLiteral("WhAddress"))).toString());
     txtTelephone->setText(FieldValue(rs.Fields(QStringLiteral("WhPhone"))).toString());
@@ -172,6 +185,7 @@ void frmIWareHouse::ClearWarehouseForm() {
     chkDefault->setChecked(false);
     SetInputsLocked(false);
     editing_ = true;
+    loaded_.Forget();
     kvtWareId->SetLocked(false);
     chkDefault->setEnabled(true);
     chkUseFlag->setEnabled(true);
@@ -224,10 +238,18 @@ bool frmIWareHouse::SaveWarehouse() {
     w.memo = txtMemo->text();
     w.useFlag = chkUseFlag->isChecked();
     w.mainWH = chkDefault->isChecked();
+    QString stale;
     try {
-        ::SaveWarehouse(*gConn, w);
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            ::SaveWarehouse(*gConn, w);
+            return true;
+        });
     } catch (const DbError& e) {
         ItemFormParts::Info(ErrorDescriptionText(e));
+        return false;
+    }
+    if (!stale.isEmpty()) {
+        ItemFormParts::Info(stale);
         return false;
     }
     FillWarehouseGrid();

@@ -5,6 +5,7 @@
 // box locked), and changing it after "修改" (the code box locked, so the save
 // updates that row).
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class QCheckBox;
@@ -54,4 +55,5 @@ private:
     void PickKeeper();
 
     bool editing_ = true;
+    LoadedRows loaded_; // the stored warehouse shown, as loaded
 };

@@ -98,6 +98,12 @@ void DeptOverstepUpdate(Connection& conn) {
     tx.Commit();
 }
 
+QVector<RowsRead> DeptRows(const QString& code) {
+    return {{QStringLiteral("SELECT DeptName,DeptHeaderName,DeptAccID,DeptAccName,SuperDeptID,SuperDeptName,LowestDept,"
+                            "Description,DeptLevel,DeptPerson FROM gDept WHERE DeptID=?"),
+             {code.trimmed()}}};
+}
+
 DeptSaveResult DeptSave(Connection& conn, DeptCard& card) {
     DeptSaveResult r;
     r.inputRefused = true;

@@ -2,6 +2,8 @@
 // The department register (gDept): the code rule, the head-count flags and the
 // save and delete of the department card as procedures on the book.
 
+#include "common/loaded_rows.h"
+
 #include <QString>
 
 class Connection;
@@ -44,6 +46,8 @@ struct DeptSaveResult {
     DeptField focus = DeptField::None;
 };
 
+// The stored row of a department that the card loads and saves back.
+QVector<RowsRead> DeptRows(const QString& code);
 // Writes the department on the card in one transaction. Fills card.code with
 // the joined code (and card.codeLimit with 0) once the input checks pass.
 DeptSaveResult DeptSave(Connection& conn, DeptCard& card);

@@ -140,12 +140,15 @@ void frmHDept::pubShwoDept(const QString& strDeptID) {
 void frmHDept::DeptLoad(const QString& code) {
     if (IsBlank(code)) return;
     try {
+        LoadedRows stamp; // before the read: a change between them refuses the save
+        stamp.Take(*gConn, DeptRows(code));
         Recordset rs = gConn->OpenRecordset(
             QStringLiteral("Select DeptID,DeptName,DeptAccID,DeptAccName,SuperDeptID,SuperDeptName"
                            ",DeptHeaderName,Lowestdept,Description,DeptLevel,DeptPerson,IsOverstep From gDept "
                            "Where DeptID=?"),
             {code.trimmed()});
         if (rs.IsEOF()) return;
+        loaded_ = stamp;
         DeptLockControls(true);
         const QString id = Text(rs, 0);
         kvtDeptID->SetMaxLength(50);
@@ -186,6 +189,7 @@ void frmHDept::DeptClear() {
     TxtDescription->clear();
     txtDeptPerson->clear();
     blnNewDept = true;
+    loaded_.Forget();
     DeptLockControls(false);
 }
 
@@ -411,8 +415,17 @@ bool frmHDept::DeptSave() {
     card.isNew = blnNewDept;
     frmPrompt::pubShowMe(QStringLiteral("正在保存记录......"), false, true, 0);
     DeptSaveResult r;
+    if (blnNewDept) loaded_.Forget(); // a new department has nothing stored to compare
     try {
-        r = ::DeptSave(*gConn, card);
+        const QString stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            r = ::DeptSave(*gConn, card);
+            return r.saved;
+        });
+        if (!stale.isEmpty()) {
+            r = DeptSaveResult{};
+            r.inputRefused = true; // the card keeps the code as typed
+            r.message = stale;
+        }
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QStringLiteral("正在保存记录......"), false, false, 0);
         DbFailed(e);

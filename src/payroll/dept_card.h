@@ -3,6 +3,7 @@
 // departments. States: a new department (editing), a department shown for
 // browsing (every box locked), and the shown department after "修改".
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class QCheckBox;
@@ -68,4 +69,5 @@ private:
     short intDeptLevel = 1;
     bool blnLocked = false;
     bool blnNewDept = true;
+    LoadedRows loaded_; // the stored department shown, as loaded
 };

@@ -1,5 +1,6 @@
 #include "payroll/emp_salary_window.h"
 
+#include "common/error_text.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -135,10 +136,12 @@ void frmHEmpSalary::DataRead() {
     const QString code = kvtEmpID->Text().trimmed();
     readCode_ = code;
     if (code.isEmpty()) {
+        loaded_.Forget();
         blnEditing = true;
         return;
     }
     ShowEmployeeName();
+    loaded_.Take(*gConn, EmpAffirmRows(code)); // before the read: a change between them refuses the save
     const bool any = gConn->Exists(QStringLiteral("SELECT 1 FROM HSalaryAffirm WHERE EmpID=?"), {code});
     const QHash<QString, QString> amounts = any ? EmpAffirmAmounts(*gConn, code) : QHash<QString, QString>();
     shown_ = QStringList(vsF1->Rows(), QString());
@@ -202,7 +205,18 @@ bool frmHEmpSalary::EmpAffirmSave() {
         a.touched = a.amount != shown_.value(r);
         rows << a;
     }
-    const QString message = ::EmpAffirmSave(*gConn, kvtEmpID->Text(), rows);
+    // Amounts read for another employee than the one typed now are not his.
+    if (kvtEmpID->Text().trimmed() != readCode_) loaded_.Forget();
+    QString message;
+    try {
+        const QString stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            message = ::EmpAffirmSave(*gConn, kvtEmpID->Text(), rows);
+            return message == QStringLiteral("保存完毕！");
+        });
+        if (!stale.isEmpty()) message = stale;
+    } catch (const DbError& e) {
+        message = ErrorNumberText(e);
+    }
     if (message != QStringLiteral("保存完毕！")) {
         P::Info(message);
         return false;
@@ -228,6 +242,7 @@ void frmHEmpSalary::EmpAffirmClear() {
     for (int r = 1; r < vsF1->Rows(); ++r) vsF1->SetTextMatrix(r, 2, QString());
     shown_ = QStringList(vsF1->Rows(), QString());
     readCode_.clear();
+    loaded_.Forget();
     blnEditing = true;
     kvtEmpID->SetText(QString());
     lblempname->clear();

@@ -3,6 +3,7 @@
 // row per salary item entered each month. Its opener writes the code into
 // kvtEmpID and calls DataRead.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 #include <QStringList>
 
@@ -40,6 +41,7 @@ private:
     void ShowEmployeeName();
 
     bool blnEditing = false;
+    LoadedRows loaded_; // the stored amounts the grid shows, as loaded
     QString readCode_;  // the employee whose amounts the grid shows
     QStringList shown_; // the amount of each data row as it was loaded, to tell the cells the user changed
 };

@@ -1,5 +1,6 @@
 #include "payroll/employee_card.h"
 
+#include "common/error_text.h"
 #include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -202,6 +203,7 @@ void frmGEmp::EmpCardClear() {
     StatusChosen();
     blnEditing = true;
     loadedCode_.clear();
+    loaded_.Forget();
 }
 
 void frmGEmp::StatusChosen() {
@@ -222,8 +224,11 @@ void frmGEmp::SetBrowsing() {
 }
 
 void frmGEmp::DataLoad(const QString& strEmpID) {
+    LoadedRows stamp; // before the read: a change between them refuses the save
+    stamp.Take(*gConn, EmployeeRows(strEmpID));
     const std::optional<EmployeeRecord> r = EmployeeLoad(*gConn, strEmpID);
     if (!r) return;
+    loaded_ = stamp;
     kvtEmpID->SetText(r->empId);
     txtEmpName->setText(r->name);
     TxtUniformID->setText(r->uniformId);
@@ -287,7 +292,17 @@ bool frmGEmp::DataSave() {
     r.leaveReason = txtLeaveReason->text();
     const bool required = IsBlank(r.empId) || IsBlank(r.name) || IsBlank(r.uniformId) || IsBlank(r.empTypeName);
     if (!required) frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
-    const EmployeeSaveResult s = EmployeeSave(*gConn, r, loadedCode_);
+    EmployeeSaveResult s;
+    if (loadedCode_.isEmpty()) loaded_.Forget(); // a new employee has nothing stored to compare
+    try {
+        const QString stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            s = EmployeeSave(*gConn, r, loadedCode_);
+            return s.saved;
+        });
+        if (!stale.isEmpty()) s = {false, stale, EmployeeField::None};
+    } catch (const DbError& e) {
+        s = {false, ErrorDescriptionText(e), EmployeeField::None};
+    }
     if (!s.saved) {
         P::Info(s.message);
         switch (s.focus) {

@@ -3,6 +3,7 @@
 // employee loaded by its code (browsing, every box locked), and the loaded
 // employee after "修改" (editing, the code box locked so the save updates it).
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class QLabel;
 class QLineEdit;
@@ -70,4 +71,5 @@ private:
 
     bool blnEditing = true;
     QString loadedCode_; // the employee the card shows (empty on a new card)
+    LoadedRows loaded_;  // its stored row, as loaded
 };

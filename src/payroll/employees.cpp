@@ -48,6 +48,11 @@ std::optional<EmployeeRecord> EmployeeLoad(Connection& conn, const QString& code
     return r;
 }
 
+QVector<RowsRead> EmployeeRows(const QString& code) {
+    return {{QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM gEmployee WHERE EmpID=? ORDER BY id"),
+             {code.trimmed()}}};
+}
+
 EmployeeSaveResult EmployeeSave(Connection& conn, const EmployeeRecord& r, const QString& loadedCode) {
     if (IsBlank(r.empId)) return Refuse(msg::RequiredMissing(), EmployeeField::Code);
     if (IsBlank(r.name)) return Refuse(msg::RequiredMissing(), EmployeeField::Name);

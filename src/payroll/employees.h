@@ -2,6 +2,8 @@
 // Employee records (gEmployee): the save, delete and load of the employee
 // card as procedures on the book.
 
+#include "common/loaded_rows.h"
+
 #include <QString>
 #include <optional>
 
@@ -43,6 +45,8 @@ struct EmployeeSaveResult {
 
 // The employee with this code; nothing for a blank code or one of no employee.
 std::optional<EmployeeRecord> EmployeeLoad(Connection& conn, const QString& code);
+// The stored row of an employee that the card loads and saves back.
+QVector<RowsRead> EmployeeRows(const QString& code);
 // Inserts a new employee or updates the loaded one (loadedCode: the code of the
 // employee the card shows, empty for a new card) in one transaction.
 EmployeeSaveResult EmployeeSave(Connection& conn, const EmployeeRecord& record, const QString& loadedCode);

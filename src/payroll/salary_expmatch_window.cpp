@@ -99,6 +99,7 @@ void frmHSalaryExpMatch::InterfixLoad() {
     bool stored = false;
     QVector<InterfixRow> rows;
     try {
+        loaded_.Take(*gConn, InterfixRows()); // before the read: a change between them refuses the save
         rows = ::InterfixLoad(*gConn, &stored);
     } catch (const DbError& e) {
         P::Info(ErrorDescriptionText(e));
@@ -137,10 +138,19 @@ bool frmHSalaryExpMatch::InterfixSave() {
         rows.append(row);
     }
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
+    QString stale;
     try {
-        ::InterfixSave(*gConn, rows);
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            ::InterfixSave(*gConn, rows);
+            return true;
+        });
     } catch (const DbError& e) {
         P::Info(ErrorDescriptionText(e));
+        return false;
+    }
+    if (!stale.isEmpty()) {
+        frmPrompt::pubShowMe(QString(), false, false, 0);
+        P::Info(stale);
         return false;
     }
     SetEditing(false);
@@ -255,7 +265,11 @@ void frmHSalaryExpMatch::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (answer == ui::vbYes) InterfixSave();
+        if (answer == ui::vbYes && !InterfixSave()) {
+            // A refused or failed save keeps the window open with the entry.
+            event->ignore();
+            return;
+        }
     }
     WorkWindow::closeEvent(event);
 }

@@ -3,6 +3,7 @@
 // item allocated, the expense account charged and the salary account
 // credited; "保存" replaces the whole set-up, "删除" empties it.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 
@@ -35,4 +36,5 @@ private:
     void SetEditing(bool editing);
 
     bool blnEditing = false;
+    LoadedRows loaded_; // the stored set-up shown, as loaded or last saved here
 };

@@ -235,7 +235,11 @@ void frmHSalaryInput::SalaryLoad() {
     if (MonthValue() == 0) kvTPeriod->SetText(QStringLiteral("1"));
     try {
         SalarySheet sheet = SheetFromGrid();
-        const bool stored = SalarySheetLoad(*gConn, Key(), sheet);
+        // The stamp is taken before the sheet is read, so a change between
+        // the two refuses the save rather than slip under it.
+        loadedKey_ = Key();
+        loaded_.Take(*gConn, SalarySheetRows(loadedKey_));
+        const bool stored = SalarySheetLoad(*gConn, loadedKey_, sheet);
         SheetToGrid(sheet);
         blnEditing = !stored;
         SetFieldsLocked(stored);
@@ -274,12 +278,25 @@ bool frmHSalaryInput::SalarySave() {
     }
     const SalarySheetKey key{int(std::lround(rt::Val(txtYear->text().trimmed()))), month,
                              kvtSalaryInputID->Text().trimmed()};
+    // A sheet typed under another number or month than the one loaded has
+    // nothing of its own stored to compare.
+    if (key.inputId != loadedKey_.inputId || key.year != loadedKey_.year || key.month != loadedKey_.month)
+        loaded_.Forget();
+    QString stale;
     try {
         frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
-        SalarySheetSave(*gConn, key, SheetFromGrid());
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            SalarySheetSave(*gConn, key, SheetFromGrid());
+            return true;
+        });
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
         P::Info(ErrorNumberText(e));
+        return false;
+    }
+    if (!stale.isEmpty()) {
+        frmPrompt::pubShowMe(QString(), false, false, 0);
+        P::Info(stale);
         return false;
     }
     if (vsFGSalary->Rows() > 1 && vsFGSalary->Cols() > 2)

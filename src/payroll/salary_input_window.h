@@ -79,4 +79,6 @@ private:
     bool calculatedSinceLoad_ = false;
     bool calculating_ = false;
     QList<SalaryListItem> items_;
+    LoadedRows loaded_;        // the stored sheet shown, as loaded
+    SalarySheetKey loadedKey_; // and its key
 };

@@ -340,9 +340,12 @@ void frmHEmpSalaryItem::SalaryItemGridFormat() {
 
 void frmHEmpSalaryItem::SalaryItemLoad(const QString& code) {
     if (IsBlank(code)) return;
+    LoadedRows stamp; // before the read: a change between them refuses the save
+    stamp.Take(*gConn, SalaryItemRows(code));
     Recordset rs =
         gConn->OpenRecordset(QStringLiteral("SELECT * FROM hSalaryItems WHERE SalaryItemID=?"), {code.trimmed()});
     if (rs.IsEOF()) return;
+    loaded_ = stamp;
     auto text = [&](const char* col) { return rt::ToText(rs.Value(QString::fromLatin1(col))); };
     auto flag = [&](const char* col) { return rs.Value(QString::fromLatin1(col)).toInt() != 0; };
     kvtSalaryID->SetText(text("SalaryItemID"));
@@ -437,6 +440,7 @@ void frmHEmpSalaryItem::SalaryItemClear() {
     vsFGSalary->SetEditable(false);
     blnEditing = true;
     loadedCode_.clear();
+    loaded_.Forget();
     for (QWidget* w : std::initializer_list<QWidget*>{
              fraPlusMinus, fraOnSheet, fraOption1, fraFormula1, fraOption2, fraFormula2, txtFormula3, fraFormula3,
              chkActive[0], chkActive[1], chkActive[2], kvtIncomeTax, optCustom1, optFixedValue1, optFixedRate1})
@@ -476,7 +480,17 @@ bool frmHEmpSalaryItem::SalaryItemSave() {
     if (tab > 0) e.active = chkActive[tab - 1]->isChecked();
     const bool passesFieldChecks = !IsBlank(e.code) && !IsBlank(e.name) && !IsBlank(e.property);
     if (passesFieldChecks) frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
-    const SalaryItemSaveResult r = ::SalaryItemSave(*gConn, e);
+    SalaryItemSaveResult r;
+    if (loadedCode_.isEmpty()) loaded_.Forget(); // a new item has nothing stored to compare
+    try {
+        const QString stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            r = ::SalaryItemSave(*gConn, e);
+            return r.saved;
+        });
+        if (!stale.isEmpty()) r = {false, stale, SalaryItemField::None, 0};
+    } catch (const DbError& err) {
+        r = {false, ErrorDescriptionText(err), SalaryItemField::None, 0};
+    }
     if (!r.saved) {
         P::Info(r.message);
         if (r.tab > 0) vsT->SetCurrTab(r.tab);

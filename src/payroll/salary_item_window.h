@@ -3,6 +3,7 @@
 // order with the order buttons, and the definition of one item on the page of
 // its property (A and B "工资项定义", C "公司费用定义", D "所得税定义").
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 #include <array>
 
@@ -105,4 +106,5 @@ private:
 
     bool blnEditing = true;
     QString loadedCode_; // the item shown by SalaryItemLoad (empty for a new item)
+    LoadedRows loaded_;  // its stored row, as loaded
 };

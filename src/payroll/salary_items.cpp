@@ -54,6 +54,13 @@ int SalaryItemNextRank(Connection& conn) {
     return n + 1;
 }
 
+QVector<RowsRead> SalaryItemRows(const QString& code) {
+    return {{QStringLiteral("SELECT SalaryItem,ItemProperty,EmpTypeID,EmpTypeName,UPOrDown,OnSheet,AccountType,"
+                            "FixedMoney,Formula,[Percent],TaxTypeID,TaxType,Active FROM hSalaryItems "
+                            "WHERE SalaryItemID=?"),
+             {code.trimmed()}}};
+}
+
 SalaryItemSaveResult SalaryItemSave(Connection& conn, const SalaryItemEntry& e) {
     const QString code = e.code.trimmed();
     const QString name = e.name.trimmed();

@@ -2,6 +2,8 @@
 // Salary items (hSalaryItems): the save and delete of the salary item window
 // as procedures on the book, and the renumbering of the sheet order.
 
+#include "common/loaded_rows.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +40,10 @@ struct SalaryItemSaveResult {
 
 // The tab that shows items of a property: 1 for A and B, 2 for C, 3 for D, 0 otherwise.
 int SalaryItemTab(const QString& property);
+
+// The stored row of a salary item that the window loads and saves back (its
+// place on the sheet left out: the list's own order moves it).
+QVector<RowsRead> SalaryItemRows(const QString& code);
 
 // Checks and stores the entry in one transaction: a new code is inserted with
 // the next sheet position, the loaded code updated with the columns of its

@@ -81,6 +81,12 @@ QVector<InterfixRow> InterfixLoad(Connection& conn, bool* stored) {
     return rows;
 }
 
+QVector<RowsRead> InterfixRows() {
+    return {{QStringLiteral("Select EmpTypeID,EmpTypeName,SalaryItemID,SalaryItemName,InAccTypeID,InAccTypeName,"
+                            "OutAccTypeID,OutAccTypeName From hSalaryInterfix order by rowid"),
+             {}}};
+}
+
 void InterfixSave(Connection& conn, const QVector<InterfixRow>& rows) {
     Transaction tx(conn);
     conn.Execute(QStringLiteral("Delete From hSalaryInterfix"));

@@ -5,6 +5,8 @@
 // it, and the transfer voucher those lines make. Also the month's amounts by
 // employee and item, read once for the salary list and the payment marks,
 // and the payment marks themselves.
+#include "common/loaded_rows.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,8 @@ struct InterfixRow {
 // filled from the first stored set-up row of its type (empty when none).
 // stored answers whether hSalaryInterfix holds any row at all.
 QVector<InterfixRow> InterfixLoad(Connection& conn, bool* stored = nullptr);
+// The stored set-up as its window loads and saves it back.
+QVector<RowsRead> InterfixRows();
 // Replaces the whole set-up by the rows in one transaction. Texts are stored
 // trimmed except the item code. Throws DbError after rolling back.
 void InterfixSave(Connection& conn, const QVector<InterfixRow>& rows);

@@ -320,6 +320,11 @@ void SalaryReportBuild(Connection& conn, const SalaryReportArgs& args, SalaryRep
     }
 }
 
+QVector<RowsRead> VerifyAmountRows() {
+    return {
+        {QStringLiteral("SELECT EmpID,SalaryItem,SalaryMoney FROM HSalaryAffirm ORDER BY EmpID,SalaryItem,rowid"), {}}};
+}
+
 void VerifyAmountsSave(Connection& conn, const QStringList& items, const QVector<SalarySheetRow>& rows) {
     Transaction tx(conn);
     for (const SalarySheetRow& row : rows) {

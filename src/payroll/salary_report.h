@@ -49,6 +49,10 @@ QStringList SalaryReportTotal(const SalaryReport& report);
 // Money text: the plain decimal text of a four-decimal sum.
 QString SalaryMoneyText(qint64 tenThousandths);
 
+// The stored standing amounts of every employee, as the confirmation loads
+// and saves them back.
+QVector<RowsRead> VerifyAmountRows();
+
 // Writes the confirmation's amounts of the listed employees (rows with a
 // blank code are skipped) in one transaction: a filled cell is stored (0 as
 // 0), a blank one removes the employee's stored amount of that item. items

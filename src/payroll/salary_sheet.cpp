@@ -285,6 +285,14 @@ bool SalarySheetLoad(Connection& conn, const SalarySheetKey& key, SalarySheet& s
     return any;
 }
 
+QVector<RowsRead> SalarySheetRows(const SalarySheetKey& key) {
+    const QVariantList where = {key.inputId.trimmed(), key.year, key.month};
+    return {{QStringLiteral("SELECT InputID FROM hSalaryMonth WHERE InputID=? AND TheYear=? AND TheMonth=?"), where},
+            {QStringLiteral("SELECT EmpID,SalaryItem,SalaryMoney FROM hSalaryMonthDetail WHERE InputID=? AND "
+                            "TheYear=? AND TheMonth=? ORDER BY EmpID,SalaryItem,rowid"),
+             where}};
+}
+
 void SalarySheetSave(Connection& conn, const SalarySheetKey& key, const SalarySheet& sheet) {
     const QString number = key.inputId.trimmed();
     Transaction tx(conn);

@@ -5,6 +5,7 @@
 // it (starting values, the calculation, loading, saving, deleting) is done
 // here on a SalarySheet, so it runs and is tested without the window.
 
+#include "common/loaded_rows.h"
 #include "payroll/salary_formula.h"
 
 #include <QHash>
@@ -126,6 +127,10 @@ bool SalaryMonthPaid(Connection& conn, int year, int month);
 // true; when the number holds no amounts, empties every cell, puts in the
 // starting values and answers false (a new sheet).
 bool SalarySheetLoad(Connection& conn, const SalarySheetKey& key, SalarySheet& sheet);
+
+// The stored rows of a sheet that its window loads and saves back: the
+// header and the amounts (not whether they are paid).
+QVector<RowsRead> SalarySheetRows(const SalarySheetKey& key);
 
 // Writes the sheet in one transaction: its header row when new, for every
 // listed employee and item the amount of a filled cell (added or

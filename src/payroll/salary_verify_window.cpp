@@ -162,6 +162,7 @@ void frmHSalaryVerify::ListEmployees(bool amountsWhenNone) {
 void frmHSalaryVerify::VerifyAmountsLoad() {
     StandingAmounts standing;
     try {
+        loaded_.Take(*gConn, VerifyAmountRows()); // before the read: a change between them refuses the save
         standing = StandingAmounts::Load(*gConn);
     } catch (const DbError& e) {
         P::Info(ErrorNumberText(e));
@@ -252,10 +253,18 @@ bool frmHSalaryVerify::VerifySave() {
         for (int c = 2; c < vsFGSalary->Cols(); ++c) row.cells << vsFGSalary->TextMatrix(r, c);
         rows << row;
     }
+    QString stale;
     try {
-        VerifyAmountsSave(*gConn, items, rows);
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            VerifyAmountsSave(*gConn, items, rows);
+            return true;
+        });
     } catch (const DbError& e) {
         P::Info(ErrorNumberText(e));
+        return false;
+    }
+    if (!stale.isEmpty()) {
+        P::Info(stale);
         return false;
     }
     blnEditing = false;
@@ -274,7 +283,17 @@ void frmHSalaryVerify::VerifyDelete() {
     if (P::Info(QStringLiteral("确实要删除") + vsFGSalary->TextMatrix(row, 1) + QStringLiteral("的工资项数据吗?"),
                 ui::vbOKCancel) != ui::vbOK)
         return;
-    const QString failure = EmpAffirmDelete(*gConn, emp);
+    // The grid's other rows stay loaded: the stamp moves with this delete.
+    QString failure;
+    try {
+        const QString stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            failure = EmpAffirmDelete(*gConn, emp);
+            return failure.isEmpty();
+        });
+        if (!stale.isEmpty()) failure = stale;
+    } catch (const DbError& e) {
+        failure = ErrorNumberText(e);
+    }
     if (!failure.isEmpty()) {
         P::Info(failure);
         return;

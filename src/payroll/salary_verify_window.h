@@ -4,6 +4,7 @@
 // column per salary item entered each month. A double click opens the
 // single-employee window on the row's employee.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 #include <QStringList>
 
@@ -53,4 +54,5 @@ private:
     void CellLeft();
 
     bool blnEditing = false;
+    LoadedRows loaded_; // the stored amounts shown, as loaded or last saved here
 };

@@ -24,6 +24,11 @@ QHash<QString, QString> EmpAffirmAmounts(Connection& conn, const QString& empId)
     return amounts;
 }
 
+QVector<RowsRead> EmpAffirmRows(const QString& empId) {
+    return {{QStringLiteral("SELECT SalaryItem,SalaryMoney FROM HSalaryAffirm WHERE EmpID=? ORDER BY rowid"),
+             {empId.trimmed()}}};
+}
+
 QString StandingItemKey(const QString& itemName) { return itemName.trimmed().toLower(); }
 
 QList<StandingAmount> EmpAffirmRead(Connection& conn, const QString& empId) {

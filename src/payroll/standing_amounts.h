@@ -2,6 +2,8 @@
 // Each employee's standing amounts (HSalaryAffirm) of the items entered each
 // month, by item name.
 
+#include "common/loaded_rows.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -21,6 +23,8 @@ struct StandingAmount {
 QList<StandingAmount> EmpAffirmRead(Connection& conn, const QString& empId);
 // The employee's stored amounts by item (keys by StandingItemKey), read at once.
 QHash<QString, QString> EmpAffirmAmounts(Connection& conn, const QString& empId);
+// The employee's stored amounts as the window loads and saves them back.
+QVector<RowsRead> EmpAffirmRows(const QString& empId);
 // Items are matched by name, blanks around and letter case aside, as the book compares them.
 QString StandingItemKey(const QString& itemName);
 // Writes the touched cells in one transaction: a number (also 0) is stored, an

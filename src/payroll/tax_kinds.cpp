@@ -53,6 +53,13 @@ std::optional<TaxKind> TaxTypeLoad(Connection& conn, const QString& codeOrName) 
     return k;
 }
 
+QVector<RowsRead> TaxKindRows(const QString& code) {
+    return {{QStringLiteral("SELECT LowPoint,HighPoint,TaxRate,DeductNumber,TaxType,IsIncomeRate,IncomeNumber,"
+                            "IncomeRate,TaxDescription,RatePayingBureau FROM hSalaryTaxConfine WHERE TaxTypeID=? "
+                            "ORDER BY rowid"),
+             {code.trimmed()}}};
+}
+
 TaxKindSaveResult TaxTypeSave(Connection& conn, const TaxKindEntry& e) {
     const QString name = e.name.trimmed();
     const QString code = e.code.trimmed();

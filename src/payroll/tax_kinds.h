@@ -3,6 +3,8 @@
 // kind, one row for a flat kind. The rows of a kind are kept and read in
 // stored (rowid) order, which the save's inserts give in grid order.
 
+#include "common/loaded_rows.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -51,6 +53,8 @@ struct TaxKindSaveResult {
 // The kind with this code; when no code matches, the first kind in stored
 // order with this name. Nothing when neither matches.
 std::optional<TaxKind> TaxTypeLoad(Connection& conn, const QString& codeOrName);
+// The stored rows of a kind that the window loads and saves back.
+QVector<RowsRead> TaxKindRows(const QString& code);
 // Replaces every row of the code by the entry's rows in one transaction.
 TaxKindSaveResult TaxTypeSave(Connection& conn, const TaxKindEntry& entry);
 // Deletes the kind unless a salary item names it; the message to show, empty when deleted.

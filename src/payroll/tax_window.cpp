@@ -1,5 +1,6 @@
 #include "payroll/tax_window.h"
 
+#include "common/error_text.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -239,13 +240,21 @@ void frmMTax2::TaxFormClear() {
     vsF->setEnabled(true);
     editing_ = true;
     loadedCode_.clear();
+    loaded_.Forget();
     LockControls(this, false);
     BracketGridSetup();
     vsFTaxType->SetEditable(false);
 }
 
 void frmMTax2::TaxTypeLoad(const QString& codeOrName) {
-    const std::optional<TaxKind> k = ::TaxTypeLoad(*gConn, codeOrName);
+    std::optional<TaxKind> k = ::TaxTypeLoad(*gConn, codeOrName);
+    LoadedRows stamp;
+    if (k) {
+        // The kind is read again after its stamp, so a change between the
+        // two refuses the save rather than slip under it.
+        stamp.Take(*gConn, TaxKindRows(k->code));
+        k = ::TaxTypeLoad(*gConn, k->code);
+    }
     if (!k) {
         editing_ = true;
         BracketGridSetup();
@@ -277,6 +286,7 @@ void frmMTax2::TaxTypeLoad(const QString& codeOrName) {
     OptScale->setEnabled(false);
     editing_ = false;
     loadedCode_ = k->code;
+    loaded_ = stamp;
     BracketGridSetup();
     vsFTaxType->SetEditable(false);
 }
@@ -295,7 +305,17 @@ bool frmMTax2::TaxTypeSave() {
         e.bracketRows << QStringList{vsF->TextMatrix(r, 0), vsF->TextMatrix(r, 1), vsF->TextMatrix(r, 2),
                                      vsF->TextMatrix(r, 3)};
     if (FieldsFilled()) frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
-    const TaxKindSaveResult r = ::TaxTypeSave(*gConn, e);
+    TaxKindSaveResult r;
+    if (loadedCode_.isEmpty()) loaded_.Forget(); // a new kind has nothing stored to compare
+    try {
+        const QString stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            r = ::TaxTypeSave(*gConn, e);
+            return r.saved;
+        });
+        if (!stale.isEmpty()) r = {false, stale, TaxKindField::None};
+    } catch (const DbError& err) {
+        r = {false, ErrorDescriptionText(err), TaxKindField::None};
+    }
     if (!r.saved) {
         P::Info(r.message);
         switch (r.focus) {

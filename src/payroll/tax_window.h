@@ -2,6 +2,7 @@
 // frmMTax2 "个人所得税设置": the income tax kinds with their brackets (a
 // progressive kind) or their flat rate, above the list of every kind.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class QLineEdit;
@@ -47,4 +48,5 @@ private:
 
     bool editing_ = true;
     QString loadedCode_;
+    LoadedRows loaded_; // the stored kind shown, as loaded
 };

@@ -140,6 +140,7 @@ void frmMMyInfo::LoadMyInfo() {
     lblCallingProperty->setText(gl.IsEOF() ? QString() : gl.Value(QStringLiteral("CallingProperty")).toString());
     editing_ = true;
     CompanyInfo info;
+    loaded_.Take(*gConn, CompanyInfoRows()); // before the read: a change between them refuses the save
     if (ReadCompanyInfo(*gConn, &info)) {
         txtEname->setText(info.company);
         kvtProvince->SetText(info.province);
@@ -226,10 +227,18 @@ bool frmMMyInfo::SaveMyInfo() {
     info.valueAddedTax = ControlTag(kvtValueAddedTax);
     info.salesTax = ControlTag(kvtSalesTax);
     info.salesAppendTax = ControlTag(kvtSalesAppendTax);
+    QString stale;
     try {
-        SaveCompanyInfo(*gConn, info);
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            SaveCompanyInfo(*gConn, info);
+            return true;
+        });
     } catch (const DbError& e) {
         SysInfo(ErrorNumberText(e));
+        return false;
+    }
+    if (!stale.isEmpty()) {
+        SysInfo(stale);
         return false;
     }
     LockControls(this, true);

@@ -2,6 +2,7 @@
 // frmMMyInfo "单位信息": the company row cMyInfo with its four default tax
 // items, and the taxpayer kind of the book shown read-only.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class IndexTab;
 class QLabel;
@@ -53,4 +54,5 @@ private:
     QLabel* RateLabelOf(kvText* field) const;
 
     bool editing_ = false;
+    LoadedRows loaded_; // the stored row shown, as loaded or last saved here
 };

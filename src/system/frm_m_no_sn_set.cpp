@@ -68,6 +68,9 @@ frmMNoSnSet::frmMNoSnSet(QWidget* parent) : WorkWindow(parent) {
 }
 
 void frmMNoSnSet::LoadRules() {
+    // The stamp is taken before the rules are read, so a change between the
+    // two refuses the save rather than slip under it.
+    if (gConn) loaded_.Take(*gConn, NumberingRuleRows());
     const QVector<NumberingRule> rules = gConn ? ReadNumberingRules(*gConn) : QVector<NumberingRule>();
     vsF->SetRedraw(false);
     vsF->Clear();
@@ -156,10 +159,18 @@ bool frmMNoSnSet::SaveRules() {
         SysInfo(QStringLiteral("单号增量必须大于0"));
         return false;
     }
+    QString stale;
     try {
-        SaveNumberingRules(*gConn, rules);
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            SaveNumberingRules(*gConn, rules);
+            return true;
+        });
     } catch (const DbError& e) {
         SysInfo(ErrorNumberText(e));
+        return false;
+    }
+    if (!stale.isEmpty()) {
+        SysInfo(stale);
         return false;
     }
     SysInfo(QStringLiteral("保存完毕！"));

@@ -2,6 +2,7 @@
 // frmMNoSnSet "业务自动单号设置": the numbering rules of the documents, edited
 // in the grid and written all at once by "保存".
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 
@@ -24,4 +25,6 @@ private:
     bool IsRuleRow(int row) const;
     void SetCellEditable();
     void AfterCellEdit(int row, int col);
+
+    LoadedRows loaded_; // the stored rules shown, as loaded or last saved here
 };

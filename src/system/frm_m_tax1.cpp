@@ -150,6 +150,7 @@ void frmMTax1::TaxItemNew() {
     SetControlTag(kvtTaxCode, QString());
     OptScale->setChecked(true);
     loadedCode_.clear();
+    loaded_.Forget();
     TaxItemLock(false);
     newItem_ = true;
     txtTaxName->setFocus();
@@ -198,8 +199,23 @@ bool frmMTax1::TaxItemSave() {
     item.accId = kvtAcc->Text();
     item.note = txtNote->text();
     QString error;
-    // A modification replaces the row it loaded, whatever the code box holds now.
-    switch (SaveTaxItem(*gConn, item, newItem_ ? QString() : loadedCode_, &error)) {
+    if (newItem_) loaded_.Forget(); // a new item has nothing stored to compare
+    TaxSaveResult result = TaxSaveResult::Failed;
+    QString stale;
+    try {
+        // A modification replaces the row it loaded, whatever the code box holds now.
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            result = SaveTaxItem(*gConn, item, newItem_ ? QString() : loadedCode_, &error);
+            return result == TaxSaveResult::Saved;
+        });
+    } catch (const DbError& e) {
+        error = e.description;
+    }
+    if (!stale.isEmpty()) {
+        SysInfo(stale);
+        return false;
+    }
+    switch (result) {
         case TaxSaveResult::Saved:
             TaxListLoad();
             TaxItemNew();
@@ -227,6 +243,8 @@ void frmMTax1::TaxItemDelete() {
 
 void frmMTax1::TaxItemLoad(const QString& code) {
     if (IsBlank(code) || !gConn) return;
+    LoadedRows stamp; // before the read: a change between them refuses the save
+    stamp.Take(*gConn, TaxItemRows(code));
     // The year and period belong to the join: an item whose account the
     // period lacks is still loaded, with an empty account name.
     Recordset rs = gConn->OpenRecordset(
@@ -238,6 +256,7 @@ void frmMTax1::TaxItemLoad(const QString& code) {
     auto text = [&rs](const char* n) { return rs.Value(QString::fromLatin1(n)).toString(); };
     kvtTaxCode->SetText(text("TaxCode"));
     loadedCode_ = text("TaxCode");
+    loaded_ = stamp;
     txtTaxName->setText(text("TaxName"));
     if (text("TaxType") == u"1")
         OptValueAddedTax->setChecked(true);

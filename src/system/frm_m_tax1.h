@@ -2,6 +2,7 @@
 // frmMTax1 "企业税目设置": the company's tax items with kind, rate, tax office
 // and payable account, guarded against change and deletion while in use.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class QGroupBox;
@@ -58,5 +59,6 @@ private:
     bool editing_ = true;
     bool newItem_ = true;
     QString loadedCode_; // the code of the item shown, as loaded
+    LoadedRows loaded_;  // its stored row, as loaded
     bool closed_ = false;
 };

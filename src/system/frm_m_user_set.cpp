@@ -303,6 +303,7 @@ bool frmMUserSet::CanModifyUser(const QString& group, const QString& userName) c
 void frmMUserSet::StartNewEntry() {
     mode_ = QStringLiteral("新增");
     modifyTarget_.clear();
+    loaded_.Forget();
     editing_ = true;
     ClearUserWindow();
     LockControls(this, false);
@@ -355,7 +356,20 @@ bool frmMUserSet::ModifyUser(const QString& name) {
     // Rights are granted by administrators only: anyone else keeps the rows stored.
     const QVector<RightsRow> rights = LoggedInAdmin() ? GridRights() : ReadRightsRows(*gConn, name);
     QString error;
-    switch (ModifyUserRecord(*gConn, e, rights, &error)) {
+    UserSaveResult result = UserSaveResult::Failed;
+    try {
+        const QString stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            result = ModifyUserRecord(*gConn, e, rights, &error);
+            return result == UserSaveResult::Saved;
+        });
+        if (!stale.isEmpty()) {
+            SysInfo(stale);
+            return false;
+        }
+    } catch (const DbError& err) {
+        error = err.description;
+    }
+    switch (result) {
         case UserSaveResult::Saved: SysInfo(QStringLiteral("权限配置成功！")); return true;
         case UserSaveResult::NoAdminLeft: SysInfo(QStringLiteral("至少需要保留一个管理员组用户！")); return false;
         case UserSaveResult::SystemUser: SysInfo(QStringLiteral("没有修改此用户权限。")); return false;
@@ -490,12 +504,15 @@ void frmMUserSet::ShowData(QString& strUserName) {
     modifyTarget_.clear();
     LockControls(this, true);
     if (!gConn) return;
+    LoadedRows stamp; // before the read: a change between them refuses the save
+    stamp.Take(*gConn, UserRows(strUserName));
     Recordset rs = gConn->OpenRecordset(
         QStringLiteral(" select UserName,PassWord,EmpName,UserGroup from gUser where UserName=?"), {strUserName});
     if (rs.IsEOF()) {
         SysInfo(QStringLiteral("此用户不存在！"));
         return;
     }
+    loaded_ = stamp;
     txtUserName->setText(rs.Value(QStringLiteral("UserName")).toString());
     lblEmpName->setText(rs.Value(QStringLiteral("EmpName")).toString());
     const QString password = rs.Value(QStringLiteral("PassWord")).toString();

@@ -65,6 +65,7 @@ private:
     bool editing_ = true;
     QString mode_ = QStringLiteral("新增");
     QString modifyTarget_; // the user "修改" was allowed on
+    LoadedRows loaded_;    // the stored user shown, as loaded
     QString groupOnFocus_;
     bool closingAsked_ = false;
 };

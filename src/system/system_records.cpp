@@ -107,6 +107,14 @@ UserSaveResult AddUserRecord(Connection& conn, const UserEntry& user, const QVec
     }
 }
 
+QVector<RowsRead> UserRows(const QString& userName) {
+    return {
+        {QStringLiteral("select UserGroup,EmpName,[PassWord] from gUser where UserName=? order by rowid"), {userName}},
+        {QStringLiteral("select MenuName,IsReadable,IsEditable,IsAddNew,Isdeletable,MenuID,MenuKey,MenuIco "
+                        "from guserform where UserName=? order by MenuID,rowid"),
+         {userName}}};
+}
+
 UserSaveResult ModifyUserRecord(Connection& conn, const UserEntry& user, const QVector<RightsRow>& rights,
                                 QString* error) {
     if (IsSystemUser(user.userName)) return UserSaveResult::SystemUser;
@@ -190,6 +198,12 @@ QVector<NumberingRule> ReadNumberingRules(Connection& conn) {
     return rules;
 }
 
+QVector<RowsRead> NumberingRuleRows() {
+    return {{QStringLiteral("Select SysID,SysPreNo,blnTime,TimeRule,SysValue,Increment from gAutoOddNumber "
+                            "order by SysID,rowid"),
+             {}}};
+}
+
 int FirstRuleWithoutStep(const QVector<NumberingRule>& rules) {
     for (int i = 0; i < rules.size(); ++i) {
         const NumberingRule& r = rules[i];
@@ -228,6 +242,12 @@ bool ReadCompanyInfo(Connection& conn, CompanyInfo* info) {
     info->salesTax = Text(rs, "SalesTax");
     info->salesAppendTax = Text(rs, "SalesAppendTax");
     return true;
+}
+
+QVector<RowsRead> CompanyInfoRows() {
+    return {{QStringLiteral("select Company,Province,City,AddressInlaw,PostalCode,Lawman,Phone,TaxNo,BankName,BankNo,"
+                            "CrpIncomTax,ValueAddedTax,SalesTax,SalesAppendTax from cMyInfo order by rowid"),
+             {}}};
 }
 
 void SaveCompanyInfo(Connection& conn, const CompanyInfo& i) {
@@ -285,6 +305,12 @@ bool TaxItemNotUsed(Connection& conn, const QString& code) {
     if (conn.Exists(QStringLiteral("Select 1 From iItem Where PurchaseTaxCode=? limit 1"), {c})) return false;
     if (conn.Exists(QStringLiteral("Select 1 From pOrder Where PurchaseTaxCode=? limit 1"), {c})) return false;
     return true;
+}
+
+QVector<RowsRead> TaxItemRows(const QString& code) {
+    return {{QStringLiteral("Select TaxName,TaxType,TaxRate,TaxBureau,AccID,TNote From gCorporationIncomeTax "
+                            "Where TaxCode=? order by rowid"),
+             {code.trimmed()}}};
 }
 
 TaxSaveResult SaveTaxItem(Connection& conn, const TaxItem& item, const QString& originalCode, QString* error) {

@@ -3,6 +3,8 @@
 // work log's query and delete, the numbering rules, the company row and the
 // tax items with their usage test. Free functions on a book connection, so
 // the windows and the tests share them.
+#include "common/loaded_rows.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -54,6 +56,9 @@ bool IsSystemUser(const QString& userName);
 // the duplicate test runs inside it. error receives the database's text.
 UserSaveResult AddUserRecord(Connection& conn, const UserEntry& user, const QVector<RightsRow>& rights,
                              QString* error = nullptr);
+// The stored rows of a user that the user window loads and saves back: his
+// row and his rights rows.
+QVector<RowsRead> UserRows(const QString& userName);
 // Rewrites a stored user's group, employee, password and rights rows in one
 // transaction; never the user "system".
 UserSaveResult ModifyUserRecord(Connection& conn, const UserEntry& user, const QVector<RightsRow>& rights,
@@ -94,6 +99,9 @@ struct NumberingRule {
     int level = 2;
 };
 QVector<NumberingRule> ReadNumberingRules(Connection& conn);
+// The stored rules as their window loads and saves them back (the counters
+// included: a save would put a counter moved since back).
+QVector<RowsRead> NumberingRuleRows();
 // The first counter-mode rule row whose step is 0 or empty, or -1.
 int FirstRuleWithoutStep(const QVector<NumberingRule>& rules);
 // Writes every row in one transaction, prefixes in upper case; throws
@@ -108,6 +116,8 @@ struct CompanyInfo {
 };
 // The row, when the table has one.
 bool ReadCompanyInfo(Connection& conn, CompanyInfo* info);
+// The stored row as its window loads and saves it back.
+QVector<RowsRead> CompanyInfoRows();
 // Inserts the row with the company name while the table is empty, else sets
 // the 13 other columns of every row; one transaction; throws DbError.
 void SaveCompanyInfo(Connection& conn, const CompanyInfo& info);
@@ -130,6 +140,8 @@ double TaxRateFromPercent(const QString& percentText);
 // True when no company row, item or purchase order holds the code.
 bool TaxItemNotUsed(Connection& conn, const QString& code);
 
+// The stored row of a tax item that its window loads and saves back.
+QVector<RowsRead> TaxItemRows(const QString& code);
 enum class TaxSaveResult { Saved, Duplicate, Failed };
 // Saves a new item (originalCode empty) or rewrites the item loaded under
 // originalCode; a code held by another stored item is refused. One

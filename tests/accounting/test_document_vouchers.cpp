@@ -219,19 +219,7 @@ const std::vector<Kind>& Kinds() {
              return gRefusal.isEmpty();
          }},
         {"sales order audit", "SO2", "select count(*) from sOrder where SaleOrderID='SO2' and Runed<>0", false,
-         [](Connection& c) {
-             SalesOrderAuditDoc d;
-             d.orderNo = QStringLiteral("SO2");
-             d.custId = QStringLiteral("C01");
-             d.orderDate = QStringLiteral("2024年03月06日");
-             d.invoiceType = QStringLiteral("普通发票");
-             d.payType = QStringLiteral("01");
-             d.total = 50;
-             d.itemIds = {QStringLiteral("A001")};
-             d.qtys = {1};
-             d.amounts = {50};
-             return AuditSalesOrder(c, d) == SalesOrderAuditResult::Audited;
-         }},
+         [](Connection& c) { return AuditSalesOrder(c, QStringLiteral("SO2")) == SalesOrderAuditResult::Audited; }},
         {"sales order stop", "SO1", "select count(*) from sOrder where SaleOrderID='SO1' and \"stop\"<>0", false,
          [](Connection& c) { return StopSalesOrder(c, QStringLiteral("SO1"), true) == SalesOrderStopResult::Moved; }},
         {"cash sale", "XS1", "select count(*) from sOrder where SaleOrderID='XS1'", true,

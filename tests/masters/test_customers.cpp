@@ -9,6 +9,9 @@
 #include "controls/kvtext/kvtext.h"
 #include "masters/customer_card.h"
 #include "masters/customer_list.h"
+#include "masters/customer_records.h"
+#include "common/messages.h"
+#include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/widgets/indextab.h"
 #include "partner_card_fixture.h"
@@ -65,6 +68,8 @@ private slots:
     void pasteTypesTheClipboardIntoTheBoxes();
     void textAtTheLimitKeepsWholeCharacters();
     void listFiltersCountsAndOpensTheCard();
+    void aCardChangedOrDeletedByAnotherCopy_data();
+    void aCardChangedOrDeletedByAnotherCopy();
 };
 
 void CustomersTest::typedSavedFoundChangedDeleted() {
@@ -459,6 +464,72 @@ void CustomersTest::listFiltersCountsAndOpensTheCard() {
     QVERIFY(!card->Editing());
     QTRY_VERIFY(!WindowRegistry::Find<frmSCustomerList>());
     script.Verify();
+}
+
+// Copy A shows customer C004 and presses "修改"; copy B saves a new phone or
+// deletes the customer. A's save is refused with what happened and keeps
+// what was typed; B's phone stays, and no address of a deleted customer is
+// written back. Opened again, the card is A's to change.
+void CustomersTest::aCardChangedOrDeletedByAnotherCopy_data() {
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("changed") << false << msg::ChangedByOther();
+    QTest::newRow("deleted") << true << msg::DeletedByOther();
+}
+
+void CustomersTest::aCardChangedOrDeletedByAnotherCopy() {
+    QFETCH(bool, deleted);
+    QFETCH(QString, message);
+    TestBook book;
+    UiScript script;
+    SetUpBook(book, false);
+    book.CheckIntegrityAtEnd();
+    frmSCustomer* card = OpenCard();
+    TypeCustomer(card, QStringLiteral("C004"), QStringLiteral("华联商厦"));
+    drive::Type(card->txtPhone[0], QStringLiteral("010-1111"));
+    drive::Press(card, QStringLiteral("保存"));
+    card->DataRead(QStringLiteral("C004"));
+    script.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+    drive::Press(card, QStringLiteral("修改"));
+    drive::Type(card->txtAddress[0], QStringLiteral("中山路1号"));
+    {
+        Connection other;
+        other.Open(book.Path());
+        if (deleted) {
+            QCOMPARE(DeleteCustomerRecord(other, QStringLiteral("C004")), CustomerDeleteResult::Deleted);
+        } else {
+            CustomerRecord b;
+            b.code = QStringLiteral("C004");
+            b.name = QStringLiteral("华联商厦");
+            b.custType = QStringLiteral("批发客户");
+            b.phone1 = QStringLiteral("010-2222");
+            QCOMPARE(SaveCustomerRecord(other, b, false), CustomerSaveResult::Saved);
+        }
+    }
+    script.ExpectMessage(message);
+    drive::Press(card, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+    QVERIFY(card->Editing());
+    QCOMPARE(card->kvtCustID->Text(), QStringLiteral("C004"));
+    QCOMPARE(card->txtAddress[0]->text(), QStringLiteral("中山路1号"));
+    QCOMPARE(card->txtPhone[0]->text(), QStringLiteral("010-1111"));
+    if (deleted) {
+        QCOMPARE(book.Count(QStringLiteral("sCustomers")), 0);
+        QCOMPARE(book.Count(QStringLiteral("sCustAddress")), 0);
+        return;
+    }
+    QCOMPARE(CustomerField(book, "C004", "Phone1"), QStringLiteral("010-2222"));
+    QCOMPARE(book.Count(QStringLiteral("sCustAddress"), QStringLiteral("Address='中山路1号'")), 0);
+
+    card->DataRead(QStringLiteral("C004"));
+    QCOMPARE(card->txtPhone[0]->text(), QStringLiteral("010-2222"));
+    script.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+    drive::Press(card, QStringLiteral("修改"));
+    drive::Type(card->txtAddress[0], QStringLiteral("中山路1号"));
+    drive::Press(card, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+    QCOMPARE(CustomerField(book, "C004", "Phone1"), QStringLiteral("010-2222"));
+    QCOMPARE(book.Count(QStringLiteral("sCustAddress"), QStringLiteral("Address='中山路1号'")), 1);
 }
 
 QTEST_MAIN(CustomersTest)

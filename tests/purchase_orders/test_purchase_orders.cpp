@@ -4,6 +4,8 @@
 #include "accounting/auto_voucher.h"
 #include "common/kit/form_controls.h"
 #include "common/login_state.h"
+#include "common/messages.h"
+#include "platform/db/connection.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
 #include "purchase/orders/purchase_order.h"
@@ -279,6 +281,31 @@ private slots:
         QCOMPARE(vouchers.size(), 2);
         QCOMPARE(vouchers[0].itemList, QStringLiteral("A001|"));
         QCOMPARE(vouchers[1].bizCode, QStringLiteral("2002"));
+    }
+
+    // The order audited is the one the window loaded: changed by another
+    // copy of the program since, it is refused and nothing is written.
+    void auditRefusesAnOrderAnotherCopyChanged() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Fixture(book);
+        QCOMPARE(SavePurchaseOrder(book.Conn(), Doc(QStringLiteral("P8"), 100, 0), QString()), QString());
+        LoadedRows loaded;
+        loaded.Take(book.Conn(), PurchaseOrderRows(QStringLiteral("P8")));
+        {
+            Connection other;
+            other.Open(book.Path());
+            QCOMPARE(SavePurchaseOrder(other, Doc(QStringLiteral("P8"), 200, 0), QStringLiteral("P8")), QString());
+        }
+        QCOMPARE(AuditPurchaseOrder(book.Conn(), QStringLiteral("P8"), QStringLiteral("E02"), nullptr, &loaded),
+                 msg::ChangedByOther());
+        QCOMPARE(Text(book, QStringLiteral("select CheckFlag||'|'||Total from pOrder")), QStringLiteral("0|200"));
+        QCOMPARE(Text(book, QStringLiteral("select PayBal||'|'||Total from pSuppliers")), QStringLiteral("0|0"));
+        QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+        loaded.Take(book.Conn(), PurchaseOrderRows(QStringLiteral("P8")));
+        QCOMPARE(AuditPurchaseOrder(book.Conn(), QStringLiteral("P8"), QStringLiteral("E02"), nullptr, &loaded),
+                 QString());
+        QCOMPARE(Text(book, QStringLiteral("select PayBal||'|'||Total from pSuppliers")), QStringLiteral("200|200"));
     }
 
     // An order of February audited in March: its vouchers are dated today,

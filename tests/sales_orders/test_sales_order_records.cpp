@@ -3,6 +3,7 @@
 // filters.
 #include "sales_order_fixture.h"
 #include "support/book_integrity.h"
+#include "support/book_snapshot.h"
 #include "support/ui_script.h"
 
 #include "common/amount_range.h"
@@ -133,7 +134,7 @@ private slots:
         const SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 200, 5}}, prepay);
         SaveSalesOrder(book.Conn(), order, true);
         QString collect;
-        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order), &collect), SalesOrderAuditResult::Audited);
+        QCOMPARE(AuditSalesOrder(book.Conn(), order.orderNo, nullptr, &collect), SalesOrderAuditResult::Audited);
         QTEST(Customer(book), "customer");
         QTEST(Values(book, QStringLiteral("select Runed,SumPayment,LastReceive,\"Check\" from sOrder "
                                           "where SaleOrderID='XS0001'")),
@@ -161,7 +162,7 @@ private slots:
         const SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 200, 5}}, 100);
         SaveSalesOrder(book.Conn(), order, true);
         QString collect;
-        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order), &collect), SalesOrderAuditResult::Audited);
+        QCOMPARE(AuditSalesOrder(book.Conn(), order.orderNo, nullptr, &collect), SalesOrderAuditResult::Audited);
         QCOMPARE(collect, QStringLiteral("SK0008"));
         QCOMPARE(book.Scalar(QStringLiteral("select count(*) from sCollection where CollectId='SK0007'")).toInt(), 1);
         QCOMPARE(book.Scalar(QStringLiteral("select PaymentNo from sCollection where CollectId='SK0008'")).toString(),
@@ -181,7 +182,7 @@ private slots:
                                  "('S4','订单',1,1,1,1)"));
         const SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 200, 5}}, 100);
         SaveSalesOrder(book.Conn(), order, true);
-        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::Audited);
+        QCOMPARE(AuditSalesOrder(book.Conn(), order.orderNo), SalesOrderAuditResult::Audited);
         QCOMPARE(Rows(book, QStringLiteral("select SaleOrderID,\"close\" from sOrder where SaleOrderID like 'S_' "
                                            "order by SaleOrderID")),
                  QStringLiteral("S1:1 S2:0 S3:0 S4:1"));
@@ -194,7 +195,7 @@ private slots:
         const SalesOrderDoc order =
             MakeOrder(QStringLiteral("XS0001"), {{"C001", 5, 30}, {"C001", 5, 30}, {"A001", 10, 100}, {"B001", 5, 20}});
         SaveSalesOrder(book.Conn(), order, true);
-        AuditSalesOrder(book.Conn(), AuditDocOf(order));
+        AuditSalesOrder(book.Conn(), order.orderNo);
         QCOMPARE(Rows(book, QStringLiteral("select ItemID,ReorderQty from iItem where ItemID in ('A001','B001','C001') "
                                            "order by ItemID")),
                  QStringLiteral("A001:0 B001:7 C001:4"));
@@ -206,7 +207,7 @@ private slots:
         book.Exec(QStringLiteral("delete from gAutoOddNumber where SysID='ADReceiveNo'"));
         const SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 200, 5}}, 200);
         SaveSalesOrder(book.Conn(), order, true);
-        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::NoReceiptRule);
+        QCOMPARE(AuditSalesOrder(book.Conn(), order.orderNo), SalesOrderAuditResult::NoReceiptRule);
         QCOMPARE(book.Scalar(QStringLiteral("select Runed from sOrder")).toInt(), 0);
         QCOMPARE(Customer(book), QStringLiteral("0|0|0"));
         QCOMPARE(book.Conn().TransDepth(), 0);
@@ -217,7 +218,7 @@ private slots:
         PrepareSalesBook(book);
         const SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 10, 5}});
         SaveSalesOrder(book.Conn(), order, true);
-        AuditSalesOrder(book.Conn(), AuditDocOf(order));
+        AuditSalesOrder(book.Conn(), order.orderNo);
         book.Exec(QStringLiteral("update sOrderDetail set QtyShiped=4"));
         double open = 0;
         QCOMPARE(StopSalesOrder(book.Conn(), QStringLiteral("XS0001"), true, &open), SalesOrderStopResult::Moved);
@@ -366,7 +367,7 @@ private slots:
         if (!message.isEmpty()) ui.ExpectMessage(message);
         bool changed = false;
         if (action == QStringLiteral("audit")) {
-            const SalesOrderAuditResult r = AuditSalesOrder(b.Conn(), AuditDocOf(order));
+            const SalesOrderAuditResult r = AuditSalesOrder(b.Conn(), order.orderNo);
             changed = r == SalesOrderAuditResult::Audited;
             QCOMPARE(b.Scalar(QStringLiteral("select Runed from sOrder")).toBool(), changed);
         } else {
@@ -406,14 +407,65 @@ private slots:
         QCOMPARE(Values(book, QStringLiteral("select TotalAmount,(select sum(amount) from sOrderDetail) from sOrder")),
                  QStringLiteral("34|34"));
         // The audit and the stop find the order as it stands.
-        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::Stopped);
+        QCOMPARE(AuditSalesOrder(book.Conn(), order.orderNo), SalesOrderAuditResult::Stopped);
         book.Exec(QStringLiteral("update sOrder set \"stop\"=0"));
-        QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::AlreadyAudited);
+        QCOMPARE(AuditSalesOrder(book.Conn(), order.orderNo), SalesOrderAuditResult::AlreadyAudited);
         QCOMPARE(Customer(book), QStringLiteral("0|0|0"));
     }
 
-    // An amount beyond 99,999,999,999.99 is refused inside the save and the
-    // audit, whatever the window let through: nothing of the order is kept.
+    // The audit posts the order as the book holds it when it runs. Another
+    // copy deleted the order, or a card it names, or the book holds an order
+    // beyond the range (stored before the ceiling): the audit is refused with
+    // why, and nothing of it reaches the book.
+    void anAuditRefusesWhatTheBookNoLongerHolds_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("refusal");
+        // Empty: the other copy deletes the order through its own procedure.
+        QTest::newRow("order deleted") << QString() << int(SalesOrderAuditResult::Gone) << QString();
+        QTest::newRow("customer deleted")
+            << "delete from sCustomers where CustID='C01'" << int(SalesOrderAuditResult::MissingMaster)
+            << QStringLiteral("客户“C01”不存在,不能保存!");
+        QTest::newRow("item deleted") << "delete from iItem where ItemID='B001'"
+                                      << int(SalesOrderAuditResult::MissingMaster)
+                                      << QStringLiteral("货品“B001”不存在,不能保存!");
+        QTest::newRow("prepayment beyond the range")
+            << "update sOrder set Prepay=123456789012345" << -1 << msg::AmountOutOfRange();
+    }
+    void anAuditRefusesWhatTheBookNoLongerHolds() {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, result);
+        QFETCH(QString, refusal);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        const SalesOrderDoc order = MakeOrder(QStringLiteral("XS0001"), {{"A002", 2, 1000}, {"B001", 1, 20}}, 100);
+        QCOMPARE(SaveSalesOrder(book.Conn(), order, true), SalesOrderSaveResult::Saved);
+        {
+            Connection other;
+            other.Open(book.Path());
+            if (meanwhile.isEmpty())
+                QVERIFY(DeleteSalesOrder(other, order.orderNo));
+            else
+                other.Execute(meanwhile);
+        }
+        BookSnapshot before(book.Conn());
+        QString text;
+        try {
+            QCOMPARE(int(AuditSalesOrder(book.Conn(), order.orderNo, nullptr, nullptr, &text)), result);
+            QCOMPARE(text, refusal);
+        } catch (const DbError& e) {
+            QCOMPARE(result, -1);
+            QCOMPARE(e.number, kAmountOutOfRangeError);
+            QCOMPARE(e.description, refusal);
+        }
+        const QStringList changes = before.Changes();
+        QVERIFY2(changes.isEmpty(), qPrintable(changes.join(u'\n')));
+        QCOMPARE(book.Conn().TransDepth(), 0);
+    }
+
+    // An amount beyond 99,999,999,999.99 is refused inside the save, whatever
+    // the window let through: nothing of the order is kept.
     void amountsBeyondTheRangeAreRefusedWhole_data() {
         QTest::addColumn<double>("price");
         QTest::addColumn<double>("prepay");
@@ -437,15 +489,6 @@ private slots:
         }
         QCOMPARE(book.Count(QStringLiteral("sOrder")), 0);
         QCOMPARE(book.Count(QStringLiteral("sOrderDetail")), 0);
-
-        // Saved within the range, then audited with the amount from elsewhere.
-        SalesOrderDoc saved = MakeOrder(QStringLiteral("XS0001"), {{"A002", 1, 2999}});
-        QCOMPARE(SaveSalesOrder(book.Conn(), saved, true), SalesOrderSaveResult::Saved);
-        SalesOrderAuditDoc audit = AuditDocOf(order);
-        QVERIFY_THROWS_EXCEPTION(DbError, AuditSalesOrder(book.Conn(), audit));
-        QCOMPARE(Customer(book), QStringLiteral("0|0|0"));
-        QCOMPARE(book.Count(QStringLiteral("sCollection")), 0);
-        QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
     }
 
     // Amounts just below the ceiling, and the sums the cards and vouchers
@@ -464,7 +507,7 @@ private slots:
         };
         for (const SalesOrderDoc& order : orders) {
             QCOMPARE(SaveSalesOrder(book.Conn(), order, true), SalesOrderSaveResult::Saved);
-            QCOMPARE(AuditSalesOrder(book.Conn(), AuditDocOf(order)), SalesOrderAuditResult::Audited);
+            QCOMPARE(AuditSalesOrder(book.Conn(), order.orderNo), SalesOrderAuditResult::Audited);
         }
         const auto cents = [&book](const QString& sql) { return qRound64(book.Scalar(sql).toDouble() * 100); };
         // 2,999 + 3 x 99,999,999,999.99 - 2 cents, less 199,999,999,999.99 prepaid.
@@ -484,7 +527,7 @@ private slots:
         const SalesOrderDoc b = MakeOrder(QStringLiteral("XS0002"), {{"A002", 10, 5}});
         SaveSalesOrder(book.Conn(), a, true);
         SaveSalesOrder(book.Conn(), b, true);
-        AuditSalesOrder(book.Conn(), AuditDocOf(b));
+        AuditSalesOrder(book.Conn(), b.orderNo);
         QVERIFY(DeleteSalesOrder(book.Conn(), QStringLiteral("XS0001")));
         QVERIFY(!DeleteSalesOrder(book.Conn(), QStringLiteral("XS0002")));
         QCOMPARE(book.Count(QStringLiteral("sOrder")), 1);

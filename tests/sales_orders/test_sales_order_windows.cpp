@@ -15,6 +15,7 @@
 #include "sales/orders/sales_order_list.h"
 #include "sales/orders/sales_order_windows.h"
 #include "sales_order_fixture.h"
+#include "support/book_snapshot.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
@@ -525,6 +526,94 @@ private slots:
         w.close();
     }
 
+    // Another copy of the program changes the order shown (its line price:
+    // 2 x 2000 in place of 2 x 1000) or deletes it before this one audits or
+    // saves it. The audit and the save are refused with what happened, the
+    // window keeps what it shows and what was typed, and nothing of this
+    // copy reaches the book; the order opened again is audited at its stored
+    // figures.
+    void anOrderChangedOrDeletedByAnotherCopy_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("message");
+        for (const char* word : {"审核", "保存"}) {
+            QTest::addRow("%s after a change", word) << "change" << word << msg::ChangedByOther();
+            QTest::addRow("%s after a delete", word) << "delete" << word << msg::DeletedByOther();
+        }
+    }
+    void anOrderChangedOrDeletedByAnotherCopy() {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, word);
+        QFETCH(QString, message);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        SaveSalesOrder(book.Conn(), MakeOrder(QStringLiteral("XS0901"), {{"A001", 2, 1000}}), true);
+        const QString customer = Customer(book);
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        LoadOrder(w, QStringLiteral("XS0901"));
+        const bool save = word == u"保存";
+        if (save) {
+            ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+            drive::Press(&w, QStringLiteral("修改"));
+            EnterCell(w, 1, 5, QStringLiteral("1500"));
+            drive::Type(w.txtOthers, QStringLiteral("加急"));
+        }
+        const QStringList line = drive::Row(w.vsF1, 1);
+        const QString total = w.lblAmount->text();
+        {
+            Connection other;
+            other.Open(book.Path());
+            if (meanwhile == u"change")
+                QCOMPARE(SaveSalesOrder(other, MakeOrder(QStringLiteral("XS0901"), {{"A001", 2, 2000}}), false),
+                         SalesOrderSaveResult::Saved);
+            else
+                QVERIFY(DeleteSalesOrder(other, QStringLiteral("XS0901")));
+        }
+        ui.ExpectMessage(message);
+        drive::Press(&w, word);
+        QVERIFY(ui.Verify());
+        QCOMPARE(w.Editing(), save);
+        QCOMPARE(w.kvtSaleOrderID->Text(), QStringLiteral("XS0901"));
+        QCOMPARE(drive::Row(w.vsF1, 1), line);
+        QCOMPARE(w.lblAmount->text(), total);
+        if (save) QCOMPARE(w.txtOthers->text(), QStringLiteral("加急"));
+        QCOMPARE(Customer(book), customer);
+        QVERIFY(book.VoucherLines(QStringLiteral("XS0901")).isEmpty());
+        QCOMPARE(book.Count(QStringLiteral("sCollection")), 0);
+        if (meanwhile == u"delete") {
+            QCOMPARE(book.Count(QStringLiteral("sOrder")), 0);
+            QCOMPARE(book.Count(QStringLiteral("sOrderDetail")), 0);
+            // Closing, the entry the book no longer takes is let go.
+            if (save) ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
+            w.close();
+            QVERIFY(ui.Verify());
+            return;
+        }
+        QCOMPARE(Numbers(book, QStringLiteral("select Runed,TotalAmount from sOrder")), QStringLiteral("0:4000"));
+        QCOMPARE(Numbers(book, QStringLiteral("select Qty,Price,amount from sOrderDetail")),
+                 QStringLiteral("2:2000:4000"));
+
+        // Opened again, the order is this copy's to change and audit: its own
+        // save does not stand in the way of its audit.
+        drive::Press(&w, QStringLiteral("清除"));
+        LoadOrder(w, QStringLiteral("XS0901"));
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥4,000.00"));
+        ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+        drive::Press(&w, QStringLiteral("修改"));
+        EnterCell(w, 1, 5, QStringLiteral("1500"));
+        drive::Press(&w, QStringLiteral("保存"));
+        LoadOrder(w, QStringLiteral("XS0901"));
+        drive::Press(&w, QStringLiteral("审核"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Numbers(book, QStringLiteral("select Runed,TotalAmount from sOrder")), QStringLiteral("1:3000"));
+        QCOMPARE(Customer(book), QStringLiteral("3000:3000:3000"));
+        QVERIFY(!book.VoucherLines(QStringLiteral("XS0901")).isEmpty());
+        w.close();
+    }
+
     // An amount above 99,999,999,999.99 is refused where the user types it,
     // in the prepayment box and in a line's amount cell: the key that would
     // pass the ceiling is not taken, the message says why, and what was typed
@@ -572,6 +661,45 @@ private slots:
         drive::Press(&w, QStringLiteral("审核"));
         QVERIFY(ui.Verify());
         QCOMPARE(Customer(book), QStringLiteral("12345678901:-87654321098.99:12345678901"));
+        w.close();
+    }
+
+    // The order shown names a customer or an item another copy removed from
+    // the book since it was saved. The audit looks both up again and is
+    // refused with the card named; nothing of it reaches the book and the
+    // window keeps the order it shows.
+    void anAuditOfAnOrderWhoseCardIsGone_data() {
+        QTest::addColumn<QString>("removal");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("customer") << "delete from sCustomers where CustID='C01'"
+                                  << QStringLiteral("客户“C01”不存在,不能保存!");
+        QTest::newRow("item") << "delete from iItem where ItemID='B001'"
+                              << QStringLiteral("货品“B001”不存在,不能保存!");
+    }
+    void anAuditOfAnOrderWhoseCardIsGone() {
+        QFETCH(QString, removal);
+        QFETCH(QString, message);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        SaveSalesOrder(book.Conn(), MakeOrder(QStringLiteral("XS0901"), {{"A002", 2, 10}, {"B001", 1, 20}}, 15), true);
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        LoadOrder(w, QStringLiteral("XS0901"));
+        {
+            Connection other;
+            other.Open(book.Path());
+            other.Execute(removal);
+        }
+        BookSnapshot before(book.Conn());
+        ui.ExpectMessage(message);
+        drive::Press(&w, QStringLiteral("审核"));
+        QVERIFY(ui.Verify());
+        QVERIFY(before.Changes().isEmpty());
+        QCOMPARE(w.kvtSaleOrderID->Text(), QStringLiteral("XS0901"));
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥40.00"));
+        QCOMPARE(book.Conn().TransDepth(), 0);
         w.close();
     }
 

@@ -7,6 +7,8 @@
 #include "platform/db/recordset.h"
 #include "system/system_records.h"
 #include "common/login_state.h"
+#include "common/messages.h"
+#include "platform/db/connection.h"
 #include "common/user_rights.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
@@ -75,6 +77,7 @@ private slots:
     void numberingRulesInTheGrid();
     void companyInfoFirstSave();
     void companyCloseQuestionNeedsSave();
+    void companyChangedByAnotherCopy();
     void taxItemRateAndList();
     void taxItemInUse();
     void taxItemWithoutAccountOfThePeriod();
@@ -521,6 +524,42 @@ void SystemWindowsTest::companyInfoFirstSave() {
     QVERIFY(script.Verify());
     QCOMPARE(book.Scalar(QStringLiteral("select City from cMyInfo")).toString(), QStringLiteral("天津"));
     QCOMPARE(book.Count(QStringLiteral("cMyInfo")), 1);
+}
+
+// The window's own saves move its stamp, so it saves again and again; a
+// change another copy of the program saved meanwhile refuses the next save,
+// which keeps what was typed.
+void SystemWindowsTest::companyChangedByAnotherCopy() {
+    TestBook book(TestBook::Sample);
+    book.LoginAs();
+    UiScript script;
+    frmMMyInfo w;
+    drive::Show(&w);
+    QVERIFY(!w.Editing());
+    for (const QString city : {QStringLiteral("天津"), QStringLiteral("上海")}) {
+        script.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+        drive::Press(&w, QStringLiteral("修改"));
+        drive::Type(&w, QStringLiteral("txtCity"), city);
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(!w.Editing());
+    }
+    script.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+    drive::Press(&w, QStringLiteral("修改"));
+    drive::Type(&w, QStringLiteral("txtCity"), QStringLiteral("重庆"));
+    {
+        Connection other;
+        other.Open(book.Path());
+        other.Execute(QStringLiteral("update cMyInfo set Phone='010-9999'"));
+    }
+    script.ExpectMessage(msg::ChangedByOther());
+    drive::Press(&w, QStringLiteral("保存"));
+    QVERIFY(w.Editing());
+    QCOMPARE(w.txtCity->text(), QStringLiteral("重庆"));
+    QCOMPARE(book.Scalar(QStringLiteral("select City||'/'||Phone from cMyInfo")).toString(),
+             QStringLiteral("上海/010-9999"));
+    script.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
+    QVERIFY(w.close());
+    QVERIFY(script.Verify());
 }
 
 void SystemWindowsTest::companyCloseQuestionNeedsSave() {

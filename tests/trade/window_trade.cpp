@@ -69,7 +69,7 @@ QString Record(const TradeDocument& t) {
     if (const auto* d = std::get_if<SalesOrderDoc>(&t.doc)) {
         if (SaveSalesOrder(conn, *d, true) != SalesOrderSaveResult::Saved) return QStringLiteral("单号已经使用");
         if (!t.audited) return {};
-        const SalesOrderAuditResult r = AuditSalesOrder(conn, AuditDocOf(*d));
+        const SalesOrderAuditResult r = AuditSalesOrder(conn, d->orderNo);
         return r == SalesOrderAuditResult::Audited ? QString() : QStringLiteral("审核结果 %1").arg(int(r));
     }
     if (const auto* d = std::get_if<Delivery>(&t.doc)) {

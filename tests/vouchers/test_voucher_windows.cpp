@@ -10,6 +10,7 @@
 #include "accounting/vouchers/frm_a_voucher_post.h"
 #include "accounting/vouchers/frm_a_voucher_series.h"
 #include "accounting/vouchers/past_vouchers.h"
+#include "accounting/vouchers/voucher_records.h"
 #include "common/book_settings.h"
 #include "common/kit/picture_box.h"
 #include "common/kit/window_registry.h"
@@ -103,6 +104,7 @@ private slots:
     void deleteLeavesADocumentsVoucherToItsDocument();
     void closingAsksAboutTheEntry();
     void saveAfterTheMonthWasClosedKeepsTheEntry();
+    void aVoucherAnotherCopyAuditedIsNotWrittenOver();
     void windowAuditAndPostRefuseIncompleteVouchers();
     void windowPostRebuildsBalances();
     void batchPostingListPostsAndUnposts();
@@ -520,6 +522,36 @@ void TestVoucherWindows::closingAsksAboutTheEntry() {
     drive::Press(v, QStringLiteral("退出"));
     QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='1'")), 2);
     QVERIFY(script.Verify());
+}
+
+// A voucher opened for change that another copy of the program audited
+// meanwhile is not written over (it would come back unaudited): the save is
+// refused and keeps the entry, the stored voucher stays as audited.
+void TestVoucherWindows::aVoucherAnotherCopyAuditedIsNotWrittenOver() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    AddVoucher(book, QStringLiteral("记"), QStringLiteral("1"), QStringLiteral("5502"), QStringLiteral("1001"), 40);
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    v->pubShowMe(QStringLiteral("记"), QStringLiteral("1"), 3);
+    script.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+    drive::Press(v, QStringLiteral("修改"));
+    SetLine(v, 1, QStringLiteral("付费"), QStringLiteral("5502"), QStringLiteral("45"), QString());
+    SetLine(v, 2, QString(), QStringLiteral("1001"), QString(), QStringLiteral("45"));
+    {
+        Connection other;
+        other.Open(book.Path());
+        AuditVoucher(other, 2024, 3, QStringLiteral("记"), QStringLiteral("1"), QStringLiteral("李四"));
+    }
+    script.ExpectMessage(msg::ChangedByOther());
+    drive::Press(v, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+    QVERIFY(v->blnEditPermit);
+    QCOMPARE(drive::Cell(v->vsF1, 1, 3), QStringLiteral("45"));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher")), 2);
+    QCOMPARE(
+        book.Count(QStringLiteral("aVoucher"), QStringLiteral("ISCheck<>0 and Checker='李四' and Debit+Credit=40")), 2);
 }
 
 void TestVoucherWindows::saveAfterTheMonthWasClosedKeepsTheEntry() {

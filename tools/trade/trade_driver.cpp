@@ -719,8 +719,7 @@ struct TradeDriver::Impl {
                 Emit("销售订单", doc);
                 return Saved("销售订单");
             }
-            const SalesOrderAuditDoc audit = AuditDocOf(doc);
-            const SalesOrderAuditResult audited = AuditSalesOrder(conn, audit);
+            const SalesOrderAuditResult audited = AuditSalesOrder(conn, doc.orderNo);
             if (audited != SalesOrderAuditResult::Audited)
                 return Refused("销售订单审核", doc.orderNo, QStringLiteral("审核结果 %1").arg(int(audited)));
         } catch (const DbError& e) {

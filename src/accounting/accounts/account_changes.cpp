@@ -61,23 +61,40 @@ bool InsertAcc(Connection& conn, const AccountEntry& e, short year, short period
     }
 }
 
-bool UpdateAcc(Connection& conn, const AccountEntry& e, short year, short period) {
+QVector<RowsRead> AccountRows(const QString& accID, short year, short period) {
+    return {{QStringLiteral("SELECT AccName, Active, LastLevel, CMType, MonthBeginBal, SuperAcc, SuperAccName, DC "
+                            "FROM aMyAccList WHERE AccID = ? AND \"Year\" = ? AND Period = ?"),
+             {accID.trimmed(), year, period}}};
+}
+
+bool UpdateAcc(Connection& conn, const AccountEntry& e, short year, short period, const LoadedRows* loaded) {
+    QString stale;
     try {
         Transaction tx(conn);
-        conn.Execute(QStringLiteral("UPDATE aMyAccList SET AccName = ?, Active = ?, LastLevel = ?, CMType = ?, "
-                                    "MonthBeginBal = ?, SuperAcc = ?, SuperAccName = ?, DC = ? "
-                                    "WHERE AccID = ? AND \"Year\" = ? AND Period = ?"),
-                     {e.accName, e.active ? 1 : 0, e.lastLevel ? 1 : 0, e.cmType, e.openingAmount, e.superAcc,
-                      e.superAccName, e.debit ? 1 : 0, e.accID, year, period});
-        conn.Execute(QStringLiteral("UPDATE aMyAccList SET Active = ? WHERE AccID >= ? AND AccID < ? "
-                                    "AND \"Year\" = ? AND Period = ?"),
-                     {e.active ? 1 : 0, e.accID, PrefixUpper(e.accID), year, period});
-        tx.Commit();
-        return true;
+        // Another copy may have changed or deleted the account (or added one
+        // under it) since the editor read it: its change is not written over.
+        if (loaded) stale = loaded->Refusal(conn);
+        if (stale.isEmpty()) {
+            conn.Execute(QStringLiteral("UPDATE aMyAccList SET AccName = ?, Active = ?, LastLevel = ?, CMType = ?, "
+                                        "MonthBeginBal = ?, SuperAcc = ?, SuperAccName = ?, DC = ? "
+                                        "WHERE AccID = ? AND \"Year\" = ? AND Period = ?"),
+                         {e.accName, e.active ? 1 : 0, e.lastLevel ? 1 : 0, e.cmType, e.openingAmount, e.superAcc,
+                          e.superAccName, e.debit ? 1 : 0, e.accID, year, period});
+            conn.Execute(QStringLiteral("UPDATE aMyAccList SET Active = ? WHERE AccID >= ? AND AccID < ? "
+                                        "AND \"Year\" = ? AND Period = ?"),
+                         {e.active ? 1 : 0, e.accID, PrefixUpper(e.accID), year, period});
+            tx.Commit();
+        }
     } catch (const DbError&) {
         ui::MsgBox(QStringLiteral("保存失败!"), kInfo);
         return false;
     }
+    // Told once the refused transaction is gone, not while it holds the book.
+    if (!stale.isEmpty()) {
+        ui::MsgBox(stale, kInfo);
+        return false;
+    }
+    return true;
 }
 
 bool DeleteAcc(Connection& conn, const AccountEntry& e, short year, short period) {

@@ -2,6 +2,8 @@
 // Adding, changing and deleting single accounts of the chart of the current
 // period. Each change runs in one transaction and speaks to the user through
 // the UI seam, so tests change the chart without the editor window.
+#include "common/loaded_rows.h"
+
 #include <QString>
 
 class Connection;
@@ -30,9 +32,15 @@ bool SearchAccID(Connection& conn, const QString& strAccID);
 // and the codes under it take its active flag. A code already in the period
 // is refused. False after a refusal or a failure, each with its message.
 bool InsertAcc(Connection& conn, const AccountEntry& entry, short year, short period);
+// The stored row of an account in the period that the editor loads and
+// saves back (not its balances).
+QVector<RowsRead> AccountRows(const QString& accID, short year, short period);
 // Stores the name, side and the values read back of a stored account in the
-// period, and its active flag on the codes under it. False after "保存失败!".
-bool UpdateAcc(Connection& conn, const AccountEntry& entry, short year, short period);
+// period, and its active flag on the codes under it. False after "保存失败!",
+// or when the account differs from the editor's stamp (loaded, when given)
+// with the refusal of changed or deleted rows.
+bool UpdateAcc(Connection& conn, const AccountEntry& entry, short year, short period,
+               const LoadedRows* loaded = nullptr);
 
 // Deletes the account of the period after the refusals and the confirmation:
 // not last level, a started book with a balance; before the start its

@@ -213,6 +213,7 @@ void frmABankAccess::StartNew() {
     BankAccessGridFormat();
     vsFG->SetRedraw(true);
     new_ = true;
+    loaded_.Forget();
     BankAccessLock(false);
 }
 
@@ -258,7 +259,10 @@ void frmABankAccess::BankAccessValidateActive() {
 
 bool frmABankAccess::BankAccessRead(const QString& orderID) {
     BankAccessDoc doc;
+    LoadedRows stamp; // before the read: a change between them refuses the save
+    stamp.Take(*gConn, BankAccessRows(orderID));
     if (!::BankAccessRead(*gConn, orderID, doc)) return false;
+    loaded_ = stamp;
     kvtOrderID->SetText(doc.orderID);
     SetControlTag(kvtOrderID, doc.orderID);
     kvtDate->SetText(doc.date);
@@ -346,8 +350,10 @@ bool frmABankAccess::BankAccessSave(bool post) {
     if (!BankAccessCheck()) return false;
     BankAccessTotals();
     BankAccessDoc doc = DocFromWindow();
-    if (!cbparts::RunStep(QStringLiteral("正在保存数据......"), QStringLiteral("保存失败！"),
-                          [&] { return ::BankAccessSave(*gConn, doc, new_, post); }))
+    if (!cbparts::RunStep(QStringLiteral("正在保存数据......"), QStringLiteral("保存失败！"), [&] {
+            if (new_) loaded_.Forget(); // a new slip has nothing stored to compare
+            return SaveLoadedText(*gConn, loaded_, [&] { return ::BankAccessSave(*gConn, doc, new_, post); });
+        }))
         return false;
     BankAccessClear();
     return true;

@@ -3,6 +3,7 @@
 // time: the number and date, the entry grid of lines, the totals, the maker
 // and the audit mark. A slip can be changed and deleted until it is audited.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class QCheckBox;
@@ -67,6 +68,7 @@ private:
 
     bool locked_ = false;
     bool new_ = true;
+    LoadedRows loaded_; // the stored slip shown, as loaded
 };
 
 // Shows the transfer window on one slip (the journal's double-click).

@@ -137,8 +137,11 @@ void frmACashBank::CashBanksLoad() {
 
 void frmACashBank::CashBankRead() {
     if (IsBlank(kvtCBName->Text())) return;
+    LoadedRows stamp; // before the read: a change between them refuses the save
+    stamp.Take(*gConn, CashBankRows(kvtCBName->Text()));
     Recordset rs = gConn->OpenRecordset(JoinSql() + QStringLiteral("and C.CBName=?"), {TrimSpaces(kvtCBName->Text())});
     if (rs.IsEOF()) return;
+    loaded_ = stamp;
     kvtCBName->SetText(FieldValue(rs.Fields(0)).toString());
     const bool cash = FieldValue(rs.Fields(1)).toBool();
     if (cash != OptCash->isChecked()) KindChosen(cash);
@@ -170,6 +173,7 @@ void frmACashBank::ResetCard() {
     txtBeginBal->clear();
     SetControlTag(txtBeginBal, QString());
     new_ = true;
+    loaded_.Forget();
     CashBankLock(false);
 }
 
@@ -215,8 +219,9 @@ bool frmACashBank::CashBankSave() {
     e.bankName = txtBankName->text();
     e.bankAccounts = txtBankAccounts->text();
     e.beginBal = ControlTag(txtBeginBal);
-    if (!cbparts::RunStep(QStringLiteral("正在保存数据......"), QStringLiteral("保存失败！"),
-                          [&] { return ::CashBankSave(*gConn, e, new_); }))
+    if (!cbparts::RunStep(QStringLiteral("正在保存数据......"), QStringLiteral("保存失败！"), [&] {
+            return SaveLoadedText(*gConn, loaded_, [&] { return ::CashBankSave(*gConn, e, new_); });
+        }))
         return false;
     CashBankClear();
     CashBanksLoad();

@@ -3,6 +3,7 @@
 // text of a database step, a save or delete run under the please-wait
 // window, and the frame of a card above its list.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 #include <QString>
 
@@ -60,6 +61,7 @@ protected:
     void DeleteShown(const std::function<QString()>& step);
 
     bool locked_ = false;
+    LoadedRows loaded_; // the stored record on the card, as loaded
 
 private:
     QString caption_;

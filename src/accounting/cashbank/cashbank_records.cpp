@@ -44,6 +44,12 @@ bool CashBankInUse(Connection& conn, const QString& name) {
     return conn.Exists(QStringLiteral("select 1 from aBankAccessDetail where CBName=? limit 1"), {n});
 }
 
+QVector<RowsRead> CashBankRows(const QString& name) {
+    return {{QStringLiteral("select IsCash,AccID,BankName,BankAccounts,BeginBal from aCashBank where CBName=? and "
+                            "cYear=? and cPeriod=?"),
+             {TrimSpaces(name), gCurYear, gCurPeriod}}};
+}
+
 QString CashBankSave(Connection& conn, const CashBankEntry& entry, bool isNew) {
     const QString name = TrimSpaces(entry.name);
     if (name.isEmpty()) return QStringLiteral("必需的资料填写不全，请注意必须填写所有必需的数据。");
@@ -92,6 +98,10 @@ bool PayTermInUse(Connection& conn, const QString& code) {
     for (const char* sql : kUses)
         if (conn.Exists(QString::fromLatin1(sql), {c})) return true;
     return false;
+}
+
+QVector<RowsRead> PayTermRows(const QString& code) {
+    return {{QStringLiteral("select PayMethod,CashBank from aPayTerms where PayMentID=?"), {TrimSpaces(code)}}};
 }
 
 QString PayTermSave(Connection& conn, const PayTermEntry& entry, bool isNew) {
@@ -214,6 +224,16 @@ BankAccessGap BankAccessCheck(const BankAccessDoc& doc, int* line) {
         }
     }
     return BankAccessGap::None;
+}
+
+QVector<RowsRead> BankAccessRows(const QString& orderID) {
+    const QString id = TrimSpaces(orderID);
+    return {{QStringLiteral("select cDate,RegestMan,TotalIn,TotalOut,cYear,cPeriod from aBankAccess where OrderID=? "
+                            "and OrderType=1"),
+             {id}},
+            {QStringLiteral("select RowID,CBName,PayMentID,BillID,GotoIn,GotoOut from aBankAccessDetail "
+                            "where OrderID=? order by RowID,rowid"),
+             {id}}};
 }
 
 QString BankAccessSave(Connection& conn, BankAccessDoc& doc, bool isNew, bool post) {

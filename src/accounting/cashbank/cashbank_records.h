@@ -6,6 +6,8 @@
 // answer with the message to show (empty when done); a database failure
 // throws DbError after the rollback, and the caller says "保存失败！" or
 // "删除失败！".
+#include "common/loaded_rows.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -27,6 +29,9 @@ struct CashBankEntry {
 
 // In use: rows in more than one period, or named by a transfer line.
 bool CashBankInUse(Connection& conn, const QString& name);
+// The stored row of the current period that the card loads and saves back
+// (not its running figures).
+QVector<RowsRead> CashBankRows(const QString& name);
 // New: inserts the row of the current period (a stored name is refused).
 // Change: repeats the in-use test, then replaces the current period's row.
 // Returns the refusal, with nothing written: also kMonthClosedText when the
@@ -46,6 +51,7 @@ struct PayTermEntry {
 // In use when a payment, a collection, a sales order, a purchase order or a
 // transfer line names the method.
 bool PayTermInUse(Connection& conn, const QString& code);
+QVector<RowsRead> PayTermRows(const QString& code);
 QString PayTermSave(Connection& conn, const PayTermEntry& entry, bool isNew);
 QString PayTermDelete(Connection& conn, const QString& code);
 
@@ -91,6 +97,9 @@ enum class BankAccessGap { None, OrderID, Date, NoLines, EmptyLine };
 // The first gap; for EmptyLine, line is the index of the line with no amount.
 BankAccessGap BankAccessCheck(const BankAccessDoc& doc, int* line = nullptr);
 
+// The stored slip that its window loads and saves back: the header (not its
+// audit flag, which the save refuses with its own message) and the lines.
+QVector<RowsRead> BankAccessRows(const QString& orderID);
 // Saves the slip (post False) or saves and audits it (post True) in one
 // transaction: header and lines replaced, and for the audit every line's
 // amounts added to its account's row of the current period. Returns the

@@ -91,9 +91,12 @@ void frmAPayTerms::PayTermsLoad() {
 
 void frmAPayTerms::PayTermRead() {
     if (IsBlank(kvtPMID->Text())) return;
+    LoadedRows stamp; // before the read: a change between them refuses the save
+    stamp.Take(*gConn, PayTermRows(kvtPMID->Text()));
     Recordset rs =
         gConn->OpenRecordset(ListSql() + QStringLiteral("where P.PayMentID=?"), {TrimSpaces(kvtPMID->Text())});
     if (rs.IsEOF()) return;
+    loaded_ = stamp;
     kvtPMID->SetText(FieldValue(rs.Fields(0)).toString());
     txtPMName->setText(FieldValue(rs.Fields(1)).toString());
     SetControlTag(kvtAccID, FieldValue(rs.Fields(2)).toString());
@@ -113,6 +116,7 @@ void frmAPayTerms::ResetCard() {
     SetControlTag(kvtAccID, QString());
     txtPMName->clear();
     new_ = true;
+    loaded_.Forget();
     PayTermLock(false);
 }
 
@@ -153,8 +157,9 @@ bool frmAPayTerms::PayTermSave() {
     e.name = txtPMName->text();
     // A blank account text stores no account.
     e.accID = IsBlank(kvtAccID->Text()) ? QString() : ControlTag(kvtAccID);
-    if (!cbparts::RunStep(QStringLiteral("正在保存数据......"), QStringLiteral("保存失败！"),
-                          [&] { return ::PayTermSave(*gConn, e, new_); }))
+    if (!cbparts::RunStep(QStringLiteral("正在保存数据......"), QStringLiteral("保存失败！"), [&] {
+            return SaveLoadedText(*gConn, loaded_, [&] { return ::PayTermSave(*gConn, e, new_); });
+        }))
         return false;
     PayTermClear();
     PayTermsLoad();

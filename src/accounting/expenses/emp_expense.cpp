@@ -2,6 +2,7 @@
 
 #include "accounting/expenses/expense_parts.h"
 #include "accounting/expenses/expense_records.h"
+#include "accounting/posting_messages.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
@@ -160,6 +161,10 @@ void frmAEmpExpense::LoanEmpLoad() {
     kvtDeptID->SetText(dept.IsEOF() ? QString() : FieldValue(dept.Fields(0)).toString());
     LblDept->setText(dept.IsEOF() ? QString() : FieldValue(dept.Fields(1)).toString());
 
+    // The stamp is taken before the advances are read, so a change between
+    // the two refuses the save rather than slip under it.
+    loaded_.Take(*gConn, EmpAdvanceRows(emp));
+    loadedEmp_ = emp;
     Recordset rs = LoanRows(*gConn, emp);
     const int count = rs.RecordCount();
     vsF1->SetRedraw(false);
@@ -243,8 +248,19 @@ bool frmAEmpExpense::LoanSave() {
         TxtMax->setFocus();
         return false;
     }
+    // The outstanding total and the ceiling checked are those shown: another
+    // copy's advance or ceiling since refuses the save. The advance and its
+    // voucher are one unit: a refused voucher rolls both back.
+    if (TrimSpaces(e.empID) != loadedEmp_) loaded_.Forget();
     QString refused;
-    if (!exparts::RunSave([&] { refused = ::LoanSave(*gConn, e); })) return false;
+    bool done = false;
+    {
+        // The voucher's messages wait until the whole save has ended.
+        PostingMessageDefer messages;
+        done =
+            exparts::RunSave([&] { refused = SaveLoadedText(*gConn, loaded_, [&] { return ::LoanSave(*gConn, e); }); });
+    }
+    if (!done) return false;
     if (!refused.isEmpty()) {
         FormParts::Info(refused);
         return false;

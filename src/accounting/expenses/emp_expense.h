@@ -5,6 +5,7 @@
 // past the ceiling, stores the advance with the new ceiling and the advance
 // voucher of posting rule "4004" in one transaction.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class QCheckBox;
@@ -62,4 +63,7 @@ private:
     void ShowAdvance();
     void GridReset();
     bool IsComplete() const;
+
+    LoadedRows loaded_; // the employee's stored advances and ceiling shown, as loaded
+    QString loadedEmp_; // and his code
 };

@@ -2,6 +2,7 @@
 
 #include "accounting/expenses/expense_parts.h"
 #include "accounting/expenses/expense_records.h"
+#include "accounting/posting_messages.h"
 #include "accounting/voucher_numbers.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
@@ -327,9 +328,14 @@ QString frmAExpense::DefaultVoucherDate() { return ::DefaultVoucherDate(*gConn);
 
 void frmAExpense::AdvancesLoad(const QString& empID) {
     if (IsBlank(empID)) {
+        loaded_.Forget();
         LoanGridClear();
         return;
     }
+    // The stamp is taken before the advances are read, so a change between
+    // the two refuses the save rather than slip under it.
+    loaded_.Take(*gConn, EmpAdvanceRows(empID));
+    loadedEmp_ = TrimSpaces(empID);
     LoanGridFill(::AdvancesLoad(*gConn, empID), false);
 }
 
@@ -436,8 +442,26 @@ bool frmAExpense::ExpenseSave() {
     claim.cashAccID = strCashAccID;
     claim.bankAccID = strBankAccID;
     ExpenseSaveResult result;
-    const bool done = exparts::RunSave([&] { result = ::ExpenseSave(*gConn, claim); });
+    // The offsets are typed against the advances shown: another copy's
+    // advance or repayment since refuses the save.
+    if (TrimSpaces(claim.empID) != loadedEmp_) loaded_.Forget();
+    QString stale;
+    bool done = false;
+    {
+        // The vouchers' messages wait until the whole save has ended.
+        PostingMessageDefer messages;
+        done = exparts::RunSave([&] {
+            stale = SaveLoadedRows(*gConn, loaded_, [&] {
+                result = ::ExpenseSave(*gConn, claim);
+                return result.kind == ExpenseSaveResult::Saved;
+            });
+        });
+    }
     if (!done) return false;
+    if (!stale.isEmpty()) {
+        FormParts::Info(stale);
+        return false;
+    }
     if (result.kind == ExpenseSaveResult::Refused) {
         FormParts::Info(result.text);
         return false;

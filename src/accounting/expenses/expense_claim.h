@@ -5,6 +5,7 @@
 // expense voucher proposed from posting rule "4003", which the user may
 // change. Two states: editing a new claim, and browsing a saved one.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 #include <QVector>
 
@@ -103,4 +104,7 @@ private:
     void PickAccount(int row);
     QString AccountSetSql() const;
     void AppendLineIfLast(FlexGrid* grid);
+
+    LoadedRows loaded_; // the employee's stored advances the offsets were typed against, as loaded
+    QString loadedEmp_; // and his code
 };

@@ -108,6 +108,12 @@ QString CategoryParentCandidatesSql() {
                           "and CatID not in (select Category from aExpense where length(Category)=2)");
 }
 
+QVector<RowsRead> CategoryRows(const QString& code) {
+    return {{QStringLiteral("select Category,catin,catAcc,MonthBudget,YearBudget,CatRmainOriginal from aExpenseCat "
+                            "where CatID=?"),
+             {TrimSpaces(code)}}};
+}
+
 QString CategorySave(Connection& conn, const CategoryEntry& entry, bool isNew) {
     const QString code = TrimSpaces(entry.code);
     const QString parent = TrimSpaces(entry.parent);
@@ -235,6 +241,13 @@ QString LoanVoucherMake(Connection& conn, double amount, const QString& dateText
 }
 
 } // namespace
+
+QVector<RowsRead> EmpAdvanceRows(const QString& empID) {
+    const QString emp = TrimSpaces(empID);
+    return {{QStringLiteral("select empEid,date1,money,moneyPay from aEmpExpense where EmpID=? order by empEid,rowid"),
+             {emp}},
+            {QStringLiteral("select MaxMoney from aEmpMoney where EmpID=? order by rowid"), {emp}}};
+}
 
 QString LoanSave(Connection& conn, const LoanEntry& e) {
     const QString emp = TrimSpaces(e.empID);

@@ -5,6 +5,8 @@
 // connection, shared by the windows and the tests. Money limits are compared
 // in whole cents, and repaid totals are stored rounded to the cent, so that
 // amounts summed in doubles still settle exactly.
+#include "common/loaded_rows.h"
+
 #include <QHash>
 #include <QPair>
 #include <QString>
@@ -62,6 +64,8 @@ bool CategoryInUse(Connection& conn, const QString& code);
 // The SELECT of the categories that may become a parent: first-level codes no
 // claim uses ("类别代码", "类别名称").
 QString CategoryParentCandidatesSql();
+// The stored row of a category that its window loads and saves back.
+QVector<RowsRead> CategoryRows(const QString& code);
 // Saves in one transaction: a new entry is refused when its code is stored
 // ("费用代码已经存在！"), a change when the category is now in use; the parent
 // then stops being a base category. Returns the refusal, empty when saved;
@@ -101,6 +105,9 @@ struct LoanEntry {
 
 // The outstanding total plus the amount stays within the ceiling (cents).
 bool LoanWithinCeiling(double outstanding, double amount, double ceiling);
+// The employee's stored advances and ceiling, which the advance window shows,
+// checks a new advance against and saves the ceiling of.
+QVector<RowsRead> EmpAdvanceRows(const QString& empID);
 // Inserts the advance, replaces the employee's ceiling and makes the voucher
 // of rule "4004" (for the amount rounded to the cent, dated as the advance)
 // in one transaction: the advance and its voucher are one unit. Returns the

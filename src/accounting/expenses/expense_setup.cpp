@@ -179,6 +179,7 @@ void frmAExpenseSetup::CategoryClear() {
     SetControlTag(lblTotalMonth, QString());
     SetControlTag(lblTotalYear, QString());
     new_ = true;
+    loaded_.Forget();
     CategoryEnable(true);
     if (isVisible()) txtName->setFocus();
 }
@@ -232,13 +233,13 @@ bool frmAExpenseSetup::CategorySave() {
     e.yearBudget = TxtYearBudget->text();
     e.startBalance = TxtStartBalance->text();
     QString refusal;
-    const bool done =
-        exparts::RunSave([&] { refusal = ::CategorySave(*gConn, e, new_); },
-                         [](const DbError& err) {
-                             ui::MsgBox(QStringLiteral("保存失败！错误号:") + QString::number(err.number) +
-                                            QStringLiteral("\n错误信息:") + err.description,
-                                        ui::vbOKOnly, QStringLiteral(" "));
-                         });
+    const bool done = exparts::RunSave(
+        [&] { refusal = SaveLoadedText(*gConn, loaded_, [&] { return ::CategorySave(*gConn, e, new_); }); },
+        [](const DbError& err) {
+            ui::MsgBox(QStringLiteral("保存失败！错误号:") + QString::number(err.number) +
+                           QStringLiteral("\n错误信息:") + err.description,
+                       ui::vbOKOnly, QStringLiteral(" "));
+        });
     if (!done) return false;
     if (!refusal.isEmpty()) {
         FormParts::Info(refusal);
@@ -298,11 +299,14 @@ void frmAExpenseSetup::CategoryListLoad() {
 
 void frmAExpenseSetup::CategoryRead(const QString& code) {
     if (IsBlank(code)) return;
+    LoadedRows stamp; // before the read: a change between them refuses the save
+    stamp.Take(*gConn, CategoryRows(code));
     const CategoryDetail d = ::CategoryRead(*gConn, code);
     if (!d.found) {
         CategoryClear();
         return;
     }
+    loaded_ = stamp;
     kvtCode->SetText(d.code);
     SetControlTag(kvtCode, d.code);
     kvtCode->SetMaxLength(4);

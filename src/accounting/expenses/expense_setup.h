@@ -5,6 +5,7 @@
 // focus. Three states: entering a new category, showing a stored one
 // read-only, and changing a stored one after "修改".
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class QLabel;
@@ -65,4 +66,5 @@ private:
 
     bool editing_ = true;
     bool new_ = true;
+    LoadedRows loaded_; // the stored category shown, as loaded
 };

@@ -297,6 +297,9 @@ frmAccInitialize::frmAccInitialize(QWidget* parent) : BalanceWindow(parent) {
 void frmAccInitialize::LoadOpeningGrid() {
     BalanceRows rows;
     try {
+        // The stamp is taken before the rows are read, so a change between
+        // the two refuses the save rather than slip under it.
+        loaded_.Take(*gConn, PeriodBalanceRows(gCurYear, StartPeriod));
         rows = LoadOpeningRows(*gConn, gCurYear, StartPeriod, GetStartFlag());
     } catch (const DbError& e) {
         Info(ErrorNumberText(e));
@@ -307,12 +310,21 @@ void frmAccInitialize::LoadOpeningGrid() {
 bool frmAccInitialize::SaveOpeningBalances() {
     if (vsF1->IsEditing() && !vsF1->FinishEditing()) return false;
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), false, true, 0);
+    QString stale;
     try {
-        ::SaveOpeningBalances(*gConn, rows_, gCurYear, StartPeriod, gIsCombine, GetArApAccID(*gConn, true),
-                              GetArApAccID(*gConn, false));
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            ::SaveOpeningBalances(*gConn, rows_, gCurYear, StartPeriod, gIsCombine, GetArApAccID(*gConn, true),
+                                  GetArApAccID(*gConn, false));
+            return true;
+        });
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
         Info(ErrorNumberText(e));
+        return false;
+    }
+    if (!stale.isEmpty()) {
+        frmPrompt::pubShowMe(QString(), false, false, 0);
+        Info(stale);
         return false;
     }
     EditMode = false;
@@ -433,6 +445,7 @@ void frmAccIniBalEdit::LoadPeriodGrid() {
     const int p = Period();
     BalanceRows rows;
     try {
+        loaded_.Take(*gConn, PeriodBalanceRows(gCurYear, p)); // before the read, as above
         rows = LoadPeriodRows(*gConn, gCurYear, p, StartPeriod);
     } catch (const DbError& e) {
         Info(ErrorNumberText(e));
@@ -460,11 +473,22 @@ bool frmAccIniBalEdit::SavePeriodBalances() {
         return false;
     }
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), false, true, 0);
+    // Only the period loaded is compared: one typed since has nothing of its own stored to compare.
+    if (kvTPeriod->Text() != periodTag_) loaded_.Forget();
+    QString stale;
     try {
-        ::SavePeriodBalances(*gConn, rows_, gCurYear, Period(), StartPeriod);
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            ::SavePeriodBalances(*gConn, rows_, gCurYear, Period(), StartPeriod);
+            return true;
+        });
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
         Info(ErrorNumberText(e));
+        return false;
+    }
+    if (!stale.isEmpty()) {
+        frmPrompt::pubShowMe(QString(), false, false, 0);
+        Info(stale);
         return false;
     }
     DataChanged = false;

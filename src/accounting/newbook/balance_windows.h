@@ -41,6 +41,7 @@ protected:
     void Form_KeyPress(int& keyAscii) override;
     QString caption_;
     BalanceRows rows_;
+    LoadedRows loaded_; // the stored amounts shown, as loaded or last saved here
 
     void ShowGroup(int first, int last);
 

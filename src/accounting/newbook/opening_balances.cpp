@@ -44,8 +44,7 @@ QString ColumnText(sqlite3_value* v) {
         case SQLITE_NULL: return QString();
         case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
         case SQLITE_FLOAT: return rt::NumberText(sqlite3_value_double(v));
-        default:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        default: return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
     }
 }
 
@@ -115,7 +114,8 @@ void RecalcParentTotals(BalanceRows& rows, int row, int firstLevelLength, int* f
         if (code(lo) == top) start = lo;
         for (int i = row; start < 0 && i >= 0; --i) {
             const QStringView c = code(i);
-            if (c == top) start = i;
+            if (c == top)
+                start = i;
             else if (!c.startsWith(top))
                 break; // left the group: its first-level account is missing
         }
@@ -234,6 +234,12 @@ BalanceRows LoadOpeningRows(Connection& conn, int year, int startPeriod, bool st
                     QStringLiteral("Select AccID, AccName, DC, yrBegining, YDebit, YCredit, MonthBeginBal From ") +
                         table + QStringLiteral(" Where \"Year\"=? And Period=? Order By AccID"),
                     {year, startPeriod});
+}
+
+QVector<RowsRead> PeriodBalanceRows(int year, int period) {
+    return {{QStringLiteral("Select AccID, yrBegining, MonthBeginBal, CurrentBal, cDebit, cCredit, YDebit, YCredit "
+                            "From aMyAccList Where \"Year\"=? And Period=? Order By AccID, rowid"),
+             {year, period}}};
 }
 
 void SaveOpeningBalances(Connection& conn, const BalanceRows& rows, int year, int startPeriod, bool combine,

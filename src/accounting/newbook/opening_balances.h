@@ -1,6 +1,8 @@
 #pragma once
 // The rows of the balance entry grid and their record work: the opening
 // balances of the start period and the balances of the periods before it.
+#include "common/loaded_rows.h"
+
 #include <QString>
 #include <QVector>
 
@@ -45,6 +47,9 @@ QString BalanceCheckMessage(const BalanceSums& sums);
 // The accounts of the start period: aMyAccList, or the start's snapshot
 // aMyAccIni once the book is started. Ordered by code.
 BalanceRows LoadOpeningRows(Connection& conn, int year, int startPeriod, bool started);
+// The stored amounts of a period's accounts, as the opening windows load and
+// save them back.
+QVector<RowsRead> PeriodBalanceRows(int year, int period);
 // Stores the grid into the start period's rows and, in integrated mode, the
 // opening balances of the customers and suppliers whose own accounts lie
 // under the control accounts. One transaction.

@@ -99,6 +99,12 @@ Recordset ReadPostRules(Connection& conn) {
         {gCurYear, gCurPeriod, gCurYear, gCurPeriod});
 }
 
+QVector<RowsRead> PostRuleRows() {
+    return {{QStringLiteral("Select PostID,IsAutoPost,SRVoucher,SRAccID,CPLAccID,CPLVoucher From aPostSet "
+                            "Order By PostID,rowid"),
+             {}}};
+}
+
 QVector<PostRuleStatement> PostSetStatements(const PostSetValues& v) {
     const QString k1001 = QStringLiteral("1001"), k1005 = QStringLiteral("1005");
     const QString k2001 = QStringLiteral("2001"), k2005 = QStringLiteral("2005");

@@ -3,6 +3,8 @@
 // word classification, the account and word lists its lookups offer, the
 // reading of every rule with its account names, and the statements that
 // store the rules.
+#include "common/loaded_rows.h"
+
 #include <QString>
 #include <QVariantList>
 #include <QVector>
@@ -35,6 +37,9 @@ bool LookupVoucherWord(Connection& conn, const QString& typed, QString* stored);
 // the chart of the current year and period: IsAutoPost, PostID, PostName,
 // SRVoucher, SRAccID, SRAccName, CPLAccID, CPLAccName, CPLVoucher.
 Recordset ReadPostRules(Connection& conn);
+
+// The stored rules as their window loads and saves them back.
+QVector<RowsRead> PostRuleRows();
 
 // The rules as the window holds them when it saves.
 struct PostStockRule {

@@ -380,6 +380,7 @@ void frmAPostSet::FillAccount(kvText* box, const QString& code, const QString& n
 }
 
 void frmAPostSet::PostSetLoad() {
+    loaded_.Take(*gConn, PostRuleRows()); // before the read: a change between them refuses the save
     Recordset rs = ReadPostRules(*gConn);
     auto text = [&rs](const char* field) { return FieldValue(rs.Fields(QString::fromLatin1(field))).toString(); };
     for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -799,6 +800,7 @@ bool frmAPostSet::PostSetCheck() {
 }
 
 bool frmAPostSet::PostSetSave() {
+    QString stale;
     try {
         ValidateActiveBox();
         if (!PostSetCheck()) return false;
@@ -836,10 +838,18 @@ bool frmAPostSet::PostSetSave() {
             v.stock.append({vsF1->TextMatrix(r, 1), vsF1->TextMatrix(r, 0) == kTrue, vsF1->TextMatrix(r, 3),
                             vsF1->TextMatrix(r, 4), vsF1->TextMatrix(r, 6)});
         }
-        SavePostSet(*gConn, PostSetStatements(v));
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            SavePostSet(*gConn, PostSetStatements(v));
+            return true;
+        });
     } catch (const DbError&) {
         ClosePrompt();
         FormParts::Info(QStringLiteral("保存失败。"));
+        return false;
+    }
+    if (!stale.isEmpty()) {
+        ClosePrompt();
+        FormParts::Info(stale);
         return false;
     }
     PostSetLock(true);

@@ -4,6 +4,7 @@
 // purchasing and expense rules with a switch and lookup boxes each, and the
 // stock rules as rows of a grid. Opens browsing; "修改" edits, "保存" stores.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 #include <QHash>
 
@@ -123,4 +124,5 @@ private:
     bool blnLocked = false;
     QHash<QCheckBox*, QList<kvText*>> switchBoxes_;
     QHash<kvText*, kvText*> wordBoxOf_;
+    LoadedRows loaded_; // the stored rules shown, as loaded or last saved here
 };

@@ -2,6 +2,7 @@
 #include "accounting/vouchers/window_size.h"
 
 #include "accounting/vouchers/voucher_records.h"
+#include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -97,6 +98,7 @@ void frmADigest::ClearDigest() {
     txtDigestID->clear();
     txtDigestNote->clear();
     blnEditing = true;
+    stamp_.Forget();
     txtDigestID->setReadOnly(false);
     txtDigestNote->setReadOnly(false);
 }
@@ -116,10 +118,18 @@ bool frmADigest::SaveDigest() {
         txtDigestNote->setFocus();
         return false;
     }
+    QString stale;
     try {
-        ::SaveDigest(*gConn, txtDigestID->text(), txtDigestNote->text());
+        stale = SaveLoadedRows(*gConn, stamp_, [&] {
+            ::SaveDigest(*gConn, txtDigestID->text(), txtDigestNote->text());
+            return true;
+        });
     } catch (const DbError& e) {
         Say(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description);
+        return false;
+    }
+    if (!stale.isEmpty()) {
+        Say(stale);
         return false;
     }
     LoadDigestList();
@@ -158,8 +168,26 @@ void frmADigest::ModifyDigest() {
 
 void frmADigest::PickRow(int row) {
     if (row < 1 || row >= vsF1->Rows() || vsF1->TextMatrix(row, 0).isEmpty()) return;
-    txtDigestID->setText(vsF1->TextMatrix(row, 0));
-    txtDigestNote->setText(vsF1->TextMatrix(row, 1));
+    // The phrase is shown as stored now, with its stamp, not as the list was
+    // read; one deleted since leaves a blank entry and the list read again.
+    const QString code = vsF1->TextMatrix(row, 0);
+    try {
+        LoadedRows stamp;
+        stamp.Take(*gConn, DigestRows(code));
+        Recordset rs = gConn->OpenRecordset(
+            QStringLiteral("SELECT glNote FROM aVoucherDigest WHERE glId=? ORDER BY rowid"), {code});
+        if (rs.IsEOF()) {
+            LoadDigestList();
+            ClearDigest();
+            return;
+        }
+        stamp_ = stamp;
+        txtDigestID->setText(code);
+        txtDigestNote->setText(FieldValue(rs.Fields(0)).toString());
+    } catch (const DbError& e) {
+        Say(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description);
+        return;
+    }
     blnEditing = false;
 }
 

@@ -2,6 +2,7 @@
 // frmADigest ("摘要维护"): the book's standard voucher summaries, a code and a
 // phrase each, listed, added, changed, deleted one at a time and printed.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class QLabel;
@@ -32,4 +33,5 @@ protected:
 private:
     void Form_Load();
     bool loaded_ = false;
+    LoadedRows stamp_; // the stored phrase shown, as loaded
 };

@@ -309,13 +309,16 @@ void frmAVoucher::Read_Data() {
     const QString number = MoneyToNumText(kvtVoucherNo->Text());
     if (IsBlank(word) || number == QStringLiteral("0")) return;
     VoucherRecord r;
+    LoadedRows stamp; // before the read: a change between them refuses the save
     try {
+        stamp.Take(*gConn, VoucherRows(gCurYear, short(lngCurPeriod), word, number));
         r = ReadVoucher(*gConn, gCurYear, short(lngCurPeriod), TrimSpaces(word), number);
     } catch (const DbError& e) {
         SayDbError(e);
         return;
     }
     if (!r.found) {
+        stamp_.Forget();
         ChkRed->setChecked(false);
         ChkPost->setChecked(false);
         txtNumber->clear();
@@ -331,6 +334,7 @@ void frmAVoucher::Read_Data() {
     blnNewVoucher = false;
     readWord_ = TrimSpaces(word);
     readNumber_ = number;
+    stamp_ = stamp;
     kvtDate->SetText(r.date);
     ChkRed->setChecked(r.red);
     txtNumber->setText(r.glAdd);
@@ -419,6 +423,7 @@ void frmAVoucher::NewVoucher() {
     blnPosted = blnChecked = blnRedVoucher = false;
     readWord_.clear();
     readNumber_.clear();
+    stamp_.Forget();
     if (isVisible()) kvtVoucherTypeID->setFocus();
 }
 
@@ -579,8 +584,14 @@ bool frmAVoucher::WriteVoucherLines() {
     d.redPeriod = short(redPeriod_);
     d.lines = GridLines();
     VoucherSaveResult r;
+    // Only the voucher read is compared: a new one has nothing stored.
+    if (readWord_.isEmpty()) stamp_.Forget();
     try {
-        r = WriteVoucher(*gConn, d);
+        const QString stale = SaveLoadedRows(*gConn, stamp_, [&] {
+            r = WriteVoucher(*gConn, d);
+            return r.saved;
+        });
+        if (!stale.isEmpty()) r.message = stale;
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
         SayDbError(e);
@@ -752,19 +763,27 @@ void frmAVoucher::kvbGroup_Click(int index) {
         }
         CommitActiveEdit();
         if (!CheckVoucherWordRules()) return;
+        // The voucher audited is the one shown: changed or deleted by another
+        // copy since it was read, it is refused.
+        QString problem;
         try {
-            const QString problem = StoredVoucherProblem(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber);
-            if (!problem.isEmpty()) {
-                Say(problem);
-                return;
-            }
-            // The period may have been closed by another copy of the program since the login.
-            if (!AuditVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName)) {
-                Say(AuditPeriodMessage());
-                return;
-            }
+            const QString stale = SaveLoadedRows(*gConn, stamp_, [&] {
+                problem = StoredVoucherProblem(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber);
+                if (!problem.isEmpty()) return false;
+                // The period may have been closed by another copy of the program since the login.
+                if (!AuditVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName)) {
+                    problem = AuditPeriodMessage();
+                    return false;
+                }
+                return true;
+            });
+            if (!stale.isEmpty()) problem = stale;
         } catch (const DbError& e) {
             SayDbError(e);
+            return;
+        }
+        if (!problem.isEmpty()) {
+            Say(problem);
             return;
         }
         Read_Data();
@@ -805,15 +824,23 @@ void frmAVoucher::kvbGroup_Click(int index) {
             SayDbError(e);
             return;
         }
+        QString stale;
+        bool closed = false;
         try {
-            // The period may have been closed by another copy of the program since the login.
-            if (!PostOneVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName, TodayPostDate())) {
-                Say(PostPeriodMessage());
-                return;
-            }
+            stale = SaveLoadedRows(*gConn, stamp_, [&] {
+                // The period may have been closed by another copy of the program since the login.
+                closed =
+                    !PostOneVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName, TodayPostDate());
+                return !closed;
+            });
         } catch (const DbError&) {
             frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
             Say(PostFailedMessage());
+            return;
+        }
+        if (closed) stale = PostPeriodMessage();
+        if (!stale.isEmpty()) {
+            Say(stale);
             return;
         }
         Read_Data();

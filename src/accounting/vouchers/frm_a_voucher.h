@@ -6,6 +6,7 @@
 // Several instances can be open at once (the batch lists open their own);
 // each keeps its own state and is told apart by its caption.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 #include <QLabel>
 
@@ -152,6 +153,7 @@ private:
     int redPeriod_ = 0; // the Tag of kvtRedNo
     QString readWord_;  // the stored voucher the window read
     QString readNumber_;
+    LoadedRows stamp_; // its stored rows, as read or last audited or posted here
     bool cellEditable_ = false;
     QString usedUpTold_; // the word whose used-up numbers the user was last told of
 };

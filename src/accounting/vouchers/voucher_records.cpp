@@ -181,6 +181,13 @@ QString VoucherWordRuleMessage(const QString& wordText, const QVector<VoucherLin
 
 // ---- saving and deleting --------------------------------------------------------
 
+QVector<RowsRead> VoucherRows(short year, short period, const QString& word, const QString& number) {
+    return {{QStringLiteral("SELECT Line,StampDate,Description,AccID,Debit,Credit,Keeper,GlAdd,flag,FlagSource,ISCheck,"
+                            "ISPost,IfLogout,IsFalse,Checker,Poster FROM aVoucher") +
+                 kVoucherWhere + QStringLiteral(" ORDER BY AutoID"),
+             Key(year, period, TrimSpaces(word), TrimSpaces(number))}};
+}
+
 VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft) {
     VoucherSaveResult result;
     const QString word = TrimSpaces(draft.word);
@@ -497,6 +504,10 @@ QString QueryListSql(const QueryListFilter& f) {
 }
 
 // ---- summary phrases ----------------------------------------------------------------
+
+QVector<RowsRead> DigestRows(const QString& code) {
+    return {{QStringLiteral("SELECT glNote FROM aVoucherDigest WHERE glId=? ORDER BY rowid"), {TrimSpaces(code)}}};
+}
 
 void SaveDigest(Connection& conn, const QString& code, const QString& note) {
     const QString id = TrimSpaces(code);

@@ -3,6 +3,8 @@
 // the checks before a save, writing and deleting a voucher, auditing and
 // posting one voucher, the batch audit and posting of a list, and the
 // summary phrases. Every procedure works on the connection it is given.
+#include "common/loaded_rows.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -72,6 +74,10 @@ QString VoucherBalanceMessage(const QVector<VoucherLine>& lines);
 // with cashAccID (bankAccID).
 QString VoucherWordRuleMessage(const QString& word, const QVector<VoucherLine>& lines, const QString& cashAccID,
                                const QString& bankAccID);
+
+// The stored rows of a voucher that its window loads and saves back, audits
+// or posts: every line with its marks (audited, posted, reversed).
+QVector<RowsRead> VoucherRows(short year, short period, const QString& word, const QString& number);
 
 // What a save writes. The lines are the grid's from row 1; writing stops at
 // the first line whose account is blank and whose amounts are both 0.
@@ -225,5 +231,7 @@ QString QueryListSql(const QueryListFilter& f);
 // Replaces the phrase of the code (stored trimmed) in one transaction: the
 // trimmed code is deleted before it is inserted, so a code typed with blanks
 // is never doubled.
+// The stored row of a summary phrase that its window loads and saves back.
+QVector<RowsRead> DigestRows(const QString& code);
 void SaveDigest(Connection& conn, const QString& code, const QString& note);
 void DeleteDigest(Connection& conn, const QString& code);

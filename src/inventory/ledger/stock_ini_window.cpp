@@ -120,6 +120,9 @@ void frmAccStockIni::LoadIniGrid() {
         double qty, cost, total;
     };
     std::unordered_map<QString, Figures, ItemCodeHash> figures;
+    // The stamp is taken before the figures are read, so a change between
+    // the two refuses the save rather than slip under it.
+    loaded_.Take(*gConn, StockIniRows(gCurYear, gCurPeriod));
     {
         Recordset rs = gConn->OpenRecordset(
             QStringLiteral("Select BeginQty,Round(iCost,2),Round(BeginTotal,2),ItemID From aAccItems Where iYear=? "
@@ -205,7 +208,8 @@ bool frmAccStockIni::SaveStockIni() {
     frmPrompt::pubShowMe(QStringLiteral("正在保存初始化数据......"), false, true, 0);
     QString refusal;
     try {
-        refusal = SaveStockIniRows(*gConn, gCurYear, gCurPeriod, lines, confirm);
+        refusal = SaveLoadedText(*gConn, loaded_,
+                                 [&] { return SaveStockIniRows(*gConn, gCurYear, gCurPeriod, lines, confirm); });
     } catch (const DbError&) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
         FormParts::Info(QStringLiteral("初始化保存失败."));

@@ -3,6 +3,7 @@
 // for the current period, per item quantity, average cost and value; saved
 // once more at will until the user confirms them, then only shown.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class QRadioButton;
@@ -50,4 +51,5 @@ private:
     int lastRow() const;
     int qtyDigits_ = 2;
     QString remembered_;
+    LoadedRows loaded_; // the stored opening figures shown, as loaded or last saved here
 };

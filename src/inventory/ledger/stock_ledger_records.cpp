@@ -34,6 +34,13 @@ bool StockIniConfirmed(Connection& conn) {
     return FieldValue(rs.Fields(0)).toString().trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
 }
 
+QVector<RowsRead> StockIniRows(int year, int period) {
+    return {{QStringLiteral("Select ItemID,BeginQty,BeginTotal,iCost From aAccItems Where iYear=? and iPeriod=? "
+                            "Order By ItemID,rowid"),
+             {year, period}},
+            {QStringLiteral("Select SysValue From gSystem Where SysID='AccStockIsIni'"), {}}};
+}
+
 QString SaveStockIniRows(Connection& conn, int year, int period, const QList<StockIniLine>& lines, bool confirmed) {
     Transaction tx(conn);
     for (const StockIniLine& line : lines) RefuseAmountsOutOfRange({line.cost, line.total});

@@ -2,6 +2,8 @@
 // The two writers of the stock ledger by value besides the automatic posting:
 // the opening balances of the current period and the stock adjustments. Each
 // runs in one transaction of its own on the connection given.
+#include "common/loaded_rows.h"
+
 #include <QList>
 #include <QString>
 #include <cstddef>
@@ -32,6 +34,10 @@ struct StockIniLine {
     double cost = 0;  // average unit cost as entered
     double total = 0; // opening value
 };
+
+// The stored opening figures of the period and the confirmation, as the
+// opening window loads and saves them back.
+QVector<RowsRead> StockIniRows(int year, int period);
 
 // Rewrites each listed item's balance row of the period: the opening figures
 // as entered, the current ones with the period's movements added, and the

@@ -1,6 +1,7 @@
 #include "purchase/orders/purchase_order.h"
 
 #include "common/book_settings.h"
+#include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/clear_controls.h"
@@ -290,6 +291,7 @@ void frmPOrder::dataclear() {
     LockControls(this, false);
     blnEditPermit = true;
     loadedNumber_.clear();
+    loaded_.Forget();
     kvtPOrderNo->SetEnabled(true);
     Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from cmyinfo"));
     if (!rs.IsEOF()) {
@@ -861,7 +863,13 @@ bool frmPOrder::datasave() {
     if (kvtInvType->Text() == kVat && IsBlank(kvtTax->Text())) return refuse(msg::RequiredMissing(), kvtTax);
     const PurchaseOrderDoc doc = DocFromWindow();
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), false, true, 1000);
-    const QString problem = SavePurchaseOrder(*gConn, doc, loadedNumber_);
+    if (loadedNumber_.isEmpty()) loaded_.Forget(); // a new order has nothing stored to compare
+    QString problem;
+    try {
+        problem = SaveLoadedText(*gConn, loaded_, [&] { return SavePurchaseOrder(*gConn, doc, loadedNumber_); });
+    } catch (const DbError& e) {
+        problem = ErrorDescriptionText(e);
+    }
     if (!problem.isEmpty()) {
         FormParts::Info(problem);
         return false;
@@ -881,8 +889,11 @@ void frmPOrder::DataRead(QString orderId) {
 
 void frmPOrder::DataRead() {
     const QString number = kvtPOrderNo->Text();
+    LoadedRows stamp; // before the read: a change between them refuses the save
+    stamp.Take(*gConn, PurchaseOrderRows(number));
     Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from pOrder where porderId=?"), {number});
     if (rs.IsEOF()) return;
+    loaded_ = stamp;
     auto text = [&](const char* col) { return FieldValue(rs.Fields(QLatin1String(col))).toString(); };
     blnChecked = FieldValue(rs.Fields(QStringLiteral("CheckFlag"))).toBool();
     kvtDate->SetText(text("Date"));
@@ -976,7 +987,7 @@ void frmPOrder::AuditOrder() {
         return;
     }
     frmPrompt::pubShowMe(QStringLiteral("正在审核数据......"), false, true, 1000);
-    const QString problem = AuditPurchaseOrder(*gConn, kvtPOrderNo->Text(), ControlTag(kvtMan[1]), nullptr);
+    const QString problem = AuditPurchaseOrder(*gConn, kvtPOrderNo->Text(), ControlTag(kvtMan[1]), nullptr, &loaded_);
     if (!problem.isEmpty()) {
         FormParts::Info(problem);
         return;

@@ -3,6 +3,7 @@
 // modified, deleted, printed and audited. A saved order moves no balance;
 // its audit raises the supplier's payable and records a prepayment.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class QCheckBox;
@@ -107,4 +108,5 @@ private:
     int intPricePrecision = 2;
     QString prefix_;
     QString loadedNumber_; // the stored order being modified; empty for a new one
+    LoadedRows loaded_;    // the stored order shown, as loaded
 };

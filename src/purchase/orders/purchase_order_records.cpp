@@ -9,6 +9,7 @@
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "common/money.h"
 #include "common/row_inserts.h"
 #include "common/text_procs.h"
@@ -45,6 +46,16 @@ QString ProposePurchaseOrderNumber(Connection& conn, QString* counter) {
     if (rs.IsEOF()) return QString();
     if (counter) *counter = FieldValue(rs.Fields(QStringLiteral("sysValue"))).toString();
     return RuleNumber(conn, rs, QStringLiteral("porder"), QStringLiteral("POrderID"));
+}
+
+QVector<RowsRead> PurchaseOrderRows(const QString& number) {
+    return {{QStringLiteral("select [date],SupplierId,ReceiveAddr,ShipMethod,EmpID,PayMethod,total,prepay,[Note],"
+                            "totalpay,finished,purtype,invType,PurchaseTaxCode,PurchaseTaxRate,allpay,Rdate,Contract,"
+                            "checkmanid,LastUser,lastdate,lasttime from pOrder where porderID=?"),
+             {number}},
+            {QStringLiteral("select rowID,ItemId,unit,minNumber,taxrate,unitPrice,taxmoney,SumtaxUNtax from "
+                            "pOrderDetail where porderID=? order by rowID,rowid"),
+             {number}}};
 }
 
 QString SavePurchaseOrder(Connection& conn, const PurchaseOrderDoc& doc, const QString& loadedNumber) {
@@ -165,7 +176,7 @@ QString DeletePurchaseOrder(Connection& conn, const QString& number) {
 }
 
 QString AuditPurchaseOrder(Connection& conn, const QString& number, const QString& approverId,
-                           QVector<PostingDocument>* vouchers) {
+                           QVector<PostingDocument>* vouchers, const LoadedRows* loaded) {
     QVector<PostingDocument> made;
     PostingMessageDefer messages;
     try {
@@ -176,6 +187,8 @@ QString AuditPurchaseOrder(Connection& conn, const QString& number, const QStrin
             {number});
         if (rs.IsEOF()) return QStringLiteral("该单据不存在,不能审核!");
         if (FieldValue(rs.Fields(0)).toBool()) return QStringLiteral("已经审核该单据，不允许再次审核");
+        // The order audited is the one its window shows.
+        if (loaded && loaded->Compare(conn) != LoadedRows::State::Unchanged) return msg::ChangedByOther();
         const double total = FieldValue(rs.Fields(1)).toDouble();
         const double prepay = FieldValue(rs.Fields(2)).toDouble();
         const QString supplier = FieldValue(rs.Fields(3)).toString();

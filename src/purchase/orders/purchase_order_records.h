@@ -3,6 +3,8 @@
 // the item's purchase price history, and the statements of the purchasing
 // lists. A saved order moves no balance; only its audit raises the
 // supplier's payable and records a prepayment.
+#include "common/loaded_rows.h"
+
 #include <QString>
 #include <QVector>
 
@@ -40,6 +42,11 @@ struct PurchaseOrderDoc {
     QVector<PurchaseOrderLine> lines; // the grid rows in order, empty ones included
 };
 
+// The stored rows of an order that its window loads and saves back or
+// audits: the header's columns the save writes (not the audit flag, which
+// the save and the audit refuse with their own messages) and the lines.
+QVector<RowsRead> PurchaseOrderRows(const QString& number);
+
 // Saves the order in one transaction and moves the "CBPorder" counter. A new
 // order (loadedNumber empty) whose number exists is refused with
 // "单号重复,请修正!"; a modification writes only the order it loaded, and
@@ -62,11 +69,13 @@ QString DeletePurchaseOrder(Connection& conn, const QString& number);
 // number by "CCPayNo") and makes the vouchers "2001" and, for a prepayment,
 // "2002" (dated by OrderActionVoucherDate), all read from the book in one
 // transaction. On an integrated book with a voucher's rule on, a refused
-// voucher refuses the audit with the voucher's message. Empty when done, with
+// voucher refuses the audit with the voucher's message. An order whose rows
+// differ from the stamp loaded (when given) of the window that asks is
+// refused ("数据已被其他用户修改，请重新打开后再修改！"). Empty when done, with
 // the vouchers asked for in vouchers; else the refusal or failure text,
 // nothing written.
 QString AuditPurchaseOrder(Connection& conn, const QString& number, const QString& approverId,
-                           QVector<PostingDocument>* vouchers);
+                           QVector<PostingDocument>* vouchers, const LoadedRows* loaded = nullptr);
 
 // The proposed number of a new order by "CBPorder"; empty without the rule.
 // prefix receives the rule's prefix, counter its stored counter.

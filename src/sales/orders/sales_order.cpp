@@ -406,6 +406,7 @@ void frmSOrder::dataclear() {
     LockControls(this, false);
     blnEditing = true;
     modifying_ = false;
+    loaded_.Forget();
     Frame4->hide();
     chkStop1->hide();
     chkStop1->setChecked(false);
@@ -1276,8 +1277,13 @@ void frmSOrder::DataRead() {
     const QString no = kvtSaleOrderID->Text();
     if (no == ControlTag(kvtSaleOrderID)) return;
     try {
+        // The stamp is taken before the order is read, so a change between
+        // the two refuses the save rather than slip under it.
+        LoadedRows stamp;
+        stamp.Take(*gConn, SalesOrderRows(no));
         Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from sOrder where SaleOrderId=?"), {no});
         if (rs.IsEOF()) return;
+        loaded_ = stamp;
         LockControls(this, true);
         blnEditing = false;
         modifying_ = false;
@@ -1465,10 +1471,14 @@ bool frmSOrder::datasave() {
     }
 
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
-    SalesOrderSaveResult result;
+    SalesOrderSaveResult result = SalesOrderSaveResult::Saved;
     QString refusal;
+    QString stale;
     try {
-        result = SaveSalesOrder(*gConn, doc, !modifying_, &refusal);
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            result = SaveSalesOrder(*gConn, doc, !modifying_, &refusal);
+            return result == SalesOrderSaveResult::Saved;
+        });
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
         // The engine refuses a second row of a number that is in use.
@@ -1477,9 +1487,12 @@ bool frmSOrder::datasave() {
              0);
         return false;
     }
-    if (result != SalesOrderSaveResult::Saved) {
+    if (!stale.isEmpty() || result != SalesOrderSaveResult::Saved) {
         frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
-        Info(result == SalesOrderSaveResult::MissingMaster ? refusal : SaveRefusalText(result), 0);
+        Info(!stale.isEmpty()                                ? stale
+             : result == SalesOrderSaveResult::MissingMaster ? refusal
+                                                             : SaveRefusalText(result),
+             0);
         return false;
     }
     ResetForNew();
@@ -1545,24 +1558,11 @@ void frmSOrder::DataAudit() {
         Info(QStringLiteral("此单已审核!"), 0);
         return;
     }
-    SalesOrderAuditDoc doc;
-    doc.orderNo = kvtSaleOrderID->Text();
-    doc.custId = kvtCustID->Text();
-    doc.orderDate = kvtDate->Text();
-    doc.invoiceType = kvtInvoiceType->Text();
-    doc.payType = ControlTag(kvtPayMethod);
-    doc.total = ShownAmount(lblAmount->text());
-    doc.prepay = ShownAmount(txtPrePay->text());
-    for (int r = 1; r < vsF1->Rows(); ++r) {
-        if (vsF1->TextMatrix(r, 0).isEmpty()) break;
-        doc.itemIds << vsF1->TextMatrix(r, 0);
-        doc.qtys << CellNumber(r, 4);
-        doc.amounts << CellNumber(r, 6);
-    }
     frmPrompt::pubShowMe(QStringLiteral("正在审核......"), true, false, 0);
     SalesOrderAuditResult result;
+    QString refusal;
     try {
-        result = AuditSalesOrder(*gConn, doc);
+        result = AuditSalesOrder(*gConn, kvtSaleOrderID->Text(), &loaded_, nullptr, &refusal);
     } catch (const DbError& e) {
         ShowDbError(e);
         return;
@@ -1575,6 +1575,9 @@ void frmSOrder::DataAudit() {
         case SalesOrderAuditResult::AlreadyAudited: Info(QStringLiteral("此单已审核!"), 0); return;
         case SalesOrderAuditResult::Stopped: Info(QStringLiteral("此单已中止执行,不需审核!"), 0); return;
         case SalesOrderAuditResult::VoucherRefused: return; // the voucher's message is shown
+        case SalesOrderAuditResult::Gone: Info(msg::DeletedByOther(), 0); return;
+        case SalesOrderAuditResult::Changed: Info(msg::ChangedByOther(), 0); return;
+        case SalesOrderAuditResult::MissingMaster: Info(refusal, 0); return;
     }
     ResetForNew();
 }

@@ -10,6 +10,7 @@
 // Other windows open an order by its number: DataRead(number), or write the
 // number into kvtSaleOrderID and call DataRead().
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class IndexTab;
@@ -162,5 +163,6 @@ private:
     double subtotal_ = 0;
     int pendingCol_ = -1; // the column a cell check moves to once the edit is stored
     QString areaKey_;
+    LoadedRows loaded_; // the stored order shown, as loaded or last saved here
     partner::LeaveChecks* checks_ = nullptr;
 };

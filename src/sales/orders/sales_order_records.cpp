@@ -194,21 +194,14 @@ bool DeleteSalesOrder(Connection& conn, const QString& orderNo) {
     return true;
 }
 
-SalesOrderAuditDoc AuditDocOf(const SalesOrderDoc& order) {
-    SalesOrderAuditDoc a;
-    a.orderNo = order.orderNo;
-    a.custId = order.custId;
-    a.orderDate = order.orderDate;
-    a.invoiceType = order.invoiceType;
-    a.payType = order.payType;
-    a.total = order.total;
-    a.prepay = order.prepay;
-    for (const SalesOrderLine& l : order.lines) {
-        a.itemIds << l.itemId;
-        a.qtys << l.qty;
-        a.amounts << l.amount;
-    }
-    return a;
+QVector<RowsRead> SalesOrderRows(const QString& orderNo) {
+    return {{QStringLiteral("select CustId,OrderDate,TotalAmount,Prepay,Shipto,ShipwayId,InvoiceType,PayType,"
+                            "SaleRepId,Note,ShippedDate,ContractList,ContractNo,LastUser,lastdate,lasttime "
+                            "from sOrder where SaleOrderID=? and OrderType=?"),
+             {orderNo, kOrderType}},
+            {QStringLiteral("select RowID,ItemId,unit,Qty,Price,amount from sOrderDetail where SaleOrderID=? "
+                            "order by RowID,rowid"),
+             {orderNo}}};
 }
 
 void OrderPostingLists(const SalesOrderAuditDoc& doc, QString* items, QString* qtys, QString* amounts) {
@@ -223,16 +216,51 @@ void OrderPostingLists(const SalesOrderAuditDoc& doc, QString* items, QString* q
     if (amounts) *amounts = a;
 }
 
-SalesOrderAuditResult AuditSalesOrder(Connection& conn, const SalesOrderAuditDoc& doc, QString* collectId) {
+SalesOrderAuditResult AuditSalesOrder(Connection& conn, const QString& orderNo, const LoadedRows* loaded,
+                                      QString* collectId, QString* refusal) {
     PostingMessageDefer messages;
     Transaction tx(conn);
+    // Everything the audit posts is read here, inside its transaction: the
+    // order as stored, never what a window shows.
+    Recordset head = conn.OpenRecordset(
+        QStringLiteral("select Runed,\"stop\",CustId,OrderDate,InvoiceType,PayType,TotalAmount,Prepay from sOrder "
+                       "where SaleOrderID=? and OrderType=?"),
+        {orderNo, kOrderType});
+    if (head.IsEOF()) return SalesOrderAuditResult::Gone;
+    if (FieldValue(head.Fields(1)).toBool()) return SalesOrderAuditResult::Stopped;
+    if (FieldValue(head.Fields(0)).toBool()) return SalesOrderAuditResult::AlreadyAudited;
+    if (loaded && loaded->Compare(conn) != LoadedRows::State::Unchanged) return SalesOrderAuditResult::Changed;
+    SalesOrderAuditDoc doc;
+    doc.orderNo = orderNo;
+    doc.custId = FieldValue(head.Fields(2)).toString();
+    doc.orderDate = FieldValue(head.Fields(3)).toString();
+    doc.invoiceType = FieldValue(head.Fields(4)).toString();
+    doc.payType = FieldValue(head.Fields(5)).toString();
+    doc.total = RoundTo(FieldValue(head.Fields(6)).toDouble(), 2);
+    doc.prepay = RoundTo(FieldValue(head.Fields(7)).toDouble(), 2);
+    Recordset lines = conn.OpenRecordset(
+        QStringLiteral("select ItemId,Qty,amount from sOrderDetail where SaleOrderID=? order by RowID,rowid"),
+        {orderNo});
+    for (; !lines.IsEOF(); lines.MoveNext()) {
+        doc.itemIds << FieldValue(lines.Fields(0)).toString();
+        doc.qtys << FieldValue(lines.Fields(1)).toDouble();
+        doc.amounts << FieldValue(lines.Fields(2)).toDouble();
+    }
+    // The save keeps an order's amounts within the range; an order stored
+    // before it did, or by another path, is not posted beyond it either.
     RefuseAmountsOutOfRange({doc.prepay, doc.total});
-    for (double amount : doc.amounts) RefuseAmountsOutOfRange({amount});
-    // What the window saw when it loaded the order is checked again here.
-    Recordset state =
-        conn.OpenRecordset(QStringLiteral("select Runed,\"stop\" from sOrder where SaleOrderID=?"), {doc.orderNo});
-    if (!state.IsEOF() && FieldValue(state.Fields(1)).toBool()) return SalesOrderAuditResult::Stopped;
-    if (!state.IsEOF() && FieldValue(state.Fields(0)).toBool()) return SalesOrderAuditResult::AlreadyAudited;
+    for (double amount : std::as_const(doc.amounts)) RefuseAmountsOutOfRange({amount});
+    // The order names cards another copy may have deleted since it was
+    // saved: the audit moves the customer's totals and the items' reorder
+    // quantities, so it finds them on file first.
+    DocumentMasters masters;
+    masters.customer = doc.custId;
+    masters.items = doc.itemIds;
+    const QString missing = MissingMasterRefusal(conn, masters);
+    if (!missing.isEmpty()) {
+        if (refusal) *refusal = missing;
+        return SalesOrderAuditResult::MissingMaster;
+    }
     const double prepay = doc.prepay;
     QString number;
     if (prepay > 0) {

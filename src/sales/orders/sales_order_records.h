@@ -4,6 +4,8 @@
 // audit with its prepayment receipt and vouchers, the number proposal and the
 // sales browse list's query. Each change runs in one transaction of its own
 // (a savepoint inside a caller's) and throws DbError after rolling it back.
+#include "common/loaded_rows.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -87,7 +89,13 @@ void CloseSettledOrders(Connection& conn);
 // False when no such order is on file.
 bool DeleteSalesOrder(Connection& conn, const QString& orderNo);
 
-// What the audit takes from the shown order.
+// The stored rows of an order that its window loads and saves back: the
+// header's columns the save writes and the lines. The audited and stopped
+// flags are left out: the save and the audit refuse those with their own
+// messages.
+QVector<RowsRead> SalesOrderRows(const QString& orderNo);
+
+// What the audit posts: the stored order's header and its lines.
 struct SalesOrderAuditDoc {
     QString orderNo;
     QString custId;
@@ -96,13 +104,10 @@ struct SalesOrderAuditDoc {
     QString payType;
     double total = 0;
     double prepay = 0;
-    QStringList itemIds; // the lines down to the first empty item code
+    QStringList itemIds;
     QVector<double> qtys;
     QVector<double> amounts;
 };
-
-// What the audit of a saved order reads: its header and its lines.
-SalesOrderAuditDoc AuditDocOf(const SalesOrderDoc& order);
 
 // The three posting lists of the lines: codes, quantities and amounts, each
 // entry followed by "|".
@@ -114,16 +119,25 @@ enum class SalesOrderAuditResult {
     AlreadyAudited, // "此单已审核!"
     Stopped,        // "此单已中止执行,不需审核!"
     VoucherRefused, // the voucher was refused; its message is shown, nothing changed
+    Gone,           // no such order on file (deleted by another copy)
+    Changed,        // the order differs from what the window loaded
+    MissingMaster,  // its customer or an item not on file: MissingMasterRefusal's text
 };
 
-// Audits the order in one transaction: marks it audited, adds it to the
-// customer's totals, raises the reorder quantities its stock does not cover,
-// books a prepayment as a confirmed receipt numbered by "ADReceiveNo" (its
-// number in *collectId) and asks for the vouchers "1001" and, for the
-// prepayment, "1002", dated by OrderActionVoucherDate. On an integrated book
-// with a voucher's rule on, a refused voucher refuses the audit. An order
-// audited or stopped meanwhile is refused.
-SalesOrderAuditResult AuditSalesOrder(Connection& conn, const SalesOrderAuditDoc& doc, QString* collectId = nullptr);
+// Audits the stored order in one transaction, taking its total, prepayment,
+// customer, dates, kinds and lines from the book, never from a window: marks
+// it audited, adds it to the customer's totals, raises the reorder
+// quantities its stock does not cover, books a prepayment as a confirmed
+// receipt numbered by "ADReceiveNo" (its number in *collectId) and asks for
+// the vouchers "1001" and, for the prepayment, "1002", dated by
+// OrderActionVoucherDate. On an integrated book with a voucher's rule on, a
+// refused voucher refuses the audit. An order missing, audited or stopped
+// meanwhile is refused, and so is one whose rows differ from the stamp
+// loaded (when given) of the window that asks, and one naming a customer or
+// an item no longer on file (the refusal's text in *refusal). A stored amount
+// beyond the book's range throws (RefuseAmountsOutOfRange).
+SalesOrderAuditResult AuditSalesOrder(Connection& conn, const QString& orderNo, const LoadedRows* loaded = nullptr,
+                                      QString* collectId = nullptr, QString* refusal = nullptr);
 
 // The number an empty order number field proposes from "ACSOrderNo": the
 // day's next number in date mode, else the prefix and the stored counter;

@@ -69,6 +69,7 @@ void frmSPriceAdjust::ClearAdjustView() {
     kvTReportDate->SetLocked(true);
     kvTSaleReportID->SetText(QString());
     SetControlTag(kvTSaleReportID, QString());
+    loaded_.Forget();
     // The rows of the last plan go; the grid set-up fills the height with empty rows again.
     vsFG_Price->SetRedraw(false);
     vsFG_Price->SetRows(1);
@@ -88,6 +89,7 @@ void frmSPriceAdjust::PlanValidate() {
         return;
     }
     SetControlTag(kvTSaleReportID, number);
+    loaded_.Take(*gConn, PriceListRows());
     Recordset rs = AdjustItemList(*gConn, number);
     vsFG_Price->SetRedraw(false);
     vsFG_Price->SetDataSource(rs);
@@ -115,11 +117,20 @@ bool frmSPriceAdjust::SavePrices() {
     }
     if (vsFG_Price->IsEditing() && !vsFG_Price->FinishEditing()) return false;
     frmPrompt::pubShowMe(kSaving, false, true, 1500);
+    QString stale;
     try {
-        ::SavePrices(*gConn, pricegrid::GridLines(vsFG_Price));
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            ::SavePrices(*gConn, pricegrid::GridLines(vsFG_Price));
+            return true;
+        });
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(kSaving, false, false, 0);
         FormParts::Info(ErrorNumberText(e));
+        return false;
+    }
+    if (!stale.isEmpty()) {
+        frmPrompt::pubShowMe(kSaving, false, false, 0);
+        FormParts::Info(stale);
         return false;
     }
     ClearAdjustView();

@@ -5,6 +5,7 @@
 // list iItemPrices by the listed items' prices and sets their retail and
 // lowest prices in iItem.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class QLabel;
@@ -41,4 +42,5 @@ private:
 
     int intPriceDecimals = 2;
     pricegrid::Rules* rules_ = nullptr;
+    LoadedRows loaded_; // the stored price list the shown plan will replace, as it stood then
 };

@@ -239,6 +239,8 @@ void frmSPricePlan::NewPlan() {
     ClearRates();
     strLoadedPlan.clear();
     strLoadedItem.clear();
+    loaded_.Forget();
+    stampPlan_.clear();
     LockPlan(false);
     SetControlTag(kvTIcat, QString());
     blnEditing = true;
@@ -299,11 +301,22 @@ bool frmSPricePlan::SavePlan() {
     }
     if (vsFG_Price->IsEditing() && !vsFG_Price->FinishEditing()) return false;
     frmPrompt::pubShowMe(kSaving, false, true, 1500);
+    // A plan typed under another number than the one opened has nothing of its own stored to compare.
+    if (TrimSpaces(kvTSaleReportID->Text()) != stampPlan_) loaded_.Forget();
+    QString stale;
     try {
-        ::SavePlan(*gConn, kvTSaleReportID->Text(), kvTReportDate->Text(), pricegrid::GridLines(vsFG_Price));
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            ::SavePlan(*gConn, kvTSaleReportID->Text(), kvTReportDate->Text(), pricegrid::GridLines(vsFG_Price));
+            return true;
+        });
     } catch (const DbError& e) {
         ClosePrompt();
         FormParts::Info(ErrorNumberText(e));
+        return false;
+    }
+    if (!stale.isEmpty()) {
+        ClosePrompt();
+        FormParts::Info(stale);
         return false;
     }
     NewPlan();
@@ -326,6 +339,10 @@ void frmSPricePlan::DeletePlan() {
 void frmSPricePlan::OpenPlan() {
     const QString number = TrimSpaces(kvTSaleReportID->Text());
     if (number == strLoadedPlan || IsBlank(number)) return;
+    // The stamp is taken before the plan is read, so a change between the
+    // two refuses the save rather than slip under it.
+    loaded_.Take(*gConn, PlanRows(number));
+    stampPlan_ = number;
     QString date;
     if (ReadPlanHeader(*gConn, number, &date)) {
         kvTReportDate->SetText(date);

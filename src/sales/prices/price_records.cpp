@@ -109,6 +109,18 @@ std::optional<double> PlanPrice(double cost, double rate, bool onSalePrice, int 
     return RoundTo(cost / share, decimals);
 }
 
+QVector<RowsRead> PlanRows(const QString& plan) {
+    const QString number = TrimSpaces(plan);
+    return {{QStringLiteral("select ReportDate from sPrice where SaleReportID=? order by rowid"), {number}},
+            {QStringLiteral("select ItemID,Retail,WholeSale,Agent,Lowest from sPriceDetail where SaleReportID=? "
+                            "order by ItemID,rowid"),
+             {number}}};
+}
+
+QVector<RowsRead> PriceListRows() {
+    return {{QStringLiteral("select ItemID,PriceName,UnitPrice,\"Order\" from iItemPrices order by ItemID,rowid"), {}}};
+}
+
 void SavePlan(Connection& conn, const QString& plan, const QString& date, const QVector<PriceLine>& lines) {
     const QString number = TrimSpaces(plan);
     Transaction tx(conn);

@@ -6,6 +6,7 @@
 // in iItem, and the lists the price windows show. Every procedure works on
 // the connection it is given; saves and deletes throw DbError after rolling
 // their one transaction back.
+#include "common/loaded_rows.h"
 #include "platform/db/recordset.h"
 
 #include <QByteArray>
@@ -135,6 +136,9 @@ bool PlanHasLines(Connection& conn, const QString& plan);
 // price has a margin of 100 % or more.
 std::optional<double> PlanPrice(double cost, double rate, bool onSalePrice, int decimals);
 
+// The stored header and lines of a plan, as its window loads and saves them back.
+QVector<RowsRead> PlanRows(const QString& plan);
+
 // Saves a plan in one transaction: the header inserted when the number has
 // none (with the date given; an existing header keeps its date), then one
 // line per item inserted, or updated when the plan has a line of that item.
@@ -149,6 +153,10 @@ void DeletePlan(Connection& conn, const QString& plan);
 // without a line): ItemID, ItemName, model, Unit, Cost, Retail, WholeSale,
 // Agent, Lowest.
 Recordset AdjustItemList(Connection& conn, const QString& plan);
+
+// The stored price list that the adjustment replaces: a save over a list
+// another copy changed since the plan was opened would put it back.
+QVector<RowsRead> PriceListRows();
 
 // Replaces the whole price list in one transaction: every row of iItemPrices
 // deleted, then four rows per item given and its Retail and Lowest in iItem.

@@ -219,6 +219,7 @@ void frmAccEdit::Cleardata() {
     optD->setChecked(true);
     fEdit = true;
     strState_AccEdit = QStringLiteral("Insert");
+    loaded_.Forget();
     LockControls(this, false);
     txtMoney1->setReadOnly(true);
     txtAccName->setFocus();
@@ -232,7 +233,9 @@ void frmAccEdit::ReadData(const QString& strAccID) {
     if (IsBlank(strAccID)) return;
     Cleardata();
     Recordset rs;
+    LoadedRows stamp; // before the read: a change between them refuses the save
     try {
+        stamp.Take(*gConn, AccountRows(strAccID, gCurYear, gCurPeriod));
         rs = gConn->OpenRecordset(
             QStringLiteral("SELECT * FROM aMyAccList WHERE AccID = ? AND \"Year\" = ? AND Period = ?"),
             {TrimSpaces(strAccID), gCurYear, gCurPeriod});
@@ -241,6 +244,7 @@ void frmAccEdit::ReadData(const QString& strAccID) {
         return;
     }
     if (rs.IsEOF()) return;
+    loaded_ = stamp;
     kvAccID->SetText(FieldValue(rs.Fields(QStringLiteral("AccID"))).toString());
     txtAccName->setText(FieldValue(rs.Fields(QStringLiteral("AccName"))).toString());
     const QString parent = FieldValue(rs.Fields(QStringLiteral("SuperAcc"))).toString();
@@ -468,7 +472,7 @@ bool frmAccEdit::InsertAcc() {
 
 bool frmAccEdit::UpdateAcc() {
     CommitActiveEdit();
-    return ::UpdateAcc(*gConn, Entry(), gCurYear, gCurPeriod);
+    return ::UpdateAcc(*gConn, Entry(), gCurYear, gCurPeriod, &loaded_);
 }
 
 void frmAccEdit::DeleteCommand() {

@@ -3,6 +3,7 @@
 // current period under the account code structure. Opened by the chart list
 // (frmAccSetup), which then closes itself.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class QGroupBox;
@@ -21,6 +22,7 @@ public:
     // changed, "" while a stored one is shown.
     QString strState_AccEdit;
     bool fEdit = false;
+    LoadedRows loaded_; // the stored account shown, as read
 
     void Cleardata();
     void ReadData(const QString& strAccID);
