@@ -12,6 +12,9 @@
 #include "purchase/orders/purchase_order_records.h"
 #include "purchase/orders/purchase_order_windows.h"
 #include "common/kit/window_calls.h"
+#include "common/amount_range.h"
+#include "common/error_text.h"
+#include "support/book_snapshot.h"
 #include "support/posting_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
@@ -306,6 +309,39 @@ private slots:
         QCOMPARE(AuditPurchaseOrder(book.Conn(), QStringLiteral("P8"), QStringLiteral("E02"), nullptr, &loaded),
                  QString());
         QCOMPARE(Text(book, QStringLiteral("select PayBal||'|'||Total from pSuppliers")), QStringLiteral("200|200"));
+    }
+
+    // What another copy did to the book since the order was saved: the audit
+    // finds the supplier and items on file and the stored figures within the
+    // range, or refuses and writes nothing.
+    void auditRefusesWhatTheBookNoLongerHolds_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("supplier deleted") << "delete from pSuppliers where SupplierNo='S01'"
+                                          << QStringLiteral("供应商“S01”不存在,不能保存!");
+        QTest::newRow("item deleted") << "delete from iItem where ItemID='A001'"
+                                      << QStringLiteral("货品“A001”不存在,不能保存!");
+        QTest::newRow("prepayment beyond the range")
+            << "update pOrder set Prepay=123456789012345"
+            << ErrorNumberText(DbError{kAmountOutOfRangeError, msg::AmountOutOfRange()});
+    }
+    void auditRefusesWhatTheBookNoLongerHolds() {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, refusal);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Fixture(book);
+        QCOMPARE(SavePurchaseOrder(book.Conn(), Doc(QStringLiteral("P9"), 100, 0), QString()), QString());
+        {
+            Connection other;
+            other.Open(book.Path());
+            other.Execute(meanwhile);
+        }
+        BookSnapshot before(book.Conn());
+        QCOMPARE(AuditPurchaseOrder(book.Conn(), QStringLiteral("P9"), QStringLiteral("E02"), nullptr), refusal);
+        const QStringList changes = before.Changes();
+        QVERIFY2(changes.isEmpty(), qPrintable(changes.join(u'\n')));
+        QCOMPARE(book.Conn().TransDepth(), 0);
     }
 
     // An order of February audited in March: its vouchers are dated today,

@@ -210,11 +210,20 @@ QString AuditPurchaseOrder(Connection& conn, const QString& number, const QStrin
         Recordset lines = conn.OpenRecordset(
             QStringLiteral("select ItemID,minNumber,SumTaxUnTax from pOrderDetail where POrderID=? order by RowID"),
             {number});
+        DocumentMasters masters;
+        masters.supplier = supplier;
+        RefuseAmountsOutOfRange({prepay, total});
         for (; !lines.IsEOF(); lines.MoveNext()) {
+            masters.items << FieldValue(lines.Fields(0)).toString();
+            RefuseAmountsOutOfRange({FieldValue(lines.Fields(2)).toDouble()});
             purchase.itemList += TrimSpaces(FieldValue(lines.Fields(0)).toString()) + QLatin1Char('|');
             purchase.qtyList += rt::NumberText(FieldValue(lines.Fields(1)).toDouble()) + QLatin1Char('|');
             purchase.amountList += rt::NumberText(FieldValue(lines.Fields(2)).toDouble()) + QLatin1Char('|');
         }
+        // As the sales order's audit: the stored figures stay within the
+        // range, and the supplier and items the audit moves are on file (another
+        // copy may have deleted a card since the order was saved).
+        if (const QString missing = MissingMasterRefusal(conn, masters); !missing.isEmpty()) return missing;
         made << purchase;
 
         conn.Execute(QStringLiteral("Update pOrder set CheckFlag=1,checkdate=?,checkmanid=? Where POrderID=?"),
