@@ -232,7 +232,6 @@ void TakeRestOfOrder(Connection& conn, const QString& orderNo, const QString& re
 }
 
 const char* const kYearMessage = "当前年度与当前会计年度不符,不能生成会计凭证。";
-const char* const kPeriodMessage = kPeriodMismatchText;
 const char* const kNoWordMessage = "自动转账凭证类型没有指定,系统无法生成有效的凭证。";
 const char* const kNumberMessage = "自动转账凭证号错误,系统无法生成有效的凭证。";
 
@@ -268,7 +267,7 @@ DocumentPeriod PeriodOfDocument(Connection& conn, const QString& docDate) {
         return p;
     }
     p.year = short(y);
-    if (GetDatePeriod(conn, p.year, p.isoDate) != gCurPeriod) p.refusal = kPeriodMessage;
+    if (GetDatePeriod(conn, p.year, p.isoDate) != gCurPeriod) p.refusal = kPeriodMismatchText;
     return p;
 }
 
@@ -287,7 +286,7 @@ QString PostingDateRefusal(Connection& conn, const QString& bizCode, const QStri
     const DocumentPeriod p = PeriodOfDocument(conn, docDate);
     if (p.refusal) return QString::fromUtf8(p.refusal);
     // Another copy of the program may have closed the period since the login.
-    if (!IsOpenCurrentPeriod(conn, p.year, p.period)) return QString::fromUtf8(kPeriodMessage);
+    if (!IsOpenCurrentPeriod(conn, p.year, p.period)) return QString::fromUtf8(kPeriodMismatchText);
     return QString();
 }
 
@@ -356,7 +355,7 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
         // The period came from the login state, and another copy of the
         // program may have closed it since: a voucher is written only into
         // the book's open current period, where its closing will carry it.
-        if (!IsOpenCurrentPeriod(conn, year, period)) return refuse(kPeriodMessage);
+        if (!IsOpenCurrentPeriod(conn, year, period)) return refuse(kPeriodMismatchText);
 
         // Reads the two rules and their checks share (the next numbers of a
         // word, accounts, cash and bank) are made once: nothing is written

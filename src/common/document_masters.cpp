@@ -3,43 +3,52 @@
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 namespace {
 
 struct MasterTable {
     QString kind;
-    QString sql; // a statement of the program's own, so the connection finds it kept
+    QString table;
+    QString column;
 };
 
-// The first code of the list that the table lacks, or an empty text.
-QString FirstMissing(Connection& conn, const QStringList& codes, const QString& sql) {
+// The first code of the list that the table lacks, or an empty text: one
+// statement for the whole list, each code found by the table's index (the
+// column's own collation compares, so case is ignored as the book ignores it).
+QString FirstMissing(Connection& conn, const QStringList& codes, const MasterTable& t) {
     QSet<QString> seen;
+    QJsonArray list;
     for (const QString& code : codes) {
         const QString c = TrimSpaces(code);
         if (c.isEmpty() || seen.contains(c.toCaseFolded())) continue;
         seen.insert(c.toCaseFolded());
-        if (!conn.Exists(sql, {c})) return c;
+        list.append(c);
     }
-    return QString();
+    if (list.isEmpty()) return QString();
+    return conn
+        .Scalar(QStringLiteral("select value from json_each(?) where not exists (select 1 from %1 where %2=value) "
+                               "order by key limit 1")
+                    .arg(t.table, t.column),
+                {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))})
+        .toString();
 }
 
 } // namespace
 
 QString MissingMasterRefusal(Connection& conn, const DocumentMasters& masters) {
     const std::pair<QStringList, MasterTable> lists[] = {
-        {{masters.customer},
-         {QStringLiteral("客户"), QStringLiteral("select 1 from sCustomers where CustID=? limit 1")}},
-        {{masters.supplier},
-         {QStringLiteral("供应商"), QStringLiteral("select 1 from pSuppliers where SupplierNo=? limit 1")}},
-        {masters.items, {QStringLiteral("货品"), QStringLiteral("select 1 from iItem where ItemID=? limit 1")}},
-        {masters.warehouses,
-         {QStringLiteral("仓库"), QStringLiteral("select 1 from iWareHouse where WareHouseID=? limit 1")}},
-        {masters.departments, {QStringLiteral("部门"), QStringLiteral("select 1 from gDept where DeptID=? limit 1")}},
-        {masters.employees, {QStringLiteral("员工"), QStringLiteral("select 1 from gEmployee where EmpID=? limit 1")}},
+        {{masters.customer}, {QStringLiteral("客户"), QStringLiteral("sCustomers"), QStringLiteral("CustID")}},
+        {{masters.supplier}, {QStringLiteral("供应商"), QStringLiteral("pSuppliers"), QStringLiteral("SupplierNo")}},
+        {masters.items, {QStringLiteral("货品"), QStringLiteral("iItem"), QStringLiteral("ItemID")}},
+        {masters.warehouses, {QStringLiteral("仓库"), QStringLiteral("iWareHouse"), QStringLiteral("WareHouseID")}},
+        {masters.departments, {QStringLiteral("部门"), QStringLiteral("gDept"), QStringLiteral("DeptID")}},
+        {masters.employees, {QStringLiteral("员工"), QStringLiteral("gEmployee"), QStringLiteral("EmpID")}},
     };
     for (const auto& [codes, table] : lists) {
-        const QString missing = FirstMissing(conn, codes, table.sql);
+        const QString missing = FirstMissing(conn, codes, table);
         if (!missing.isEmpty()) return QStringLiteral("%1“%2”不存在,不能保存!").arg(table.kind, missing);
     }
     return QString();
