@@ -1,5 +1,6 @@
 #include "sales/orders/sales_order.h"
 
+#include "common/amount_range.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/form_parts.h"
 #include "common/book_settings.h"
@@ -74,13 +75,6 @@ QString SaveRefusalText(SalesOrderSaveResult result) {
 }
 
 QString MoneyShown(double value) { return rt::Format(value, QStringLiteral("￥###,##0.00")); }
-
-// A number as a cell shows it: thousands separators and the money sign left out.
-double TextNumber(const QString& text) {
-    QString t = text;
-    t.remove(QLatin1Char(',')).remove(QStringLiteral("￥"));
-    return rt::Val(TrimSpaces(t));
-}
 
 int Info(const QString& text, int buttons) {
     return ui::MsgBox(text, buttons | int(ui::vbInformation), QStringLiteral("提示"));
@@ -289,7 +283,7 @@ void frmSOrder::WireEvents() {
     checks_->AddEntry(kvtSaleRep, [this] { DateValidate(); });
 
     FormParts::OnFocus(txtPrePay, [this](bool in) {
-        const double v = TextNumber(txtPrePay->text());
+        const double v = AmountOfText(txtPrePay->text());
         if (in) {
             if (!txtPrePay->text().isEmpty()) txtPrePay->setText(rt::Format(v, QStringLiteral("0.00")));
         } else if (!txtPrePay->text().isEmpty()) {
@@ -917,7 +911,7 @@ quint32 frmSOrder::RowColour(int row) const {
     return c.isValid() ? kvctl::QColorToOleColor(c) : kPlainBack;
 }
 
-double frmSOrder::CellNumber(int row, int col) const { return TextNumber(vsF1->TextMatrix(row, col)); }
+double frmSOrder::CellNumber(int row, int col) const { return AmountOfText(vsF1->TextMatrix(row, col)); }
 
 void frmSOrder::ClearLineCells(int row, int lastCol) {
     for (int c = 0; c <= lastCol; ++c) vsF1->SetTextMatrix(row, c, QString());
@@ -1005,7 +999,7 @@ void frmSOrder::QuantityChecks(int row, const QString& typed, bool& cancel) {
     const float stock = float(FieldValue(rs.Fields(0)).toDouble());
     if (!typed.isEmpty()) vsF1->SetTextMatrix(row, 4, typed);
     const QString qtyText = vsF1->TextMatrix(row, 4);
-    if (float(TextNumber(qtyText)) > stock) {
+    if (float(AmountOfText(qtyText)) > stock) {
         const QString question = QStringLiteral("现销售数量: ") + qtyText + QStringLiteral("    实际库存数量: ") +
                                  rt::SingleText(stock) + QStringLiteral("\n确认数量正确吗?");
         if (Info(question, ui::vbYesNo) == ui::vbNo) {
