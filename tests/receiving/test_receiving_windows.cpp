@@ -12,6 +12,7 @@
 #include "purchase/receiving/payment.h"
 #include "purchase/receiving/payment_list.h"
 #include "purchase/receiving/purchase_return.h"
+#include "purchase/receiving/receiving_records.h"
 #include "purchase/receiving/receiving_windows.h"
 #include "receiving_fixture.h"
 #include "support/ui_script.h"
@@ -112,6 +113,52 @@ private slots:
         drive::Press(&w, QStringLiteral("保存"));
         QCOMPARE(b.Count(QStringLiteral("POrderRun")), 1);
         QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // Another copy of the program receives 7 of the order's 10 while this
+    // window holds 7 typed against the 10 it read: the save holds them
+    // against the 3 still open and refuses with the window's message, keeping
+    // the entry; 3 then complete the order, at what is left of its amount.
+    void anotherCopyReceivesMeanwhile() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P1"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 3.33, 33.30);
+        frmPCheck w;
+        drive::Show(&w);
+        w.FindOrder(QStringLiteral("P1"));
+        w.kvtRegister->SetText(QStringLiteral("张三"));
+        w.RegisterValidate();
+        drive::Focus(w.vsF1);
+        w.vsF1->SetTextMatrix(1, 5, QStringLiteral("7"));
+        {
+            Connection other;
+            other.Open(b.Path());
+            ReceiptDoc doc;
+            doc.orderId = QStringLiteral("P1");
+            doc.dateText = QStringLiteral("2024年03月15日");
+            doc.warehouseId = QStringLiteral("W1");
+            doc.supplierId = QStringLiteral("S01");
+            doc.lines = ReadReceiptLines(other, QStringLiteral("P1"));
+            doc.lines[0].qtyText = QStringLiteral("7");
+            const ReceivingOutcome r = SaveGoodsReceipt(other, doc);
+            QVERIFY2(r.saved, qPrintable(r.message));
+        }
+        ui.ExpectMessage(QStringLiteral("电视机累计收货数量已经大于订单定购数量！"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(b.Count(QStringLiteral("POrderRun")), 1);
+        QCOMPARE(drive::Cell(w.vsF1, 1, 5), QStringLiteral("7"));
+        w.vsF1->SetTextMatrix(1, 5, QStringLiteral("3"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Row(b, QStringLiteral("select InQuantities||'|'||Finished from pOrderDetail d join pOrder o on "
+                                       "o.POrderID=d.POrderID")),
+                 QStringLiteral("10|1"));
+        QCOMPARE(Row(b, QStringLiteral("select group_concat(ItemTotalMoney,',') from iActivitiesDetail")),
+                 QStringLiteral("23.31,9.99"));
         w.close();
     }
 

@@ -7,6 +7,7 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/widgets/indextab.h"
 #include "sales/shipments/shipment_list.h"
+#include "sales/shipments/shipment_records.h"
 #include "sales/shipments/shipment_window.h"
 #include "sales/shipments/shipment_windows.h"
 #include "ship_fixture.h"
@@ -195,6 +196,58 @@ private slots:
         ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
         QVERIFY(w.close());
         QVERIFY(ui.Verify());
+    }
+
+    // Another copy of the program ships 5 of line 1 while this window holds
+    // 7 typed against the 10 it read: the save holds the 7 against the 5 still
+    // open and refuses it with the window's own message, keeping the entry;
+    // the 5 then go through.
+    void anotherCopyShipsMeanwhile() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        book.SetIntegrated(false);
+        AddShipFixture(book);
+        UiScript ui;
+        frmSExec w;
+        drive::Show(&w);
+        FillIn(w, QStringLiteral("SO1"));
+        Ship(w, 1, QStringLiteral("7"));
+        {
+            Connection other;
+            other.Open(book.Path());
+            Delivery d;
+            d.runId = QStringLiteral("9");
+            d.orderText = d.orderId = QStringLiteral("SO1");
+            d.shipDate = QStringLiteral("2024年03月15日");
+            d.warehouseId = QStringLiteral("01");
+            d.clerkId = QStringLiteral("E01");
+            d.custId = QStringLiteral("C01");
+            ShipLine l;
+            l.rowId = 1;
+            l.itemId = QStringLiteral("A001");
+            l.ordered = 10;
+            l.toShip = 5;
+            l.price = 10;
+            l.amount = 100;
+            d.lines = {l};
+            const DeliveryResult r = SaveDelivery(other, d, QStringLiteral("System"));
+            QVERIFY2(r.saved, qPrintable(r.message));
+        }
+        ui.ExpectMessage(QStringLiteral("电视机 超出当前应发货量5，请重新输入！"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count(QStringLiteral("sOrderRun")), 1);
+        QCOMPARE(drive::Cell(w.vsF1, 1, 5), QString());
+        QCOMPARE(w.kvtSaleOrderID->Text(), QStringLiteral("SO1"));
+        Ship(w, 1, QStringLiteral("5"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Figures(book, QStringLiteral("select QtyShiped,sumAmount from sOrderDetail where SaleOrderID='SO1' "
+                                              "and RowID=1")),
+                 QStringLiteral("10|100"));
+        QCOMPARE(Figures(book, QStringLiteral("select QuantityInStock from iInv where ItemID='A001'")),
+                 QStringLiteral("2.5"));
+        w.close();
     }
 
     void browseListOpensTheNote() {

@@ -66,7 +66,7 @@ private slots:
     }
 
     // Receipts stored at no value (the receipt window once lost the order
-    // line's amount) agree with the stock ledger and 1243 at zero, so only the
+    // line's amount; here the order's lines hold none while it saves) agree with the stock ledger and 1243 at zero, so only the
     // goods in transit balance sees them: the finished order's value stays in 1201.
     void aReceiptOfNoValueIsNamedByTheGoodsInTransit() {
         TestBook book;
@@ -90,11 +90,17 @@ private slots:
         doc.supplierId =
             book.Scalar(QStringLiteral("select SupplierID from pOrder where POrderID=?"), {order}).toString();
         doc.lines = ReadReceiptLines(book.Conn(), order);
-        for (ReceiptLine& l : doc.lines) {
-            l.qtyText = QString::number(l.ordered);
-            l.lineAmount = 0;
-        }
+        for (ReceiptLine& l : doc.lines) l.qtyText = QString::number(l.ordered);
+        // The receipt takes the line's amount from the book: for this one
+        // receipt the order's lines hold none.
+        book.Exec(QStringLiteral("create temp table kept as select rowid as r,SumTaxUnTax from pOrderDetail where "
+                                 "POrderID=?"),
+                  {order});
+        book.Exec(QStringLiteral("update pOrderDetail set SumTaxUnTax=0 where POrderID=?"), {order});
         QVERIFY(SaveGoodsReceipt(book.Conn(), doc).saved);
+        book.Exec(QStringLiteral("update pOrderDetail set SumTaxUnTax=(select SumTaxUnTax from kept where "
+                                 "r=pOrderDetail.rowid) where POrderID=?"),
+                  {order});
         QCOMPARE(book.Scalar(QStringLiteral("select Finished from pOrder where POrderID=?"), {order}).toInt(), 1);
         const QStringList problems = ReconciliationProblems(book.Conn());
         QVERIFY2(!problems.isEmpty(), "a receipt of no value passed");

@@ -8,6 +8,7 @@
 #include "common/error_text.h"
 #include "common/kit/edit_state.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "common/row_inserts.h"
 #include "common/text_procs.h"
 #include "common/warehouse_stock.h"
@@ -19,6 +20,7 @@
 #include "shell/prompt.h"
 
 #include <QDateTime>
+#include <QHash>
 
 namespace {
 
@@ -41,6 +43,46 @@ double Num(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toDouble()
 QString Plain(double v) { return rt::NumberText(v); }
 
 bool SameQty(double a, double b, int decimals) { return RoundTo(a, decimals) == RoundTo(b, decimals); }
+
+const char* kOverReceived = "累计收货数量已经大于订单定购数量！";
+const char* kOrderNotOpen = "该订单未审核或已执行完毕，不能收货！";
+
+// A line whose quantity now would take more than is still open on it.
+bool OverReceived(const ReceiptLine& l, int qd) {
+    return RoundTo(l.ordered, qd) < RoundTo(RoundTo(l.received, qd) + RoundTo(rt::Val(l.qtyText), qd), qd);
+}
+
+// Puts the stored figures of the order's lines into the receipt's lines: the
+// ordered and received quantities, the price and the line's amount. False
+// when a line with a quantity now has no order line of its item any more.
+bool ReadStoredReceiptLines(Connection& conn, const QString& orderId, QVector<ReceiptLine>& lines) {
+    struct Stored {
+        QString itemId;
+        double ordered, received, price, amount;
+    };
+    QHash<int, Stored> stored;
+    Recordset rs = conn.OpenRecordset(QStringLiteral("select RowID,ItemID,MinNumber,InQuantities,UnitPrice,"
+                                                     "SumTaxUnTax from pOrderDetail where POrderID=?"),
+                                      {orderId});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const int row = int(Num(rs.Value(0)));
+        if (!stored.contains(row))
+            stored.insert(row, {rs.Value(1).toString(), Num(rs.Value(2)), Num(rs.Value(3)), Num(rs.Value(4)),
+                                Num(rs.Value(5))});
+    }
+    for (ReceiptLine& l : lines) {
+        const auto it = stored.constFind(l.rowId);
+        if (it == stored.constEnd() || NoCaseKey(it->itemId) != NoCaseKey(l.itemId)) {
+            if (rt::Val(l.qtyText) != 0) return false;
+            continue;
+        }
+        l.ordered = it->ordered;
+        l.received = it->received;
+        l.unitPrice = it->price;
+        l.lineAmount = it->amount;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -89,10 +131,8 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
     double sum = 0;
     for (const ReceiptLine& l : doc.lines) sum += RoundTo(rt::Val(l.qtyText), qd);
     if (sum == 0) return Refuse(QStringLiteral("请输入本次收货数量！"));
-    for (const ReceiptLine& l : doc.lines) {
-        if (RoundTo(l.ordered, qd) < RoundTo(RoundTo(l.received, qd) + RoundTo(rt::Val(l.qtyText), qd), qd))
-            return Refuse(l.itemName + QStringLiteral("累计收货数量已经大于订单定购数量！"));
-    }
+    for (const ReceiptLine& l : doc.lines)
+        if (OverReceived(l, qd)) return Refuse(l.itemName + QString::fromUtf8(kOverReceived));
 
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
     ReceivingOutcome out;
@@ -110,6 +150,16 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
         masters.employees << doc.registerId;
         const QString missing = MissingMasterRefusal(conn, masters);
         if (!missing.isEmpty()) return Refuse(missing);
+        // The order and what is still open on its lines are read here, as the
+        // book holds them now: another copy may have received against the
+        // order since the window read it.
+        QVector<ReceiptLine> lines = doc.lines;
+        if (!ReadStoredReceiptLines(conn, doc.orderId, lines)) return Refuse(msg::ChangedByOther());
+        for (const ReceiptLine& l : std::as_const(lines))
+            if (OverReceived(l, qd)) return Refuse(l.itemName + QString::fromUtf8(kOverReceived));
+        if (!conn.Exists(QStringLiteral("select 1 from pOrder where POrderID=? and CheckFlag<>0 and coalesce(Finished,0)=0"),
+                         {doc.orderId}))
+            return Refuse(QString::fromUtf8(kOrderNotOpen), QStringLiteral("kvOrderID"));
         bool ruleFound = false;
         const QString docNo = NextStockDocNo(conn, &ruleFound);
         if (!ruleFound) return Refuse(QString::fromUtf8(kNoStockRule));
@@ -126,7 +176,7 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
         const QString wh = TrimSpaces(doc.warehouseId);
         DocumentStock stock(conn);
         QStringList received;
-        for (const ReceiptLine& l : doc.lines)
+        for (const ReceiptLine& l : std::as_const(lines))
             if (!l.qtyText.trimmed().isEmpty() && rt::Val(l.qtyText) != 0) received << TrimSpaces(l.itemId);
         stock.Load(wh, received);
         RowInserts runs(QStringLiteral("POrderRun"),
@@ -137,7 +187,7 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
                          {QStringLiteral("activityId"), QStringLiteral("rowid"), QStringLiteral("Itemid"),
                           QStringLiteral("ItemQuantities"), QStringLiteral("Itemprice"),
                           QStringLiteral("Itemtotalmoney")});
-        for (const ReceiptLine& l : doc.lines) {
+        for (const ReceiptLine& l : std::as_const(lines)) {
             const double typed = rt::Val(l.qtyText);
             if (l.qtyText.trimmed().isEmpty() || typed == 0) continue;
             const QString item = TrimSpaces(l.itemId);
@@ -159,6 +209,8 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
             qtys += l.qtyText.trimmed() + QLatin1Char('|');
             amounts += Plain(amount) + QLatin1Char('|');
 
+            // newReceived rests on the quantity received so far as read in
+            // this transaction, never on the window's reading.
             conn.Execute(QStringLiteral("Update POrderDetail set InQuantities=? where POrderID=? and RowID=?"),
                          {newReceived, doc.orderId, l.rowId});
             runs.Add({doc.orderId, ++run, item, doc.dateText, qty, gUserName, doc.supplierId, wh});
@@ -176,11 +228,11 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
         moves.Write(conn);
         stock.Write();
         // Finished when every line is fully received, compared at the quantity decimals.
-        Recordset lines = conn.OpenRecordset(
+        Recordset after = conn.OpenRecordset(
             QStringLiteral("select minNumber,InQuantities from POrderDetail where POrderID=?"), {doc.orderId});
-        bool finished = !lines.IsEOF();
-        for (; !lines.IsEOF(); lines.MoveNext())
-            if (!SameQty(Num(lines.Value(0)), Num(lines.Value(1)), qd)) finished = false;
+        bool finished = !after.IsEOF();
+        for (; !after.IsEOF(); after.MoveNext())
+            if (!SameQty(Num(after.Value(0)), Num(after.Value(1)), qd)) finished = false;
         if (finished) conn.Execute(QStringLiteral("Update POrder set Finished=1 where POrderId=?"), {doc.orderId});
         const double total = RoundTo(
             Num(conn.Scalar(QStringLiteral("select sum(ItemTotalMoney) from iActivitiesDetail where activityid=?"),
@@ -223,6 +275,41 @@ QString PurchaseReturnPostingCode(const QString& returnType) {
                                                                                                 : QString();
 }
 
+// The returned quantities against the warehouse's stock and the order as
+// stored: each item's return with its earlier returns on the order within
+// what was received of it. The refusal, or an empty message.
+ReceivingOutcome ReturnQuantityRefusal(Connection& conn, const PReturnDoc& doc) {
+    const QString wh = TrimSpaces(doc.warehouseId);
+    for (const PReturnLine& l : doc.lines) {
+        if (IsBlank(l.itemId)) continue;
+        Recordset inv = conn.OpenRecordset(
+            QStringLiteral("select QuantityInStock as 分库存 from iInv where ItemID=? and WarehouseID=?"),
+            {l.itemId, wh});
+        if (inv.IsEOF())
+            return Refuse(doc.warehouseId + QStringLiteral("仓库中无") + l.itemName + QStringLiteral("货品"));
+        if (!conn.Exists(QStringLiteral("select 1 from iItem where ItemID=?"), {l.itemId}))
+            return Refuse(QStringLiteral("货品不存在,不能退货!"), QStringLiteral("vsFlgReturn"));
+        if (RoundTo(l.qty, doc.qtyDecimals) > RoundTo(Num(inv.Value(0)), doc.qtyDecimals))
+            return Refuse(QStringLiteral("退货数量不能超出实际库存"), QStringLiteral("vsFlgReturn"));
+        Recordset od = conn.OpenRecordset(
+            QStringLiteral("select [InQuantities] as 进货数量 from porderdetail where POrderID=? and +ItemID=?"),
+            {doc.orderNo, l.itemId});
+        if (od.IsEOF())
+            return Refuse(QStringLiteral("该货品没有定货数量，该单无效"), QStringLiteral("vsFlgReturn"));
+        const float received = float(Num(od.Value(0)));
+        const float earlier = float(
+            Num(conn.Scalar(QStringLiteral("select sum(Preturndetail.ReturnNum) from Preturndetail,Preturn where "
+                                           "Preturn.returnno=preturndetail.returnno and Preturn.POrderNO=? and "
+                                           "Preturndetail.WareID=?"),
+                            {doc.orderNo, l.itemId})));
+        if (float(earlier + float(l.qty)) > received)
+            return Refuse(doc.orderNo + QStringLiteral("号采购订单货品") + l.itemId +
+                              QStringLiteral("的累计退货数量已经超出该单原始进货数量"),
+                          QStringLiteral("vsFlgReturn"));
+    }
+    return {};
+}
+
 ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
     if (doc.returnNo.isEmpty()) return Refuse(msg::RequiredMissing(), QStringLiteral("txtreturnno"));
     if (doc.supplierText.isEmpty()) return Refuse(msg::RequiredMissing(), QStringLiteral("kvtVendor"));
@@ -235,38 +322,6 @@ ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
         if (!IsBlank(l.itemId) && l.qty != 0) any = true;
     if (!any) return Refuse(QStringLiteral("没有要保存的退货明细"));
     const QString wh = TrimSpaces(doc.warehouseId);
-    try {
-        for (const PReturnLine& l : doc.lines) {
-            if (IsBlank(l.itemId)) continue;
-            Recordset inv = conn.OpenRecordset(
-                QStringLiteral("select QuantityInStock as 分库存 from iInv where ItemID=? and WarehouseID=?"),
-                {l.itemId, wh});
-            if (inv.IsEOF())
-                return Refuse(doc.warehouseId + QStringLiteral("仓库中无") + l.itemName + QStringLiteral("货品"));
-            if (!conn.Exists(QStringLiteral("select 1 from iItem where ItemID=?"), {l.itemId}))
-                return Refuse(QStringLiteral("货品不存在,不能退货!"), QStringLiteral("vsFlgReturn"));
-            if (RoundTo(l.qty, doc.qtyDecimals) > RoundTo(Num(inv.Value(0)), doc.qtyDecimals))
-                return Refuse(QStringLiteral("退货数量不能超出实际库存"), QStringLiteral("vsFlgReturn"));
-            Recordset od = conn.OpenRecordset(
-                QStringLiteral("select [InQuantities] as 进货数量 from porderdetail where POrderID=? and +ItemID=?"),
-                {doc.orderNo, l.itemId});
-            if (od.IsEOF())
-                return Refuse(QStringLiteral("该货品没有定货数量，该单无效"), QStringLiteral("vsFlgReturn"));
-            const float received = float(Num(od.Value(0)));
-            const float earlier = float(
-                Num(conn.Scalar(QStringLiteral("select sum(Preturndetail.ReturnNum) from Preturndetail,Preturn where "
-                                               "Preturn.returnno=preturndetail.returnno and Preturn.POrderNO=? and "
-                                               "Preturndetail.WareID=?"),
-                                {doc.orderNo, l.itemId})));
-            if (float(earlier + float(l.qty)) > received)
-                return Refuse(doc.orderNo + QStringLiteral("号采购订单货品") + l.itemId +
-                                  QStringLiteral("的累计退货数量已经超出该单原始进货数量"),
-                              QStringLiteral("vsFlgReturn"));
-        }
-    } catch (const DbError& e) {
-        return Refuse(ErrorNumberText(e));
-    }
-    if (!doc.amountsValid) return Refuse(QStringLiteral("单据无效"));
 
     QString items, qtys, amounts;
     double total = 0;
@@ -285,6 +340,12 @@ ReceivingOutcome SavePurchaseReturn(Connection& conn, const PReturnDoc& doc) {
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        // The stock, what was received and what was returned so far are read
+        // here, inside the save's transaction: another copy may have returned
+        // or issued the goods since the window read them.
+        if (const ReceivingOutcome refused = ReturnQuantityRefusal(conn, doc); !refused.message.isEmpty())
+            return refused;
+        if (!doc.amountsValid) return Refuse(QStringLiteral("单据无效"));
         if (const QString code = PurchaseReturnPostingCode(doc.returnType); !code.isEmpty()) {
             const QString period = PostingDateRefusal(conn, code, doc.dateText);
             if (!period.isEmpty()) return Refuse(period, QStringLiteral("kvtDate"));

@@ -19,6 +19,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 namespace {
 
 SReturnOutcome Refuse(const QString& message, const QString& focus = QString()) {
@@ -29,6 +31,35 @@ SReturnOutcome Refuse(const QString& message, const QString& focus = QString()) 
 }
 
 double Num(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toDouble() : 0.0; }
+
+// The returned quantities against the order as stored: each item's return
+// with its earlier returns within what was shipped of it (over all the
+// order's lines of the item), some quantity, and something shipped at all.
+std::optional<SReturnOutcome> ReturnQuantityRefusal(Connection& conn, const SReturnDoc& doc,
+                                                    const QString& orderId) {
+    const int qd = doc.qtyDecimals;
+    bool returns = false, shippedAny = false;
+    for (const SReturnLine& l : doc.lines) {
+        if (l.itemId.isEmpty()) continue;
+        Recordset s = conn.OpenRecordset(QStringLiteral("select sum(QtyShiped),sum(returnqty) from sorderdetail "
+                                                        "where SaleOrderID=? and +ItemID=?"),
+                                         {orderId, l.itemId});
+        const double shipped = Num(s.Value(0));
+        const double earlier = Num(s.Value(1));
+        const double qty = rt::Val(l.qtyText);
+        if (shipped != 0) shippedAny = true;
+        if (qty != 0) returns = true;
+        if (RoundTo(qty + earlier, qd) > RoundTo(shipped, qd)) {
+            SReturnOutcome r =
+                Refuse(QStringLiteral("货品") + l.itemId + QStringLiteral("的累计退货数量已经超出发货数量"));
+            r.overReturn = true;
+            return r;
+        }
+    }
+    if (!returns) return Refuse(QStringLiteral("没有退货数量！"));
+    if (!shippedAny) return Refuse(QStringLiteral("没有货品要退！"));
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -50,32 +81,6 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
         IsBlank(doc.dateText) ? rt::Today().toString(QStringLiteral("yyyy年MM月dd日")) : TrimSpaces(doc.dateText);
     const QString orderId = TrimSpaces(doc.orderId);
 
-    bool returns = false, shippedAny = false;
-    try {
-        for (const SReturnLine& l : doc.lines) {
-            if (l.itemId.isEmpty()) continue;
-            // The item may stand on several lines of the order: count them together.
-            Recordset s = conn.OpenRecordset(QStringLiteral("select sum(QtyShiped),sum(returnqty) from sorderdetail "
-                                                            "where SaleOrderID=? and +ItemID=?"),
-                                             {orderId, l.itemId});
-            const double shipped = Num(s.Value(0));
-            const double earlier = Num(s.Value(1));
-            const double qty = rt::Val(l.qtyText);
-            if (shipped != 0) shippedAny = true;
-            if (qty != 0) returns = true;
-            if (RoundTo(qty + earlier, qd) > RoundTo(shipped, qd)) {
-                SReturnOutcome r =
-                    Refuse(QStringLiteral("货品") + l.itemId + QStringLiteral("的累计退货数量已经超出发货数量"));
-                r.overReturn = true;
-                return r;
-            }
-        }
-    } catch (const DbError& e) {
-        return Refuse(ErrorNumberText(e));
-    }
-    if (!returns) return Refuse(QStringLiteral("没有退货数量！"));
-    if (!shippedAny) return Refuse(QStringLiteral("没有货品要退！"));
-
     QString items, qtys, amounts;
     double total = 0;
     for (const SReturnLine& l : doc.lines) {
@@ -93,6 +98,11 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        // What was shipped and returned so far is read here, inside the
+        // save's transaction: another copy may have returned goods of the
+        // order since the window read it.
+        if (const std::optional<SReturnOutcome> refused = ReturnQuantityRefusal(conn, doc, orderId))
+            return *refused;
         if (const QString code = SalesReturnPostingCode(doc.refundWay); !code.isEmpty()) {
             const QString period = PostingDateRefusal(conn, code, date);
             if (!period.isEmpty()) return Refuse(period, QStringLiteral("kvtReturnTime"));

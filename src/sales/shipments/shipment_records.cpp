@@ -4,6 +4,7 @@
 #include "accounting/posting_messages.h"
 #include "common/document_masters.h"
 #include "common/field_value.h"
+#include "common/messages.h"
 #include "common/money.h"
 #include "common/text_procs.h"
 #include "common/row_inserts.h"
@@ -39,6 +40,40 @@ DocumentMasters DeliveryMasters(const Delivery& d) {
     m.warehouses << d.warehouseId;
     m.employees << d.clerkId;
     return m;
+}
+
+// Puts the stored figures of each order line into the delivery's lines: the
+// ordered and shipped quantities, the price and the amounts. False when a
+// line with a quantity to ship has no order line of its item any more.
+bool ReadStoredShipLines(Connection& conn, Delivery& d) {
+    struct Stored {
+        QString itemId;
+        double ordered, shipped, price, sumAmount, amount;
+    };
+    QHash<int, Stored> stored;
+    Recordset rs = conn.OpenRecordset(QStringLiteral("select RowID,ItemID,Qty,QtyShiped,Price,sumAmount,amount "
+                                                     "from sOrderDetail where SaleOrderId=?"),
+                                      {d.orderId});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const int row = FieldValue(rs.Fields(0)).toInt();
+        if (stored.contains(row)) continue;
+        stored.insert(row, {FieldValue(rs.Fields(1)).toString(), FieldValue(rs.Fields(2)).toDouble(),
+                            FieldValue(rs.Fields(3)).toDouble(), FieldValue(rs.Fields(4)).toDouble(),
+                            FieldValue(rs.Fields(5)).toDouble(), FieldValue(rs.Fields(6)).toDouble()});
+    }
+    for (ShipLine& l : d.lines) {
+        const auto it = stored.constFind(l.rowId);
+        if (it == stored.constEnd() || NoCaseKey(it->itemId) != NoCaseKey(l.itemId)) {
+            if (l.toShip > 0) return false;
+            continue;
+        }
+        l.ordered = it->ordered;
+        l.shipped = it->shipped;
+        l.price = it->price;
+        l.sumAmount = it->sumAmount;
+        l.amount = it->amount;
+    }
+    return true;
 }
 
 } // namespace
@@ -111,15 +146,6 @@ ShipCheck CheckShipQuantities(Connection& conn, const QString& warehouseId, cons
 }
 
 DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userName) {
-    // 1. The voucher's lists and the estimated cost, over every line of the order.
-    QString items, qtys, amounts;
-    double estimated = 0;
-    for (const ShipLine& l : d.lines) {
-        items = list(items, TrimSpaces(l.itemId));
-        qtys = list(qtys, rt::NumberText(l.toShip));
-        amounts = list(amounts, rt::NumberText(ToMoney(RoundTo(l.toShip * l.price, 2))));
-        if (l.toShip > 0) estimated += RoundTo(l.toShip * l.cost, 2);
-    }
     // 2. The movement number.
     if (!ReadMovementRule(conn).exists)
         return refuse(QStringLiteral("请到设置--账套参数--自动单号设置维护当前出库单号！"));
@@ -148,6 +174,19 @@ DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userNam
         }
         if (OrderShippingState(conn, d.orderId) != OrderShipping::Open)
             return refuse(QStringLiteral("该订单未审核、已停止或已执行完毕，不能发货！"));
+        // What is still open on each order line is what the book holds now,
+        // not what the window read: another copy may have shipped from the
+        // order since.
+        if (!ReadStoredShipLines(conn, d)) return refuse(msg::ChangedByOther());
+        // 1. The voucher's lists and the estimated cost, over every line of the order.
+        QString items, qtys, amounts;
+        double estimated = 0;
+        for (const ShipLine& l : d.lines) {
+            items = list(items, TrimSpaces(l.itemId));
+            qtys = list(qtys, rt::NumberText(l.toShip));
+            amounts = list(amounts, rt::NumberText(ToMoney(RoundTo(l.toShip * l.price, 2))));
+            if (l.toShip > 0) estimated += RoundTo(l.toShip * l.cost, 2);
+        }
         // The stock rows of the shipped items, read once for the check and the lines.
         DocumentStock stock(conn);
         QStringList shipped;
