@@ -324,12 +324,19 @@ void TestVoucherRecords::deleteOnlyTheLastVoucher() {
         AddLine(book, 3, QStringLiteral("记"), QString::number(n), 2, QStringLiteral("1001"), 0, 1);
     }
     Connection& c = book.Conn();
-    QCOMPARE(VoucherDeleteRefusal(c, 2024, 3, QStringLiteral("记"), QStringLiteral("5"), false, false),
+    QCOMPARE(VoucherDeleteRefusal(c, 2024, 3, QStringLiteral("记"), QStringLiteral("5")),
              QStringLiteral("该凭证不是最后的凭证，因此您不能删除它！"));
-    QCOMPARE(VoucherDeleteRefusal(c, 2024, 3, QStringLiteral("记"), QStringLiteral("6"), true, false),
+    // The marks are the book's, not the caller's.
+    book.Exec(QStringLiteral("update aVoucher set ISCheck=1 where TransID='6' and Line='2'"));
+    QCOMPARE(VoucherDeleteRefusal(c, 2024, 3, QStringLiteral("记"), QStringLiteral("6")),
              QStringLiteral("该凭证已审核或已登账，因此您不能删除它！"));
-    QCOMPARE(VoucherDeleteRefusal(c, 2024, 3, QStringLiteral("记"), QStringLiteral("6"), false, false), QString());
-    DeleteVoucherRows(c, 2024, 3, QStringLiteral("记"), QStringLiteral("6"));
+    QString why;
+    QVERIFY(!DeleteVoucherRows(c, 2024, 3, QStringLiteral("记"), QStringLiteral("6"), nullptr, &why));
+    QCOMPARE(why, QStringLiteral("该凭证已审核或已登账，因此您不能删除它！"));
+    book.Exec(QStringLiteral("update aVoucher set ISCheck=0"));
+    QCOMPARE(VoucherDeleteRefusal(c, 2024, 3, QStringLiteral("记"), QStringLiteral("6")), QString());
+    QVERIFY(DeleteVoucherRows(c, 2024, 3, QStringLiteral("记"), QStringLiteral("6"), nullptr, &why));
+    QCOMPARE(why, QString());
     short y = 0, p = 0;
     QCOMPARE(GetNextVoucherNo(c, QStringLiteral("记"), y, p), QStringLiteral("6"));
 }
@@ -586,15 +593,22 @@ void TestVoucherRecords::batchChangesOnlyTheChosenVouchers() {
     QCOMPARE(count, 2);
     QCOMPARE(states(), QStringLiteral("2记100,3收100,3记111,3记210"));
     QCOMPARE(Bal(book, QStringLiteral("cDebit"), QStringLiteral("1001")).toDouble(), 10.0);
-    // One call audits 收1 and withdraws the audit of 记2 and of the posted 记1,
-    // which stays audited.
+    // One call audits 收1 and withdraws the audit of 记2; the posted 记1
+    // stays audited, is passed over and not counted.
+    BatchDetail detail;
     QCOMPARE(ApplyAuditChoices(c, 2024,
                                {{QStringLiteral("收"), QStringLiteral("1"), 3, false, true},
                                 {QStringLiteral("记"), QStringLiteral("2"), 3, true, false},
                                 {QStringLiteral("记"), QStringLiteral("1"), 3, true, false}},
-                               QStringLiteral("审核员"), &count),
+                               QStringLiteral("审核员"), &count, nullptr, &detail),
              BatchOutcome::Done);
-    QCOMPARE(count, 3);
+    QCOMPARE(count, 2);
+    QCOMPARE(detail.reversed, 1);
+    QCOMPARE(detail.passedOver, QStringList{QStringLiteral("记_1：该凭证已被其他用户登账。")});
+    QCOMPARE(
+        BatchDoneMessage(false, count, detail),
+        QStringLiteral(
+            "审核成功！本次审核凭证 1 张，反审核凭证 1 张。\n\n以下凭证未能审核：\n记_1：该凭证已被其他用户登账。"));
     QCOMPARE(states(), QStringLiteral("2记100,3收110,3记111,3记200"));
     QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("Checker='审核员'")), 2);
     VERIFY_BALANCES(c);

@@ -449,16 +449,22 @@ private:
                 .arg(QLatin1String(flag)),
             {gCurYear, gCurPeriod, DateText(upTo)});
         for (; !rs.IsEOF(); rs.MoveNext())
-            choices.append(
-                {FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString(), gCurPeriod, false, true});
+            choices.append({FieldValue(rs.Fields(0)).toString(),
+                            FieldValue(rs.Fields(1)).toString(),
+                            gCurPeriod,
+                            false,
+                            true,
+                            {}});
         int count = 0;
         QString error;
+        BatchDetail detail;
         const BatchOutcome done =
             QLatin1String(flag) == QLatin1String("ISPost")
-                ? ApplyPostChoices(conn_, gCurYear, choices, gUserName, TodayPostDate(), &count, &error)
-                : ApplyAuditChoices(conn_, gCurYear, choices, gUserName, &count, &error);
+                ? ApplyPostChoices(conn_, gCurYear, choices, gUserName, TodayPostDate(), &count, &error, &detail)
+                : ApplyAuditChoices(conn_, gCurYear, choices, gUserName, &count, &error, &detail);
         if (done == BatchOutcome::FlagsFailed || done == BatchOutcome::RebuildFailed)
             problems_ << QStringLiteral("12月凭证：") + error;
+        for (const QString& passed : detail.passedOver) problems_ << QStringLiteral("12月凭证：") + passed;
     }
 };
 

@@ -1245,12 +1245,11 @@ struct TradeDriver::Impl {
             {year, period});
         for (; !f.IsEOF(); f.MoveNext()) {
             const QString word = FieldValue(f.Fields(0)).toString(), no = FieldValue(f.Fields(1)).toString();
-            const QString problem = StoredVoucherProblem(conn, year, period, word, no);
-            if (!problem.isEmpty()) {
+            QString problem;
+            if (!AuditVoucher(conn, year, period, word, no, Auditor(), &problem)) {
                 report.refusals << QStringLiteral("凭证 %1-%2：%3").arg(word, no, problem);
                 return false;
             }
-            AuditVoucher(conn, year, period, word, no, Auditor());
             TradeMonthEnd step;
             step.step = TradeMonthEnd::AuditOne;
             step.year = year;
@@ -1270,8 +1269,12 @@ struct TradeDriver::Impl {
                     .arg(QString::fromLatin1(flag)),
                 {year, period});
             for (; !rs.IsEOF(); rs.MoveNext())
-                out.append(
-                    {FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString(), period, false, true});
+                out.append({FieldValue(rs.Fields(0)).toString(),
+                            FieldValue(rs.Fields(1)).toString(),
+                            period,
+                            false,
+                            true,
+                            {}});
             return out;
         };
         int count = 0;
@@ -1280,17 +1283,27 @@ struct TradeDriver::Impl {
         step.year = year;
         step.period = period;
         step.choices = choices("ISCheck");
-        if (ApplyAuditChoices(conn, year, step.choices, Auditor(), &count, &error) == BatchOutcome::FlagsFailed) {
+        BatchDetail detail;
+        if (ApplyAuditChoices(conn, year, step.choices, Auditor(), &count, &error, &detail) ==
+            BatchOutcome::FlagsFailed) {
             report.refusals << QStringLiteral("批量审核：") + error;
+            return false;
+        }
+        if (!detail.passedOver.isEmpty()) {
+            report.refusals << QStringLiteral("批量审核：") + detail.passedOver.join(u'；');
             return false;
         }
         Emit("批量审核", step);
         step.step = TradeMonthEnd::PostAll;
         step.choices = choices("ISPost");
         const BatchOutcome posted =
-            ApplyPostChoices(conn, year, step.choices, Auditor(), TodayPostDate(), &count, &error);
+            ApplyPostChoices(conn, year, step.choices, Auditor(), TodayPostDate(), &count, &error, &detail);
         if (posted == BatchOutcome::FlagsFailed || posted == BatchOutcome::RebuildFailed) {
             report.refusals << QStringLiteral("批量登账：") + error;
+            return false;
+        }
+        if (!detail.passedOver.isEmpty()) {
+            report.refusals << QStringLiteral("批量登账：") + detail.passedOver.join(u'；');
             return false;
         }
         Emit("批量登账", step);

@@ -617,13 +617,21 @@ void frmAVoucher::DeleteVoucher() {
                  .arg(SqlQuote(kvtVoucherTypeID->Text()), SqlQuote(kvtVoucherNo->Text()));
     if (ui::MsgBox(msg::ConfirmDelete(), ui::vbOKCancel | Info()) != ui::vbOK) return;
     frmPrompt::pubShowMe(QStringLiteral("正在删除凭证......"), false, true, 1000);
+    // The voucher deleted is the one shown: the marks and the rows are read
+    // again inside the delete, so one another copy audited, posted, changed
+    // or deleted since it was read is refused.
+    QString refusal;
     try {
-        if (!DeleteVoucherRows(*gConn, gCurYear, short(lngCurPeriod), kvtVoucherTypeID->Text(), kvtVoucherNo->Text())) {
-            frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
-            Say(QStringLiteral("该凭证的会计期间已不是当前期间（可能已结账），不能删除！"));
-        }
+        DeleteVoucherRows(*gConn, gCurYear, short(lngCurPeriod), kvtVoucherTypeID->Text(), kvtVoucherNo->Text(),
+                          &stamp_, &refusal);
     } catch (const DbError& e) {
+        frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
         SayDbError(e);
+        return;
+    }
+    if (!refusal.isEmpty()) {
+        frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
+        Say(refusal);
     }
 }
 
@@ -764,18 +772,13 @@ void frmAVoucher::kvbGroup_Click(int index) {
         CommitActiveEdit();
         if (!CheckVoucherWordRules()) return;
         // The voucher audited is the one shown: changed or deleted by another
-        // copy since it was read, it is refused.
+        // copy since it was read, it is refused; the audit itself asks the
+        // book again whether it may be audited (the period still open, the
+        // marks as they are now, the lines complete and balanced).
         QString problem;
         try {
             const QString stale = SaveLoadedRows(*gConn, stamp_, [&] {
-                problem = StoredVoucherProblem(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber);
-                if (!problem.isEmpty()) return false;
-                // The period may have been closed by another copy of the program since the login.
-                if (!AuditVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName)) {
-                    problem = AuditPeriodMessage();
-                    return false;
-                }
-                return true;
+                return AuditVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName, &problem);
             });
             if (!stale.isEmpty()) problem = stale;
         } catch (const DbError& e) {
@@ -815,32 +818,28 @@ void frmAVoucher::kvbGroup_Click(int index) {
                 Say(PostPeriodMessage());
                 return;
             }
-            const QString problem = StoredVoucherProblem(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber);
-            if (!problem.isEmpty()) {
-                Say(problem);
-                return;
-            }
         } catch (const DbError& e) {
             SayDbError(e);
             return;
         }
-        QString stale;
-        bool closed = false;
+        // The voucher posted is the one shown, as it was read; the posting
+        // asks the book again whether it may be posted (the period still
+        // open, audited now where the book requires it, the lines complete
+        // and balanced).
+        QString refusal;
         try {
-            stale = SaveLoadedRows(*gConn, stamp_, [&] {
-                // The period may have been closed by another copy of the program since the login.
-                closed =
-                    !PostOneVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName, TodayPostDate());
-                return !closed;
+            const QString stale = SaveLoadedRows(*gConn, stamp_, [&] {
+                return PostOneVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName, TodayPostDate(),
+                                      &refusal);
             });
+            if (!stale.isEmpty()) refusal = stale;
         } catch (const DbError&) {
             frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
             Say(PostFailedMessage());
             return;
         }
-        if (closed) stale = PostPeriodMessage();
-        if (!stale.isEmpty()) {
-            Say(stale);
+        if (!refusal.isEmpty()) {
+            Say(refusal);
             return;
         }
         Read_Data();
@@ -852,10 +851,14 @@ void frmAVoucher::kvbGroup_Click(int index) {
             Say(EditStateMessage(QStringLiteral("删除")));
             return;
         }
+        if (blnChecked || blnPosted) {
+            Say(QStringLiteral("该凭证已审核或已登账，因此您不能删除它！"));
+            return;
+        }
+        // Asked of the book before the confirmation, and again inside the delete.
         QString refusal;
         try {
-            refusal =
-                VoucherDeleteRefusal(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, blnChecked, blnPosted);
+            refusal = VoucherDeleteRefusal(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, &stamp_);
         } catch (const DbError& e) {
             SayDbError(e);
             return;

@@ -19,7 +19,8 @@ void frmAVoucherCheck::ApplySelection() {
     }
     frmPrompt::pubShowMe(QStringLiteral("正在审核凭证......"), false, true, 0);
     int count = 0;
-    const BatchOutcome outcome = ApplyAuditChoices(*gConn, gCurYear, Choices(), gUserName, &count);
+    BatchDetail detail;
+    const BatchOutcome outcome = ApplyAuditChoices(*gConn, gCurYear, Choices(), gUserName, &count, nullptr, &detail);
     frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
     // Another copy of the program closed the period since the login.
     if (outcome == BatchOutcome::PeriodClosed) {
@@ -31,5 +32,6 @@ void frmAVoucherCheck::ApplySelection() {
         return;
     }
     LoadList();
-    ui::MsgBox(count == 0 ? QStringLiteral("请选择要审核的凭证。") : QStringLiteral("审核成功！"), ui::vbInformation);
+    // The count done and each voucher passed over with the reason.
+    ui::MsgBox(BatchDoneMessage(false, count, detail), ui::vbInformation);
 }

@@ -20,9 +20,11 @@ void frmAVoucherPost::ApplySelection() {
     }
     frmPrompt::pubShowMe(QStringLiteral("正在登账......"), false, true, 0);
     int count = 0;
+    BatchDetail detail;
     // The flags and the rebuild of the balances go together: "登账成功！" only
     // when both are kept.
-    const BatchOutcome outcome = ApplyPostChoices(*gConn, gCurYear, Choices(), gUserName, TodayPostDate(), &count);
+    const BatchOutcome outcome =
+        ApplyPostChoices(*gConn, gCurYear, Choices(), gUserName, TodayPostDate(), &count, nullptr, &detail);
     frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
     switch (outcome) {
         case BatchOutcome::FlagsFailed: ui::MsgBox(QStringLiteral("登账失败！"), ui::vbInformation); return;
@@ -30,12 +32,10 @@ void frmAVoucherPost::ApplySelection() {
         // Another copy of the program closed the period since the login.
         case BatchOutcome::PeriodClosed: ui::MsgBox(PostPeriodMessage(), ui::vbInformation); return;
         case BatchOutcome::Nothing:
-            LoadList();
-            ui::MsgBox(QStringLiteral("请选择要登账的凭证。"), ui::vbInformation);
-            return;
         case BatchOutcome::Done:
             LoadList();
-            ui::MsgBox(QStringLiteral("登账成功！"), ui::vbInformation);
+            // The count done and each voucher passed over with the reason.
+            ui::MsgBox(BatchDoneMessage(true, count, detail), ui::vbInformation);
             return;
     }
 }

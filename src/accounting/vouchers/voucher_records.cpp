@@ -6,6 +6,7 @@
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -188,6 +189,15 @@ QVector<RowsRead> VoucherRows(short year, short period, const QString& word, con
              Key(year, period, TrimSpaces(word), TrimSpaces(number))}};
 }
 
+QVector<RowsRead> VoucherContentRows(short year, short period, const QString& word, const QString& number) {
+    // In line order, so a copy saved again with the same content (new rows)
+    // still reads as unchanged.
+    return {{QStringLiteral("SELECT Line,StampDate,Description,AccID,Debit,Credit,Keeper,GlAdd,flag,FlagSource,"
+                            "IFNULL(IsFalse,0)<>0,DataSource,DataSourceID FROM aVoucher") +
+                 kVoucherWhere + QStringLiteral(" ORDER BY CAST(Line AS INTEGER),AutoID"),
+             Key(year, period, TrimSpaces(word), TrimSpaces(number))}};
+}
+
 VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft) {
     VoucherSaveResult result;
     const QString word = TrimSpaces(draft.word);
@@ -269,9 +279,67 @@ VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft) {
     return result;
 }
 
-QString VoucherDeleteRefusal(Connection& conn, short year, short period, const QString& word, const QString& number,
-                             bool checked, bool posted) {
-    if (checked || posted) return QStringLiteral("该凭证已审核或已登账，因此您不能删除它！");
+namespace {
+
+// The audit and posting marks of a stored voucher as they are now: any line
+// audited (posted, incomplete) counts for the voucher.
+struct StoredMarks {
+    bool found = false;
+    bool checked = false;
+    bool posted = false;
+    bool incomplete = false;
+};
+
+StoredMarks ReadMarks(Connection& conn, short year, short period, const QString& word, const QString& number) {
+    StoredMarks m;
+    Recordset rs = conn.OpenRecordset(QStringLiteral("SELECT COUNT(*),MAX(ISCheck<>0),MAX(ISPost<>0),"
+                                                     "MAX(IFNULL(IsFalse,0)<>0) FROM aVoucher") +
+                                          kVoucherWhere,
+                                      Key(year, period, word, number));
+    m.found = rs.Value(0).toInt() > 0;
+    m.checked = rs.Value(1).toInt() != 0;
+    m.posted = rs.Value(2).toInt() != 0;
+    m.incomplete = rs.Value(3).toInt() != 0;
+    return m;
+}
+
+const QString kIncompleteText =
+    QStringLiteral("该凭证是不完整的凭证（自动转账设置有错误），请先在凭证审核窗口中逐张核对审核！");
+
+// A voucher marked incomplete, looked at in the voucher window: the mark
+// stands for lines that did not keep the word rules; when the stored lines
+// keep them now, the mark is cleared (in the caller's transaction) and
+// empty returned, else the word rule's message.
+QString CompleteMarkedVoucher(Connection& conn, short year, short period, const QString& word, const QString& number) {
+    Recordset rs = conn.OpenRecordset(QStringLiteral("SELECT Description,AccID,'',Debit,Credit FROM aVoucher") +
+                                          kVoucherWhere + QStringLiteral(" ORDER BY CAST(Line AS INTEGER),AutoID"),
+                                      Key(year, period, word, number));
+    QVector<VoucherLine> lines;
+    AppendVoucherLines(rs, lines);
+    const QString rule =
+        VoucherWordRuleMessage(word, lines, GetCashBankAccID(conn, true), GetCashBankAccID(conn, false));
+    if (!rule.isEmpty()) return rule;
+    conn.Execute(QStringLiteral("UPDATE aVoucher SET IsFalse=0") + kVoucherWhere, Key(year, period, word, number));
+    return QString();
+}
+
+QString AlreadyAuditedText() { return QStringLiteral("该凭证已审核过，因此您不能重复审核！"); }
+QString AlreadyPostedText() { return QStringLiteral("该凭证已登账，因此您不能重复登账！"); }
+QString InvalidVoucherText() { return QStringLiteral("凭证无效！"); }
+
+} // namespace
+
+QString VoucherDeleteRefusal(Connection& conn, short year, short period, const QString& wordText,
+                             const QString& numberText, const LoadedRows* loaded) {
+    const QString word = TrimSpaces(wordText), number = TrimSpaces(numberText);
+    const StoredMarks marks = ReadMarks(conn, year, period, word, number);
+    const QString notLast = QStringLiteral("该凭证不是最后的凭证，因此您不能删除它！");
+    // A window that read nothing holds a number past the last one.
+    if (!marks.found) return loaded && !loaded->IsTaken() ? notLast : msg::DeletedByOther();
+    if (marks.checked || marks.posted) return QStringLiteral("该凭证已审核或已登账，因此您不能删除它！");
+    // Anything else another copy changed since the window read it: what the
+    // user decided to delete is not what is stored.
+    if (loaded && loaded->Compare(conn) != LoadedRows::State::Unchanged) return msg::ChangedByOther();
     // A document's voucher goes with its document: deleted here it would
     // leave the document without its voucher and the stock ledger's
     // movement naming a voucher that no longer exists.
@@ -291,59 +359,109 @@ QString VoucherDeleteRefusal(Connection& conn, short year, short period, const Q
     }
     short y = year, p = period;
     const qint64 last = GetNextVoucherNo(conn, word, y, p).toLongLong() - 1;
-    if (last != qint64(MoneyToNumText(number).toDouble()))
-        return QStringLiteral("该凭证不是最后的凭证，因此您不能删除它！");
+    if (last != qint64(MoneyToNumText(number).toDouble())) return notLast;
     return QString();
 }
 
-bool DeleteVoucherRows(Connection& conn, short year, short period, const QString& word, const QString& number) {
+bool DeleteVoucherRows(Connection& conn, short year, short period, const QString& word, const QString& number,
+                       const LoadedRows* loaded, QString* refusal) {
     Transaction tx(conn);
-    if (!IsOpenCurrentPeriod(conn, year, period)) return false;
-    conn.Execute(QStringLiteral("DELETE FROM aVoucher") + kVoucherWhere, Key(year, period, word, number));
+    QString why;
+    if (!IsOpenCurrentPeriod(conn, year, period))
+        why = QStringLiteral("该凭证的会计期间已不是当前期间（可能已结账），不能删除！");
+    else
+        why = VoucherDeleteRefusal(conn, year, period, word, number, loaded);
+    if (refusal) *refusal = why;
+    if (!why.isEmpty()) return false;
+    conn.Execute(QStringLiteral("DELETE FROM aVoucher") + kVoucherWhere,
+                 Key(year, period, TrimSpaces(word), TrimSpaces(number)));
     tx.Commit();
     return true;
 }
 
 QString StoredVoucherProblem(Connection& conn, short year, short period, const QString& word, const QString& number) {
+    // The chart's answer per line: NULL when the period's chart has no such
+    // account, else whether it is a last-level one (an account that got a
+    // sub-account after the voucher was saved is a parent now).
     Recordset rs = conn.OpenRecordset(
-        QStringLiteral("SELECT v.Line,v.AccID,v.Debit,v.Credit,EXISTS(SELECT 1 FROM aMyAccList AS a "
-                       "WHERE a.\"Year\"=v.\"Year\" AND a.Period=v.Period AND a.AccID=v.AccID) FROM aVoucher AS v "
-                       "WHERE v.\"Year\"=? AND v.Period=? AND v.VoucherType=? AND v.TransID=? "
+        QStringLiteral("SELECT v.Line,v.AccID,v.Debit,v.Credit,IFNULL(v.IsFalse,0)<>0,(SELECT MAX(a.LastLevel<>0) "
+                       "FROM aMyAccList AS a WHERE a.\"Year\"=v.\"Year\" AND a.Period=v.Period AND a.AccID=v.AccID) "
+                       "FROM aVoucher AS v WHERE v.\"Year\"=? AND v.Period=? AND v.VoucherType=? AND v.TransID=? "
                        "ORDER BY CAST(v.Line AS INTEGER)"),
-        Key(year, period, word, number));
+        Key(year, period, TrimSpaces(word), TrimSpaces(number)));
+    if (rs.IsEOF()) return InvalidVoucherText();
     qint64 debit = 0, credit = 0;
+    bool incomplete = false;
     for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString line = FieldValue(rs.Fields(0)).toString();
         const QString acc = FieldValue(rs.Fields(1)).toString();
-        if (IsBlank(acc) || rs.Value(4).toInt() == 0) {
+        const QVariant last = rs.Value(5);
+        if (IsBlank(acc) || !last.isValid() || last.isNull()) {
             return QStringLiteral("该凭证第%1行的科目%2不在本期科目表中，请先补全凭证的科目！")
-                .arg(FieldValue(rs.Fields(0)).toString(),
-                     IsBlank(acc) ? QStringLiteral("为空，") : QStringLiteral("“%1”").arg(acc));
+                .arg(line, IsBlank(acc) ? QStringLiteral("为空，") : QStringLiteral("“%1”").arg(acc));
+        }
+        if (last.toInt() == 0) {
+            return QStringLiteral("该凭证第%1行的科目“%2”已有下级科目，不是末级科目，请先将金额改记到它的下级科目！")
+                .arg(line, acc);
         }
         debit += Cents(rs.Value(2).toDouble());
         credit += Cents(rs.Value(3).toDouble());
+        incomplete = incomplete || rs.Value(4).toInt() != 0;
     }
     if (debit != credit) return QStringLiteral("该凭证借贷方发生额不平，请先调整凭证！");
+    if (incomplete) return kIncompleteText;
     return QString();
 }
 
-bool AuditVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
-                  const QString& user) {
+bool AuditVoucher(Connection& conn, short year, short period, const QString& wordText, const QString& numberText,
+                  const QString& user, QString* refusal) {
+    const QString word = TrimSpaces(wordText), number = TrimSpaces(numberText);
     Transaction tx(conn);
-    if (!IsOpenCurrentPeriod(conn, year, period)) return false;
+    const auto refuse = [&](const QString& why) {
+        if (refusal) *refusal = why;
+        return false;
+    };
+    if (!IsOpenCurrentPeriod(conn, year, period)) return refuse(AuditPeriodMessage());
+    const StoredMarks marks = ReadMarks(conn, year, period, word, number);
+    if (!marks.found) return refuse(InvalidVoucherText());
+    if (marks.checked || marks.posted) return refuse(AlreadyAuditedText());
+    if (marks.incomplete) {
+        const QString rule = CompleteMarkedVoucher(conn, year, period, word, number);
+        if (!rule.isEmpty()) return refuse(rule);
+    }
+    const QString problem = StoredVoucherProblem(conn, year, period, word, number);
+    if (!problem.isEmpty()) return refuse(problem);
     conn.Execute(QStringLiteral("UPDATE aVoucher SET IsFalse=0,ISCheck=1,Checker=?") + kVoucherWhere,
-                 {TrimSpaces(user), int(year), int(period), TrimSpaces(word), TrimSpaces(number)});
+                 {TrimSpaces(user), int(year), int(period), word, number});
     tx.Commit();
+    if (refusal) refusal->clear();
     return true;
 }
 
-bool PostOneVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
-                    const QString& user, const QString& postDate) {
+bool PostOneVoucher(Connection& conn, short year, short period, const QString& wordText, const QString& numberText,
+                    const QString& user, const QString& postDate, QString* refusal) {
+    const QString word = TrimSpaces(wordText), number = TrimSpaces(numberText);
     Transaction tx(conn);
-    if (!IsOpenCurrentPeriod(conn, year, period)) return false;
+    const auto refuse = [&](const QString& why) {
+        if (refusal) *refusal = why;
+        return false;
+    };
+    if (!IsOpenCurrentPeriod(conn, year, period)) return refuse(PostPeriodMessage());
+    const StoredMarks marks = ReadMarks(conn, year, period, word, number);
+    if (!marks.found) return refuse(InvalidVoucherText());
+    if (marks.posted) return refuse(AlreadyPostedText());
+    if (gMustCheck && !marks.checked) return refuse(QStringLiteral("凭证登账前必须审核！"));
+    if (marks.incomplete) {
+        const QString rule = CompleteMarkedVoucher(conn, year, period, word, number);
+        if (!rule.isEmpty()) return refuse(rule);
+    }
+    const QString problem = StoredVoucherProblem(conn, year, period, word, number);
+    if (!problem.isEmpty()) return refuse(problem);
     conn.Execute(QStringLiteral("UPDATE aVoucher SET IsFalse=0,ISCheck=1,ISPost=1,Poster=?,postDate=?") + kVoucherWhere,
-                 {TrimSpaces(user), postDate, int(year), int(period), TrimSpaces(word), TrimSpaces(number)});
+                 {TrimSpaces(user), postDate, int(year), int(period), word, number});
     RebuildCurrentBalances(conn);
     tx.Commit();
+    if (refusal) refusal->clear();
     return true;
 }
 
@@ -362,47 +480,90 @@ void SplitVoucherKey(const QString& key, QString* word, QString* number) {
 
 namespace {
 
-// The chosen vouchers that go from one state to the other (wanted when they
-// were not, or the other way round), as a JSON list of [period, word, number]
-// for one statement over all of them.
-QString ChangingVouchers(const QVector<VoucherChoice>& choices, bool wanted, int* count) {
-    QJsonArray keys;
-    for (const VoucherChoice& c : choices) {
-        if (c.was == c.wanted || c.wanted != wanted) continue;
-        keys.append(QJsonArray{int(c.period), c.word, c.number});
-        ++*count;
-    }
-    return keys.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact));
-}
-
 // Every line of the listed vouchers of the year.
 const QString kListedVouchers = QStringLiteral(" WHERE \"Year\"=? AND (Period,VoucherType,TransID) IN "
                                                "(SELECT json_extract(value,'$[0]'),json_extract(value,'$[1]'),"
                                                "json_extract(value,'$[2]') FROM json_each(?))");
 
+// The chosen vouchers that go from one state to the other, read again one by
+// one as they stand now; those still to be acted on gathered as a JSON list
+// of [period, word, number] for one statement over all of them.
+class BatchSorter {
+public:
+    BatchSorter(Connection& conn, short year, BatchDetail* detail) : conn_(conn), year_(year), detail_(detail) {}
+
+    // why is asked of a voucher still stored and unchanged since listed; it
+    // answers empty to act on it.
+    void Take(const VoucherChoice& c, const std::function<QString(const StoredMarks&)>& why) {
+        const QString word = TrimSpaces(c.word), number = TrimSpaces(c.number);
+        const StoredMarks marks = ReadMarks(conn_, year_, c.period, word, number);
+        QString reason;
+        if (!marks.found)
+            reason = msg::DeletedByOther();
+        else if (c.listed.IsTaken() && c.listed.Compare(conn_) != LoadedRows::State::Unchanged)
+            reason = msg::ChangedByOther();
+        else
+            reason = why(marks);
+        if (!reason.isEmpty()) {
+            if (detail_) detail_->passedOver << word + QStringLiteral("_") + number + QStringLiteral("：") + reason;
+            return;
+        }
+        (c.wanted ? doing_ : undoing_).append(QJsonArray{int(c.period), word, number});
+    }
+    int Doing() const { return int(doing_.size()); }
+    int Undoing() const { return int(undoing_.size()); }
+    QString DoingList() const { return Json(doing_); }
+    QString UndoingList() const { return Json(undoing_); }
+
+private:
+    static QString Json(const QJsonArray& keys) {
+        return QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact));
+    }
+    Connection& conn_;
+    short year_;
+    BatchDetail* detail_;
+    QJsonArray doing_, undoing_;
+};
+
+bool Changing(const VoucherChoice& c) { return c.was != c.wanted; }
+
 } // namespace
 
 BatchOutcome ApplyPostChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
-                              const QString& postDate, int* count, QString* error) {
+                              const QString& postDate, int* count, QString* error, BatchDetail* detail) {
     *count = 0;
+    if (detail) *detail = BatchDetail();
     Transaction tx(conn);
     try {
         if (!IsOpenCurrentPeriod(conn, year, gCurPeriod)) return BatchOutcome::PeriodClosed;
-        const QString posting = ChangingVouchers(choices, true, count);
-        const QString unposting = ChangingVouchers(choices, false, count);
-        if (!posting.isEmpty())
+        BatchSorter sort(conn, year, detail);
+        for (const VoucherChoice& c : choices) {
+            if (!Changing(c)) continue;
+            sort.Take(c, [&](const StoredMarks& now) {
+                if (!c.wanted) return now.posted ? QString() : QStringLiteral("该凭证已被其他用户取消登账。");
+                if (now.posted) return QStringLiteral("该凭证已被其他用户登账。");
+                if (gMustCheck && !now.checked)
+                    return QStringLiteral("该凭证未审核（可能已被其他用户取消审核），登账前必须审核！");
+                return StoredVoucherProblem(conn, year, c.period, c.word, c.number);
+            });
+        }
+        if (sort.Doing() > 0)
             conn.Execute(QStringLiteral("UPDATE aVoucher SET ISCheck=1,ISPost=1,Poster=?,postDate=?") + kListedVouchers,
-                         {TrimSpaces(user), postDate, int(year), posting});
-        if (!unposting.isEmpty())
+                         {TrimSpaces(user), postDate, int(year), sort.DoingList()});
+        if (sort.Undoing() > 0)
             conn.Execute(QStringLiteral("UPDATE aVoucher SET ISPost=0,Poster='',postDate=''") + kListedVouchers +
                              QStringLiteral(" AND ISPost<>0"),
-                         {int(year), unposting});
+                         {int(year), sort.UndoingList()});
+        *count = sort.Doing() + sort.Undoing();
+        if (detail) detail->reversed = sort.Undoing();
         if (*count == 0) {
             tx.Commit();
             return BatchOutcome::Nothing;
         }
     } catch (const DbError& e) {
         tx.Rollback();
+        *count = 0;
+        if (detail) *detail = BatchDetail();
         if (error) *error = e.description;
         return BatchOutcome::FlagsFailed;
     }
@@ -411,6 +572,8 @@ BatchOutcome ApplyPostChoices(Connection& conn, short year, const QVector<Vouche
         tx.Commit();
     } catch (const DbError& e) {
         tx.Rollback();
+        *count = 0;
+        if (detail) *detail = BatchDetail();
         if (error) *error = e.description;
         return BatchOutcome::RebuildFailed;
     }
@@ -418,27 +581,60 @@ BatchOutcome ApplyPostChoices(Connection& conn, short year, const QVector<Vouche
 }
 
 BatchOutcome ApplyAuditChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
-                               int* count, QString* error) {
+                               int* count, QString* error, BatchDetail* detail) {
     *count = 0;
+    if (detail) *detail = BatchDetail();
     Transaction tx(conn);
     try {
         if (!IsOpenCurrentPeriod(conn, year, gCurPeriod)) return BatchOutcome::PeriodClosed;
-        const QString auditing = ChangingVouchers(choices, true, count);
-        const QString withdrawing = ChangingVouchers(choices, false, count);
-        if (!auditing.isEmpty())
+        BatchSorter sort(conn, year, detail);
+        for (const VoucherChoice& c : choices) {
+            if (!Changing(c)) continue;
+            sort.Take(c, [&](const StoredMarks& now) {
+                if (now.posted) return QStringLiteral("该凭证已被其他用户登账。");
+                if (!c.wanted) return now.checked ? QString() : QStringLiteral("该凭证已被其他用户取消审核。");
+                if (now.checked) return QStringLiteral("该凭证已被其他用户审核。");
+                return StoredVoucherProblem(conn, year, c.period, c.word, c.number);
+            });
+        }
+        if (sort.Doing() > 0)
             conn.Execute(QStringLiteral("UPDATE aVoucher SET ISCheck=1,Checker=?") + kListedVouchers,
-                         {TrimSpaces(user), int(year), auditing});
-        if (!withdrawing.isEmpty())
+                         {TrimSpaces(user), int(year), sort.DoingList()});
+        if (sort.Undoing() > 0)
             conn.Execute(QStringLiteral("UPDATE aVoucher SET ISCheck=0,Checker=''") + kListedVouchers +
                              QStringLiteral(" AND ISCheck<>0 AND ISPost=0"),
-                         {int(year), withdrawing});
+                         {int(year), sort.UndoingList()});
+        *count = sort.Doing() + sort.Undoing();
+        if (detail) detail->reversed = sort.Undoing();
         tx.Commit();
     } catch (const DbError& e) {
         tx.Rollback();
+        *count = 0;
+        if (detail) *detail = BatchDetail();
         if (error) *error = e.description;
         return BatchOutcome::FlagsFailed;
     }
     return *count == 0 ? BatchOutcome::Nothing : BatchOutcome::Done;
+}
+
+QString BatchDoneMessage(bool posting, int count, const BatchDetail& detail) {
+    const QString act = posting ? QStringLiteral("登账") : QStringLiteral("审核");
+    const QString undo = posting ? QStringLiteral("反登账") : QStringLiteral("反审核");
+    QString text;
+    if (count == 0 && detail.passedOver.isEmpty()) return QStringLiteral("请选择要%1的凭证。").arg(act);
+    if (count == 0) {
+        text = QStringLiteral("没有凭证被%1。").arg(act);
+    } else {
+        const int done = count - detail.reversed;
+        text = QStringLiteral("%1成功！").arg(act);
+        QStringList parts;
+        if (done > 0) parts << QStringLiteral("%1凭证 %2 张").arg(act).arg(done);
+        if (detail.reversed > 0) parts << QStringLiteral("%1凭证 %2 张").arg(undo).arg(detail.reversed);
+        text += QStringLiteral("本次") + parts.join(QStringLiteral("，")) + QStringLiteral("。");
+    }
+    if (!detail.passedOver.isEmpty())
+        text += QStringLiteral("\n\n以下凭证未能%1：\n").arg(act) + detail.passedOver.join(u'\n');
+    return text;
 }
 
 // ---- the lists ----------------------------------------------------------------------

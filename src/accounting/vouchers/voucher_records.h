@@ -78,6 +78,11 @@ QString VoucherWordRuleMessage(const QString& word, const QVector<VoucherLine>& 
 // The stored rows of a voucher that its window loads and saves back, audits
 // or posts: every line with its marks (audited, posted, reversed).
 QVector<RowsRead> VoucherRows(short year, short period, const QString& word, const QString& number);
+// What a batch list keeps of each voucher it lists: the voucher's content
+// (its lines with their accounts and amounts, date, maker, marks of
+// incompleteness and reversal), without the audit and posting marks, which
+// the batch reads again as they are now.
+QVector<RowsRead> VoucherContentRows(short year, short period, const QString& word, const QString& number);
 
 // What a save writes. The lines are the grid's from row 1; writing stops at
 // the first line whose account is blank and whose amounts are both 0.
@@ -120,36 +125,52 @@ struct VoucherSaveResult {
 // message names it. Database errors roll back and go to the caller.
 VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft);
 
-// The refusal of a delete, or empty: a voucher audited or posted, one made by
-// a document (its DataSource is not "凭证录入"; the document's own procedure
-// removes it with the document's stock-ledger movement), or not the last of
-// its word in the period.
+// The refusal of a delete, read from the book (inside the delete's
+// transaction when it deletes), or empty: a voucher no longer stored
+// ("数据已被其他用户删除！"), audited or posted now, changed since loaded was
+// taken (when given: the rows the window read), one made by a document (its
+// DataSource is not "凭证录入"; the document's own procedure removes it with
+// the document's stock-ledger movement), or not the last of its word in the
+// period. Nothing is taken from the caller's reading of the marks.
 QString VoucherDeleteRefusal(Connection& conn, short year, short period, const QString& word, const QString& number,
-                             bool checked, bool posted);
-// Deletes every row of the voucher in one transaction; false, with nothing
-// deleted, when year/period is no longer the book's open current period
-// (another copy of the program closed it, its vouchers posted and carried).
+                             const LoadedRows* loaded = nullptr);
+// Deletes every row of the voucher in one transaction, after asking inside
+// it whether year/period is still the book's open current period (another
+// copy of the program may have closed it) and VoucherDeleteRefusal. False,
+// with nothing deleted and the refusal in refusal, when either refuses.
 // Errors go to the caller.
-bool DeleteVoucherRows(Connection& conn, short year, short period, const QString& word, const QString& number);
+bool DeleteVoucherRows(Connection& conn, short year, short period, const QString& word, const QString& number,
+                       const LoadedRows* loaded = nullptr, QString* refusal = nullptr);
 
-// Empty when the stored lines of the voucher can be audited or posted: each
-// has an account of the period's chart and the lines balance to the cent;
-// else the message that says what is wrong.
+// The one check every audit and posting makes of the stored voucher, inside
+// its transaction: empty when it can be audited or posted: it is stored, not
+// marked incomplete (IsFalse: its posting rule's accounts did not fit its
+// word, or named no last-level account), every line names a last-level
+// account of the period's chart and the lines balance to the cent; else the
+// message that says what is wrong.
 QString StoredVoucherProblem(Connection& conn, short year, short period, const QString& word, const QString& number);
 
-// Audits one voucher (ISCheck, Checker; IsFalse cleared). False, with nothing
-// written, when year/period is no longer the book's open current period
-// (another copy of the program closed it). Errors go to the caller.
+// Audits one voucher as the voucher window's 审核 does, in one transaction:
+// year/period must still be the book's open current period (another copy of
+// the program may have closed it: AuditPeriodMessage), the voucher stored,
+// and neither audited nor posted now. A voucher marked incomplete is
+// completed here, as the audit window is where it is looked at: its mark is
+// cleared when its stored lines keep the word rules. Then StoredVoucherProblem
+// must pass; ISCheck and Checker are written. False, with nothing written and
+// the reason in refusal, when any of it fails. Errors go to the caller.
 bool AuditVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
-                  const QString& user);
+                  const QString& user, QString* refusal = nullptr);
 
-// Marks one voucher posted (IsFalse cleared, ISCheck, ISPost, Poster, postDate)
-// and rebuilds the current period's balances, both in one transaction: when
-// the rebuild fails the flags are rolled back too. year/period is the login
-// state's; false, with nothing written, when it is no longer the book's open
-// current period. Errors go to the caller.
+// Posts one voucher as the voucher window's 登账 does, in one transaction with
+// the rebuild of the current period's balances (when the rebuild fails the
+// flags are rolled back too, and the failure goes to the caller): the period
+// as for the audit (PostPeriodMessage), the voucher stored, not posted now,
+// audited now when the book requires it (gMustCheck), an incomplete one
+// completed as the audit completes it, and StoredVoucherProblem passed. Marks
+// IsFalse cleared, ISCheck, ISPost, Poster and postDate. False, with nothing
+// written and the reason in refusal, when any of it fails.
 bool PostOneVoucher(Connection& conn, short year, short period, const QString& word, const QString& number,
-                    const QString& user, const QString& postDate);
+                    const QString& user, const QString& postDate, QString* refusal = nullptr);
 
 // The posting date as the posting writes it: "yyyy年mm月dd" of today.
 QString TodayPostDate();
@@ -169,30 +190,55 @@ struct VoucherChoice {
     short period = 0;
     bool was = false;
     bool wanted = false;
+    // The voucher's content when the list read it (VoucherContentRows); a
+    // choice made without a list has none and is measured against the book
+    // as it is.
+    LoadedRows listed;
 };
 
 // Splits "word_number" at its first "_".
 void SplitVoucherKey(const QString& key, QString* word, QString* number);
 
 enum class BatchOutcome {
-    Nothing,       // no row changed state: committed empty
+    Nothing,       // no voucher changed state: committed empty (see the detail for those passed over)
     Done,          // flags written (and for posting the balances rebuilt)
     FlagsFailed,   // writing the flags failed: nothing kept
     RebuildFailed, // posting: the rebuild failed, the flags rolled back with it
     PeriodClosed,  // the login state's period is no longer the book's open current one: nothing written
 };
 
-// Posts and un-posts the chosen vouchers of the year and rebuilds the current
-// period's balances, all in one transaction. count receives the number of
-// chosen vouchers that change state. Both batches first ask, inside their
-// transaction, whether the year and gCurPeriod are still the book's open
-// current period (another copy of the program may have closed it).
+// What a batch did beyond its count: how many of the done were withdrawals
+// (an audit withdrawn, a voucher un-posted), and the chosen vouchers it
+// passed over, each as "word_number：why".
+struct BatchDetail {
+    int reversed = 0;
+    QStringList passedOver;
+};
+
+// Both batches work in one transaction and first ask inside it whether the
+// year and gCurPeriod are still the book's open current period (another copy
+// of the program may have closed it). Then each chosen voucher is read again
+// inside the transaction and acted on only as it stands now: one deleted
+// meanwhile, one whose content changed since the list read it, one whose
+// state another copy changed already, and one that fails
+// StoredVoucherProblem (auditing and posting only) is passed over and named
+// in the detail. count receives the number of vouchers whose state changed.
+//
+// Posts and un-posts the chosen vouchers of the year (posting only one
+// audited now when the book requires audit, gMustCheck) and rebuilds the
+// current period's balances.
 BatchOutcome ApplyPostChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
-                              const QString& postDate, int* count, QString* error = nullptr);
-// Audits and withdraws the audit of the chosen vouchers in one transaction;
-// count as for posting.
+                              const QString& postDate, int* count, QString* error = nullptr,
+                              BatchDetail* detail = nullptr);
+// Audits and withdraws the audit of the chosen vouchers.
 BatchOutcome ApplyAuditChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
-                               int* count, QString* error = nullptr);
+                               int* count, QString* error = nullptr, BatchDetail* detail = nullptr);
+
+// The message a batch list shows when it is done: its success word
+// with the count done, or the ask to choose when nothing was chosen, and the
+// vouchers passed over with their reasons. posting chooses the posting's
+// words over the audit's.
+QString BatchDoneMessage(bool posting, int count, const BatchDetail& detail);
 
 // ---- the lists ------------------------------------------------------------------
 

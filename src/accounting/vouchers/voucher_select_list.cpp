@@ -7,12 +7,14 @@
 #include "common/kit/control_geometry.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/window_registry.h"
+#include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "common/work_log.h"
 #include "controls/kvtext/kvtext.h"
 #include "pickers/pop_picker.h"
 #include "platform/db/db_access.h"
+#include "platform/db/transaction.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
 
@@ -192,10 +194,23 @@ void VoucherSelectList::LoadList() {
     f.noUp = kvtAVoucherNoUp->Text();
     f.noDown = kvtAVoucherNoDown->Text();
     int count = 0;
+    listed_.clear();
     try {
+        // The list and what it keeps of each voucher are read under one
+        // lock, so no other copy's change falls between the two.
+        Transaction tx(*gConn);
         Recordset rs = gConn->OpenRecordset(posting_ ? PostListSql(f) : AuditListSql(f));
         count = rs.RecordCount();
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            QString word, number;
+            SplitVoucherKey(FieldValue(rs.Fields(0)).toString(), &word, &number);
+            LoadedRows listed;
+            listed.Take(*gConn, VoucherContentRows(gCurYear, short(rs.Value(2).toInt()), word, number));
+            listed_.append(listed);
+        }
+        tx.Commit();
         if (count > 0) {
+            rs.MoveFirst();
             vsF1->SetDataSource(rs);
             for (int r = 1; r < vsF1->Rows(); ++r)
                 if (vsF1->TextMatrix(r, 7) == QStringLiteral("True"))
@@ -208,6 +223,8 @@ void VoucherSelectList::LoadList() {
         ui::MsgBox(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") +
                        e.description,
                    ui::vbInformation);
+        listed_.clear();
+        count = 0;
         FormatGrid(true);
     }
     lblNumbers->setText(QString::number(count));
@@ -279,6 +296,7 @@ QVector<VoucherChoice> VoucherSelectList::Choices() const {
         VoucherChoice c;
         SplitVoucherKey(key, &c.word, &c.number);
         c.period = short(MoneyToNumText(vsF1->TextMatrix(r, 2)).toInt());
+        if (r - 1 < listed_.size()) c.listed = listed_.at(r - 1);
         const QString listed = vsF1->TextMatrix(r, 7), wanted = vsF1->TextMatrix(r, 6);
         if (listed == QStringLiteral("False") && wanted == QStringLiteral("True")) {
             c.was = false;

@@ -3,6 +3,7 @@
 // filters, selection handling and opening of a voucher. This base holds what
 // they share; each window gives its words, its flags and its rules.
 #include "common/kit/work_window.h"
+#include "common/loaded_rows.h"
 
 class FlexGrid;
 class kvText;
@@ -41,6 +42,9 @@ protected:
     bool posting_;
 
 private:
+    // The content of each listed voucher when the list read it (row r is
+    // listed_[r - 1]): the batch acts only on a voucher still as listed.
+    QVector<LoadedRows> listed_;
     void Form_Load();
     void WordLookUp(bool fromEnter);
     void MonthValidate();
