@@ -2,11 +2,15 @@
 // "4001" to "4004" on with the word "记", employees 001 and 002).
 #include "accounting/expenses/expense_records.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "platform/db/connection.h"
+#include "support/book_snapshot.h"
 #include "support/posting_book.h"
 #include "support/ui_script.h"
 
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -187,6 +191,153 @@ private slots:
         QCOMPARE(book.Count(QStringLiteral("aExpenseDetail")), 2);
     }
 
+    // Two copies of the program on one book, each saving from its own
+    // reading (an outstanding total of 40,818.60 under a ceiling of
+    // 50,000): the other copy's advance counts against the ceiling of this
+    // one's, read inside its save; a refused advance leaves nothing, not
+    // even its voucher or the ceiling.
+    void anAdvanceIsHeldToTheCeilingAsStoredNow_data() {
+        QTest::addColumn<double>("otherAmount");
+        QTest::addColumn<double>("myAmount");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("each within what it read, together above") << 9181.40 << 9181.40 << true;
+        QTest::newRow("together exactly at the ceiling") << 4000.0 << 5181.40 << false;
+        QTest::newRow("together a cent above") << 4000.0 << 5181.41 << true;
+    }
+    void anAdvanceIsHeldToTheCeilingAsStoredNow() {
+        QFETCH(double, otherAmount);
+        QFETCH(double, myAmount);
+        QFETCH(bool, refused);
+        PostingBook book;
+        book.AddStaff();
+        book.CheckIntegrityAtEnd();
+        AddAdvance(book, QStringLiteral("001"), 40818.60);
+        book.Exec(QStringLiteral("insert into aEmpMoney(EmpID,MaxMoney) values('001',50000)"));
+        const auto entry = [](double amount) {
+            return LoanEntry{QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("2024年03月05日"),
+                             QStringLiteral("出差"),  amount,               50000,
+                             true};
+        };
+        // Both copies read the same total, and each amount fits it.
+        const double read = LoanOutstanding(book.Conn(), QStringLiteral("001"));
+        QCOMPARE(read, 40818.60);
+        QVERIFY(LoanWithinCeiling(read, myAmount, 50000));
+        {
+            Connection other;
+            other.Open(book.Path());
+            QCOMPARE(LoanSave(other, entry(otherAmount)), QString());
+        }
+        BookSnapshot before(book.Conn());
+        QCOMPARE(LoanSave(book.Conn(), entry(myAmount)), refused ? LoanCeilingRefusal() : QString());
+        if (refused) {
+            QCOMPARE(before.Changes(), QStringList());
+            QVERIFY(LoanOutstanding(book.Conn(), QStringLiteral("001")) <= 50000);
+        } else {
+            QCOMPARE(LoanOutstanding(book.Conn(), QStringLiteral("001")), 50000.0);
+            QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("DataSource='内部借支'")), 4);
+        }
+    }
+
+    // Two copies each list the employee's open advance of 600 and offset it
+    // (or repay it) in a claim of their own: the other copy saves first;
+    // what is still open on the advance is read inside this copy's save.
+    void anAdvanceIsOffsetOnlyUpToWhatIsStillOpen_data() {
+        QTest::addColumn<double>("otherWash");
+        QTest::addColumn<double>("myWash");
+        QTest::addColumn<double>("myFact");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<double>("paidAfter");
+        QTest::newRow("offset twice in full") << 600.0 << 600.0 << 0.0 << msg::ChangedByOther() << 600.0;
+        QTest::newRow("repaid in cash after the full offset") << 600.0 << 0.0 << 600.0 << msg::ChangedByOther() << 600.0;
+        QTest::newRow("the rest still open") << 200.0 << 300.0 << 100.0 << QString() << 600.0;
+        QTest::newRow("more than the rest") << 200.0 << 401.0 << 0.0 << msg::ChangedByOther() << 200.0;
+        QTest::newRow("more than it read, alone") << 0.0 << 600.0 << 0.01
+                                                  << QStringLiteral("本次报销冲减与本次还款超出借款余额,不能保存!")
+                                                  << 0.0;
+    }
+    void anAdvanceIsOffsetOnlyUpToWhatIsStillOpen() {
+        QFETCH(double, otherWash);
+        QFETCH(double, myWash);
+        QFETCH(double, myFact);
+        QFETCH(QString, refusal);
+        QFETCH(double, paidAfter);
+        PostingBook book;
+        book.AddStaff();
+        book.CheckIntegrityAtEnd();
+        AddCategory(book, QStringLiteral("01"), QStringLiteral("办公费"), QStringLiteral("5502"));
+        const qint64 adv = AddAdvance(book, QStringLiteral("001"), 600);
+        // Both copies list the advance as open with 600 owed.
+        QCOMPARE(AdvancesLoad(book.Conn(), QStringLiteral("001")).value(0).before(), 600.0);
+        if (otherWash > 0) {
+            Connection other;
+            other.Open(book.Path());
+            ExpenseClaim theirs = Claim(QStringLiteral("202403001"), adv, 600, 0, otherWash, 0, 1000);
+            QCOMPARE(ExpenseSave(other, theirs).kind, ExpenseSaveResult::Saved);
+        }
+        BookSnapshot before(book.Conn());
+        ExpenseClaim mine = Claim(QStringLiteral("202403002"), adv, 600, 0, myWash, myFact, 1000);
+        const ExpenseSaveResult r = ExpenseSave(book.Conn(), mine);
+        QCOMPARE(r.text, refusal);
+        QCOMPARE(r.kind, refusal.isEmpty() ? ExpenseSaveResult::Saved : ExpenseSaveResult::Refused);
+        if (!refusal.isEmpty()) QCOMPARE(before.Changes(), QStringList());
+        QCOMPARE(book.Scalar(QStringLiteral("select moneyPay from aEmpExpense where empEid=?"), {adv}).toDouble(),
+                 paidAfter);
+        if (refusal.isEmpty()) {
+            // The line records the advance as it stood before this claim.
+            QCOMPARE(book.Scalar(QStringLiteral("select MoneyPay from aExpenseDetail where ExpenseID='202403002'"))
+                         .toDouble(),
+                     otherWash);
+            QCOMPARE(book.Scalar(QStringLiteral("select dc from aEmpExpense where empEid=?"), {adv}).toInt(),
+                     paidAfter == 600.0 ? 1 : 0);
+        }
+    }
+
+    // The claim's employee, category and advances as the caller took them,
+    // gone or changed since.
+    void aClaimFindsItsCardsAndAdvancesAsTaken() {
+        struct Case {
+            const char* name;
+            std::function<void(TestBook&, ExpenseClaim&)> change;
+            QString refusal;
+        };
+        const Case cases[] = {
+            {"category deleted", [](TestBook& b, ExpenseClaim&) { b.Exec(QStringLiteral("delete from aExpenseCat")); },
+             QStringLiteral("费用类别“01”不存在,不能保存!")},
+            {"category given another account",
+             [](TestBook& b, ExpenseClaim&) { b.Exec(QStringLiteral("update aExpenseCat set catAcc='5501'")); },
+             msg::ChangedByOther()},
+            {"category made a parent",
+             [](TestBook& b, ExpenseClaim&) { b.Exec(QStringLiteral("update aExpenseCat set catBase=0")); },
+             msg::ChangedByOther()},
+            {"advance gone", [](TestBook& b, ExpenseClaim&) { b.Exec(QStringLiteral("delete from aEmpExpense")); },
+             msg::DeletedByOther()},
+            {"another employee's advance",
+             [](TestBook& b, ExpenseClaim& c) { c.offsets[0].expID = AddAdvance(b, QStringLiteral("002"), 600); },
+             QStringLiteral("冲减的借款不是报销人员的借款,不能保存!")},
+            {"employee deleted",
+             [](TestBook& b, ExpenseClaim&) {
+                 b.Exec(QStringLiteral("delete from aEmpExpense"));
+                 b.Exec(QStringLiteral("delete from gEmployee where EmpID='001'"));
+             },
+             QStringLiteral("员工“001”不存在,不能保存!")},
+            {"as taken", [](TestBook&, ExpenseClaim&) {}, QString()},
+        };
+        for (const Case& c : cases) {
+            PostingBook book;
+            book.AddStaff();
+            book.CheckIntegrityAtEnd();
+            AddCategory(book, QStringLiteral("01"), QStringLiteral("办公费"), QStringLiteral("5502"));
+            ExpenseClaim claim =
+                Claim(QStringLiteral("202403001"), AddAdvance(book, QStringLiteral("001"), 600), 600, 0, 100, 0, 300);
+            c.change(book, claim);
+            BookSnapshot before(book.Conn());
+            const ExpenseSaveResult r = ExpenseSave(book.Conn(), claim);
+            QVERIFY2(r.text == c.refusal, qPrintable(QString::fromUtf8(c.name) + u' ' + r.text));
+            QVERIFY2((r.kind == ExpenseSaveResult::Saved) == c.refusal.isEmpty(), c.name);
+            QVERIFY2(before.Changes().isEmpty() == !c.refusal.isEmpty(), c.name);
+        }
+    }
+
     void voucherChecks_data() {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QVector<VoucherGridRow>>("rows");
@@ -255,7 +406,7 @@ private slots:
         child.name = QStringLiteral("新名");
         QCOMPARE(CategorySave(c, child, true), QStringLiteral("费用代码已经存在！"));
         QCOMPARE(CategorySave(c, child, false), QStringLiteral("当前的费用类别正被使用，不能编辑。"));
-        QCOMPARE(CategoryDelete(c, QStringLiteral("0103"), QStringLiteral("01")),
+        QCOMPARE(CategoryDelete(c, QStringLiteral("0103")),
                  QStringLiteral("当前的费用类别正被使用，不能删除。"));
         const CategoryDetail d = CategoryRead(c, QStringLiteral("0103"));
         QCOMPARE(d.name + u'|' + d.parentName + u'|' + d.accountName, QStringLiteral("文具|办公费|管理费用"));
@@ -265,8 +416,57 @@ private slots:
         book.Exec(QStringLiteral("update aExpense set Category='01' where ExpenseID='202402001'"));
         QVERIFY(!book.Conn().Exists(CategoryParentCandidatesSql()));
         book.Exec(QStringLiteral("delete from aExpense"));
-        QCOMPARE(CategoryDelete(c, QStringLiteral("0103"), QStringLiteral("01")), QString());
+        QCOMPARE(CategoryDelete(c, QStringLiteral("0103")), QString());
         QCOMPARE(book.Scalar(QStringLiteral("select catBase from aExpenseCat where CatID='01'")).toInt(), 1);
+    }
+
+    // This copy picks 01 as the parent of a new category 0103 (01 no claim
+    // uses, its account 5502 taken for the child); the other copy then
+    // works on 01 before this one saves.
+    void aParentIsFoundAgainWhenTheChildIsSaved() {
+        struct Case {
+            const char* name;
+            std::function<void(Connection&)> other;
+            QString refusal;
+        };
+        const Case cases[] = {
+            {"a claim of the other copy uses it",
+             [](Connection& c) {
+                 ExpenseClaim claim = Claim(QStringLiteral("202403001"), 0, 0, 0, 0, 0, 80);
+                 claim.offsets.clear();
+                 claim.net = 80;
+                 QCOMPARE(ExpenseSave(c, claim).kind, ExpenseSaveResult::Saved);
+             },
+             QStringLiteral("当前的费用类别正被使用，不能编辑。")},
+            {"deleted", [](Connection& c) { QCOMPARE(CategoryDelete(c, QStringLiteral("01")), QString()); },
+             QStringLiteral("费用类别“01”不存在,不能保存!")},
+            {"given another account",
+             [](Connection& c) {
+                 CategoryEntry e{QStringLiteral("01"), QStringLiteral("办公费"), QString(), QStringLiteral("5501"),
+                                 QString(),            QString(),                QString()};
+                 QCOMPARE(CategorySave(c, e, false), QString());
+             },
+             msg::ChangedByOther()},
+            {"left alone", [](Connection&) {}, QString()},
+        };
+        for (const Case& c : cases) {
+            PostingBook book;
+            book.AddStaff();
+            book.CheckIntegrityAtEnd();
+            AddCategory(book, QStringLiteral("01"), QStringLiteral("办公费"), QStringLiteral("5502"));
+            QVERIFY(book.Conn().Exists(CategoryParentCandidatesSql()));
+            {
+                Connection other;
+                other.Open(book.Path());
+                c.other(other);
+            }
+            BookSnapshot before(book.Conn());
+            const CategoryEntry child{QStringLiteral("0103"), QStringLiteral("文具"), QStringLiteral("01"),
+                                      QStringLiteral("5502"), QString(),            QString(),
+                                      QString()};
+            QVERIFY2(CategorySave(book.Conn(), child, true) == c.refusal, c.name);
+            QVERIFY2(before.Changes().isEmpty() == !c.refusal.isEmpty(), c.name);
+        }
     }
 
     void queryDatesLeaveABlankBoundOpen() {

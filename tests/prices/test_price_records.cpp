@@ -2,11 +2,16 @@
 // plan's save and delete, the item lists of the plan window, the price list's
 // replacement and its reading, over the sample book (prices with 2 decimals,
 // twelve items, the plan DJ2026001 with a line for every item).
+#include "common/messages.h"
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "sales/prices/price_records.h"
+#include "support/book_snapshot.h"
 #include "support/test_book.h"
 
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -25,6 +30,16 @@ QString Line(TestBook& book, const QString& plan, const QString& item) {
 }
 
 PriceLine Priced(const QString& item, double r, double w, double a, double l) { return PriceLine{item, {r, w, a, l}}; }
+
+// A plan saved over what is stored now, read just before.
+QString SavePlanNow(TestBook& book, const QString& plan, const QString& date, const QVector<PriceLine>& lines) {
+    return SavePlan(book.Conn(), plan, date, lines, ReadPlan(book.Conn(), plan));
+}
+
+// The price list replaced, read just before.
+QString SavePricesNow(TestBook& book, const QVector<PriceLine>& lines) {
+    return SavePrices(book.Conn(), lines, ReadItemPrices(book.Conn()));
+}
 
 } // namespace
 
@@ -61,8 +76,10 @@ private slots:
         TestBook book(TestBook::Sample);
         book.CheckIntegrityAtEnd();
         // A new number: the header with the date, one line per item given.
-        SavePlan(book.Conn(), QStringLiteral(" FA'01 "), QStringLiteral("2026年02月01日"),
-                 {Priced(QStringLiteral("0101001"), 100, 90, 80, 70), Priced(QStringLiteral("0101002"), 1, 2, 3, 4)});
+        QCOMPARE(SavePlanNow(book, QStringLiteral(" FA'01 "), QStringLiteral("2026年02月01日"),
+                             {Priced(QStringLiteral("0101001"), 100, 90, 80, 70),
+                              Priced(QStringLiteral("0101002"), 1, 2, 3, 4)}),
+                 QString());
         QCOMPARE(
             book.Scalar(QStringLiteral("select ReportDate from sPrice where SaleReportID=?"), {QStringLiteral("FA'01")})
                 .toString(),
@@ -73,8 +90,9 @@ private slots:
         // Saved again with another date and one category listed: the header
         // keeps its date, a listed line is rewritten, a new one added, and
         // the line of an item not listed keeps its prices.
-        SavePlan(book.Conn(), QStringLiteral("FA'01"), QStringLiteral("2026年03月01日"),
-                 {Priced(QStringLiteral("0101002"), 5, 6, 7, 8), Priced(QStringLiteral("03001"), 0, 0, 0, 0.5)});
+        QCOMPARE(SavePlanNow(book, QStringLiteral("FA'01"), QStringLiteral("2026年03月01日"),
+                             {Priced(QStringLiteral("0101002"), 5, 6, 7, 8), Priced(QStringLiteral("03001"), 0, 0, 0, 0.5)}),
+                 QString());
         QString date;
         QVERIFY(ReadPlanHeader(book.Conn(), QStringLiteral("FA'01"), &date));
         QCOMPARE(date, QStringLiteral("2026年02月01日"));
@@ -85,8 +103,9 @@ private slots:
         QCOMPARE(Line(book, QStringLiteral("FA'01"), QStringLiteral("03001")), QStringLiteral("0.0|0.0|0.0|0.5"));
         QCOMPARE(book.Count(QStringLiteral("sPriceDetail"), QStringLiteral("SaleReportID='FA''01'")), 3);
         // A code listed twice makes one line.
-        SavePlan(book.Conn(), QStringLiteral("FB"), QString(),
-                 {Priced(QStringLiteral("03002"), 1, 1, 1, 1), Priced(QStringLiteral("03002"), 2, 2, 2, 2)});
+        QCOMPARE(SavePlanNow(book, QStringLiteral("FB"), QString(),
+                             {Priced(QStringLiteral("03002"), 1, 1, 1, 1), Priced(QStringLiteral("03002"), 2, 2, 2, 2)}),
+                 QString());
         QCOMPARE(book.Count(QStringLiteral("sPriceDetail"), QStringLiteral("SaleReportID='FB'")), 1);
         QCOMPARE(Line(book, QStringLiteral("FB"), QStringLiteral("03002")), QStringLiteral("2.0|2.0|2.0|2.0"));
         QCOMPARE(book.Scalar(QStringLiteral("select ReportDate from sPrice where SaleReportID='FB'")).toString(),
@@ -106,8 +125,8 @@ private slots:
         // Lines that cannot be written: the header of the same save goes too.
         book.Exec(QStringLiteral("create trigger no_lines before insert on sPriceDetail "
                                  "begin select raise(abort, 'refused'); end"));
-        QVERIFY_THROWS_EXCEPTION(DbError, SavePlan(book.Conn(), QStringLiteral("FC"), QString(),
-                                                   {Priced(QStringLiteral("0101001"), 1, 1, 1, 1)}));
+        QVERIFY_THROWS_EXCEPTION(DbError, SavePlanNow(book, QStringLiteral("FC"), QString(),
+                                                      {Priced(QStringLiteral("0101001"), 1, 1, 1, 1)}));
         QCOMPARE(book.Count(QStringLiteral("sPrice"), QStringLiteral("SaleReportID='FC'")), 0);
         // A header that cannot be deleted keeps its lines.
         book.Exec(QStringLiteral("create trigger keep_header before delete on sPrice "
@@ -179,8 +198,9 @@ private slots:
         TestBook book(TestBook::Sample);
         book.CheckIntegrityAtEnd();
         book.Exec(QStringLiteral("update iItem set Retail=11, Lowest=7 where ItemID='03002'"));
-        SavePrices(book.Conn(), {Priced(QStringLiteral("0101001"), 3100, 2900, 2800, 2700),
-                                 Priced(QStringLiteral("03001"), 0, 0, 0, 0)});
+        QCOMPARE(SavePricesNow(book, {Priced(QStringLiteral("0101001"), 3100, 2900, 2800, 2700),
+                                      Priced(QStringLiteral("03001"), 0, 0, 0, 0)}),
+                 QString());
         QCOMPARE(book.Count(QStringLiteral("iItemPrices")), 8);
         const QStringList rows = [&] {
             QStringList out;
@@ -205,11 +225,114 @@ private slots:
         // A failure part-way leaves the list as it was.
         book.Exec(QStringLiteral("create trigger no_price before update on iItem when new.ItemID='03001' "
                                  "begin select raise(abort, 'refused'); end"));
-        QVERIFY_THROWS_EXCEPTION(DbError, SavePrices(book.Conn(), {Priced(QStringLiteral("0101002"), 1, 1, 1, 1),
-                                                                   Priced(QStringLiteral("03001"), 1, 1, 1, 1)}));
+        QVERIFY_THROWS_EXCEPTION(DbError, SavePricesNow(book, {Priced(QStringLiteral("0101002"), 1, 1, 1, 1),
+                                                               Priced(QStringLiteral("03001"), 1, 1, 1, 1)}));
         QCOMPARE(book.Count(QStringLiteral("iItemPrices")), 8);
         QCOMPARE(book.Count(QStringLiteral("iItemPrices"), QStringLiteral("ItemID='0101002'")), 0);
         QCOMPARE(book.Scalar(QStringLiteral("select Retail from iItem where ItemID='0101002'")).toDouble(), 4299.0);
+    }
+
+    // Two copies of the program on one book: both read, the other copy
+    // writes, then this one writes what it read. A price is written only over
+    // the line it read; a line the other copy changed, added or took away
+    // refuses the whole save, with nothing written.
+    void aPlanIsSavedOnlyOverWhatWasRead() {
+        struct Case {
+            const char* name;
+            QString plan;
+            std::function<void(Connection&)> other;
+            QString refusal;
+            QString keptItem = QString(); // the other copy's line that must stay as written
+        };
+        const auto otherSaves = [](const QString& plan, const QVector<PriceLine>& lines) {
+            return [=](Connection& c) { QCOMPARE(SavePlan(c, plan, QString(), lines, ReadPlan(c, plan)), QString()); };
+        };
+        const QString plan = QStringLiteral("DJ2026001");
+        const Case cases[] = {
+            {"the same item's prices changed", plan,
+             otherSaves(plan, {Priced(QStringLiteral("0101001"), 9, 9, 9, 9)}), msg::ChangedByOther()},
+            {"another item's prices changed", plan,
+             otherSaves(plan, {Priced(QStringLiteral("0202002"), 9, 9, 9, 9)}), QString(), QStringLiteral("0202002")},
+            {"a line of the item added to a new plan", QStringLiteral("NEW"),
+             otherSaves(QStringLiteral("NEW"), {Priced(QStringLiteral("0101001"), 9, 9, 9, 9)}),
+             msg::ChangedByOther()},
+            {"another item added to a new plan", QStringLiteral("NEW"),
+             otherSaves(QStringLiteral("NEW"), {Priced(QStringLiteral("03002"), 9, 9, 9, 9)}), QString(),
+             QStringLiteral("03002")},
+            {"the plan deleted", plan, [&](Connection& c) { DeletePlan(c, plan); }, msg::DeletedByOther()},
+            {"nothing done", plan, [](Connection&) {}, QString()},
+        };
+        for (const Case& c : cases) {
+            TestBook book(TestBook::Sample);
+            book.CheckIntegrityAtEnd();
+            const PlanReading read = ReadPlan(book.Conn(), c.plan);
+            {
+                Connection other;
+                other.Open(book.Path());
+                c.other(other);
+            }
+            BookSnapshot before(book.Conn());
+            const QString refusal =
+                SavePlan(book.Conn(), c.plan, QString(), {Priced(QStringLiteral("0101001"), 5, 6, 7, 8)}, read);
+            QVERIFY2(refusal == c.refusal, c.name);
+            if (!refusal.isEmpty()) {
+                QVERIFY2(before.Changes().isEmpty(), c.name);
+                continue;
+            }
+            QVERIFY2(Line(book, c.plan, QStringLiteral("0101001")) == QStringLiteral("5.0|6.0|7.0|8.0"), c.name);
+            if (!c.keptItem.isEmpty())
+                QVERIFY2(Line(book, c.plan, c.keptItem) == QStringLiteral("9.0|9.0|9.0|9.0"), c.name);
+        }
+    }
+
+    void thePriceListIsReplacedOnlyAsItWasRead() {
+        struct Case {
+            const char* name;
+            std::function<void(TestBook&, Connection&)> other;
+            bool refused;
+        };
+        const Case cases[] = {
+            {"another copy replaced the list",
+             [](TestBook&, Connection& c) {
+                 QCOMPARE(SavePrices(c, {Priced(QStringLiteral("03001"), 61, 55, 52, 50)}, ReadItemPrices(c)),
+                          QString());
+             },
+             true},
+            {"one price of the list changed",
+             [](TestBook&, Connection& c) {
+                 c.Execute(QStringLiteral("update iItemPrices set UnitPrice=UnitPrice+1 where ItemID='0101001' and "
+                                          "PriceName='代理价'"));
+             },
+             true},
+            {"an item with prices deleted",
+             [](TestBook&, Connection& c) {
+                 c.Execute(QStringLiteral("delete from iItemPrices where ItemID='03002'"));
+             },
+             true},
+            {"nothing changed", [](TestBook&, Connection&) {}, false},
+        };
+        for (const Case& c : cases) {
+            TestBook book(TestBook::Sample);
+            book.CheckIntegrityAtEnd();
+            const ItemPriceMap read = ReadItemPrices(book.Conn());
+            {
+                Connection other;
+                other.Open(book.Path());
+                c.other(book, other);
+            }
+            BookSnapshot before(book.Conn());
+            const QString refusal =
+                SavePrices(book.Conn(), {Priced(QStringLiteral("0101001"), 3100, 2900, 2800, 2700)}, read);
+            QVERIFY2(refusal == (c.refused ? msg::ChangedByOther() : QString()), c.name);
+            if (c.refused) {
+                QVERIFY2(before.Changes().isEmpty(), c.name);
+            } else {
+                QVERIFY2(book.Count(QStringLiteral("iItemPrices")) == 4, c.name);
+                QVERIFY2(book.Scalar(QStringLiteral("select Retail from iItem where ItemID='0101001'")).toDouble() ==
+                             3100.0,
+                         c.name);
+            }
+        }
     }
 
     void priceListReading() {

@@ -4,8 +4,10 @@
 #include "common/kit/form_controls.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
+#include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
 #include "printing/page_canvas.h"
 #include "printing/print_job.h"
@@ -14,6 +16,7 @@
 #include "sales/prices/price_grid.h"
 #include "sales/prices/price_list.h"
 #include "sales/prices/price_plan.h"
+#include "sales/prices/price_records.h"
 #include "sales/prices/price_windows.h"
 #include "shell/dispatch.h"
 #include "support/test_book.h"
@@ -498,6 +501,65 @@ private slots:
         drive::Press(&adjust, QStringLiteral("保存"));
         QCOMPARE(book.Count(QStringLiteral("iItemPrices")), 48);
         QCOMPARE(ItemRows(adjust.vsFG_Price), 11); // the plan stays as shown
+        QVERIFY(ui.Verify());
+    }
+
+    // Two copies of the program on one book: this copy's window opens the
+    // plan, the other copy saves its own prices, then this window saves what
+    // it shows: refused, and the other copy's prices stay.
+    void theWindowsSaveOnlyOverWhatTheyOpened() {
+        TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
+        UiScript ui;
+        const QString number = QStringLiteral("DJ2026001");
+        const PriceLine theirs{QStringLiteral("03001"), {61, 56, 51, 46}};
+        {
+            frmSPricePlan plan;
+            drive::Show(&plan);
+            drive::Type(plan.kvTSaleReportID, number);
+            drive::Key(&plan, Qt::Key_Tab);
+            ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+            drive::Press(&plan, QStringLiteral("修改"));
+            QVERIFY(EditCell(plan.vsFG_Price, RowOf(plan.vsFG_Price, QStringLiteral("0202002")), 5,
+                             QStringLiteral("77")));
+            {
+                Connection other;
+                other.Open(book.Path());
+                QCOMPARE(SavePlan(other, number, QString(), {theirs}, ReadPlan(other, number)), QString());
+            }
+            ui.ExpectMessage(msg::ChangedByOther());
+            drive::Press(&plan, QStringLiteral("保存"));
+            QCOMPARE(book.Scalar(QStringLiteral("select Retail||'|'||Lowest from sPriceDetail where ItemID='03001'"))
+                         .toString(),
+                     QStringLiteral("61.0|46.0"));
+            QVERIFY(book.Scalar(QStringLiteral("select Retail from sPriceDetail where ItemID='0202002'")).toDouble() !=
+                    77.0);
+            QVERIFY(plan.IsEditing()); // the entry stays on screen
+        }
+        {
+            frmSPriceAdjust adjust;
+            drive::Show(&adjust);
+            drive::Type(adjust.kvTSaleReportID, number);
+            drive::Key(&adjust, Qt::Key_Tab);
+            QCOMPARE(ItemRows(adjust.vsFG_Price), 12);
+            {
+                Connection other;
+                other.Open(book.Path());
+                QCOMPARE(SavePrices(other, {theirs}, ReadItemPrices(other)), QString());
+            }
+            ui.ExpectMessage(msg::ChangedByOther());
+            drive::Press(&adjust, QStringLiteral("保存"));
+            QCOMPARE(book.Count(QStringLiteral("iItemPrices")), 4);
+            QCOMPARE(Prices(book, QStringLiteral("03001")),
+                     QStringLiteral("零售价=61.0@1 批发价=56.0@2 代理价=51.0@3 最低价=46.0@4"));
+            // Opened again, the plan replaces the list the other copy made.
+            adjust.ClearAdjustView();
+            drive::Type(adjust.kvTSaleReportID, number);
+            drive::Key(&adjust, Qt::Key_Tab);
+            ui.ExpectMessage(QStringLiteral("货品价格保存完毕!"));
+            drive::Press(&adjust, QStringLiteral("保存"));
+            QCOMPARE(book.Count(QStringLiteral("iItemPrices")), 48);
+        }
         QVERIFY(ui.Verify());
     }
 

@@ -244,7 +244,7 @@ bool frmAEmpExpense::LoanSave() {
     e.ceiling = MoneyValue(TxtMax->text());
     e.voucherTicked = ChkPZ->isChecked();
     if (!LoanWithinCeiling(MoneyValue(ControlTag(lblSumMoney)), e.amount, e.ceiling)) {
-        FormParts::Info(QStringLiteral("借款金额不可以超出借款金额的上限"));
+        FormParts::Info(LoanCeilingRefusal());
         TxtMax->setFocus();
         return false;
     }
@@ -263,6 +263,7 @@ bool frmAEmpExpense::LoanSave() {
     if (!done) return false;
     if (!refused.isEmpty()) {
         FormParts::Info(refused);
+        if (refused == LoanCeilingRefusal()) TxtMax->setFocus();
         return false;
     }
 

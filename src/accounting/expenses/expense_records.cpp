@@ -5,9 +5,11 @@
 #include "accounting/voucher_numbers.h"
 #include "common/amount_range.h"
 #include "common/book_settings.h"
+#include "common/document_masters.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -24,6 +26,8 @@ namespace {
 const QString kNoWord = QStringLiteral("自动转账凭证类型没有指定,系统无法生成有效的凭证。");
 const QString kClaimSource = QStringLiteral("费用报销");
 const QString kLoanSource = QStringLiteral("内部借支");
+const QString kBeyondBalance = QStringLiteral("本次报销冲减与本次还款超出借款余额,不能保存!");
+const QString kOtherEmployee = QStringLiteral("冲减的借款不是报销人员的借款,不能保存!");
 
 QString Text(const Recordset& rs, int col) { return FieldValue(rs.Fields(col)).toString(); }
 double Number(const Recordset& rs, int col) { return FieldValue(rs.Fields(col)).toDouble(); }
@@ -60,6 +64,22 @@ bool OffsetVoucher(Connection& conn, const PostRule& rule, const QString& debit,
                               TrimSpaces(claim.id), claim.amtInvoice, true,       !fits};
     WriteExpenseVoucher(conn, head, {{summary, debit, amount, 0}, {summary, credit, 0, amount}});
     return true;
+}
+
+// The claim's category looked up again: another copy of the program may
+// have deleted it, made it a parent or given it another account while no
+// claim used it, since the caller chose it and took its account.
+QString ClaimCategoryRefusal(Connection& conn, const ExpenseClaim& claim) {
+    const QString category = TrimSpaces(claim.category);
+    if (category.isEmpty()) return QString();
+    Recordset rs = conn.OpenRecordset(
+        QStringLiteral("select ifnull(catBase,0) from aExpenseCat where CatID=? limit 1"), {category});
+    if (rs.IsEOF()) return QStringLiteral("费用类别“%1”不存在,不能保存!").arg(category);
+    if (FieldValue(rs.Fields(0)).toInt() == 0) return msg::ChangedByOther();
+    QString accID, accName;
+    if (!CategoryAccountLoad(conn, category, &accID, &accName)) accID.clear();
+    if (TrimSpaces(accID) != TrimSpaces(claim.catAccID)) return msg::ChangedByOther();
+    return QString();
 }
 
 } // namespace
@@ -128,6 +148,22 @@ QString CategorySave(Connection& conn, const CategoryEntry& entry, bool isNew) {
     } else if (CategoryInUse(conn, code)) {
         return QStringLiteral("当前的费用类别正被使用，不能编辑。");
     }
+    if (!parent.isEmpty()) {
+        // The parent was offered as a first-level category no claim uses, and
+        // its account was taken for the child: another copy of the program
+        // may have deleted it, used it in a claim or changed its account since.
+        // A category a claim uses never becomes a parent.
+        if (!conn.Exists(QStringLiteral("select 1 from aExpenseCat where CatID=? and length(CatID)=2 limit 1"),
+                         {parent}))
+            return QStringLiteral("费用类别“%1”不存在,不能保存!").arg(parent);
+        if (conn.Exists(QStringLiteral("select 1 from aExpense where Category=? limit 1"), {parent}))
+            return QStringLiteral("当前的费用类别正被使用，不能编辑。");
+        // A parent whose account is not in the current chart gave none: the
+        // user typed the child's own.
+        QString accID, accName;
+        if (CategoryParentAccount(conn, parent, &accID, &accName) && TrimSpaces(accID) != TrimSpaces(entry.account))
+            return msg::ChangedByOther();
+    }
     conn.Execute(QStringLiteral("delete from aExpenseCat where CatID=?"), {code});
     conn.Execute(QStringLiteral("insert into aExpenseCat(CatID,Category,catin,catAcc,catBase,MonthBudget,YearBudget,"
                                 "CatRmainOriginal) values(?,?,?,?,1,?,?,?)"),
@@ -138,11 +174,13 @@ QString CategorySave(Connection& conn, const CategoryEntry& entry, bool isNew) {
     return {};
 }
 
-QString CategoryDelete(Connection& conn, const QString& code, const QString& parent) {
+QString CategoryDelete(Connection& conn, const QString& code) {
     const QString c = TrimSpaces(code);
-    const QString p = TrimSpaces(parent);
     Transaction tx(conn);
     if (CategoryInUse(conn, c)) return QStringLiteral("当前的费用类别正被使用，不能删除。");
+    // The parent is the stored one, whatever the caller shows.
+    const QString p =
+        TrimSpaces(conn.Scalar(QStringLiteral("select catin from aExpenseCat where CatID=? limit 1"), {c}).toString());
     conn.Execute(QStringLiteral("delete from aExpenseCat where CatID=?"), {c});
     if (!p.isEmpty() && !CategoryHasChildren(conn, p))
         conn.Execute(QStringLiteral("update aExpenseCat set catBase=1 where CatID=?"), {p});
@@ -206,6 +244,19 @@ bool LoanWithinCeiling(double outstanding, double amount, double ceiling) {
     return Cents(outstanding) + Cents(amount) <= Cents(ceiling);
 }
 
+QString LoanCeilingRefusal() { return QStringLiteral("借款金额不可以超出借款金额的上限"); }
+
+double LoanOutstanding(Connection& conn, const QString& empID) {
+    // Summed per advance as the window's total sums its rows, each to the cent.
+    qint64 cents = 0;
+    Recordset rs =
+        conn.OpenRecordset(QStringLiteral("select round(ifnull(money,0)-ifnull(moneyPay,0),2) from aEmpExpense "
+                                          "where EmpID=?"),
+                           {TrimSpaces(empID)});
+    for (; !rs.IsEOF(); rs.MoveNext()) cents += Cents(Number(rs, 0));
+    return double(cents) / 100.0;
+}
+
 namespace {
 
 // The voucher of rule "4004" for an advance, as a savepoint of the advance's
@@ -256,6 +307,14 @@ QString LoanSave(Connection& conn, const LoanEntry& e) {
     PostingMessageDefer messages;
     Transaction tx(conn);
     RefuseAmountsOutOfRange({e.amount, ceiling});
+    DocumentMasters masters;
+    masters.departments = {e.deptID};
+    masters.employees = {emp};
+    if (const QString missing = MissingMasterRefusal(conn, masters); !missing.isEmpty()) return missing;
+    // What the employee owes is read here, under the save's own lock: an
+    // advance another copy of the program saved since the caller read the
+    // total counts against the ceiling as well.
+    if (!LoanWithinCeiling(LoanOutstanding(conn, emp), e.amount, ceiling)) return LoanCeilingRefusal();
     conn.Execute(QStringLiteral("insert into aEmpExpense(date1,DeptName,gl,money,note,EmpID,dc,moneyMax,moneyPay) "
                                 "values(?,?,?,?,?,?,0,?,0)"),
                  {TrimSpaces(e.date), TrimSpaces(e.deptID), e.voucherTicked ? 1 : 0, RoundTo(e.amount, 2),
@@ -413,28 +472,51 @@ ExpenseSaveResult ExpenseSave(Connection& conn, ExpenseClaim& claim) {
         result.text = QStringLiteral("单号重复,请修正!");
         return result;
     }
+    DocumentMasters masters;
+    masters.employees = {claim.empID};
+    if (const QString missing = MissingMasterRefusal(conn, masters); !missing.isEmpty())
+        return {ExpenseSaveResult::Refused, missing, QString()};
+    if (const QString refused = ClaimCategoryRefusal(conn, claim); !refused.isEmpty())
+        return {ExpenseSaveResult::Refused, refused, QString()};
     conn.Execute(QStringLiteral("insert into aExpense(ExpenseID,ExpDate,EmpID,AmtInvoice,ExpAmount,ExpFact,Category,"
                                 "VoucherID,VoucherNumber,eYear,ePeriod) values(?,?,?,?,?,?,?,'','',?,?)"),
                  {id, TrimSpaces(claim.date), TrimSpaces(claim.empID), MoneyValue(claim.amtInvoice),
                   RoundTo(claim.amount, 2), RoundTo(claim.net, 2), TrimSpaces(claim.category), gCurYear, gCurPeriod});
 
-    // The offset lines and the advances they repay.
+    // The offset lines and the advances they repay. Each advance is read
+    // here, under the save's own lock, after the lines before it were
+    // written: what is still open on it bounds the line, whatever the caller
+    // read, so another copy's claim since (or the same advance twice) can
+    // never offset more than the advance.
     double repaid = 0, offset = 0;
     for (const OffsetLine& l : std::as_const(claim.offsets)) {
         repaid = RoundTo(repaid + l.fact, 2);
         offset = RoundTo(offset + l.wash, 2);
         if (Cents(l.wash) <= 0 && Cents(l.fact) <= 0) continue;
+        Recordset adv = conn.OpenRecordset(QStringLiteral("select EmpID,ifnull(money,0),ifnull(moneyPay,0),"
+                                                          "ifnull(dc,0) from aEmpExpense where empEid=? limit 1"),
+                                           {l.expID});
+        if (adv.IsEOF()) return {ExpenseSaveResult::Refused, msg::DeletedByOther(), QString()};
+        if (TrimSpaces(Text(adv, 0)).compare(TrimSpaces(claim.empID), Qt::CaseInsensitive) != 0)
+            return {ExpenseSaveResult::Refused, kOtherEmployee, QString()};
+        const double money = RoundTo(Number(adv, 1), 2);
+        const double paid = RoundTo(Number(adv, 2), 2);
+        const bool settled = FieldValue(adv.Fields(3)).toInt() != 0;
+        if (settled || Cents(l.wash) + Cents(l.fact) > Cents(money) - Cents(paid)) {
+            // The advance as the caller listed it, changed since: the
+            // stored-data refusal; else the caller asked for more than it saw.
+            const bool changed = settled || Cents(money) != Cents(l.money) || Cents(paid) != Cents(l.moneyPay);
+            return {ExpenseSaveResult::Refused, changed ? msg::ChangedByOther() : kBeyondBalance, QString()};
+        }
+        // The line records the advance as it stood before this claim.
         conn.Execute(
             QStringLiteral("insert into aExpenseDetail(ExpenseID,ExpID,Money,MoneyPay,ExpWash,ExpFact,RowID) "
                            "values(?,?,?,?,?,?,?)"),
-            {id, l.expID, RoundTo(l.money, 2), RoundTo(l.moneyPay, 2), RoundTo(l.wash, 2), RoundTo(l.fact, 2), l.row});
+            {id, l.expID, money, paid, RoundTo(l.wash, 2), RoundTo(l.fact, 2), l.row});
         // The repaid total is kept to the cent, so a fully repaid advance
         // compares equal to its amount whatever sums made it.
-        const double stored =
-            conn.Scalar(QStringLiteral("select ifnull(moneyPay,0) from aEmpExpense where empEid=?"), {l.expID})
-                .toDouble();
         conn.Execute(QStringLiteral("update aEmpExpense set moneyPay=? where empEid=?"),
-                     {RoundTo(stored + l.wash + l.fact, 2), l.expID});
+                     {RoundTo(paid + l.wash + l.fact, 2), l.expID});
         conn.Execute(QStringLiteral("update aEmpExpense set dc=1 where ifnull(dc,0)=0 and empEid=? and "
                                     "cast(round(money*100) as integer)=cast(round(moneyPay*100) as integer)"),
                      {l.expID});

@@ -67,14 +67,17 @@ QString CategoryParentCandidatesSql();
 // The stored row of a category that its window loads and saves back.
 QVector<RowsRead> CategoryRows(const QString& code);
 // Saves in one transaction: a new entry is refused when its code is stored
-// ("费用代码已经存在！"), a change when the category is now in use; the parent
-// then stops being a base category. Returns the refusal, empty when saved;
+// ("费用代码已经存在！"), a change when the category is now in use; a parent
+// is looked up again and must still be a first-level category no claim uses
+// ("费用类别“…”不存在,不能保存!", "当前的费用类别正被使用，不能编辑。") with
+// the account given (msg::ChangedByOther); the parent then stops being a
+// base category. Returns the refusal, empty when saved;
 // a database failure throws DbError after the rollback.
 QString CategorySave(Connection& conn, const CategoryEntry& entry, bool isNew);
-// Deletes in one transaction; the parent becomes a base category again when
-// it has no sub-category left. Returns the refusal ("当前的费用类别正被使用，
+// Deletes in one transaction; the stored parent becomes a base category
+// again when it has no sub-category left. Returns the refusal ("当前的费用类别正被使用，
 // 不能删除。"), empty when deleted; throws DbError after the rollback.
-QString CategoryDelete(Connection& conn, const QString& code, const QString& parent);
+QString CategoryDelete(Connection& conn, const QString& code);
 
 struct CategoryDetail {
     bool found = false;
@@ -105,13 +108,21 @@ struct LoanEntry {
 
 // The outstanding total plus the amount stays within the ceiling (cents).
 bool LoanWithinCeiling(double outstanding, double amount, double ceiling);
+// "借款金额不可以超出借款金额的上限"
+QString LoanCeilingRefusal();
+// What the employee still owes on all advances, each to the cent.
+double LoanOutstanding(Connection& conn, const QString& empID);
 // The employee's stored advances and ceiling, which the advance window shows,
 // checks a new advance against and saves the ceiling of.
 QVector<RowsRead> EmpAdvanceRows(const QString& empID);
 // Inserts the advance, replaces the employee's ceiling and makes the voucher
 // of rule "4004" (for the amount rounded to the cent, dated as the advance)
-// in one transaction: the advance and its voucher are one unit. Returns the
-// refusal, with nothing written, when the voucher cannot be made: a rule
+// in one transaction: the advance and its voucher are one unit. Inside that
+// transaction the employee and the department are looked up again
+// ("员工“…”不存在,不能保存!") and what the employee owes now, plus the
+// amount, is held against the ceiling given (LoanCeilingRefusal), whatever
+// total the caller saw. Returns the refusal, with nothing written, for those
+// and when the voucher cannot be made: a rule
 // without a voucher word ("自动转账凭证类型没有指定,系统无法生成有效的凭证。"),
 // a current period closed since the login by another copy of the program
 // (kPeriodMismatchText) or a voucher that fails ("错误号: … 错误描述: …");
@@ -186,8 +197,15 @@ struct ExpenseSaveResult {
 // refused ("单号重复,请修正!"), and so is a claim whose voucher has no word
 // (the voucher maker's message): the claim and its vouchers are one unit. A
 // current period closed since the login by another copy of the program
-// refuses the claim (kPeriodMismatchText). A failed voucher check rolls
-// everything back.
+// refuses the claim (kPeriodMismatchText). The employee and the category are
+// looked up again: a category gone ("费用类别“…”不存在,不能保存!"), become a
+// parent or with another account than catAccID refuses (msg::ChangedByOther).
+// Each advance offset is read inside the transaction: one gone refuses
+// (msg::DeletedByOther), one of another employee refuses, and an offset and
+// repayment beyond what is still open on it refuses, with msg::ChangedByOther
+// when the advance is no longer as the line read it (money, moneyPay), else
+// with its own text. The line stores the advance as it stood before the
+// claim. A failed voucher check rolls everything back.
 // A database failure throws DbError after the rollback.
 ExpenseSaveResult ExpenseSave(Connection& conn, ExpenseClaim& claim);
 

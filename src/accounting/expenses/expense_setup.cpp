@@ -263,7 +263,7 @@ void frmAExpenseSetup::CategoryDelete() {
     if (FormParts::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
     QString refusal;
     try {
-        refusal = ::CategoryDelete(*gConn, kvtCode->Text(), kvtExpense->Text());
+        refusal = ::CategoryDelete(*gConn, kvtCode->Text());
     } catch (const DbError&) {
         FormParts::Info(QStringLiteral("记录删除失败!"));
         return;

@@ -69,7 +69,7 @@ void frmSPriceAdjust::ClearAdjustView() {
     kvTReportDate->SetLocked(true);
     kvTSaleReportID->SetText(QString());
     SetControlTag(kvTSaleReportID, QString());
-    loaded_.Forget();
+    reading_.reset();
     // The rows of the last plan go; the grid set-up fills the height with empty rows again.
     vsFG_Price->SetRedraw(false);
     vsFG_Price->SetRows(1);
@@ -89,7 +89,9 @@ void frmSPriceAdjust::PlanValidate() {
         return;
     }
     SetControlTag(kvTSaleReportID, number);
-    loaded_.Take(*gConn, PriceListRows());
+    // The price list is read before the plan, so a change between the two
+    // refuses the save rather than slip under it.
+    reading_ = ReadItemPrices(*gConn, vsFG_Price->Rows());
     Recordset rs = AdjustItemList(*gConn, number);
     vsFG_Price->SetRedraw(false);
     vsFG_Price->SetDataSource(rs);
@@ -119,10 +121,9 @@ bool frmSPriceAdjust::SavePrices() {
     frmPrompt::pubShowMe(kSaving, false, true, 1500);
     QString stale;
     try {
-        stale = SaveLoadedRows(*gConn, loaded_, [&] {
-            ::SavePrices(*gConn, pricegrid::GridLines(vsFG_Price));
-            return true;
-        });
+        // A plan never opened here read no list: the list is taken as it stands.
+        if (!reading_) reading_ = ReadItemPrices(*gConn);
+        stale = ::SavePrices(*gConn, pricegrid::GridLines(vsFG_Price), *reading_);
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(kSaving, false, false, 0);
         FormParts::Info(ErrorNumberText(e));

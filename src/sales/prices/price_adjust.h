@@ -5,7 +5,9 @@
 // list iItemPrices by the listed items' prices and sets their retail and
 // lowest prices in iItem.
 #include "common/kit/work_window.h"
-#include "common/loaded_rows.h"
+#include "sales/prices/price_records.h"
+
+#include <optional>
 
 class FlexGrid;
 class QLabel;
@@ -42,5 +44,7 @@ private:
 
     int intPriceDecimals = 2;
     pricegrid::Rules* rules_ = nullptr;
-    LoadedRows loaded_; // the stored price list the shown plan will replace, as it stood then
+    // The stored price list as it stood when the shown plan was opened: the
+    // list its save replaces, handed to the save to hold it against.
+    std::optional<ItemPriceMap> reading_;
 };

@@ -239,7 +239,7 @@ void frmSPricePlan::NewPlan() {
     ClearRates();
     strLoadedPlan.clear();
     strLoadedItem.clear();
-    loaded_.Forget();
+    reading_ = PlanReading();
     stampPlan_.clear();
     LockPlan(false);
     SetControlTag(kvTIcat, QString());
@@ -301,14 +301,15 @@ bool frmSPricePlan::SavePlan() {
     }
     if (vsFG_Price->IsEditing() && !vsFG_Price->FinishEditing()) return false;
     frmPrompt::pubShowMe(kSaving, false, true, 1500);
-    // A plan typed under another number than the one opened has nothing of its own stored to compare.
-    if (TrimSpaces(kvTSaleReportID->Text()) != stampPlan_) loaded_.Forget();
     QString stale;
     try {
-        stale = SaveLoadedRows(*gConn, loaded_, [&] {
-            ::SavePlan(*gConn, kvTSaleReportID->Text(), kvTReportDate->Text(), pricegrid::GridLines(vsFG_Price));
-            return true;
-        });
+        // A plan typed under another number than the one opened was never
+        // read here: it is taken as it stands.
+        const QString number = TrimSpaces(kvTSaleReportID->Text());
+        PlanReading fresh;
+        if (number != stampPlan_) fresh = ReadPlan(*gConn, number);
+        stale = ::SavePlan(*gConn, number, kvTReportDate->Text(), pricegrid::GridLines(vsFG_Price),
+                           number != stampPlan_ ? fresh : reading_);
     } catch (const DbError& e) {
         ClosePrompt();
         FormParts::Info(ErrorNumberText(e));
@@ -339,9 +340,9 @@ void frmSPricePlan::DeletePlan() {
 void frmSPricePlan::OpenPlan() {
     const QString number = TrimSpaces(kvTSaleReportID->Text());
     if (number == strLoadedPlan || IsBlank(number)) return;
-    // The stamp is taken before the plan is read, so a change between the
-    // two refuses the save rather than slip under it.
-    loaded_.Take(*gConn, PlanRows(number));
+    // The plan is read for the save before the window lists it, so a change
+    // between the two refuses the save rather than slip under it.
+    reading_ = ReadPlan(*gConn, number, vsFG_Price->Rows());
     stampPlan_ = number;
     QString date;
     if (ReadPlanHeader(*gConn, number, &date)) {

@@ -4,7 +4,7 @@
 // on the sale price), adjusted by hand, saved under its number, opened again
 // for browsing, printed and deleted. The window writes only the plan tables.
 #include "common/kit/work_window.h"
-#include "common/loaded_rows.h"
+#include "sales/prices/price_records.h"
 
 class FlexGrid;
 class QLabel;
@@ -83,8 +83,8 @@ private:
     bool blnEditing = true;
     QString strLoadedPlan;
     QString strLoadedItem;
-    LoadedRows loaded_; // the stored plan opened, as loaded
-    QString stampPlan_; // and its number
+    PlanReading reading_; // the stored plan opened, as read when it was opened
+    QString stampPlan_;   // and its number
     int intPriceDecimals = 2;
     QLabel* lblCat = nullptr;
     QLabel* lblItem = nullptr;

@@ -2,6 +2,7 @@
 
 #include "common/amount_range.h"
 #include "common/field_value.h"
+#include "common/messages.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
@@ -109,46 +110,50 @@ std::optional<double> PlanPrice(double cost, double rate, bool onSalePrice, int 
     return RoundTo(cost / share, decimals);
 }
 
-QVector<RowsRead> PlanRows(const QString& plan) {
-    const QString number = TrimSpaces(plan);
-    return {{QStringLiteral("select ReportDate from sPrice where SaleReportID=? order by rowid"), {number}},
-            {QStringLiteral("select ItemID,Retail,WholeSale,Agent,Lowest from sPriceDetail where SaleReportID=? "
-                            "order by ItemID,rowid"),
-             {number}}};
+PlanReading ReadPlan(Connection& conn, const QString& plan, int items) {
+    PlanReading read;
+    read.found = ReadPlanHeader(conn, plan);
+    read.lines = PlanLines(conn, plan, items);
+    return read;
 }
 
-QVector<RowsRead> PriceListRows() {
-    return {{QStringLiteral("select ItemID,PriceName,UnitPrice,\"Order\" from iItemPrices order by ItemID,rowid"), {}}};
-}
-
-void SavePlan(Connection& conn, const QString& plan, const QString& date, const QVector<PriceLine>& lines) {
+QString SavePlan(Connection& conn, const QString& plan, const QString& date, const QVector<PriceLine>& lines,
+                 const PlanReading& read) {
     const QString number = TrimSpaces(plan);
     Transaction tx(conn);
     for (const PriceLine& l : lines) RefuseAmountsOutOfRange({l.prices[0], l.prices[1], l.prices[2], l.prices[3]});
-    if (!conn.Exists(QStringLiteral("select 1 from sPrice where SaleReportID=?"), {number}))
+    const bool found = conn.Exists(QStringLiteral("select 1 from sPrice where SaleReportID=?"), {number});
+    if (read.found && !found) return msg::DeletedByOther();
+    // The lines the plan holds, read once inside the transaction: each is
+    // compared with the caller's reading of it before it is written over, and
+    // they decide insert or update for every row.
+    const PlanLineIndex stored = PlanLines(conn, number, int(lines.size()));
+    for (const PriceLine& l : lines) {
+        const QByteArray key = PriceKey(l.itemID);
+        const FourPrices* now = stored.Find(key);
+        const FourPrices* was = read.lines.Find(key);
+        if (bool(now) != bool(was) || (now && *now != *was)) return msg::ChangedByOther();
+    }
+    if (!found)
         conn.Execute(QStringLiteral("insert into sPrice(SaleReportID,ReportDate) values(?,?)"),
                      {number, TrimSpaces(date)});
-    // The lines the plan holds, read once inside the transaction: they decide
-    // insert or update for every row.
-    QSet<QByteArray> stored;
-    const QByteArray numberBytes = number.toUtf8();
-    StepRows(conn, "select ItemID from sPriceDetail where SaleReportID=?", &numberBytes,
-             [&](sqlite3_stmt* st) { stored.insert(LowerAscii(ColumnBytes(st, 0))); });
     const QString insert = QStringLiteral(
         "insert into sPriceDetail(SaleReportID,ItemID,Retail,WholeSale,Agent,Lowest) values(?,?,?,?,?,?)");
     const QString update = QStringLiteral(
         "update sPriceDetail set Retail=?,WholeSale=?,Agent=?,Lowest=? where ItemID=? and SaleReportID=?");
+    QSet<QByteArray> inserted;
     for (const PriceLine& l : lines) {
         const QByteArray key = PriceKey(l.itemID);
-        if (!stored.contains(key)) {
+        if (!stored.contains(key) && !inserted.contains(key)) {
             conn.Execute(insert, {number, l.itemID, l.prices[0], l.prices[1], l.prices[2], l.prices[3]});
             // A code listed twice updates the line its first row wrote.
-            stored.insert(key);
+            inserted.insert(key);
         } else {
             conn.Execute(update, {l.prices[0], l.prices[1], l.prices[2], l.prices[3], l.itemID, number});
         }
     }
     tx.Commit();
+    return QString();
 }
 
 void DeletePlan(Connection& conn, const QString& plan) {
@@ -167,9 +172,19 @@ Recordset AdjustItemList(Connection& conn, const QString& plan) {
         {TrimSpaces(plan)});
 }
 
-void SavePrices(Connection& conn, const QVector<PriceLine>& lines) {
+QString SavePrices(Connection& conn, const QVector<PriceLine>& lines, const ItemPriceMap& read) {
     Transaction tx(conn);
     for (const PriceLine& l : lines) RefuseAmountsOutOfRange({l.prices[0], l.prices[1], l.prices[2], l.prices[3]});
+    // Every stored price is written over: the list must still be the one
+    // the caller read.
+    const ItemPriceMap stored = ReadItemPrices(conn, read.size());
+    bool same = stored.size() == read.size();
+    stored.ForEach([&](const QByteArray& key, const std::array<std::optional<double>, 4>& prices) {
+        if (!same) return;
+        const auto* was = read.Find(key);
+        same = was && *was == prices;
+    });
+    if (!same) return msg::ChangedByOther();
     conn.Execute(QStringLiteral("delete from iItemPrices"));
     const QString insert =
         QStringLiteral("insert into iItemPrices(ItemID,PriceName,UnitPrice,\"Order\") values(?,?,?,?)");
@@ -181,6 +196,7 @@ void SavePrices(Connection& conn, const QVector<PriceLine>& lines) {
         for (int k = 1; k < 4; ++k) conn.Execute(insert, {l.itemID, kinds[k], l.prices[k], k + 1});
     }
     tx.Commit();
+    return QString();
 }
 
 Recordset PriceListItems(Connection& conn, PriceListMode mode, const QString& code) {

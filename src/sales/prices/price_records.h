@@ -6,12 +6,12 @@
 // in iItem, and the lists the price windows show. Every procedure works on
 // the connection it is given; saves and deletes throw DbError after rolling
 // their one transaction back.
-#include "common/loaded_rows.h"
 #include "platform/db/recordset.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <algorithm>
@@ -103,6 +103,14 @@ public:
         cursor_ = size_t(it - ordered_.begin()) + 1;
         return &it->second;
     }
+    // Every entry, in code order while the codes came in rising order.
+    template <class F>
+    void ForEach(F&& f) const {
+        if (inOrder_)
+            for (const auto& [k, v] : ordered_) f(k, v);
+        else
+            for (auto it = hash_.constBegin(); it != hash_.constEnd(); ++it) f(it.key(), it.value());
+    }
     T value(const QByteArray& key) const {
         const T* found = Find(key);
         return found ? *found : T{};
@@ -136,31 +144,51 @@ bool PlanHasLines(Connection& conn, const QString& plan);
 // price has a margin of 100 % or more.
 std::optional<double> PlanPrice(double cost, double rate, bool onSalePrice, int decimals);
 
-// The stored header and lines of a plan, as its window loads and saves them back.
-QVector<RowsRead> PlanRows(const QString& plan);
+// What a caller read of a plan before it changes it: whether the header was
+// stored, and the lines then stored by item (PlanLines).
+struct PlanReading {
+    bool found = false;
+    PlanLineIndex lines;
+};
+// Reads the plan now; items as for PlanLines.
+PlanReading ReadPlan(Connection& conn, const QString& plan, int items = 0);
 
 // Saves a plan in one transaction: the header inserted when the number has
 // none (with the date given; an existing header keeps its date), then one
 // line per item inserted, or updated when the plan has a line of that item.
 // Lines of items not given keep their prices. The number is trimmed.
-void SavePlan(Connection& conn, const QString& plan, const QString& date, const QVector<PriceLine>& lines);
+// A price is written only over what the caller read: inside the transaction
+// each item's stored line is compared with its line in read (none read, none
+// stored; else the same four prices), and a plan read but gone since refuses
+// with msg::DeletedByOther, any other difference with msg::ChangedByOther,
+// nothing written. Returns the refusal, empty when saved.
+QString SavePlan(Connection& conn, const QString& plan, const QString& date, const QVector<PriceLine>& lines,
+                 const PlanReading& read);
 // Deletes the plan's lines, then its header, in one transaction.
 void DeletePlan(Connection& conn, const QString& plan);
 
 // ---- price adjustment ---------------------------------------------------------
+
+// The price list read once: for each item (PriceKey) the price of each kind
+// that has a row (the first row of a kind counts). items: how many items the
+// caller lists, to size the map (0: unknown).
+using ItemPriceMap = CodeIndex<std::array<std::optional<double>, 4>>;
+ItemPriceMap ReadItemPrices(Connection& conn, int items = 0);
 
 // Every item in code order with the plan's four prices (Null for an item
 // without a line): ItemID, ItemName, model, Unit, Cost, Retail, WholeSale,
 // Agent, Lowest.
 Recordset AdjustItemList(Connection& conn, const QString& plan);
 
-// The stored price list that the adjustment replaces: a save over a list
-// another copy changed since the plan was opened would put it back.
-QVector<RowsRead> PriceListRows();
-
 // Replaces the whole price list in one transaction: every row of iItemPrices
 // deleted, then four rows per item given and its Retail and Lowest in iItem.
-void SavePrices(Connection& conn, const QVector<PriceLine>& lines);
+// read is the price list as the caller read it (ReadItemPrices) before it
+// built the new one: every stored price is overwritten, so the list read
+// inside the transaction must still be the one read, else the save refuses
+// with msg::ChangedByOther and writes nothing. (iItem's Retail and Lowest
+// are written by this save alone, so they move with the list.) Returns the
+// refusal, empty when saved.
+QString SavePrices(Connection& conn, const QVector<PriceLine>& lines, const ItemPriceMap& read);
 
 // ---- price list -------------------------------------------------------------------
 
@@ -170,9 +198,3 @@ enum class PriceListMode { All, Category, Item };
 // The items of the mode in code order: ItemID, ItemName, model, Unit and four
 // empty price columns. A blank code lists every item.
 Recordset PriceListItems(Connection& conn, PriceListMode mode, const QString& code);
-
-// The price list read once: for each item (PriceKey) the price of each kind
-// that has a row (the first row of a kind counts). items: how many items the
-// caller lists, to size the map (0: unknown).
-using ItemPriceMap = CodeIndex<std::array<std::optional<double>, 4>>;
-ItemPriceMap ReadItemPrices(Connection& conn, int items = 0);
