@@ -297,7 +297,10 @@ void Adjust(benchmark::State& state, Book& book, int slot) {
         a.voucherWord = QStringLiteral("记");
         a.debitAcc = QStringLiteral("1243");
         a.creditAcc = QStringLiteral("1911");
-        for (int i = 0; i < kLines; ++i) a.lines.append({BigBook::ItemCode(i + 1), 1, 10});
+        // Each line as the window takes it: with the item's balance read then.
+        for (int i = 0; i < kLines; ++i)
+            a.lines.append({BigBook::ItemCode(i + 1), 1, 10,
+                            AdjustmentLedgerReading(*gConn, BigBook::ItemCode(i + 1), 2024, 12)});
         t.start();
         const AdjustmentSaveResult r = SaveAdjustment(*gConn, a, QStringLiteral("System"), 2024, 12);
         Record(slot, t.nsecsElapsed() / 1e9);

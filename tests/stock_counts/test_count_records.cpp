@@ -2,6 +2,7 @@
 // test book, without windows.
 #include "count_fixture.h"
 #include "inventory/counts/stock_count_records.h"
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/runtime/runtime.h"
 #include "support/ui_script.h"
@@ -343,6 +344,57 @@ private slots:
         QCOMPARE(book.Count(QStringLiteral("iActivities")), 1);
         QCOMPARE(book.Count(QStringLiteral("aVoucher")), vouchers);
         QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("A001")), inv);
+    }
+
+    // Two copies of the program show sheet PD7 (a shortage of 4 of A001's 10);
+    // the other copy posts it, or deletes it, or deletes it and saves another
+    // count under its number (a shortage of 2). What this copy then posts
+    // from its reading is refused whole.
+    void postFromAReadingAnotherCopyOvertook_data() {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("inv"); // A001 in 01 at the end
+        QTest::newRow("posted") << "post" << "当前数据已被锁定,不需保存!" << "6|60|10";
+        QTest::newRow("deleted") << "delete" << "数据已被其他用户删除！" << "10|100|10";
+        QTest::newRow("deleted and saved again") << "again" << "数据已被其他用户修改，请重新打开后再修改！"
+                                                 << "10|100|10";
+    }
+    void postFromAReadingAnotherCopyOvertook() {
+        QFETCH(QString, other);
+        QFETCH(QString, message);
+        QFETCH(QString, inv);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        AddSlipFixture(book);
+        book.SetLedger(QStringLiteral("A001"), 10, 100);
+        AddSheet(book, QStringLiteral("PD7"), {QStringLiteral("A001|10|-4")});
+        Connection copy;
+        copy.Open(book.Path());
+        // Both read.
+        const PostInput mine = PostOf(book, QStringLiteral("PD7"), {{"A001", "4"}});
+        const PostInput theirs = mine;
+        UiScript ui;
+        if (other == QLatin1String("post")) {
+            QVERIFY(PostSurplusShortage(copy, theirs).ok);
+        } else {
+            QCOMPARE(DeleteCheckSheet(copy, QStringLiteral("PD7")), QString());
+            if (other == QLatin1String("again")) {
+                CountSheet again = Sheet(true, {Line(QStringLiteral("A001"), 10, 8)});
+                again.number = QStringLiteral("PD7");
+                again.date = QStringLiteral("2024年03月10日");
+                QVERIFY(SaveCountSheet(copy, again).ok);
+            }
+        }
+        const int movements = book.Count(QStringLiteral("iActivities")), vouchers = book.Count(QStringLiteral("aVoucher"));
+        const QString detail = Detail(book, QStringLiteral("PD7"));
+        const PostResult r = PostSurplusShortage(book.Conn(), mine);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, message);
+        QCOMPARE(book.Count(QStringLiteral("iActivities")), movements);
+        QCOMPARE(book.Count(QStringLiteral("aVoucher")), vouchers);
+        QCOMPARE(Detail(book, QStringLiteral("PD7")), detail);
+        QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("A001")), inv);
+        QVERIFY(ui.Verify());
     }
 
     void deleteRemovesHeaderAndLinesTogether() {

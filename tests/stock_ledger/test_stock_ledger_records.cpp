@@ -1,12 +1,16 @@
 // The opening balances and the adjustments written straight through their
 // procedures, on the posting test book (2024, period 3, today 2024-03-15).
 #include "accounting/auto_voucher.h"
+#include "common/book_settings.h"
+#include "common/login_state.h"
+#include "common/text_procs.h"
 #include "inventory/ledger/stock_ledger_records.h"
 #include "platform/db/db_error.h"
 #include "platform/runtime/runtime.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "support/book_integrity.h"
+#include "support/reconciliation_check.h"
 #include "support/posting_book.h"
 #include "support/ui_script.h"
 
@@ -52,6 +56,32 @@ QStringList Moves(PostingBook& book, const QString& number) {
     return out;
 }
 
+// An adjustment of one item as a user decides it from the balance read:
+// "all out" takes out the quantity and the value held, "to N" brings the
+// value to N by a value-only line, in or out; with its voucher.
+Adjustment Decided(const QString& number, const QString& item, const QString& kind, const LedgerBalance& seen) {
+    Adjustment a;
+    a.number = number;
+    a.date = QStringLiteral("2026年12月20日");
+    a.voucherWord = gVoucherWordScheme == 2   ? QStringLiteral("转")
+                    : gVoucherWordScheme == 3 ? QStringLiteral("转账")
+                                              : QStringLiteral("记");
+    AdjustmentLine line{item, 0, 0, seen};
+    if (kind == QLatin1String("all out")) {
+        a.isIn = false;
+        line.qty = seen.qty;
+        line.amount = seen.total;
+    } else {
+        const double target = kind.mid(3).toDouble();
+        a.isIn = target > seen.total;
+        line.amount = RoundTo(qAbs(target - seen.total), 2);
+    }
+    a.debitAcc = a.isIn ? QStringLiteral("1243") : QStringLiteral("1911");
+    a.creditAcc = a.isIn ? QStringLiteral("1911") : QStringLiteral("1243");
+    a.lines = {line};
+    return a;
+}
+
 } // namespace
 
 class TestStockLedgerRecords : public QObject {
@@ -69,13 +99,19 @@ private slots:
                                  "InTotal,OutTotal) values(2024,3,'QT1',12,'A001',1,5,0,30,0),"
                                  "(2024,3,'QC1',14,'B001',1,0,4,0,8),(2024,2,'OLD',12,'A002',1,9,0,90,0)"));
         book.SetLedger(QStringLiteral("C001"), 7, 70); // not listed: stays
-        SaveStockIniRows(book.Conn(), 2024, 3,
-                         {{QStringLiteral("A001"), 10, 5, 50},
-                          {QStringLiteral("A002"), 10, 5, 50},
-                          {QStringLiteral("B001"), 4, 2, 8},
-                          {QString(), 1, 1, 1},
-                          {QStringLiteral("X001"), 1, 1, 1}},
-                         true);
+        // Saved unconfirmed first, then again: one row per item.
+        QCOMPARE(SaveStockIniRows(book.Conn(), 2024, 3, {{QStringLiteral("A001"), 2, 3, 6}}, false), QString());
+        QCOMPARE(book.Balance(QStringLiteral("A001")), QStringLiteral("2|7|6|36|5.14"));
+        QVERIFY(!StockIniConfirmed(book.Conn()));
+        QCOMPARE(SaveStockIniRows(book.Conn(), 2024, 3,
+                                  {{QStringLiteral("A001"), 10, 5, 50},
+                                   {QStringLiteral("A002"), 10, 5, 50},
+                                   {QStringLiteral("B001"), 4, 2, 8},
+                                   {QString(), 1, 1, 1},
+                                   {QStringLiteral("X001"), 1, 1, 1}},
+                                  true),
+                 QString());
+        QCOMPARE(book.Count(QStringLiteral("aAccItems"), QStringLiteral("ItemID='A001'")), 1);
         QCOMPARE(book.Balance(QStringLiteral("A001")), QStringLiteral("10|15|50|80|5.33"));
         QCOMPARE(book.Balance(QStringLiteral("A002")), QStringLiteral("10|10|50|50|5"));
         QCOMPARE(book.Balance(QStringLiteral("B001")), QStringLiteral("4|0|8|0|0"));
@@ -84,12 +120,31 @@ private slots:
         QCOMPARE(book.Scalar(QStringLiteral("select SysValue from gSystem where SysID='AccStockIsIni'")).toString(),
                  QStringLiteral("True"));
         QVERIFY(StockIniConfirmed(book.Conn()));
+    }
 
-        // Saved again unconfirmed: one row per item, the setting back to False.
-        SaveStockIniRows(book.Conn(), 2024, 3, {{QStringLiteral("A001"), 2, 3, 6}}, false);
-        QCOMPARE(book.Count(QStringLiteral("aAccItems"), QStringLiteral("ItemID='A001'")), 1);
-        QCOMPARE(book.Balance(QStringLiteral("A001")), QStringLiteral("2|7|6|36|5.14"));
-        QVERIFY(!StockIniConfirmed(book.Conn()));
+    // Two copies of the program have the openings open; one confirms them.
+    // What the other saves from its own reading, confirmed or not, is
+    // refused: confirmed openings are never rewritten, nor unconfirmed.
+    void confirmedOpeningsAreNeverRewritten_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("saved again confirmed") << true;
+        QTest::newRow("saved again open") << false;
+    }
+    void confirmedOpeningsAreNeverRewritten() {
+        QFETCH(bool, confirm);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Connection other;
+        other.Open(book.Path());
+        QVERIFY(!StockIniConfirmed(book.Conn()) && !StockIniConfirmed(other));
+        QCOMPARE(SaveStockIniRows(other, 2024, 3, {{QStringLiteral("A001"), 10, 5, 50}}, true), QString());
+        const QString refusal =
+            SaveStockIniRows(book.Conn(), 2024, 3, {{QStringLiteral("A001"), 4, 1, 4}, {QStringLiteral("A002"), 1, 1, 1}},
+                             confirm);
+        QCOMPARE(refusal, QStringLiteral("财务库存初始化设置已经启用,不可以修改。"));
+        QCOMPARE(book.Balance(QStringLiteral("A001")), QStringLiteral("10|10|50|50|5"));
+        QCOMPARE(book.Balance(QStringLiteral("A002")), QString());
+        QVERIFY(StockIniConfirmed(book.Conn()));
     }
 
     void openingBalancesFailWhole() {
@@ -157,8 +212,9 @@ private slots:
         PostingBook book;
         book.CheckIntegrityAtEnd();
         if (hasRow) book.SetLedger(QStringLiteral("A001"), startQty, startTotal);
-        const AdjustmentSaveResult r = SaveAdjustment(book.Conn(), OneLine(isIn, QStringLiteral("A001"), qty, amount),
-                                                      QStringLiteral("System"), 2024, 3);
+        Adjustment adj = OneLine(isIn, QStringLiteral("A001"), qty, amount);
+        adj.lines[0].seen = AdjustmentLedgerReading(book.Conn(), QStringLiteral("A001"), 2024, 3);
+        const AdjustmentSaveResult r = SaveAdjustment(book.Conn(), adj, QStringLiteral("System"), 2024, 3);
         QVERIFY(r.saved);
         QCOMPARE(book.Balance(QStringLiteral("A001")), balance);
         const QString q = rt::NumberText(qty), a = rt::NumberText(amount);
@@ -198,6 +254,7 @@ private slots:
                            "Period,IsFalse,DataSourceID) values('1','1','记','2024年03月10日','1001',5,0,2024,3,0,'X'),"
                            "('1','2','记','2024年03月10日','1133',0,5,2024,3,0,'X')"));
         Adjustment a = OneLine(true, QStringLiteral("A001"), 0, 30);
+        a.lines[0].seen = {10, 100};
         a.makeVoucher = true;
         a.voucherWord = QStringLiteral("记");
         a.debitAcc = QStringLiteral("1243");
@@ -213,6 +270,7 @@ private slots:
                  QStringList{QStringLiteral("15|财务库存入库调整|A001|1|0|0|30|0|0|0|0|0|0|记|2")});
         // Accounts that do not suit the word: the voucher is kept, marked incomplete.
         a.number = QStringLiteral("20240315002");
+        a.lines[0].seen = {10, 130};
         a.creditAcc = QString();
         ui.ExpectMessage(QStringLiteral("自动转账设置有错误"));
         QVERIFY(SaveAdjustment(book.Conn(), a, QStringLiteral("System"), 2024, 3).saved);
@@ -247,6 +305,102 @@ private slots:
                         QStringLiteral("351|"), QString());
         QCOMPARE(book.Movements(QStringLiteral("F9")), movement.isEmpty() ? QStringList() : QStringList{movement});
         QVERIFY(!book.Conn().Exists(QStringLiteral("select 1 from aVoucher where Description='结转销售成本'")));
+    }
+
+    // Two copies of the program on the sample book read item 0201001 in the
+    // ledger (45 units worth 70,109.62) and each decides an adjustment from
+    // that reading; one saves, then the other saves what it decided, under
+    // the next number. The second is refused whole when the first moved the
+    // item's balance, and goes through when the first adjusted another item.
+    void adjustmentsFromOneReadingOfTwoCopies_data() {
+        QTest::addColumn<QString>("firstItem");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("balance"); // 0201001's CurrentQty|CurrentTotal at the end
+        QTest::newRow("both take all out") << "0201001" << "all out" << "all out" << true << "0|0";
+        QTest::newRow("both bring the value to 60,000") << "0201001" << "to 60000" << "to 60000" << true << "45|60000";
+        QTest::newRow("down to 60,000, then up to 80,000") << "0201001" << "to 60000" << "to 80000" << true
+                                                           << "45|60000";
+        QTest::newRow("the other copy adjusted another item") << "other" << "all out" << "all out" << false << "0|0";
+    }
+    void adjustmentsFromOneReadingOfTwoCopies() {
+        QFETCH(QString, firstItem);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, refused);
+        QFETCH(QString, balance);
+        rt::SetToday(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+        TestBook book(TestBook::Sample);
+        book.LoginAs();
+        LoadBookSettings();
+        LoadCurrentPeriod();
+        const int year = gCurYear, period = gCurPeriod;
+        const QString item = QStringLiteral("0201001");
+        if (firstItem == QLatin1String("other"))
+            firstItem = book.Scalar(QStringLiteral("select ItemID from aAccItems where iYear=? and iPeriod=? and "
+                                                   "ItemID<>? and CurrentQty>0 order by ItemID"),
+                                    {year, period, item})
+                            .toString();
+        Connection other;
+        other.Open(book.Path());
+        // Both read.
+        const LedgerBalance mine = AdjustmentLedgerReading(book.Conn(), item, year, period);
+        QCOMPARE(QStringLiteral("%1|%2").arg(mine.qty).arg(mine.total, 0, 'f', 2), QStringLiteral("45|70109.62"));
+        const LedgerBalance theirs = AdjustmentLedgerReading(other, firstItem, year, period);
+        const QString number = NextAdjustmentNo(book.Conn(), QStringLiteral("2026年12月20日"), year, period);
+        const double credited1243 = book.Scalar(QStringLiteral("select ifnull(sum(Credit),0) from aVoucher where "
+                                                               "AccID='1243' and Period=?"),
+                                                {period})
+                                        .toDouble();
+        // The other copy saves first.
+        QVERIFY(SaveAdjustment(other, Decided(number, firstItem, first, theirs), QStringLiteral("System"), year, period)
+                    .saved);
+        const int moves = book.Count(QStringLiteral("aAccActivities")), lines = book.Count(QStringLiteral("aVoucher"));
+        // This copy saves what it decided from its own reading.
+        const QString next = NextAdjustmentNo(book.Conn(), QStringLiteral("2026年12月20日"), year, period);
+        UiScript ui;
+        const AdjustmentSaveResult r =
+            SaveAdjustment(book.Conn(), Decided(next, item, second, mine), QStringLiteral("System"), year, period);
+        QVERIFY(ui.Verify());
+        QCOMPARE(r.saved, !refused);
+        const LedgerBalance end = AdjustmentLedgerReading(book.Conn(), item, year, period);
+        QCOMPARE(QStringLiteral("%1|%2").arg(end.qty).arg(end.total), balance);
+        if (refused) {
+            QCOMPARE(r.refusal, QStringLiteral("货品“0201001”的财务库存已经变动，请重新录入该货品！"));
+            QCOMPARE(r.changedItem, item);
+            // Nothing of it: no movement, no voucher, its number still free.
+            QCOMPARE(book.Count(QStringLiteral("aAccActivities")), moves);
+            QCOMPARE(book.Count(QStringLiteral("aVoucher")), lines);
+            QVERIFY(!AdjustmentNumberUsed(book.Conn(), next, year, period));
+        } else {
+            QVERIFY(r.voucherWritten);
+        }
+        // 1243 carries each value taken out once.
+        const double takenOut =
+            RoundTo(book.Scalar(QStringLiteral("select ifnull(sum(Credit),0) from aVoucher where AccID='1243' and "
+                                               "Period=?"),
+                                {period})
+                            .toDouble() -
+                        credited1243,
+                    2);
+        const double expected = first == QLatin1String("all out") ? theirs.total + (refused ? 0 : mine.total)
+                                                                  : RoundTo(mine.total - 60000, 2);
+        QCOMPARE(takenOut, RoundTo(expected, 2));
+        // The book is whole and reconciles, but for the quantities the
+        // adjustments meant to take out of the ledger alone.
+        VERIFY_BOOK_INTEGRITY(book.Conn());
+        QVERIFY(IsReconcilingBook(book.Conn()));
+        QStringList meant;
+        const auto takenFromLedger = [](const QString& id, double qty) {
+            return QStringLiteral("货品 %1：货品数量 %2，存货核算数量 0").arg(id).arg(qty);
+        };
+        if (first == QLatin1String("all out")) meant << takenFromLedger(firstItem, theirs.qty);
+        if (second == QLatin1String("all out") && !refused) meant << takenFromLedger(item, mine.qty);
+        meant.sort();
+        QStringList found = ReconciliationProblems(book.Conn());
+        found.sort();
+        QCOMPARE(found, meant);
     }
 
     void adjustmentNumbers() {

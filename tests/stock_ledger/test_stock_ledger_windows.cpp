@@ -6,6 +6,8 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "inventory/ledger/stock_adjust_window.h"
+#include "inventory/ledger/stock_ledger_records.h"
+#include "platform/db/connection.h"
 #include "inventory/ledger/stock_ini_window.h"
 #include "inventory/ledger/stock_ledger_window.h"
 #include "inventory/ledger/stock_ledger_windows.h"
@@ -423,6 +425,57 @@ private slots:
         QCOMPARE(ControlTag(w.kvTAccDebit) + "|" + ControlTag(w.kvTAccCredit), QStringLiteral("1243|1911"));
         ui.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
         drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+    }
+
+    // The line takes out all of A001 as the window read it when the item was
+    // entered; another copy of the program takes it out meanwhile. 保存 is
+    // refused with the item named and its line chosen, nothing written; the
+    // item entered again is measured against the ledger as it now stands.
+    void adjustmentRefusedWhenTheLedgerMovedSinceTheLineWasEntered() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        book.SetLedger(QStringLiteral("A001"), 10, 100);
+        UiScript ui;
+        gMenuKey = QStringLiteral("aAccStock");
+        frmAccStockAdjust w;
+        drive::Show(&w);
+        w.OptOut->click();
+        Edit(w, 1, 0, QStringLiteral("A002"));
+        Edit(w, 1, 5, QStringLiteral("1"));
+        Edit(w, 2, 0, QStringLiteral("A001"));
+        Edit(w, 2, 3, QStringLiteral("10"));
+        Edit(w, 2, 4, QStringLiteral("10"));
+        {
+            Connection other;
+            other.Open(book.Path());
+            Adjustment a;
+            a.number = QStringLiteral("20240315001");
+            a.date = QStringLiteral("2024年03月15日");
+            a.isIn = false;
+            a.makeVoucher = false;
+            a.lines = {{QStringLiteral("A001"), 10, 100,
+                        AdjustmentLedgerReading(other, QStringLiteral("A001"), 2024, 3)}};
+            QVERIFY(SaveAdjustment(other, a, QStringLiteral("System"), 2024, 3).saved);
+        }
+        ui.ExpectMessage(QStringLiteral("单号重复,请修正!"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(w.kvtOrderID->Text(), QStringLiteral("20240315002"));
+        ui.ExpectMessage(QStringLiteral("货品“A001”的财务库存已经变动，请重新录入该货品！"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(w.vsFG->Row(), 2);
+        QCOMPARE(drive::Row(w.vsFG, 2).mid(3, 3), (QStringList{"10", "10", "100"}));
+        QCOMPARE(book.Balance(QStringLiteral("A001")), QStringLiteral("10|0|100|0|0"));
+        QCOMPARE(book.Count(QStringLiteral("aAccActivities")), 1);
+        QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+        // Entered again: what is there now is 0, and a value of 5 taken out of it is saved.
+        Edit(w, 2, 0, QString());
+        Edit(w, 2, 0, QStringLiteral("A001"));
+        Edit(w, 2, 5, QStringLiteral("5"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(book.Balance(QStringLiteral("A001")), QStringLiteral("10|0|100|-5|0"));
+        QCOMPARE(book.Balance(QStringLiteral("A002")), QStringLiteral("0|0|0|-1|0"));
+        QCOMPARE(book.VoucherLines(QStringLiteral("20240315002")).size(), 2);
         QVERIFY(ui.Verify());
     }
 

@@ -163,6 +163,67 @@ private slots:
                  integrated ? QStringLiteral("160|160|160") : QStringLiteral("100|100|100"));
     }
 
+    // Opening stock asks only for its warehouse and its lines: no in-type,
+    // department or people (a new company may have none on file yet). The
+    // book's start is read as the slip is saved: the other copy of the
+    // program may have started it since this copy's window looked, and then
+    // the slip is an ordinary receipt with all its requirements.
+    void openingStockNeedsOnlyWarehouseAndLines_data() {
+        QTest::addColumn<bool>("startedBefore");
+        QTest::addColumn<bool>("startedByOther");
+        QTest::addColumn<QString>("warehouse");
+        QTest::addColumn<QString>("message"); // empty: saved
+        QTest::newRow("opening stock") << false << false << "01" << "";
+        QTest::newRow("opening stock without warehouse") << false << false << "" << "请填写存货仓库！";
+        QTest::newRow("started meanwhile by the other copy")
+            << false << true << "01" << "必需的资料填写不全，请注意必须填写所有必需的数据。";
+        QTest::newRow("an ordinary receipt") << true << false << "01"
+                                             << "必需的资料填写不全，请注意必须填写所有必需的数据。";
+    }
+    void openingStockNeedsOnlyWarehouseAndLines() {
+        QFETCH(bool, startedBefore);
+        QFETCH(bool, startedByOther);
+        QFETCH(QString, warehouse);
+        QFETCH(QString, message);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        AddSlipFixture(book);
+        if (!startedBefore) book.Exec(QStringLiteral("update aGLInfo set StartFlag=0"));
+        StockSlip s;
+        s.number = QStringLiteral("QC1");
+        s.date = QStringLiteral("2024年03月01日");
+        s.warehouseId = warehouse;
+        s.rows = {Row(QStringLiteral("A001"), 5, 12)};
+        // The window's check as it looked at the book.
+        const SlipSaveResult checked = CheckStockInSlip(s, true, !startedBefore);
+        QCOMPARE(checked.saved, !startedBefore && !warehouse.isEmpty());
+        if (startedByOther) {
+            Connection other;
+            other.Open(book.Path());
+            other.Execute(QStringLiteral("update aGLInfo set StartFlag=1"));
+        }
+        UiScript ui;
+        const SlipSaveResult r = SaveStockInSlip(book.Conn(), s, QStringLiteral("System"), true);
+        QVERIFY(ui.Verify());
+        QCOMPARE(r.message, message);
+        QCOMPARE(r.saved, message.isEmpty());
+        if (!r.saved) {
+            QCOMPARE(r.focus, warehouse.isEmpty() ? SlipField::Warehouse : SlipField::Type);
+            QCOMPARE(book.Count(QStringLiteral("iActivities")), 0);
+            QCOMPARE(Item(book, QStringLiteral("A001")), QStringLiteral("10|100|10"));
+            QCOMPARE(book.Count(QStringLiteral("aAccItems")), 0);
+            return;
+        }
+        QCOMPARE(book.Scalar(QStringLiteral("select DataSource||'|'||TypeID||'|'||ifnull(DeptID,'')||'|'||"
+                                            "ifnull(Register,'')||ifnull(Receiver,'') from iActivities "
+                                            "where ActivityID='QC1'"))
+                     .toString(),
+                 QStringLiteral("期初库存|0||"));
+        QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("A001")), QStringLiteral("15|160|10.67"));
+        QCOMPARE(book.Balance(QStringLiteral("A001")), QStringLiteral("5|5|60|60|12"));
+        QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+    }
+
     void refusalsWriteNothing_data() {
         QTest::addColumn<bool>("out");
         QTest::addColumn<QString>("type");

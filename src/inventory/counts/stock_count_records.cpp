@@ -7,6 +7,7 @@
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/edit_state.h"
+#include "common/messages.h"
 #include "common/money.h"
 #include "common/text_procs.h"
 #include "common/warehouse_stock.h"
@@ -18,6 +19,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <cmath>
 
@@ -257,6 +259,38 @@ QString RequestCountVouchers(Connection& conn, const PostInput& input, const Pos
 
 } // namespace
 
+namespace {
+
+// Whether the stored sheet is still the one the caller shows: its warehouse,
+// its date and, for each of its lines whose item is on file, the book
+// quantity and the difference. A sheet deleted and saved again under its
+// number by another copy of the program is not posted from the old reading.
+bool SheetAsShown(Connection& conn, const PostInput& in, const QString& warehouse, const QString& date) {
+    if (TrimSpaces(warehouse).compare(TrimSpaces(in.warehouseId), Qt::CaseInsensitive) != 0 || date != in.date)
+        return false;
+    QHash<QString, QPair<double, double>> stored;
+    Recordset rs = conn.OpenRecordset(QStringLiteral("select d.ItemID,d.AccountQty,d.DiffQty from iCheckDetail d join "
+                                                     "iItem i on d.ItemID=i.ItemID where d.StockCheckID=?"),
+                                      {TrimSpaces(in.number)});
+    for (; !rs.IsEOF(); rs.MoveNext())
+        stored.insert(TrimSpaces(FieldValue(rs.Fields(0)).toString()).toCaseFolded(),
+                      {RoundTo(FieldValue(rs.Fields(1)).toDouble(), in.qtyDigits),
+                       RoundTo(FieldValue(rs.Fields(2)).toDouble(), in.qtyDigits)});
+    QSet<QString> shown;
+    for (const PostRow& row : in.rows) {
+        if (IsBlank(row.itemId)) continue;
+        const QString key = TrimSpaces(row.itemId).toCaseFolded();
+        const auto line = stored.constFind(key);
+        if (line == stored.constEnd() || line->first != RoundTo(row.bookQty, in.qtyDigits) ||
+            line->second != RoundTo(row.diffQty, in.qtyDigits))
+            return false;
+        shown.insert(key);
+    }
+    return shown.size() == stored.size();
+}
+
+} // namespace
+
 PostResult PostSurplusShortage(Connection& conn, const PostInput& in) {
     PostResult r;
     auto stop = [&r](const QString& message, CountField focus = CountField::None) {
@@ -294,9 +328,12 @@ PostResult PostSurplusShortage(Connection& conn, const PostInput& in) {
         Transaction tx(conn);
         // A sheet is processed once: a second window on it, or a second
         // press, finds it processed here.
-        Recordset sheet = conn.OpenRecordset(QStringLiteral("select ISPost from Icheck where StockCheckID=?"), {no});
-        if (sheet.IsEOF()) return stop(msg::RequiredMissing(), CountField::Number);
+        Recordset sheet = conn.OpenRecordset(
+            QStringLiteral("select ISPost,WareHouseId,[Date] from Icheck where StockCheckID=?"), {no});
+        if (sheet.IsEOF()) return stop(msg::DeletedByOther(), CountField::Number);
         if (FieldValue(sheet.Fields(0)).toBool()) return stop(EditStateMessage(QStringLiteral("保存")));
+        if (!SheetAsShown(conn, in, FieldValue(sheet.Fields(1)).toString(), FieldValue(sheet.Fields(2)).toString()))
+            return stop(msg::ChangedByOther(), CountField::Number);
         if (!ReadMovementRule(conn).exists) return stop(missingRuleMessage());
         for (const auto& [code, posts] : {std::pair{"3001", surplus}, std::pair{"3002", shortage}}) {
             const QString period = posts ? PostingDateRefusal(conn, QString::fromLatin1(code), in.date) : QString();

@@ -212,6 +212,7 @@ void frmAccStockAdjust::NewAdjustment() {
     vsFG->SetCols(1);
     FormatAdjustGrid();
     vsFG->SetRedraw(true);
+    readings_.clear();
     blnNewAdjustment = true;
     LockAdjustment(false);
 }
@@ -461,10 +462,19 @@ Adjustment frmAccStockAdjust::FromWindow() const {
     a.voucherWord = ControlTag(lblWord);
     a.debitAcc = ControlTag(kvTAccDebit);
     a.creditAcc = ControlTag(kvTAccCredit);
-    for (int r = 1; r <= lastRow(); ++r)
-        a.lines.append({vsFG->TextMatrix(r, 0), rt::Val(MoneyToNumText(vsFG->TextMatrix(r, 3))),
-                        rt::Val(MoneyToNumText(vsFG->TextMatrix(r, 5)))});
+    for (int r = 1; r <= lastRow(); ++r) {
+        const QString id = vsFG->TextMatrix(r, 0);
+        const auto seen = readings_.constFind(id);
+        a.lines.append({id, rt::Val(MoneyToNumText(vsFG->TextMatrix(r, 3))),
+                        rt::Val(MoneyToNumText(vsFG->TextMatrix(r, 5))),
+                        seen != readings_.constEnd() ? *seen
+                                                     : AdjustmentLedgerReading(*gConn, id, gCurYear, gCurPeriod)});
+    }
     return a;
+}
+
+void frmAccStockAdjust::TakeReading(const QString& itemId) {
+    readings_.insert(itemId, AdjustmentLedgerReading(*gConn, itemId, gCurYear, gCurPeriod));
 }
 
 bool frmAccStockAdjust::SaveAdjustment() {
@@ -482,6 +492,9 @@ bool frmAccStockAdjust::SaveAdjustment() {
     ClosePrompt();
     if (!r.refusal.isEmpty()) {
         FormParts::Info(r.refusal);
+        // The line to enter again, its item's balance having moved.
+        for (int row = 1; !r.changedItem.isEmpty() && row <= lastRow(); ++row)
+            if (vsFG->TextMatrix(row, 0) == r.changedItem) vsFG->Select(row, 0);
         return false;
     }
     if (r.duplicate) {
@@ -601,6 +614,7 @@ void frmAccStockAdjust::CellButton(int row, int col) {
     if (!gPopResult.value(0).toBool()) return;
     if (ItemAlreadyListed(gPopResult.value(1).toString(), gPopResult.value(2).toString())) return;
     for (int c = 0; c < 3; ++c) vsFG->SetTextMatrix(row, c, gPopResult.value(c + 1).toString());
+    TakeReading(gPopResult.value(1).toString());
 }
 
 void frmAccStockAdjust::GridKeyDown(int& keyCode, int shift) {
@@ -657,6 +671,7 @@ void frmAccStockAdjust::vsFG_ValidateEdit(int row, int col, QString& text) {
             return;
         }
         text = id;
+        TakeReading(id);
         vsFG->SetTextMatrix(row, 1, FieldValue(rs.Fields(1)).toString());
         vsFG->SetTextMatrix(row, 2, FieldValue(rs.Fields(2)).toString());
         return;

@@ -2,7 +2,10 @@
 // frmAccStockAdjust "财务库存调整": an adjustment of the stock ledger by
 // value, in or out, per item by a quantity and an amount, optionally with a
 // two-line voucher over its total. A saved adjustment is shown read-only.
+#include "accounting/stock_ledger.h"
 #include "common/kit/work_window.h"
+
+#include <QHash>
 
 class FlexGrid;
 class QCheckBox;
@@ -75,8 +78,12 @@ private:
     QString Exclusion() const;
     Adjustment FromWindow() const;
     int lastRow() const;
+    // Notes the item's ledger balance as the line takes the item: what its
+    // quantity and amount are decided against, and what the save compares.
+    void TakeReading(const QString& itemId);
 
     QString strCashAccID_, strBankAccID_;
     QString strDebitAccID_, strDebitAccName_, strCreditAccID_, strCreditAccName_;
     int qtyDigits_ = 2;
+    QHash<QString, LedgerBalance> readings_; // by item code; each item stands on one line
 };

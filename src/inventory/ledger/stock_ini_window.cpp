@@ -33,7 +33,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("财务库存初始化");
-const QString kConfirmed = QStringLiteral("财务库存初始化设置已经启用,不可以修改。");
 
 QString EmptyIfZero(double v) { return v == 0 ? QString() : rt::NumberText(v); }
 
@@ -236,14 +235,14 @@ void frmAccStockIni::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("保存")) {
         if (blnIniConfirmed)
-            FormParts::Info(kConfirmed);
+            FormParts::Info(StockIniConfirmedText());
         else if (blnIniLocked)
             FormParts::Info(EditStateMessage(word));
         else
             SaveStockIni();
     } else if (word == QStringLiteral("修改")) {
         if (blnIniConfirmed) {
-            FormParts::Info(kConfirmed);
+            FormParts::Info(StockIniConfirmedText());
         } else if (blnIniLocked) {
             FormParts::Info(QStringLiteral("现在已允许您修改数据了"));
             blnIniLocked = false;

@@ -41,9 +41,14 @@ QVector<RowsRead> StockIniRows(int year, int period) {
             {QStringLiteral("Select SysValue From gSystem Where SysID='AccStockIsIni'"), {}}};
 }
 
+QString StockIniConfirmedText() { return QStringLiteral("财务库存初始化设置已经启用,不可以修改。"); }
+
 QString SaveStockIniRows(Connection& conn, int year, int period, const QList<StockIniLine>& lines, bool confirmed) {
     Transaction tx(conn);
     for (const StockIniLine& line : lines) RefuseAmountsOutOfRange({line.cost, line.total});
+    // Confirmation is final: another copy of the program may have confirmed
+    // the openings since the caller read them open.
+    if (StockIniConfirmed(conn)) return StockIniConfirmedText();
     // The period came from the login state; closed since by another copy of
     // the program, its rows would no longer reach the next period.
     if (!IsOpenCurrentPeriod(conn, short(year), short(period))) return QString::fromUtf8(kMonthClosedText);
@@ -121,6 +126,18 @@ QString NextAdjustmentNo(Connection& conn, const QString& dateText, int year, in
     return day + QString::number(best + 1).rightJustified(width, QLatin1Char('0'));
 }
 
+LedgerBalance AdjustmentLedgerReading(Connection& conn, const QString& itemId, int year, int period) {
+    Recordset rs = conn.OpenRecordset(QStringLiteral("Select CurrentQty,CurrentTotal From aAccItems Where iYear=? and "
+                                                     "iPeriod=? and ItemID=? Order By rowid Limit 1"),
+                                      {year, period, itemId});
+    if (rs.IsEOF()) return {};
+    return {FieldValue(rs.Fields(0)).toDouble(), FieldValue(rs.Fields(1)).toDouble()};
+}
+
+QString LedgerChangedText(const QString& itemId) {
+    return QStringLiteral("货品“%1”的财务库存已经变动，请重新录入该货品！").arg(itemId);
+}
+
 bool AdjustmentNumberUsed(Connection& conn, const QString& number, int year, int period) {
     // Looked up by the number's index, not walked through the period's movements.
     return conn.Exists(QStringLiteral("Select 1 From aAccActivities Where OrderID=? and (iType=15 Or iType=16) and "
@@ -146,6 +163,23 @@ AdjustmentSaveResult SaveAdjustment(Connection& conn, const Adjustment& adj, con
         result.duplicate = true;
         result.replacement = NextAdjustmentNo(conn, adj.date, year, period);
         return result;
+    }
+    // Each line was decided against the item's balance as its caller read
+    // it (taking out what was there, bringing the value to a figure): a
+    // balance another copy of the program or a document has moved since
+    // would be taken out or corrected twice.
+    {
+        const int qtyDigits = int(rt::Val(GetSysValue(conn, QStringLiteral("QuantityPrecision"))));
+        for (const AdjustmentLine& line : adj.lines) {
+            if (IsBlank(line.itemId)) break;
+            const LedgerBalance now = AdjustmentLedgerReading(conn, line.itemId, year, period);
+            if (RoundTo(now.qty, qtyDigits) != RoundTo(line.seen.qty, qtyDigits) ||
+                RoundTo(now.total, 2) != RoundTo(line.seen.total, 2)) {
+                result.refusal = LedgerChangedText(line.itemId);
+                result.changedItem = line.itemId;
+                return result;
+            }
+        }
     }
     const QString description = AdjustmentDescription(adj.isIn);
     const double total = adj.makeVoucher ? AdjustmentTotal(adj.lines) : 0;

@@ -2,6 +2,7 @@
 // The two writers of the stock ledger by value besides the automatic posting:
 // the opening balances of the current period and the stock adjustments. Each
 // runs in one transaction of its own on the connection given.
+#include "accounting/stock_ledger.h"
 #include "common/loaded_rows.h"
 
 #include <QList>
@@ -39,18 +40,27 @@ struct StockIniLine {
 // opening window loads and saves them back.
 QVector<RowsRead> StockIniRows(int year, int period);
 
+// The refusal of a change to confirmed opening balances.
+QString StockIniConfirmedText(); // "财务库存初始化设置已经启用,不可以修改。"
+
 // Rewrites each listed item's balance row of the period: the opening figures
 // as entered, the current ones with the period's movements added, and the
 // unit cost; then stores the confirmation. Returns the refusal, with nothing
-// written, when the period is no longer the book's open current one (another
-// copy of the program closed it); empty when saved. Throws DbError on
-// failure, having rolled everything back.
+// written, when the openings are confirmed already (StockIniConfirmedText:
+// confirmed openings are never rewritten, whoever calls) or the period is no
+// longer the book's open current one (another copy of the program closed
+// it); empty when saved. Throws DbError on failure, having rolled everything
+// back.
 QString SaveStockIniRows(Connection& conn, int year, int period, const QList<StockIniLine>& lines, bool confirmed);
 
 struct AdjustmentLine {
     QString itemId;
     double qty = 0;
     double amount = 0;
+    // The item's balance in the ledger of the period as the caller read it
+    // when it took the item (AdjustmentLedgerReading; 0 and 0 without a row):
+    // what the quantity and amount were decided against.
+    LedgerBalance seen;
 };
 
 struct Adjustment {
@@ -66,7 +76,8 @@ struct Adjustment {
 
 struct AdjustmentSaveResult {
     bool saved = false;
-    QString refusal;        // why nothing was written: the period is no longer open
+    QString refusal;        // why nothing was written: the period is no longer open, or an item's balance moved
+    QString changedItem;    // the item whose balance is no longer the one its line was decided against
     bool duplicate = false; // the number is borne by an adjustment of the period
     QString replacement;    // the next free number, for a duplicate
     bool voucherWritten = false;
@@ -81,6 +92,12 @@ double AdjustmentTotal(const QList<AdjustmentLine>& lines);
 // and the highest serial of that day's adjustments plus 1, compared as numbers
 // and kept in the width of that serial; "001" for the day's first.
 QString NextAdjustmentNo(Connection& conn, const QString& dateText, int year, int period);
+// An item's balance in the ledger of the period now (its first row, the one
+// every reader finds; 0 and 0 without one): what an adjustment line is
+// decided against and what its save compares.
+LedgerBalance AdjustmentLedgerReading(Connection& conn, const QString& itemId, int year, int period);
+// The refusal of a line whose item's balance moved since it was read.
+QString LedgerChangedText(const QString& itemId);
 // Whether an adjustment of the period already bears the number.
 bool AdjustmentNumberUsed(Connection& conn, const QString& number, int year, int period);
 
@@ -89,8 +106,11 @@ bool AdjustmentNumberUsed(Connection& conn, const QString& number, int year, int
 // not 0, one movement of kind 15 or 16 per line and the balance rows moved
 // with their unit cost recomputed. A period that is no longer the book's open
 // current one is refused (nothing written, the refusal given), and so is a
-// number already used (nothing written, the replacement proposed). Throws
-// DbError on failure, having rolled everything back.
+// number already used (nothing written, the replacement proposed) and a line
+// whose item's balance is no longer the one the line was decided against
+// (another copy of the program, or a document, moved it since: nothing
+// written, no voucher number drawn, LedgerChangedText and the item given).
+// Throws DbError on failure, having rolled everything back.
 AdjustmentSaveResult SaveAdjustment(Connection& conn, const Adjustment& adj, const QString& userName, int year,
                                     int period);
 

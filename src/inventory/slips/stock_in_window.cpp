@@ -238,9 +238,11 @@ StockSlip frmIIn::SlipFromWindow() const {
 bool frmIIn::SaveSlip() {
     slipparts::FinishLineEntry(vsinhouse, [this](int row, int col) { vsinhouse_AfterEdit(row, col); });
     const StockSlip slip = SlipFromWindow();
-    SlipSaveResult r = CheckStockInSlip(slip, gIsCombine);
-    // Opening stock, before the book is started, makes no voucher.
-    if (r.saved && GetStartFlag(*gConn) && !CheckPostingDate(*gConn, StockInPostingCode(slip.typeId), slip.date)) {
+    // Opening stock, before the book is started, asks only for what opening
+    // stock needs and makes no voucher.
+    const bool opening = !GetStartFlag(*gConn);
+    SlipSaveResult r = CheckStockInSlip(slip, gIsCombine, opening);
+    if (r.saved && !opening && !CheckPostingDate(*gConn, StockInPostingCode(slip.typeId), slip.date)) {
         kvtDate->setFocus();
         return false;
     }

@@ -129,7 +129,9 @@ QString DuplicateReplacement(Connection& conn, bool* hasRule) {
 
 // ---- Stock-in slip ------------------------------------------------------------
 
-SlipSaveResult CheckStockInSlip(const StockSlip& slip, bool integrated) {
+QString OpeningWarehouseMissingText() { return QStringLiteral("请填写存货仓库！"); }
+
+SlipSaveResult CheckStockInSlip(const StockSlip& slip, bool integrated, bool opening) {
     if (integrated) {
         const QString type = TrimSpaces(slip.typeId);
         if (type == QLatin1String("1")) return refuse(QStringLiteral("采购入库请到采购模块处理！"), SlipField::None);
@@ -138,13 +140,18 @@ SlipSaveResult CheckStockInSlip(const StockSlip& slip, bool integrated) {
         if (type == QLatin1String("6"))
             return refuse(QStringLiteral("盘盈入库请到盘盈盘亏模块处理！"), SlipField::None);
     }
+    // Opening stock is the stock the company starts with, received from
+    // nobody: it needs its warehouse and its lines, not the people and the
+    // department of a receipt, which a new company may not have entered yet.
+    if (opening && IsBlank(slip.warehouseId))
+        return refuse(OpeningWarehouseMissingText(), SlipField::Warehouse);
     const QPair<QString, SlipField> required[] = {{slip.typeId, SlipField::Type},
                                                   {slip.warehouseId, SlipField::Warehouse},
                                                   {slip.deptId, SlipField::Dept},
                                                   {slip.registerId, SlipField::Register},
                                                   {slip.receiverId, SlipField::Receiver}};
     for (const auto& r : required)
-        if (IsBlank(r.first)) return refuse(msg::RequiredMissing(), r.second);
+        if (!opening && IsBlank(r.first)) return refuse(msg::RequiredMissing(), r.second);
     if (leadingQuantity<double>(slip) == 0) return refuse(QStringLiteral("入库数量为零,不需保存!"), SlipField::Lines);
     SlipSaveResult ok;
     ok.saved = true;
@@ -167,9 +174,7 @@ QString StockOutPostingCode(const QString& typeId) {
 }
 
 SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& userName, bool integrated) {
-    SlipSaveResult r = CheckStockInSlip(slip, integrated);
-    if (!r.saved) return r;
-    r = SlipSaveResult();
+    SlipSaveResult r;
     // A slip without a date would drop out of every date list and its voucher.
     if (IsBlank(slip.date)) slip.date = ProposedDate(conn).toString(QStringLiteral("yyyy年MM月dd日"));
 
@@ -198,6 +203,13 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
     PostingMessageDefer messages;
     try {
         Transaction tx(conn);
+        // Before the book is started the slip is the stock the company starts
+        // with. Whether it still is, is read here: another copy of the
+        // program may have started the book since the window looked.
+        const bool opening = !GetStartFlag(conn);
+        r = CheckStockInSlip(slip, integrated, opening);
+        if (!r.saved) return r;
+        r = SlipSaveResult();
         for (const Line& l : lines)
             if (!AmountInRange(l.price) || !AmountInRange(l.value))
                 return refuse(msg::AmountOutOfRange(), SlipField::Lines);
@@ -207,8 +219,6 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
             if (IsBlank(slip.number)) return refuse(msg::RequiredMissing(), SlipField::Number);
         }
         slip.number = TrimSpaces(slip.number);
-        // Before the book is started the slip is the stock the company starts with.
-        const bool opening = !GetStartFlag(conn);
         // Opening stock makes no voucher, so its date is no voucher's.
         if (slipRefused(conn, slip, opening ? QString() : code, r)) return r;
         if (numberInUse(conn, slip.number, r)) return r;

@@ -77,8 +77,12 @@ QString DuplicateReplacement(Connection& conn, bool* hasRule);
 // in integrated mode the in-types 1, 4 and 6 belong to other modules; the
 // in-type, warehouse, department, signer and inspector are required (a lookup
 // without its code counts as blank); the quantities of the rows down to the
-// first row without an item must not sum to 0.
-SlipSaveResult CheckStockInSlip(const StockSlip& slip, bool integrated);
+// first row without an item must not sum to 0. Opening stock (a slip before
+// the book is started) requires only its warehouse
+// (OpeningWarehouseMissingText) and its quantities.
+SlipSaveResult CheckStockInSlip(const StockSlip& slip, bool integrated, bool opening = false);
+// "请填写存货仓库！"
+QString OpeningWarehouseMissingText();
 
 // Saves a new stock-in slip. Inside the transaction an empty number is drawn
 // from the rule (no rule: refused, focus on the number) and a number any
@@ -91,9 +95,10 @@ SlipSaveResult CheckStockInSlip(const StockSlip& slip, bool integrated);
 // a voucher that cannot be made refuses the whole slip with the voucher
 // maker's message, and so does a date its voucher cannot take (checked
 // before anything is written) and a card the slip names that is not on file.
-// A slip saved before the book is started is opening stock
-// (RecordOpeningStock): no voucher, and refused when the stock account cannot
-// take it or the login state's period has been closed since.
+// A slip saved before the book is started (read inside the transaction) is
+// opening stock (RecordOpeningStock), checked as such: no voucher, and
+// refused when the stock account cannot take it or the login state's period
+// has been closed since.
 SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& userName, bool integrated);
 // The posting code of an in-type ("3004", "3003", "3005"; empty for none).
 QString StockInPostingCode(const QString& typeId);
