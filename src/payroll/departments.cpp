@@ -135,6 +135,15 @@ DeptSaveResult DeptSave(Connection& conn, DeptCard& card) {
     const int person = int(rt::Val(card.person.trimmed()));
     Transaction tx(conn);
     const bool exists = conn.Exists(QStringLiteral("SELECT 1 FROM gDept WHERE DeptID=?"), {code});
+    // A superior the save writes is looked up under the save's own lock:
+    // another copy may have deleted it, or made it a department of
+    // employees, since it was picked.
+    const bool newSuperior =
+        card.isNew || rt::ToText(conn.Scalar(QStringLiteral("SELECT SuperDeptID FROM gDept WHERE DeptID=?"), {code}))
+                              .trimmed() != superId;
+    if (!superId.isEmpty() && newSuperior &&
+        !conn.Exists(QStringLiteral("SELECT 1 FROM gDept WHERE DeptID=? AND ifnull(LowestDept,0)=0"), {superId}))
+        return Failed(QStringLiteral("上级部门“%1”不存在或已是基层部门,不能保存!").arg(superId));
     const int below = CountOf(conn, QStringLiteral("SELECT Count(*) FROM gDept WHERE DeptID<>? AND ") + kUnderCode,
                               {code, code, code});
     try {

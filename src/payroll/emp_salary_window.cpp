@@ -230,7 +230,14 @@ void frmHEmpSalary::EmpAffirmDelete() {
     if (P::Info(QStringLiteral("确实要删除") + lblempname->text() + QStringLiteral("的工资项数据吗?"),
                 ui::vbOKCancel) != ui::vbOK)
         return;
-    const QString message = ::EmpAffirmDelete(*gConn, kvtEmpID->Text());
+    // The amounts deleted are the ones shown: another copy's change since refuses.
+    if (kvtEmpID->Text().trimmed() != readCode_) loaded_.Forget();
+    QString message;
+    try {
+        message = SaveLoadedText(*gConn, loaded_, [&] { return ::EmpAffirmDelete(*gConn, kvtEmpID->Text()); });
+    } catch (const DbError& e) {
+        message = ErrorDescriptionText(e);
+    }
     if (!message.isEmpty()) {
         P::Info(message);
         return;

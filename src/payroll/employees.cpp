@@ -1,5 +1,6 @@
 #include "employees.h"
 
+#include "common/document_masters.h"
 #include "common/error_text.h"
 
 #include "common/kit/edit_state.h"
@@ -84,6 +85,12 @@ EmployeeSaveResult EmployeeSave(Connection& conn, const EmployeeRecord& r, const
                                  r.leaveReason.trimmed()};
     try {
         Transaction tx(conn);
+        // The department is looked up under the save's own lock: another
+        // copy may have deleted it since it was picked.
+        DocumentMasters masters;
+        masters.departments = QStringList{r.deptId};
+        const QString missing = MissingMasterRefusal(conn, masters);
+        if (!missing.isEmpty()) return Refuse(missing, EmployeeField::None);
         const bool exists = conn.Exists(QStringLiteral("SELECT 1 FROM gEmployee WHERE EmpID=?"), {code});
         if (exists && loadedCode.trimmed().compare(code, Qt::CaseInsensitive) != 0)
             return Refuse(QStringLiteral("员工代码已经存在！"), EmployeeField::Code);

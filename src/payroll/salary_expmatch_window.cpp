@@ -161,10 +161,19 @@ bool frmHSalaryExpMatch::InterfixSave() {
 
 void frmHSalaryExpMatch::InterfixDelete() {
     if (P::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
+    QString stale;
     try {
-        ::InterfixDelete(*gConn);
+        // The set-up deleted is the one shown: another copy's change since refuses.
+        stale = SaveLoadedRows(*gConn, loaded_, [&] {
+            ::InterfixDelete(*gConn);
+            return true;
+        });
     } catch (const DbError& e) {
         P::Info(ErrorDescriptionText(e));
+        return;
+    }
+    if (!stale.isEmpty()) {
+        P::Info(stale);
         return;
     }
     for (int r = 1; r < vsF1->Rows(); ++r)

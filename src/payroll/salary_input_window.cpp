@@ -33,7 +33,6 @@
 namespace {
 using P = PayrollFormParts;
 
-const QString kPaidPrefix = QStringLiteral("工资已经支付，不需");
 constexpr unsigned int kStrongHr = 0x9E4B8A;
 
 // The leading number of a text, 0 when it has none (the fields' reading).
@@ -282,21 +281,18 @@ bool frmHSalaryInput::SalarySave() {
     // nothing of its own stored to compare.
     if (key.inputId != loadedKey_.inputId || key.year != loadedKey_.year || key.month != loadedKey_.month)
         loaded_.Forget();
-    QString stale;
+    QString refusal;
     try {
         frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
-        stale = SaveLoadedRows(*gConn, loaded_, [&] {
-            SalarySheetSave(*gConn, key, SheetFromGrid());
-            return true;
-        });
+        refusal = SalarySheetSave(*gConn, key, SheetFromGrid(), &loaded_);
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
         P::Info(ErrorNumberText(e));
         return false;
     }
-    if (!stale.isEmpty()) {
+    if (!refusal.isEmpty()) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
-        P::Info(stale);
+        RefusedWrite(refusal);
         return false;
     }
     if (vsFGSalary->Rows() > 1 && vsFGSalary->Cols() > 2)
@@ -315,11 +311,19 @@ void frmHSalaryInput::SalaryDelete() {
     if (P::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
     const SalarySheetKey key{int(std::lround(rt::Val(txtYear->text().trimmed()))), MonthValue(),
                              kvtSalaryInputID->Text().trimmed()};
+    // The sheet shown is the one loaded: its stamp goes with it.
+    const bool asLoaded =
+        key.inputId == loadedKey_.inputId && key.year == loadedKey_.year && key.month == loadedKey_.month;
+    QString refusal;
     try {
-        SalarySheetDelete(*gConn, key);
+        refusal = SalarySheetDelete(*gConn, key, asLoaded ? &loaded_ : nullptr);
     } catch (const DbError& e) {
         P::Info(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") +
                 QString::number(e.number));
+        return;
+    }
+    if (!refusal.isEmpty()) {
+        RefusedWrite(refusal);
         return;
     }
     for (int r = 1; r < vsFGSalary->Rows(); ++r)
@@ -328,6 +332,14 @@ void frmHSalaryInput::SalaryDelete() {
     blnEditing = true;
     blnCalculated = false;
     SalaryLoad();
+}
+
+void frmHSalaryInput::RefusedWrite(const QString& refusal) {
+    // Paid since the window decided its lock: from now on it is locked as
+    // a paid month is; what was typed stays on the screen.
+    if (refusal == SalaryPaidRefusal(QStringLiteral("保存")) || refusal == SalaryPaidRefusal(QStringLiteral("删除")))
+        blnNotPaid = false;
+    P::Info(refusal);
 }
 
 // ---- the calculation ---------------------------------------------------------------
@@ -387,7 +399,7 @@ void frmHSalaryInput::StandingValuesFill() {
 
 bool frmHSalaryInput::MaySave() {
     if (!blnNotPaid) {
-        P::Info(kPaidPrefix + QStringLiteral("保存!"));
+        P::Info(SalaryPaidRefusal(QStringLiteral("保存")));
         return false;
     }
     if (!blnEditing) {
@@ -414,7 +426,7 @@ void frmHSalaryInput::kvbGroup_Click(int index) {
         blnEditing = true;
     } else if (word == QStringLiteral("删除")) {
         if (!blnNotPaid) {
-            P::Info(kPaidPrefix + QStringLiteral("删除!"));
+            P::Info(SalaryPaidRefusal(QStringLiteral("删除")));
         } else if (blnEditing) {
             P::Info(EditStateMessage(word));
         } else {
@@ -422,7 +434,7 @@ void frmHSalaryInput::kvbGroup_Click(int index) {
         }
     } else if (word == QStringLiteral("计算")) {
         if (!blnNotPaid) {
-            P::Info(kPaidPrefix + QStringLiteral("计算!"));
+            P::Info(SalaryPaidRefusal(QStringLiteral("计算")));
         } else if (!blnEditing) {
             P::Info(QStringLiteral("编辑数据已经锁定,不需要计算!"));
         } else {
@@ -430,7 +442,7 @@ void frmHSalaryInput::kvbGroup_Click(int index) {
         }
     } else if (word == QStringLiteral("修改")) {
         if (!blnNotPaid) {
-            P::Info(kPaidPrefix + QStringLiteral("修改!"));
+            P::Info(SalaryPaidRefusal(QStringLiteral("修改")));
         } else if (blnEditing) {
             P::Info(EditStateMessage(word));
         } else {
@@ -446,7 +458,7 @@ void frmHSalaryInput::kvbGroup_Click(int index) {
         }
     } else if (word == QStringLiteral("重填")) {
         if (!blnNotPaid) {
-            P::Info(kPaidPrefix + QStringLiteral("重填!"));
+            P::Info(SalaryPaidRefusal(QStringLiteral("重填")));
         } else if (!blnEditing) {
             P::Info(QStringLiteral("编辑数据已经锁定,不需要重填!"));
         } else {

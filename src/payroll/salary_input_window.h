@@ -68,6 +68,9 @@ private:
     void ScopeAll();
     void ScopeDept();
     void SetFieldsLocked(bool locked);
+    // Shows a save's or a delete's refusal; a month paid since the load
+    // locks the window.
+    void RefusedWrite(const QString& refusal);
     void CellEntered();
     void CellLeft();
 

@@ -73,12 +73,6 @@ SalaryItemSaveResult SalaryItemSave(Connection& conn, const SalaryItemEntry& e) 
     const bool hasFormula = property == QLatin1String("B") || property == QLatin1String("D") ||
                             (property == QLatin1String("C") && e.kind == 3);
     const QString formula = e.formula.trimmed();
-    if (hasFormula) {
-        const QString r = FormulaCheck(conn, name, formula);
-        if (r != kFormulaOk) return Refuse(r, SalaryItemField::Formula, tab);
-    }
-    if (property == QLatin1String("D") && IsBlank(e.taxTypeId))
-        return Refuse(msg::RequiredMissing(), SalaryItemField::TaxType, 3);
 
     const QString empTypeName = e.empTypeName.trimmed();
     const int empTypeId = int(rt::Val(e.empTypeTag));
@@ -90,6 +84,19 @@ SalaryItemSaveResult SalaryItemSave(Connection& conn, const SalaryItemEntry& e) 
 
     try {
         Transaction tx(conn);
+        // The formula's operands and the tax kind are read under the save's
+        // own lock: another copy may have deleted or renamed an item the
+        // formula names, or deleted the kind, since the window checked them.
+        if (hasFormula) {
+            const QString r = FormulaCheck(conn, name, formula);
+            if (r != kFormulaOk) return Refuse(r, SalaryItemField::Formula, tab);
+        }
+        if (property == QLatin1String("D")) {
+            if (IsBlank(e.taxTypeId)) return Refuse(msg::RequiredMissing(), SalaryItemField::TaxType, 3);
+            if (!conn.Exists(QStringLiteral("SELECT 1 FROM hSalaryTaxConfine WHERE TaxTypeID=?"), {taxId}))
+                return Refuse(QStringLiteral("个人所得税税种“%1”不存在,不能保存!").arg(taxId), SalaryItemField::TaxType,
+                              3);
+        }
         RefuseAmountsOutOfRange({amount});
         if (conn.Exists(QStringLiteral("SELECT 1 FROM hSalaryItems WHERE SalaryItemID<>? AND SalaryItem=?"),
                         {code, name}))
@@ -209,7 +216,11 @@ QString SalaryItemDelete(Connection& conn, const QString& code, const QString& n
     if (c.isEmpty()) return QString();
     try {
         Transaction tx(conn);
-        const QString n = name.trimmed();
+        // The name the formulas would use is the stored one: another copy
+        // may have renamed the item since the window showed it.
+        const QVariant stored =
+            conn.Scalar(QStringLiteral("SELECT SalaryItem FROM hSalaryItems WHERE SalaryItemID=?"), {c});
+        const QString n = stored.isValid() ? rt::ToText(stored).trimmed() : name.trimmed();
         if (!n.isEmpty() &&
             conn.Exists(QStringLiteral("SELECT 1 FROM hSalaryItems WHERE Formula LIKE ?") + LikeEscape(),
                         {LikeContains(n)}))

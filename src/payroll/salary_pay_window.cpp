@@ -10,6 +10,7 @@
 #include "controls/kvtext/kvtext.h"
 #include "payroll/payroll_form_parts.h"
 #include "payroll/salary_month_pair.h"
+#include "payroll/salary_sheet.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -152,7 +153,8 @@ void frmHRSalaryPay::SalaryValuesLoad() {
     if (month->Month() == 0) month->kvTPeriod->SetText(QStringLiteral("1"));
     loadedYear_ = month->Year();
     loadedMonth_ = month->Month();
-    const SalaryMonthAmounts amounts = SalaryMonthAmounts::Load(*gConn, loadedYear_, loadedMonth_);
+    shown_ = SalaryMonthAmounts::Load(*gConn, loadedYear_, loadedMonth_);
+    const SalaryMonthAmounts& amounts = shown_;
     // What the window can mark are the rows of the employees it shows: rows
     // of an employee no longer on file (or outside the leaf departments)
     // count for neither state.
@@ -207,7 +209,7 @@ bool frmHRSalaryPay::PaymentMarksSave() {
         return false;
     }
     if (!blnPayPending) {
-        P::Info(QStringLiteral("工资已经支付，不需保存!"));
+        P::Info(SalaryPaidRefusal(QStringLiteral("保存")));
         return false;
     }
     if (P::Info(QStringLiteral("一旦保存，工资数据无法修改，是否保存支付标志？"), ui::vbYesNo) != ui::vbYes)
@@ -225,10 +227,20 @@ bool frmHRSalaryPay::PaymentMarksSave() {
     for (const int r : employeeRows_)
         if (!vsFGSalary->TextMatrix(r, code).trimmed().isEmpty()) emps << vsFGSalary->TextMatrix(r, code);
     frmPrompt::pubShowMe(QStringLiteral("正在保存数据......"), true, false, 0);
+    QString refusal;
     try {
-        ::PaymentMarksSave(*gConn, month->Year(), m, emps);
+        // The marks confirm what the grid shows: a month that is not that
+        // one, or no longer is, is refused.
+        refusal = ::PaymentMarksSave(*gConn, month->Year(), m, emps, &shown_);
     } catch (const DbError& e) {
         P::Info(ErrorDescriptionText(e));
+        return false;
+    }
+    if (!refusal.isEmpty()) {
+        frmPrompt::pubShowMe(QString(), false, false, 0);
+        // Paid by another copy meanwhile: the month is no longer pending here either.
+        if (refusal == SalaryPaidRefusal(QStringLiteral("保存"))) blnPayPending = false;
+        P::Info(refusal);
         return false;
     }
     // Only the employees' rows take the tick: the total, subtotal, department

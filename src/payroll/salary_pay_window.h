@@ -39,6 +39,7 @@ private:
 
     QStringList items_;
     QVector<int> employeeRows_; // the grid rows that show an employee
+    SalaryMonthAmounts shown_;  // the month as the grid shows it: what the marks confirm
     bool blnPayPending = true;
     bool monthHasRows_ = false;
     int loadedYear_ = -1;

@@ -4,8 +4,10 @@
 #include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "common/money.h"
 #include "common/text_procs.h"
+#include "payroll/salary_sheet.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -50,7 +52,22 @@ bool StartsWithCode(const QString& acc, const QString& code) {
 // The day proposed in the open period: the allocation's voucher lies in it.
 QString VoucherDate(Connection& conn) { return ProposedDate(conn).toString(QStringLiteral("yyyy年MM月dd日")); }
 
+// The allocation vouchers of the current period, as "word number".
+QStringList AllocationVouchers(Connection& conn) {
+    QStringList found;
+    Recordset rs = conn.OpenRecordset(
+        QStringLiteral("select distinct VoucherType, TransID from aVoucher where \"Year\"=? and Period=? and "
+                       "DataSource=? order by VoucherType, TransID"),
+        {int(gCurYear), int(gCurPeriod), QStringLiteral("工资费用分配")});
+    for (; !rs.IsEOF(); rs.MoveNext()) found << rt::ToText(rs.Value(0)) + u' ' + rt::ToText(rs.Value(1));
+    return found;
+}
+
 } // namespace
+
+QString AllocationExistsText(const QString& voucher) {
+    return QStringLiteral("本期已生成工资费用分配凭证，凭证号为:") + voucher.section(u' ', 1);
+}
 
 // ---- allocation set-up -----------------------------------------------------------
 
@@ -196,8 +213,10 @@ AllocationVoucherOutcome AllocationVoucherSave(Connection& conn, const QVector<A
             out.message = QStringLiteral("没有需要生成凭证的工资费用!");
             return out;
         }
-        if (conn.Exists(QStringLiteral("select 1 from aVoucher where \"Year\"=? and Period=? and DataSource=?"),
-                        {int(gCurYear), int(gCurPeriod), QStringLiteral("工资费用分配")})) {
+        // The user is asked before the write, outside its lock; the write
+        // then finds again which allocation vouchers the period holds.
+        const QStringList known = AllocationVouchers(conn);
+        if (!known.isEmpty()) {
             if (!askAgain || !askAgain()) return out;
         }
         const QString date = VoucherDate(conn);
@@ -208,6 +227,14 @@ AllocationVoucherOutcome AllocationVoucherSave(Connection& conn, const QVector<A
         if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod)) {
             out.message = QString::fromUtf8(kPeriodMismatchText);
             return out;
+        }
+        // Another copy may have written the month's allocation since: a
+        // second one would charge the salaries twice, unasked.
+        for (const QString& found : AllocationVouchers(conn)) {
+            if (!known.contains(found)) {
+                out.message = AllocationExistsText(found);
+                return out;
+            }
         }
         short y = 0, p = 0;
         const QString number = GetNextVoucherNo(conn, word, y, p);
@@ -314,10 +341,50 @@ bool SalaryMonthAmounts::AllPaid(const QString& empId) const {
     return emp && emp->rows > 0 && emp->paid == emp->rows;
 }
 
-void PaymentMarksSave(Connection& conn, int year, int month, const QStringList& empIds) {
+bool SalaryMonthAmounts::SameEmployee(const SalaryMonthAmounts& a, const SalaryMonthAmounts& b,
+                                      const QString& empId) {
+    const Employee* ea = a.Find(empId);
+    const Employee* eb = b.Find(empId);
+    if (!ea || !eb) return !ea && !eb;
+    if (ea->rows != eb->rows || ea->paid != eb->paid) return false;
+    // Item by item, by name: the two readings number their items each its own way.
+    auto present = [](const SalaryMonthAmounts& m, const Employee* e, const QString& key, double* amount) {
+        const int slot = m.items_.value(key, -1);
+        const bool found = slot >= 0 && slot < e->present.size() && e->present[slot];
+        *amount = found ? e->amounts[slot] : 0.0;
+        return found;
+    };
+    for (const SalaryMonthAmounts* m : {&a, &b}) {
+        for (auto it = m->items_.constBegin(); it != m->items_.constEnd(); ++it) {
+            double x = 0, y = 0;
+            if (present(a, ea, it.key(), &x) != present(b, eb, it.key(), &y) || x != y) return false;
+        }
+    }
+    return true;
+}
+
+bool SalaryMonthAmounts::PaidSince(const SalaryMonthAmounts& before, const SalaryMonthAmounts& now,
+                                   const QString& empId) {
+    const Employee* was = before.Find(empId);
+    const Employee* is = now.Find(empId);
+    return is && is->paid > (was ? was->paid : 0);
+}
+
+QString PaymentMarksSave(Connection& conn, int year, int month, const QStringList& empIds,
+                         const SalaryMonthAmounts* shown) {
     Transaction tx(conn);
+    if (shown) {
+        // The marks confirm what the payer saw: the month as it stands now,
+        // read under the marks' own lock, must still be that.
+        const SalaryMonthAmounts now = SalaryMonthAmounts::Load(conn, year, month);
+        for (const QString& e : empIds)
+            if (SalaryMonthAmounts::PaidSince(*shown, now, e)) return SalaryPaidRefusal(QStringLiteral("保存"));
+        for (const QString& e : empIds)
+            if (!SalaryMonthAmounts::SameEmployee(*shown, now, e)) return msg::ChangedByOther();
+    }
     const QString sql =
         QStringLiteral("update hSalaryMonthDetail set Payed=1 where EmpID=? and TheYear=? and TheMonth=?");
     for (const QString& e : empIds) conn.Execute(sql, {e, year, month});
     tx.Commit();
+    return QString();
 }

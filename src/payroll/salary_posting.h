@@ -74,13 +74,21 @@ struct AllocationVoucherOutcome {
     QString message; // what to tell the user; empty: say nothing
 };
 
+// The refusal of an allocation voucher when another copy wrote one of the
+// period unasked: "本期已生成工资费用分配凭证，凭证号为:" + its number
+// (voucher: "word number").
+QString AllocationExistsText(const QString& voucher);
+
 // Writes the transfer voucher of the lines for the month in the current
 // period, in one transaction with the number drawn inside it. askAgain is
 // asked when the period already holds a salary allocation voucher; false
 // stops without writing. beforeWrite runs once every test has passed,
-// before the transaction (the please-wait box). A current period that is no
-// longer the book's open one (closed by another copy of the program) writes
-// nothing and says so. Database errors come back as the message.
+// before the transaction (the please-wait box). Inside the transaction the
+// period's allocation vouchers are read again: one that was not there when
+// the question was (or was not) asked refuses with AllocationExistsText. A
+// current period that is no longer the book's open one (closed by another
+// copy of the program) writes nothing and says so. Database errors come
+// back as the message.
 AllocationVoucherOutcome AllocationVoucherSave(Connection& conn, const QVector<AllocationLine>& lines, int year,
                                                int month, const std::function<bool()>& askAgain,
                                                const std::function<void()>& beforeWrite = {});
@@ -118,6 +126,12 @@ public:
     const Employee* Find(const QString& empId) const;
     static QString ItemKey(const QString& item) { return item.trimmed().toLower(); }
 
+    // The employee's rows, his paid rows and his sums by item are the same
+    // in both readings.
+    static bool SameEmployee(const SalaryMonthAmounts& a, const SalaryMonthAmounts& b, const QString& empId);
+    // More of the employee's rows are paid in now than in before.
+    static bool PaidSince(const SalaryMonthAmounts& before, const SalaryMonthAmounts& now, const QString& empId);
+
 private:
     QHash<QString, int> items_;     // folded item name -> slot
     QHash<QString, int> employees_; // folded employee code -> index in emps_
@@ -126,5 +140,11 @@ private:
 };
 
 // Sets Payed on every row of the month of each employee, one prepared
-// UPDATE per employee in one transaction. Throws DbError after rolling back.
-void PaymentMarksSave(Connection& conn, int year, int month, const QStringList& empIds);
+// UPDATE per employee in one transaction. Given what the payer was shown,
+// the month is read again inside the transaction first: a shown employee
+// with rows paid since refuses with "工资已经支付，不需保存!", one whose
+// rows or amounts changed since with "数据已被其他用户修改，请重新打开后再
+// 修改！"; nothing is marked then. Answers the refusal, empty when marked.
+// Throws DbError after rolling back.
+QString PaymentMarksSave(Connection& conn, int year, int month, const QStringList& empIds,
+                         const SalaryMonthAmounts* shown = nullptr);

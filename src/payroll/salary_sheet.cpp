@@ -217,6 +217,21 @@ bool SalaryMonthPaid(Connection& conn, int year, int month) {
         {year, month});
 }
 
+QString SalaryPaidRefusal(const QString& action) { return QStringLiteral("工资已经支付，不需") + action + u'!'; }
+
+namespace {
+
+// What stops a write to a sheet, read inside the write's transaction: a
+// payment of the month (another copy may have marked it since the window
+// decided its lock), then another copy's change to the sheet as loaded.
+QString SheetWriteRefusal(Connection& conn, const SalarySheetKey& key, const LoadedRows* loaded,
+                          const QString& action) {
+    if (SalaryMonthPaid(conn, key.year, key.month)) return SalaryPaidRefusal(action);
+    return loaded ? loaded->Refusal(conn) : QString();
+}
+
+} // namespace
+
 bool SalarySheetLoad(Connection& conn, const SalarySheetKey& key, SalarySheet& sheet) {
     const int n = int(sheet.items.size());
     for (SalarySheetRow& row : sheet.rows) row.cells = QStringList(n, QString());
@@ -288,14 +303,17 @@ bool SalarySheetLoad(Connection& conn, const SalarySheetKey& key, SalarySheet& s
 QVector<RowsRead> SalarySheetRows(const SalarySheetKey& key) {
     const QVariantList where = {key.inputId.trimmed(), key.year, key.month};
     return {{QStringLiteral("SELECT InputID FROM hSalaryMonth WHERE InputID=? AND TheYear=? AND TheMonth=?"), where},
-            {QStringLiteral("SELECT EmpID,SalaryItem,SalaryMoney FROM hSalaryMonthDetail WHERE InputID=? AND "
+            {QStringLiteral("SELECT EmpID,SalaryItem,SalaryMoney,Payed FROM hSalaryMonthDetail WHERE InputID=? AND "
                             "TheYear=? AND TheMonth=? ORDER BY EmpID,SalaryItem,rowid"),
              where}};
 }
 
-void SalarySheetSave(Connection& conn, const SalarySheetKey& key, const SalarySheet& sheet) {
+QString SalarySheetSave(Connection& conn, const SalarySheetKey& key, const SalarySheet& sheet,
+                        const LoadedRows* loaded) {
     const QString number = key.inputId.trimmed();
     Transaction tx(conn);
+    const QString refusal = SheetWriteRefusal(conn, key, loaded, QStringLiteral("保存"));
+    if (!refusal.isEmpty()) return refusal;
     conn.Execute(QStringLiteral("INSERT INTO hSalaryMonth (InputID,TheYear,TheMonth) VALUES (?,?,?) "
                                 "ON CONFLICT (InputID,TheYear,TheMonth) DO NOTHING"),
                  {number, key.year, key.month});
@@ -321,14 +339,18 @@ void SalarySheetSave(Connection& conn, const SalarySheetKey& key, const SalarySh
         }
     }
     tx.Commit();
+    return QString();
 }
 
-void SalarySheetDelete(Connection& conn, const SalarySheetKey& key) {
+QString SalarySheetDelete(Connection& conn, const SalarySheetKey& key, const LoadedRows* loaded) {
     const QVariantList where = {key.inputId.trimmed(), key.year, key.month};
     Transaction tx(conn);
+    const QString refusal = SheetWriteRefusal(conn, key, loaded, QStringLiteral("删除"));
+    if (!refusal.isEmpty()) return refusal;
     conn.Execute(QStringLiteral("DELETE FROM hSalaryMonth WHERE InputID=? AND TheYear=? AND TheMonth=?"), where);
     conn.Execute(QStringLiteral("DELETE FROM hSalaryMonthDetail WHERE InputID=? AND TheYear=? AND TheMonth=?"), where);
     tx.Commit();
+    return QString();
 }
 
 QStringList SalarySheetNumbers(Connection& conn, int year, int month) {

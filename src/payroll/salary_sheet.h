@@ -122,6 +122,9 @@ QString SalaryCalcGapMessage(const QList<SalaryCalcGap>& gaps);
 
 // True when any amount of the year and month, of any sheet, is paid.
 bool SalaryMonthPaid(Connection& conn, int year, int month);
+// The refusal of an action ("保存", "删除", "计算", ...) on a sheet of a paid
+// month: "工资已经支付，不需" + action + "!".
+QString SalaryPaidRefusal(const QString& action);
 
 // Fills the sheet's rows with the stored amounts of the sheet and answers
 // true; when the number holds no amounts, empties every cell, puts in the
@@ -129,19 +132,25 @@ bool SalaryMonthPaid(Connection& conn, int year, int month);
 bool SalarySheetLoad(Connection& conn, const SalarySheetKey& key, SalarySheet& sheet);
 
 // The stored rows of a sheet that its window loads and saves back: the
-// header and the amounts (not whether they are paid).
+// header and the amounts with their paid marks.
 QVector<RowsRead> SalarySheetRows(const SalarySheetKey& key);
 
 // Writes the sheet in one transaction: its header row when new, for every
 // listed employee and item the amount of a filled cell (added or
 // overwritten) and the removal of a stored amount whose cell is blank. The
 // rows of employees not listed stay as they are; Payed is never written.
-// Throws DbError after rolling back.
-void SalarySheetSave(Connection& conn, const SalarySheetKey& key, const SalarySheet& sheet);
+// Inside the transaction, before anything is written, a month with a paid
+// amount (of any sheet) refuses with SalaryPaidRefusal("保存"), and a sheet
+// whose stored rows are no longer as loaded (when given a stamp) with the
+// stamp's refusal. Answers the refusal, empty when saved. Throws DbError
+// after rolling back.
+QString SalarySheetSave(Connection& conn, const SalarySheetKey& key, const SalarySheet& sheet,
+                        const LoadedRows* loaded = nullptr);
 
-// Deletes the sheet's header and all its amounts in one transaction. Throws
-// DbError after rolling back.
-void SalarySheetDelete(Connection& conn, const SalarySheetKey& key);
+// Deletes the sheet's header and all its amounts in one transaction, under
+// the same refusals as the save (SalaryPaidRefusal("删除") for a paid month).
+// Answers the refusal, empty when deleted. Throws DbError after rolling back.
+QString SalarySheetDelete(Connection& conn, const SalarySheetKey& key, const LoadedRows* loaded = nullptr);
 
 // The sheet numbers of a year and month, in order.
 QStringList SalarySheetNumbers(Connection& conn, int year, int month);

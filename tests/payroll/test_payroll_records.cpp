@@ -262,6 +262,7 @@ private slots:
 
     void employeeSaveLoad() {
         TestBook book;
+        book.Exec("INSERT INTO gDept (DeptID,DeptName,LowestDept,DeptLevel) VALUES ('01','财务部',1,1)");
         EmployeeRecord r = Employee(" 1001 ", " 张三 ");
         EmployeeSaveResult s = EmployeeSave(book.Conn(), r, QString());
         QVERIFY2(s.saved, qPrintable(s.message));
@@ -308,6 +309,7 @@ private slots:
 
     void employeeDelete() {
         TestBook book;
+        book.Exec("INSERT INTO gDept (DeptID,DeptName,LowestDept,DeptLevel) VALUES ('01','财务部',1,1)");
         QVERIFY(EmployeeSave(book.Conn(), Employee("1001", "张三"), QString()).saved);
         QVERIFY(EmployeeSave(book.Conn(), Employee("1002", "李四"), QString()).saved);
         QVERIFY(EmployeeSave(book.Conn(), Employee("1003", "王五"), QString()).saved);

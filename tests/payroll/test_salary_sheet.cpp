@@ -162,11 +162,18 @@ private slots:
                   "VALUES ('B2',2024,3,'E9','基本工资',1,1)");
         QVERIFY(SalaryMonthPaid(conn, 2024, 3));
         QVERIFY(!SalaryMonthPaid(conn, 2024, 4));
+        // Neither saved nor deleted then, whatever sheet of the month it is.
+        const QString stored = book.Scalar("SELECT group_concat(SalaryMoney) FROM hSalaryMonthDetail").toString();
+        QCOMPARE(SalarySheetSave(conn, key, again), QStringLiteral("工资已经支付，不需保存!"));
+        QCOMPARE(SalarySheetDelete(conn, key), QStringLiteral("工资已经支付，不需删除!"));
+        QCOMPARE(book.Scalar("SELECT group_concat(SalaryMoney) FROM hSalaryMonthDetail").toString(), stored);
+        QCOMPARE(book.Count("hSalaryMonth"), 1);
 
-        SalarySheetDelete(conn, key);
+        book.Exec("DELETE FROM hSalaryMonthDetail WHERE InputID='B2'");
+        QCOMPARE(SalarySheetDelete(conn, key), QString());
         QCOMPARE(book.Count("hSalaryMonth"), 0);
         QCOMPARE(book.Count("hSalaryMonthDetail", "InputID='''A1'"), 0);
-        QCOMPARE(book.Count("hSalaryMonthDetail"), 1);
+        QCOMPARE(book.Count("hSalaryMonthDetail"), 0);
     }
 };
 
