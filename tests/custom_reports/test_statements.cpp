@@ -57,7 +57,11 @@ void Post(Connection& conn, QVector<VoucherLine> lines) {
     d.lines = std::move(lines);
     const VoucherSaveResult r = WriteVoucher(conn, d);
     QVERIFY2(r.saved, qPrintable(r.message));
-    PostOneVoucher(conn, gCurYear, gCurPeriod, d.word, r.number, gUserName, TodayPostDate());
+    // The book requires audit before posting.
+    QString why;
+    QVERIFY2(AuditVoucher(conn, gCurYear, gCurPeriod, d.word, r.number, gUserName, &why), qPrintable(why));
+    QVERIFY2(PostOneVoucher(conn, gCurYear, gCurPeriod, d.word, r.number, gUserName, TodayPostDate(), &why),
+             qPrintable(why));
 }
 
 const QString kBalanceSheet = QStringLiteral("资产负债表");

@@ -14,12 +14,24 @@
 #include "controls/kvtext/kvtext.h"
 #include "pickers/pop_picker.h"
 #include "platform/db/db_access.h"
-#include "platform/db/transaction.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
 
 #include <QCheckBox>
 #include <QLabel>
+
+namespace {
+
+// Whether two reads of a list gave the same rows.
+bool SameRows(Recordset& a, Recordset b) {
+    if (a.RecordCount() != b.RecordCount() || a.FieldCount() != b.FieldCount()) return false;
+    for (a.MoveFirst(), b.MoveFirst(); !a.IsEOF() && !b.IsEOF(); a.MoveNext(), b.MoveNext())
+        for (int c = 0; c < a.FieldCount(); ++c)
+            if (a.Value(c) != b.Value(c)) return false;
+    return true;
+}
+
+} // namespace
 
 VoucherSelectList::VoucherSelectList(bool posting, QWidget* parent) : WorkWindow(parent), posting_(posting) {
     geom::Resize(this, 9000, 6600);
@@ -196,19 +208,25 @@ void VoucherSelectList::LoadList() {
     int count = 0;
     listed_.clear();
     try {
-        // The list and what it keeps of each voucher are read under one
-        // lock, so no other copy's change falls between the two.
-        Transaction tx(*gConn);
-        Recordset rs = gConn->OpenRecordset(posting_ ? PostListSql(f) : AuditListSql(f));
-        count = rs.RecordCount();
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-            QString word, number;
-            SplitVoucherKey(FieldValue(rs.Fields(0)).toString(), &word, &number);
-            LoadedRows listed;
-            listed.Take(*gConn, VoucherContentRows(gCurYear, short(rs.Value(2).toInt()), word, number));
-            listed_.append(listed);
+        // What the list keeps of each voucher is read after the list; the
+        // list is read once more to see that no other copy's change fell
+        // between the two (a read needs no lock, so a book that may only be
+        // read lists too).
+        const QString sql = posting_ ? PostListSql(f) : AuditListSql(f);
+        Recordset rs;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            rs = gConn->OpenRecordset(sql);
+            listed_.clear();
+            for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+                QString word, number;
+                SplitVoucherKey(FieldValue(rs.Fields(0)).toString(), &word, &number);
+                LoadedRows listed;
+                listed.Take(*gConn, VoucherContentRows(gCurYear, short(rs.Value(2).toInt()), word, number));
+                listed_.append(listed);
+            }
+            if (SameRows(rs, gConn->OpenRecordset(sql))) break;
         }
-        tx.Commit();
+        count = rs.RecordCount();
         if (count > 0) {
             rs.MoveFirst();
             vsF1->SetDataSource(rs);
