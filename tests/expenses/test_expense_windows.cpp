@@ -4,9 +4,12 @@
 #include "accounting/expenses/emp_expense.h"
 #include "accounting/expenses/expense_claim.h"
 #include "accounting/expenses/expense_list.h"
+#include "accounting/expenses/expense_records.h"
 #include "accounting/expenses/expense_setup.h"
 #include "accounting/expenses/expense_windows.h"
 #include "common/kit/window_registry.h"
+#include "common/messages.h"
+#include "platform/db/connection.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
 #include "support/posting_book.h"
@@ -213,6 +216,80 @@ private slots:
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());
         w.close();
+    }
+
+    // Two copies of the program on one book, each window showing what it
+    // read: the other copy saves an advance (or offsets the advance) first;
+    // this window's save is refused and leaves nothing of its entry.
+    void windowsRefuseWhatAnotherCopyChangedSince() {
+        PostingBook book;
+        book.AddStaff();
+        book.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddCategory(book, QStringLiteral("01"), QStringLiteral("办公费"), QStringLiteral("5502"));
+        book.Exec(QStringLiteral("insert into aEmpExpense(date1,EmpID,money,moneyPay,dc) "
+                                 "values('2024年03月01日','001',600,0,0)"));
+        book.Exec(QStringLiteral("insert into aEmpMoney(EmpID,MaxMoney) values('001',1000)"));
+        {
+            frmAEmpExpense w;
+            drive::Show(&w);
+            drive::Type(w.kvtEmpID, QStringLiteral("001"));
+            drive::Key(&w, Qt::Key_Tab);
+            drive::Type(w.kvtDate, QStringLiteral("2024-03-10"));
+            drive::Key(&w, Qt::Key_Tab);
+            drive::Type(w.TxtMoneyJ, QStringLiteral("400"));
+            drive::Key(&w, Qt::Key_Tab);
+            {
+                Connection other;
+                other.Open(book.Path());
+                QCOMPARE(LoanSave(other, {QStringLiteral("001"), QString(), QStringLiteral("2024年03月09日"),
+                                          QString(), 400, 1000, true}),
+                         QString());
+            }
+            ui.ExpectMessage(msg::ChangedByOther());
+            drive::Press(&w, QStringLiteral("保存"));
+            QCOMPARE(LoanOutstanding(book.Conn(), QStringLiteral("001")), 1000.0);
+            QCOMPARE(w.TxtMoneyJ->text(), QStringLiteral("￥400.00")); // the entry stays
+            ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
+            w.close();
+        }
+        book.Exec(QStringLiteral("delete from aEmpExpense where money=400"));
+        {
+            frmAExpense w;
+            drive::Show(&w);
+            drive::Focus(w.kvtExpenseID);
+            drive::Key(&w, Qt::Key_Tab);
+            drive::Type(w.kvtEmpID, QStringLiteral("001"));
+            drive::Key(&w, Qt::Key_Tab);
+            drive::Type(w.txtAmount, QStringLiteral("600"));
+            drive::Key(&w, Qt::Key_Tab);
+            drive::Type(w.kvtExpType, QStringLiteral("办公费"));
+            drive::Key(&w, Qt::Key_Tab);
+            TypeCell(w.vsFGLoan, 1, 3, QStringLiteral("600"));
+            QCOMPARE(drive::Cell(w.vsFGLoan, 1, 5), QStringLiteral("0"));
+            {
+                Connection other;
+                other.Open(book.Path());
+                ExpenseClaim theirs;
+                theirs.id = QStringLiteral("202403901");
+                theirs.date = QStringLiteral("2024年03月09日");
+                theirs.empID = QStringLiteral("001");
+                theirs.category = QStringLiteral("01");
+                theirs.catAccID = QStringLiteral("5502");
+                theirs.amount = 600;
+                theirs.offsets = AdvancesLoad(other, QStringLiteral("001"));
+                theirs.offsets[0].wash = 600;
+                QCOMPARE(ExpenseSave(other, theirs).kind, ExpenseSaveResult::Saved);
+            }
+            ui.ExpectMessage(msg::ChangedByOther());
+            drive::Press(&w, QStringLiteral("保存"));
+            QCOMPARE(book.Count(QStringLiteral("aExpense")), 1);
+            QCOMPARE(book.Scalar(QStringLiteral("select moneyPay from aEmpExpense")).toDouble(), 600.0);
+            QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("DataSource='费用报销'")), 2);
+            ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
+            w.close();
+        }
+        QVERIFY(ui.Verify());
     }
 
     void offsetsAreBoundedInCents() {

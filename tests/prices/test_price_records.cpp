@@ -288,46 +288,52 @@ private slots:
     void thePriceListIsReplacedOnlyAsItWasRead() {
         struct Case {
             const char* name;
-            std::function<void(TestBook&, Connection&)> other;
-            bool refused;
+            std::function<void(Connection&)> other;
+            QString refusal;
         };
         const Case cases[] = {
             {"another copy replaced the list",
-             [](TestBook&, Connection& c) {
+             [](Connection& c) {
                  QCOMPARE(SavePrices(c, {Priced(QStringLiteral("03001"), 61, 55, 52, 50)}, ReadItemPrices(c)),
                           QString());
              },
-             true},
+             msg::ChangedByOther()},
             {"one price of the list changed",
-             [](TestBook&, Connection& c) {
+             [](Connection& c) {
                  c.Execute(QStringLiteral("update iItemPrices set UnitPrice=UnitPrice+1 where ItemID='0101001' and "
                                           "PriceName='代理价'"));
              },
-             true},
+             msg::ChangedByOther()},
             {"an item with prices deleted",
-             [](TestBook&, Connection& c) {
-                 c.Execute(QStringLiteral("delete from iItemPrices where ItemID='03002'"));
-             },
-             true},
-            {"nothing changed", [](TestBook&, Connection&) {}, false},
+             [](Connection& c) { c.Execute(QStringLiteral("delete from iItemPrices where ItemID='03002'")); },
+             msg::ChangedByOther()},
+            {"the new item without prices deleted",
+             [](Connection& c) { c.Execute(QStringLiteral("delete from iItem where ItemID='Z01'")); },
+             QStringLiteral("货品“Z01”不存在,不能保存!")},
+            {"nothing changed", [](Connection&) {}, QString()},
         };
         for (const Case& c : cases) {
             TestBook book(TestBook::Sample);
             book.CheckIntegrityAtEnd();
+            // A new item, listed by the plan with no prices of its own yet.
+            book.Exec(QStringLiteral("insert into iItem(ItemID,ItemName,CatCode,Unit,Cost) "
+                                     "values('Z01','新货品','03','个',0)"));
             const ItemPriceMap read = ReadItemPrices(book.Conn());
             {
                 Connection other;
                 other.Open(book.Path());
-                c.other(book, other);
+                c.other(other);
             }
             BookSnapshot before(book.Conn());
-            const QString refusal =
-                SavePrices(book.Conn(), {Priced(QStringLiteral("0101001"), 3100, 2900, 2800, 2700)}, read);
-            QVERIFY2(refusal == (c.refused ? msg::ChangedByOther() : QString()), c.name);
-            if (c.refused) {
+            const QString refusal = SavePrices(book.Conn(),
+                                               {Priced(QStringLiteral("0101001"), 3100, 2900, 2800, 2700),
+                                                Priced(QStringLiteral("Z01"), 5, 4, 3, 2)},
+                                               read);
+            QVERIFY2(refusal == c.refusal, qPrintable(QString::fromUtf8(c.name) + u' ' + refusal));
+            if (!refusal.isEmpty()) {
                 QVERIFY2(before.Changes().isEmpty(), c.name);
             } else {
-                QVERIFY2(book.Count(QStringLiteral("iItemPrices")) == 4, c.name);
+                QVERIFY2(book.Count(QStringLiteral("iItemPrices")) == 8, c.name);
                 QVERIFY2(book.Scalar(QStringLiteral("select Retail from iItem where ItemID='0101001'")).toDouble() ==
                              3100.0,
                          c.name);

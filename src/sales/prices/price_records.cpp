@@ -1,6 +1,7 @@
 #include "sales/prices/price_records.h"
 
 #include "common/amount_range.h"
+#include "common/document_masters.h"
 #include "common/field_value.h"
 #include "common/messages.h"
 #include "common/text_procs.h"
@@ -185,6 +186,13 @@ QString SavePrices(Connection& conn, const QVector<PriceLine>& lines, const Item
         same = was && *was == prices;
     });
     if (!same) return msg::ChangedByOther();
+    // The items listed are looked up again: another copy of the program may
+    // have deleted one that had no prices, and the list never names an item
+    // that is not on file.
+    DocumentMasters masters;
+    masters.items.reserve(lines.size());
+    for (const PriceLine& l : lines) masters.items.append(l.itemID);
+    if (const QString missing = MissingMasterRefusal(conn, masters); !missing.isEmpty()) return missing;
     conn.Execute(QStringLiteral("delete from iItemPrices"));
     const QString insert =
         QStringLiteral("insert into iItemPrices(ItemID,PriceName,UnitPrice,\"Order\") values(?,?,?,?)");

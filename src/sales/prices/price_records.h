@@ -186,8 +186,9 @@ Recordset AdjustItemList(Connection& conn, const QString& plan);
 // built the new one: every stored price is overwritten, so the list read
 // inside the transaction must still be the one read, else the save refuses
 // with msg::ChangedByOther and writes nothing. (iItem's Retail and Lowest
-// are written by this save alone, so they move with the list.) Returns the
-// refusal, empty when saved.
+// are written by this save alone, so they move with the list.) An item
+// given that is no longer on file refuses ("货品“…”不存在,不能保存!").
+// Returns the refusal, empty when saved.
 QString SavePrices(Connection& conn, const QVector<PriceLine>& lines, const ItemPriceMap& read);
 
 // ---- price list -------------------------------------------------------------------
