@@ -14,6 +14,8 @@
 #include "platform/runtime/runtime.h"
 #include "shell/main_window.h"
 #include "shell/program_windows/program_windows.h"
+#include "support/book_integrity.h"
+#include "support/reconciliation_check.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
@@ -98,11 +100,12 @@ void TestOpeningStock::openingStockOfANewCompanyWithoutStaff() {
     drive::TypeCell(slip->vsinhouse, 1, 4, QStringLiteral("50"));
     drive::TypeCell(slip->vsinhouse, 1, 5, QStringLiteral("8"));
     // Without its warehouse the slip says so and goes to it.
-    drive::Type(slip->kvtStock, QString());
+    drive::Type(slip->kvtStock, QString()); // selects what the box holds
+    drive::Key(slip, Qt::Key_Backspace);
     ui.ExpectMessage(QStringLiteral("请填写存货仓库！"));
     drive::Press(slip, QStringLiteral("保存"));
     QVERIFY(ui.Verify());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(slip->kvtStock));
+    QVERIFY(slip->kvtStock->isAncestorOf(QApplication::focusWidget()));
     QCOMPARE(Number(QStringLiteral("select count(*) from iActivities")), 0.0);
     // With it, saved: no type, department or people asked for.
     drive::Type(slip->kvtStock, QStringLiteral("01"));
@@ -131,6 +134,12 @@ void TestOpeningStock::openingStockOfANewCompanyWithoutStaff() {
              400.0);
     QCOMPARE(Number(QStringLiteral("select count(*) from aVoucher")), 0.0);
     slip->close();
+    VERIFY_BOOK_INTEGRITY(*gConn);
+    // The capital the opening balances are completed with.
+    gConn->Execute(QStringLiteral("update aMyAccList set yrBegining=400,MonthBeginBal=400,CurrentBal=400 "
+                                  "where AccID='3101'"));
+    QVERIFY(IsReconcilingBook(*gConn));
+    VERIFY_RECONCILED(*gConn);
 }
 
 QTEST_MAIN(TestOpeningStock)

@@ -154,7 +154,10 @@ struct PostResult : CountResult {
 // received on a stock-in movement ("入库", type 6), each numbered by the rule
 // "DAInOutNo". A shortage beyond the book quantity of the count, or beyond
 // the warehouse's stock at this moment, refuses the whole post; so do a
-// negative quantity processed and a sheet processed already. The vouchers
+// negative quantity processed, a sheet processed already, and one deleted
+// ("数据已被其他用户删除！") or saved again under its number
+// ("数据已被其他用户修改，请重新打开后再修改！": its warehouse, date or lines
+// are not the ones given) since the caller read it. The vouchers
 // "3001" (surplus total above 0) and "3002" (shortage total above 0) are
 // made inside the same transaction, each with its own movement's lists.
 PostResult PostSurplusShortage(Connection& conn, const PostInput& input);
