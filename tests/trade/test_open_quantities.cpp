@@ -57,8 +57,7 @@ Orders AddOrders(TestBook& book) {
     p.invType = QStringLiteral("普通发票");
     p.lines = {{QStringLiteral("I002"), QStringLiteral("件"), QStringLiteral("17"), 10, 30, 0, 300}};
     if (!SavePurchaseOrder(conn, p, QString()).isEmpty()) qFatal("purchase order not saved");
-    if (!AuditPurchaseOrder(conn, o.po, QStringLiteral("001"), nullptr).isEmpty())
-        qFatal("purchase order not audited");
+    if (!AuditPurchaseOrder(conn, o.po, QStringLiteral("001"), nullptr).isEmpty()) qFatal("purchase order not audited");
     return o;
 }
 
@@ -230,9 +229,8 @@ const QString kSupplier = QStringLiteral("select PayBal from pSuppliers where Su
 const QString kReceived = QStringLiteral("select d.InQuantities,o.Finished from pOrderDetail d join pOrder o on "
                                          "o.POrderID=d.POrderID where d.POrderID='{po}'");
 // What the order's audit put into goods in transit less what its receipts took out.
-const QString kInTransit =
-    QStringLiteral("select round(sum(Debit)-sum(Credit),2) from aVoucher where AccID='1201' and "
-                   "DataSourceID in ('{po}')");
+const QString kInTransit = QStringLiteral("select round(sum(Debit)-sum(Credit),2) from aVoucher where AccID='1201' and "
+                                          "DataSourceID in ('{po}')");
 const QString kNotes = QStringLiteral("select count(*) from sOrderRun");
 const QString kReceipts = QStringLiteral("select count(*),sum(Qty) from POrderRun");
 
@@ -257,7 +255,9 @@ const std::vector<Case>& Cases() {
              return Ship(c, o, copy == 0 ? QStringLiteral("101") : QStringLiteral("102"), 10);
          },
          QStringLiteral("该订单未审核、已停止或已执行完毕，不能发货！"),
-         {{kShipLine, QStringLiteral("10|1000")}, {kShipOrder, QStringLiteral("1000|1")}, {kStock1, QStringLiteral("35")}}},
+         {{kShipLine, QStringLiteral("10|1000")},
+          {kShipOrder, QStringLiteral("1000|1")},
+          {kStock1, QStringLiteral("35")}}},
         {"3 and 7 of 10 finish the order",
          {},
          [](Connection& c, const Orders& o, int copy) {
@@ -393,8 +393,7 @@ private slots:
             const QStringList changes = afterFirst.Changes();
             QVERIFY2(changes.isEmpty(), qPrintable(changes.join(u'\n')));
         }
-        for (const auto& [sql, expected] : c.figures)
-            QCOMPARE(Figures(book.Conn(), Filled(sql, orders)), expected);
+        for (const auto& [sql, expected] : c.figures) QCOMPARE(Figures(book.Conn(), Filled(sql, orders)), expected);
         VERIFY_BOOK_INTEGRITY(book.Conn());
         QVERIFY(IsReconcilingBook(book.Conn()));
         VERIFY_RECONCILED(book.Conn());

@@ -67,8 +67,8 @@ bool ReadStoredReceiptLines(Connection& conn, const QString& orderId, QVector<Re
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const int row = int(Num(rs.Value(0)));
         if (!stored.contains(row))
-            stored.insert(row, {rs.Value(1).toString(), Num(rs.Value(2)), Num(rs.Value(3)), Num(rs.Value(4)),
-                                Num(rs.Value(5))});
+            stored.insert(
+                row, {rs.Value(1).toString(), Num(rs.Value(2)), Num(rs.Value(3)), Num(rs.Value(4)), Num(rs.Value(5))});
     }
     for (ReceiptLine& l : lines) {
         const auto it = stored.constFind(l.rowId);
@@ -157,8 +157,9 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
         if (!ReadStoredReceiptLines(conn, doc.orderId, lines)) return Refuse(msg::ChangedByOther());
         for (const ReceiptLine& l : std::as_const(lines))
             if (OverReceived(l, qd)) return Refuse(l.itemName + QString::fromUtf8(kOverReceived));
-        if (!conn.Exists(QStringLiteral("select 1 from pOrder where POrderID=? and CheckFlag<>0 and coalesce(Finished,0)=0"),
-                         {doc.orderId}))
+        if (!conn.Exists(
+                QStringLiteral("select 1 from pOrder where POrderID=? and CheckFlag<>0 and coalesce(Finished,0)=0"),
+                {doc.orderId}))
             return Refuse(QString::fromUtf8(kOrderNotOpen), QStringLiteral("kvOrderID"));
         bool ruleFound = false;
         const QString docNo = NextStockDocNo(conn, &ruleFound);
@@ -294,14 +295,13 @@ ReceivingOutcome ReturnQuantityRefusal(Connection& conn, const PReturnDoc& doc) 
         Recordset od = conn.OpenRecordset(
             QStringLiteral("select [InQuantities] as 进货数量 from porderdetail where POrderID=? and +ItemID=?"),
             {doc.orderNo, l.itemId});
-        if (od.IsEOF())
-            return Refuse(QStringLiteral("该货品没有定货数量，该单无效"), QStringLiteral("vsFlgReturn"));
+        if (od.IsEOF()) return Refuse(QStringLiteral("该货品没有定货数量，该单无效"), QStringLiteral("vsFlgReturn"));
         const float received = float(Num(od.Value(0)));
-        const float earlier = float(
-            Num(conn.Scalar(QStringLiteral("select sum(Preturndetail.ReturnNum) from Preturndetail,Preturn where "
-                                           "Preturn.returnno=preturndetail.returnno and Preturn.POrderNO=? and "
-                                           "Preturndetail.WareID=?"),
-                            {doc.orderNo, l.itemId})));
+        const float earlier =
+            float(Num(conn.Scalar(QStringLiteral("select sum(Preturndetail.ReturnNum) from Preturndetail,Preturn where "
+                                                 "Preturn.returnno=preturndetail.returnno and Preturn.POrderNO=? and "
+                                                 "Preturndetail.WareID=?"),
+                                  {doc.orderNo, l.itemId})));
         if (float(earlier + float(l.qty)) > received)
             return Refuse(doc.orderNo + QStringLiteral("号采购订单货品") + l.itemId +
                               QStringLiteral("的累计退货数量已经超出该单原始进货数量"),

@@ -35,8 +35,7 @@ double Num(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toDouble()
 // The returned quantities against the order as stored: each item's return
 // with its earlier returns within what was shipped of it (over all the
 // order's lines of the item), some quantity, and something shipped at all.
-std::optional<SReturnOutcome> ReturnQuantityRefusal(Connection& conn, const SReturnDoc& doc,
-                                                    const QString& orderId) {
+std::optional<SReturnOutcome> ReturnQuantityRefusal(Connection& conn, const SReturnDoc& doc, const QString& orderId) {
     const int qd = doc.qtyDecimals;
     bool returns = false, shippedAny = false;
     for (const SReturnLine& l : doc.lines) {
@@ -101,8 +100,7 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
         // What was shipped and returned so far is read here, inside the
         // save's transaction: another copy may have returned goods of the
         // order since the window read it.
-        if (const std::optional<SReturnOutcome> refused = ReturnQuantityRefusal(conn, doc, orderId))
-            return *refused;
+        if (const std::optional<SReturnOutcome> refused = ReturnQuantityRefusal(conn, doc, orderId)) return *refused;
         if (const QString code = SalesReturnPostingCode(doc.refundWay); !code.isEmpty()) {
             const QString period = PostingDateRefusal(conn, code, date);
             if (!period.isEmpty()) return Refuse(period, QStringLiteral("kvtReturnTime"));
