@@ -292,7 +292,10 @@ struct StoredMarks {
 
 StoredMarks ReadMarks(Connection& conn, short year, short period, const QString& word, const QString& number) {
     StoredMarks m;
-    Recordset rs = conn.OpenRecordset(QStringLiteral("SELECT COUNT(*),MAX(ISCheck<>0),MAX(ISPost<>0),"
+    // Counting the line numbers (which the list's covering index does not
+    // hold) sends the engine to the voucher's own index, not through every
+    // voucher of the word in the year.
+    Recordset rs = conn.OpenRecordset(QStringLiteral("SELECT COUNT(IFNULL(Line,'')),MAX(ISCheck<>0),MAX(ISPost<>0),"
                                                      "MAX(IFNULL(IsFalse,0)<>0) FROM aVoucher") +
                                           kVoucherWhere,
                                       Key(year, period, word, number));
