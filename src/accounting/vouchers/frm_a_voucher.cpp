@@ -833,9 +833,9 @@ void frmAVoucher::kvbGroup_Click(int index) {
                     !PostOneVoucher(*gConn, gCurYear, short(lngCurPeriod), vWord, vNumber, gUserName, TodayPostDate());
                 return !closed;
             });
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
             frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
-            Say(PostFailedMessage());
+            Say(PostFailedMessage(e.description));
             return;
         }
         if (closed) stale = PostPeriodMessage();

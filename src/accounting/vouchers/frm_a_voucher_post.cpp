@@ -22,11 +22,13 @@ void frmAVoucherPost::ApplySelection() {
     int count = 0;
     // The flags and the rebuild of the balances go together: "登账成功！" only
     // when both are kept.
-    const BatchOutcome outcome = ApplyPostChoices(*gConn, gCurYear, Choices(), gUserName, TodayPostDate(), &count);
+    QString error;
+    const BatchOutcome outcome =
+        ApplyPostChoices(*gConn, gCurYear, Choices(), gUserName, TodayPostDate(), &count, &error);
     frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
     switch (outcome) {
         case BatchOutcome::FlagsFailed: ui::MsgBox(QStringLiteral("登账失败！"), ui::vbInformation); return;
-        case BatchOutcome::RebuildFailed: ui::MsgBox(PostFailedMessage(), ui::vbInformation); return;
+        case BatchOutcome::RebuildFailed: ui::MsgBox(PostFailedMessage(error), ui::vbInformation); return;
         // Another copy of the program closed the period since the login.
         case BatchOutcome::PeriodClosed: ui::MsgBox(PostPeriodMessage(), ui::vbInformation); return;
         case BatchOutcome::Nothing:
