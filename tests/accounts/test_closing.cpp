@@ -218,8 +218,8 @@ private slots:
         QTest::newRow("voucher marked incomplete")
             << "update aVoucher set IsFalse=1"
             << unsound + "为不完整凭证（自动转账设置有错误），请先在凭证录入中修改！";
-        QTest::newRow("voucher a cent off") << "update aVoucher set Credit=999.99 where Line='2'"
-                                            << unsound + "借贷方发生额不平，请先调整凭证！";
+        QTest::newRow("voucher a cent off")
+            << "update aVoucher set Credit=999.99 where Line='2'" << unsound + "借贷方发生额不平，请先调整凭证！";
         QTest::newRow("voucher on an account gone from the chart")
             << "delete from aMyAccList where AccID='3101' and Period=3"
             << unsound + "第2行的科目“3101”不在本期科目表中，请先补全凭证的科目！";
@@ -253,7 +253,7 @@ private slots:
 
     // Every parent against its sub-accounts of the next level: a credit-side
     // sub-account counts against a debit-side parent; the deeper levels are
-    // held to their own parents.
+    // held to their own parents, or to the nearest the chart holds.
     void parentsAgainstTheirSubAccounts() {
         ClosingBook book(3);
         Connection& c = book.Conn();
@@ -261,8 +261,10 @@ private slots:
         book.Exec("insert into aMyAccList(AccID,AccName,AccType,LastLevel,DC,CurrentBal,cDebit,cCredit,\"Year\","
                   "Period) values('1131002','坏账准备','资产',1,0,500,0,0,2005,3),"
                   "('113100101','华联一店','资产',1,1,1500,0,0,2005,3),"
-                  "('113100102','华联二店','资产',1,1,500,0,0,2005,3)");
-        book.Exec("update aMyAccList set CurrentBal=1500 where AccID='1131' and Period=3");
+                  "('113100102','华联二店','资产',1,1,500,0,0,2005,3),"
+                  "('113109901','直属','资产',1,1,100,0,0,2005,3)");
+        // 113109901 has no account of the level between: it counts to 1131.
+        book.Exec("update aMyAccList set CurrentBal=1600 where AccID='1131' and Period=3");
         QCOMPARE(ParentBalanceProblem(c, 2005, 3), QString());
         book.Exec("update aMyAccList set CurrentBal=400 where AccID='113100102'");
         QCOMPARE(ParentBalanceProblem(c, 2005, 3),

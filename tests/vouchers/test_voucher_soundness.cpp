@@ -43,7 +43,9 @@ void Break(PostingBook& book, Fault fault) {
     switch (fault) {
         case Fault::None: break;
         case Fault::SubAccountOpened: OpenSubAccountOf1911(book); break;
-        case Fault::MarkedIncomplete: book.Exec(QStringLiteral("update aVoucher set IsFalse=1 where TransID='1'")); break;
+        case Fault::MarkedIncomplete:
+            book.Exec(QStringLiteral("update aVoucher set IsFalse=1 where TransID='1'"));
+            break;
         case Fault::CentOff:
             book.Exec(QStringLiteral("update aVoucher set Credit=99.99 where TransID='1' and Line='2'"));
             break;
@@ -80,8 +82,8 @@ private slots:
         QTest::addColumn<bool>("subAccountAfter"); // 1911001 opened after the voucher was saved
         QTest::addColumn<QString>("reason");       // empty: sound
         QTest::newRow("sound") << QStringList{"5502 100 0", "1001 0 100"} << false << false << QString();
-        QTest::newRow("cents of doubles") << QStringList{"5502 0.1 0", "5502 0.2 0", "1001 0 0.3"} << false << false
-                                          << QString();
+        QTest::newRow("cents of doubles")
+            << QStringList{"5502 0.1 0", "5502 0.2 0", "1001 0 0.3"} << false << false << QString();
         QTest::newRow("red ink") << QStringList{"5502 -40 0", "1001 0 -40"} << false << false << QString();
         QTest::newRow("1911 before its sub-account")
             << QStringList{"1911 100 0", "1001 0 100"} << false << true
@@ -89,8 +91,9 @@ private slots:
         QTest::newRow("a parent from the start")
             << QStringList{"1001 0 50", "1002 50 0"} << false << false
             << "凭证 记-1：该凭证第2行的科目“1002”不是末级科目，请先将其改为末级科目！";
-        QTest::newRow("marked incomplete") << QStringList{"5502 80 0", "1001 0 80"} << true << false
-                                           << "凭证 记-1：该凭证为不完整凭证（自动转账设置有错误），请先在凭证录入中修改！";
+        QTest::newRow("marked incomplete")
+            << QStringList{"5502 80 0", "1001 0 80"} << true << false
+            << "凭证 记-1：该凭证为不完整凭证（自动转账设置有错误），请先在凭证录入中修改！";
         QTest::newRow("incomplete without an account")
             << QStringList{"5502 80 0", "- 0 80"} << true << false
             << "凭证 记-1：该凭证第2行的科目为空，不在本期科目表中，请先补全凭证的科目！";
@@ -141,8 +144,8 @@ private slots:
     void rebuildRefusesAnUnsoundPostedVoucher_data() {
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("1911 given a sub-account") << int(Fault::SubAccountOpened)
-                                                  << "凭证 记-1：该凭证第1行的科目“1911”不是末级科目";
+        QTest::newRow("1911 given a sub-account")
+            << int(Fault::SubAccountOpened) << "凭证 记-1：该凭证第1行的科目“1911”不是末级科目";
         QTest::newRow("marked incomplete") << int(Fault::MarkedIncomplete) << "凭证 记-1：该凭证为不完整凭证";
         QTest::newRow("a cent off") << int(Fault::CentOff) << "凭证 记-1：该凭证借贷方发生额不平";
         QTest::newRow("account gone from the chart")
@@ -184,8 +187,8 @@ private slots:
         QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='2' and ISPost<>0")), 0);
         QCOMPARE(BalancesDigest(book), before);
         // The window's posting of one voucher: the same.
-        QVERIFY_THROWS_EXCEPTION(DbError, PostOneVoucher(c, 2024, 3, QStringLiteral("记"), QStringLiteral("2"),
-                                                         gUserName, TodayPostDate()));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, PostOneVoucher(c, 2024, 3, QStringLiteral("记"), QStringLiteral("2"), gUserName, TodayPostDate()));
         QCOMPARE(BalancesDigest(book), before);
 
         // Withdrawn, the voucher leaves the balances and the other one goes in.
@@ -206,8 +209,9 @@ private slots:
 private:
     static double Bal(PostingBook& book, const char* acc) {
         return book
-            .Scalar(QStringLiteral("select cDebit-cCredit from aMyAccList where \"Year\"=2024 and Period=3 and AccID=?"),
-                    {QString::fromLatin1(acc)})
+            .Scalar(
+                QStringLiteral("select cDebit-cCredit from aMyAccList where \"Year\"=2024 and Period=3 and AccID=?"),
+                {QString::fromLatin1(acc)})
             .toDouble();
     }
 };

@@ -19,7 +19,6 @@
 
 #include <cmath>
 
-
 namespace {
 
 constexpr int kInfo = int(ui::vbOKOnly) | ui::vbInformation;
@@ -200,7 +199,8 @@ namespace {
 
 struct AccountFigures {
     QString name;
-    bool debit = true; // DC: a row without a side counts as credit, as in the balance test
+    // DC; a row without a side counts as credit, as in the balance test.
+    bool debit = true;
     qint64 current = 0, cDebit = 0, cCredit = 0; // whole cents
 };
 
@@ -222,9 +222,10 @@ QString ParentBalanceProblem(Connection& conn, short year, short period) {
 
     QHash<QString, AccountFigures> accounts;
     QStringList order;
-    Recordset rs = conn.OpenRecordset(QStringLiteral("SELECT AccID, AccName, DC, CurrentBal, cDebit, cCredit "
-                                                     "FROM aMyAccList WHERE \"Year\" = ? AND Period = ? ORDER BY AccID"),
-                                      {year, period});
+    Recordset rs =
+        conn.OpenRecordset(QStringLiteral("SELECT AccID, AccName, DC, CurrentBal, cDebit, cCredit "
+                                          "FROM aMyAccList WHERE \"Year\" = ? AND Period = ? ORDER BY AccID"),
+                           {year, period});
     for (; !rs.IsEOF(); rs.MoveNext()) {
         const QString id = FieldValue(rs.Fields(0)).toString();
         if (id.isEmpty() || accounts.contains(id)) continue; // a row held twice over counts once
@@ -238,8 +239,9 @@ QString ParentBalanceProblem(Connection& conn, short year, short period) {
         order << id;
     }
 
-    // Each parent against the sum of its children of the next level, on the
-    // parent's side; the first that differs is named.
+    // Each parent against the sum of its children of the next level (or of a
+    // deeper one, where the level between is missing), on the parent's side;
+    // the first that differs is named.
     struct Sum {
         bool any = false;
         qint64 current = 0, cDebit = 0, cCredit = 0;
@@ -248,7 +250,11 @@ QString ParentBalanceProblem(Connection& conn, short year, short period) {
     for (const QString& id : order) {
         const int at = levels.indexOf(int(id.size()));
         if (at <= 0) continue;
-        const auto parent = accounts.constFind(id.left(levels.at(at - 1)));
+        // The nearest ancestor the chart holds: the rebuild rolls an account
+        // up to every code prefix there is, a missing level between them or not.
+        auto parent = accounts.constEnd();
+        for (int up = at - 1; up >= 0 && parent == accounts.constEnd(); --up)
+            parent = accounts.constFind(id.left(levels.at(up)));
         if (parent == accounts.constEnd()) continue;
         const AccountFigures& child = accounts[id];
         Sum& s = sums[parent.key()];
@@ -385,8 +391,7 @@ QString Refusal(Connection& conn, ClosingCheck check, short year, short period) 
     switch (check) {
         // Not flagged closed, and still the current period: another copy of
         // the program may have closed it since this one read its period.
-        case ClosingCheck::PeriodOpen:
-            return IsOpenCurrentPeriod(conn, year, period) ? QString() : RefusalOf(check);
+        case ClosingCheck::PeriodOpen: return IsOpenCurrentPeriod(conn, year, period) ? QString() : RefusalOf(check);
         case ClosingCheck::AllPosted:
             return conn.Exists(QStringLiteral("SELECT 1 FROM aVoucher WHERE \"Year\" = ? AND Period = ? "
                                               "AND ISPost = 0 LIMIT 1"),
@@ -395,8 +400,7 @@ QString Refusal(Connection& conn, ClosingCheck check, short year, short period) 
                        : QString();
         case ClosingCheck::VouchersSound: {
             const QVector<UnsoundVoucher> unsound = UnsoundVouchers(conn, year, period, false);
-            return unsound.isEmpty() ? QString()
-                                     : kVouchersUnsound + QLatin1Char('\n') + UnsoundVouchersText(unsound);
+            return unsound.isEmpty() ? QString() : kVouchersUnsound + QLatin1Char('\n') + UnsoundVouchersText(unsound);
         }
         case ClosingCheck::ProfitLossCarried:
             return IsProfitLossCarried(conn, year, period) ? QString() : RefusalOf(check);
@@ -430,9 +434,9 @@ QString RefusalBefore(Connection& conn, std::initializer_list<ClosingCheck> chec
 // the program saves, posts or closes. A failing query here takes the
 // closing's failure path. The refusal, or empty.
 QString RefusalInside(Connection& conn, short year, short period) {
-    for (ClosingCheck check : {ClosingCheck::PeriodOpen, ClosingCheck::AllPosted, ClosingCheck::VouchersSound,
-                               ClosingCheck::ProfitLossCarried, ClosingCheck::TrialBalanced,
-                               ClosingCheck::LevelsAgree}) {
+    for (ClosingCheck check :
+         {ClosingCheck::PeriodOpen, ClosingCheck::AllPosted, ClosingCheck::VouchersSound,
+          ClosingCheck::ProfitLossCarried, ClosingCheck::TrialBalanced, ClosingCheck::LevelsAgree}) {
         const QString refusal = Refusal(conn, check, year, period);
         if (!refusal.isEmpty()) return refusal;
     }

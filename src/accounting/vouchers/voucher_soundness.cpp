@@ -78,10 +78,11 @@ QVector<UnsoundVoucher> UnsoundVouchers(Connection& conn, short year, short peri
     // Debits against credits in whole cents, each line rounded to the cent as
     // the voucher's own totals are; and the incomplete mark.
     Recordset sums = conn.OpenRecordset(
-        QStringLiteral("SELECT v.VoucherType,v.TransID,"
-                       "sum(CAST(Round(coalesce(v.Debit,0)*100) AS INTEGER))-"
-                       "sum(CAST(Round(coalesce(v.Credit,0)*100) AS INTEGER)) AS diff,max(coalesce(v.IsFalse,0)<>0) AS mark "
-                       "FROM aVoucher AS v WHERE v.\"Year\"=?1 AND v.Period=?2") +
+        QStringLiteral(
+            "SELECT v.VoucherType,v.TransID,"
+            "sum(CAST(Round(coalesce(v.Debit,0)*100) AS INTEGER))-"
+            "sum(CAST(Round(coalesce(v.Credit,0)*100) AS INTEGER)) AS diff,max(coalesce(v.IsFalse,0)<>0) AS mark "
+            "FROM aVoucher AS v WHERE v.\"Year\"=?1 AND v.Period=?2") +
             posted + QStringLiteral(" GROUP BY v.VoucherType,v.TransID HAVING diff<>0 OR mark<>0"),
         yp);
     for (; !sums.IsEOF(); sums.MoveNext())
