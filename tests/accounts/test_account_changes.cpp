@@ -26,6 +26,17 @@ AccountEntry Entry(const QString& id, const QString& parent, const QString& name
 
 const QString kConfirm = QStringLiteral("确定要删除吗?");
 
+// Another copy of the program, which acts while the delete's confirmation
+// is open.
+class AtConfirmation : public UiScript {
+public:
+    std::function<void()> act;
+    int Message(const ui::MessageRequest& request) override {
+        if (act && request.text.contains(kConfirm)) std::exchange(act, {})();
+        return UiScript::Message(request);
+    }
+};
+
 } // namespace
 
 class TestAccountChanges : public QObject {
@@ -186,6 +197,53 @@ private slots:
         QVERIFY(!DeleteAcc(book.Conn(), e, 2005, 3));
         QVERIFY(ui.Verify());
         QCOMPARE(book.Digest(), before);
+    }
+
+    // While the editor asks its confirmation another copy saves a voucher on
+    // the account, gives it a sub-account or deletes it: the delete asks the
+    // stored rows again, refuses with the editor's message and leaves the
+    // chart as the other copy left it.
+    void deleteAsksTheStoredRowsAgain_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("voucher saved") << "voucher"
+                                       << "此科目已经在业务中使用，不可以修改和删除！";
+        QTest::newRow("sub-account opened") << "sub-account"
+                                            << "此科目非末级科目，不可以删除";
+        QTest::newRow("deleted") << "deleted"
+                                 << "数据已被其他用户删除！";
+    }
+    void deleteAsksTheStoredRowsAgain() {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        ClosingBook book(3);
+        book.CheckIntegrityAtEnd();
+        Connection other;
+        other.Open(book.Path());
+        const QString rows = QStringLiteral("select group_concat(AccID||LastLevel) from (select * from aMyAccList "
+                                            "where Period=3 order by AccID)");
+        QString left; // the chart as the other copy left it
+        AtConfirmation ui;
+        ui.act = [&] {
+            if (meanwhile == "voucher")
+                other.Execute(QStringLiteral(
+                    "insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line,StampDate,Description,AccID,"
+                    "Debit,Credit,ISCheck,ISPost,IsFalse,DataSource) values"
+                    "(2005,3,'记','2','1','2005年03月20日','存款','1002',100,0,0,0,0,'凭证录入'),"
+                    "(2005,3,'记','2','2','2005年03月20日','存款','3101',0,100,0,0,0,'凭证录入')"));
+            else if (meanwhile == "sub-account")
+                QVERIFY(InsertAcc(other, Entry("1002001", "1002"), 2005, 3));
+            else
+                other.Execute(QStringLiteral("delete from aMyAccList where AccID='1002' and Period=3"));
+            left = other.Scalar(rows).toString();
+        };
+        ui.ExpectMessage(kConfirm, ui::vbOK).ExpectMessage(message);
+        QVERIFY(!DeleteAcc(book.Conn(), Entry("1002", ""), 2005, 3));
+        QVERIFY(ui.Verify());
+        QVERIFY(!ui.act);
+        QCOMPARE(book.Scalar(rows).toString(), left);
+        QCOMPARE(book.Count("aMyAccList", "AccID='1002' and Period=3"), meanwhile == "deleted" ? 0 : 1);
+        QCOMPARE(book.Count("aMyAccList", "AccID='1002001'"), meanwhile == "sub-account" ? 1 : 0);
     }
 
     void deleteTheOnlySubAccount() {

@@ -1,6 +1,7 @@
 // Month-end and year-end closing without the window: the carry-forward, the
 // checks and their messages, the backup, the archives, the next year's
 // periods, and a failure at any statement leaving the book as it was.
+#include "accounting/accounts/account_changes.h"
 #include "accounting/accounts/closing.h"
 #include "accounting/vouchers/voucher_records.h"
 #include "accounts/closing_book.h"
@@ -200,9 +201,38 @@ private slots:
         QTest::newRow("three-digit first level")
             << "update aGLInfo set AccStruct='3222';"
                "delete from aMyAccList where Period=3;"
-               "insert into aMyAccList(AccID,AccName,AccType,DC,CurrentBal,\"Year\",Period) values"
-               "('101','现金','资产',1,100,2005,3),('201','应付','负债',0,50,2005,3)"
+               "insert into aMyAccList(AccID,AccName,AccType,DC,LastLevel,CurrentBal,\"Year\",Period) values"
+               "('101','现金','资产',1,1,100,2005,3),('201','应付','负债',0,1,50,2005,3);"
+               "update aVoucher set AccID=case AccID when '1001' then '101' else '201' end"
             << "试算不平衡,请检查!";
+        // A voucher of the period that may not stand in the balances, told
+        // before any question: on an account that has been given a
+        // sub-account since, marked incomplete, a cent off, on an account no
+        // longer in the chart.
+        const QString unsound = "尚有有误的凭证,不能结账!\n凭证 记-1：该凭证";
+        QTest::newRow("voucher on an account given a sub-account")
+            << "insert into aMyAccList(AccID,AccName,AccType,SuperAcc,LastLevel,DC,MonthBeginBal,CurrentBal,cDebit,"
+               "cCredit,YDebit,YCredit,\"Year\",Period) values('3101001','甲','权益','3101',1,0,0,0,0,0,0,0,2005,3);"
+               "update aMyAccList set LastLevel=0 where AccID='3101'"
+            << unsound + "第2行的科目“3101”已有下级科目，不是末级科目，请先将金额改记到它的下级科目！";
+        QTest::newRow("voucher marked incomplete")
+            << "update aVoucher set IsFalse=1"
+            << unsound + "是不完整的凭证（自动转账设置有错误），请先在凭证审核窗口中逐张核对审核！";
+        QTest::newRow("voucher a cent off")
+            << "update aVoucher set Credit=999.99 where Line='2'" << unsound + "借贷方发生额不平，请先调整凭证！";
+        QTest::newRow("voucher on an account gone from the chart")
+            << "delete from aMyAccList where AccID='3101' and Period=3"
+            << unsound + "第2行的科目“3101”不在本期科目表中，请先补全凭证的科目！";
+        // The first level balances, a level below does not: an account with a
+        // balance given a sub-account, a sub-account's period debit apart.
+        QTest::newRow("parent with a balance given a sub-account")
+            << "insert into aMyAccList(AccID,AccName,AccType,SuperAcc,LastLevel,DC,MonthBeginBal,CurrentBal,cDebit,"
+               "cCredit,YDebit,YCredit,\"Year\",Period) values('2121001','宏达','负债','2121',1,0,0,0,0,0,0,0,2005,3);"
+               "update aMyAccList set LastLevel=0 where AccID='2121'"
+            << "试算不平衡,请检查!\n科目 2121 应付账款：期末余额 3000.00，下级科目合计 0.00";
+        QTest::newRow("sub-account's period debit apart")
+            << "update aMyAccList set cDebit=5,cCredit=5 where AccID='1131001' and Period=3"
+            << "试算不平衡,请检查!\n科目 1131 应收账款：本期借方 0.00，下级科目合计 5.00";
     }
     void checksStopTheClosing() {
         QFETCH(QString, fixture);
@@ -216,8 +246,83 @@ private slots:
         ui.ExpectMessage(message);
         QCOMPARE(CloseMonth(book.Conn()), ClosingOutcome::Stopped);
         QVERIFY(ui.Verify());
+        QCOMPARE(ui.Messages().last(), message);
         QCOMPARE(book.Digest(), before);
         QCOMPARE(gCurPeriod, short(3));
+    }
+
+    // Every parent against its sub-accounts of the next level: a credit-side
+    // sub-account counts against a debit-side parent; the deeper levels are
+    // held to their own parents, or to the nearest the chart holds.
+    void parentsAgainstTheirSubAccounts() {
+        ClosingBook book(3);
+        Connection& c = book.Conn();
+        QCOMPARE(ParentBalanceProblem(c, 2005, 3), QString());
+        book.Exec("insert into aMyAccList(AccID,AccName,AccType,LastLevel,DC,CurrentBal,cDebit,cCredit,\"Year\","
+                  "Period) values('1131002','坏账准备','资产',1,0,500,0,0,2005,3),"
+                  "('113100101','华联一店','资产',1,1,1500,0,0,2005,3),"
+                  "('113100102','华联二店','资产',1,1,500,0,0,2005,3),"
+                  "('113109901','直属','资产',1,1,100,0,0,2005,3)");
+        // 113109901 has no account of the level between: it counts to 1131.
+        book.Exec("update aMyAccList set CurrentBal=1600 where AccID='1131' and Period=3");
+        QCOMPARE(ParentBalanceProblem(c, 2005, 3), QString());
+        book.Exec("update aMyAccList set CurrentBal=400 where AccID='113100102'");
+        QCOMPARE(ParentBalanceProblem(c, 2005, 3),
+                 QString("科目 1131001 华联：期末余额 2000.00，下级科目合计 1900.00"));
+    }
+
+    // The voucher saved and posted on an account that the bookkeeper then
+    // gives a sub-account: the closing names it; withdrawn, moved onto the
+    // sub-account and posted again, the period closes.
+    void aVoucherOnAnAccountGivenASubAccount() {
+        ClosingBook book(3);
+        book.CheckIntegrityAtEnd();
+        Connection& c = book.Conn();
+        VoucherDraft draft;
+        draft.year = 2005;
+        draft.period = 3;
+        draft.word = QStringLiteral("记");
+        draft.number = QStringLiteral("2");
+        draft.date = QStringLiteral("2005年03月20日");
+        draft.keeper = QStringLiteral("System");
+        draft.lines = {{QStringLiteral("存款"), QStringLiteral("1002"), QString(), 100, 0},
+                       {QStringLiteral("存款"), QStringLiteral("3101"), QString(), 0, 100}};
+        QVERIFY(WriteVoucher(c, draft).saved);
+        QVERIFY(PostOneVoucher(c, 2005, 3, draft.word, draft.number, gUserName, TodayPostDate()));
+        AccountEntry sub;
+        sub.accID = QStringLiteral("1002001");
+        sub.accName = QStringLiteral("工行");
+        sub.accType = QStringLiteral("资产");
+        sub.superAcc = QStringLiteral("1002");
+        sub.superAccName = QStringLiteral("银行存款");
+        QVERIFY(InsertAcc(c, sub, 2005, 3));
+
+        const QString before = book.Digest();
+        {
+            UiScript ui;
+            ui.ExpectMessage("尚有有误的凭证,不能结账!\n凭证 记-2：该凭证第1行的科目“1002”已有下级科目，不是末级科目");
+            QCOMPARE(CloseMonth(c), ClosingOutcome::Stopped);
+            QVERIFY(ui.Verify());
+        }
+        QCOMPARE(book.Digest(), before);
+        QCOMPARE(gCurPeriod, short(3));
+
+        int count = 0;
+        const QVector<VoucherChoice> withdraw{{draft.word, draft.number, 3, true, false}};
+        QCOMPARE(ApplyPostChoices(c, 2005, withdraw, gUserName, TodayPostDate(), &count), BatchOutcome::Done);
+        QCOMPARE(ApplyAuditChoices(c, 2005, withdraw, gUserName, &count), BatchOutcome::Done);
+        draft.readWord = draft.word;
+        draft.readNumber = draft.number;
+        draft.lines[0].accID = QStringLiteral("1002001");
+        QVERIFY(WriteVoucher(c, draft).saved);
+        QVERIFY(PostOneVoucher(c, 2005, 3, draft.word, draft.number, gUserName, TodayPostDate()));
+        VERIFY_BALANCES(c);
+        UiScript ui;
+        ui.ExpectMessage(kIncome, ui::vbYes).ExpectMessage(kDone);
+        QCOMPARE(CloseMonth(c), ClosingOutcome::Closed);
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Figures("1002", 2005, 4).section('|', 0, 0), QString("100"));
+        QCOMPARE(book.Figures("1002001", 2005, 4).section('|', 0, 0), QString("100"));
     }
 
     void balanceTestToFifteenDigits() {
@@ -409,7 +514,7 @@ private slots:
     void aSecondCopyWhileTheClosingWaits_data() {
         QTest::addColumn<int>("current");
         QTest::addColumn<bool>("empty");        // the period had no voucher before
-        QTest::addColumn<QString>("meanwhile"); // saved, posted or closed
+        QTest::addColumn<QString>("meanwhile"); // saved, posted, closed, or a sub-account's code
         QTest::addColumn<QString>("message");   // the closing's last message
         QTest::newRow("saved at the question") << 3 << false << "saved"
                                                << "尚有未登账的凭证,不能结账!";
@@ -423,6 +528,17 @@ private slots:
                                              << "尚有未登账的凭证,不能结账!";
         QTest::newRow("posted at the backup") << 12 << false << "posted"
                                               << "月末结账完成！";
+        // The other copy gives an account a sub-account: one the period's
+        // voucher stands on, or one with a balance.
+        QTest::newRow("voucher's account given a sub-account at the question")
+            << 3 << false << "3101001"
+            << "尚有有误的凭证,不能结账!\n凭证 记-1：该凭证第2行的科目“3101”已有下级科目，不是末级科目";
+        QTest::newRow("account with a balance given a sub-account at the question")
+            << 3 << false << "2121001"
+            << "试算不平衡,请检查!\n科目 2121 应付账款：期末余额 3000.00，下级科目合计 0.00";
+        QTest::newRow("voucher's account given a sub-account at the backup")
+            << 12 << false << "3101001"
+            << "尚有有误的凭证,不能结账!\n凭证 记-1：该凭证第2行的科目“3101”已有下级科目，不是末级科目";
     }
     void aSecondCopyWhileTheClosingWaits() {
         QFETCH(int, current);
@@ -442,6 +558,16 @@ private slots:
         RaceScript ui;
         ui.at = empty ? kEmpty : yearEnd ? QString() : kIncome;
         ui.act = [&] {
+            if (meanwhile.startsWith("3101") || meanwhile.startsWith("2121")) {
+                AccountEntry sub;
+                sub.accID = meanwhile;
+                sub.accName = QStringLiteral("下级");
+                sub.accType = meanwhile.startsWith("3") ? QStringLiteral("权益") : QStringLiteral("负债");
+                sub.superAcc = meanwhile.left(4);
+                sub.debit = false;
+                QVERIFY(InsertAcc(other, sub, 2005, short(current)));
+                return;
+            }
             if (meanwhile == "closed") {
                 other.Execute(QStringLiteral("update aPeriod set Flag=1,isCurrentPeriod=0 where Period=3;"
                                              "update aPeriod set isCurrentPeriod=1 where Period=4"));

@@ -10,6 +10,8 @@
 #include "platform/db/transaction.h"
 #include "platform/os/ui.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int kInfo = int(ui::vbOKOnly) | ui::vbInformation;
@@ -33,6 +35,8 @@ bool SearchAccID(Connection& conn, const QString& strAccID) {
     return conn.Exists(QStringLiteral("SELECT 1 FROM aVoucher WHERE AccID >= ? AND AccID < ? LIMIT 1"),
                        {strAccID, PrefixUpper(strAccID)});
 }
+
+QString AccountUsedMessage() { return QStringLiteral("此科目已经在业务中使用，不可以修改和删除！"); }
 
 bool InsertAcc(Connection& conn, const AccountEntry& e, short year, short period) {
     try {
@@ -111,6 +115,32 @@ bool DeleteAcc(Connection& conn, const AccountEntry& e, short year, short period
         if (ui::MsgBox(msg::ConfirmDelete(), int(ui::vbOKCancel) | ui::vbInformation) != ui::vbOK) return false;
 
         Transaction tx(conn);
+        // The editor's refusals rest on what it read, and the confirmation may
+        // stay open while another copy of the program saves a voucher on the
+        // account, gives it a sub-account or moves its balance: they are made
+        // again on the stored rows. An account gone already leaves nothing to do.
+        QString refusal;
+        Recordset row = conn.OpenRecordset(QStringLiteral("SELECT LastLevel, CurrentBal FROM aMyAccList "
+                                                          "WHERE AccID = ? AND \"Year\" = ? AND Period = ?"),
+                                           {e.accID, year, period});
+        if (row.IsEOF())
+            refusal = msg::DeletedByOther();
+        else if (SearchAccID(conn, e.accID))
+            refusal = AccountUsedMessage();
+        else if (Num(row.Fields(0).Value()) == 0 ||
+                 conn.Exists(QStringLiteral("SELECT 1 FROM aMyAccList WHERE AccID > ? AND AccID < ? "
+                                            "AND \"Year\" = ? AND Period = ? LIMIT 1"),
+                             {e.accID, PrefixUpper(e.accID), year, period}))
+            refusal = QStringLiteral("此科目非末级科目，不可以删除");
+        else if (started && std::llround(Num(row.Fields(1).Value()) * 100.0) != 0)
+            refusal = QStringLiteral("此科目余额不为零，不可以删除");
+        if (!refusal.isEmpty()) {
+            row.Close();
+            tx.Rollback();
+            ui::MsgBox(refusal, kInfo);
+            return false;
+        }
+        row.Close();
         const QString& parent = e.superAcc;
         const int under = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM aMyAccList WHERE AccID >= ? AND AccID < ? "
                                                      "AND AccID <> ? AND \"Year\" = ? AND Period = ?"),

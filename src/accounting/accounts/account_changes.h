@@ -26,6 +26,8 @@ struct AccountEntry {
 // True when the code or any longer code beginning with it has a line in the
 // vouchers of the current year (a range read of the AccID index).
 bool SearchAccID(Connection& conn, const QString& strAccID);
+// "此科目已经在业务中使用，不可以修改和删除！": the refusal of an account so used.
+QString AccountUsedMessage();
 
 // Stores a new account in period year/period: one row, last level with zero
 // balances; its parent stops being last level in every period; the account
@@ -44,6 +46,10 @@ bool UpdateAcc(Connection& conn, const AccountEntry& entry, short year, short pe
 
 // Deletes the account of the period after the refusals and the confirmation:
 // not last level, a started book with a balance; before the start its
-// amounts are taken out of every ancestor. True when the row was deleted;
-// false when refused, cancelled or failed (each with its message).
+// amounts are taken out of every ancestor. After the confirmation, inside the
+// delete's transaction, the stored rows are asked again: an account that
+// vouchers use (AccountUsedMessage), that has sub-accounts, or that carries a
+// balance in a started book is refused, and so is one already deleted. True
+// when the row was deleted; false when refused, cancelled or failed (each
+// with its message).
 bool DeleteAcc(Connection& conn, const AccountEntry& entry, short year, short period);

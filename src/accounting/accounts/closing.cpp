@@ -1,5 +1,6 @@
 #include "accounting/accounts/closing.h"
 
+#include "accounting/vouchers/voucher_soundness.h"
 #include "common/book_files.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
@@ -14,7 +15,9 @@
 #include "platform/runtime/runtime.h"
 
 #include <QFileInfo>
+#include <QHash>
 
+#include <cmath>
 
 namespace {
 
@@ -192,6 +195,90 @@ bool CheckBalanceEquation(Connection& conn, short year, short period) {
     return QString::number(left, 'g', 15) == QString::number(right, 'g', 15);
 }
 
+namespace {
+
+struct AccountFigures {
+    QString name;
+    // DC; a row without a side counts as credit, as in the balance test.
+    bool debit = true;
+    qint64 current = 0, cDebit = 0, cCredit = 0; // whole cents
+};
+
+qint64 CentsOf(const QVariant& v) { return std::llround(RoundTo(v.isNull() ? 0.0 : v.toDouble(), 2) * 100.0); }
+
+QString MoneyText(qint64 cents) { return QString::number(double(cents) / 100.0, 'f', 2); }
+
+} // namespace
+
+QString ParentBalanceProblem(Connection& conn, short year, short period) {
+    QVector<int> levels;
+    int length = 0;
+    for (QChar c : gAccStruct) {
+        if (!c.isDigit()) break;
+        length += c.digitValue();
+        if (length > 0 && (levels.isEmpty() || levels.last() != length)) levels.append(length);
+    }
+    if (levels.size() < 2) return QString();
+
+    QHash<QString, AccountFigures> accounts;
+    QStringList order;
+    Recordset rs =
+        conn.OpenRecordset(QStringLiteral("SELECT AccID, AccName, DC, CurrentBal, cDebit, cCredit "
+                                          "FROM aMyAccList WHERE \"Year\" = ? AND Period = ? ORDER BY AccID"),
+                           {year, period});
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        const QString id = FieldValue(rs.Fields(0)).toString();
+        if (id.isEmpty() || accounts.contains(id)) continue; // a row held twice over counts once
+        AccountFigures a;
+        a.name = FieldValue(rs.Fields(1)).toString();
+        a.debit = rs.Value(2).toDouble() != 0;
+        a.current = CentsOf(rs.Value(3));
+        a.cDebit = CentsOf(rs.Value(4));
+        a.cCredit = CentsOf(rs.Value(5));
+        accounts.insert(id, a);
+        order << id;
+    }
+
+    // Each parent against the sum of its children of the next level (or of a
+    // deeper one, where the level between is missing), on the parent's side;
+    // the first that differs is named.
+    struct Sum {
+        bool any = false;
+        qint64 current = 0, cDebit = 0, cCredit = 0;
+    };
+    QHash<QString, Sum> sums;
+    for (const QString& id : order) {
+        const int at = levels.indexOf(int(id.size()));
+        if (at <= 0) continue;
+        // The nearest ancestor the chart holds: the rebuild rolls an account
+        // up to every code prefix there is, a missing level between them or not.
+        auto parent = accounts.constEnd();
+        for (int up = at - 1; up >= 0 && parent == accounts.constEnd(); --up)
+            parent = accounts.constFind(id.left(levels.at(up)));
+        if (parent == accounts.constEnd()) continue;
+        const AccountFigures& child = accounts[id];
+        Sum& s = sums[parent.key()];
+        s.any = true;
+        s.current += child.debit == parent->debit ? child.current : -child.current;
+        s.cDebit += child.cDebit;
+        s.cCredit += child.cCredit;
+    }
+    for (const QString& id : order) {
+        const auto s = sums.constFind(id);
+        if (s == sums.constEnd() || !s->any) continue;
+        const AccountFigures& a = accounts[id];
+        QString what;
+        if (s->current != a.current)
+            what = QStringLiteral("期末余额 %1，下级科目合计 %2").arg(MoneyText(a.current), MoneyText(s->current));
+        else if (s->cDebit != a.cDebit)
+            what = QStringLiteral("本期借方 %1，下级科目合计 %2").arg(MoneyText(a.cDebit), MoneyText(s->cDebit));
+        else if (s->cCredit != a.cCredit)
+            what = QStringLiteral("本期贷方 %1，下级科目合计 %2").arg(MoneyText(a.cCredit), MoneyText(s->cCredit));
+        if (!what.isEmpty()) return QStringLiteral("科目 %1 %2：%3").arg(id, a.name, what);
+    }
+    return QString();
+}
+
 YearEndBackup BackupBeforeYearEnd(Connection& conn, QWidget* owner, short year, short lastPeriod, QString* error) {
     const QString proposed = QStringLiteral("Bak") + QString::number(year) + QString::number(lastPeriod);
     QString name = ui::GetSaveFileName(owner, QString(), QStringLiteral("*.kv|*.kv"),
@@ -280,43 +367,64 @@ namespace {
 
 // The tests that decide whether the period may be closed, each with the
 // message that refuses the closing when it fails.
-enum class ClosingCheck { PeriodOpen, AllPosted, ProfitLossCarried, TrialBalanced };
+enum class ClosingCheck { PeriodOpen, AllPosted, VouchersSound, ProfitLossCarried, TrialBalanced, LevelsAgree };
 
+const QString kTrialUnbalanced = QStringLiteral("试算不平衡,请检查!");
+const QString kVouchersUnsound = QStringLiteral("尚有有误的凭证,不能结账!");
+
+// The refusal of a check whose query could not be made.
 QString RefusalOf(ClosingCheck check) {
     switch (check) {
         case ClosingCheck::PeriodOpen: return QString::fromUtf8(kMonthClosedText);
         case ClosingCheck::AllPosted: return QStringLiteral("尚有未登账的凭证,不能结账!");
+        case ClosingCheck::VouchersSound: return kVouchersUnsound;
         case ClosingCheck::ProfitLossCarried: return QStringLiteral("您还没有进行结转损益，所以现在不能进行月未结账。");
-        case ClosingCheck::TrialBalanced: return QStringLiteral("试算不平衡,请检查!");
+        case ClosingCheck::TrialBalanced:
+        case ClosingCheck::LevelsAgree: return kTrialUnbalanced;
     }
     return QString();
 }
 
-// Whether the check holds for the book as it stands; a failing query throws.
-bool Holds(Connection& conn, ClosingCheck check, short year, short period) {
+// The refusal of the check for the book as it stands, or empty when it
+// holds; a failing query throws.
+QString Refusal(Connection& conn, ClosingCheck check, short year, short period) {
     switch (check) {
         // Not flagged closed, and still the current period: another copy of
         // the program may have closed it since this one read its period.
-        case ClosingCheck::PeriodOpen: return IsOpenCurrentPeriod(conn, year, period);
+        case ClosingCheck::PeriodOpen: return IsOpenCurrentPeriod(conn, year, period) ? QString() : RefusalOf(check);
         case ClosingCheck::AllPosted:
-            return !conn.Exists(QStringLiteral("SELECT 1 FROM aVoucher WHERE \"Year\" = ? AND Period = ? "
-                                               "AND ISPost = 0 LIMIT 1"),
-                                {year, period});
-        case ClosingCheck::ProfitLossCarried: return IsProfitLossCarried(conn, year, period);
-        case ClosingCheck::TrialBalanced: return CheckBalanceEquation(conn, year, period);
+            return conn.Exists(QStringLiteral("SELECT 1 FROM aVoucher WHERE \"Year\" = ? AND Period = ? "
+                                              "AND ISPost = 0 LIMIT 1"),
+                               {year, period})
+                       ? RefusalOf(check)
+                       : QString();
+        case ClosingCheck::VouchersSound: {
+            const QVector<UnsoundVoucher> unsound = UnsoundVouchers(conn, year, period, false);
+            return unsound.isEmpty() ? QString() : kVouchersUnsound + QLatin1Char('\n') + UnsoundVouchersText(unsound);
+        }
+        case ClosingCheck::ProfitLossCarried:
+            return IsProfitLossCarried(conn, year, period) ? QString() : RefusalOf(check);
+        case ClosingCheck::TrialBalanced:
+            return CheckBalanceEquation(conn, year, period) ? QString() : RefusalOf(check);
+        case ClosingCheck::LevelsAgree: {
+            const QString problem = ParentBalanceProblem(conn, year, period);
+            return problem.isEmpty() ? QString() : kTrialUnbalanced + QLatin1Char('\n') + problem;
+        }
     }
-    return false;
+    return RefusalOf(check);
 }
 
 // Before the questions: a check whose query fails stops the closing with the
 // check's own message, as if it had failed. The refusal, or empty.
 QString RefusalBefore(Connection& conn, std::initializer_list<ClosingCheck> checks, short year, short period) {
     for (ClosingCheck check : checks) {
-        bool holds = false;
+        QString refusal;
         try {
-            holds = Holds(conn, check, year, period);
-        } catch (const DbError&) {}
-        if (!holds) return RefusalOf(check);
+            refusal = Refusal(conn, check, year, period);
+        } catch (const DbError&) {
+            refusal = RefusalOf(check);
+        }
+        if (!refusal.isEmpty()) return refusal;
     }
     return QString();
 }
@@ -326,9 +434,12 @@ QString RefusalBefore(Connection& conn, std::initializer_list<ClosingCheck> chec
 // the program saves, posts or closes. A failing query here takes the
 // closing's failure path. The refusal, or empty.
 QString RefusalInside(Connection& conn, short year, short period) {
-    for (ClosingCheck check : {ClosingCheck::PeriodOpen, ClosingCheck::AllPosted, ClosingCheck::ProfitLossCarried,
-                               ClosingCheck::TrialBalanced})
-        if (!Holds(conn, check, year, period)) return RefusalOf(check);
+    for (ClosingCheck check :
+         {ClosingCheck::PeriodOpen, ClosingCheck::AllPosted, ClosingCheck::VouchersSound,
+          ClosingCheck::ProfitLossCarried, ClosingCheck::TrialBalanced, ClosingCheck::LevelsAgree}) {
+        const QString refusal = Refusal(conn, check, year, period);
+        if (!refusal.isEmpty()) return refusal;
+    }
     return QString();
 }
 
@@ -342,7 +453,11 @@ ClosingOutcome CloseMonth(Connection& conn, const ClosingContext& context) {
     };
 
     // 1, 2. A period closed already; vouchers of the period not posted yet.
-    QString refusal = RefusalBefore(conn, {ClosingCheck::PeriodOpen, ClosingCheck::AllPosted}, year, period);
+    // A voucher of the period that may not stand in the balances (a line on an
+    // account with sub-accounts or not in the chart, debits and credits apart,
+    // the incomplete mark) is told here too, before any question.
+    QString refusal = RefusalBefore(
+        conn, {ClosingCheck::PeriodOpen, ClosingCheck::AllPosted, ClosingCheck::VouchersSound}, year, period);
     if (!refusal.isEmpty()) return stop(refusal);
     // 3. An empty period is closed only when the user says so; its balances
     // are then what a rebuild from no postings gives.
@@ -365,8 +480,14 @@ ClosingOutcome CloseMonth(Connection& conn, const ClosingContext& context) {
     if (ui::MsgBox(QStringLiteral("请在结转损益之前计算并打印出损益表。\r\n是否确定已打印出损益表？"), kQuestion) !=
         ui::vbYes)
         return ClosingOutcome::Stopped;
-    // 5, 6. Profit and loss carried over; the trial balance.
-    refusal = RefusalBefore(conn, {ClosingCheck::ProfitLossCarried, ClosingCheck::TrialBalanced}, year, period);
+    // 5, 6. Profit and loss carried over; the trial balance, of the
+    // first-level accounts and then of every parent against its children.
+    // The vouchers are looked at again first: an account given a
+    // sub-account during the questions shows as the voucher standing on it.
+    refusal = RefusalBefore(conn,
+                            {ClosingCheck::VouchersSound, ClosingCheck::ProfitLossCarried, ClosingCheck::TrialBalanced,
+                             ClosingCheck::LevelsAgree},
+                            year, period);
     if (!refusal.isEmpty()) return stop(refusal);
     // 7. Month end or year end; a year end is backed up before anything is
     // written. The number of periods changes only at a year end, which moves

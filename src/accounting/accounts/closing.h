@@ -36,6 +36,12 @@ short GetLastPeriod(Connection& conn, short year);
 // against equity + liabilities + credit-side profit and loss, equal to 15
 // significant digits.
 bool CheckBalanceEquation(Connection& conn, short year, short period);
+// The trial balance of the levels below the first: empty when every account
+// that has sub-accounts (by the levels of gAccStruct) holds, in the period,
+// the sums of its sub-accounts of the next level (closing balance, taken on
+// the parent's side, and the period's debits and credits); else the first
+// parent that differs, as "科目 1911 待处理财产损溢：期末余额 100.00，下级科目合计 0.00".
+QString ParentBalanceProblem(Connection& conn, short year, short period);
 double GetTypeBalance(Connection& conn, short year, short period, const QString& accType, bool debitSide);
 double GetProfitLossBalance(Connection& conn, short year, short period, bool dc);
 

@@ -833,9 +833,9 @@ void frmAVoucher::kvbGroup_Click(int index) {
                                       &refusal);
             });
             if (!stale.isEmpty()) refusal = stale;
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
             frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
-            Say(PostFailedMessage());
+            Say(PostFailedMessage(e.description));
             return;
         }
         if (!refusal.isEmpty()) {

@@ -23,12 +23,13 @@ void frmAVoucherPost::ApplySelection() {
     BatchDetail detail;
     // The flags and the rebuild of the balances go together: "登账成功！" only
     // when both are kept.
+    QString error;
     const BatchOutcome outcome =
-        ApplyPostChoices(*gConn, gCurYear, Choices(), gUserName, TodayPostDate(), &count, nullptr, &detail);
+        ApplyPostChoices(*gConn, gCurYear, Choices(), gUserName, TodayPostDate(), &count, &error, &detail);
     frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
     switch (outcome) {
         case BatchOutcome::FlagsFailed: ui::MsgBox(QStringLiteral("登账失败！"), ui::vbInformation); return;
-        case BatchOutcome::RebuildFailed: ui::MsgBox(PostFailedMessage(), ui::vbInformation); return;
+        case BatchOutcome::RebuildFailed: ui::MsgBox(PostFailedMessage(error), ui::vbInformation); return;
         // Another copy of the program closed the period since the login.
         case BatchOutcome::PeriodClosed: ui::MsgBox(PostPeriodMessage(), ui::vbInformation); return;
         case BatchOutcome::Nothing:

@@ -1,6 +1,7 @@
 #include "accounting/vouchers/post_vouchers.h"
 
 #include "accounting/vouchers/voucher_records.h"
+#include "accounting/vouchers/voucher_soundness.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
@@ -54,6 +55,15 @@ qint64 Cents(double sum) {
 
 QString PostFailedMessage() { return QStringLiteral("过账失败！请检查各凭证是否正确。"); }
 
+namespace {
+const QString kUnsoundLead = QStringLiteral("下列已登账的凭证有误，请先取消登账，修改后再登账：");
+} // namespace
+
+QString PostFailedMessage(const QString& description) {
+    if (!description.startsWith(kUnsoundLead)) return PostFailedMessage();
+    return PostFailedMessage() + QLatin1Char('\n') + description;
+}
+
 QStringList AccountAncestors(const QString& accID, const QString& accStruct) {
     QStringList out;
     for (int len : LevelLengths(accStruct)) {
@@ -76,6 +86,13 @@ void RebuildPeriodBalances(Connection& conn, short year, short period, const QSt
                            short startMonth) {
     Transaction tx(conn);
     const QVariantList yp{int(year), int(period)};
+
+    // A posted voucher that may not stand in the balances stops the rebuild
+    // before anything is written: summed as it is, its amounts would sit on a
+    // parent beside its children's, or on no account, or on one side only.
+    const QVector<UnsoundVoucher> unsound = UnsoundVouchers(conn, year, period, true);
+    if (!unsound.isEmpty())
+        throw DbError(kPostedVoucherUnsound, kUnsoundLead + QLatin1Char('\n') + UnsoundVouchersText(unsound));
 
     // Nulls in the balance columns of any row become 0 (they would poison every sum).
     conn.Execute(QStringLiteral(
@@ -187,9 +204,9 @@ bool PostVouchers(Connection& conn) {
         RebuildCurrentBalances(conn);
         tx.Commit();
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
-        ui::MsgBox(PostFailedMessage(), ui::vbInformation, QString::fromUtf8(ui::kDefaultTitle));
+        ui::MsgBox(PostFailedMessage(e.description), ui::vbInformation, QString::fromUtf8(ui::kDefaultTitle));
         return false;
     }
 }

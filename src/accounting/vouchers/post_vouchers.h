@@ -31,6 +31,14 @@ short GetStartYear(Connection& conn);
 // own when called alone); raises DbError and leaves the rolling back to the
 // caller. Callers that change posting flags run the flags and this in one
 // transaction, so flags never stand over stale balances.
+//
+// A posted voucher of the period that fails the voucher check
+// (voucher_soundness.h: a line on an account missing from the chart or with
+// sub-accounts, debits and credits apart, the incomplete mark) is never
+// summed: the rebuild writes nothing and raises kPostedVoucherUnsound, whose
+// description (UnsoundPostedText) names the vouchers and what is wrong. Its
+// posting is to be withdrawn and the voucher mended before the period's
+// balances can be rebuilt again.
 void RebuildPeriodBalances(Connection& conn, short year, short period, const QString& accStruct, short startYear,
                            short startMonth);
 // The same for gCurYear and gCurPeriod with the book's start and gAccStruct.
@@ -48,5 +56,10 @@ bool PostVouchers(Connection& conn);
 // the first 4, 7, 9, 11 and 13 characters) that are shorter than the code.
 QStringList AccountAncestors(const QString& accID, const QString& accStruct);
 
-// The message the entry point shows when a rebuild fails.
+// The error number of that refusal: the program's own, never the engine's.
+constexpr int kPostedVoucherUnsound = 0x4B560001;
+
+// The message the entry point shows when a rebuild fails; given the failure's
+// description, a refusal of unsound posted vouchers is shown after it.
 QString PostFailedMessage();
+QString PostFailedMessage(const QString& description);

@@ -1,4 +1,5 @@
 #include "accounting/vouchers/voucher_records.h"
+#include "accounting/vouchers/voucher_soundness.h"
 
 #include "accounting/voucher_numbers.h"
 #include "accounting/vouchers/post_vouchers.h"
@@ -306,8 +307,7 @@ StoredMarks ReadMarks(Connection& conn, short year, short period, const QString&
     return m;
 }
 
-const QString kIncompleteText =
-    QStringLiteral("该凭证是不完整的凭证（自动转账设置有错误），请先在凭证审核窗口中逐张核对审核！");
+const QString kIncompleteText = VoucherIncompleteReason();
 
 // A voucher marked incomplete, looked at in the voucher window: the mark
 // stands for lines that did not keep the word rules; when the stored lines
@@ -399,19 +399,13 @@ QString StoredVoucherProblem(Connection& conn, short year, short period, const Q
         const QString line = FieldValue(rs.Fields(0)).toString();
         const QString acc = FieldValue(rs.Fields(1)).toString();
         const QVariant last = rs.Value(5);
-        if (IsBlank(acc) || !last.isValid() || last.isNull()) {
-            return QStringLiteral("该凭证第%1行的科目%2不在本期科目表中，请先补全凭证的科目！")
-                .arg(line, IsBlank(acc) ? QStringLiteral("为空，") : QStringLiteral("“%1”").arg(acc));
-        }
-        if (last.toInt() == 0) {
-            return QStringLiteral("该凭证第%1行的科目“%2”已有下级科目，不是末级科目，请先将金额改记到它的下级科目！")
-                .arg(line, acc);
-        }
+        if (IsBlank(acc) || !last.isValid() || last.isNull()) return AccountMissingReason(line, acc);
+        if (last.toInt() == 0) return AccountNotLastLevelReason(line, acc);
         debit += Cents(rs.Value(2).toDouble());
         credit += Cents(rs.Value(3).toDouble());
         incomplete = incomplete || rs.Value(4).toInt() != 0;
     }
-    if (debit != credit) return QStringLiteral("该凭证借贷方发生额不平，请先调整凭证！");
+    if (debit != credit) return VoucherUnbalancedReason();
     if (incomplete) return kIncompleteText;
     return QString();
 }

@@ -488,7 +488,7 @@ void frmAccEdit::DeleteCommand() {
         return;
     }
     if (used) {
-        ui::MsgBox(QStringLiteral("此科目已经在业务中使用，不可以修改和删除！"), kInfo);
+        ui::MsgBox(AccountUsedMessage(), kInfo);
         fEdit = false;
         LockControls(this, true);
         strState_AccEdit.clear();

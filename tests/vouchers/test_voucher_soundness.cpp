@@ -1,0 +1,215 @@
+// Vouchers that may not stand in the balances: the check over a period
+// agrees with the check of one voucher, and the rebuild of the balances
+// refuses a posted voucher that fails it, writing nothing, until its posting
+// is withdrawn.
+#include "accounting/accounts/account_changes.h"
+#include "accounting/vouchers/post_vouchers.h"
+#include "accounting/vouchers/voucher_records.h"
+#include "accounting/vouchers/voucher_soundness.h"
+#include "common/login_state.h"
+#include "platform/db/connection.h"
+#include "platform/db/db_error.h"
+#include "support/balances_check.h"
+#include "support/posting_book.h"
+#include "support/ui_script.h"
+
+#include <QtTest>
+
+namespace {
+
+void AddLine(TestBook& book, const QString& number, int line, const QString& acc, double debit, double credit,
+             bool posted, bool isFalse = false) {
+    book.Exec(QStringLiteral("insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line,StampDate,Description,"
+                             "AccID,Debit,Credit,Keeper,ISPost,ISCheck,IsFalse,DataSource,GlAdd) "
+                             "values(2024,3,'记',?,?,'2024年03月05日','摘要',?,?,?,'张三',?,?,?,'凭证录入','0')"),
+              {number, QString::number(line), acc, debit, credit, posted ? 1 : 0, posted ? 1 : 0, isFalse ? 1 : 0});
+}
+
+// Opens the sub-account 1911001 under 1911 as the account editor stores it.
+void OpenSubAccountOf1911(PostingBook& book) {
+    AccountEntry e;
+    e.accID = QStringLiteral("1911001");
+    e.accName = QStringLiteral("待处理流动资产损溢");
+    e.superAcc = QStringLiteral("1911");
+    e.superAccName = QStringLiteral("待处理财产损溢");
+    QVERIFY(InsertAcc(book.Conn(), e, 2024, 3));
+}
+
+// A fault that comes to voucher 记-1 (debit `acc` 100, credit 1001 100,
+// posted) once it stands in the balances.
+enum class Fault { None, SubAccountOpened, MarkedIncomplete, CentOff, AccountGone };
+
+void Break(PostingBook& book, Fault fault) {
+    switch (fault) {
+        case Fault::None: break;
+        case Fault::SubAccountOpened: OpenSubAccountOf1911(book); break;
+        case Fault::MarkedIncomplete:
+            book.Exec(QStringLiteral("update aVoucher set IsFalse=1 where TransID='1'"));
+            break;
+        case Fault::CentOff:
+            book.Exec(QStringLiteral("update aVoucher set Credit=99.99 where TransID='1' and Line='2'"));
+            break;
+        case Fault::AccountGone:
+            book.Exec(QStringLiteral("delete from aMyAccList where AccID='1911' and \"Year\"=2024 and Period=3"));
+            break;
+    }
+}
+
+QString Reasons(Connection& c) {
+    QStringList out;
+    for (const UnsoundVoucher& v : UnsoundVouchers(c, 2024, 3, false)) out << UnsoundVoucherText(v);
+    return out.join(QLatin1Char('\n'));
+}
+
+QString BalancesDigest(PostingBook& book) {
+    return book
+        .Scalar(QStringLiteral("select group_concat(AccID||':'||ifnull(cDebit,'')||'/'||ifnull(cCredit,'')||'/'||"
+                               "ifnull(YDebit,'')||'/'||ifnull(CurrentBal,''),' ') from (select * from aMyAccList "
+                               "order by \"Year\",Period,AccID)"))
+        .toString();
+}
+
+} // namespace
+
+class TestVoucherSoundness : public QObject {
+    Q_OBJECT
+private slots:
+    // Each voucher of the table is judged alike by the check of one voucher
+    // and by the check over the period, which names it with its reason.
+    void periodCheckAgreesWithTheOneVoucherCheck_data() {
+        QTest::addColumn<QStringList>("lines"); // "account debit credit" each
+        QTest::addColumn<bool>("incomplete");
+        QTest::addColumn<bool>("subAccountAfter"); // 1911001 opened after the voucher was saved
+        QTest::addColumn<QString>("reason");       // empty: sound
+        QTest::newRow("sound") << QStringList{"5502 100 0", "1001 0 100"} << false << false << QString();
+        QTest::newRow("cents of doubles")
+            << QStringList{"5502 0.1 0", "5502 0.2 0", "1001 0 0.3"} << false << false << QString();
+        QTest::newRow("red ink") << QStringList{"5502 -40 0", "1001 0 -40"} << false << false << QString();
+        QTest::newRow("1911 before its sub-account")
+            << QStringList{"1911 100 0", "1001 0 100"} << false << true
+            << "凭证 记-1：该凭证第1行的科目“1911”已有下级科目，不是末级科目，请先将金额改记到它的下级科目！";
+        QTest::newRow("a parent from the start")
+            << QStringList{"1001 0 50", "1002 50 0"} << false << false
+            << "凭证 记-1：该凭证第2行的科目“1002”已有下级科目，不是末级科目，请先将金额改记到它的下级科目！";
+        QTest::newRow("marked incomplete")
+            << QStringList{"5502 80 0", "1001 0 80"} << true << false
+            << "凭证 记-1：该凭证是不完整的凭证（自动转账设置有错误），请先在凭证审核窗口中逐张核对审核！";
+        QTest::newRow("incomplete without an account")
+            << QStringList{"5502 80 0", "- 0 80"} << true << false
+            << "凭证 记-1：该凭证第2行的科目为空，不在本期科目表中，请先补全凭证的科目！";
+        QTest::newRow("a cent off") << QStringList{"5502 50 0", "1001 0 49.99"} << false << false
+                                    << "凭证 记-1：该凭证借贷方发生额不平，请先调整凭证！";
+        QTest::newRow("account not in the chart")
+            << QStringList{"5502 10 0", "9999 0 10"} << false << false
+            << "凭证 记-1：该凭证第2行的科目“9999”不在本期科目表中，请先补全凭证的科目！";
+        QTest::newRow("the lowest failing line is named")
+            << QStringList{"5502 10 0", "9999 0 5", "1002 0 4"} << false << false
+            << "凭证 记-1：该凭证第2行的科目“9999”不在本期科目表中，请先补全凭证的科目！";
+    }
+    void periodCheckAgreesWithTheOneVoucherCheck() {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, incomplete);
+        QFETCH(bool, subAccountAfter);
+        QFETCH(QString, reason);
+        PostingBook book;
+        int n = 0;
+        for (const QString& l : lines) {
+            const QStringList p = l.split(u' ');
+            AddLine(book, QStringLiteral("1"), ++n, p[0] == u"-" ? QString() : p[0], p[1].toDouble(), p[2].toDouble(),
+                    false, incomplete);
+        }
+        // A sound voucher beside it is never named.
+        AddLine(book, QStringLiteral("2"), 1, QStringLiteral("5502"), 7, 0, false);
+        AddLine(book, QStringLiteral("2"), 2, QStringLiteral("1001"), 0, 7, false);
+        if (subAccountAfter) OpenSubAccountOf1911(book);
+
+        QCOMPARE(Reasons(book.Conn()), reason);
+        // Only posted vouchers when asked: these are not.
+        QVERIFY(UnsoundVouchers(book.Conn(), 2024, 3, true).isEmpty());
+        const QString one = StoredVoucherProblem(book.Conn(), 2024, 3, QStringLiteral("记"), QStringLiteral("1"));
+        QCOMPARE(one.isEmpty(), reason.isEmpty());
+        // Where both know the rule, they say it in the same words.
+        if (!one.isEmpty() && !reason.isEmpty()) QCOMPARE(QStringLiteral("凭证 记-1：") + one, reason);
+    }
+
+    // A posted voucher that fails the check once it stands in the balances:
+    // every rebuild of the period refuses, names it and writes nothing, also
+    // when another voucher is posted by the batch list (its flags roll back);
+    // withdrawing its posting lets the rebuild through again.
+    void rebuildRefusesAnUnsoundPostedVoucher_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("1911 given a sub-account")
+            << int(Fault::SubAccountOpened) << "凭证 记-1：该凭证第1行的科目“1911”已有下级科目，不是末级科目";
+        QTest::newRow("marked incomplete") << int(Fault::MarkedIncomplete) << "凭证 记-1：该凭证是不完整的凭证";
+        QTest::newRow("a cent off") << int(Fault::CentOff) << "凭证 记-1：该凭证借贷方发生额不平";
+        QTest::newRow("account gone from the chart")
+            << int(Fault::AccountGone) << "凭证 记-1：该凭证第1行的科目“1911”不在本期科目表中";
+    }
+    void rebuildRefusesAnUnsoundPostedVoucher() {
+        QFETCH(int, fault);
+        QFETCH(QString, reason);
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Connection& c = book.Conn();
+        AddLine(book, QStringLiteral("1"), 1, QStringLiteral("1911"), 100, 0, true);
+        AddLine(book, QStringLiteral("1"), 2, QStringLiteral("1001"), 0, 100, true);
+        AddLine(book, QStringLiteral("2"), 1, QStringLiteral("5502"), 30, 0, false);
+        AddLine(book, QStringLiteral("2"), 2, QStringLiteral("1001"), 0, 30, false);
+        QVERIFY(PostVouchers(c));
+        QCOMPARE(Bal(book, "1911"), 100.0);
+        Break(book, Fault(fault));
+        const QString before = BalancesDigest(book);
+
+        {
+            UiScript ui;
+            ui.ExpectMessage(QStringLiteral("过账失败！请检查各凭证是否正确。"));
+            QVERIFY(!PostVouchers(c));
+            QVERIFY(ui.Verify());
+            QCOMPARE(ui.Messages().size(), 1);
+            QVERIFY2(ui.Messages().first().contains(reason), qPrintable(ui.Messages().first()));
+        }
+        QCOMPARE(BalancesDigest(book), before);
+
+        // Posting another voucher through the batch list: the rebuild refuses,
+        // the flags go back with it.
+        int count = 0;
+        QString error;
+        QCOMPARE(ApplyPostChoices(c, 2024, {{QStringLiteral("记"), QStringLiteral("2"), 3, false, true}}, gUserName,
+                                  TodayPostDate(), &count, &error),
+                 BatchOutcome::RebuildFailed);
+        QVERIFY2(PostFailedMessage(error).contains(reason), qPrintable(error));
+        QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='2' and ISPost<>0")), 0);
+        QCOMPARE(BalancesDigest(book), before);
+        // The window's posting of one voucher: the same.
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, PostOneVoucher(c, 2024, 3, QStringLiteral("记"), QStringLiteral("2"), gUserName, TodayPostDate()));
+        QCOMPARE(BalancesDigest(book), before);
+
+        // Withdrawn, the voucher leaves the balances and the other one goes in.
+        QCOMPARE(ApplyPostChoices(c, 2024,
+                                  {{QStringLiteral("记"), QStringLiteral("1"), 3, true, false},
+                                   {QStringLiteral("记"), QStringLiteral("2"), 3, false, true}},
+                                  gUserName, TodayPostDate(), &count, &error),
+                 BatchOutcome::Done);
+        QCOMPARE(Bal(book, "5502"), 30.0);
+        if (Fault(fault) != Fault::AccountGone) QCOMPARE(Bal(book, "1911"), 0.0);
+        VERIFY_BALANCES(c);
+        // The faulty voucher, no longer posted, is deleted before the book's
+        // integrity is checked.
+        book.Exec(QStringLiteral("delete from aVoucher where TransID='1'"));
+        QVERIFY(PostVouchers(c));
+    }
+
+private:
+    static double Bal(PostingBook& book, const char* acc) {
+        return book
+            .Scalar(
+                QStringLiteral("select cDebit-cCredit from aMyAccList where \"Year\"=2024 and Period=3 and AccID=?"),
+                {QString::fromLatin1(acc)})
+            .toDouble();
+    }
+};
+
+QTEST_MAIN(TestVoucherSoundness)
+#include "test_voucher_soundness.moc"
