@@ -3,12 +3,23 @@
 // the mixed-trade driver, every month audited, posted and closed and every
 // year ended, inside an outer transaction (the procedures' own transactions
 // become savepoints; it is committed around each year end, whose backup
-// copies the book's file), so the figure is the work and not the disk. Timed against the same rows written as plain inserts: every row the
-// run left different from the starting book, per table, replayed with
-// prepared INSERTs (and DELETEs of the rows it changed or removed) into a
-// fresh copy of the starting book, also in one outer transaction; the replay
-// must leave the very same book. The target is the run within three times
-// the plain inserts.
+// copies the book's file), so the figure is the work and not the disk.
+//
+// A document is one the driver saved: an order, a receipt or shipment, a
+// return, a payment or collection, a cash sale, a stop or resumption of an
+// order, a stock slip or count, a cash transfer, an advance or an expense
+// claim. Each year's time runs from its first day to the end of its year-end
+// closing, so the month ends (audit, posting, carrying over, closing) are in
+// it. The bound: at least 1,000 documents a second on one core (the trade
+// runs on one thread), every year, and no growth from year to year: no later
+// year takes more time per document than the first, beyond a tenth for the
+// machine's noise.
+//
+// Also timed, for comparison and as a check, the same rows written as plain
+// inserts: every row the run left different from the starting book, per
+// table, replayed with prepared INSERTs (and DELETEs of the rows it changed or
+// removed) into a fresh copy of the starting book, also in one outer
+// transaction; the replay must leave the very same book.
 //
 // At the end of the trade the book is checked once, before the last month is
 // posted (every document of the last year with its voucher and movement) and
@@ -58,6 +69,10 @@ const int kYears = [] {
     return ok && years > 0 && years <= 10 ? years : 10;
 }();
 const int kMinDocuments = 10000 * kYears;
+// The bound: documents a second, every year, and how much more time per
+// document a later year may take than the first (the machine's noise).
+constexpr double kBoundDocumentsPerSecond = 1000;
+constexpr double kYearGrowthAllowed = 0.10;
 // The plain inserts take seconds: each repetition writes them this often.
 constexpr int kPlainRuns = 3;
 
@@ -175,6 +190,7 @@ struct TradeRun {
     int months = 0;
     qint64 rowsWritten = 0;          // rows inserted, changed or deleted on the way
     std::vector<double> yearSeconds; // each year's trade up to its year end
+    std::vector<int> yearDocuments;  // the documents of each year
     QStringList problems;            // refusals, messages, differences: empty when sound
 };
 
@@ -292,12 +308,14 @@ TradeRun Trade(const QString& path, bool checked) {
         outer->Commit();
         outer.reset();
     };
-    o.afterMonthEnd = [&](TradeDriver&, int, int period) {
+    o.afterMonthEnd = [&](TradeDriver& driver, int, int period) {
         if (period != 12) return;
         // The year end's backups are the closing's own work; they are not kept.
         for (const QString& f : QDir(o.backupFolder).entryList(QDir::Files)) QFile::remove(o.backupFolder + u'/' + f);
         const double sofar = timer.nsecsElapsed() / 1e9 - run.checkSeconds;
         run.yearSeconds.push_back(sofar - std::accumulate(run.yearSeconds.begin(), run.yearSeconds.end(), 0.0));
+        run.yearDocuments.push_back(driver.Report().Documents() -
+                                    std::accumulate(run.yearDocuments.begin(), run.yearDocuments.end(), 0));
         outer.emplace(conn);
     };
 
@@ -577,15 +595,37 @@ void BM_PlainInserts(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainInserts)->Iterations(kPlainRuns)->UseManualTime()->Unit(benchmark::kSecond);
 
+// The bound over the checked run's years: each year's documents a second,
+// and each later year's time per document against the first year's. Empty
+// when met, else what missed it.
+QStringList BoundMissed(const TradeRun& r) {
+    QStringList missed;
+    if (r.yearSeconds.empty() || r.yearSeconds.size() != r.yearDocuments.size()) return {QStringLiteral("no years")};
+    const double first = r.yearSeconds[0] / std::max(1, r.yearDocuments[0]);
+    for (size_t y = 0; y < r.yearSeconds.size(); ++y) {
+        const double rate = r.yearDocuments[y] / r.yearSeconds[y];
+        if (rate < kBoundDocumentsPerSecond)
+            missed << QStringLiteral("%1: %2 documents/s").arg(kYear + int(y)).arg(rate, 0, 'f', 0);
+        const double perDocument = r.yearSeconds[y] / std::max(1, r.yearDocuments[y]);
+        if (y > 0 && perDocument > first * (1 + kYearGrowthAllowed))
+            missed << QStringLiteral("%1: %2% more time a document than %3")
+                          .arg(kYear + int(y))
+                          .arg((perDocument / first - 1) * 100, 0, 'f', 0)
+                          .arg(kYear);
+    }
+    return missed;
+}
+
 void Summary() {
     std::printf("\n");
     if (gChecked) {
         const TradeRun& r = *gChecked;
         std::printf("the trade: %d documents in %d months, %lld rows written; the checks at the end: %s (%.1f s)\n",
                     r.documents, r.months, r.rowsWritten, r.problems.isEmpty() ? "clean" : "FAILED", r.checkSeconds);
-        std::printf("each year, to its year end:");
-        for (double y : r.yearSeconds) std::printf(" %.1f", y);
-        std::printf(" s\n");
+        std::printf("each year, to its year end (documents, seconds, documents/s):\n");
+        for (size_t y = 0; y < r.yearSeconds.size() && y < r.yearDocuments.size(); ++y)
+            std::printf("  %d: %d, %.1f s, %.0f/s\n", kYear + int(y), r.yearDocuments[y], r.yearSeconds[y],
+                        r.yearDocuments[y] / r.yearSeconds[y]);
         if (gStatements) gStatements->Print(r.documents);
     }
     const double trade = gFigures.Median(TradeCase), plain = gFigures.Median(PlainCase);
@@ -595,9 +635,15 @@ void Summary() {
     if (plain > 0 && gRows)
         std::printf("the same rows as plain inserts: %.2f s (median of %d), %lld rows inserted, %lld deleted\n", plain,
                     int(gFigures.Count(PlainCase)), gRows->inserts, gRows->deletes);
-    if (trade > 0 && plain > 0)
-        std::printf("ratio: %.1f times the plain inserts (target: within 3)%s\n", trade / plain,
-                    trade / plain <= 3 ? "" : "  over 3x");
+    if (trade > 0 && plain > 0) std::printf("the trade took %.1f times the plain inserts\n", trade / plain);
+    if (gChecked) {
+        const QStringList missed = BoundMissed(*gChecked);
+        std::printf("bound: at least %.0f documents/s every year, no later year over %.0f%% more time a document than "
+                    "the first: %s\n",
+                    kBoundDocumentsPerSecond, kYearGrowthAllowed * 100,
+                    missed.isEmpty() ? "met" : qPrintable(QStringLiteral("NOT MET (") + missed.join(QStringLiteral("; ")) +
+                                                          u')'));
+    }
 }
 
 } // namespace

@@ -46,8 +46,10 @@ CustomerSaveResult SaveCustomerRecord(Connection& conn, CustomerRecord& rec, boo
     rec.code = TrimSpaces(rec.code);
     rec.beginBal = RoundTo(rec.beginBal, 2);
     rec.creditBal = RoundTo(rec.creditBal, 2);
-    const bool started = GetStartFlag(conn);
     Transaction tx(conn);
+    // Whether the card still takes an opening balance: read here, since
+    // another copy of the program may have started the book meanwhile.
+    const bool started = GetStartFlag(conn);
     RefuseAmountsOutOfRange({rec.beginBal, rec.creditBal});
     const bool exists = conn.Exists(QStringLiteral("SELECT 1 FROM sCustomers WHERE CustID=? LIMIT 1"), {rec.code});
     if (isNew && exists) return CustomerSaveResult::CodeExists;
@@ -108,12 +110,13 @@ CustomerSaveResult SaveCustomerRecord(Connection& conn, CustomerRecord& rec, boo
 
 CustomerDeleteResult DeleteCustomerRecord(Connection& conn, const QString& code, DbError* error) {
     try {
+        // Every refusal reads the book inside the delete's own transaction.
+        Transaction tx(conn);
         Recordset rs =
             conn.OpenRecordset(QStringLiteral("select BeginBal,AccReceivable from sCustomers where CustID=?"), {code});
         if (rs.IsEOF()) return CustomerDeleteResult::Deleted;
         if (RoundTo(FieldValue(rs.Fields(0)).toDouble(), 2) != 0) return CustomerDeleteResult::HasBalance;
         const QString acc = TrimSpaces(FieldValue(rs.Fields(1)).toString());
-        Transaction tx(conn);
         if (gIsCombine && !acc.isEmpty() &&
             conn.Exists(QStringLiteral("select 1 from aVoucher where AccID=? LIMIT 1"), {acc}))
             return CustomerDeleteResult::AccountUsed;

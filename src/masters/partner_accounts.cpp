@@ -122,90 +122,103 @@ void AddPartnerAccount(Connection& conn, const QString& partnerCode, const QStri
     if (!gIsCombine || IsBlank(partnerName)) return;
     const QString name = TrimSpaces(partnerName);
     const QString code = TrimSpaces(partnerCode);
+    if (SecondWidth() < 1) {
+        // A chart of one level has nowhere to put the partner's account.
+        ClosePrompt();
+        Info(QStringLiteral("科目代码结构只有一级，不能为") +
+             (customer ? QStringLiteral("客户") : QStringLiteral("供应商")) + QStringLiteral("建立明细科目。"));
+        return;
+    }
+    openingBal = RoundTo(openingBal, 2);
+    const double b = openingBal;
+    // Everything the account is made from (the control account and whether it
+    // has sub-accounts yet, the next free number, whether the book is
+    // started) is read inside the one transaction that writes it: another
+    // copy adding a partner at the same time must neither take the same
+    // number nor carry the control account's balances from a stale reading.
+    // What is told to the user waits until the transaction is over.
+    QString refusal;
+    bool levelFull = false;
     try {
-        if (SecondWidth() < 1) {
-            // A chart of one level has nowhere to put the partner's account.
-            ClosePrompt();
-            Info(QStringLiteral("科目代码结构只有一级，不能为") +
-                 (customer ? QStringLiteral("客户") : QStringLiteral("供应商")) + QStringLiteral("建立明细科目。"));
-            return;
-        }
+        Transaction tx(conn);
         const QString p = GetArApAccID(conn, customer);
         Recordset control = conn.OpenRecordset(
             QStringLiteral("Select AccID,AccName,AccType,LastLevel,CmType,[Active],DC,[Year],[Period] From aMyAccList "
                            "Where AccID=? and \"Year\"=? and Period=?"),
             {p, int(gCurYear), int(gCurPeriod)});
         if (control.IsEOF()) {
-            ClosePrompt();
-            Info(QStringLiteral("没有找到") + SideName(customer) + QStringLiteral("科目。"));
-            return;
-        }
-        if (SubLevelFull(conn, customer)) {
-            LevelFullMessage(customer);
-            return;
-        }
-        openingBal = RoundTo(openingBal, 2);
-        const double b = openingBal;
-        const bool started = GetStartFlag(conn);
-
-        const QString existing = GetPartnerAccID(conn, p, code, customer);
-        if (!existing.isEmpty()) {
-            Transaction tx(conn);
-            conn.Execute(QStringLiteral("Update aMyAccList Set AccName=? Where AccID=?"), {name, existing});
-            if (!started) {
-                const QVariant old = conn.Scalar(
-                    QStringLiteral("Select MonthBeginBal From aMyAccList Where AccID=? Order By \"Year\",Period"),
-                    {existing});
-                const double d = b - RoundTo(old.toDouble(), 2);
-                conn.Execute(
-                    QStringLiteral("Update aMyAccList Set yrBegining=yrBegining+?,MonthBeginBal=MonthBeginBal+?,"
-                                   "CurrentBal=CurrentBal+? Where AccID=?"),
-                    {d, d, d, p});
-                conn.Execute(QStringLiteral("Update aMyAccList Set yrBegining=?,MonthBeginBal=?,CurrentBal=? Where "
-                                            "AccID=?"),
-                             {b, b, b, existing});
-            }
-            tx.Commit();
-            return;
-        }
-
-        const QString n = NextSubAccID(conn, customer);
-        if (n.isEmpty()) {
-            LevelFullMessage(customer);
-            return;
-        }
-        Transaction tx(conn);
-        conn.Execute(QStringLiteral("Insert into aMyAccList (AccID,AccName,AccType,SuperAcc,AccLevel,LastLevel,CmType,"
-                                    "[Active],DC,[Year],[Period],CurrentBal,yrBegining,MonthBeginBal) Values "
-                                    "(?,?,?,?,2,1,?,1,?,?,?,?,?,?)"),
-                     {n, name, FieldValue(control.Fields(QStringLiteral("AccType"))).toString(), p,
-                      FieldValue(control.Fields(QStringLiteral("CmType"))).toString(),
-                      FieldValue(control.Fields(QStringLiteral("DC"))).toBool() ? 1 : 0, int(gCurYear), int(gCurPeriod),
-                      b, b, b});
-        const bool firstSub = FieldValue(control.Fields(QStringLiteral("LastLevel"))).toBool();
-        if (firstSub) {
-            conn.Execute(QStringLiteral("Update aMyAccList Set LastLevel=0 Where AccID=? and \"Year\"=? and Period=?"),
-                         {p, int(gCurYear), int(gCurPeriod)});
-        }
-        if (firstSub && !started) {
-            // Before the start the control account's balances are those of its
-            // only sub-account.
-            conn.Execute(
-                QStringLiteral("Update aMyAccList Set yrBegining=?,MonthBeginBal=?,CurrentBal=? Where AccID=?"),
-                {b, b, b, p});
+            refusal = QStringLiteral("没有找到") + SideName(customer) + QStringLiteral("科目。");
+        } else if (SubLevelFull(conn, customer)) {
+            levelFull = true;
         } else {
-            conn.Execute(QStringLiteral("Update aMyAccList Set yrBegining=yrBegining+?,MonthBeginBal=MonthBeginBal+?,"
-                                        "CurrentBal=CurrentBal+? Where AccID=?"),
-                         {b, b, b, p});
+            const bool started = GetStartFlag(conn);
+            const QString existing = GetPartnerAccID(conn, p, code, customer);
+            if (!existing.isEmpty()) {
+                conn.Execute(QStringLiteral("Update aMyAccList Set AccName=? Where AccID=?"), {name, existing});
+                if (!started) {
+                    const QVariant old = conn.Scalar(
+                        QStringLiteral("Select MonthBeginBal From aMyAccList Where AccID=? Order By \"Year\",Period"),
+                        {existing});
+                    const double d = b - RoundTo(old.toDouble(), 2);
+                    conn.Execute(
+                        QStringLiteral("Update aMyAccList Set yrBegining=yrBegining+?,MonthBeginBal=MonthBeginBal+?,"
+                                       "CurrentBal=CurrentBal+? Where AccID=?"),
+                        {d, d, d, p});
+                    conn.Execute(QStringLiteral("Update aMyAccList Set yrBegining=?,MonthBeginBal=?,CurrentBal=? "
+                                                "Where AccID=?"),
+                                 {b, b, b, existing});
+                }
+                tx.Commit();
+                return;
+            }
+            const QString n = NextSubAccID(conn, customer);
+            if (n.isEmpty()) {
+                levelFull = true;
+            } else {
+                conn.Execute(
+                    QStringLiteral("Insert into aMyAccList (AccID,AccName,AccType,SuperAcc,AccLevel,LastLevel,CmType,"
+                                   "[Active],DC,[Year],[Period],CurrentBal,yrBegining,MonthBeginBal) Values "
+                                   "(?,?,?,?,2,1,?,1,?,?,?,?,?,?)"),
+                    {n, name, FieldValue(control.Fields(QStringLiteral("AccType"))).toString(), p,
+                     FieldValue(control.Fields(QStringLiteral("CmType"))).toString(),
+                     FieldValue(control.Fields(QStringLiteral("DC"))).toBool() ? 1 : 0, int(gCurYear),
+                     int(gCurPeriod), b, b, b});
+                const bool firstSub = FieldValue(control.Fields(QStringLiteral("LastLevel"))).toBool();
+                if (firstSub) {
+                    conn.Execute(
+                        QStringLiteral("Update aMyAccList Set LastLevel=0 Where AccID=? and \"Year\"=? and Period=?"),
+                        {p, int(gCurYear), int(gCurPeriod)});
+                }
+                if (firstSub && !started) {
+                    // Before the start the control account's balances are those of its
+                    // only sub-account.
+                    conn.Execute(
+                        QStringLiteral("Update aMyAccList Set yrBegining=?,MonthBeginBal=?,CurrentBal=? Where AccID=?"),
+                        {b, b, b, p});
+                } else {
+                    conn.Execute(
+                        QStringLiteral("Update aMyAccList Set yrBegining=yrBegining+?,MonthBeginBal=MonthBeginBal+?,"
+                                       "CurrentBal=CurrentBal+? Where AccID=?"),
+                        {b, b, b, p});
+                }
+                if (customer)
+                    conn.Execute(QStringLiteral("Update sCustomers Set AccReceivable=? Where CustID=?"), {n, code});
+                else
+                    conn.Execute(QStringLiteral("Update pSuppliers Set GLAccNo=? Where SupplierNo=?"), {n, code});
+                tx.Commit();
+                return;
+            }
         }
-        if (customer)
-            conn.Execute(QStringLiteral("Update sCustomers Set AccReceivable=? Where CustID=?"), {n, code});
-        else
-            conn.Execute(QStringLiteral("Update pSuppliers Set GLAccNo=? Where SupplierNo=?"), {n, code});
-        tx.Commit();
     } catch (const DbError& e) {
         ClosePrompt();
         Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description);
+        return;
+    }
+    if (levelFull) {
+        LevelFullMessage(customer);
+    } else if (!refusal.isEmpty()) {
+        ClosePrompt();
+        Info(refusal);
     }
 }
 

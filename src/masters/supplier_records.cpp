@@ -24,8 +24,10 @@ SupplierSaveResult SaveSupplierRecord(Connection& conn, SupplierRecord& rec, boo
     rec.code = TrimSpaces(rec.code);
     rec.beginBal = RoundTo(rec.beginBal, 2);
     rec.creditLimit = RoundTo(rec.creditLimit, 2);
-    const bool started = GetStartFlag(conn);
     Transaction tx(conn);
+    // Whether the card still takes an opening balance: read here, since
+    // another copy of the program may have started the book meanwhile.
+    const bool started = GetStartFlag(conn);
     RefuseAmountsOutOfRange({rec.beginBal, rec.creditLimit});
     const bool exists = conn.Exists(QStringLiteral("select 1 from psuppliers where supplierno=? LIMIT 1"), {rec.code});
     if (isNew && exists) return SupplierSaveResult::CodeExists;
@@ -67,12 +69,13 @@ SupplierSaveResult SaveSupplierRecord(Connection& conn, SupplierRecord& rec, boo
 
 SupplierDeleteResult DeleteSupplierRecord(Connection& conn, const QString& code, DbError* error) {
     try {
+        // Every refusal reads the book inside the delete's own transaction.
+        Transaction tx(conn);
         Recordset rs =
             conn.OpenRecordset(QStringLiteral("select BeginBal,GLAccNo from pSuppliers where SupplierNo=?"), {code});
         if (rs.IsEOF()) return SupplierDeleteResult::Deleted;
         if (RoundTo(FieldValue(rs.Fields(0)).toDouble(), 2) != 0) return SupplierDeleteResult::HasBalance;
         const QString acc = TrimSpaces(FieldValue(rs.Fields(1)).toString());
-        Transaction tx(conn);
         if (gIsCombine && !acc.isEmpty() &&
             conn.Exists(QStringLiteral("select 1 from aVoucher where AccID=? LIMIT 1"), {acc}))
             return SupplierDeleteResult::AccountUsed;

@@ -1155,7 +1155,11 @@ void frmMain::StartBook() {
         }
         CloseAllForms();
         // The flag and the snapshot are kept together or not at all.
-        WriteBookStart(*gConn, gCurYear, startMonth);
+        const QString refusal = WriteBookStart(*gConn, gAccStruct, gCurYear, startMonth);
+        if (!refusal.isEmpty()) {
+            Info(refusal);
+            return;
+        }
     } catch (const DbError& e) {
         ShowDbError(e);
         return;

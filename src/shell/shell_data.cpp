@@ -1,5 +1,7 @@
 #include "shell/shell_data.h"
 
+#include "common/book_settings.h"
+
 #include "common/book_files.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
@@ -228,8 +230,13 @@ QString UnbalancedStartMessage(const StartSums& s) {
            QStringLiteral("初始设置的借贷金额不平衡,不可以启用");
 }
 
-void WriteBookStart(Connection& book, int year, int startMonth) {
+QString AlreadyStartedText() { return QStringLiteral("账套已经启用,不能再次启用。"); }
+
+QString WriteBookStart(Connection& book, const QString& accStruct, int year, int startMonth) {
     Transaction tx(book);
+    if (GetStartFlag(book)) return AlreadyStartedText();
+    const StartSums sums = ReadStartSums(book, accStruct, year, startMonth);
+    if (!sums.Balanced()) return UnbalancedStartMessage(sums);
     book.Execute(QStringLiteral("update aglinfo set StartFlag=1"));
     book.Execute(QStringLiteral("Delete From aMyAccIni"));
     // The snapshot keeps what the opening-balance view shows (names, sides,
@@ -241,6 +248,7 @@ void WriteBookStart(Connection& book, int year, int startMonth) {
                                 "YCredit From aMyAccList Where Year=? and Period=?"),
                  {year, startMonth});
     tx.Commit();
+    return {};
 }
 
 void StoreSysVal(Connection& sys, const QString& sysId, const QString& sysName, const QString& value) {

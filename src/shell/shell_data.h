@@ -82,8 +82,14 @@ StartSums ReadStartSums(Connection& book, const QString& accStruct, int year, in
 // The refusal that shows all four sums ("#,##0.00").
 QString UnbalancedStartMessage(const StartSums& sums);
 // Marks the book started and takes the snapshot aMyAccIni of the start
-// period, all in one transaction. Throws DbError, with nothing written.
-void WriteBookStart(Connection& book, int year, int startMonth);
+// period, all in one transaction. The start sums are read again inside it
+// (windows closed before the start, or another copy of the program, may have
+// changed the opening figures since they were checked), and a book another
+// copy started meanwhile is not started again over its postings: either
+// refusal is returned, with nothing written; empty when started. Throws
+// DbError, with nothing written.
+QString WriteBookStart(Connection& book, const QString& accStruct, int year, int startMonth);
+QString AlreadyStartedText(); // "账套已经启用,不能再次启用。"
 // Sets a gSystem value, adding the row when it is missing.
 void StoreSysVal(Connection& sys, const QString& sysId, const QString& sysName, const QString& value);
 // The characters a work group's name may not hold, in the order the messages list them.

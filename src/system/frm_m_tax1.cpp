@@ -224,6 +224,7 @@ bool frmMTax1::TaxItemSave() {
             SysInfo(QStringLiteral("此税目代码已经存在！"));
             kvtTaxCode->setFocus();
             return false;
+        case TaxSaveResult::InUse: SysInfo(QStringLiteral("此税目已经在业务中使用，不可以修改")); return false;
         default: SysInfo(QStringLiteral("保存失败。")); return false;
     }
 }
@@ -233,7 +234,12 @@ void frmMTax1::TaxItemDelete() {
     if (IsBlank(code)) return;
     if (SysInfo(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
     QString error;
-    if (!DeleteTaxItem(*gConn, code, &error)) {
+    const TaxDeleteResult result = DeleteTaxItem(*gConn, code, &error);
+    if (result == TaxDeleteResult::InUse) {
+        SysInfo(QStringLiteral("此税目已经在业务中使用，不可以删除"));
+        return;
+    }
+    if (result != TaxDeleteResult::Deleted) {
         ui::MsgBox(QStringLiteral("删除失败！"), ui::vbInformation, kCaption);
         return;
     }

@@ -320,6 +320,7 @@ TaxSaveResult SaveTaxItem(Connection& conn, const TaxItem& item, const QString& 
         const bool taken = conn.Exists(QStringLiteral("Select 1 From gCorporationIncomeTax Where TaxCode=?"), {code});
         const bool own = !originalCode.isEmpty() && code.compare(originalCode.trimmed(), Qt::CaseInsensitive) == 0;
         if (taken && !own) return TaxSaveResult::Duplicate;
+        if (!originalCode.isEmpty() && !TaxItemNotUsed(conn, originalCode)) return TaxSaveResult::InUse;
         if (!originalCode.isEmpty())
             conn.Execute(QStringLiteral("Delete From gCorporationIncomeTax Where TaxCode=?"), {originalCode.trimmed()});
         conn.Execute(QStringLiteral("Insert Into gCorporationIncomeTax (TaxCode,TaxName,TaxType,TaxRate,TaxBureau,"
@@ -334,14 +335,15 @@ TaxSaveResult SaveTaxItem(Connection& conn, const TaxItem& item, const QString& 
     }
 }
 
-bool DeleteTaxItem(Connection& conn, const QString& code, QString* error) {
+TaxDeleteResult DeleteTaxItem(Connection& conn, const QString& code, QString* error) {
     try {
         Transaction tx(conn);
+        if (!TaxItemNotUsed(conn, code)) return TaxDeleteResult::InUse;
         conn.Execute(QStringLiteral("Delete From gCorporationIncomeTax Where TaxCode=?"), {code.trimmed()});
         tx.Commit();
-        return true;
+        return TaxDeleteResult::Deleted;
     } catch (const DbError& e) {
         if (error) *error = e.description;
-        return false;
+        return TaxDeleteResult::Failed;
     }
 }

@@ -142,10 +142,14 @@ bool TaxItemNotUsed(Connection& conn, const QString& code);
 
 // The stored row of a tax item that its window loads and saves back.
 QVector<RowsRead> TaxItemRows(const QString& code);
-enum class TaxSaveResult { Saved, Duplicate, Failed };
+enum class TaxSaveResult { Saved, Duplicate, InUse, Failed };
 // Saves a new item (originalCode empty) or rewrites the item loaded under
-// originalCode; a code held by another stored item is refused. One
-// transaction; error receives the database's text.
+// originalCode; a code held by another stored item is refused, and so is a
+// rewrite of an item the book uses (TaxItemNotUsed, read inside the save:
+// another copy may have used it since 修改 was allowed). One transaction;
+// error receives the database's text.
 TaxSaveResult SaveTaxItem(Connection& conn, const TaxItem& item, const QString& originalCode, QString* error = nullptr);
-// Deletes the item in one transaction; false with the error's text on failure.
-bool DeleteTaxItem(Connection& conn, const QString& code, QString* error = nullptr);
+// Deletes the item in one transaction, unless the book uses it (read inside
+// that transaction); error receives the database's text on failure.
+enum class TaxDeleteResult { Deleted, InUse, Failed };
+TaxDeleteResult DeleteTaxItem(Connection& conn, const QString& code, QString* error = nullptr);

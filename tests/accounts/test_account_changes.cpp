@@ -246,6 +246,76 @@ private slots:
         QCOMPARE(book.Count("aMyAccList", "AccID='1002001'"), meanwhile == "sub-account" ? 1 : 0);
     }
 
+    // Two copies of the program on one book: the editor here showed 1131001
+    // as a last-level account without balance or voucher lines; the other
+    // copy then changed that. The delete reads the account again inside its
+    // transaction and refuses, leaving the book as the other copy left it.
+    void deleteReadsTheAccountAgain_data() {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a sub-account added")
+            << "insert into aMyAccList(AccID,AccName,AccType,SuperAcc,LastLevel,DC,MonthBeginBal,CurrentBal,\"Year\","
+               "Period) values('113100101','甲','资产','1131001',1,1,0,0,2005,3)"
+            << "此科目非末级科目，不可以删除";
+        QTest::newRow("a balance posted") << "update aMyAccList set CurrentBal=50 where AccID='1131001' and Period=3"
+                                          << "此科目余额不为零，不可以删除";
+        QTest::newRow("a voucher line on it")
+            << "update aVoucher set AccID='1131001' where rowid=(select min(rowid) from aVoucher)"
+            << "此科目已经在业务中使用，不可以修改和删除！";
+        QTest::newRow("deleted") << "delete from aMyAccList where AccID='1131001' and Period=3"
+                                 << "数据已被其他用户删除！";
+    }
+    void deleteReadsTheAccountAgain() {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, message);
+        ClosingBook book(3);
+        book.Exec("update aMyAccList set CurrentBal=0 where AccID='1131001' and Period=3");
+        AccountEntry e = Entry("1131001", "1131");
+        e.shownBalance = 0;
+        Connection other;
+        other.Open(book.Path());
+        other.Execute(elsewhere);
+        const QString before = book.Digest();
+        UiScript ui;
+        ui.ExpectMessage(kConfirm, ui::vbOK);
+        ui.ExpectMessage(message);
+        QVERIFY(!DeleteAcc(book.Conn(), e, 2005, 3));
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Digest(), before);
+    }
+
+    // The editor allowed 修改 on an account without money and the parent box
+    // took a parent that still qualified; the other copy then posted to them.
+    void updateAndInsertReadTheAccountsAgain() {
+        ClosingBook book(3);
+        book.CheckIntegrityAtEnd();
+        book.Exec("insert into aMyAccList(AccID,AccName,AccType,SuperAcc,LastLevel,DC,MonthBeginBal,CurrentBal,"
+                  "\"Year\",Period) values('1009','备用','资产','',1,1,0,0,2005,3)");
+        LoadedRows loaded;
+        loaded.Take(book.Conn(), AccountRows("1009", 2005, 3));
+        Connection other;
+        other.Open(book.Path());
+        other.Execute(QStringLiteral("update aMyAccList set CurrentBal=70 where AccID='1009'"));
+        const QString before = book.Digest();
+        AccountEntry e = Entry("1009", "", "改名");
+        e.debit = false;
+        UiScript ui;
+        ui.ExpectMessage("当前科目已启用，不能进行修改。");
+        QVERIFY(!UpdateAcc(book.Conn(), e, 2005, 3, &loaded));
+        ui.ExpectMessage("数据已被其他用户修改，请重新打开后再修改！");
+        QVERIFY(!InsertAcc(book.Conn(), Entry("1009001", "1009"), 2005, 3));
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Digest(), before);
+        // Without the posting both go through.
+        other.Execute(QStringLiteral("update aMyAccList set CurrentBal=0 where AccID='1009'"));
+        loaded.Take(book.Conn(), AccountRows("1009", 2005, 3));
+        QVERIFY(UpdateAcc(book.Conn(), e, 2005, 3, &loaded));
+        QVERIFY(InsertAcc(book.Conn(), Entry("1009001", "1009"), 2005, 3));
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count("aMyAccList", "AccID='1009001'"), 1);
+        VERIFY_BALANCES(book.Conn());
+    }
+
     void deleteTheOnlySubAccount() {
         ClosingBook book(3);
         book.CheckIntegrityAtEnd();

@@ -2,6 +2,7 @@
 // and the rows of the cash and bank journal, on a book with March 2024 current.
 #include "accounting/cashbank/cashbank_records.h"
 #include "common/login_state.h"
+#include "platform/db/connection.h"
 #include "platform/runtime/runtime.h"
 #include "support/posting_book.h"
 
@@ -252,6 +253,53 @@ private slots:
         QCOMPARE(book.Scalar(QStringLiteral("select IsCheck from aBankAccess")).toInt(), 0);
         QCOMPARE(book.Count(QStringLiteral("aBankAccessDetail")), 2);
         QCOMPARE(Balances(book, QStringLiteral("A")), (QVariantList{100.0, 0.0, 0.0, 0.0, 0.0, 100.0}));
+    }
+
+    // Two copies of the program on one book: this copy read a slip (or took
+    // an account into a new one), the other then audited, deleted or removed
+    // what it relies on. Each write here reads the book again and refuses,
+    // leaving the other copy's work and the balances as they are.
+    void writesFollowWhatAnotherCopyDidMeanwhile() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        AddAccount(book, QStringLiteral("A"), true, 100);
+        AddAccount(book, QStringLiteral("B"), false, 1000);
+        AddAccount(book, QStringLiteral("空闲"), true, 0);
+        BankAccessDoc doc = Slip(QStringLiteral("20240310001"), QStringLiteral("2024年03月10日"),
+                                 {Line(QStringLiteral("A"), 500, 0), Line(QStringLiteral("B"), 0, 500)});
+        QCOMPARE(BankAccessSave(book.Conn(), doc, true, false), QString());
+        BankAccessDoc seen;
+        QVERIFY(BankAccessRead(book.Conn(), doc.orderID, seen));
+        QVERIFY(!seen.isCheck);
+
+        Connection other;
+        other.Open(book.Path());
+        BankAccessDoc theirs;
+        QVERIFY(BankAccessRead(other, doc.orderID, theirs));
+        QCOMPARE(BankAccessSave(other, theirs, false, true), QString()); // the other copy audits it
+        // Here the slip still shows unaudited: its delete, change and audit are refused.
+        QCOMPARE(BankAccessDelete(book.Conn(), seen.orderID), QString::fromUtf8(kAuditedNoDelete));
+        QCOMPARE(BankAccessSave(book.Conn(), seen, false, false), QString::fromUtf8(kAuditedNoChange));
+        QCOMPARE(BankAccessSave(book.Conn(), seen, false, true), QString::fromUtf8(kAuditedNoAudit));
+        QCOMPARE(Balances(book, QStringLiteral("A")), (QVariantList{100.0, 500.0, 0.0, 500.0, 0.0, 600.0}));
+        QCOMPARE(book.Count(QStringLiteral("aBankAccessDetail")), 2);
+
+        // A slip the other copy deleted is not reported deleted here.
+        BankAccessDoc open = Slip(QStringLiteral("20240311001"), QStringLiteral("2024年03月11日"),
+                                  {Line(QStringLiteral("A"), 20, 0)});
+        QCOMPARE(BankAccessSave(book.Conn(), open, true, false), QString());
+        QCOMPARE(BankAccessDelete(other, open.orderID), QString());
+        QCOMPARE(BankAccessDelete(book.Conn(), open.orderID), QStringLiteral("数据已被其他用户删除！"));
+
+        // An account the other copy deleted after this copy took it into a new slip.
+        QCOMPARE(CashBankDelete(other, QStringLiteral("空闲")), QString());
+        BankAccessDoc late = Slip(QStringLiteral("20240312001"), QStringLiteral("2024年03月12日"),
+                                  {Line(QStringLiteral("A"), 0, 10), Line(QStringLiteral("空闲"), 10, 0)});
+        QCOMPARE(BankAccessSave(book.Conn(), late, true, false), QStringLiteral("账户“空闲”不存在,不能保存!"));
+        QCOMPARE(BankAccessSave(book.Conn(), late, true, true), QStringLiteral("账户“空闲”不存在,不能保存!"));
+        QCOMPARE(book.Count(QStringLiteral("aBankAccess")), 1);
+        QCOMPARE(book.Count(QStringLiteral("aBankAccessDetail")), 2);
+        QCOMPARE(Balances(book, QStringLiteral("A")), (QVariantList{100.0, 500.0, 0.0, 500.0, 0.0, 600.0}));
     }
 
     void slipChecksAndDelete() {

@@ -3,8 +3,10 @@
 #include "accounting/cashbank/bank_access.h"
 #include "accounting/cashbank/bank_access_list.h"
 #include "accounting/cashbank/cash_bank.h"
+#include "accounting/cashbank/cashbank_records.h"
 #include "accounting/cashbank/pay_terms.h"
 #include "controls/kvtext/kvtext.h"
+#include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
 #include "support/posting_book.h"
 #include "support/ui_script.h"
@@ -143,6 +145,63 @@ private slots:
         drive::Press(&w, QStringLiteral("审核"));
         QCOMPARE(Totals(book, QStringLiteral("A")), QStringLiteral("500|500|0|0|600"));
         QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // Two copies of the program show the same unaudited slip. The other copy
+    // audits it, or changes an amount: 删除, 审核 and 修改/保存 here refuse,
+    // and the balances follow the other copy's audit only.
+    void aSlipShownHereAndChangedElsewhereIsNotDeletedOrAudited() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddAccount(book, QStringLiteral("A"), true, 100);
+        AddAccount(book, QStringLiteral("B"), false, 1000);
+        BankAccessDoc doc;
+        doc.orderID = QStringLiteral("20240310001");
+        doc.date = QStringLiteral("2024年03月10日");
+        doc.lines = {{QStringLiteral("A"), {}, {}, {}, {}, {}, 500, 0}, {QStringLiteral("B"), {}, {}, {}, {}, {}, 0, 500}};
+        QCOMPARE(BankAccessSave(book.Conn(), doc, true, false), QString());
+        frmABankAccess w;
+        drive::Show(&w);
+        const auto show = [&] {
+            drive::Press(&w, QStringLiteral("清除"));
+            drive::Type(w.kvtOrderID, doc.orderID);
+            drive::Key(&w, Qt::Key_Tab);
+            QVERIFY(w.IsLocked());
+            QVERIFY(!w.ChkIsCheck->isChecked());
+        };
+        Connection other;
+        other.Open(book.Path());
+
+        show();
+        BankAccessDoc changed;
+        QVERIFY(BankAccessRead(other, doc.orderID, changed));
+        changed.lines[0].gotoIn = 600;
+        changed.lines[1].gotoOut = 600;
+        QCOMPARE(BankAccessSave(other, changed, false, false), QString());
+        ui.ExpectMessage(QStringLiteral("一旦删除"), ui::vbOK);
+        ui.ExpectMessage(QStringLiteral("数据已被其他用户修改，请重新打开后再修改！"));
+        drive::Press(&w, QStringLiteral("删除"));
+        ui.ExpectMessage(QStringLiteral("数据已被其他用户修改，请重新打开后再修改！"));
+        drive::Press(&w, QStringLiteral("审核"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count(QStringLiteral("aBankAccessDetail")), 2);
+        QCOMPARE(Totals(book, QStringLiteral("A")), QStringLiteral("0|0|0|0|100"));
+
+        show();
+        BankAccessDoc theirs;
+        QVERIFY(BankAccessRead(other, doc.orderID, theirs));
+        QCOMPARE(BankAccessSave(other, theirs, false, true), QString());
+        ui.ExpectMessage(QStringLiteral("一旦删除"), ui::vbOK);
+        ui.ExpectMessage(QStringLiteral("该存取款单已审核过，因此您不能删除！"));
+        drive::Press(&w, QStringLiteral("删除"));
+        ui.ExpectMessage(QStringLiteral("该存取款单已审核过，因此您不能重复审核！"));
+        drive::Press(&w, QStringLiteral("审核"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count(QStringLiteral("aBankAccessDetail")), 2);
+        QCOMPARE(Totals(book, QStringLiteral("A")), QStringLiteral("600|600|0|0|700"));
+        QCOMPARE(Totals(book, QStringLiteral("B")), QStringLiteral("0|0|600|600|400"));
         w.close();
     }
 

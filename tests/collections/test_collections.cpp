@@ -182,6 +182,56 @@ private slots:
         w.close();
     }
 
+    // The amount box shows "0.00" as it takes the focus; a user who clicks
+    // into it (the cursor lands in front of the zero) and types 8400 gets
+    // 8,400.00, not 84,000.00: the zero is only a placeholder.
+    void aClickedAmountBoxTakesTheTypedAmountInPlaceOfItsZero() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Fixture(book);
+        book.Exec(QStringLiteral("update sCustomers set CurrentBal=9000 where CustID='C01'"));
+        book.Exec(QStringLiteral("update sOrder set TotalAmount=8400 where SaleOrderID='SO001'"));
+        book.Exec(QStringLiteral("update sOrderDetail set Qty=21,QtyShiped=21,amount=8400 where SaleOrderID='SO001'"));
+        UiScript ui;
+        frmSCollection w;
+        drive::Show(&w);
+        drive::Type(w.kvtSaleRep, QStringLiteral("张三"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Type(w.kvtDate, QStringLiteral("2024-03-15"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Type(w.kvtCustID, QStringLiteral("C01"));
+        const QPoint leftEdge(3, w.txtPayment->height() / 2);
+        QTest::mouseClick(w.txtPayment, Qt::LeftButton, Qt::NoModifier, leftEdge);
+        QCoreApplication::processEvents();
+        QVERIFY(Focused(w.txtPayment));
+        QCOMPARE(w.txtPayment->text(), QStringLiteral("0.00"));
+        QCOMPARE(w.txtPayment->selectedText(), QStringLiteral("0.00"));
+        QTest::keyClicks(w.txtPayment, QStringLiteral("8400"));
+        QCOMPARE(w.txtPayment->text(), QStringLiteral("8400"));
+        QCOMPARE(w.lblCurrBal->text(), QStringLiteral("￥600.00"));
+        drive::Key(&w, Qt::Key_Tab);
+        QCOMPARE(w.txtPayment->text(), QStringLiteral("￥8,400.00"));
+
+        // A real amount is no placeholder: a click puts the cursor where it
+        // lands, for mending the amount.
+        QTest::mouseClick(w.txtPayment, Qt::LeftButton, Qt::NoModifier, leftEdge);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.txtPayment->text(), QStringLiteral("8400.00"));
+        QVERIFY(!w.txtPayment->hasSelectedText());
+
+        drive::Type(w.kvtPayMethod, QStringLiteral("02"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Type(w.kvtOrderID, QStringLiteral("SO001"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Row(book, QStringLiteral("select Amount||'|'||PaymentNo from sCollection")),
+                 QStringLiteral("8400|SO001"));
+        QCOMPARE(book.Scalar(QStringLiteral("select CurrentBal from sCustomers where CustID='C01'")).toDouble(), 600.0);
+        QCOMPARE(Row(book, QStringLiteral("select SumPayment||'|'||\"Check\" from sOrder")), QStringLiteral("8400|1"));
+        w.close();
+    }
+
     void openingBalanceModeSettlesTheBalanceNotAnOrder() {
         PostingBook book;
         book.CheckIntegrityAtEnd();

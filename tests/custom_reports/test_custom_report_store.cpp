@@ -67,6 +67,27 @@ private slots:
         QCOMPARE(book.Count(QStringLiteral("ACustomReportColWidth")), 0);
     }
 
+    // Two copies of the program on one book: the list here found the name
+    // free, then the other copy made a report of it; the create reads the
+    // names again inside its transaction and refuses.
+    void aNameAnotherCopyTookMeanwhileIsRefused() {
+        TestBook book;
+        WithoutShippedReports(book);
+        UiScript ui;
+        QVERIFY(!CustomReportNameUsed(book.Conn(), QStringLiteral("月报")));
+        Connection other;
+        other.Open(book.Path());
+        QVERIFY(CustomReportCreate(other, QStringLiteral("月报"), QStringLiteral("他人的")));
+        ui.ExpectMessage(QStringLiteral("报表名称不能重复！"));
+        QVERIFY(!CustomReportCreate(book.Conn(), QStringLiteral("月报"), QStringLiteral("我的")));
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count(QStringLiteral("ACustomReport")), 1);
+        QCOMPARE(book.Scalar(QStringLiteral("select Description from ACustomReport")).toString(),
+                 QStringLiteral("他人的"));
+        QCOMPARE(book.Count(QStringLiteral("ACustomReportData")), 100);
+        QCOMPARE(book.Count(QStringLiteral("gReport"), QStringLiteral("Type=1")), 1);
+    }
+
     // A fixed layout with the same id text (Type 0) and another report stay.
     void deleteTakesOnlyTheReportsRows() {
         TestBook book;

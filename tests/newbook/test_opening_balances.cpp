@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -56,6 +57,7 @@ private slots:
     void checkCountsFirstLevelRowsOnly();
     void openingSaveStoresTheFiguresAndPartners();
     void earlierPeriodsChainAndRefuseTheStart();
+    void aBookAnotherCopyStartedTakesNoOpeningFigures();
 };
 
 void TestOpeningBalances::parentsTotalTheirLeaves_data() {
@@ -240,6 +242,49 @@ void TestOpeningBalances::earlierPeriodsChainAndRefuseTheStart() {
     DeletePeriodBalances(b, 2008, 3, 5);
     QCOMPARE(b.Scalar(QStringLiteral("Select count(*) From aMyAccList Where Period=3")).toInt(), 0);
     QCOMPARE(LoadPeriodRows(b, 2008, 3, 5)[i].col(4), 0.0); // a deleted period shows no movement again
+    gConn.reset();
+}
+
+
+// Two copies of the program on one book: both opened the balance windows
+// before the start; the other copy starts the book. The opening and the
+// earlier periods' figures are then refused here, inside the writers' own
+// transactions, and the book keeps what it was started with.
+void TestOpeningBalances::aBookAnotherCopyStartedTakesNoOpeningFigures() {
+    TestBook tb;
+    const QString path = MakeBook(tb, 5);
+    Connection& b = *gConn;
+    BalanceRows opening = LoadOpeningRows(b, 2008, 5, false);
+    BalanceRows p1 = LoadPeriodRows(b, 2008, 1, 5);
+    SavePeriodBalances(b, p1, 2008, 1, 5);
+    int cash = -1;
+    for (int i = 0; i < opening.size(); ++i)
+        if (opening[i].code == QStringLiteral("1001")) cash = i;
+    QVERIFY(cash >= 0);
+    opening[cash].col(3) = 800;
+    RecalcParentTotals(opening, cash, 4);
+
+    Connection other;
+    other.Open(path);
+    other.Execute(QStringLiteral("update aGLInfo set StartFlag=1"));
+    const auto refused = [](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const DbError& e) {
+            return e.number == kBookStartedError && OpeningErrorText(e) == BookStartedText();
+        }
+        return false;
+    };
+    const QString figures = QStringLiteral("select group_concat(AccID||':'||ifnull(MonthBeginBal,'')||':'||"
+                                           "ifnull(CurrentBal,'')||':'||Period) from aMyAccList");
+    const QString before = b.Scalar(figures).toString();
+    QVERIFY(refused([&] { SaveOpeningBalances(b, opening, 2008, 5, false, QString(), QString()); }));
+    QVERIFY(refused([&] { SavePeriodBalances(b, p1, 2008, 2, 5); }));
+    QVERIFY(refused([&] { DeletePeriodBalances(b, 2008, 1, 5); }));
+    QCOMPARE(b.Scalar(figures).toString(), before);
+    QCOMPARE(b.Scalar(QStringLiteral("Select count(*) From aMyAccList Where Period=1")).toInt(), p1.size());
+    QCOMPARE(b.Scalar(QStringLiteral("Select count(*) From aMyAccList Where Period=2")).toInt(), 0);
+    other.Close();
     gConn.reset();
 }
 

@@ -2,6 +2,7 @@
 // rules of the main window and the navigator, keys and file names, the last
 // login and the navigation layout.
 #include "common/login_state.h"
+#include "platform/db/connection.h"
 #include "platform/widgets/listbar.h"
 #include "shell/help_viewer.h"
 #include "shell/shell_data.h"
@@ -109,6 +110,37 @@ private slots:
         UiScript ui;
         QVERIFY(CheckPeriodData(book.Conn(), 2));
         QVERIFY(ui.Verify());
+    }
+
+    // Two copies of the program on one book: this copy checked the opening
+    // figures and asked its question; meanwhile the other copy changed a
+    // figure, or started the book itself and posted. The start reads both
+    // again inside its transaction and refuses, leaving the flag and the
+    // snapshot as they were.
+    void startReadsTheFiguresAndTheFlagAgain() {
+        TestBook book;
+        book.Exec(QStringLiteral("DELETE FROM aMyAccList"));
+        book.Exec(QStringLiteral("DELETE FROM aGLInfo"));
+        book.Exec(QStringLiteral("INSERT INTO aGLInfo (StartYear, StartMonth, AccStruct, StartFlag) VALUES (?, 1, ?, 0)"),
+                  {int(gCurYear), gAccStruct});
+        book.Exec(QStringLiteral("DELETE FROM aMyAccIni"));
+        Balanced(book, 1, 100, 100);
+        QCOMPARE(ReadStartSums(book.Conn(), gAccStruct, gCurYear, 1).debitBal, 100.0);
+        QVERIFY(ReadStartSums(book.Conn(), gAccStruct, gCurYear, 1).Balanced());
+        Connection other;
+        other.Open(book.Path());
+        other.Execute(QStringLiteral("UPDATE aMyAccList SET CurrentBal=150 WHERE AccID='1001'"));
+        const QString unbalanced = WriteBookStart(book.Conn(), gAccStruct, gCurYear, 1);
+        QVERIFY2(unbalanced.contains(QStringLiteral("不平衡")), qPrintable(unbalanced));
+        QCOMPARE(book.Count(QStringLiteral("aMyAccIni")), 0);
+        QCOMPARE(book.Scalar(QStringLiteral("SELECT StartFlag FROM aGLInfo")).toInt(), 0);
+
+        other.Execute(QStringLiteral("UPDATE aMyAccList SET CurrentBal=100 WHERE AccID='1001'"));
+        QCOMPARE(WriteBookStart(other, gAccStruct, gCurYear, 1), QString());
+        other.Execute(QStringLiteral("UPDATE aMyAccList SET YDebit=40 WHERE AccID='1001'")); // a posting
+        QCOMPARE(WriteBookStart(book.Conn(), gAccStruct, gCurYear, 1), AlreadyStartedText());
+        QCOMPARE(book.Count(QStringLiteral("aMyAccIni")), 2);
+        QCOMPARE(book.Count(QStringLiteral("aMyAccIni"), QStringLiteral("ifnull(cDebit,0)<>0")), 0);
     }
 
     void modulePicturesStandInSixEqualGaps() {

@@ -3,6 +3,7 @@
 // numbering rules, the company row and the tax items.
 #include "common/login_state.h"
 #include "common/user_rights.h"
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "support/test_book.h"
 #include "system/system_records.h"
@@ -26,6 +27,7 @@ private slots:
     void taxRateAsFraction();
     void taxCodeKeptUnique();
     void taxUsage();
+    void taxItemUsedByAnotherCopyMeanwhile();
     void resolveTaxByCodeOrName();
 };
 
@@ -247,7 +249,7 @@ void SystemRecordsTest::taxCodeKeptUnique() {
     QCOMPARE(book.Count(QStringLiteral("gCorporationIncomeTax"), QStringLiteral("TaxCode='02'")), 1);
     QCOMPARE(book.Scalar(QStringLiteral("select TaxRate from gCorporationIncomeTax where TaxCode='02'")).toDouble(),
              0.1);
-    QVERIFY(DeleteTaxItem(book.Conn(), QStringLiteral("02")));
+    QCOMPARE(DeleteTaxItem(book.Conn(), QStringLiteral("02")), TaxDeleteResult::Deleted);
     QCOMPARE(book.Count(QStringLiteral("gCorporationIncomeTax"), QStringLiteral("TaxCode='02'")), 0);
 }
 
@@ -283,6 +285,35 @@ void SystemRecordsTest::resolveTaxByCodeOrName() {
     QCOMPARE(pick.code, QStringLiteral("20"));
     QCOMPARE(pick.ratePercent, QStringLiteral("10"));
     QVERIFY(!ResolveTaxItem(book.Conn(), QStringLiteral("无此税目"), &pick));
+}
+
+// Two copies of the program on one book: this copy found "03" unused (修改
+// allowed, the delete's question asked); the other copy then gives it to an
+// item. The rewrite and the delete read the uses again and refuse.
+void SystemRecordsTest::taxItemUsedByAnotherCopyMeanwhile() {
+    TestBook book(TestBook::Sample);
+    book.CheckIntegrityAtEnd();
+    book.Exec(QStringLiteral("update cMyInfo set CrpIncomTax='',ValueAddedTax='',SalesTax='',SalesAppendTax=''"));
+    book.Exec(QStringLiteral("update iItem set SaleTaxCode='',PurchaseTaxCode=''"));
+    book.Exec(QStringLiteral("update pOrder set PurchaseTaxCode=''"));
+    QVERIFY(TaxItemNotUsed(book.Conn(), QStringLiteral("03")));
+    const QString row = QStringLiteral("select TaxName||'|'||TaxRate from gCorporationIncomeTax where TaxCode='03'");
+    const QString before = book.Scalar(row).toString();
+    Connection other;
+    other.Open(book.Path());
+    other.Execute(QStringLiteral("update iItem set SaleTaxCode='03' where rowid=(select min(rowid) from iItem)"));
+    TaxItem item;
+    item.code = QStringLiteral("03");
+    item.name = QStringLiteral("改过");
+    item.rate = 0.2;
+    QCOMPARE(SaveTaxItem(book.Conn(), item, QStringLiteral("03")), TaxSaveResult::InUse);
+    QCOMPARE(DeleteTaxItem(book.Conn(), QStringLiteral("03")), TaxDeleteResult::InUse);
+    QCOMPARE(book.Scalar(row).toString(), before);
+    // Once the item lets it go, both go through.
+    other.Execute(QStringLiteral("update iItem set SaleTaxCode=''"));
+    QCOMPARE(SaveTaxItem(book.Conn(), item, QStringLiteral("03")), TaxSaveResult::Saved);
+    QCOMPARE(DeleteTaxItem(book.Conn(), QStringLiteral("03")), TaxDeleteResult::Deleted);
+    QCOMPARE(book.Count(QStringLiteral("gCorporationIncomeTax"), QStringLiteral("TaxCode='03'")), 0);
 }
 
 QTEST_MAIN(SystemRecordsTest)

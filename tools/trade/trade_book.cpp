@@ -3,6 +3,7 @@
 #include "common/book_settings.h"
 #include "common/login_state.h"
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "platform/db/transaction.h"
 #include "shell/shell_data.h"
 
@@ -217,7 +218,8 @@ void SetUpTradeBook(Connection& conn, const TradeBookSpec& spec) {
     rule("4003", true, QStringLiteral("1001"));
     rule("4004", true, QStringLiteral("1133"), false, QStringLiteral("1001"));
 
-    WriteBookStart(conn, year, start);
+    const QString refusal = WriteBookStart(conn, QStringLiteral("43222"), year, start);
+    if (!refusal.isEmpty()) throw DbError(DbError::kFail, refusal);
     tx.Commit();
     LoadBookSettings(conn);
     LoadCurrentPeriod(conn);

@@ -28,6 +28,16 @@ QString PrefixUpper(const QString& prefix) {
 
 double Num(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toDouble() : 0.0; }
 
+// The parent test of the editor's parent box, read again: the code has a row
+// that is no last-level account, or a last-level one whose balances are 0
+// (both 0, or both empty).
+bool ParentStillTakesSubAccounts(Connection& conn, const QString& parent) {
+    return conn.Exists(QStringLiteral("SELECT 1 FROM aMyAccList WHERE AccID = ? AND (((MonthBeginBal = 0 AND "
+                                      "CurrentBal = 0) OR (MonthBeginBal IS NULL AND CurrentBal IS NULL) AND "
+                                      "LastLevel <> 0) OR LastLevel = 0) LIMIT 1"),
+                       {parent});
+}
+
 } // namespace
 
 bool SearchAccID(Connection& conn, const QString& strAccID) {
@@ -45,6 +55,14 @@ bool InsertAcc(Connection& conn, const AccountEntry& e, short year, short period
                         {e.accID, year, period})) {
             tx.Rollback();
             ui::MsgBox(QStringLiteral("科目代码") + e.accID + QStringLiteral("已经存在，不能重复增加!"), kInfo);
+            return false;
+        }
+        // The editor took the parent when it still qualified; another copy
+        // may since have deleted it or put a balance on it as a last-level
+        // account, which a sub-account would leave stranded on the parent.
+        if (!e.superAcc.isEmpty() && !ParentStillTakesSubAccounts(conn, e.superAcc)) {
+            tx.Rollback();
+            ui::MsgBox(msg::ChangedByOther(), kInfo);
             return false;
         }
         conn.Execute(QStringLiteral("INSERT INTO aMyAccList (AccID, AccName, AccType, SuperAcc, LastLevel, "
@@ -78,6 +96,17 @@ bool UpdateAcc(Connection& conn, const AccountEntry& e, short year, short period
         // Another copy may have changed or deleted the account (or added one
         // under it) since the editor read it: its change is not written over.
         if (loaded) stale = loaded->Refusal(conn);
+        // Only an account without money may change (its side above all):
+        // another copy may have posted to it since 修改 was allowed.
+        if (stale.isEmpty()) {
+            Recordset own = conn.OpenRecordset(QStringLiteral("SELECT MonthBeginBal, CurrentBal FROM aMyAccList "
+                                                              "WHERE AccID = ? AND \"Year\" = ? AND Period = ?"),
+                                               {e.accID, year, period});
+            if (own.IsEOF() && !loaded)
+                stale = msg::DeletedByOther();
+            else if (!own.IsEOF() && (Num(own.Fields(0).Value()) != 0 || Num(own.Fields(1).Value()) != 0))
+                stale = QStringLiteral("当前科目已启用，不能进行修改。");
+        }
         if (stale.isEmpty()) {
             conn.Execute(QStringLiteral("UPDATE aMyAccList SET AccName = ?, Active = ?, LastLevel = ?, CMType = ?, "
                                         "MonthBeginBal = ?, SuperAcc = ?, SuperAccName = ?, DC = ? "
@@ -114,33 +143,33 @@ bool DeleteAcc(Connection& conn, const AccountEntry& e, short year, short period
         }
         if (ui::MsgBox(msg::ConfirmDelete(), int(ui::vbOKCancel) | ui::vbInformation) != ui::vbOK) return false;
 
+        // What the refusals above read from the editor is read again here:
+        // another copy may have added a sub-account, posted to the account,
+        // or deleted it since the editor showed it.
+        QString refused;
         Transaction tx(conn);
-        // The editor's refusals rest on what it read, and the confirmation may
-        // stay open while another copy of the program saves a voucher on the
-        // account, gives it a sub-account or moves its balance: they are made
-        // again on the stored rows. An account gone already leaves nothing to do.
-        QString refusal;
-        Recordset row = conn.OpenRecordset(QStringLiteral("SELECT LastLevel, CurrentBal FROM aMyAccList "
-                                                          "WHERE AccID = ? AND \"Year\" = ? AND Period = ?"),
-                                           {e.accID, year, period});
-        if (row.IsEOF())
-            refusal = msg::DeletedByOther();
-        else if (SearchAccID(conn, e.accID))
-            refusal = AccountUsedMessage();
-        else if (Num(row.Fields(0).Value()) == 0 ||
-                 conn.Exists(QStringLiteral("SELECT 1 FROM aMyAccList WHERE AccID > ? AND AccID < ? "
-                                            "AND \"Year\" = ? AND Period = ? LIMIT 1"),
-                             {e.accID, PrefixUpper(e.accID), year, period}))
-            refusal = QStringLiteral("此科目非末级科目，不可以删除");
-        else if (started && std::llround(Num(row.Fields(1).Value()) * 100.0) != 0)
-            refusal = QStringLiteral("此科目余额不为零，不可以删除");
-        if (!refusal.isEmpty()) {
-            row.Close();
+        const bool startedNow = GetStartFlag(conn);
+        {
+            Recordset stored = conn.OpenRecordset(QStringLiteral("SELECT LastLevel, CurrentBal FROM aMyAccList "
+                                                                 "WHERE AccID = ? AND \"Year\" = ? AND Period = ?"),
+                                                  {e.accID, year, period});
+            if (stored.IsEOF())
+                refused = msg::DeletedByOther();
+            else if (Num(stored.Fields(0).Value()) == 0 ||
+                     conn.Exists(QStringLiteral("SELECT 1 FROM aMyAccList WHERE AccID > ? AND AccID < ? AND "
+                                                "\"Year\" = ? AND Period = ? LIMIT 1"),
+                                 {e.accID, PrefixUpper(e.accID), year, period}))
+                refused = QStringLiteral("此科目非末级科目，不可以删除");
+            else if (startedNow && std::llround(Num(stored.Fields(1).Value()) * 100.0) != 0)
+                refused = QStringLiteral("此科目余额不为零，不可以删除");
+            else if (SearchAccID(conn, e.accID))
+                refused = AccountUsedMessage();
+        }
+        if (!refused.isEmpty()) {
             tx.Rollback();
-            ui::MsgBox(refusal, kInfo);
+            ui::MsgBox(refused, kInfo);
             return false;
         }
-        row.Close();
         const QString& parent = e.superAcc;
         const int under = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM aMyAccList WHERE AccID >= ? AND AccID < ? "
                                                      "AND AccID <> ? AND \"Year\" = ? AND Period = ?"),
@@ -149,7 +178,7 @@ bool DeleteAcc(Connection& conn, const AccountEntry& e, short year, short period
         conn.Execute(
             QStringLiteral("UPDATE aMyAccList SET LastLevel = ? WHERE AccID = ? AND \"Year\" = ? AND Period = ?"),
             {under <= 1 ? 1 : 0, parent, year, period});
-        if (!started) {
+        if (!startedNow) {
             // Before the start every parent carries the opening figures of its
             // descendants as the opening-balance entry summed them: balances
             // signed by side, year debit and credit as plain sums. The account

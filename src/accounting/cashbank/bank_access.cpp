@@ -362,8 +362,12 @@ bool frmABankAccess::BankAccessSave(bool post) {
 void frmABankAccess::BankAccessDelete() {
     if (IsBlank(kvtOrderID->Text())) return;
     if (FormParts::Info(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
-    if (!cbparts::RunStep(QStringLiteral("正在删除数据......"), QStringLiteral("删除失败！"),
-                          [&] { return ::BankAccessDelete(*gConn, kvtOrderID->Text()); }))
+    // The slip goes only as the window shows it: changed since by another
+    // copy, it is refused like a save (an audit since is the procedure's
+    // own refusal).
+    if (!cbparts::RunStep(QStringLiteral("正在删除数据......"), QStringLiteral("删除失败！"), [&] {
+            return SaveLoadedText(*gConn, loaded_, [&] { return ::BankAccessDelete(*gConn, kvtOrderID->Text()); });
+        }))
         return;
     BankAccessClear();
 }

@@ -5,6 +5,7 @@
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/step_texts.h"
@@ -253,6 +254,14 @@ QString BankAccessSave(Connection& conn, BankAccessDoc& doc, bool isNew, bool po
     if (exists && !stored.isNull() && stored.toInt() != 0)
         return QString::fromUtf8(post ? kAuditedNoAudit : kAuditedNoChange);
     if (isNew && exists) return QStringLiteral("存取款单号“") + id + QStringLiteral("”已经存在，请重新输入！");
+    // An account the slip names may have been deleted by another copy of
+    // the program since the window took it (one no slip names yet may be).
+    for (const BankAccessLine& l : doc.lines) {
+        if (IsBlank(l.cbName)) break;
+        const QString name = TrimSpaces(l.cbName);
+        if (!conn.Exists(QStringLiteral("select 1 from aCashBank where CBName=? limit 1"), {name}))
+            return QStringLiteral("账户“") + name + QStringLiteral("”不存在,不能保存!");
+    }
     if (!isNew) {
         conn.Execute(QStringLiteral("delete from aBankAccess where OrderID=?"), {id});
         conn.Execute(QStringLiteral("delete from aBankAccessDetail where OrderID=?"), {id});
@@ -296,7 +305,10 @@ QString BankAccessDelete(Connection& conn, const QString& orderID) {
     Transaction tx(conn);
     const QVariant stored =
         conn.Scalar(QStringLiteral("select IsCheck from aBankAccess where OrderID=? and OrderType=1"), {id});
-    if (stored.isValid() && !stored.isNull() && stored.toInt() != 0) return QString::fromUtf8(kAuditedNoDelete);
+    // Deleted by another copy meanwhile: nothing is deleted here, and saying
+    // so is no success.
+    if (!stored.isValid()) return msg::DeletedByOther();
+    if (!stored.isNull() && stored.toInt() != 0) return QString::fromUtf8(kAuditedNoDelete);
     conn.Execute(QStringLiteral("delete from aBankAccess where OrderID=?"), {id});
     conn.Execute(QStringLiteral("delete from aBankAccessDetail where OrderID=?"), {id});
     tx.Commit();

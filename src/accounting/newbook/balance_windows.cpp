@@ -319,7 +319,7 @@ bool frmAccInitialize::SaveOpeningBalances() {
         });
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
-        Info(ErrorNumberText(e));
+        Info(OpeningErrorText(e));
         return false;
     }
     if (!stale.isEmpty()) {
@@ -483,7 +483,7 @@ bool frmAccIniBalEdit::SavePeriodBalances() {
         });
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
-        Info(ErrorNumberText(e));
+        Info(OpeningErrorText(e));
         return false;
     }
     if (!stale.isEmpty()) {
@@ -509,7 +509,7 @@ bool frmAccIniBalEdit::DeletePeriodBalances() {
         ::DeletePeriodBalances(*gConn, gCurYear, Period(), StartPeriod);
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
-        Info(ErrorNumberText(e));
+        Info(OpeningErrorText(e));
         return false;
     }
     ClearPeriodWindow();

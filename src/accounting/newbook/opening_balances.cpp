@@ -1,6 +1,8 @@
 #include "accounting/newbook/opening_balances.h"
 
 #include "common/amount_range.h"
+#include "common/book_settings.h"
+#include "common/error_text.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -81,7 +83,18 @@ void RefuseLaterPeriod(int period, int startPeriod) {
         throw DbError(DbError::kFail, QStringLiteral("只能处理启用期间以前的会计期间。"));
 }
 
+// Inside the writer's transaction: the flag as the book holds it now.
+void RefuseStartedBook(Connection& conn) {
+    if (GetStartFlag(conn)) throw DbError(kBookStartedError, BookStartedText());
+}
+
 } // namespace
+
+QString BookStartedText() { return QStringLiteral("账套已经启用,期初数据不可以修改。"); }
+
+QString OpeningErrorText(const DbError& e) {
+    return e.number == kBookStartedError ? e.description : ErrorNumberText(e);
+}
 
 bool IsParentRow(const BalanceRows& rows, int i) {
     if (i < 0 || i + 1 >= rows.size()) return false;
@@ -245,6 +258,7 @@ QVector<RowsRead> PeriodBalanceRows(int year, int period) {
 void SaveOpeningBalances(Connection& conn, const BalanceRows& rows, int year, int startPeriod, bool combine,
                          const QString& receivables, const QString& payables) {
     Transaction tx(conn);
+    RefuseStartedBook(conn);
     for (const BalanceRow& r : rows) RefuseAmountsOutOfRange({r.amount[0], r.amount[1], r.amount[2], r.amount[3]});
     const QString acc = QStringLiteral("Update aMyAccList Set yrBegining=?, MonthBeginBal=?, CurrentBal=?, YDebit=?, "
                                        "YCredit=? Where AccID=? And \"Year\"=? And Period=?");
@@ -294,6 +308,7 @@ BalanceRows LoadPeriodRows(Connection& conn, int year, int period, int startPeri
 void SavePeriodBalances(Connection& conn, const BalanceRows& rows, int year, int period, int startPeriod) {
     RefuseLaterPeriod(period, startPeriod);
     Transaction tx(conn);
+    RefuseStartedBook(conn);
     for (const BalanceRow& r : rows) RefuseAmountsOutOfRange({r.amount[0], r.amount[1], r.amount[2], r.amount[3]});
     conn.Execute(QStringLiteral("Delete From aMyAccList Where \"Year\"=? And Period=?"), {year, period});
     conn.Execute(QStringLiteral(
@@ -335,6 +350,7 @@ void SavePeriodBalances(Connection& conn, const BalanceRows& rows, int year, int
 void DeletePeriodBalances(Connection& conn, int year, int period, int startPeriod) {
     RefuseLaterPeriod(period, startPeriod);
     Transaction tx(conn);
+    RefuseStartedBook(conn);
     conn.Execute(QStringLiteral("Delete From aMyAccList Where \"Year\"=? And Period=?"), {year, period});
     tx.Commit();
 }

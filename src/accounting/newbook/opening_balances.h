@@ -7,6 +7,7 @@
 #include <QVector>
 
 class Connection;
+struct DbError;
 
 // One account of the grid. The amounts are the grid's columns 3 to 6; 0
 // stands for an empty cell.
@@ -43,6 +44,17 @@ struct BalanceSums {
 BalanceSums CheckBalanceSums(const BalanceRows& rows, int firstLevelLength);
 // The four lines of the check's message.
 QString BalanceCheckMessage(const BalanceSums& sums);
+
+// Opening figures are entered only before the book is started. Another copy
+// of the program may start it while a balance window is open, so every
+// writer below reads the start flag again inside its transaction and, on a
+// started book, throws DbError numbered kBookStartedError with
+// BookStartedText(), writing nothing.
+inline constexpr int kBookStartedError = 0x4B5301;
+QString BookStartedText(); // "账套已经启用,期初数据不可以修改。"
+// The text a balance window shows for a failure of these writers: the
+// refusal above as it stands, any other error with its number.
+QString OpeningErrorText(const DbError& e);
 
 // The accounts of the start period: aMyAccList, or the start's snapshot
 // aMyAccIni once the book is started. Ordered by code.

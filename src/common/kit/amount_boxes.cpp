@@ -7,6 +7,7 @@
 #include "platform/os/ui.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -37,9 +38,34 @@ bool ChangeInRange(const QString& before, const QString& after) {
     return false;
 }
 
+// A box that fills itself with a zero amount ("0.00") as it takes the focus
+// offers that zero only as a placeholder: it is selected, so that what the
+// user types replaces it instead of landing in front of it ("8400" typed
+// before "0.00" would read 84,000.00). The selection waits for the event loop:
+// the window's own focus handling fills the box, and a click places the
+// cursor after the focus arrived.
+class ZeroSelectedOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            auto* box = static_cast<QLineEdit*>(watched);
+            QTimer::singleShot(0, box, [box] {
+                if (!box->hasFocus() || box->isReadOnly() || box->hasSelectedText()) return;
+                const QString text = box->text().trimmed();
+                if (!text.isEmpty() && AmountOfText(text) == 0) box->selectAll();
+            });
+        }
+        return false;
+    }
+};
+
 } // namespace
 
-void AmountBox(QLineEdit* box) { TextBoxRules::Of(box)->SetCheck(ChangeInRange); }
+void AmountBox(QLineEdit* box) {
+    TextBoxRules::Of(box)->SetCheck(ChangeInRange);
+    box->installEventFilter(new ZeroSelectedOnFocus(box));
+}
 
 void AmountCells(FlexGrid* grid, std::function<bool(int col)> isAmount) {
     grid->SetEditCheck([isAmount = std::move(isAmount)](int, int col, const QString& before, const QString& after) {

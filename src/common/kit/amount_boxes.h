@@ -4,7 +4,9 @@
 // cell above 99,999,999,999.99 in magnitude is undone, the entry staying as
 // it was for correcting, and the range message is shown once the box is done
 // with the key. Text the window sets itself is not checked; a change that
-// makes an amount smaller always passes.
+// makes an amount smaller always passes. A box that holds a zero amount when
+// it takes the focus (a window may fill it with "0.00" then) has that zero
+// selected, so that typing replaces it.
 #include <functional>
 
 class FlexGrid;

@@ -24,28 +24,37 @@ bool CustomReportNameUsed(Connection& conn, const QString& name) {
 }
 
 bool CustomReportCreate(Connection& conn, const QString& name, const QString& description) {
+    bool taken = false;
     try {
         Transaction tx(conn);
-        conn.Execute(
-            QStringLiteral("insert into ACustomReport(ReportName,\"Rows\",Cols,Description) values(?,10,10,?)"),
-            {name, description});
-        const int id = conn.Scalar(QStringLiteral("select max(ReportID) as RID from ACustomReport")).toInt();
-        for (int r = 1; r <= 10; ++r)
+        // The list checked the name before the user's last keys; another copy
+        // may have made a report of the name since.
+        taken = CustomReportNameUsed(conn, name);
+        if (!taken) {
+            conn.Execute(
+                QStringLiteral("insert into ACustomReport(ReportName,\"Rows\",Cols,Description) values(?,10,10,?)"),
+                {name, description});
+            const int id = conn.Scalar(QStringLiteral("select max(ReportID) as RID from ACustomReport")).toInt();
+            for (int r = 1; r <= 10; ++r)
+                for (int c = 1; c <= 10; ++c)
+                    conn.Execute(QStringLiteral("insert into ACustomReportData(ReportID,\"Row\",Col,Value,AlignStyle) "
+                                                "values(?,?,?,'','左')"),
+                                 {id, r, c});
             for (int c = 1; c <= 10; ++c)
-                conn.Execute(QStringLiteral("insert into ACustomReportData(ReportID,\"Row\",Col,Value,AlignStyle) "
-                                            "values(?,?,?,'','左')"),
-                             {id, r, c});
-        for (int c = 1; c <= 10; ++c)
-            conn.Execute(QStringLiteral("insert into ACustomReportColWidth(ReportID,Col,ColWidth) values(?,?,1200.00)"),
-                         {id, c});
-        conn.Execute(QStringLiteral("insert into gReport(ReportID,Type,ReportName,Description) values(?,1,?,?)"),
-                     {QString::number(id), name, description});
-        tx.Commit();
-        return true;
+                conn.Execute(
+                    QStringLiteral("insert into ACustomReportColWidth(ReportID,Col,ColWidth) values(?,?,1200.00)"),
+                    {id, c});
+            conn.Execute(QStringLiteral("insert into gReport(ReportID,Type,ReportName,Description) values(?,1,?,?)"),
+                         {QString::number(id), name, description});
+            tx.Commit();
+        }
     } catch (const DbError& e) {
         ShowCustomReportError(e);
         return false;
     }
+    // Told once the transaction is over, not while it holds the book.
+    if (taken) ui::MsgBox(QStringLiteral("报表名称不能重复！"), ui::vbInformation, QStringLiteral("提示"));
+    return !taken;
 }
 
 namespace {

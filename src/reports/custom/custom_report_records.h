@@ -8,8 +8,10 @@
 
 class Connection;
 
-// Creates a 10 by 10 sheet. On a failure the work is rolled back, the error
-// box ("错误号: ..." titled "提示") is shown and false returned.
+// Creates a 10 by 10 sheet. A name another report has (looked up inside the
+// transaction) is refused with "报表名称不能重复！". On a failure the work is
+// rolled back, the error box ("错误号: ..." titled "提示") is shown and false
+// returned.
 bool CustomReportCreate(Connection& conn, const QString& name, const QString& description);
 // Removes the report of that name with its cells, widths, catalogue row and
 // layout rows of Type 1 (a Type 0 layout of the same id text stays). A name
