@@ -381,6 +381,8 @@ private slots:
         PostingBook book;
         book.CheckIntegrityAtEnd();
         Prepare(book);
+        // A count sheet is posted on its own date: the sheet bears the date tried.
+        book.Exec(QStringLiteral("update Icheck set \"Date\"=? where StockCheckID='PD1'"), {date});
         const bool fails = cause == QStringLiteral("voucher fails");
         if (fails)
             book.Exec(QStringLiteral("create trigger fail_voucher before insert on aVoucher "

@@ -559,13 +559,14 @@ private slots:
         ui.at = empty ? kEmpty : yearEnd ? QString() : kIncome;
         ui.act = [&] {
             if (meanwhile.startsWith("3101") || meanwhile.startsWith("2121")) {
-                AccountEntry sub;
-                sub.accID = meanwhile;
-                sub.accName = QStringLiteral("下级");
-                sub.accType = meanwhile.startsWith("3") ? QStringLiteral("权益") : QStringLiteral("负债");
-                sub.superAcc = meanwhile.left(4);
-                sub.debit = false;
-                QVERIFY(InsertAcc(other, sub, 2005, short(current)));
+                // The account editor no longer offers a parent with money on
+                // it; the chart is put in that state directly, as the closing
+                // must refuse it however it came about.
+                other.Execute(QStringLiteral("insert into aMyAccList(AccID,AccName,AccType,SuperAcc,LastLevel,"
+                                             "MonthBeginBal,CurrentBal,DC,\"Year\",Period) values(?,'下级',?,?,1,0,0,0,2005,?)"),
+                              {meanwhile, meanwhile.startsWith("3") ? QStringLiteral("权益") : QStringLiteral("负债"),
+                               meanwhile.left(4), current});
+                other.Execute(QStringLiteral("update aMyAccList set LastLevel=0 where AccID=?"), {meanwhile.left(4)});
                 return;
             }
             if (meanwhile == "closed") {

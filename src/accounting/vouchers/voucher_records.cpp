@@ -410,6 +410,20 @@ QString StoredVoucherProblem(Connection& conn, short year, short period, const Q
     return QString();
 }
 
+namespace {
+// What the voucher window's audit and posting ask of a voucher its marks
+// allow them to act on: one marked incomplete is completed first when its
+// stored lines keep the word rules, then the one check of every path.
+QString WindowVoucherProblem(Connection& conn, short year, short period, const QString& word, const QString& number,
+                             const StoredMarks& marks) {
+    if (marks.incomplete) {
+        const QString rule = CompleteMarkedVoucher(conn, year, period, word, number);
+        if (!rule.isEmpty()) return rule;
+    }
+    return StoredVoucherProblem(conn, year, period, word, number);
+}
+} // namespace
+
 bool AuditVoucher(Connection& conn, short year, short period, const QString& wordText, const QString& numberText,
                   const QString& user, QString* refusal) {
     const QString word = TrimSpaces(wordText), number = TrimSpaces(numberText);
@@ -422,11 +436,7 @@ bool AuditVoucher(Connection& conn, short year, short period, const QString& wor
     const StoredMarks marks = ReadMarks(conn, year, period, word, number);
     if (!marks.found) return refuse(InvalidVoucherText());
     if (marks.checked || marks.posted) return refuse(AlreadyAuditedText());
-    if (marks.incomplete) {
-        const QString rule = CompleteMarkedVoucher(conn, year, period, word, number);
-        if (!rule.isEmpty()) return refuse(rule);
-    }
-    const QString problem = StoredVoucherProblem(conn, year, period, word, number);
+    const QString problem = WindowVoucherProblem(conn, year, period, word, number, marks);
     if (!problem.isEmpty()) return refuse(problem);
     conn.Execute(QStringLiteral("UPDATE aVoucher SET IsFalse=0,ISCheck=1,Checker=?") + kVoucherWhere,
                  {TrimSpaces(user), int(year), int(period), word, number});
@@ -448,11 +458,7 @@ bool PostOneVoucher(Connection& conn, short year, short period, const QString& w
     if (!marks.found) return refuse(InvalidVoucherText());
     if (marks.posted) return refuse(AlreadyPostedText());
     if (gMustCheck && !marks.checked) return refuse(QStringLiteral("凭证登账前必须审核！"));
-    if (marks.incomplete) {
-        const QString rule = CompleteMarkedVoucher(conn, year, period, word, number);
-        if (!rule.isEmpty()) return refuse(rule);
-    }
-    const QString problem = StoredVoucherProblem(conn, year, period, word, number);
+    const QString problem = WindowVoucherProblem(conn, year, period, word, number, marks);
     if (!problem.isEmpty()) return refuse(problem);
     conn.Execute(QStringLiteral("UPDATE aVoucher SET IsFalse=0,ISCheck=1,ISPost=1,Poster=?,postDate=?") + kVoucherWhere,
                  {TrimSpaces(user), postDate, int(year), int(period), word, number});

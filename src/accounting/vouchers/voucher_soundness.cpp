@@ -38,8 +38,8 @@ QString UnsoundVouchersText(const QVector<UnsoundVoucher>& vouchers, int shown) 
 }
 
 QVector<UnsoundVoucher> UnsoundVouchers(Connection& conn, short year, short period, bool postedOnly) {
-    const QString posted = postedOnly ? QStringLiteral(" AND v.ISPost<>0") : QString();
-    const QVariantList yp{int(year), int(period)};
+    // ?3: only posted lines when set.
+    const QVariantList yp{int(year), int(period), postedOnly ? 1 : 0};
     QVector<UnsoundVoucher> out;
     QHash<QString, int> at; // word + '\n' + number -> index in out
     const auto add = [&](const QString& word, const QString& number, const QString& reason) {
@@ -58,14 +58,13 @@ QVector<UnsoundVoucher> UnsoundVouchers(Connection& conn, short year, short peri
         QStringLiteral("WITH C(AccID,last) AS (SELECT AccID,max(coalesce(LastLevel,0)<>0) FROM aMyAccList "
                        "WHERE \"Year\"=?1 AND Period=?2 GROUP BY AccID), "
                        "B(AccID,last) AS (SELECT U.AccID,C.last FROM (SELECT DISTINCT v.AccID FROM aVoucher AS v "
-                       "WHERE v.\"Year\"=?1 AND v.Period=?2") +
-            posted +
-            QStringLiteral(") AS U LEFT JOIN C ON C.AccID=U.AccID "
-                           "WHERE C.AccID IS NULL OR C.last=0 OR trim(coalesce(U.AccID,''))='') "
-                           "SELECT v.VoucherType,v.TransID,v.Line,v.AccID,B.last FROM aVoucher AS v "
-                           "JOIN B ON v.AccID IS B.AccID "
-                           "WHERE v.\"Year\"=?1 AND v.Period=?2") +
-            posted + QStringLiteral(" ORDER BY v.VoucherType,v.TransID,CAST(v.Line AS INTEGER)"),
+                       "WHERE v.\"Year\"=?1 AND v.Period=?2 AND (?3=0 OR v.ISPost<>0)) AS U "
+                       "LEFT JOIN C ON C.AccID=U.AccID "
+                       "WHERE C.AccID IS NULL OR C.last=0 OR trim(coalesce(U.AccID,''))='') "
+                       "SELECT v.VoucherType,v.TransID,v.Line,v.AccID,B.last FROM aVoucher AS v "
+                       "JOIN B ON v.AccID IS B.AccID "
+                       "WHERE v.\"Year\"=?1 AND v.Period=?2 AND (?3=0 OR v.ISPost<>0) "
+                       "ORDER BY v.VoucherType,v.TransID,CAST(v.Line AS INTEGER)"),
         yp);
     for (; !lines.IsEOF(); lines.MoveNext()) {
         const QString acc = FieldValue(lines.Fields(3)).toString();
@@ -83,8 +82,8 @@ QVector<UnsoundVoucher> UnsoundVouchers(Connection& conn, short year, short peri
             "SELECT v.VoucherType,v.TransID,"
             "sum(CAST(Round(coalesce(v.Debit,0)*100) AS INTEGER))-"
             "sum(CAST(Round(coalesce(v.Credit,0)*100) AS INTEGER)) AS diff,max(coalesce(v.IsFalse,0)<>0) AS mark "
-            "FROM aVoucher AS v WHERE v.\"Year\"=?1 AND v.Period=?2") +
-            posted + QStringLiteral(" GROUP BY v.VoucherType,v.TransID HAVING diff<>0 OR mark<>0"),
+            "FROM aVoucher AS v WHERE v.\"Year\"=?1 AND v.Period=?2 AND (?3=0 OR v.ISPost<>0) "
+            "GROUP BY v.VoucherType,v.TransID HAVING diff<>0 OR mark<>0"),
         yp);
     for (; !sums.IsEOF(); sums.MoveNext())
         add(FieldValue(sums.Fields(0)).toString(), FieldValue(sums.Fields(1)).toString(),

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -42,22 +43,41 @@ bool ChangeInRange(const QString& before, const QString& after) {
 // offers that zero only as a placeholder: it is selected, so that what the
 // user types replaces it instead of landing in front of it ("8400" typed
 // before "0.00" would read 84,000.00). The selection waits for the event loop:
-// the window's own focus handling fills the box, and a click places the
-// cursor after the focus arrived.
+// the window's own focus handling fills the box first. When a click brought
+// the focus, the press and the release of that click may come either side of
+// the selection and place the cursor, so the zero is selected again once the
+// click is over; a later click places the cursor as usual.
+bool SelectZero(QLineEdit* box) {
+    if (!box->hasFocus() || box->isReadOnly() || box->hasSelectedText()) return false;
+    const QString text = box->text().trimmed();
+    if (text.isEmpty() || AmountOfText(text) != 0) return false;
+    box->selectAll();
+    return true;
+}
+
 class ZeroSelectedOnFocus : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            auto* box = static_cast<QLineEdit*>(watched);
-            QTimer::singleShot(0, box, [box] {
-                if (!box->hasFocus() || box->isReadOnly() || box->hasSelectedText()) return;
-                const QString text = box->text().trimmed();
-                if (!text.isEmpty() && AmountOfText(text) == 0) box->selectAll();
-            });
+        auto* box = static_cast<QLineEdit*>(watched);
+        switch (event->type()) {
+            case QEvent::FocusIn:
+                focusClick_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+                QTimer::singleShot(0, box, [box] { SelectZero(box); });
+                break;
+            case QEvent::MouseButtonRelease:
+                if (focusClick_) QTimer::singleShot(0, box, [box] { SelectZero(box); });
+                focusClick_ = false;
+                break;
+            case QEvent::KeyPress:
+            case QEvent::FocusOut: focusClick_ = false; break;
+            default: break;
         }
         return false;
     }
+
+private:
+    bool focusClick_ = false; // a click brought the focus and has not ended yet
 };
 
 } // namespace
