@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -62,7 +61,9 @@ public:
         auto* box = static_cast<QLineEdit*>(watched);
         switch (event->type()) {
             case QEvent::FocusIn:
-                focusClick_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+                // However the focus came (a window may move it there itself
+                // from a click), a click that is still going on ends after it.
+                focusClick_ = true;
                 QTimer::singleShot(0, box, [box] { SelectZero(box); });
                 break;
             case QEvent::MouseButtonRelease:
@@ -77,7 +78,7 @@ public:
     }
 
 private:
-    bool focusClick_ = false; // a click brought the focus and has not ended yet
+    bool focusClick_ = false; // the focus came and no click has ended, nor key come, since
 };
 
 } // namespace
