@@ -254,9 +254,16 @@ void BM_IniSave(benchmark::State& state) {
     const QList<StockIniLine> lines = IniLines();
     QElapsedTimer t;
     for (auto _ : state) {
+        // Confirmed openings are never rewritten: the book is set back to
+        // unconfirmed, outside the time, so that each run saves them.
+        gConn->Execute(QStringLiteral("Update gSystem Set SysValue='False' Where SysID='AccStockIsIni'"));
         t.start();
-        SaveStockIniRows(*gConn, 2024, 12, lines, false);
+        const QString refused = SaveStockIniRows(*gConn, 2024, 12, lines, false);
         Record(IniSave, t.nsecsElapsed() / 1e9);
+        if (!refused.isEmpty()) {
+            state.SkipWithError(refused.toStdString().c_str());
+            break;
+        }
     }
 }
 BENCHMARK(BM_IniSave)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
