@@ -14,6 +14,8 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(VoucherLine)
+
 namespace {
 
 VoucherLine L(const QString& summary, const QString& acc, double debit, double credit) {
@@ -84,6 +86,9 @@ private slots:
     void redInkReversalNegatesAndMarksTheSource();
     void saveRefusesWhatTheWindowWouldNotHaveLetThrough_data();
     void saveRefusesWhatTheWindowWouldNotHaveLetThrough();
+    void documentVoucherSavedAgainKeepsWhatItBooks_data();
+    void documentVoucherSavedAgainKeepsWhatItBooks();
+    void automaticVouchersKeepTheirOrigin();
     void deleteOnlyTheLastVoucher();
     void readShowsLinesInNumberOrderAndHidesUnknownAccounts();
     void storedVoucherProblemsRefuseAuditAndPosting();
@@ -315,6 +320,116 @@ void TestVoucherRecords::saveRefusesWhatTheWindowWouldNotHaveLetThrough() {
         QCOMPARE(book.Count(QStringLiteral("aVoucher")), before);
         QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("IfLogout<>0")), 2);
     }
+}
+
+// A voucher a document made (记 1: 5502 60 and 5501 40 against 1001 100),
+// read by the voucher window and saved again from the lines typed there.
+void TestVoucherRecords::documentVoucherSavedAgainKeepsWhatItBooks_data() {
+    QTest::addColumn<QVector<VoucherLine>>("lines");
+    QTest::addColumn<bool>("parent"); // 5501 got the sub-account 550101 since
+    QTest::addColumn<bool>("saved");
+    const auto lines = [](double a, double b, const char* acc2 = "5501") {
+        return QVector<VoucherLine>{L(QStringLiteral("销售出库（改）"), QStringLiteral("5502"), a, 0),
+                                    L(QString(), QString::fromLatin1(acc2), b, 0),
+                                    L(QString(), QStringLiteral("1001"), 0, a + b)};
+    };
+    QTest::newRow("summary only") << lines(60, 40) << false << true;
+    QTest::newRow("a line raised with its counter line") << lines(160, 40) << false << false;
+    QTest::newRow("amount moved between lines") << lines(70, 30) << false << false;
+    QTest::newRow("account of a line") << lines(60, 40, "1243") << false << false;
+    QTest::newRow("a parent's sub-account in its place") << lines(60, 40, "550101") << true << true;
+    QTest::newRow("another account in a parent's place") << lines(60, 40, "5502") << true << false;
+    QTest::newRow("a line taken out") << QVector<VoucherLine>{L(QStringLiteral("出库"), QStringLiteral("5502"), 100, 0),
+                                                              L(QString(), QStringLiteral("1001"), 0, 100)}
+                                      << false << false;
+    QVector<VoucherLine> added = lines(60, 40);
+    added << L(QString(), QStringLiteral("5502"), 10, 0) << L(QString(), QStringLiteral("5502"), 0, 10);
+    QTest::newRow("lines added that cancel out") << added << false << false;
+}
+
+void TestVoucherRecords::documentVoucherSavedAgainKeepsWhatItBooks() {
+    QFETCH(QVector<VoucherLine>, lines);
+    QFETCH(bool, parent);
+    QFETCH(bool, saved);
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    if (parent) {
+        book.Exec(QStringLiteral("update aMyAccList set LastLevel=0 where AccID='5501'"));
+        for (int p = 1; p <= 12; ++p)
+            book.Exec(QStringLiteral("insert into aMyAccList(AccID,AccName,AccLevel,LastLevel,DC,\"Year\",Period) "
+                                     "values('550101','管理费用子目',2,1,1,2024,?)"),
+                      {p});
+    }
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 1, QStringLiteral("5502"), 60, 0);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 2, QStringLiteral("5501"), 40, 0);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 3, QStringLiteral("1001"), 0, 100);
+    book.Exec(QStringLiteral("update aVoucher set DataSource='销售出库',DataSourceID='CK-0001'"));
+    const auto rows = [&] {
+        return book
+            .Scalar(QStringLiteral("select group_concat(Line||':'||AccID||':'||Debit||':'||Credit||':'||Description||"
+                                   "':'||StampDate||':'||DataSource||':'||DataSourceID, ' ') from "
+                                   "(select * from aVoucher order by CAST(Line AS INTEGER))"))
+            .toString();
+    };
+    const QString before = rows();
+    VoucherDraft d = Draft(QStringLiteral("记"), QStringLiteral("1"), lines);
+    d.readWord = d.word;
+    d.readNumber = d.number;
+    d.lines << L(QString(), QString(), 0, 0);
+    const VoucherSaveResult r = WriteVoucher(book.Conn(), d);
+    QCOMPARE(r.saved, saved);
+    if (!saved) {
+        QCOMPARE(r.message, DocumentVoucherChangeRefusal(QStringLiteral("CK-0001"), QStringLiteral("销售出库")));
+        QCOMPARE(rows(), before);
+        return;
+    }
+    QCOMPARE(rows(), QStringLiteral("1:5502:60:0:销售出库（改）:2024年03月10日:销售出库:CK-0001 "
+                                    "2:%1:40:0::2024年03月10日:销售出库:CK-0001 "
+                                    "3:1001:0:100::2024年03月10日:销售出库:CK-0001")
+                         .arg(lines.at(1).accID));
+    // Still its document's: the voucher window does not delete it.
+    QVERIFY(VoucherDeleteRefusal(book.Conn(), 2024, 3, QStringLiteral("记"), QStringLiteral("1"))
+                .startsWith(QStringLiteral("该凭证是单据 CK-0001 自动生成的“销售出库”凭证，不能在这里删除！")));
+}
+
+// A voucher made by the program without a document (the salary allocation)
+// keeps its origin when its lines are changed and saved again, so that the
+// payroll still finds it and the window still leaves it to a reversal; a
+// document's voucher is not reversed here, but by its document.
+void TestVoucherRecords::automaticVouchersKeepTheirOrigin() {
+    PostingBook book;
+    book.CheckIntegrityAtEnd();
+    Connection& c = book.Conn();
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 1, QStringLiteral("5502"), 50, 0);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("1"), 2, QStringLiteral("1001"), 0, 50);
+    book.Exec(QStringLiteral("update aVoucher set DataSource='工资费用分配'"));
+    VoucherDraft d = Draft(
+        QStringLiteral("记"), QStringLiteral("1"),
+        {L(QStringLiteral("分配工资"), QStringLiteral("5502"), 55, 0), L(QString(), QStringLiteral("1001"), 0, 55)});
+    d.readWord = d.word;
+    d.readNumber = d.number;
+    QVERIFY(WriteVoucher(c, d).saved);
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"),
+                        QStringLiteral("DataSource='工资费用分配' and DataSourceID is null and Debit+Credit=55")),
+             2);
+    QCOMPARE(VoucherDeleteRefusal(c, 2024, 3, QStringLiteral("记"), QStringLiteral("1")),
+             QStringLiteral("该凭证是自动生成的“工资费用分配”凭证，不能在这里删除！请用红字凭证冲销它。"));
+
+    // 记 2, audited, made by a goods receipt: its reversal is refused.
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("2"), 1, QStringLiteral("1243"), 80, 0, false, true);
+    AddLine(book, 3, QStringLiteral("记"), QStringLiteral("2"), 2, QStringLiteral("1201"), 0, 80, false, true);
+    book.Exec(QStringLiteral("update aVoucher set DataSource='采购入库',DataSourceID='RK-0007' where TransID='2'"));
+    VoucherDraft red =
+        Draft(QStringLiteral("记"), QStringLiteral("3"),
+              {L(QStringLiteral("冲销"), QStringLiteral("1243"), 80, 0), L(QString(), QStringLiteral("1201"), 0, 80)});
+    red.red = true;
+    red.redWord = QStringLiteral("记");
+    red.redNumber = QStringLiteral("2");
+    red.redPeriod = 3;
+    const VoucherSaveResult r = WriteVoucher(c, red);
+    QVERIFY(!r.saved);
+    QVERIFY(r.message.startsWith(QStringLiteral("该凭证是单据 RK-0007 自动生成的“采购入库”凭证，不能在这里冲销！")));
+    QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='3' or IfLogout<>0")), 0);
 }
 
 void TestVoucherRecords::deleteOnlyTheLastVoucher() {

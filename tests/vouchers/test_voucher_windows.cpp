@@ -16,14 +16,17 @@
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
+#include "inventory/slips/stock_slip_records.h"
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
 #include "common/messages.h"
+#include "common/text_procs.h"
 #include "platform/runtime/runtime.h"
 #include "printing/page_canvas.h"
 #include "shell/dispatch.h"
 #include "support/balances_check.h"
 #include "support/posting_book.h"
+#include "support/reconciliation_check.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
@@ -102,6 +105,8 @@ private slots:
     void redInkReversalFromTheWindow();
     void deleteRefusesAllButTheLast();
     void deleteLeavesADocumentsVoucherToItsDocument();
+    void documentVoucherEditedKeepsItsDocument_data();
+    void documentVoucherEditedKeepsItsDocument();
     void closingAsksAboutTheEntry();
     void saveAfterTheMonthWasClosedKeepsTheEntry();
     void aVoucherAnotherCopyAuditedIsNotWrittenOver();
@@ -487,6 +492,193 @@ void TestVoucherWindows::deleteLeavesADocumentsVoucherToItsDocument() {
     QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("Period=12 and TransID='%1'").arg(number)), lines);
     QCOMPARE(book.Count(QStringLiteral("aAccActivities"), where()), moves);
     QVERIFY(script.Verify());
+}
+
+// The sample book in December holds documents of most kinds with their
+// vouchers. The last unposted voucher of a kind (no reversal, nor reversed)
+// is opened in the voucher window and changed after 修改 as a bookkeeper
+// might: a line raised with its counter line, a line's account, a line taken
+// out (its amount on a line of the same side), two lines added that cancel
+// out. Each save is refused with the message that sends the user to the
+// document and keeps the entry; a change of the summary alone is saved,
+// keeps the document's link, and 删除 still leaves the voucher to its
+// document. The stock ledger, the partners' cards and goods in transit still
+// agree with the vouchers.
+void TestVoucherWindows::documentVoucherEditedKeepsItsDocument_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("slip"); // a stock slip the test saves first: "in" or "out"
+    for (const char* kind : {"销售订单", "结转销售成本", "货品验收入库", "采购订单", "采购退货_直接出库", "销售收款",
+                             "采购付款", "现款销售", "费用报销"})
+        QTest::newRow(kind) << QString::fromUtf8(kind) << QString();
+    // December has no stock slips: one is saved as the stock windows save it.
+    QTest::newRow("stock-in slip") << QString() << QStringLiteral("in");
+    QTest::newRow("stock-out slip") << QString() << QStringLiteral("out");
+}
+
+void TestVoucherWindows::documentVoucherEditedKeepsItsDocument() {
+    QFETCH(QString, kind);
+    QFETCH(QString, slip);
+    rt::SetToday(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+    TestBook book(TestBook::Sample);
+    book.LoginAs();
+    LoadBookSettings();
+    LoadCurrentPeriod();
+    book.CheckIntegrityAtEnd();
+    QVERIFY(IsReconcilingBook(book.Conn()));
+    QString slipNo;
+    if (!slip.isEmpty()) {
+        StockSlip s;
+        s.number = slipNo = ProposeSlipNumber(book.Conn());
+        s.date = QStringLiteral("2026年12月20日");
+        s.warehouseId = QStringLiteral("01");
+        s.typeId = slip == u"in" ? QStringLiteral("3") : QStringLiteral("6");
+        s.deptId = QStringLiteral("01");
+        s.registerId = s.receiverId = s.verifierId = QStringLiteral("001");
+        const QString item =
+            book.Scalar(QStringLiteral("select ItemID from iInv where WareHouseID='01' and QuantityInStock>=2 "
+                                       "order by ItemID limit 1"))
+                .toString();
+        StockSlipRow r;
+        r.itemId = item;
+        r.unit = book.Scalar(QStringLiteral("select Unit from iItem where ItemID=?"), {item}).toString();
+        r.qty = 2;
+        r.price = 100;
+        s.rows.append(r);
+        const SlipSaveResult saved =
+            slip == u"in" ? SaveStockInSlip(book.Conn(), s, gUserName, true) : SaveStockOutSlip(book.Conn(), s, true);
+        QVERIFY2(saved.saved, qPrintable(saved.message));
+        slipNo = saved.number.isEmpty() ? slipNo : saved.number;
+        kind = book.Scalar(QStringLiteral("select DataSource from aVoucher where DataSourceID=?"), {slipNo}).toString();
+    }
+    Recordset found = book.Conn().OpenRecordset(
+        QStringLiteral("select VoucherType,TransID,DataSourceID from aVoucher where \"Year\"=2026 and Period=12 and "
+                       "DataSource=? and IFNULL(DataSourceID,'')<>'' and (?='' or DataSourceID=?) "
+                       "group by VoucherType,TransID,DataSourceID "
+                       "having max(ISPost<>0 or IFNULL(flag,0)<>0 or IFNULL(IfLogout,0)<>0)=0 order by CAST(TransID AS "
+                       "INTEGER) desc limit 1"),
+        {kind, slipNo, slipNo});
+    QVERIFY2(!found.IsEOF(), qPrintable(kind));
+    const QString word = found.Value(0).toString(), number = found.Value(1).toString();
+    const QString doc = found.Value(2).toString();
+    // An audited one has its audit withdrawn first, as the audit list does.
+    book.Exec(QStringLiteral("update aVoucher set ISCheck=0,Checker='' where \"Year\"=2026 and Period=12 and "
+                             "VoucherType=? and TransID=?"),
+              {word, number});
+    const auto stored = [&] {
+        return book
+            .Scalar(QStringLiteral("select group_concat(Line||':'||AccID||':'||Debit||':'||Credit||':'||DataSource||"
+                                   "':'||DataSourceID, ' ') from (select * from aVoucher where \"Year\"=2026 and "
+                                   "Period=12 and VoucherType=? and TransID=? order by CAST(Line AS INTEGER))"),
+                    {word, number})
+            .toString();
+    };
+    const QString before = stored();
+
+    UiScript script;
+    CloseWindows closer{script};
+    frmAVoucher* v = OpenVoucher();
+    FlexGrid* g = v->vsF1;
+    const auto money = [&](int row, int col) { return MoneyToNumText(g->TextMatrix(row, col)).toDouble(); };
+    const auto text = [](double amount) { return amount == 0 ? QString() : QString::number(amount, 'f', 2); };
+    const auto setAmount = [&](int row, int col, double amount) { g->SetTextMatrix(row, col, text(amount)); };
+    const auto lineCount = [&] {
+        int n = 0;
+        while (n + 1 < g->Rows() && !IsBlank(g->TextMatrix(n + 1, 1))) ++n;
+        return n;
+    };
+    // The first line with an amount on the other side than line row's.
+    const auto counterLine = [&](int row) {
+        const int side = money(row, 3) != 0 ? 4 : 3;
+        for (int r = 1; r <= lineCount(); ++r)
+            if (r != row && money(r, side) != 0) return r;
+        return 0;
+    };
+    const auto sameSideLine = [&](int row) {
+        const int side = money(row, 3) != 0 ? 3 : 4;
+        for (int r = 1; r <= lineCount(); ++r)
+            if (r != row && money(r, side) != 0) return r;
+        return 0;
+    };
+    // The line of the stock account where there is one.
+    const auto stockLine = [&] {
+        for (int r = 1; r <= lineCount(); ++r)
+            if (g->TextMatrix(r, 1) == QStringLiteral("1243")) return r;
+        return 1;
+    };
+    const auto openForChange = [&] {
+        v->pubShowMe(word, number, 12);
+        QCOMPARE(v->kvtVoucherNo->Text(), number);
+        script.ExpectMessage(msg::EditAllowed());
+        drive::Press(v, QStringLiteral("修改"));
+        QVERIFY(v->blnEditPermit);
+    };
+
+    const QStringList edits{QStringLiteral("raise"), QStringLiteral("account"), QStringLiteral("take out"),
+                            QStringLiteral("add")};
+    for (const QString& edit : edits) {
+        openForChange();
+        const int row = stockLine(), lines = lineCount();
+        const int amountCol = money(row, 3) != 0 ? 3 : 4;
+        QString typed;
+        if (edit == u"raise") {
+            const int counter = counterLine(row);
+            QVERIFY(counter > 0);
+            setAmount(row, amountCol, money(row, amountCol) + 100);
+            setAmount(counter, 7 - amountCol, money(counter, 7 - amountCol) + 100);
+            typed = g->TextMatrix(row, amountCol);
+        } else if (edit == u"account") {
+            typed = g->TextMatrix(row, 1) == QStringLiteral("1221") ? QStringLiteral("1243") : QStringLiteral("1221");
+            g->SetTextMatrix(row, 1, typed);
+        } else if (edit == u"take out") {
+            const int last = lines, side = money(last, 3) != 0 ? 3 : 4;
+            const int into = sameSideLine(last);
+            if (into == 0) continue; // a voucher of two lines keeps its balance only with both
+            setAmount(into, side, money(into, side) + money(last, side));
+            for (int c = 0; c <= 4; ++c) g->SetTextMatrix(last, c, QString());
+            typed = g->TextMatrix(into, side);
+        } else {
+            const QString acc = g->TextMatrix(1, 1);
+            SetLine(v, lines + 1, QString(), acc, QStringLiteral("100.00"), QString());
+            SetLine(v, lines + 2, QString(), acc, QString(), QStringLiteral("100.00"));
+            typed = g->TextMatrix(lines + 2, 4);
+        }
+        script.ExpectMessage(DocumentVoucherChangeRefusal(doc, kind));
+        drive::Press(v, QStringLiteral("保存"));
+        QVERIFY2(script.Verify(), qPrintable(edit));
+        // Refused with the entry kept on screen, and nothing stored.
+        QVERIFY(v->blnEditPermit);
+        QVERIFY(v->HasUnsavedEntry());
+        QVERIFY2(
+            !typed.isEmpty() &&
+                [&] {
+                    for (int r = 1; r < g->Rows(); ++r)
+                        for (int c = 0; c <= 4; ++c)
+                            if (g->TextMatrix(r, c) == typed) return true;
+                    return false;
+                }(),
+            qPrintable(edit));
+        QCOMPARE(stored(), before);
+        VERIFY_RECONCILED(book.Conn());
+    }
+
+    // The summary alone: saved, still the document's voucher.
+    openForChange();
+    const QString summary = g->TextMatrix(1, 0) + QStringLiteral("。");
+    g->SetTextMatrix(1, 0, summary);
+    drive::Press(v, QStringLiteral("保存"));
+    QVERIFY(script.Verify());
+    QCOMPARE(stored(), before);
+    QCOMPARE(book.Scalar(QStringLiteral("select Description from aVoucher where \"Year\"=2026 and Period=12 and "
+                                        "VoucherType=? and TransID=? and Line='1'"),
+                         {word, number})
+                 .toString(),
+             summary);
+    v->pubShowMe(word, number, 12);
+    script.ExpectMessage(QStringLiteral("该凭证是单据 %1 自动生成的“%2”凭证，不能在这里删除！").arg(doc, kind));
+    drive::Press(v, QStringLiteral("删除"));
+    QVERIFY(script.Verify());
+    QCOMPARE(stored(), before);
+    VERIFY_RECONCILED(book.Conn());
 }
 
 void TestVoucherWindows::closingAsksAboutTheEntry() {

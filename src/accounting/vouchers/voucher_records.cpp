@@ -199,6 +199,84 @@ QVector<RowsRead> VoucherContentRows(short year, short period, const QString& wo
              Key(year, period, TrimSpaces(word), TrimSpaces(number))}};
 }
 
+namespace {
+
+const QString kManualSource = QStringLiteral("凭证录入");
+
+// Where a stored voucher came from: the procedure that made it (DataSource)
+// and the document it belongs to (DataSourceID), as stored.
+struct VoucherOrigin {
+    QVariant kind;
+    QVariant doc;
+    QString Kind() const { return TrimSpaces(kind.toString()); }
+    QString Doc() const { return TrimSpaces(doc.toString()); }
+    // Made by a document or another procedure of the program, not typed here.
+    bool Automatic() const { return !Kind().isEmpty() && Kind() != kManualSource; }
+    bool OfDocument() const { return Automatic() && !Doc().isEmpty(); }
+};
+
+VoucherOrigin ReadOrigin(Connection& conn, short year, short period, const QString& word, const QString& number) {
+    VoucherOrigin o;
+    Recordset rs = conn.OpenRecordset(QStringLiteral("SELECT DataSource,DataSourceID FROM aVoucher") + kVoucherWhere +
+                                          QStringLiteral(" ORDER BY CAST(Line AS INTEGER),AutoID LIMIT 1"),
+                                      Key(year, period, word, number));
+    if (rs.IsEOF()) return o;
+    o.kind = rs.Value(0);
+    o.doc = rs.Value(1);
+    return o;
+}
+
+// The opening of every refusal that sends the user to a voucher's document.
+QString DocumentVoucherText(const VoucherOrigin& o) {
+    return QStringLiteral("该凭证是单据 %1 自动生成的“%2”凭证，").arg(o.Doc(), o.Kind());
+}
+
+// The lines a save writes: from the first, up to the first line without an
+// account and without amounts.
+QVector<VoucherLine> WrittenLines(const QVector<VoucherLine>& lines) {
+    QVector<VoucherLine> out;
+    for (const VoucherLine& l : lines) {
+        if (IsBlank(l.accID) && l.debit == 0 && l.credit == 0) break;
+        out.append(l);
+    }
+    return out;
+}
+
+// True when the lines carry, line by line, the stored voucher's accounts
+// and amounts to the cent: what its document and the stock ledger agree with.
+// A line on an account that has become a parent since (it got sub-accounts)
+// may name one of its sub-accounts instead: that completes the voucher for
+// its audit and leaves the parent's totals as they were.
+bool SameEntries(Connection& conn, short year, short period, const QString& word, const QString& number,
+                 const QVector<VoucherLine>& lines) {
+    Recordset rs = conn.OpenRecordset(
+        QStringLiteral("SELECT v.AccID,v.Debit,v.Credit,(SELECT MAX(a.LastLevel<>0) FROM aMyAccList AS a "
+                       "WHERE a.\"Year\"=v.\"Year\" AND a.Period=v.Period AND a.AccID=v.AccID) FROM aVoucher AS v "
+                       "WHERE v.\"Year\"=? AND v.Period=? AND v.VoucherType=? AND v.TransID=? "
+                       "ORDER BY CAST(v.Line AS INTEGER),v.AutoID"),
+        Key(year, period, word, number));
+    qsizetype i = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++i) {
+        if (i >= lines.size()) return false;
+        const VoucherLine& l = lines[i];
+        const QString stored = TrimSpaces(FieldValue(rs.Fields(0)).toString()), typed = TrimSpaces(l.accID);
+        const bool parent = rs.Value(3).isValid() && !rs.Value(3).isNull() && rs.Value(3).toInt() == 0;
+        if (typed != stored && !(parent && !stored.isEmpty() && typed.startsWith(stored))) return false;
+        if (Cents(rs.Value(1).toDouble()) != Cents(l.debit) || Cents(rs.Value(2).toDouble()) != Cents(l.credit))
+            return false;
+    }
+    return i == lines.size();
+}
+
+} // namespace
+
+QString DocumentVoucherChangeRefusal(const QString& doc, const QString& kind) {
+    return QStringLiteral("该凭证是单据 %1 自动生成的“%2”凭证，这里只能修改它的摘要、日期和附单据张数，"
+                          "不能改动分录的科目、金额或行数！请修改或冲销该单据本身，"
+                          "它的凭证和存货核算记录随单据一起处理。")
+        .arg(doc, kind);
+}
+
 VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft) {
     VoucherSaveResult result;
     const QString word = TrimSpaces(draft.word);
@@ -221,8 +299,7 @@ VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft) {
     // balance: totals that balance only before the rounding would leave a
     // stored voucher out of balance.
     qint64 debit = 0, credit = 0;
-    for (const VoucherLine& l : draft.lines) {
-        if (IsBlank(l.accID) && l.debit == 0 && l.credit == 0) break;
+    for (const VoucherLine& l : WrittenLines(draft.lines)) {
         debit += Cents(l.debit);
         credit += Cents(l.credit);
     }
@@ -239,9 +316,31 @@ VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft) {
         result.message = QStringLiteral("冲销对应的凭证已被冲销或不能冲销，不能保存！");
         return result;
     }
+    // A document's voucher is reversed with its document: reversed here, the
+    // document would keep its goods and balances without the voucher that
+    // books them.
+    if (draft.red) {
+        const VoucherOrigin source = ReadOrigin(conn, draft.year, draft.redPeriod, draft.redWord, draft.redNumber);
+        if (source.OfDocument()) {
+            result.message = DocumentVoucherText(source) + QStringLiteral("不能在这里冲销！请删除或冲销该单据本身，"
+                                                                          "它的凭证和存货核算记录随单据一起处理。");
+            return result;
+        }
+    }
 
     const bool sameVoucher =
         !draft.readWord.isEmpty() && TrimSpaces(draft.readWord) == word && TrimSpaces(draft.readNumber) == number;
+    // A voucher saved again stays what it was: one made by a document keeps
+    // its document (the document's own delete and reversal find it by it,
+    // and the voucher window will not delete it), and keeps the accounts
+    // and amounts its document and the stock ledger agree with; its summary,
+    // date and attachments may be changed here.
+    VoucherOrigin origin;
+    if (sameVoucher) origin = ReadOrigin(conn, draft.year, draft.period, word, number);
+    if (origin.OfDocument() && !SameEntries(conn, draft.year, draft.period, word, number, WrittenLines(draft.lines))) {
+        result.message = DocumentVoucherChangeRefusal(origin.Doc(), origin.Kind());
+        return result;
+    }
     if (sameVoucher) {
         conn.Execute(QStringLiteral("DELETE FROM aVoucher") + kVoucherWhere,
                      Key(draft.year, draft.period, word, number));
@@ -259,16 +358,18 @@ VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft) {
     const QString flagSource = draft.red ? draft.redWord + QStringLiteral("_") + draft.redNumber : QString();
     const QString insert = QStringLiteral(
         "INSERT INTO aVoucher(TransID,Line,VoucherType,StampDate,Description,AccID,Debit,Credit,Keeper,GlAdd,"
-        "flag,FlagSource,\"Year\",Period,DataSource,IsFalse) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,'凭证录入',0)");
+        "flag,FlagSource,\"Year\",Period,DataSource,DataSourceID,IsFalse) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)");
+    const QVariant source = origin.Automatic() ? origin.kind : QVariant(kManualSource);
+    const QVariant sourceID = origin.Automatic() ? origin.doc : QVariant();
     const double sign = draft.red ? -1.0 : 1.0;
     int lineNo = 0;
-    for (const VoucherLine& l : draft.lines) {
-        if (IsBlank(l.accID) && l.debit == 0 && l.credit == 0) break;
+    for (const VoucherLine& l : WrittenLines(draft.lines)) {
         ++lineNo;
-        conn.Execute(insert, {number, QString::number(lineNo), word, TrimSpaces(draft.date), TrimSpaces(l.summary),
-                              l.accID, RoundTo(l.debit, 2) * sign, RoundTo(l.credit, 2) * sign,
-                              TrimSpaces(draft.keeper), glAdd, draft.red ? 1 : 0,
-                              draft.red ? QVariant(flagSource) : QVariant(), int(draft.year), int(draft.period)});
+        conn.Execute(insert,
+                     {number, QString::number(lineNo), word, TrimSpaces(draft.date), TrimSpaces(l.summary), l.accID,
+                      RoundTo(l.debit, 2) * sign, RoundTo(l.credit, 2) * sign, TrimSpaces(draft.keeper), glAdd,
+                      draft.red ? 1 : 0, draft.red ? QVariant(flagSource) : QVariant(), int(draft.year),
+                      int(draft.period), source, sourceID});
     }
     if (draft.red) {
         conn.Execute(QStringLiteral("UPDATE aVoucher SET IfLogout=1") + kVoucherWhere,
@@ -346,19 +447,13 @@ QString VoucherDeleteRefusal(Connection& conn, short year, short period, const Q
     // A document's voucher goes with its document: deleted here it would
     // leave the document without its voucher and the stock ledger's
     // movement naming a voucher that no longer exists.
-    Recordset origin = conn.OpenRecordset(QStringLiteral("SELECT DataSource,DataSourceID FROM aVoucher") +
-                                              kVoucherWhere + QStringLiteral(" LIMIT 1"),
-                                          Key(year, period, word, number));
-    if (!origin.IsEOF()) {
-        const QString kind = TrimSpaces(FieldValue(origin.Fields(0)).toString());
-        const QString doc = TrimSpaces(FieldValue(origin.Fields(1)).toString());
-        if (!kind.isEmpty() && kind != QStringLiteral("凭证录入")) {
-            if (doc.isEmpty())
-                return QStringLiteral("该凭证是自动生成的“%1”凭证，不能在这里删除！请用红字凭证冲销它。").arg(kind);
-            return QStringLiteral("该凭证是单据 %1 自动生成的“%2”凭证，不能在这里删除！请删除或冲销该单据本身，"
-                                  "它的凭证和存货核算记录随单据一起处理。")
-                .arg(doc, kind);
-        }
+    const VoucherOrigin origin = ReadOrigin(conn, year, period, word, number);
+    if (origin.Automatic()) {
+        if (!origin.OfDocument())
+            return QStringLiteral("该凭证是自动生成的“%1”凭证，不能在这里删除！请用红字凭证冲销它。")
+                .arg(origin.Kind());
+        return DocumentVoucherText(origin) + QStringLiteral("不能在这里删除！请删除或冲销该单据本身，"
+                                                            "它的凭证和存货核算记录随单据一起处理。");
     }
     short y = year, p = period;
     const qint64 last = GetNextVoucherNo(conn, word, y, p).toLongLong() - 1;

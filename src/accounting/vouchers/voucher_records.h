@@ -112,6 +112,11 @@ struct VoucherSaveResult {
     QString message; // a refusal, or the note that the number changed
 };
 
+// The refusal of a save that would change what a document's voucher books:
+// the accounts or amounts of its lines, or a line taken out or added. doc
+// and kind are the voucher's DataSourceID and DataSource.
+QString DocumentVoucherChangeRefusal(const QString& doc, const QString& kind);
+
 // Writes the voucher in one transaction: the delete of the voucher the window
 // read (only when word and number still name it), the lines, and for a
 // red-ink reversal the IfLogout mark on every row of its source. It writes
@@ -122,7 +127,11 @@ struct VoucherSaveResult {
 // already, is itself a reversal or is neither audited nor posted. A new
 // voucher's number is checked inside the transaction; when another voucher
 // has taken it meanwhile the next free number is used and the result's
-// message names it. Database errors roll back and go to the caller.
+// message names it. A voucher saved again keeps its origin (DataSource and
+// DataSourceID); one made by a document is refused when the lines would no
+// longer carry its stored accounts and amounts line by line
+// (DocumentVoucherChangeRefusal), and a document's voucher is not taken as
+// the source of a reversal. Database errors roll back and go to the caller.
 VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft);
 
 // The refusal of a delete, read from the book (inside the delete's
