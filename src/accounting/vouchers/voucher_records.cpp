@@ -230,6 +230,12 @@ VoucherOrigin ReadOrigin(Connection& conn, short year, short period, const QStri
 QString DocumentVoucherText(const VoucherOrigin& o) {
     return QStringLiteral("该凭证是单据 %1 自动生成的“%2”凭证，").arg(o.Doc(), o.Kind());
 }
+QString DocumentVoucherText(const QString& doc, const QString& kind) {
+    VoucherOrigin o;
+    o.doc = doc;
+    o.kind = kind;
+    return DocumentVoucherText(o);
+}
 
 // The lines a save writes: from the first, up to the first line without an
 // account and without amounts.
@@ -271,10 +277,9 @@ bool SameEntries(Connection& conn, short year, short period, const QString& word
 } // namespace
 
 QString DocumentVoucherChangeRefusal(const QString& doc, const QString& kind) {
-    return QStringLiteral("该凭证是单据 %1 自动生成的“%2”凭证，这里只能修改它的摘要、日期和附单据张数，"
-                          "不能改动分录的科目、金额或行数！请修改或冲销该单据本身，"
-                          "它的凭证和存货核算记录随单据一起处理。")
-        .arg(doc, kind);
+    return DocumentVoucherText(doc, kind) + QStringLiteral("这里只能修改它的摘要、日期和附单据张数，"
+                                                           "不能改动分录的科目、金额或行数！请修改或冲销该单据本身，"
+                                                           "它的凭证和存货核算记录随单据一起处理。");
 }
 
 VoucherSaveResult WriteVoucher(Connection& conn, const VoucherDraft& draft) {
