@@ -14,6 +14,7 @@
 #include "payroll/salary_expmatch_window.h"
 #include "payroll/salary_input_window.h"
 #include "payroll/salary_items.h"
+#include "payroll/salary_month_pair.h"
 #include "payroll/salary_pay_window.h"
 #include "payroll/salary_posting.h"
 #include "payroll/salary_sheet.h"
