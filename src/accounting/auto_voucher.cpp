@@ -271,6 +271,15 @@ DocumentPeriod PeriodOfDocument(Connection& conn, const QString& docDate) {
     return p;
 }
 
+// A date outside the login state's period is most often one in the next
+// period, after another copy closed this one: the clerk is then told that,
+// not that the date is wrong.
+DocumentPeriod PeriodOfDocumentSaid(Connection& conn, const QString& docDate) {
+    DocumentPeriod p = PeriodOfDocument(conn, docDate);
+    if (p.refusal && !IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod)) p.refusal = kPeriodClosedText;
+    return p;
+}
+
 } // namespace
 
 bool PostsDocument(Connection& conn, const QString& bizCode) {
@@ -283,10 +292,10 @@ bool PostsDocument(Connection& conn, const QString& bizCode) {
 
 QString PostingDateRefusal(Connection& conn, const QString& bizCode, const QString& docDate) {
     if (IsBlank(docDate) || !PostsDocument(conn, bizCode)) return QString();
-    const DocumentPeriod p = PeriodOfDocument(conn, docDate);
+    const DocumentPeriod p = PeriodOfDocumentSaid(conn, docDate);
     if (p.refusal) return QString::fromUtf8(p.refusal);
     // Another copy of the program may have closed the period since the login.
-    if (!IsOpenCurrentPeriod(conn, p.year, p.period)) return QString::fromUtf8(kPeriodMismatchText);
+    if (!IsOpenCurrentPeriod(conn, p.year, p.period)) return QString::fromUtf8(kPeriodClosedText);
     return QString();
 }
 
@@ -339,7 +348,7 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
     try {
         const double signedAmount = reverse ? -amount : amount;
 
-        const DocumentPeriod when = PeriodOfDocument(conn, document.docDate);
+        const DocumentPeriod when = PeriodOfDocumentSaid(conn, document.docDate);
         if (when.refusal) return refuse(when.refusal);
         short year = when.year, period = when.period;
         const QString date = FormatDateCn(when.isoDate);
@@ -355,7 +364,7 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
         // The period came from the login state, and another copy of the
         // program may have closed it since: a voucher is written only into
         // the book's open current period, where its closing will carry it.
-        if (!IsOpenCurrentPeriod(conn, year, period)) return refuse(kPeriodMismatchText);
+        if (!IsOpenCurrentPeriod(conn, year, period)) return refuse(kPeriodClosedText);
 
         // Reads the two rules and their checks share (the next numbers of a
         // word, accounts, cash and bank) are made once: nothing is written

@@ -22,8 +22,13 @@ short LoadCurrentPeriod(Connection& conn);
 bool IsOpenCurrentPeriod(Connection& conn, short year, short period);
 // What such a writer says when the answer is no and its window has no
 // period message of its own; it then writes nothing. A writer whose work is
-// a voucher says the voucher maker's text, any other the closing's.
+// a voucher says kPeriodClosedText, which tells the clerk that the period
+// was closed and what to do; any other says the closing's text.
+// kPeriodMismatchText is the voucher maker's word for a document dated
+// outside the period the program works in while that period is still open.
 inline constexpr char kPeriodMismatchText[] = "当前月份与当前会计期间不符，不能生成会计凭证。";
+inline constexpr char kPeriodClosedText[] =
+    "当前会计期间已经结账，不能生成会计凭证！请重新打开账套，进入新的会计期间后再保存。";
 inline constexpr char kMonthClosedText[] = "当前月份已结账!";
 // True when the date text lies within the current period.
 bool IsInCurrentPeriod(const QString& dateText);

@@ -255,12 +255,10 @@ bool frmHRSalaryPay::PaymentMarksSave() {
 void frmHRSalaryPay::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("保存")) {
-        QWidget* active = ActiveControl(this);
-        if (active == month->kvTPeriod || (active && month->kvTPeriod->isAncestorOf(active)) ||
-            month->Year() != loadedYear_ || month->Month() != loadedMonth_) {
-            // Marks go on the month shown: a month typed and not left is loaded first.
-            month->MonthValidate();
-        }
+        // Marks go on the month shown: a month typed and not left is loaded
+        // first. The month shown is not loaded again: the marks confirm what
+        // the payer saw, and the save refuses a month changed since.
+        if (month->Year() != loadedYear_ || month->Month() != loadedMonth_) month->MonthValidate();
         PaymentMarksSave();
     } else if (word == QStringLiteral("打印")) {
         vsFGSalary->SetColHidden(0, true);

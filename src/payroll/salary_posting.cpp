@@ -225,7 +225,7 @@ AllocationVoucherOutcome AllocationVoucherSave(Connection& conn, const QVector<A
         // Another copy of the program may have closed the period since the
         // login: the voucher would stay behind in it, left out of its closing.
         if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod)) {
-            out.message = QString::fromUtf8(kPeriodMismatchText);
+            out.message = QString::fromUtf8(kPeriodClosedText);
             return out;
         }
         // Another copy may have written the month's allocation since: a

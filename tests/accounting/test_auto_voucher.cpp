@@ -335,12 +335,13 @@ private slots:
                                           << ""
                                           << "当前月份与当前会计期间不符，不能生成会计凭证。";
         // Another copy of the program closed the month this one still
-        // works in: its login state names the closed period.
-        QTest::newRow("the period closed meanwhile")
-            << "2024年03月10日"
-            << "update aPeriod set Flag=1,isCurrentPeriod=0 where Period=3;"
-               "update aPeriod set isCurrentPeriod=1 where Period=4"
-            << "当前月份与当前会计期间不符，不能生成会计凭证。";
+        // works in: its login state names the closed period, and the clerk
+        // is told that it is closed, whatever the document's date.
+        const char* closeMarch = "update aPeriod set Flag=1,isCurrentPeriod=0 where Period=3;"
+                                 "update aPeriod set isCurrentPeriod=1 where Period=4";
+        const char* closed = "当前会计期间已经结账，不能生成会计凭证！请重新打开账套，进入新的会计期间后再保存。";
+        QTest::newRow("the period closed meanwhile") << "2024年03月10日" << closeMarch << closed;
+        QTest::newRow("the period closed meanwhile, dated in the next") << "2024年04月02日" << closeMarch << closed;
         QTest::newRow("rule without words") << "2024年03月10日"
                                             << "update aPostSet set SRVoucher='',CPLVoucher='' where PostID='1004'"
                                             << "自动转账凭证类型没有指定,系统无法生成有效的凭证。";

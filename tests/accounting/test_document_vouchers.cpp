@@ -356,6 +356,8 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("refusal");
         const QString period = QStringLiteral("当前月份与当前会计期间不符，不能生成会计凭证。");
+        const QString closed =
+            QStringLiteral("当前会计期间已经结账，不能生成会计凭证！请重新打开账套，进入新的会计期间后再保存。");
         for (int i = 0; i < int(Kinds().size()); ++i) {
             const Kind& k = Kinds()[i];
             const auto row = [&](const char* cause, const QString& date, const QString& refusal) {
@@ -368,8 +370,11 @@ private slots:
                 QStringLiteral("当前年度与当前会计年度不符,不能生成会计凭证。"));
             row("far future", QStringLiteral("2999-12-31"),
                 QStringLiteral("当前年度与当前会计年度不符,不能生成会计凭证。"));
-            // Another copy of the program closed March after this one logged in.
-            row("period closed meanwhile", kDocDate, period);
+            // Another copy of the program closed March after this one logged
+            // in: the clerk is told so and what to do, whether the document
+            // bears a March date or one of the period now open.
+            row("period closed meanwhile", kDocDate, closed);
+            row("period closed meanwhile, dated in the next", QStringLiteral("2024年04月05日"), closed);
         }
     }
     void aDocumentIsWholeOrRefused() {
@@ -387,7 +392,7 @@ private slots:
         if (fails)
             book.Exec(QStringLiteral("create trigger fail_voucher before insert on aVoucher "
                                      "begin select raise(abort, '磁盘已满'); end"));
-        if (cause == QStringLiteral("period closed meanwhile")) {
+        if (cause.startsWith(QStringLiteral("period closed meanwhile"))) {
             Connection other;
             other.Open(book.Path());
             other.Execute(QStringLiteral("update aPeriod set Flag=1,isCurrentPeriod=0 where Period=3"));

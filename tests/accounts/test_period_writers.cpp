@@ -36,7 +36,7 @@
 
 namespace {
 
-const QString kPeriod = QString::fromUtf8(kPeriodMismatchText);
+const QString kPeriod = QString::fromUtf8(kPeriodClosedText);
 const QString kClosed = QString::fromUtf8(kMonthClosedText);
 
 // The second copy of the program closes March on its own connection.

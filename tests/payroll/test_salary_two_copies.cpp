@@ -14,6 +14,7 @@
 #include "payroll/salary_expmatch_window.h"
 #include "payroll/salary_input_window.h"
 #include "payroll/salary_items.h"
+#include "payroll/salary_month_pair.h"
 #include "payroll/salary_pay_window.h"
 #include "payroll/salary_posting.h"
 #include "payroll/salary_sheet.h"
@@ -232,30 +233,37 @@ private slots:
     }
 
     // The payment window shows March; the other copy writes; this copy
-    // saves the marks (保存, 是).
+    // saves the marks (保存, 是), also with the cursor still in the month box
+    // showing the month: the month shown is not read again under the
+    // question, so the payer never confirms amounts it did not see.
     void paymentMarksOnlyWhatThePayerSaw_data() {
         QTest::addColumn<QString>("other");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("inMonthBox");
         const QString changed = msg::ChangedByOther();
-        QTest::newRow("an amount raised by 5,000") << kRaise << changed;
+        QTest::newRow("an amount raised by 5,000, the cursor in the month box") << kRaise << changed << true;
+        QTest::newRow("nothing changed, the cursor in the month box")
+            << QString() << QStringLiteral("保存完毕！") << true;
+        QTest::newRow("an amount raised by 5,000") << kRaise << changed << false;
         QTest::newRow("a row added for a shown employee")
             << "INSERT INTO hSalaryMonthDetail (InputID,TheYear,TheMonth,EmpID,SalaryItem,SalaryMoney,Payed) "
                "VALUES ('S2',2024,3,'E2','补贴',50,0)"
-            << changed;
+            << changed << false;
         QTest::newRow("a row deleted") << "DELETE FROM hSalaryMonthDetail WHERE EmpID='E1' AND SalaryItem='补贴'"
-                                       << changed;
-        QTest::newRow("the month paid") << kPaySheet << SalaryPaidRefusal("保存");
+                                       << changed << false;
+        QTest::newRow("the month paid") << kPaySheet << SalaryPaidRefusal("保存") << false;
         QTest::newRow("one employee paid")
-            << "UPDATE hSalaryMonthDetail SET Payed=1 WHERE EmpID='E2'" << SalaryPaidRefusal("保存");
+            << "UPDATE hSalaryMonthDetail SET Payed=1 WHERE EmpID='E2'" << SalaryPaidRefusal("保存") << false;
         QTest::newRow("another month changed")
             << "INSERT INTO hSalaryMonthDetail (InputID,TheYear,TheMonth,EmpID,SalaryItem,SalaryMoney,Payed) "
                "VALUES ('S1',2024,4,'E1','基本工资',1,0)"
-            << QStringLiteral("保存完毕！");
-        QTest::newRow("nothing changed") << QString() << QStringLiteral("保存完毕！");
+            << QStringLiteral("保存完毕！") << false;
+        QTest::newRow("nothing changed") << QString() << QStringLiteral("保存完毕！") << false;
     }
     void paymentMarksOnlyWhatThePayerSaw() {
         QFETCH(QString, other);
         QFETCH(QString, message);
+        QFETCH(bool, inMonthBox);
         PostingBook book;
         book.CheckIntegrityAtEnd();
         SheetFixture(book);
@@ -266,6 +274,7 @@ private slots:
         FlexGrid* g = w->vsFGSalary;
         QCOMPARE(g->TextMatrix(RowOf(g, 1, "合计"), 4), QStringLiteral("7300"));
         QVERIFY(w->PayPending());
+        if (inMonthBox) drive::Focus(w->month->kvTPeriod);
 
         Elsewhere(book, other);
         const QString before = Sheets(book);
@@ -282,8 +291,9 @@ private slots:
             return;
         }
         QCOMPARE(Sheets(book), before);
-        // Refused, the grid keeps its ticks as they were.
+        // Refused, the grid keeps its ticks and amounts as they were.
         QCOMPARE(g->TextMatrix(RowOf(g, 1, "E1"), 0), QStringLiteral("false"));
+        QCOMPARE(g->TextMatrix(RowOf(g, 1, "合计"), 4), QStringLiteral("7300"));
         // Paid by the other copy: nothing is pending here any more.
         QCOMPARE(w->PayPending(), !message.startsWith(QStringLiteral("工资已经支付")));
     }

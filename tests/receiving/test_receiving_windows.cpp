@@ -79,11 +79,16 @@ private slots:
         w.kvtRegister->SetText(QStringLiteral("张三"));
         w.RegisterValidate();
         QCOMPARE(ControlTag(w.kvtRegister), QStringLiteral("E01"));
-        // "新增" with Yes and nothing received: the refused save keeps the order.
+        // "新增" with Yes and nothing received: refused, and with no quantity
+        // to lose the window is cleared for the next receipt.
         ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYes);
         ui.ExpectMessage(QStringLiteral("请输入本次收货数量！"));
         drive::Press(&w, QStringLiteral("新增"));
-        QCOMPARE(w.kvOrderID->Text(), QStringLiteral("P1"));
+        QCOMPARE(w.kvOrderID->Text(), QString());
+        QCOMPARE(drive::Cell(w.vsF1, 1, 1), QString());
+        w.FindOrder(QStringLiteral("P1"));
+        w.kvtRegister->SetText(QStringLiteral("张三"));
+        w.RegisterValidate();
 
         // More than is still open on the line is refused as it is typed.
         drive::Focus(w.vsF1);
@@ -112,15 +117,33 @@ private slots:
         // Saving on the history page does nothing.
         drive::Press(&w, QStringLiteral("保存"));
         QCOMPARE(b.Count(QStringLiteral("POrderRun")), 1);
+        // "新增" after the save still asks; Yes stores nothing more and the
+        // window is cleared whatever the answer.
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYes);
+        drive::Press(&w, QStringLiteral("新增"));
         QVERIFY(ui.Verify());
+        QCOMPARE(b.Count(QStringLiteral("POrderRun")), 1);
+        QCOMPARE(w.kvOrderID->Text(), QString());
+        QCOMPARE(drive::Cell(w.vsF1, 1, 1), QString());
+        QCOMPARE(drive::Cell(w.vsF2, 1, 1), QString());
+        QCOMPARE(w.vsTab->CurrTab(), 0);
+        QCOMPARE(w.kvInv->Text(), QStringLiteral("W1"));
         w.close();
     }
 
-    // Another copy of the program receives 7 of the order's 10 while this
-    // window holds 7 typed against the 10 it read: the save holds them
-    // against the 3 still open and refuses with the window's message, keeping
-    // the entry; 3 then complete the order, at what is left of its amount.
+    // Another copy of the program receives 7 (or all 10) of the order's 10
+    // while this window holds 7 typed against the 10 it read: the save holds
+    // them against what is still open and refuses with the window's message,
+    // then shows the order as stored (received so far, the other copy's
+    // receipt in the history), keeping the entry while something is open;
+    // 3 then complete the order, at what is left of its amount.
+    void anotherCopyReceivesMeanwhile_data() {
+        QTest::addColumn<QString>("others");
+        QTest::newRow("7 of 10 received elsewhere") << "7";
+        QTest::newRow("all 10 received elsewhere") << "10";
+    }
     void anotherCopyReceivesMeanwhile() {
+        QFETCH(QString, others);
         PostingBook b;
         b.CheckIntegrityAtEnd();
         UiScript ui;
@@ -142,14 +165,28 @@ private slots:
             doc.warehouseId = QStringLiteral("W1");
             doc.supplierId = QStringLiteral("S01");
             doc.lines = ReadReceiptLines(other, QStringLiteral("P1"));
-            doc.lines[0].qtyText = QStringLiteral("7");
+            doc.lines[0].qtyText = others;
             const ReceivingOutcome r = SaveGoodsReceipt(other, doc);
             QVERIFY2(r.saved, qPrintable(r.message));
         }
+        QCOMPARE(drive::Cell(w.vsF1, 1, 6).toDouble(), 0.0);
         ui.ExpectMessage(QStringLiteral("电视机累计收货数量已经大于订单定购数量！"));
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());
         QCOMPARE(b.Count(QStringLiteral("POrderRun")), 1);
+        QCOMPARE(w.vsTab->CurrTab(), 0);
+        QCOMPARE(drive::Cell(w.vsF1, 1, 6).toDouble(), others.toDouble());
+        QCOMPARE(drive::Cell(w.vsF2, 1, 4).toDouble(), others.toDouble());
+        if (others == QStringLiteral("10")) {
+            // Nothing is left to receive: the order shows as finished.
+            QCOMPARE(w.vsF1->ValueMatrix(1, 5), 0.0);
+            QVERIFY(w.fOrderFinished);
+            drive::Focus(w.vsF1);
+            w.vsF1->Select(1, 5);
+            QVERIFY(!w.vsF1->Editable());
+            w.close();
+            return;
+        }
         QCOMPARE(drive::Cell(w.vsF1, 1, 5), QStringLiteral("7"));
         w.vsF1->SetTextMatrix(1, 5, QStringLiteral("3"));
         drive::Press(&w, QStringLiteral("保存"));
@@ -160,6 +197,50 @@ private slots:
         QCOMPARE(Row(b, QStringLiteral("select group_concat(ItemTotalMoney,',') from iActivitiesDetail")),
                  QStringLiteral("23.31,9.99"));
         w.close();
+    }
+
+    // Another copy of the program closes March while this window holds a
+    // receipt: the save says that the period is closed and what to do,
+    // whether the receipt bears the March date proposed or an April one;
+    // nothing is stored and the entry stays.
+    void aReceiptAfterAnotherCopyClosedTheMonth_data() {
+        QTest::addColumn<QString>("date");
+        QTest::newRow("the date proposed") << QString();
+        QTest::newRow("a date in the new period") << "2024-04-02";
+    }
+    void aReceiptAfterAnotherCopyClosedTheMonth() {
+        QFETCH(QString, date);
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P1"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 3.33, 33.30);
+        frmPCheck w;
+        drive::Show(&w);
+        w.FindOrder(QStringLiteral("P1"));
+        drive::Type(w.kvtRegister, QStringLiteral("张三"));
+        drive::Key(&w, Qt::Key_Tab);
+        if (!date.isEmpty()) {
+            drive::Type(w.kvDate, date);
+            drive::Key(&w, Qt::Key_Tab);
+        }
+        drive::TypeCell(w.vsF1, 1, 5, QStringLiteral("4"));
+        {
+            Connection other;
+            other.Open(b.Path());
+            other.Execute(QStringLiteral("update aPeriod set Flag=1,isCurrentPeriod=0 where Period=3"));
+            other.Execute(QStringLiteral("update aPeriod set isCurrentPeriod=1 where Period=4"));
+        }
+        ui.ExpectMessage(
+            QStringLiteral("当前会计期间已经结账，不能生成会计凭证！请重新打开账套，进入新的会计期间后再保存。"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(b.Count(QStringLiteral("POrderRun")), 0);
+        QCOMPARE(b.Count(QStringLiteral("iActivities")), 0);
+        QCOMPARE(drive::Cell(w.vsF1, 1, 5).toDouble(), 4.0);
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存退出?"), ui::vbNo);
+        QVERIFY(w.close());
+        QVERIFY(ui.Verify());
     }
 
     // A receipt that completes an order line is valued at what is left of

@@ -199,9 +199,10 @@ private slots:
     }
 
     // Another copy of the program ships 5 of line 1 while this window holds
-    // 7 typed against the 10 it read: the save holds the 7 against the 5 still
-    // open and refuses it with the window's own message, keeping the entry;
-    // the 5 then go through.
+    // 7 typed against the 10 it read (and 1 of line 2): the save holds the 7
+    // against the 5 still open and refuses it with the window's own message,
+    // then shows the order as stored (shipped so far, the other copy's note)
+    // and keeps the rest of the entry; the 5 then go through.
     void anotherCopyShipsMeanwhile() {
         PostingBook book;
         book.CheckIntegrityAtEnd();
@@ -212,6 +213,7 @@ private slots:
         drive::Show(&w);
         FillIn(w, QStringLiteral("SO1"));
         Ship(w, 1, QStringLiteral("7"));
+        Ship(w, 2, QStringLiteral("1"));
         {
             Connection other;
             other.Open(book.Path());
@@ -238,6 +240,10 @@ private slots:
         QVERIFY(ui.Verify());
         QCOMPARE(book.Count(QStringLiteral("sOrderRun")), 1);
         QCOMPARE(drive::Cell(w.vsF1, 1, 5), QString());
+        QCOMPARE(drive::Cell(w.vsF1, 1, 6).toDouble(), 5.0);
+        QCOMPARE(drive::Cell(w.vsF1, 2, 5), QStringLiteral("1"));
+        QCOMPARE(drive::Cell(w.vsF2, 1, 0), QStringLiteral("9"));
+        QCOMPARE(drive::Cell(w.vsF2, 1, 5).toDouble(), 5.0);
         QCOMPARE(w.kvtSaleOrderID->Text(), QStringLiteral("SO1"));
         Ship(w, 1, QStringLiteral("5"));
         drive::Press(&w, QStringLiteral("保存"));
@@ -245,6 +251,9 @@ private slots:
         QCOMPARE(Figures(book, QStringLiteral("select QtyShiped,sumAmount from sOrderDetail where SaleOrderID='SO1' "
                                               "and RowID=1")),
                  QStringLiteral("10|100"));
+        QCOMPARE(
+            Figures(book, QStringLiteral("select QtyShiped from sOrderDetail where SaleOrderID='SO1' and RowID=2")),
+            QStringLiteral("1"));
         QCOMPARE(Figures(book, QStringLiteral("select QuantityInStock from iInv where ItemID='A001'")),
                  QStringLiteral("2.5"));
         w.close();

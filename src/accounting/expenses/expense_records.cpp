@@ -276,7 +276,7 @@ QString LoanVoucherMake(Connection& conn, double amount, const QString& dateText
         Transaction tx(conn);
         // The voucher goes into the login state's period, which another copy
         // of the program may have closed since.
-        if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod)) return QString::fromUtf8(kPeriodMismatchText);
+        if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod)) return QString::fromUtf8(kPeriodClosedText);
         short year = 0, period = 0;
         const QString number = GetNextVoucherNo(conn, word, year, period);
         const bool fits = CheckAutoPostSet(conn, word, debit, credit);
@@ -466,7 +466,7 @@ ExpenseSaveResult ExpenseSave(Connection& conn, ExpenseClaim& claim) {
     // The claim and its vouchers belong to the login state's period, which
     // another copy of the program may have closed since.
     if (!IsOpenCurrentPeriod(conn, gCurYear, gCurPeriod))
-        return {ExpenseSaveResult::Refused, QString::fromUtf8(kPeriodMismatchText), QString()};
+        return {ExpenseSaveResult::Refused, QString::fromUtf8(kPeriodClosedText), QString()};
     if (conn.Exists(QStringLiteral("select 1 from aExpense where ExpenseID=? limit 1"), {id})) {
         result.kind = ExpenseSaveResult::Refused;
         result.text = QStringLiteral("单号重复,请修正!");

@@ -125,7 +125,7 @@ QVector<RowsRead> EmpAdvanceRows(const QString& empID);
 // and when the voucher cannot be made: a rule
 // without a voucher word ("自动转账凭证类型没有指定,系统无法生成有效的凭证。"),
 // a current period closed since the login by another copy of the program
-// (kPeriodMismatchText) or a voucher that fails ("错误号: … 错误描述: …");
+// (kPeriodClosedText) or a voucher that fails ("错误号: … 错误描述: …");
 // empty when saved.
 // Throws DbError after the rollback when the advance itself fails.
 QString LoanSave(Connection& conn, const LoanEntry& entry);
@@ -197,7 +197,7 @@ struct ExpenseSaveResult {
 // refused ("单号重复,请修正!"), and so is a claim whose voucher has no word
 // (the voucher maker's message): the claim and its vouchers are one unit. A
 // current period closed since the login by another copy of the program
-// refuses the claim (kPeriodMismatchText). The employee and the category are
+// refuses the claim (kPeriodClosedText). The employee and the category are
 // looked up again: a category gone ("费用类别“…”不存在,不能保存!"), become a
 // parent or with another account than catAccID refuses (msg::ChangedByOther).
 // Each advance offset is read inside the transaction: one gone refuses

@@ -28,6 +28,7 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QHash>
 #include <QLabel>
 
 namespace {
@@ -389,8 +390,12 @@ bool frmPCheck::HasColumnValue(int col) const {
 
 void frmPCheck::NewReceipt() {
     if (!IsBlank(kvOrderID->Text()) && !IsBlank(kvtRegister->Text()) && !IsBlank(kvInv->Text()) && HasColumnValue(4)) {
-        // A refused save keeps the entry.
-        if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes && !CheckAndSaveReceipt()) return;
+        // A refused save keeps quantities typed and not stored; with none
+        // (nothing typed, or all of it saved already) the window is cleared
+        // whatever the answer.
+        if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes && !CheckAndSaveReceipt() &&
+            HasColumnValue(5))
+            return;
     }
     ClearReceiptWindow();
     SetDefaultWarehouse();
@@ -432,6 +437,13 @@ bool frmPCheck::CheckAndSaveReceipt() {
         return false;
     }
     const ReceivingOutcome out = SaveGoodsReceipt(*gConn, doc);
+    if (!out.saved && out.reread) {
+        // What the refusal rests on is shown behind its message: the
+        // quantities received so far and the receipts another copy added.
+        ShowStoredOrder();
+        FormParts::Info(out.message);
+        return false;
+    }
     if (!out.saved) {
         FormParts::Info(out.message);
         if (out.focus == QStringLiteral("kvOrderID")) kvOrderID->setFocus();
@@ -455,6 +467,28 @@ bool frmPCheck::CheckAndSaveReceipt() {
     if (vsF1->Rows() > 1) vsF1->Select(1, 1);
     vsTab->SetCurrTab(1);
     return out.saved;
+}
+
+void frmPCheck::ShowStoredOrder() {
+    // The quantities typed now stay against their lines, unless the order
+    // has nothing more to receive.
+    QHash<QString, QString> typed;
+    for (int r = 1; r < vsF1->Rows() && !vsF1->TextMatrix(r, 0).isEmpty(); ++r)
+        typed.insert(vsF1->TextMatrix(r, 0), vsF1->TextMatrix(r, 5));
+    const QString order = kvOrderID->Text();
+    try {
+        fOrderFinished =
+            gConn->Scalar(QStringLiteral("select Finished from pOrder where POrderID=?"), {order}).toBool();
+        LoadReceiptLines(order);
+        LoadReceiptHistory(order);
+    } catch (const DbError& e) {
+        FormParts::Info(ErrorNumberText(e));
+        return;
+    }
+    if (!fOrderFinished)
+        for (int r = 1; r < vsF1->Rows() && !vsF1->TextMatrix(r, 0).isEmpty(); ++r)
+            vsF1->SetTextMatrix(r, 5, typed.value(vsF1->TextMatrix(r, 0), QStringLiteral("0")));
+    UnlockHeader();
 }
 
 void frmPCheck::CellEntered() {

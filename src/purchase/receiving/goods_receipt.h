@@ -63,6 +63,7 @@ private:
     void LoadReceiptHistory(const QString& orderId);
     void FormatHistoryGrid();
     void NewReceipt();
+    void ShowStoredOrder();
     void PickOrder();
     void OrderValidate();
     void CellEntered();

@@ -153,14 +153,19 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
         // The order and what is still open on its lines are read here, as the
         // book holds them now: another copy may have received against the
         // order since the window read it.
+        const auto refuseStored = [](const QString& message, const QString& focus = QString()) {
+            ReceivingOutcome r = Refuse(message, focus);
+            r.reread = true;
+            return r;
+        };
         QVector<ReceiptLine> lines = doc.lines;
-        if (!ReadStoredReceiptLines(conn, doc.orderId, lines)) return Refuse(msg::ChangedByOther());
+        if (!ReadStoredReceiptLines(conn, doc.orderId, lines)) return refuseStored(msg::ChangedByOther());
         for (const ReceiptLine& l : std::as_const(lines))
-            if (OverReceived(l, qd)) return Refuse(l.itemName + QString::fromUtf8(kOverReceived));
+            if (OverReceived(l, qd)) return refuseStored(l.itemName + QString::fromUtf8(kOverReceived));
         if (!conn.Exists(
                 QStringLiteral("select 1 from pOrder where POrderID=? and CheckFlag<>0 and coalesce(Finished,0)=0"),
                 {doc.orderId}))
-            return Refuse(QString::fromUtf8(kOrderNotOpen), QStringLiteral("kvOrderID"));
+            return refuseStored(QString::fromUtf8(kOrderNotOpen), QStringLiteral("kvOrderID"));
         bool ruleFound = false;
         const QString docNo = NextStockDocNo(conn, &ruleFound);
         if (!ruleFound) return Refuse(QString::fromUtf8(kNoStockRule));

@@ -14,6 +14,9 @@ struct ReceivingOutcome {
     bool saved = false;
     QString message;
     QString focus;
+    // Refused over the order as the book holds it now (another copy received
+    // against it since the window read it): the window shows it again.
+    bool reread = false;
     QString docNo; // the stock document (receipt, return) or payment number written
     double total = 0;
 };

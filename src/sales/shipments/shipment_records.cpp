@@ -172,12 +172,17 @@ DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userNam
             dup.numberField = true;
             return dup;
         }
+        const auto refuseStored = [](const QString& message, int line = -1) {
+            DeliveryResult stale = refuse(message, line);
+            stale.reread = true;
+            return stale;
+        };
         if (OrderShippingState(conn, d.orderId) != OrderShipping::Open)
-            return refuse(QStringLiteral("该订单未审核、已停止或已执行完毕，不能发货！"));
+            return refuseStored(QStringLiteral("该订单未审核、已停止或已执行完毕，不能发货！"));
         // What is still open on each order line is what the book holds now,
         // not what the window read: another copy may have shipped from the
         // order since.
-        if (!ReadStoredShipLines(conn, d)) return refuse(msg::ChangedByOther());
+        if (!ReadStoredShipLines(conn, d)) return refuseStored(msg::ChangedByOther());
         // 1. The voucher's lists and the estimated cost, over every line of the order.
         QString items, qtys, amounts;
         double estimated = 0;
@@ -194,7 +199,7 @@ DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userNam
             if (l.toShip > 0) shipped << TrimSpaces(l.itemId);
         stock.Load(d.warehouseId, shipped);
         const ShipCheck check = CheckShipQuantities(stock, d.warehouseId, d.lines, qtyDigits);
-        if (!check.ok) return refuse(check.message, check.line);
+        if (!check.ok) return refuseStored(check.message, check.line);
         // 4. The movement header, with the estimated cost until the lines are costed.
         InsertMovementHeader(conn, {{QStringLiteral("activityid"), movement},
                                     {QStringLiteral("Date"), d.shipDate},

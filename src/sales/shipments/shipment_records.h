@@ -67,6 +67,9 @@ struct DeliveryResult {
     QString message;          // the refusal or failure (empty when saved)
     int line = -1;            // the line a quantity refusal names
     bool numberField = false; // the refusal concerns the note number
+    // Refused over the order as the book holds it now (another copy shipped
+    // from it since the window read it): the window shows it again.
+    bool reread = false;
     QString runId;
     QString movementId;
     double salesAmount = 0;

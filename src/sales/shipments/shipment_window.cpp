@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHash>
 #include <QLabel>
 
 namespace {
@@ -589,13 +590,35 @@ bool frmSExec::SaveChecks() {
 bool frmSExec::SaveDelivery() {
     const DeliveryResult r = ::SaveDelivery(*gConn, DeliveryFromWindow(), gUserName);
     if (!r.saved) {
+        // What the refusal rests on is shown behind its message.
+        if (r.reread) ShowStoredOrder(r.line);
         Info(r.message);
-        if (r.line >= 0) vsF1->SetTextMatrix(r.line + 1, 5, QString());
+        if (r.line >= 0 && !r.reread) vsF1->SetTextMatrix(r.line + 1, 5, QString());
         if (r.numberField && isVisible()) kvExecOrderID->setFocus();
         return false;
     }
     WriteWorkLog(kCaption, 2);
     return true;
+}
+
+void frmSExec::ShowStoredOrder(int refusedLine) {
+    // The order's lines and deliveries as the book holds them now; the
+    // quantities typed stay against their lines, but for the line refused
+    // and unless the order has nothing more to ship.
+    QHash<QString, QString> typed;
+    for (int r = 1; r < vsF1->Rows() && !IsBlank(vsF1->TextMatrix(r, 0)); ++r)
+        if (r != refusedLine + 1) typed.insert(vsF1->TextMatrix(r, 0), vsF1->TextMatrix(r, 5));
+    try {
+        finished_ =
+            gConn->Scalar(QStringLiteral("SELECT finished FROM sOrder WHERE SaleOrderID=?"), {currentOrder_}).toBool();
+        ShowOrderLines(currentOrder_);
+        ShowOrderDeliveries();
+    } catch (const DbError& e) {
+        Info(ErrorText(e));
+        return;
+    }
+    for (int r = 1; r < vsF1->Rows() && !IsBlank(vsF1->TextMatrix(r, 0)); ++r)
+        vsF1->SetTextMatrix(r, 5, finished_ ? QString() : typed.value(vsF1->TextMatrix(r, 0)));
 }
 
 void frmSExec::NewDelivery() {

@@ -78,6 +78,7 @@ private:
     bool SaveChecks();
     bool SaveFromToolbar();
     void NewDelivery();
+    void ShowStoredOrder(int refusedLine);
     Delivery DeliveryFromWindow() const;
     void CellEntered();
     void CellLeft();
