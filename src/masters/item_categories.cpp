@@ -278,10 +278,7 @@ bool frmIitemkind::SaveCategory() {
     entry.note = txtCatNote->text();
     QString stale;
     try {
-        stale = SaveLoadedRows(*gConn, loaded_, [&] {
-            SaveItemCategory(*gConn, entry);
-            return true;
-        });
+        stale = SaveLoadedText(*gConn, loaded_, [&] { return SaveItemCategory(*gConn, entry); });
     } catch (const DbError& e) {
         ItemFormParts::Info(ErrorDescriptionText(e));
         return false;

@@ -1,5 +1,6 @@
 #include "masters/item_category_records.h"
 
+#include "common/messages.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -32,11 +33,21 @@ QVector<RowsRead> ItemCategoryRows(const QString& code) {
         {QStringLiteral("SELECT CatName, CatNote, SuperCatID, Level FROM iCat WHERE CatCode = ?"), {TrimSpaces(code)}}};
 }
 
-bool SaveItemCategory(Connection& conn, const ItemCategoryEntry& entry) {
+QString SaveItemCategory(Connection& conn, const ItemCategoryEntry& entry) {
     const QString code = TrimSpaces(entry.code);
     Transaction tx(conn);
     const bool exists = conn.Exists(QStringLiteral("SELECT 1 FROM iCat WHERE CatCode = ?"), {code});
     if (!exists) {
+        // The window took the parent when it qualified; another copy may
+        // since have deleted it or filed an item on it, and a child under
+        // either would leave a category outside the tree or items on a
+        // category that is no longer last-level.
+        if (!entry.parentCode.isEmpty()) {
+            if (!conn.Exists(QStringLiteral("SELECT 1 FROM iCat WHERE CatCode = ?"), {entry.parentCode}))
+                return msg::DeletedByOther();
+            if (conn.Exists(QStringLiteral("SELECT 1 FROM iItem WHERE CatCode = ?"), {entry.parentCode}))
+                return msg::ChangedByOther();
+        }
         conn.Execute(QStringLiteral("UPDATE iCat SET LastLevel = 0 WHERE CatCode = ?"), {entry.parentCode});
         conn.Execute(QStringLiteral("INSERT INTO iCat (CatCode, CatName, Level, SuperCatID, LastLevel, CatNote) "
                                     "VALUES (?, ?, ?, ?, 1, ?)"),
@@ -46,7 +57,7 @@ bool SaveItemCategory(Connection& conn, const ItemCategoryEntry& entry) {
                      {TrimSpaces(entry.name), entry.note, code});
     }
     tx.Commit();
-    return !exists;
+    return QString();
 }
 
 CategoryDeleteCheck CheckItemCategoryDelete(Connection& conn, const QString& code) {

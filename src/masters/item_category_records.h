@@ -36,8 +36,11 @@ QVector<RowsRead> ItemCategoryRows(const QString& code);
 
 // Adds the category, marking its parent as no longer last-level, or, for a
 // code that exists, changes only its name and note. One transaction; throws
-// DbError after rolling back. True when a row was added.
-bool SaveItemCategory(Connection& conn, const ItemCategoryEntry& entry);
+// DbError after rolling back. Empty when saved; else the refusal, nothing
+// written: a new category's parent that is no longer on file
+// ("数据已被其他用户删除！") or that an item now names
+// ("数据已被其他用户修改，请重新打开后再修改！").
+QString SaveItemCategory(Connection& conn, const ItemCategoryEntry& entry);
 
 enum class CategoryDeleteCheck { Deletable, NotFound, HasChildren, HasItems };
 

@@ -36,6 +36,16 @@ private slots:
                                                << "出现 2 次";
         QTest::newRow("movement without voucher") << "movement"
                                                   << "不存在的凭证";
+        QTest::newRow("category under no parent") << "orphan category"
+                                                  << "上级类别“01”不存在";
+        QTest::newRow("items on a parent category") << "parent with items"
+                                                    << "既有下级类别又有货品";
+        QTest::newRow("cells of no report") << "cells"
+                                            << "ACustomReportData 中有已不存在的自定义报表 999";
+        QTest::newRow("widths of no report") << "widths"
+                                             << "ACustomReportColWidth 中有已不存在的自定义报表 999";
+        QTest::newRow("catalogue row of no report") << "catalogue"
+                                                    << "gReport 中有已不存在的自定义报表 999";
     }
     void findsEachFault() {
         QFETCH(QString, fault);
@@ -61,6 +71,20 @@ private slots:
         } else if (fault == "movement") {
             book.Exec(QStringLiteral("insert into aAccActivities(iYear,iPeriod,VoucherWord,VoucherID,ItemID) "
                                      "values(2024,3,'记','9','A001')"));
+        } else if (fault == "orphan category") {
+            book.Exec(QStringLiteral("insert into iCat(CatCode,CatName,Level,SuperCatID,LastLevel) "
+                                     "values('0101','糖果',2,'01',1)"));
+        } else if (fault == "parent with items") {
+            book.Exec(QStringLiteral("insert into iCat(CatCode,CatName,Level,SuperCatID,LastLevel) "
+                                     "values('01','食品',1,'',0),('0101','糖果',2,'01',1)"));
+            book.Exec(QStringLiteral("insert into iItem(ItemID,CatCode,ItemName) values('010001','01','面粉')"));
+        } else if (fault == "cells") {
+            book.Exec(QStringLiteral("insert into ACustomReportData(ReportID,\"Row\",Col,Value,AlignStyle) "
+                                     "values(999,1,1,'','左')"));
+        } else if (fault == "widths") {
+            book.Exec(QStringLiteral("insert into ACustomReportColWidth(ReportID,Col,ColWidth) values(999,1,1200)"));
+        } else if (fault == "catalogue") {
+            book.Exec(QStringLiteral("insert into gReport(ReportID,Type,ReportName) values('999',1,'表')"));
         }
         // A movement under an existing voucher is fine in every case.
         book.Exec(QStringLiteral("insert into aAccActivities(iYear,iPeriod,VoucherWord,VoucherID,ItemID) "

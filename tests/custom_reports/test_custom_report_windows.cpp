@@ -1,8 +1,10 @@
 // The custom report windows driven as a user drives them: creating a report
 // from the list, typing formulas in the sheet, changing its structure and
-// deleting it again.
+// deleting it again; and a sheet whose report another copy of the program
+// deleted while it was open.
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
 #include "reports/custom/custom_report_list.h"
 #include "reports/custom/custom_report_records.h"
@@ -282,6 +284,69 @@ private slots:
         drive::Press(s, QStringLiteral("删列"));
         QCOMPARE(s->vsF->Rows(), 1);
         QCOMPARE(book.Count(QStringLiteral("ACustomReportData")), 0);
+    }
+    void sheetWhoseReportAnotherCopyDeletedKeepsTheEdit() {
+        TestBook book;
+        WithoutShippedReports(book);
+        QVERIFY(CustomReportCreate(book.Conn(), QStringLiteral("资产表"), QString()));
+        const int id = CustomReportId(book.Conn(), QStringLiteral("资产表"));
+        UiScript ui;
+        gReportName = QStringLiteral("资产表");
+        frmACustomReportData* s = frmACustomReportData::ShowSheet(false);
+        QVERIFY(s);
+        FlexGrid* g = s->vsF;
+        const QString gone = QStringLiteral("数据已被其他用户删除！");
+        Connection other;
+        other.Open(book.Path());
+
+        // Another copy deletes the last row: its cell is no longer on file.
+        QCOMPARE(SheetStoreDeleteRow(other, id, 10), QString());
+        g->Select(10, 1);
+        drive::Type(s->txtData, QStringLiteral("合计"));
+        ui.ExpectMessage(gone);
+        drive::Key(s, Qt::Key_Return);
+        QVERIFY(ui.Verify());
+        QVERIFY(s->cmdTick->isVisible());
+        QCOMPARE(s->txtData->text(), QStringLiteral("合计"));
+
+        // Leaving the cell tries it once more.
+        ui.ExpectMessage(gone);
+        g->Select(1, 1);
+        QVERIFY(ui.Verify());
+        QCOMPARE(g->TextMatrix(10, 1), QStringLiteral("合计"));
+
+        // Then the whole report.
+        QVERIFY(CustomReportDelete(other, QStringLiteral("资产表")));
+        drive::Type(s->txtData, QStringLiteral("1,234.50"));
+        ui.ExpectMessage(gone);
+        drive::Key(s, Qt::Key_Return);
+        QVERIFY(ui.Verify());
+        // Still the pending edit, in the box and the cell, for the user to keep.
+        QVERIFY(s->cmdTick->isVisible());
+        QCOMPARE(s->txtData->text(), QStringLiteral("1,234.50"));
+        QCOMPARE(g->TextMatrix(1, 1), QStringLiteral("1,234.50"));
+        ui.ExpectMessage(gone);
+        s->cmdTick->click();
+        QVERIFY(ui.Verify());
+        QVERIFY(s->cmdTick->isVisible());
+
+        // A resized column, an alignment and a new row are refused alike.
+        g->SetColWidth(3, 2400);
+        ui.ExpectMessage(gone);
+        emit g->AfterUserResize(-1, 3);
+        ui.ExpectMessage(gone);
+        drive::Press(s, QStringLiteral("居中"));
+        ui.ExpectMessage(gone);
+        drive::Press(s, QStringLiteral("增行"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(g->Cell(flexcpAlignment, 1, 1).toInt(), 1);
+        QCOMPARE(g->Rows(), 11);
+        for (const char* table : {"ACustomReport", "ACustomReportData", "ACustomReportColWidth"})
+            QCOMPARE(book.Count(QLatin1String(table)), 0);
+        QCOMPARE(book.Count(QStringLiteral("gReport"), QStringLiteral("Type=1")), 0);
+        drive::Press(s, QStringLiteral("退出"));
+        QVERIFY(ui.Verify());
+        book.CheckIntegrityAtEnd();
     }
 };
 

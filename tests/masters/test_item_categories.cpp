@@ -1,13 +1,16 @@
 // The item categories as a user keeps them under the rule "223": codes of 2,
 // 4 and 7 characters, the code-length message, the parent's LastLevel after a
 // child is saved and after its last child is deleted, the delete refusals,
-// the count line, and a book without a rule.
+// the count line, a book without a rule, and a new child whose parent
+// another copy of the program deleted or filed an item on meanwhile.
 #include "masters/master_windows.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "masters/item_categories.h"
 #include "masters/item_category_records.h"
+#include "masters/item_records.h"
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/grid/flexgrid.h"
 #include "support/test_book.h"
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 class TestItemCategories : public QObject {
@@ -32,6 +36,8 @@ private slots:
     void modifyChangesOnlyNameAndNote();
     void deleteAndParentFlagGoTogether();
     void bookWithoutRuleSavesNoCategory();
+    void newChildRefusedWhenAnotherCopyTookItsParent_data();
+    void newChildRefusedWhenAnotherCopyTookItsParent();
 
 private:
     frmIitemkind* Open();
@@ -228,6 +234,66 @@ void TestItemCategories::bookWithoutRuleSavesNoCategory() {
     drive::Press(w, QStringLiteral("保存"));
     QVERIFY(ui.Verify());
     QCOMPARE(book_->Count(QStringLiteral("iCat")), 0);
+}
+
+namespace {
+
+// What the other copy does to the parent 01 between the choice and the save.
+using OtherCopy = std::function<void(Connection&)>;
+
+void DeleteParent(Connection& c) {
+    QCOMPARE(DeleteItemCategory(c, QStringLiteral("01")), CategoryDeleteCheck::Deletable);
+}
+
+void FileItemOnParent(Connection& c) {
+    ItemRecord item;
+    item.itemId = QStringLiteral("010001");
+    item.catCode = QStringLiteral("01");
+    item.itemName = QStringLiteral("面粉");
+    QCOMPARE(ItemSave(c, item, true), ItemSaveResult::Added);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(OtherCopy)
+
+void TestItemCategories::newChildRefusedWhenAnotherCopyTookItsParent_data() {
+    QTest::addColumn<OtherCopy>("elsewhere");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("parentAfter"); // the row of 01 once refused
+    QTest::newRow("parent deleted") << OtherCopy(DeleteParent) << "数据已被其他用户删除！"
+                                    << "";
+    QTest::newRow("item filed on the parent")
+        << OtherCopy(FileItemOnParent) << "数据已被其他用户修改，请重新打开后再修改！"
+        << "01|食品|1||1|";
+}
+
+void TestItemCategories::newChildRefusedWhenAnotherCopyTookItsParent() {
+    QFETCH(OtherCopy, elsewhere);
+    QFETCH(QString, refusal);
+    QFETCH(QString, parentAfter);
+    book_->Exec(QStringLiteral("INSERT INTO iCat (CatCode, CatName, Level, SuperCatID, LastLevel, CatNote) VALUES "
+                               "('01', '食品', 1, '', 1, '')"));
+    UiScript ui;
+    auto* w = Open();
+    Enter(w, QStringLiteral("饮料"), QStringLiteral("01"), QStringLiteral("02"));
+    QCOMPARE(w->lblSuperCatName->text(), QStringLiteral("食品"));
+    {
+        Connection other;
+        other.Open(book_->Path());
+        elsewhere(other);
+    }
+    ui.ExpectMessage(refusal);
+    drive::Press(w, QStringLiteral("保存"));
+    QVERIFY(ui.Verify());
+    QVERIFY(Row(QStringLiteral("0102")).isEmpty());
+    QCOMPARE(Row(QStringLiteral("01")), parentAfter);
+    // What was typed stays for the user to file elsewhere.
+    QVERIFY(w->IsEditing());
+    QCOMPARE(w->txtName->text(), QStringLiteral("饮料"));
+    QCOMPARE(w->kvtItem->Text(), QStringLiteral("01"));
+    QCOMPARE(w->kvtNo->Text(), QStringLiteral("0102"));
+    book_->CheckIntegrityAtEnd();
 }
 
 QTEST_MAIN(TestItemCategories)

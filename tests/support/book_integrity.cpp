@@ -62,6 +62,43 @@ void movementsWithoutVoucher(Connection& conn, QStringList& problems) {
         problems << QStringLiteral("存货核算记录指向不存在的凭证 %1").arg(voucherName(rs));
 }
 
+// The category tree: every parent on file, and items filed only on a
+// category without children.
+void brokenCategoryTree(Connection& conn, QStringList& problems) {
+    if (!conn.TableExists(QStringLiteral("iCat"))) return;
+    Recordset orphans =
+        conn.OpenRecordset(QStringLiteral("select c.CatCode,c.SuperCatID from iCat c where ifnull(c.SuperCatID,'')<>'' "
+                                          "and not exists(select 1 from iCat p where p.CatCode=c.SuperCatID)"));
+    for (; !orphans.IsEOF(); orphans.MoveNext())
+        problems << QStringLiteral("货品类别“%1”的上级类别“%2”不存在")
+                        .arg(orphans.Fields(0).Value().toString(), orphans.Fields(1).Value().toString());
+    Recordset parents = conn.OpenRecordset(
+        QStringLiteral("select p.CatCode from iCat p where exists(select 1 from iCat c where c.SuperCatID=p.CatCode) "
+                       "and exists(select 1 from iItem i where i.CatCode=p.CatCode)"));
+    for (; !parents.IsEOF(); parents.MoveNext())
+        problems << QStringLiteral("货品类别“%1”既有下级类别又有货品").arg(parents.Fields(0).Value().toString());
+}
+
+// Cells, column widths and catalogue rows of a custom report belong to a
+// report on file.
+void rowsOfNoCustomReport(Connection& conn, QStringList& problems) {
+    if (!conn.TableExists(QStringLiteral("ACustomReport"))) return;
+    static const char* const queries[][2] = {
+        {"ACustomReportData", "select distinct ReportID from ACustomReportData where ReportID not in "
+                              "(select ReportID from ACustomReport)"},
+        {"ACustomReportColWidth", "select distinct ReportID from ACustomReportColWidth where ReportID not in "
+                                  "(select ReportID from ACustomReport)"},
+        {"gReport", "select ReportID from gReport where Type=1 and ReportID not in "
+                    "(select cast(ReportID as text) from ACustomReport)"},
+    };
+    for (const auto& q : queries) {
+        Recordset rs = conn.OpenRecordset(QString::fromLatin1(q[1]));
+        for (; !rs.IsEOF(); rs.MoveNext())
+            problems << QStringLiteral("%1 中有已不存在的自定义报表 %2 的行")
+                            .arg(QString::fromLatin1(q[0]), rs.Fields(0).Value().toString());
+    }
+}
+
 } // namespace
 
 QStringList BookIntegrityProblems(Connection& conn) {
@@ -70,5 +107,7 @@ QStringList BookIntegrityProblems(Connection& conn) {
     badLineNumbers(conn, problems);
     duplicateDocumentNumbers(conn, problems);
     movementsWithoutVoucher(conn, problems);
+    brokenCategoryTree(conn, problems);
+    rowsOfNoCustomReport(conn, problems);
     return problems;
 }

@@ -6,7 +6,11 @@
 //    belong to one document and one date (two vouchers never share a number
 //    in a word and period);
 //  - document numbers are unique in their tables;
-//  - every stock-ledger movement that names a voucher names one that exists.
+//  - every stock-ledger movement that names a voucher names one that exists;
+//  - every item category's parent exists, and no category with children has
+//    items filed on it;
+//  - every cell, column width and catalogue row of a custom report belongs
+//    to a report on file.
 #include <QStringList>
 
 class Connection;

@@ -1,6 +1,7 @@
 #include "reports/custom/custom_report_records.h"
 
 #include "common/error_text.h"
+#include "common/messages.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -106,36 +107,13 @@ void DropReportsOutsideChart(Connection& conn) {
     tx.Commit();
 }
 
-void SheetStoreCell(Connection& conn, int reportId, int row, int col, const QString& value, const QString& formula) {
-    if (reportId < 0) return;
-    Transaction tx(conn);
-    conn.Execute(
-        QStringLiteral("update ACustomReportData set Value=?,Formula=? where ReportID=? and \"Row\"=? and Col=?"),
-        {value, formula, reportId, row, col});
-    tx.Commit();
-}
-
-void SheetStoreAlignment(Connection& conn, int reportId, int row, int col, const QString& align) {
-    if (reportId < 0) return;
-    Transaction tx(conn);
-    conn.Execute(QStringLiteral("update ACustomReportData set AlignStyle=? where ReportID=? and \"Row\"=? and Col=?"),
-                 {align, reportId, row, col});
-    tx.Commit();
-}
-
-void SheetStoreColWidths(Connection& conn, int reportId, const QList<int>& twips) {
-    if (reportId < 0) return;
-    Transaction tx(conn);
-    conn.Execute(QStringLiteral("delete from ACustomReportColWidth where ReportID=?"), {reportId});
-    for (int c = 0; c < twips.size(); ++c)
-        conn.Execute(QStringLiteral("insert into ACustomReportColWidth(ReportID,Col,ColWidth) values(?,?,?)"),
-                     {reportId, c + 1, twips[c]});
-    tx.Commit();
-}
-
 namespace {
 
+// What every change of an open sheet reads first, inside its transaction:
+// another copy may have deleted the report since the sheet was opened, and
+// a change written then would vanish unseen or leave rows of no report.
 struct Size {
+    bool onFile = false;
     int rows = 0;
     int cols = 0;
 };
@@ -143,17 +121,55 @@ struct Size {
 Size ReadSize(Connection& conn, int reportId) {
     Recordset rs =
         conn.OpenRecordset(QStringLiteral("select \"Rows\",Cols from ACustomReport where ReportID=?"), {reportId});
-    if (rs.IsEOF()) throw DbError(DbError::kFail, QStringLiteral("报表不存在"));
-    return {rs.Fields(0).Value().toInt(), rs.Fields(1).Value().toInt()};
+    if (rs.IsEOF()) return {};
+    return {true, rs.Fields(0).Value().toInt(), rs.Fields(1).Value().toInt()};
 }
 
 } // namespace
 
-void SheetStoreInsertRow(Connection& conn, int reportId, int row) {
-    if (reportId < 0) return;
+QString SheetStoreCell(Connection& conn, int reportId, int row, int col, const QString& value, const QString& formula) {
+    if (reportId < 0) return QString();
+    Transaction tx(conn);
+    if (!ReadSize(conn, reportId).onFile) return msg::DeletedByOther();
+    // The cell itself may be gone with a row or column another copy deleted.
+    if (conn.Execute(
+            QStringLiteral("update ACustomReportData set Value=?,Formula=? where ReportID=? and \"Row\"=? and Col=?"),
+            {value, formula, reportId, row, col}) == 0)
+        return msg::DeletedByOther();
+    tx.Commit();
+    return QString();
+}
+
+QString SheetStoreAlignment(Connection& conn, int reportId, int row, int col, const QString& align) {
+    if (reportId < 0) return QString();
+    Transaction tx(conn);
+    if (!ReadSize(conn, reportId).onFile) return msg::DeletedByOther();
+    if (conn.Execute(
+            QStringLiteral("update ACustomReportData set AlignStyle=? where ReportID=? and \"Row\"=? and Col=?"),
+            {align, reportId, row, col}) == 0)
+        return msg::DeletedByOther();
+    tx.Commit();
+    return QString();
+}
+
+QString SheetStoreColWidths(Connection& conn, int reportId, const QList<int>& twips) {
+    if (reportId < 0) return QString();
+    Transaction tx(conn);
+    if (!ReadSize(conn, reportId).onFile) return msg::DeletedByOther();
+    conn.Execute(QStringLiteral("delete from ACustomReportColWidth where ReportID=?"), {reportId});
+    for (int c = 0; c < twips.size(); ++c)
+        conn.Execute(QStringLiteral("insert into ACustomReportColWidth(ReportID,Col,ColWidth) values(?,?,?)"),
+                     {reportId, c + 1, twips[c]});
+    tx.Commit();
+    return QString();
+}
+
+QString SheetStoreInsertRow(Connection& conn, int reportId, int row) {
+    if (reportId < 0) return QString();
     Transaction tx(conn);
     const Size s = ReadSize(conn, reportId);
-    if (row < 1 || row > s.rows + 1) return;
+    if (!s.onFile) return msg::DeletedByOther();
+    if (row < 1 || row > s.rows + 1) return QString();
     conn.Execute(QStringLiteral("update ACustomReportData set \"Row\"=\"Row\"+1 where ReportID=? and \"Row\">=?"),
                  {reportId, row});
     for (int c = 1; c <= s.cols; ++c)
@@ -162,25 +178,29 @@ void SheetStoreInsertRow(Connection& conn, int reportId, int row) {
                      {reportId, row, c});
     conn.Execute(QStringLiteral("update ACustomReport set \"Rows\"=? where ReportID=?"), {s.rows + 1, reportId});
     tx.Commit();
+    return QString();
 }
 
-void SheetStoreDeleteRow(Connection& conn, int reportId, int row) {
-    if (reportId < 0) return;
+QString SheetStoreDeleteRow(Connection& conn, int reportId, int row) {
+    if (reportId < 0) return QString();
     Transaction tx(conn);
     const Size s = ReadSize(conn, reportId);
-    if (row < 1 || row > s.rows) return;
+    if (!s.onFile) return msg::DeletedByOther();
+    if (row < 1 || row > s.rows) return QString();
     conn.Execute(QStringLiteral("delete from ACustomReportData where ReportID=? and \"Row\"=?"), {reportId, row});
     conn.Execute(QStringLiteral("update ACustomReportData set \"Row\"=\"Row\"-1 where ReportID=? and \"Row\">?"),
                  {reportId, row});
     conn.Execute(QStringLiteral("update ACustomReport set \"Rows\"=? where ReportID=?"), {s.rows - 1, reportId});
     tx.Commit();
+    return QString();
 }
 
-void SheetStoreInsertColumn(Connection& conn, int reportId, int col) {
-    if (reportId < 0) return;
+QString SheetStoreInsertColumn(Connection& conn, int reportId, int col) {
+    if (reportId < 0) return QString();
     Transaction tx(conn);
     const Size s = ReadSize(conn, reportId);
-    if (col < 1 || col > s.cols + 1) return;
+    if (!s.onFile) return msg::DeletedByOther();
+    if (col < 1 || col > s.cols + 1) return QString();
     conn.Execute(QStringLiteral("update ACustomReportData set Col=Col+1 where ReportID=? and Col>=?"), {reportId, col});
     conn.Execute(QStringLiteral("update ACustomReportColWidth set Col=Col+1 where ReportID=? and Col>=?"),
                  {reportId, col});
@@ -192,13 +212,15 @@ void SheetStoreInsertColumn(Connection& conn, int reportId, int col) {
                  {reportId, col});
     conn.Execute(QStringLiteral("update ACustomReport set Cols=? where ReportID=?"), {s.cols + 1, reportId});
     tx.Commit();
+    return QString();
 }
 
-void SheetStoreDeleteColumn(Connection& conn, int reportId, int col) {
-    if (reportId < 0) return;
+QString SheetStoreDeleteColumn(Connection& conn, int reportId, int col) {
+    if (reportId < 0) return QString();
     Transaction tx(conn);
     const Size s = ReadSize(conn, reportId);
-    if (col < 1 || col > s.cols) return;
+    if (!s.onFile) return msg::DeletedByOther();
+    if (col < 1 || col > s.cols) return QString();
     conn.Execute(QStringLiteral("delete from ACustomReportData where ReportID=? and Col=?"), {reportId, col});
     conn.Execute(QStringLiteral("delete from ACustomReportColWidth where ReportID=? and Col=?"), {reportId, col});
     conn.Execute(QStringLiteral("update ACustomReportData set Col=Col-1 where ReportID=? and Col>?"), {reportId, col});
@@ -206,4 +228,5 @@ void SheetStoreDeleteColumn(Connection& conn, int reportId, int col) {
                  {reportId, col});
     conn.Execute(QStringLiteral("update ACustomReport set Cols=? where ReportID=?"), {s.cols - 1, reportId});
     tx.Commit();
+    return QString();
 }

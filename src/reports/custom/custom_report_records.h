@@ -29,17 +29,19 @@ int CustomReportId(Connection& conn, const QString& name);
 bool CustomReportNameUsed(Connection& conn, const QString& name);
 
 // Changes of one open sheet; each is one transaction and throws DbError
-// after rolling back. They do nothing for an id below 0.
-void SheetStoreCell(Connection& conn, int reportId, int row, int col, const QString& value, const QString& formula);
-void SheetStoreAlignment(Connection& conn, int reportId, int row, int col, const QString& align);
+// after rolling back. They do nothing for an id below 0. Each answers empty
+// when done, else with its refusal, nothing written: a report no longer on
+// file, or a cell no longer in it, is "数据已被其他用户删除！".
+QString SheetStoreCell(Connection& conn, int reportId, int row, int col, const QString& value, const QString& formula);
+QString SheetStoreAlignment(Connection& conn, int reportId, int row, int col, const QString& align);
 // Replaces the report's widths by these (column 1 first), whole twips.
-void SheetStoreColWidths(Connection& conn, int reportId, const QList<int>& twips);
+QString SheetStoreColWidths(Connection& conn, int reportId, const QList<int>& twips);
 // Inserts an empty row above row (rows below move down); deletes row.
-void SheetStoreInsertRow(Connection& conn, int reportId, int row);
-void SheetStoreDeleteRow(Connection& conn, int reportId, int row);
+QString SheetStoreInsertRow(Connection& conn, int reportId, int row);
+QString SheetStoreDeleteRow(Connection& conn, int reportId, int row);
 // Inserts an empty column (width 1200) left of col; deletes col.
-void SheetStoreInsertColumn(Connection& conn, int reportId, int col);
-void SheetStoreDeleteColumn(Connection& conn, int reportId, int col);
+QString SheetStoreInsertColumn(Connection& conn, int reportId, int col);
+QString SheetStoreDeleteColumn(Connection& conn, int reportId, int col);
 
 // The error box of the custom reports: "错误号: n  错误描述: text", "提示".
 struct DbError;

@@ -112,7 +112,7 @@ frmACustomReportData::frmACustomReportData(QWidget* parent) : WorkDialog(parent)
     connect(vsF, &FlexGrid::ChangeEdit, this, [this] { txtData->setText(vsF->EditText()); });
     connect(vsF, &FlexGrid::AfterEdit, this, [this](int, int) {
         txtData->setText(vsF->TextMatrix(vsF->Row(), vsF->Col()));
-        SheetSaveCell();
+        if (!SheetSaveCell()) return;
         ShowButtons(false);
         RecalcSheet();
     });
@@ -138,9 +138,9 @@ frmACustomReportData::frmACustomReportData(QWidget* parent) : WorkDialog(parent)
         if (!t.startsWith(QLatin1Char('=')) && vsF->Row() >= 1 && vsF->Col() >= 1)
             vsF->SetTextMatrix(vsF->Row(), vsF->Col(), t);
     });
+    // A cell that was not stored stays a pending edit, its text in the box.
     connect(cmdTick, &QToolButton::clicked, this, [this] {
-        SheetSaveCell();
-        ShowButtons(false);
+        if (SheetSaveCell()) ShowButtons(false);
     });
     connect(cmdEqual, &QToolButton::clicked, this, [this] {
         txtData->setText(QStringLiteral("="));
@@ -355,18 +355,21 @@ void frmACustomReportData::vsF_EnterCell() {
 
 template <class F>
 bool frmACustomReportData::Store(F work) {
+    QString refused;
     try {
-        work();
-        return true;
+        refused = work();
     } catch (const DbError& e) {
         ShowCustomReportError(e);
         return false;
     }
+    if (refused.isEmpty()) return true;
+    ui::MsgBox(refused, ui::vbInformation, QStringLiteral("提示"));
+    return false;
 }
 
-void frmACustomReportData::SheetSaveCell() {
+bool frmACustomReportData::SheetSaveCell() {
     const int r = vsF->Row(), c = vsF->Col();
-    if (r < 1 || c < 1 || lngReportID < 0) return;
+    if (r < 1 || c < 1 || lngReportID < 0) return true;
     const QString t = txtData->text();
     QString value = t;
     QString formula;
@@ -380,20 +383,20 @@ void frmACustomReportData::SheetSaveCell() {
         formula = t;
         vsF->SetTextMatrix(r, c, value);
     }
-    Store([&] { SheetStoreCell(*gConn, lngReportID, r, c, value, formula); });
+    return Store([&] { return SheetStoreCell(*gConn, lngReportID, r, c, value, formula); });
 }
 
 void frmACustomReportData::SheetSetAlignment(const QString& alignWord) {
     const int r = vsF->Row(), c = vsF->Col();
     if (r < 1 || c < 1 || lngReportID < 0) return;
-    if (Store([&] { SheetStoreAlignment(*gConn, lngReportID, r, c, alignWord); }))
+    if (Store([&] { return SheetStoreAlignment(*gConn, lngReportID, r, c, alignWord); }))
         vsF->SetCell(flexcpAlignment, r, c, AlignOf(alignWord));
 }
 
 void frmACustomReportData::SheetSaveColWidths() {
     QList<int> widths;
     for (int c = 1; c < vsF->Cols(); ++c) widths << vsF->ColWidth(c);
-    Store([&] { SheetStoreColWidths(*gConn, lngReportID, widths); });
+    Store([&] { return SheetStoreColWidths(*gConn, lngReportID, widths); });
 }
 
 void frmACustomReportData::RefreshAfterChange() {
@@ -421,14 +424,14 @@ void frmACustomReportData::RefreshAfterChange() {
 void frmACustomReportData::SheetInsertRow() {
     if (lngReportID < 0) return;
     const int r = std::max(1, vsF->Row());
-    if (Store([&] { SheetStoreInsertRow(*gConn, lngReportID, r); })) RefreshAfterChange();
+    if (Store([&] { return SheetStoreInsertRow(*gConn, lngReportID, r); })) RefreshAfterChange();
 }
 
 void frmACustomReportData::SheetDeleteRow() {
     if (lngReportID < 0) return;
     const int r = vsF->Row();
     if (r < 1 || vsF->Col() < 1) return; // no data cell current: nothing to delete
-    if (Store([&] { SheetStoreDeleteRow(*gConn, lngReportID, r); })) {
+    if (Store([&] { return SheetStoreDeleteRow(*gConn, lngReportID, r); })) {
         RefreshAfterChange();
         if (vsF->Rows() > 1) {
             vsF->Select(std::min(r, vsF->Rows() - 1), std::max(1, vsF->Col()));
@@ -444,7 +447,7 @@ void frmACustomReportData::SheetDeleteRow() {
 void frmACustomReportData::SheetInsertColumn() {
     if (lngReportID < 0) return;
     const int c = std::max(1, vsF->Col());
-    if (Store([&] { SheetStoreInsertColumn(*gConn, lngReportID, c); })) {
+    if (Store([&] { return SheetStoreInsertColumn(*gConn, lngReportID, c); })) {
         RefreshAfterChange();
         if (vsF->Row() >= 1 && vsF->Col() >= 1) PlaceCellFrame();
     }
@@ -454,7 +457,7 @@ void frmACustomReportData::SheetDeleteColumn() {
     if (lngReportID < 0) return;
     const int c = vsF->Col();
     if (c < 1) return;
-    if (Store([&] { SheetStoreDeleteColumn(*gConn, lngReportID, c); })) {
+    if (Store([&] { return SheetStoreDeleteColumn(*gConn, lngReportID, c); })) {
         shpRectangle->hide();
         RefreshAfterChange();
     }
@@ -509,8 +512,7 @@ bool frmACustomReportData::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtData && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            SheetSaveCell();
-            ShowButtons(false);
+            if (SheetSaveCell()) ShowButtons(false);
             return true;
         }
     }

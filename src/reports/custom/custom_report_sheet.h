@@ -41,7 +41,8 @@ public:
     void RecalcSheet();
 
     void vsF_EnterCell();
-    void SheetSaveCell();
+    // False when the cell was not stored (the box keeps what was typed).
+    bool SheetSaveCell();
     void SheetSetAlignment(const QString& alignWord);
     void SheetInsertRow();
     void SheetDeleteRow();
@@ -61,7 +62,8 @@ private:
     void ShowButtons(bool on);
     void WriteHeadings();
     void RefreshAfterChange();
-    // Runs one stored change; a failure is shown after its rollback.
+    // Runs one stored change; a refusal or a failure is shown after its
+    // rollback, and false returned.
     template <class F>
     bool Store(F work);
     bool leaving_ = false;
