@@ -11,10 +11,13 @@
 //    period and date first, then sorted into the list's order); the batch
 //    posting list (the period) against its raw query;
 //  - 1,000 ticked vouchers posted against one rebuild plus the bare flag updates;
-//  - one voucher read against the same read in a book of 1,000 lines.
+//  - one voucher read against the same read in a book of 1,000 lines;
+//  - the rebuild of a period of 1,000,000 posted lines over the same 2,000
+//    accounts, the voucher check included (bound 2 s), and the check alone.
 #include "accounting/vouchers/frm_a_voucher_list.h"
 #include "accounting/vouchers/post_vouchers.h"
 #include "accounting/vouchers/voucher_records.h"
+#include "accounting/vouchers/voucher_soundness.h"
 #include "big_book.h"
 #include "common/book_settings.h"
 #include "common/login_state.h"
@@ -121,6 +124,12 @@ Book& Small() {
     static Book b(1000, 1);
     return b;
 }
+// 1,000,000 posted lines in the current period (and the 1,000 unposted
+// vouchers beside them).
+Book& MillionLinePeriod() {
+    static Book b(1000000 + 2 * kUnposted, kPeriod);
+    return b;
+}
 
 // The same balances by hand: one aggregate of the posted lines rolled up to
 // the code prefixes (4 and 6 characters of 4222) and one UPDATE ... FROM.
@@ -172,6 +181,26 @@ void BM_PostVouchers_OnePeriodBook(benchmark::State& state) {
     for (auto _ : state) RebuildCurrentBalances(*b.conn);
 }
 BENCHMARK(BM_PostVouchers_OnePeriodBook)->Unit(benchmark::kMillisecond);
+
+void BM_PostVouchers_MillionLinePeriod(benchmark::State& state) {
+    Book& b = MillionLinePeriod();
+    b.Use();
+    for (auto _ : state) RebuildCurrentBalances(*b.conn);
+}
+BENCHMARK(BM_PostVouchers_MillionLinePeriod)->Unit(benchmark::kMillisecond);
+
+void BM_UnsoundVouchers_MillionLinePeriod(benchmark::State& state) {
+    Book& b = MillionLinePeriod();
+    b.Use();
+    for (auto _ : state) {
+        const QVector<UnsoundVoucher> unsound = UnsoundVouchers(*b.conn, kYear, kPeriod, true);
+        if (!unsound.isEmpty()) {
+            state.SkipWithError("the generated period holds unsound vouchers");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_UnsoundVouchers_MillionLinePeriod)->Unit(benchmark::kMillisecond);
 
 void BM_QueryList_Year(benchmark::State& state) {
     Book& b = Large();

@@ -132,6 +132,41 @@ private slots:
         if (!one.isEmpty() && !reason.isEmpty()) QCOMPARE(QStringLiteral("凭证 记-1：") + one, reason);
     }
 
+    // An account that fails is found once for the period, yet every voucher
+    // with a line on it is named, at its own lowest failing line; with only
+    // the posted ones asked, an unposted voucher on the same account is not.
+    void aFailingAccountNamesEveryVoucherOnIt() {
+        PostingBook book;
+        const auto voucher = [&](const char* number, bool posted, const QStringList& lines) {
+            int n = 0;
+            for (const QString& l : lines) {
+                const QStringList p = l.split(u' ');
+                AddLine(book, QString::fromLatin1(number), ++n, p[0], p[1].toDouble(), p[2].toDouble(), posted);
+            }
+        };
+        voucher("1", true, {"5502 10 0", "9999 0 10"});
+        voucher("2", false, {"9999 5 0", "1001 0 5"});
+        voucher("3", true, {"1002 3 0", "1001 0 3"});
+        voucher("4", true, {"5502 4 0", "- 0 4"});
+        book.Exec(QStringLiteral("update aVoucher set AccID=NULL where TransID='4' and Line='2'"));
+        voucher("5", true, {"5502 7 0", "1001 0 7"});
+        voucher("10", true, {"5502 2 0", "1001 0 1", "9999 0 1"});
+
+        const auto names = [&](bool postedOnly) {
+            QStringList out;
+            for (const UnsoundVoucher& v : UnsoundVouchers(book.Conn(), 2024, 3, postedOnly))
+                out << UnsoundVoucherText(v);
+            return out;
+        };
+        const QString one = QStringLiteral("凭证 记-1：") + AccountMissingReason(QStringLiteral("2"), "9999");
+        const QString two = QStringLiteral("凭证 记-2：") + AccountMissingReason(QStringLiteral("1"), "9999");
+        const QString three = QStringLiteral("凭证 记-3：") + AccountNotLastLevelReason(QStringLiteral("1"), "1002");
+        const QString four = QStringLiteral("凭证 记-4：") + AccountMissingReason(QStringLiteral("2"), QString());
+        const QString ten = QStringLiteral("凭证 记-10：") + AccountMissingReason(QStringLiteral("3"), "9999");
+        QCOMPARE(names(true), (QStringList{one, three, four, ten}));
+        QCOMPARE(names(false), (QStringList{one, two, three, four, ten}));
+    }
+
     // A posted voucher that fails the check once it stands in the balances:
     // every rebuild of the period refuses, names it and writes nothing, also
     // when another voucher is posted by the batch list (its flags roll back);

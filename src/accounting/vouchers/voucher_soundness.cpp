@@ -50,20 +50,21 @@ QVector<UnsoundVoucher> UnsoundVouchers(Connection& conn, short year, short peri
     };
 
     // Lines whose account fails, each voucher's lowest line first. The
-    // accounts the period's lines use are judged once against the period's
-    // chart (an account being last-level when any of its rows says so, as the
-    // voucher window's lookup has it); only the lines of those that fail are
-    // read.
+    // distinct accounts of the period's lines come from the posting index
+    // alone and are each judged once against the period's chart (an account
+    // being last-level when any of its rows says so, as the voucher window's
+    // lookup has it); only then, and only for the accounts that fail (usually
+    // none), are lines read, each account's through the index. Joined the
+    // other way round the engine would try every account on every line.
     Recordset lines = conn.OpenRecordset(
-        QStringLiteral("WITH C(AccID,last) AS (SELECT AccID,max(coalesce(LastLevel,0)<>0) FROM aMyAccList "
-                       "WHERE \"Year\"=?1 AND Period=?2 GROUP BY AccID), "
-                       "B(AccID,last) AS (SELECT U.AccID,C.last FROM (SELECT DISTINCT v.AccID FROM aVoucher AS v "
-                       "WHERE v.\"Year\"=?1 AND v.Period=?2 AND (?3=0 OR v.ISPost<>0)) AS U "
-                       "LEFT JOIN C ON C.AccID=U.AccID "
-                       "WHERE C.AccID IS NULL OR C.last=0 OR trim(coalesce(U.AccID,''))='') "
-                       "SELECT v.VoucherType,v.TransID,v.Line,v.AccID,B.last FROM aVoucher AS v "
-                       "JOIN B ON v.AccID IS B.AccID "
-                       "WHERE v.\"Year\"=?1 AND v.Period=?2 AND (?3=0 OR v.ISPost<>0) "
+        QStringLiteral("WITH F(AccID,last) AS MATERIALIZED (SELECT AccID,last FROM (SELECT U.AccID,"
+                       "(SELECT max(coalesce(C.LastLevel,0)<>0) FROM aMyAccList AS C "
+                       "WHERE C.\"Year\"=?1 AND C.Period=?2 AND C.AccID=U.AccID) AS last "
+                       "FROM (SELECT DISTINCT v.AccID FROM aVoucher AS v "
+                       "WHERE v.\"Year\"=?1 AND v.Period=?2 AND (?3=0 OR v.ISPost<>0)) AS U) "
+                       "WHERE coalesce(last,0)=0 OR trim(coalesce(AccID,''))='') "
+                       "SELECT v.VoucherType,v.TransID,v.Line,v.AccID,F.last FROM F CROSS JOIN aVoucher AS v "
+                       "WHERE v.AccID IS F.AccID AND v.\"Year\"=?1 AND v.Period=?2 AND (?3=0 OR v.ISPost<>0) "
                        "ORDER BY v.VoucherType,v.TransID,CAST(v.Line AS INTEGER)"),
         yp);
     for (; !lines.IsEOF(); lines.MoveNext()) {
