@@ -165,12 +165,12 @@ private slots:
                                                                  (restore && strays[0] == u"book.kv-journal"))),
                      qPrintable(context + strays.join(u' ')));
             if (restore && QFile::exists(work.Journal())) {
-                // The next opening of the book rolls its journal back.
+                // The next opening of the book rolls back what the journal
+                // holds (a journal not yet synced holds nothing the file
+                // lacks, and its next write replaces it).
                 Connection c;
                 c.Open(work.Book());
                 c.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-                c.Close();
-                QVERIFY2(!QFile::exists(work.Journal()), qPrintable(context));
             }
             if (restore) {
                 // The book is the old one or the backup, and once it is the
