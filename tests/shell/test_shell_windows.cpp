@@ -426,6 +426,45 @@ private slots:
         QVERIFY(!QFileInfo::exists(book.Path() + QStringLiteral(".bak")));
     }
 
+    // A backup a login would refuse is not restored: the book stays as it
+    // is, and no ".bak" is written.
+    void restoreRefusesABackupALoginWouldRefuse_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("cut short") << "cut"
+                                   << "账套文件不完整";
+        QTest::newRow("lacking a table") << "table"
+                                         << "缺少数据表“sCustomers”";
+    }
+    void restoreRefusesABackupALoginWouldRefuse() {
+        QFETCH(QString, damage);
+        QFETCH(QString, told);
+        TestBook book(TestBook::Sample);
+        book.LoginAs(QStringLiteral("System"));
+        Main();
+        QVERIFY(QFile::copy(TestBook::ShippedFolder() + QStringLiteral("/Data.dat"),
+                            book.Folder() + QStringLiteral("/Data.dat")));
+        const QString backup = book.Folder() + QStringLiteral("/backup.kv");
+        QVERIFY(QFile::copy(book.Path(), backup));
+        QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner);
+        if (damage == u"cut") {
+            QFile f(backup);
+            QVERIFY(f.resize(f.size() - 1000));
+        } else {
+            Connection c;
+            c.Open(backup);
+            c.Execute(QStringLiteral("DROP TABLE sCustomers"));
+        }
+        const int customers = book.Count(QStringLiteral("sCustomers"));
+        book.Exec(QStringLiteral("DELETE FROM sCustomers WHERE rowid IN (SELECT rowid FROM sCustomers LIMIT 1)"));
+        UiScript ui;
+        ui.ExpectOpenFile(backup).ExpectMessage(told);
+        RestoreBook();
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count(QStringLiteral("sCustomers")), customers - 1);
+        QVERIFY(!QFileInfo::exists(book.Path() + QStringLiteral(".bak")));
+    }
+
     void changeOfOperatorAndOfPassword() {
         TestBook book(TestBook::Sample);
         book.LoginAs(QStringLiteral("System"));
