@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <utility>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -173,6 +174,93 @@ bool CopyBookWhole(Connection& book, const QString& target, QString* error) {
             return true;
         },
         error);
+}
+
+bool RestoreBookWhole(Connection& book, const QString& source, const QString& keep, QString* error) {
+    const QString bookPath = book.Path();
+    sqlite3* db = book.Handle();
+    QString why;
+    sqlite3* src = nullptr;
+    sqlite3_backup* backup = nullptr;
+    const auto fail = [&](const QString& text) {
+        if (backup) sqlite3_backup_finish(backup); // rolls back whatever the restore wrote
+        sqlite3_close(src);
+        if (error) *error = text.isEmpty() ? QStringLiteral("不能写入文件 %1").arg(bookPath) : text;
+        return false;
+    };
+    if (!db) return fail(QStringLiteral("账套没有打开"));
+    // A transaction of this connection still open would be overwritten under it.
+    if (!sqlite3_get_autocommit(db)) return fail(QStringLiteral("账套有未完成的保存，请稍后再试"));
+    // The copy kept of the book is its file as it stands under the lock: with
+    // a write-ahead log part of the book would be outside the file.
+    const QByteArray mode = JournalMode(db);
+    if (mode != "delete" && mode != "truncate" && mode != "persist")
+        return fail(QStringLiteral("账套的日志方式（%1）不能在使用中恢复").arg(QString::fromLatin1(mode)));
+    // The book's file as the engine holds it: read through another handle,
+    // its closing would drop the locks this process holds on the file.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return fail(QStringLiteral("不能读取文件 %1").arg(bookPath));
+    if (QFileInfo(source).size() <= 0) return fail(QStringLiteral("“%1”不是账套文件").arg(source));
+
+    int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(EngineErrorText(rc, QString::fromUtf8(src ? sqlite3_errmsg(src) : sqlite3_errstr(rc))));
+    sqlite3_busy_timeout(src, 5000);
+    backup = sqlite3_backup_init(db, "main", src, "main");
+    if (!backup) return fail(EngineErrorText(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))));
+    // A step of no pages takes the book's write lock (waiting, by the
+    // connection's busy timeout, for a write begun elsewhere to commit) and
+    // keeps it to the end: from here no other copy reads or writes the book.
+    rc = sqlite3_backup_step(backup, 0);
+    if (rc != SQLITE_OK) return fail(EngineErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc))));
+
+    const QFileDevice::Permissions permissions = QFileInfo(bookPath).permissions();
+    const bool kept =
+        keep.isEmpty() || ReplaceFileWhole(
+                              keep,
+                              [&](const QString& part, QString* whyNot) {
+                                  QFile out(part);
+                                  if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(permissions)) return false;
+                                  sqlite3_int64 size = 0;
+                                  if (file->pMethods->xFileSize(file, &size) != SQLITE_OK) {
+                                      *whyNot = QStringLiteral("不能读取文件 %1").arg(bookPath);
+                                      return false;
+                                  }
+                                  QByteArray block(1 << 20, Qt::Uninitialized);
+                                  for (sqlite3_int64 at = 0; at < size;) {
+                                      const int n = int(qMin<sqlite3_int64>(block.size(), size - at));
+                                      if (file->pMethods->xRead(file, block.data(), n, at) != SQLITE_OK) {
+                                          *whyNot = QStringLiteral("不能读取文件 %1").arg(bookPath);
+                                          return false;
+                                      }
+                                      if (out.write(block.constData(), n) != n || !out.flush() || !Step("copy"))
+                                          return false;
+                                      at += n;
+                                  }
+                                  return true;
+                              },
+                              &why);
+    if (!kept) return fail(why);
+
+    // About a megabyte of pages a step; they reach the file only through the
+    // book's journal, at the latest when the last step commits them.
+    constexpr int kPagesPerStep = 256;
+    while ((rc = sqlite3_backup_step(backup, kPagesPerStep)) == SQLITE_OK)
+        if (!Step("copy")) return fail(QString());
+    if (rc != SQLITE_DONE) return fail(EngineErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc))));
+    rc = sqlite3_backup_finish(std::exchange(backup, nullptr));
+    sqlite3_close(std::exchange(src, nullptr));
+    if (rc != SQLITE_OK) return fail(EngineErrorText(rc, QString::fromUtf8(sqlite3_errmsg(db))));
+    Step("restored");
+    // What the connection's readers kept belongs to the replaced book.
+    book.Close();
+    try {
+        book.Open(bookPath);
+    } catch (const DbError&) {
+        // Left closed: its next user opens it again, as after any close.
+    }
+    return true;
 }
 
 bool IsSameFile(const QString& a, const QString& b) {

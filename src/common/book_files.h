@@ -27,6 +27,19 @@ bool CopyFileWhole(const QString& source, const QString& target, QString* error)
 // engine's text, worded for the user (EngineErrorText), is the reason of a
 // failure.
 bool CopyBookWhole(Connection& book, const QString& target, QString* error);
+// Puts the book file at source in place of the open book, by the engine's
+// online backup into the book's own connection, so that no copy of the
+// program, this one or another, ever writes to a file that has lost its name.
+// The book's write lock is taken first: a write another copy has begun
+// commits before (the wait is the connection's busy timeout; a book still
+// locked after it is refused, nothing written). Under that lock, before any
+// page changes, the book as it stands is kept at keep (unless empty),
+// replaced whole. The
+// book's rollback journal keeps it whole under a crash or a kill: the old
+// book or the restored one. Every copy reads the restored book at its next
+// read; the connection is opened again, so nothing read before is kept. False
+// with a reason: the book unchanged (keep may hold its copy already).
+bool RestoreBookWhole(Connection& book, const QString& source, const QString& keep, QString* error);
 
 // True when the two names are one file: the same text, or two spellings that
 // lead to the same file on the disk ("./book.kv", a relative path, a linked
@@ -35,5 +48,7 @@ bool IsSameFile(const QString& a, const QString& b);
 
 // Tests: called at each step of a replacement with the step's name ("start",
 // "copy" for each part of the copy, "written", "synced", "renamed"); false
-// makes a step before the rename fail as a failing disk would. Empty: none.
+// makes a step before the rename fail as a failing disk would. A restore
+// also has "copy" for each part of the pages it writes and "restored" once
+// they are committed. Empty: none.
 void SetFileStepHook(std::function<bool(const char* step)> hook);

@@ -5,7 +5,9 @@
 #include "common/login_state.h"
 #include "common/schema_upgrade.h"
 #include "common/text_procs.h"
+#include "platform/db/db_access.h"
 #include "platform/os/ui.h"
+#include "shell/book_check.h"
 #include "shell/main_window.h"
 #include "shell/prompt.h"
 #include "shell/shell_data.h"
@@ -35,6 +37,19 @@ void ReloadBook() {
         main->ShowStartedBook();
     else
         main->ShowBookNotStarted();
+}
+
+// Why the chosen file cannot take the book's place, or empty: it must be a
+// book a login would accept.
+QString BackupRefusal(const QString& path) {
+    if (!IsBookFile(path)) {
+        const QString damaged = UnopenableBookRefusal(path);
+        return damaged.isEmpty() ? QStringLiteral("无效账套！") : damaged;
+    }
+    ConnectionPtr backup = DbAccess::OpenDatabase(path);
+    if (!backup) return QStringLiteral("无效账套！");
+    if (QString refusal = DamagedBookRefusal(*backup); !refusal.isEmpty()) return refusal;
+    return UnusableBookRefusal(*backup, BookTemplatePath());
 }
 
 } // namespace
@@ -71,8 +86,8 @@ void RestoreBook() {
         Info(kSameFile);
         return;
     }
-    if (!IsBookFile(backup)) {
-        Info(QStringLiteral("无效账套！"));
+    if (const QString refusal = BackupRefusal(backup); !refusal.isEmpty()) {
+        Info(refusal);
         return;
     }
     if (ui::MsgBox(QStringLiteral("恢复将用备份文件“") + backup + QStringLiteral("”替换当前账套，当前账套另存为“") +
@@ -81,27 +96,34 @@ void RestoreBook() {
                    QString::fromUtf8(ui::kDefaultTitle)) != ui::vbYes)
         return;
     if (main) {
+        // A window left open would go on with the replaced book's rows.
+        if (!main->CloseAllFormsBeforeChange()) return;
         try {
             main->SaveMenuPath();
         } catch (const DbError&) {}
-        main->CloseAllForms();
     }
-    gConn->Close();
     QString error;
-    if (!ReplaceBookFile(gBookPath, backup, &error)) {
-        gConn->Open(gBookPath);
+    try {
+        if (!gConn->IsOpen()) gConn->Open(gBookPath);
+    } catch (const DbError& e) {
+        error = e.description;
+    }
+    // Into the open book, under its write lock: another copy's write begun
+    // before commits first and goes into the ".bak", and every copy reads
+    // the restored book afterwards.
+    if (!error.isEmpty() || !RestoreBookWhole(*gConn, backup, gBookPath + QStringLiteral(".bak"), &error)) {
         Info(QStringLiteral("数据恢复失败：") + error);
         return;
     }
     try {
-        gConn->Open(gBookPath);
+        if (!gConn->IsOpen()) gConn->Open(gBookPath);
         ReloadBook();
     } catch (const DbError& e) {
-        // The restored file does not work as a book: the replaced one comes back.
-        gConn->Close();
-        PutBackReplacedBook(gBookPath);
+        // The restored book does not work: the replaced one comes back.
+        QString ignored;
+        RestoreBookWhole(*gConn, gBookPath + QStringLiteral(".bak"), QString(), &ignored);
         try {
-            gConn->Open(gBookPath);
+            if (!gConn->IsOpen()) gConn->Open(gBookPath);
             ReloadBook();
         } catch (const DbError&) {}
         Info(QStringLiteral("数据恢复失败：") + e.description);

@@ -820,10 +820,29 @@ void frmMain::OpenMenuKey(const QString& menuKey) {
     }
 }
 
-void frmMain::CloseAllForms() {
+QList<QWidget*> frmMain::CloseAllForms() {
     WindowRegistry::CloseAll();
+    // A window whose close was refused is still loaded; one that closed is not.
+    const QList<QWidget*> open = WindowRegistry::Loaded();
     frmPrompt::pubShowMe(QString(), false, false, 0);
     if (QWidget* h = HelpViewer()) h->close();
+    return open;
+}
+
+bool frmMain::CloseAllFormsBeforeChange() {
+    const QList<QWidget*> open = CloseAllForms();
+    if (open.isEmpty()) return true;
+    QStringList titles;
+    for (QWidget* w : open) {
+        QString title = w->windowTitle();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()); sub && title.isEmpty())
+            title = sub->windowTitle();
+        titles << QStringLiteral("“") + title + QStringLiteral("”");
+    }
+    WindowRegistry::BringForward(open.first());
+    Info(QStringLiteral("窗口") + titles.join(QStringLiteral("、")) +
+         QStringLiteral("中的数据还没有保存，请先保存或放弃后再继续。"));
+    return false;
 }
 
 // ---- business menus and module pictures -------------------------------------
@@ -1053,24 +1072,24 @@ void frmMain::SaveLastLogin() {
 }
 
 void frmMain::OpenBook() {
+    if (!CloseAllFormsBeforeChange()) return;
     try {
         SaveMenuPath();
     } catch (const DbError& e) {
         ShowDbError(e);
     }
-    CloseAllForms();
     auto* login = new frmLogin;
     ui::ExecModal(login);
     delete login;
 }
 
 void frmMain::ChangeOperator() {
+    if (!CloseAllFormsBeforeChange()) return;
     try {
         SaveMenuPath();
     } catch (const DbError& e) {
         ShowDbError(e);
     }
-    CloseAllForms();
     auto* w = new frmMChgUser;
     ui::ExecModal(w);
     delete w;
@@ -1101,12 +1120,12 @@ void frmMain::closeEvent(QCloseEvent* event) {
 // ---- file and window commands -----------------------------------------------
 
 void frmMain::NewBook() {
+    if (!CloseAllFormsBeforeChange()) return;
     try {
         SaveMenuPath();
     } catch (const DbError& e) {
         ShowDbError(e);
     }
-    CloseAllForms();
     QPointer<QWidget> w = WindowRegistry::GetByName(QStringLiteral("frmMNew"));
     if (!w) return;
     ui::ExecModal(w);

@@ -81,7 +81,16 @@ public:
     void PictureVisible(bool visible);
     void setInitialMenu();
     void OpenMenuKey(const QString& menuKey);
-    void CloseAllForms();
+    // Closes the work windows, the please-wait window and the help viewer;
+    // the work windows that stayed open (their close question answered 取消,
+    // or 是 and their save refused).
+    QList<QWidget*> CloseAllForms();
+    // Before the book or the user changes: closes every window, and when one
+    // stays open, names it to the user as holding unsaved work and gives
+    // false; the command then stops there, changing nothing. A window left
+    // open would otherwise show the old book's rows and save them into the
+    // next book, or under the next user.
+    bool CloseAllFormsBeforeChange();
 
     // The whole sequence of a login into a started book, and into one not started.
     void ShowStartedBook();

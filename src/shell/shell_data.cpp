@@ -2,7 +2,6 @@
 
 #include "common/book_settings.h"
 
-#include "common/book_files.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
@@ -13,7 +12,6 @@
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/listbar.h"
 
-#include <QFileInfo>
 #include <cmath>
 
 int RoundHalfEven(double value) {
@@ -90,19 +88,6 @@ QString BackupFileName(const QDateTime& when) {
     const QTime t = when.time();
     return QString::number(d.year()) + QString::number(d.month()) + QString::number(d.day()) +
            QString::number(t.minute()) + QString::number(t.second()) + QStringLiteral(".kv");
-}
-
-bool ReplaceBookFile(const QString& bookPath, const QString& backupPath, QString* error) {
-    // The book is kept as "<book>.bak" first, then the backup takes its name;
-    // each name is replaced whole in one step, so whenever the restore
-    // stops, the book's name holds the old book or the backup, whole.
-    return CopyFileWhole(bookPath, bookPath + QStringLiteral(".bak"), error) &&
-           CopyFileWhole(backupPath, bookPath, error);
-}
-
-bool PutBackReplacedBook(const QString& bookPath) {
-    const QString bak = bookPath + QStringLiteral(".bak");
-    return QFileInfo::exists(bak) && CopyFileWhole(bak, bookPath, nullptr);
 }
 
 bool IsBookFile(const QString& path) {

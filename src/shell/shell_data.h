@@ -41,12 +41,6 @@ bool IsBookStarted(Connection& book);
 // The proposed backup name: year, month, day, minute and second without
 // leading zeros, then ".kv" (the hour is left out).
 QString BackupFileName(const QDateTime& when);
-// Puts the backup in place of the (closed) book file; the replaced file stays
-// beside it as "<book>.bak" (an older one replaced). Each file is replaced
-// whole (common/book_files.h). False with a reason, the book file untouched.
-bool ReplaceBookFile(const QString& bookPath, const QString& backupPath, QString* error);
-// Puts "<book>.bak" back in place of the book file, replaced whole.
-bool PutBackReplacedBook(const QString& bookPath);
 // True when the file opens as a database holding the user table of a book.
 bool IsBookFile(const QString& path);
 

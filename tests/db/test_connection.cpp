@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -155,6 +156,11 @@ private slots:
                                    << "磁盘空间不足，数据没有写入，请清理磁盘后再试（database or disk is full）";
         QTest::newRow("malformed book") << "malformed"
                                         << "账套文件已损坏，请用备份进行数据还原（database disk image is malformed）";
+        // Another file renamed into the book's place while it is open: the
+        // write would reach the old file, which no longer has a name.
+        QTest::newRow("book replaced under it") << "replaced"
+                                                << "账套文件在使用中被替换或移走了，本次修改没有保存，请重新打开账套（a"
+                                                   "ttempt to write a readonly database）";
     }
     void engineFailuresAreToldInChinese() {
         QFETCH(QString, kind);
@@ -175,6 +181,12 @@ private slots:
             other.BeginTrans();
             other.Execute(QStringLiteral("update t set s = 'c'"));
             sqlite3_busy_timeout(c.Handle(), 50);
+        }
+        if (kind == u"replaced") {
+            c.Scalar(QStringLiteral("select count(*) from t"));
+            const QString other = here.filePath(QStringLiteral("other.kv"));
+            QVERIFY(QFile::copy(path, other));
+            QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
         }
         if (kind == u"full")
             c.Execute(QStringLiteral("PRAGMA max_page_count = %1")

@@ -1,11 +1,14 @@
 // Kill trials of backup and restore: a child process backs the open book up
-// over an older backup, or restores a backup over the book, through the file
-// menu's procedures, and stops at one step of its file copies (every step in
-// turn: the start, each block of a copy, the copy written, synced, renamed);
-// the parent kills it there (SIGKILL). After every kill the book, the older
-// backup and the ".bak" a restore keeps are each whole, the old file or the
-// new one, and nothing but the part file of the copy under way is left beside
-// them, which the next run clears.
+// over an older backup, or restores a backup into the book, through the file
+// menu's procedures, and stops at one step of its copies (every step in turn:
+// the start, each block of a copy, the copy written, synced, renamed; for the
+// restore also each part of the pages written into the book, and their
+// commit); the parent kills it there (SIGKILL). After every kill the book, the
+// older backup and the ".bak" a restore keeps are each whole, the old file or
+// the new one (the book once the engine has rolled back what its journal
+// holds, as the next opening does), and nothing is left beside them but the
+// part file of the copy under way or the book's journal, which the next run
+// clears.
 //
 // The same executable is the child: the parent runs it with the test
 // function childRun and the environment KV_FILE_KILL_*.
@@ -48,6 +51,7 @@ struct Files {
     QString Bak() const { return Book() + QStringLiteral(".bak"); }
     QString Backup() const { return folder + QStringLiteral("/backup.kv"); }
     QString Source() const { return folder + QStringLiteral("/source.kv"); }
+    QString Journal() const { return Book() + QStringLiteral("-journal"); }
     QStringList Names() const {
         return {QStringLiteral("backup.kv"), QStringLiteral("book.kv"), QStringLiteral("book.kv.bak"),
                 QStringLiteral("source.kv"), QStringLiteral("system.dat")};
@@ -154,6 +158,20 @@ private slots:
                                         .arg(QString::fromUtf8(out));
             QVERIFY2(stopped, qPrintable(context));
             QVERIFY2(SameBytes(work.Source(), prepared.Source()), qPrintable(context));
+            // At most the part file of the copy the kill stopped, or the
+            // journal of the pages the restore was writing into the book.
+            const QStringList strays = Strays(work);
+            QVERIFY2(strays.isEmpty() || (strays.size() == 1 && (strays[0].endsWith(QStringLiteral(".part")) ||
+                                                                 (restore && strays[0] == u"book.kv-journal"))),
+                     qPrintable(context + strays.join(u' ')));
+            if (restore && QFile::exists(work.Journal())) {
+                // The next opening of the book rolls back what the journal
+                // holds (a journal not yet synced holds nothing the file
+                // lacks, and its next write replaces it).
+                Connection c;
+                c.Open(work.Book());
+                c.Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            }
             if (restore) {
                 // The book is the old one or the backup, and once it is the
                 // backup, the old book is kept as ".bak".
@@ -169,15 +187,13 @@ private slots:
                 QVERIFY2(SameBytes(work.Book(), prepared.Book()), qPrintable(context));
                 QVERIFY2(SameBytes(work.Bak(), prepared.Bak()), qPrintable(context));
             }
-            // At most the part file of the copy the kill stopped.
-            const QStringList strays = Strays(work);
-            QVERIFY2(strays.isEmpty() || (strays.size() == 1 && strays[0].endsWith(QStringLiteral(".part"))),
-                     qPrintable(context + strays.join(u' ')));
-
-            // The next run clears it.
+            // The next run clears what the kill left.
             if (restore) {
+                Connection c;
+                c.Open(work.Book());
                 QString error;
-                QVERIFY2(ReplaceBookFile(work.Book(), work.Source(), &error), qPrintable(error));
+                QVERIFY2(RestoreBookWhole(c, work.Source(), work.Bak(), &error), qPrintable(error));
+                QCOMPARE(BookDigest(work.Book()), source);
             } else {
                 Connection c;
                 c.Open(work.Book());

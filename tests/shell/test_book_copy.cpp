@@ -1,19 +1,29 @@
 // Backup and restore from the file menu when things go wrong: the open book
 // chosen as the backup's target under another spelling of its path, a disk
-// that fails at any step of the copies, and the files a killed older run left
-// beside the target.
+// that fails at any step of the copies, the files a killed older run left
+// beside the target, and a restore while another copy of the program writes
+// to the book (on a second connection, and from a second process).
 #include "common/book_files.h"
 #include "common/login_state.h"
 #include "platform/db/connection.h"
 #include "shell/book_copy.h"
 #include "support/book_digest.h"
+#include "support/posting_book.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +66,59 @@ struct FailingDisk {
     }
     ~FailingDisk() { SetFileStepHook({}); }
 };
+
+// The posting book as a trading company's bookkeeper sets it up, so that
+// when it goes away the integrity check runs with the reconciliation check
+// and its trial balance.
+struct TradingBook : PostingBook {
+    TradingBook() {
+        SetIntegrated(true);
+        SwitchRule(QStringLiteral("1005"), false);
+        SwitchRule(QStringLiteral("2005"), false);
+        Exec(QStringLiteral("update aMyAccList set DC=(substr(AccID,1,1) in ('1','5'))"));
+        CheckIntegrityAtEnd();
+    }
+    QString Bak() const { return Path() + QStringLiteral(".bak"); }
+    // The book as it stands now, kept as the backup to restore.
+    QString Backup() {
+        const QString backup = Folder() + QStringLiteral("/backup.kv");
+        QString error;
+        [&] { QVERIFY2(CopyBookWhole(Conn(), backup, &error), qPrintable(error)); }();
+        return backup;
+    }
+};
+
+// Another copy's voucher 记 number of March, 管理费用 against 现金, written as
+// its save does: both lines in one transaction; between them the copy may
+// pause, its write begun and its lock held.
+void WriteVoucher(Connection& c, int number, const std::function<void()>& between = {}) {
+    c.BeginTrans();
+    for (int line = 1; line <= 2; ++line) {
+        c.Execute(QStringLiteral("insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line,StampDate,Description,"
+                                 "AccID,Debit,Credit,Keeper,ISCheck,ISPost,IsFalse,DataSource,GlAdd) "
+                                 "values(2024,3,'记',?,?,'2024年03月05日','办公费',?,?,?,'李四',0,0,0,'凭证录入','0')"),
+                  {QString::number(number), line, line == 1 ? QStringLiteral("5502") : QStringLiteral("1001"),
+                   line == 1 ? 10.0 : 0.0, line == 1 ? 0.0 : 10.0});
+        if (line == 1 && between) between();
+    }
+    c.CommitTrans();
+}
+
+// The lines of voucher 记 number in the book file at path.
+int VoucherLines(const QString& path, int number) {
+    Connection c;
+    c.Open(path);
+    return c
+        .Scalar(QStringLiteral("select count(*) from aVoucher where VoucherType='记' and TransID=?"),
+                {QString::number(number)})
+        .toInt();
+}
+
+void ExpectRestore(UiScript& ui, const QString& backup, const QString& outcome) {
+    ui.ExpectOpenFile(backup).ExpectMessage(QStringLiteral("是否继续"), ui::vbYes).ExpectMessage(outcome);
+}
+
+const char kWriterStop[] = "KV_RESTORE_WRITER_STOP";
 
 } // namespace
 
@@ -134,11 +197,12 @@ private slots:
             }
             if (failAt == 0) {
                 steps = disk.steps;
-                QVERIFY2(steps >= (restore ? 10 : 5), qPrintable(disk.names.join(u' ')));
+                QVERIFY2(steps >= (restore ? 6 : 5), qPrintable(disk.names.join(u' ')));
             }
             const QString failed = failAt > 0 ? disk.names.value(failAt - 1) : QString();
             const QString context = QStringLiteral("failing at step %1 (%2)").arg(failAt).arg(failed);
-            const bool fails = failAt > 0 && failed != QStringLiteral("renamed");
+            const bool fails =
+                failAt > 0 && failed != QStringLiteral("renamed") && failed != QStringLiteral("restored");
             if (fails) {
                 const QString expected = restore ? QStringLiteral("数据恢复失败：不能写入文件 ")
                                                  : QStringLiteral("数据备份失败：不能写入文件 ") + target;
@@ -159,6 +223,136 @@ private slots:
             QVERIFY(gConn->IsOpen());
             VerifyBookStillWritable(book);
         }
+    }
+
+    // Another copy has begun a save (its voucher's first line written, its
+    // transaction open) when this copy restores. The restore waits for the
+    // save to commit, so the voucher is in the ".bak" kept of the replaced
+    // book, never lost between the two; the other copy then reads the
+    // restored book on the connection it had, and its next save lands there.
+    void aSaveBegunElsewhereCommitsBeforeTheRestore() {
+        TradingBook book;
+        const QString backup = book.Backup();
+        Connection other;
+        other.Open(book.Path());
+        const int vouchers = other.Scalar(QStringLiteral("select count(*) from aVoucher")).toInt();
+        std::atomic<bool> begun{false};
+        QString otherFailure;
+        std::thread otherCopy([&] {
+            try {
+                WriteVoucher(other, 901, [&] {
+                    begun = true;
+                    QThread::msleep(400);
+                });
+            } catch (const DbError& e) {
+                otherFailure = e.description;
+            }
+        });
+        while (!begun) QThread::msleep(2);
+        UiScript ui;
+        ExpectRestore(ui, backup, QStringLiteral("数据恢复成功！"));
+        RestoreBook();
+        otherCopy.join();
+        QVERIFY(ui.Verify());
+        QCOMPARE(otherFailure, QString());
+        QCOMPARE(VoucherLines(book.Bak(), 901), 2);
+        QCOMPARE(VoucherLines(book.Path(), 901), 0);
+
+        QCOMPARE(other.Scalar(QStringLiteral("select count(*) from aVoucher")).toInt(), vouchers);
+        WriteVoucher(other, 902);
+        QCOMPARE(book.Scalar(QStringLiteral("select count(*) from aVoucher where TransID='902'")).toInt(), 2);
+    }
+
+    // A save elsewhere that keeps the book locked past the wait: the restore
+    // says so and writes nothing, and that save still commits into the book.
+    void aBookLockedTooLongIsNotRestored() {
+        TradingBook book;
+        const QString backup = book.Backup();
+        book.Exec(QStringLiteral("DELETE FROM sCustomers"));
+        Connection other;
+        other.Open(book.Path());
+        sqlite3_busy_timeout(gConn->Handle(), 200);
+        UiScript ui;
+        ExpectRestore(ui, backup, QStringLiteral("数据恢复失败：账套正被另一个程序使用，暂时不能写入，请稍后再试"));
+        WriteVoucher(other, 901, [&] { RestoreBook(); });
+        QVERIFY(ui.Verify());
+        QVERIFY(!QFile::exists(book.Bak()));
+        QCOMPARE(book.Count(QStringLiteral("sCustomers")), 0);
+        QCOMPARE(VoucherLines(book.Path(), 901), 2);
+    }
+
+    // A second process saves voucher after voucher, a moment apart,
+    // throughout a restore.
+    // Each of its saves commits either before the restore, and is in the
+    // ".bak", or after it, into the restored book; none fails, none is lost.
+    void aRestoreWhileAnotherProcessSavesThroughout() {
+        TradingBook book;
+        const QString backup = book.Backup();
+        const int vouchers = book.Count(QStringLiteral("aVoucher"));
+        const QString stop = book.Folder() + QStringLiteral("/stop");
+        QProcess writer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kWriterStop), stop);
+        env.insert(QStringLiteral("KV_RESTORE_WRITER_BOOK"), book.Path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        writer.setProcessEnvironment(env);
+        writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childWritesVouchers")});
+        QByteArray out;
+        const auto waitForSaves = [&](int count) {
+            QElapsedTimer clock;
+            clock.start();
+            while (out.count("saved ") < count && clock.elapsed() < 30000) {
+                writer.waitForReadyRead(20);
+                out += writer.readAllStandardOutput();
+            }
+        };
+        waitForSaves(20);
+        UiScript ui;
+        ExpectRestore(ui, backup, QStringLiteral("数据恢复成功！"));
+        RestoreBook();
+        QVERIFY(ui.Verify());
+        waitForSaves(out.count("saved ") + 20);
+        QVERIFY(QFile(stop).open(QIODevice::WriteOnly));
+        QVERIFY(writer.waitForFinished(30000));
+        out += writer.readAllStandardOutput();
+        QVERIFY2(out.contains("\nend\n") && !out.contains("\nfailed "), out.constData());
+
+        int before = 0, after = 0;
+        for (const QByteArray& line : out.split('\n')) {
+            if (!line.startsWith("saved ")) continue;
+            const int number = line.mid(6).toInt();
+            const int inBak = VoucherLines(book.Bak(), number);
+            const int inBook = VoucherLines(book.Path(), number);
+            QVERIFY2((inBak == 2 && inBook == 0) || (inBak == 0 && inBook == 2),
+                     qPrintable(QStringLiteral("voucher %1: %2 lines in the .bak, %3 in the book")
+                                    .arg(number)
+                                    .arg(inBak)
+                                    .arg(inBook)));
+            (inBak ? before : after)++;
+        }
+        QVERIFY2(before >= 20 && after >= 10, qPrintable(QStringLiteral("%1 before, %2 after").arg(before).arg(after)));
+        QCOMPARE(book.Count(QStringLiteral("aVoucher")), vouchers + 2 * after);
+    }
+
+    // Run only as the writer of aRestoreWhileAnotherProcessSavesThroughout.
+    void childWritesVouchers() {
+        const QString stop = qEnvironmentVariable(kWriterStop);
+        if (stop.isEmpty()) QSKIP("the writer of aRestoreWhileAnotherProcessSavesThroughout");
+        Connection c;
+        c.Open(qEnvironmentVariable("KV_RESTORE_WRITER_BOOK"));
+        for (int number = 1001; !QFile::exists(stop); ++number) {
+            try {
+                WriteVoucher(c, number, [] { QThread::msleep(2); });
+                std::printf("saved %d\n", number);
+            } catch (const DbError& e) {
+                std::printf("failed %d: %s\n", number, e.description.toUtf8().constData());
+            }
+            std::fflush(stdout);
+            // A user's next save follows a moment later.
+            QThread::msleep(10);
+        }
+        std::printf("end\n");
+        std::fflush(stdout);
     }
 
     // A part file and a journal beside it, as a backup killed in an older

@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QCheckBox>
 #include <QDir>
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTest>
 #include <memory>
 
@@ -56,6 +58,29 @@ void RegisterStandIns(const QStringList& classes) {
 }
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+// A work window holding an entry whose save is refused: its close question
+// answered 是 keeps it open with the entry, as a document window does when
+// its save fails; answered 否, it closes and drops the entry.
+class UnsavedEntryWindow : public QWidget {
+public:
+    UnsavedEntryWindow() {
+        setObjectName(QStringLiteral("frmUnsavedEntry"));
+        setWindowTitle(QStringLiteral("工资录入"));
+        resize(300, 200);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        const int answer = ui::MsgBox(QStringLiteral("数据已修改，是否保存？"), ui::vbYesNoCancel);
+        if (answer == ui::vbYes) ui::MsgBox(QStringLiteral("工资表已被修改，不能保存。"));
+        if (answer != ui::vbNo) {
+            event->ignore();
+            return;
+        }
+        QWidget::closeEvent(event);
+    }
+};
 
 void FillLogin(frmLogin* login, const QString& book, const QString& user, const QString& password) {
     login->kvtBookName->SetText(book);
@@ -401,6 +426,45 @@ private slots:
         QVERIFY(!QFileInfo::exists(book.Path() + QStringLiteral(".bak")));
     }
 
+    // A backup a login would refuse is not restored: the book stays as it
+    // is, and no ".bak" is written.
+    void restoreRefusesABackupALoginWouldRefuse_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("cut short") << "cut"
+                                   << "账套文件不完整";
+        QTest::newRow("lacking a table") << "table"
+                                         << "缺少数据表“sCustomers”";
+    }
+    void restoreRefusesABackupALoginWouldRefuse() {
+        QFETCH(QString, damage);
+        QFETCH(QString, told);
+        TestBook book(TestBook::Sample);
+        book.LoginAs(QStringLiteral("System"));
+        Main();
+        QVERIFY(QFile::copy(TestBook::ShippedFolder() + QStringLiteral("/Data.dat"),
+                            book.Folder() + QStringLiteral("/Data.dat")));
+        const QString backup = book.Folder() + QStringLiteral("/backup.kv");
+        QVERIFY(QFile::copy(book.Path(), backup));
+        QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner);
+        if (damage == u"cut") {
+            QFile f(backup);
+            QVERIFY(f.resize(f.size() - 1000));
+        } else {
+            Connection c;
+            c.Open(backup);
+            c.Execute(QStringLiteral("DROP TABLE sCustomers"));
+        }
+        const int customers = book.Count(QStringLiteral("sCustomers"));
+        book.Exec(QStringLiteral("DELETE FROM sCustomers WHERE rowid IN (SELECT rowid FROM sCustomers LIMIT 1)"));
+        UiScript ui;
+        ui.ExpectOpenFile(backup).ExpectMessage(told);
+        RestoreBook();
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count(QStringLiteral("sCustomers")), customers - 1);
+        QVERIFY(!QFileInfo::exists(book.Path() + QStringLiteral(".bak")));
+    }
+
     void changeOfOperatorAndOfPassword() {
         TestBook book(TestBook::Sample);
         book.LoginAs(QStringLiteral("System"));
@@ -429,6 +493,72 @@ private slots:
         Click(chg.kvbOk);
         QVERIFY(ui.Verify());
         QVERIFY(!chg.isVisible());
+    }
+
+    // 打开套账, 新建套账, 更换用户 and 恢复从 close every window first; a
+    // window whose save is refused stays open with its entry, and the
+    // command stops there, names it and changes nothing. Once the window is
+    // let go, the command goes on.
+    void aWindowLeftOpenStopsTheChangeOfBookOrUser_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("goesOnTo"); // the modal window the command opens, empty for the restore
+        QTest::newRow("打开套账") << "mnuOpenBookName"
+                                  << "frmLogin";
+        QTest::newRow("新建套账") << "mnuNewBookName"
+                                  << "frmMNew";
+        QTest::newRow("更换用户") << "mnuChangeOperator"
+                                  << "frmMChgUser";
+        QTest::newRow("恢复从") << "mnuFileRestore"
+                                << "";
+    }
+    void aWindowLeftOpenStopsTheChangeOfBookOrUser() {
+        QFETCH(QString, item);
+        QFETCH(QString, goesOnTo);
+        TestBook book(TestBook::Sample);
+        book.LoginAs(QStringLiteral("System"));
+        frmMain* main = Main();
+        main->ShowStartedBook();
+        const QString backup = book.Folder() + QStringLiteral("/backup.kv");
+        QVERIFY(QFile::copy(book.Path(), backup));
+        book.Exec(QStringLiteral("DELETE FROM sCustomers"));
+        const ConnectionPtr conn = gConn;
+
+        RegisterStandIns({QStringLiteral("frmMNew")});
+        WindowRegistry::RegisterMaker(QStringLiteral("frmUnsavedEntry"), [] { return new UnsavedEntryWindow; });
+        QPointer<QWidget> entry = WindowRegistry::GetByName(QStringLiteral("frmUnsavedEntry"));
+        WindowRegistry::BringForward(entry);
+        main->OpenMenuKey(QStringLiteral("sOrder")); // a window that closes without a question
+
+        UiScript ui;
+        const bool restore = goesOnTo.isEmpty();
+        if (restore) ui.ExpectOpenFile(backup).ExpectMessage(QStringLiteral("是否继续"), ui::vbYes);
+        ui.ExpectMessage(QStringLiteral("是否保存"), ui::vbYes)
+            .ExpectMessage(QStringLiteral("不能保存"))
+            .ExpectMessage(QStringLiteral("窗口“工资录入”中的数据还没有保存，请先保存或放弃后再继续。"));
+        main->MenuItem(item)->trigger();
+        QVERIFY(ui.Verify());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(WindowRegistry::Loaded(), QList<QWidget*>({entry.data()}));
+        QVERIFY(entry->isVisible());
+        QCOMPARE(gConn, conn);
+        QCOMPARE(gBookPath, book.Path());
+        QCOMPARE(gUserName, QStringLiteral("System"));
+        QCOMPARE(book.Count(QStringLiteral("sCustomers")), 0);
+        QVERIFY(!QFileInfo::exists(book.Path() + QStringLiteral(".bak")));
+
+        // The entry let go: the command goes on.
+        if (restore)
+            ui.ExpectOpenFile(backup)
+                .ExpectMessage(QStringLiteral("是否继续"), ui::vbYes)
+                .ExpectMessage(QStringLiteral("是否保存"), ui::vbNo)
+                .ExpectMessage(QStringLiteral("数据恢复成功！"));
+        else
+            ui.ExpectMessage(QStringLiteral("是否保存"), ui::vbNo).ExpectModal(goesOnTo);
+        main->MenuItem(item)->trigger();
+        QVERIFY(ui.Verify());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!entry);
+        if (restore) QVERIFY(book.Count(QStringLiteral("sCustomers")) > 0);
     }
 
     void navigatorClosesAfterThePointerLeaves() {

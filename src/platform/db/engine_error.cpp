@@ -4,6 +4,12 @@
 
 QString EngineErrorText(int resultCode, const QString& engineText) {
     QString said;
+    // The file was replaced or moved while the book was open (another copy
+    // restored over it by renaming a file into its place, or it was moved
+    // away): what this connection writes would reach no book any more.
+    if (resultCode == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("账套文件在使用中被替换或移走了，本次修改没有保存，请重新打开账套（") + engineText +
+               QStringLiteral("）");
     switch (resultCode & 0xff) {
         case SQLITE_FULL: said = QStringLiteral("磁盘空间不足，数据没有写入，请清理磁盘后再试"); break;
         case SQLITE_READONLY:

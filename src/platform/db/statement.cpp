@@ -22,7 +22,10 @@ int ErrorNumber(int rc) { return (rc & 0xff) == SQLITE_ERROR ? DbError::kSyntax 
 void ThrowError(sqlite3* db, int rc) {
     QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
     if (text.isEmpty() || text == u"not an error") text = QString::fromUtf8(sqlite3_errstr(rc));
-    throw DbError(ErrorNumber(rc), EngineErrorText(rc, text));
+    // The extended code tells more than the primary one (a file moved under
+    // the book, not merely read-only) where the engine has it.
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    throw DbError(ErrorNumber(rc), EngineErrorText((extended & 0xff) == (rc & 0xff) ? extended : rc, text));
 }
 
 void Utf8Into(QStringView text, QByteArray& buffer) {
