@@ -20,4 +20,8 @@ QString NoRight();
 // An amount beyond the book's range (common/amount_range.h):
 // "金额超出范围，不能大于99,999,999,999.99！"
 QString AmountOutOfRange();
+// An opening figure (an opening balance, a partner's opening, opening stock)
+// saved once the book is started, by this copy or another:
+// "账套已经启用,期初数据不可以修改。"
+QString BookStarted();
 } // namespace msg

@@ -707,10 +707,11 @@ bool frmSCustomer::SaveCustomer() {
     rec.birthDay = kvtBirthDay->Text();
     rec.more = txtMore->toPlainText();
 
+    PartnerAccountResult account = PartnerAccountResult::Skipped;
     try {
         CustomerSaveResult result = CustomerSaveResult::Saved;
         const QString stale = SaveLoadedRows(*gConn, loaded_, [&] {
-            result = SaveCustomerRecord(*gConn, rec, loadedCode_.isEmpty());
+            result = SaveCustomerRecord(*gConn, rec, loadedCode_.isEmpty(), &account);
             return result == CustomerSaveResult::Saved;
         });
         if (!stale.isEmpty()) {
@@ -725,13 +726,18 @@ bool frmSCustomer::SaveCustomer() {
             kvtCustID->setFocus();
             return false;
         }
+        if (result == CustomerSaveResult::BookStarted) {
+            frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
+            Info(msg::BookStarted());
+            return false;
+        }
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
         Info(e.description);
         return false;
     }
-    double opening = rec.beginBal;
-    AddPartnerAccount(*gConn, rec.code, rec.name, true, opening);
+    // The customer is saved; a refusal of its own account is told now.
+    TellPartnerAccountResult(account, true);
     if (kvButton* b = kvbGroup.value(intButtonIndex)) b->SetBackColor(GetModuleBackColor(ControlTag(this)).value_or(0));
     ClearCustomerCard();
     SetDefaultCustType();

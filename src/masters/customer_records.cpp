@@ -42,7 +42,8 @@ QVector<RowsRead> CustomerRows(const QString& code) {
              {code, kOwnAddress}}};
 }
 
-CustomerSaveResult SaveCustomerRecord(Connection& conn, CustomerRecord& rec, bool isNew) {
+CustomerSaveResult SaveCustomerRecord(Connection& conn, CustomerRecord& rec, bool isNew,
+                                      PartnerAccountResult* account) {
     rec.code = TrimSpaces(rec.code);
     rec.beginBal = RoundTo(rec.beginBal, 2);
     rec.creditBal = RoundTo(rec.creditBal, 2);
@@ -53,11 +54,15 @@ CustomerSaveResult SaveCustomerRecord(Connection& conn, CustomerRecord& rec, boo
     RefuseAmountsOutOfRange({rec.beginBal, rec.creditBal});
     const bool exists = conn.Exists(QStringLiteral("SELECT 1 FROM sCustomers WHERE CustID=? LIMIT 1"), {rec.code});
     if (isNew && exists) return CustomerSaveResult::CodeExists;
+    // Once the book is started its opening figures are fixed: a card that
+    // still carries a changed opening (typed before another copy started the
+    // book) is refused, not saved without it.
+    if (started && PartnerOpeningChanged(conn, true, rec.code, rec.beginBal, isNew))
+        return CustomerSaveResult::BookStarted;
     const QString active = rec.active ? QStringLiteral("1") : QStringLiteral("0");
     if (isNew) {
-        // A new customer's running balance is its opening balance (0 once the
-        // book is started, when the card no longer takes one).
-        const double begin = started ? 0.0 : rec.beginBal;
+        // A new customer's running balance is its opening balance.
+        const double begin = rec.beginBal;
         conn.Execute(
             QStringLiteral("INSERT INTO sCustomers (CustID,CustName,CustType,[Active],TaxNo,Bank,BankNo,lawman,"
                            "currentbal,[Contact],[position],phone1,cellphone,[Fax],[Email],[web],accrevenue,"
@@ -104,6 +109,9 @@ CustomerSaveResult SaveCustomerRecord(Connection& conn, CustomerRecord& rec, boo
     conn.Execute(QStringLiteral("Update scustomers set LastUser=?,lastdate=?,lasttime=? Where custid=?"),
                  {gUserName, now.date().toString(QStringLiteral("yyyy-MM-dd")),
                   now.time().toString(QStringLiteral("HH:mm:ss")), rec.code});
+    double opening = rec.beginBal;
+    const PartnerAccountResult acc = WritePartnerAccount(conn, rec.code, rec.name, true, opening);
+    if (account) *account = acc;
     tx.Commit();
     return CustomerSaveResult::Saved;
 }

@@ -2,6 +2,7 @@
 // Writing and deleting a customer with its addresses and contacts: the data
 // work of the customer card, callable without the window.
 #include "common/loaded_rows.h"
+#include "masters/partner_accounts.h"
 
 #include <QString>
 
@@ -29,19 +30,25 @@ struct CustomerRecord {
     QString contactName, contactAddress, contactPhone, homePhone, contactCell, birthDay, more;
 };
 
-enum class CustomerSaveResult { Saved, CodeExists };
+enum class CustomerSaveResult { Saved, CodeExists, BookStarted };
 
 // The stored rows of a customer that the card loads and saves back: the
 // card's own columns and its own address, not the running balances.
 QVector<RowsRead> CustomerRows(const QString& code);
 
-// Writes the customer in one transaction. A new customer (isNew) whose code
-// is on file already is refused (CodeExists) and nothing is written; a loaded
-// customer is updated. The running balance is never taken from the card: a
-// new customer starts with its opening balance; an update before the book is
-// started moves CurrentBal by the change of BeginBal; after the start the
-// update leaves both alone. Throws DbError; nothing is kept then.
-CustomerSaveResult SaveCustomerRecord(Connection& conn, CustomerRecord& rec, bool isNew);
+// Writes the customer and, in integrated mode, its own receivable account
+// with its opening (WritePartnerAccount) in one transaction. A new customer
+// (isNew) whose code is on file already is refused (CodeExists) and nothing
+// is written; a loaded customer is updated. The running balance is never
+// taken from the card: a new customer starts with its opening balance; an
+// update before the book is started moves CurrentBal by the change of
+// BeginBal. Once the book is started (read inside the transaction) an
+// opening other than the stored one (other than 0 for a new customer) is
+// refused (BookStarted) and nothing is written. What the account's part did
+// is left in *account, for the card to tell after the commit. Throws
+// DbError; nothing is kept then.
+CustomerSaveResult SaveCustomerRecord(Connection& conn, CustomerRecord& rec, bool isNew,
+                                      PartnerAccountResult* account = nullptr);
 
 enum class CustomerDeleteResult { Deleted, HasBalance, AccountUsed, HasBusiness, DbFailed };
 

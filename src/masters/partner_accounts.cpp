@@ -39,13 +39,6 @@ void Info(const QString& text) { ui::MsgBox(text, ui::vbInformation, QString::fr
 
 void ClosePrompt() { frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0); }
 
-void LevelFullMessage(bool customer) {
-    ClosePrompt();
-    Info((customer ? QStringLiteral("客户") : QStringLiteral("供应商")) + QStringLiteral("的数量超过") +
-         QString::number(LevelMax()) + QStringLiteral("个。") + u'\n' + QStringLiteral("或是") + SideName(customer) +
-         QStringLiteral("没有找到。"));
-}
-
 } // namespace
 
 QString GetArApAccID(Connection& conn, bool customer) {
@@ -117,109 +110,128 @@ QString GetPartnerAccID(Connection& conn, const QString& controlAcc, const QStri
     return there ? acc : QString();
 }
 
-void AddPartnerAccount(Connection& conn, const QString& partnerCode, const QString& partnerName, bool customer,
-                       double& openingBal) {
-    if (!gIsCombine || IsBlank(partnerName)) return;
+PartnerAccountResult WritePartnerAccount(Connection& conn, const QString& partnerCode, const QString& partnerName,
+                                         bool customer, double& openingBal) {
+    if (!gIsCombine || IsBlank(partnerName)) return PartnerAccountResult::Skipped;
+    // A chart of one level has nowhere to put the partner's account.
+    if (SecondWidth() < 1) return PartnerAccountResult::OneLevelChart;
     const QString name = TrimSpaces(partnerName);
     const QString code = TrimSpaces(partnerCode);
-    if (SecondWidth() < 1) {
-        // A chart of one level has nowhere to put the partner's account.
-        ClosePrompt();
-        Info(QStringLiteral("科目代码结构只有一级，不能为") +
-             (customer ? QStringLiteral("客户") : QStringLiteral("供应商")) + QStringLiteral("建立明细科目。"));
-        return;
-    }
     openingBal = RoundTo(openingBal, 2);
-    const double b = openingBal;
     // Everything the account is made from (the control account and whether it
     // has sub-accounts yet, the next free number, whether the book is
-    // started) is read inside the one transaction that writes it: another
-    // copy adding a partner at the same time must neither take the same
-    // number nor carry the control account's balances from a stale reading.
-    // What is told to the user waits until the transaction is over.
-    QString refusal;
-    bool levelFull = false;
-    try {
-        Transaction tx(conn);
-        const QString p = GetArApAccID(conn, customer);
-        Recordset control = conn.OpenRecordset(
-            QStringLiteral("Select AccID,AccName,AccType,LastLevel,CmType,[Active],DC,[Year],[Period] From aMyAccList "
-                           "Where AccID=? and \"Year\"=? and Period=?"),
-            {p, int(gCurYear), int(gCurPeriod)});
-        if (control.IsEOF()) {
-            refusal = QStringLiteral("没有找到") + SideName(customer) + QStringLiteral("科目。");
-        } else if (SubLevelFull(conn, customer)) {
-            levelFull = true;
-        } else {
-            const bool started = GetStartFlag(conn);
-            const QString existing = GetPartnerAccID(conn, p, code, customer);
-            if (!existing.isEmpty()) {
-                conn.Execute(QStringLiteral("Update aMyAccList Set AccName=? Where AccID=?"), {name, existing});
-                if (!started) {
-                    const QVariant old = conn.Scalar(
-                        QStringLiteral("Select MonthBeginBal From aMyAccList Where AccID=? Order By \"Year\",Period"),
-                        {existing});
-                    const double d = b - RoundTo(old.toDouble(), 2);
-                    conn.Execute(
-                        QStringLiteral("Update aMyAccList Set yrBegining=yrBegining+?,MonthBeginBal=MonthBeginBal+?,"
-                                       "CurrentBal=CurrentBal+? Where AccID=?"),
-                        {d, d, d, p});
-                    conn.Execute(QStringLiteral("Update aMyAccList Set yrBegining=?,MonthBeginBal=?,CurrentBal=? "
-                                                "Where AccID=?"),
-                                 {b, b, b, existing});
-                }
-                tx.Commit();
-                return;
-            }
-            const QString n = NextSubAccID(conn, customer);
-            if (n.isEmpty()) {
-                levelFull = true;
-            } else {
-                conn.Execute(
-                    QStringLiteral("Insert into aMyAccList (AccID,AccName,AccType,SuperAcc,AccLevel,LastLevel,CmType,"
-                                   "[Active],DC,[Year],[Period],CurrentBal,yrBegining,MonthBeginBal) Values "
-                                   "(?,?,?,?,2,1,?,1,?,?,?,?,?,?)"),
-                    {n, name, FieldValue(control.Fields(QStringLiteral("AccType"))).toString(), p,
-                     FieldValue(control.Fields(QStringLiteral("CmType"))).toString(),
-                     FieldValue(control.Fields(QStringLiteral("DC"))).toBool() ? 1 : 0, int(gCurYear),
-                     int(gCurPeriod), b, b, b});
-                const bool firstSub = FieldValue(control.Fields(QStringLiteral("LastLevel"))).toBool();
-                if (firstSub) {
-                    conn.Execute(
-                        QStringLiteral("Update aMyAccList Set LastLevel=0 Where AccID=? and \"Year\"=? and Period=?"),
-                        {p, int(gCurYear), int(gCurPeriod)});
-                }
-                if (firstSub && !started) {
-                    // Before the start the control account's balances are those of its
-                    // only sub-account.
-                    conn.Execute(
-                        QStringLiteral("Update aMyAccList Set yrBegining=?,MonthBeginBal=?,CurrentBal=? Where AccID=?"),
-                        {b, b, b, p});
-                } else {
-                    conn.Execute(
-                        QStringLiteral("Update aMyAccList Set yrBegining=yrBegining+?,MonthBeginBal=MonthBeginBal+?,"
-                                       "CurrentBal=CurrentBal+? Where AccID=?"),
-                        {b, b, b, p});
-                }
-                if (customer)
-                    conn.Execute(QStringLiteral("Update sCustomers Set AccReceivable=? Where CustID=?"), {n, code});
-                else
-                    conn.Execute(QStringLiteral("Update pSuppliers Set GLAccNo=? Where SupplierNo=?"), {n, code});
-                tx.Commit();
-                return;
-            }
+    // started) is read inside the transaction that writes it: another copy
+    // adding a partner at the same time must neither take the same number nor
+    // carry the control account's balances from a stale reading, and an
+    // opening must never reach a book another copy has started.
+    Transaction tx(conn);
+    const QString p = GetArApAccID(conn, customer);
+    Recordset control = conn.OpenRecordset(
+        QStringLiteral("Select AccID,AccName,AccType,LastLevel,CmType,[Active],DC,[Year],[Period] From aMyAccList "
+                       "Where AccID=? and \"Year\"=? and Period=?"),
+        {p, int(gCurYear), int(gCurPeriod)});
+    if (control.IsEOF()) return PartnerAccountResult::NoControlAccount;
+    if (SubLevelFull(conn, customer)) return PartnerAccountResult::LevelFull;
+    const bool started = GetStartFlag(conn);
+    const QString existing = GetPartnerAccID(conn, p, code, customer);
+    if (!existing.isEmpty()) {
+        conn.Execute(QStringLiteral("Update aMyAccList Set AccName=? Where AccID=?"), {name, existing});
+        if (!started) {
+            const double b = openingBal;
+            const QVariant old = conn.Scalar(
+                QStringLiteral("Select MonthBeginBal From aMyAccList Where AccID=? Order By \"Year\",Period"),
+                {existing});
+            const double d = b - RoundTo(old.toDouble(), 2);
+            conn.Execute(QStringLiteral("Update aMyAccList Set yrBegining=yrBegining+?,MonthBeginBal=MonthBeginBal+?,"
+                                        "CurrentBal=CurrentBal+? Where AccID=?"),
+                         {d, d, d, p});
+            conn.Execute(
+                QStringLiteral("Update aMyAccList Set yrBegining=?,MonthBeginBal=?,CurrentBal=? Where AccID=?"),
+                {b, b, b, existing});
         }
+        tx.Commit();
+        return PartnerAccountResult::Written;
+    }
+    const QString n = NextSubAccID(conn, customer);
+    if (n.isEmpty()) return PartnerAccountResult::LevelFull;
+    // The start fixed the opening figures: an account made after it opens
+    // empty, whatever opening the partner carries from before.
+    const double b = started ? 0.0 : openingBal;
+    conn.Execute(QStringLiteral("Insert into aMyAccList (AccID,AccName,AccType,SuperAcc,AccLevel,LastLevel,CmType,"
+                                "[Active],DC,[Year],[Period],CurrentBal,yrBegining,MonthBeginBal) Values "
+                                "(?,?,?,?,2,1,?,1,?,?,?,?,?,?)"),
+                 {n, name, FieldValue(control.Fields(QStringLiteral("AccType"))).toString(), p,
+                  FieldValue(control.Fields(QStringLiteral("CmType"))).toString(),
+                  FieldValue(control.Fields(QStringLiteral("DC"))).toBool() ? 1 : 0, int(gCurYear), int(gCurPeriod), b,
+                  b, b});
+    const bool firstSub = FieldValue(control.Fields(QStringLiteral("LastLevel"))).toBool();
+    if (firstSub) {
+        conn.Execute(QStringLiteral("Update aMyAccList Set LastLevel=0 Where AccID=? and \"Year\"=? and Period=?"),
+                     {p, int(gCurYear), int(gCurPeriod)});
+    }
+    if (firstSub && !started) {
+        // Before the start the control account's balances are those of its
+        // only sub-account.
+        conn.Execute(QStringLiteral("Update aMyAccList Set yrBegining=?,MonthBeginBal=?,CurrentBal=? Where AccID=?"),
+                     {b, b, b, p});
+    } else if (b != 0) {
+        conn.Execute(QStringLiteral("Update aMyAccList Set yrBegining=yrBegining+?,MonthBeginBal=MonthBeginBal+?,"
+                                    "CurrentBal=CurrentBal+? Where AccID=?"),
+                     {b, b, b, p});
+    }
+    if (customer)
+        conn.Execute(QStringLiteral("Update sCustomers Set AccReceivable=? Where CustID=?"), {n, code});
+    else
+        conn.Execute(QStringLiteral("Update pSuppliers Set GLAccNo=? Where SupplierNo=?"), {n, code});
+    tx.Commit();
+    return PartnerAccountResult::Written;
+}
+
+QString PartnerAccountRefusal(PartnerAccountResult result, bool customer) {
+    switch (result) {
+        case PartnerAccountResult::NoControlAccount:
+            return QStringLiteral("没有找到") + SideName(customer) + QStringLiteral("科目。");
+        case PartnerAccountResult::LevelFull:
+            return (customer ? QStringLiteral("客户") : QStringLiteral("供应商")) + QStringLiteral("的数量超过") +
+                   QString::number(LevelMax()) + QStringLiteral("个。") + u'\n' + QStringLiteral("或是") +
+                   SideName(customer) + QStringLiteral("没有找到。");
+        case PartnerAccountResult::OneLevelChart:
+            return QStringLiteral("科目代码结构只有一级，不能为") +
+                   (customer ? QStringLiteral("客户") : QStringLiteral("供应商")) + QStringLiteral("建立明细科目。");
+        case PartnerAccountResult::Written:
+        case PartnerAccountResult::Skipped: break;
+    }
+    return QString();
+}
+
+void TellPartnerAccountResult(PartnerAccountResult result, bool customer) {
+    const QString refusal = PartnerAccountRefusal(result, customer);
+    if (refusal.isEmpty()) return;
+    ClosePrompt();
+    Info(refusal);
+}
+
+bool PartnerOpeningChanged(Connection& conn, bool customer, const QString& partnerCode, double openingBal, bool isNew) {
+    double stored = 0;
+    if (!isNew) {
+        const QString sql = customer ? QStringLiteral("select BeginBal from sCustomers where CustID=?")
+                                     : QStringLiteral("select BeginBal from pSuppliers where SupplierNo=?");
+        stored = conn.Scalar(sql, {TrimSpaces(partnerCode)}).toDouble();
+    }
+    return RoundTo(openingBal, 2) != RoundTo(stored, 2);
+}
+
+void AddPartnerAccount(Connection& conn, const QString& partnerCode, const QString& partnerName, bool customer,
+                       double& openingBal) {
+    PartnerAccountResult result;
+    try {
+        result = WritePartnerAccount(conn, partnerCode, partnerName, customer, openingBal);
     } catch (const DbError& e) {
         ClosePrompt();
         Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description);
         return;
     }
-    if (levelFull) {
-        LevelFullMessage(customer);
-    } else if (!refusal.isEmpty()) {
-        ClosePrompt();
-        Info(refusal);
-    }
+    TellPartnerAccountResult(result, customer);
 }
 
 void RemovePartnerAccount(Connection& conn, const QString& accId, bool customer) {

@@ -32,11 +32,37 @@ QString NextSubAccID(Connection& conn, bool customer);
 // lies under the control account in the current period; else empty.
 QString GetPartnerAccID(Connection& conn, const QString& controlAcc, const QString& partnerCode, bool customer);
 
-// Creates or renames the partner's sub-account after the partner's own save
-// was committed, and carries the opening balance into it while the book is
-// not started. Does nothing outside integrated mode or for a blank name.
-// Refusals and failures are told to the user; the partner stays saved.
-// openingBal is left rounded to two decimals.
+// What WritePartnerAccount did. The refusals write nothing.
+enum class PartnerAccountResult {
+    Written,          // made, or renamed (and its opening carried while the book is not started)
+    Skipped,          // outside integrated mode, or a blank name
+    NoControlAccount, // the control account is not in the current period
+    LevelFull,        // no free number left under the control account
+    OneLevelChart,    // the code structure has no second level
+};
+
+// Creates or renames the partner's sub-account inside the caller's
+// transaction (the partner's own save joins it here, so the card, its account
+// and its opening are kept or lost together). While the book is not started
+// the opening balance is carried into the account and the control account
+// moves by the change; once it is started an existing account is only
+// renamed and a new one opens at 0, since the start has fixed the opening
+// figures. Whether the book is started is read inside the transaction.
+// Shows nothing; throws DbError. openingBal is left rounded to two decimals.
+PartnerAccountResult WritePartnerAccount(Connection& conn, const QString& partnerCode, const QString& partnerName,
+                                         bool customer, double& openingBal);
+// The message of a refusal, empty for Written and Skipped.
+QString PartnerAccountRefusal(PartnerAccountResult result, bool customer);
+// Closes the please-wait window and shows the refusal, if any. Called once
+// the transaction is over.
+void TellPartnerAccountResult(PartnerAccountResult result, bool customer);
+
+// Whether the opening a card saves differs from the partner's stored one (a
+// new partner's from 0). Read inside the save's transaction.
+bool PartnerOpeningChanged(Connection& conn, bool customer, const QString& partnerCode, double openingBal, bool isNew);
+
+// WritePartnerAccount in a transaction of its own, its refusals and failures
+// told to the user.
 void AddPartnerAccount(Connection& conn, const QString& partnerCode, const QString& partnerName, bool customer,
                        double& openingBal);
 

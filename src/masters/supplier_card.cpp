@@ -509,10 +509,11 @@ bool frmPSupplier::SaveSupplier() {
     rec.breakDate = kvtDate[1]->Text();
     rec.breakReason = txtReason->text();
     rec.itemList = txtItem->toPlainText();
+    PartnerAccountResult account = PartnerAccountResult::Skipped;
     try {
         SupplierSaveResult result = SupplierSaveResult::Saved;
         const QString stale = SaveLoadedRows(*gConn, loaded_, [&] {
-            result = SaveSupplierRecord(*gConn, rec, loadedCode_.isEmpty());
+            result = SaveSupplierRecord(*gConn, rec, loadedCode_.isEmpty(), &account);
             return result == SupplierSaveResult::Saved;
         });
         if (!stale.isEmpty()) {
@@ -526,13 +527,18 @@ bool frmPSupplier::SaveSupplier() {
             kvtVendor[0]->setFocus();
             return false;
         }
+        if (result == SupplierSaveResult::BookStarted) {
+            ClosePrompt();
+            Info(msg::BookStarted());
+            return false;
+        }
     } catch (const DbError& e) {
         ClosePrompt();
         Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述： ") + e.description);
         return false;
     }
-    double opening = rec.beginBal;
-    AddPartnerAccount(*gConn, rec.code, rec.name, false, opening);
+    // The supplier is saved; a refusal of its own account is told now.
+    TellPartnerAccountResult(account, false);
     ClearCard();
     kvtVendor[0]->setFocus();
     return true;

@@ -20,7 +20,8 @@ QVector<RowsRead> SupplierRows(const QString& code) {
              {code}}};
 }
 
-SupplierSaveResult SaveSupplierRecord(Connection& conn, SupplierRecord& rec, bool isNew) {
+SupplierSaveResult SaveSupplierRecord(Connection& conn, SupplierRecord& rec, bool isNew,
+                                      PartnerAccountResult* account) {
     rec.code = TrimSpaces(rec.code);
     rec.beginBal = RoundTo(rec.beginBal, 2);
     rec.creditLimit = RoundTo(rec.creditLimit, 2);
@@ -31,9 +32,14 @@ SupplierSaveResult SaveSupplierRecord(Connection& conn, SupplierRecord& rec, boo
     RefuseAmountsOutOfRange({rec.beginBal, rec.creditLimit});
     const bool exists = conn.Exists(QStringLiteral("select 1 from psuppliers where supplierno=? LIMIT 1"), {rec.code});
     if (isNew && exists) return SupplierSaveResult::CodeExists;
+    // Once the book is started its opening figures are fixed: a card that
+    // still carries a changed opening (typed before another copy started the
+    // book) is refused, not saved without it.
+    if (started && PartnerOpeningChanged(conn, false, rec.code, rec.beginBal, isNew))
+        return SupplierSaveResult::BookStarted;
     const int active = rec.active ? 1 : 0;
     if (isNew) {
-        const double begin = started ? 0.0 : rec.beginBal;
+        const double begin = rec.beginBal;
         conn.Execute(
             QStringLiteral("insert into psuppliers (supplierno,suppliername,[joindate],[Contact],[Position],"
                            "[Phone],[fax],[email],taxno,[bank],[BankNo],[Province],[City],PostalCode,[Address],"
@@ -63,6 +69,9 @@ SupplierSaveResult SaveSupplierRecord(Connection& conn, SupplierRecord& rec, boo
     conn.Execute(QStringLiteral("update psuppliers set ItemList=?,LastUser=?,lastdate=?,lasttime=? where supplierno=?"),
                  {rec.itemList, gUserName, now.date().toString(QStringLiteral("yyyy-MM-dd")),
                   now.time().toString(QStringLiteral("HH:mm:ss")), rec.code});
+    double opening = rec.beginBal;
+    const PartnerAccountResult acc = WritePartnerAccount(conn, rec.code, rec.name, false, opening);
+    if (account) *account = acc;
     tx.Commit();
     return SupplierSaveResult::Saved;
 }

@@ -2,6 +2,7 @@
 // Writing and deleting a supplier: the data work of the supplier card,
 // callable without the window.
 #include "common/loaded_rows.h"
+#include "masters/partner_accounts.h"
 
 #include <QString>
 
@@ -24,17 +25,22 @@ struct SupplierRecord {
     QString itemList;
 };
 
-enum class SupplierSaveResult { Saved, CodeExists };
+enum class SupplierSaveResult { Saved, CodeExists, BookStarted };
 
 // The stored row of a supplier that the card loads and saves back: the
 // card's own columns, not the running payable and purchases.
 QVector<RowsRead> SupplierRows(const QString& code);
 
-// Writes the supplier in one transaction: a new one (isNew) whose code is on
-// file is refused; a loaded one is updated. A new supplier's payable is its
-// opening balance; an update before the book is started moves PayBal by the
-// change of BeginBal, after the start it leaves both alone. Throws DbError.
-SupplierSaveResult SaveSupplierRecord(Connection& conn, SupplierRecord& rec, bool isNew);
+// Writes the supplier and, in integrated mode, its own payable account with
+// its opening (WritePartnerAccount) in one transaction: a new one (isNew)
+// whose code is on file is refused; a loaded one is updated. A new
+// supplier's payable is its opening balance; an update before the book is
+// started moves PayBal by the change of BeginBal. Once the book is started
+// (read inside the transaction) an opening other than the stored one (other
+// than 0 for a new supplier) is refused (BookStarted) and nothing is
+// written. What the account's part did is left in *account. Throws DbError.
+SupplierSaveResult SaveSupplierRecord(Connection& conn, SupplierRecord& rec, bool isNew,
+                                      PartnerAccountResult* account = nullptr);
 
 enum class SupplierDeleteResult { Deleted, HasBalance, AccountUsed, HasBusiness, DbFailed };
 

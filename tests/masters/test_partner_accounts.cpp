@@ -232,6 +232,17 @@ void PartnerAccountsTest::firstAccountAfterStartAddsToControl() {
     QCOMPARE(book.Scalar(QStringLiteral("SELECT AccReceivable FROM sCustomers")).toString(), QStringLiteral("1131001"));
     QCOMPARE(Balance(book, QStringLiteral("1131"), 3), 320.0);
     QCOMPARE(Balance(book, QStringLiteral("1131"), 3, "yrBegining"), 300.0);
+    // An opening handed in after the start (a partner saved before the book
+    // was integrated) no longer moves the fixed opening figures.
+    AddCustomer(book, QStringLiteral("C02"), QStringLiteral("老客户"));
+    opening = 500;
+    AddPartnerAccount(book.Conn(), QStringLiteral("C02"), QStringLiteral("老客户"), true, opening);
+    QCOMPARE(book.Scalar(QStringLiteral("SELECT AccReceivable FROM sCustomers WHERE CustID='C02'")).toString(),
+             QStringLiteral("1131002"));
+    QCOMPARE(Balance(book, QStringLiteral("1131002"), 3, "yrBegining"), 0.0);
+    QCOMPARE(Balance(book, QStringLiteral("1131002"), 3), 0.0);
+    QCOMPARE(Balance(book, QStringLiteral("1131"), 3), 320.0);
+    QCOMPARE(Balance(book, QStringLiteral("1131"), 3, "yrBegining"), 300.0);
     script.Verify();
 }
 

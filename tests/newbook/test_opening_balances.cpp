@@ -3,6 +3,7 @@
 #include "accounting/newbook/book_creation.h"
 #include "accounting/newbook/opening_balances.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "support/test_book.h"
@@ -271,7 +272,7 @@ void TestOpeningBalances::aBookAnotherCopyStartedTakesNoOpeningFigures() {
         try {
             write();
         } catch (const DbError& e) {
-            return e.number == kBookStartedError && OpeningErrorText(e) == BookStartedText();
+            return e.number == kBookStartedError && OpeningErrorText(e) == msg::BookStarted();
         }
         return false;
     };

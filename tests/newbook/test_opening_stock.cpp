@@ -1,11 +1,14 @@
 // A new company's opening stock through 期初库存, as its first user enters it:
 // the book made by the wizard, a warehouse and an item on file, and no
 // department or employee yet. The slip asks only for what opening stock
-// needs (warehouse, items, quantities, amounts) and says which is missing.
+// needs (warehouse, items, quantities, amounts) and says which is missing;
+// once another copy has started the book it says that instead.
+#include "accounting/newbook/book_creation.h"
 #include "accounting/newbook/new_book_wizard.h"
 #include "common/book_settings.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "inventory/slips/stock_in_window.h"
@@ -14,6 +17,7 @@
 #include "platform/runtime/runtime.h"
 #include "shell/main_window.h"
 #include "shell/program_windows/program_windows.h"
+#include "shell/shell_data.h"
 #include "support/book_integrity.h"
 #include "support/reconciliation_check.h"
 #include "support/test_book.h"
@@ -39,6 +43,7 @@ class TestOpeningStock : public QObject {
 private slots:
     void initTestCase() { RegisterProgramWindows(); }
     void openingStockOfANewCompanyWithoutStaff();
+    void openingStockAfterAnotherCopyStartedTheBook();
 };
 
 void TestOpeningStock::openingStockOfANewCompanyWithoutStaff() {
@@ -79,7 +84,8 @@ void TestOpeningStock::openingStockOfANewCompanyWithoutStaff() {
                                   "values('01','日用百货',1,'',1)"));
     gConn->Execute(QStringLiteral("insert into iWareHouse(WareHouseID,WHName,WHUseFlag,MainWH) "
                                   "values('01','总仓库',1,1)"));
-    gConn->Execute(QStringLiteral("insert into iItem(ItemID,ItemName,CatCode,Unit) values('01001','洗衣粉','01','袋')"));
+    gConn->Execute(
+        QStringLiteral("insert into iItem(ItemID,ItemName,CatCode,Unit) values('01001','洗衣粉','01','袋')"));
     QCOMPARE(Number(QStringLiteral("select count(*) from gDept")) + Number(QStringLiteral("select count(*) from "
                                                                                           "gEmployee")),
              0.0);
@@ -140,6 +146,63 @@ void TestOpeningStock::openingStockOfANewCompanyWithoutStaff() {
                                   "where AccID='3101'"));
     QVERIFY(IsReconcilingBook(*gConn));
     VERIFY_RECONCILED(*gConn);
+}
+
+// The slip is typed while the book is not started; another copy starts it
+// before the save. The save is refused as opening data of a started book,
+// nothing of it is written and the slip keeps what was typed.
+void TestOpeningStock::openingStockAfterAnotherCopyStartedTheBook() {
+    TestBook tb;
+    QFile::copy(TestBook::ShippedFolder() + QStringLiteral("/Data.dat"), tb.Folder() + QStringLiteral("/Data.dat"));
+    QFile::setPermissions(tb.Folder() + QStringLiteral("/Data.dat"), QFile::ReadOwner | QFile::WriteOwner);
+    NewBookInput in;
+    in.company = QStringLiteral("江南商贸有限公司");
+    in.callingName = QStringLiteral("商品流通");
+    in.callingCode = QStringLiteral("1");
+    in.taxType = QStringLiteral("一般纳税人");
+    in.startYear = 2026;
+    in.startMonth = 11;
+    in.bookName = QStringLiteral("江南");
+    LoginNewBook(CreateBookFile(*gSysConn, tb.Folder(), in), in.adminName);
+    rt::SetToday(QDateTime(QDate(2026, 11, 2), QTime(9, 0)));
+    // The slip still holds what was typed: it goes without its closing question.
+    const auto restore = qScopeGuard([] {
+        rt::SetToday(QDateTime());
+        qDeleteAll(WindowRegistry::Loaded());
+        if (gConn) gConn->Close();
+    });
+    gConn->Execute(QStringLiteral("insert into iWareHouse(WareHouseID,WHName,WHUseFlag,MainWH) "
+                                  "values('01','总仓库',1,1)"));
+    gConn->Execute(QStringLiteral("insert into iItem(ItemID,ItemName,Unit) values('01001','洗衣粉','袋')"));
+    UiScript ui;
+    gMenuKey = QStringLiteral("iIn");
+    auto* slip = WindowRegistry::Get<frmIIn>();
+    drive::Show(slip);
+    QCOMPARE(slip->kvtStock->Text(), QStringLiteral("01"));
+    drive::TypeCell(slip->vsinhouse, 1, 0, QStringLiteral("01001"));
+    drive::TypeCell(slip->vsinhouse, 1, 4, QStringLiteral("50"));
+    drive::TypeCell(slip->vsinhouse, 1, 5, QStringLiteral("8"));
+    {
+        Connection other;
+        other.Open(gBookPath);
+        QCOMPARE(WriteBookStart(other, gAccStruct, gCurYear, GetStartMonth(other)), QString());
+    }
+    ui.ExpectMessage(msg::BookStarted());
+    drive::Press(slip, QStringLiteral("保存"));
+    QVERIFY(ui.Verify());
+    for (const char* table : {"iActivities", "iActivitiesDetail", "iInv", "aAccItems", "aVoucher"})
+        QVERIFY2(Number(QStringLiteral("select count(*) from ") + QLatin1String(table)) == 0, table);
+    QCOMPARE(Number(QStringLiteral("select CurrentBal from aMyAccList where AccID='1243' and \"Year\"=2026 and "
+                                   "Period=11")),
+             0.0);
+    QVERIFY(slip->blnEditing);
+    QCOMPARE(slip->vsinhouse->TextMatrix(1, 0), QStringLiteral("01001"));
+    QCOMPARE(slip->vsinhouse->ValueMatrix(1, 4), 50.0);
+    VERIFY_BOOK_INTEGRITY(*gConn);
+    QVERIFY(IsReconcilingBook(*gConn));
+    VERIFY_RECONCILED(*gConn);
+    const StartSums sums = ReadStartSums(*gConn, gAccStruct, 2026, 11);
+    QVERIFY2(sums.Balanced(), qPrintable(UnbalancedStartMessage(sums)));
 }
 
 QTEST_MAIN(TestOpeningStock)

@@ -1,6 +1,7 @@
 // The stock movement document and the saves of the two slips, without a
 // window: what a slip writes into the movement, the item level and the
 // warehouse level, the numbering, the refusals and the vouchers.
+#include "common/messages.h"
 #include "inventory/slips/stock_movement.h"
 #include "inventory/slips/stock_slip_records.h"
 #include "platform/db/connection.h"
@@ -166,30 +167,36 @@ private slots:
     // Opening stock asks only for its warehouse and its lines: no in-type,
     // department or people (a new company may have none on file yet). The
     // book's start is read as the slip is saved: the other copy of the
-    // program may have started it since this copy's window looked, and then
-    // the slip is an ordinary receipt with all its requirements.
+    // program may have started it since this copy's window began the slip,
+    // and then the opening stock is refused as too late, not taken for an
+    // ordinary receipt.
     void openingStockNeedsOnlyWarehouseAndLines_data() {
         QTest::addColumn<bool>("startedBefore");
         QTest::addColumn<bool>("startedByOther");
         QTest::addColumn<QString>("warehouse");
         QTest::addColumn<QString>("message"); // empty: saved
-        QTest::newRow("opening stock") << false << false << "01" << "";
-        QTest::newRow("opening stock without warehouse") << false << false << "" << "请填写存货仓库！";
+        QTest::addColumn<int>("focus");       // a SlipField
+        const QString required = QStringLiteral("必需的资料填写不全，请注意必须填写所有必需的数据。");
+        QTest::newRow("opening stock") << false << false << "01"
+                                       << "" << int(SlipField::None);
+        QTest::newRow("opening stock without warehouse") << false << false << ""
+                                                         << "请填写存货仓库！" << int(SlipField::Warehouse);
         QTest::newRow("started meanwhile by the other copy")
-            << false << true << "01" << "必需的资料填写不全，请注意必须填写所有必需的数据。";
-        QTest::newRow("an ordinary receipt") << true << false << "01"
-                                             << "必需的资料填写不全，请注意必须填写所有必需的数据。";
+            << false << true << "01" << msg::BookStarted() << int(SlipField::None);
+        QTest::newRow("an ordinary receipt") << true << false << "01" << required << int(SlipField::Type);
     }
     void openingStockNeedsOnlyWarehouseAndLines() {
         QFETCH(bool, startedBefore);
         QFETCH(bool, startedByOther);
         QFETCH(QString, warehouse);
         QFETCH(QString, message);
+        QFETCH(int, focus);
         PostingBook book;
         book.CheckIntegrityAtEnd();
         AddSlipFixture(book);
         if (!startedBefore) book.Exec(QStringLiteral("update aGLInfo set StartFlag=0"));
         StockSlip s;
+        s.openingStock = !startedBefore; // as the window began it
         s.number = QStringLiteral("QC1");
         s.date = QStringLiteral("2024年03月01日");
         s.warehouseId = warehouse;
@@ -208,7 +215,7 @@ private slots:
         QCOMPARE(r.message, message);
         QCOMPARE(r.saved, message.isEmpty());
         if (!r.saved) {
-            QCOMPARE(r.focus, warehouse.isEmpty() ? SlipField::Warehouse : SlipField::Type);
+            QCOMPARE(int(r.focus), focus);
             QCOMPARE(book.Count(QStringLiteral("iActivities")), 0);
             QCOMPARE(Item(book, QStringLiteral("A001")), QStringLiteral("10|100|10"));
             QCOMPARE(book.Count(QStringLiteral("aAccItems")), 0);

@@ -3,6 +3,7 @@
 #include "common/amount_range.h"
 #include "common/book_settings.h"
 #include "common/error_text.h"
+#include "common/messages.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -85,12 +86,10 @@ void RefuseLaterPeriod(int period, int startPeriod) {
 
 // Inside the writer's transaction: the flag as the book holds it now.
 void RefuseStartedBook(Connection& conn) {
-    if (GetStartFlag(conn)) throw DbError(kBookStartedError, BookStartedText());
+    if (GetStartFlag(conn)) throw DbError(kBookStartedError, msg::BookStarted());
 }
 
 } // namespace
-
-QString BookStartedText() { return QStringLiteral("账套已经启用,期初数据不可以修改。"); }
 
 QString OpeningErrorText(const DbError& e) {
     return e.number == kBookStartedError ? e.description : ErrorNumberText(e);

@@ -49,9 +49,8 @@ QString BalanceCheckMessage(const BalanceSums& sums);
 // of the program may start it while a balance window is open, so every
 // writer below reads the start flag again inside its transaction and, on a
 // started book, throws DbError numbered kBookStartedError with
-// BookStartedText(), writing nothing.
+// msg::BookStarted(), writing nothing.
 inline constexpr int kBookStartedError = 0x4B5301;
-QString BookStartedText(); // "账套已经启用,期初数据不可以修改。"
 // The text a balance window shows for a failure of these writers: the
 // refusal above as it stands, any other error with its number.
 QString OpeningErrorText(const DbError& e);

@@ -140,6 +140,9 @@ frmIIn::~frmIIn() = default;
 
 void frmIIn::ClearSlip() {
     slipparts::ClearSlipForm(this, form_);
+    // A slip begun before the book is started is opening stock, and stays so
+    // when another copy starts the book before it is saved.
+    openingSlip_ = !GetStartFlag(*gConn);
     if (isVisible()) txtinno->setFocus();
     lblSum->setText(QString());
     blnEditing = true;
@@ -237,10 +240,11 @@ StockSlip frmIIn::SlipFromWindow() const {
 
 bool frmIIn::SaveSlip() {
     slipparts::FinishLineEntry(vsinhouse, [this](int row, int col) { vsinhouse_AfterEdit(row, col); });
-    const StockSlip slip = SlipFromWindow();
-    // Opening stock, before the book is started, asks only for what opening
-    // stock needs and makes no voucher.
-    const bool opening = !GetStartFlag(*gConn);
+    StockSlip slip = SlipFromWindow();
+    // Opening stock asks only for what opening stock needs and makes no
+    // voucher; the save refuses it once the book is started.
+    const bool opening = openingSlip_;
+    slip.openingStock = opening;
     SlipSaveResult r = CheckStockInSlip(slip, gIsCombine, opening);
     if (r.saved && !opening && !CheckPostingDate(*gConn, StockInPostingCode(slip.typeId), slip.date)) {
         kvtDate->setFocus();

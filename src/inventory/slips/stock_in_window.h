@@ -79,6 +79,7 @@ private:
     bool PendingEntry();
 
     slipparts::SlipForm form_;
+    bool openingSlip_ = false; // the slip on screen was begun before the book was started
     int qtyDigits_ = 2;
     int priceDigits_ = 2;
 };

@@ -143,8 +143,7 @@ SlipSaveResult CheckStockInSlip(const StockSlip& slip, bool integrated, bool ope
     // Opening stock is the stock the company starts with, received from
     // nobody: it needs its warehouse and its lines, not the people and the
     // department of a receipt, which a new company may not have entered yet.
-    if (opening && IsBlank(slip.warehouseId))
-        return refuse(OpeningWarehouseMissingText(), SlipField::Warehouse);
+    if (opening && IsBlank(slip.warehouseId)) return refuse(OpeningWarehouseMissingText(), SlipField::Warehouse);
     const QPair<QString, SlipField> required[] = {{slip.typeId, SlipField::Type},
                                                   {slip.warehouseId, SlipField::Warehouse},
                                                   {slip.deptId, SlipField::Dept},
@@ -207,6 +206,7 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
         // with. Whether it still is, is read here: another copy of the
         // program may have started the book since the window looked.
         const bool opening = !GetStartFlag(conn);
+        if (slip.openingStock && !opening) return refuse(msg::BookStarted(), SlipField::None);
         r = CheckStockInSlip(slip, integrated, opening);
         if (!r.saved) return r;
         r = SlipSaveResult();

@@ -59,6 +59,10 @@ struct StockSlip {
     QString verifierId;
     QString note;
     QString sourceId;
+    // Stock-in: the slip was begun as opening stock, while the book was not
+    // started. Saved once the book is started, it is refused
+    // (msg::BookStarted()), not turned into an ordinary receipt.
+    bool openingStock = false;
     QVector<StockSlipRow> rows;
 };
 
@@ -98,7 +102,8 @@ QString OpeningWarehouseMissingText();
 // A slip saved before the book is started (read inside the transaction) is
 // opening stock (RecordOpeningStock), checked as such: no voucher, and
 // refused when the stock account cannot take it or the login state's period
-// has been closed since.
+// has been closed since. A slip begun as opening stock (openingStock) and
+// saved after the start is refused with msg::BookStarted().
 SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& userName, bool integrated);
 // The posting code of an in-type ("3004", "3003", "3005"; empty for none).
 QString StockInPostingCode(const QString& typeId);
