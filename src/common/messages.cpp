@@ -15,4 +15,5 @@ QString RequiredMissing() { return QStringLiteral("必需的资料填写不全�
 QString ChangedByOther() { return QStringLiteral("数据已被其他用户修改，请重新打开后再修改！"); }
 QString DeletedByOther() { return QStringLiteral("数据已被其他用户删除！"); }
 QString NoRight() { return QStringLiteral("此用户没有权限"); }
+QString UserRemoved() { return QStringLiteral("当前操作员已被删除，不能保存数据！请重新登录。"); }
 } // namespace msg
