@@ -1,4 +1,8 @@
 #include "common/login_state.h"
+
+#include "common/messages.h"
+#include "common/text_procs.h"
+#include "platform/db/kept_reads.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -74,4 +78,16 @@ void ResetLoginState() {
     gSaveByKey = false;
     gPopSQL.clear();
     gPopResult.clear();
+}
+
+void RefuseWritesOfRemovedUser(Connection& book) {
+    // Kept while gUser stands as read: a save costs no read of its own
+    // until a user is added, changed or deleted (by any copy).
+    auto onFile = std::make_shared<kvdb::KeptReads<QString, bool>>(std::initializer_list<const char*>{"gUser"});
+    book.SetWriteCheck([onFile](Connection& conn) {
+        const QString user = TrimSpaces(gUserName);
+        const bool found = onFile->Get(
+            conn, user, [&] { return conn.Exists(QStringLiteral("select 1 from gUser where UserName=?"), {user}); });
+        if (!found) throw DbError(DbError::kFail, msg::UserRemoved());
+    });
 }

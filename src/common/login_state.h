@@ -68,3 +68,10 @@ void SetProgramFolder(const QString& folder);
 
 // Clears the login state (logout, tests).
 void ResetLoginState();
+
+// From now on every write on the book (see Connection::SetWriteCheck) is
+// refused with msg::UserRemoved() unless gUserName, as it is then, is still
+// a user of the book: the administrator may delete a user whose copy of the
+// program stays logged in. Every login calls it on the book it opens; the
+// tools that write a book without a login do not.
+void RefuseWritesOfRemovedUser(Connection& book);

@@ -17,6 +17,8 @@ QString ChangedByOther(); // "数据已被其他用户修改，请重新打开�
 QString DeletedByOther(); // "数据已被其他用户删除！"
 // The user may not open the window of a menu key.
 QString NoRight();
+// A write by a logged-in user the administrator has deleted meanwhile.
+QString UserRemoved(); // "当前操作员已被删除，不能保存数据！请重新登录。"
 // An amount beyond the book's range (common/amount_range.h):
 // "金额超出范围，不能大于99,999,999,999.99！"
 QString AmountOutOfRange();

@@ -18,8 +18,10 @@ void WriteWorkLog(Connection& conn, const QString& objectText, int opCode, QStri
     if (IsBlank(resultText)) resultText = QStringLiteral("操作成功");
     if (!conn.IsOpen()) return;
     // A log row of its own: a failed log write never undoes the caller's work.
+    // The row records what a user did also when his write was refused for
+    // not being on file any more, so it is not put to that check.
     try {
-        Transaction tx(conn);
+        Transaction tx(conn, Transaction::Unchecked);
         const QDateTime now = rt::Now();
         // Values are bound, so names and captions with apostrophes are logged too.
         conn.Execute(QStringLiteral("insert into cWorkingLog(workdate,worktime,username,worksort,workstate,workerr) "

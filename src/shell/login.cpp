@@ -269,6 +269,7 @@ void frmLogin::kvbOk_Click() {
     gConn = conn;
     gUserName = user;
     gUserGroup = *group;
+    RefuseWritesOfRemovedUser(*gConn);
     accept();
 
     frmMain* main = frmMain::Instance();

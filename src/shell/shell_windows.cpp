@@ -142,6 +142,7 @@ bool OpenSampleBook(QString* readOnlyNotice) {
     gConn = conn;
     gUserName = QStringLiteral("System");
     gUserGroup = kAdminGroup;
+    RefuseWritesOfRemovedUser(*gConn);
     Pause(10);
     frmMain* main = frmMain::Instance();
     if (main) main->setWindowTitle(QStringLiteral("Lumera软件--") + gBookPath);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <cstdio>
@@ -539,6 +540,97 @@ private slots:
         }
         QCOMPARE(count(c, QStringLiteral("code = 'lost'")), 0);
         c.Execute(QStringLiteral("delete from t where code in ('kept','released')"));
+    }
+
+    // The write check runs once per outermost transaction that changed rows,
+    // before its commit, and may read on the connection; its refusal rolls
+    // the whole transaction back. A write outside a transaction is checked
+    // as one of its own; reads, writes that change nothing and unchecked
+    // transactions are not refused. It stays across a reopening.
+    void writeCheckRefusesTheCommit() {
+        Connection c;
+        c.Open(book_);
+        int calls = 0;
+        // Writing is allowed while row 'a' stands, as a user on file.
+        c.SetWriteCheck([&calls](Connection& conn) {
+            ++calls;
+            if (!conn.Exists(QStringLiteral("select 1 from t where code='a'")))
+                throw DbError(DbError::kFail, QStringLiteral("refused"));
+        });
+        {
+            Transaction outer(c);
+            c.Execute(QStringLiteral("insert into t (code) values ('kept')"));
+            Transaction inner(c);
+            c.Execute(QStringLiteral("insert into t (code) values ('inner')"));
+            inner.Commit();
+            QCOMPARE(calls, 0);
+            outer.Commit();
+        }
+        QCOMPARE(calls, 1);
+        QCOMPARE(count(c, QStringLiteral("code in ('kept','inner')")), 2);
+
+        // Another connection takes the row away.
+        {
+            Connection other;
+            other.Open(book_);
+            other.Execute(QStringLiteral("delete from t where code='a'"));
+        }
+        calls = 0;
+        {
+            Transaction tx(c);
+            c.Execute(QStringLiteral("insert into t (code) values ('refused')"));
+            {
+                Transaction inner(c);
+                c.Execute(QStringLiteral("update t set n=9 where code='kept'"));
+                inner.Commit();
+            }
+            try {
+                tx.Commit();
+                QFAIL("the commit went through");
+            } catch (const DbError& e) {
+                QCOMPARE(e.description, QStringLiteral("refused"));
+            }
+        }
+        QCOMPARE(c.TransDepth(), 0);
+        QCOMPARE(count(c, QStringLiteral("code='refused' or n=9")), 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, c.Execute(QStringLiteral("insert into t (code) values ('alone')")));
+        QCOMPARE(c.TransDepth(), 0);
+        QCOMPARE(count(c, QStringLiteral("code='alone'")), 0);
+        QCOMPARE(calls, 2);
+        // What never runs inside a transaction runs as ever.
+        const QString copy = dir_.filePath(QStringLiteral("copy.kv"));
+        QFile::remove(copy);
+        c.Execute(QStringLiteral("vacuum into ?"), {copy});
+        QVERIFY(QFileInfo::exists(copy));
+
+        // Nothing changed: no check, no refusal.
+        {
+            Transaction tx(c);
+            QCOMPARE(count(c), 4);
+            tx.Commit();
+        }
+        QCOMPARE(c.Execute(QStringLiteral("update t set n=1 where code='nosuch'")), 0);
+        QCOMPARE(c.Scalar(QStringLiteral("select n from t where code='b'")).toInt(), 2);
+        QCOMPARE(calls, 2);
+        {
+            Transaction tx(c, Transaction::Unchecked);
+            c.Execute(QStringLiteral("insert into t (code) values ('log')"));
+            tx.Commit();
+        }
+        QCOMPARE(count(c, QStringLiteral("code='log'")), 1);
+
+        c.Close();
+        c.Open(book_);
+        QVERIFY_THROWS_EXCEPTION(DbError, c.Execute(QStringLiteral("delete from t where code='log'")));
+        {
+            Connection other;
+            other.Open(book_);
+            other.Execute(QStringLiteral("insert into t (code) values ('a')"));
+        }
+        QCOMPARE(c.Execute(QStringLiteral("delete from t where code='log'")), 1);
+        c.SetWriteCheck({});
+        c.Execute(QStringLiteral("delete from t where code='a'"));
+        QCOMPARE(count(c, QStringLiteral("code='a'")), 0);
     }
 
     // A failed statement carries its text, for the work log; the user's

@@ -308,6 +308,7 @@ void LoginNewBook(const QString& path, const QString& adminName) {
     gUserName = adminName.trimmed();
     gUserGroup = QStringLiteral("管理员组");
     gRights.clear();
+    RefuseWritesOfRemovedUser(*gConn);
     LoadBookSettings(*gConn);
     gCurPeriod = LoadCurrentPeriod(*gConn);
     UpgradeBook(*gConn);

@@ -20,7 +20,8 @@ void frmAVoucherCheck::ApplySelection() {
     frmPrompt::pubShowMe(QStringLiteral("正在审核凭证......"), false, true, 0);
     int count = 0;
     BatchDetail detail;
-    const BatchOutcome outcome = ApplyAuditChoices(*gConn, gCurYear, Choices(), gUserName, &count, nullptr, &detail);
+    QString error;
+    const BatchOutcome outcome = ApplyAuditChoices(*gConn, gCurYear, Choices(), gUserName, &count, &error, &detail);
     frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
     // Another copy of the program closed the period since the login.
     if (outcome == BatchOutcome::PeriodClosed) {
@@ -28,7 +29,7 @@ void frmAVoucherCheck::ApplySelection() {
         return;
     }
     if (outcome == BatchOutcome::FlagsFailed) {
-        ui::MsgBox(QStringLiteral("审核失败！"), ui::vbInformation);
+        ui::MsgBox(AuditFailedMessage(error), ui::vbInformation);
         return;
     }
     LoadList();

@@ -5,6 +5,7 @@
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -60,6 +61,8 @@ const QString kUnsoundLead = QStringLiteral("下列已登账的凭证有误，�
 } // namespace
 
 QString PostFailedMessage(const QString& description) {
+    // Nothing of the vouchers is wrong then; the user has to log in again.
+    if (description == msg::UserRemoved()) return description;
     if (!description.startsWith(kUnsoundLead)) return PostFailedMessage();
     return PostFailedMessage() + QLatin1Char('\n') + description;
 }

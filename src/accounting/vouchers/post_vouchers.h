@@ -60,6 +60,7 @@ QStringList AccountAncestors(const QString& accID, const QString& accStruct);
 constexpr int kPostedVoucherUnsound = 0x4B560001;
 
 // The message the entry point shows when a rebuild fails; given the failure's
-// description, a refusal of unsound posted vouchers is shown after it.
+// description, a refusal of unsound posted vouchers is shown after it, and
+// the refusal of a user deleted meanwhile (msg::UserRemoved()) instead of it.
 QString PostFailedMessage();
 QString PostFailedMessage(const QString& description);

@@ -574,6 +574,9 @@ QString TodayPostDate() { return rt::Today().toString(QStringLiteral("yyyy年MM�
 
 QString AuditPeriodMessage() { return QStringLiteral("只能审核当前期间的会计凭证。"); }
 QString PostPeriodMessage() { return QStringLiteral("只能对当前期间的会计凭证登账。"); }
+QString AuditFailedMessage(const QString& description) {
+    return description == msg::UserRemoved() ? description : QStringLiteral("审核失败！");
+}
 
 void SplitVoucherKey(const QString& key, QString* word, QString* number) {
     const qsizetype at = key.indexOf(u'_');

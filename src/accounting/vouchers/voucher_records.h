@@ -190,6 +190,9 @@ QString TodayPostDate();
 // the windows' period box and by the period closed since the login.
 QString AuditPeriodMessage();
 QString PostPeriodMessage();
+// A batch audit that failed: "审核失败！", or the refusal of a user deleted
+// meanwhile (msg::UserRemoved()) when that is the failure's description.
+QString AuditFailedMessage(const QString& description);
 
 // One row of a batch list: the voucher, the state it had when listed and
 // the state wanted now.

@@ -43,6 +43,14 @@ bool onlyBlanks(const char* tail) {
     return true;
 }
 
+// VACUUM and the pragmas that set the file up are refused inside a
+// transaction, and change no rows: they never get one of their own.
+bool NeverInTransaction(sqlite3_stmt* st) {
+    const char* text = sqlite3_sql(st);
+    while (text && (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n')) ++text;
+    return text && (sqlite3_strnicmp(text, "VACUUM", 6) == 0 || sqlite3_strnicmp(text, "PRAGMA", 6) == 0);
+}
+
 // Change stamps come from one clock for every connection of the process, so a
 // stamp names one connection's state: a reader's kept stamp can never match
 // another connection's, nor this one's after it was opened again.
@@ -96,6 +104,11 @@ struct Connection::Impl {
     qint64 dataVersion = -1;
     bool versionSeen = false;
     sqlite3_stmt* versionStmt = nullptr;
+    // The write check, whether the outermost transaction is put to it, and
+    // the connection's count of changed rows when that transaction began.
+    std::function<void(Connection&)> writeCheck;
+    bool checkThis = false;
+    sqlite3_int64 changesAtBegin = 0;
     // The transaction statements, kept prepared: every save and every voucher
     // opens and closes a savepoint, and parsing them anew each time costs
     // more than running them. Per nesting level (from 2) its SAVEPOINT,
@@ -564,7 +577,7 @@ sqlite3* Connection::Handle() const { return d->db; }
 int Connection::Execute(const QString& sql, const QVariantList& params) try {
     {
         Impl::Stmt st;
-        if (d->prepare(sql, params, &st, true)) return d->run(st.st);
+        if (d->prepare(sql, params, &st, true)) return Run(st.st);
     }
     // Several statements, run one after another.
     d->ensureOpen();
@@ -579,13 +592,30 @@ int Connection::Execute(const QString& sql, const QVariantList& params) try {
         if (rc != SQLITE_OK) d->fail(rc);
         if (!st.st) // blanks or a comment
             break;
-        changed = d->run(st.st);
+        changed = Run(st.st);
         at = tail;
     }
     return changed;
 } catch (DbError& e) {
     NoteStatement(e, sql);
     throw;
+}
+
+int Connection::Run(sqlite3_stmt* st) {
+    if (!d->writeCheck || d->depth > 0 || !sqlite3_get_autocommit(d->db) || sqlite3_stmt_readonly(st) ||
+        NeverInTransaction(st))
+        return d->run(st);
+    // A write on its own gets a transaction of its own, so the check sees it.
+    BeginTrans();
+    int changed = 0;
+    try {
+        changed = d->run(st);
+    } catch (...) {
+        RollbackTrans();
+        throw;
+    }
+    CommitTrans();
+    return changed;
 }
 
 Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& params) try {
@@ -641,12 +671,14 @@ bool Connection::Exists(const QString& sql, const QVariantList& params) try {
 
 qint64 Connection::LastInsertId() const { return d->db ? sqlite3_last_insert_rowid(d->db) : 0; }
 
-int Connection::BeginTrans() {
+int Connection::BeginTrans(bool checked) {
     d->ensureOpen();
     const int at = d->depth + 1;
     if (at == 1) {
         d->runKept(d->kept(d->beginStmt, "BEGIN IMMEDIATE"));
         d->versionSeen = false; // others may have committed since it was last seen
+        d->checkThis = checked;
+        d->changesAtBegin = sqlite3_total_changes64(d->db);
     } else {
         Impl::Level& l = d->level(at);
         d->runKept(d->kept(l.open, "SAVEPOINT", at));
@@ -658,6 +690,16 @@ void Connection::CommitTrans() {
     d->ensureOpen();
     if (d->depth == 0) throw DbError(DbError::kFail, QStringLiteral("No transaction is active."));
     if (d->depth == 1) {
+        // Checked while this connection still holds the book's write lock:
+        // what the check reads cannot change before the commit.
+        if (d->checkThis && d->writeCheck && sqlite3_total_changes64(d->db) != d->changesAtBegin) {
+            try {
+                d->writeCheck(*this);
+            } catch (...) {
+                RollbackTrans();
+                throw;
+            }
+        }
         d->runKept(d->kept(d->commitStmt, "COMMIT"));
     } else {
         Impl::Level& l = d->level(d->depth);
@@ -681,6 +723,8 @@ void Connection::RollbackTrans() {
 }
 
 int Connection::TransDepth() const { return d->depth; }
+
+void Connection::SetWriteCheck(std::function<void(Connection&)> check) { d->writeCheck = std::move(check); }
 
 quint64 Connection::ChangeStamp(const char* const* tables, int count) { return d->stampOf(tables, count); }
 

@@ -50,11 +50,21 @@ public:
     // BeginTrans returns the new nesting level (1 for the outermost).
     // CommitTrans without a transaction throws (so a transaction the engine
     // already rolled back is never reported saved); RollbackTrans without
-    // one does nothing.
-    int BeginTrans();
+    // one does nothing. An outermost transaction begun with checked false
+    // is not put to the write check (the work log records a refusal too).
+    int BeginTrans(bool checked = true);
     void CommitTrans();
     void RollbackTrans();
     int TransDepth() const;
+
+    // A check of who writes, set by the login: it runs inside every checked
+    // outermost transaction that changed rows, just before its commit, and
+    // refuses the commit by throwing; the transaction is then rolled back and
+    // the error goes on to the caller. A statement of Execute that writes
+    // outside any transaction runs in one of its own, so it is checked too.
+    // The check may read on this connection. It stays across Close and Open;
+    // an empty function removes it.
+    void SetWriteCheck(std::function<void(Connection&)> check);
 
     // A stamp of the rows of the named tables (names in any letter case): it
     // changes whenever a row of one of them may have changed, on this
@@ -76,6 +86,9 @@ public:
     sqlite3* Handle() const;
 
 private:
+    // Steps one statement of Execute to its end (see SetWriteCheck).
+    int Run(sqlite3_stmt* st);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -1,7 +1,7 @@
 #include "platform/db/transaction.h"
 
-Transaction::Transaction(Connection& conn) : conn_(conn) {
-    level_ = conn_.BeginTrans();
+Transaction::Transaction(Connection& conn, Check check) : conn_(conn) {
+    level_ = conn_.BeginTrans(check == Checked);
     active_ = true;
 }
 

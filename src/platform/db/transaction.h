@@ -10,13 +10,18 @@
 
 class Transaction {
 public:
-    explicit Transaction(Connection& conn);
+    // Unchecked: an outermost transaction the connection's write check does
+    // not refuse (the work log, which records refusals too). Inside a
+    // caller's transaction it changes nothing: the caller's is checked.
+    enum Check { Checked, Unchecked };
+    explicit Transaction(Connection& conn, Check check = Checked);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
     // Keeps the work. Throws DbError when the engine has already rolled this
-    // transaction back, so lost work is never reported saved.
+    // transaction back, or when the connection's write check refuses it (it
+    // is rolled back then), so lost work is never reported saved.
     void Commit();
     // Undoes the work now; the destructor then does nothing.
     void Rollback();
