@@ -1,6 +1,7 @@
 #include "masters/item_card.h"
 
 #include "common/error_text.h"
+#include "common/messages.h"
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
@@ -272,16 +273,21 @@ bool frmIinvitem::ItemSave() {
     if (ControlTag(kvtkind).isEmpty()) return refuse(kvtkind, false);
     if (IsBlank(kvtTax->Text())) return refuse(kvtTax, true);
     if (IsBlank(kvtPurchaseTax->Text())) return refuse(kvtPurchaseTax, true);
+    QString code = loadedCode_;
     if (newItem_) {
-        const QString code = ItemFinalCode(kvtitemid->Text(), ControlTag(kvtkind));
+        const QString cat = ControlTag(kvtkind);
+        code = ItemFinalCode(kvtitemid->Text(), cat);
         if (code.isEmpty()) return refuse(kvtitemid, false);
+        // While the code box has the focus it shows the own part only, and
+        // leaving it puts the category code in front: the full code written
+        // there would get the category twice once a refused save leaves it.
         settingCode_ = true;
-        kvtitemid->SetText(code);
+        kvtitemid->SetText(ActiveControl(this) == kvtitemid ? code.mid(cat.size()) : code);
         settingCode_ = false;
     }
 
     ItemRecord item;
-    item.itemId = newItem_ ? kvtitemid->Text() : loadedCode_;
+    item.itemId = code;
     item.catCode = ControlTag(kvtkind);
     item.itemName = txtna1->text();
     item.model = txtspec->text();
@@ -306,7 +312,7 @@ bool frmIinvitem::ItemSave() {
     try {
         stale = SaveLoadedRows(*gConn, loaded_, [&] {
             result = ::ItemSave(*gConn, item, newItem_);
-            return result != ItemSaveResult::DuplicateCode;
+            return result == ItemSaveResult::Added || result == ItemSaveResult::Updated;
         });
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
@@ -321,6 +327,12 @@ bool frmIinvitem::ItemSave() {
     if (result == ItemSaveResult::DuplicateCode) {
         ItemFormParts::Info(QStringLiteral("货品代码已经存在！"));
         kvtitemid->setFocus();
+        return false;
+    }
+    if (result == ItemSaveResult::CategoryGone || result == ItemSaveResult::CategoryNotLastLevel) {
+        // The entry stays for the user to file on another category.
+        ItemFormParts::Info(result == ItemSaveResult::CategoryGone ? msg::DeletedByOther() : msg::ChangedByOther());
+        kvtkind->setFocus();
         return false;
     }
     ItemCardClear();

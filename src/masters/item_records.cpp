@@ -10,6 +10,15 @@
 namespace {
 constexpr int kCodeLength = 20;
 constexpr int kNoteLength = 50;
+
+// Whether a new item may still be filed on the category the card took: the
+// category on file and without sub-categories (Added when it may).
+ItemSaveResult CategoryRefusal(Connection& conn, const QString& catCode) {
+    Recordset rs = conn.OpenRecordset(QStringLiteral("SELECT LastLevel FROM iCat WHERE CatCode = ?"), {catCode});
+    if (rs.IsEOF()) return ItemSaveResult::CategoryGone;
+    if (!rs.Value(0).toBool()) return ItemSaveResult::CategoryNotLastLevel;
+    return ItemSaveResult::Added;
+}
 } // namespace
 
 QString ItemFinalCode(const QString& typed, const QString& catCode) {
@@ -43,6 +52,13 @@ ItemSaveResult ItemSave(Connection& conn, const ItemRecord& item, bool newItem) 
     const bool exists = conn.Exists(QStringLiteral("SELECT 1 FROM iItem WHERE ItemID = ?"), {code});
     if (exists && newItem) return ItemSaveResult::DuplicateCode;
     if (!exists) {
+        // The card took the category when the user chose it; another copy may
+        // since have deleted it or put a sub-category under it, and an item
+        // filed there would sit outside the tree or on a category that is no
+        // longer last-level. An existing item keeps its category, which its
+        // own row protects from both.
+        if (const ItemSaveResult refusal = CategoryRefusal(conn, item.catCode); refusal != ItemSaveResult::Added)
+            return refusal;
         conn.Execute(QStringLiteral("INSERT INTO iItem (ItemID, CatCode, ItemName, Model, Unit, SupplierNO, "
                                     "SaleTaxCode, TaxRate, PurchaseTaxCode, PurchaseTaxRate, HighestPoint, "
                                     "LowestPoint, CurrentQty, SpecialFeatures, intypeid, upccode, Cost, Active, "

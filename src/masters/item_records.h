@@ -36,15 +36,17 @@ struct ItemRecord {
 // it. Empty when the code is the category code alone (refused).
 QString ItemFinalCode(const QString& typed, const QString& catCode);
 
-enum class ItemSaveResult { Added, Updated, DuplicateCode };
+enum class ItemSaveResult { Added, Updated, DuplicateCode, CategoryGone, CategoryNotLastLevel };
 
 // The stored row of an item that the card loads and saves back: the master
 // columns the card writes, not the stock, cost or prices.
 QVector<RowsRead> ItemRows(const QString& itemId);
 
 // Saves the card in one transaction. A new item (newItem) whose code another
-// item has is refused (DuplicateCode) and nothing is written; a new item gets
-// CurrentQty 0, the cost given and costAmount 0. An existing item gets only
+// item has is refused (DuplicateCode) and nothing is written, and so is a new
+// item whose category is no longer on file (CategoryGone) or has a
+// sub-category by now (CategoryNotLastLevel); a new item gets CurrentQty 0,
+// the cost given and costAmount 0. An existing item gets only
 // its master columns: never its code, category, stock quantity, cost or stock
 // value. Throws DbError after rolling back.
 ItemSaveResult ItemSave(Connection& conn, const ItemRecord& item, bool newItem);

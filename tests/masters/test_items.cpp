@@ -1,6 +1,7 @@
 // Items as a user keeps them: the item card's code rule, limits and tax
 // items, a modify that leaves the stock the documents wrote, the refusals of
-// a duplicate code and of deleting a used item, the stock page, a code handed
+// a duplicate code, of a category another copy took away and of deleting a
+// used item, the stock page, a code handed
 // over into a card showing another item, and the item list with its count
 // line, totals and double click into the card.
 #include "masters/master_windows.h"
@@ -9,9 +10,11 @@
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "masters/item_card.h"
+#include "masters/item_category_records.h"
 #include "masters/item_list.h"
 #include "masters/item_records.h"
 #include "masters/item_warehouse_use.h"
+#include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/widgets/indextab.h"
 #include "support/test_book.h"
@@ -23,6 +26,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 class TestItems : public QObject {
@@ -37,6 +41,8 @@ private slots:
     void newItemTakesRuleLimitsAndCompanyTax();
     void modifyKeepsTheStockDocumentsWrote();
     void duplicateCodeIsRefused();
+    void newItemRefusedWhenAnotherCopyTookItsCategory_data();
+    void newItemRefusedWhenAnotherCopyTookItsCategory();
     void usedItemIsRefusedEverywhere();
     void unusedItemGoesWithItsPrices();
     void stockPageShowsWarehousesAndLatestReceipt();
@@ -214,6 +220,68 @@ void TestItems::duplicateCodeIsRefused() {
     QVERIFY(ui.Verify());
     QCOMPARE(Item(QStringLiteral("A107")), QStringLiteral("A107|A1|橙汁|个|13.0|13.0|20.0|1.0|5.0|2.0|10|Null|1"));
     QCOMPARE(w->txtna1->text(), QStringLiteral("另一种")); // the entry stays to be put right
+    // Leaving the code box after the refusal puts the category in front once.
+    drive::Focus(w->txtspec);
+    QCOMPARE(w->kvtitemid->Text(), QStringLiteral("A107"));
+    book_->CheckIntegrityAtEnd();
+}
+
+namespace {
+
+// What the other copy does to the category A1 between the card's choice and its save.
+using OtherCopy = std::function<void(Connection&)>;
+
+void DeleteCategory(Connection& c) {
+    QCOMPARE(DeleteItemCategory(c, QStringLiteral("A1")), CategoryDeleteCheck::Deletable);
+}
+
+void AddSubCategory(Connection& c) {
+    ItemCategoryEntry child;
+    child.code = QStringLiteral("A101");
+    child.parentCode = QStringLiteral("A1");
+    child.parentLevel = 2;
+    child.name = QStringLiteral("果汁");
+    QCOMPARE(SaveItemCategory(c, child), QString());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(OtherCopy)
+
+void TestItems::newItemRefusedWhenAnotherCopyTookItsCategory_data() {
+    QTest::addColumn<OtherCopy>("elsewhere");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("category deleted") << OtherCopy(DeleteCategory) << "数据已被其他用户删除！";
+    QTest::newRow("category given a sub-category")
+        << OtherCopy(AddSubCategory) << "数据已被其他用户修改，请重新打开后再修改！";
+}
+
+void TestItems::newItemRefusedWhenAnotherCopyTookItsCategory() {
+    QFETCH(OtherCopy, elsewhere);
+    QFETCH(QString, refusal);
+    UiScript ui;
+    auto* w = OpenCard();
+    drive::Type(w->txtna1, QStringLiteral("橙汁"));
+    drive::Type(w->kvtkind, QStringLiteral("饮料"));
+    drive::Type(w->txtUnit, QStringLiteral("瓶"));
+    QCOMPARE(ControlTag(w->kvtkind), QStringLiteral("A1"));
+    drive::Type(w->kvtitemid, QStringLiteral("07"));
+    {
+        Connection other;
+        other.Open(book_->Path());
+        elsewhere(other);
+    }
+    ui.ExpectMessage(refusal);
+    drive::Press(w, QStringLiteral("保存"));
+    QVERIFY(ui.Verify());
+    QCOMPARE(book_->Count(QStringLiteral("iItem")), 0);
+    // What was typed stays for the user to file on another category.
+    QVERIFY(w->IsNewItem());
+    QVERIFY(w->blnEditing);
+    QCOMPARE(w->txtna1->text(), QStringLiteral("橙汁"));
+    QCOMPARE(w->txtUnit->text(), QStringLiteral("瓶"));
+    QCOMPARE(w->kvtitemid->Text(), QStringLiteral("A107"));
+    QCOMPARE(w->lblCat->text(), QStringLiteral("饮料"));
     book_->CheckIntegrityAtEnd();
 }
 
