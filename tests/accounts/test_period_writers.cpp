@@ -27,6 +27,7 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 #include "stock_slips/slip_fixture.h"
+#include "vouchers/close_voucher_windows.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -266,18 +267,6 @@ const std::vector<Writer>& Writers() {
     };
     return writers;
 }
-
-// Closes the test's windows while its book and script are still there.
-struct CloseWindows {
-    UiScript& script;
-    ~CloseWindows() {
-        script.SetFailOnUnexpected(false);
-        for (QWidget* w : WindowRegistry::Loaded())
-            if (auto* v = qobject_cast<frmAVoucher*>(w)) v->blnEditPermit = false;
-        WindowRegistry::CloseAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
 
 frmAVoucher* ShowVoucherOne(int mode) {
     gMenuKey = QStringLiteral("aVoucher");

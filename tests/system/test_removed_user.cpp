@@ -25,6 +25,7 @@
 #include "support/window_driver.h"
 #include "system/frm_m_user_set.h"
 #include "system/system_records.h"
+#include "vouchers/close_voucher_windows.h"
 
 #include <QCheckBox>
 #include <QtTest>
@@ -130,18 +131,6 @@ struct AdminCopy {
             script.ExpectMessage(QStringLiteral("确定要删除吗?"), ui::vbOK);
             drive::Press(&w, QStringLiteral("删除"));
         });
-    }
-};
-
-// Closes the test's windows while its book and script are still there.
-struct CloseWindows {
-    UiScript& script;
-    ~CloseWindows() {
-        script.SetFailOnUnexpected(false);
-        for (QWidget* w : WindowRegistry::Loaded())
-            if (auto* v = qobject_cast<frmAVoucher*>(w)) v->blnEditPermit = false;
-        WindowRegistry::CloseAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

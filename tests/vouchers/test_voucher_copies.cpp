@@ -23,6 +23,7 @@
 #include "support/reconciliation_check.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
+#include "vouchers/close_voucher_windows.h"
 
 #include <QCheckBox>
 #include <QtTest>
@@ -125,18 +126,6 @@ public:
     int Message(const ui::MessageRequest& request) override {
         if (act && request.text.contains(at)) std::exchange(act, {})();
         return UiScript::Message(request);
-    }
-};
-
-// Closes the test's windows while its book and script are still there.
-struct CloseWindows {
-    UiScript& script;
-    ~CloseWindows() {
-        script.SetFailOnUnexpected(false);
-        for (QWidget* w : WindowRegistry::Loaded())
-            if (auto* v = qobject_cast<frmAVoucher*>(w)) v->blnEditPermit = false;
-        WindowRegistry::CloseAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

@@ -29,6 +29,7 @@
 #include "support/reconciliation_check.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
+#include "vouchers/close_voucher_windows.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -75,20 +76,6 @@ frmAVoucher* OpenVoucher(int mode = 1) {
     drive::Show(v);
     return v;
 }
-
-// Closes the test's windows while its book and script are still there,
-// whatever the windows would still ask.
-struct CloseWindows {
-    UiScript& script;
-    ~CloseWindows() {
-        script.SetFailOnUnexpected(false);
-        // An entry still being typed is dropped without the closing question.
-        for (QWidget* w : WindowRegistry::Loaded())
-            if (auto* v = qobject_cast<frmAVoucher*>(w)) v->blnEditPermit = false;
-        WindowRegistry::CloseAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
 
 } // namespace
 
