@@ -22,28 +22,13 @@
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
+#include "newbook/wizard_book.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
 namespace {
-
-// A trading company made as the wizard makes it: integrated, code structure
-// 422, started in March 2026 and not started yet; gConn is on it.
-void NewCompany(TestBook& tb) {
-    QFile::copy(TestBook::ShippedFolder() + QStringLiteral("/Data.dat"), tb.Folder() + QStringLiteral("/Data.dat"));
-    QFile::setPermissions(tb.Folder() + QStringLiteral("/Data.dat"), QFile::ReadOwner | QFile::WriteOwner);
-    NewBookInput in;
-    in.company = QStringLiteral("江南商贸有限公司");
-    in.callingName = QStringLiteral("商品流通");
-    in.callingCode = QStringLiteral("1");
-    in.taxType = QStringLiteral("一般纳税人");
-    in.startYear = 2026;
-    in.startMonth = 3;
-    in.bookName = QStringLiteral("江南");
-    LoginNewBook(CreateBookFile(*gSysConn, tb.Folder(), in), in.adminName);
-}
 
 // The other copy of the program starts the book.
 void StartInAnotherCopy() {
@@ -129,7 +114,7 @@ private slots:
 // with its own account, empty.
 void PartnerOpeningsTest::newCardsTypedBeforeAnotherCopyStarts() {
     TestBook tb;
-    NewCompany(tb);
+    MakeWizardBook(tb, 2026, 3);
     UiScript ui;
     frmSCustomer* customer = CustomerCard();
     frmPSupplier* supplier = SupplierCard();
@@ -180,7 +165,7 @@ void PartnerOpeningsTest::newCardsTypedBeforeAnotherCopyStarts() {
 // everywhere; opened again, the cards save their other changes.
 void PartnerOpeningsTest::openingsChangedBeforeAnotherCopyStarts() {
     TestBook tb;
-    NewCompany(tb);
+    MakeWizardBook(tb, 2026, 3);
     UiScript ui;
     frmSCustomer* customer = CustomerCard();
     frmPSupplier* supplier = SupplierCard();
@@ -244,7 +229,7 @@ void PartnerOpeningsTest::openingsChangedBeforeAnotherCopyStarts() {
 // written, the card is not kept either, and says why.
 void PartnerOpeningsTest::cardWhoseAccountFailsIsNotSaved() {
     TestBook tb;
-    NewCompany(tb);
+    MakeWizardBook(tb, 2026, 3);
     UiScript ui;
     gConn->Execute(QStringLiteral("create trigger refuse_account before insert on aMyAccList "
                                   "begin select raise(abort, '科目写入失败'); end"));

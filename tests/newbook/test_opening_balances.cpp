@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "support/test_book.h"
+#include "newbook/wizard_book.h"
 
 #include <QtTest>
 
@@ -30,19 +31,7 @@ const QString C = QStringLiteral("贷");
 
 // A made book (start month as given) with a small chart under cash and receivables.
 QString MakeBook(TestBook& tb, int startMonth) {
-    QFile::copy(TestBook::ShippedFolder() + QStringLiteral("/Data.dat"), tb.Folder() + QStringLiteral("/Data.dat"));
-    QFile::setPermissions(tb.Folder() + QStringLiteral("/Data.dat"), QFile::ReadOwner | QFile::WriteOwner);
-    NewBookInput in;
-    in.company = QStringLiteral("测试公司");
-    in.callingName = QStringLiteral("商品流通");
-    in.callingCode = QStringLiteral("1");
-    in.taxType = QStringLiteral("一般纳税人");
-    in.startYear = 2008;
-    in.startMonth = startMonth;
-    in.bookName = QStringLiteral("期初");
-    const QString path = CreateBookFile(*gSysConn, tb.Folder(), in);
-    LoginNewBook(path, in.adminName);
-    return path;
+    return MakeWizardBook(tb, 2008, startMonth, QStringLiteral("测试公司"), QStringLiteral("期初"));
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
+#include "newbook/wizard_book.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -153,17 +154,7 @@ void TestOpeningStock::openingStockOfANewCompanyWithoutStaff() {
 // nothing of it is written and the slip keeps what was typed.
 void TestOpeningStock::openingStockAfterAnotherCopyStartedTheBook() {
     TestBook tb;
-    QFile::copy(TestBook::ShippedFolder() + QStringLiteral("/Data.dat"), tb.Folder() + QStringLiteral("/Data.dat"));
-    QFile::setPermissions(tb.Folder() + QStringLiteral("/Data.dat"), QFile::ReadOwner | QFile::WriteOwner);
-    NewBookInput in;
-    in.company = QStringLiteral("江南商贸有限公司");
-    in.callingName = QStringLiteral("商品流通");
-    in.callingCode = QStringLiteral("1");
-    in.taxType = QStringLiteral("一般纳税人");
-    in.startYear = 2026;
-    in.startMonth = 11;
-    in.bookName = QStringLiteral("江南");
-    LoginNewBook(CreateBookFile(*gSysConn, tb.Folder(), in), in.adminName);
+    MakeWizardBook(tb, 2026, 11);
     rt::SetToday(QDateTime(QDate(2026, 11, 2), QTime(9, 0)));
     // The slip still holds what was typed: it goes without its closing question.
     const auto restore = qScopeGuard([] {
