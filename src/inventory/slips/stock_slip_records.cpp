@@ -1,5 +1,6 @@
 #include "inventory/slips/stock_slip_records.h"
 
+#include "common/error_text.h"
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
 #include "accounting/stock_ledger.h"
@@ -33,9 +34,7 @@ SlipSaveResult refuse(const QString& message, SlipField focus) {
     return r;
 }
 
-QString failureText(const DbError& e) {
-    return QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") + QString::number(e.number);
-}
+QString failureText(const DbError& e) { return ErrorDescriptionText(e); }
 
 // Quantities of the rows from the first down to the row before the first one
 // without an item: what the window counts as "something to save".
@@ -119,7 +118,15 @@ SlipSaveResult slipSaved(const StockSlip& slip, double total) {
 
 } // namespace
 
-QString ProposeSlipNumber(Connection& conn) { return DrawMovementNumber(conn); }
+QString ProposeSlipNumber(Connection& conn) {
+    try {
+        return DrawMovementNumber(conn);
+    } catch (const DbError& e) {
+        // No number left for today: the box stays empty, and the save says why.
+        if (!e.ByBook()) throw;
+        return QString();
+    }
+}
 
 QString DuplicateReplacement(Connection& conn, bool* hasRule) {
     const MovementRule rule = ReadMovementRule(conn);
@@ -304,6 +311,13 @@ SlipSaveResult CheckStockOutSlip(const StockSlip& slip, bool integrated) {
 }
 
 SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrated) {
+    // A slip begun when the day's movement numbers were used up has none:
+    // the clerk is told that, not that a field is empty.
+    if (IsBlank(slip.number)) try {
+            DrawMovementNumber(conn);
+        } catch (const DbError& e) {
+            return refuse(failureText(e), SlipField::Number);
+        }
     SlipSaveResult r = CheckStockOutSlip(slip, integrated);
     if (!r.saved) return r;
     r = SlipSaveResult();
