@@ -34,8 +34,6 @@ SlipSaveResult refuse(const QString& message, SlipField focus) {
     return r;
 }
 
-QString failureText(const DbError& e) { return ErrorDescriptionText(e); }
-
 // Quantities of the rows from the first down to the row before the first one
 // without an item: what the window counts as "something to save".
 template <typename T>
@@ -281,7 +279,7 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
         }
         tx.Commit();
     } catch (const DbError& e) {
-        return refuse(failureText(e), SlipField::None);
+        return refuse(ErrorDescriptionText(e), SlipField::None);
     }
     return slipSaved(slip, total);
 }
@@ -310,15 +308,19 @@ SlipSaveResult CheckStockOutSlip(const StockSlip& slip, bool integrated) {
     return ok;
 }
 
-SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrated) {
-    // A slip begun when the day's movement numbers were used up has none:
-    // the clerk is told that, not that a field is empty.
-    if (IsBlank(slip.number)) try {
+SlipSaveResult CheckStockOutSlip(Connection& conn, const StockSlip& slip, bool integrated) {
+    if (IsBlank(slip.number)) {
+        try {
             DrawMovementNumber(conn);
         } catch (const DbError& e) {
-            return refuse(failureText(e), SlipField::Number);
+            return refuse(ErrorDescriptionText(e), SlipField::Number);
         }
-    SlipSaveResult r = CheckStockOutSlip(slip, integrated);
+    }
+    return CheckStockOutSlip(slip, integrated);
+}
+
+SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrated) {
+    SlipSaveResult r = CheckStockOutSlip(conn, slip, integrated);
     if (!r.saved) return r;
     r = SlipSaveResult();
     slip.number = TrimSpaces(slip.number);
@@ -394,7 +396,7 @@ SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrate
         if (!refused.isEmpty()) return refuse(refused, SlipField::None);
         tx.Commit();
     } catch (const DbError& e) {
-        return refuse(failureText(e), SlipField::None);
+        return refuse(ErrorDescriptionText(e), SlipField::None);
     }
     return slipSaved(slip, total);
 }
