@@ -2,10 +2,10 @@
 // The ways the program words a database error to the user. Windows that
 // report a failed read or save use these, so the texts stay the same
 // everywhere. A refusal of the book itself (DbError::ByBook: the user
-// removed, the book busy, its file replaced, moved or damaged, the period
-// closed by another copy, the day's numbers used up) is decided here once:
-// it is shown as it stands, never under an error number or a window's own
-// message.
+// removed, the book busy, its file replaced, moved or damaged, the day's
+// numbers used up) is decided here once: it is shown as it stands, never
+// under an error number or a window's own message. (A period closed by
+// another copy is no error: the writers refuse with its text.)
 #include "platform/db/db_error.h"
 
 #include <QString>

@@ -20,9 +20,9 @@ struct DbError : std::exception {
     // SQL, a missing row), which each window words in its own way. Book: the
     // book, whatever the work was: its user was removed, another program
     // holds it, its file was replaced, moved, damaged or cannot be written,
-    // another copy closed the period, the day's document numbers are used
-    // up. Its description then says all the user needs, and every window
-    // shows it as it stands (common/error_text.h).
+    // the day's document numbers are used up. Its description then says all
+    // the user needs, and every window shows it as it stands
+    // (common/error_text.h).
     enum class Cause { Statement, Book };
     Cause cause = Cause::Statement;
 
