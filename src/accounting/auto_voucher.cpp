@@ -7,6 +7,7 @@
 #include "accounting/voucher_lines.h"
 #include "accounting/voucher_numbers.h"
 #include "common/book_settings.h"
+#include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/money.h"
@@ -334,13 +335,11 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
         ShowPostingMessage(QString::fromUtf8(text));
         return false;
     };
-    const auto report = [&](int number, const QString& description, const QString& logText) {
+    const auto report = [&](const DbError& e, const QString& logText) {
         // The voucher's own work is undone and the user learns why, and so
         // does the work log, whose row outlasts the save refused with it.
         tx.reset();
-        const QString text =
-            QStringLiteral("错误号: ") + QString::number(number) + QStringLiteral("  错误描述: ") + description;
-        ShowPostingMessage(text);
+        ShowPostingMessage(ErrorNumberText(e));
         LogPostingFailure(conn, QStringLiteral("自动转账凭证 %1 %2").arg(code, BindText(docNo)), logText);
         return false;
     };
@@ -517,10 +516,10 @@ bool MakeAutoVoucher(Connection& conn, const PostingDocument& document) {
         tx.reset();
         return true;
     } catch (const DbError& e) {
-        return report(e.number, e.description, e.WithContext(QStringLiteral("单据 ") + BindText(docNo)).LogText());
+        return report(e, e.WithContext(QStringLiteral("单据 ") + BindText(docNo)).LogText());
     } catch (const std::exception& e) {
-        const QString description = QString::fromUtf8(e.what());
-        return report(DbError::kFail, description, QString::number(DbError::kFail) + u' ' + description);
+        const DbError failure(DbError::kFail, QString::fromUtf8(e.what()));
+        return report(failure, failure.LogText());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/field_value.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "common/text_procs.h"
 #include "platform/db/kept_reads.h"
 #include "platform/os/ui.h"
@@ -30,11 +31,14 @@ Recordset NumberRule(Connection& conn, const QString& sysId) {
     });
 }
 
-QString RuleNumber(Connection& conn, const Recordset& rule, const QString& table, const QString& keyColumn) {
+QString RuleNumber(Connection& conn, const Recordset& rule, const QString& table, const QString& keyColumn,
+                   const QString& document) {
     const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
-    if (FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool())
-        return NextDateNumber(conn, table, keyColumn, prefix);
-    return prefix + FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString();
+    if (!FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool())
+        return prefix + FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString();
+    const QString number = NextDateNumber(conn, table, keyColumn, prefix);
+    if (number.isEmpty() && !document.isEmpty()) throw NumbersUsedUpRefusal(document);
+    return number;
 }
 
 QString NextDateNumber(Connection& conn, const QString& table, const QString& keyColumn, const QString& prefix) {
@@ -53,18 +57,16 @@ QString NextDateNumber(Connection& conn, const QString& table, const QString& ke
     const QString maxNo = rs.IsEOF() ? QString() : TrimSpaces(FieldValue(rs.Fields(0)).toString());
     if (maxNo.isEmpty()) return head + QStringLiteral("001");
     const qint64 next = leadingNumber(maxNo.right(3)) + 1;
-    if (next > 999) {
-        ui::MsgBox(
-            QStringLiteral("今天以“%1”开头的单据编号已用完（每天最多999个），请修改编号规则的前缀！").arg(prefix),
-            ui::vbInformation);
-        return QString();
-    }
+    // No message here: the caller may be inside its save's transaction.
+    if (next > 999) return QString();
     return maxNo.left(maxNo.length() - 3) + QString::number(next).rightJustified(3, QLatin1Char('0'));
 }
 
 QString NextDateNumber(const QString& table, const QString& keyColumn, const QString& prefix) {
     return NextDateNumber(*gConn, table, keyColumn, prefix);
 }
+
+DbError NumbersUsedUpRefusal(const QString& document) { return DbError::BookRefusal(msg::NumbersUsedUp(document)); }
 
 void UpdateAutoNumber(Connection& conn, const QString& sysId, const QString& table, const QString& keyColumn) {
     if (!isIdentifier(table) || !isIdentifier(keyColumn)) return;

@@ -88,6 +88,6 @@ void RefuseWritesOfRemovedUser(Connection& book) {
         const QString user = TrimSpaces(gUserName);
         const bool found = onFile->Get(
             conn, user, [&] { return conn.Exists(QStringLiteral("select 1 from gUser where UserName=?"), {user}); });
-        if (!found) throw DbError(DbError::kFail, msg::UserRemoved());
+        if (!found) throw DbError::BookRefusal(msg::UserRemoved());
     });
 }

@@ -17,4 +17,6 @@ QString DeletedByOther() { return QStringLiteral("数据已被其他用户删除
 QString BookStarted() { return QStringLiteral("账套已经启用,期初数据不可以修改。"); }
 QString NoRight() { return QStringLiteral("此用户没有权限"); }
 QString UserRemoved() { return QStringLiteral("当前操作员已被删除，不能保存数据！请重新登录。"); }
+QString NumbersUsedUp(const QString& document) { return QStringLiteral("%1的编号已经用完,无法保存!").arg(document); }
+QString MovementNumbersUsedUp() { return NumbersUsedUp(QStringLiteral("出入库单")); }
 } // namespace msg

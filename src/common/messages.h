@@ -19,6 +19,12 @@ QString DeletedByOther(); // "数据已被其他用户删除！"
 QString NoRight();
 // A write by a logged-in user the administrator has deleted meanwhile.
 QString UserRemoved(); // "当前操作员已被删除，不能保存数据！请重新登录。"
+// A document whose numbering rule, in date mode, has no serial of today
+// left (a day has 999): "<document>的编号已经用完,无法保存!".
+QString NumbersUsedUp(const QString& document);
+// That of the stock movements (the rule "DAInOutNo"), whichever document
+// writes one: "出入库单的编号已经用完,无法保存!".
+QString MovementNumbersUsedUp();
 // An amount beyond the book's range (common/amount_range.h):
 // "金额超出范围，不能大于99,999,999,999.99！"
 QString AmountOutOfRange();

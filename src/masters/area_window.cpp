@@ -1,5 +1,6 @@
 #include "masters/area_window.h"
 
+#include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -121,7 +122,7 @@ void frmMArea::AreaListLoad() {
             for (const QStringList& city : byProvince.value(cells[0])) write(row++, city, 1);
         }
     } catch (const DbError& e) {
-        Info(DbErrorText(e.number, e.description));
+        Info(ErrorNumberText(e));
     }
     AreaGridHeader();
     vsFGArea->SetRedraw(true);
@@ -178,7 +179,7 @@ void frmMArea::SuperAreaValidate() {
             SetControlTag(kvtSuperArea, QString::number(FieldValue(rs.Fields(2)).toInt() + 1));
         }
     } catch (const DbError& e) {
-        Info(DbErrorText(e.number, e.description));
+        Info(ErrorNumberText(e));
     }
 }
 
@@ -226,7 +227,7 @@ bool frmMArea::ShowArea(const QString& code) {
         kvtAreaID->SetEnabled(false);
         return true;
     } catch (const DbError& e) {
-        Info(DbErrorText(e.number, e.description));
+        Info(ErrorNumberText(e));
     }
     return false;
 }
@@ -281,7 +282,7 @@ bool frmMArea::AreaSave() {
         }
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
-        Info(DbErrorText(e.number, e.description));
+        Info(ErrorNumberText(e));
         return false;
     }
     AreaClear();
@@ -302,7 +303,7 @@ void frmMArea::AreaDelete() {
         frmPrompt::pubShowMe(QStringLiteral("正在删除记录......"), true, false, 0);
         DeleteAreaRecord(*gConn, kvtAreaID->Text());
     } catch (const DbError& e) {
-        Info(DbErrorText(e.number, e.description));
+        Info(ErrorNumberText(e));
         return;
     }
     AreaClear();

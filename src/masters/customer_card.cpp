@@ -1,5 +1,6 @@
 #include "masters/customer_card.h"
 
+#include "common/error_text.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
@@ -244,7 +245,7 @@ void frmSCustomer::Load() {
     lblRecAccVisible->setVisible(gIsCombine);
 }
 
-void frmSCustomer::ShowDbError(const DbError& e) { Info(DbErrorText(e.number, e.description)); }
+void frmSCustomer::ShowDbError(const DbError& e) { Info(ErrorNumberText(e)); }
 
 bool frmSCustomer::Pick(const QString& sql) { return PickFromList(this, sql); }
 

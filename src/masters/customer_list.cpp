@@ -1,5 +1,6 @@
 #include "masters/customer_list.h"
 
+#include "common/error_text.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -107,7 +108,7 @@ void frmSCustomerList::LoadCustomerList() {
         vsF1->SetRedraw(false);
         vsF1->SetDataSource(rs);
     } catch (const DbError& e) {
-        Info(DbErrorText(e.number, e.description));
+        Info(ErrorNumberText(e));
     }
     vsF1->SetRowHeight(-1, 270);
     const int widths[] = {600, 2300, 1600, 700, 1150, 900};

@@ -1,5 +1,6 @@
 #include "masters/partner_accounts.h"
 
+#include "common/error_text.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
@@ -228,7 +229,7 @@ void AddPartnerAccount(Connection& conn, const QString& partnerCode, const QStri
         result = WritePartnerAccount(conn, partnerCode, partnerName, customer, openingBal);
     } catch (const DbError& e) {
         ClosePrompt();
-        Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description);
+        Info(ErrorNumberText(e));
         return;
     }
     TellPartnerAccountResult(result, customer);

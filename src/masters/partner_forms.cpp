@@ -1,5 +1,6 @@
 #include "masters/partner_forms.h"
 
+#include "common/error_text.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -180,10 +181,6 @@ int RefuseCharKey(int keyAscii) { return DbAccess::FilterCharKey(keyAscii, kRefu
 
 void Info(const QString& text) { ui::MsgBox(text, ui::vbInformation, QString::fromUtf8(ui::kDefaultTitle)); }
 
-QString DbErrorText(int number, const QString& description) {
-    return QStringLiteral("错误号: ") + QString::number(number) + QStringLiteral("  错误描述: ") + description;
-}
-
 double ShownAmount(const QString& text) {
     QString t = text;
     t.remove(u'￥').remove(u',').remove(u' ');
@@ -287,16 +284,14 @@ bool DeleteMayGo(bool editing, const QString& beginBalText, const QString& accId
             return false;
         }
     } catch (const DbError& e) {
-        Info(DbErrorText(e.number, e.description));
+        Info(ErrorNumberText(e));
         return false;
     }
     return ui::MsgBox(msg::ConfirmDelete(), int(ui::vbOKCancel) | int(ui::vbInformation), confirmTitle) == ui::vbOK;
 }
 
 QString DeleteFailedText(const DbError& error, const QString& inUse) {
-    if (error.number == DbError::kFail) return inUse;
-    return QStringLiteral("错误描述：") + error.description + QStringLiteral("错误号码：") +
-           QString::number(error.number);
+    return FailureText(error, error.number == DbError::kFail ? inUse : ErrorDescriptionText(error));
 }
 
 } // namespace partner

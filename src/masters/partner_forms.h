@@ -70,8 +70,6 @@ extern const QString kRefusedChars;
 int RefuseCharKey(int keyAscii);
 
 void Info(const QString& text);
-// "错误号: " number "  错误描述: " text.
-QString DbErrorText(int number, const QString& description);
 
 // A shown amount ("￥-1,234.50", "12.5", "") read back as a number with two
 // decimals; anything that is no number counts as 0.

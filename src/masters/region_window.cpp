@@ -1,5 +1,6 @@
 #include "masters/region_window.h"
 
+#include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -108,7 +109,7 @@ void frmSRegion::RegionListLoad() {
             vsFGRegion->SetRowOutlineLevel(n, FieldValue(rs.Fields(6)).toInt() - 1);
         }
     } catch (const DbError& e) {
-        Info(DbErrorText(e.number, e.description));
+        Info(ErrorNumberText(e));
     }
 }
 
@@ -128,7 +129,7 @@ void frmSRegion::RegionSetState(const QString& stateWord) {
         try {
             children = RegionChildCount(*gConn, kvtRegionID->Text());
         } catch (const DbError& e) {
-            Info(DbErrorText(e.number, e.description));
+            Info(ErrorNumberText(e));
         }
         if (children == 0) chkRegion->setEnabled(true);
     } else {
@@ -174,7 +175,7 @@ void frmSRegion::SuperValidate() {
         if (!kvtRegionID->Text().isEmpty())
             kvtRegionID->SetText(RegionCode(kvtRegionID->Text(), kvtSuperRegion->Text()));
     } catch (const DbError& e) {
-        Info(DbErrorText(e.number, e.description));
+        Info(ErrorNumberText(e));
     }
 }
 
@@ -211,7 +212,7 @@ bool frmSRegion::ShowRegion(const QString& code) {
         RegionSetState(QStringLiteral("锁定"));
         return true;
     } catch (const DbError& e) {
-        Info(DbErrorText(e.number, e.description));
+        Info(ErrorNumberText(e));
     }
     return false;
 }
@@ -265,7 +266,7 @@ bool frmSRegion::RegionSave() {
         }
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QStringLiteral("正在保存记录......"), false, false, 0);
-        Info(DbErrorText(e.number, e.description));
+        Info(ErrorNumberText(e));
         return false;
     }
     RegionClear();
@@ -282,7 +283,7 @@ void frmSRegion::RegionDelete() {
         frmPrompt::pubShowMe(QStringLiteral("正在删除记录......"), true, false, 0);
         DeleteRegionRecord(*gConn, kvtRegionID->Text());
     } catch (const DbError& e) {
-        Info(DbErrorText(e.number, e.description));
+        Info(ErrorNumberText(e));
         return;
     }
     RegionClear();

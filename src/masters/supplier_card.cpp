@@ -1,5 +1,6 @@
 #include "masters/supplier_card.h"
 
+#include "common/error_text.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
@@ -180,7 +181,7 @@ void frmPSupplier::BuildControls() {
     });
 }
 
-void frmPSupplier::ShowDbError(const DbError& e) { Info(DbErrorText(e.number, e.description)); }
+void frmPSupplier::ShowDbError(const DbError& e) { Info(ErrorNumberText(e)); }
 
 bool frmPSupplier::Pick(const QString& sql) { return PickFromList(this, sql); }
 
@@ -534,7 +535,8 @@ bool frmPSupplier::SaveSupplier() {
         }
     } catch (const DbError& e) {
         ClosePrompt();
-        Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述： ") + e.description);
+        Info(FailureText(e, QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述： ") +
+                                e.description));
         return false;
     }
     // The supplier is saved; a refusal of its own account is told now.

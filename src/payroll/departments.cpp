@@ -1,5 +1,6 @@
 #include "payroll/departments.h"
 
+#include "common/error_text.h"
 #include "common/kit/edit_state.h"
 #include "common/text_procs.h"
 #include "platform/db/connection.h"
@@ -139,8 +140,9 @@ DeptSaveResult DeptSave(Connection& conn, DeptCard& card) {
     // another copy may have deleted it, or made it a department of
     // employees, since it was picked.
     const bool newSuperior =
-        card.isNew || rt::ToText(conn.Scalar(QStringLiteral("SELECT SuperDeptID FROM gDept WHERE DeptID=?"), {code}))
-                              .trimmed() != superId;
+        card.isNew ||
+        rt::ToText(conn.Scalar(QStringLiteral("SELECT SuperDeptID FROM gDept WHERE DeptID=?"), {code})).trimmed() !=
+            superId;
     if (!superId.isEmpty() && newSuperior &&
         !conn.Exists(QStringLiteral("SELECT 1 FROM gDept WHERE DeptID=? AND ifnull(LowestDept,0)=0"), {superId}))
         return Failed(QStringLiteral("上级部门“%1”不存在或已是基层部门,不能保存!").arg(superId));
@@ -176,7 +178,7 @@ DeptSaveResult DeptSave(Connection& conn, DeptCard& card) {
         // A unique index refusing the row is a duplicate too.
         if (e.description.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive))
             return Failed(QStringLiteral("已有此部门，保存失败。"));
-        return Failed(QStringLiteral("保存失败。"));
+        return Failed(FailureText(e, QStringLiteral("保存失败。")));
     }
     r.saved = true;
     return r;

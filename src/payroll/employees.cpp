@@ -137,8 +137,8 @@ QString EmployeeDelete(Connection& conn, const QString& code) {
         conn.Execute(QStringLiteral("DELETE FROM gEmployee WHERE EmpID=?"), {c});
         tx.Commit();
     } catch (const DbError& err) {
-        if (err.number == DbError::kFail) return QStringLiteral("员工已经使用,不能删除!");
-        return ErrorDescriptionText(err);
+        return FailureText(err, err.number == DbError::kFail ? QStringLiteral("员工已经使用,不能删除!")
+                                                             : ErrorDescriptionText(err));
     }
     return QString();
 }

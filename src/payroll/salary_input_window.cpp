@@ -318,8 +318,7 @@ void frmHSalaryInput::SalaryDelete() {
     try {
         refusal = SalarySheetDelete(*gConn, key, asLoaded ? &loaded_ : nullptr);
     } catch (const DbError& e) {
-        P::Info(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") +
-                QString::number(e.number));
+        P::Info(ErrorDescriptionText(e));
         return;
     }
     if (!refusal.isEmpty()) {

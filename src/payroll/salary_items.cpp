@@ -228,8 +228,8 @@ QString SalaryItemDelete(Connection& conn, const QString& code, const QString& n
         conn.Execute(QStringLiteral("DELETE FROM hSalaryItems WHERE SalaryItemID=?"), {c});
         tx.Commit();
     } catch (const DbError& err) {
-        if (err.number == DbError::kFail) return QStringLiteral("工资项已经使用,不能删除!");
-        return ErrorDescriptionText(err);
+        return FailureText(err, err.number == DbError::kFail ? QStringLiteral("工资项已经使用,不能删除!")
+                                                             : ErrorDescriptionText(err));
     }
     return QString();
 }

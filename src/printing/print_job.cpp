@@ -1,5 +1,6 @@
 #include "printing/print_job.h"
 
+#include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
@@ -56,7 +57,12 @@ void ShowPrintError(int number, const QString& description) {
                ui::vbInformation);
 }
 
-void ShowPrintError(const DbError& e) { ShowPrintError(e.number, e.description); }
+void ShowPrintError(const DbError& e) {
+    if (e.ByBook())
+        ui::MsgBox(e.description, ui::vbInformation);
+    else
+        ShowPrintError(e.number, e.description);
+}
 
 void InstallPrintFonts() {
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));

@@ -2,11 +2,13 @@
 
 #include "common/kit/control_geometry.h"
 #include "common/book_settings.h"
+#include "common/error_text.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_style.h"
 #include "common/kit/module_colors.h"
 #include "common/kit/res_pictures.h"
 #include "common/login_state.h"
+#include "common/messages.h"
 #include "common/schema_upgrade.h"
 #include "common/text_procs.h"
 #include "common/user_rights.h"
@@ -115,12 +117,11 @@ std::function<void()>& EndProgramHandler() {
     return handler;
 }
 
-void ShowLoginDbError(int number, const QString& description, bool bookLevel) {
-    if (bookLevel && (number == DbError::kFail || number == DbError::kSyntax)) {
-        Info(QStringLiteral("无效账套！"));
-        return;
-    }
-    Info(QStringLiteral("错误描述：") + description + QStringLiteral("错误号码：") + QString::number(number));
+void ShowLoginDbError(const DbError& e, bool bookLevel) {
+    if (bookLevel && (e.number == DbError::kFail || e.number == DbError::kSyntax))
+        Info(FailureText(e, QStringLiteral("无效账套！")));
+    else
+        Info(ErrorDescriptionText(e));
 }
 
 // ---- frmLogin ---------------------------------------------------------------
@@ -242,7 +243,7 @@ void frmLogin::kvbOk_Click() {
     try {
         group = FindLoginUser(*conn, user, txtPassword->text());
     } catch (const DbError& e) {
-        ShowLoginDbError(e.number, e.description, true);
+        ShowLoginDbError(e, true);
         kvtBookName->setFocus();
         return;
     }
@@ -288,7 +289,7 @@ void frmLogin::kvbOk_Click() {
                 main->ShowBookNotStarted();
         }
     } catch (const DbError& e) {
-        ShowLoginDbError(e.number, e.description, true);
+        ShowLoginDbError(e, true);
     }
     if (!readOnly.isEmpty()) Info(readOnly);
 }
@@ -350,7 +351,7 @@ void frmMChgUser::kvbOk_Click() {
             main->DrawMenu();
         }
     } catch (const DbError& e) {
-        ShowLoginDbError(e.number, e.description, false);
+        ShowLoginDbError(e, false);
     }
 }
 
@@ -403,11 +404,14 @@ void frmMChgPW::kvbOk_Click() {
         if (gConn && !gConn->IsOpen()) gConn->Open(gBookPath);
         if (!gConn) return;
         Transaction tx(*gConn);
-        gConn->Execute(QStringLiteral("Update gUser set [PassWord]=? where [UserName]=?"),
-                       {txtPassword->text(), TrimSpaces(gUserName)});
+        // No row to change: the administrator has deleted this user since
+        // the login, and the password of no one was set.
+        if (gConn->Execute(QStringLiteral("Update gUser set [PassWord]=? where [UserName]=?"),
+                           {txtPassword->text(), TrimSpaces(gUserName)}) == 0)
+            throw DbError::BookRefusal(msg::UserRemoved());
         tx.Commit();
         accept();
     } catch (const DbError& e) {
-        ShowLoginDbError(e.number, e.description, false);
+        ShowLoginDbError(e, false);
     }
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <functional>
 
+struct DbError;
+
 class QLabel;
 class QLineEdit;
 class kvButton;
@@ -69,5 +71,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// The messages of a database failure in the login windows.
-void ShowLoginDbError(int number, const QString& description, bool bookLevel);
+// The messages of a database failure in the login windows. A failure of the
+// book's own (busy, damaged, moved) is told as it stands.
+void ShowLoginDbError(const DbError& e, bool bookLevel);

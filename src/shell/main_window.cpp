@@ -565,7 +565,7 @@ void frmMain::InitMain(bool isDefault) {
     QScreen* screen = QGuiApplication::primaryScreen();
     const int screenTwips = twips::FromPixels(screen ? screen->geometry().width() : width());
     geom::SetWidth(StatusBarMain, screenTwips);
-    StatusBarMain->SetPanelText(1, QStringLiteral("用户名：") + gUserName);
+    ShowLoggedInUser();
     const int each = int(float(screenTwips) / 6.0f);
     for (int i = 1; i <= 6; ++i) StatusBarMain->SetPanelWidth(i, each);
 }
@@ -703,6 +703,7 @@ void frmMain::DrawMenu() {
 }
 
 void frmMain::ShowStartedBook() {
+    ShowLoggedInUser();
     MenuVisible(true);
     mnuUser();
     setMainSystemSpecialMenu(TrimSpaces(gUserGroup) == kAdminGroup);
@@ -714,7 +715,10 @@ void frmMain::ShowStartedBook() {
     LayoutMain();
 }
 
+void frmMain::ShowLoggedInUser() { StatusBarMain->SetPanelText(1, QStringLiteral("用户名：") + gUserName); }
+
 void frmMain::ShowBookNotStarted() {
+    ShowLoggedInUser();
     setInitialMenu();
     LoadTitle();
     picTitle->show();
@@ -805,8 +809,8 @@ void frmMain::OpenMenuKey(const QString& menuKey) {
         try {
             if (!gConn) gConn = std::make_shared<Connection>();
             gConn->Open(gBookPath);
-        } catch (const DbError&) {
-            Info(QStringLiteral("账套文件有误！"));
+        } catch (const DbError& e) {
+            Info(FailureText(e, QStringLiteral("账套文件有误！")));
             return;
         }
     }

@@ -95,6 +95,10 @@ public:
     // The whole sequence of a login into a started book, and into one not started.
     void ShowStartedBook();
     void ShowBookNotStarted();
+    // The status bar's first panel names the logged-in user: every login (the
+    // login window, the sample book, the new-book wizard, the change of user)
+    // goes through it.
+    void ShowLoggedInUser();
     // The tree layout: module pictures hidden, bottom bar 330 twips.
     void SwitchToTreeLayout();
 

@@ -152,7 +152,7 @@ bool OpenSampleBook(QString* readOnlyNotice) {
         gCurPeriod = LoadCurrentPeriod();
         if (main) main->ShowStartedBook();
     } catch (const DbError& e) {
-        ShowLoginDbError(e.number, e.description, true);
+        ShowLoginDbError(e, true);
         return false;
     }
     if (readOnlyNotice)

@@ -198,7 +198,7 @@ bool frmMTax1::TaxItemSave() {
     item.bureau = kvtTaxBureau->Text();
     item.accId = kvtAcc->Text();
     item.note = txtNote->text();
-    QString error;
+    DbError error;
     if (newItem_) loaded_.Forget(); // a new item has nothing stored to compare
     TaxSaveResult result = TaxSaveResult::Failed;
     QString stale;
@@ -209,7 +209,7 @@ bool frmMTax1::TaxItemSave() {
             return result == TaxSaveResult::Saved;
         });
     } catch (const DbError& e) {
-        error = e.description;
+        error = e;
     }
     if (!stale.isEmpty()) {
         SysInfo(stale);
@@ -225,7 +225,7 @@ bool frmMTax1::TaxItemSave() {
             kvtTaxCode->setFocus();
             return false;
         case TaxSaveResult::InUse: SysInfo(QStringLiteral("此税目已经在业务中使用，不可以修改")); return false;
-        default: SysInfo(QStringLiteral("保存失败。")); return false;
+        default: SysInfo(FailureText(error, QStringLiteral("保存失败。"))); return false;
     }
 }
 
@@ -233,14 +233,14 @@ void frmMTax1::TaxItemDelete() {
     const QString code = kvtTaxCode->Text();
     if (IsBlank(code)) return;
     if (SysInfo(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
-    QString error;
+    DbError error;
     const TaxDeleteResult result = DeleteTaxItem(*gConn, code, &error);
     if (result == TaxDeleteResult::InUse) {
         SysInfo(QStringLiteral("此税目已经在业务中使用，不可以删除"));
         return;
     }
     if (result != TaxDeleteResult::Deleted) {
-        ui::MsgBox(QStringLiteral("删除失败！"), ui::vbInformation, kCaption);
+        ui::MsgBox(FailureText(error, QStringLiteral("删除失败！")), ui::vbInformation, kCaption);
         return;
     }
     TaxListLoad();

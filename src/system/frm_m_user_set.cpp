@@ -1,5 +1,6 @@
 #include "system/frm_m_user_set.h"
 
+#include "common/error_text.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -331,11 +332,11 @@ bool frmMUserSet::AddUser(const QString& name) {
     }
     UserEntry e = Entry();
     e.userName = name;
-    QString error;
+    DbError error;
     switch (AddUserRecord(*gConn, e, GridRights(), &error)) {
         case UserSaveResult::Saved: SysInfo(QStringLiteral("权限配置成功！")); return true;
         case UserSaveResult::Duplicate: SysInfo(QStringLiteral("此用户名已存在,请更换用户名！")); return false;
-        default: SysInfo(QStringLiteral("数据保存失败！")); return false;
+        default: SysInfo(FailureText(error, QStringLiteral("数据保存失败！"))); return false;
     }
 }
 
@@ -355,7 +356,7 @@ bool frmMUserSet::ModifyUser(const QString& name) {
     e.userName = name;
     // Rights are granted by administrators only: anyone else keeps the rows stored.
     const QVector<RightsRow> rights = LoggedInAdmin() ? GridRights() : ReadRightsRows(*gConn, name);
-    QString error;
+    DbError error;
     UserSaveResult result = UserSaveResult::Failed;
     try {
         const QString stale = SaveLoadedRows(*gConn, loaded_, [&] {
@@ -367,13 +368,13 @@ bool frmMUserSet::ModifyUser(const QString& name) {
             return false;
         }
     } catch (const DbError& err) {
-        error = err.description;
+        error = err;
     }
     switch (result) {
         case UserSaveResult::Saved: SysInfo(QStringLiteral("权限配置成功！")); return true;
         case UserSaveResult::NoAdminLeft: SysInfo(QStringLiteral("至少需要保留一个管理员组用户！")); return false;
         case UserSaveResult::SystemUser: SysInfo(QStringLiteral("没有修改此用户权限。")); return false;
-        default: SysInfo(QStringLiteral("数据修改失败！")); return false;
+        default: SysInfo(FailureText(error, QStringLiteral("数据修改失败！"))); return false;
     }
 }
 
@@ -417,12 +418,12 @@ void frmMUserSet::SaveWord() {
 
 void frmMUserSet::DeleteUser() {
     if (SysInfo(msg::ConfirmDelete(), ui::vbOKCancel) != ui::vbOK) return;
-    QString error;
+    DbError error;
     switch (DeleteUserRecord(*gConn, txtUserName->text().trimmed(), &error)) {
         case UserSaveResult::Saved: StartNewEntry(); break;
         case UserSaveResult::NoAdminLeft: SysInfo(QStringLiteral("至少需要保留一个管理员组用户！")); break;
         case UserSaveResult::SystemUser: SysInfo(QStringLiteral("System用户不允许被删除！")); break;
-        default: SysInfo(QStringLiteral("数据删除失败！")); break;
+        default: SysInfo(FailureText(error, QStringLiteral("数据删除失败！"))); break;
     }
 }
 

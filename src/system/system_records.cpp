@@ -90,7 +90,7 @@ void WriteRightsRows(Connection& conn, const QString& userName, const QVector<Ri
 bool IsSystemUser(const QString& userName) { return userName.trimmed().toUpper() == u"SYSTEM"; }
 
 UserSaveResult AddUserRecord(Connection& conn, const UserEntry& user, const QVector<RightsRow>& rights,
-                             QString* error) {
+                             DbError* error) {
     try {
         Transaction tx(conn);
         if (UserExists(conn, user.userName)) return UserSaveResult::Duplicate;
@@ -102,7 +102,7 @@ UserSaveResult AddUserRecord(Connection& conn, const UserEntry& user, const QVec
         tx.Commit();
         return UserSaveResult::Saved;
     } catch (const DbError& e) {
-        if (error) *error = e.description;
+        if (error) *error = e;
         return UserSaveResult::Failed;
     }
 }
@@ -116,7 +116,7 @@ QVector<RowsRead> UserRows(const QString& userName) {
 }
 
 UserSaveResult ModifyUserRecord(Connection& conn, const UserEntry& user, const QVector<RightsRow>& rights,
-                                QString* error) {
+                                DbError* error) {
     if (IsSystemUser(user.userName)) return UserSaveResult::SystemUser;
     try {
         Transaction tx(conn);
@@ -130,12 +130,12 @@ UserSaveResult ModifyUserRecord(Connection& conn, const UserEntry& user, const Q
         tx.Commit();
         return UserSaveResult::Saved;
     } catch (const DbError& e) {
-        if (error) *error = e.description;
+        if (error) *error = e;
         return UserSaveResult::Failed;
     }
 }
 
-UserSaveResult DeleteUserRecord(Connection& conn, const QString& userName, QString* error) {
+UserSaveResult DeleteUserRecord(Connection& conn, const QString& userName, DbError* error) {
     if (IsSystemUser(userName)) return UserSaveResult::SystemUser;
     try {
         Transaction tx(conn);
@@ -145,7 +145,7 @@ UserSaveResult DeleteUserRecord(Connection& conn, const QString& userName, QStri
         tx.Commit();
         return UserSaveResult::Saved;
     } catch (const DbError& e) {
-        if (error) *error = e.description;
+        if (error) *error = e;
         return UserSaveResult::Failed;
     }
 }
@@ -313,7 +313,7 @@ QVector<RowsRead> TaxItemRows(const QString& code) {
              {code.trimmed()}}};
 }
 
-TaxSaveResult SaveTaxItem(Connection& conn, const TaxItem& item, const QString& originalCode, QString* error) {
+TaxSaveResult SaveTaxItem(Connection& conn, const TaxItem& item, const QString& originalCode, DbError* error) {
     const QString code = item.code.trimmed();
     try {
         Transaction tx(conn);
@@ -330,12 +330,12 @@ TaxSaveResult SaveTaxItem(Connection& conn, const TaxItem& item, const QString& 
         tx.Commit();
         return TaxSaveResult::Saved;
     } catch (const DbError& e) {
-        if (error) *error = e.description;
+        if (error) *error = e;
         return TaxSaveResult::Failed;
     }
 }
 
-TaxDeleteResult DeleteTaxItem(Connection& conn, const QString& code, QString* error) {
+TaxDeleteResult DeleteTaxItem(Connection& conn, const QString& code, DbError* error) {
     try {
         Transaction tx(conn);
         if (!TaxItemNotUsed(conn, code)) return TaxDeleteResult::InUse;
@@ -343,7 +343,7 @@ TaxDeleteResult DeleteTaxItem(Connection& conn, const QString& code, QString* er
         tx.Commit();
         return TaxDeleteResult::Deleted;
     } catch (const DbError& e) {
-        if (error) *error = e.description;
+        if (error) *error = e;
         return TaxDeleteResult::Failed;
     }
 }

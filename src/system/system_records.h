@@ -4,6 +4,7 @@
 // tax items with their usage test. Free functions on a book connection, so
 // the windows and the tests share them.
 #include "common/loaded_rows.h"
+#include "platform/db/db_error.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,18 +54,18 @@ enum class UserSaveResult {
 bool IsSystemUser(const QString& userName);
 
 // Adds the user and, outside "管理员组", his rights rows, in one transaction;
-// the duplicate test runs inside it. error receives the database's text.
+// the duplicate test runs inside it. error receives the database's failure.
 UserSaveResult AddUserRecord(Connection& conn, const UserEntry& user, const QVector<RightsRow>& rights,
-                             QString* error = nullptr);
+                             DbError* error = nullptr);
 // The stored rows of a user that the user window loads and saves back: his
 // row and his rights rows.
 QVector<RowsRead> UserRows(const QString& userName);
 // Rewrites a stored user's group, employee, password and rights rows in one
 // transaction; never the user "system".
 UserSaveResult ModifyUserRecord(Connection& conn, const UserEntry& user, const QVector<RightsRow>& rights,
-                                QString* error = nullptr);
+                                DbError* error = nullptr);
 // Deletes the user and his rights rows in one transaction.
-UserSaveResult DeleteUserRecord(Connection& conn, const QString& userName, QString* error = nullptr);
+UserSaveResult DeleteUserRecord(Connection& conn, const QString& userName, DbError* error = nullptr);
 
 // ---- User list ----------------------------------------------------------------
 
@@ -147,9 +148,9 @@ enum class TaxSaveResult { Saved, Duplicate, InUse, Failed };
 // originalCode; a code held by another stored item is refused, and so is a
 // rewrite of an item the book uses (TaxItemNotUsed, read inside the save:
 // another copy may have used it since 修改 was allowed). One transaction;
-// error receives the database's text.
-TaxSaveResult SaveTaxItem(Connection& conn, const TaxItem& item, const QString& originalCode, QString* error = nullptr);
+// error receives the database's failure.
+TaxSaveResult SaveTaxItem(Connection& conn, const TaxItem& item, const QString& originalCode, DbError* error = nullptr);
 // Deletes the item in one transaction, unless the book uses it (read inside
-// that transaction); error receives the database's text on failure.
+// that transaction); error receives the database's failure.
 enum class TaxDeleteResult { Deleted, InUse, Failed };
-TaxDeleteResult DeleteTaxItem(Connection& conn, const QString& code, QString* error = nullptr);
+TaxDeleteResult DeleteTaxItem(Connection& conn, const QString& code, DbError* error = nullptr);

@@ -2,6 +2,7 @@
 // edit-state texts and the schema upgrade, on a fresh copy of the template.
 #include "common/book_settings.h"
 #include "common/doc_numbering.h"
+#include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/edit_state.h"
 #include "common/login_state.h"
@@ -166,13 +167,27 @@ private slots:
         QCOMPARE(NextDateNumber(QStringLiteral("sOrder"), QStringLiteral("saleorderid"), prefix), expected);
     }
 
-    void dateNumbersRunOutWithAMessage() {
+    // The day's numbers used up: no number and no message of its own (a save
+    // may be asking inside its transaction); a rule's number for a document
+    // refuses with the book's text for it, which every window shows as it is.
+    void dateNumbersRunOut() {
         TestBook book;
         book.Exec(QStringLiteral("insert into sOrder(SaleOrderID) values('XS20240315999')"));
+        book.Exec(QStringLiteral("update gAutoOddNumber set blnTime=1,sysPreNo='XS' where sysID='ACSOrderNo'"));
         UiScript script;
-        script.ExpectMessage(QStringLiteral("已用完"));
         QCOMPARE(NextDateNumber(QStringLiteral("sOrder"), QStringLiteral("saleorderid"), QStringLiteral("XS")),
                  QString());
+        const Recordset rule = NumberRule(book.Conn(), QStringLiteral("ACSOrderNo"));
+        QCOMPARE(RuleNumber(book.Conn(), rule, QStringLiteral("sOrder"), QStringLiteral("saleorderid")), QString());
+        try {
+            RuleNumber(book.Conn(), rule, QStringLiteral("sOrder"), QStringLiteral("saleorderid"),
+                       QStringLiteral("销售订单"));
+            QFAIL("a number was given");
+        } catch (const DbError& e) {
+            QVERIFY(e.ByBook());
+            QCOMPARE(e.description, QStringLiteral("销售订单的编号已经用完,无法保存!"));
+            QCOMPARE(ErrorNumberText(e), e.description);
+        }
         QVERIFY(script.Verify());
     }
 

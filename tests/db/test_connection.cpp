@@ -134,6 +134,12 @@ private slots:
             QCOMPARE(e.number, DbError::kFail);
         }
         QVERIFY_THROWS_EXCEPTION(DbError, b.BeginTrans());
+        // A statement's own failure is no refusal of the book.
+        try {
+            b.Execute(QStringLiteral("update no_such_table set n = 1"));
+        } catch (const DbError& e) {
+            QVERIFY(!e.ByBook());
+        }
         QCOMPARE(b.TransDepth(), 0);
         a.CommitTrans();
         QCOMPARE(count(b, QStringLiteral("n = 9")), 3);
@@ -200,6 +206,9 @@ private slots:
             QFAIL("the statement should have failed");
         } catch (const DbError& e) {
             QCOMPARE(e.description, told);
+            // The book refused, not the statement: every window shows it as it stands.
+            QVERIFY(e.ByBook());
+            QVERIFY(e.WithContext(QStringLiteral("单据 X")).ByBook());
         }
         if (kind == u"locked") other.RollbackTrans();
     }

@@ -25,6 +25,7 @@
 #include "support/balances_check.h"
 #include "support/book_integrity.h"
 #include "support/book_setup_check.h"
+#include "platform/widgets/status_bar.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
@@ -144,6 +145,7 @@ void TestNewBookWindows::wizardMakesABookThatIsEnteredStartedAndPosted() {
     QCOMPARE(gBookPath, path);
     QCOMPARE(main.windowTitle(), QStringLiteral("Lumera软件--") + path);
     QCOMPARE(gUserName, QStringLiteral("system"));
+    QCOMPARE(main.StatusBarMain->PanelText(1), QStringLiteral("用户名：system"));
     QCOMPARE(int(gCurPeriod), 4);
     QCOMPARE(BookSetupProblems(*gConn, *gSysConn), QStringList());
     // A book not yet started shows the set-up menus only.

@@ -172,6 +172,10 @@ private slots:
             << "update gAutoOddNumber set blnTime=0,SysValue='0001' where SysID='DAInOutNo';"
                "insert into iActivities(ActivityID) values('CR0001')"
             << "入库单号重复！请到系统设置--自动单号设置维护当前入库单号！";
+        QTest::newRow("the day's stock numbers used up")
+            << "2"
+            << "insert into iActivities(ActivityID) values('CR20240315999')"
+            << "出入库单的编号已经用完,无法保存!";
     }
     void receiptRefusals() {
         QFETCH(QString, qty);
@@ -357,6 +361,9 @@ private slots:
                                                  << "P2" << 1.0 << "DAInOutNo";
         QTest::newRow("nothing to return") << ""
                                            << "P2" << 0.0 << "没有要保存的退货明细";
+        QTest::newRow("the day's stock numbers used up")
+            << "insert into iActivities(ActivityID) values('CR20240315999')"
+            << "P2" << 1.0 << "出入库单的编号已经用完,无法保存!";
     }
     void returnRefusals() {
         QFETCH(QString, prepare);
@@ -369,12 +376,13 @@ private slots:
         SetStock(b, QStringLiteral("W1"), QStringLiteral("A001"), 10, 100);
         if (!prepare.isEmpty()) b.Exec(prepare);
         const int returns = b.Count(QStringLiteral("pReturnDetail"));
+        const int activities = b.Count(QStringLiteral("iActivities"));
         const ReceivingOutcome r = SavePurchaseReturn(
             b.Conn(), ReturnDoc(QStringLiteral("CT001"), order, QStringLiteral("冲减应付款"), qty, 10));
         QVERIFY(!r.saved);
         QVERIFY2(r.message.contains(message), qPrintable(r.message));
         QCOMPARE(b.Count(QStringLiteral("pReturnDetail")), returns);
-        QCOMPARE(b.Count(QStringLiteral("iActivities")), 0);
+        QCOMPARE(b.Count(QStringLiteral("iActivities")), activities);
         QCOMPARE(Row(b, QStringLiteral("select CurrentQty from iItem where ItemID='A001'")), QStringLiteral("10"));
     }
 

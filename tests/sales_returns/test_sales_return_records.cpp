@@ -200,6 +200,10 @@ private slots:
             << "update gAutoOddNumber set blnTime=0,SysValue='0001' where SysID='DAInOutNo';"
                "insert into iActivities(ActivityID) values('CR0001')"
             << "入库单号重复！请到系统设置--自动单号设置维护当前入库单号！";
+        QTest::newRow("the day's stock numbers used up")
+            << ""
+            << "insert into iActivities(ActivityID) values('CR20240315999')"
+            << "出入库单的编号已经用完,无法保存!";
     }
     void refusals() {
         QFETCH(QString, field);

@@ -224,6 +224,67 @@ private slots:
         QVERIFY(again.isVisible());
     }
 
+    // The status bar names whoever logged in last, by every way in: the
+    // login window into a started book, 更换用户, 打开套账 into another book
+    // as another user (a book not started, too), and the start page's sample.
+    void statusBarFollowsEveryLogin() {
+        TestBook book(TestBook::Sample);
+        book.Exec(QStringLiteral("INSERT INTO gUser (UserName,UserGroup,PassWord) VALUES ('clerk2','管理员组','c')"));
+        const QString other = book.Folder() + QStringLiteral("/other.kv");
+        QVERIFY(QFile::copy(book.Path(), other));
+        const QString fresh = book.Folder() + QStringLiteral("/fresh.kv");
+        QVERIFY(QFile::copy(TestBook::ShippedFolder() + QStringLiteral("/Data.dat"), fresh));
+        QFile::setPermissions(fresh, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            Connection c;
+            c.Open(other);
+            c.Execute(QStringLiteral("INSERT INTO gUser (UserName,UserGroup,PassWord) VALUES ('boss','管理员组','b')"));
+            Connection f;
+            f.Open(fresh);
+            f.Execute(
+                QStringLiteral("INSERT INTO gUser (UserName,UserGroup,PassWord) VALUES ('newbie','管理员组','')"));
+        }
+        frmMain* main = Main();
+        UiScript ui;
+        const auto shown = [main] { return main->StatusBarMain->PanelText(1); };
+        const auto login = [](const QString& path, const QString& user, const QString& password) {
+            frmLogin login;
+            drive::Show(&login);
+            FillLogin(&login, path, user, password);
+            Click(login.kvbOk);
+        };
+        login(book.Path(), QStringLiteral("clerk2"), QStringLiteral("c"));
+        QCOMPARE(shown(), QStringLiteral("用户名：clerk2"));
+
+        frmMChgUser chg;
+        drive::Show(&chg);
+        drive::Type(chg.txtUserName, QStringLiteral("System"));
+        Click(chg.kvbOk);
+        QCOMPARE(shown(), QStringLiteral("用户名：System"));
+
+        ui.ExpectModal(QStringLiteral("frmLogin"), [&](QWidget* w) {
+            auto* l = static_cast<frmLogin*>(w);
+            FillLogin(l, other, QStringLiteral("boss"), QStringLiteral("b"));
+            Click(l->kvbOk);
+            return 1;
+        });
+        main->MenuItem(QStringLiteral("mnuOpenBookName"))->trigger();
+        QCOMPARE(gBookPath, other);
+        QCOMPARE(shown(), QStringLiteral("用户名：boss"));
+
+        login(fresh, QStringLiteral("newbie"), QString());
+        QCOMPARE(gBookPath, fresh);
+        QCOMPARE(shown(), QStringLiteral("用户名：newbie"));
+
+        QVERIFY(QFile::copy(TestBook::ShippedFolder() + QStringLiteral("/Sample.kv"),
+                            book.Folder() + QStringLiteral("/Sample.kv")));
+        frmWelcome welcome;
+        drive::Show(&welcome);
+        Click(welcome.kvbInstance);
+        QCOMPARE(shown(), QStringLiteral("用户名：System"));
+        QVERIFY(ui.Verify());
+    }
+
     void windowLimitFromMenusAndNavigator() {
         TestBook book(TestBook::Sample);
         book.LoginAs(QStringLiteral("System"));

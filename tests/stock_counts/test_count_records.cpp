@@ -51,7 +51,8 @@ QString Detail(TestBook& book, const QString& no) {
 void VerifyNothingPosted(TestBook& book, const QString& no, const QString& invA001) {
     QCOMPARE(book.Scalar(QStringLiteral("select coalesce(ISPost,0) from Icheck where StockCheckID=?"), {no}).toInt(),
              0);
-    QCOMPARE(book.Count(QStringLiteral("iActivities")), 0);
+    // (The last of the day's numbers stands for a day whose numbers are used up.)
+    QCOMPARE(book.Count(QStringLiteral("iActivities"), QStringLiteral("ActivityID<>'CR20240315999'")), 0);
     QCOMPARE(book.Count(QStringLiteral("iCheckDetail"), QStringLiteral("PostQty<>0")), 0);
     QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("A001")), invA001);
 }
@@ -307,6 +308,9 @@ private slots:
         QTest::newRow("no numbering rule") << "delete from gAutoOddNumber where SysID='DAInOutNo'"
                                            << "4"
                                            << "DAInOutNo";
+        QTest::newRow("the day's numbers used up") << "insert into iActivities(ActivityID) values('CR20240315999')"
+                                                   << "4"
+                                                   << "出入库单的编号已经用完,无法保存!";
     }
 
     void refusedPostsWriteNothing() {
@@ -317,7 +321,9 @@ private slots:
         book.CheckIntegrityAtEnd();
         AddSlipFixture(book);
         AddSheet(book, QStringLiteral("PD4"), {QStringLiteral("A001|10|-4")});
-        if (setup.startsWith(QLatin1String("update")) || setup.startsWith(QLatin1String("delete"))) book.Exec(setup);
+        if (setup.startsWith(QLatin1String("update")) || setup.startsWith(QLatin1String("delete")) ||
+            setup.startsWith(QLatin1String("insert")))
+            book.Exec(setup);
         const QString inv = Inv(book, QStringLiteral("01"), QStringLiteral("A001"));
         PostInput in = PostOf(book, QStringLiteral("PD4"), {{"A001", post}},
                               setup == QLatin1String("approver") ? QString() : QStringLiteral("E02"));
@@ -354,9 +360,14 @@ private slots:
         QTest::addColumn<QString>("other");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("inv"); // A001 in 01 at the end
-        QTest::newRow("posted") << "post" << "当前数据已被锁定,不需保存!" << "6|60|10";
-        QTest::newRow("deleted") << "delete" << "数据已被其他用户删除！" << "10|100|10";
-        QTest::newRow("deleted and saved again") << "again" << "数据已被其他用户修改，请重新打开后再修改！"
+        QTest::newRow("posted") << "post"
+                                << "当前数据已被锁定,不需保存!"
+                                << "6|60|10";
+        QTest::newRow("deleted") << "delete"
+                                 << "数据已被其他用户删除！"
+                                 << "10|100|10";
+        QTest::newRow("deleted and saved again") << "again"
+                                                 << "数据已被其他用户修改，请重新打开后再修改！"
                                                  << "10|100|10";
     }
     void postFromAReadingAnotherCopyOvertook() {
@@ -385,7 +396,8 @@ private slots:
                 QVERIFY(SaveCountSheet(copy, again).ok);
             }
         }
-        const int movements = book.Count(QStringLiteral("iActivities")), vouchers = book.Count(QStringLiteral("aVoucher"));
+        const int movements = book.Count(QStringLiteral("iActivities")),
+                  vouchers = book.Count(QStringLiteral("aVoucher"));
         const QString detail = Detail(book, QStringLiteral("PD7"));
         const PostResult r = PostSurplusShortage(book.Conn(), mine);
         QVERIFY(!r.ok);

@@ -121,7 +121,7 @@ QString Record(const TradeDocument& t) {
     }
     if (const auto* d = std::get_if<TradeMonthEnd>(&t.doc)) {
         int count = 0;
-        QString error;
+        DbError error;
         switch (d->step) {
             case TradeMonthEnd::AuditOne:
                 AuditVoucher(conn, d->year, d->period, d->word, d->number, gUserName);
@@ -129,12 +129,13 @@ QString Record(const TradeDocument& t) {
             case TradeMonthEnd::AuditAll:
                 return ApplyAuditChoices(conn, d->year, d->choices, gUserName, &count, &error) ==
                                BatchOutcome::FlagsFailed
-                           ? error
+                           ? error.description
                            : QString();
             case TradeMonthEnd::PostAll: {
                 const BatchOutcome r =
                     ApplyPostChoices(conn, d->year, d->choices, gUserName, TodayPostDate(), &count, &error);
-                return r == BatchOutcome::FlagsFailed || r == BatchOutcome::RebuildFailed ? error : QString();
+                return r == BatchOutcome::FlagsFailed || r == BatchOutcome::RebuildFailed ? error.description
+                                                                                          : QString();
             }
             case TradeMonthEnd::Close: {
                 const QString backup =

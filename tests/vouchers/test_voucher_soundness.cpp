@@ -209,11 +209,11 @@ private slots:
         // Posting another voucher through the batch list: the rebuild refuses,
         // the flags go back with it.
         int count = 0;
-        QString error;
+        DbError error;
         QCOMPARE(ApplyPostChoices(c, 2024, {{QStringLiteral("记"), QStringLiteral("2"), 3, false, true}}, gUserName,
                                   TodayPostDate(), &count, &error),
                  BatchOutcome::RebuildFailed);
-        QVERIFY2(PostFailedMessage(error).contains(reason), qPrintable(error));
+        QVERIFY2(PostFailedMessage(error).contains(reason), qPrintable(error.description));
         QCOMPARE(book.Count(QStringLiteral("aVoucher"), QStringLiteral("TransID='2' and ISPost<>0")), 0);
         QCOMPARE(BalancesDigest(book), before);
         // The window's posting of one voucher: the same.

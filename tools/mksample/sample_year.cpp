@@ -456,14 +456,14 @@ private:
                             true,
                             {}});
         int count = 0;
-        QString error;
+        DbError error;
         BatchDetail detail;
         const BatchOutcome done =
             QLatin1String(flag) == QLatin1String("ISPost")
                 ? ApplyPostChoices(conn_, gCurYear, choices, gUserName, TodayPostDate(), &count, &error, &detail)
                 : ApplyAuditChoices(conn_, gCurYear, choices, gUserName, &count, &error, &detail);
         if (done == BatchOutcome::FlagsFailed || done == BatchOutcome::RebuildFailed)
-            problems_ << QStringLiteral("12月凭证：") + error;
+            problems_ << QStringLiteral("12月凭证：") + error.description;
         for (const QString& passed : detail.passedOver) problems_ << QStringLiteral("12月凭证：") + passed;
     }
 };

@@ -1278,7 +1278,7 @@ struct TradeDriver::Impl {
             return out;
         };
         int count = 0;
-        QString error;
+        DbError error;
         TradeMonthEnd step;
         step.year = year;
         step.period = period;
@@ -1286,7 +1286,7 @@ struct TradeDriver::Impl {
         BatchDetail detail;
         if (ApplyAuditChoices(conn, year, step.choices, Auditor(), &count, &error, &detail) ==
             BatchOutcome::FlagsFailed) {
-            report.refusals << QStringLiteral("批量审核：") + error;
+            report.refusals << QStringLiteral("批量审核：") + error.description;
             return false;
         }
         if (!detail.passedOver.isEmpty()) {
@@ -1299,7 +1299,7 @@ struct TradeDriver::Impl {
         const BatchOutcome posted =
             ApplyPostChoices(conn, year, step.choices, Auditor(), TodayPostDate(), &count, &error, &detail);
         if (posted == BatchOutcome::FlagsFailed || posted == BatchOutcome::RebuildFailed) {
-            report.refusals << QStringLiteral("批量登账：") + error;
+            report.refusals << QStringLiteral("批量登账：") + error.description;
             return false;
         }
         if (!detail.passedOver.isEmpty()) {

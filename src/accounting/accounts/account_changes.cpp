@@ -2,6 +2,7 @@
 
 #include "accounting/accounts/account_code.h"
 #include "common/book_settings.h"
+#include "common/error_text.h"
 #include "common/login_state.h"
 #include "common/messages.h"
 #include "platform/db/connection.h"
@@ -77,8 +78,8 @@ bool InsertAcc(Connection& conn, const AccountEntry& e, short year, short period
                      {e.active ? 1 : 0, e.accID, PrefixUpper(e.accID), year, period});
         tx.Commit();
         return true;
-    } catch (const DbError&) {
-        ui::MsgBox(QStringLiteral("保存失败!"), kInfo);
+    } catch (const DbError& e) {
+        ui::MsgBox(FailureText(e, QStringLiteral("保存失败!")), kInfo);
         return false;
     }
 }
@@ -118,8 +119,8 @@ bool UpdateAcc(Connection& conn, const AccountEntry& e, short year, short period
                          {e.active ? 1 : 0, e.accID, PrefixUpper(e.accID), year, period});
             tx.Commit();
         }
-    } catch (const DbError&) {
-        ui::MsgBox(QStringLiteral("保存失败!"), kInfo);
+    } catch (const DbError& e) {
+        ui::MsgBox(FailureText(e, QStringLiteral("保存失败!")), kInfo);
         return false;
     }
     // Told once the refused transaction is gone, not while it holds the book.
@@ -212,8 +213,8 @@ bool DeleteAcc(Connection& conn, const AccountEntry& e, short year, short period
                      {e.accID, year, period});
         tx.Commit();
         return true;
-    } catch (const DbError&) {
-        ui::MsgBox(QStringLiteral("删除失败!"), kInfo);
+    } catch (const DbError& e) {
+        ui::MsgBox(FailureText(e, QStringLiteral("删除失败!")), kInfo);
         return false;
     }
 }

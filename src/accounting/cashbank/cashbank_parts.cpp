@@ -1,5 +1,6 @@
 #include "accounting/cashbank/cashbank_parts.h"
 
+#include "common/error_text.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_parts.h"
 #include "common/text_procs.h"
@@ -19,18 +20,16 @@ void PromptClose(const QString& caption) { frmPrompt::pubShowMe(caption, false, 
 
 namespace cbparts {
 
-QString ErrorText(const DbError& e) {
-    return QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description;
-}
+QString ErrorText(const DbError& e) { return ErrorNumberText(e); }
 
 bool RunStep(const QString& caption, const QString& failText, const std::function<QString()>& step) {
     PromptShow(caption);
     QString refusal;
     try {
         refusal = step();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         PromptClose(caption);
-        FormParts::Info(failText);
+        FormParts::Info(FailureText(e, failText));
         return false;
     }
     PromptClose(caption);

@@ -1,5 +1,6 @@
 #include "accounting/expenses/expense_parts.h"
 
+#include "common/error_text.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_parts.h"
 #include "platform/db/db_access.h"
@@ -22,7 +23,7 @@ bool RunSave(const std::function<void()>& step, const std::function<void(const D
         if (failed)
             failed(e);
         else
-            FormParts::Info(QStringLiteral("数据保存失败。"));
+            FormParts::Info(FailureText(e, QStringLiteral("数据保存失败。")));
         return false;
     }
     frmPrompt::pubShowMe(caption, false, false, 0);

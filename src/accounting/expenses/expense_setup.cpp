@@ -1,5 +1,6 @@
 #include "accounting/expenses/expense_setup.h"
 
+#include "common/error_text.h"
 #include "accounting/expenses/expense_parts.h"
 #include "accounting/expenses/expense_records.h"
 #include "common/field_value.h"
@@ -236,8 +237,8 @@ bool frmAExpenseSetup::CategorySave() {
     const bool done = exparts::RunSave(
         [&] { refusal = SaveLoadedText(*gConn, loaded_, [&] { return ::CategorySave(*gConn, e, new_); }); },
         [](const DbError& err) {
-            ui::MsgBox(QStringLiteral("保存失败！错误号:") + QString::number(err.number) +
-                           QStringLiteral("\n错误信息:") + err.description,
+            ui::MsgBox(FailureText(err, QStringLiteral("保存失败！错误号:") + QString::number(err.number) +
+                                            QStringLiteral("\n错误信息:") + err.description),
                        ui::vbOKOnly, QStringLiteral(" "));
         });
     if (!done) return false;
@@ -264,8 +265,8 @@ void frmAExpenseSetup::CategoryDelete() {
     QString refusal;
     try {
         refusal = ::CategoryDelete(*gConn, kvtCode->Text());
-    } catch (const DbError&) {
-        FormParts::Info(QStringLiteral("记录删除失败!"));
+    } catch (const DbError& e) {
+        FormParts::Info(FailureText(e, QStringLiteral("记录删除失败!")));
         return;
     }
     if (!refusal.isEmpty()) {

@@ -773,7 +773,7 @@ void frmMNew::CreateBook() {
         main->setInitialMenu();
         main->LoadTitle();
         main->picTitle->setVisible(true);
-        main->StatusBarMain->SetPanelText(1, QStringLiteral("用户名：") + gUserName);
+        main->ShowLoggedInUser();
         main->SwitchToTreeLayout();
     }
     lblProgress->clear();

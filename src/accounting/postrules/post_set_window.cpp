@@ -2,6 +2,7 @@
 
 #include "accounting/postrules/post_rule_records.h"
 #include "accounting/voucher_numbers.h"
+#include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -842,9 +843,9 @@ bool frmAPostSet::PostSetSave() {
             SavePostSet(*gConn, PostSetStatements(v));
             return true;
         });
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         ClosePrompt();
-        FormParts::Info(QStringLiteral("保存失败。"));
+        FormParts::Info(FailureText(e, QStringLiteral("保存失败。")));
         return false;
     }
     if (!stale.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "accounting/vouchers/frm_a_digest.h"
+#include "common/error_text.h"
 #include "accounting/vouchers/window_size.h"
 
 #include "accounting/vouchers/voucher_records.h"
@@ -83,7 +84,7 @@ void frmADigest::LoadDigestList() {
             "SELECT glId AS 摘要代码,glNote AS 摘要内容 FROM aVoucherDigest ORDER BY glId COLLATE BINARY"));
         vsF1->SetDataSource(rs);
     } catch (const DbError& e) {
-        Say(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description);
+        Say(ErrorNumberText(e));
     }
     const int header = std::max(1, vsF1->RowHeight(0));
     const int height = geom::Height(vsF1);
@@ -125,7 +126,7 @@ bool frmADigest::SaveDigest() {
             return true;
         });
     } catch (const DbError& e) {
-        Say(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description);
+        Say(ErrorNumberText(e));
         return false;
     }
     if (!stale.isEmpty()) {
@@ -147,7 +148,7 @@ void frmADigest::DeleteDigest() {
     try {
         ::DeleteDigest(*gConn, txtDigestID->text());
     } catch (const DbError& e) {
-        Say(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description);
+        Say(ErrorNumberText(e));
         return;
     }
     LoadDigestList();
@@ -185,7 +186,7 @@ void frmADigest::PickRow(int row) {
         txtDigestID->setText(code);
         txtDigestNote->setText(FieldValue(rs.Fields(0)).toString());
     } catch (const DbError& e) {
-        Say(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description);
+        Say(ErrorNumberText(e));
         return;
     }
     blnEditing = false;

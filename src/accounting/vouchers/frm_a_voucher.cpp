@@ -1,4 +1,5 @@
 #include "accounting/vouchers/frm_a_voucher.h"
+#include "common/error_text.h"
 #include "accounting/vouchers/window_size.h"
 
 #include "accounting/voucher_numbers.h"
@@ -53,10 +54,7 @@ int Info() { return ui::vbInformation; }
 
 void Say(const QString& text) { ui::MsgBox(text, ui::vbInformation); }
 
-void SayDbError(const DbError& e) {
-    ui::MsgBox(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description,
-               ui::vbInformation);
-}
+void SayDbError(const DbError& e) { ui::MsgBox(ErrorNumberText(e), ui::vbInformation); }
 
 double Amount(const QString& text) { return MoneyToNumText(text).toDouble(); }
 
@@ -835,7 +833,7 @@ void frmAVoucher::kvbGroup_Click(int index) {
             if (!stale.isEmpty()) refusal = stale;
         } catch (const DbError& e) {
             frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
-            Say(PostFailedMessage(e.description));
+            Say(PostFailedMessage(e));
             return;
         }
         if (!refusal.isEmpty()) {

@@ -20,7 +20,7 @@ void frmAVoucherCheck::ApplySelection() {
     frmPrompt::pubShowMe(QStringLiteral("正在审核凭证......"), false, true, 0);
     int count = 0;
     BatchDetail detail;
-    QString error;
+    DbError error;
     const BatchOutcome outcome = ApplyAuditChoices(*gConn, gCurYear, Choices(), gUserName, &count, &error, &detail);
     frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
     // Another copy of the program closed the period since the login.

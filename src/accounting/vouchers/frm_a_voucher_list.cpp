@@ -1,4 +1,5 @@
 #include "accounting/vouchers/frm_a_voucher_list.h"
+#include "common/error_text.h"
 #include "accounting/vouchers/window_size.h"
 
 #include "accounting/vouchers/frm_a_voucher.h"
@@ -163,9 +164,7 @@ void frmAVoucherList::LoadList() {
         empty = rs.RecordCount() == 0;
         vsF1->SetDataSource(rs);
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") +
-                       e.description,
-                   ui::vbInformation);
+        ui::MsgBox(ErrorNumberText(e), ui::vbInformation);
         vsF1->SetRows(1);
     }
     lblNumbers->setText(QString::number(std::max(0, vsF1->Rows() - 1)));

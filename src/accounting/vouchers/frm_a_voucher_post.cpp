@@ -2,6 +2,7 @@
 
 #include "accounting/vouchers/post_vouchers.h"
 #include "accounting/vouchers/voucher_records.h"
+#include "common/error_text.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
@@ -23,12 +24,14 @@ void frmAVoucherPost::ApplySelection() {
     BatchDetail detail;
     // The flags and the rebuild of the balances go together: "登账成功！" only
     // when both are kept.
-    QString error;
+    DbError error;
     const BatchOutcome outcome =
         ApplyPostChoices(*gConn, gCurYear, Choices(), gUserName, TodayPostDate(), &count, &error, &detail);
     frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
     switch (outcome) {
-        case BatchOutcome::FlagsFailed: ui::MsgBox(QStringLiteral("登账失败！"), ui::vbInformation); return;
+        case BatchOutcome::FlagsFailed:
+            ui::MsgBox(FailureText(error, QStringLiteral("登账失败！")), ui::vbInformation);
+            return;
         case BatchOutcome::RebuildFailed: ui::MsgBox(PostFailedMessage(error), ui::vbInformation); return;
         // Another copy of the program closed the period since the login.
         case BatchOutcome::PeriodClosed: ui::MsgBox(PostPeriodMessage(), ui::vbInformation); return;

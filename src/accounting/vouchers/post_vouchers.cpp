@@ -3,6 +3,7 @@
 #include "accounting/vouchers/voucher_records.h"
 #include "accounting/vouchers/voucher_soundness.h"
 #include "common/book_settings.h"
+#include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/messages.h"
@@ -60,11 +61,11 @@ namespace {
 const QString kUnsoundLead = QStringLiteral("下列已登账的凭证有误，请先取消登账，修改后再登账：");
 } // namespace
 
-QString PostFailedMessage(const QString& description) {
-    // Nothing of the vouchers is wrong then; the user has to log in again.
-    if (description == msg::UserRemoved()) return description;
-    if (!description.startsWith(kUnsoundLead)) return PostFailedMessage();
-    return PostFailedMessage() + QLatin1Char('\n') + description;
+QString PostFailedMessage(const DbError& error) {
+    // Nothing of the vouchers is wrong then: the book itself refused.
+    if (error.ByBook()) return error.description;
+    if (!error.description.startsWith(kUnsoundLead)) return PostFailedMessage();
+    return PostFailedMessage() + QLatin1Char('\n') + error.description;
 }
 
 QStringList AccountAncestors(const QString& accID, const QString& accStruct) {
@@ -209,7 +210,7 @@ bool PostVouchers(Connection& conn) {
         return true;
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
-        ui::MsgBox(PostFailedMessage(e.description), ui::vbInformation, QString::fromUtf8(ui::kDefaultTitle));
+        ui::MsgBox(PostFailedMessage(e), ui::vbInformation, QString::fromUtf8(ui::kDefaultTitle));
         return false;
     }
 }

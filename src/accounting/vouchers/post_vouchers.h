@@ -18,6 +18,8 @@
 //                     MonthBeginBal + cCredit - cDebit on the credit side
 //                     (a row without a side keeps its balance).
 // Nulls in the six balance columns of any row are made 0 first.
+#include "platform/db/db_error.h"
+
 #include <QString>
 
 class Connection;
@@ -59,8 +61,8 @@ QStringList AccountAncestors(const QString& accID, const QString& accStruct);
 // The error number of that refusal: the program's own, never the engine's.
 constexpr int kPostedVoucherUnsound = 0x4B560001;
 
-// The message the entry point shows when a rebuild fails; given the failure's
-// description, a refusal of unsound posted vouchers is shown after it, and
-// the refusal of a user deleted meanwhile (msg::UserRemoved()) instead of it.
+// The message the entry point shows when a rebuild fails; given the failure,
+// a refusal of unsound posted vouchers is shown after it, and the book's own
+// refusal (a user deleted meanwhile, the book busy, ...) instead of it.
 QString PostFailedMessage();
-QString PostFailedMessage(const QString& description);
+QString PostFailedMessage(const DbError& error);

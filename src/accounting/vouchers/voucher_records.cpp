@@ -5,6 +5,7 @@
 #include "accounting/vouchers/post_vouchers.h"
 #include "common/amount_range.h"
 #include "common/book_settings.h"
+#include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/login_state.h"
 #include "common/messages.h"
@@ -574,9 +575,7 @@ QString TodayPostDate() { return rt::Today().toString(QStringLiteral("yyyy年MM�
 
 QString AuditPeriodMessage() { return QStringLiteral("只能审核当前期间的会计凭证。"); }
 QString PostPeriodMessage() { return QStringLiteral("只能对当前期间的会计凭证登账。"); }
-QString AuditFailedMessage(const QString& description) {
-    return description == msg::UserRemoved() ? description : QStringLiteral("审核失败！");
-}
+QString AuditFailedMessage(const DbError& error) { return FailureText(error, QStringLiteral("审核失败！")); }
 
 void SplitVoucherKey(const QString& key, QString* word, QString* number) {
     const qsizetype at = key.indexOf(u'_');
@@ -636,7 +635,7 @@ bool Changing(const VoucherChoice& c) { return c.was != c.wanted; }
 } // namespace
 
 BatchOutcome ApplyPostChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
-                              const QString& postDate, int* count, QString* error, BatchDetail* detail) {
+                              const QString& postDate, int* count, DbError* error, BatchDetail* detail) {
     *count = 0;
     if (detail) *detail = BatchDetail();
     Transaction tx(conn);
@@ -670,7 +669,7 @@ BatchOutcome ApplyPostChoices(Connection& conn, short year, const QVector<Vouche
         tx.Rollback();
         *count = 0;
         if (detail) *detail = BatchDetail();
-        if (error) *error = e.description;
+        if (error) *error = e;
         return BatchOutcome::FlagsFailed;
     }
     try {
@@ -680,14 +679,14 @@ BatchOutcome ApplyPostChoices(Connection& conn, short year, const QVector<Vouche
         tx.Rollback();
         *count = 0;
         if (detail) *detail = BatchDetail();
-        if (error) *error = e.description;
+        if (error) *error = e;
         return BatchOutcome::RebuildFailed;
     }
     return BatchOutcome::Done;
 }
 
 BatchOutcome ApplyAuditChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
-                               int* count, QString* error, BatchDetail* detail) {
+                               int* count, DbError* error, BatchDetail* detail) {
     *count = 0;
     if (detail) *detail = BatchDetail();
     Transaction tx(conn);
@@ -717,7 +716,7 @@ BatchOutcome ApplyAuditChoices(Connection& conn, short year, const QVector<Vouch
         tx.Rollback();
         *count = 0;
         if (detail) *detail = BatchDetail();
-        if (error) *error = e.description;
+        if (error) *error = e;
         return BatchOutcome::FlagsFailed;
     }
     return *count == 0 ? BatchOutcome::Nothing : BatchOutcome::Done;

@@ -4,6 +4,7 @@
 // posting one voucher, the batch audit and posting of a list, and the
 // summary phrases. Every procedure works on the connection it is given.
 #include "common/loaded_rows.h"
+#include "platform/db/db_error.h"
 
 #include <QString>
 #include <QStringList>
@@ -190,9 +191,9 @@ QString TodayPostDate();
 // the windows' period box and by the period closed since the login.
 QString AuditPeriodMessage();
 QString PostPeriodMessage();
-// A batch audit that failed: "审核失败！", or the refusal of a user deleted
-// meanwhile (msg::UserRemoved()) when that is the failure's description.
-QString AuditFailedMessage(const QString& description);
+// A batch audit that failed: "审核失败！", or the book's own refusal (a user
+// deleted meanwhile, the book busy, ...) as it stands.
+QString AuditFailedMessage(const DbError& error);
 
 // One row of a batch list: the voucher, the state it had when listed and
 // the state wanted now.
@@ -240,11 +241,11 @@ struct BatchDetail {
 // audited now when the book requires audit, gMustCheck) and rebuilds the
 // current period's balances.
 BatchOutcome ApplyPostChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
-                              const QString& postDate, int* count, QString* error = nullptr,
+                              const QString& postDate, int* count, DbError* error = nullptr,
                               BatchDetail* detail = nullptr);
 // Audits and withdraws the audit of the chosen vouchers.
 BatchOutcome ApplyAuditChoices(Connection& conn, short year, const QVector<VoucherChoice>& choices, const QString& user,
-                               int* count, QString* error = nullptr, BatchDetail* detail = nullptr);
+                               int* count, DbError* error = nullptr, BatchDetail* detail = nullptr);
 
 // The message a batch list shows when it is done: its success word
 // with the count done, or the ask to choose when nothing was chosen, and the

@@ -1,4 +1,5 @@
 #include "accounting/vouchers/voucher_select_list.h"
+#include "common/error_text.h"
 #include "accounting/vouchers/window_size.h"
 
 #include "accounting/vouchers/frm_a_voucher.h"
@@ -238,9 +239,7 @@ void VoucherSelectList::LoadList() {
             FormatGrid(true);
         }
     } catch (const DbError& e) {
-        ui::MsgBox(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") +
-                       e.description,
-                   ui::vbInformation);
+        ui::MsgBox(ErrorNumberText(e), ui::vbInformation);
         listed_.clear();
         count = 0;
         FormatGrid(true);

@@ -215,7 +215,11 @@ void frmICheck::txtCheckNo_Validate() {
         ShowCountSheet();
         return;
     }
-    txtCheckNo->SetText(ProposeCountNumber(*gConn));
+    try {
+        txtCheckNo->SetText(ProposeCountNumber(*gConn));
+    } catch (const DbError& e) {
+        slipparts::Info(ErrorNumberText(e));
+    }
 }
 
 void frmICheck::kvtDate_Validate() {

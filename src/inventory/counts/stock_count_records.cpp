@@ -83,7 +83,7 @@ Recordset CountedStockRows(Connection& conn, const QString& warehouseId) {
 QString ProposeCountNumber(Connection& conn) {
     Recordset rs = NumberRule(conn, QStringLiteral("DBCheckNo"));
     if (rs.IsEOF()) return QString();
-    return RuleNumber(conn, rs, QStringLiteral("Icheck"), QStringLiteral("StockCheckID"));
+    return RuleNumber(conn, rs, QStringLiteral("Icheck"), QStringLiteral("StockCheckID"), QStringLiteral("盘点单"));
 }
 
 bool CountSheetExists(Connection& conn, const QString& number) {

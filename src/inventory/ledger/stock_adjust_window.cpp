@@ -2,6 +2,7 @@
 
 #include "accounting/voucher_numbers.h"
 #include "common/book_settings.h"
+#include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
@@ -465,10 +466,9 @@ Adjustment frmAccStockAdjust::FromWindow() const {
     for (int r = 1; r <= lastRow(); ++r) {
         const QString id = vsFG->TextMatrix(r, 0);
         const auto seen = readings_.constFind(id);
-        a.lines.append({id, rt::Val(MoneyToNumText(vsFG->TextMatrix(r, 3))),
-                        rt::Val(MoneyToNumText(vsFG->TextMatrix(r, 5))),
-                        seen != readings_.constEnd() ? *seen
-                                                     : AdjustmentLedgerReading(*gConn, id, gCurYear, gCurPeriod)});
+        a.lines.append(
+            {id, rt::Val(MoneyToNumText(vsFG->TextMatrix(r, 3))), rt::Val(MoneyToNumText(vsFG->TextMatrix(r, 5))),
+             seen != readings_.constEnd() ? *seen : AdjustmentLedgerReading(*gConn, id, gCurYear, gCurPeriod)});
     }
     return a;
 }
@@ -484,9 +484,9 @@ bool frmAccStockAdjust::SaveAdjustment() {
     AdjustmentSaveResult r;
     try {
         r = ::SaveAdjustment(*gConn, FromWindow(), gUserName, gCurYear, gCurPeriod);
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         ClosePrompt();
-        FormParts::Info(QStringLiteral("保存失败!"));
+        FormParts::Info(FailureText(e, QStringLiteral("保存失败!")));
         return false;
     }
     ClosePrompt();

@@ -1,6 +1,7 @@
 #include "inventory/ledger/stock_ini_window.h"
 
 #include "common/book_settings.h"
+#include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
@@ -209,9 +210,9 @@ bool frmAccStockIni::SaveStockIni() {
     try {
         refusal = SaveLoadedText(*gConn, loaded_,
                                  [&] { return SaveStockIniRows(*gConn, gCurYear, gCurPeriod, lines, confirm); });
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         frmPrompt::pubShowMe(QString(), false, false, 0);
-        FormParts::Info(QStringLiteral("初始化保存失败."));
+        FormParts::Info(FailureText(e, QStringLiteral("初始化保存失败.")));
         return false;
     }
     frmPrompt::pubShowMe(QString(), false, false, 0);

@@ -1,5 +1,6 @@
 #include "inventory/ledger/stock_ledger_window.h"
 
+#include "common/error_text.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
@@ -171,10 +172,7 @@ frmAccStock::frmAccStock(QWidget* parent) : WorkWindow(parent) {
 
 frmAccStock::~frmAccStock() = default;
 
-void frmAccStock::ShowDbError(const DbError& e) {
-    FormParts::Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") +
-                    e.description);
-}
+void frmAccStock::ShowDbError(const DbError& e) { FormParts::Info(ErrorNumberText(e)); }
 
 void frmAccStock::CheckStockIni() {
     // A book without the setting offers no opening balances; otherwise only

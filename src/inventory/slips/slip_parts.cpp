@@ -1,5 +1,6 @@
 #include "inventory/slips/slip_parts.h"
 
+#include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -368,7 +369,7 @@ SlipListFilter ListFilter(const ListForm& form, kvText* warehouse, kvText* type)
 }
 
 void ShowListError(const DbError& e, QLabel* number, QLabel* sum) {
-    Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description);
+    Info(ErrorNumberText(e));
     number->setText(QStringLiteral("0"));
     sum->setText(QStringLiteral("￥0.00"));
 }

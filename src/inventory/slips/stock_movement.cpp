@@ -3,6 +3,7 @@
 #include "common/book_settings.h"
 #include "common/doc_numbering.h"
 #include "common/field_value.h"
+#include "common/messages.h"
 #include "common/money.h"
 #include "common/text_procs.h"
 #include "common/warehouse_stock.h"
@@ -70,9 +71,7 @@ QString DrawMovementNumber(Connection& conn) {
     const QString top = rs.IsEOF() ? QString() : TrimSpaces(FieldValue(rs.Fields(0)).toString());
     if (top.isEmpty()) return head + QStringLiteral("001");
     const int next = int(rt::Val(top.right(3))) + 1;
-    // The day's numbers used up: the common numbering says so.
-    if (next > 999)
-        return NextDateNumber(conn, QStringLiteral("iactivities"), QStringLiteral("ActivityID"), rule.prefix);
+    if (next > 999) throw DbError::BookRefusal(msg::MovementNumbersUsedUp());
     return top.left(top.size() - 3) + QString::number(next).rightJustified(3, QLatin1Char('0'));
 }
 

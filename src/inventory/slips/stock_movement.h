@@ -34,7 +34,9 @@ MovementRule ReadMovementRule(Connection& conn);
 
 // The number the rule gives now: in date mode the prefix, today as yyyymmdd
 // and the next serial of the day among the movements; in counter mode the
-// prefix followed by the counter. Empty when the book has no rule.
+// prefix followed by the counter. Empty when the book has no rule. The day's
+// numbers used up (999 in date mode) throw the book's refusal
+// msg::MovementNumbersUsedUp(), which every document that moves stock shows.
 QString DrawMovementNumber(Connection& conn);
 
 // True when any movement, of either direction, carries the number.

@@ -238,7 +238,7 @@ StockSlip frmIOut::SlipFromWindow() const {
 bool frmIOut::SaveSlip() {
     slipparts::FinishLineEntry(vsFlgList, [this](int row, int col) { vsFlgList_AfterEdit(row, col); });
     const StockSlip slip = SlipFromWindow();
-    SlipSaveResult r = CheckStockOutSlip(slip, gIsCombine);
+    SlipSaveResult r = CheckStockOutSlip(*gConn, slip, gIsCombine);
     if (r.saved && !CheckPostingDate(*gConn, StockOutPostingCode(slip.typeId), slip.date)) {
         kvtDate->setFocus();
         return false;

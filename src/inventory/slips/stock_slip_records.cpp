@@ -1,5 +1,6 @@
 #include "inventory/slips/stock_slip_records.h"
 
+#include "common/error_text.h"
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
 #include "accounting/stock_ledger.h"
@@ -31,10 +32,6 @@ SlipSaveResult refuse(const QString& message, SlipField focus) {
     r.message = message;
     r.focus = focus;
     return r;
-}
-
-QString failureText(const DbError& e) {
-    return QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") + QString::number(e.number);
 }
 
 // Quantities of the rows from the first down to the row before the first one
@@ -119,7 +116,15 @@ SlipSaveResult slipSaved(const StockSlip& slip, double total) {
 
 } // namespace
 
-QString ProposeSlipNumber(Connection& conn) { return DrawMovementNumber(conn); }
+QString ProposeSlipNumber(Connection& conn) {
+    try {
+        return DrawMovementNumber(conn);
+    } catch (const DbError& e) {
+        // No number left for today: the box stays empty, and the save says why.
+        if (!e.ByBook()) throw;
+        return QString();
+    }
+}
 
 QString DuplicateReplacement(Connection& conn, bool* hasRule) {
     const MovementRule rule = ReadMovementRule(conn);
@@ -274,7 +279,7 @@ SlipSaveResult SaveStockInSlip(Connection& conn, StockSlip slip, const QString& 
         }
         tx.Commit();
     } catch (const DbError& e) {
-        return refuse(failureText(e), SlipField::None);
+        return refuse(ErrorDescriptionText(e), SlipField::None);
     }
     return slipSaved(slip, total);
 }
@@ -303,8 +308,19 @@ SlipSaveResult CheckStockOutSlip(const StockSlip& slip, bool integrated) {
     return ok;
 }
 
+SlipSaveResult CheckStockOutSlip(Connection& conn, const StockSlip& slip, bool integrated) {
+    if (IsBlank(slip.number)) {
+        try {
+            DrawMovementNumber(conn);
+        } catch (const DbError& e) {
+            return refuse(ErrorDescriptionText(e), SlipField::Number);
+        }
+    }
+    return CheckStockOutSlip(slip, integrated);
+}
+
 SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrated) {
-    SlipSaveResult r = CheckStockOutSlip(slip, integrated);
+    SlipSaveResult r = CheckStockOutSlip(conn, slip, integrated);
     if (!r.saved) return r;
     r = SlipSaveResult();
     slip.number = TrimSpaces(slip.number);
@@ -380,7 +396,7 @@ SlipSaveResult SaveStockOutSlip(Connection& conn, StockSlip slip, bool integrate
         if (!refused.isEmpty()) return refuse(refused, SlipField::None);
         tx.Commit();
     } catch (const DbError& e) {
-        return refuse(failureText(e), SlipField::None);
+        return refuse(ErrorDescriptionText(e), SlipField::None);
     }
     return slipSaved(slip, total);
 }

@@ -114,6 +114,10 @@ QString StockInPostingCode(const QString& typeId);
 // date, warehouse, department, number and the three people are required; the
 // quantities down to the first row without an item must not sum to 0.
 SlipSaveResult CheckStockOutSlip(const StockSlip& slip, bool integrated);
+// The same on the book: a slip without a number because the day's movement
+// numbers are used up (the box stays empty then) is told that
+// (msg::MovementNumbersUsedUp()), not that a field is missing.
+SlipSaveResult CheckStockOutSlip(Connection& conn, const StockSlip& slip, bool integrated);
 
 // Saves a new stock-out slip. Inside the transaction a number in use is
 // refused, and so is any item whose quantity summed over its rows exceeds the

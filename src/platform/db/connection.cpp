@@ -545,7 +545,9 @@ void Connection::Open(const QString& path) {
     if (rc != SQLITE_OK) {
         QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        throw DbError(DbError::kFail, QStringLiteral("%1: '%2'").arg(EngineErrorText(rc, text), target));
+        DbError e(DbError::kFail, QStringLiteral("%1: '%2'").arg(EngineErrorText(rc, text), target));
+        if (IsBookCondition(rc)) e.cause = DbError::Cause::Book;
+        throw e;
     }
     kvdb::RegisterJetFunctions(db);
     d->db = db;

@@ -6,8 +6,15 @@ const char* DbError::what() const noexcept {
     return what_.constData();
 }
 
+DbError DbError::BookRefusal(QString text, QString where) {
+    DbError e(kFail, std::move(text), std::move(where));
+    e.cause = Cause::Book;
+    return e;
+}
+
 DbError DbError::WithContext(const QString& where) const {
     DbError e(number, description, context.isEmpty() ? where : where + QStringLiteral(": ") + context);
+    e.cause = cause;
     return e;
 }
 

@@ -16,10 +16,22 @@ struct DbError : std::exception {
     // Where it failed: the statement, or the document being saved. Kept for
     // the work log and for the developer; never part of the user's message.
     QString context;
+    // What refused the work. Statement: the work itself (a duplicate, bad
+    // SQL, a missing row), which each window words in its own way. Book: the
+    // book, whatever the work was: its user was removed, another program
+    // holds it, its file was replaced, moved, damaged or cannot be written,
+    // the day's document numbers are used up. Its description then says all
+    // the user needs, and every window shows it as it stands
+    // (common/error_text.h).
+    enum class Cause { Statement, Book };
+    Cause cause = Cause::Statement;
 
     DbError() = default;
     DbError(int num, QString text, QString where = QString())
         : number(num), description(std::move(text)), context(std::move(where)) {}
+    // A refusal of the book itself (Cause::Book).
+    static DbError BookRefusal(QString text, QString where = QString());
+    bool ByBook() const { return cause == Cause::Book; }
     const char* what() const noexcept override;
     // The same error with a context added in front of any it already has
     // ("document XS001: insert into ...").

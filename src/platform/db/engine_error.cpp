@@ -27,3 +27,17 @@ QString EngineErrorText(int resultCode, const QString& engineText) {
     }
     return said + QStringLiteral("（") + engineText + QStringLiteral("）");
 }
+
+bool IsBookCondition(int resultCode) {
+    switch (resultCode & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN: return true;
+        default: return false;
+    }
+}

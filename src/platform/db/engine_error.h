@@ -9,3 +9,7 @@
 // brackets for support: "磁盘空间不足……（database or disk is full）". Any
 // other code keeps the engine's text as it is.
 QString EngineErrorText(int resultCode, const QString& engineText);
+
+// True for the failures EngineErrorText words for the user: they come from
+// the book's file or its other users, not from the statement that met them.
+bool IsBookCondition(int resultCode);

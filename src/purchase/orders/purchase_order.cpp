@@ -449,7 +449,11 @@ void frmPOrder::POrderNoLeft() {
             gConn->OpenRecordset(QStringLiteral("select sysPreNo from gAutoOddNumber where sysID='CBPorder'"));
         if (rs.IsEOF()) return;
         prefix_ = FieldValue(rs.Fields(0)).toString();
-        kvtPOrderNo->SetText(ProposePurchaseOrderNumber(*gConn));
+        try {
+            kvtPOrderNo->SetText(ProposePurchaseOrderNumber(*gConn));
+        } catch (const DbError& e) {
+            FormParts::Info(ErrorNumberText(e));
+        }
         return;
     }
     if (!kvtPOrderNo->Enabled()) return;
@@ -460,7 +464,11 @@ void frmPOrder::POrderNoLeft() {
         return;
     }
     QString counter;
-    if (!ProposePurchaseOrderNumber(*gConn, &counter).isNull()) kvtPOrderNo->SetText(counter);
+    try {
+        if (!ProposePurchaseOrderNumber(*gConn, &counter).isNull()) kvtPOrderNo->SetText(counter);
+    } catch (const DbError& e) {
+        FormParts::Info(ErrorNumberText(e));
+    }
 }
 
 void frmPOrder::PickOrder() {

@@ -45,7 +45,7 @@ QString ProposePurchaseOrderNumber(Connection& conn, QString* counter) {
     const Recordset rs = NumberRule(conn, QStringLiteral("CBPorder"));
     if (rs.IsEOF()) return QString();
     if (counter) *counter = FieldValue(rs.Fields(QStringLiteral("sysValue"))).toString();
-    return RuleNumber(conn, rs, QStringLiteral("porder"), QStringLiteral("POrderID"));
+    return RuleNumber(conn, rs, QStringLiteral("porder"), QStringLiteral("POrderID"), QStringLiteral("采购订单"));
 }
 
 QVector<RowsRead> PurchaseOrderRows(const QString& number) {

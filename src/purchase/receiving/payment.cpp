@@ -283,6 +283,7 @@ void frmPPay::NumberLeft() {
         strProposedNo = FieldValue(rule.Fields(QStringLiteral("blntime"))).toBool()
                             ? NextDateNumber(*gConn, QStringLiteral("pPaybill"), QStringLiteral("payBillId"), strPreNo)
                             : strPreNo + FieldValue(rule.Fields(QStringLiteral("sysvalue"))).toString();
+        if (strProposedNo.isEmpty()) throw NumbersUsedUpRefusal(QStringLiteral("付款单"));
         kvtRevNo->SetText(strProposedNo);
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));

@@ -209,9 +209,12 @@ void frmPReturn::txtReturnNo_Validate() {
         Recordset rule = gConn->OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysID='CDReturnNO'"));
         if (rule.IsEOF()) return;
         const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
-        if (FieldValue(rule.Fields(QStringLiteral("blntime"))).toBool())
-            txtreturnno->SetText(NextDateNumber(*gConn, QStringLiteral("Preturn"), QStringLiteral("RETURNNO"), prefix));
-        else
+        if (FieldValue(rule.Fields(QStringLiteral("blntime"))).toBool()) {
+            const QString number =
+                NextDateNumber(*gConn, QStringLiteral("Preturn"), QStringLiteral("RETURNNO"), prefix);
+            if (number.isEmpty()) throw NumbersUsedUpRefusal(QStringLiteral("采购退货单"));
+            txtreturnno->SetText(number);
+        } else
             txtreturnno->SetText(prefix + FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString());
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));

@@ -12,6 +12,7 @@
 #include "common/row_inserts.h"
 #include "common/text_procs.h"
 #include "common/warehouse_stock.h"
+#include "inventory/slips/stock_movement.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -87,16 +88,8 @@ bool ReadStoredReceiptLines(Connection& conn, const QString& orderId, QVector<Re
 } // namespace
 
 QString NextStockDocNo(Connection& conn, bool* ruleFound) {
-    const Recordset rs = NumberRule(conn, QStringLiteral("DAInOutNo"));
-    if (rs.IsEOF()) {
-        if (ruleFound) *ruleFound = false;
-        return QString();
-    }
-    if (ruleFound) *ruleFound = true;
-    const QString prefix = rs.Value(QStringLiteral("sysPreNo")).toString();
-    if (Num(rs.Value(QStringLiteral("blntime"))) != 0)
-        return NextDateNumber(conn, QStringLiteral("iactivities"), QStringLiteral("ActivityID"), prefix);
-    return prefix + rs.Value(QStringLiteral("sysValue")).toString();
+    if (ruleFound) *ruleFound = ReadMovementRule(conn).exists;
+    return DrawMovementNumber(conn);
 }
 
 // ---- goods receipt -----------------------------------------------------------
@@ -268,7 +261,7 @@ ReceivingOutcome SaveGoodsReceipt(Connection& conn, const ReceiptDoc& doc) {
     } catch (const DbError& e) {
         if (e.number == DbError::kFail && e.description.contains(QStringLiteral("UNIQUE")))
             return Refuse(QString::fromUtf8(kInNumberUsed));
-        return Refuse(QStringLiteral("数据添加失败！ ") + e.description);
+        return Refuse(FailureText(e, QStringLiteral("数据添加失败！ ") + e.description));
     }
     return out;
 }

@@ -114,6 +114,7 @@ struct PaymentDoc {
 // negative amount is refused like one above what is owed.
 ReceivingOutcome SavePayment(Connection& conn, const PaymentDoc& doc);
 
-// The stock document number of the book's rule "DAInOutNo"; empty (and
-// ruleFound false) without the rule.
+// The stock document number of the book's rule "DAInOutNo" (DrawMovementNumber:
+// the day's numbers used up throw the book's refusal); empty (and ruleFound
+// false) without the rule.
 QString NextStockDocNo(Connection& conn, bool* ruleFound);

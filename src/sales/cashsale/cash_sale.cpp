@@ -2,6 +2,7 @@
 
 #include "accounting/auto_voucher.h"
 #include "common/book_settings.h"
+#include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/clear_controls.h"
@@ -442,7 +443,11 @@ void frmSCashSale::SaleOrderIDLeft() {
             DataRead();
         return;
     }
-    kvtSaleOrderID->SetText(ProposeCashSaleNumber(*gConn));
+    try {
+        kvtSaleOrderID->SetText(ProposeCashSaleNumber(*gConn));
+    } catch (const DbError& e) {
+        FormParts::Info(ErrorNumberText(e));
+    }
 }
 
 void frmSCashSale::PickSaleOrder() {

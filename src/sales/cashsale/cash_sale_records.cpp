@@ -39,8 +39,7 @@ QString DrawNumber(Connection& conn, const QString& sysId, const QString& table,
                    const QString& ruleName) {
     const Recordset rs = NumberRule(conn, sysId);
     if (rs.IsEOF()) throw Refusal{QStringLiteral("账套中没有%1的编号规则(%2),无法保存!").arg(ruleName, sysId)};
-    const QString number = RuleNumber(conn, rs, table, keyColumn);
-    if (number.isEmpty()) throw Refusal{QStringLiteral("%1的编号已经用完,无法保存!").arg(ruleName)};
+    const QString number = RuleNumber(conn, rs, table, keyColumn, ruleName);
     if (conn.Exists(QStringLiteral("select 1 from %1 where %2=?").arg(table, keyColumn), {number}))
         throw Refusal{QStringLiteral("%1号%2已经存在,请检查编号规则(%3)!").arg(ruleName, number, sysId)};
     return number;
@@ -82,7 +81,7 @@ CashSaleVoucherLists CashSaleListsOf(const CashSaleDoc& doc) {
 QString ProposeCashSaleNumber(Connection& conn) {
     const Recordset rs = NumberRule(conn, QStringLiteral("ACSOrderNo"));
     if (rs.IsEOF()) return QString();
-    return RuleNumber(conn, rs, QStringLiteral("sOrder"), QStringLiteral("saleorderid"));
+    return RuleNumber(conn, rs, QStringLiteral("sOrder"), QStringLiteral("saleorderid"), QStringLiteral("现款销售单"));
 }
 
 QString CashSaleStockProblem(Connection& conn, const CashSaleDoc& doc) {
@@ -270,9 +269,9 @@ CashSaleSaveResult SaveCashSale(Connection& conn, const CashSaleDoc& doc, int pr
         result.message = r.text;
         return result;
     } catch (const DbError& e) {
-        result.message = e.number == DbError::kFail && e.description.contains(QStringLiteral("UNIQUE"))
-                             ? kUsedNumber
-                             : ErrorNumberText(e);
+        result.message = FailureText(e, e.number == DbError::kFail && e.description.contains(QStringLiteral("UNIQUE"))
+                                            ? kUsedNumber
+                                            : ErrorNumberText(e));
         return result;
     }
     result.saved = true;

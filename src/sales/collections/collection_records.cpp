@@ -40,7 +40,8 @@ double CollectionAmount(const QString& text) {
 QString ProposeCollectionNo(Connection& conn, QString* counterNo) {
     const Recordset rule = NumberRule(conn, QStringLiteral("ADReceiveNo"));
     if (rule.IsEOF()) return QString();
-    const QString number = RuleNumber(conn, rule, QStringLiteral("sCollection"), QStringLiteral("CollectId"));
+    const QString number =
+        RuleNumber(conn, rule, QStringLiteral("sCollection"), QStringLiteral("CollectId"), QStringLiteral("收款单"));
     if (counterNo && !FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool()) *counterNo = number;
     return number;
 }

@@ -237,7 +237,12 @@ void frmSCollection::RevNoLeft() {
         return;
     }
     QString counterNo;
-    const QString proposed = ProposeCollectionNo(*gConn, &counterNo);
+    QString proposed;
+    try {
+        proposed = ProposeCollectionNo(*gConn, &counterNo);
+    } catch (const DbError& e) {
+        FormParts::Info(ErrorNumberText(e));
+    }
     kvtRevNo->SetText(proposed);
     if (!counterNo.isEmpty()) proposedNo_ = counterNo;
 }

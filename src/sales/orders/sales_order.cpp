@@ -1,5 +1,6 @@
 #include "sales/orders/sales_order.h"
 
+#include "common/error_text.h"
 #include "common/amount_range.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/form_parts.h"
@@ -374,7 +375,7 @@ void frmSOrder::SetFieldHints() {
     txtPrePay->setToolTip(QStringLiteral("只能输入小数点和数字0-9"));
 }
 
-void frmSOrder::ShowDbError(const DbError& e) { Info(DbErrorText(e.number, e.description), 0); }
+void frmSOrder::ShowDbError(const DbError& e) { Info(ErrorNumberText(e), 0); }
 
 bool frmSOrder::Pick(const QString& sql) {
     gPopSQL = sql;
@@ -1476,9 +1477,9 @@ bool frmSOrder::datasave() {
     } catch (const DbError& e) {
         frmPrompt::pubShowMe(QStringLiteral("......"), false, false, 0);
         // The engine refuses a second row of a number that is in use.
-        Info(e.number == DbError::kFail ? QStringLiteral("单号已经现款销售中使用!")
-                                        : DbErrorText(e.number, e.description),
-             0);
+        Info(
+            FailureText(e, e.number == DbError::kFail ? QStringLiteral("单号已经现款销售中使用!") : ErrorNumberText(e)),
+            0);
         return false;
     }
     if (!stale.isEmpty() || result != SalesOrderSaveResult::Saved) {

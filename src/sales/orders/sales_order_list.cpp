@@ -1,5 +1,6 @@
 #include "sales/orders/sales_order_list.h"
 
+#include "common/error_text.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
@@ -166,7 +167,7 @@ void frmSOrderList::LoadOrderList() {
         lblReceivable->setText(Money(receivable));
     } catch (const DbError& e) {
         vsF1->SetRedraw(true);
-        Info(DbErrorText(e.number, e.description));
+        Info(ErrorNumberText(e));
     }
 }
 

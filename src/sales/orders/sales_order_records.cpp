@@ -272,6 +272,7 @@ SalesOrderAuditResult AuditSalesOrder(Connection& conn, const QString& orderNo, 
         const QString prefix = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
         if (FieldValue(rule.Fields(QStringLiteral("blnTime"))).toBool()) {
             number = NextDateNumber(conn, QStringLiteral("sCollection"), QStringLiteral("CollectId"), prefix);
+            if (number.isEmpty()) throw NumbersUsedUpRefusal(QStringLiteral("收款单"));
         } else {
             // A receipt typed by hand may have taken the counter's number
             // since it last moved: the counter moves past it first.
@@ -349,7 +350,7 @@ SalesOrderAuditResult AuditSalesOrder(Connection& conn, const QString& orderNo, 
 QString ProposeOrderNumber(Connection& conn) {
     const Recordset rule = NumberRule(conn, QStringLiteral("ACSOrderNo"));
     if (rule.IsEOF()) return QString();
-    return RuleNumber(conn, rule, QStringLiteral("sOrder"), QStringLiteral("saleorderid"));
+    return RuleNumber(conn, rule, QStringLiteral("sOrder"), QStringLiteral("saleorderid"), QStringLiteral("销售订单"));
 }
 
 SalesListQuery SalesListSql(int state, bool allDates, const QString& dateFrom, const QString& dateTo) {

@@ -257,10 +257,12 @@ void frmSReturn::NumberLeft() {
         Recordset rule = gConn->OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysID='AESReturnNo'"));
         if (rule.IsEOF()) return;
         strPreNo = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
-        kvtReturnID->SetText(
+        const QString number =
             FieldValue(rule.Fields(QStringLiteral("blntime"))).toBool()
                 ? NextDateNumber(*gConn, QStringLiteral("sreturn"), QStringLiteral("SaleReturnID"), strPreNo)
-                : strPreNo + FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString());
+                : strPreNo + FieldValue(rule.Fields(QStringLiteral("sysValue"))).toString();
+        if (number.isEmpty()) throw NumbersUsedUpRefusal(QStringLiteral("销售退货单"));
+        kvtReturnID->SetText(number);
     });
 }
 

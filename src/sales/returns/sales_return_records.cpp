@@ -10,6 +10,7 @@
 #include "common/row_inserts.h"
 #include "common/text_procs.h"
 #include "common/warehouse_stock.h"
+#include "inventory/slips/stock_movement.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -117,11 +118,10 @@ SReturnOutcome SaveSalesReturn(Connection& conn, const SReturnDoc& doc) {
             return Refuse(QStringLiteral("此单没有发生货品交易"), QStringLiteral("kvtBillCode"));
         if (conn.Exists(QStringLiteral("select 1 from sReturn where SaleReturnID=?"), {TrimSpaces(doc.returnNo)}))
             return Refuse(QStringLiteral("单号重复,请修正!"), QStringLiteral("kvtReturnID"));
-        const Recordset rule = NumberRule(conn, QStringLiteral("DAInOutNo"));
-        if (rule.IsEOF())
+        if (!ReadMovementRule(conn).exists)
             return Refuse(
                 QStringLiteral("没有出入库单号规则(DAInOutNo),不能保存!请到系统设置--自动单号设置中设置出入库单号。"));
-        const QString stockNo = RuleNumber(conn, rule, QStringLiteral("iactivities"), QStringLiteral("ActivityID"));
+        const QString stockNo = DrawMovementNumber(conn);
         if (stockNo.isEmpty() || conn.Exists(QStringLiteral("select 1 from iActivities where ActivityID=?"), {stockNo}))
             return Refuse(QStringLiteral("入库单号重复！请到系统设置--自动单号设置维护当前入库单号！"));
 

@@ -1,5 +1,6 @@
 #include "sales/shipments/shipment_list.h"
 
+#include "common/error_text.h"
 #include "common/book_settings.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -138,8 +139,7 @@ void frmSExecList::RefreshList() {
     try {
         orders = ShipmentListRows(*gConn, f);
     } catch (const DbError& e) {
-        FormParts::Info(QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") +
-                        e.description);
+        FormParts::Info(ErrorNumberText(e));
     }
     int total = 1;
     for (const ShipmentListOrder& o : orders) total += 1 + o.lines.size();

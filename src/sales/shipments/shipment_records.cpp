@@ -3,6 +3,7 @@
 #include "accounting/auto_voucher.h"
 #include "accounting/posting_messages.h"
 #include "common/document_masters.h"
+#include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/messages.h"
 #include "common/money.h"
@@ -272,7 +273,7 @@ DeliveryResult SaveDelivery(Connection& conn, Delivery d, const QString& userNam
     } catch (const DbError& e) {
         if (e.number == DbError::kFail && e.description.startsWith(QStringLiteral("出库单号重复")))
             return refuse(QStringLiteral("出库单号重复！请到设置--账套参数--自动单号设置维护当前出库单号！"));
-        return refuse(QStringLiteral("数据添加失败！ ") + e.description);
+        return refuse(FailureText(e, QStringLiteral("数据添加失败！ ") + e.description));
     }
     r.saved = true;
     r.runId = d.runId;

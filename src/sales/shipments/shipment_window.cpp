@@ -1,5 +1,6 @@
 #include "sales/shipments/shipment_window.h"
 
+#include "common/error_text.h"
 #include "accounting/auto_voucher.h"
 
 #include "common/book_settings.h"
@@ -36,9 +37,7 @@ const QString kCommonKeys = QStringLiteral("'%\"&_[ ]?");
 
 int Info(const QString& text, int buttons = 0) { return FormParts::Info(text, buttons); }
 
-QString ErrorText(const DbError& e) {
-    return QStringLiteral("错误号: ") + QString::number(e.number) + QStringLiteral("  错误描述: ") + e.description;
-}
+QString ErrorText(const DbError& e) { return ErrorNumberText(e); }
 
 bool Pick(QWidget* w, const QString& sql) {
     gPopSQL = sql;
