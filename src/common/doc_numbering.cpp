@@ -5,7 +5,6 @@
 #include "common/messages.h"
 #include "common/text_procs.h"
 #include "platform/db/kept_reads.h"
-#include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 
 namespace {
@@ -82,12 +81,11 @@ void UpdateAutoNumber(Connection& conn, const QString& sysId, const QString& tab
         const int width = value.length();
         value = QString::number(leadingNumber(value) + step);
         if (value.length() < width) value = value.rightJustified(width, QLatin1Char('0'));
-        if (value.length() > 9) {
-            ui::MsgBox(
-                QStringLiteral("单据编号“%1”的流水号已超过9位，无法自动编号，请在单据编号设置中修改！").arg(prefix),
-                ui::vbInformation);
-            return;
-        }
+        // Past nine characters the counter is left where it is: the next
+        // save with the number it proposes is refused as a number in use, and
+        // the user types one. No message here: the caller holds its save's
+        // transaction, and with it the book's write lock.
+        if (value.length() > 9) return;
     }
     conn.Execute(QStringLiteral("update gAutoOddNumber set sysvalue=? where sysID=?"), {value, sysId});
 }

@@ -37,6 +37,7 @@ DbError NumbersUsedUpRefusal(const QString& document);
 
 // After a save: moves a counter-mode rule's counter to the first value whose
 // number is not yet used in table.keyColumn. A counter that would need more
-// than 9 characters is left as it is and the user is told.
+// than 9 characters is left as it is (a save's transaction holds the book
+// then, so nothing is shown).
 void UpdateAutoNumber(const QString& sysId, const QString& table, const QString& keyColumn);
 void UpdateAutoNumber(Connection& conn, const QString& sysId, const QString& table, const QString& keyColumn);

@@ -10,6 +10,7 @@
 #include "common/schema_upgrade.h"
 #include "common/work_log.h"
 #include "platform/db/db_error.h"
+#include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
@@ -244,15 +245,20 @@ private slots:
         QVERIFY(NumberRule(book.Conn(), QStringLiteral("NoSuchRule")).IsEOF());
     }
 
-    void counterPastNineCharactersIsRefused() {
+    // A counter that would pass nine characters stays where it is, without a
+    // message: the save that calls it still holds the book's write lock.
+    void counterPastNineCharactersStays() {
         TestBook book;
         book.Exec(
             QStringLiteral("update gAutoOddNumber set blnTime=0, sysPreNo='CG', sysValue='999999999', Increment=1 "
                            "where SysID='CBPorder'"));
         book.Exec(QStringLiteral("insert into pOrder(POrderID) values('CG999999999')"));
         UiScript script;
-        script.ExpectMessage(QStringLiteral("超过9位"));
-        UpdateAutoNumber(QStringLiteral("CBPorder"), QStringLiteral("porder"), QStringLiteral("porderID"));
+        {
+            Transaction tx(book.Conn());
+            UpdateAutoNumber(QStringLiteral("CBPorder"), QStringLiteral("porder"), QStringLiteral("porderID"));
+            tx.Commit();
+        }
         QVERIFY(script.Verify());
         QCOMPARE(book.Scalar(QStringLiteral("select sysValue from gAutoOddNumber where SysID='CBPorder'")).toString(),
                  QStringLiteral("999999999"));
