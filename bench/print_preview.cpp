@@ -1,15 +1,17 @@
 // The print preview on large jobs: a generated list of 10,000 rows and 8
-// columns, and 1,000 vouchers of five lines, in a copy of the book template.
+// columns, and 1,000 vouchers of five lines, in a copy of the book template;
+// and the sales browse list on a generated book of 24,000 sales orders.
 //
 //   BM_CanvasLayout/1000, /10000   one canvas layout of the list's table
-//   BM_PreviewList/10000           PrintGrid up to the drawn preview (both drawings)
+//   BM_PreviewList/10000           PrintGrid up to the whole document drawn (the preview's 末页)
 //   BM_PaintPage/50/0              painting page 1 of a 50-row list
 //   BM_PaintPage/10000/0, /1       painting the first, the last page of the big list
-//   BM_PrintVouchers/1000          the voucher print job (vouchers per second)
+//   BM_PrintVouchers/1000          the voucher print job drawn whole (vouchers per second)
 //   BM_ReadVoucherLines/1000       reading those vouchers' lines and account names once
 //   BM_PreviewFirstPageLongList    the sales browse list of 24,000 orders (all dates): from
 //                                  打印 to the preview's first page painted
 //   BM_PreviewPdfLongList          the same list from 打印 to the whole document's PDF written
+//                                  (the preview's 打印 to the PDF printer)
 //
 // Expected: PreviewList within 4x of CanvasLayout/10000; CanvasLayout/10000
 // within 12x of /1000; PaintPage/10000 within 1.5x of PaintPage/50;

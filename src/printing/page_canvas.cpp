@@ -996,13 +996,18 @@ void PageCanvas::RenderPage(QPainter& p, int index) const {
     QPen thin(Qt::black);
     thin.setWidthF(10);
     p.setPen(thin);
+    // The items of a page come in runs of one font.
+    const CanvasFont* font = nullptr;
     for (const CanvasItem& it : pg.items) {
         if (it.kind == CanvasItem::Rule) {
             p.drawLine(it.rect.topLeft(), it.rect.bottomRight());
             continue;
         }
         if (it.fill.isValid() && it.kind == CanvasItem::Cell) p.fillRect(it.rect, it.fill);
-        p.setFont(QtFont(it.font));
+        if (!font || !(*font == it.font)) {
+            p.setFont(QtFont(it.font));
+            font = &it.font;
+        }
         QRectF inner = it.rect;
         if (it.kind == CanvasItem::Cell) inner.adjust(kCellPadX, kCellPadY, -kCellPadX, -kCellPadY);
         QTextOption opt(QtAlign(it.align, it.text));
@@ -1134,6 +1139,7 @@ bool PageCanvas::ExportPdf(const QString& path, int first, int last, const Canva
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     QByteArray data;
+    data.reserve(qsizetype(last - first + 1) * 4096);
     {
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
