@@ -312,7 +312,7 @@ void frmGPreview::kvbGroup_Click(int index) {
         if (VSP1->PreviewPage() != 1) VSP1->SetPreviewPage(VSP1->PreviewPage() - 1);
     } else if (word == QStringLiteral("下页")) {
         DrawUntilPage(VSP1->PreviewPage() + 1);
-        if (VSP1->PreviewPage() != VSP1->PageCount()) VSP1->SetPreviewPage(VSP1->PreviewPage() + 1);
+        if (VSP1->PreviewPage() != VSP1->ShownPages()) VSP1->SetPreviewPage(VSP1->PreviewPage() + 1);
     } else if (word == QStringLiteral("末页")) {
         if (DrawToEnd()) VSP1->SetPreviewPage(VSP1->PageCount());
     } else if (word == QStringLiteral("打印")) {
@@ -538,9 +538,9 @@ bool frmGPreview::DrawToEnd() {
     return !stopped;
 }
 
-// Draws on until page `page` is drawn whole or the job ends.
+// Draws on until page `page` can be shown or the job ends.
 void frmGPreview::DrawUntilPage(int page) {
-    while (VSP1->CompletePages() < page && drawing_.Resume()) {}
+    while (VSP1->ShownPages() < page && drawing_.Resume()) {}
     ShowDrawing();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/os/ui.h"
 
+#include <QBuffer>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
-#include <QBuffer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextOption>
@@ -269,14 +269,15 @@ public:
         setPalette(pal);
     }
     double Scale() const { return scale_; }
-    // What the view shows: the document's state and the page.
+    // What the view would show now, and what it was laid out for last: the
+    // state of the drawn pages and the page.
     std::pair<int, int> Showing() const { return {canvas_->generation_, canvas_->ShownPage()}; }
     std::pair<int, int> shown{-1, -1};
     void Relayout(const QSize& viewport) {
         double w = 11906, h = 16838;
         shown = Showing();
         if (canvas_->ShownPage() >= 0) {
-            const CanvasPage& pg = canvas_->Page(canvas_->ShownPage());
+            const CanvasPage& pg = canvas_->ShownPageAt(canvas_->ShownPage());
             w = pg.width;
             h = pg.height;
         } else {
@@ -302,7 +303,7 @@ protected:
         QPainter p(this);
         const int index = canvas_->ShownPage();
         if (index < 0) return;
-        const CanvasPage& pg = canvas_->Page(index);
+        const CanvasPage& pg = canvas_->ShownPageAt(index);
         double pw = pg.width * scale_, ph = pg.height * scale_;
         double x0 = std::max(20.0, (width() - pw) / 2), y0 = std::max(20.0, (height() - ph) / 2);
         p.fillRect(QRectF(x0 + 4, y0 + 4, pw, ph), QColor(0x40, 0x40, 0x40));
@@ -462,6 +463,12 @@ void PageCanvas::StartDoc() {
 
 void PageCanvas::OpenDocument() {
     ++generation_;
+    // A document drawn again over an ended one leaves the ended one's pages
+    // on show until it reaches them.
+    if (docOpen_)
+        previous_.clear();
+    else
+        previous_ = pages_;
     pages_.clear();
     pages_.append(MakePage());
     current_ = 0;
@@ -477,6 +484,7 @@ void PageCanvas::EndDoc() {
     if (table_.open) EndTable();
     docOpen_ = false;
     current_ = -1;
+    previous_.clear();
     if (previewPage_ > PageCount()) previewPage_ = std::max(1, PageCount());
     UpdateView();
     emit EndDocEvent();
@@ -485,6 +493,7 @@ void PageCanvas::EndDoc() {
 void PageCanvas::KillDoc() {
     ++generation_;
     pages_.clear();
+    previous_.clear();
     lastTable_ = PendingTable();
     laying_ = PendingTable();
     layingOut_ = false;
@@ -525,7 +534,7 @@ void PageCanvas::EndOverlay() {
 
 void PageCanvas::SetPreviewPage(int page) {
     if (PageCount() == 0) return;
-    previewPage_ = std::clamp(page, 1, PageCount());
+    previewPage_ = std::clamp(page, 1, std::max(PageCount(), int(previous_.size())));
     UpdateView();
 }
 
@@ -827,8 +836,6 @@ void PageCanvas::EndTableInSteps() {
     BeginTableLayout();
 }
 
-bool PageCanvas::TableRowsPending() const { return layingOut_; }
-
 void PageCanvas::FinishTableLayout() {
     if (layingOut_) LayoutTableRows(std::numeric_limits<int>::max());
 }
@@ -1078,7 +1085,7 @@ bool PageCanvas::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int PageCanvas::ShownPage() const {
-    const int pages = CompletePages();
+    const int pages = ShownPages();
     return pages == 0 ? -1 : std::clamp(previewPage_, 1, pages) - 1;
 }
 

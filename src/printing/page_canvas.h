@@ -145,9 +145,16 @@ public:
     // but the last of one still being drawn.
     int CompletePages() const { return docOpen_ ? std::max(0, PageCount() - 1) : PageCount(); }
     bool IsDocOpen() const { return docOpen_; }
-    // The page the view shows (0-based): the preview page among the complete
-    // pages; -1 while none is complete.
+    // The pages the view can show: those drawn whole and, while a document
+    // is drawn again over an ended one, the ended one's pages that the new
+    // one has not reached yet.
+    int ShownPages() const { return std::max(CompletePages(), int(previous_.size())); }
+    // The page the view shows (0-based): the preview page among those; -1
+    // while there is none.
     int ShownPage() const;
+    const CanvasPage& ShownPageAt(int index) const {
+        return index < CompletePages() ? pages_[index] : previous_[index];
+    }
     // Repaints the view when the page it shows has changed (a page completed
     // since, the document drawn afresh, the footers stamped).
     void RefreshDisplay();
@@ -200,7 +207,6 @@ public:
     // Places up to `rows` more body rows of the table being laid out; true
     // once all are placed (the table is then ended as by EndTable).
     bool LayoutTableRows(int rows);
-    bool TableRowsPending() const;
     int TableBorder = 7; // 0 none, anything else all lines
     // Format: one entry per column split at "|": optional "<", ">", "^"
     // (alignment), "+" and a width in twips; no width: measured.
@@ -313,6 +319,7 @@ private:
     int rules_ = 0;
 
     QVector<CanvasPage> pages_;
+    QVector<CanvasPage> previous_; // the ended document, on show while the next is drawn
     bool docOpen_ = false;
     int current_ = -1; // page being drawn
     int overlay_ = -1;

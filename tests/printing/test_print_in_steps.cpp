@@ -325,6 +325,92 @@ private slots:
         PageCanvas::SetPdfPrinterHidden(false);
     }
 
+    // The canvas lays a table out a row at a time to the same pages as at
+    // once: rows grouped under cells spanning rows, the header row repeated,
+    // wrapped cells, a header cell spanning into the body.
+    void tableLaidOutInStepsAsAtOnce_data() {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("spans"); // row,col,colspan,rowspan|...
+        QTest::newRow("plain") << "编号|名称|金额"
+                               << "";
+        QTest::newRow("rows spanned in the body") << "编号|名称|金额"
+                                                  << "3,1,0,4|40,2,2,3|41,1,0,9|";
+        QTest::newRow("header cell spanning into the body") << "编号|名称|金额"
+                                                            << "0,1,0,3|";
+        QTest::newRow("no header row") << ""
+                                       << "1,1,0,2|1,2,2,0|";
+    }
+    void tableLaidOutInStepsAsAtOnce() {
+        QFETCH(QString, header);
+        QFETCH(QString, spans);
+        const auto draw = [&](bool inSteps) {
+            PageCanvas c;
+            c.SetPaperSize(9);
+            c.StartDoc();
+            c.TextBox(QStringLiteral("标题"), 1440, 1440, 3000, 0);
+            PrintCellArray cells(3);
+            for (int r = 0; r < 300; ++r) {
+                cells[0].append(QString::number(r + 1));
+                cells[1].append(r % 7 ? QStringLiteral("名称%1").arg(r)
+                                      : QStringLiteral("一个要折行的很长很长很长的名称%1").arg(r));
+                cells[2].append(Amount(r));
+            }
+            c.StartTable();
+            c.AddTableArray(QStringLiteral("800|1500|"), header, cells);
+            c.SetTableCell(tcRowHeight, 1, 1, 300, 1, 300);
+            for (const QString& item : spans.split(u'|', Qt::SkipEmptyParts)) {
+                const QStringList n = item.split(u',');
+                if (n[2].toInt() > 1) c.SetTableCell(tcColSpan, n[0].toInt(), n[1].toInt(), n[2].toInt());
+                if (n[3].toInt() > 1) c.SetTableCell(tcRowSpan, n[0].toInt(), n[1].toInt(), n[3].toInt());
+            }
+            if (inSteps) {
+                c.EndTableInSteps();
+                while (!c.LayoutTableRows(1)) {}
+            } else {
+                c.EndTable();
+            }
+            c.TextBox(QStringLiteral("表尾"), 1440, c.CurrentY, 3000, 0);
+            c.EndDoc();
+            return DocumentDump(c);
+        };
+        const QStringList atOnce = draw(false);
+        QVERIFY(atOnce.size() > 900);
+        const QString difference = FirstDifference(atOnce, draw(true));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // A document drawn again over an ended one shows the ended one's pages
+    // until the new one has drawn them whole.
+    void documentDrawnAgainKeepsTheOneBeforeOnShow() {
+        PageCanvas c;
+        const auto pages = [&c](int n, const QString& mark) {
+            c.StartDoc();
+            for (int i = 1; i <= n; ++i) {
+                if (i > 1) c.NewPage();
+                c.TextBox(mark + QString::number(i), 1440, 1440, 3000, 0);
+            }
+        };
+        pages(5, QStringLiteral("old"));
+        c.EndDoc();
+        c.SetPreviewPage(4);
+        pages(2, QStringLiteral("new"));
+        QCOMPARE(c.CompletePages(), 1);
+        QCOMPARE(c.ShownPages(), 5);
+        QCOMPARE(c.ShownPage(), 3);
+        QCOMPARE(c.ShownPageAt(3).items.value(0).text, QStringLiteral("old4"));
+        QCOMPARE(c.ShownPageAt(0).items.value(0).text, QStringLiteral("new1"));
+        c.NewPage();
+        c.NewPage();
+        c.NewPage();
+        QCOMPARE(c.CompletePages(), 4);
+        QVERIFY(c.ShownPageAt(3).items.isEmpty()); // the new document's own page 4
+        c.EndDoc();
+        QCOMPARE(c.ShownPages(), 5);
+        // Emptied, there is nothing to show.
+        c.KillDoc();
+        QCOMPARE(c.ShownPage(), -1);
+    }
+
     void drawnInStepsAsDrawnAtOnce_data() {
         QTest::addColumn<QString>("job");
         for (const char* job : {"plain list", "widths filled", "paper fitted", "wrapped cells", "heading rows",
