@@ -510,6 +510,8 @@ void frmGPreview::DrawFirstPages() {
 }
 
 void frmGPreview::DrawSlice() {
+    // A message a step shows runs events: the step goes on when it is answered.
+    if (drawing_.Running()) return;
     QElapsedTimer slice;
     slice.start();
     while (drawing_.Resume() && slice.elapsed() < kSliceMs) {}
@@ -520,6 +522,7 @@ void frmGPreview::DrawSlice() {
 // stopped it (the drawing then goes on between events).
 bool frmGPreview::DrawToEnd() {
     if (drawing_.Done()) return true;
+    if (drawing_.Running()) return false;
     stepTimer_->stop();
     PreviewBusy(true);
     bool stopped = false;
@@ -540,6 +543,8 @@ bool frmGPreview::DrawToEnd() {
 
 // Draws on until page `page` can be shown or the job ends.
 void frmGPreview::DrawUntilPage(int page) {
+    if (drawing_.Running()) return;
+    stepTimer_->stop();
     while (VSP1->ShownPages() < page && drawing_.Resume()) {}
     ShowDrawing();
 }
@@ -1000,12 +1005,14 @@ RenderSteps frmGPreview::VoucherRender() {
     std::optional<Transaction> tx;
     QElapsedTimer step;
     const auto commit = [&tx] {
+        std::optional<DbError> failure;
         try {
             if (tx) tx->Commit();
         } catch (const DbError& e) {
-            ShowPrintError(e);
+            failure = e;
         }
-        tx.reset();
+        tx.reset(); // rolled back when it failed, before the message waits for the user
+        if (failure) ShowPrintError(*failure);
     };
     for (int v = 0; v < gVoucherPrintList.size(); ++v) {
         if (!tx) {

@@ -30,6 +30,7 @@ public:
         if (this != &other) {
             Stop();
             h_ = std::exchange(other.h_, {});
+            running_ = false;
         }
         return *this;
     }
@@ -38,14 +39,20 @@ public:
     ~RenderSteps() { Stop(); }
 
     // Runs the next step; false once the drawing has ended. An exception the
-    // drawing raised comes out here, and the drawing has then ended.
+    // drawing raised comes out here, and the drawing has then ended. Asked
+    // while a step runs (from a message box the step shows), it runs nothing.
     bool Resume() {
         if (Done()) return false;
+        if (running_) return true;
+        running_ = true;
         h_.resume();
+        running_ = false;
         if (std::exception_ptr failure = std::exchange(h_.promise().failure, {})) std::rethrow_exception(failure);
         return !h_.done();
     }
     bool Done() const { return !h_ || h_.done(); }
+    // A step is running now.
+    bool Running() const { return running_; }
     // Abandons the drawing where it stands.
     void Stop() {
         if (h_) h_.destroy();
@@ -59,4 +66,5 @@ public:
 private:
     explicit RenderSteps(Handle h) : h_(h) {}
     Handle h_;
+    bool running_ = false;
 };
