@@ -295,7 +295,9 @@ void BM_PreviewFirstPageLongList(benchmark::State& state) {
     state.counters["rows"] = list.vsF1->Rows() - 1;
     state.counters["pages drawn"] = pages;
 }
-BENCHMARK(BM_PreviewFirstPageLongList)->Unit(benchmark::kMillisecond)->UseRealTime();
+// One press a repetition: the first of a run prints the layout first (its positions
+// not stored yet) with no text measured, the later ones as a user prints again.
+BENCHMARK(BM_PreviewFirstPageLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_PreviewPdfLongList(benchmark::State& state) {
     frmSOrderList& list = LongSalesList();
