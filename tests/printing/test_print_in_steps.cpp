@@ -267,12 +267,6 @@ QString FirstDifference(const QStringList& a, const QStringList& b) {
     return QString();
 }
 
-PageCanvas* CanvasOfPreview() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"frmGPreview" && w->isVisible()) return CanvasOf(w);
-    return nullptr;
-}
-
 // The progress of work on the whole document, when it shows.
 QWidget* ShownProgress() {
     for (QWidget* w : QApplication::topLevelWidgets())
