@@ -1,15 +1,21 @@
 // The print preview on large jobs: a generated list of 10,000 rows and 8
-// columns, and 1,000 vouchers of five lines, in a copy of the book template.
+// columns, and 1,000 vouchers of five lines, in a copy of the book template;
+// and the sales browse list on a generated book of 24,000 sales orders.
 //
 //   BM_CanvasLayout/1000, /10000   one canvas layout of the list's table
-//   BM_PreviewList/10000           PrintGrid up to the drawn preview (both drawings)
+//   BM_PreviewList/10000           PrintGrid up to the whole document drawn (the preview's 末页)
 //   BM_PaintPage/50/0              painting page 1 of a 50-row list
 //   BM_PaintPage/10000/0, /1       painting the first, the last page of the big list
-//   BM_PrintVouchers/1000          the voucher print job (vouchers per second)
+//   BM_PrintVouchers/1000          the voucher print job drawn whole (vouchers per second)
 //   BM_ReadVoucherLines/1000       reading those vouchers' lines and account names once
+//   BM_PreviewFirstPageLongList    the sales browse list of 24,000 orders (all dates): from
+//                                  打印 to the preview's first page painted
+//   BM_PreviewPdfLongList          the same list from 打印 to the whole document's PDF written
+//                                  (the preview's 打印 to the PDF printer)
 //
 // Expected: PreviewList within 4x of CanvasLayout/10000; CanvasLayout/10000
-// within 12x of /1000; PaintPage/10000 within 1.5x of PaintPage/50.
+// within 12x of /1000; PaintPage/10000 within 1.5x of PaintPage/50;
+// PreviewFirstPageLongList within 1 s.
 #include "common/login_state.h"
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
@@ -18,25 +24,32 @@
 #include "printing/page_canvas.h"
 #include "printing/print_entry.h"
 #include "printing/print_job.h"
+#include "sales/orders/sales_order_list.h"
+
+#include "big_book.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// Runs every modal window as shown and closed at once; answers nothing else.
+// Runs every modal window as shown and closed at once; a PDF goes to pdfPath.
 class QuietUi : public ui::QuietBackend {
 public:
     int ExecModal(QWidget* w) override {
         if (onModal) onModal(w);
         return 0;
     }
+    QString SaveFile(QWidget*, const ui::FileRequest&) override { return pdfPath; }
     std::function<void(QWidget*)> onModal;
+    QString pdfPath;
 };
 
 QuietUi& Ui() {
@@ -50,12 +63,15 @@ QTemporaryDir& Folder() {
 }
 
 void OpenBook() {
-    if (gConn) return;
-    const QString path = Folder().path() + QStringLiteral("/bench.kv");
-    QFile::copy(QStringLiteral(KV_BIN_DIR "/Data.dat"), path);
-    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    gConn = std::make_shared<Connection>();
-    gConn->Open(path);
+    static ConnectionPtr book;
+    if (!book) {
+        const QString path = Folder().path() + QStringLiteral("/bench.kv");
+        QFile::copy(QStringLiteral(KV_BIN_DIR "/Data.dat"), path);
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        book = std::make_shared<Connection>();
+        book->Open(path);
+    }
+    gConn = book;
     gUserName = QStringLiteral("System");
     gCurYear = 2026;
     gCurPeriod = 1;
@@ -85,6 +101,13 @@ PrintCellArray Cells(int rows) {
 }
 
 const QString kHeads = QStringLiteral("编号|货品名称|型号|单位|数量|单价|金额|备注");
+
+// Presses a toolbar word of the preview, as a click on it does.
+void PressWord(QWidget* preview, const QString& word) {
+    auto* p = static_cast<frmGPreview*>(preview);
+    for (int i = 0; i < p->kvbGroup.size(); ++i)
+        if (p->ButtonCaption(i) == word) p->kvbGroup_Click(i);
+}
 
 void LayOut(PageCanvas& canvas, const PrintCellArray& cells) {
     canvas.StartDoc();
@@ -122,7 +145,11 @@ void BM_PreviewList(benchmark::State& state) {
     FlexGrid grid;
     FillGrid(grid, int(state.range(0)));
     int pages = 0;
-    Ui().onModal = [&](QWidget* w) { pages = w->findChild<PageCanvas*>(QStringLiteral("VSP1"))->PageCount(); };
+    // The whole document, as the last page shows it.
+    Ui().onModal = [&](QWidget* w) {
+        PressWord(w, QStringLiteral("末页"));
+        pages = w->findChild<PageCanvas*>(QStringLiteral("VSP1"))->PageCount();
+    };
     for (auto _ : state) PrintGrid(QStringLiteral("Iinlist"), QStringLiteral("Inventory"), 1, &grid);
     Ui().onModal = nullptr;
     state.counters["pages"] = pages;
@@ -176,7 +203,9 @@ void BM_PrintVouchers(benchmark::State& state) {
         grid.SetTextMatrix(v, 1, QStringLiteral("400"));
         grid.SetTextMatrix(v, 3, QStringLiteral("1"));
     }
+    Ui().onModal = [](QWidget* w) { PressWord(w, QStringLiteral("末页")); };
     for (auto _ : state) PrintVoucherList(&grid);
+    Ui().onModal = nullptr;
     state.counters["vouchers/s"] = benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PrintVouchers)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -200,6 +229,97 @@ void BM_ReadVoucherLines(benchmark::State& state) {
     state.counters["vouchers/s"] = benchmark::Counter(double(n) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReadVoucherLines)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A book of 24,000 audited sales orders over three years, with their
+// customers and salesmen, and the sales browse list on it showing them all.
+frmSOrderList& LongSalesList() {
+    static frmSOrderList* list = nullptr;
+    static ConnectionPtr book;
+    if (!book) {
+        const QString path = Folder().path() + QStringLiteral("/orders.kv");
+        BigBookOptions o;
+        o.orders = 24000;
+        o.customers = 3000;
+        o.items = 500;
+        o.receipts = 500;
+        o.issues = 0;
+        o.vouchers = 0;
+        o.salesReps = 12;
+        BigBook::Build(path, o);
+        book = std::make_shared<Connection>();
+        book->Open(path);
+    }
+    gConn = book;
+    gUserName = QStringLiteral("System");
+    gUserGroup = QStringLiteral("管理员组");
+    gCurYear = 2024;
+    gCurPeriod = 12;
+    ui::SetBackend(&Ui());
+    InstallPrintFonts();
+    if (!list) {
+        gMenuKey = QStringLiteral("sOrderList");
+        list = new frmSOrderList;
+        list->optAllDate->setChecked(true);
+        list->LoadOrderList();
+    }
+    return *list;
+}
+
+void PressPrint(frmSOrderList& list) {
+    for (int i = 0; i < list.kvbGroup.size(); ++i)
+        if (list.ButtonCaption(i) == QStringLiteral("打印")) return list.kvbGroup_Click(i);
+}
+
+// Paints the page shown, as the preview's page view does.
+void PaintShownPage(PageCanvas& canvas) {
+    if (canvas.PageCount() == 0) return;
+    const int index = std::clamp(canvas.PreviewPage(), 1, canvas.PageCount()) - 1;
+    QImage image(794, 1123, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    const double s = image.width() / canvas.Page(index).width;
+    p.scale(s, s);
+    canvas.RenderPage(p, index);
+}
+
+void BM_PreviewFirstPageLongList(benchmark::State& state) {
+    frmSOrderList& list = LongSalesList();
+    int pages = 0;
+    Ui().onModal = [&](QWidget* w) {
+        auto* canvas = w->findChild<PageCanvas*>(QStringLiteral("VSP1"));
+        PaintShownPage(*canvas);
+        pages = canvas->CompletePages();
+    };
+    for (auto _ : state) PressPrint(list);
+    Ui().onModal = nullptr;
+    state.counters["rows"] = list.vsF1->Rows() - 1;
+    state.counters["pages drawn"] = pages;
+}
+// One press a repetition: the first of a run prints the layout first (its positions
+// not stored yet) with no text measured, the later ones as a user prints again.
+BENCHMARK(BM_PreviewFirstPageLongList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_PreviewPdfLongList(benchmark::State& state) {
+    frmSOrderList& list = LongSalesList();
+    const QString pdf = Folder().path() + QStringLiteral("/orders.pdf");
+    int pages = 0;
+    Ui().pdfPath = pdf;
+    Ui().onModal = [&](QWidget* w) {
+        auto* canvas = w->findChild<PageCanvas*>(QStringLiteral("VSP1"));
+        canvas->SetDevice(QStringLiteral("PDF"));
+        PressWord(w, QStringLiteral("打印"));
+        pages = canvas->PageCount();
+    };
+    for (auto _ : state) {
+        QFile::remove(pdf);
+        PressPrint(list);
+    }
+    Ui().onModal = nullptr;
+    Ui().pdfPath.clear();
+    state.counters["pages"] = pages;
+    state.counters["MB"] = double(QFileInfo(pdf).size()) / 1e6;
+}
+BENCHMARK(BM_PreviewPdfLongList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

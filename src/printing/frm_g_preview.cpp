@@ -1,7 +1,6 @@
 #include "printing/frm_g_preview.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
 #include "pickers/pop_picker.h"
 
@@ -23,20 +22,114 @@
 #include "printing/page_canvas.h"
 #include "printing/print_entry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
-// A long voucher job lets the window repaint after each block and each new
-// sheet. Input waits until the drawing is done: the preview's picture box and
-// canvas are disabled meanwhile, so no second drawing can start.
-void LetInterfaceBreathe() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+// Drawing in steps. The window shows when this many pages are drawn (a
+// shorter job is drawn whole); then the rest is drawn in slices of about
+// kSliceMs between the window's events, a table kRowsPerStep rows at a time.
+constexpr int kFirstPages = 20;
+constexpr qint64 kSliceMs = 25;
+constexpr int kRowsPerStep = 40;
+// Work on the whole document shows its progress after this long.
+constexpr qint64 kProgressAfterMs = 1000;
+
+bool gDrawInSteps = true;
+
+// The progress of work on the whole document, with 取消.
+class PrintProgress : public QDialog {
+public:
+    explicit PrintProgress(QWidget* owner)
+        : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+        setObjectName(QStringLiteral("PrintProgress"));
+        setWindowTitle(QStringLiteral("打印预览"));
+        setWindowModality(Qt::ApplicationModal);
+        text_ = new QLabel(this);
+        text_->setObjectName(QStringLiteral("lblProgress"));
+        bar_ = new QProgressBar(this);
+        bar_->setTextVisible(false);
+        auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+        cancel->setObjectName(QStringLiteral("cmdCancel"));
+        connect(cancel, &QPushButton::clicked, this, [this] { cancelled = true; });
+        auto* lay = new QVBoxLayout(this);
+        lay->addWidget(text_);
+        lay->addWidget(bar_);
+        lay->addWidget(cancel, 0, Qt::AlignRight);
+        setMinimumWidth(360);
+    }
+    void Show(const QString& text, int done, int total) {
+        text_->setText(text);
+        bar_->setRange(0, std::max(0, total));
+        bar_->setValue(total > 0 ? done : 0);
+    }
+    bool cancelled = false;
+
+protected:
+    void reject() override { cancelled = true; }
+
+private:
+    QLabel* text_;
+    QProgressBar* bar_;
+};
+
+// Work on the whole document the user waits for: the busy pointer from its
+// first step, and from a second on a progress window whose 取消 stops it.
+// Meanwhile the window keeps painting; its preview is busy, so it takes no
+// command.
+class LongWork {
+public:
+    explicit LongWork(QWidget* owner) : owner_(owner) {}
+    ~LongWork() {
+        delete progress_;
+        if (started_) QApplication::restoreOverrideCursor();
+    }
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+    // Reports how far the work has come; false once 取消 was pressed.
+    bool Going(const QString& text, int done = 0, int total = 0) {
+        if (!started_) {
+            started_ = true;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            start_ = ui::TickCount();
+            events_.start();
+        }
+        if (!progress_ && ui::TickCount() - start_ >= kProgressAfterMs) {
+            progress_ = new PrintProgress(owner_);
+            progress_->Show(text, done, total);
+            progress_->show();
+            QCoreApplication::processEvents();
+            events_.restart();
+        }
+        if (events_.elapsed() >= kSliceMs) {
+            if (progress_) progress_->Show(text, done, total);
+            QCoreApplication::processEvents();
+            events_.restart();
+        }
+        return !(progress_ && progress_->cancelled);
+    }
+
+private:
+    QWidget* owner_;
+    PrintProgress* progress_ = nullptr;
+    bool started_ = false;
+    qint64 start_ = 0;
+    QElapsedTimer events_;
+};
 
 QHash<QString, std::function<QWidget*()>>& Makers() {
     static QHash<QString, std::function<QWidget*()>> makers;
@@ -94,6 +187,8 @@ QString Footer(int pages) {
 
 } // namespace
 
+void frmGPreview::SetDrawingInSteps(bool inSteps) { gDrawInSteps = inSteps; }
+
 void RegisterPrintWindowMaker(const QString& className, std::function<QWidget*()> maker) {
     Makers().insert(className, std::move(maker));
 }
@@ -138,10 +233,14 @@ frmGPreview::frmGPreview(QWidget* parent) : WorkDialog(parent) {
     connect(kvtZoom, &kvText::BtnClick, this, &frmGPreview::PickZoomMode);
     connect(kvtPercent, &kvText::BtnClick, this, &frmGPreview::PickPercent);
     connect(VSP1, &PageCanvas::EndDocEvent, this, &frmGPreview::OnDocumentFinished);
+    stepTimer_ = new QTimer(this);
+    stepTimer_->setSingleShot(true);
+    stepTimer_->setInterval(0);
+    connect(stepTimer_, &QTimer::timeout, this, &frmGPreview::DrawSlice);
     Form_Load();
 }
 
-frmGPreview::~frmGPreview() = default;
+frmGPreview::~frmGPreview() { StopDrawing(); }
 
 void frmGPreview::Form_Load() {
     SetFormHelpContextID(this, 900017);
@@ -197,37 +296,42 @@ void frmGPreview::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    StopDrawing();
     ErasePrintJobArrays();
     gPrintingVouchers = false;
     WorkDialog::closeEvent(event);
 }
 
 void frmGPreview::kvbGroup_Click(int index) {
+    // A command waits for the work under way (a print, the rest of the drawing).
+    if (busy_) return;
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("首页")) {
         VSP1->SetPreviewPage(1);
     } else if (word == QStringLiteral("上页")) {
         if (VSP1->PreviewPage() != 1) VSP1->SetPreviewPage(VSP1->PreviewPage() - 1);
     } else if (word == QStringLiteral("下页")) {
-        if (VSP1->PreviewPage() != VSP1->PageCount()) VSP1->SetPreviewPage(VSP1->PreviewPage() + 1);
+        DrawUntilPage(VSP1->PreviewPage() + 1);
+        if (VSP1->PreviewPage() != VSP1->ShownPages()) VSP1->SetPreviewPage(VSP1->PreviewPage() + 1);
     } else if (word == QStringLiteral("末页")) {
-        VSP1->SetPreviewPage(VSP1->PageCount());
+        if (DrawToEnd()) VSP1->SetPreviewPage(VSP1->PageCount());
     } else if (word == QStringLiteral("打印")) {
         if (VSP1->NDevices() <= 0) {
             ui::MsgBox(QStringLiteral("请添加打印机"), ui::vbInformation);
             return;
         }
+        // The footers carry the page count: the whole job is drawn first.
+        if (!DrawToEnd()) return;
         if (VSP1->PageCount() == 0) return;
-        PreviewBusy(true);
-        QString failure = ChkPrnCurPage->isChecked() ? VSP1->PrintDoc(false, VSP1->PreviewPage(), VSP1->PreviewPage())
-                                                     : VSP1->PrintDoc();
-        PreviewBusy(false);
-        if (!failure.isEmpty()) ui::MsgBox(failure, ui::vbInformation);
+        PrintPages();
     } else if (word == QStringLiteral("页面") || word == QStringLiteral("字体")) {
         if (GetPaper(9) == 0) return;
         QWidget* w = OpenPrintWindow(word == QStringLiteral("页面") ? QStringLiteral("frmGPageSetting")
                                                                     : QStringLiteral("frmGPrintFont"));
         if (!w) return;
+        // The drawing stores widths and positions: it stops before the window
+        // edits them, and the refresh after draws the job afresh.
+        StopDrawing();
         RunAndUnload(w);
         PreviewRefresh();
     } else {
@@ -235,7 +339,24 @@ void frmGPreview::kvbGroup_Click(int index) {
     }
 }
 
+void frmGPreview::PrintPages() {
+    PreviewBusy(true);
+    QString failure;
+    {
+        LongWork work(this);
+        const auto progress = [&work](int done, int total) {
+            return work.Going(QStringLiteral("正在打印第 %1 页，共 %2 页").arg(done + 1).arg(total), done, total);
+        };
+        failure = ChkPrnCurPage->isChecked()
+                      ? VSP1->PrintDoc(false, VSP1->PreviewPage(), VSP1->PreviewPage(), nullptr, progress)
+                      : VSP1->PrintDoc(true, 1, 0, nullptr, progress);
+    }
+    PreviewBusy(false);
+    if (!failure.isEmpty()) ui::MsgBox(failure, ui::vbInformation);
+}
+
 void frmGPreview::PickPercent() {
+    if (busy_) return;
     gPopSQL = QStringLiteral("SELECT Percent as 比例 FROM gPercent");
     ShowPopPicker(this);
     if (!gPopResult.isEmpty() && gPopResult.value(0).toBool()) {
@@ -245,6 +366,7 @@ void frmGPreview::PickPercent() {
 }
 
 void frmGPreview::PickZoomMode() {
+    if (busy_) return;
     gPopSQL = QStringLiteral("SELECT modeid as 方式编号,modename as 方式名称 FROM gzoommode");
     ShowPopPicker(this);
     if (gPopResult.isEmpty() || !gPopResult.value(0).toBool()) return;
@@ -271,6 +393,7 @@ void frmGPreview::ReportLayoutLoad() {
 // ---- refresh and dispatch -----------------------------------------------------------
 
 void frmGPreview::PreviewRefresh() {
+    StopDrawing();
     setUpdatesEnabled(false);
     PreviewBusy(true);
     ReportLayoutLoad();
@@ -279,23 +402,57 @@ void frmGPreview::PreviewRefresh() {
         ClearPreview();
         PageSettingsApply();
     }
-    PreviewRender();
-    if (!gPrintingVouchers) AutoPaperSize();
+    drawing_ = Drawing();
+    DrawFirstPages();
     PreviewBusy(false);
     setUpdatesEnabled(true);
+    ShowDrawing();
 }
 
-void frmGPreview::PreviewRender() {
+namespace {
+
+// What a drawing draws from besides the job: the texts' positions and the
+// column widths, which the first drawing of a layout stores.
+struct DrawnFrom {
+    bool textsFixed;
+    QString widths;
+    QVector<PrintTextSpot> spots;
+    bool operator==(const DrawnFrom&) const = default;
+};
+
+} // namespace
+
+// The refresh's drawing. The first drawing gives the page count that the
+// footers then carry. The drawing after it draws the same job again from
+// what the first one stored, so where the first stored nothing (positions
+// and widths known before it) it would draw the same pages, and it is left
+// out. A paper of the user's own size is fitted to the body and the job
+// drawn on it.
+RenderSteps frmGPreview::Drawing() {
+    for (bool fitted = false;; fitted = true) {
+        const auto drawnFrom = [this] { return DrawnFrom{blnTextsFixed, ReportLayout.FieldesWidth, gPrintTextSpots}; };
+        const DrawnFrom before = drawnFrom();
+        secondDrawingDue_ = false;
+        for (RenderSteps first = PreviewRender(); first.Resume();) co_yield kRenderStep;
+        if (secondDrawingDue_) {
+            if (!gDrawInSteps || gPrintingVouchers || !(drawnFrom() == before)) {
+                for (RenderSteps second = PreviewRender(); second.Resume();) co_yield kRenderStep;
+            } else {
+                intRenderPass = 0;
+            }
+        }
+        if (fitted || gPrintingVouchers || !AutoPaperSize()) break;
+    }
+}
+
+RenderSteps frmGPreview::PreviewRender() {
     dblBlockTop = 0;
     VSP1->FileTitle = TrimSpaces(ReportLayout.ReportName);
     if (ReportLayout.PageBodyTabRows > 1 && PagedMode(gPrintMode)) {
-        if (ReportLayout.SeriesPageNumber > 0 && gPrintingVouchers)
-            VoucherRender();
-        else
-            PagedRender();
-    } else {
-        TableRender();
+        if (ReportLayout.SeriesPageNumber > 0 && gPrintingVouchers) return VoucherRender();
+        return PagedRender();
     }
+    return TableRender();
 }
 
 void frmGPreview::OnDocumentFinished() {
@@ -315,13 +472,14 @@ void frmGPreview::OnDocumentFinished() {
         }
         VSP1->EndOverlay();
     }
-    VSP1->update();
+    VSP1->RefreshDisplay();
     intRenderPass += 1;
-    PreviewRender();
+    // The drawing draws the job again once this one has ended.
+    secondDrawingDue_ = true;
 }
 
-void frmGPreview::AutoPaperSize() {
-    if (ReportLayout.PaperSize != 256) return;
+bool frmGPreview::AutoPaperSize() {
+    if (ReportLayout.PaperSize != 256) return false;
     const double v = VSP1->MarginTop + VSP1->MarginBottom;
     const int r = VSP1->TableCell(tcRows).toInt();
     const int c = VSP1->TableCell(tcCols).toInt();
@@ -330,13 +488,83 @@ void frmGPreview::AutoPaperSize() {
     for (int k = 1; k <= c; ++k) bodyWidth += VSP1->TableCell(tcColWidth, 1, k).toDouble();
     const bool length = gAutoPaperType == 1 || gAutoPaperType == 3;
     const bool width = gAutoPaperType == 2 || gAutoPaperType == 3;
-    if (!length && !width) return;
+    if (!length && !width) return false;
     if (length) ReportLayout.PaperHeight = v + dblTopTextsBottom + dblBottomTextsBottom + (r + 3) * h;
     // The width holds the margins and the body table's columns.
     if (width) ReportLayout.PaperWidth = VSP1->MarginLeft + VSP1->MarginRight + bodyWidth;
     ClearPreview();
     PageSettingsApply();
-    PreviewRender();
+    return true;
+}
+
+// ---- drawing in steps ---------------------------------------------------------------
+
+// The first pages are drawn before the window shows: a short job whole, a
+// long one as far as its first pages; the rest follows between events.
+void frmGPreview::DrawFirstPages() {
+    if (!gDrawInSteps) {
+        drawing_.Finish();
+        return;
+    }
+    while (VSP1->CompletePages() < kFirstPages && drawing_.Resume()) {}
+}
+
+void frmGPreview::DrawSlice() {
+    // A message a step shows runs events: the step goes on when it is answered.
+    if (drawing_.Running()) return;
+    QElapsedTimer slice;
+    slice.start();
+    while (drawing_.Resume() && slice.elapsed() < kSliceMs) {}
+    ShowDrawing();
+}
+
+// The rest of the job, for work that needs all of it; false when the user
+// stopped it (the drawing then goes on between events).
+bool frmGPreview::DrawToEnd() {
+    if (drawing_.Done()) return true;
+    if (drawing_.Running()) return false;
+    stepTimer_->stop();
+    PreviewBusy(true);
+    bool stopped = false;
+    {
+        LongWork work(this);
+        while (drawing_.Resume()) {
+            const QString drawn = QStringLiteral("正在排版，已排 %1 页").arg(VSP1->CompletePages());
+            if (!work.Going(drawn)) {
+                stopped = true;
+                break;
+            }
+        }
+    }
+    PreviewBusy(false);
+    ShowDrawing();
+    return !stopped;
+}
+
+// Draws on until page `page` can be shown or the job ends.
+void frmGPreview::DrawUntilPage(int page) {
+    if (drawing_.Running()) return;
+    stepTimer_->stop();
+    while (VSP1->ShownPages() < page && drawing_.Resume()) {}
+    ShowDrawing();
+}
+
+void frmGPreview::StopDrawing() {
+    drawing_.Stop();
+    if (stepTimer_) stepTimer_->stop();
+}
+
+// The page shown, the caption with the pages drawn so far, and the next
+// slice of drawing while steps are left.
+void frmGPreview::ShowDrawing() {
+    VSP1->RefreshDisplay();
+    if (busy_) return;
+    if (drawing_.Done()) {
+        LblCaption->setText(QString());
+        return;
+    }
+    LblCaption->setText(QStringLiteral("正在刷新打印内容………… 已排 %1 页").arg(VSP1->CompletePages()));
+    stepTimer_->start();
 }
 
 // ---- page frame ------------------------------------------------------------------------
@@ -565,7 +793,7 @@ static void FormatBodyTable(PageCanvas* c, const ReportLayoutRow& L, int rows) {
 
 // ---- table renderer ---------------------------------------------------------------------
 
-void frmGPreview::TableRender() {
+RenderSteps frmGPreview::TableRender() {
     ReportLayoutRow& L = ReportLayout;
     PageSetup(true);
     QString aligns = gPrintColAligns;
@@ -617,7 +845,10 @@ void frmGPreview::TableRender() {
     }
     FormatBodyTable(VSP1, L, rows);
     if (!gPrintHeadSpans.isEmpty() && (mode == 5 || mode == 8)) ApplySpans(mode == 8 ? 6 : 7, mode == 5);
-    VSP1->EndTable();
+    // The canvas continues the body over as many pages as it needs; a long
+    // body is laid out a number of rows at a time.
+    VSP1->EndTableInSteps();
+    while (!VSP1->LayoutTableRows(kRowsPerStep)) co_yield kRenderStep;
     dblTableBottom = VSP1->CurrentY + (mode == 5 ? 2 * gPrintRowHeight : 0);
     BottomTextsRender(QString());
     VSP1->EndDoc();
@@ -625,11 +856,11 @@ void frmGPreview::TableRender() {
 
 // ---- paged renderer -------------------------------------------------------------------------
 
-void frmGPreview::PagedRender() {
+RenderSteps frmGPreview::PagedRender() {
     ReportLayoutRow& L = ReportLayout;
     PageSetup(false);
     const int mode = gPrintMode;
-    if (!PagedMode(mode)) return;
+    if (!PagedMode(mode)) co_return;
     const QString format = WidthsText();
     const int cols = int(gPrintCells.size());
     int labelCol = -1;
@@ -724,6 +955,7 @@ void frmGPreview::PagedRender() {
         dblTableBottom = VSP1->CurrentY + (mode == 5 ? 2 * gPrintRowHeight : 0);
         BottomTextsRender(pageText);
         if (k < pages) VSP1->NewPage();
+        co_yield kRenderStep;
     }
     VSP1->EndDoc();
 }
@@ -743,7 +975,7 @@ void frmGPreview::VoucherTopTextsRender(const QString& pageText) {
     VSP1->CurrentX = VSP1->MarginLeft;
 }
 
-void frmGPreview::VoucherRender() {
+RenderSteps frmGPreview::VoucherRender() {
     ReportLayoutRow& L = ReportLayout;
     ClearPreview();
     PageSettingsApply();
@@ -752,7 +984,7 @@ void frmGPreview::VoucherRender() {
     PageSetup(true);
     strTableHeader = QStringLiteral("摘  要|科目代码|科目名称|借方金额|贷方金额");
     const int mode = gPrintMode;
-    if (!(mode == 2 || mode == 4 || mode == 5 || mode == 7 || mode == 10)) return;
+    if (!(mode == 2 || mode == 4 || mode == 5 || mode == 7 || mode == 10)) co_return;
     const QString format = WidthsText();
     gPrintColAligns = QStringLiteral("6|6|6|8|8|");
     gPrintColNames = strTableHeader;
@@ -760,16 +992,35 @@ void frmGPreview::VoucherRender() {
     const int S = std::max(1, L.SeriesPageNumber);
     const int lines = R - 2;
     AccountNames names;
-    std::unique_ptr<Transaction> tx;
     try {
         names = ReadAccountNames();
-        tx = std::make_unique<Transaction>(*gConn);
     } catch (const DbError&) {}
     VSP1->StartDoc();
     dblBlockTop = 0;
     bool anyBlock = false;
     double nextTop = 0;
+    // Each voucher writes its texts into the layout: the vouchers of a step
+    // are read and written as one unit of work, and none is open between
+    // steps, so the book is free while the window waits for its events.
+    std::optional<Transaction> tx;
+    QElapsedTimer step;
+    const auto commit = [&tx] {
+        std::optional<DbError> failure;
+        try {
+            if (tx) tx->Commit();
+        } catch (const DbError& e) {
+            failure = e;
+        }
+        tx.reset(); // rolled back when it failed, before the message waits for the user
+        if (failure) ShowPrintError(*failure);
+    };
     for (int v = 0; v < gVoucherPrintList.size(); ++v) {
+        if (!tx) {
+            try {
+                tx.emplace(*gConn);
+            } catch (const DbError&) {}
+            step.start();
+        }
         const VoucherToPrint& voucher = gVoucherPrintList[v];
         QVector<double> sums(5, 0);
         try {
@@ -788,7 +1039,6 @@ void frmGPreview::VoucherRender() {
                 VSP1->NewPage();
                 dblBlockTop = 0;
                 blocks = 0;
-                LetInterfaceBreathe();
             }
             anyBlock = true;
             const int pagesBefore = VSP1->PageCount();
@@ -839,14 +1089,13 @@ void frmGPreview::VoucherRender() {
             // A block that ran over the sheet continues on the next one and
             // opens that sheet's count.
             blocks = VSP1->PageCount() > pagesBefore ? 1 : blocks + 1;
-            LetInterfaceBreathe();
+        }
+        if (step.elapsed() >= kSliceMs) {
+            commit();
+            co_yield kRenderStep;
         }
     }
+    commit();
     VSP1->EndDoc();
     dblBlockTop = 0;
-    try {
-        if (tx) tx->Commit();
-    } catch (const DbError& e) {
-        ShowPrintError(e);
-    }
 }

@@ -1,11 +1,17 @@
 #pragma once
 // frmGPreview: the print preview of every print job. Made by the print
 // entries, it loads the job's layout and draws the job on its page canvas
-// VSP1 while it is created (so it is drawn before it runs modally), lets the
-// user page, zoom and print, and opens the page setting and print font
-// windows, after which it draws the job again.
+// VSP1, lets the user page, zoom and print, and opens the page setting and
+// print font windows, after which it draws the job again.
+//
+// A job is drawn in steps on the interface thread: its first pages while the
+// window is made (a short job whole), the rest between the window's events,
+// so a long list shows its first page at once and the window stays usable.
+// What needs the whole document (the last page, printing) first draws the
+// rest, with the busy pointer and, after a second, a progress with 取消.
 #include "common/kit/work_window.h"
 #include "printing/print_job.h"
+#include "printing/render_steps.h"
 
 #include <QString>
 #include <functional>
@@ -14,6 +20,7 @@ class PageCanvas;
 class kvText;
 class QCheckBox;
 class QLabel;
+class QTimer;
 
 class frmGPreview : public WorkDialog {
     Q_OBJECT
@@ -43,6 +50,13 @@ public:
     void ClearPreview();
     void ReportLayoutLoad();
     bool IsBusy() const { return busy_; }
+    // Whether the job is drawn to its end.
+    bool DrawingDone() const { return drawing_.Done(); }
+
+    // False: every job is drawn whole before its window shows, both
+    // drawings of a refresh, as one piece of work (the tests compare the
+    // document drawn in steps with it).
+    static void SetDrawingInSteps(bool inSteps);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -52,17 +66,27 @@ private:
     void Form_Load();
     void PreviewSetup();
     void PreviewRefresh();
-    void PreviewRender();
-    void AutoPaperSize();
+    RenderSteps Drawing();
+    RenderSteps PreviewRender();
+    bool AutoPaperSize();
     void PreviewBusy(bool busy);
     void OnDocumentFinished();
     void PickPercent();
     void PickZoomMode();
 
+    // drawing in steps
+    void DrawFirstPages();
+    void DrawSlice();
+    bool DrawToEnd();
+    void DrawUntilPage(int page);
+    void StopDrawing();
+    void ShowDrawing();
+    void PrintPages();
+
     // renderers
-    void TableRender();
-    void PagedRender();
-    void VoucherRender();
+    RenderSteps TableRender();
+    RenderSteps PagedRender();
+    RenderSteps VoucherRender();
     void VoucherTopTextsRender(const QString& pageText);
     void PageSetup(bool pagedAlign);
     double BodyWidth() const;
@@ -82,6 +106,9 @@ private:
     void BodyFontApply();
 
     bool busy_ = false;
+    RenderSteps drawing_;         // the refresh's drawing, while steps of it are left
+    QTimer* stepTimer_ = nullptr; // draws the next steps between events
+    bool secondDrawingDue_ = false;
 };
 
 // Makes the preview of the job now set, draws it and runs it modally.

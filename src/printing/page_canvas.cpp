@@ -2,6 +2,7 @@
 
 #include "platform/os/ui.h"
 
+#include <QBuffer>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -17,11 +18,13 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextOption>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -54,25 +57,71 @@ const QImage& MeasureDevice() {
     return img;
 }
 
-// Metrics of each font made once: a table measures many cells in few fonts.
-const QFontMetricsF& Metrics(const CanvasFont& f) {
-    static QHash<QString, QFontMetricsF*> cache;
-    const QString key = f.name + QLatin1Char('|') + QString::number(f.size) + QLatin1Char(f.bold ? 'b' : '-') +
-                        QLatin1Char(f.italic ? 'i' : '-');
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd()) return *it.value();
-    auto* fm = new QFontMetricsF(PageCanvas::QtFont(f), &MeasureDevice());
-    cache.insert(key, fm);
-    return *fm;
+// What the canvas measures in one font, made once: its metrics, and the
+// widths and wrapped heights of the texts measured in it so far. A long list
+// repeats its names, dates and states every few rows, so most cells are
+// measured by a look-up. The font is the one QtFont() gives: name, size in
+// whole twips, bold, italic.
+struct FontKey {
+    QString name;
+    long size;
+    bool bold;
+    bool italic;
+    bool operator==(const FontKey& o) const {
+        return size == o.size && bold == o.bold && italic == o.italic && name == o.name;
+    }
+};
+size_t qHash(const FontKey& k, size_t seed = 0) { return qHashMulti(seed, k.name, k.size, k.bold, k.italic); }
+
+struct WrapKey {
+    QString text;
+    double width;
+    bool operator==(const WrapKey& o) const { return width == o.width && text == o.text; }
+};
+size_t qHash(const WrapKey& k, size_t seed = 0) { return qHashMulti(seed, k.text, k.width); }
+
+struct FontMeasures {
+    explicit FontMeasures(const QFont& font) : fm(font, &MeasureDevice()), height(fm.height()) {}
+    QFontMetricsF fm;
+    double height;
+    QHash<QString, double> widths;
+    QHash<WrapKey, double> wrapped;
+    // The texts kept are forgotten past this many, so printing list after
+    // list does not grow the program without end.
+    static constexpr qsizetype kKept = 200000;
+};
+
+FontMeasures& Measures(const CanvasFont& f) {
+    static QHash<FontKey, FontMeasures*> cache;
+    static FontKey lastKey;
+    static FontMeasures* last = nullptr;
+    const FontKey key{f.name.isEmpty() ? QStringLiteral("宋体") : f.name, std::max(1L, std::lround(f.size * 20)),
+                      f.bold, f.italic};
+    // Cells of one table are measured in one or two fonts one after another.
+    if (last && lastKey == key) return *last;
+    FontMeasures*& found = cache[key];
+    if (!found) found = new FontMeasures(PageCanvas::QtFont(f));
+    lastKey = key;
+    last = found;
+    return *last;
 }
+
+const QFontMetricsF& Metrics(const CanvasFont& f) { return Measures(f).fm; }
 
 // The width of a text's longest line.
 double NaturalWidth(const CanvasFont& f, const QString& text) {
     if (text.isEmpty()) return 0;
-    const QFontMetricsF& fm = Metrics(f);
-    if (!text.contains(QLatin1Char('\n'))) return fm.horizontalAdvance(text);
+    FontMeasures& m = Measures(f);
+    auto known = m.widths.constFind(text);
+    if (known != m.widths.constEnd()) return known.value();
     double w = 0;
-    for (const QString& line : text.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
+    if (!text.contains(QLatin1Char('\n'))) {
+        w = m.fm.horizontalAdvance(text);
+    } else {
+        for (const QString& line : text.split(QLatin1Char('\n'))) w = std::max(w, m.fm.horizontalAdvance(line));
+    }
+    if (m.widths.size() >= FontMeasures::kKept) m.widths.clear();
+    m.widths.insert(text, w);
     return w;
 }
 
@@ -103,20 +152,33 @@ Qt::Alignment QtAlign(int code, const QString& text) {
 bool IsNumberText(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^[-+]?[￥¥]?[-+]?(\\d{1,3}(,\\d{3})+|\\d+)(\\.\\d*)?%?$"));
     const QString t = text.trimmed();
-    return !t.isEmpty() && number.match(t).hasMatch();
+    if (t.isEmpty()) return false;
+    // Most cells of a list are names and dates: the first and the last
+    // character tell them apart without the pattern.
+    const char16_t first = t.front().unicode(), last = t.back().unicode();
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    if (!digit(first) && first != u'-' && first != u'+' && first != u'￥' && first != u'¥') return false;
+    if (!digit(last) && last != u'.' && last != u'%') return false;
+    return number.match(t).hasMatch();
 }
 
 // Height of a text wrapped into width (twips); natural: its width when known.
 double WrappedHeight(const CanvasFont& f, const QString& text, double width, double natural = -1) {
-    const QFontMetricsF& fm = Metrics(f);
-    if (text.isEmpty()) return fm.height();
+    FontMeasures& m = Measures(f);
+    if (text.isEmpty()) return m.height;
     if (natural < 0) natural = NaturalWidth(f, text);
     if (width <= 0 || natural <= width + 0.01) {
         int lines = int(text.count(QLatin1Char('\n'))) + 1;
-        return fm.height() * lines;
+        return m.height * lines;
     }
-    QRectF r = fm.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
-    return std::max(r.height(), fm.height());
+    const WrapKey key{text, width};
+    auto known = m.wrapped.constFind(key);
+    if (known != m.wrapped.constEnd()) return known.value();
+    QRectF r = m.fm.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+    const double h = std::max(r.height(), m.height);
+    if (m.wrapped.size() >= FontMeasures::kKept) m.wrapped.clear();
+    m.wrapped.insert(key, h);
+    return h;
 }
 
 // The unified ideograph a radical character stands for. A CJK font draws
@@ -157,11 +219,7 @@ char16_t IdeographOfRadical(char16_t u) {
 // Rewrites the radicals of the PDF's text maps (ToUnicode CMaps, written as
 // plain text) to their ideographs in place: every code keeps its four hex
 // digits, so no offset of the file moves.
-void FixPdfTextMaps(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite)) return;
-    QByteArray data = f.readAll();
-    bool changed = false;
+void FixPdfTextMaps(QByteArray& data) {
     auto patch = [&](qsizetype at) { // at: position of a "<hhhh>" token
         bool ok = false;
         const char16_t u = char16_t(data.mid(at + 1, 4).toUInt(&ok, 16));
@@ -170,7 +228,6 @@ void FixPdfTextMaps(const QString& path) {
         if (to == u) return;
         const QByteArray hex = QByteArray::number(uint(to), 16).toUpper().rightJustified(4, '0');
         data.replace(at + 1, 4, hex);
-        changed = true;
     };
     for (const char* kind : {"bfrange", "bfchar"}) {
         const QByteArray begin = QByteArray("begin") + kind, end = QByteArray("end") + kind;
@@ -197,9 +254,6 @@ void FixPdfTextMaps(const QString& path) {
             from = stop;
         }
     }
-    if (!changed) return;
-    f.seek(0);
-    f.write(data);
 }
 
 } // namespace
@@ -215,10 +269,15 @@ public:
         setPalette(pal);
     }
     double Scale() const { return scale_; }
+    // What the view would show now, and what it was laid out for last: the
+    // state of the drawn pages and the page.
+    std::pair<int, int> Showing() const { return {canvas_->generation_, canvas_->ShownPage()}; }
+    std::pair<int, int> shown{-1, -1};
     void Relayout(const QSize& viewport) {
         double w = 11906, h = 16838;
-        if (canvas_->PageCount() > 0) {
-            const CanvasPage& pg = canvas_->Page(std::clamp(canvas_->PreviewPage(), 1, canvas_->PageCount()) - 1);
+        shown = Showing();
+        if (canvas_->ShownPage() >= 0) {
+            const CanvasPage& pg = canvas_->ShownPageAt(canvas_->ShownPage());
             w = pg.width;
             h = pg.height;
         } else {
@@ -242,9 +301,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        if (canvas_->PageCount() == 0) return;
-        int index = std::clamp(canvas_->PreviewPage(), 1, canvas_->PageCount()) - 1;
-        const CanvasPage& pg = canvas_->Page(index);
+        const int index = canvas_->ShownPage();
+        if (index < 0) return;
+        const CanvasPage& pg = canvas_->ShownPageAt(index);
         double pw = pg.width * scale_, ph = pg.height * scale_;
         double x0 = std::max(20.0, (width() - pw) / 2), y0 = std::max(20.0, (height() - ph) / 2);
         p.fillRect(QRectF(x0 + 4, y0 + 4, pw, ph), QColor(0x40, 0x40, 0x40));
@@ -396,8 +455,21 @@ CanvasPage PageCanvas::MakePage() const {
 }
 
 void PageCanvas::StartDoc() {
-    pages_.clear();
     table_ = PendingTable();
+    laying_ = PendingTable();
+    layingOut_ = false;
+    OpenDocument();
+}
+
+void PageCanvas::OpenDocument() {
+    ++generation_;
+    // A document drawn again over an ended one leaves the ended one's pages
+    // on show until it reaches them.
+    if (docOpen_)
+        previous_.clear();
+    else
+        previous_ = pages_;
+    pages_.clear();
     pages_.append(MakePage());
     current_ = 0;
     overlay_ = -1;
@@ -408,17 +480,23 @@ void PageCanvas::StartDoc() {
 
 void PageCanvas::EndDoc() {
     if (!docOpen_) return;
+    FinishTableLayout();
     if (table_.open) EndTable();
     docOpen_ = false;
     current_ = -1;
+    previous_.clear();
     if (previewPage_ > PageCount()) previewPage_ = std::max(1, PageCount());
     UpdateView();
     emit EndDocEvent();
 }
 
 void PageCanvas::KillDoc() {
+    ++generation_;
     pages_.clear();
+    previous_.clear();
     lastTable_ = PendingTable();
+    laying_ = PendingTable();
+    layingOut_ = false;
     docOpen_ = false;
     current_ = -1;
     overlay_ = -1;
@@ -428,37 +506,52 @@ void PageCanvas::KillDoc() {
 }
 
 void PageCanvas::NewPage() {
+    FinishTableLayout();
+    AddPage();
+}
+
+void PageCanvas::AddPage() {
     if (!docOpen_) return;
+    // A page of a list holds about as many items as the one before it.
+    const qsizetype before = pages_.isEmpty() ? 0 : pages_.last().items.size();
     pages_.append(MakePage());
+    pages_.last().items.reserve(before);
     current_ = int(pages_.size()) - 1;
     CurrentX = MarginLeft;
     CurrentY = MarginTop;
 }
 
 void PageCanvas::StartOverlay(int page, bool on) {
+    FinishTableLayout();
     if (!on || page < 1 || page > PageCount()) return;
     overlay_ = page - 1;
 }
 
-void PageCanvas::EndOverlay() { overlay_ = -1; }
+void PageCanvas::EndOverlay() {
+    if (overlay_ >= 0) ++generation_;
+    overlay_ = -1;
+}
 
 void PageCanvas::SetPreviewPage(int page) {
     if (PageCount() == 0) return;
-    previewPage_ = std::clamp(page, 1, PageCount());
+    previewPage_ = std::clamp(page, 1, std::max(PageCount(), int(previous_.size())));
     UpdateView();
 }
 
 void PageCanvas::SetHeader(const QString& text) {
+    FinishTableLayout();
     header_ = text;
     if (overlay_ >= 0) pages_[overlay_].header = text;
 }
 
 void PageCanvas::SetFooter(const QString& text) {
+    FinishTableLayout();
     footer_ = text;
     if (overlay_ >= 0) pages_[overlay_].footer = text;
 }
 
 void PageCanvas::SetHdrFtrRules(int rules) {
+    FinishTableLayout();
     rules_ = rules;
     if (overlay_ >= 0) pages_[overlay_].rules = rules;
 }
@@ -467,7 +560,7 @@ CanvasPage& PageCanvas::DrawPage() {
     if (overlay_ >= 0) return pages_[overlay_];
     if (current_ < 0) {
         // Drawing outside a document starts one, as the old control did.
-        StartDoc();
+        OpenDocument();
     }
     return pages_[current_];
 }
@@ -478,6 +571,7 @@ void PageCanvas::AddItem(const CanvasItem& item) { DrawPage().items.append(item)
 
 void PageCanvas::Paragraph(const QString& text) {
     if (!docOpen_) return;
+    FinishTableLayout();
     double w = PageWidth() - MarginRight - CurrentX;
     double h = WrappedHeight(Font, text, w);
     if (!text.isEmpty()) {
@@ -506,6 +600,7 @@ double PageCanvas::LineHeight(const CanvasFont& font) { return Metrics(font).hei
 double PageCanvas::LineCellHeight(const CanvasFont& font) { return LineHeight(font) + 2 * kCellPadY; }
 
 void PageCanvas::TextBox(const QString& text, double x, double y, double width, double height) {
+    FinishTableLayout();
     CanvasItem it;
     it.kind = CanvasItem::Text;
     it.text = text;
@@ -520,6 +615,7 @@ void PageCanvas::TextBox(const QString& text, double x, double y, double width, 
 // ---- tables
 
 void PageCanvas::StartTable() {
+    FinishTableLayout();
     if (table_.open) EndTable();
     table_ = PendingTable();
     table_.open = true;
@@ -585,8 +681,7 @@ void PageCanvas::AddTableArray(const QString& format, const QString& header, con
     });
 }
 
-void PageCanvas::MeasureWidths() {
-    PendingTable& t = table_;
+void PageCanvas::MeasureWidths(PendingTable& t) const {
     if (t.measured) return;
     t.measured = true;
     for (int c = 0; c < t.cols; ++c) {
@@ -601,12 +696,11 @@ void PageCanvas::MeasureWidths() {
     }
 }
 
-void PageCanvas::KeepNumbersWhole() {
+void PageCanvas::KeepNumbersWhole(PendingTable& t) const {
     // Stored widths come from the window's grid and its screen font, or from
     // the user; an amount wrapped over two lines ("856,420." over "00") reads
     // as two numbers. So a column is at least as wide as the widest number
     // among its cells in the fonts they print in.
-    PendingTable& t = table_;
     QVector<double> need(t.cols, 0);
     for (int r = t.hasHeader ? 0 : 1; r <= t.bodyRows; ++r) {
         for (int c = 0; c < t.cols; ++c) {
@@ -658,8 +752,13 @@ double PageCanvas::CellTextHeight(const TableCellData& cell, double width) const
     return WrappedHeight(cell.font, cell.text, width - 2 * kCellPadX, CellNatural(cell)) + 2 * kCellPadY;
 }
 
+PageCanvas::PendingTable& PageCanvas::ReadTable() {
+    if (table_.open) return table_;
+    return layingOut_ ? laying_ : lastTable_;
+}
+
 QVariant PageCanvas::TableCell(int setting, int row1, int col1, int row2, int col2) {
-    PendingTable& t = table_.open ? table_ : lastTable_;
+    PendingTable& t = ReadTable();
     (void)row2;
     (void)col2;
     switch (setting) {
@@ -670,9 +769,9 @@ QVariant PageCanvas::TableCell(int setting, int row1, int col1, int row2, int co
     if (row1 < 0 || row1 > t.bodyRows || col1 < 1 || col1 > t.cols) return QVariant();
     const TableCellData& d = t.at(row1, col1 - 1);
     switch (setting) {
-        case tcColWidth: MeasureWidths(); return t.widths[col1 - 1];
+        case tcColWidth: MeasureWidths(t); return t.widths[col1 - 1];
         case tcRowHeight: {
-            MeasureWidths();
+            MeasureWidths(t);
             double h = t.leastHeight[row1];
             for (int c = 0; c < t.cols; ++c) {
                 const TableCellData& x = t.at(row1, c);
@@ -723,125 +822,177 @@ void PageCanvas::SetTableCell(int setting, int row1, int col1, int row2, int col
 
 void PageCanvas::EndTable() {
     if (!table_.open) return;
-    LayoutTable();
-    // The ended table stays readable (row count, widths, heights) until the next one.
-    lastTable_ = std::move(table_);
-    lastTable_.open = false;
-    table_ = PendingTable();
+    EndTableInSteps();
+    LayoutTableRows(std::numeric_limits<int>::max());
 }
 
-void PageCanvas::LayoutTable() {
-    PendingTable& t = table_;
+void PageCanvas::EndTableInSteps() {
+    if (!table_.open) return;
+    FinishTableLayout();
+    laying_ = std::move(table_);
+    laying_.open = false;
+    table_ = PendingTable();
+    layingOut_ = true;
+    BeginTableLayout();
+}
+
+void PageCanvas::FinishTableLayout() {
+    if (layingOut_) LayoutTableRows(std::numeric_limits<int>::max());
+}
+
+// The table's columns are settled over all its rows before any row is
+// placed: the widths measured, numbers kept whole, the spans known. Then the
+// header row goes where the table starts (on a new page when it does not fit).
+void PageCanvas::BeginTableLayout() {
+    PendingTable& t = laying_;
     if (t.cols == 0) return;
-    MeasureWidths();
-    KeepNumbersWhole();
+    MeasureWidths(t);
+    KeepNumbersWhole(t);
     const int rows = t.bodyRows + 1;
-    // Cells covered by a span of another cell.
-    QVector<char> covered(rows * t.cols, 0);
-    QVector<int> spanEnd(rows, 0); // last row a row's row spans reach
+    // Cells covered by a span of another cell, and the last row each row's
+    // spans reach.
+    t.covered.fill(0, rows * t.cols);
+    t.spanEnd.resize(rows);
     for (int r = 0; r < rows; ++r) {
-        spanEnd[r] = r;
+        t.spanEnd[r] = r;
         if (r == 0 && !t.hasHeader) continue;
         for (int c = 0; c < t.cols; ++c) {
-            if (covered[r * t.cols + c]) continue;
+            if (t.covered[r * t.cols + c]) continue;
             const TableCellData& d = t.at(r, c);
             int cs = std::max(1, std::min(d.colSpan, t.cols - c));
             int rs = std::max(1, std::min(d.rowSpan, rows - r));
             for (int rr = r; rr < r + rs; ++rr)
                 for (int cc = c; cc < c + cs; ++cc)
-                    if (rr != r || cc != c) covered[rr * t.cols + cc] = 1;
-            spanEnd[r] = std::max(spanEnd[r], r + rs - 1);
+                    if (rr != r || cc != c) t.covered[rr * t.cols + cc] = 1;
+            t.spanEnd[r] = std::max(t.spanEnd[r], r + rs - 1);
         }
     }
-    auto spanWidth = [&](int c, int cs) {
-        double w = 0;
-        for (int k = c; k < c + cs && k < t.cols; ++k) w += t.widths[k];
-        return w;
-    };
-    // Row heights: the least height, raised by wrapped text.
-    QVector<double> height(rows, 0);
-    for (int r = 0; r < rows; ++r) {
-        if (r == 0 && !t.hasHeader) continue;
+    t.height.fill(-1, rows);
+    t.x0 = CurrentX;
+    t.y = CurrentY;
+    t.nextRow = 1;
+    t.rowsOnPage = false;
+    if (t.hasHeader) {
+        // A cell of the header row spanning rows makes the last of them taller.
+        RowHeights(t, 0, 0);
+        SpanHeights(t, 0);
+        if (t.y + t.height[0] > PageHeight() - MarginBottom && t.y > MarginTop) {
+            AddPage();
+            t.y = MarginTop;
+        }
+        DrawTableRow(t, 0, t.y, 0);
+        t.y += t.height[0];
+    }
+}
+
+double PageCanvas::SpanWidth(const PendingTable& t, int c, int cs) const {
+    double w = 0;
+    for (int k = c; k < c + cs && k < t.cols; ++k) w += t.widths[k];
+    return w;
+}
+
+// The heights of rows first..last not yet known: the least height, raised by
+// wrapped text; a cell spanning rows is left to SpanHeights.
+void PageCanvas::RowHeights(PendingTable& t, int first, int last) const {
+    for (int r = first; r <= last; ++r) {
+        if (t.height[r] >= 0) continue;
+        if (r == 0 && !t.hasHeader) {
+            t.height[r] = 0;
+            continue;
+        }
         double h = t.leastHeight[r];
         for (int c = 0; c < t.cols; ++c) {
-            if (covered[r * t.cols + c]) continue;
+            if (t.covered[r * t.cols + c]) continue;
             const TableCellData& d = t.at(r, c);
             if (d.rowSpan > 1) continue;
             int cs = std::max(1, std::min(d.colSpan, t.cols - c));
-            h = std::max(h, CellTextHeight(d, spanWidth(c, cs)));
+            h = std::max(h, CellTextHeight(d, SpanWidth(t, c, cs)));
         }
-        height[r] = h;
+        t.height[r] = h;
     }
-    // A cell spanning rows makes its last row taller when the rows are too low.
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < t.cols; ++c) {
+}
+
+// A cell of row r spanning rows makes its last row taller when the rows it
+// spans are too low for its text.
+void PageCanvas::SpanHeights(PendingTable& t, int r) const {
+    const int rows = t.bodyRows + 1;
+    for (int c = 0; c < t.cols; ++c) {
+        const TableCellData& d = t.at(r, c);
+        if (t.covered[r * t.cols + c] || d.rowSpan <= 1) continue;
+        int rs = std::max(1, std::min(d.rowSpan, rows - r));
+        int cs = std::max(1, std::min(d.colSpan, t.cols - c));
+        RowHeights(t, r, r + rs - 1);
+        double need = CellTextHeight(d, SpanWidth(t, c, cs)), have = 0;
+        for (int k = r; k < r + rs; ++k) have += t.height[k];
+        if (need > have) t.height[r + rs - 1] += need - have;
+    }
+}
+
+void PageCanvas::DrawTableRow(const PendingTable& t, int r, double top, int lastRow) {
+    const int rows = t.bodyRows + 1;
+    double x = t.x0;
+    for (int c = 0; c < t.cols; ++c) {
+        double w = t.widths[c];
+        if (!t.covered[r * t.cols + c]) {
             const TableCellData& d = t.at(r, c);
-            if (covered[r * t.cols + c] || d.rowSpan <= 1) continue;
-            int rs = std::max(1, std::min(d.rowSpan, rows - r));
             int cs = std::max(1, std::min(d.colSpan, t.cols - c));
-            double need = CellTextHeight(d, spanWidth(c, cs)), have = 0;
-            for (int k = r; k < r + rs; ++k) have += height[k];
-            if (need > have) height[r + rs - 1] += need - have;
+            int rs = std::max(1, std::min(d.rowSpan, rows - r));
+            double h = 0;
+            for (int k = r; k < r + rs && k <= lastRow; ++k) h += t.height[k];
+            CanvasItem it;
+            it.kind = CanvasItem::Cell;
+            it.rect = QRectF(x, top, SpanWidth(t, c, cs), h);
+            it.text = d.text;
+            it.font = d.font;
+            it.align = d.align < 0 ? t.colAlign[c] : d.align;
+            it.borders = t.border != 0 ? 15 : 0;
+            it.heading = r == 0;
+            AddItem(it);
         }
+        x += w;
     }
-    const double x0 = CurrentX;
-    double y = CurrentY;
-    auto bottom = [&]() { return PageHeight() - MarginBottom; };
-    auto drawRow = [&](int r, double top, int lastRow) {
-        double x = x0;
-        for (int c = 0; c < t.cols; ++c) {
-            double w = t.widths[c];
-            if (!covered[r * t.cols + c]) {
-                const TableCellData& d = t.at(r, c);
-                int cs = std::max(1, std::min(d.colSpan, t.cols - c));
-                int rs = std::max(1, std::min(d.rowSpan, rows - r));
-                double h = 0;
-                for (int k = r; k < r + rs && k <= lastRow; ++k) h += height[k];
-                CanvasItem it;
-                it.kind = CanvasItem::Cell;
-                it.rect = QRectF(x, top, spanWidth(c, cs), h);
-                it.text = d.text;
-                it.font = d.font;
-                it.align = d.align < 0 ? t.colAlign[c] : d.align;
-                it.borders = t.border != 0 ? 15 : 0;
-                it.heading = r == 0;
-                AddItem(it);
-            }
-            x += w;
-        }
-    };
-    bool rowsOnPage = false;
-    if (t.hasHeader) {
-        if (y + height[0] > bottom() && y > MarginTop) {
-            NewPage();
-            y = MarginTop;
-        }
-        drawRow(0, y, 0);
-        y += height[0];
-    }
-    for (int r = 1; r < rows;) {
-        int last = std::max(r, spanEnd[r]);
-        for (int k = r; k <= last; ++k) last = std::max(last, spanEnd[k]);
+}
+
+bool PageCanvas::LayoutTableRows(int rowCount) {
+    if (!layingOut_) return true;
+    PendingTable& t = laying_;
+    const int rows = t.cols == 0 ? 0 : t.bodyRows + 1;
+    const double bottom = PageHeight() - MarginBottom;
+    // Rows that span rows stay together: a group is a row and the rows its
+    // spans (and theirs) reach.
+    while (t.nextRow < rows && rowCount > 0) {
+        const int r = t.nextRow;
+        int last = std::max(r, t.spanEnd[r]);
+        for (int k = r; k <= last; ++k) last = std::max(last, t.spanEnd[k]);
+        RowHeights(t, r, last);
+        for (int k = r; k <= last; ++k) SpanHeights(t, k);
         double groupH = 0;
-        for (int k = r; k <= last; ++k) groupH += height[k];
-        if (y + groupH > bottom() && (rowsOnPage || !t.hasHeader) && y > MarginTop + 1) {
+        for (int k = r; k <= last; ++k) groupH += t.height[k];
+        if (t.y + groupH > bottom && (t.rowsOnPage || !t.hasHeader) && t.y > MarginTop + 1) {
             // The table continues on the next page under its header row.
-            NewPage();
-            y = MarginTop;
+            AddPage();
+            t.y = MarginTop;
             if (t.hasHeader) {
-                drawRow(0, y, 0);
-                y += height[0];
+                DrawTableRow(t, 0, t.y, 0);
+                t.y += t.height[0];
             }
-            rowsOnPage = false;
+            t.rowsOnPage = false;
         }
         for (int k = r; k <= last; ++k) {
-            drawRow(k, y, last);
-            y += height[k];
+            DrawTableRow(t, k, t.y, last);
+            t.y += t.height[k];
         }
-        rowsOnPage = true;
-        r = last + 1;
+        t.rowsOnPage = true;
+        t.nextRow = last + 1;
+        rowCount -= last - r + 1;
     }
-    CurrentY = y;
+    if (t.nextRow < rows) return false;
+    if (t.cols > 0) CurrentY = t.y;
+    // The ended table stays readable (row count, widths, heights) until the next one.
+    layingOut_ = false;
+    lastTable_ = std::move(laying_);
+    laying_ = PendingTable();
+    return true;
 }
 
 // ---- painting
@@ -852,13 +1003,18 @@ void PageCanvas::RenderPage(QPainter& p, int index) const {
     QPen thin(Qt::black);
     thin.setWidthF(10);
     p.setPen(thin);
+    // The items of a page come in runs of one font.
+    const CanvasFont* font = nullptr;
     for (const CanvasItem& it : pg.items) {
         if (it.kind == CanvasItem::Rule) {
             p.drawLine(it.rect.topLeft(), it.rect.bottomRight());
             continue;
         }
         if (it.fill.isValid() && it.kind == CanvasItem::Cell) p.fillRect(it.rect, it.fill);
-        p.setFont(QtFont(it.font));
+        if (!font || !(*font == it.font)) {
+            p.setFont(QtFont(it.font));
+            font = &it.font;
+        }
         QRectF inner = it.rect;
         if (it.kind == CanvasItem::Cell) inner.adjust(kCellPadX, kCellPadY, -kCellPadX, -kCellPadY);
         QTextOption opt(QtAlign(it.align, it.text));
@@ -928,11 +1084,56 @@ bool PageCanvas::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+int PageCanvas::ShownPage() const {
+    const int pages = ShownPages();
+    return pages == 0 ? -1 : std::clamp(previewPage_, 1, pages) - 1;
+}
+
+void PageCanvas::RefreshDisplay() {
+    if (view_ && view_->shown != view_->Showing()) UpdateView();
+}
+
 void PageCanvas::UpdateView() {
     if (view_ && scroll_) view_->Relayout(scroll_->viewport()->size());
 }
 
-bool PageCanvas::ExportPdf(const QString& path, int first, int last) {
+namespace {
+
+// A page printed as its own size, whatever the paper in the printer says.
+QPageLayout PageLayoutOf(const CanvasPage& pg, bool exact) {
+    const QSizeF points(pg.width / 20.0, pg.height / 20.0);
+    return QPageLayout(exact ? QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch)
+                             : QPageSize(points, QPageSize::Point),
+                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+} // namespace
+
+bool PageCanvas::PaintPages(QPagedPaintDevice& device, double resolution, bool exactSizes, int first, int last,
+                            const CanvasProgress& progress, bool* cancelled) const {
+    QPainter p;
+    if (!p.begin(&device)) return false;
+    const double s = resolution / 1440.0;
+    for (int i = first; i <= last; ++i) {
+        if (progress && !progress(i - first, last - first + 1)) {
+            if (cancelled) *cancelled = true;
+            p.end();
+            return false;
+        }
+        if (i > first) {
+            device.setPageLayout(PageLayoutOf(pages_[i - 1], exactSizes));
+            device.newPage();
+        }
+        p.save();
+        p.scale(s, s);
+        RenderPage(p, i - 1);
+        p.restore();
+    }
+    return p.end();
+}
+
+bool PageCanvas::ExportPdf(const QString& path, int first, int last, const CanvasProgress& progress, bool* cancelled) {
+    if (cancelled) *cancelled = false;
     if (PageCount() == 0) return false;
     if (last < first) {
         first = 1;
@@ -940,35 +1141,34 @@ bool PageCanvas::ExportPdf(const QString& path, int first, int last) {
     }
     first = std::max(1, first);
     last = std::min(last, PageCount());
-    QPdfWriter writer(path);
-    writer.setResolution(1440);
-    writer.setCreator(QStringLiteral("Korvana"));
-    writer.setTitle(FileTitle);
-    auto layoutOf = [](const CanvasPage& pg) {
-        return QPageLayout(
-            QPageSize(QSizeF(pg.width / 20.0, pg.height / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch),
-            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-    };
-    writer.setPageLayout(layoutOf(pages_[first - 1]));
-    QPainter p;
-    if (!p.begin(&writer)) return false;
-    for (int i = first; i <= last; ++i) {
-        if (i > first) {
-            writer.setPageLayout(layoutOf(pages_[i - 1]));
-            writer.newPage();
+    // The file appears only whole: written beside its name and put in place
+    // once every page is in it. A failure or a cancel leaves what was there.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    QByteArray data;
+    data.reserve(qsizetype(last - first + 1) * 4096);
+    {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1440);
+        writer.setCreator(QStringLiteral("Korvana"));
+        writer.setTitle(FileTitle);
+        writer.setPageLayout(PageLayoutOf(pages_[first - 1], true));
+        if (!PaintPages(writer, writer.resolution(), true, first, last, progress, cancelled)) {
+            file.cancelWriting();
+            return false;
         }
-        p.save();
-        double s = writer.resolution() / 1440.0;
-        p.scale(s, s);
-        RenderPage(p, i - 1);
-        p.restore();
     }
-    if (!p.end()) return false;
-    FixPdfTextMaps(path);
-    return QFileInfo(path).size() > 0;
+    FixPdfTextMaps(data);
+    if (data.isEmpty() || file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
-QString PageCanvas::PrintDoc(bool all, int first, int last, bool* cancelled) {
+QString PageCanvas::PrintDoc(bool all, int first, int last, bool* cancelled, const CanvasProgress& progress) {
     if (cancelled) *cancelled = false;
     if (PageCount() == 0) return QString();
     if (all) {
@@ -985,8 +1185,14 @@ QString PageCanvas::PrintDoc(bool all, int first, int last, bool* cancelled) {
             return QString();
         }
         if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-        if (!ExportPdf(path, first, last))
+        bool stopped = false;
+        if (!ExportPdf(path, first, last, progress, &stopped)) {
+            if (stopped) {
+                if (cancelled) *cancelled = true;
+                return QString();
+            }
             return QStringLiteral("无法写入文件") + path + QStringLiteral("，打印没有完成！");
+        }
         return QString();
     }
     QPrinterInfo info = QPrinterInfo::printerInfo(device_);
@@ -996,24 +1202,16 @@ QString PageCanvas::PrintDoc(bool all, int first, int last, bool* cancelled) {
     printer.setDocName(FileTitle);
     first = std::max(1, first);
     last = std::min(last, PageCount());
-    auto layoutOf = [](const CanvasPage& pg) {
-        return QPageLayout(QPageSize(QSizeF(pg.width / 20.0, pg.height / 20.0), QPageSize::Point),
-                           QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-    };
-    printer.setPageLayout(layoutOf(pages_[first - 1]));
-    QPainter p;
-    if (!p.begin(&printer)) return QStringLiteral("打印机") + device_ + QStringLiteral("拒绝了打印，打印没有完成！");
-    for (int i = first; i <= last; ++i) {
-        if (i > first) {
-            printer.setPageLayout(layoutOf(pages_[i - 1]));
-            printer.newPage();
+    printer.setPageLayout(PageLayoutOf(pages_[first - 1], false));
+    bool stopped = false;
+    if (!PaintPages(printer, printer.resolution(), false, first, last, progress, &stopped)) {
+        if (stopped) {
+            // What the printer has not begun to print is taken back.
+            printer.abort();
+            if (cancelled) *cancelled = true;
+            return QString();
         }
-        p.save();
-        double s = printer.resolution() / 1440.0;
-        p.scale(s, s);
-        RenderPage(p, i - 1);
-        p.restore();
+        return QStringLiteral("打印机") + device_ + QStringLiteral("拒绝了打印，打印没有完成！");
     }
-    if (!p.end()) return QStringLiteral("打印机") + device_ + QStringLiteral("拒绝了打印，打印没有完成！");
     return QString();
 }

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+class QPagedPaintDevice;
 class QPainter;
 class QScrollArea;
 class CanvasPageView;
@@ -51,6 +52,11 @@ struct CanvasItem {
     bool heading = false; // a header-row cell
 };
 
+// Its members move by a plain copy of their bytes, so a page's list of items
+// grows without copying each item.
+Q_DECLARE_TYPEINFO(CanvasFont, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(CanvasItem, Q_RELOCATABLE_TYPE);
+
 struct CanvasPage {
     double width = 11906; // paper, twips, as oriented
     double height = 16838;
@@ -62,6 +68,7 @@ struct CanvasPage {
     CanvasFont hfFont;
     QVector<CanvasItem> items;
 };
+Q_DECLARE_TYPEINFO(CanvasPage, Q_RELOCATABLE_TYPE);
 
 // Table cell settings (TableCell codes).
 enum CanvasTableSetting {
@@ -77,6 +84,10 @@ enum CanvasTableSetting {
     tcFontItalic = 26,
     tcRowSpan = 41
 };
+
+// Told before each page of a print: pages done and pages in all. Answers
+// false to stop the print.
+using CanvasProgress = std::function<bool(int done, int total)>;
 
 // The papers the canvas knows by their printer codes.
 struct CanvasPaper {
@@ -130,7 +141,23 @@ public:
     void KillDoc();
     void NewPage();
     int PageCount() const { return int(pages_.size()); }
+    // The pages nothing more will be drawn on: all of an ended document, all
+    // but the last of one still being drawn.
+    int CompletePages() const { return docOpen_ ? std::max(0, PageCount() - 1) : PageCount(); }
     bool IsDocOpen() const { return docOpen_; }
+    // The pages the view can show: those drawn whole and, while a document
+    // is drawn again over an ended one, the ended one's pages that the new
+    // one has not reached yet.
+    int ShownPages() const { return std::max(CompletePages(), int(previous_.size())); }
+    // The page the view shows (0-based): the preview page among those; -1
+    // while there is none.
+    int ShownPage() const;
+    const CanvasPage& ShownPageAt(int index) const {
+        return index < CompletePages() ? pages_[index] : previous_[index];
+    }
+    // Repaints the view when the page it shows has changed (a page completed
+    // since, the document drawn afresh, the footers stamped).
+    void RefreshDisplay();
     void StartOverlay(int page, bool on = true); // opens a finished page (1-based)
     void EndOverlay();
     int PreviewPage() const { return previewPage_; }
@@ -170,7 +197,16 @@ public:
 
     // ---- Tables ---------------------------------------------------------------
     void StartTable();
+    // Ends the table and lays it out whole (continued over pages).
     void EndTable();
+    // Ends the table and lays out its header row; LayoutTableRows places its
+    // body rows a number at a time, so a long table can be laid out between
+    // the window's events. The document is the same as EndTable's. Anything
+    // drawn before the rows are all placed places them first.
+    void EndTableInSteps();
+    // Places up to `rows` more body rows of the table being laid out; true
+    // once all are placed (the table is then ended as by EndTable).
+    bool LayoutTableRows(int rows);
     int TableBorder = 7; // 0 none, anything else all lines
     // Format: one entry per column split at "|": optional "<", ">", "^"
     // (alignment), "+" and a width in twips; no width: measured.
@@ -191,10 +227,17 @@ public:
     void SetZoom(int percent);
     // Prints all pages, or first..last (1-based). "PDF" asks for a file name
     // through the UI seam. Returns an empty text on success, "" also when the
-    // user cancelled (*cancelled set), else the reason it could not start.
-    QString PrintDoc(bool all = true, int first = 1, int last = 0, bool* cancelled = nullptr);
-    // Writes pages first..last (all when last < first) to a PDF file.
-    bool ExportPdf(const QString& path, int first = 1, int last = 0);
+    // user cancelled the file name or the progress (*cancelled set), else the
+    // reason it could not start or finish. progress hears of each page
+    // before it is printed and stops the print by answering false; a
+    // stopped PDF leaves no file, a stopped printer job is aborted.
+    QString PrintDoc(bool all = true, int first = 1, int last = 0, bool* cancelled = nullptr,
+                     const CanvasProgress& progress = {});
+    // Writes pages first..last (all when last < first) to a PDF file, which
+    // appears only whole: false (the file as it was) when it cannot be
+    // written or progress stopped it (*cancelled set).
+    bool ExportPdf(const QString& path, int first = 1, int last = 0, const CanvasProgress& progress = {},
+                   bool* cancelled = nullptr);
 
     // ---- Reading the document ----------------------------------------------------
     const CanvasPage& Page(int index) const { return pages_[index]; } // 0-based
@@ -232,15 +275,35 @@ private:
         QVector<double> leastHeight;  // per row
         int border = 7;
         bool measured = false;
+        // Laying out (EndTableInSteps): cells covered by another's span, the
+        // last row each row's spans reach, the row heights known so far (-1
+        // not yet), where the table stands and the next row to place.
+        QVector<char> covered;
+        QVector<int> spanEnd;
+        QVector<double> height;
+        double x0 = 0, y = 0;
+        int nextRow = 1;
+        bool rowsOnPage = false;
         TableCellData& at(int r, int c) { return cells[r * cols + c]; }
+        const TableCellData& at(int r, int c) const { return cells[r * cols + c]; }
     };
     void AddPending(const QString& format, const QStringList& header, int rows,
                     const std::function<QString(int, int)>& cell);
-    void MeasureWidths();
-    void KeepNumbersWhole();
+    void MeasureWidths(PendingTable& t) const;
+    void KeepNumbersWhole(PendingTable& t) const;
     double CellNatural(const TableCellData& cell) const;
     double CellTextHeight(const TableCellData& cell, double width) const;
-    void LayoutTable();
+    PendingTable& ReadTable();
+    void BeginTableLayout();
+    void FinishTableLayout();
+    double SpanWidth(const PendingTable& t, int c, int cs) const;
+    void RowHeights(PendingTable& t, int first, int last) const;
+    void SpanHeights(PendingTable& t, int r) const;
+    void DrawTableRow(const PendingTable& t, int r, double top, int lastRow);
+    void OpenDocument();
+    void AddPage();
+    bool PaintPages(QPagedPaintDevice& device, double resolution, bool exactSizes, int first, int last,
+                    const CanvasProgress& progress, bool* cancelled) const;
     CanvasPage MakePage() const;
     CanvasPage& DrawPage();
     void AddItem(const CanvasItem& item);
@@ -256,12 +319,16 @@ private:
     int rules_ = 0;
 
     QVector<CanvasPage> pages_;
+    QVector<CanvasPage> previous_; // the ended document, on show while the next is drawn
     bool docOpen_ = false;
     int current_ = -1; // page being drawn
     int overlay_ = -1;
     int previewPage_ = 1;
     PendingTable table_;
+    PendingTable laying_; // ended in steps, its rows being placed
+    bool layingOut_ = false;
     PendingTable lastTable_;
+    int generation_ = 0; // counts the changes of drawn pages the view must show
     int zoomMode_ = 3;
     int zoom_ = 100;
 

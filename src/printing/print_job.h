@@ -30,6 +30,7 @@ struct PrintTextSpot {
     QString rowSpace; // not filled by the loader
     QString line;     // line group
     QString mark;     // the layout windows' highlight mark: "1" for a marked text
+    bool operator==(const PrintTextSpot&) const = default;
 };
 
 // One voucher of the voucher print job.

@@ -48,6 +48,9 @@ public:
     const QStringList& Unexpected() const { return unexpected_; }
 
     void AdvanceClock(qint64 ms) { tick_ += ms; }
+    // From now on every reading of the clock moves it on by ms, as time goes
+    // by while the program works; 0 (the start) leaves it to AdvanceClock.
+    void SetClockStep(qint64 ms) { clockStep_ = ms; }
     // The pointer as the program sees it; the program's own moves land here too.
     void SetCursorPos(const QPoint& p) override { cursor_ = p; }
 
@@ -58,7 +61,7 @@ public:
     bool PrinterDialog(QWidget* parent, QPrinter* printer) override;
     bool FontDialog(QWidget* parent, ui::FontRequest& font) override;
     int ExecModal(QWidget* window) override;
-    qint64 TickCount() override { return tick_; }
+    qint64 TickCount() override { return tick_ += clockStep_; }
     QPoint CursorPos() override { return cursor_; }
 
 private:
@@ -84,5 +87,6 @@ private:
     ui::Backend* previous_;
     bool failOnUnexpected_ = true;
     qint64 tick_ = 1000;
+    qint64 clockStep_ = 0;
     QPoint cursor_;
 };
