@@ -17,4 +17,5 @@ QString DeletedByOther() { return QStringLiteral("数据已被其他用户删除
 QString BookStarted() { return QStringLiteral("账套已经启用,期初数据不可以修改。"); }
 QString NoRight() { return QStringLiteral("此用户没有权限"); }
 QString UserRemoved() { return QStringLiteral("当前操作员已被删除，不能保存数据！请重新登录。"); }
+QString ViewOnlyLogin() { return QStringLiteral("本次登录只能查看数据，不能保存任何修改。"); }
 } // namespace msg

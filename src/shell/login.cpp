@@ -13,6 +13,7 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/db_access.h"
+#include "platform/db/engine_error.h"
 #include "platform/db/transaction.h"
 #include "platform/os/box_rules.h"
 #include "platform/os/twips.h"
@@ -102,6 +103,22 @@ QString ExistingBookPath(const QString& path) {
     return path;
 }
 
+// The open book, opened again when it was found closed, with the login's
+// check: a file damaged meanwhile is told and left closed. False when there
+// is no book to work on.
+bool ReopenBook() {
+    if (!gConn) return false;
+    if (gConn->IsOpen()) return true;
+    gConn->Open(gBookPath);
+    if (const QString refusal = DamagedBookRefusalAtLogin(*gConn); !refusal.isEmpty()) {
+        gConn->Close();
+        Info(refusal);
+        return false;
+    }
+    GuardLoggedInBook(*gConn);
+    return true;
+}
+
 void PauseForRepaint(int ms) {
     QElapsedTimer t;
     t.start();
@@ -115,12 +132,14 @@ std::function<void()>& EndProgramHandler() {
     return handler;
 }
 
-void ShowLoginDbError(int number, const QString& description, bool bookLevel) {
-    if (bookLevel && (number == DbError::kFail || number == DbError::kSyntax)) {
+void ShowLoginDbError(const DbError& e, bool bookLevel) {
+    // A read that meets a damaged page is told in the words of the damage,
+    // not as a file that is no book.
+    if (bookLevel && !IsDamagedBook(e) && (e.number == DbError::kFail || e.number == DbError::kSyntax)) {
         Info(QStringLiteral("无效账套！"));
         return;
     }
-    Info(QStringLiteral("错误描述：") + description + QStringLiteral("错误号码：") + QString::number(number));
+    Info(QStringLiteral("错误描述：") + e.description + QStringLiteral("错误号码：") + QString::number(e.number));
 }
 
 // ---- frmLogin ---------------------------------------------------------------
@@ -233,7 +252,7 @@ void frmLogin::kvbOk_Click() {
         return;
     }
     // A damaged file is refused before anything else reads it.
-    if (const QString refusal = DamagedBookRefusal(*conn); !refusal.isEmpty()) {
+    if (const QString refusal = DamagedBookRefusalAtLogin(*conn); !refusal.isEmpty()) {
         Info(refusal);
         kvtBookName->setFocus();
         return;
@@ -242,7 +261,7 @@ void frmLogin::kvbOk_Click() {
     try {
         group = FindLoginUser(*conn, user, txtPassword->text());
     } catch (const DbError& e) {
-        ShowLoginDbError(e.number, e.description, true);
+        ShowLoginDbError(e, true);
         kvtBookName->setFocus();
         return;
     }
@@ -269,7 +288,7 @@ void frmLogin::kvbOk_Click() {
     gConn = conn;
     gUserName = user;
     gUserGroup = *group;
-    RefuseWritesOfRemovedUser(*gConn);
+    GuardLoggedInBook(*gConn);
     accept();
 
     frmMain* main = frmMain::Instance();
@@ -288,7 +307,7 @@ void frmLogin::kvbOk_Click() {
                 main->ShowBookNotStarted();
         }
     } catch (const DbError& e) {
-        ShowLoginDbError(e.number, e.description, true);
+        ShowLoginDbError(e, true);
     }
     if (!readOnly.isEmpty()) Info(readOnly);
 }
@@ -334,8 +353,7 @@ void frmMChgUser::kvbOk_Click() {
         return;
     }
     try {
-        if (gConn && !gConn->IsOpen()) gConn->Open(gBookPath);
-        if (!gConn) return;
+        if (!ReopenBook()) return;
         const std::optional<QString> group = FindLoginUser(*gConn, user, txtPassword->text());
         if (!group) {
             Info(QStringLiteral("无效操作员"));
@@ -350,7 +368,7 @@ void frmMChgUser::kvbOk_Click() {
             main->DrawMenu();
         }
     } catch (const DbError& e) {
-        ShowLoginDbError(e.number, e.description, false);
+        ShowLoginDbError(e, false);
     }
 }
 
@@ -400,14 +418,13 @@ void frmMChgPW::kvbOk_Click() {
         return;
     }
     try {
-        if (gConn && !gConn->IsOpen()) gConn->Open(gBookPath);
-        if (!gConn) return;
+        if (!ReopenBook()) return;
         Transaction tx(*gConn);
         gConn->Execute(QStringLiteral("Update gUser set [PassWord]=? where [UserName]=?"),
                        {txtPassword->text(), TrimSpaces(gUserName)});
         tx.Commit();
         accept();
     } catch (const DbError& e) {
-        ShowLoginDbError(e.number, e.description, false);
+        ShowLoginDbError(e, false);
     }
 }

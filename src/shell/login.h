@@ -69,5 +69,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+struct DbError;
+
 // The messages of a database failure in the login windows.
-void ShowLoginDbError(int number, const QString& description, bool bookLevel);
+void ShowLoginDbError(const DbError& error, bool bookLevel);

@@ -2,6 +2,7 @@
 // and parameters, the savepoint stack, and reads that leave nothing open.
 #include "db_fixture.h"
 #include "platform/db/connection.h"
+#include "platform/db/engine_error.h"
 #include "platform/db/sql_shape.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -200,6 +201,8 @@ private slots:
             QFAIL("the statement should have failed");
         } catch (const DbError& e) {
             QCOMPARE(e.description, told);
+            // Only the damage is told as damage, never as a foreign file.
+            QCOMPARE(IsDamagedBook(e), kind == u"malformed");
         }
         if (kind == u"locked") other.RollbackTrans();
     }
@@ -631,6 +634,81 @@ private slots:
         c.SetWriteCheck({});
         c.Execute(QStringLiteral("delete from t where code='a'"));
         QCOMPARE(count(c, QStringLiteral("code='a'")), 0);
+    }
+
+    // The gate before writes holds the first write of each outermost
+    // transaction, checked or not, and a write on its own; never a read nor a
+    // transaction that writes nothing. Refused, nothing reaches the file.
+    void writeGateHoldsEveryWrite() {
+        Connection c;
+        c.Open(book_);
+        int calls = 0;
+        bool refuse = false;
+        c.SetWriteGate([&] {
+            ++calls;
+            if (refuse) throw DbError(DbError::kFail, QStringLiteral("gated"));
+        });
+        QCOMPARE(count(c), 3);
+        {
+            Transaction tx(c);
+            QCOMPARE(count(c), 3);
+            QCOMPARE(c.Execute(QStringLiteral("update t set n=1 where code='nosuch'")), 0);
+            tx.Commit();
+        }
+        QCOMPARE(calls, 1); // the update that found no row was a write all the same
+        calls = 0;
+        {
+            Transaction outer(c, Transaction::Unchecked);
+            c.Execute(QStringLiteral("insert into t (code) values ('x')"));
+            Transaction inner(c);
+            c.Execute(QStringLiteral("update t set n=5 where code='x'"));
+            inner.Commit();
+            outer.Commit();
+        }
+        QCOMPARE(calls, 1);
+        c.Execute(QStringLiteral("update t set n=6 where code='x'"));
+        QCOMPARE(calls, 2);
+
+        refuse = true;
+        const auto bytes = [this] {
+            QFile f(book_);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        const auto refused = [&](const std::function<void()>& write) {
+            try {
+                write();
+                QFAIL("the write went through");
+            } catch (const DbError& e) {
+                QCOMPARE(e.description, QStringLiteral("gated"));
+            }
+            QCOMPARE(c.TransDepth(), 0);
+        };
+        for (const char* sql : {"delete from t", "create table u (a)", "pragma user_version = 7", "vacuum"})
+            refused([&] { c.Execute(QString::fromLatin1(sql)); });
+        for (const Transaction::Check check : {Transaction::Checked, Transaction::Unchecked})
+            refused([&] {
+                Transaction tx(c, check);
+                QCOMPARE(count(c), 4);
+                c.Execute(QStringLiteral("insert into t (code) values ('y')"));
+                tx.Commit();
+            });
+        // A row written past the connection is held at the commit.
+        refused([&] {
+            Transaction tx(c);
+            QCOMPARE(sqlite3_exec(c.Handle(), "insert into t (code) values ('raw')", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            tx.Commit();
+        });
+        QCOMPARE(bytes(), before);
+        QCOMPARE(count(c), 4);
+
+        // It stays across Close and Open, until it is taken away.
+        c.Close();
+        c.Open(book_);
+        refused([&] { c.Execute(QStringLiteral("delete from t where code='x'")); });
+        c.SetWriteGate({});
+        QCOMPARE(c.Execute(QStringLiteral("delete from t where code='x'")), 1);
     }
 
     // A failed statement carries its text, for the work log; the user's

@@ -109,6 +109,9 @@ struct Connection::Impl {
     std::function<void(Connection&)> writeCheck;
     bool checkThis = false;
     sqlite3_int64 changesAtBegin = 0;
+    // The gate before writes, and whether the outermost transaction passed it.
+    std::function<void()> writeGate;
+    bool gatePassed = false;
     // The transaction statements, kept prepared: every save and every voucher
     // opens and closes a savepoint, and parsing them anew each time costs
     // more than running them. Per nesting level (from 2) its SAVEPOINT,
@@ -602,11 +605,16 @@ int Connection::Execute(const QString& sql, const QVariantList& params) try {
 }
 
 int Connection::Run(sqlite3_stmt* st) {
-    if (!d->writeCheck || d->depth > 0 || !sqlite3_get_autocommit(d->db) || sqlite3_stmt_readonly(st) ||
-        NeverInTransaction(st))
-        return d->run(st);
+    const bool inside = d->depth > 0 || !sqlite3_get_autocommit(d->db);
+    const bool writes = !sqlite3_stmt_readonly(st);
+    if (writes && d->writeGate && !(inside && d->gatePassed)) {
+        d->writeGate();
+        d->gatePassed = inside;
+    }
+    if (!d->writeCheck || inside || !writes || NeverInTransaction(st)) return d->run(st);
     // A write on its own gets a transaction of its own, so the check sees it.
     BeginTrans();
+    d->gatePassed = true; // passed just above
     int changed = 0;
     try {
         changed = d->run(st);
@@ -679,6 +687,7 @@ int Connection::BeginTrans(bool checked) {
         d->versionSeen = false; // others may have committed since it was last seen
         d->checkThis = checked;
         d->changesAtBegin = sqlite3_total_changes64(d->db);
+        d->gatePassed = false;
     } else {
         Impl::Level& l = d->level(at);
         d->runKept(d->kept(l.open, "SAVEPOINT", at));
@@ -690,15 +699,15 @@ void Connection::CommitTrans() {
     d->ensureOpen();
     if (d->depth == 0) throw DbError(DbError::kFail, QStringLiteral("No transaction is active."));
     if (d->depth == 1) {
+        const bool changed = sqlite3_total_changes64(d->db) != d->changesAtBegin;
         // Checked while this connection still holds the book's write lock:
         // what the check reads cannot change before the commit.
-        if (d->checkThis && d->writeCheck && sqlite3_total_changes64(d->db) != d->changesAtBegin) {
-            try {
-                d->writeCheck(*this);
-            } catch (...) {
-                RollbackTrans();
-                throw;
-            }
+        try {
+            if (changed && d->writeGate && !d->gatePassed) d->writeGate();
+            if (changed && d->checkThis && d->writeCheck) d->writeCheck(*this);
+        } catch (...) {
+            RollbackTrans();
+            throw;
         }
         d->runKept(d->kept(d->commitStmt, "COMMIT"));
     } else {
@@ -725,6 +734,8 @@ void Connection::RollbackTrans() {
 int Connection::TransDepth() const { return d->depth; }
 
 void Connection::SetWriteCheck(std::function<void(Connection&)> check) { d->writeCheck = std::move(check); }
+
+void Connection::SetWriteGate(std::function<void()> gate) { d->writeGate = std::move(gate); }
 
 quint64 Connection::ChangeStamp(const char* const* tables, int count) { return d->stampOf(tables, count); }
 

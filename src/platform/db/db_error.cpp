@@ -8,6 +8,7 @@ const char* DbError::what() const noexcept {
 
 DbError DbError::WithContext(const QString& where) const {
     DbError e(number, description, context.isEmpty() ? where : where + QStringLiteral(": ") + context);
+    e.engineCode = engineCode;
     return e;
 }
 

@@ -16,6 +16,10 @@ struct DbError : std::exception {
     // Where it failed: the statement, or the document being saved. Kept for
     // the work log and for the developer; never part of the user's message.
     QString context;
+    // The engine's extended result code when the engine found the failure
+    // (0 otherwise): a damaged book and a foreign file both have number
+    // kFail, and only the damage is told in its own words (IsDamagedBook).
+    int engineCode = 0;
 
     DbError() = default;
     DbError(int num, QString text, QString where = QString())

@@ -1,5 +1,7 @@
 #include "platform/db/engine_error.h"
 
+#include "platform/db/db_error.h"
+
 #include <sqlite3.h>
 
 QString EngineErrorText(int resultCode, const QString& engineText) {
@@ -26,4 +28,9 @@ QString EngineErrorText(int resultCode, const QString& engineText) {
         default: return engineText;
     }
     return said + QStringLiteral("（") + engineText + QStringLiteral("）");
+}
+
+bool IsDamagedBook(const DbError& error) {
+    const int code = error.engineCode & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }

@@ -2,6 +2,8 @@
 // How the engine's failures are told to the user.
 #include <QString>
 
+struct DbError;
+
 // The engine's text for a result code, as the user is shown it. The failures
 // a user can act on (a full disk, a read-only file or folder, a damaged book,
 // a book locked by another program, a file that cannot be read, written or
@@ -9,3 +11,8 @@
 // brackets for support: "磁盘空间不足……（database or disk is full）". Any
 // other code keeps the engine's text as it is.
 QString EngineErrorText(int resultCode, const QString& engineText);
+
+// True when the engine found the book's file damaged (a page or the header
+// fails its checks), worded so above: told in those words, never as a
+// foreign file.
+bool IsDamagedBook(const DbError& error);

@@ -25,7 +25,10 @@ void ThrowError(sqlite3* db, int rc) {
     // The extended code tells more than the primary one (a file moved under
     // the book, not merely read-only) where the engine has it.
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
-    throw DbError(ErrorNumber(rc), EngineErrorText((extended & 0xff) == (rc & 0xff) ? extended : rc, text));
+    const int code = (extended & 0xff) == (rc & 0xff) ? extended : rc;
+    DbError e(ErrorNumber(rc), EngineErrorText(code, text));
+    e.engineCode = code;
+    throw e;
 }
 
 void Utf8Into(QStringView text, QByteArray& buffer) {
