@@ -12,6 +12,7 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/connection.h"
+#include "shell/book_copy.h"
 #include "shell/login.h"
 #include "shell/main_window.h"
 #include "shell/shell_windows.h"
@@ -275,6 +276,59 @@ private slots:
         QVERIFY(ui.Verify()); // nothing about the book left
         QCOMPARE(FileBytes(first), bytes);
         if (!end) QCOMPARE(CheckedVerdict(), PageCheck::Verdict::Sound);
+    }
+
+    // The way out the message points to: a restore from a sound backup puts
+    // the book back to work. A backup of the damaged book is refused, the
+    // older backup it would replace left as it was.
+    void aBackupRestoresADamagedBookAndIsNotTakenOfIt() {
+        TestBook open;
+        const QString backup = SampleCopy(open.Folder(), QStringLiteral("备份.kv"));
+        const QString path = SampleCopy(open.Folder(), QStringLiteral("书.kv"));
+        QVERIFY(DamageTree(path, QStringLiteral("aVoucher_List")));
+        const QByteArray sound = FileBytes(backup);
+        UiScript ui;
+        ui.ExpectMessage(QStringLiteral("本次登录只能查看数据，不能保存任何修改。"));
+        LogIn(path);
+        QCOMPARE(CheckedVerdict(), PageCheck::Verdict::Damaged);
+
+        ui.ExpectSaveFile(backup).ExpectMessage(QStringLiteral("数据备份失败：账套文件已损坏（"));
+        BackupBook();
+        QCOMPARE(FileBytes(backup), sound);
+
+        ui.ExpectOpenFile(backup)
+            .ExpectMessage(QStringLiteral("是否继续"), ui::vbYes)
+            .ExpectMessage(QStringLiteral("数据恢复成功！"));
+        RestoreBook();
+        QCOMPARE(CurrentPageCheck()->Now(), PageCheck::Verdict::Sound);
+        frmMChgPW pw;
+        drive::Show(&pw);
+        drive::Type(pw.txtPassword, QStringLiteral("new"));
+        drive::Type(pw.txtCheck, QStringLiteral("new"));
+        Click(pw.kvbOk);
+        QVERIFY(ui.Verify());
+        QCOMPARE(gConn->Scalar(QStringLiteral("select PassWord from gUser where UserName='System'")).toString(),
+                 QStringLiteral("new"));
+    }
+
+    // The change of operator that finds the book closed opens it again with
+    // the login's check: damage there is told, and the book stays closed.
+    void aBookOpenedAgainIsCheckedAsAtLogin() {
+        TestBook open;
+        const QString path = SampleCopy(open.Folder(), QStringLiteral("书.kv"));
+        LogIn(path);
+        QCOMPARE(CheckedVerdict(), PageCheck::Verdict::Sound);
+        gConn->Close();
+        QVERIFY(DamageTree(path, QStringLiteral("gUser")));
+        const QByteArray bytes = FileBytes(path);
+        UiScript ui;
+        ui.ExpectMessage(QStringLiteral("”不能登录：账套文件已损坏（"));
+        frmMChgUser change;
+        drive::Show(&change);
+        Click(change.kvbOk);
+        QVERIFY(ui.Verify());
+        QVERIFY(!gConn->IsOpen());
+        QCOMPARE(FileBytes(path), bytes);
     }
 
     void aReadOnlyBookIsToldAtLogin_data() {
