@@ -19,9 +19,10 @@
 namespace {
 
 // The tables a login reads (the user, the rights, the book's settings and
-// periods): few rows each, whatever the years of trade behind them.
-const char* const kLoginTables[] = {"sqlite_master", "gUser",   "gUserForm",   "aGLInfo",
-                                    "gSystem",       "aPeriod", "aVoucherType"};
+// periods, the start snapshot): few rows each, whatever the years of trade
+// behind them (the year end moves a year's snapshot to its archive).
+const char* const kLoginTables[] = {"sqlite_master", "gUser",   "gUserForm",    "aGLInfo",
+                                    "gSystem",       "aPeriod", "aVoucherType", "aMyAccIni"};
 
 QString Damaged(const QString& finding) { return QStringLiteral("账套文件已损坏（") + finding + QStringLiteral("）"); }
 
@@ -197,6 +198,7 @@ void PageCheck::Run() {
         }
         std::lock_guard lock(mutex_);
         reader_ = nullptr;
+        finished_.notify_all();
     }
     sqlite3_close(db);
     std::lock_guard lock(mutex_);
@@ -226,12 +228,16 @@ QString PageCheck::Fault() const {
 }
 
 void PageCheck::Stop() {
-    {
-        std::lock_guard lock(mutex_);
-        if (verdict_ == Verdict::Pending) verdict_ = Verdict::Stopped;
-        if (reader_) sqlite3_interrupt(reader_);
-        finished_.notify_all();
+    std::unique_lock lock(mutex_);
+    if (verdict_ == Verdict::Pending) verdict_ = Verdict::Stopped;
+    finished_.notify_all();
+    // The engine forgets an interrupt that comes between two statements, so
+    // it is repeated until the check has let go of the file.
+    while (reader_) {
+        sqlite3_interrupt(reader_);
+        finished_.wait_for(lock, std::chrono::milliseconds(5));
     }
+    lock.unlock();
     if (thread_.joinable()) thread_.join();
 }
 

@@ -9,6 +9,7 @@
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "pickers/pop_picker.h"
+#include "platform/db/engine_error.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_access.h"
 #include "platform/db/db_error.h"
@@ -294,7 +295,7 @@ bool DeleteMayGo(bool editing, const QString& beginBalText, const QString& accId
 }
 
 QString DeleteFailedText(const DbError& error, const QString& inUse) {
-    if (error.number == DbError::kFail) return inUse;
+    if (IsConstraintRefusal(error)) return inUse;
     return QStringLiteral("错误描述：") + error.description + QStringLiteral("错误号码：") +
            QString::number(error.number);
 }

@@ -5,6 +5,7 @@
 
 #include "common/kit/edit_state.h"
 #include "common/text_procs.h"
+#include "platform/db/engine_error.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -137,7 +138,7 @@ QString EmployeeDelete(Connection& conn, const QString& code) {
         conn.Execute(QStringLiteral("DELETE FROM gEmployee WHERE EmpID=?"), {c});
         tx.Commit();
     } catch (const DbError& err) {
-        if (err.number == DbError::kFail) return QStringLiteral("员工已经使用,不能删除!");
+        if (IsConstraintRefusal(err)) return QStringLiteral("员工已经使用,不能删除!");
         return ErrorDescriptionText(err);
     }
     return QString();

@@ -5,6 +5,7 @@
 
 #include "common/kit/edit_state.h"
 #include "common/text_procs.h"
+#include "platform/db/engine_error.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -228,7 +229,7 @@ QString SalaryItemDelete(Connection& conn, const QString& code, const QString& n
         conn.Execute(QStringLiteral("DELETE FROM hSalaryItems WHERE SalaryItemID=?"), {c});
         tx.Commit();
     } catch (const DbError& err) {
-        if (err.number == DbError::kFail) return QStringLiteral("工资项已经使用,不能删除!");
+        if (IsConstraintRefusal(err)) return QStringLiteral("工资项已经使用,不能删除!");
         return ErrorDescriptionText(err);
     }
     return QString();

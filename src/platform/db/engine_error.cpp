@@ -34,3 +34,5 @@ bool IsDamagedBook(const DbError& error) {
     const int code = error.engineCode & 0xff;
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
+
+bool IsConstraintRefusal(const DbError& error) { return (error.engineCode & 0xff) == SQLITE_CONSTRAINT; }

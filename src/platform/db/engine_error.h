@@ -16,3 +16,8 @@ QString EngineErrorText(int resultCode, const QString& engineText);
 // fails its checks), worded so above: told in those words, never as a
 // foreign file.
 bool IsDamagedBook(const DbError& error);
+// True when the engine refused a change for a constraint of the book: the
+// failure the old engine gave the delete of a record still in use. A
+// damaged, locked or read-only book, or a write refused before it reached
+// the engine, is none: each is told in its own words.
+bool IsConstraintRefusal(const DbError& error);
