@@ -138,6 +138,9 @@ void MakeTenYearBook(const QString& path) {
             Fail(QStringLiteral("the trade did not run through: %1 months closed; %2")
                      .arg(report.monthsClosed)
                      .arg(report.Problems().join(u'\n')));
+        // Its administrator, as the new-book wizard writes the one it is given.
+        conn->Execute(QStringLiteral("insert into gUser (UserName, UserGroup, PassWord) values (?, ?, ?)"),
+                      {QStringLiteral("System"), QStringLiteral("管理员组"), QString()});
         std::printf("ten-year book: %d documents (%.0f s)\n", report.Documents(), timer.nsecsElapsed() / 1e9);
         conn->Close();
         gConn.reset();

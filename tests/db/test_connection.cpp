@@ -711,6 +711,39 @@ private slots:
         QCOMPARE(c.Execute(QStringLiteral("delete from t where code='x'")), 1);
     }
 
+    // A reader elsewhere holds the file's shared lock (the check of the
+    // book's pages, another copy's report): a transaction that wrote nothing
+    // ends all the same, while one that wrote waits for the reader and, held
+    // past the busy timeout, is refused and rolled back.
+    void aTransactionThatWroteNothingEndsBesideAReader() {
+        Connection c;
+        c.Open(book_);
+        sqlite3* reader = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(book_).constData(), &reader), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(reader, "begin; select count(*) from t", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_busy_timeout(c.Handle(), 50);
+        {
+            Transaction tx(c);
+            QCOMPARE(count(c), 3);
+            Transaction inner(c);
+            QCOMPARE(count(c, QStringLiteral("n > 1")), 2);
+            inner.Commit();
+            tx.Commit();
+        }
+        QCOMPARE(c.TransDepth(), 0);
+        for (const char* write : {"update t set n = n where code = 'nosuch'", "create index t_n on t (n)"}) {
+            Transaction tx(c);
+            c.Execute(QString::fromLatin1(write));
+            QVERIFY_THROWS_EXCEPTION(DbError, tx.Commit());
+            // Refused, it is rolled back: no lock held, no later work taken in.
+            QCOMPARE(c.TransDepth(), 0);
+            QVERIFY(sqlite3_get_autocommit(c.Handle()));
+        }
+        sqlite3_exec(reader, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+        QVERIFY(!c.Exists(QStringLiteral("select 1 from sqlite_master where name = 't_n'")));
+    }
+
     // A failed statement carries its text, for the work log; the user's
     // description stays the engine's.
     void errorsCarryTheirStatement() {

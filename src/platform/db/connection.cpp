@@ -112,6 +112,9 @@ struct Connection::Impl {
     // The gate before writes, and whether the outermost transaction passed it.
     std::function<void()> writeGate;
     bool gatePassed = false;
+    // Whether a statement that writes ran in the outermost transaction (one
+    // of this layer's, or one prepared past it that writes).
+    bool wrote = false;
     // The transaction statements, kept prepared: every save and every voucher
     // opens and closes a savepoint, and parsing them anew each time costs
     // more than running them. Per nesting level (from 2) its SAVEPOINT,
@@ -398,7 +401,12 @@ struct Connection::Impl {
         }
         // A statement prepared outside this layer (sqlite3_exec, a caller of
         // Handle()) is taken to run as it is prepared.
-        if (!d->preparing) d->apply(noted);
+        if (!d->preparing) {
+            d->apply(noted);
+            if (d->depth > 0 && action != SQLITE_READ && action != SQLITE_SELECT && action != SQLITE_FUNCTION &&
+                action != SQLITE_RECURSIVE && action != SQLITE_TRANSACTION && action != SQLITE_SAVEPOINT)
+                d->wrote = true;
+        }
         return SQLITE_OK;
     }
 
@@ -611,6 +619,7 @@ int Connection::Run(sqlite3_stmt* st) {
         d->writeGate();
         d->gatePassed = inside;
     }
+    if (writes && inside) d->wrote = true;
     if (!d->writeCheck || inside || !writes || NeverInTransaction(st)) return d->run(st);
     // A write on its own gets a transaction of its own, so the check sees it.
     BeginTrans();
@@ -688,6 +697,7 @@ int Connection::BeginTrans(bool checked) {
         d->checkThis = checked;
         d->changesAtBegin = sqlite3_total_changes64(d->db);
         d->gatePassed = false;
+        d->wrote = false;
     } else {
         Impl::Level& l = d->level(at);
         d->runKept(d->kept(l.open, "SAVEPOINT", at));
@@ -709,7 +719,19 @@ void Connection::CommitTrans() {
             RollbackTrans();
             throw;
         }
-        d->runKept(d->kept(d->commitStmt, "COMMIT"));
+        // A transaction that wrote nothing ends without the book's exclusive
+        // lock, which a commit asks for even then: a reader elsewhere (the
+        // check of the book's pages, another copy's report) would hold it up,
+        // and past the busy timeout fail it as a locked book.
+        try {
+            d->runKept(changed || d->wrote ? d->kept(d->commitStmt, "COMMIT") : d->kept(d->rollbackStmt, "ROLLBACK"));
+        } catch (...) {
+            // A commit the engine refused (the book locked past the busy
+            // timeout) leaves the transaction open: it is rolled back, so it
+            // neither holds the book's lock nor takes in later work.
+            RollbackTrans();
+            throw;
+        }
     } else {
         Impl::Level& l = d->level(d->depth);
         d->runKept(d->kept(l.release, "RELEASE", d->depth));

@@ -50,7 +50,9 @@ public:
     // BeginTrans returns the new nesting level (1 for the outermost).
     // CommitTrans without a transaction throws (so a transaction the engine
     // already rolled back is never reported saved); RollbackTrans without
-    // one does nothing. An outermost transaction begun with checked false
+    // one does nothing. An outermost transaction in which nothing wrote ends
+    // without asking for the book's exclusive lock, so another connection's
+    // long read never holds it up. An outermost transaction begun with checked false
     // is not put to the write check (the work log records a refusal too).
     int BeginTrans(bool checked = true);
     void CommitTrans();
