@@ -76,10 +76,13 @@ struct Desk : ui::QuietBackend {
 
 // ---- the ten-year book -------------------------------------------------------------
 
+// The template the book is made from, and the making itself (raised when
+// it changes).
 QString TemplateStamp() {
     QFile f(Shipped("Data.dat"));
     if (!f.open(QIODevice::ReadOnly)) Fail(QStringLiteral("no template at ") + f.fileName());
-    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex()) +
+           QStringLiteral(" 2");
 }
 
 // Ten years of the trading company's business on a copy of the template,
@@ -138,9 +141,18 @@ void MakeTenYearBook(const QString& path) {
             Fail(QStringLiteral("the trade did not run through: %1 months closed; %2")
                      .arg(report.monthsClosed)
                      .arg(report.Problems().join(u'\n')));
-        // Its administrator, as the new-book wizard writes the one it is given.
+        // Its administrator with every right of the program's menus, as the
+        // new-book wizard writes the one it is given.
         conn->Execute(QStringLiteral("insert into gUser (UserName, UserGroup, PassWord) values (?, ?, ?)"),
                       {QStringLiteral("System"), QStringLiteral("管理员组"), QString()});
+        for (Recordset menu = gSysConn->OpenRecordset(
+                 QStringLiteral("select MenuID, MenuName, MenuKey, MenuIco from Menu where usable<>0 order by rowid"));
+             !menu.IsEOF(); menu.MoveNext())
+            conn->Execute(
+                QStringLiteral("insert into guserform (UserName, MenuID, MenuName, MenuKey, MenuIco, "
+                               "ISEditable, ISReadable, ISDeletable, ISAddNew) "
+                               "values ('System', ?, ?, ?, ?, 1, 1, 1, 1)"),
+                {menu.Value(0), menu.Value(1).toString(), menu.Value(2).toString(), menu.Value(3).toString()});
         std::printf("ten-year book: %d documents (%.0f s)\n", report.Documents(), timer.nsecsElapsed() / 1e9);
         conn->Close();
         gConn.reset();
