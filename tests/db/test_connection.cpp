@@ -600,6 +600,9 @@ private slots:
         QCOMPARE(c.TransDepth(), 0);
         QCOMPARE(count(c, QStringLiteral("code='alone'")), 0);
         QCOMPARE(calls, 2);
+        // A write on its own that changes no row is kept all the same.
+        c.Execute(QStringLiteral("create index t_n on t (n)"));
+        QVERIFY(c.Exists(QStringLiteral("select 1 from sqlite_master where name = 't_n'")));
         // What never runs inside a transaction runs as ever.
         const QString copy = dir_.filePath(QStringLiteral("copy.kv"));
         QFile::remove(copy);

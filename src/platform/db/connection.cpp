@@ -624,6 +624,7 @@ int Connection::Run(sqlite3_stmt* st) {
     // A write on its own gets a transaction of its own, so the check sees it.
     BeginTrans();
     d->gatePassed = true; // passed just above
+    d->wrote = true;
     int changed = 0;
     try {
         changed = d->run(st);
