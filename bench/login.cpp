@@ -22,8 +22,8 @@
 // root: build/bench/login.
 #include "common/login_state.h"
 #include "common/page_check.h"
-#include "controls/kvtext/kvtext.h"
 #include "common/work_log.h"
+#include "controls/kvtext/kvtext.h"
 #include "figures.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
