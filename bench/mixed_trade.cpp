@@ -34,6 +34,7 @@
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
 #include "figures.h"
+#include "trading_company.h"
 #include "support/book_integrity.h"
 #include "support/reconciliation_check.h"
 #include "trade/trade_book.h"
@@ -75,39 +76,6 @@ constexpr double kBoundDocumentsPerSecond = 1000;
 constexpr double kYearGrowthAllowed = 0.10;
 // The plain inserts take seconds: each repetition writes them this often.
 constexpr int kPlainRuns = 3;
-
-// A company of that size: some hundreds of customers and items, a few dozen
-// suppliers.
-TradeBookSpec Company() {
-    TradeBookSpec spec;
-    spec.year = kYear;
-    spec.customers = 240;
-    spec.suppliers = 40;
-    spec.items = 360;
-    return spec;
-}
-
-// Some 850 documents a month.
-TradeVolumes Volumes() {
-    TradeVolumes v;
-    v.purchaseOrders = 80;
-    v.receipts = 100;
-    v.purchaseReturns = 20;
-    v.payments = 60;
-    v.salesOrders = 120;
-    v.shipments = 140;
-    v.stops = 20;
-    v.cashSales = 80;
-    v.salesReturns = 20;
-    v.collections = 100;
-    v.stockIns = 20;
-    v.stockOuts = 20;
-    v.counts = 20;
-    v.transfers = 20;
-    v.advances = 20;
-    v.claims = 20;
-    return v;
-}
 
 [[noreturn]] void Fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
 
@@ -170,9 +138,10 @@ struct Folder {
         QElapsedTimer t;
         t.start();
         Login login(Path("start.kv"), dir.path());
-        SetUpTradeBook(login.Conn(), Company());
-        std::printf("starting book: %d customers, %d suppliers, %d items (%.1f s)\n", Company().customers,
-                    Company().suppliers, Company().items, t.nsecsElapsed() / 1e9);
+        const TradeBookSpec company = TradingCompany(kYear);
+        SetUpTradeBook(login.Conn(), company);
+        std::printf("starting book: %d customers, %d suppliers, %d items (%.1f s)\n", company.customers,
+                    company.suppliers, company.items, t.nsecsElapsed() / 1e9);
     }
 };
 
@@ -242,7 +211,8 @@ struct StatementProfile {
         QMap<QString, qint64> perTable;
         for (const auto& [text, c] : all) {
             const QRegularExpressionMatch m = target.match(QString::fromUtf8(text));
-            if (m.hasMatch() && c.rows) perTable[m.captured(1).remove(u'"').remove(u'[').remove(u']').toLower()] += c.rows;
+            if (m.hasMatch() && c.rows)
+                perTable[m.captured(1).remove(u'"').remove(u'[').remove(u']').toLower()] += c.rows;
         }
         std::printf("  rows written per table:");
         for (auto it = perTable.cbegin(); it != perTable.cend(); ++it)
@@ -283,7 +253,7 @@ TradeRun Trade(const QString& path, bool checked) {
     o.seed = 20240101;
     o.from = QDate(kYear, 1, 1);
     o.to = QDate(kYear + kYears - 1, 12, 31);
-    o.perMonth = Volumes();
+    o.perMonth = TradingCompanyMonth();
     o.backupFolder = work.Path("backups");
     // Returns and payments pick among the orders of the last three months,
     // as a trading company's do, so a day's search does not grow with the
@@ -641,8 +611,9 @@ void Summary() {
         std::printf("bound: at least %.0f documents/s every year, no later year over %.0f%% more time a document than "
                     "the first: %s\n",
                     kBoundDocumentsPerSecond, kYearGrowthAllowed * 100,
-                    missed.isEmpty() ? "met" : qPrintable(QStringLiteral("NOT MET (") + missed.join(QStringLiteral("; ")) +
-                                                          u')'));
+                    missed.isEmpty()
+                        ? "met"
+                        : qPrintable(QStringLiteral("NOT MET (") + missed.join(QStringLiteral("; ")) + u')'));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "common/book_files.h"
 
+#include "common/page_check.h"
 #include "platform/db/connection.h"
 #include "platform/db/engine_error.h"
 
@@ -140,38 +141,44 @@ bool CopyFileWhole(const QString& source, const QString& target, QString* error)
         error);
 }
 
-bool CopyBookWhole(Connection& book, const QString& target, QString* error) {
+bool CopyBookWhole(Connection& book, const QString& target, QString* error, bool checkPages) {
+    const auto copy = [&book](const QString& part, QString* why) {
+        if (!Step("copy")) return false;
+        if (CopyFileUnderReadLock(book.Handle(), part)) return true;
+        sqlite3* dest = nullptr;
+        const auto fail = [&](const QString& text) {
+            *why = text;
+            sqlite3_close(dest);
+            return false;
+        };
+        int rc = sqlite3_open_v2(QFile::encodeName(part).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+        // The part file is new and thrown away when anything fails: it
+        // needs no journal of its own (which a kill would leave behind
+        // as a stray file), and it is synced once it is whole.
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return fail(EngineErrorText(rc, QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc))));
+        sqlite3_backup* backup = sqlite3_backup_init(dest, "main", book.Handle(), "main");
+        if (!backup) return fail(EngineErrorText(sqlite3_errcode(dest), QString::fromUtf8(sqlite3_errmsg(dest))));
+        if (!Step("copy")) {
+            sqlite3_backup_finish(backup);
+            return fail(QString());
+        }
+        rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE) return fail(EngineErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc))));
+        sqlite3_close(dest);
+        return true;
+    };
     return ReplaceFileWhole(
         target,
-        [&book](const QString& part, QString* why) {
-            if (!Step("copy")) return false;
-            if (CopyFileUnderReadLock(book.Handle(), part)) return true;
-            sqlite3* dest = nullptr;
-            const auto fail = [&](const QString& text) {
-                *why = text;
-                sqlite3_close(dest);
-                return false;
-            };
-            int rc = sqlite3_open_v2(QFile::encodeName(part).constData(), &dest,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-            // The part file is new and thrown away when anything fails: it
-            // needs no journal of its own (which a kill would leave behind
-            // as a stray file), and it is synced once it is whole.
-            if (rc == SQLITE_OK)
-                rc = sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK)
-                return fail(EngineErrorText(rc, QString::fromUtf8(dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc))));
-            sqlite3_backup* backup = sqlite3_backup_init(dest, "main", book.Handle(), "main");
-            if (!backup) return fail(EngineErrorText(sqlite3_errcode(dest), QString::fromUtf8(sqlite3_errmsg(dest))));
-            if (!Step("copy")) {
-                sqlite3_backup_finish(backup);
-                return fail(QString());
-            }
-            rc = sqlite3_backup_step(backup, -1);
-            sqlite3_backup_finish(backup);
-            if (rc != SQLITE_DONE) return fail(EngineErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc))));
-            sqlite3_close(dest);
-            return true;
+        [&](const QString& part, QString* why) {
+            if (!copy(part, why)) return false;
+            // The copy is the very bytes of the book: its pages are the book's.
+            if (checkPages) *why = PagesFault(part);
+            return why->isEmpty();
         },
         error);
 }

@@ -25,8 +25,10 @@ bool CopyFileWhole(const QString& source, const QString& target, QString* error)
 // The open book copied to target, replaced whole, by the engine's online
 // backup: the copy is consistent while the book stays open and in use. The
 // engine's text, worded for the user (EngineErrorText), is the reason of a
-// failure.
-bool CopyBookWhole(Connection& book, const QString& target, QString* error);
+// failure. With checkPages every page of the copy is checked (PagesFault)
+// before it takes the target's place: a damaged book is not copied, and what
+// is wrong is the reason.
+bool CopyBookWhole(Connection& book, const QString& target, QString* error, bool checkPages = false);
 // Puts the book file at source in place of the open book, by the engine's
 // online backup into the book's own connection, so that no copy of the
 // program, this one or another, ever writes to a file that has lost its name.

@@ -1,6 +1,7 @@
 #include "common/login_state.h"
 
 #include "common/messages.h"
+#include "common/page_check.h"
 #include "common/text_procs.h"
 #include "platform/db/kept_reads.h"
 #include <QCoreApplication>
@@ -62,6 +63,7 @@ QString ProgramFolder() {
 void SetProgramFolder(const QString& folder) { programFolderOverride() = folder; }
 
 void ResetLoginState() {
+    StopPageCheck();
     gConn.reset();
     gUserName.clear();
     gUserGroup.clear();
@@ -90,4 +92,9 @@ void RefuseWritesOfRemovedUser(Connection& book) {
             conn, user, [&] { return conn.Exists(QStringLiteral("select 1 from gUser where UserName=?"), {user}); });
         if (!found) throw DbError::BookRefusal(msg::UserRemoved());
     });
+}
+
+void GuardLoggedInBook(Connection& book) {
+    RefuseWritesOfRemovedUser(book);
+    CheckPagesAfterLogin(book);
 }

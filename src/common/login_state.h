@@ -66,12 +66,17 @@ extern int gAutoPaperType;
 QString ProgramFolder();
 void SetProgramFolder(const QString& folder);
 
-// Clears the login state (logout, tests).
+// Clears the login state (logout, tests); the check of the book's pages stops.
 void ResetLoginState();
 
 // From now on every write on the book (see Connection::SetWriteCheck) is
 // refused with msg::UserRemoved() unless gUserName, as it is then, is still
 // a user of the book: the administrator may delete a user whose copy of the
-// program stays logged in. Every login calls it on the book it opens; the
-// tools that write a book without a login do not.
+// program stays logged in. The tools that write a book without a login do
+// not call it.
 void RefuseWritesOfRemovedUser(Connection& book);
+// Every login calls it on the book it has just made gConn, once the login's
+// own check of the file passed: the writes of a user deleted meanwhile are
+// refused (RefuseWritesOfRemovedUser), and nothing is written to the book
+// before every page of it has been checked (CheckPagesAfterLogin).
+void GuardLoggedInBook(Connection& book);

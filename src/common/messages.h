@@ -32,4 +32,7 @@ QString AmountOutOfRange();
 // saved once the book is started, by this copy or another:
 // "账套已经启用,期初数据不可以修改。"
 QString BookStarted();
+// A book opened that no change may be saved to (read-only, or found
+// damaged): "本次登录只能查看数据，不能保存任何修改。"
+QString ViewOnlyLogin();
 } // namespace msg

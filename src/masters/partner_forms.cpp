@@ -10,6 +10,7 @@
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "pickers/pop_picker.h"
+#include "platform/db/engine_error.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_access.h"
 #include "platform/db/db_error.h"
@@ -291,7 +292,8 @@ bool DeleteMayGo(bool editing, const QString& beginBalText, const QString& accId
 }
 
 QString DeleteFailedText(const DbError& error, const QString& inUse) {
-    return FailureText(error, error.number == DbError::kFail ? inUse : ErrorDescriptionText(error));
+    if (IsConstraintRefusal(error)) return inUse;
+    return ErrorDescriptionText(error);
 }
 
 } // namespace partner

@@ -127,8 +127,9 @@ QString HasDataText(const QString& partner);
 QString AccountUsedText(const QString& partner);
 QString HasBusinessText(const QString& partner);
 
-// The message of a delete the database refused: the plain failure means the
-// record is in use (inUse), any other error shows its text and number.
+// The message of a delete the database refused: a constraint's refusal
+// means the record is in use (inUse), any other error shows its text and
+// number.
 QString DeleteFailedText(const DbError& error, const QString& inUse);
 
 // The checks before a partner (partner: "客户", "供应商") is deleted: not

@@ -5,6 +5,7 @@
 
 #include "common/kit/edit_state.h"
 #include "common/text_procs.h"
+#include "platform/db/engine_error.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -137,8 +138,8 @@ QString EmployeeDelete(Connection& conn, const QString& code) {
         conn.Execute(QStringLiteral("DELETE FROM gEmployee WHERE EmpID=?"), {c});
         tx.Commit();
     } catch (const DbError& err) {
-        return FailureText(err, err.number == DbError::kFail ? QStringLiteral("员工已经使用,不能删除!")
-                                                             : ErrorDescriptionText(err));
+        if (IsConstraintRefusal(err)) return QStringLiteral("员工已经使用,不能删除!");
+        return ErrorDescriptionText(err);
     }
     return QString();
 }

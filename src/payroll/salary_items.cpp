@@ -5,6 +5,7 @@
 
 #include "common/kit/edit_state.h"
 #include "common/text_procs.h"
+#include "platform/db/engine_error.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
@@ -228,8 +229,8 @@ QString SalaryItemDelete(Connection& conn, const QString& code, const QString& n
         conn.Execute(QStringLiteral("DELETE FROM hSalaryItems WHERE SalaryItemID=?"), {c});
         tx.Commit();
     } catch (const DbError& err) {
-        return FailureText(err, err.number == DbError::kFail ? QStringLiteral("工资项已经使用,不能删除!")
-                                                             : ErrorDescriptionText(err));
+        if (IsConstraintRefusal(err)) return QStringLiteral("工资项已经使用,不能删除!");
+        return ErrorDescriptionText(err);
     }
     return QString();
 }

@@ -1,6 +1,8 @@
 #include "shell/book_check.h"
 
 #include "common/login_state.h"
+#include "common/messages.h"
+#include "common/page_check.h"
 #include "common/schema_upgrade.h"
 #include "platform/db/connection.h"
 #include "shell/shell_data.h"
@@ -88,33 +90,13 @@ QString UnopenableBookRefusal(const QString& path) {
 }
 
 QString DamagedBookRefusal(Connection& book) {
-    QString fault;
-    try {
-        // A file cut short ends inside a page or before the last page its
-        // header counts (a book in write-ahead mode keeps pages beside the
-        // file, and is left to the engine's check).
-        if (book.Scalar(QStringLiteral("PRAGMA journal_mode"))
-                .toString()
-                .compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0) {
-            const qint64 pageSize = book.Scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-            const qint64 pages = book.Scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
-            const qint64 size = QFileInfo(book.Path()).size();
-            if (pageSize > 0 && (size % pageSize != 0 || size < pages * pageSize))
-                return Refusal(book.Path(), QStringLiteral("账套文件不完整，文件长%1字节，应为%2字节")
-                                                .arg(size)
-                                                .arg(qMax(pages * pageSize, (size / pageSize + 1) * pageSize)));
-        }
-        Recordset rs = book.OpenRecordset(QStringLiteral("PRAGMA quick_check(1)"));
-        const QString first = rs.IsEOF() ? QString() : rs.Value(0).toString();
-        // The engine's first finding, on one line, without its header
-        // naming the database.
-        if (first != QLatin1String("ok"))
-            fault = QString(first).remove(QStringLiteral("*** in database main ***")).simplified();
-    } catch (const DbError& e) {
-        fault = e.description;
-    }
-    if (fault.isEmpty()) return QString();
-    return Refusal(book.Path(), QStringLiteral("账套文件已损坏（") + fault + QStringLiteral("）"));
+    const QString fault = PagesFault(book.Path());
+    return fault.isEmpty() ? QString() : Refusal(book.Path(), fault);
+}
+
+QString DamagedBookRefusalAtLogin(Connection& book) {
+    const QString fault = LoginPagesFault(book);
+    return fault.isEmpty() ? QString() : Refusal(book.Path(), fault);
 }
 
 QString UnusableBookRefusal(Connection& book, const QString& templatePath) {
@@ -142,7 +124,7 @@ QString UnusableBookRefusal(Connection& book, const QString& templatePath) {
 
 QString ReadOnlyBookNotice(Connection& book) {
     const QFileInfo file(book.Path());
-    const QString after = QStringLiteral("本次登录只能查看数据，不能保存任何修改。");
+    const QString after = msg::ViewOnlyLogin();
     if (!file.isWritable() || (book.Handle() && sqlite3_db_readonly(book.Handle(), "main") == 1))
         return QStringLiteral("账套文件“") + QDir::toNativeSeparators(file.absoluteFilePath()) +
                QStringLiteral("”是只读的，") + after +

@@ -1,8 +1,9 @@
 #pragma once
 // What a book must be before a user works in it: a whole file the engine
-// reads without fault, the tables and columns the program works on, and a
-// start flag that agrees with the work the book holds. Nothing here writes to
-// the book. A refusal says what is wrong and the way back through a backup.
+// reads without fault (common/page_check.h), the tables and columns the
+// program works on, and a start flag that agrees with the work the book
+// holds. Nothing here writes to the book. A refusal says what is wrong and
+// the way back through a backup.
 #include <QString>
 
 class Connection;
@@ -10,8 +11,14 @@ class Connection;
 // The template every book is made from, in the program folder.
 QString BookTemplatePath();
 // The refusal of a damaged file (cut short, or failing the engine's quick
-// check of its pages), or empty. Run before anything else reads the book.
+// check of every page, PagesFault), or empty. Reads the whole file: for a
+// backup about to take the open book's place.
 QString DamagedBookRefusal(Connection& book);
+// The same at a login, at a cost that does not grow with the book (its
+// length, its schema and the tables the login reads, LoginPagesFault); the
+// check of every page follows the login (CheckPagesAfterLogin). Run before
+// anything else reads the book.
+QString DamagedBookRefusalAtLogin(Connection& book);
 // The refusal of a book file the engine cannot open because it is damaged
 // (its schema's pages overwritten, ...), saying so and pointing to restore;
 // empty when the file is not a damaged book (a foreign file, a file that

@@ -3,6 +3,7 @@
 #include "common/book_files.h"
 #include "common/book_settings.h"
 #include "common/login_state.h"
+#include "common/page_check.h"
 #include "common/schema_upgrade.h"
 #include "common/text_procs.h"
 #include "platform/db/db_access.h"
@@ -70,7 +71,9 @@ void BackupBook() {
     }
     // An existing target (an older backup) is replaced only by a whole copy.
     QString error;
-    if (!CopyBookWhole(*gConn, target, &error))
+    // A backup is what a restore takes the book back to: a damaged book is
+    // not copied over an older backup that may be sound.
+    if (!CopyBookWhole(*gConn, target, &error, true))
         ui::MsgBox(QStringLiteral("数据备份失败：") + error, int(ui::vbOKOnly) | int(ui::vbExclamation));
     frmPrompt::pubShowMe(QStringLiteral("正在进行数据备份 ..."), false, true, 1000);
 }
@@ -108,22 +111,32 @@ void RestoreBook() {
     } catch (const DbError& e) {
         error = e.description;
     }
+    // The check of the book's pages still reading would hold the restore
+    // back; what it would find is about to be replaced.
+    const std::shared_ptr<PageCheck> check = CurrentPageCheck();
+    const bool checking = check && check->Now() == PageCheck::Verdict::Pending;
+    if (checking) StopPageCheck();
     // Into the open book, under its write lock: another copy's write begun
     // before commits first and goes into the ".bak", and every copy reads
     // the restored book afterwards.
     if (!error.isEmpty() || !RestoreBookWhole(*gConn, backup, gBookPath + QStringLiteral(".bak"), &error)) {
+        if (checking) CheckPagesAfterLogin(*gConn);
         Info(QStringLiteral("数据恢复失败：") + error);
         return;
     }
     try {
         if (!gConn->IsOpen()) gConn->Open(gBookPath);
+        // Its pages are the backup's, checked above.
+        CheckPagesAfterLogin(*gConn, true);
         ReloadBook();
     } catch (const DbError& e) {
-        // The restored book does not work: the replaced one comes back.
+        // The restored book does not work: the replaced one comes back, and
+        // is checked as at a login.
         QString ignored;
         RestoreBookWhole(*gConn, gBookPath + QStringLiteral(".bak"), QString(), &ignored);
         try {
             if (!gConn->IsOpen()) gConn->Open(gBookPath);
+            CheckPagesAfterLogin(*gConn);
             ReloadBook();
         } catch (const DbError&) {}
         Info(QStringLiteral("数据恢复失败：") + e.description);

@@ -15,6 +15,7 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/db_access.h"
+#include "platform/db/engine_error.h"
 #include "platform/db/transaction.h"
 #include "platform/os/box_rules.h"
 #include "platform/os/twips.h"
@@ -104,6 +105,22 @@ QString ExistingBookPath(const QString& path) {
     return path;
 }
 
+// The open book, opened again when it was found closed, with the login's
+// check: a file damaged meanwhile is told and left closed. False when there
+// is no book to work on.
+bool ReopenBook() {
+    if (!gConn) return false;
+    if (gConn->IsOpen()) return true;
+    gConn->Open(gBookPath);
+    if (const QString refusal = DamagedBookRefusalAtLogin(*gConn); !refusal.isEmpty()) {
+        gConn->Close();
+        Info(refusal);
+        return false;
+    }
+    GuardLoggedInBook(*gConn);
+    return true;
+}
+
 void PauseForRepaint(int ms) {
     QElapsedTimer t;
     t.start();
@@ -118,10 +135,13 @@ std::function<void()>& EndProgramHandler() {
 }
 
 void ShowLoginDbError(const DbError& e, bool bookLevel) {
-    if (bookLevel && (e.number == DbError::kFail || e.number == DbError::kSyntax))
-        Info(FailureText(e, QStringLiteral("无效账套！")));
-    else
-        Info(ErrorDescriptionText(e));
+    // A refusal of the book itself (busy, moved, a read that meets a damaged
+    // page) is told in its own words, not as a file that is no book.
+    if (bookLevel && !e.ByBook() && !IsDamagedBook(e) && (e.number == DbError::kFail || e.number == DbError::kSyntax)) {
+        Info(QStringLiteral("无效账套！"));
+        return;
+    }
+    Info(ErrorDescriptionText(e));
 }
 
 // ---- frmLogin ---------------------------------------------------------------
@@ -234,7 +254,7 @@ void frmLogin::kvbOk_Click() {
         return;
     }
     // A damaged file is refused before anything else reads it.
-    if (const QString refusal = DamagedBookRefusal(*conn); !refusal.isEmpty()) {
+    if (const QString refusal = DamagedBookRefusalAtLogin(*conn); !refusal.isEmpty()) {
         Info(refusal);
         kvtBookName->setFocus();
         return;
@@ -270,7 +290,7 @@ void frmLogin::kvbOk_Click() {
     gConn = conn;
     gUserName = user;
     gUserGroup = *group;
-    RefuseWritesOfRemovedUser(*gConn);
+    GuardLoggedInBook(*gConn);
     accept();
 
     frmMain* main = frmMain::Instance();
@@ -335,8 +355,7 @@ void frmMChgUser::kvbOk_Click() {
         return;
     }
     try {
-        if (gConn && !gConn->IsOpen()) gConn->Open(gBookPath);
-        if (!gConn) return;
+        if (!ReopenBook()) return;
         const std::optional<QString> group = FindLoginUser(*gConn, user, txtPassword->text());
         if (!group) {
             Info(QStringLiteral("无效操作员"));
@@ -401,8 +420,7 @@ void frmMChgPW::kvbOk_Click() {
         return;
     }
     try {
-        if (gConn && !gConn->IsOpen()) gConn->Open(gBookPath);
-        if (!gConn) return;
+        if (!ReopenBook()) return;
         Transaction tx(*gConn);
         // No row to change: the administrator has deleted this user since
         // the login, and the password of no one was set.

@@ -3,8 +3,6 @@
 #include <QDialog>
 #include <functional>
 
-struct DbError;
-
 class QLabel;
 class QLineEdit;
 class kvButton;
@@ -71,6 +69,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+struct DbError;
+
 // The messages of a database failure in the login windows. A failure of the
 // book's own (busy, damaged, moved) is told as it stands.
-void ShowLoginDbError(const DbError& e, bool bookLevel);
+void ShowLoginDbError(const DbError& error, bool bookLevel);

@@ -9,6 +9,7 @@
 #include "common/kit/window_registry.h"
 #include "common/kit/work_area.h"
 #include "common/login_state.h"
+#include "common/page_check.h"
 #include "common/messages.h"
 #include "common/text_procs.h"
 #include "common/user_rights.h"
@@ -1063,6 +1064,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void frmMain::SaveMenuPath() {
     if (verMenuMain->isHidden() || !gConn || !gConn->IsOpen()) return;
+    // A book found damaged keeps the layout it had: the layout is no work of
+    // the user's to refuse.
+    if (const std::shared_ptr<PageCheck> check = CurrentPageCheck();
+        check && check->Now() == PageCheck::Verdict::Damaged)
+        return;
     StoreMenuPath(*gConn, MenuPathText(*verMenuMain), gUserName);
 }
 
@@ -1102,10 +1108,17 @@ void frmMain::ChangeOperator() {
 void frmMain::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    try {
-        SaveMenuPath();
-    } catch (const DbError& e) {
-        ShowDbError(e);
+    // The end of the program does not wait for the check of the book's
+    // pages: a book not checked yet keeps the layout it had.
+    const std::shared_ptr<PageCheck> check = CurrentPageCheck();
+    if (check && check->Now() == PageCheck::Verdict::Pending) {
+        StopPageCheck();
+    } else {
+        try {
+            SaveMenuPath();
+        } catch (const DbError& e) {
+            ShowDbError(e);
+        }
     }
     SaveLastLogin();
     CloseAllForms();

@@ -131,7 +131,7 @@ bool OpenSampleBook(QString* readOnlyNotice) {
         Info(damaged.isEmpty() ? QStringLiteral("账套文件有误！") : damaged);
         return false;
     }
-    QString refusal = DamagedBookRefusal(*conn);
+    QString refusal = DamagedBookRefusalAtLogin(*conn);
     if (refusal.isEmpty()) refusal = UnusableBookRefusal(*conn, BookTemplatePath());
     if (!refusal.isEmpty()) {
         Info(refusal);
@@ -142,7 +142,7 @@ bool OpenSampleBook(QString* readOnlyNotice) {
     gConn = conn;
     gUserName = QStringLiteral("System");
     gUserGroup = kAdminGroup;
-    RefuseWritesOfRemovedUser(*gConn);
+    GuardLoggedInBook(*gConn);
     Pause(10);
     frmMain* main = frmMain::Instance();
     if (main) main->setWindowTitle(QStringLiteral("Lumera软件--") + gBookPath);

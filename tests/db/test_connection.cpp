@@ -2,6 +2,7 @@
 // and parameters, the savepoint stack, and reads that leave nothing open.
 #include "db_fixture.h"
 #include "platform/db/connection.h"
+#include "platform/db/engine_error.h"
 #include "platform/db/sql_shape.h"
 #include "platform/db/statement.h"
 #include "platform/db/transaction.h"
@@ -209,6 +210,8 @@ private slots:
             // The book refused, not the statement: every window shows it as it stands.
             QVERIFY(e.ByBook());
             QVERIFY(e.WithContext(QStringLiteral("单据 X")).ByBook());
+            // Only the damage is told as damage, never as a foreign file.
+            QCOMPARE(IsDamagedBook(e), kind == u"malformed");
         }
         if (kind == u"locked") other.RollbackTrans();
     }
@@ -606,6 +609,9 @@ private slots:
         QCOMPARE(c.TransDepth(), 0);
         QCOMPARE(count(c, QStringLiteral("code='alone'")), 0);
         QCOMPARE(calls, 2);
+        // A write on its own that changes no row is kept all the same.
+        c.Execute(QStringLiteral("create index t_n on t (n)"));
+        QVERIFY(c.Exists(QStringLiteral("select 1 from sqlite_master where name = 't_n'")));
         // What never runs inside a transaction runs as ever.
         const QString copy = dir_.filePath(QStringLiteral("copy.kv"));
         QFile::remove(copy);
@@ -640,6 +646,114 @@ private slots:
         c.SetWriteCheck({});
         c.Execute(QStringLiteral("delete from t where code='a'"));
         QCOMPARE(count(c, QStringLiteral("code='a'")), 0);
+    }
+
+    // The gate before writes holds the first write of each outermost
+    // transaction, checked or not, and a write on its own; never a read nor a
+    // transaction that writes nothing. Refused, nothing reaches the file.
+    void writeGateHoldsEveryWrite() {
+        Connection c;
+        c.Open(book_);
+        int calls = 0;
+        bool refuse = false;
+        c.SetWriteGate([&] {
+            ++calls;
+            if (refuse) throw DbError(DbError::kFail, QStringLiteral("gated"));
+        });
+        QCOMPARE(count(c), 3);
+        {
+            Transaction tx(c);
+            QCOMPARE(count(c), 3);
+            QCOMPARE(c.Execute(QStringLiteral("update t set n=1 where code='nosuch'")), 0);
+            tx.Commit();
+        }
+        QCOMPARE(calls, 1); // the update that found no row was a write all the same
+        calls = 0;
+        {
+            Transaction outer(c, Transaction::Unchecked);
+            c.Execute(QStringLiteral("insert into t (code) values ('x')"));
+            Transaction inner(c);
+            c.Execute(QStringLiteral("update t set n=5 where code='x'"));
+            inner.Commit();
+            outer.Commit();
+        }
+        QCOMPARE(calls, 1);
+        c.Execute(QStringLiteral("update t set n=6 where code='x'"));
+        QCOMPARE(calls, 2);
+
+        refuse = true;
+        const auto bytes = [this] {
+            QFile f(book_);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        const auto refused = [&](const std::function<void()>& write) {
+            try {
+                write();
+                QFAIL("the write went through");
+            } catch (const DbError& e) {
+                QCOMPARE(e.description, QStringLiteral("gated"));
+            }
+            QCOMPARE(c.TransDepth(), 0);
+        };
+        for (const char* sql : {"delete from t", "create table u (a)", "pragma user_version = 7", "vacuum"})
+            refused([&] { c.Execute(QString::fromLatin1(sql)); });
+        for (const Transaction::Check check : {Transaction::Checked, Transaction::Unchecked})
+            refused([&] {
+                Transaction tx(c, check);
+                QCOMPARE(count(c), 4);
+                c.Execute(QStringLiteral("insert into t (code) values ('y')"));
+                tx.Commit();
+            });
+        // A row written past the connection is held at the commit.
+        refused([&] {
+            Transaction tx(c);
+            QCOMPARE(sqlite3_exec(c.Handle(), "insert into t (code) values ('raw')", nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            tx.Commit();
+        });
+        QCOMPARE(bytes(), before);
+        QCOMPARE(count(c), 4);
+
+        // It stays across Close and Open, until it is taken away.
+        c.Close();
+        c.Open(book_);
+        refused([&] { c.Execute(QStringLiteral("delete from t where code='x'")); });
+        c.SetWriteGate({});
+        QCOMPARE(c.Execute(QStringLiteral("delete from t where code='x'")), 1);
+    }
+
+    // A reader elsewhere holds the file's shared lock (the check of the
+    // book's pages, another copy's report): a transaction that wrote nothing
+    // ends all the same, while one that wrote waits for the reader and, held
+    // past the busy timeout, is refused and rolled back.
+    void aTransactionThatWroteNothingEndsBesideAReader() {
+        Connection c;
+        c.Open(book_);
+        sqlite3* reader = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(book_).constData(), &reader), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(reader, "begin; select count(*) from t", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_busy_timeout(c.Handle(), 50);
+        {
+            Transaction tx(c);
+            QCOMPARE(count(c), 3);
+            Transaction inner(c);
+            QCOMPARE(count(c, QStringLiteral("n > 1")), 2);
+            inner.Commit();
+            tx.Commit();
+        }
+        QCOMPARE(c.TransDepth(), 0);
+        for (const char* write : {"update t set n = n where code = 'nosuch'", "create index t_n on t (n)"}) {
+            Transaction tx(c);
+            c.Execute(QString::fromLatin1(write));
+            QVERIFY_THROWS_EXCEPTION(DbError, tx.Commit());
+            // Refused, it is rolled back: no lock held, no later work taken in.
+            QCOMPARE(c.TransDepth(), 0);
+            QVERIFY(sqlite3_get_autocommit(c.Handle()));
+        }
+        sqlite3_exec(reader, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+        QVERIFY(!c.Exists(QStringLiteral("select 1 from sqlite_master where name = 't_n'")));
     }
 
     // A failed statement carries its text, for the work log; the user's

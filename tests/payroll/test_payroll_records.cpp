@@ -1,5 +1,6 @@
 // The record procedures of the payroll set-up on a fresh book: salary items,
 // income tax kinds, employees and their standing amounts.
+#include "common/page_check.h"
 #include "common/kit/edit_state.h"
 #include "payroll/employees.h"
 #include "payroll/salary_items.h"
@@ -317,6 +318,11 @@ private slots:
         book.Exec("INSERT INTO hSalaryMonthDetail(EmpID,SalaryItem,SalaryMoney) VALUES('1003','A',1)");
         QCOMPARE(EmployeeDelete(book.Conn(), "1001"), QStringLiteral("员工已经使用,不能删除!"));
         QCOMPARE(EmployeeDelete(book.Conn(), "1003"), QStringLiteral("员工已经使用,不能删除!"));
+        // A delete the book refuses for another reason says that reason,
+        // not that the employee is in use.
+        book.Conn().SetWriteGate([] { throw DamagedBookWriteError(QStringLiteral("账套文件已损坏（page 7）")); });
+        QVERIFY(EmployeeDelete(book.Conn(), "1002").contains(QStringLiteral("账套文件已损坏（page 7）")));
+        book.Conn().SetWriteGate({});
         QCOMPARE(EmployeeDelete(book.Conn(), "1002"), QString());
         QCOMPARE(book.Count("gEmployee"), 2);
         QVERIFY(!EmployeeLoad(book.Conn(), "1002"));

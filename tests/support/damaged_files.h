@@ -41,6 +41,18 @@ inline bool OverwritePages(const QString& path, int count, quint32 seed) {
     return true;
 }
 
+// Overwrites page `page` (the first is 1) of the database file with random
+// bytes drawn from the seed. False when the file has no such page.
+inline bool OverwritePage(const QString& path, qint64 page, quint32 seed) {
+    const qint64 pageSize = DbPageSize(path);
+    QFile f(path);
+    if (pageSize <= 0 || page < 1 || !f.open(QIODevice::ReadWrite) || f.size() < page * pageSize) return false;
+    QRandomGenerator random(seed);
+    QByteArray bytes(pageSize, Qt::Uninitialized);
+    for (char& c : bytes) c = char(random.bounded(256));
+    return f.seek((page - 1) * pageSize) && f.write(bytes) == pageSize;
+}
+
 // Cuts the last `bytes` bytes off the file.
 inline bool CutFileEnd(const QString& path, qint64 bytes) {
     QFile f(path);

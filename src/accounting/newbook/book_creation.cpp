@@ -2,6 +2,7 @@
 
 #include "common/book_settings.h"
 #include "common/login_state.h"
+#include "common/page_check.h"
 #include "common/schema_upgrade.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
@@ -302,13 +303,15 @@ QString PostingRulesNote(Connection& book) {
 void LoginNewBook(const QString& path, const QString& adminName) {
     auto conn = std::make_shared<Connection>();
     conn->Open(path); // throws before the previous book is touched
+    // A new book is checked as every book a user logs in to.
+    if (const QString fault = LoginPagesFault(*conn); !fault.isEmpty()) throw DbError(DbError::kFail, fault);
     if (gConn && gConn->IsOpen()) gConn->Close();
     gConn = conn;
     gBookPath = path;
     gUserName = adminName.trimmed();
     gUserGroup = QStringLiteral("管理员组");
     gRights.clear();
-    RefuseWritesOfRemovedUser(*gConn);
+    GuardLoggedInBook(*gConn);
     LoadBookSettings(*gConn);
     gCurPeriod = LoadCurrentPeriod(*gConn);
     UpgradeBook(*gConn);

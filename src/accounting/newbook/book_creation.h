@@ -63,7 +63,9 @@ QString CreateBookFile(Connection& sys, const QString& folder, const NewBookInpu
 // rules switched on, by area, and where to change them; or that none is on.
 QString PostingRulesNote(Connection& book);
 
-// Logs the administrator into the new book: gConn on it, gBookPath,
-// gUserName, gUserGroup, the book settings, the current period and the
-// schema upgrade. The previous book's connection is closed.
+// Logs the administrator into the new book: the login's check of the file
+// (a fault throws DbError before the previous book is touched), gConn on it
+// guarded as every login's (GuardLoggedInBook), gBookPath, gUserName,
+// gUserGroup, the book settings, the current period and the schema upgrade.
+// The previous book's connection is closed.
 void LoginNewBook(const QString& path, const QString& adminName);

@@ -109,6 +109,12 @@ struct Connection::Impl {
     std::function<void(Connection&)> writeCheck;
     bool checkThis = false;
     sqlite3_int64 changesAtBegin = 0;
+    // The gate before writes, and whether the outermost transaction passed it.
+    std::function<void()> writeGate;
+    bool gatePassed = false;
+    // Whether a statement that writes ran in the outermost transaction (one
+    // of this layer's, or one prepared past it that writes).
+    bool wrote = false;
     // The transaction statements, kept prepared: every save and every voucher
     // opens and closes a savepoint, and parsing them anew each time costs
     // more than running them. Per nesting level (from 2) its SAVEPOINT,
@@ -395,7 +401,12 @@ struct Connection::Impl {
         }
         // A statement prepared outside this layer (sqlite3_exec, a caller of
         // Handle()) is taken to run as it is prepared.
-        if (!d->preparing) d->apply(noted);
+        if (!d->preparing) {
+            d->apply(noted);
+            if (d->depth > 0 && action != SQLITE_READ && action != SQLITE_SELECT && action != SQLITE_FUNCTION &&
+                action != SQLITE_RECURSIVE && action != SQLITE_TRANSACTION && action != SQLITE_SAVEPOINT)
+                d->wrote = true;
+        }
         return SQLITE_OK;
     }
 
@@ -547,6 +558,7 @@ void Connection::Open(const QString& path) {
         sqlite3_close_v2(db);
         DbError e(DbError::kFail, QStringLiteral("%1: '%2'").arg(EngineErrorText(rc, text), target));
         if (IsBookCondition(rc)) e.cause = DbError::Cause::Book;
+        e.engineCode = rc;
         throw e;
     }
     kvdb::RegisterJetFunctions(db);
@@ -604,11 +616,18 @@ int Connection::Execute(const QString& sql, const QVariantList& params) try {
 }
 
 int Connection::Run(sqlite3_stmt* st) {
-    if (!d->writeCheck || d->depth > 0 || !sqlite3_get_autocommit(d->db) || sqlite3_stmt_readonly(st) ||
-        NeverInTransaction(st))
-        return d->run(st);
+    const bool inside = d->depth > 0 || !sqlite3_get_autocommit(d->db);
+    const bool writes = !sqlite3_stmt_readonly(st);
+    if (writes && d->writeGate && !(inside && d->gatePassed)) {
+        d->writeGate();
+        d->gatePassed = inside;
+    }
+    if (writes && inside) d->wrote = true;
+    if (!d->writeCheck || inside || !writes || NeverInTransaction(st)) return d->run(st);
     // A write on its own gets a transaction of its own, so the check sees it.
     BeginTrans();
+    d->gatePassed = true; // passed just above
+    d->wrote = true;
     int changed = 0;
     try {
         changed = d->run(st);
@@ -681,6 +700,8 @@ int Connection::BeginTrans(bool checked) {
         d->versionSeen = false; // others may have committed since it was last seen
         d->checkThis = checked;
         d->changesAtBegin = sqlite3_total_changes64(d->db);
+        d->gatePassed = false;
+        d->wrote = false;
     } else {
         Impl::Level& l = d->level(at);
         d->runKept(d->kept(l.open, "SAVEPOINT", at));
@@ -692,17 +713,29 @@ void Connection::CommitTrans() {
     d->ensureOpen();
     if (d->depth == 0) throw DbError(DbError::kFail, QStringLiteral("No transaction is active."));
     if (d->depth == 1) {
+        const bool changed = sqlite3_total_changes64(d->db) != d->changesAtBegin;
         // Checked while this connection still holds the book's write lock:
         // what the check reads cannot change before the commit.
-        if (d->checkThis && d->writeCheck && sqlite3_total_changes64(d->db) != d->changesAtBegin) {
-            try {
-                d->writeCheck(*this);
-            } catch (...) {
-                RollbackTrans();
-                throw;
-            }
+        try {
+            if (changed && d->writeGate && !d->gatePassed) d->writeGate();
+            if (changed && d->checkThis && d->writeCheck) d->writeCheck(*this);
+        } catch (...) {
+            RollbackTrans();
+            throw;
         }
-        d->runKept(d->kept(d->commitStmt, "COMMIT"));
+        // A transaction that wrote nothing ends without the book's exclusive
+        // lock, which a commit asks for even then: a reader elsewhere (the
+        // check of the book's pages, another copy's report) would hold it up,
+        // and past the busy timeout fail it as a locked book.
+        try {
+            d->runKept(changed || d->wrote ? d->kept(d->commitStmt, "COMMIT") : d->kept(d->rollbackStmt, "ROLLBACK"));
+        } catch (...) {
+            // A commit the engine refused (the book locked past the busy
+            // timeout) leaves the transaction open: it is rolled back, so it
+            // neither holds the book's lock nor takes in later work.
+            RollbackTrans();
+            throw;
+        }
     } else {
         Impl::Level& l = d->level(d->depth);
         d->runKept(d->kept(l.release, "RELEASE", d->depth));
@@ -727,6 +760,8 @@ void Connection::RollbackTrans() {
 int Connection::TransDepth() const { return d->depth; }
 
 void Connection::SetWriteCheck(std::function<void(Connection&)> check) { d->writeCheck = std::move(check); }
+
+void Connection::SetWriteGate(std::function<void()> gate) { d->writeGate = std::move(gate); }
 
 quint64 Connection::ChangeStamp(const char* const* tables, int count) { return d->stampOf(tables, count); }
 

@@ -50,7 +50,9 @@ public:
     // BeginTrans returns the new nesting level (1 for the outermost).
     // CommitTrans without a transaction throws (so a transaction the engine
     // already rolled back is never reported saved); RollbackTrans without
-    // one does nothing. An outermost transaction begun with checked false
+    // one does nothing. An outermost transaction in which nothing wrote ends
+    // without asking for the book's exclusive lock, so another connection's
+    // long read never holds it up. An outermost transaction begun with checked false
     // is not put to the write check (the work log records a refusal too).
     int BeginTrans(bool checked = true);
     void CommitTrans();
@@ -65,6 +67,18 @@ public:
     // The check may read on this connection. It stays across Close and Open;
     // an empty function removes it.
     void SetWriteCheck(std::function<void(Connection&)> check);
+
+    // A gate before anything is written, set by the login while the book's
+    // pages are checked: it runs before the first statement that writes in
+    // each outermost transaction (checked or not: the work log's too), before
+    // a statement that writes outside any transaction, and before the commit
+    // of an outermost transaction that changed rows without passing it (a
+    // statement stepped on Handle()). It may wait; it refuses by throwing, and
+    // then the statement does not run, or the transaction is rolled back, and
+    // the error goes on to the caller. Reads never meet it, nor a transaction
+    // that writes nothing. It stays across Close and Open; an empty function
+    // removes it.
+    void SetWriteGate(std::function<void()> gate);
 
     // A stamp of the rows of the named tables (names in any letter case): it
     // changes whenever a row of one of them may have changed, on this

@@ -15,6 +15,7 @@ DbError DbError::BookRefusal(QString text, QString where) {
 DbError DbError::WithContext(const QString& where) const {
     DbError e(number, description, context.isEmpty() ? where : where + QStringLiteral(": ") + context);
     e.cause = cause;
+    e.engineCode = engineCode;
     return e;
 }
 

@@ -25,6 +25,10 @@ struct DbError : std::exception {
     // (common/error_text.h).
     enum class Cause { Statement, Book };
     Cause cause = Cause::Statement;
+    // The engine's extended result code when the engine found the failure
+    // (0 otherwise): a damaged book and a foreign file both have number
+    // kFail, and only the damage is told in its own words (IsDamagedBook).
+    int engineCode = 0;
 
     DbError() = default;
     DbError(int num, QString text, QString where = QString())

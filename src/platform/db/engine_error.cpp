@@ -1,5 +1,7 @@
 #include "platform/db/engine_error.h"
 
+#include "platform/db/db_error.h"
+
 #include <sqlite3.h>
 
 QString EngineErrorText(int resultCode, const QString& engineText) {
@@ -41,3 +43,9 @@ bool IsBookCondition(int resultCode) {
         default: return false;
     }
 }
+bool IsDamagedBook(const DbError& error) {
+    const int code = error.engineCode & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+bool IsConstraintRefusal(const DbError& error) { return (error.engineCode & 0xff) == SQLITE_CONSTRAINT; }

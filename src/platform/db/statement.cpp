@@ -28,6 +28,7 @@ void ThrowError(sqlite3* db, int rc) {
     const int code = (extended & 0xff) == (rc & 0xff) ? extended : rc;
     DbError e(ErrorNumber(rc), EngineErrorText(code, text));
     if (IsBookCondition(code)) e.cause = DbError::Cause::Book;
+    e.engineCode = code;
     throw e;
 }
 
