@@ -134,8 +134,10 @@ CREATE INDEX aVoucher_AccID ON aVoucher (AccID, "Year", Period);
 CREATE INDEX aVoucher_DataSourceID ON aVoucher (DataSourceID);
 -- The voucher window's default date is the latest date of the period.
 CREATE INDEX aVoucher_Date ON aVoucher ("Year", Period, StampDate);
--- Posting sums the posted lines of a period by account from this index alone.
-CREATE INDEX aVoucher_Posting ON aVoucher ("Year", Period, AccID, ISPost, Debit, Credit);
+-- Posting reads the lines of a period from this index alone, in its order:
+-- the sums by account and each voucher's own sums, accounts and mark.
+CREATE INDEX aVoucher_PeriodLines ON aVoucher ("Year", Period, AccID, ISPost, Debit, Credit, VoucherType, TransID,
+  Line, IsFalse);
 -- The voucher query list groups and orders a year's lines from this index
 -- alone, in its own order; the state columns are there for its filters.
 CREATE INDEX aVoucher_List ON aVoucher ("Year", VoucherType, CAST(TransID AS INTEGER) COLLATE NOCASE, StampDate,

@@ -418,6 +418,22 @@ private slots:
         QCOMPARE(book.Scalar(sql).toString().simplified(), made);
     }
 
+    // A book with the posting index of before (the first columns of the
+    // period's lines only) gets the template's index in its place.
+    void upgradeReplacesTheOldPostingIndex() {
+        TestBook book;
+        const QString indexes = QStringLiteral(
+            "select group_concat(name||': '||sql,' | ') from (select name,sql from sqlite_master where type='index' "
+            "and name in ('aVoucher_Posting','aVoucher_PeriodLines') order by name)");
+        const QString made = book.Scalar(indexes).toString().simplified();
+        QVERIFY(made.startsWith(QStringLiteral("aVoucher_PeriodLines: ")));
+        book.Exec(QStringLiteral("drop index aVoucher_PeriodLines"));
+        book.Exec(QStringLiteral("create index aVoucher_Posting on aVoucher (\"Year\", Period, AccID, ISPost, Debit, "
+                                 "Credit)"));
+        UpgradeBook();
+        QCOMPARE(book.Scalar(indexes).toString().simplified(), made);
+    }
+
     void upgradeWithRule3003KeepsTheOthersMissing() {
         TestBook book;
         book.Exec(QStringLiteral("delete from aPostSet where PostID between '3004' and '3007'"));
