@@ -124,18 +124,14 @@ void addMissingIndexes(Connection& conn) {
          "CREATE INDEX sOrderRun_OtherNo ON sOrderRun (RunID) WHERE RunID IS NULL OR RunID GLOB '*[^0-9]*' OR RunID "
          "GLOB '????????????????*'"},
         {"aVoucher_PeriodLines",
-         "CREATE INDEX aVoucher_PeriodLines ON aVoucher (\"Year\", Period, AccID, ISPost, Debit, Credit, VoucherType, "
-         "TransID, Line, IsFalse)"},
+         "CREATE INDEX aVoucher_PeriodLines ON aVoucher (\"Year\"*100+Period, AccID, ISPost, Debit, Credit, "
+         "VoucherType, TransID, Line, IsFalse, \"Year\", Period)"},
     };
     for (const auto& index : indexes) {
         if (!conn.Exists(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"),
                          {QString::fromUtf8(index[0])}))
             conn.Execute(QString::fromUtf8(index[1]));
     }
-    // The posting index of older books holds the first columns of
-    // aVoucher_PeriodLines only: it would be kept up to date for nothing.
-    if (conn.Exists(QStringLiteral("select 1 from sqlite_master where type='index' and name='aVoucher_Posting'")))
-        conn.Execute(QStringLiteral("DROP INDEX aVoucher_Posting"));
 }
 
 } // namespace

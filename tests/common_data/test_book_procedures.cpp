@@ -401,13 +401,15 @@ private slots:
         QCOMPARE(book.Scalar(columns).toString(), templateColumns);
     }
 
-    // A book made before the delivery numbers' indexes gets them as the template has them.
-    void upgradeAddsTheDeliveryNumberIndexes_data() {
+    // A book made before the delivery numbers' indexes, or the index of a
+    // period's lines, gets them as the template has them.
+    void upgradeAddsTheIndexesItLacks_data() {
         QTest::addColumn<QString>("index");
         QTest::newRow("plain numbers") << QStringLiteral("sOrderRun_DigitNo");
         QTest::newRow("other numbers") << QStringLiteral("sOrderRun_OtherNo");
+        QTest::newRow("a period's lines") << QStringLiteral("aVoucher_PeriodLines");
     }
-    void upgradeAddsTheDeliveryNumberIndexes() {
+    void upgradeAddsTheIndexesItLacks() {
         QFETCH(QString, index);
         TestBook book;
         const QString sql = QStringLiteral("select sql from sqlite_master where type='index' and name='%1'").arg(index);
@@ -416,22 +418,6 @@ private slots:
         book.Exec(QStringLiteral("drop index %1").arg(index));
         UpgradeBook();
         QCOMPARE(book.Scalar(sql).toString().simplified(), made);
-    }
-
-    // A book with the posting index of before (the first columns of the
-    // period's lines only) gets the template's index in its place.
-    void upgradeReplacesTheOldPostingIndex() {
-        TestBook book;
-        const QString indexes = QStringLiteral(
-            "select group_concat(name||': '||sql,' | ') from (select name,sql from sqlite_master where type='index' "
-            "and name in ('aVoucher_Posting','aVoucher_PeriodLines') order by name)");
-        const QString made = book.Scalar(indexes).toString().simplified();
-        QVERIFY(made.startsWith(QStringLiteral("aVoucher_PeriodLines: ")));
-        book.Exec(QStringLiteral("drop index aVoucher_PeriodLines"));
-        book.Exec(QStringLiteral("create index aVoucher_Posting on aVoucher (\"Year\", Period, AccID, ISPost, Debit, "
-                                 "Credit)"));
-        UpgradeBook();
-        QCOMPARE(book.Scalar(indexes).toString().simplified(), made);
     }
 
     void upgradeWithRule3003KeepsTheOthersMissing() {

@@ -330,14 +330,18 @@ PeriodLines ReadPeriodLines(Connection& conn, short year, short period, bool pos
     bool accNull = false;
     AccountVerdict verdict = AccountVerdict::Fine;
 
-    // One pass over the posting index, in its own order: the rows of an
-    // account come together (its sums are added in the order the engine's
-    // sum by account adds them), and each voucher's lines are tallied as
-    // they come. ?3: only posted lines when set.
+    // One pass over the index of a period's lines (aVoucher_PeriodLines), in
+    // its own order: the rows of an account come together, its amounts in
+    // the order the engine's sum by account over the posting index adds
+    // them, and each voucher's lines are tallied as they come. The index is
+    // found by its key Year*100+Period alone; the year and the period are
+    // compared besides (the + keeps the engine from looking for them in
+    // another index). ?4: only posted lines when set.
     conn.StepRows(
         QStringLiteral("SELECT AccID,Debit,Credit,VoucherType,TransID,coalesce(IsFalse,0)<>0,Line FROM aVoucher "
-                       "WHERE \"Year\"=?1 AND Period=?2 AND (?3=0 OR ISPost<>0) ORDER BY AccID,ISPost,Debit,Credit"),
-        {int(year), int(period), postedOnly ? 1 : 0}, [&](sqlite3_stmt* st) {
+                       "WHERE \"Year\"*100+Period=?1 AND +\"Year\"=?2 AND +Period=?3 AND (?4=0 OR ISPost<>0) "
+                       "ORDER BY AccID,ISPost,Debit,Credit"),
+        {int(year) * 100 + int(period), int(year), int(period), postedOnly ? 1 : 0}, [&](sqlite3_stmt* st) {
             const Cell acc = TextCell(st, 0);
             if (out.accounts.isEmpty() || !SameBytes(acc, accRaw, accNull)) {
                 QByteArray key = FoldedKey(acc);

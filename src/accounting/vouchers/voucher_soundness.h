@@ -26,9 +26,9 @@ struct UnsoundVoucher {
 // The amounts of one account's lines in a period.
 struct AccountLineSums {
     QString accID; // as the first of its lines has it (codes match in any letter case)
-    // The lines' debits and credits added one by one in the order of the
-    // posting index (code, posted mark, debit, credit), as the engine's own
-    // Sum() over that index adds them: the very doubles, unrounded.
+    // The lines' debits and credits added one by one in the order of code,
+    // posted mark, debit and credit, as the engine's own Sum() by account
+    // over the posting index adds them: the very doubles, unrounded.
     double debit = 0;
     double credit = 0;
 };
@@ -41,7 +41,7 @@ struct PeriodLines {
 };
 
 // The lines of year/period, only the posted ones when postedOnly, read once
-// from the posting index. Database errors go to the caller.
+// from the index aVoucher_PeriodLines. Database errors go to the caller.
 PeriodLines ReadPeriodLines(Connection& conn, short year, short period, bool postedOnly);
 
 // The refusal of amounts past what whole cents can hold ("金额超出范围").
