@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -191,9 +192,8 @@ public:
         const int at = WordOf(word);
         const qint64 value = PlainNumber(number);
         if (value >= 0) {
-            std::vector<qint64>& table = words_[size_t(at)].byNumber;
-            if (size_t(value) >= table.size())
-                table.resize(std::min<size_t>(kPlainLimit, std::max<size_t>(value + 1, table.size() * 2)));
+            std::deque<qint64>& table = words_[size_t(at)].byNumber;
+            if (size_t(value) >= table.size()) table.resize(size_t(value) + 1);
             return (VoucherId(at) << 32) | VoucherId(value);
         }
         QByteArray key = FoldedKey(number);
@@ -233,7 +233,7 @@ public:
     QSet<VoucherId> Unbalanced() const {
         QSet<VoucherId> out;
         for (size_t w = 0; w < words_.size(); ++w) {
-            const std::vector<qint64>& table = words_[w].byNumber;
+            const std::deque<qint64>& table = words_[w].byNumber;
             for (size_t n = 0; n < table.size(); ++n)
                 if (table[n] != 0) out.insert((VoucherId(w) << 32) | VoucherId(n));
         }
@@ -243,8 +243,8 @@ public:
     }
 
 private:
-    // Plain numbers below this go in their word's table (its room grows with
-    // the largest number met); larger ones are found by their text.
+    // Plain numbers below this go in their word's table (it reaches to the
+    // largest number met); larger ones are found by their text.
     static constexpr qint64 kPlainLimit = qint64(1) << 22;
     // How many adds wait for their voucher's sum.
     static constexpr size_t kAhead = 16;
@@ -294,8 +294,8 @@ private:
     }
 
     struct Word {
-        QString text; // as first met
-        std::vector<qint64> byNumber;
+        QString text;                // as first met
+        std::deque<qint64> byNumber; // grows in blocks, never moved
     };
     struct Other {
         int word;
