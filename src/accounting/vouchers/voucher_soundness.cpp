@@ -100,11 +100,11 @@ QHash<QByteArray, bool> ChartLastLevels(Connection& conn, short year, short peri
 enum class AccountVerdict { Fine, Missing, NotLastLevel };
 
 // A line's debit or credit: the double the engine's Sum() adds, and the
-// line rounded to whole cents as the engine rounds it in SQL with this
-// program's Round: an integer amount times 100 as an integer while that
-// holds, any other as a double; half away from 0; held within 64 bits; Null
-// as 0. A text, which the column keeps only when it is no number, counts as
-// the number it begins with, as the engine reads it.
+// amount in whole cents, rounded to the cent as the voucher's own totals are:
+// times 100 (an integer amount as an integer while that holds, any other as
+// a double), half away from 0, held within 64 bits; Null is 0. A text, which
+// the column keeps only when it is no number, counts as the number it begins
+// with, as the engine reads it.
 struct Amount {
     double value = 0;
     qint64 cents = 0;
@@ -139,9 +139,9 @@ Amount ReadAmount(sqlite3_stmt* st, int col) {
 }
 
 // Where a line stands among its voucher's lines, as the check of one voucher
-// orders them (CAST(Line AS INTEGER)): a line without a number first, then by the number a text
-// begins with (after spaces, with its sign; 0 when there is none; held within
-// 64 bits).
+// orders them (CAST(Line AS INTEGER)): a line without a number first, then
+// by the number its text begins with (after spaces, with its sign; 0 when
+// there is none; held within 64 bits).
 struct LineOrder {
     bool numbered = false;
     qint64 value = 0;
@@ -245,7 +245,7 @@ public:
 private:
     // Plain numbers below this go in their word's table (it reaches to the
     // largest number met); larger ones are found by their text.
-    static constexpr qint64 kPlainLimit = qint64(1) << 22;
+    static constexpr qint64 kPlainLimit = qint64(1) << 20;
     // How many adds wait for their voucher's sum.
     static constexpr size_t kAhead = 16;
 
