@@ -13,7 +13,8 @@
 //  - 1,000 ticked vouchers posted against one rebuild plus the bare flag updates;
 //  - one voucher read against the same read in a book of 1,000 lines;
 //  - the rebuild of a period of 1,000,000 posted lines over the same 2,000
-//    accounts, the voucher check included (bound 2 s), and the check alone.
+//    accounts, the voucher check included (bound 0.8 s), and the check alone
+//    (the same one read of the lines, without the writing).
 #include "accounting/vouchers/frm_a_voucher_list.h"
 #include "accounting/vouchers/post_vouchers.h"
 #include "accounting/vouchers/voucher_records.h"

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -552,8 +553,8 @@ struct BigBookFill {
             head.Row(id, "订单", BigBook::CustomerCode(customer), b.DayText(day),
                      BigBook::DateText(date.addDays(7).year(), date.addDays(7).month(), date.addDays(7).day()),
                      QStringLiteral("客户%1收货地址").arg(customer + 1), "01", "增值税发票", "", ".", "",
-                     o.shipPercent > 0 ? BigBook::WarehouseCode(w) : QString(), money(total), 0.0, money(shippedAmount), money(paid), 0.0,
-                     money(returned), 0.0, true, false, finished, false,
+                     o.shipPercent > 0 ? BigBook::WarehouseCode(w) : QString(), money(total), 0.0, money(shippedAmount),
+                     money(paid), 0.0, money(returned), 0.0, true, false, finished, false,
                      shippedAmount > 0 && paid + returned >= total, kUser, date.toString(QStringLiteral("yyyy-MM-dd")),
                      kSaveTime, o.salesReps > 0 ? BigBook::EmployeeCode(n % o.salesReps) : QString());
         }
@@ -572,11 +573,11 @@ struct BigBookFill {
         BigBook::Impl& d = *b.d_;
         if (o.purchaseOrders <= 0 || o.items == 0 || o.suppliers == 0) return;
         const int whs = qMax(1, o.warehouses);
-        BookTable head(b.db_, "pOrder",
-                       {"POrderID", "Date", "SupplierID", "ReceiveAddr", "ShipMethod", "EmpID", "PayMethod", "Total",
-                        "Prepay", "Note", "TotalPay", "PurType", "InvType", "PurchaseTaxCode", "PurchaseTaxRate",
-                        "AllPay", "Rdate", "Finished", "CheckManID", "CheckFlag", "checkdate", "LastUser", "lastdate",
-                        "lasttime"});
+        BookTable head(b.db_, "pOrder", {"POrderID",  "Date",      "SupplierID", "ReceiveAddr",     "ShipMethod",
+                                         "EmpID",     "PayMethod", "Total",      "Prepay",          "Note",
+                                         "TotalPay",  "PurType",   "InvType",    "PurchaseTaxCode", "PurchaseTaxRate",
+                                         "AllPay",    "Rdate",     "Finished",   "CheckManID",      "CheckFlag",
+                                         "checkdate", "LastUser",  "lastdate",   "lasttime"});
         BookTable line(b.db_, "pOrderDetail",
                        {"POrderID", "RowID", "ItemID", "Unit", "minNumber", "TaxRate", "UnitPrice", "TaxMoney",
                         "SumTaxUnTax", "InQuantities", "thisQty"});
@@ -688,10 +689,11 @@ struct BigBookFill {
         BigBook::Impl& d = *b.d_;
         if (o.countSheets <= 0 || o.items == 0) return;
         const int whs = qMax(1, o.warehouses);
-        BookTable head(b.db_, "Icheck", {"StockCheckID", "Date", "Register", "WareHouseId", "Note", "ISPost", "Period"});
-        BookTable line(b.db_, "iCheckDetail",
-                       {"StockCheckID", "RowID", "ItemID", "AccountQty", "DiffQty", "StockQty", "CheckReason",
-                        "PostQty"});
+        BookTable head(b.db_, "Icheck",
+                       {"StockCheckID", "Date", "Register", "WareHouseId", "Note", "ISPost", "Period"});
+        BookTable line(
+            b.db_, "iCheckDetail",
+            {"StockCheckID", "RowID", "ItemID", "AccountQty", "DiffQty", "StockQty", "CheckReason", "PostQty"});
         for (int c = 0; c < o.countSheets; ++c) {
             const int day = b.SpreadDay(c, o.countSheets);
             const int w = c % whs;
@@ -831,4 +833,10 @@ void BigBook::Build(const QString& path, const BigBookOptions& options) {
         throw;
     }
     sqlite3_close(db);
+    // Built without a journal or syncs, the book is written to disk before a
+    // case opens it: the first commit a case makes would otherwise wait for
+    // the whole book, timed as that case's own work.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || ::fsync(file.handle()) != 0)
+        throw std::runtime_error("cannot write " + path.toStdString() + " to disk");
 }

@@ -136,6 +136,13 @@ CREATE INDEX aVoucher_DataSourceID ON aVoucher (DataSourceID);
 CREATE INDEX aVoucher_Date ON aVoucher ("Year", Period, StampDate);
 -- Posting sums the posted lines of a period by account from this index alone.
 CREATE INDEX aVoucher_Posting ON aVoucher ("Year", Period, AccID, ISPost, Debit, Credit);
+-- The balance rebuild and the voucher check read a period's lines once from
+-- this index alone, in its order: the sums by account and each voucher's own
+-- sums, accounts and mark. It is keyed by Year*100+Period, which no other
+-- statement names, so the engine never takes it for a voucher's or an
+-- account's own lines, which their narrower indexes find directly.
+CREATE INDEX aVoucher_PeriodLines ON aVoucher ("Year"*100+Period, AccID, ISPost, Debit, Credit, VoucherType, TransID,
+  Line, IsFalse, "Year", Period);
 -- The voucher query list groups and orders a year's lines from this index
 -- alone, in its own order; the state columns are there for its filters.
 CREATE INDEX aVoucher_List ON aVoucher ("Year", VoucherType, CAST(TransID AS INTEGER) COLLATE NOCASE, StampDate,

@@ -123,6 +123,9 @@ void addMissingIndexes(Connection& conn) {
         {"sOrderRun_OtherNo",
          "CREATE INDEX sOrderRun_OtherNo ON sOrderRun (RunID) WHERE RunID IS NULL OR RunID GLOB '*[^0-9]*' OR RunID "
          "GLOB '????????????????*'"},
+        {"aVoucher_PeriodLines",
+         "CREATE INDEX aVoucher_PeriodLines ON aVoucher (\"Year\"*100+Period, AccID, ISPost, Debit, Credit, "
+         "VoucherType, TransID, Line, IsFalse, \"Year\", Period)"},
     };
     for (const auto& index : indexes) {
         if (!conn.Exists(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"),

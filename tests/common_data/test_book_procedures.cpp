@@ -422,13 +422,15 @@ private slots:
         QCOMPARE(book.Scalar(columns).toString(), templateColumns);
     }
 
-    // A book made before the delivery numbers' indexes gets them as the template has them.
-    void upgradeAddsTheDeliveryNumberIndexes_data() {
+    // A book made before the delivery numbers' indexes, or the index of a
+    // period's lines, gets them as the template has them.
+    void upgradeAddsTheIndexesItLacks_data() {
         QTest::addColumn<QString>("index");
         QTest::newRow("plain numbers") << QStringLiteral("sOrderRun_DigitNo");
         QTest::newRow("other numbers") << QStringLiteral("sOrderRun_OtherNo");
+        QTest::newRow("a period's lines") << QStringLiteral("aVoucher_PeriodLines");
     }
-    void upgradeAddsTheDeliveryNumberIndexes() {
+    void upgradeAddsTheIndexesItLacks() {
         QFETCH(QString, index);
         TestBook book;
         const QString sql = QStringLiteral("select sql from sqlite_master where type='index' and name='%1'").arg(index);

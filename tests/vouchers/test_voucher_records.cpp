@@ -186,8 +186,11 @@ void TestVoucherRecords::saveWritesNumberedLinesAndReplacesOnlyTheReadVoucher() 
     QVERIFY(r.saved);
     QVERIFY(r.message.isEmpty());
     QCOMPARE(book.Count(QStringLiteral("aVoucher")), 3);
-    QCOMPARE(book.Scalar(QStringLiteral("select group_concat(Line||':'||AccID, ',') from aVoucher")).toString(),
-             QStringLiteral("1:5502,2:5501,3:1001"));
+    QCOMPARE(
+        book.Scalar(QStringLiteral("select group_concat(Line||':'||AccID, ',') from (select Line,AccID from aVoucher "
+                                   "order by AutoID)"))
+            .toString(),
+        QStringLiteral("1:5502,2:5501,3:1001"));
     QCOMPARE(book.Scalar(QStringLiteral("select GlAdd||'|'||DataSource||'|'||Keeper||'|'||IsFalse from aVoucher "
                                         "where Line='1'"))
                  .toString(),

@@ -9,6 +9,7 @@
 #include "common/login_state.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
 #include "support/balances_check.h"
 #include "support/posting_book.h"
 #include "support/ui_script.h"
@@ -18,11 +19,24 @@
 namespace {
 
 void AddLine(TestBook& book, const QString& number, int line, const QString& acc, double debit, double credit,
-             bool posted, bool isFalse = false) {
-    book.Exec(QStringLiteral("insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line,StampDate,Description,"
-                             "AccID,Debit,Credit,Keeper,ISPost,ISCheck,IsFalse,DataSource,GlAdd) "
-                             "values(2024,3,'记',?,?,'2024年03月05日','摘要',?,?,?,'张三',?,?,?,'凭证录入','0')"),
-              {number, QString::number(line), acc, debit, credit, posted ? 1 : 0, posted ? 1 : 0, isFalse ? 1 : 0});
+             bool posted, bool isFalse = false, const QString& word = QStringLiteral("记")) {
+    book.Exec(
+        QStringLiteral("insert into aVoucher(\"Year\",Period,VoucherType,TransID,Line,StampDate,Description,"
+                       "AccID,Debit,Credit,Keeper,ISPost,ISCheck,IsFalse,DataSource,GlAdd) "
+                       "values(2024,3,?,?,?,'2024年03月05日','摘要',?,?,?,'张三',?,?,?,'凭证录入','0')"),
+        {word, number, QString::number(line), acc, debit, credit, posted ? 1 : 0, posted ? 1 : 0, isFalse ? 1 : 0});
+}
+
+// Vouchers of "word number" followed by lines "account debit credit" ("-"
+// for a blank account), each line numbered in turn.
+void AddVoucher(TestBook& book, const QString& voucher, const QStringList& lines, bool posted, bool isFalse = false) {
+    const QStringList wn = voucher.split(u' ');
+    int n = 0;
+    for (const QString& l : lines) {
+        const QStringList p = l.split(u' ');
+        AddLine(book, wn[1], ++n, p[0] == u"-" ? QString() : p[0], p[1].toDouble(), p[2].toDouble(), posted, isFalse,
+                wn[0]);
+    }
 }
 
 // Opens the sub-account 1911001 under 1911 as the account editor stores it.
@@ -55,10 +69,21 @@ void Break(PostingBook& book, Fault fault) {
     }
 }
 
-QString Reasons(Connection& c) {
+QString Reasons(Connection& c, bool postedOnly = false) {
     QStringList out;
-    for (const UnsoundVoucher& v : UnsoundVouchers(c, 2024, 3, false)) out << UnsoundVoucherText(v);
+    for (const UnsoundVoucher& v : UnsoundVouchers(c, 2024, 3, postedOnly)) out << UnsoundVoucherText(v);
     return out.join(QLatin1Char('\n'));
+}
+
+// The rebuild of March: empty when it went through, else its refusal.
+QString RebuildRefusal(Connection& c) {
+    try {
+        RebuildCurrentBalances(c);
+        return QString();
+    } catch (const DbError& e) {
+        if (e.number != kPostedVoucherUnsound) return QStringLiteral("unexpected: ") + e.description;
+        return e.description;
+    }
 }
 
 QString BalancesDigest(PostingBook& book) {
@@ -130,6 +155,20 @@ private slots:
         QCOMPARE(one.isEmpty(), reason.isEmpty());
         // Where both know the rule, they say it in the same words.
         if (!one.isEmpty() && !reason.isEmpty()) QCOMPARE(QStringLiteral("凭证 记-1：") + one, reason);
+
+        // Posted, the rebuild's own read of the lines judges alike: it goes
+        // through or refuses with the same words, writing nothing then.
+        book.Exec(QStringLiteral("update aVoucher set ISPost=1,ISCheck=1"));
+        QCOMPARE(Reasons(book.Conn(), true), reason);
+        const QString before = BalancesDigest(book);
+        const QString refusal = RebuildRefusal(book.Conn());
+        if (reason.isEmpty()) {
+            QCOMPARE(refusal, QString());
+            VERIFY_BALANCES(book.Conn());
+        } else {
+            QVERIFY2(refusal.endsWith(QLatin1Char('\n') + reason), qPrintable(refusal));
+            QCOMPARE(BalancesDigest(book), before);
+        }
     }
 
     // An account that fails is found once for the period, yet every voucher
@@ -165,6 +204,115 @@ private slots:
         const QString ten = QStringLiteral("凭证 记-10：") + AccountMissingReason(QStringLiteral("3"), "9999");
         QCOMPARE(names(true), (QStringList{one, three, four, ten}));
         QCOMPARE(names(false), (QStringList{one, two, three, four, ten}));
+    }
+
+    // The lines are read once, account by account, so a voucher's lines come
+    // apart and among other vouchers': each voucher is still judged on all
+    // its own lines, told apart by word and by number as stored (7 and 07
+    // are two; A1 and a1, alike to the columns' collation, are one), and named
+    // with its first fault: its lowest line by number (9 before 10, though
+    // line 10's account comes first), else its balance, else its mark.
+    void vouchersAreJudgedOnTheirOwnLinesWhereverTheyLie() {
+        PostingBook book;
+        AddVoucher(book, "记 1", {"5502 10 0", "1001 0 10"}, true);
+        AddVoucher(book, "记 2", {"5502 20 0", "1001 0 19.99"}, true);
+        AddVoucher(book, "记 3", {"5502 30 0", "1001 0 30"}, true);
+        AddVoucher(book, "记 10",
+                   {"5502 1 0", "5502 1 0", "5502 1 0", "5502 1 0", "5502 1 0", "5502 1 0", "5502 1 0", "5502 1 0",
+                    "9999 0 4", "1002 0 4.01"},
+                   true);
+        AddVoucher(book, "记 7", {"5502 10 0"}, true);
+        AddVoucher(book, "记 07", {"1001 0 10"}, true);
+        AddVoucher(book, "记 A1", {"5502 6 0"}, true);
+        AddLine(book, QStringLiteral("a1"), 2, QStringLiteral("1001"), 0, 6, true);
+        AddVoucher(book, "记 12345678", {"5502 1 0"}, true);
+        AddVoucher(book, "收 2", {"100201 8 0", "5502 0 8"}, true, true);
+        AddVoucher(book, "收 3", {"100201 8 0", "5502 0 9"}, true, true);
+
+        const QStringList expected{
+            QStringLiteral("凭证 收-2：") + VoucherIncompleteReason(),
+            QStringLiteral("凭证 收-3：") + VoucherUnbalancedReason(),
+            QStringLiteral("凭证 记-2：") + VoucherUnbalancedReason(),
+            QStringLiteral("凭证 记-07：") + VoucherUnbalancedReason(),
+            QStringLiteral("凭证 记-7：") + VoucherUnbalancedReason(),
+            QStringLiteral("凭证 记-10：") + AccountMissingReason(QStringLiteral("9"), QStringLiteral("9999")),
+            QStringLiteral("凭证 记-12345678：") + VoucherUnbalancedReason(),
+        };
+        QCOMPARE(Reasons(book.Conn(), false), expected.join(QLatin1Char('\n')));
+        QCOMPARE(Reasons(book.Conn(), true), expected.join(QLatin1Char('\n')));
+        const QString refusal = RebuildRefusal(book.Conn());
+        QVERIFY2(refusal.endsWith(QLatin1Char('\n') + UnsoundVouchersText(UnsoundVouchers(book.Conn(), 2024, 3, true))),
+                 qPrintable(refusal));
+        QVERIFY(refusal.contains(QStringLiteral("……共 7 张凭证")));
+
+        // Each mended, the rest go in.
+        book.Exec(QStringLiteral("delete from aVoucher where VoucherType<>'记' or TransID not in ('1','3','A1')"));
+        QCOMPARE(RebuildRefusal(book.Conn()), QString());
+        VERIFY_BALANCES(book.Conn());
+    }
+
+    // The sums by account are the very doubles the engine's sum by account
+    // gives over the posting index (amounts in its order, not the order they
+    // were written: 0.3, 0.2, 0.1 add up otherwise), whole amounts and lines
+    // without a debit included, and the balances hold them rounded.
+    void accountSumsAreTheEnginesOwn() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        int n = 0;
+        for (const char* line : {"5502 0.3", "5502 0.2", "5502 0.1", "5501 7", "5501 1234567.89", "5501 -0.57"}) {
+            const QStringList p = QString::fromLatin1(line).split(u' ');
+            AddVoucher(book, QStringLiteral("记 %1").arg(++n),
+                       {p[0] + QStringLiteral(" %1 0").arg(p[1]), QStringLiteral("1001 0 %1").arg(p[1])}, true);
+        }
+        AddVoucher(book, QStringLiteral("记 %1").arg(++n), {"5501 0 0", "1001 0 0"}, true);
+        book.Exec(QStringLiteral("update aVoucher set Debit=NULL where TransID=? and Line='1'"), {QString::number(n)});
+        QVERIFY(0.3 + 0.2 + 0.1 != 0.1 + 0.2 + 0.3);
+
+        const PeriodLines lines = ReadPeriodLines(book.Conn(), 2024, 3, true);
+        QVERIFY(lines.unsound.isEmpty());
+        Recordset engine =
+            book.Conn().OpenRecordset(QStringLiteral("SELECT AccID,Sum(Debit),Sum(Credit) FROM aVoucher WHERE "
+                                                     "\"Year\"=2024 AND Period=3 AND ISPost<>0 GROUP BY AccID"));
+        QCOMPARE(lines.accounts.size(), engine.RecordCount());
+        for (const AccountLineSums& a : lines.accounts) {
+            QCOMPARE(a.accID, engine.Value(0).toString());
+            QVERIFY2(a.debit == engine.Value(1).toDouble() && a.credit == engine.Value(2).toDouble(),
+                     qPrintable(QStringLiteral("%1: %2/%3 against %4/%5")
+                                    .arg(a.accID)
+                                    .arg(a.debit, 0, 'g', 17)
+                                    .arg(a.credit, 0, 'g', 17)
+                                    .arg(engine.Value(1).toDouble(), 0, 'g', 17)
+                                    .arg(engine.Value(2).toDouble(), 0, 'g', 17)));
+            engine.MoveNext();
+        }
+        QVERIFY(PostVouchers(book.Conn()));
+        VERIFY_BALANCES(book.Conn());
+    }
+
+    // A period without posted lines: nothing to judge or sum, whatever its
+    // unposted vouchers hold; the rebuild leaves every row at its opening
+    // balance, also after everything posted before was withdrawn.
+    void aPeriodWithoutPostedLines() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        book.Exec(QStringLiteral("update aMyAccList set DC=1,MonthBeginBal=500,CurrentBal=500 where Period=3 and "
+                                 "AccID in ('5502','1001')"));
+        AddVoucher(book, "记 1", {"5502 40 0", "1001 0 40"}, true);
+        AddVoucher(book, "记 2", {"5502 10 0", "9999 0 10"}, false);
+        QVERIFY(PostVouchers(book.Conn()));
+        QCOMPARE(Bal(book, "5502"), 40.0);
+        book.Exec(QStringLiteral("update aVoucher set ISPost=0"));
+
+        const PeriodLines lines = ReadPeriodLines(book.Conn(), 2024, 3, true);
+        QVERIFY(lines.accounts.isEmpty());
+        QVERIFY(lines.unsound.isEmpty());
+        QCOMPARE(UnsoundVouchers(book.Conn(), 2024, 3, false).size(), 1);
+        QVERIFY(PostVouchers(book.Conn()));
+        QCOMPARE(book.Count(QStringLiteral("aMyAccList"),
+                            QStringLiteral("Period=3 and (cDebit<>0 or cCredit<>0 or CurrentBal<>MonthBeginBal)")),
+                 0);
+        VERIFY_BALANCES(book.Conn());
+        book.Exec(QStringLiteral("delete from aVoucher where TransID='2'"));
     }
 
     // A posted voucher that fails the check once it stands in the balances:

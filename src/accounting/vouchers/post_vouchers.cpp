@@ -47,9 +47,9 @@ qint64 Cents(double sum) {
     const double rounded = RoundTo(sum, 2);
     constexpr double kLargest = 9007199254740992.0; // 2^53
     const double scaled = rounded * 100.0;
-    if (!(std::fabs(scaled) < kLargest)) throw DbError(DbError::kFail, QStringLiteral("金额超出范围"));
+    if (!(std::fabs(scaled) < kLargest)) throw DbError(DbError::kFail, AmountBeyondCentsText());
     const qint64 cents = std::llround(scaled);
-    if (double(cents) / 100.0 != rounded) throw DbError(DbError::kFail, QStringLiteral("金额超出范围"));
+    if (double(cents) / 100.0 != rounded) throw DbError(DbError::kFail, AmountBeyondCentsText());
     return cents;
 }
 
@@ -89,14 +89,15 @@ short GetStartYear() { return GetStartYear(*gConn); }
 void RebuildPeriodBalances(Connection& conn, short year, short period, const QString& accStruct, short startYear,
                            short startMonth) {
     Transaction tx(conn);
-    const QVariantList yp{int(year), int(period)};
 
-    // A posted voucher that may not stand in the balances stops the rebuild
-    // before anything is written: summed as it is, its amounts would sit on a
-    // parent beside its children's, or on no account, or on one side only.
-    const QVector<UnsoundVoucher> unsound = UnsoundVouchers(conn, year, period, true);
-    if (!unsound.isEmpty())
-        throw DbError(kPostedVoucherUnsound, kUnsoundLead + QLatin1Char('\n') + UnsoundVouchersText(unsound));
+    // One read of the period's posted lines gives the voucher check and the
+    // sums by account. A posted voucher that may not stand in the balances
+    // stops the rebuild before anything is written: summed as it is, its
+    // amounts would sit on a parent beside its children's, or on no account,
+    // or on one side only.
+    const PeriodLines lines = ReadPeriodLines(conn, year, period, true);
+    if (!lines.unsound.isEmpty())
+        throw DbError(kPostedVoucherUnsound, kUnsoundLead + QLatin1Char('\n') + UnsoundVouchersText(lines.unsound));
 
     // Nulls in the balance columns of any row become 0 (they would poison every sum).
     conn.Execute(QStringLiteral(
@@ -105,28 +106,22 @@ void RebuildPeriodBalances(Connection& conn, short year, short period, const QSt
         "YCredit=coalesce(YCredit,0) WHERE CurrentBal IS NULL OR MonthBeginBal IS NULL OR cDebit IS NULL "
         "OR cCredit IS NULL OR YDebit IS NULL OR YCredit IS NULL"));
 
-    // One aggregate of the period's posted lines by account, rolled up in memory
-    // to every code prefix at the structure's levels.
-    Recordset rs = conn.OpenRecordset(QStringLiteral("SELECT AccID,Sum(Debit),Sum(Credit) FROM aVoucher "
-                                                     "WHERE \"Year\"=? AND Period=? AND ISPost<>0 GROUP BY AccID"),
-                                      yp);
+    // The sums by account, rolled up in memory to every code prefix at the
+    // structure's levels.
     const QVector<int> levels = LevelLengths(accStruct);
     QHash<QString, Sums> rolled;
-    rolled.reserve(rs.RecordCount() * 2);
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-        const QString acc = rs.Value(0).toString();
-        const double d = rs.Value(1).toDouble();
-        const double c = rs.Value(2).toDouble();
+    rolled.reserve(lines.accounts.size() * 2);
+    for (const AccountLineSums& a : lines.accounts) {
         for (int len : levels) {
-            if (len >= acc.size()) break;
+            if (len >= a.accID.size()) break;
             if (len <= 0) continue;
-            Sums& s = rolled[acc.left(len)];
-            s.debit += d;
-            s.credit += c;
+            Sums& s = rolled[a.accID.left(len)];
+            s.debit += a.debit;
+            s.credit += a.credit;
         }
-        Sums& own = rolled[acc];
-        own.debit += d;
-        own.credit += c;
+        Sums& own = rolled[a.accID];
+        own.debit += a.debit;
+        own.credit += a.credit;
     }
 
     // The rolled sums go to the engine as whole cents, which it divides back

@@ -34,13 +34,14 @@ short GetStartYear(Connection& conn);
 // caller. Callers that change posting flags run the flags and this in one
 // transaction, so flags never stand over stale balances.
 //
-// A posted voucher of the period that fails the voucher check
-// (voucher_soundness.h: a line on an account missing from the chart or with
-// sub-accounts, debits and credits apart, the incomplete mark) is never
-// summed: the rebuild writes nothing and raises kPostedVoucherUnsound, whose
-// description (UnsoundPostedText) names the vouchers and what is wrong. Its
-// posting is to be withdrawn and the voucher mended before the period's
-// balances can be rebuilt again.
+// The period's posted lines are read once (ReadPeriodLines): the voucher
+// check and the sums by account come from the same read. A posted voucher of
+// the period that fails the voucher check (voucher_soundness.h: a line on an
+// account missing from the chart or with sub-accounts, debits and credits
+// apart, the incomplete mark) is never summed: the rebuild writes nothing and
+// raises kPostedVoucherUnsound, whose description names the vouchers and what
+// is wrong (PostFailedMessage shows it). Its posting is to be withdrawn and
+// the voucher mended before the period's balances can be rebuilt again.
 void RebuildPeriodBalances(Connection& conn, short year, short period, const QString& accStruct, short startYear,
                            short startMonth);
 // The same for gCurYear and gCurPeriod with the book's start and gAccStruct.

@@ -23,6 +23,30 @@ struct UnsoundVoucher {
     QString reason; // the message that says what is wrong, as for one voucher
 };
 
+// The amounts of one account's lines in a period.
+struct AccountLineSums {
+    QString accID; // as the first of its lines has it (codes match in any letter case)
+    // The lines' debits and credits added one by one in the order of code,
+    // posted mark, debit and credit, as the engine's own Sum() by account
+    // over the posting index adds them: the very doubles, unrounded.
+    double debit = 0;
+    double credit = 0;
+};
+
+// What one read of a period's lines gives: the check and the sums by
+// account that the balance rebuild rolls up.
+struct PeriodLines {
+    QVector<UnsoundVoucher> unsound;   // as UnsoundVouchers gives them
+    QVector<AccountLineSums> accounts; // every account of the lines once, in code order
+};
+
+// The lines of year/period, only the posted ones when postedOnly, read once
+// from the index aVoucher_PeriodLines. Database errors go to the caller.
+PeriodLines ReadPeriodLines(Connection& conn, short year, short period, bool postedOnly);
+
+// The refusal of amounts past what whole cents can hold ("金额超出范围").
+QString AmountBeyondCentsText();
+
 // The unsound vouchers of year/period in word and number order; only the
 // posted ones when postedOnly. Database errors go to the caller.
 QVector<UnsoundVoucher> UnsoundVouchers(Connection& conn, short year, short period, bool postedOnly);
