@@ -24,6 +24,7 @@
 #include "common/page_check.h"
 #include "common/work_log.h"
 #include "controls/kvtext/kvtext.h"
+#include "book_copies.h"
 #include "figures.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -53,14 +54,6 @@ namespace {
 constexpr double kBoundSeconds = 0.3;
 constexpr int kFirstYear = 2024;
 constexpr int kYears = 10;
-
-[[noreturn]] void Fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
-
-void Copy(const QString& from, const QString& to) {
-    QFile::remove(to);
-    if (!QFile::copy(from, to)) Fail(QStringLiteral("cannot copy %1 to %2").arg(from, to));
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-}
 
 QString Shipped(const char* name) { return QStringLiteral(KV_BIN_DIR "/") + QString::fromLatin1(name); }
 

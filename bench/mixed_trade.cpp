@@ -33,6 +33,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
+#include "book_copies.h"
 #include "figures.h"
 #include "trading_company.h"
 #include "support/book_integrity.h"
@@ -76,14 +77,6 @@ constexpr double kBoundDocumentsPerSecond = 1000;
 constexpr double kYearGrowthAllowed = 0.10;
 // The plain inserts take seconds: each repetition writes them this often.
 constexpr int kPlainRuns = 3;
-
-[[noreturn]] void Fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
-
-void Copy(const QString& from, const QString& to) {
-    QFile::remove(to);
-    if (!QFile::copy(from, to)) Fail(QStringLiteral("cannot copy %1 to %2").arg(from, to));
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-}
 
 // Both the trade and the plain inserts keep the whole book in the engine's
 // page cache, so that neither spills its transaction to the file midway: the

@@ -9,6 +9,7 @@
 #include "printing/page_canvas.h"
 #include "printing/print_entry.h"
 #include "printing/print_job.h"
+#include "list_grid.h"
 #include "support/test_book.h"
 #include "support/window_driver.h"
 #include "support/ui_script.h"
@@ -30,19 +31,6 @@ QVector<QStringList> ReadPages(QWidget* preview) {
     PageCanvas* c = CanvasOf(preview);
     for (int i = 0; c && i < c->PageCount(); ++i) pages.append(c->PageTexts(i));
     return pages;
-}
-
-// A list grid as the list windows fill it: a heading row, then the rows.
-void FillGrid(FlexGrid& grid, const QStringList& heads, const QVector<QStringList>& rows,
-              const QVector<int>& widths = {}) {
-    grid.SetCols(int(heads.size()));
-    grid.SetRows(int(rows.size()) + 1);
-    for (int c = 0; c < heads.size(); ++c) {
-        grid.SetTextMatrix(0, c, heads[c]);
-        if (c < widths.size()) grid.SetColWidth(c, widths[c]);
-    }
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c) grid.SetTextMatrix(r + 1, c, rows[r][c]);
 }
 
 // Two free texts of a page that share a line and overlap ("left|right"), or

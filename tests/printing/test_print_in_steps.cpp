@@ -13,6 +13,7 @@
 #include "printing/print_entry.h"
 #include "printing/print_job.h"
 #include "sales/orders/sales_order_list.h"
+#include "list_grid.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
@@ -82,19 +83,6 @@ QStringList LayoutDump(TestBook& book, const QString& key) {
         out << QStringLiteral("text ") + row.join(u'|');
     }
     return out;
-}
-
-// A list grid as the list windows fill it: a heading row, then the rows.
-void FillGrid(FlexGrid& grid, const QStringList& heads, const QVector<QStringList>& rows,
-              const QVector<int>& widths = {}) {
-    grid.SetCols(int(heads.size()));
-    grid.SetRows(int(rows.size()) + 1);
-    for (int c = 0; c < heads.size(); ++c) {
-        grid.SetTextMatrix(0, c, heads[c]);
-        if (c < widths.size()) grid.SetColWidth(c, widths[c]);
-    }
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c) grid.SetTextMatrix(r + 1, c, rows[r][c]);
 }
 
 QString Amount(int i) { return QString::number((i * 7919 % 100000) / 100.0 + i * 13, 'f', 2); }
