@@ -1,5 +1,6 @@
 #include "common/page_check.h"
 
+#include "common/login_state.h"
 #include "common/messages.h"
 #include "platform/db/connection.h"
 #include "platform/db/engine_error.h"
@@ -118,6 +119,16 @@ std::shared_ptr<Watch>& Current() {
 // no longer open tells nothing.
 void Tell(const std::shared_ptr<Watch>& watch) {
     if (!watch || watch != Current() || watch->told || watch->check->Now() != PageCheck::Verdict::Damaged) return;
+    // The verdict may arrive while the interface thread turns events inside
+    // a unit of work (a please-wait window, a drawing step): a message box
+    // then would keep the book's lock while it waits for the user. It waits
+    // for the work to end instead.
+    if (gConn && gConn->IsOpen() && gConn->TransDepth() > 0) {
+        std::weak_ptr<Watch> later = watch;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [later] { Tell(later.lock()); }, Qt::QueuedConnection);
+        return;
+    }
     watch->told = true;
     ui::MsgBox(DamagedOpenBookText(watch->check->Path(), watch->check->Fault()), ui::vbInformation,
                QString::fromUtf8(ui::kDefaultTitle));

@@ -12,6 +12,7 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "shell/book_copy.h"
 #include "shell/login.h"
 #include "shell/main_window.h"
@@ -313,6 +314,33 @@ private slots:
 
     // The change of operator that finds the book closed opens it again with
     // the login's check: damage there is told, and the book stays closed.
+    // The verdict may come while the interface thread turns events inside a
+    // unit of work (the schema upgrade lets the login window repaint inside
+    // its transaction): the notice waits until that work has ended, so no
+    // message box holds the book meanwhile.
+    void theNoticeWaitsForTheWorkUnderWay() {
+        TestBook open;
+        const QString path = SampleCopy(open.Folder(), QStringLiteral("书.kv"));
+        QVERIFY(DamageTree(path, QStringLiteral("aVoucher_List")));
+        gConn = std::make_shared<Connection>();
+        gConn->Open(path);
+        UiScript ui;
+        CheckPagesAfterLogin(*gConn);
+        QCOMPARE(CurrentPageCheck()->Wait(), PageCheck::Verdict::Damaged);
+        {
+            Transaction tx(*gConn);
+            QVERIFY(gConn->Scalar(QStringLiteral("select count(*) from gUser")).toInt() > 0);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            QVERIFY(ui.Messages().isEmpty());
+        }
+        ui.ExpectMessage(QStringLiteral("本次登录只能查看数据，不能保存任何修改。"));
+        QCoreApplication::processEvents();
+        QVERIFY(ui.Verify());
+        StopPageCheck();
+        gConn->Close();
+    }
+
     void aBookOpenedAgainIsCheckedAsAtLogin() {
         TestBook open;
         const QString path = SampleCopy(open.Folder(), QStringLiteral("书.kv"));
