@@ -20,6 +20,7 @@
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
+#include "platform/os/text_line.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,7 +53,7 @@ kvText* LookupBox(QWidget* parent, const QString& name, int left, int top, int w
 }
 
 QLineEdit* TextBox(QWidget* parent, const QString& name, int left, int top, int width, int maxLength) {
-    auto* t = new QLineEdit(parent);
+    auto* t = new TextLine(parent);
     t->setObjectName(name);
     if (maxLength > 0) SetTextLimit(t, maxLength);
     geom::SetGeometry(t, left, top, width, 270);

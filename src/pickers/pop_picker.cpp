@@ -22,6 +22,7 @@
 #include "platform/os/twips.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
+#include "platform/os/text_line.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -124,14 +125,14 @@ PopListWindow::PopListWindow(int widthLimit, QWidget* parent) : WorkDialog(paren
     Picture2->setObjectName(QStringLiteral("Picture2"));
     geom::SetHeight(Picture2, kSearchStripHeight);
     lblBy = MakeLabel(Picture2, "lblBy", QStringLiteral("根据第"), 60, 120);
-    txtBy = new QLineEdit(Picture2);
+    txtBy = new TextLine(Picture2);
     txtBy->setObjectName(QStringLiteral("txtBy"));
     txtBy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetTextLimit(txtBy, 2);
     geom::SetGeometry(txtBy, 660, 60, 360, 270);
     lblColumn = MakeLabel(Picture2, "lblColumn", QStringLiteral("列"), 1140, 120);
     lblSearch = MakeLabel(Picture2, "lblSearch", QStringLiteral("查找内容"), 1440, 120);
-    txtContent = new QLineEdit(Picture2);
+    txtContent = new TextLine(Picture2);
     txtContent->setObjectName(QStringLiteral("txtContent"));
     geom::SetGeometry(txtContent, 2280, 60, 1095, 270);
     setTabOrder(txtBy, txtContent);

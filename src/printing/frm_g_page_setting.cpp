@@ -22,6 +22,7 @@
 #include "printing/cm_units.h"
 #include "printing/page_canvas.h"
 #include "printing/spinner.h"
+#include "platform/os/text_line.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -64,7 +65,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int left, int top, int w
 }
 
 QLineEdit* MakeBox(QWidget* parent, const QString& name, int left, int top, int width = 1300) {
-    auto* e = new QLineEdit(parent);
+    auto* e = new TextLine(parent);
     e->setObjectName(name);
     geom::SetGeometry(e, left, top, width, kSpinnerHeight);
     return e;

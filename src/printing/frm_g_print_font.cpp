@@ -13,6 +13,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/ui.h"
 #include "printing/page_canvas.h"
+#include "platform/os/text_line.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -34,11 +35,11 @@ frmGPrintFont::frmGPrintFont(QWidget* parent) : WorkDialog(parent) {
     setObjectName(QStringLiteral("frmGPrintFont"));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
     MakeLabel(this, QStringLiteral("报表名称"), 200, 800, 1500);
-    TxtReportName = new QLineEdit(this);
+    TxtReportName = new TextLine(this);
     TxtReportName->setObjectName(QStringLiteral("TxtReportName"));
     geom::SetGeometry(TxtReportName, 200, 1100, 3600, 300);
     MakeLabel(this, QStringLiteral("报表描述"), 200, 1550, 1500);
-    TxtDescription = new QLineEdit(this);
+    TxtDescription = new TextLine(this);
     TxtDescription->setObjectName(QStringLiteral("TxtDescription"));
     geom::SetGeometry(TxtDescription, 200, 1850, 3600, 300);
 

@@ -23,6 +23,7 @@
 #include "shell/book_check.h"
 #include "shell/main_window.h"
 #include "shell/shell_data.h"
+#include "platform/os/text_line.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,7 +52,7 @@ QLabel* Caption(QWidget* parent, const QString& text, int left, int top) {
 }
 
 QLineEdit* Box(QWidget* parent, const QString& name, int left, int top, int width) {
-    auto* e = new QLineEdit(parent);
+    auto* e = new TextLine(parent);
     e->setObjectName(name);
     geom::SetGeometry(e, left, top, width, 300);
     return e;

@@ -7,6 +7,7 @@
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/db_error.h"
 #include "platform/os/ui.h"
+#include "platform/os/text_line.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -22,7 +23,7 @@ QLabel* MakeSysLabel(QWidget* parent, const QString& name, const QString& text, 
 }
 
 QLineEdit* MakeSysTextBox(QWidget* parent, const QString& name, int left, int top, int width, int height) {
-    auto* t = new QLineEdit(parent);
+    auto* t = new TextLine(parent);
     t->setObjectName(name);
     geom::SetGeometry(t, left, top, width, height);
     return t;

@@ -3,12 +3,15 @@
 // and worked for a few hundred steps by a seeded random user: toolbar words,
 // keys (F-keys, PgUp and PgDn, arrows, Enter, Escape, Ctrl shortcuts),
 // clicks and double clicks on controls and grid cells, typing of mixed case,
-// digits, punctuation and Chinese into whatever has the focus, and answers
-// to every message at random. Keys go through Qt as a keyboard's do: the
-// shortcut check first, Shift pressed before a capital letter.
+// digits, punctuation and Chinese into whatever has the focus, long lines
+// pasted (Ctrl+V) into it, and answers to every message at random. Keys go
+// through Qt as a keyboard's do: the shortcut check first, Shift pressed
+// before a capital letter. As the window opens and again at the end, a line
+// of 10,000 characters is pasted into every one-line box it shows.
 //
 // A run fails when the process crashes, when it hangs (no end within the
-// time), or when the book fails the integrity check afterwards (and, on a
+// time), when a paste keeps the window busy longer than a user would wait,
+// or when the book fails the integrity check afterwards (and, on a
 // book posting as a trading company's bookkeeper does, the reconciliation
 // check). A failure names the window and its seed and shows the last
 // steps; run one window again with
@@ -41,6 +44,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -58,6 +63,8 @@ constexpr quint32 kDefaultSeed = 20240917;
 constexpr int kModalSteps = 12; // steps inside a window run modally
 constexpr int kModalDepth = 2;  // modal windows opened from modal windows
 constexpr int kTimeoutMs = 120000;
+constexpr int kPasteChars = 10000;
+constexpr int kPasteBoundMs = 10000; // a paste that takes longer fails the run
 
 quint32 Fnv(const QString& text) {
     quint32 h = 2166136261u;
@@ -115,6 +122,22 @@ public:
         if (afterStep) afterStep(guard);
     }
 
+    // A line of 10,000 characters pasted into every one-line box the window
+    // shows, each in turn given the focus as a click gives it.
+    void PasteIntoEveryBox(QWidget* window) {
+        QList<QPointer<QLineEdit>> boxes;
+        for (QLineEdit* box : window->findChildren<QLineEdit*>()) boxes << box;
+        for (const QPointer<QLineEdit>& box : boxes) {
+            Settle();
+            if (!box || !window->isVisible() || !Usable(box) || box->window() != window->window()) continue;
+            box->setFocus(Qt::MouseFocusReason);
+            if (QApplication::focusWidget() == box) PasteLong(box);
+        }
+    }
+
+    // Set when a paste kept the window busy past the bound.
+    QString slowPaste;
+
 private:
     void Act(QWidget* window) {
         Settle();
@@ -140,8 +163,10 @@ private:
             PressToolbarWord(window);
         else if (what < 45)
             PressKey(FocusIn(window));
-        else if (what < 70)
+        else if (what < 68)
             TypeText(FocusIn(window));
+        else if (what < 70)
+            PasteLong(FocusIn(window));
         else if (what < 92)
             ClickControl(window, false);
         else
@@ -219,6 +244,23 @@ private:
             TypeChar(ch);
             Settle();
         }
+    }
+
+    // A long line on the clipboard, pasted with Ctrl+V where the focus is
+    // (a paragraph or a spreadsheet's row copied by mistake).
+    void PasteLong(QWidget* target) {
+        static const QString chars = QStringLiteral("aBcXyZ0123456789'-;.,/ 中文货品客户\t");
+        QString text;
+        text.reserve(kPasteChars);
+        for (int i = 0; i < kPasteChars; ++i) text += chars[Pick(int(chars.size()))];
+        QGuiApplication::clipboard()->setText(text);
+        Log(QStringLiteral("paste %1 characters into %2").arg(kPasteChars).arg(Name(target)));
+        QElapsedTimer took;
+        took.start();
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        Settle();
+        if (took.elapsed() > kPasteBoundMs && slowPaste.isEmpty())
+            slowPaste = QStringLiteral("a paste into %1 took %2 ms").arg(Name(target)).arg(took.elapsed());
     }
 
     // A click where a user would click: on a control, or in a grid on a cell.
@@ -343,6 +385,7 @@ int RunWindow(const QString& key, quint32 seed, int steps, bool restricted) {
     monkey.Log(
         QStringLiteral("window %1 (%2), seed %3%4").arg(key, cls).arg(seed).arg(restricted ? " restricted" : ""));
     QPointer<QWidget> window;
+    bool pasted = false; // the pastes into every box as the window first opened
     for (int step = 0; step < steps; ++step) {
         if (!window || !window->isVisible()) {
             monkey.Log(QStringLiteral("open %1").arg(cls));
@@ -351,11 +394,25 @@ int RunWindow(const QString& key, quint32 seed, int steps, bool restricted) {
             QApplication::processEvents();
             if (!window || !window->isVisible()) continue; // it closed itself at once
         }
-        monkey.Step(window);
+        if (!pasted) {
+            pasted = true;
+            monkey.PasteIntoEveryBox(window);
+        } else {
+            monkey.Step(window);
+        }
         if (!breach.isEmpty()) {
             std::fprintf(stderr, "beyond the user's rights: %s\n", qPrintable(breach));
             return 4;
         }
+    }
+    if (window && window->isVisible()) monkey.PasteIntoEveryBox(window);
+    if (!breach.isEmpty()) {
+        std::fprintf(stderr, "beyond the user's rights: %s\n", qPrintable(breach));
+        return 4;
+    }
+    if (!monkey.slowPaste.isEmpty()) {
+        std::fprintf(stderr, "the window stopped answering: %s\n", qPrintable(monkey.slowPaste));
+        return 5;
     }
     monkey.Log(QStringLiteral("closing every window"));
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();

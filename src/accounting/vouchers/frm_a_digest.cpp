@@ -16,6 +16,7 @@
 #include "platform/os/box_rules.h"
 #include "platform/os/ui.h"
 #include "printing/print_entry.h"
+#include "platform/os/text_line.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -31,13 +32,13 @@ frmADigest::frmADigest(QWidget* parent) : WorkWindow(parent) {
     auto* id = new QLabel(QStringLiteral("摘要代码"), this);
     id->setObjectName(QStringLiteral("lblDigestId"));
     geom::SetGeometry(id, 200, 800, 900, 300);
-    txtDigestID = new QLineEdit(this);
+    txtDigestID = new TextLine(this);
     txtDigestID->setObjectName(QStringLiteral("txtDigestID"));
     geom::SetGeometry(txtDigestID, 1100, 780, 1200, 300);
     auto* note = new QLabel(QStringLiteral("摘要内容"), this);
     note->setObjectName(QStringLiteral("lblDigestNote"));
     geom::SetGeometry(note, 2500, 800, 900, 300);
-    txtDigestNote = new QLineEdit(this);
+    txtDigestNote = new TextLine(this);
     txtDigestNote->setObjectName(QStringLiteral("txtDigestNote"));
     geom::SetGeometry(txtDigestNote, 3400, 780, 2800, 300);
     for (QLineEdit* e : {txtDigestID, txtDigestNote}) SetTextLimit(e, 50);

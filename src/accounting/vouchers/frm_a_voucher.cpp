@@ -34,6 +34,7 @@
 #include "platform/os/ui.h"
 #include "printing/print_entry.h"
 #include "shell/prompt.h"
+#include "platform/os/text_line.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -98,7 +99,7 @@ void frmAVoucher::BuildControls() {
     lblReportDate = MakeLabel(this, "lblReportDate", QStringLiteral("日期"), 3800, 900, 500);
     kvtDate = MakeBox(this, "kvtDate", 4300, 880, 1800);
     MakeLabel(this, "Label6", QStringLiteral("附单据张数"), 6300, 900, 1100);
-    txtNumber = new QLineEdit(this);
+    txtNumber = new TextLine(this);
     txtNumber->setObjectName(QStringLiteral("txtNumber"));
     geom::SetGeometry(txtNumber, 7400, 880, 600, 300);
 

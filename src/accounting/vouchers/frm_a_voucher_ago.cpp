@@ -15,6 +15,7 @@
 #include "platform/db/db_access.h"
 #include "platform/grid/flexgrid.h"
 #include "printing/print_entry.h"
+#include "platform/os/text_line.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -33,7 +34,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int left, 
 }
 
 QLineEdit* Edit(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* e = new QLineEdit(parent);
+    auto* e = new TextLine(parent);
     e->setObjectName(QString::fromLatin1(name));
     geom::SetGeometry(e, left, top, width, 300);
     return e;

@@ -9,6 +9,7 @@
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/text_line.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -40,7 +41,7 @@ frmAVoucherSeries::frmAVoucherSeries(QWidget* parent) : QWidget(parent) {
     kvtVoucherNo = box("kvtVoucherNo");
     kvTPeriod = box("kvTPeriod");
     kvtDate = box("kvtDate");
-    txtNumber = new QLineEdit(this);
+    txtNumber = new TextLine(this);
     txtNumber->setObjectName(QStringLiteral("txtNumber"));
     auto* fraRed = new QGroupBox(this);
     fraRed->setObjectName(QStringLiteral("fraRed"));

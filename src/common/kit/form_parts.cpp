@@ -7,6 +7,7 @@
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/db_access.h"
 #include "platform/os/box_rules.h"
+#include "platform/os/text_line.h"
 #include "platform/os/ui.h"
 
 #include <QCheckBox>
@@ -46,7 +47,7 @@ QLabel* FormParts::Star(QWidget* parent, int left, int top) {
 }
 
 QLineEdit* FormParts::TextBox(QWidget* parent, const QString& name, int maxLength, int left, int top, int width) {
-    auto* e = new QLineEdit(parent);
+    auto* e = new TextLine(parent);
     e->setObjectName(name);
     if (maxLength > 0) SetTextLimit(e, maxLength);
     geom::SetGeometry(e, left, top, width, kBoxHeight);

@@ -17,6 +17,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <vector>
+
 namespace {
 
 ToolbarHost* hostOf(QWidget* w) {
@@ -64,7 +66,10 @@ public:
             if (keyCode == 0) return true;
         }
         if (!receiver || !hostWidget) return true;
-        if (key->matches(QKeySequence::Paste)) return PasteAsTyping(host, receiver);
+        // A key that carries only its text (a paste's own characters) is
+        // bound to nothing; asking the platform's bindings costs a look-up of
+        // their whole table.
+        if (key->key() != Qt::Key_unknown && key->matches(QKeySequence::Paste)) return PasteAsTyping(host, receiver);
         // Ctrl alone types nothing the window filters: such a key that got
         // here is a text box's own (copy, cut, undo ...).
         if (shift == 2) return false;
@@ -105,11 +110,13 @@ public:
         const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
         if (end >= 0) text.truncate(end);
         const QWidget* window = box->window();
+        QuietBoxes quiet;
         for (const char32_t c : text.toUcs4()) {
             if (c < 32 || !keys::IsTypedCharacter(c)) continue;
             // As a user's typing, each character goes where the focus is now.
             QPointer<QWidget> target = QApplication::focusWidget();
             if (!target || !box || target->window() != window) break;
+            quiet.Add(target);
             const QString one = QString::fromUcs4(&c, 1);
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, one);
@@ -118,6 +125,44 @@ public:
         }
         return true;
     }
+
+    // A line edit lays its whole text out again after every change, so a
+    // paste typed into it one character at a time would lay out each longer
+    // text in turn: a cost growing with the square of the paste. While a
+    // paste types, the boxes it types into echo nothing, which costs the same
+    // for every character; each box shows its text again when the paste is
+    // over, laid out once. Their editing does not depend on the echo: the
+    // same text, the same checks, the same undo.
+    class QuietBoxes {
+    public:
+        QuietBoxes() = default;
+        QuietBoxes(const QuietBoxes&) = delete;
+        QuietBoxes& operator=(const QuietBoxes&) = delete;
+        ~QuietBoxes() {
+            for (const Kept& k : kept_) {
+                if (!k.box) continue;
+                k.box->setEchoMode(k.echo);
+                k.box->setInputMethodHints(k.hints);
+            }
+        }
+        void Add(QWidget* target) {
+            if (target == last_) return;
+            last_ = target;
+            auto* box = qobject_cast<QLineEdit*>(target);
+            if (!box || box->echoMode() == QLineEdit::NoEcho) return;
+            kept_.push_back({box, box->echoMode(), box->inputMethodHints()});
+            box->setEchoMode(QLineEdit::NoEcho);
+        }
+
+    private:
+        struct Kept {
+            QPointer<QLineEdit> box;
+            QLineEdit::EchoMode echo;
+            Qt::InputMethodHints hints;
+        };
+        std::vector<Kept> kept_;
+        const QWidget* last_ = nullptr;
+    };
 
     static void FocusChanged(QWidget*, QWidget* now) {
         if (!now) return;

@@ -17,6 +17,7 @@
 #include "controls/kvtext/pointer_shape.h"
 #include "controls/kvtext/property_bag.h"
 #include "platform/os/box_rules.h"
+#include "platform/os/text_line.h"
 
 using namespace kvctl;
 
@@ -31,7 +32,7 @@ std::function<void(const QString&)> kvText::AboutBoxHook = kvctl::ShowDefaultAbo
 kvText::kvText(QWidget* parent) : QWidget(parent) {
     surface_ = new kvTextSurface(this);
     surface_->setObjectName(QStringLiteral("surface"));
-    txt_ = new QLineEdit(surface_);
+    txt_ = new TextLine(surface_);
     txt_->setObjectName(QStringLiteral("txt"));
     txt_->setFrame(false);
     txt_->setMaxLength(kUnlimitedLength);

@@ -245,7 +245,7 @@ void FlexDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 
 // ---------------------------------------------------------------------------
 
-FlexEditor::FlexEditor(FlexGridImpl* grid, QWidget* parent) : QLineEdit(parent), grid_(grid) {
+FlexEditor::FlexEditor(FlexGridImpl* grid, QWidget* parent) : TextLine(parent), grid_(grid) {
     setFrame(false);
     hide();
     connect(this, &QLineEdit::textChanged, this, [this]() {
@@ -258,7 +258,7 @@ bool FlexEditor::event(QEvent* event) {
         case QEvent::KeyPress: {
             grid_->declinedKey_ = nullptr;
             if (grid_->EditorKey(static_cast<QKeyEvent*>(event))) return true;
-            const bool handled = QLineEdit::event(event);
+            const bool handled = TextLine::event(event);
             if (!event->isAccepted()) grid_->declinedKey_ = event;
             return handled;
         }
@@ -277,7 +277,7 @@ bool FlexEditor::event(QEvent* event) {
             break;
         default: break;
     }
-    return QLineEdit::event(event);
+    return TextLine::event(event);
 }
 
 // ---------------------------------------------------------------------------

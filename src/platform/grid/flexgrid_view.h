@@ -5,6 +5,8 @@
 // that paints a cell and the line editor used for in-cell editing. All of
 // them hand their input to the grid's private side (FlexGridImpl), which keeps
 // the state.
+#include "platform/os/text_line.h"
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -60,7 +62,7 @@ private:
     FlexGridImpl* grid_;
 };
 
-class FlexEditor : public QLineEdit {
+class FlexEditor : public TextLine {
 public:
     FlexEditor(FlexGridImpl* grid, QWidget* parent);
     bool settingUp = false; // text set by the grid itself: no ChangeEdit

@@ -13,6 +13,7 @@
 #include "printing/print_entry.h"
 #include "reports/custom/custom_report_formulas.h"
 #include "reports/custom/custom_report_records.h"
+#include "platform/os/text_line.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -68,13 +69,13 @@ QToolButton* BarButton(QWidget* parent, const QString& name, const QString& text
 
 frmACustomReportData::frmACustomReportData(QWidget* parent) : WorkDialog(parent) {
     setObjectName(kClass);
-    txtPosition = new QLineEdit(this);
+    txtPosition = new TextLine(this);
     txtPosition->setObjectName(QStringLiteral("txtPosition"));
     txtPosition->setReadOnly(true);
     cmdCancel = BarButton(this, QStringLiteral("cmdCancel"), QStringLiteral("✗"), QStringLiteral("#C00000"));
     cmdTick = BarButton(this, QStringLiteral("cmdTick"), QStringLiteral("✓"), QStringLiteral("#008000"));
     cmdEqual = BarButton(this, QStringLiteral("cmdEqual"), QStringLiteral("="), QStringLiteral("#000000"));
-    txtData = new QLineEdit(this);
+    txtData = new TextLine(this);
     txtData->setObjectName(QStringLiteral("txtData"));
     vsF = new FlexGrid(this);
     vsF->setObjectName(QStringLiteral("vsF"));

@@ -23,6 +23,7 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
+#include "platform/os/text_line.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -73,7 +74,7 @@ frmAccEdit::frmAccEdit(QWidget* parent) : WorkWindow(parent) {
     kvSuperAccID = Box(this, QStringLiteral("kvSuperAccID"), b1, top + 450, 2000);
     lblSuperAccName = Caption(this, QStringLiteral("lblSuperAccName"), QString(), 3450, top + 450, 3400);
     Caption(this, QStringLiteral("lblName"), QStringLiteral("科目名称"), l1, top + 900);
-    txtAccName = new QLineEdit(this);
+    txtAccName = new TextLine(this);
     txtAccName->setObjectName(QStringLiteral("txtAccName"));
     geom::SetGeometry(txtAccName, b1, top + 900, 5500, 300);
     Caption(this, QStringLiteral("lblClass"), QStringLiteral("归属总账科目类别"), l1, top + 1350, 1800);
@@ -102,7 +103,7 @@ frmAccEdit::frmAccEdit(QWidget* parent) : WorkWindow(parent) {
     framEnd->setEnabled(false); // shows LastLevel; the user never changes it
 
     Caption(this, QStringLiteral("lblMoney1"), QStringLiteral("期初余额"), l1, top + 3100);
-    txtMoney1 = new QLineEdit(this);
+    txtMoney1 = new TextLine(this);
     txtMoney1->setObjectName(QStringLiteral("txtMoney1"));
     txtMoney1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     geom::SetGeometry(txtMoney1, b1, top + 3100, 2000, 300);

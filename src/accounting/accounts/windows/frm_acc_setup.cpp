@@ -20,6 +20,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
 #include "printing/print_entry.h"
+#include "platform/os/text_line.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -56,7 +57,7 @@ frmAccSetup::frmAccSetup(QWidget* parent) : WorkWindow(parent) {
     geom::SetGeometry(optSel, 2400, 720, 1400, 300);
     optSel->setChecked(true);
     Caption(this, QStringLiteral("lblLevel"), QStringLiteral("科目显示至        级"), 4200, 720, 2000);
-    txtCount = new QLineEdit(this);
+    txtCount = new TextLine(this);
     txtCount->setObjectName(QStringLiteral("txtCount"));
     txtCount->setAlignment(Qt::AlignCenter);
     geom::SetGeometry(txtCount, 5190, 700, 330, 300);
