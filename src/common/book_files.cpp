@@ -1,6 +1,7 @@
 #include "common/book_files.h"
 
 #include "common/page_check.h"
+#include "platform/db/book_wait.h"
 #include "platform/db/connection.h"
 #include "platform/db/engine_error.h"
 
@@ -142,6 +143,8 @@ bool CopyFileWhole(const QString& source, const QString& target, QString* error)
 }
 
 bool CopyBookWhole(Connection& book, const QString& target, QString* error, bool checkPages) {
+    // The whole book is read and written: the user waits for it.
+    const kvdb::ShownWait shown;
     const auto copy = [&book](const QString& part, QString* why) {
         if (!Step("copy")) return false;
         if (CopyFileUnderReadLock(book.Handle(), part)) return true;
@@ -184,6 +187,7 @@ bool CopyBookWhole(Connection& book, const QString& target, QString* error, bool
 }
 
 bool RestoreBookWhole(Connection& book, const QString& source, const QString& keep, QString* error) {
+    const kvdb::ShownWait shown;
     const QString bookPath = book.Path();
     sqlite3* db = book.Handle();
     QString why;

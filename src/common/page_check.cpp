@@ -2,6 +2,7 @@
 
 #include "common/login_state.h"
 #include "common/messages.h"
+#include "platform/db/book_wait.h"
 #include "platform/db/connection.h"
 #include "platform/db/engine_error.h"
 #include "platform/os/ui.h"
@@ -137,6 +138,8 @@ void Tell(const std::shared_ptr<Watch>& watch) {
 } // namespace
 
 QString PagesFault(const QString& path) {
+    // Every page read: the user waits for it.
+    const kvdb::ShownWait shown;
     QString fault;
     sqlite3* db = OpenReader(path, &fault);
     if (!db) return fault;
@@ -233,6 +236,12 @@ PageCheck::Verdict PageCheck::Wait() {
     return verdict_;
 }
 
+PageCheck::Verdict PageCheck::WaitFor(int ms) {
+    std::unique_lock lock(mutex_);
+    finished_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return verdict_ != Verdict::Pending; });
+    return verdict_;
+}
+
 QString PageCheck::Fault() const {
     std::lock_guard lock(mutex_);
     return fault_;
@@ -282,7 +291,14 @@ void CheckPagesAfterLogin(Connection& book, bool knownSound) {
     }
     Current() = watch;
     book.SetWriteGate([check = watch->check] {
-        switch (check->Wait()) {
+        // A write that waits for what is left of the check past a moment
+        // shows that it waits.
+        PageCheck::Verdict verdict = check->WaitFor(kvdb::kWaitMomentMs);
+        if (verdict == PageCheck::Verdict::Pending) {
+            const kvdb::ShownWait shown;
+            verdict = check->Wait();
+        }
+        switch (verdict) {
             case PageCheck::Verdict::Sound: return;
             case PageCheck::Verdict::Damaged: throw DamagedBookWriteError(check->Fault());
             default: throw DbError::BookRefusal(QStringLiteral("账套已经关闭，本次修改没有保存"));

@@ -57,6 +57,8 @@ public:
     Verdict Now() const;
     // Waits while the check reads, then the verdict.
     Verdict Wait();
+    // The same, waiting ms at the most: Pending when the check still reads.
+    Verdict WaitFor(int ms);
     // What is wrong (as PagesFault) once the verdict is Damaged; else empty.
     QString Fault() const;
     // Ends the check at once, where it stands, and waits for its thread; a

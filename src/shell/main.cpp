@@ -5,6 +5,7 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/about_box.h"
 #include "controls/kvtext/kvtext.h"
+#include "platform/db/book_wait.h"
 #include "platform/os/qt_chinese.h"
 #include "platform/os/ui.h"
 #include "printing/print_job.h"
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
     };
     kvText::AboutBoxHook = about;
     kvButton::AboutBoxHook = about;
+
+    // A wait on the book (a lock another copy holds, a backup, a restore)
+    // shows the busy pointer for as long as it lasts.
+    kvdb::SetWaitShow(ui::ShowWaiting);
 
     // Printing, the preview and PDFs use the Chinese fonts the book's layouts name.
     InstallPrintFonts();

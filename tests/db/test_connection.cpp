@@ -1,6 +1,7 @@
 // Connection: opening only existing database files, error numbers, statements
 // and parameters, the savepoint stack, and reads that leave nothing open.
 #include "db_fixture.h"
+#include "platform/db/book_wait.h"
 #include "platform/db/connection.h"
 #include "platform/db/engine_error.h"
 #include "platform/db/sql_shape.h"
@@ -9,6 +10,7 @@
 #include "platform/db/db_access.h"
 #include "platform/db/kept_reads.h"
 #include "support/damaged_files.h"
+#include "support/other_program.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,7 +127,7 @@ private slots:
         Connection a, b;
         a.Open(book_);
         b.Open(book_);
-        sqlite3_busy_timeout(b.Handle(), 50);
+        b.SetBusyTimeout(50);
         a.BeginTrans();
         a.Execute(QStringLiteral("update t set n = 9"));
         try {
@@ -188,7 +190,7 @@ private slots:
             other.Open(path);
             other.BeginTrans();
             other.Execute(QStringLiteral("update t set s = 'c'"));
-            sqlite3_busy_timeout(c.Handle(), 50);
+            c.SetBusyTimeout(50);
         }
         if (kind == u"replaced") {
             c.Scalar(QStringLiteral("select count(*) from t"));
@@ -733,7 +735,7 @@ private slots:
         sqlite3* reader = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(book_).constData(), &reader), SQLITE_OK);
         QCOMPARE(sqlite3_exec(reader, "begin; select count(*) from t", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_busy_timeout(c.Handle(), 50);
+        c.SetBusyTimeout(50);
         {
             Transaction tx(c);
             QCOMPARE(count(c), 3);
@@ -754,6 +756,80 @@ private slots:
         sqlite3_exec(reader, "rollback", nullptr, nullptr, nullptr);
         sqlite3_close(reader);
         QVERIFY(!c.Exists(QStringLiteral("select 1 from sqlite_master where name = 't_n'")));
+    }
+
+    // A statement that waits for another program's lock past a moment is
+    // shown waiting, once, and the showing has ended by the time the call
+    // returns or throws, whatever the outcome; a shorter wait is not shown,
+    // nor a wait of a caller stepping on the handle itself.
+    void waitsOnAnotherLockAreShown_data() {
+        QTest::addColumn<QString>("held");  // what the other program holds
+        QTest::addColumn<int>("heldMs");    // for how long
+        QTest::addColumn<int>("timeoutMs"); // this connection's busy timeout
+        QTest::addColumn<QString>("call");  // what this connection does
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("write waits, then goes in") << "write" << 400 << 5000 << "execute" << true << false;
+        QTest::newRow("write waits past the timeout") << "write" << 1500 << 300 << "execute" << true << true;
+        QTest::newRow("transaction waits to begin") << "write" << 400 << 5000 << "begin" << true << false;
+        QTest::newRow("commit waits for a reader") << "read" << 400 << 5000 << "commit" << true << false;
+        QTest::newRow("a moment's wait") << "write" << 20 << 5000 << "execute" << false << false;
+        QTest::newRow("a wait on the handle") << "write" << 400 << 5000 << "handle" << false << false;
+    }
+    void waitsOnAnotherLockAreShown() {
+        QFETCH(QString, held);
+        QFETCH(int, heldMs);
+        QFETCH(int, timeoutMs);
+        QFETCH(QString, call);
+        QFETCH(bool, shown);
+        QFETCH(bool, refused);
+        Connection c;
+        c.Open(book_);
+        c.SetBusyTimeout(timeoutMs);
+        QList<bool> shows;
+        bool showing = false;
+        const kvdb::WaitShow before = kvdb::SetWaitShow([&](bool on) {
+            shows << on;
+            showing = on;
+        });
+        if (call == u"commit") {
+            c.BeginTrans();
+            c.Execute(QStringLiteral("update t set n = 7"));
+        }
+        bool failed = false;
+        {
+            OtherProgram other(book_, held == u"write" ? "begin immediate" : "begin; select count(*) from t", heldMs);
+            try {
+                if (call == u"execute") c.Execute(QStringLiteral("update t set n = 7"));
+                if (call == u"begin") c.BeginTrans();
+                if (call == u"commit") c.CommitTrans();
+                if (call == u"handle")
+                    QCOMPARE(sqlite3_exec(c.Handle(), "update t set n = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+            } catch (const DbError& e) {
+                failed = true;
+                QVERIFY(e.ByBook());
+                QVERIFY(!showing); // the refusal is told with the pointer as it was
+            }
+            QVERIFY(!showing);
+        }
+        if (c.TransDepth() > 0) c.CommitTrans();
+        kvdb::SetWaitShow(before);
+        QCOMPARE(failed, refused);
+        QCOMPARE(shows, (shown ? QList<bool>{true, false} : QList<bool>{}));
+        QCOMPARE(count(c, QStringLiteral("n = 7")), refused || call == u"begin" ? 0 : 3);
+    }
+
+    // Waits inside waits are shown as one.
+    void nestedWaitsAreShownOnce() {
+        QList<bool> shows;
+        const kvdb::WaitShow before = kvdb::SetWaitShow([&](bool on) { shows << on; });
+        {
+            const kvdb::ShownWait outer;
+            { const kvdb::ShownWait inner; }
+            QCOMPARE(shows, QList<bool>{true});
+        }
+        kvdb::SetWaitShow(before);
+        QCOMPARE(shows, (QList<bool>{true, false}));
     }
 
     // A failed statement carries its text, for the work log; the user's
@@ -778,7 +854,7 @@ private slots:
         Connection reader, writer;
         reader.Open(book_);
         writer.Open(book_);
-        sqlite3_busy_timeout(writer.Handle(), 50);
+        writer.SetBusyTimeout(50);
         // Each kind of read, then a write from another connection must not find the file locked.
         Recordset rs = reader.OpenRecordset(QStringLiteral("select * from t"));
         QCOMPARE(writer.Execute(QStringLiteral("update t set n = 10")), 3);

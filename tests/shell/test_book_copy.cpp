@@ -5,7 +5,9 @@
 // to the book (on a second connection, and from a second process).
 #include "common/book_files.h"
 #include "common/login_state.h"
+#include "platform/db/book_wait.h"
 #include "platform/db/connection.h"
+#include "platform/os/ui.h"
 #include "shell/book_copy.h"
 #include "support/book_digest.h"
 #include "support/posting_book.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -22,7 +25,6 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
-#include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
 
@@ -126,6 +128,38 @@ class BookCopyTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Waits show the busy pointer as the program shows them.
+    void initTestCase() { kvdb::SetWaitShow(ui::ShowWaiting); }
+    void cleanupTestCase() { kvdb::SetWaitShow({}); }
+
+    // Backup and restore read and write the whole book: the busy pointer
+    // shows while they work (the check of the backup before the question,
+    // the restore after it) and is gone before the question and the notice.
+    void backupAndRestoreShowTheBusyPointer() {
+        TradingBook book;
+        const QString target = book.Folder() + QStringLiteral("/copy.kv");
+        UiScript ui;
+        QList<QPair<qsizetype, bool>> shows; // messages shown so far, and the pointer busy or not
+        const kvdb::WaitShow before = kvdb::SetWaitShow([&](bool on) {
+            ui::ShowWaiting(on);
+            shows << qMakePair(ui.Messages().size(), QGuiApplication::overrideCursor() != nullptr);
+        });
+        ui.ExpectSaveFile(target);
+        BackupBook();
+        QCOMPARE(shows, (QList<QPair<qsizetype, bool>>{{0, true}, {0, false}}));
+        shows.clear();
+        ExpectRestore(ui, target, QStringLiteral("数据恢复成功！"));
+        RestoreBook();
+        kvdb::SetWaitShow(before);
+        QVERIFY(ui.Verify());
+        QCOMPARE(shows.value(0), qMakePair(qsizetype(0), true));
+        QCOMPARE(shows.value(1), qMakePair(qsizetype(0), false));
+        QCOMPARE(shows.value(2), qMakePair(qsizetype(1), true));
+        QCOMPARE(shows.last(), qMakePair(qsizetype(1), false));
+        QCOMPARE(ui.BusyAtMessages(), QList<bool>(ui.Messages().size(), false));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
     void backupRefusesTheOpenBookUnderAnySpelling_data() {
         QTest::addColumn<QString>("spelling");
         QTest::newRow("dot folder") << "./%1";
@@ -271,11 +305,14 @@ private slots:
         book.Exec(QStringLiteral("DELETE FROM sCustomers"));
         Connection other;
         other.Open(book.Path());
-        sqlite3_busy_timeout(gConn->Handle(), 200);
+        gConn->SetBusyTimeout(200);
         UiScript ui;
         ExpectRestore(ui, backup, QStringLiteral("数据恢复失败：账套正被另一个程序使用，暂时不能写入，请稍后再试"));
         WriteVoucher(other, 901, [&] { RestoreBook(); });
         QVERIFY(ui.Verify());
+        // Told with the pointer as it was.
+        QCOMPARE(ui.BusyAtMessages(), QList<bool>(ui.Messages().size(), false));
+        QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(!QFile::exists(book.Bak()));
         QCOMPARE(book.Count(QStringLiteral("sCustomers")), 0);
         QCOMPARE(VoucherLines(book.Path(), 901), 2);

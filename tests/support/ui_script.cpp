@@ -2,7 +2,9 @@
 
 #include "common/login_state.h"
 
+#include <QCursor>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -86,6 +88,8 @@ bool UiScript::take(Kind kind, const QString& seen, Step* step) {
 int UiScript::Message(const ui::MessageRequest& request) {
     messages_ << request.text;
     requests_ << request;
+    const QCursor* pointer = QGuiApplication::overrideCursor();
+    busyAtMessages_ << (pointer && pointer->shape() == Qt::WaitCursor);
     // A message box waits for the user: shown inside a transaction it would
     // keep the book locked, and a crash meanwhile would lose what it reports.
     if (gConn && gConn->IsOpen() && gConn->TransDepth() > 0)

@@ -43,6 +43,8 @@ public:
     const QStringList& ProposedFileNames() const { return proposedFiles_; }
     // Every message box asked for so far, with its title and style.
     const QVector<ui::MessageRequest>& MessageRequests() const { return requests_; }
+    // Whether the busy pointer was up as each message showed, in order.
+    const QList<bool>& BusyAtMessages() const { return busyAtMessages_; }
     // False: unexpected requests are only recorded (tests of the harness).
     void SetFailOnUnexpected(bool fail) { failOnUnexpected_ = fail; }
     const QStringList& Unexpected() const { return unexpected_; }
@@ -83,6 +85,7 @@ private:
     QStringList messages_;
     QStringList proposedFiles_;
     QVector<ui::MessageRequest> requests_;
+    QList<bool> busyAtMessages_;
     QStringList unexpected_;
     ui::Backend* previous_;
     bool failOnUnexpected_ = true;

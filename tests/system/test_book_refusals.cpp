@@ -16,6 +16,7 @@
 #include "inventory/slips/stock_slip_windows.h"
 #include "payroll/employee_card.h"
 #include "payroll/salary_item_window.h"
+#include "platform/db/book_wait.h"
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/widgets/indextab.h"
@@ -29,16 +30,17 @@
 #include "sales/shipments/shipment_windows.h"
 #include "shell/login.h"
 #include "support/book_snapshot.h"
+#include "support/other_program.h"
 #include "support/posting_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 #include "vouchers/close_voucher_windows.h"
 
+#include <QCursor>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
-
-#include <sqlite3.h>
 
 #include <functional>
 
@@ -323,7 +325,7 @@ private slots:
             other.Execute(QStringLiteral("delete from gUser where UserName=?"), {kClerk});
             refusal = msg::UserRemoved();
         } else if (cause == u"book busy") {
-            sqlite3_busy_timeout(book.Conn().Handle(), 50);
+            book.Conn().SetBusyTimeout(50);
             other.BeginTrans();
             refusal = kBusy;
         } else {
@@ -343,7 +345,51 @@ private slots:
         const QStringList changes = before.Changes();
         QVERIFY2(changes.isEmpty(), qPrintable(changes.join(u'\n')));
         QCOMPARE(book.Conn().TransDepth(), 0);
-        sqlite3_busy_timeout(book.Conn().Handle(), 5000);
+        book.Conn().SetBusyTimeout(5000);
+    }
+
+    // A save that waits for the lock another copy holds shows the busy
+    // pointer while it waits, as the program shows it; the pointer is as it
+    // was when the refusal is told, or when the save goes in once the other
+    // copy lets go.
+    void busyPointerWhileASaveWaits_data() {
+        QTest::addColumn<bool>("letsGo");
+        QTest::newRow("held past the wait: refused") << false;
+        QTest::newRow("let go: saved") << true;
+    }
+    void busyPointerWhileASaveWaits() {
+        QFETCH(bool, letsGo);
+        RefusalBook book;
+        UiScript script;
+        CloseWindows closer{script};
+        const Entry entry = SalesOrder(QStringLiteral("SO9"));
+        QVERIFY(script.Verify());
+        QList<bool> busy; // the pointer as each showing began and ended
+        const kvdb::WaitShow before = kvdb::SetWaitShow([&busy](bool on) {
+            ui::ShowWaiting(on);
+            const QCursor* pointer = QGuiApplication::overrideCursor();
+            busy << (pointer && pointer->shape() == Qt::WaitCursor);
+        });
+        book.Conn().SetBusyTimeout(letsGo ? 5000 : 400);
+        BookSnapshot snapshot(book.Conn());
+        const qsizetype from = script.Messages().size();
+        {
+            OtherProgram other(book.Path(), "begin immediate", letsGo ? 400 : 1500);
+            if (!letsGo) script.ExpectMessage(kBusy);
+            entry.press();
+            QVERIFY(script.Verify());
+        }
+        kvdb::SetWaitShow(before);
+        book.Conn().SetBusyTimeout(5000);
+        QCOMPARE(busy, (QList<bool>{true, false}));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(script.BusyAtMessages().mid(from), QList<bool>(script.Messages().size() - from, false));
+        if (letsGo) {
+            QCOMPARE(book.Count(QStringLiteral("sOrder"), QStringLiteral("SaleOrderID='SO9'")), 1);
+        } else {
+            VerifyShown(script, from, {}, kBusy);
+            QVERIFY(snapshot.Changes().isEmpty());
+        }
     }
 
     // The windows' own failures still say what each window says of them.

@@ -3,6 +3,7 @@
 // shape), and the savepoint stack.
 #include "platform/db/connection.h"
 
+#include "platform/db/book_wait.h"
 #include "platform/db/engine_error.h"
 #include "platform/db/jet_functions.h"
 #include "platform/db/sql_shape.h"
@@ -13,7 +14,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <iterator>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -23,6 +26,8 @@
 
 namespace {
 
+// How long a statement waits for a lock another connection holds on the
+// book before it gives up as a locked book.
 constexpr int kBusyTimeoutMs = 5000;
 // Statements kept prepared: the shapes a document's save runs, and then some.
 constexpr int kCacheLimit = 400;
@@ -79,6 +84,53 @@ struct Connection::Impl {
     sqlite3* db = nullptr;
     QString path;
     int depth = 0;
+
+    // Waiting for another connection's lock: how long at the most, since
+    // when the current wait has lasted, the calls of this layer under way,
+    // and whether a wait of theirs is shown. A wait is shown only inside a
+    // call of this layer, which ends its showing as it returns; a caller
+    // stepping on Handle() waits unseen.
+    int busyTimeoutMs = kBusyTimeoutMs;
+    std::chrono::steady_clock::time_point busySince;
+    int calls = 0;
+    bool waitShown = false;
+
+    void endWait() {
+        if (!waitShown) return;
+        waitShown = false;
+        kvdb::EndShownWait();
+    }
+
+    // The engine's busy handler: waits as its own default handler does, in
+    // steps that grow to a tenth of a second, until the lock is free or the
+    // time is up; a wait that lasts past a moment is shown.
+    static int onBusy(void* self, int count) {
+        auto* d = static_cast<Impl*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (count == 0) d->busySince = now;
+        const qint64 waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - d->busySince).count();
+        if (waited >= d->busyTimeoutMs) return 0;
+        if (waited >= kvdb::kWaitMomentMs && d->calls > 0 && !d->waitShown) {
+            d->waitShown = true;
+            kvdb::BeginShownWait();
+        }
+        static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+        const int step = kSteps[std::min<size_t>(size_t(count), std::size(kSteps) - 1)];
+        sqlite3_sleep(int(std::min<qint64>(step, d->busyTimeoutMs - waited)));
+        return 1;
+    }
+
+    // One call of this layer: a wait shown inside it ends with it.
+    struct Call {
+        Impl* d;
+        explicit Call(Impl* impl) : d(impl) { ++d->calls; }
+        ~Call() {
+            --d->calls;
+            d->endWait();
+        }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+    };
 
     // What a statement does besides the row changes the engine reports one by
     // one: the tables it deletes from (an unconditional DELETE empties a table
@@ -528,6 +580,7 @@ Connection::Connection() : d(std::make_unique<Impl>()) {}
 Connection::~Connection() { Close(); }
 
 void Connection::Open(const QString& path) {
+    const Impl::Call call(d.get());
     const QString target = path.isEmpty() ? d->path : path;
     if (d->db) {
         if (target == d->path) return;
@@ -544,7 +597,7 @@ void Connection::Open(const QString& path) {
     int rc = sqlite3_open_v2(QFileInfo(target).absoluteFilePath().toUtf8().constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_handler(db, &Impl::onBusy, d.get());
         // Opening reads nothing; the first query shows whether the file is a database.
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         // Pages are read through a memory map of the file: a report or list
@@ -589,6 +642,7 @@ QString Connection::Path() const { return d->path; }
 sqlite3* Connection::Handle() const { return d->db; }
 
 int Connection::Execute(const QString& sql, const QVariantList& params) try {
+    const Impl::Call call(d.get());
     {
         Impl::Stmt st;
         if (d->prepare(sql, params, &st, true)) return Run(st.st);
@@ -640,6 +694,7 @@ int Connection::Run(sqlite3_stmt* st) {
 }
 
 Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& params) try {
+    const Impl::Call call(d.get());
     Impl::Stmt st;
     d->prepare(sql, params, &st);
     try {
@@ -655,6 +710,7 @@ Recordset Connection::OpenRecordset(const QString& sql, const QVariantList& para
 
 void Connection::StepRows(const QString& sql, const QVariantList& params,
                           const std::function<void(sqlite3_stmt*)>& row) try {
+    const Impl::Call call(d.get());
     Impl::Stmt st;
     d->prepare(sql, params, &st);
     int rc;
@@ -666,6 +722,7 @@ void Connection::StepRows(const QString& sql, const QVariantList& params,
 }
 
 QVariant Connection::Scalar(const QString& sql, const QVariantList& params) try {
+    const Impl::Call call(d.get());
     Impl::Stmt st;
     d->prepare(sql, params, &st);
     try {
@@ -680,6 +737,7 @@ QVariant Connection::Scalar(const QString& sql, const QVariantList& params) try 
 }
 
 bool Connection::Exists(const QString& sql, const QVariantList& params) try {
+    const Impl::Call call(d.get());
     Impl::Stmt st;
     d->prepare(sql, params, &st);
     const int rc = sqlite3_step(st.st);
@@ -693,6 +751,7 @@ bool Connection::Exists(const QString& sql, const QVariantList& params) try {
 qint64 Connection::LastInsertId() const { return d->db ? sqlite3_last_insert_rowid(d->db) : 0; }
 
 int Connection::BeginTrans(bool checked) {
+    const Impl::Call call(d.get());
     d->ensureOpen();
     const int at = d->depth + 1;
     if (at == 1) {
@@ -710,6 +769,7 @@ int Connection::BeginTrans(bool checked) {
 }
 
 void Connection::CommitTrans() {
+    const Impl::Call call(d.get());
     d->ensureOpen();
     if (d->depth == 0) throw DbError(DbError::kFail, QStringLiteral("No transaction is active."));
     if (d->depth == 1) {
@@ -745,6 +805,7 @@ void Connection::CommitTrans() {
 
 void Connection::RollbackTrans() {
     if (!d->db || d->depth == 0) return;
+    const Impl::Call call(d.get());
     if (d->depth == 1) {
         d->undo(d->kept(d->rollbackStmt, "ROLLBACK"));
     } else {
@@ -762,6 +823,8 @@ int Connection::TransDepth() const { return d->depth; }
 void Connection::SetWriteCheck(std::function<void(Connection&)> check) { d->writeCheck = std::move(check); }
 
 void Connection::SetWriteGate(std::function<void()> gate) { d->writeGate = std::move(gate); }
+
+void Connection::SetBusyTimeout(int ms) { d->busyTimeoutMs = std::max(0, ms); }
 
 quint64 Connection::ChangeStamp(const char* const* tables, int count) { return d->stampOf(tables, count); }
 

@@ -80,6 +80,13 @@ public:
     // removes it.
     void SetWriteGate(std::function<void()> gate);
 
+    // How long a statement waits for a lock another connection holds on the
+    // file before it fails as a locked book (5 seconds unless set; 0 fails at
+    // once). A wait that lasts past a moment is shown as the program shows
+    // waits on the book (book_wait.h) until the call that waited returns.
+    // It stays across Close and Open.
+    void SetBusyTimeout(int ms);
+
     // A stamp of the rows of the named tables (names in any letter case): it
     // changes whenever a row of one of them may have changed, on this
     // connection (an insert, update or delete, also a DELETE that empties a

@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QThread>
 
 namespace ui {
 namespace {
@@ -215,6 +216,16 @@ QPoint CursorPos() { return CurrentBackend().CursorPos(); }
 void SetCursorPos(const QPoint& global) { CurrentBackend().SetCursorPos(global); }
 
 void Backend::SetCursorPos(const QPoint& global) { QCursor::setPos(global); }
+
+void ShowWaiting(bool waiting) {
+    if (!qApp || QThread::currentThread() != qApp->thread()) return;
+    // The platform is told at once: the thread that waits paints nothing
+    // until the wait is over.
+    if (waiting)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
 bool Backend::FontDialog(QWidget*, FontRequest&) { return false; }
 
 QString ConvertFilter(const QString& oldFilter) {

@@ -118,6 +118,10 @@ bool ShowFontDialog(QWidget* parent, FontRequest& font);
 qint64 TickCount();
 QPoint CursorPos();
 void SetCursorPos(const QPoint& global);
+// Shows that the program waits, with the busy pointer over all its windows,
+// or that the wait is over, with the pointer as it was. Calls come in pairs
+// on the thread that shows the windows; calls on other threads do nothing.
+void ShowWaiting(bool waiting);
 
 // "名称(*.kv)|*.kv|*.*|*.*" -> "名称(*.kv) (*.kv);;*.* (*.*)" for Qt's dialogs.
 QString ConvertFilter(const QString& oldFilter);
