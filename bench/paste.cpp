@@ -9,6 +9,8 @@
 //
 // Expected: every case within 0.1 s for 10,000 characters, its cost growing
 // with the pasted length only.
+#include "support/figures.h"
+
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
@@ -25,9 +27,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+
+#include <cstdio>
 #include <memory>
 
 namespace {
+
+constexpr double kBoundSeconds = 0.1; // for 10,000 characters
+
+enum Box { NoLimit, Limit, Date };
+const char* const kBoxNames[] = {"a box without a limit", "a box with a limit of 15", "a date box"};
+
+// Every paste's time, by box and length, for the summary.
+Figures<std::pair<int, int>> gFigures;
 
 QString Clipboard(int chars) {
     QString text;
@@ -64,7 +77,7 @@ Windows& Open() {
 
 // One paste into box (the edit that takes the keys) of window per iteration,
 // the box emptied between them.
-void PasteInto(benchmark::State& state, QWidget* window, QLineEdit* box) {
+void PasteInto(benchmark::State& state, Box which, QWidget* window, QLineEdit* box) {
     const int chars = int(state.range(0));
     QGuiApplication::clipboard()->setText(Clipboard(chars));
     qsizetype kept = 0;
@@ -76,8 +89,11 @@ void PasteInto(benchmark::State& state, QWidget* window, QLineEdit* box) {
         box->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
         state.ResumeTiming();
+        QElapsedTimer took;
+        took.start();
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         QCoreApplication::processEvents(); // the box redrawn
+        gFigures.Add({which, chars}, double(took.nsecsElapsed()) / 1e9);
         kept = box->text().size();
     }
     if (kept == 0) state.SkipWithError("the paste put nothing into the box");
@@ -86,21 +102,37 @@ void PasteInto(benchmark::State& state, QWidget* window, QLineEdit* box) {
 
 void BM_PasteNoLimit(benchmark::State& state) {
     Windows& w = Open();
-    PasteInto(state, w.chooser, w.chooser->kvtStartdate->TextBox());
+    PasteInto(state, NoLimit, w.chooser, w.chooser->kvtStartdate->TextBox());
 }
 BENCHMARK(BM_PasteNoLimit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PasteLimit(benchmark::State& state) {
     Windows& w = Open();
-    PasteInto(state, w.order, w.order->txtContractNo);
+    PasteInto(state, Limit, w.order, w.order->txtContractNo);
 }
 BENCHMARK(BM_PasteLimit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PasteDate(benchmark::State& state) {
     Windows& w = Open();
-    PasteInto(state, w.order, w.order->kvtDate->TextBox());
+    PasteInto(state, Date, w.order, w.order->kvtDate->TextBox());
 }
 BENCHMARK(BM_PasteDate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The median of each case, the bound, and whether the cost grows with the
+// length only (10,000 characters against ten times 1,000).
+void Summary() {
+    std::printf("\npaste, median ms       1,000   10,000   10,000 / 10 x 1,000\n");
+    bool met = true, any = false;
+    for (int which : {NoLimit, Limit, Date}) {
+        if (!gFigures.Has({which, 10000}) || !gFigures.Has({which, 1000})) continue;
+        any = true;
+        const double small = gFigures.Median({which, 1000}), large = gFigures.Median({which, 10000});
+        met = met && large <= kBoundSeconds;
+        std::printf("  %-30s %7.2f %8.1f %8s\n", kBoxNames[which], small * 1e3, large * 1e3,
+                    small > 0 ? qPrintable(QString::number(large / (10 * small), 'f', 2)) : "-");
+    }
+    if (any) std::printf("bound: 10,000 characters within %.0f ms: %s\n", kBoundSeconds * 1e3, met ? "met" : "NOT met");
+}
 
 } // namespace
 
@@ -109,6 +141,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    Summary();
     benchmark::Shutdown();
     WindowRegistry::CloseAll();
     QCoreApplication::processEvents();

@@ -19,10 +19,10 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/box_rules.h"
+#include "platform/os/text_line.h"
 #include "platform/os/twips.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
-#include "platform/os/text_line.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -16,13 +16,13 @@
 #include "platform/db/transaction.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/box_rules.h"
+#include "platform/os/text_line.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
 #include "printing/cm_units.h"
 #include "printing/page_canvas.h"
 #include "printing/spinner.h"
-#include "platform/os/text_line.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -11,9 +11,9 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
+#include "platform/os/text_line.h"
 #include "platform/os/ui.h"
 #include "printing/page_canvas.h"
-#include "platform/os/text_line.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

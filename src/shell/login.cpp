@@ -18,12 +18,12 @@
 #include "platform/db/engine_error.h"
 #include "platform/db/transaction.h"
 #include "platform/os/box_rules.h"
+#include "platform/os/text_line.h"
 #include "platform/os/twips.h"
 #include "platform/os/ui.h"
 #include "shell/book_check.h"
 #include "shell/main_window.h"
 #include "shell/shell_data.h"
-#include "platform/os/text_line.h"
 
 #include <QApplication>
 #include <QDir>

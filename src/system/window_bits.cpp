@@ -6,8 +6,8 @@
 #include "common/kit/edit_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/db_error.h"
-#include "platform/os/ui.h"
 #include "platform/os/text_line.h"
+#include "platform/os/ui.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -63,6 +63,15 @@ void Paste(QWidget* window, const QString& text) {
     drive::Key(window, Qt::Key_V, Qt::ControlModifier);
 }
 
+// The sample book, logged in as the program does.
+struct SampleBook : TestBook {
+    SampleBook() : TestBook(TestBook::Sample) {
+        LoginAs();
+        LoadBookSettings();
+        LoadCurrentPeriod();
+    }
+};
+
 } // namespace
 
 class TestPaste : public QObject {
@@ -78,27 +87,21 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("chars");
-        QTest::newRow("no limit: 销售报表's start date") << "销售报表"
-                                                         << "kvtStartdate" << 2000;
-        QTest::newRow("a limit: 合同号, 15") << "销售订单"
-                                             << "txtContractNo" << 300;
-        QTest::newRow("a date box: 订购日期") << "销售订单"
-                                              << "kvtDate" << 300;
-        QTest::newRow("an amount box: 预收款") << "销售订单"
-                                               << "txtPrePay" << 300;
-        QTest::newRow("only picked into: 合同模板") << "销售订单"
-                                                    << "kvtTemplate" << 300;
-        QTest::newRow("the sales order's own limit, 100") << "销售订单"
-                                                          << "txtOthers" << 300;
+        const auto row = [](const char* name, const char* window, const char* box, int chars) {
+            QTest::newRow(name) << QString::fromUtf8(window) << QString::fromUtf8(box) << chars;
+        };
+        row("no limit: 销售报表's start date", "销售报表", "kvtStartdate", 2000);
+        row("a limit: 合同号, 15", "销售订单", "txtContractNo", 300);
+        row("a date box: 订购日期", "销售订单", "kvtDate", 300);
+        row("an amount box: 预收款", "销售订单", "txtPrePay", 300);
+        row("only picked into: 合同模板", "销售订单", "kvtTemplate", 300);
+        row("a limit of 100: 其它说明", "销售订单", "txtOthers", 300);
     }
     void pastedAsTyped() {
         QFETCH(QString, window);
         QFETCH(QString, box);
         QFETCH(int, chars);
-        TestBook book(TestBook::Sample);
-        book.LoginAs();
-        LoadBookSettings();
-        LoadCurrentPeriod();
+        SampleBook book;
         UiScript ui;
         QWidget* w = nullptr;
         QWidget* elsewhere = nullptr;
@@ -142,10 +145,7 @@ private slots:
     }
     void pastedIntoAGridCellAsTyped() {
         QFETCH(int, col);
-        TestBook book(TestBook::Sample);
-        book.LoginAs();
-        LoadBookSettings();
-        LoadCurrentPeriod();
+        SampleBook book;
         UiScript ui;
         auto* order = drive::OpenByMenu<frmSOrder>(QStringLiteral("sOrder"));
         drive::Press(order, QStringLiteral("新增"));
@@ -174,10 +174,7 @@ private slots:
     // A window showing a stored document refuses the paste as it refuses
     // typing, with its lock message, once for the whole paste.
     void storedDocumentRefusesThePaste() {
-        TestBook book(TestBook::Sample);
-        book.LoginAs();
-        LoadBookSettings();
-        LoadCurrentPeriod();
+        SampleBook book;
         UiScript ui;
         auto* order = drive::OpenByMenu<frmSOrder>(QStringLiteral("sOrder"));
         const QString number = book.Scalar(QStringLiteral("select min(SaleOrderID) from sOrder")).toString();

@@ -854,6 +854,48 @@ private slots:
         QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u'\n')));
     }
 
+    // A long line pasted with Ctrl+V into a box without a limit, through the
+    // window system: the line is made in the program itself, a short text
+    // copied and pasted after itself until it is 8,192 characters long; then
+    // the whole line pasted over the box's text. The window answers again at
+    // once, with the whole line in the box.
+    void aLongPasteAnswersAtOnce() {
+        shots_ = qEnvironmentVariable("KV_SHOTS_DIR", QStringLiteral(KV_BIN_DIR "/../shots/real_program"));
+        QVERIFY(QDir().mkpath(shots_));
+        QTemporaryDir dir;
+        StartOnSampleBook(dir);
+        if (QTest::currentTestFailed()) return;
+        QJsonObject chooser = OpenByMenu(QStringLiteral("销售报表"), QStringLiteral("frmSfixreport"));
+        QVERIFY2(!chooser.isEmpty(), "销售报表 did not open");
+        const QRect box = RectOf(ControlNamed(chooser, QStringLiteral("kvtStartdate"))[u"rect"]);
+        const auto shown = [&] {
+            return ControlNamed(desk_.Settled()[u"front"].toObject(), QStringLiteral("kvtStartdate"))[u"text"]
+                .toString();
+        };
+        QCOMPARE(TypeUntil(box, QStringLiteral("9现"), QStringLiteral("9现"), shown, true), QStringLiteral("9现"));
+        for (int round = 0; round < 12; ++round) {
+            desk_.Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c"), QStringLiteral("End"),
+                       QStringLiteral("ctrl+v")});
+            desk_.Settled();
+        }
+        const QString line = shown();
+        QCOMPARE(line.size(), 8192);
+        desk_.Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+        desk_.Settled();
+        QElapsedTimer took;
+        took.start();
+        desk_.Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v")});
+        const QString pasted = shown();
+        const qint64 ms = took.elapsed();
+        Note(QStringLiteral("8,192 characters pasted in %1 ms").arg(ms));
+        Shoot(QStringLiteral("long-paste"));
+        QCOMPARE(pasted, line);
+        QVERIFY2(ms < 2000, qPrintable(QStringLiteral("8,192 characters pasted in %1 ms").arg(ms)));
+        CloseAll();
+        QVERIFY2(desk_.Alive(), qPrintable(desk_.Ending()));
+        QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u'\n')));
+    }
+
     // Chinese composed with a pinyin input method (ibus and its libpinyin
     // engine, as on a Chinese desktop): the letters go to the input method,
     // which shows them composed in the place typed into and hands over the

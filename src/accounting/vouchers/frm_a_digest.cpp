@@ -14,9 +14,9 @@
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/box_rules.h"
+#include "platform/os/text_line.h"
 #include "platform/os/ui.h"
 #include "printing/print_entry.h"
-#include "platform/os/text_line.h"
 
 #include <QCloseEvent>
 #include <QLabel>

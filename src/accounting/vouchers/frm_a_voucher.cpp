@@ -31,10 +31,10 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/os/box_rules.h"
 #include "platform/os/key_codes.h"
+#include "platform/os/text_line.h"
 #include "platform/os/ui.h"
 #include "printing/print_entry.h"
 #include "shell/prompt.h"
-#include "platform/os/text_line.h"
 
 #include <QApplication>
 #include <QCheckBox>

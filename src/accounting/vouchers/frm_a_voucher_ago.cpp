@@ -14,8 +14,8 @@
 #include "pickers/pop_picker.h"
 #include "platform/db/db_access.h"
 #include "platform/grid/flexgrid.h"
-#include "printing/print_entry.h"
 #include "platform/os/text_line.h"
+#include "printing/print_entry.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -3,6 +3,7 @@
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
+#include "platform/os/text_line.h"
 #include "platform/os/twips.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
@@ -13,7 +14,6 @@
 #include "printing/print_entry.h"
 #include "reports/custom/custom_report_formulas.h"
 #include "reports/custom/custom_report_records.h"
-#include "platform/os/text_line.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -21,9 +21,9 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/text_line.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
-#include "platform/os/text_line.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

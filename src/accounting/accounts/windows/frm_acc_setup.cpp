@@ -16,11 +16,11 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/box_rules.h"
+#include "platform/os/text_line.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
 #include "printing/print_entry.h"
-#include "platform/os/text_line.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
