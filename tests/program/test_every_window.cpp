@@ -1,11 +1,14 @@
 // Every window the menus can open, opened as the menus open it on the sample
 // book and closed again: a window whose maker is registered must come up and
 // go away without a crash, a database error or a message nobody asked for.
+// Each of its one-line boxes is a TextLine, which takes a long paste at the
+// cost of its length.
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/book_settings.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/os/text_line.h"
 #include "shell/dispatch.h"
 #include "shell/program_windows/program_windows.h"
 #include "program/menu_windows.h"
@@ -13,6 +16,7 @@
 #include "support/ui_script.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 class TestEveryWindow : public QObject {
@@ -43,6 +47,8 @@ private slots:
         w->show();
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
         QVERIFY2(w->isVisible(), qPrintable(className));
+        for (QLineEdit* box : w->findChildren<QLineEdit*>())
+            QVERIFY2(dynamic_cast<TextLine*>(box), qPrintable(className + u' ' + box->objectName()));
         w->close();
         WindowRegistry::CloseAll();
         for (int i = 0; i < 3; ++i) QApplication::processEvents();
