@@ -11,6 +11,7 @@
 #include "common/work_log.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
+#include "platform/db/book_wait.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "shell/book_copy.h"
@@ -18,6 +19,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_windows.h"
 #include "support/damaged_files.h"
+#include "support/other_program.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
@@ -277,6 +279,28 @@ private slots:
         QVERIFY(ui.Verify()); // nothing about the book left
         QCOMPARE(FileBytes(first), bytes);
         if (!end) QCOMPARE(CheckedVerdict(), PageCheck::Verdict::Sound);
+    }
+
+    // A write held for the verdict of the check of the book's pages (the
+    // check waits for another copy's commit) shows that it waits once a
+    // moment has passed, and the showing ends as the write goes in.
+    void aWriteHeldForTheCheckShowsItWaits() {
+        TestBook open;
+        const QString path = SampleCopy(open.Folder(), QStringLiteral("书.kv"));
+        UiScript ui;
+        LogIn(path);
+        QCOMPARE(CheckedVerdict(), PageCheck::Verdict::Sound);
+        QList<bool> shows;
+        const kvdb::WaitShow before = kvdb::SetWaitShow([&shows](bool on) { shows << on; });
+        {
+            OtherProgram other(path, "begin exclusive", 400);
+            CheckPagesAfterLogin(*gConn); // as every login starts it
+            gConn->Execute(QStringLiteral("update gUser set PassWord=PassWord"));
+            QCOMPARE(shows, (QList<bool>{true, false}));
+        }
+        kvdb::SetWaitShow(before);
+        QCOMPARE(CurrentPageCheck()->Now(), PageCheck::Verdict::Sound);
+        QVERIFY(ui.Verify());
     }
 
     // The way out the message points to: a restore from a sound backup puts
