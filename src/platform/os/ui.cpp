@@ -216,9 +216,11 @@ QPoint CursorPos() { return CurrentBackend().CursorPos(); }
 void SetCursorPos(const QPoint& global) { CurrentBackend().SetCursorPos(global); }
 
 void Backend::SetCursorPos(const QPoint& global) { QCursor::setPos(global); }
+bool Backend::FontDialog(QWidget*, FontRequest&) { return false; }
 
 void ShowWaiting(bool waiting) {
-    if (!qApp || QThread::currentThread() != qApp->thread()) return;
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread()) return;
     // The platform is told at once: the thread that waits paints nothing
     // until the wait is over.
     if (waiting)
@@ -226,7 +228,6 @@ void ShowWaiting(bool waiting) {
     else
         QGuiApplication::restoreOverrideCursor();
 }
-bool Backend::FontDialog(QWidget*, FontRequest&) { return false; }
 
 QString ConvertFilter(const QString& oldFilter) {
     const QStringList parts = oldFilter.split(QLatin1Char('|'));
