@@ -6,7 +6,6 @@
 #include "common/page_check.h"
 #include "common/schema_upgrade.h"
 #include "common/text_procs.h"
-#include "platform/db/book_wait.h"
 #include "platform/db/db_access.h"
 #include "platform/os/ui.h"
 #include "shell/book_check.h"
@@ -30,7 +29,6 @@ QString& LastDialogName() {
 void Info(const QString& text) { ui::MsgBox(text, ui::vbInformation, QString::fromUtf8(ui::kDefaultTitle)); }
 
 void ReloadBook() {
-    const kvdb::ShownWait shown;
     UpgradeBook();
     LoadBookSettings();
     gCurPeriod = LoadCurrentPeriod();
