@@ -651,9 +651,14 @@ class TestRealProgram : public QObject {
     }
 
 private slots:
+    // The pictures of every case go to one folder, emptied by the first case.
+    void initTestCase() {
+        shots_ = qEnvironmentVariable("KV_SHOTS_DIR", QStringLiteral(KV_BIN_DIR "/../shots/real_program"));
+        QVERIFY(QDir().mkpath(shots_));
+    }
+
     void everyWindowUnderRealInput() {
         clock_.start();
-        shots_ = qEnvironmentVariable("KV_SHOTS_DIR", QStringLiteral(KV_BIN_DIR "/../shots/real_program"));
         QDir(shots_).removeRecursively();
         QVERIFY(QDir().mkpath(shots_));
 
@@ -751,8 +756,6 @@ private slots:
     // administrator opened is gone, the bar holds the user's module alone,
     // and its item lists only the window the user reads.
     void restrictedUserAfterChangeOfUser() {
-        shots_ = qEnvironmentVariable("KV_SHOTS_DIR", QStringLiteral(KV_BIN_DIR "/../shots/real_program"));
-        QVERIFY(QDir().mkpath(shots_));
         QTemporaryDir dir;
         StartOnSampleBook(dir, false, [](const QString& book) {
             Connection conn;
@@ -804,8 +807,6 @@ private slots:
     // to a key of its own, with no input method) goes into a grid cell,
     // before the cell is edited and while it is, and into the text boxes.
     void chineseTypedIntoACellAndTextBoxes() {
-        shots_ = qEnvironmentVariable("KV_SHOTS_DIR", QStringLiteral(KV_BIN_DIR "/../shots/real_program"));
-        QVERIFY(QDir().mkpath(shots_));
         QTemporaryDir dir;
         StartOnSampleBook(dir);
         if (QTest::currentTestFailed()) return;
@@ -860,8 +861,6 @@ private slots:
     // the whole line pasted over the box's text. The window answers again at
     // once, with the whole line in the box.
     void aLongPasteAnswersAtOnce() {
-        shots_ = qEnvironmentVariable("KV_SHOTS_DIR", QStringLiteral(KV_BIN_DIR "/../shots/real_program"));
-        QVERIFY(QDir().mkpath(shots_));
         QTemporaryDir dir;
         StartOnSampleBook(dir);
         if (QTest::currentTestFailed()) return;
@@ -906,8 +905,6 @@ private slots:
     void chineseComposedWithAnInputMethod() {
         const QString missing = Desk::PinyinMissing();
         if (!missing.isEmpty()) QSKIP(qPrintable(QStringLiteral("no pinyin input method to type with: ") + missing));
-        shots_ = qEnvironmentVariable("KV_SHOTS_DIR", QStringLiteral(KV_BIN_DIR "/../shots/real_program"));
-        QVERIFY(QDir().mkpath(shots_));
         QTemporaryDir dir;
         StartOnSampleBook(dir, true);
         if (QTest::currentTestFailed()) return;
