@@ -3,10 +3,13 @@
 #include "common/login_state.h"
 
 #include <QCursor>
+#include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -15,6 +18,53 @@ const char* kindName(int k) {
                                   "printer dialog", "modal window", "font dialog"};
     return names[k];
 }
+// While the script answers, a window of its own (or the modal window) has the
+// keyboard, as a real message box has; when it goes, the window that was
+// active is made active again where none is, as the program's real dialogs do.
+class HeldKeyboard {
+public:
+    // A modal window comes shown already: the window active before it was shown is given.
+    HeldKeyboard(bool on, QWidget* modal = nullptr, QWidget* previous = nullptr) : on_(on) {
+        if (!on_) return;
+        previous_ = modal ? previous : QApplication::activeWindow();
+        if (modal) {
+            front_ = modal;
+        } else {
+            box_ = new QDialog;
+            box_->setObjectName(QStringLiteral("scriptedMessage"));
+            auto* ok = new QPushButton(QStringLiteral("确定"), box_);
+            box_->show();
+            ok->setFocus();
+            front_ = box_;
+        }
+        Activate(front_);
+    }
+    // The window system makes the window that was active so again only once
+    // the program is back in its event loop (an X server's focus event), as
+    // the keys typed after the answer come after it.
+    ~HeldKeyboard() {
+        if (!on_) return;
+        delete box_;
+        if (front_ && front_->isVisible()) front_->hide();
+        QTimer::singleShot(0, qApp, [previous = previous_] {
+            if (!QApplication::activeWindow() && previous && previous->isVisible()) Activate(previous);
+        });
+    }
+    HeldKeyboard(const HeldKeyboard&) = delete;
+    HeldKeyboard& operator=(const HeldKeyboard&) = delete;
+
+private:
+    static void Activate(QWidget* w) {
+        w->activateWindow();
+        QApplication::setActiveWindow(w->window());
+        QCoreApplication::processEvents();
+    }
+    bool on_;
+    QPointer<QWidget> previous_;
+    QPointer<QWidget> front_;
+    QDialog* box_ = nullptr;
+};
+
 } // namespace
 
 UiScript::UiScript() : previous_(&ui::CurrentBackend()) { ui::SetBackend(this); }
@@ -94,6 +144,7 @@ int UiScript::Message(const ui::MessageRequest& request) {
     // keep the book locked, and a crash meanwhile would lose what it reports.
     if (gConn && gConn->IsOpen() && gConn->TransDepth() > 0)
         unexpected(QStringLiteral("message shown while a transaction is open: ") + request.text);
+    const HeldKeyboard keyboard(takeKeyboard_);
     Step s;
     if (!take(Kind::Message, request.text, &s)) {
         // A safe answer: decline whatever is asked.
@@ -107,6 +158,7 @@ int UiScript::Message(const ui::MessageRequest& request) {
 }
 
 QString UiScript::Input(const QString& prompt, const QString&, const QString&, bool* ok) {
+    const HeldKeyboard keyboard(takeKeyboard_);
     Step s;
     if (!take(Kind::Input, prompt, &s)) {
         if (ok) *ok = false;
@@ -158,8 +210,10 @@ int UiScript::ExecModal(QWidget* window) {
     // The window is shown as it would be, so its load and show code runs.
     // A window may close itself (and go) before the user gets to act.
     QPointer<QWidget> guard(window);
+    QPointer<QWidget> active = QApplication::activeWindow();
     window->show();
     QCoreApplication::processEvents();
+    const HeldKeyboard keyboard(takeKeyboard_ && guard && window->isVisible(), window, active);
     int result = 0;
     if (!guard) return result;
     if (matched && s.action) result = s.action(window);

@@ -45,6 +45,15 @@ public:
     const QVector<ui::MessageRequest>& MessageRequests() const { return requests_; }
     // Whether the busy pointer was up as each message showed, in order.
     const QList<bool>& BusyAtMessages() const { return busyAtMessages_; }
+    // From now on every message, input box and modal window takes the
+    // keyboard while it is answered and hands it back as the program's real
+    // ones do: a window of its own is made active, and when it goes and no
+    // window is active, the one that was is made active again once events
+    // are processed, as a window system does (which gives the keyboard to that
+    // window's focus control, or its first control when that one went
+    // meanwhile). Tests of where the keys typed after an answer land turn it
+    // on, and process events before they type.
+    void SetModalsTakeKeyboard(bool on) { takeKeyboard_ = on; }
     // False: unexpected requests are only recorded (tests of the harness).
     void SetFailOnUnexpected(bool fail) { failOnUnexpected_ = fail; }
     const QStringList& Unexpected() const { return unexpected_; }
@@ -89,6 +98,7 @@ private:
     QStringList unexpected_;
     ui::Backend* previous_;
     bool failOnUnexpected_ = true;
+    bool takeKeyboard_ = false;
     qint64 tick_ = 1000;
     qint64 clockStep_ = 0;
     QPoint cursor_;

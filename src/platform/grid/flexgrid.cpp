@@ -7,6 +7,7 @@
 #include "platform/grid/flexgrid_model.h"
 #include "platform/grid/flexgrid_view.h"
 #include "platform/os/box_rules.h"
+#include "platform/os/keyboard_home.h"
 #include "platform/os/twips.h"
 #include "platform/runtime/runtime.h"
 
@@ -35,6 +36,7 @@ void FlexGridImpl::Init() {
     });
     q->setFocusPolicy(Qt::StrongFocus);
     q->setFocusProxy(view_);
+    q->setProperty(ui::kKeyboardHome, true);
     QObject::connect(model_, &FlexGridModel::ViewReset, q, [this]() { SyncView(); });
     QObject::connect(model_, &FlexGridModel::StructureEdited, q, [this]() { OnStructureEdited(); });
     QObject::connect(model_, &FlexGridModel::AmountsInColumn, q, [this](int) {

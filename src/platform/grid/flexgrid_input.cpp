@@ -344,7 +344,10 @@ void FlexGridImpl::PlaceEditor() {
 
 void FlexGridImpl::CloseEditor() {
     if (!editing_) return;
-    const bool hadFocus = editor_->hasFocus();
+    // While a message or a picker has the keyboard, the editor still holds its
+    // window's: the grid keeps it when the editor goes, else that window would
+    // hand it to its first control (the navigation tree) when it is active again.
+    const bool hadFocus = editor_->hasFocus() || q->window()->focusWidget() == editor_;
     editing_ = false;
     if (hadFocus) view_->setFocus();
     editor_->hide();

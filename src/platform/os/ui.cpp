@@ -2,6 +2,8 @@
 // whichever backend is installed.
 #include "platform/os/ui.h"
 
+#include "platform/os/keyboard_home.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -169,6 +171,43 @@ public:
     QPoint CursorPos() override { return QCursor::pos(); }
 };
 
+// A message, question or picker opened while a grid has the keyboard (a
+// cell's check asking, a code's picker) hands the keyboard back to that grid
+// when it closes: the cell the answer leaves current, with its editor where
+// the window opened it. Closed over a grid whose editor went meanwhile, the
+// window would give the keyboard to its first control (the navigation tree),
+// or to the control after the editor (the order's 结算方式), and the keys typed
+// next would land there. The window's own code after the answer may still
+// move it on; this only mends what the modal window's going did.
+class KeyboardBackToGrid {
+public:
+    KeyboardBackToGrid() {
+        QWidget* focus = QApplication::focusWidget();
+        for (QWidget* w = focus; w && !w->isWindow(); w = w->parentWidget()) {
+            if (w->property(kKeyboardHome).toBool()) {
+                home_ = w;
+                focus_ = focus;
+                return;
+            }
+        }
+    }
+    ~KeyboardBackToGrid() {
+        if (!home_ || !home_->isVisible() || !home_->isEnabled()) return;
+        QWidget* now = home_->window()->focusWidget();
+        if (now && (now == home_ || home_->isAncestorOf(now)) && now->isVisible()) return;
+        if (focus_ && focus_->isVisible() && focus_->isEnabled() && home_->isAncestorOf(focus_))
+            focus_->setFocus(Qt::OtherFocusReason);
+        else
+            home_->setFocus(Qt::OtherFocusReason);
+    }
+    KeyboardBackToGrid(const KeyboardBackToGrid&) = delete;
+    KeyboardBackToGrid& operator=(const KeyboardBackToGrid&) = delete;
+
+private:
+    QPointer<QWidget> home_;
+    QPointer<QWidget> focus_;
+};
+
 Backend* g_backend = nullptr;
 
 } // namespace
@@ -187,10 +226,12 @@ int MsgBox(const QString& text, int style, const QString& title) {
     r.text = text;
     r.title = title.isEmpty() ? QString::fromUtf8(kDefaultTitle) : title;
     r.style = style;
+    const KeyboardBackToGrid keyboard;
     return CurrentBackend().Message(r);
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) {
+    const KeyboardBackToGrid keyboard;
     return CurrentBackend().Input(prompt, title.isEmpty() ? QString::fromUtf8(kDefaultTitle) : title, defaultText, ok);
 }
 
@@ -206,7 +247,10 @@ QString GetSaveFileName(QWidget* parent, const QString& title, const QString& fi
 
 bool ShowPrinterDialog(QWidget* parent, QPrinter* printer) { return CurrentBackend().PrinterDialog(parent, printer); }
 
-int ExecModal(QWidget* window) { return CurrentBackend().ExecModal(window); }
+int ExecModal(QWidget* window) {
+    const KeyboardBackToGrid keyboard;
+    return CurrentBackend().ExecModal(window);
+}
 bool ShowFontDialog(QWidget* parent, FontRequest& font) { return CurrentBackend().FontDialog(parent, font); }
 
 qint64 TickCount() { return CurrentBackend().TickCount(); }

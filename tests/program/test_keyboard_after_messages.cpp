@@ -1,0 +1,221 @@
+// Where the keyboard is after a message, a question or a picker that a grid
+// cell's editing opened: back in that grid, on the cell the window leaves
+// current, so that the keys typed next land there and in no other box. The
+// scripted messages and pickers take the keyboard while they are answered
+// and hand it back as the program's real ones do (UiScript::
+// SetModalsTakeKeyboard): the window made active again gives it to its focus
+// control, or to its first control when that one went meanwhile.
+#include "accounting/vouchers/frm_a_voucher.h"
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/grid/flexgrid.h"
+#include "sales/orders/sales_order.h"
+#include "sales_orders/sales_order_fixture.h"
+#include "support/posting_book.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+#include "vouchers/close_voucher_windows.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+// Where the keys typed now go: the window system has done its work first.
+QWidget* Focus() {
+    QCoreApplication::processEvents();
+    return QApplication::focusWidget();
+}
+
+// The grid or its cell editor has the keyboard.
+bool InGrid(FlexGrid* g) {
+    QWidget* f = Focus();
+    return f && (f == g || g->isAncestorOf(f));
+}
+
+QString Where() {
+    QWidget* f = Focus();
+    return f ? QStringLiteral("%1 (%2)").arg(f->objectName(), QString::fromLatin1(f->metaObject()->className()))
+             : QStringLiteral("nothing");
+}
+
+void Keys(const QString& text) { QTest::keyClicks(Focus(), text); }
+void Key(int key, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(Focus(), Qt::Key(key), m); }
+
+frmAVoucher* OpenVoucher() {
+    gMenuKey = QStringLiteral("aVoucher");
+    auto* v = new frmAVoucher;
+    WindowRegistry::Register(v, QStringLiteral("frmAVoucher"));
+    v->lngAddCheckPost = 1;
+    drive::Show(v);
+    return v;
+}
+
+// A cell made current as a click makes it, the grid with the keyboard.
+void ComeTo(FlexGrid* g, int row, int col) {
+    g->setFocus();
+    g->Select(row, col);
+    QVERIFY2(InGrid(g), qPrintable(Where()));
+}
+
+} // namespace
+
+class TestKeyboardAfterMessages : public QObject {
+    Q_OBJECT
+private slots:
+    void voucherAmountBeyondTheCeiling();
+    void voucherAccountPicker_data();
+    void voucherAccountPicker();
+    void salesOrderQuestions_data();
+    void salesOrderQuestions();
+};
+
+// Thirteen digits in a debit cell: the fault message, and after it the same
+// cell has the keyboard, so what is typed next corrects it.
+void TestKeyboardAfterMessages::voucherAmountBeyondTheCeiling() {
+    PostingBook book;
+    UiScript script;
+    CloseWindows closer{script};
+    script.SetModalsTakeKeyboard(true);
+    frmAVoucher* v = OpenVoucher();
+    FlexGrid* g = v->vsF1;
+    const QString number = v->txtNumber->text();
+    ComeTo(g, 1, 0);
+    Keys(QStringLiteral("cash"));
+    Key(Qt::Key_Return);
+    ComeTo(g, 1, 1);
+    Keys(QStringLiteral("1001"));
+    Key(Qt::Key_Return);
+    ComeTo(g, 1, 3);
+    for (const QString& next : {QStringLiteral("555"), QStringLiteral("123.45")}) { // every time, not only the first
+        script.ExpectMessage(QStringLiteral("金额超出范围"));
+        Keys(QStringLiteral("1234567890123"));
+        QCoreApplication::processEvents(); // the message waits for the key to be done with
+        QVERIFY(script.Verify());
+        QVERIFY2(InGrid(g), qPrintable(Where()));
+        QCOMPARE(g->Row(), 1);
+        QCOMPARE(g->Col(), 3);
+        Keys(next);
+        Key(Qt::Key_Return);
+        QCOMPARE(g->TextMatrix(1, 3), next);
+        QVERIFY2(InGrid(g), qPrintable(Where()));
+        ComeTo(g, 1, 3);
+    }
+    QCOMPARE(v->LblTotalDebit->text(), QStringLiteral("￥123.45"));
+    QCOMPARE(v->txtNumber->text(), number);
+}
+
+void TestKeyboardAfterMessages::voucherAccountPicker_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pick");
+    QTest::newRow("not last level, picked") << QStringLiteral("1002") << true;
+    QTest::newRow("unknown, picked") << QStringLiteral("9999") << true;
+    QTest::newRow("not last level, 退出") << QStringLiteral("1002") << false;
+    QTest::newRow("unknown, 退出") << QStringLiteral("9999") << false;
+}
+
+// An account that is no last-level one opens the account picker; after the
+// pick, and after the picker is left without one, the keys typed next go on
+// in the grid's line.
+void TestKeyboardAfterMessages::voucherAccountPicker() {
+    QFETCH(QString, typed);
+    QFETCH(bool, pick);
+    PostingBook book;
+    UiScript script;
+    CloseWindows closer{script};
+    script.SetModalsTakeKeyboard(true);
+    frmAVoucher* v = OpenVoucher();
+    FlexGrid* g = v->vsF1;
+    const QString word = v->kvtVoucherTypeID->Text();
+    const QString number = v->txtNumber->text();
+    ComeTo(g, 1, 0);
+    Keys(QStringLiteral("cash"));
+    Key(Qt::Key_Return);
+    ComeTo(g, 1, 1);
+    if (pick)
+        script.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(QStringLiteral("1001")));
+    else
+        script.ExpectModal(QStringLiteral("frmPop"));
+    Keys(typed);
+    Key(Qt::Key_Return);
+    QVERIFY(script.Verify());
+    QVERIFY2(InGrid(g), qPrintable(Where()));
+    QCOMPARE(g->Row(), 1);
+    QCOMPARE(g->TextMatrix(1, 1), pick ? QStringLiteral("1001") : QString());
+    // The keys typed now go on in the line: after a pick, Enter past the
+    // account's name to the debit; without one, back to the account.
+    if (pick) {
+        Key(Qt::Key_Return);
+        Keys(QStringLiteral("88"));
+        Key(Qt::Key_Return);
+        QCOMPARE(g->TextMatrix(1, 3), QStringLiteral("88"));
+    } else {
+        Key(Qt::Key_Left);
+        Keys(QStringLiteral("1001"));
+        Key(Qt::Key_Return);
+        QCOMPARE(g->TextMatrix(1, 1), QStringLiteral("1001"));
+    }
+    QVERIFY2(InGrid(g), qPrintable(Where()));
+    QCOMPARE(v->kvtVoucherTypeID->Text(), word);
+    QCOMPARE(v->txtNumber->text(), number);
+}
+
+void TestKeyboardAfterMessages::salesOrderQuestions_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("back"); // the Enter moved on past the cell to correct
+    QTest::newRow("quantity above the stock, 是")
+        << 4 << QStringLiteral("11") << QStringLiteral("确认数量正确吗") << int(ui::vbYes) << false;
+    QTest::newRow("quantity above the stock, 否")
+        << 4 << QStringLiteral("11") << QStringLiteral("确认数量正确吗") << int(ui::vbNo) << false;
+    QTest::newRow("price below cost, 是")
+        << 5 << QStringLiteral("40") << QStringLiteral("当前售价低于成本价") << int(ui::vbYes) << false;
+    QTest::newRow("unknown item, 否") << 0 << QStringLiteral("Z999") << QStringLiteral("仓库中尚无此货品")
+                                      << int(ui::vbNo) << true;
+}
+
+// The order's questions on a line: after the answer the keyboard is in the
+// grid, the next key typed opens the editor of the cell the window leaves
+// current, and 结算方式 keeps its 现金.
+void TestKeyboardAfterMessages::salesOrderQuestions() {
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, question);
+    QFETCH(int, answer);
+    QFETCH(bool, back);
+    PostingBook book;
+    PrepareSalesBook(book);
+    UiScript script;
+    script.SetModalsTakeKeyboard(true);
+    frmSOrder w;
+    drive::Show(&w);
+    FlexGrid* g = w.vsF1;
+    const QString payMethod = w.kvtPayMethod->Text();
+    QVERIFY(!payMethod.isEmpty());
+    if (col != 0) {
+        ComeTo(g, 1, 0);
+        Keys(QStringLiteral("A001"));
+        Key(Qt::Key_Return);
+    }
+    ComeTo(g, 1, col);
+    script.ExpectMessage(question, answer);
+    Keys(typed);
+    Key(Qt::Key_Return);
+    QVERIFY(script.Verify());
+    QVERIFY2(InGrid(g), qPrintable(Where()));
+    if (back) Key(Qt::Key_Left);
+    Keys(QStringLiteral("7"));
+    QVERIFY2(InGrid(g), qPrintable(Where()));
+    QVERIFY2(g->IsEditing(), qPrintable(QStringLiteral("cell %1,%2").arg(g->Row()).arg(g->Col())));
+    QVERIFY2(g->EditText().endsWith(u'7'), qPrintable(g->EditText()));
+    QCOMPARE(w.kvtPayMethod->Text(), payMethod);
+    Key(Qt::Key_Escape);
+}
+
+QTEST_MAIN(TestKeyboardAfterMessages)
+#include "test_keyboard_after_messages.moc"
