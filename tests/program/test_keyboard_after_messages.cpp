@@ -10,6 +10,8 @@
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
+#include "purchase/orders/purchase_order.h"
+#include "sales/cashsale/cash_sale.h"
 #include "sales/orders/sales_order.h"
 #include "sales_orders/sales_order_fixture.h"
 #include "support/posting_book.h"
@@ -21,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -61,6 +65,21 @@ void ComeTo(FlexGrid* g, int row, int col) {
     QVERIFY2(InGrid(g), qPrintable(Where()));
 }
 
+// The next key typed opens the editor of a cell of the grid: on the cell the
+// window left current, or, where that one takes nothing (a name column the
+// Enter moved on to), on the line's first cell.
+void NextKeyEditsTheGrid(FlexGrid* g) {
+    Keys(QStringLiteral("7"));
+    if (!g->IsEditing()) {
+        Key(Qt::Key_Home);
+        Keys(QStringLiteral("7"));
+    }
+    QVERIFY2(InGrid(g), qPrintable(Where()));
+    QVERIFY2(g->IsEditing(), qPrintable(QStringLiteral("cell %1,%2").arg(g->Row()).arg(g->Col())));
+    QVERIFY2(g->EditText().endsWith(u'7'), qPrintable(g->EditText()));
+    Key(Qt::Key_Escape);
+}
+
 } // namespace
 
 class TestKeyboardAfterMessages : public QObject {
@@ -71,6 +90,8 @@ private slots:
     void voucherAccountPicker();
     void salesOrderQuestions_data();
     void salesOrderQuestions();
+    void unknownItemCodeAnsweredNo_data();
+    void unknownItemCodeAnsweredNo();
 };
 
 // Thirteen digits in a debit cell: the fault message, and after it the same
@@ -215,6 +236,45 @@ void TestKeyboardAfterMessages::salesOrderQuestions() {
     QVERIFY2(g->EditText().endsWith(u'7'), qPrintable(g->EditText()));
     QCOMPARE(w.kvtPayMethod->Text(), payMethod);
     Key(Qt::Key_Escape);
+}
+
+void TestKeyboardAfterMessages::unknownItemCodeAnsweredNo_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("现款销售") << QStringLiteral("frmSCashSale");
+    QTest::newRow("采购订单") << QStringLiteral("frmPOrder");
+}
+
+// A code that names no item, answered 否: the row is emptied and the keyboard
+// stays in the lines, whatever the window's other boxes are.
+void TestKeyboardAfterMessages::unknownItemCodeAnsweredNo() {
+    QFETCH(QString, window);
+    PostingBook book;
+    book.Exec(QStringLiteral("update iItem set Active=1"));
+    UiScript script;
+    script.SetModalsTakeKeyboard(true);
+    std::unique_ptr<QWidget> w;
+    FlexGrid* g = nullptr;
+    if (window == u"frmSCashSale") {
+        auto* sale = new frmSCashSale;
+        w.reset(sale);
+        g = sale->vsF1;
+    } else {
+        auto* order = new frmPOrder;
+        w.reset(order);
+        g = order->vsflgItem;
+    }
+    drive::Show(w.get());
+    ComeTo(g, 1, 0);
+    script.ExpectMessage(QStringLiteral("仓库中尚无此货品"), ui::vbNo);
+    Keys(QStringLiteral("ZZZ"));
+    Key(Qt::Key_Return);
+    QCoreApplication::processEvents(); // the question may wait for the key to be done with
+    QVERIFY(script.Verify());
+    QVERIFY2(InGrid(g), qPrintable(Where()));
+    QCOMPARE(g->TextMatrix(1, 0), QString());
+    NextKeyEditsTheGrid(g);
+    script.SetFailOnUnexpected(false); // the closing question, if any
+    w.reset();
 }
 
 QTEST_MAIN(TestKeyboardAfterMessages)
