@@ -411,7 +411,7 @@ private slots:
         press(Qt::Key_Return);
         // Ship way, settlement and warehouse keep their defaults; Tab from
         // the warehouse enters the grid on the first line's code.
-        while (!w.kvWarehouse->TextBox()->hasFocus() && !g->IsActiveControl()) press(Qt::Key_Return);
+        for (int i = 0; i < 5 && !w.kvWarehouse->TextBox()->hasFocus(); ++i) press(Qt::Key_Return);
         QVERIFY(w.kvWarehouse->TextBox()->hasFocus());
         press(Qt::Key_Tab);
         QVERIFY(g->IsActiveControl());
@@ -444,9 +444,10 @@ private slots:
 
         const QString number = book.Scalar(QStringLiteral("select SaleOrderID from sOrder")).toString();
         QVERIFY(!number.isEmpty());
-        QCOMPARE(Row(book, QStringLiteral("select OrderDate||'|'||CustID||'|'||WareHouseID||'|'||TotalAmount "
-                                          "from sOrder")),
-                 QStringLiteral("2024年03月15日|C01|W1|455"));
+        QCOMPARE(
+            Row(book, QStringLiteral("select OrderDate||'|'||CustID||'|'||WareHouseID||'|'||PayType||'|'||TotalAmount "
+                                     "from sOrder")),
+            QStringLiteral("2024年03月15日|C01|W1|01|455"));
         QCOMPARE(Row(book, QStringLiteral("select group_concat(ItemID||printf(':%g:%g:%g', Qty, Price, Amount), ' ') "
                                           "from (select * from sOrderDetail order by ItemID)")),
                  QStringLiteral("A001:2:160:320 A002:3:45:135"));

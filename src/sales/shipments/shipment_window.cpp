@@ -633,6 +633,7 @@ void frmSExec::ShowStoredOrder(int refusedLine) {
     }
     for (int r = 1; r < vsF1->Rows() && !IsBlank(vsF1->TextMatrix(r, 0)); ++r)
         vsF1->SetTextMatrix(r, 5, finished_ ? QString() : typed.value(vsF1->TextMatrix(r, 0)));
+    if (vsF1->Rows() > 1) vsF1->Select(1, 5);
 }
 
 void frmSExec::NewDelivery() {
