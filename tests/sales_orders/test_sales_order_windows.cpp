@@ -134,7 +134,8 @@ private slots:
     // A whole order by keys alone, from the number box: Enter through the
     // header, Tab on into the lines; in the grid code Enter, quantity Enter,
     // price Enter walk a line to the next line's code, and Enter on a cell
-    // taken as it stands moves on as Tab does. One question on the way.
+    // taken as it stands moves on as Tab does; a confirmed quantity above the
+    // stock goes on to the price.
     void wholeOrderByKeysAlone() {
         PostingBook book;
         book.CheckIntegrityAtEnd();
@@ -166,26 +167,31 @@ private slots:
         } steps[] = {
             {"A001", "1,4"}, {"2", "1,5"},    {"120", "2,0"}, // typed line by line
             {"B001", "2,4"}, {"", "2,5"},     {"", "2,6"},    // quantity and price as proposed
-            {"", "3,0"},     {"C001", "3,4"}, {"2", "3,5"},   // the amount as it stands
+            {"", "3,0"},     {"C001", "3,4"},                 // the amount as it stands
         };
         for (const auto& step : steps) {
             keys(QString::fromUtf8(step.keys));
             press(Qt::Key_Return);
             QCOMPARE(at(), QString::fromUtf8(step.then));
         }
+        // Above the stock (3), confirmed: on to the price.
+        ui.ExpectMessage(QStringLiteral("现销售数量: 5    实际库存数量: 3"), ui::vbYes);
+        keys(QStringLiteral("5"));
+        press(Qt::Key_Return);
+        QCOMPARE(at(), QStringLiteral("3,5"));
         // Below the cost (10), confirmed: the line is done.
         ui.ExpectMessage(QStringLiteral("当前售价低于成本价,确认此次销售吗?"), ui::vbYes);
         keys(QStringLiteral("9"));
         press(Qt::Key_Return);
         QCOMPARE(at(), QStringLiteral("4,0"));
-        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥278.00"));
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥305.00"));
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());
         QCOMPARE(Numbers(book, QStringLiteral("select RowID,ItemId,Qty,Price,amount from sOrderDetail where "
                                               "SaleOrderID='XS0001' order by RowID")),
-                 QStringLiteral("1:A001:2:120:240 2:B001:1:20:20 3:C001:2:9:18"));
+                 QStringLiteral("1:A001:2:120:240 2:B001:1:20:20 3:C001:5:9:45"));
         QCOMPARE(Numbers(book, QStringLiteral("select CustId,OrderDate,TotalAmount,PayType from sOrder")),
-                 QStringLiteral("C01:2024年03月15日:278:01"));
+                 QStringLiteral("C01:2024年03月15日:305:01"));
         w.close();
     }
 

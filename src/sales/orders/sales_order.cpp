@@ -1008,9 +1008,12 @@ void frmSOrder::QuantityChecks(int row, const QString& typed, bool& cancel) {
             vsF1->SetTextMatrix(row, 4, QString());
             if (vsF1->IsEditing()) vsF1->SetEditText(QString());
             cancel = true;
-        } else {
-            pendingCol_ = 5;
+        } else if (!vsF1->IsEditing()) {
+            // A quantity from the package units, confirmed: on to the price.
+            vsF1->SetCol(5);
         }
+        // A typed one, confirmed, stays on the quantity: the Enter or Tab
+        // that ends its edit moves on from there to the price.
     }
     const double qty = CellNumber(row, 4), price = CellNumber(row, 5);
     const double amount = (qty == 0 || price == 0) ? 0 : Currency(price * qty);
