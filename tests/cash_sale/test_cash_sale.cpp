@@ -306,8 +306,8 @@ private slots:
     }
 
     // Typed as a user types: a known code and Enter fill the line with one
-    // unit at the retail price and stop on the unit; each further Enter walks
-    // the quantity, the price and the amount to the next line's code.
+    // unit at the retail price and go on to the quantity; each further Enter
+    // walks the price and the amount to the next line's code.
     void typedCodeAndEnterFillTheLine() {
         PostingBook book;
         Stock(book);
@@ -336,8 +336,6 @@ private slots:
         };
         type(QStringLiteral("A001"));
         QCOMPARE(g->TextMatrix(1, 4) + u'|' + g->TextMatrix(1, 5), QStringLiteral("1|150"));
-        QCOMPARE(at(), QStringLiteral("1,3"));
-        enter();
         QCOMPARE(at(), QStringLiteral("1,4"));
         type(QStringLiteral("2"));
         QCOMPARE(at(), QStringLiteral("1,5"));
@@ -357,8 +355,7 @@ private slots:
         // above the stock, confirmed, goes to the price; a typed amount goes
         // on to the next line's code.
         type(QStringLiteral("A002"));
-        QCOMPARE(at(), QStringLiteral("2,3"));
-        enter();
+        QCOMPARE(at(), QStringLiteral("2,4"));
         ui.ExpectMessage(QStringLiteral("实际库存数量: 5"), ui::vbYes);
         type(QStringLiteral("6"));
         QCOMPARE(at(), QStringLiteral("2,5"));
@@ -381,6 +378,83 @@ private slots:
         QCOMPARE(g->TextMatrix(3, 0), QString());
         QVERIFY(ui.Verify());
         ui.ExpectMessage(QStringLiteral("是否保存退出"), ui::vbNo);
+        w.close();
+    }
+
+    // A whole cash sale by keys alone, from the number box: Enter through the
+    // header, Tab from the warehouse into the grid, then code Enter, quantity
+    // Enter, price Enter on each line, one question answered on the way; the
+    // first key typed after each Enter lands in the cell the Enter moved to.
+    void wholeSaleByKeysAlone() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Stock(book);
+        Ledger(book);
+        UiScript ui;
+        frmSCashSale w;
+        drive::Show(&w);
+        FlexGrid* g = w.vsF1;
+        const auto at = [g] { return QStringLiteral("%1,%2").arg(g->Row()).arg(g->Col()); };
+        // Keys go to whatever has the keyboard, moving on with it.
+        const auto keys = [](const QString& text) { drive::Type(QApplication::focusWidget(), text); };
+        const auto press = [&w](Qt::Key key) { drive::Key(&w, key); };
+        drive::Focus(w.kvtSaleOrderID);
+        press(Qt::Key_Return);
+        QVERIFY(!w.kvtSaleOrderID->Text().isEmpty());
+        keys(QStringLiteral("2024-03-15"));
+        press(Qt::Key_Return);
+        QCOMPARE(w.kvtDate->Text(), QStringLiteral("2024年03月15日"));
+        press(Qt::Key_Return); // no representative
+        keys(QStringLiteral("C01"));
+        press(Qt::Key_Return);
+        QVERIFY(w.kvtShipAddress->TextBox()->hasFocus());
+        press(Qt::Key_Return);
+        // Ship way, settlement and warehouse keep their defaults; Tab from
+        // the warehouse enters the grid on the first line's code.
+        for (int i = 0; i < 5 && !w.kvWarehouse->TextBox()->hasFocus(); ++i) press(Qt::Key_Return);
+        QVERIFY(w.kvWarehouse->TextBox()->hasFocus());
+        press(Qt::Key_Tab);
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(at(), QStringLiteral("1,0"));
+
+        keys(QStringLiteral("A001"));
+        press(Qt::Key_Return);
+        QCOMPARE(at(), QStringLiteral("1,4"));
+        keys(QStringLiteral("2"));
+        press(Qt::Key_Return);
+        QCOMPARE(at(), QStringLiteral("1,5"));
+        keys(QStringLiteral("160"));
+        press(Qt::Key_Return);
+        QCOMPARE(at(), QStringLiteral("1,6"));
+        press(Qt::Key_Return);
+        QCOMPARE(at(), QStringLiteral("2,0"));
+        // A price below the cost (50), confirmed: on to the amount.
+        keys(QStringLiteral("A002"));
+        press(Qt::Key_Return);
+        keys(QStringLiteral("3"));
+        press(Qt::Key_Return);
+        QCOMPARE(at(), QStringLiteral("2,5"));
+        ui.ExpectMessage(QStringLiteral("当前售价低于成本价,确认此次销售吗?"), ui::vbYes);
+        keys(QStringLiteral("45"));
+        press(Qt::Key_Return);
+        QCOMPARE(at(), QStringLiteral("2,6"));
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥455.00"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+
+        const QString number = book.Scalar(QStringLiteral("select SaleOrderID from sOrder")).toString();
+        QVERIFY(!number.isEmpty());
+        QCOMPARE(
+            Row(book, QStringLiteral("select OrderDate||'|'||CustID||'|'||WareHouseID||'|'||PayType||'|'||TotalAmount "
+                                     "from sOrder")),
+            QStringLiteral("2024年03月15日|C01|W1|01|455"));
+        QCOMPARE(Row(book, QStringLiteral("select group_concat(ItemID||printf(':%g:%g:%g', Qty, Price, Amount), ' ') "
+                                          "from (select * from sOrderDetail order by ItemID)")),
+                 QStringLiteral("A001:2:160:320 A002:3:45:135"));
+        QCOMPARE(
+            Row(book, QStringLiteral("select group_concat(ItemID||printf(':%g', QuantityInStock), ' ') from (select * "
+                                     "from iInv where WareHouseID='W1' order by ItemID)")),
+            QStringLiteral("A001:2 A002:2"));
         w.close();
     }
 

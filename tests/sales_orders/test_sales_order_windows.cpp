@@ -19,6 +19,7 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +128,70 @@ private slots:
         QVERIFY(w.Editing());
         QCOMPARE(w.kvtSaleOrderID->Text(), QString());
         QCOMPARE(drive::Cell(w.vsF1, 1, 0), QString());
+        w.close();
+    }
+
+    // A whole order by keys alone, from the number box: Enter through the
+    // header, Tab on into the lines; in the grid code Enter, quantity Enter,
+    // price Enter walk a line to the next line's code, and Enter on a cell
+    // taken as it stands moves on as Tab does; a confirmed quantity above the
+    // stock goes on to the price.
+    void wholeOrderByKeysAlone() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        FlexGrid* g = w.vsF1;
+        const auto at = [g] { return QStringLiteral("%1,%2").arg(g->Row()).arg(g->Col()); };
+        // Keys go to whatever has the keyboard, moving on with it.
+        const auto keys = [](const QString& text) { drive::Type(QApplication::focusWidget(), text); };
+        const auto press = [&w](Qt::Key key) { drive::Key(&w, key); };
+        drive::Focus(w.kvtSaleOrderID);
+        press(Qt::Key_Return);
+        QCOMPARE(w.kvtSaleOrderID->Text(), QStringLiteral("XS0001"));
+        press(Qt::Key_Return); // the date proposed
+        press(Qt::Key_Return); // no representative
+        keys(QStringLiteral("C01"));
+        press(Qt::Key_Return);
+        QCOMPARE(w.lblCustName->text(), QStringLiteral("华联商厦"));
+        QVERIFY(w.kvtShipAddress->TextBox()->hasFocus());
+        for (int i = 0; i < 4 && !g->IsActiveControl(); ++i) press(Qt::Key_Tab);
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(at(), QStringLiteral("1,0"));
+
+        const struct {
+            const char* keys; // typed before the Enter; empty: the cell as it stands
+            const char* then; // the cell the Enter moves to
+        } steps[] = {
+            {"A001", "1,4"}, {"2", "1,5"},    {"120", "2,0"}, // typed line by line
+            {"B001", "2,4"}, {"", "2,5"},     {"", "2,6"},    // quantity and price as proposed
+            {"", "3,0"},     {"C001", "3,4"},                 // the amount as it stands
+        };
+        for (const auto& step : steps) {
+            keys(QString::fromUtf8(step.keys));
+            press(Qt::Key_Return);
+            QCOMPARE(at(), QString::fromUtf8(step.then));
+        }
+        // Above the stock (3), confirmed: on to the price.
+        ui.ExpectMessage(QStringLiteral("现销售数量: 5    实际库存数量: 3"), ui::vbYes);
+        keys(QStringLiteral("5"));
+        press(Qt::Key_Return);
+        QCOMPARE(at(), QStringLiteral("3,5"));
+        // Below the cost (10), confirmed: the line is done.
+        ui.ExpectMessage(QStringLiteral("当前售价低于成本价,确认此次销售吗?"), ui::vbYes);
+        keys(QStringLiteral("9"));
+        press(Qt::Key_Return);
+        QCOMPARE(at(), QStringLiteral("4,0"));
+        QCOMPARE(w.lblAmount->text(), QStringLiteral("￥305.00"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Numbers(book, QStringLiteral("select RowID,ItemId,Qty,Price,amount from sOrderDetail where "
+                                              "SaleOrderID='XS0001' order by RowID")),
+                 QStringLiteral("1:A001:2:120:240 2:B001:1:20:20 3:C001:5:9:45"));
+        QCOMPARE(Numbers(book, QStringLiteral("select CustId,OrderDate,TotalAmount,PayType from sOrder")),
+                 QStringLiteral("C01:2024年03月15日:305:01"));
         w.close();
     }
 

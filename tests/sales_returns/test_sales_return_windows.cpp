@@ -11,6 +11,7 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -92,6 +93,66 @@ private slots:
         ui.ExpectMessage(QStringLiteral("目前没有退货单"));
         w.OpenReturn(QStringLiteral("NOPE"));
         QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // A whole return by keys alone, from the number box: Enter through the
+    // header into the grid, whose first key is the first line's return
+    // quantity; Enter ends it and leaves the grid as Tab does. One refusal on
+    // the way, corrected after Shift+Tab back; the book holds what was typed.
+    void wholeReturnByKeysAlone() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddSalesBasics(b);
+        frmSReturn w;
+        drive::Show(&w);
+        FlexGrid* g = w.vsfWareDetail;
+        const auto at = [g] { return QStringLiteral("%1,%2").arg(g->Row()).arg(g->Col()); };
+        // Keys go to whatever has the keyboard, moving on with it.
+        const auto keys = [](const QString& text) { drive::Type(QApplication::focusWidget(), text); };
+        const auto press = [&w](Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier) { drive::Key(&w, key, m); };
+        drive::Focus(w.kvtReturnID);
+        press(Qt::Key_Return);
+        QCOMPARE(w.kvtReturnID->Text(), QStringLiteral("XT20240315001"));
+        press(Qt::Key_Return); // the date box left empty: today
+        QCOMPARE(w.kvtReturnTime->Text(), QStringLiteral("2024年03月15日"));
+        keys(QStringLiteral("C01"));
+        press(Qt::Key_Return);
+        QCOMPARE(w.lblname->text(), QStringLiteral("华联商厦"));
+        keys(QStringLiteral("SO1"));
+        press(Qt::Key_Return);
+        QCOMPARE(drive::Cell(g, 1, 1), QStringLiteral("电视机"));
+        keys(QStringLiteral("张三"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return); // the refund way proposed
+        press(Qt::Key_Return); // the main warehouse proposed
+        keys(QStringLiteral("质量问题"));
+        press(Qt::Key_Return);
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(at(), QStringLiteral("1,6"));
+        ui.ExpectMessage(QStringLiteral("退货数量不可以超过销售数量"));
+        keys(QStringLiteral("6"));
+        press(Qt::Key_Return);
+        QVERIFY(!g->IsActiveControl());
+        QCOMPARE(drive::Cell(g, 1, 6), QStringLiteral("0"));
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(at(), QStringLiteral("1,6"));
+        keys(QStringLiteral("3"));
+        press(Qt::Key_Return);
+        QVERIFY(!g->IsActiveControl());
+        QCOMPARE(w.lblReturnMoney->text(), QStringLiteral("￥300.00"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(b.Scalar(QStringLiteral("select SaleReturnID||'|'||ReturnDate||'|'||CustomerID||'|'||OrderID||'|'||"
+                                         "Man||'|'||ReturnMoneyKind||'|'||ReturnReason||'|'||ReturnStore from sReturn"))
+                     .toString(),
+                 QStringLiteral("XT20240315001|2024年03月15日|C01|SO1|张三|冲减应收款|质量问题|W1"));
+        QCOMPARE(Num(b.Scalar(QStringLiteral("select ReturnSum from sReturn"))), QStringLiteral("300"));
+        QCOMPARE(b.Scalar(QStringLiteral("select ItemID||printf('|%g|%g', Quantity, ReturnSum) from sReturnDetail"))
+                     .toString(),
+                 QStringLiteral("A001|3|300"));
         w.close();
     }
 

@@ -14,8 +14,10 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 
@@ -96,6 +98,71 @@ private slots:
         drive::Press(&w, QStringLiteral("新增"));
         QVERIFY(w.IsEditing());
         QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // A whole delivery note by keys alone, from the number box: Enter through
+    // the header into the grid, whose first key is the first line's quantity;
+    // Down to the second line; Enter ends a quantity and leaves the grid for
+    // the shipping way as Tab does, Shift+Tab comes back. One refusal on the
+    // way; the book holds each line's quantity.
+    void wholeDeliveryByKeysAlone() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        book.SetIntegrated(false);
+        AddShipFixture(book);
+        UiScript ui;
+        frmSExec w;
+        drive::Show(&w);
+        FlexGrid* g = w.vsF1;
+        const auto at = [g] { return QStringLiteral("%1,%2").arg(g->Row()).arg(g->Col()); };
+        // Keys go to whatever has the keyboard, moving on with it.
+        const auto keys = [](const QString& text) { drive::Type(QApplication::focusWidget(), text); };
+        const auto press = [&w](Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier) { drive::Key(&w, key, m); };
+        drive::Focus(w.kvExecOrderID);
+        press(Qt::Key_Return);
+        QCOMPARE(w.kvExecOrderID->Text(), QStringLiteral("1"));
+        keys(QStringLiteral("E01"));
+        press(Qt::Key_Return);
+        QCOMPARE(w.txtMan->Text(), QStringLiteral("张三"));
+        keys(QStringLiteral("2024-03-15"));
+        press(Qt::Key_Return);
+        keys(QStringLiteral("SO1"));
+        press(Qt::Key_Return);
+        QCOMPARE(w.lblCustName->text(), QStringLiteral("华联商厦"));
+        QVERIFY(w.kvInv->TextBox()->hasFocus());
+        press(Qt::Key_Return);
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(at(), QStringLiteral("1,5"));
+        keys(QStringLiteral("3"));
+        QCOMPARE(g->EditText(), QStringLiteral("3"));
+        press(Qt::Key_Down);
+        QCOMPARE(at(), QStringLiteral("2,5"));
+        ui.ExpectMessage(QStringLiteral("超出当前应发货量2，请重新输入！"));
+        keys(QStringLiteral("3"));
+        press(Qt::Key_Return);
+        QCOMPARE(drive::Cell(g, 2, 5), QStringLiteral("0"));
+        QVERIFY(w.kvtShipWay->TextBox()->hasFocus());
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(at(), QStringLiteral("2,5"));
+        keys(QStringLiteral("2"));
+        press(Qt::Key_Return);
+        QVERIFY(w.kvtShipWay->TextBox()->hasFocus());
+        QCOMPARE(drive::Cell(g, 1, 5) + u'|' + drive::Cell(g, 2, 5), QStringLiteral("3|2"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Figures(book, QStringLiteral("select (select ShippedQty from sOrderRun where SaleRunRowID=1), "
+                                              "(select ShippedQty from sOrderRun where SaleRunRowID=2)")),
+                 QStringLiteral("3|2"));
+        QCOMPARE(Figures(book, QStringLiteral("select (select QtyShiped from sOrderDetail where SaleOrderID='SO1' "
+                                              "and RowID=1), (select QtyShiped from sOrderDetail where "
+                                              "SaleOrderID='SO1' and RowID=2)")),
+                 QStringLiteral("3|2"));
+        QCOMPARE(book.Scalar(QStringLiteral("select RunID||SaleRepRunID||warehouseid||ShipWayID||shipDate from "
+                                            "sOrderRun where SaleRunRowID=1"))
+                     .toString(),
+                 QStringLiteral("1E010101") + QStringLiteral("2024年03月15日"));
         w.close();
     }
 

@@ -244,8 +244,10 @@ void frmSCashSale::BuildControls() {
     AmountCells(vsF1, [](int col) { return col == 5 || col == 6; });
     connect(vsF1, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (k == 13) {
+            // At once, not later: a key typed right after the Enter belongs
+            // to the cell the Enter moves to.
             k = 0;
-            QMetaObject::invokeMethod(this, &frmSCashSale::GridEnterInEditor, Qt::QueuedConnection);
+            GridEnterInEditor();
             return;
         }
         if (col == 4 || col == 5)
@@ -680,8 +682,9 @@ void frmSCashSale::CellLeft() {
     vsF1->SetCell(flexcpForeColor, row, col, row, col, 0);
 }
 
-// A handler that decides where the cursor goes next (the unit after a code,
-// the price after a confirmed quantity, the amount after a price).
+// A handler that decides where the cursor goes next (the price after a
+// confirmed quantity, the amount after a price, the code of a line refused or
+// emptied to be typed again).
 void frmSCashSale::PlaceCursor(int col) {
     vsF1->SetCol(col);
     cursorPlaced_ = true;
@@ -716,18 +719,18 @@ void frmSCashSale::AppendRowIfLast() {
     vsF1->SetRowHeight(vsF1->Rows() - 1, 270);
 }
 
-void frmSCashSale::FillRowFromCode(int row) {
+bool frmSCashSale::FillRowFromCode(int row) {
     const QString code = vsF1->TextMatrix(row, 0);
     if (code.isEmpty()) {
         for (int c = 0; c < kCols; ++c) vsF1->SetTextMatrix(row, c, QString());
         RefreshTotals();
-        return;
+        return false;
     }
     Recordset rs =
         gConn->OpenRecordset(QStringLiteral("SELECT ItemID, ItemName, Model, Unit, retail, multipackagenote From iItem "
                                             "where active<>0 and ItemID=?"),
                              {code});
-    if (rs.IsEOF()) return;
+    if (rs.IsEOF()) return false;
     const QString found = FieldValue(rs.Fields(0)).toString();
     for (int r = 1; r < vsF1->Rows(); ++r) {
         if (r != row && vsF1->TextMatrix(r, 0).compare(found, Qt::CaseInsensitive) == 0) {
@@ -738,7 +741,7 @@ void frmSCashSale::FillRowFromCode(int row) {
             // The row is left without a current column: the cursor comes back
             // to its code.
             PlaceCursor(0);
-            return;
+            return false;
         }
     }
     const QString retail = rt::NumberText(FieldValue(rs.Fields(4)).toDouble());
@@ -751,9 +754,12 @@ void frmSCashSale::FillRowFromCode(int row) {
                             retail,
                             FieldValue(rs.Fields(5)).toString()};
     for (int c = 0; c < kCols; ++c) vsF1->SetTextMatrix(row, c, cells[c]);
-    PlaceCursor(3);
+    // The unit takes no typing: the Enter or the Tab that follows a code goes
+    // on from it to the quantity, which the next key typed goes into.
+    vsF1->SetCol(3);
     AppendRowIfLast();
     RefreshTotals();
+    return true;
 }
 
 void frmSCashSale::PickItem(int row) {
@@ -770,7 +776,8 @@ void frmSCashSale::PickItem(int row) {
     ui::ExecModal(pop);
     if (!gPopResult.value(0).toBool()) return;
     vsF1->SetTextMatrix(row, 0, gPopResult.value(1).toString());
-    FillRowFromCode(row);
+    // A picked item goes on to its quantity as a typed code and Enter do.
+    if (FillRowFromCode(row)) GridTab();
 }
 
 void frmSCashSale::PickPackageUnits(int row) {
@@ -867,7 +874,8 @@ void frmSCashSale::CellValidate(int row, int col, bool& cancel) {
         const bool toCard = FormParts::OfferNewItem(text);
         for (int c = 0; c <= 6; ++c) vsF1->SetTextMatrix(row, c, QString());
         vsF1->SetEditText(QString());
-        if (toCard) PlaceCursor(1);
+        // No: the code cell stays current, to type another code.
+        PlaceCursor(toCard ? 1 : 0);
         RefreshTotals();
         return;
     }

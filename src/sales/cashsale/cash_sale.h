@@ -98,7 +98,7 @@ private:
     void BuildControls();
     void SetCashSaleTips();
     void GridSetup();
-    void FillRowFromCode(int row);
+    bool FillRowFromCode(int row); // true when the row was filled
     void PickItem(int row);
     void PickPackageUnits(int row);
     void PickPrice(int row);

@@ -986,11 +986,12 @@ void frmSOrder::GridKeyDown(int& keyCode, int) {
     if (!blnEditing) return;
     const int row = vsF1->Row(), col = vsF1->Col();
     if (col == 0 || col == 4 || col == 5) vsF1->SetColComboList(col, QString());
-    if ((keyCode == 13 || keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter) && col >= 0 && col <= 2 && row >= 1 &&
-        !IsBlank(vsF1->TextMatrix(row, 0))) {
-        keyCode = 0;
-        vsF1->SetCol(3);
-    }
+    if (keyCode != 13 && keyCode != Qt::Key_Return && keyCode != Qt::Key_Enter) return;
+    if (col >= 0 && col <= 2 && row >= 1 && !IsBlank(vsF1->TextMatrix(row, 0))) vsF1->SetCol(3);
+    // As in every field of the window the Enter is followed by a Tab: from
+    // the unit on to the quantity, from a cell taken as it stands to the next.
+    keyCode = 0;
+    SendTab(this);
 }
 
 void frmSOrder::QuantityChecks(int row, const QString& typed, bool& cancel) {
@@ -1007,9 +1008,12 @@ void frmSOrder::QuantityChecks(int row, const QString& typed, bool& cancel) {
             vsF1->SetTextMatrix(row, 4, QString());
             if (vsF1->IsEditing()) vsF1->SetEditText(QString());
             cancel = true;
-        } else {
-            pendingCol_ = 5;
+        } else if (!vsF1->IsEditing()) {
+            // A quantity from the package units, confirmed: on to the price.
+            vsF1->SetCol(5);
         }
+        // A typed one, confirmed, stays on the quantity: the Enter or Tab
+        // that ends its edit moves on from there to the price.
     }
     const double qty = CellNumber(row, 4), price = CellNumber(row, 5);
     const double amount = (qty == 0 || price == 0) ? 0 : Currency(price * qty);

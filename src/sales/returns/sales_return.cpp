@@ -26,8 +26,10 @@
 #include "printing/print_entry.h"
 #include "sales/returns/sales_return_records.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -38,6 +40,17 @@ constexpr quint32 kActiveCell = 0x91614B;
 const QString kHeader = QStringLiteral("货品代码|货品名称|货品规格|单位|发货数量|价格|退货数量|退货金额");
 
 QString Yuan(double v) { return rt::Format(v, QStringLiteral("￥#,##0.00")); }
+
+// A Tab key as the user presses it, to the grid's cell editor when it is
+// open: the edit ends as Tab ends it, then the grid moves on as Tab moves.
+void SendTab(FlexGrid* grid) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || !(target == grid || grid->isAncestorOf(target))) target = grid;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
 
 // Runs a lookup's reading; a database error is told in the program's words.
 template <class F>
@@ -166,7 +179,7 @@ frmSReturn::frmSReturn(QWidget* parent) : WorkWindow(parent) {
     connect(vsfWareDetail, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (k == 13) {
             k = 0;
-            vsfWareDetail->FinishEditing();
+            SendTab(vsfWareDetail);
             return;
         }
         if (col == 6)
@@ -436,6 +449,9 @@ void frmSReturn::LoadOrderLines() {
     SetGridFormat(vsfWareDetail, QStringLiteral("<<<^>>>>"), false);
     for (int c : {4, 5, 6, 7}) vsfWareDetail->SetColWidth(c, 900);
     SetColumnFormats();
+    // The grid, reached from the header, stands on the first line's return
+    // quantity: the first key typed there is that quantity's.
+    vsfWareDetail->Select(1, 6);
 }
 
 void frmSReturn::DataSumMOney() {
@@ -676,9 +692,13 @@ void frmSReturn::Form_KeyPress(int& keyAscii) {
         return;
     }
     if (keyAscii == 13) {
-        if (vsfWareDetail->IsActiveControl()) return;
         keyAscii = 0;
-        focusNextChild();
+        // In the grid as well: Enter ends the edit as Tab does (the quantity
+        // checked and the totals made) and, as Tab does, moves on.
+        if (vsfWareDetail->IsActiveControl())
+            SendTab(vsfWareDetail);
+        else
+            focusNextChild();
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

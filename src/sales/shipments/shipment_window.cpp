@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace {
@@ -38,6 +39,17 @@ const QString kCommonKeys = QStringLiteral("'%\"&_[ ]?");
 int Info(const QString& text, int buttons = 0) { return FormParts::Info(text, buttons); }
 
 QString ErrorText(const DbError& e) { return ErrorNumberText(e); }
+
+// A Tab key as the user presses it, to the grid's cell editor when it is
+// open: the edit ends as Tab ends it, then the grid moves on as Tab moves.
+void SendTab(FlexGrid* grid) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || !(target == grid || grid->isAncestorOf(target))) target = grid;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
 
 bool Pick(QWidget* w, const QString& sql) {
     gPopSQL = sql;
@@ -146,7 +158,7 @@ frmSExec::frmSExec(QWidget* parent) : WorkWindow(parent) {
         }
         if (k == 13) {
             k = 0;
-            vsF1->FinishEditing();
+            SendTab(vsF1);
             return;
         }
         if (col == 5)
@@ -463,6 +475,9 @@ void frmSExec::LoadOrder(const QString& orderNo) {
     ShowOrderHeader(currentOrder_);
     ShowOrderLines(currentOrder_);
     ShowOrderDeliveries();
+    // The grid, reached from the header, stands on the first line's quantity
+    // to ship: the first key typed there is that quantity's.
+    if (vsF1->Rows() > 1) vsF1->Select(1, 5);
 }
 
 void frmSExec::kvInv_Validate() {
@@ -618,6 +633,7 @@ void frmSExec::ShowStoredOrder(int refusedLine) {
     }
     for (int r = 1; r < vsF1->Rows() && !IsBlank(vsF1->TextMatrix(r, 0)); ++r)
         vsF1->SetTextMatrix(r, 5, finished_ ? QString() : typed.value(vsF1->TextMatrix(r, 0)));
+    if (vsF1->Rows() > 1) vsF1->Select(1, 5);
 }
 
 void frmSExec::NewDelivery() {
@@ -719,10 +735,13 @@ void frmSExec::Form_KeyPress(int& keyAscii) {
         return;
     }
     if (keyAscii == 13) {
-        if (ActiveControl(this) != vsF1) {
-            keyAscii = 0;
+        keyAscii = 0;
+        // In the grid as well: Enter ends the edit as Tab does (the quantity
+        // checked) and, as Tab does, moves on to the shipping way.
+        if (vsF1->IsActiveControl())
+            SendTab(vsF1);
+        else
             focusNextChild();
-        }
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
