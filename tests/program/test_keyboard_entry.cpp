@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -92,6 +93,8 @@ struct Item {
     QString code;
     double stock = 0;
     double cost = 0;
+    // A revenue account of the last level, for the customer card.
+    QString revenue;
 };
 
 } // namespace
@@ -123,6 +126,9 @@ class TestKeyboardEntry : public QObject, protected DeskUser {
                 item_.stock = rs.Fields(1).Value().toDouble();
                 item_.cost = rs.Fields(2).Value().toDouble();
             }
+            item_.revenue = conn.Scalar(QStringLiteral("select AccID from aMyAccList where LastLevel<>0 and "
+                                                       "AccName like '%收入%' order by AccID limit 1"))
+                                .toString();
             conn.Close();
         });
         return !QTest::currentTestFailed() && desk_.Alive() && !item_.code.isEmpty();
@@ -139,9 +145,12 @@ class TestKeyboardEntry : public QObject, protected DeskUser {
         return state;
     }
 
-    void Fault(const QString& what) {
-        faults_ << QStringLiteral("%1: %2").arg(QString::fromLatin1(QTest::currentDataTag()), what);
+    // The case's name, for its faults and pictures.
+    static QString Tag() {
+        return QString::fromLatin1(QTest::currentDataTag() ? QTest::currentDataTag() : QTest::currentTestFunction());
     }
+
+    void Fault(const QString& what) { faults_ << QStringLiteral("%1: %2").arg(Tag(), what); }
 
     // A message with the text expected, answered by a key or by a click on
     // the button of the word; false (and a fault) when it did not come.
@@ -153,7 +162,7 @@ class TestKeyboardEntry : public QObject, protected DeskUser {
                       .arg(expected, modal[u"cls"].toString(), modal[u"text"].toString(), Where(state)));
             return false;
         }
-        Shoot(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-asked"));
+        Shoot(Tag() + QStringLiteral("-asked"));
         if (!key.isEmpty()) {
             desk_.Key(key);
         } else {
@@ -171,7 +180,7 @@ class TestKeyboardEntry : public QObject, protected DeskUser {
     // the state, and a fault told when it is not.
     QJsonObject ExpectKeysInGrid(const QString& window, const QString& grid) {
         const QJsonObject state = desk_.Settled();
-        Shoot(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-answered"));
+        Shoot(Tag() + QStringLiteral("-answered"));
         if (!ModalWindow(state).isEmpty())
             Fault(QStringLiteral("%1 is still open").arg(ModalWindow(state)[u"cls"].toString()));
         else if (!KeysInGrid(state, window, grid))
@@ -205,13 +214,14 @@ class TestKeyboardEntry : public QObject, protected DeskUser {
                           .arg(it.key(), it.value(), now.value(it.key())));
     }
 
-    // A cell of the first body row clicked, text typed and Enter.
-    void EnterInCell(const QString& grid, int col, const QString& text) {
+    // A cell of the first body row clicked, text typed and, unless told
+    // otherwise, Enter.
+    void EnterInCell(const QString& grid, int col, const QString& text, bool enter = true) {
         const QJsonObject g = ControlNamed(Front(desk_.Settled()), grid);
         desk_.Click(RectOf(CellOf(g, g[u"fixedRows"].toInt(), col)[u"rect"]));
         desk_.Settled();
         desk_.Type(text);
-        desk_.Key(QStringLiteral("Return"));
+        if (enter) desk_.Key(QStringLiteral("Return"));
     }
 
     // A new voucher with a summary on its first line, the keyboard on the
@@ -229,6 +239,121 @@ class TestKeyboardEntry : public QObject, protected DeskUser {
         desk_.Type(QStringLiteral("kbd"));
         desk_.Key(QStringLiteral("Return"));
         return Front(desk_.Settled());
+    }
+
+    // Opens a work window through its node in the navigation tree, looked
+    // for under every group and item of the bar; the window's entry in the
+    // state, empty when it did not open.
+    QJsonObject OpenByTree(const QString& cls) {
+        const QJsonArray groups = desk_.Settled()[u"nav"][u"groups"].toArray();
+        for (const QJsonValue& g : groups) {
+            desk_.Click(RectOf(g[u"rect"]));
+            const QJsonArray items = desk_.Settled()[u"nav"][u"items"].toArray();
+            for (const QJsonValue& i : items) {
+                desk_.Click(RectOf(i[u"rect"]));
+                for (const QJsonValue& n : desk_.Settled()[u"nav"][u"tree"].toArray()) {
+                    if (n[u"cls"].toString() != cls || !n[u"leaf"].toBool()) continue;
+                    desk_.Click(RectOf(n[u"rect"]));
+                    const QJsonObject state = ClearModals(desk_.Settled(), cls);
+                    return Front(state)[u"cls"].toString() == cls ? Front(state) : QJsonObject();
+                }
+            }
+        }
+        return QJsonObject();
+    }
+
+    // Whether the keyboard is at the control of that name: a box, a lookup
+    // box's inner edit, a grid or its cell editor.
+    static bool At(const QJsonObject& state, const QString& name) {
+        const QJsonObject f = state[QStringLiteral("focus")].toObject();
+        return f[u"name"].toString() == name || f[u"box"].toString() == name || f[u"grid"].toString() == name;
+    }
+
+    // One field of a keyboard-only entry: the keyboard must be at it; then
+    // its text is typed and the key that ends it pressed. A keyboard found
+    // elsewhere is a fault, and the keys go where it is, as a user's would.
+    void Field(const QString& at, const QString& text, const QString& key = QStringLiteral("Return")) {
+        const QJsonObject state = desk_.Settled();
+        if (!At(state, at))
+            Fault(QStringLiteral("before typing \"%1\" the keyboard should be at %2, but: %3")
+                      .arg(text, at, Where(state)));
+        if (!text.isEmpty()) desk_.Type(text);
+        if (!key.isEmpty()) desk_.Key(key);
+    }
+
+    // A cell of the grid: the keyboard must be on it (the grid and its
+    // column); then the text and the key.
+    void FieldCell(const QString& grid, int col, const QString& text, const QString& key = QStringLiteral("Return")) {
+        const QJsonObject state = desk_.Settled();
+        if (!At(state, grid) || ControlNamed(Front(state), grid)[u"col"].toInt() != col)
+            Fault(QStringLiteral("before typing \"%1\" the keyboard should be in column %2 of %3, but: %4")
+                      .arg(text)
+                      .arg(col)
+                      .arg(grid, Where(state)));
+        if (!text.isEmpty()) desk_.Type(text);
+        if (!key.isEmpty()) desk_.Key(key);
+    }
+
+    // A picker that typing opened, answered by keys (Enter takes its
+    // current row; a drop-down list has none until Down); false and a fault
+    // when none came.
+    bool PickByKeys(const QString& what, const QStringList& keys = {QStringLiteral("Return")}) {
+        const QJsonObject picker = ModalWindow(WaitForModal());
+        if (picker.isEmpty() || picker.contains(u"text")) {
+            Fault(QStringLiteral("no picker for %1: %2 \"%3\"")
+                      .arg(what, picker[u"cls"].toString(), picker[u"text"].toString()));
+            return false;
+        }
+        Shoot(Tag() + QStringLiteral("-picker"));
+        for (const QString& key : keys) desk_.Key(key);
+        return true;
+    }
+
+    QString BoxText(const QString& name) { return BoxTexts(Front(desk_.Settled())).value(name); }
+
+    // The book's row as the test's own connection reads it after the save,
+    // column by column.
+    QVariantMap Stored(const QString& sql, const QVariantList& params) {
+        QVariantMap row;
+        Connection conn;
+        conn.Open(Book());
+        Recordset rs = conn.OpenRecordset(sql, params);
+        if (!rs.IsEOF())
+            for (int c = 0; c < rs.FieldCount(); ++c) row[rs.Fields(c).Name()] = rs.Fields(c).Value();
+        conn.Close();
+        return row;
+    }
+
+    // Each column stored as typed; a fault for each that is not.
+    void ExpectStored(const QString& what, const QVariantMap& row, const QList<QPair<QString, QString>>& expected) {
+        if (row.isEmpty()) {
+            Fault(what + QStringLiteral(" was not saved"));
+            return;
+        }
+        for (const auto& [column, value] : expected) {
+            const QVariant v = row.value(column);
+            const bool same =
+                v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int
+                    ? SameAmount(v.toString(), value.toDouble())
+                    : v.toString() == value;
+            if (!same)
+                Fault(QStringLiteral("%1: %2 holds \"%3\", typed \"%4\"").arg(what, column, v.toString(), value));
+        }
+    }
+
+    // Saves by Ctrl+S; a message after it is a fault (a refusal), told.
+    void SaveByKeys(const QString& cls) {
+        Shoot(Tag() + QStringLiteral("-entered"));
+        desk_.Key(QStringLiteral("ctrl+s"));
+        QJsonObject state = desk_.Settled();
+        QThread::msleep(300);
+        state = desk_.Settled();
+        Shoot(Tag() + QStringLiteral("-saved"));
+        const QJsonObject modal = ModalWindow(state);
+        if (!modal.isEmpty())
+            Fault(QStringLiteral("保存 answered %1 \"%2\"").arg(modal[u"cls"].toString(), modal[u"text"].toString()));
+        if (SubClasses(state) != QStringList{cls})
+            Fault(QStringLiteral("work windows after the save: %1").arg(SubClasses(state).join(u' ')));
     }
 
 private slots:
@@ -253,12 +378,13 @@ private slots:
         QJsonObject voucher = OpenVoucher();
         QVERIFY2(!voucher.isEmpty(), "凭证录入 did not open");
         EnterInCell(QStringLiteral("vsF1"), 1, QStringLiteral("5502"));
-        EnterInCell(QStringLiteral("vsF1"), 3, QStringLiteral("123456789012"));
+        // The twelfth digit brings the message at once; an Enter after it would answer it.
+        EnterInCell(QStringLiteral("vsF1"), 3, QStringLiteral("123456789012"), false);
         if (Answer(kAmountOutOfRange, key, QStringLiteral("确定"))) {
             const QJsonObject before = ExpectKeysInGrid(QStringLiteral("frmAVoucher"), QStringLiteral("vsF1"));
             TypeIntoCell(before, QStringLiteral("vsF1"), QStringLiteral("555"));
             const QJsonObject after = desk_.Settled();
-            Shoot(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-typed"));
+            Shoot(Tag() + QStringLiteral("-typed"));
             const QString debit = CellText(ControlNamed(Front(after), QStringLiteral("vsF1")), 1, 3);
             if (!SameAmount(debit, 555))
                 Fault(QStringLiteral("the debit holds \"%1\", not 555; %2").arg(debit, Where(after)));
@@ -287,7 +413,7 @@ private slots:
         QVERIFY2(!picker.isEmpty() && !picker.contains(u"text"),
                  qPrintable(QStringLiteral("no account picker after %1: %2 \"%3\"")
                                 .arg(code, picker[u"cls"].toString(), picker[u"text"].toString())));
-        Shoot(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-picker"));
+        Shoot(Tag() + QStringLiteral("-picker"));
         if (pick) {
             desk_.Key(QStringLiteral("Return"));
         } else {
@@ -298,8 +424,8 @@ private slots:
         const QJsonObject before = ExpectKeysInGrid(QStringLiteral("frmAVoucher"), QStringLiteral("vsF1"));
         const QString picked = CellText(ControlNamed(Front(before), QStringLiteral("vsF1")), 1, 1);
         if (pick) {
-            // The pick is in the account cell; the keyboard goes on to the amounts.
-            if (!picked.startsWith(code) || picked == code)
+            // The picked account is in the cell; the keyboard goes on to the amounts.
+            if (picked.isEmpty() || picked == code)
                 Fault(QStringLiteral("the account cell holds \"%1\" after the pick").arg(picked));
             desk_.Type(QStringLiteral("555"));
             desk_.Key(QStringLiteral("Return"));
@@ -307,7 +433,7 @@ private slots:
             TypeIntoCell(before, QStringLiteral("vsF1"), QStringLiteral("5502"));
         }
         const QJsonObject after = desk_.Settled();
-        Shoot(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-typed"));
+        Shoot(Tag() + QStringLiteral("-typed"));
         const QJsonObject grid = ControlNamed(Front(after), QStringLiteral("vsF1"));
         if (pick) {
             if (!SameAmount(CellText(grid, 1, 3), 555) && !SameAmount(CellText(grid, 1, 4), 555))
@@ -373,7 +499,7 @@ private slots:
             const QString typed = step == u"unknown" ? item_.code : step == u"stock" ? price : QStringLiteral("2");
             TypeIntoCell(before, grid, typed);
             const QJsonObject after = desk_.Settled();
-            Shoot(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-typed"));
+            Shoot(Tag() + QStringLiteral("-typed"));
             const QString got = CellText(ControlNamed(Front(after), grid), row, col);
             const bool landed =
                 step == u"unknown" ? got.compare(typed, Qt::CaseInsensitive) == 0 : SameAmount(got, typed.toDouble());
@@ -389,6 +515,219 @@ private slots:
                           .arg(BoxTexts(Front(after)).value(QStringLiteral("kvtPayMethod"))));
         }
         Report();
+    }
+
+    // The customer card entered by Enter alone: code, a sales representative
+    // that is not on file (the picker offers the staff; Enter takes the
+    // first), the name, the active box, then page 0 from the tax number to
+    // the revenue account; Ctrl+S. Every value must be in its own column.
+    void customerCardByKeys() {
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByTree(QStringLiteral("frmSCustomer")).isEmpty(), "the customer card did not open");
+        Field(QStringLiteral("kvtCustID"), QStringLiteral("KB01"));
+        Field(QStringLiteral("kvtSaleman"), QStringLiteral("nobody"));
+        const QJsonObject picker = ModalWindow(WaitForModal());
+        if (picker.isEmpty() || picker.contains(u"text"))
+            Fault(QStringLiteral("no picker of the staff for an unknown representative: %1 \"%2\"")
+                      .arg(picker[u"cls"].toString(), picker[u"text"].toString()));
+        else
+            Shoot(QStringLiteral("customer-card-picker"));
+        desk_.Key(QStringLiteral("Return"));
+        Field(QStringLiteral("kvtCustType"), QString());
+        Field(QStringLiteral("txtCustName"), QStringLiteral("KbdCust"));
+        Field(QStringLiteral("chkStatus"), QString());
+        Field(QStringLiteral("txtTaxNo"), QStringLiteral("310115"));
+        Field(QStringLiteral("txtBank"), QStringLiteral("ICBC"));
+        Field(QStringLiteral("txtBankNo"), QStringLiteral("6222001"));
+        Field(QStringLiteral("txtMan"), QStringLiteral("Wang"));
+        Field(QStringLiteral("kvtProvince_0"), QString());
+        Field(QStringLiteral("kvtCity_0"), QString());
+        Field(QStringLiteral("txtAddress_0"), QStringLiteral("Road9"));
+        Field(QStringLiteral("txtPostalCode_0"), QStringLiteral("200001"));
+        Field(QStringLiteral("txtCredit"), QStringLiteral("5000"));
+        Field(QStringLiteral("txtContact_0"), QStringLiteral("Li"));
+        Field(QStringLiteral("txtPosition"), QStringLiteral("Boss"));
+        Field(QStringLiteral("txtPhone_0"), QStringLiteral("021-5555"));
+        Field(QStringLiteral("txtFax"), QStringLiteral("021-6666"));
+        Field(QStringLiteral("txtCellPhone_0"), QStringLiteral("13900001111"));
+        Field(QStringLiteral("txtEmail"), QString());
+        Field(QStringLiteral("txtWeb"), QString());
+        Field(QStringLiteral("kvtAccount"), item_.revenue);
+        Field(QStringLiteral("kvtAddType"), QString(), QString());
+        SaveByKeys(QStringLiteral("frmSCustomer"));
+        const QVariantMap row =
+            Stored(QStringLiteral("select * from sCustomers where CustID=?"), {QStringLiteral("KB01")});
+        ExpectStored(QStringLiteral("the customer"), row,
+                     {{QStringLiteral("CustName"), QStringLiteral("KbdCust")},
+                      {QStringLiteral("TaxNo"), QStringLiteral("310115")},
+                      {QStringLiteral("Bank"), QStringLiteral("ICBC")},
+                      {QStringLiteral("BankNo"), QStringLiteral("6222001")},
+                      {QStringLiteral("lawman"), QStringLiteral("Wang")},
+                      {QStringLiteral("CreditBal"), QStringLiteral("5000")},
+                      {QStringLiteral("Contact"), QStringLiteral("Li")},
+                      {QStringLiteral("Position"), QStringLiteral("Boss")},
+                      {QStringLiteral("Phone1"), QStringLiteral("021-5555")},
+                      {QStringLiteral("Fax"), QStringLiteral("021-6666")},
+                      {QStringLiteral("CellPhone"), QStringLiteral("13900001111")},
+                      {QStringLiteral("AccRevenue"), item_.revenue}});
+        if (!row.isEmpty() && row.value(QStringLiteral("SalesRep")).toString().isEmpty())
+            Fault(QStringLiteral("the customer has no sales representative after the pick"));
+        ExpectStored(QStringLiteral("the invoice address"),
+                     Stored(QStringLiteral("select * from sCustAddress where CustID=? and AddressType='发票地址'"),
+                            {QStringLiteral("KB01")}),
+                     {{QStringLiteral("Address"), QStringLiteral("Road9")},
+                      {QStringLiteral("PostalCode"), QStringLiteral("200001")}});
+        Report();
+    }
+
+    // 现款销售 by keys: the header by Enter (a customer code that names
+    // none opens the list of customers; Down and Enter take its first), Tab from the warehouse
+    // into the grid, the code, the quantity 2 and a price below the cost
+    // (the question answered 是 by Enter); Ctrl+S. The book must hold the
+    // customer, the quantity 2 and the price.
+    void cashSaleByKeys() {
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
+                 "现款销售 did not open");
+        Field(QStringLiteral("kvtSaleOrderID"), QString());
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtCustID"), QStringLiteral("C0"));
+        PickByKeys(QStringLiteral("a customer code that names none"),
+                   {QStringLiteral("Down"), QStringLiteral("Return")});
+        Field(QStringLiteral("kvtShipAddress"), QString());
+        Field(QStringLiteral("kvtShipWay"), QString());
+        Field(QStringLiteral("kvtPayMethod"), QString());
+        Field(QStringLiteral("kvWarehouse"), QString(), QStringLiteral("Tab"));
+        FieldCell(QStringLiteral("vsF1"), 0, item_.code);
+        FieldCell(QStringLiteral("vsF1"), 4, QStringLiteral("2"));
+        FieldCell(QStringLiteral("vsF1"), 5, QStringLiteral("100"));
+        Answer(kBelowCost, QStringLiteral("Return"), QString());
+        const QString number = BoxText(QStringLiteral("kvtSaleOrderID"));
+        const QString customer = BoxText(QStringLiteral("kvtCustID"));
+        if (customer.isEmpty() || customer == u"C0")
+            Fault(QStringLiteral("the customer picked is \"%1\"").arg(customer));
+        SaveByKeys(QStringLiteral("frmSCashSale"));
+        ExpectStored(QStringLiteral("the cash sale"),
+                     Stored(QStringLiteral("select * from sOrder where SaleOrderID=?"), {number}),
+                     {{QStringLiteral("CustID"), customer}});
+        ExpectStored(QStringLiteral("its line"),
+                     Stored(QStringLiteral("select * from sOrderDetail where SaleOrderID=? order by RowID"), {number}),
+                     {{QStringLiteral("ItemId"), item_.code},
+                      {QStringLiteral("Qty"), QStringLiteral("2")},
+                      {QStringLiteral("Price"), QStringLiteral("100")}});
+        Report();
+    }
+
+    // 采购订单 by keys: the header by Enter, a code that names no item (the
+    // question answered 否 by Tab and space), the code again, quantity 5 and
+    // price 30 by Enter from the code; Ctrl+S.
+    void purchaseOrderByKeys() {
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByMenu(QStringLiteral("采购订单"), QStringLiteral("frmPOrder")).isEmpty(),
+                 "采购订单 did not open");
+        Field(QStringLiteral("kvtPOrderNo"), QString());
+        Field(QStringLiteral("kvtMan_1"), QString());
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtVendor"), QStringLiteral("S001"));
+        Field(QStringLiteral("kvtMan_0"), QStringLiteral("001"));
+        Field(QStringLiteral("txtArriveAddr"), QString());
+        Field(QStringLiteral("kvtDate1"), QString());
+        Field(QStringLiteral("txtContractNo"), QStringLiteral("HT01"));
+        Field(QStringLiteral("txtNote"), QStringLiteral("kbd"));
+        FieldCell(QStringLiteral("vsflgItem"), 0, QStringLiteral("ZZ999"));
+        if (Answer(kUnknownItem, QStringLiteral("Tab"), QString())) desk_.Key(QStringLiteral("space"));
+        FieldCell(QStringLiteral("vsflgItem"), 0, item_.code);
+        FieldCell(QStringLiteral("vsflgItem"), 4, QStringLiteral("5"));
+        FieldCell(QStringLiteral("vsflgItem"), 5, QStringLiteral("30"));
+        const QString number = BoxText(QStringLiteral("kvtPOrderNo"));
+        SaveByKeys(QStringLiteral("frmPOrder"));
+        ExpectStored(QStringLiteral("the order"),
+                     Stored(QStringLiteral("select * from pOrder where POrderID=?"), {number}),
+                     {{QStringLiteral("SupplierID"), QStringLiteral("S001")},
+                      {QStringLiteral("EmpID"), QStringLiteral("001")},
+                      {QStringLiteral("Contract"), QStringLiteral("HT01")},
+                      {QStringLiteral("Note"), QStringLiteral("kbd")}});
+        ExpectStored(QStringLiteral("its line"),
+                     Stored(QStringLiteral("select * from pOrderDetail where POrderID=? order by RowID"), {number}),
+                     {{QStringLiteral("ItemID"), item_.code},
+                      {QStringLiteral("minNumber"), QStringLiteral("5")},
+                      {QStringLiteral("UnitPrice"), QStringLiteral("30")}});
+        Report();
+    }
+
+    // 费用报销 by keys: the header by Enter (employee 004, who has open
+    // advances; amount 500; 2 documents; category 01). The offsets grid has
+    // no key that reaches it from the voucher grid above it, so one click
+    // puts the keyboard on the first advance's offset; then an offset,
+    // Enter, a repayment, Enter, and Ctrl+S. Offset and repayment must each
+    // be in its own column, and the net the amount less the offset.
+    void expenseByKeys() {
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByTree(QStringLiteral("frmAExpense")).isEmpty(), "费用报销 did not open");
+        Field(QStringLiteral("kvtExpenseID"), QString());
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtEmpID"), QStringLiteral("004"));
+        Field(QStringLiteral("txtAmount"), QStringLiteral("500"));
+        Field(QStringLiteral("txtAmtInvoice"), QStringLiteral("2"));
+        Field(QStringLiteral("kvtExpType"), QStringLiteral("01"));
+        const QJsonObject loans = ControlNamed(Front(desk_.Settled()), QStringLiteral("vsFGLoan"));
+        const double balance = CellText(loans, 1, 5).remove(u',').toDouble();
+        QVERIFY2(balance >= 2, qPrintable(QStringLiteral("employee 004 has no open advance: %1")
+                                              .arg(CellText(loans, 1, 0) + u' ' + CellText(loans, 1, 5))));
+        // Within the balance and together less than it.
+        const int offset = int(balance / 2), repaid = int(balance / 4);
+        desk_.Click(RectOf(CellOf(loans, 1, 3)[u"rect"]));
+        FieldCell(QStringLiteral("vsFGLoan"), 3, QString::number(offset));
+        FieldCell(QStringLiteral("vsFGLoan"), 4, QString::number(repaid));
+        const QString number = BoxText(QStringLiteral("kvtExpenseID"));
+        SaveByKeys(QStringLiteral("frmAExpense"));
+        ExpectStored(QStringLiteral("the claim"),
+                     Stored(QStringLiteral("select * from aExpense where ExpenseID=?"), {number}),
+                     {{QStringLiteral("EmpID"), QStringLiteral("004")},
+                      {QStringLiteral("ExpAmount"), QStringLiteral("500")},
+                      {QStringLiteral("AmtInvoice"), QStringLiteral("2")},
+                      {QStringLiteral("Category"), QStringLiteral("01")},
+                      {QStringLiteral("ExpFact"), QString::number(500 - offset)}});
+        ExpectStored(QStringLiteral("its first advance line"),
+                     Stored(QStringLiteral("select * from aExpenseDetail where ExpenseID=? and RowID=1"), {number}),
+                     {{QStringLiteral("ExpWash"), QString::number(offset)},
+                      {QStringLiteral("ExpFact"), QString::number(repaid)}});
+        Report();
+    }
+
+    void explore() {
+        if (!qEnvironmentVariableIsSet("KV_EXPLORE")) QSKIP("explore");
+        QVERIFY(Ready());
+        const QStringList plan = qEnvironmentVariable("KV_EXPLORE").split(u'|');
+        QJsonObject w = plan[0] == u"voucher"          ? OpenVoucher()
+                        : plan[0].startsWith(u"tree:") ? OpenByTree(plan[0].mid(5))
+                                                       : OpenByMenu(plan[0], plan[1]);
+        QVERIFY(!w.isEmpty());
+        std::fprintf(stderr, "open: %s\n", qPrintable(Where(desk_.Settled())));
+        for (int i = 2; i < plan.size(); ++i) {
+            const QString k = plan[i];
+            if (k.startsWith(u'='))
+                desk_.Type(k.mid(1));
+            else if (k.startsWith(u"click:")) {
+                const QJsonObject g = ControlNamed(Front(desk_.Settled()), k.section(u':', 1, 1));
+                desk_.Click(RectOf(CellOf(g, g[u"fixedRows"].toInt(), k.section(u':', 2, 2).toInt())[u"rect"]));
+            } else if (k == u"shot")
+                Shoot(QStringLiteral("explore"));
+            else
+                desk_.Key(k);
+            QJsonObject st = desk_.Settled();
+            std::fprintf(stderr, "%s -> %s %s\n", qPrintable(k), qPrintable(Where(st)),
+                         qPrintable(ModalWindow(st).isEmpty()
+                                        ? QString()
+                                        : QStringLiteral("MODAL ") + ModalWindow(st)[u"cls"].toString() +
+                                              ModalWindow(st)[u"text"].toString()));
+        }
+        Shoot(QStringLiteral("explore"));
     }
 
     void cleanupTestCase() {

@@ -23,7 +23,6 @@ QString Describe(const QRect& r) {
     return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
 
-~Desk() { Stop(); }
 
 // With pinyin, a pinyin input method of the desktop's own (ibus and its
 // libpinyin engine) runs on the server and the program speaks to it.
@@ -104,7 +103,6 @@ QString Desk::PinyinMissing() {
     return QString();
 }
 
-bool Alive() const { return prog_.state() == QProcess::Running; }
 QString Desk::Ending() {
     QFile err(folder_ + QStringLiteral("/stderr.txt"));
     QString tail;
