@@ -19,7 +19,6 @@
 #include <QThread>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -698,36 +697,6 @@ private slots:
                      {{QStringLiteral("ExpWash"), QString::number(offset)},
                       {QStringLiteral("ExpFact"), QString::number(repaid)}});
         Report();
-    }
-
-    void explore() {
-        if (!qEnvironmentVariableIsSet("KV_EXPLORE")) QSKIP("explore");
-        QVERIFY(Ready());
-        const QStringList plan = qEnvironmentVariable("KV_EXPLORE").split(u'|');
-        QJsonObject w = plan[0] == u"voucher"          ? OpenVoucher()
-                        : plan[0].startsWith(u"tree:") ? OpenByTree(plan[0].mid(5))
-                                                       : OpenByMenu(plan[0], plan[1]);
-        QVERIFY(!w.isEmpty());
-        std::fprintf(stderr, "open: %s\n", qPrintable(Where(desk_.Settled())));
-        for (int i = 2; i < plan.size(); ++i) {
-            const QString k = plan[i];
-            if (k.startsWith(u'='))
-                desk_.Type(k.mid(1));
-            else if (k.startsWith(u"click:")) {
-                const QJsonObject g = ControlNamed(Front(desk_.Settled()), k.section(u':', 1, 1));
-                desk_.Click(RectOf(CellOf(g, g[u"fixedRows"].toInt(), k.section(u':', 2, 2).toInt())[u"rect"]));
-            } else if (k == u"shot")
-                Shoot(QStringLiteral("explore"));
-            else
-                desk_.Key(k);
-            QJsonObject st = desk_.Settled();
-            std::fprintf(stderr, "%s -> %s %s\n", qPrintable(k), qPrintable(Where(st)),
-                         qPrintable(ModalWindow(st).isEmpty()
-                                        ? QString()
-                                        : QStringLiteral("MODAL ") + ModalWindow(st)[u"cls"].toString() +
-                                              ModalWindow(st)[u"text"].toString()));
-        }
-        Shoot(QStringLiteral("explore"));
     }
 
     void cleanupTestCase() {

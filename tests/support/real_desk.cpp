@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QLibraryInfo>
 #include <QStandardPaths>
@@ -23,9 +24,6 @@ QString Describe(const QRect& r) {
     return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
 
-
-// With pinyin, a pinyin input method of the desktop's own (ibus and its
-// libpinyin engine) runs on the server and the program speaks to it.
 QString Desk::Start(const QString& folder, bool pinyin) {
     folder_ = folder;
     reply_.clear();
@@ -86,8 +84,6 @@ void Desk::Stop() {
     }
 }
 
-// What a pinyin input method needs and this machine lacks; empty when
-// it has all of it.
 QString Desk::PinyinMissing() {
     const QStringList libexec{QStringLiteral("/usr/libexec"), QStringLiteral("/usr/lib/ibus")};
     if (QStandardPaths::findExecutable(QStringLiteral("ibus-daemon")).isEmpty() ||
@@ -122,8 +118,6 @@ QString Desk::Ending() {
         .arg(prog_.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed") : QStringLiteral("normally"), tail);
 }
 
-// One request to the probe; an empty object when the program does not
-// answer within the time (a hang) or is gone.
 QByteArray Desk::Ask(const QByteArray& request, int timeoutMs) {
     if (!Alive()) return QByteArray();
     prog_.write(request + '\n');
@@ -142,8 +136,6 @@ QByteArray Desk::Ask(const QByteArray& request, int timeoutMs) {
 
 QJsonObject Desk::State() { return QJsonDocument::fromJson(Ask("state")).object(); }
 
-// The state once the program has dealt with what it was sent: two
-// answers in a row alike.
 QJsonObject Desk::Settled() {
     QJsonObject last = State();
     for (int i = 0; i < 40 && Alive(); ++i) {
@@ -163,8 +155,6 @@ void Desk::Xdo(const QStringList& args) {
     xdo.start(QStringLiteral("xdotool"), args);
     xdo.waitForFinished(10000);
 }
-// A click in the middle of r, and then, when given, text typed key by key
-// (one run of xdotool: the X server queues it all in order).
 void Desk::Click(const QRect& r, const QString& text) {
     QStringList args{QStringLiteral("mousemove"), QString::number(r.center().x()), QString::number(r.center().y()),
                      QStringLiteral("click"), QStringLiteral("1")};
@@ -241,8 +231,6 @@ QJsonObject FindSub(const QJsonObject& state, const QString& cls) {
     return QJsonObject();
 }
 
-// The modal window in front of the main window, if any (a message box, a
-// picker, a dialog).
 QJsonObject ModalWindow(const QJsonObject& state) {
     QJsonObject found;
     for (const QJsonValue& w : state[QStringLiteral("windows")].toArray())
@@ -270,12 +258,6 @@ bool DeskUser::Lost() {
     return true;
 }
 
-// Answers or closes whatever stands in front of the main window, the way
-// a user gets rid of it: a question with its "否" or "取消" (so nothing
-// is saved by accident), a note with "确定", a window with its "退出";
-// a drop-down list without buttons with Escape, with Enter, which picks
-// its current row, or at last by taking the pointer away from it (it
-// closes by itself then). Returns the state after.
 QJsonObject DeskUser::ClearModals(QJsonObject state, const QString& context) {
     int stubborn = 0;
     for (int round = 0; round < 16 && desk_.Alive(); ++round) {
@@ -321,8 +303,6 @@ void DeskUser::Shoot(const QString& name) {
     if (!desk_.Shot(path) && desk_.Alive()) faults_ << QStringLiteral("no picture of ") + name;
 }
 
-// The frame of a work window lies inside the work area and shows the
-// whole window at no less than the size it is made for.
 void DeskUser::CloseAll() {
     QHash<QString, int> attempts;
     for (int round = 0; round < 12 && desk_.Alive(); ++round) {
@@ -367,9 +347,6 @@ void DeskUser::ClickNav(const QString& groupKey, const QString& itemKey) {
         if (i[QStringLiteral("key")].toString() == itemKey) desk_.Click(RectOf(i[QStringLiteral("rect")]));
 }
 
-// Starts the program in a program folder of its own (so the run changes
-// no shipped file) and opens the start page's sample book; the state
-// after, or a failed test.
 QJsonObject DeskUser::StartOnSampleBook(QTemporaryDir& dir, bool pinyin,
                                         const std::function<void(const QString& book)>& prepare) {
     desk_.Stop();
@@ -414,8 +391,6 @@ QJsonObject DeskUser::StartOnSampleBook(QTemporaryDir& dir, bool pinyin,
     return state;
 }
 
-// Opens the work window of a menu item by its text; the window's entry
-// in the state, empty when it did not open.
 QJsonObject DeskUser::OpenByMenu(const QString& itemText, const QString& cls) {
     for (const QJsonValue& m : desk_.Settled()[QStringLiteral("menubar")].toArray()) {
         const QJsonObject open = OpenMenu(m[QStringLiteral("text")].toString());
