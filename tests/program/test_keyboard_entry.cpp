@@ -699,6 +699,76 @@ private slots:
         Report();
     }
 
+    // 凭证录入 by keys: the word, the number, the date and the attachments
+    // by Enter, then two lines cell by cell by Enter (summary, account, its
+    // name, debit, credit); Ctrl+S. Once plainly, once with the range
+    // message on the debit (answered by Enter, the cell corrected) and the
+    // account picker on the second line (a parent account; Down and Enter
+    // take the account below it).
+    void voucherByKeys_data() {
+        QTest::addColumn<bool>("detours");
+        QTest::newRow("voucher-plain") << false;
+        QTest::newRow("voucher-message-and-picker") << true;
+    }
+    void voucherByKeys() {
+        QFETCH(bool, detours);
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher")).isEmpty(),
+                 "凭证录入 did not open");
+        const QString grid = QStringLiteral("vsF1");
+        Field(QStringLiteral("kvtVoucherTypeID"), QString());
+        Field(QStringLiteral("kvtVoucherNo"), QString());
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("txtNumber"), QStringLiteral("3"));
+        FieldCell(grid, 0, QStringLiteral("kbd1"));
+        FieldCell(grid, 1, QStringLiteral("5502"));
+        FieldCell(grid, 2, QString());
+        if (detours) {
+            FieldCell(grid, 3, QStringLiteral("123456789012"), QString());
+            if (Answer(kAmountOutOfRange, QStringLiteral("Return"), QString())) {
+                const QJsonObject state = desk_.Settled();
+                if (ControlNamed(Front(state), grid)[u"editing"].toBool()) desk_.Key(QStringLiteral("ctrl+a"));
+                FieldCell(grid, 3, QStringLiteral("88.5"));
+            }
+        } else {
+            FieldCell(grid, 3, QStringLiteral("88.5"));
+        }
+        FieldCell(grid, 4, QString());
+        FieldCell(grid, 0, QStringLiteral("kbd2"));
+        QString account = QStringLiteral("1001");
+        if (detours) {
+            FieldCell(grid, 1, QStringLiteral("1002"));
+            if (PickByKeys(QStringLiteral("a parent account"), {QStringLiteral("Down"), QStringLiteral("Return")}))
+                account = CellText(ControlNamed(Front(desk_.Settled()), grid), 2, 1);
+            if (!account.startsWith(u"1002") || account == u"1002")
+                Fault(QStringLiteral("the account picked for 1002 is \"%1\"").arg(account));
+        } else {
+            FieldCell(grid, 1, account);
+        }
+        FieldCell(grid, 2, QString());
+        FieldCell(grid, 3, QString());
+        FieldCell(grid, 4, QStringLiteral("88.5"));
+        const QString word = BoxText(QStringLiteral("kvtVoucherTypeID"));
+        const QString number = BoxText(QStringLiteral("kvtVoucherNo"));
+        SaveByKeys(QStringLiteral("frmAVoucher"));
+        // Numbers start again each month: the newest voucher of the word and number.
+        const QString line = QStringLiteral(
+            "select * from aVoucher where VoucherType=? and TransID=? and Line=? order by AutoID desc limit 1");
+        ExpectStored(QStringLiteral("the first line"), Stored(line, {word, number, QStringLiteral("1")}),
+                     {{QStringLiteral("Description"), QStringLiteral("kbd1")},
+                      {QStringLiteral("AccID"), QStringLiteral("5502")},
+                      {QStringLiteral("Debit"), QStringLiteral("88.5")},
+                      {QStringLiteral("Credit"), QStringLiteral("0")},
+                      {QStringLiteral("GlAdd"), QStringLiteral("3")}});
+        ExpectStored(QStringLiteral("the second line"), Stored(line, {word, number, QStringLiteral("2")}),
+                     {{QStringLiteral("Description"), QStringLiteral("kbd2")},
+                      {QStringLiteral("AccID"), account},
+                      {QStringLiteral("Debit"), QStringLiteral("0")},
+                      {QStringLiteral("Credit"), QStringLiteral("88.5")}});
+        Report();
+    }
+
     void cleanupTestCase() {
         qInfo("%.1f s; pictures in %s", clock_.elapsed() / 1000.0, qPrintable(shots_));
         desk_.Stop();
