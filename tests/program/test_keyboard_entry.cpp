@@ -517,8 +517,8 @@ private slots:
     }
 
     // The customer card entered by Enter alone: code, a sales representative
-    // that is not on file (the picker offers the staff; Enter takes the
-    // first), the name, the active box, then page 0 from the tax number to
+    // that is not on file (the list of the staff opens; Down and Enter take
+    // the first, 001), the type as proposed, the name, the active box, then page 0 from the tax number to
     // the revenue account; Ctrl+S. Every value must be in its own column.
     void customerCardByKeys() {
         QVERIFY(Ready());
@@ -526,13 +526,7 @@ private slots:
         QVERIFY2(!OpenByTree(QStringLiteral("frmSCustomer")).isEmpty(), "the customer card did not open");
         Field(QStringLiteral("kvtCustID"), QStringLiteral("KB01"));
         Field(QStringLiteral("kvtSaleman"), QStringLiteral("nobody"));
-        const QJsonObject picker = ModalWindow(WaitForModal());
-        if (picker.isEmpty() || picker.contains(u"text"))
-            Fault(QStringLiteral("no picker of the staff for an unknown representative: %1 \"%2\"")
-                      .arg(picker[u"cls"].toString(), picker[u"text"].toString()));
-        else
-            Shoot(QStringLiteral("customer-card-picker"));
-        desk_.Key(QStringLiteral("Return"));
+        PickByKeys(QStringLiteral("a representative not on file"), {QStringLiteral("Down"), QStringLiteral("Return")});
         Field(QStringLiteral("kvtCustType"), QString());
         Field(QStringLiteral("txtCustName"), QStringLiteral("KbdCust"));
         Field(QStringLiteral("chkStatus"), QString());
@@ -570,8 +564,9 @@ private slots:
                       {QStringLiteral("Fax"), QStringLiteral("021-6666")},
                       {QStringLiteral("CellPhone"), QStringLiteral("13900001111")},
                       {QStringLiteral("AccRevenue"), item_.revenue}});
-        if (!row.isEmpty() && row.value(QStringLiteral("SalesRep")).toString().isEmpty())
-            Fault(QStringLiteral("the customer has no sales representative after the pick"));
+        if (!row.isEmpty() && row.value(QStringLiteral("SalesRep")).toString() != u"001")
+            Fault(QStringLiteral("the customer's representative is \"%1\", the first of the list is 001")
+                      .arg(row.value(QStringLiteral("SalesRep")).toString()));
         ExpectStored(QStringLiteral("the invoice address"),
                      Stored(QStringLiteral("select * from sCustAddress where CustID=? and AddressType='发票地址'"),
                             {QStringLiteral("KB01")}),
