@@ -94,6 +94,8 @@ struct Item {
     double cost = 0;
     // A revenue account of the last level, for the customer card.
     QString revenue;
+    // An item the main warehouse holds ten or more of, for the stock-out slip.
+    QString held;
 };
 
 } // namespace
@@ -128,6 +130,10 @@ class TestKeyboardEntry : public QObject, protected DeskUser {
             item_.revenue = conn.Scalar(QStringLiteral("select AccID from aMyAccList where LastLevel<>0 and "
                                                        "AccName like '%收入%' order by AccID limit 1"))
                                 .toString();
+            item_.held = conn.Scalar(QStringLiteral("select i.ItemId from iInv i join iWareHouse w on "
+                                                    "w.WareHouseID=i.WareHouseID where w.MainWH<>0 and "
+                                                    "i.QuantityInStock>=10 order by i.ItemId limit 1"))
+                             .toString();
             conn.Close();
         });
         return !QTest::currentTestFailed() && desk_.Alive() && !item_.code.isEmpty();
@@ -691,6 +697,46 @@ private slots:
                      Stored(QStringLiteral("select * from aExpenseDetail where ExpenseID=? and RowID=1"), {number}),
                      {{QStringLiteral("ExpWash"), QString::number(offset)},
                       {QStringLiteral("ExpFact"), QString::number(repaid)}});
+        Report();
+    }
+
+    // 出库单 by keys: the header by Enter in its tab order (number, out
+    // type 2 "公司自用出库", date, warehouse, department 05, note, the three persons by
+    // their codes), then the
+    // grid: a code, Enter to the quantity, a quantity above the stock (the
+    // message answered by Enter), the quantity 5 in the same cell; Ctrl+S.
+    void stockOutByKeys() {
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!item_.held.isEmpty(), "the main warehouse holds no item ten times");
+        QVERIFY2(!OpenByMenu(QStringLiteral("出库单"), QStringLiteral("frmIOut")).isEmpty(), "出库单 did not open");
+        Field(QStringLiteral("txtoutno"), QString());
+        Field(QStringLiteral("kvtType"), QStringLiteral("2"));
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtStock"), QString());
+        Field(QStringLiteral("kvTDept"), QStringLiteral("05"));
+        Field(QStringLiteral("txtMemo"), QStringLiteral("kbd"));
+        Field(QStringLiteral("kvtIman"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtMan"), QStringLiteral("002"));
+        Field(QStringLiteral("kvtEman"), QStringLiteral("003"));
+        FieldCell(QStringLiteral("vsFlgList"), 0, item_.held);
+        FieldCell(QStringLiteral("vsFlgList"), 4, QStringLiteral("99999"));
+        if (Answer(QStringLiteral("库存量不足，请核销!"), QStringLiteral("Return"), QString()))
+            FieldCell(QStringLiteral("vsFlgList"), 4, QStringLiteral("5"));
+        const QString number = BoxText(QStringLiteral("txtoutno"));
+        SaveByKeys(QStringLiteral("frmIOut"));
+        ExpectStored(QStringLiteral("the slip"),
+                     Stored(QStringLiteral("select * from iActivities where ActivityID=?"), {number}),
+                     {{QStringLiteral("Note"), QStringLiteral("kbd")},
+                      {QStringLiteral("TypeID"), QStringLiteral("2")},
+                      {QStringLiteral("DeptID"), QStringLiteral("05")},
+                      {QStringLiteral("Register"), QStringLiteral("001")},
+                      {QStringLiteral("Receiver"), QStringLiteral("002")},
+                      {QStringLiteral("Verifier"), QStringLiteral("003")}});
+        ExpectStored(
+            QStringLiteral("its line"),
+            Stored(QStringLiteral("select * from iActivitiesDetail where ActivityID=? order by RowID"), {number}),
+            {{QStringLiteral("ItemID"), item_.held}, {QStringLiteral("ItemQuantities"), QStringLiteral("5")}});
         Report();
     }
 
