@@ -87,10 +87,10 @@ QStringList SubClasses(const QJsonObject& state) {
     return out;
 }
 
-// An item of the book with stock on hand and a cost, for the lines typed.
-struct Item {
+// What the cases take from the sample book before the program starts.
+struct FromBook {
+    // An item with some stock (less than a thousand) and a cost.
     QString code;
-    double stock = 0;
     double cost = 0;
     // A revenue account of the last level, for the customer card.
     QString revenue;
@@ -104,7 +104,7 @@ class TestKeyboardEntry : public QObject, protected DeskUser {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir_;
-    Item item_;
+    FromBook book_;
 
     QString Book() const { return dir_->filePath(QStringLiteral("Sample.kv")); }
 
@@ -120,23 +120,22 @@ class TestKeyboardEntry : public QObject, protected DeskUser {
             Connection conn;
             conn.Open(book);
             Recordset rs = conn.OpenRecordset(
-                QStringLiteral("select ItemID, CurrentQty, cost from iItem where active<>0 and CurrentQty>=2 and "
+                QStringLiteral("select ItemID, cost from iItem where active<>0 and CurrentQty>=2 and "
                                "CurrentQty<1000 and cost>=1 order by ItemID limit 1"));
             if (!rs.IsEOF()) {
-                item_.code = rs.Fields(0).Value().toString();
-                item_.stock = rs.Fields(1).Value().toDouble();
-                item_.cost = rs.Fields(2).Value().toDouble();
+                book_.code = rs.Fields(0).Value().toString();
+                book_.cost = rs.Fields(1).Value().toDouble();
             }
-            item_.revenue = conn.Scalar(QStringLiteral("select AccID from aMyAccList where LastLevel<>0 and "
+            book_.revenue = conn.Scalar(QStringLiteral("select AccID from aMyAccList where LastLevel<>0 and "
                                                        "AccName like '%收入%' order by AccID limit 1"))
                                 .toString();
-            item_.held = conn.Scalar(QStringLiteral("select i.ItemId from iInv i join iWareHouse w on "
+            book_.held = conn.Scalar(QStringLiteral("select i.ItemId from iInv i join iWareHouse w on "
                                                     "w.WareHouseID=i.WareHouseID where w.MainWH<>0 and "
                                                     "i.QuantityInStock>=10 order by i.ItemId limit 1"))
                              .toString();
             conn.Close();
         });
-        return !QTest::currentTestFailed() && desk_.Alive() && !item_.code.isEmpty();
+        return !QTest::currentTestFailed() && desk_.Alive() && !book_.code.isEmpty();
     }
 
     // The state once a window in front of the main window (a message, a
@@ -479,17 +478,17 @@ private slots:
         const QJsonObject opened = OpenByMenu(window, cls);
         QVERIFY2(!opened.isEmpty(), qPrintable(window + QStringLiteral(" did not open")));
         if (sales) QCOMPARE(BoxTexts(opened).value(QStringLiteral("kvtPayMethod")), QStringLiteral("现金"));
-        const QString price = QString::number(std::ceil(item_.cost) + 100);
+        const QString price = QString::number(std::ceil(book_.cost) + 100);
         bool asked = false;
         if (step == u"stock") {
-            EnterInCell(grid, 0, item_.code);
+            EnterInCell(grid, 0, book_.code);
             EnterInCell(grid, 4, QStringLiteral("99999"));
             asked = Answer(QStringLiteral("确认数量正确吗?"), key, QStringLiteral("是"));
         } else if (step == u"unknown") {
             EnterInCell(grid, 0, QStringLiteral("ZZ999"));
             asked = Answer(kUnknownItem, key, QStringLiteral("否"));
         } else {
-            EnterInCell(grid, 0, item_.code);
+            EnterInCell(grid, 0, book_.code);
             EnterInCell(grid, 4, QStringLiteral("1"));
             EnterInCell(grid, 5, QStringLiteral("0.5"));
             asked = Answer(kBelowCost, key, QStringLiteral("是"));
@@ -499,9 +498,9 @@ private slots:
             const int row = ControlNamed(Front(before), grid)[u"row"].toInt();
             const int col = ControlNamed(Front(before), grid)[u"col"].toInt();
             // The value the cell the keyboard is on takes: the code again
-            // after an unknown one, the price after a confirmed quantity, the
-            // quantity again after a confirmed price.
-            const QString typed = step == u"unknown" ? item_.code : step == u"stock" ? price : QStringLiteral("2");
+            // after an unknown one, the price after a confirmed quantity, an
+            // amount after a confirmed price (the line's amount comes next).
+            const QString typed = step == u"unknown" ? book_.code : step == u"stock" ? price : QStringLiteral("2");
             TypeIntoCell(before, grid, typed);
             const QJsonObject after = desk_.Settled();
             Shoot(Tag() + QStringLiteral("-typed"));
@@ -552,7 +551,7 @@ private slots:
         Field(QStringLiteral("txtCellPhone_0"), QStringLiteral("13900001111"));
         Field(QStringLiteral("txtEmail"), QString());
         Field(QStringLiteral("txtWeb"), QString());
-        Field(QStringLiteral("kvtAccount"), item_.revenue);
+        Field(QStringLiteral("kvtAccount"), book_.revenue);
         Field(QStringLiteral("kvtAddType"), QString(), QString());
         SaveByKeys(QStringLiteral("frmSCustomer"));
         const QVariantMap row =
@@ -569,7 +568,7 @@ private slots:
                       {QStringLiteral("Phone1"), QStringLiteral("021-5555")},
                       {QStringLiteral("Fax"), QStringLiteral("021-6666")},
                       {QStringLiteral("CellPhone"), QStringLiteral("13900001111")},
-                      {QStringLiteral("AccRevenue"), item_.revenue}});
+                      {QStringLiteral("AccRevenue"), book_.revenue}});
         if (!row.isEmpty() && row.value(QStringLiteral("SalesRep")).toString() != u"001")
             Fault(QStringLiteral("the customer's representative is \"%1\", the first of the list is 001")
                       .arg(row.value(QStringLiteral("SalesRep")).toString()));
@@ -601,7 +600,7 @@ private slots:
         Field(QStringLiteral("kvtShipWay"), QString());
         Field(QStringLiteral("kvtPayMethod"), QString());
         Field(QStringLiteral("kvWarehouse"), QString(), QStringLiteral("Tab"));
-        FieldCell(QStringLiteral("vsF1"), 0, item_.code);
+        FieldCell(QStringLiteral("vsF1"), 0, book_.code);
         FieldCell(QStringLiteral("vsF1"), 4, QStringLiteral("2"));
         FieldCell(QStringLiteral("vsF1"), 5, QStringLiteral("100"));
         Answer(kBelowCost, QStringLiteral("Return"), QString());
@@ -615,7 +614,7 @@ private slots:
                      {{QStringLiteral("CustID"), customer}});
         ExpectStored(QStringLiteral("its line"),
                      Stored(QStringLiteral("select * from sOrderDetail where SaleOrderID=? order by RowID"), {number}),
-                     {{QStringLiteral("ItemId"), item_.code},
+                     {{QStringLiteral("ItemId"), book_.code},
                       {QStringLiteral("Qty"), QStringLiteral("2")},
                       {QStringLiteral("Price"), QStringLiteral("100")}});
         Report();
@@ -640,7 +639,7 @@ private slots:
         Field(QStringLiteral("txtNote"), QStringLiteral("kbd"));
         FieldCell(QStringLiteral("vsflgItem"), 0, QStringLiteral("ZZ999"));
         if (Answer(kUnknownItem, QStringLiteral("Tab"), QString())) desk_.Key(QStringLiteral("space"));
-        FieldCell(QStringLiteral("vsflgItem"), 0, item_.code);
+        FieldCell(QStringLiteral("vsflgItem"), 0, book_.code);
         FieldCell(QStringLiteral("vsflgItem"), 4, QStringLiteral("5"));
         FieldCell(QStringLiteral("vsflgItem"), 5, QStringLiteral("30"));
         const QString number = BoxText(QStringLiteral("kvtPOrderNo"));
@@ -653,7 +652,7 @@ private slots:
                       {QStringLiteral("Note"), QStringLiteral("kbd")}});
         ExpectStored(QStringLiteral("its line"),
                      Stored(QStringLiteral("select * from pOrderDetail where POrderID=? order by RowID"), {number}),
-                     {{QStringLiteral("ItemID"), item_.code},
+                     {{QStringLiteral("ItemID"), book_.code},
                       {QStringLiteral("minNumber"), QStringLiteral("5")},
                       {QStringLiteral("UnitPrice"), QStringLiteral("30")}});
         Report();
@@ -708,7 +707,7 @@ private slots:
     void stockOutByKeys() {
         QVERIFY(Ready());
         faults_.clear();
-        QVERIFY2(!item_.held.isEmpty(), "the main warehouse holds no item ten times");
+        QVERIFY2(!book_.held.isEmpty(), "the main warehouse holds no item ten times");
         QVERIFY2(!OpenByMenu(QStringLiteral("出库单"), QStringLiteral("frmIOut")).isEmpty(), "出库单 did not open");
         Field(QStringLiteral("txtoutno"), QString());
         Field(QStringLiteral("kvtType"), QStringLiteral("2"));
@@ -719,7 +718,7 @@ private slots:
         Field(QStringLiteral("kvtIman"), QStringLiteral("001"));
         Field(QStringLiteral("kvtMan"), QStringLiteral("002"));
         Field(QStringLiteral("kvtEman"), QStringLiteral("003"));
-        FieldCell(QStringLiteral("vsFlgList"), 0, item_.held);
+        FieldCell(QStringLiteral("vsFlgList"), 0, book_.held);
         FieldCell(QStringLiteral("vsFlgList"), 4, QStringLiteral("99999"));
         if (Answer(QStringLiteral("库存量不足，请核销!"), QStringLiteral("Return"), QString()))
             FieldCell(QStringLiteral("vsFlgList"), 4, QStringLiteral("5"));
@@ -736,7 +735,7 @@ private slots:
         ExpectStored(
             QStringLiteral("its line"),
             Stored(QStringLiteral("select * from iActivitiesDetail where ActivityID=? order by RowID"), {number}),
-            {{QStringLiteral("ItemID"), item_.held}, {QStringLiteral("ItemQuantities"), QStringLiteral("5")}});
+            {{QStringLiteral("ItemID"), book_.held}, {QStringLiteral("ItemQuantities"), QStringLiteral("5")}});
         Report();
     }
 
@@ -758,6 +757,10 @@ private slots:
         QVERIFY2(!OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher")).isEmpty(),
                  "凭证录入 did not open");
         const QString grid = QStringLiteral("vsF1");
+        // Numbers start again each month: only rows made by this entry count.
+        const qint64 last = Stored(QStringLiteral("select max(AutoID) as last from aVoucher"), {})
+                                .value(QStringLiteral("last"))
+                                .toLongLong();
         Field(QStringLiteral("kvtVoucherTypeID"), QString());
         Field(QStringLiteral("kvtVoucherNo"), QString());
         Field(QStringLiteral("kvtDate"), QString());
@@ -793,16 +796,15 @@ private slots:
         const QString word = BoxText(QStringLiteral("kvtVoucherTypeID"));
         const QString number = BoxText(QStringLiteral("kvtVoucherNo"));
         SaveByKeys(QStringLiteral("frmAVoucher"));
-        // Numbers start again each month: the newest voucher of the word and number.
-        const QString line = QStringLiteral(
-            "select * from aVoucher where VoucherType=? and TransID=? and Line=? order by AutoID desc limit 1");
-        ExpectStored(QStringLiteral("the first line"), Stored(line, {word, number, QStringLiteral("1")}),
+        const QString line =
+            QStringLiteral("select * from aVoucher where VoucherType=? and TransID=? and Line=? and AutoID>?");
+        ExpectStored(QStringLiteral("the first line"), Stored(line, {word, number, QStringLiteral("1"), last}),
                      {{QStringLiteral("Description"), QStringLiteral("kbd1")},
                       {QStringLiteral("AccID"), QStringLiteral("5502")},
                       {QStringLiteral("Debit"), QStringLiteral("88.5")},
                       {QStringLiteral("Credit"), QStringLiteral("0")},
                       {QStringLiteral("GlAdd"), QStringLiteral("3")}});
-        ExpectStored(QStringLiteral("the second line"), Stored(line, {word, number, QStringLiteral("2")}),
+        ExpectStored(QStringLiteral("the second line"), Stored(line, {word, number, QStringLiteral("2"), last}),
                      {{QStringLiteral("Description"), QStringLiteral("kbd2")},
                       {QStringLiteral("AccID"), account},
                       {QStringLiteral("Debit"), QStringLiteral("0")},
