@@ -335,7 +335,10 @@ class TestKeyboardEntry : public QObject, protected DeskUser {
             return;
         }
         for (const auto& [column, value] : expected) {
-            const QVariant v = row.value(column);
+            // The book's column names are matched as its SQL does, without regard to case.
+            QVariant v;
+            for (auto it = row.cbegin(); it != row.cend(); ++it)
+                if (it.key().compare(column, Qt::CaseInsensitive) == 0) v = it.value();
             const bool same =
                 v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int
                     ? SameAmount(v.toString(), value.toDouble())
@@ -736,6 +739,38 @@ private slots:
             QStringLiteral("its line"),
             Stored(QStringLiteral("select * from iActivitiesDetail where ActivityID=? order by RowID"), {number}),
             {{QStringLiteral("ItemID"), book_.held}, {QStringLiteral("ItemQuantities"), QStringLiteral("5")}});
+        Report();
+    }
+
+    // 销售订单 by keys: the header by Enter (customer C001, representative
+    // 001), Enter from the delivery address into the lines, a line (code,
+    // Enter to the quantity, 3, price) and on through the settlement method,
+    // the prepayment and the shipping method, whose Enter goes to the
+    // delivery date of page 1; Ctrl+S.
+    void salesOrderByKeys() {
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByMenu(QStringLiteral("销售订单"), QStringLiteral("frmSOrder")).isEmpty(),
+                 "销售订单 did not open");
+        const QString price = QString::number(std::ceil(book_.cost) + 100);
+        Field(QStringLiteral("kvtSaleOrderID"), QString());
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtCustID"), QStringLiteral("C001"));
+        Field(QStringLiteral("kvtShipAddress"), QString());
+        FieldCell(QStringLiteral("vsF1"), 0, book_.code);
+        FieldCell(QStringLiteral("vsF1"), 4, QStringLiteral("3"));
+        FieldCell(QStringLiteral("vsF1"), 5, price);
+        const QString number = BoxText(QStringLiteral("kvtSaleOrderID"));
+        SaveByKeys(QStringLiteral("frmSOrder"));
+        ExpectStored(
+            QStringLiteral("the order"), Stored(QStringLiteral("select * from sOrder where SaleOrderID=?"), {number}),
+            {{QStringLiteral("CustID"), QStringLiteral("C001")}, {QStringLiteral("SaleRepId"), QStringLiteral("001")}});
+        ExpectStored(QStringLiteral("its line"),
+                     Stored(QStringLiteral("select * from sOrderDetail where SaleOrderID=? order by RowID"), {number}),
+                     {{QStringLiteral("ItemId"), book_.code},
+                      {QStringLiteral("Qty"), QStringLiteral("3")},
+                      {QStringLiteral("Price"), price}});
         Report();
     }
 
