@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -99,6 +100,20 @@ QJsonObject GridOf(FlexGrid* grid) {
         }
     }
     g[QStringLiteral("cells")] = cells;
+    // Where the keyboard works in it and what every body row holds, so a
+    // test can tell where typed keys landed.
+    g[QStringLiteral("fixedRows")] = grid->FixedRows();
+    g[QStringLiteral("row")] = grid->Row();
+    g[QStringLiteral("col")] = grid->Col();
+    g[QStringLiteral("editing")] = grid->IsEditing();
+    if (grid->IsEditing()) g[QStringLiteral("editText")] = grid->EditText();
+    QJsonArray texts;
+    for (int r = grid->FixedRows(); r < grid->Rows() && r < grid->FixedRows() + 60; ++r) {
+        QJsonArray line;
+        for (int c = 0; c < grid->Cols(); ++c) line.append(grid->TextMatrix(r, c));
+        texts.append(line);
+    }
+    g[QStringLiteral("texts")] = texts;
     return g;
 }
 
@@ -131,6 +146,20 @@ QJsonObject ControlsOf(QWidget* window) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (auto* grid = qobject_cast<FlexGrid*>(w)) {
             if (Shown(grid)) controls.append(GridOf(grid));
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            if (!Shown(combo)) continue;
+            QJsonObject o = Named(combo);
+            o[QStringLiteral("k")] = QStringLiteral("combo");
+            o[QStringLiteral("rect")] = Rect(Global(combo));
+            o[QStringLiteral("text")] = combo->currentText();
+            controls.append(o);
+        } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+            if (!Shown(check)) continue;
+            QJsonObject o = Named(check);
+            o[QStringLiteral("k")] = QStringLiteral("check");
+            o[QStringLiteral("rect")] = Rect(Global(check));
+            o[QStringLiteral("checked")] = check->isChecked();
+            controls.append(o);
         } else if (Typable(w)) {
             QJsonObject o = Named(w);
             // A lookup box types into its inner edit "txt": the box's name tells it.
@@ -190,6 +219,32 @@ QJsonObject NavOf(frmMain* main) {
     nav[QStringLiteral("items")] = items;
     nav[QStringLiteral("tree")] = tree;
     return nav;
+}
+
+// The control that has the keyboard, told by what a user sees: the grid
+// whose cell editor it is, the lookup box whose inner edit it is, and the
+// window (the work window, or the top-level one) it lies in.
+QJsonObject FocusOf(QWidget* f) {
+    QJsonObject o = Named(f);
+    o[QStringLiteral("text")] = TextOf(f);
+    for (QWidget* up = f; up; up = up->parentWidget()) {
+        if (auto* grid = qobject_cast<FlexGrid*>(up)) {
+            o[QStringLiteral("grid")] = grid->objectName();
+            break;
+        }
+        if (auto* box = qobject_cast<kvText*>(up)) {
+            o[QStringLiteral("box")] = box->objectName();
+            break;
+        }
+    }
+    QWidget* window = f->window();
+    for (QWidget* up = f; up; up = up->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(up->parentWidget()); sub && sub->widget() == up) {
+            window = up;
+            break;
+        }
+    o[QStringLiteral("window")] = QString::fromLatin1(window->metaObject()->className());
+    return o;
 }
 
 QJsonArray MenuActions(QWidget* owner, const QList<QAction*>& actions, const std::function<QRect(QAction*)>& geometry) {
@@ -268,7 +323,7 @@ QJsonObject State() {
     }
     if (!front && active && active != frmMain::Instance()) front = active;
     if (front) state[QStringLiteral("front")] = ControlsOf(front);
-    if (QWidget* f = QApplication::focusWidget()) state[QStringLiteral("focus")] = Named(f);
+    if (QWidget* f = QApplication::focusWidget()) state[QStringLiteral("focus")] = FocusOf(f);
     return state;
 }
 

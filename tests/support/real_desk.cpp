@@ -1,0 +1,446 @@
+#include "support/real_desk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+QRect RectOf(const QJsonValue& v) {
+    const QJsonArray a = v.toArray();
+    return a.size() == 4 ? QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()) : QRect();
+}
+
+QString Describe(const QRect& r) {
+    return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+QString Desk::Start(const QString& folder, bool pinyin) {
+    folder_ = folder;
+    reply_.clear();
+    // The server and the program go when this test goes, however it ends.
+    for (QProcess* p : {&xvfb_, &ibus_, &prog_}) p->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    xvfb_.start(QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!xvfb_.waitForStarted(5000)) return QStringLiteral("Xvfb does not start (package xvfb)");
+    QByteArray number;
+    QElapsedTimer t;
+    t.start();
+    while (!number.contains('\n') && t.elapsed() < 10000) {
+        xvfb_.waitForReadyRead(200);
+        number += xvfb_.readAllStandardOutput();
+    }
+    if (!number.contains('\n')) return QStringLiteral("Xvfb gave no display");
+    display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return QStringLiteral("xdotool is missing (package xdotool)");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("KORVANA_PROBE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+    env.remove(QStringLiteral("QT_IM_MODULE"));
+    if (pinyin) {
+        const QString trouble = StartPinyin(env);
+        if (!trouble.isEmpty()) return trouble;
+    }
+    xdoEnv_ = env;
+    prog_.setProcessEnvironment(env);
+    prog_.setWorkingDirectory(folder);
+    prog_.setStandardErrorFile(folder + QStringLiteral("/stderr.txt"));
+    // A crash leaves a core file for Ending() to read the stack from.
+    const rlimit core{RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_CORE, &core);
+    prog_.start(folder + QStringLiteral("/korvana"), {});
+    if (!prog_.waitForStarted(5000)) return QStringLiteral("korvana does not start");
+    return QString();
+}
+
+void Desk::Stop() {
+    if (prog_.state() != QProcess::NotRunning) {
+        prog_.kill();
+        prog_.waitForFinished(5000);
+    }
+    if (ibus_.state() != QProcess::NotRunning) {
+        // Asked to, the daemon takes its engine and its settings store with it.
+        Ibus({QStringLiteral("exit")});
+        if (!ibus_.waitForFinished(3000)) ibus_.kill();
+        ibus_.waitForFinished(3000);
+    }
+    if (xvfb_.state() != QProcess::NotRunning) {
+        xvfb_.terminate();
+        if (!xvfb_.waitForFinished(3000)) xvfb_.kill();
+    }
+}
+
+QString Desk::PinyinMissing() {
+    const QStringList libexec{QStringLiteral("/usr/libexec"), QStringLiteral("/usr/lib/ibus")};
+    if (QStandardPaths::findExecutable(QStringLiteral("ibus-daemon")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("ibus")).isEmpty())
+        return QStringLiteral("ibus is not installed (package ibus)");
+    if (QStandardPaths::findExecutable(QStringLiteral("ibus-memconf"), libexec).isEmpty())
+        return QStringLiteral("ibus has no settings store of its own (ibus-memconf, package ibus)");
+    if (QStandardPaths::findExecutable(QStringLiteral("ibus-engine-libpinyin"), libexec).isEmpty())
+        return QStringLiteral("ibus has no pinyin engine (package ibus-libpinyin)");
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                       QStringLiteral("/platforminputcontexts/libibusplatforminputcontextplugin.so")))
+        return QStringLiteral("Qt has no ibus plugin here");
+    return QString();
+}
+
+QString Desk::Ending() {
+    QFile err(folder_ + QStringLiteral("/stderr.txt"));
+    QString tail;
+    if (err.open(QIODevice::ReadOnly)) tail = QString::fromUtf8(err.readAll()).right(1500);
+    // Where it died, when the system left a core file and gdb is there.
+    const QStringList cores = QDir(folder_).entryList({QStringLiteral("core*")}, QDir::Files);
+    if (!cores.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty()) {
+        QProcess gdb;
+        gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-ex"), QStringLiteral("bt 40"),
+                                          folder_ + QStringLiteral("/korvana"), folder_ + u'/' + cores.first()});
+        gdb.waitForFinished(60000);
+        const QString bt = QString::fromLocal8Bit(gdb.readAllStandardOutput());
+        tail += QStringLiteral("\n") + bt.mid(qMax(0, int(bt.indexOf(QStringLiteral("\n#0")))));
+    }
+    return QStringLiteral("the program ended (exit %1, %2); its last words:\n%3")
+        .arg(prog_.exitCode())
+        .arg(prog_.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed") : QStringLiteral("normally"), tail);
+}
+
+QByteArray Desk::Ask(const QByteArray& request, int timeoutMs) {
+    if (!Alive()) return QByteArray();
+    prog_.write(request + '\n');
+    QElapsedTimer t;
+    t.start();
+    while (!reply_.contains('\n')) {
+        if (!Alive() || t.elapsed() > timeoutMs) return QByteArray();
+        prog_.waitForReadyRead(100);
+        reply_ += prog_.readAllStandardOutput();
+    }
+    const int end = reply_.indexOf('\n');
+    QByteArray line = reply_.left(end);
+    reply_.remove(0, end + 1);
+    return line;
+}
+
+QJsonObject Desk::State() { return QJsonDocument::fromJson(Ask("state")).object(); }
+
+QJsonObject Desk::Settled() {
+    QJsonObject last = State();
+    for (int i = 0; i < 40 && Alive(); ++i) {
+        QThread::msleep(25);
+        const QJsonObject now = State();
+        if (now == last) return now;
+        last = now;
+    }
+    return last;
+}
+
+bool Desk::Shot(const QString& path) { return Ask("shot " + path.toUtf8()) == "ok"; }
+
+void Desk::Xdo(const QStringList& args) {
+    QProcess xdo;
+    xdo.setProcessEnvironment(xdoEnv_);
+    xdo.start(QStringLiteral("xdotool"), args);
+    xdo.waitForFinished(10000);
+}
+void Desk::Click(const QRect& r, const QString& text) {
+    QStringList args{QStringLiteral("mousemove"), QString::number(r.center().x()), QString::number(r.center().y()),
+                     QStringLiteral("click"), QStringLiteral("1")};
+    if (!text.isEmpty()) args << QStringLiteral("type") << QStringLiteral("--delay") << QStringLiteral("6") << text;
+    Xdo(args);
+}
+void Desk::Key(const QString& key) { Xdo({QStringLiteral("key"), key}); }
+void Desk::Type(const QString& text, int delayMs) {
+    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(delayMs), text});
+}
+
+// The input method's daemon on the server, with its settings and caches
+// in the program's folder and kept in memory, on no session bus: nothing
+// of the machine's user is read or changed, and nothing stays behind. Its
+// engine is set to pinyin before the program starts.
+QString Desk::StartPinyin(QProcessEnvironment& env) {
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_ + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), folder_ + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(folder_));
+    env.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("ibus"));
+    ibusEnv_ = env;
+    ibus_.setProcessEnvironment(env);
+    ibus_.setStandardErrorFile(folder_ + QStringLiteral("/ibus.txt"));
+    const QString memconf = QStandardPaths::findExecutable(
+        QStringLiteral("ibus-memconf"), {QStringLiteral("/usr/libexec"), QStringLiteral("/usr/lib/ibus")});
+    ibus_.start(QStringLiteral("ibus-daemon"),
+                {QStringLiteral("--panel=disable"), QStringLiteral("--emoji-extension=disable"),
+                 QStringLiteral("--config=") + memconf});
+    if (!ibus_.waitForStarted(5000)) return QStringLiteral("ibus-daemon does not start");
+    QElapsedTimer t;
+    t.start();
+    // Setting the engine answers a failure even when it succeeds: the
+    // engine in use tells.
+    while (t.elapsed() < 30000 && ibus_.state() == QProcess::Running) {
+        if (Ibus({QStringLiteral("address")}).isEmpty()) {
+            QThread::msleep(100);
+            continue;
+        }
+        Ibus({QStringLiteral("engine"), QStringLiteral("libpinyin")});
+        if (Ibus({QStringLiteral("engine")}) == "libpinyin") return QString();
+    }
+    return QStringLiteral("ibus took no pinyin engine (ibus engine libpinyin)");
+}
+// What the input method's command line answers, trimmed.
+QByteArray Desk::Ibus(const QStringList& args) {
+    QProcess ibus;
+    ibus.setProcessEnvironment(ibusEnv_);
+    ibus.start(QStringLiteral("ibus"), args);
+    if (!ibus.waitForFinished(20000)) {
+        ibus.kill();
+        ibus.waitForFinished();
+    }
+    return ibus.readAllStandardOutput().trimmed();
+}
+QJsonObject FindWindow(const QJsonObject& state, const QString& cls) {
+    for (const QJsonValue& w : state[QStringLiteral("windows")].toArray())
+        if (w[QStringLiteral("cls")].toString() == cls) return w.toObject();
+    return QJsonObject();
+}
+
+QJsonObject FindButton(const QJsonArray& buttons, const QStringList& texts) {
+    for (const QString& text : texts)
+        for (const QJsonValue& b : buttons)
+            if (b[QStringLiteral("text")].toString().remove(u'&').trimmed() == text &&
+                b[QStringLiteral("enabled")].toBool(true))
+                return b.toObject();
+    return QJsonObject();
+}
+
+QJsonObject FindSub(const QJsonObject& state, const QString& cls) {
+    for (const QJsonValue& s : state[QStringLiteral("subs")].toArray())
+        if (s[QStringLiteral("cls")].toString() == cls) return s.toObject();
+    return QJsonObject();
+}
+
+QJsonObject ModalWindow(const QJsonObject& state) {
+    QJsonObject found;
+    for (const QJsonValue& w : state[QStringLiteral("windows")].toArray())
+        if (w[QStringLiteral("cls")].toString() != u"frmMain" && w[QStringLiteral("cls")].toString() != u"frmHelp")
+            found = w.toObject();
+    return found;
+}
+
+void DeskUser::Report() {
+    if (faults_.isEmpty()) return;
+    std::fprintf(stderr, "%s\n", qPrintable(faults_.join(u'\n')));
+    QFAIL(qPrintable(QStringLiteral("%1 faults, the first: %2").arg(faults_.size()).arg(faults_.first().left(300))));
+}
+
+void DeskUser::Note(const QString& line) {
+    if (qEnvironmentVariableIsSet("KV_REAL_VERBOSE"))
+        std::fprintf(stderr, "%7.1f %s\n", clock_.elapsed() / 1000.0, qPrintable(line));
+    log_ << line;
+    if (log_.size() > 40) log_.removeFirst();
+}
+bool DeskUser::Lost() {
+    if (desk_.Alive()) return false;
+    if (!lost_) faults_ << desk_.Ending() + QStringLiteral("\nafter:\n") + log_.join(u'\n');
+    lost_ = true;
+    return true;
+}
+
+QJsonObject DeskUser::ClearModals(QJsonObject state, const QString& context) {
+    int stubborn = 0;
+    for (int round = 0; round < 16 && desk_.Alive(); ++round) {
+        const QJsonObject modal = ModalWindow(state);
+        if (modal.isEmpty()) return state;
+        const QString cls = modal[QStringLiteral("cls")].toString();
+        const QJsonArray buttons = modal[QStringLiteral("buttons")].toArray();
+        const bool message = modal.contains(QStringLiteral("text"));
+        Note(message ? QStringLiteral("%1: message \"%2\"").arg(context, modal[QStringLiteral("text")].toString())
+                     : QStringLiteral("%1: window %2").arg(context, cls));
+        const QJsonObject b =
+            FindButton(buttons, {QStringLiteral("否"), QStringLiteral("取消"), QStringLiteral("退出"),
+                                 QStringLiteral("关闭"), QStringLiteral("确定"), QStringLiteral("OK")});
+        if (!b.isEmpty() && (message || stubborn < 3)) {
+            desk_.Click(RectOf(b[QStringLiteral("rect")]));
+            ++stubborn;
+        } else if (stubborn < 4) {
+            desk_.Key(QStringLiteral("Escape"));
+            stubborn = 4;
+        } else if (stubborn == 4) {
+            desk_.Key(QStringLiteral("Return"));
+            stubborn = 5;
+        } else if (stubborn == 5) {
+            desk_.Xdo({QStringLiteral("mousemove"), QStringLiteral("2"), QStringLiteral("1020")});
+            for (int i = 0; i < 30 && ModalWindow(desk_.State()) == modal; ++i) QThread::msleep(200);
+            stubborn = 6;
+        } else {
+            break;
+        }
+        state = desk_.Settled();
+        if (ModalWindow(state).value(u"cls").toString() != cls) stubborn = 0;
+    }
+    if (!ModalWindow(state).isEmpty() && desk_.Alive()) {
+        const QString cls = ModalWindow(state).value(u"cls").toString();
+        faults_ << QStringLiteral("%1: could not get rid of %2").arg(context, cls);
+        Shoot(QStringLiteral("stuck-") + cls);
+    }
+    return state;
+}
+
+void DeskUser::Shoot(const QString& name) {
+    const QString path = QStringLiteral("%1/%2-%3.png").arg(shots_).arg(++shotNo_, 3, 10, QLatin1Char('0')).arg(name);
+    if (!desk_.Shot(path) && desk_.Alive()) faults_ << QStringLiteral("no picture of ") + name;
+}
+
+void DeskUser::CloseAll() {
+    QHash<QString, int> attempts;
+    for (int round = 0; round < 12 && desk_.Alive(); ++round) {
+        QJsonObject state = ClearModals(desk_.Settled(), QStringLiteral("closing"));
+        const QJsonArray subs = state[QStringLiteral("subs")].toArray();
+        if (subs.isEmpty()) return;
+        const QJsonObject front = state[QStringLiteral("front")].toObject();
+        QJsonObject sub = FindSub(state, front[QStringLiteral("cls")].toString());
+        if (sub.isEmpty()) sub = subs.last().toObject();
+        const QString cls = sub[QStringLiteral("cls")].toString();
+        if (++attempts[cls] > 3) {
+            faults_ << cls + QStringLiteral(" does not close");
+            return;
+        }
+        Note(QStringLiteral("%1: closing").arg(cls));
+        const QJsonObject exit = FindButton(front[QStringLiteral("buttons")].toArray(), {QStringLiteral("退出")});
+        const QRect frame = RectOf(sub[QStringLiteral("frame")]);
+        if (front[QStringLiteral("cls")].toString() == cls && !exit.isEmpty() &&
+            frame.contains(RectOf(exit[QStringLiteral("rect")])))
+            desk_.Click(RectOf(exit[QStringLiteral("rect")]));
+        else
+            desk_.Click(RectOf(sub[QStringLiteral("close")]));
+    }
+}
+
+QJsonObject DeskUser::OpenMenu(const QString& menuText) {
+    const QJsonObject state = desk_.Settled();
+    for (const QJsonValue& m : state[QStringLiteral("menubar")].toArray()) {
+        if (m[QStringLiteral("text")].toString() != menuText) continue;
+        desk_.Click(RectOf(m[QStringLiteral("rect")]));
+        return desk_.Settled();
+    }
+    return QJsonObject();
+}
+
+void DeskUser::ClickNav(const QString& groupKey, const QString& itemKey) {
+    QJsonObject state = desk_.Settled();
+    for (const QJsonValue& g : state[u"nav"][u"groups"].toArray())
+        if (g[QStringLiteral("key")].toString() == groupKey) desk_.Click(RectOf(g[QStringLiteral("rect")]));
+    state = desk_.Settled();
+    for (const QJsonValue& i : state[u"nav"][u"items"].toArray())
+        if (i[QStringLiteral("key")].toString() == itemKey) desk_.Click(RectOf(i[QStringLiteral("rect")]));
+}
+
+QJsonObject DeskUser::StartOnSampleBook(QTemporaryDir& dir, bool pinyin,
+                                        const std::function<void(const QString& book)>& prepare) {
+    desk_.Stop();
+    faults_.clear();
+    lost_ = false;
+    [&] {
+        QVERIFY(dir.isValid());
+        QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QFile::setPermissions(dir.path(), own);
+        const QDir bin(QStringLiteral(KV_BIN_DIR));
+        for (const QFileInfo& f : bin.entryInfoList(QDir::Files))
+            QVERIFY(QFile::copy(f.absoluteFilePath(), dir.filePath(f.fileName())));
+        QDir(dir.path()).mkpath(QStringLiteral("help"));
+        for (const QFileInfo& f : QDir(bin.filePath(QStringLiteral("help"))).entryInfoList(QDir::Files))
+            QFile::copy(f.absoluteFilePath(), dir.filePath(QStringLiteral("help/") + f.fileName()));
+        if (prepare) prepare(dir.filePath(QStringLiteral("Sample.kv")));
+        const QString trouble = desk_.Start(dir.path(), pinyin);
+        QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
+    }();
+    if (QTest::currentTestFailed()) return QJsonObject();
+
+    // The start page, then its sample book.
+    QJsonObject state;
+    [&] {
+        QJsonObject welcome;
+        for (int i = 0; i < 100 && welcome.isEmpty(); ++i) {
+            QThread::msleep(100);
+            state = desk_.State();
+            welcome = FindWindow(state, QStringLiteral("frmWelcome"));
+            QVERIFY2(desk_.Alive(), qPrintable(desk_.Ending()));
+        }
+        QVERIFY2(!welcome.isEmpty(), "the start page did not show");
+        Shoot(QStringLiteral("frmWelcome"));
+        const QJsonObject sample =
+            FindButton(welcome[QStringLiteral("buttons")].toArray(), {QStringLiteral("样本账套")});
+        QVERIFY(!sample.isEmpty());
+        desk_.Click(RectOf(sample[QStringLiteral("rect")]));
+        state = ClearModals(desk_.Settled(), QStringLiteral("start"));
+        QVERIFY2(!state[QStringLiteral("menubar")].toArray().isEmpty(), "the main window has no menus");
+        Shoot(QStringLiteral("frmMain"));
+    }();
+    return state;
+}
+
+QJsonObject DeskUser::OpenByMenu(const QString& itemText, const QString& cls) {
+    for (const QJsonValue& m : desk_.Settled()[QStringLiteral("menubar")].toArray()) {
+        const QJsonObject open = OpenMenu(m[QStringLiteral("text")].toString());
+        for (const QJsonValue& a : open[QStringLiteral("popup")].toArray()) {
+            if (a[QStringLiteral("text")].toString() != itemText) continue;
+            desk_.Click(RectOf(a[QStringLiteral("rect")]));
+            const QJsonObject state = ClearModals(desk_.Settled(), itemText);
+            return state[QStringLiteral("front")][QStringLiteral("cls")].toString() == cls
+                       ? state[QStringLiteral("front")].toObject()
+                       : QJsonObject();
+        }
+        desk_.Key(QStringLiteral("Escape"));
+    }
+    return QJsonObject();
+}
+
+// Types text into a place as a user would: a click, and once the program
+// has dealt with it (a box left may look something up) the keys, then
+// what reads the result back. xdotool types a character without a key
+// by giving a spare key that character for the moment it presses it,
+// and the program fetches the keyboard's keys when it hears of the
+// change: now and then it finds the key given back already and the
+// character never arrives, whatever the program does with it. So the
+// typing is tried again, three times at most; a program that drops the
+// character drops it every time. With replace, Ctrl+A first selects
+// what the box holds; after, the keys that end the typing (Tab).
+QString DeskUser::TypeUntil(const QRect& at, const QString& text, const QString& expected,
+                            const std::function<QString()>& read, bool replace, const QString& after) {
+    QString got;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        desk_.Click(at);
+        desk_.Settled();
+        if (replace) desk_.Key(QStringLiteral("ctrl+a"));
+        desk_.Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+        if (!after.isEmpty()) desk_.Key(after);
+        got = read();
+        if (got == expected) break;
+        Note(QStringLiteral("typed %1, read %2").arg(text, got));
+    }
+    return got;
+}
+
+QJsonObject ControlNamed(const QJsonObject& front, const QString& name) {
+    for (const QJsonValue& c : front[QStringLiteral("controls")].toArray())
+        if (c[QStringLiteral("name")].toString() == name) return c.toObject();
+    return QJsonObject();
+}
+
+QJsonObject CellOf(const QJsonObject& grid, int row, int col) {
+    for (const QJsonValue& c : grid[QStringLiteral("cells")].toArray())
+        if (c[QStringLiteral("r")].toInt() == row && c[QStringLiteral("c")].toInt() == col) return c.toObject();
+    return QJsonObject();
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The real program under a real keyboard and mouse: korvana runs on an X
+// server of its own (Xvfb, the xcb platform, not offscreen) on a copy of the
+// program folder, and every key and click reaches it through the window
+// system as a user's would (xdotool). The program tells where its windows
+// and controls are, which control has the keyboard and what boxes and cells
+// hold through its probe (KORVANA_PROBE, shell/probe.h), which only reports;
+// everything is done from outside.
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QTemporaryDir;
+
+// The program on its own X server, and the hands that work it.
+class Desk {
+public:
+    ~Desk() { Stop(); }
+
+    // Starts the server and the program in folder (a program folder of its
+    // own); an empty text, or what is missing. With pinyin, a pinyin input
+    // method of the desktop's own (ibus and its libpinyin engine) runs on the
+    // server and the program speaks to it.
+    QString Start(const QString& folder, bool pinyin = false);
+    void Stop();
+
+    // What a pinyin input method needs and this machine lacks; empty when
+    // it has all of it.
+    static QString PinyinMissing();
+
+    bool Alive() const { return prog_.state() == QProcess::Running; }
+    // How the program ended: its exit, the tail of its error output and,
+    // after a crash with a core file, where it died.
+    QString Ending();
+
+    // One request to the probe; an empty answer when the program does not
+    // answer within the time (a hang) or is gone.
+    QByteArray Ask(const QByteArray& request, int timeoutMs = 20000);
+    QJsonObject State();
+    // The state once the program has dealt with what it was sent: two
+    // answers in a row alike.
+    QJsonObject Settled();
+    bool Shot(const QString& path);
+
+    void Xdo(const QStringList& args);
+    // A click in the middle of r, and then, when given, text typed key by key
+    // (one run of xdotool: the X server queues it all in order).
+    void Click(const QRect& r, const QString& text = QString());
+    void Key(const QString& key);
+    // Text typed key by key, delayMs between the keys.
+    void Type(const QString& text, int delayMs = 40);
+
+private:
+    QString StartPinyin(QProcessEnvironment& env);
+    QByteArray Ibus(const QStringList& args);
+
+    QString folder_;
+    QString display_;
+    QProcess xvfb_;
+    QProcess ibus_;
+    QProcessEnvironment ibusEnv_;
+    QProcess prog_;
+    QProcessEnvironment xdoEnv_;
+    QByteArray reply_;
+};
+
+// Reading the probe's answers.
+QRect RectOf(const QJsonValue& v);
+QString Describe(const QRect& r);
+QJsonObject FindWindow(const QJsonObject& state, const QString& cls);
+// The first enabled button showing one of texts (tried in their order).
+QJsonObject FindButton(const QJsonArray& buttons, const QStringList& texts);
+// The work window of the class cls.
+QJsonObject FindSub(const QJsonObject& state, const QString& cls);
+// The modal window in front of the main window, if any (a message box, a
+// picker, a dialog).
+QJsonObject ModalWindow(const QJsonObject& state);
+// A control of the window in front by its name.
+QJsonObject ControlNamed(const QJsonObject& front, const QString& name);
+// A cell of a grid's first shown body row.
+QJsonObject CellOf(const QJsonObject& grid, int row, int col);
+
+// A user at the desk: opens the sample book and windows by the menus,
+// answers or closes what stands in the way, takes pictures, and keeps the
+// faults met and the last steps taken for the report.
+class DeskUser {
+protected:
+    // The faults in full (a test message is cut short), then the verdict.
+    void Report();
+    // One step, for the report of a program that went away (printed as it
+    // goes with KV_REAL_VERBOSE).
+    void Note(const QString& line);
+    // True when the program is gone; the first time, its end is a fault.
+    bool Lost();
+
+    // Answers or closes whatever stands in front of the main window, the way
+    // a user gets rid of it: a question with its "否" or "取消" (so nothing
+    // is saved by accident), a note with "确定", a window with its "退出";
+    // a drop-down list without buttons with Escape, with Enter, which picks
+    // its current row, or at last by taking the pointer away from it (it
+    // closes by itself then). Returns the state after.
+    QJsonObject ClearModals(QJsonObject state, const QString& context);
+    // A picture of the screen into the pictures' folder, numbered in order.
+    void Shoot(const QString& name);
+    // Closes every work window, the one in front first, with its "退出" or,
+    // where that is not to be seen, the close box of its frame, answering
+    // what closing asks.
+    void CloseAll();
+    QJsonObject OpenMenu(const QString& menuText);
+    void ClickNav(const QString& groupKey, const QString& itemKey);
+    // Starts the program in a program folder of its own (so the run changes
+    // no shipped file) and opens the start page's sample book; the state
+    // after, or a failed test. prepare may change the book before.
+    QJsonObject StartOnSampleBook(QTemporaryDir& dir, bool pinyin = false,
+                                  const std::function<void(const QString& book)>& prepare = {});
+    // Opens the work window of a menu item by its text; the window's entry
+    // in the state, empty when it did not open.
+    QJsonObject OpenByMenu(const QString& itemText, const QString& cls);
+    // Types text into a place as a user would (see the .cpp for why it may
+    // try again); returns what read gives after.
+    QString TypeUntil(const QRect& at, const QString& text, const QString& expected,
+                      const std::function<QString()>& read, bool replace = false, const QString& after = QString());
+
+    Desk desk_;
+    QString shots_;
+    QStringList faults_;
+    QStringList log_;
+    int shotNo_ = 0;
+    bool lost_ = false;
+    QElapsedTimer clock_;
+};
