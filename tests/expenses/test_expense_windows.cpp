@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -50,6 +51,27 @@ QString Vouchers(TestBook& book, const QString& where) {
                                "Credit||'/'||ifnull(DataSourceID,'-'),' ') from (select * from aVoucher where ") +
                 where + QStringLiteral(" order by AutoID)"))
         .toString();
+}
+
+// Keys as the keyboard gives them to whatever has the focus, each followed by
+// what the window queued on it; a character beyond ASCII as a key that
+// carries it, as the window system gives one the keyboard has no key for.
+void Keys(const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            QApplication::sendEvent(QApplication::focusWidget(), &release);
+        }
+        QCoreApplication::processEvents();
+    }
+}
+void Hit(QWidget* w, Qt::Key key) {
+    drive::Key(w, key);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -215,6 +237,65 @@ private slots:
         ui.ExpectMessage(QStringLiteral("当前数据已被锁定,不需保存!"));
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    // Two advances of the employee; the second is offset by 200 and repaid by
+    // 30, by keys alone: Enter takes each amount and moves on, the offset to
+    // the repayment and the repayment to the next line.
+    void offsetAndRepaymentEnteredByKeysAlone() {
+        PostingBook book;
+        book.AddStaff();
+        book.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddCategory(book, QStringLiteral("01"), QStringLiteral("办公费"), QStringLiteral("5502"));
+        book.Exec(QStringLiteral("insert into aEmpExpense(date1,EmpID,money,moneyPay,dc) values"
+                                 "('2024年03月01日','001',1000,200,0),('2024年03月02日','001',300,0,0)"));
+        frmAExpense w;
+        drive::Show(&w);
+        drive::Focus(w.kvtExpenseID);
+        // The number proposed, the date kept, the employee, the amount, two documents, the category.
+        for (const QString& typed : {QString(), QString(), QStringLiteral("001"), QStringLiteral("414.58"),
+                                     QStringLiteral("2"), QStringLiteral("01")}) {
+            Keys(typed);
+            Hit(&w, Qt::Key_Return);
+        }
+        QCOMPARE(w.kvtEmpID->Text() + w.kvtExpType->Text(), QStringLiteral("张三办公费"));
+        QVERIFY(w.vsFGVoucher->IsActiveControl());
+        Hit(&w, Qt::Key_Tab);
+        FlexGrid* g = w.vsFGLoan;
+        // Entered, the grid opens the first advance's offset.
+        QVERIFY(g->IsActiveControl());
+        QVERIFY(g->IsEditing());
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(3, 1));
+        const struct {
+            QString typed;
+            QPoint after; // column, row
+        } steps[] = {
+            {QString(), {4, 1}},
+            {QString(), {3, 2}},
+            {QStringLiteral("200"), {4, 2}},
+            {QStringLiteral("30"), {0, 1}}, // from the last line to the voucher
+        };
+        for (const auto& step : steps) {
+            Keys(step.typed);
+            Hit(&w, Qt::Key_Return);
+                FlexGrid* at = step.after == QPoint(0, 1) ? w.vsFGVoucher : g;
+            QVERIFY2(at->IsActiveControl(), qPrintable(step.typed));
+            QCOMPARE(QPoint(at->Col(), at->Row()), step.after);
+        }
+        QCOMPARE(drive::Cell(g, 2, 3) + u'|' + drive::Cell(g, 2, 4) + u'|' + drive::Cell(g, 2, 5),
+                 QStringLiteral("200|30|70"));
+        QCOMPARE(w.LblExpense->text(), QStringLiteral("￥214.58"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("select group_concat(Money||'|'||ExpWash||'|'||ExpFact,' ') from (select * "
+                                            "from aExpenseDetail order by RowID)"))
+                     .toString(),
+                 QStringLiteral("300|200|30"));
+        QCOMPARE(
+            book.Scalar(QStringLiteral("select ExpAmount||'|'||ExpFact||'|'||AmtInvoice from aExpense")).toString(),
+            QStringLiteral("414.58|214.58|2"));
         w.close();
     }
 

@@ -19,8 +19,10 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -55,6 +57,27 @@ void Enter(frmPOrder& w, const QString& number, const QString& prepay = QString(
 }
 
 QString Text(TestBook& book, const QString& sql) { return book.Scalar(sql).toString(); }
+
+// Keys as the keyboard gives them to whatever has the focus, each followed by
+// what the window queued on it; a character beyond ASCII as a key that
+// carries it, as the window system gives one the keyboard has no key for.
+void Keys(const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            QApplication::sendEvent(QApplication::focusWidget(), &release);
+        }
+        QCoreApplication::processEvents();
+    }
+}
+void Hit(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    drive::Key(w, key, modifiers);
+    QCoreApplication::processEvents();
+}
 
 QString Lines(TestBook& book, const QString& number) {
     return Text(book, QStringLiteral("select group_concat(RowID||':'||ItemID||':'||minNumber||':'||UnitPrice||':'||"
@@ -560,6 +583,87 @@ private slots:
         QCOMPARE(order->lblSubTotal->text(), QStringLiteral("￥100.00"));
         QVERIFY(ui.Verify());
         WindowRegistry::CloseAll();
+    }
+
+    void wholeOrderEnteredByKeysAlone() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Fixture(book);
+        UiScript ui;
+        frmPOrder w;
+        drive::Show(&w);
+        drive::Focus(w.kvtPOrderNo);
+        Hit(&w, Qt::Key_Return); // leaving the empty number proposes one
+        QCOMPARE(w.kvtPOrderNo->Text(), QStringLiteral("CG20240315001"));
+        const QPair<kvText*, QString> header[] = {{w.kvtMan[1], QStringLiteral("E02")},
+                                                  {w.kvtDate, QStringLiteral("2024-3-10")},
+                                                  {w.kvtVendor, QStringLiteral("S01")},
+                                                  {w.kvtMan[0], QStringLiteral("E01")}};
+        for (const auto& [box, typed] : header) {
+            QVERIFY2(box->TextBox()->hasFocus(), qPrintable(box->objectName()));
+            Keys(typed);
+            Hit(&w, Qt::Key_Return);
+        }
+        QVERIFY(w.txtArriveAddr->hasFocus());
+        Hit(&w, Qt::Key_Return);
+        Hit(&w, Qt::Key_Return); // the delivery date becomes today
+        Keys(QStringLiteral("HT7"));
+        Hit(&w, Qt::Key_Return);
+        Hit(&w, Qt::Key_Return); // no note
+        FlexGrid* g = w.vsflgItem;
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(g->Row(), 1);
+        QCOMPARE(g->Col(), 0);
+
+        // A code no item has, refused: the cell stays to take the right one.
+        Keys(QStringLiteral("ZZ9"));
+        ui.ExpectMessage(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"), ui::vbNo);
+        Hit(&w, Qt::Key_Return);
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
+        QCOMPARE(drive::Cell(g, 1, 0), QString());
+        // Code and Enter go on to the quantity, whose first key is kept; Enter moves on cell by cell, the cells
+        // the lookup filled included, to the next line's code.
+        const struct {
+            QString typed;
+            QPoint after; // column, row
+        } steps[] = {
+            {QStringLiteral("A001"), {4, 1}},
+            {QStringLiteral("5"), {5, 1}},
+            {QStringLiteral("30"), {6, 1}},
+            {QString(), {0, 2}},
+            {QStringLiteral("A002"), {4, 2}},
+            {QStringLiteral("2"), {5, 2}},
+            {QStringLiteral("40"), {6, 2}},
+            {QString(), {0, 3}},
+            {QString(), {1, 3}},
+            {QString(), {2, 3}},
+            {QString(), {3, 3}},
+            {QString(), {4, 3}},
+            {QString(), {5, 3}},
+            {QString(), {6, 3}},
+        };
+        for (const auto& step : steps) {
+            Keys(step.typed);
+            Hit(&w, Qt::Key_Return);
+            QVERIFY2(g->IsActiveControl(), qPrintable(step.typed));
+            QCOMPARE(QPoint(g->Col(), g->Row()), step.after);
+        }
+        QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥230.00"));
+        // Below the first empty line the grid is left for the shipping method; the invoice kind follows.
+        Hit(&w, Qt::Key_Return);
+        QVERIFY(w.kvtShipWay->TextBox()->hasFocus());
+        Hit(&w, Qt::Key_Return);
+        QVERIFY(w.kvtInvType->TextBox()->hasFocus());
+        Keys(QStringLiteral("普通发票"));
+        Hit(&w, Qt::Key_Return);
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Text(book, QStringLiteral("select POrderID||'|'||SupplierID||'|'||EmpID||'|'||CheckManID||'|'||"
+                                           "[Date]||'|'||Contract||'|'||InvType||'|'||Total from pOrder")),
+                 QStringLiteral("CG20240315001|S01|E01|E02|2024年03月10日|HT7|普通发票|230"));
+        QCOMPARE(Lines(book, QStringLiteral("CG20240315001")),
+                 QStringLiteral("1:A001:5.0:30.0:150 2:A002:2.0:40.0:80"));
     }
 
     void priceHistoryIsTheLastTenNewestFirst() {

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -53,6 +54,27 @@ QString AuditedOrder(TestBook& b, const QString& item, double qty, double price)
     if (!SavePurchaseOrder(b.Conn(), doc, QString()).isEmpty()) return QString();
     if (!AuditPurchaseOrder(b.Conn(), doc.number, QStringLiteral("001"), nullptr).isEmpty()) return QString();
     return doc.number;
+}
+
+// Keys as the keyboard gives them to whatever has the focus, each followed by
+// what the window queued on it; a character beyond ASCII as a key that
+// carries it, as the window system gives one the keyboard has no key for.
+void Keys(const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            QApplication::sendEvent(QApplication::focusWidget(), &release);
+        }
+        QCoreApplication::processEvents();
+    }
+}
+void Hit(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    drive::Key(w, key, modifiers);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -403,6 +425,61 @@ private slots:
         QCOMPARE(Row(b, QStringLiteral("select group_concat(ItemID||':'||Qty,',') from (select ItemID,Qty from "
                                        "POrderRun order by OrderRunRowID)")),
                  QStringLiteral("A001:4,A002:5"));
+        w.close();
+    }
+
+    void receiptEnteredByKeysAlone() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P1"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 3.33, 33.30);
+        b.Exec(QStringLiteral("insert into pOrderDetail(POrderID,RowID,ItemID,Unit,minNumber,UnitPrice,SumTaxUnTax,"
+                              "InQuantities) values('P1',2,'A002','台',5,2,10,0)"));
+        frmPCheck w;
+        drive::Show(&w);
+        drive::Focus(w.kvOrderID);
+        // The order, the proposed date kept, the second warehouse, the clerk by his name.
+        for (const QString& typed : {QStringLiteral("P1"), QString(), QStringLiteral("W2"), QStringLiteral("张三")}) {
+            Keys(typed);
+            Hit(&w, Qt::Key_Return);
+        }
+        QCOMPARE(w.lblInv->text(), QStringLiteral("宏达电子"));
+        QCOMPARE(w.kvtRegister->Text(), QStringLiteral("张三"));
+        // The page tabs, where the window's Enter may still stop on its way, hold no value: Enter goes on.
+        if (w.vsTab->hasFocus()) Hit(&w, Qt::Key_Return);
+        FlexGrid* g = w.vsF1;
+        QVERIFY(g->IsActiveControl());
+        // Enter and Tab go from one line's 本次收货数量 to the next, the first key typed there kept; a quantity
+        // over what is open is refused and stays to be typed again; past the last line the keys stay in the grid.
+        const struct {
+            QString typed;
+            Qt::Key key;
+            QString message;
+            int rowAfter;
+        } steps[] = {
+            {QString(), Qt::Key_Return, QString(), 1},
+            {QStringLiteral("11"), Qt::Key_Return, QStringLiteral("收货数量大于实际订购数量！"), 1},
+            {QStringLiteral("4"), Qt::Key_Tab, QString(), 2},
+            {QStringLiteral("5"), Qt::Key_Return, QString(), 2},
+            {QString(), Qt::Key_Tab, QString(), 2},
+            {QString(), Qt::Key_Backtab, QString(), 1},
+        };
+        for (const auto& step : steps) {
+            if (!step.message.isEmpty()) ui.ExpectMessage(step.message);
+            Keys(step.typed);
+            Hit(&w, step.key, step.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QVERIFY2(g->IsActiveControl(), qPrintable(step.typed));
+            QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(5, step.rowAfter));
+        }
+        QCOMPARE(w.kvOrderID->Text(), QStringLiteral("P1"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Row(b, QStringLiteral("select group_concat(ItemID||':'||Qty||':'||WareHouseID||':'||Operator,',') "
+                                       "from (select * from POrderRun order by OrderRunRowID)")),
+                 QStringLiteral("A001:4:W2:System,A002:5:W2:System"));
+        QCOMPARE(Row(b, QStringLiteral("select Register||'|'||WareHouseID from iActivities")),
+                 QStringLiteral("E01|W2"));
         w.close();
     }
 

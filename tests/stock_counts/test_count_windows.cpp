@@ -15,8 +15,10 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -33,6 +35,27 @@ void Header(frmICheck& w) {
     drive::Key(&w, Qt::Key_Tab);
     drive::Type(w.kvtStock, QStringLiteral("主仓库"));
     drive::Key(&w, Qt::Key_Tab);
+}
+
+// Keys as the keyboard gives them to whatever has the focus, each followed by
+// what the window queued on it; a character beyond ASCII as a key that
+// carries it, as the window system gives one the keyboard has no key for.
+void Keys(const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            QApplication::sendEvent(QApplication::focusWidget(), &release);
+        }
+        QCoreApplication::processEvents();
+    }
+}
+void Hit(QWidget* w, Qt::Key key) {
+    drive::Key(w, key);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -94,6 +117,71 @@ private slots:
         drive::Press(&w, QStringLiteral("新增"));
         QVERIFY(w.blnEditing);
         QVERIFY(ui.Verify());
+        w.close();
+    }
+
+    void countedSheetEnteredByKeysAlone() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        AddSlipFixture(book);
+        UiScript ui;
+        frmICheck w;
+        drive::Show(&w);
+        drive::Focus(w.txtCheckNo);
+        // The number proposed, the date, the clerk and the warehouse by their codes.
+        for (const QString& typed :
+             {QString(), QStringLiteral("2024-3-7"), QStringLiteral("E01"), QStringLiteral("01")}) {
+            Keys(typed);
+            Hit(&w, Qt::Key_Return);
+        }
+        FlexGrid* g = w.vsFlgBrow;
+        QVERIFY(g->IsActiveControl());
+        const int a = g->FindRow(QStringLiteral("A001"), 1, 0, false), b = 3 - a;
+        QCOMPARE(g->FindRow(QStringLiteral("B001"), 1, 0, false), b);
+        // Enter on a line's code goes to its book quantity, then on to the count, its reason and the next line's
+        // code. A code no item has, refused, stays on its cell with the keyboard.
+        const QString count[] = {a == 1 ? QStringLiteral("8") : QStringLiteral("5"),
+                                 a == 1 ? QStringLiteral("5") : QStringLiteral("8")};
+        const QString reason[] = {a == 1 ? QStringLiteral("lost") : QString(),
+                                  a == 1 ? QString() : QStringLiteral("lost")};
+        const struct {
+            QString typed;
+            QString message;
+            QPoint after; // column, row
+        } steps[] = {
+            {QString(), QString(), {4, 1}},
+            {QString(), QString(), {5, 1}},
+            {count[0], QString(), {6, 1}},
+            {reason[0], QString(), {0, 2}},
+            {QString(), QString(), {4, 2}},
+            {QString(), QString(), {5, 2}},
+            {count[1], QString(), {6, 2}},
+            {reason[1], QString(), {0, 3}},
+            {QStringLiteral("ZZ9"), QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"), {0, 3}},
+        };
+        for (const auto& step : steps) {
+            if (!step.message.isEmpty()) ui.ExpectMessage(step.message, ui::vbNo);
+            Keys(step.typed);
+            Hit(&w, Qt::Key_Return);
+            QVERIFY2(g->IsActiveControl(), qPrintable(step.typed));
+            QCOMPARE(QPoint(g->Col(), g->Row()), step.after);
+        }
+        QCOMPARE(drive::Cell(g, 3, 0), QString());
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("select [Date]||'|'||Register||'|'||WareHouseId from Icheck")).toString(),
+                 QStringLiteral("2024年03月07日|E01|01"));
+        QCOMPARE(Figures(book,
+                         QStringLiteral("select AccountQty,DiffQty,StockQty from iCheckDetail where ItemID='A001' "
+                                        "and CheckReason='lost'"),
+                         {}),
+                 QStringLiteral("10|-2|8"));
+        QCOMPARE(Figures(book,
+                         QStringLiteral("select AccountQty,DiffQty,StockQty from iCheckDetail where ItemID='B001' "
+                                        "and CheckReason=''"),
+                         {}),
+                 QStringLiteral("3|2|5"));
+        QCOMPARE(book.Count(QStringLiteral("iCheckDetail")), 2);
         w.close();
     }
 

@@ -16,7 +16,9 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -46,6 +48,27 @@ void FillInHeader(frmIIn& w, const QString& type, const QString& date = QStringL
     drive::Key(&w, Qt::Key_Tab);
     drive::Type(w.kvtReceiver, QStringLiteral("E02"));
     drive::Key(&w, Qt::Key_Tab);
+}
+
+// Keys as the keyboard gives them to whatever has the focus, each followed by
+// what the window queued on it; a character beyond ASCII as a key that
+// carries it, as the window system gives one the keyboard has no key for.
+void Keys(const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            QApplication::sendEvent(QApplication::focusWidget(), &release);
+        }
+        QCoreApplication::processEvents();
+    }
+}
+void Hit(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    drive::Key(w, key, modifiers);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -261,6 +284,79 @@ private slots:
         QCOMPARE(drive::Cell(w.vsFlgList, 1, 6), QStringLiteral("3.33"));
         QVERIFY(ui.Verify());
         w.close();
+    }
+
+    void stockOutEnteredByKeysAlone() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        book.SetIntegrated(false);
+        AddSlipFixture(book);
+        UiScript ui;
+        frmIOut w;
+        drive::Show(&w);
+        drive::Focus(w.txtoutno);
+        Keys(QStringLiteral("CK7"));
+        Hit(&w, Qt::Key_Return);
+        // Out-type, date, the main warehouse kept, department, no note, the three people by their codes.
+        for (const QString& typed : {QStringLiteral("6"), QStringLiteral("2024-03-12"), QString(), QStringLiteral("D1"),
+                                     QString(), QStringLiteral("E01"), QStringLiteral("E02"), QStringLiteral("E01")}) {
+            Keys(typed);
+            Hit(&w, Qt::Key_Return);
+        }
+        QCOMPARE(w.kvtEman->Text(), QStringLiteral("张三"));
+        FlexGrid* g = w.vsFlgList;
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
+        // Shift+Tab on the first cell goes back to the approver, where another code typed is taken.
+        Hit(&w, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(w.kvtEman->TextBox()->hasFocus());
+        Keys(QStringLiteral("E02"));
+        Hit(&w, Qt::Key_Return);
+        QCOMPARE(w.kvtEman->Text(), QStringLiteral("李四"));
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
+        // Code and Enter go to the quantity, whose first key is kept; a quantity and Enter to the next line's code.
+        // A quantity above the stock is refused and stays to be typed again.
+        const struct {
+            QString typed;
+            QString message;
+            QPoint after; // column, row
+        } steps[] = {
+            {QStringLiteral("B001"), QString(), {4, 1}},
+            {QStringLiteral("1"), QString(), {0, 2}},
+            {QStringLiteral("A001"), QString(), {4, 2}},
+            {QStringLiteral("11"), QStringLiteral("库存量不足，请核销!"), {4, 2}},
+            {QStringLiteral("4"), QString(), {0, 3}},
+        };
+        for (const auto& step : steps) {
+            if (!step.message.isEmpty()) ui.ExpectMessage(step.message);
+            Keys(step.typed);
+            Hit(&w, Qt::Key_Return);
+            QVERIFY2(g->IsActiveControl(), qPrintable(step.typed));
+            QCOMPARE(QPoint(g->Col(), g->Row()), step.after);
+        }
+        QCOMPARE(w.lblMoney->text(), QStringLiteral("￥43.33"));
+        // Tab and Shift+Tab move from cell to cell while the row above holds an item; below an empty row they go
+        // to the note.
+        Hit(&w, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(6, 2));
+        for (int i = 0; i < 8; ++i) Hit(&w, Qt::Key_Tab);
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 4));
+        Hit(&w, Qt::Key_Tab);
+        QVERIFY(w.txtMemo->hasFocus());
+        QCOMPARE(w.txtoutno->Text(), QStringLiteral("CK7"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("select ActivityID||'|'||[Date]||'|'||TypeID||'|'||WareHouseID||'|'||"
+                                            "DeptID||'|'||Register||'|'||Receiver||'|'||Verifier from iActivities"))
+                     .toString(),
+                 QStringLiteral("CK7|2024年03月12日|6|01|D1|E01|E02|E02"));
+        QCOMPARE(book.Scalar(QStringLiteral("select group_concat(ItemID||':'||CheckQuantities,' ') from (select * "
+                                            "from iActivitiesDetail order by RowID)"))
+                     .toString(),
+                 QStringLiteral("B001:1.0 A001:4.0"));
+        QCOMPARE(Inv(book, QStringLiteral("01"), QStringLiteral("A001")), QStringLiteral("6|60|10"));
     }
 
     void listsCountSumAndOpenTheirSlips() {

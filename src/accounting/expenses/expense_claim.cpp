@@ -133,6 +133,15 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
             [this](int, int col, bool&) { vsFGLoan->SetEditMaxLength(col == 3 || col == 4 ? 9 : 0); });
     AmountCells(vsFGLoan, [](int col) { return col == 3 || col == 4; });
     connect(vsFGLoan, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
+        if (k == 13 && !blnLocked) {
+            // The cells of an advance open their editor as they are entered, so Enter always meets an editor: it
+            // takes the amount and then moves on as Enter on the grid does.
+            k = 0;
+            if (!vsFGLoan->FinishEditing()) return;
+            int key = 13;
+            LoanKeyDown(key, 0);
+            return;
+        }
         if (col == 3 || col == 4)
             k = DbAccess::FilterNumberKey(k, vsFGLoan->EditText(), 2, vsFGLoan->EditSelStart(),
                                           vsFGLoan->EditSelLength(), false);
@@ -684,6 +693,13 @@ void frmAExpense::LoanGridFill(const QVector<OffsetLine>& lines, bool saved) {
 }
 
 void frmAExpense::LoanCellEntered() {
+    // Filled anew, the grid is on its heading row, where Enter would leave it at once: entered so, it starts at
+    // the first advance's offset, the first cell a claim is typed into.
+    if (!blnLocked && vsFGLoan->Row() < 1 && vsFGLoan->hasFocus() && vsFGLoan->Rows() > 1 &&
+        !IsBlank(vsFGLoan->TextMatrix(1, 0))) {
+        vsFGLoan->Select(1, 3);
+        return;
+    }
     vsFGLoan->SetEditable(false);
     const int row = vsFGLoan->Row(), col = vsFGLoan->Col();
     if (blnLocked || row < 1 || (col != 3 && col != 4)) return;
@@ -728,7 +744,8 @@ void frmAExpense::LoanKeyDown(int& keyCode, int) {
     if (row < 1 || IsBlank(vsFGLoan->TextMatrix(row, 0))) {
         toVoucher();
     } else if (col == 4) {
-        if (row + 1 >= vsFGLoan->Rows())
+        // The last advance line is the last line: the rows below it hold none.
+        if (row + 1 >= vsFGLoan->Rows() || IsBlank(vsFGLoan->TextMatrix(row + 1, 0)))
             toVoucher();
         else
             vsFGLoan->Select(row + 1, 3);

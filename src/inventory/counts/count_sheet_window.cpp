@@ -392,6 +392,9 @@ void frmICheck::ConnectGrid(FlexGrid* g) {
     connect(g, &FlexGrid::EnterCell, this, [this, g] { CellEntered(g); });
     connect(g, &FlexGrid::GotFocus, this, [this, g] {
         g->SetBackColorSel(g->BackColorFixed());
+        // A grid cut down to its heading row while it was filled is on the heading when it is entered: the keys
+        // typed there would be lost, so it starts at its first line.
+        if (blnEditing && g->Row() < 1 && g->Rows() > 1) g->Select(1, 0);
         CellEntered(g);
     });
     connect(g, &FlexGrid::LeaveCell, this, [this, g] { CellLeft(g); });
@@ -404,8 +407,15 @@ void frmICheck::ConnectGrid(FlexGrid* g) {
     connect(g, &FlexGrid::KeyPressEdit, this, [this, g](int, int col, int& k) {
         if (k == 13) {
             k = 0;
-            g->FinishEditing();
-            if (g->Col() < 6) g->SetCol(g->Col() + 1);
+            // Enter takes the edit, then moves on as Enter on the cell does. A code the window refused stays on
+            // its cell, with the keyboard, to be typed again.
+            if (!g->FinishEditing()) return;
+            if (col == 0 && IsBlank(g->TextMatrix(g->Row(), 0))) {
+                if (isVisible() && !g->IsActiveControl()) g->setFocus();
+                return;
+            }
+            int key = 13;
+            GridKeyDown(g, key);
             return;
         }
         if (col == 5)

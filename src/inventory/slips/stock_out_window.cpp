@@ -113,6 +113,15 @@ frmIOut::frmIOut(QWidget* parent) : WorkWindow(parent) {
             [this](int, int col, bool&) { vsFlgList->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
     AmountCells(vsFlgList, [](int col) { return col == 5 || col == 6; });
     connect(vsFlgList, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
+        if (k == 13 && !IsLocked()) {
+            k = 0;
+            // Enter takes the edit, then moves on as Enter on the cell does: from a code past the looked-up cells
+            // to the quantity, from a quantity to the next line. A value the window refused stays to be typed again.
+            if (!vsFlgList->FinishEditing() || IsBlank(vsFlgList->Text())) return;
+            int key = 13;
+            GridKeyDown(key, 0);
+            return;
+        }
         slipparts::LineEditKey(vsFlgList, col, k, !IsLocked(), 6, qtyDigits_, priceDigits_);
     });
 
@@ -387,6 +396,7 @@ void frmIOut::CellEntered() {
     const int row = vsFlgList->Row(), col = vsFlgList->Col();
     vsFlgList->SetColComboList(0, QString());
     if (IsLocked() || row < 1) return;
+    vsFlgList->SetTabBehavior(flexTabCells);
     const bool aboveFilled = row == 1 || !IsBlank(vsFlgList->TextMatrix(row - 1, 0));
     if (col == 0) {
         if (aboveFilled) {
@@ -509,6 +519,21 @@ void frmIOut::GridKeyDown(int& keyCode, int shift) {
 }
 
 // ---- Keys and closing -------------------------------------------------------------
+
+void frmIOut::Form_KeyDown(int& keyCode, int& shift) {
+    // Tab and Shift+Tab are keys pressed in the grid too: on a row below an empty one they go to the note, as
+    // every key there does; elsewhere the grid moves from cell to cell.
+    if (keyCode == 9 && !IsLocked() && !vsFlgList->IsEditing() && ActiveControl(this) == vsFlgList) {
+        const int row = vsFlgList->Row();
+        if (row > 1 && IsBlank(vsFlgList->TextMatrix(row - 1, 0))) {
+            keyCode = 0;
+            txtMemo->setFocus();
+            UpdateSlipTotal();
+            return;
+        }
+    }
+    WorkWindow::Form_KeyDown(keyCode, shift);
+}
 
 void frmIOut::Form_KeyPress(int& keyAscii) {
     if (IsLocked()) {

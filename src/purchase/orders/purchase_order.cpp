@@ -239,15 +239,13 @@ void frmPOrder::BuildControls() {
     connect(vsflgItem, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (k == 13) {
             k = 0;
-            QMetaObject::invokeMethod(
-                this,
-                [] {
-                    QWidget* target = QApplication::focusWidget();
-                    if (!target) return;
-                    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-                    QCoreApplication::sendEvent(target, &tab);
-                },
-                Qt::QueuedConnection);
+            if (col == 0) {
+                // The code is taken at once: a code the grid keeps goes on to the quantity, past the cells its
+                // lookup fills, as Enter on a code cell does; a refused one stays to be typed again.
+                if (!vsflgItem->FinishEditing() || Code(vsflgItem->Row()).trimmed().isEmpty()) return;
+                vsflgItem->SetCol(3);
+            }
+            TabLater();
             return;
         }
         if (col == 4 || col == 5)
@@ -392,11 +390,31 @@ void frmPOrder::kvbGroup_Click(int index) {
 void frmPOrder::Form_KeyPress(int& keyAscii) {
     QWidget* active = ActiveControl(this);
     if (active == vsflgItem && blnEditPermit) {
+        // Enter on a cell moves on as a Tab once the grid has had the key (Enter on a code goes past the looked-up
+        // cells); Enter in the cell's editor is the editor's own.
+        if (keyAscii == 13) {
+            if (!vsflgItem->IsEditing()) TabLater();
+            return;
+        }
         keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
         return;
     }
     if (FormParts::EntryKey(this, blnEditPermit, keyAscii)) return;
     if (active == txtPreMoney) keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("0123456789."), true, true);
+}
+
+void frmPOrder::TabLater() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QWidget* target = QApplication::focusWidget();
+            if (!target || target->window() != window()) return;
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &tab);
+            QCoreApplication::sendEvent(target, &release);
+        },
+        Qt::QueuedConnection);
 }
 
 void frmPOrder::closeEvent(QCloseEvent* event) {

@@ -87,6 +87,8 @@ public:
 
 protected:
     void Form_KeyPress(int& keyAscii) override;
+    // A Tab typed after the key in hand, as the window's Enter moves on.
+    void TabLater();
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -104,8 +104,7 @@ frmPCheck::frmPCheck(QWidget* parent) : WorkWindow(parent) {
     connect(vsF1, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (k == 13) {
             k = 0;
-            vsF1->FinishEditing();
-            if (vsF1->Row() < vsF1->Rows() - 1) vsF1->Select(vsF1->Row() + 1, 5);
+            MoveAmongQuantities(true);
             return;
         }
         if (col == 5)
@@ -121,6 +120,7 @@ frmPCheck::frmPCheck(QWidget* parent) : WorkWindow(parent) {
             FormParts::Info(QStringLiteral("收货数量大于实际订购数量！"));
             vsF1->SetTextMatrix(row, 5, QStringLiteral("0"));
             vsF1->SetCol(5);
+            qtyRefused_ = true;
         }
     });
 
@@ -160,6 +160,37 @@ void frmPCheck::kvbGroup_Click(int index) {
     } else {
         WorkWindow::kvbGroup_Click(index);
     }
+}
+
+void frmPCheck::Form_KeyDown(int& keyCode, int& shift) {
+    if ((keyCode == 9 || keyCode == 13) && (shift & ~1) == 0 && vsF1->IsActiveControl() &&
+        MoveAmongQuantities(keyCode == 13 || !(shift & 1))) {
+        keyCode = 0;
+        return;
+    }
+    WorkWindow::Form_KeyDown(keyCode, shift);
+}
+
+bool frmPCheck::MoveAmongQuantities(bool forward) {
+    const auto isLine = [this](int r) { return r >= 1 && r < vsF1->Rows() && !vsF1->TextMatrix(r, 0).isEmpty(); };
+    if (!isLine(1)) return false;
+    if (vsF1->IsEditing()) {
+        qtyRefused_ = false;
+        // A quantity refused by its check stays on its cell to be typed again.
+        if (!vsF1->FinishEditing() || qtyRefused_) return true;
+    }
+    int last = 1;
+    while (isLine(last + 1)) ++last;
+    const int row = vsF1->Row(), col = vsF1->Col();
+    int target;
+    if (forward) {
+        target = row < 1 ? 1 : row > last ? last : col != 5 ? row : qMin(row + 1, last);
+    } else {
+        if (row <= 1) return false;
+        target = row > last ? last : row - 1;
+    }
+    vsF1->Select(target, 5);
+    return true;
 }
 
 void frmPCheck::Form_KeyPress(int& keyAscii) {

@@ -30,6 +30,7 @@ public:
     QLabel* lblWarehouse = nullptr;
 
     bool fOrderFinished = false;
+    bool qtyRefused_ = false; // the last quantity typed was over what is open
     QString strSupplierID;
     QString strInvType;
     QString strTaxCode;
@@ -52,6 +53,7 @@ public:
     void RegisterValidate();
 
 protected:
+    void Form_KeyDown(int& keyCode, int& shift) override;
     void Form_KeyPress(int& keyAscii) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -68,6 +70,10 @@ private:
     void OrderValidate();
     void CellEntered();
     void CellLeft();
+    // Enter and Tab in the lines go from one line's 本次收货数量 to the next, the only cells a receipt is typed
+    // into, and Shift+Tab back; after the last line they stay. False when the key goes its usual way: Shift+Tab
+    // on the first line, or a grid without lines.
+    bool MoveAmongQuantities(bool forward);
     void PaintCell(int row, int col, bool active);
     bool HasColumnValue(int col) const;
 
