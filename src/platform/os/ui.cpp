@@ -2,6 +2,7 @@
 // whichever backend is installed.
 #include "platform/os/ui.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -227,6 +228,26 @@ void ShowWaiting(bool waiting) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QGuiApplication::restoreOverrideCursor();
+}
+
+void ClearClosedDialogs() {
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
+    if (!app || !events || QThread::currentThread() != app->thread()) return;
+    // The window system removes the closed window and asks for what it
+    // covered a moment after it is told (by way of the window manager where
+    // there is one); the events go on until nothing more comes for a while.
+    constexpr int kQuietMs = 40;
+    constexpr int kLongestMs = 250;
+    QElapsedTimer clock, quiet;
+    clock.start();
+    quiet.start();
+    while (quiet.elapsed() < kQuietMs && clock.elapsed() < kLongestMs) {
+        if (events->processEvents(QEventLoop::ExcludeUserInputEvents))
+            quiet.restart();
+        else
+            QThread::msleep(2);
+    }
 }
 
 QString ConvertFilter(const QString& oldFilter) {
