@@ -1,8 +1,10 @@
 // Backup and restore from the file menu when things go wrong: the open book
 // chosen as the backup's target under another spelling of its path, a disk
 // that fails at any step of the copies, the files a killed older run left
-// beside the target, and a restore while another copy of the program writes
-// to the book (on a second connection, and from a second process).
+// beside the target, a restore while another copy of the program writes
+// to the book (on a second connection, and from a second process) or holds
+// it past the wait, and, on an X server of its own, the answered dialogs
+// gone from the screen when the waits begin.
 #include "common/book_files.h"
 #include "common/login_state.h"
 #include "platform/db/book_wait.h"
