@@ -599,6 +599,8 @@ private slots:
         ExpectRestore(ui, backup, QStringLiteral("数据恢复成功！"));
         RestoreBook();
         QVERIFY(ui.Verify());
+        // The saves told while the restore ran are counted first.
+        out += writer.readAllStandardOutput();
         waitForSaves(out.count("saved ") + 20);
         QVERIFY(QFile(stop).open(QIODevice::WriteOnly));
         QVERIFY(writer.waitForFinished(30000));

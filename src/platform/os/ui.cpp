@@ -236,18 +236,13 @@ void ClearClosedDialogs() {
     if (!app || !events || QThread::currentThread() != app->thread()) return;
     // The window system removes the closed window and asks for what it
     // covered a moment after it is told (by way of the window manager where
-    // there is one); the events go on until nothing more comes for a while.
-    constexpr int kQuietMs = 40;
-    constexpr int kLongestMs = 250;
-    QElapsedTimer clock, quiet;
+    // there is one). A set time, short beside the wait that follows: other
+    // events (a timer, a socket) never make it longer.
+    constexpr int kSettleMs = 60;
+    QElapsedTimer clock;
     clock.start();
-    quiet.start();
-    while (quiet.elapsed() < kQuietMs && clock.elapsed() < kLongestMs) {
-        if (events->processEvents(QEventLoop::ExcludeUserInputEvents))
-            quiet.restart();
-        else
-            QThread::msleep(2);
-    }
+    while (clock.elapsed() < kSettleMs)
+        if (!events->processEvents(QEventLoop::ExcludeUserInputEvents)) QThread::msleep(2);
 }
 
 QString ConvertFilter(const QString& oldFilter) {
