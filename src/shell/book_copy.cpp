@@ -103,6 +103,7 @@ void RestoreBook() {
                    int(ui::vbYesNo) | int(ui::vbQuestion) | int(ui::vbDefaultButton2),
                    QString::fromUtf8(ui::kDefaultTitle)) != ui::vbYes)
         return;
+    // The question too, before the writes that may wait for the book.
     ui::ClearClosedDialogs();
     if (main) {
         // A window left open would go on with the replaced book's rows.
