@@ -7,6 +7,7 @@
 #include "common/schema_upgrade.h"
 #include "common/text_procs.h"
 #include "platform/db/db_access.h"
+#include "platform/db/engine_error.h"
 #include "platform/os/ui.h"
 #include "shell/book_check.h"
 #include "shell/main_window.h"
@@ -62,6 +63,8 @@ void BackupBook() {
     const QString target = ui::GetSaveFileName(main, QStringLiteral("备份到"), kFilter, ProgramFolder(),
                                                BackupFileName(QDateTime::currentDateTime()));
     if (TrimSpaces(target).isEmpty()) return;
+    // The copy that follows paints nothing while it works.
+    ui::ClearClosedDialogs();
     LastDialogName() = target;
     // Under any spelling of its path: a copy renamed over the open book
     // would leave the session writing to a file that has no name any more.
@@ -84,6 +87,8 @@ void RestoreBook() {
     const QString backup =
         ui::GetOpenFileName(main, QStringLiteral("恢复从"), kFilter, ProgramFolder(), LastDialogName());
     if (TrimSpaces(backup).isEmpty()) return;
+    // The check of the backup that follows paints nothing while it reads.
+    ui::ClearClosedDialogs();
     LastDialogName() = backup;
     if (IsSameFile(backup, gBookPath)) {
         Info(kSameFile);
@@ -98,12 +103,22 @@ void RestoreBook() {
                    int(ui::vbYesNo) | int(ui::vbQuestion) | int(ui::vbDefaultButton2),
                    QString::fromUtf8(ui::kDefaultTitle)) != ui::vbYes)
         return;
+    // The question too, before the writes that may wait for the book.
+    ui::ClearClosedDialogs();
     if (main) {
         // A window left open would go on with the replaced book's rows.
         if (!main->CloseAllFormsBeforeChange()) return;
         try {
             main->SaveMenuPath();
-        } catch (const DbError&) {}
+        } catch (const DbError& e) {
+            // The layout's write has waited the whole busy time for the lock
+            // another program holds, and the restore needs that lock too:
+            // refused now, not after a second wait as long.
+            if (IsBookBusy(e)) {
+                Info(QStringLiteral("数据恢复失败：") + e.description);
+                return;
+            }
+        }
     }
     QString error;
     try {

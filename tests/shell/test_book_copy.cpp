@@ -1,31 +1,51 @@
 // Backup and restore from the file menu when things go wrong: the open book
 // chosen as the backup's target under another spelling of its path, a disk
 // that fails at any step of the copies, the files a killed older run left
-// beside the target, and a restore while another copy of the program writes
-// to the book (on a second connection, and from a second process).
+// beside the target, a restore while another copy of the program writes
+// to the book (on a second connection, and from a second process) or holds
+// it past the wait, and, on an X server of its own, the answered dialogs
+// gone from the screen when the waits begin.
 #include "common/book_files.h"
 #include "common/login_state.h"
 #include "platform/db/book_wait.h"
 #include "platform/db/connection.h"
 #include "platform/os/ui.h"
+#include "platform/widgets/listbar.h"
 #include "shell/book_copy.h"
+#include "shell/main_window.h"
 #include "support/book_digest.h"
+#include "support/other_program.h"
 #include "support/posting_book.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
+#include "support/window_driver.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
 #include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
+#include <csignal>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -121,6 +141,103 @@ void ExpectRestore(UiScript& ui, const QString& backup, const QString& outcome) 
 }
 
 const char kWriterStop[] = "KV_RESTORE_WRITER_STOP";
+const char kDialogsChild[] = "KV_CLOSED_DIALOGS_CHILD";
+
+// An X server of its own for a child run of this test, gone with the test.
+class OwnXServer {
+public:
+    // The display's name, or empty with why in trouble.
+    QString Start(QString* trouble) {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+            *trouble = QStringLiteral("Xvfb is missing (package xvfb)");
+            return QString();
+        }
+        xvfb_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        xvfb_.start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QByteArray number;
+        QElapsedTimer t;
+        t.start();
+        while (xvfb_.waitForStarted(5000) && !number.contains('\n') && t.elapsed() < 10000) {
+            xvfb_.waitForReadyRead(200);
+            number += xvfb_.readAllStandardOutput();
+        }
+        if (!number.contains('\n')) {
+            *trouble = QStringLiteral("Xvfb gave no display");
+            return QString();
+        }
+        return QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+    ~OwnXServer() {
+        if (xvfb_.state() == QProcess::NotRunning) return;
+        xvfb_.terminate();
+        if (!xvfb_.waitForFinished(3000)) xvfb_.kill();
+        xvfb_.waitForFinished(3000);
+    }
+
+private:
+    QProcess xvfb_;
+};
+
+// Answers the real dialogs as a person would, each as it comes, and keeps
+// where on the screen each one was: a file dialog takes the file, a message
+// its first button (是, 确定).
+class DialogHand : public QObject {
+public:
+    explicit DialogHand(QString file) : file_(std::move(file)) {
+        timer_.setInterval(30);
+        connect(&timer_, &QTimer::timeout, this, &DialogHand::answer);
+        timer_.start();
+    }
+    void SetFile(const QString& file) { file_ = file; }
+    // The dialogs answered so far: where they were, and what they said.
+    QList<QRect> places;
+    QStringList said;
+
+private:
+    void answer() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || answered_ == w) return;
+        // A person reads it first: it is drawn on the screen by then.
+        if (showing_ != w) {
+            showing_ = w;
+            since_.start();
+        }
+        if (since_.elapsed() < 300) return;
+        answered_ = w;
+        places << w->frameGeometry();
+        if (auto* files = qobject_cast<QFileDialog*>(w)) {
+            said << files->windowTitle();
+            // Typed into the name box, as a person gives a file.
+            if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(file_);
+            static_cast<QDialog*>(files)->accept();
+        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            said << box->text();
+            box->buttons().value(0)->click();
+        }
+    }
+    QString file_;
+    QTimer timer_;
+    QPointer<QWidget> answered_;
+    QPointer<QWidget> showing_;
+    QElapsedTimer since_;
+};
+
+// The share of the screen's pixels in r that are not colour, as the X server
+// holds them (not as the program last painted them).
+double ShareNotOf(const QRect& r, QRgb colour) {
+    const QImage seen = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    if (seen.isNull() || seen.width() * seen.height() == 0) return 1;
+    qint64 other = 0;
+    for (int y = 0; y < seen.height(); ++y)
+        for (int x = 0; x < seen.width(); ++x)
+            if ((seen.pixel(x, y) & 0xffffff) != (colour & 0xffffff)) ++other;
+    return double(other) / (seen.width() * seen.height());
+}
 
 } // namespace
 
@@ -318,6 +435,140 @@ private slots:
         QCOMPARE(VoucherLines(book.Path(), 901), 2);
     }
 
+    // Another program holds the book as a restore begins. The restore waits
+    // for it once, the busy time, however many writes it makes on the way
+    // (the navigation layout's first): a lock let go within that time lets
+    // the restore through, one held longer refuses it after the one wait,
+    // nothing written.
+    void aRestoreWaitsOnceForTheBook_data() {
+        QTest::addColumn<QByteArray>("lock");
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<QString>("outcome");
+        const QString refused = QStringLiteral("数据恢复失败：账套正被另一个程序使用，暂时不能写入，请稍后再试");
+        QTest::newRow("a save elsewhere, past the wait") << QByteArray("begin immediate") << 2600 << refused;
+        QTest::newRow("a read elsewhere, past the wait")
+            << QByteArray("begin; select count(*) from gUser") << 2600 << refused;
+        QTest::newRow("a save elsewhere, within the wait")
+            << QByteArray("begin immediate") << 400 << QStringLiteral("数据恢复成功！");
+    }
+    void aRestoreWaitsOnceForTheBook() {
+        QFETCH(QByteArray, lock);
+        QFETCH(int, heldMs);
+        QFETCH(QString, outcome);
+        constexpr int kBusyMs = 1000;
+        TradingBook book;
+        book.Exec(QStringLiteral("INSERT INTO gUser (UserName, UserGroup) VALUES ('System', '管理员组')"));
+        book.LoginAs(QStringLiteral("System"));
+        const QString backup = book.Backup();
+        book.Exec(QStringLiteral("DELETE FROM sCustomers"));
+        // The main window with its navigation bar: the restore stores the
+        // bar's layout before it replaces the book, as leaving a book does.
+        auto main = std::make_unique<frmMain>();
+        drive::Show(main.get());
+        main->ShowStartedBook();
+        QVERIFY(!main->verMenuMain->isHidden());
+        gConn->SetBusyTimeout(kBusyMs);
+        const bool refused = outcome.contains(QStringLiteral("失败"));
+        UiScript ui;
+        ExpectRestore(ui, backup, outcome);
+        qint64 took = 0;
+        {
+            const OtherProgram other(book.Path(), lock.constData(), heldMs);
+            QElapsedTimer clock;
+            clock.start();
+            RestoreBook();
+            took = clock.elapsed();
+        }
+        main.reset();
+        QVERIFY(ui.Verify());
+        if (refused) {
+            // Two waits take twice the busy time at the least.
+            QVERIFY2(took >= kBusyMs && took < 2 * kBusyMs, qPrintable(QString::number(took)));
+            QVERIFY(!QFile::exists(book.Bak()));
+            QCOMPARE(book.Count(QStringLiteral("sCustomers")), 0);
+        } else {
+            QVERIFY2(took < kBusyMs, qPrintable(QString::number(took)));
+            QVERIFY(book.Count(QStringLiteral("sCustomers")) > 0);
+            // The layout went into the book as it stood.
+            Connection bak;
+            bak.Open(book.Bak());
+            QVERIFY(
+                !bak.Scalar(QStringLiteral("select MenuPath from gUser where UserName='System'")).toString().isEmpty());
+        }
+        QCOMPARE(ui.BusyAtMessages(), QList<bool>(ui.Messages().size(), false));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // Under a real window system, the dialog that was answered is off the
+    // screen, and what it covered drawn again, when the backup's and the
+    // restore's waits begin: they paint nothing until they are over.
+    void closedDialogsLeaveTheScreenBeforeTheWaits() {
+        OwnXServer server;
+        QString trouble;
+        const QString display = server.Start(&trouble);
+        if (display.isEmpty()) QSKIP(qPrintable(trouble));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kDialogsChild), QStringLiteral("1"));
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
+        env.remove(QStringLiteral("QT_IM_MODULE"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childAnswersRealDialogs")});
+        const bool ended = child.waitForFinished(120000);
+        if (!ended) child.kill();
+        const QByteArray out = child.readAll();
+        QVERIFY2(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
+        QVERIFY2(out.contains("PASS   : BookCopyTest::childAnswersRealDialogs"), out.constData());
+    }
+
+    // Run only by closedDialogsLeaveTheScreenBeforeTheWaits, on its server.
+    void childAnswersRealDialogs() {
+        if (qEnvironmentVariable(kDialogsChild).isEmpty())
+            QSKIP("the child of closedDialogsLeaveTheScreenBeforeTheWaits");
+        TradingBook book;
+        const QString target = book.Folder() + QStringLiteral("/copy.kv");
+        // The whole screen one colour, the pointer in a corner.
+        const QRgb green = qRgb(0, 160, 0);
+        QWidget desk;
+        QPalette palette = desk.palette();
+        palette.setColor(QPalette::Window, QColor(green));
+        desk.setPalette(palette);
+        desk.setAutoFillBackground(true);
+        desk.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        desk.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&desk));
+        QCursor::setPos(0, 0);
+        QTest::qWait(200);
+
+        DialogHand hand(target);
+        QStringList seen; // at the start of each wait, what of the answered dialogs was still drawn
+        const kvdb::WaitShow before = kvdb::SetWaitShow([&](bool on) {
+            for (qsizetype i = 0; on && i < hand.places.size(); ++i)
+                if (const double share = ShareNotOf(hand.places[i], green); share > 0.02)
+                    seen << QStringLiteral("“%1” still drawn (%2 %) at the wait after %3 dialogs")
+                                .arg(hand.said.value(i))
+                                .arg(int(share * 100))
+                                .arg(hand.places.size());
+            ui::ShowWaiting(on);
+        });
+        BackupBook();
+        QCOMPARE(hand.places.size(), 1);
+        // The notice of the backup goes by itself.
+        QTest::qWait(1500);
+        RestoreBook();
+        QTest::qWait(1500);
+        kvdb::SetWaitShow(before);
+        const QString said = hand.said.join(u'|');
+        QVERIFY2(hand.said.size() == 4 && hand.said.value(2).contains(QStringLiteral("是否继续")) &&
+                     hand.said.value(3) == QStringLiteral("数据恢复成功！"),
+                 qPrintable(said));
+        QVERIFY2(seen.isEmpty(), qPrintable(seen.join(u'\n')));
+        QCOMPARE(BookDigest(book.Path()), BookDigest(target));
+    }
+
     // A second process saves voucher after voucher, a moment apart,
     // throughout a restore.
     // Each of its saves commits either before the restore, and is in the
@@ -348,6 +599,8 @@ private slots:
         ExpectRestore(ui, backup, QStringLiteral("数据恢复成功！"));
         RestoreBook();
         QVERIFY(ui.Verify());
+        // The saves told while the restore ran are counted first.
+        out += writer.readAllStandardOutput();
         waitForSaves(out.count("saved ") + 20);
         QVERIFY(QFile(stop).open(QIODevice::WriteOnly));
         QVERIFY(writer.waitForFinished(30000));

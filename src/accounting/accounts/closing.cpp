@@ -284,6 +284,8 @@ YearEndBackup BackupBeforeYearEnd(Connection& conn, QWidget* owner, short year, 
     QString name = ui::GetSaveFileName(owner, QString(), QStringLiteral("*.kv|*.kv"),
                                        QFileInfo(conn.Path()).absolutePath(), proposed);
     if (IsBlank(name)) return YearEndBackup::Cancelled;
+    // The copy that follows paints nothing while it works.
+    ui::ClearClosedDialogs();
     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".kv");
     QString reason;
     if (IsSameFile(name, conn.Path()))

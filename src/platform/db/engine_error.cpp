@@ -48,4 +48,9 @@ bool IsDamagedBook(const DbError& error) {
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
+bool IsBookBusy(const DbError& error) {
+    const int code = error.engineCode & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 bool IsConstraintRefusal(const DbError& error) { return (error.engineCode & 0xff) == SQLITE_CONSTRAINT; }

@@ -19,6 +19,9 @@ bool IsBookCondition(int resultCode);
 // fails its checks), worded so above: told in those words, never as a
 // foreign file.
 bool IsDamagedBook(const DbError& error);
+// True when the book was locked by another program or copy past the busy
+// timeout: the statement has waited all the time a wait may take.
+bool IsBookBusy(const DbError& error);
 // True when the engine refused a change for a constraint of the book: the
 // failure the old engine gave the delete of a record still in use. A
 // damaged, locked or read-only book, or a write refused before it reached

@@ -4,6 +4,7 @@
 
 #include "platform/os/keyboard_home.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -271,6 +272,21 @@ void ShowWaiting(bool waiting) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QGuiApplication::restoreOverrideCursor();
+}
+
+void ClearClosedDialogs() {
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
+    if (!app || !events || QThread::currentThread() != app->thread()) return;
+    // The window system removes the closed window and asks for what it
+    // covered a moment after it is told (by way of the window manager where
+    // there is one). A set time, short beside the wait that follows: other
+    // events (a timer, a socket) never make it longer.
+    constexpr int kSettleMs = 60;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kSettleMs)
+        if (!events->processEvents(QEventLoop::ExcludeUserInputEvents)) QThread::msleep(2);
 }
 
 QString ConvertFilter(const QString& oldFilter) {

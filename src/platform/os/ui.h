@@ -122,6 +122,14 @@ void SetCursorPos(const QPoint& global);
 // or that the wait is over, with the pointer as it was. Calls come in pairs
 // on the thread that shows the windows; calls on other threads do nothing.
 void ShowWaiting(bool waiting);
+// Lets the window system take a dialog that has just closed off the screen
+// and the windows it covered draw themselves again, before this thread goes
+// into a long wait in which it paints nothing (a backup, a restore): else
+// the closed dialog stays drawn until the wait is over. Handles what a
+// dialog's own loop would handle, the user's keys and clicks excepted: they
+// stay queued for after the wait. Call it where a dialog's loop could have
+// run, never inside a statement; off the windows' thread it does nothing.
+void ClearClosedDialogs();
 
 // "名称(*.kv)|*.kv|*.*|*.*" -> "名称(*.kv) (*.kv);;*.* (*.*)" for Qt's dialogs.
 QString ConvertFilter(const QString& oldFilter);
