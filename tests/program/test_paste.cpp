@@ -429,6 +429,37 @@ private slots:
         QVERIFY(ui.Verify());
     }
 
+    // An input method composing over a selected text leaves it in place
+    // until the characters come: characters the box refuses, or composing
+    // given up, leave the box as it was, as refused keys do.
+    void composingOverASelectionKeepsItUntilTheCharactersCome() {
+        SampleBook book;
+        UiScript ui;
+        auto* order = drive::OpenByMenu<frmSOrder>(QStringLiteral("sOrder"));
+        drive::Press(order, QStringLiteral("新增"));
+        const QString date = QStringLiteral("2026-12-14");
+        ComeTo(Way::InputMethod, order->kvtDate, order->txtContractNo, date);
+        QLineEdit* edit = EditOf(order->kvtDate);
+        const auto compose = [&](const QString& preedit, const QString& commit) {
+            QInputMethodEvent e(preedit, {});
+            e.setCommitString(commit);
+            QApplication::sendEvent(edit, &e);
+        };
+        compose(QStringLiteral("xianjin"), QString());
+        compose(QString(), QStringLiteral("现金"));
+        QCOMPARE(order->kvtDate->Text(), date);
+        QCOMPARE(edit->selectedText(), date);
+        compose(QStringLiteral("x"), QString());
+        compose(QString(), QString());
+        QCOMPARE(order->kvtDate->Text(), date);
+        QCOMPARE(edit->selectedText(), date);
+        // Digits composed over it replace it, as typed digits do.
+        compose(QStringLiteral("er"), QString());
+        compose(QString(), QStringLiteral("2"));
+        QCOMPARE(order->kvtDate->Text(), QStringLiteral("2"));
+        QVERIFY(ui.Verify());
+    }
+
     // The login window and 更换操作员 are no work windows; their boxes take
     // every way as typing too: the first line, through the boxes' own
     // filters, nothing said.
