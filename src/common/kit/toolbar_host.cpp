@@ -8,16 +8,14 @@
 #include "common/kit/toolbar_words.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "platform/os/key_codes.h"
+#include "platform/os/text_line.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QMdiSubWindow>
 #include <QPointer>
-
-#include <vector>
 
 namespace {
 
@@ -43,6 +41,14 @@ public:
         if (ev->type() == QEvent::ShortcutOverride || ev->type() == QEvent::KeyRelease) {
             last_ = nullptr;
             return false;
+        }
+        // A box asks before it types a text given to it another way than by
+        // its keys (its menu, a drop, an input method).
+        if (ev->type() == TextLine::EntryAsk::kType && obj->isWidgetType()) {
+            QPointer<QWidget> box(static_cast<QWidget*>(obj));
+            if (ToolbarHost* host = hostOf(box); host && !TakesEntry(host, box))
+                static_cast<TextLine::EntryAsk*>(ev)->refused = true;
+            return true;
         }
         if (ev->type() != QEvent::KeyPress || replaying_ || !obj->isWidgetType()) return false;
         QWidget* w = static_cast<QWidget*>(obj);
@@ -92,77 +98,29 @@ public:
     }
 
     // A paste into a text box of a window is typing: the window is asked
-    // first with the character Ctrl+V types (22), as with any typed key, so
-    // a window showing a stored document refuses it with its lock message;
-    // then a line edit gets the clipboard's first line character by
-    // character, each through the window's and the box's own key filters (a
-    // date box keeps to its digits, a box that is only picked into takes
+    // first (TakesEntry), then a line edit types the clipboard's first line
+    // as a text box types every text it is given (TextLine::TypeLine), each
+    // character through the window's and the box's own key filters (a date
+    // box keeps to its digits, a box that is only picked into takes
     // nothing). A multi-line box pastes the text whole.
     static bool PasteAsTyping(ToolbarHost* host, QWidget* receiver) {
-        const bool line = qobject_cast<QLineEdit*>(receiver);
         if (!IsTextBox(receiver)) return false;
         QPointer<QWidget> box(receiver);
-        int keyAscii = 22;
-        host->Form_KeyPress(keyAscii);
-        if (keyAscii == 0 || !box) return true;
-        if (!line) return false;
-        QString text = QGuiApplication::clipboard()->text();
-        const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
-        if (end >= 0) text.truncate(end);
-        const QWidget* window = box->window();
-        QuietBoxes quiet;
-        for (const char32_t c : text.toUcs4()) {
-            if (c < 32 || !keys::IsTypedCharacter(c)) continue;
-            // As a user's typing, each character goes where the focus is now.
-            QPointer<QWidget> target = QApplication::focusWidget();
-            if (!target || !box || target->window() != window) break;
-            quiet.Add(target);
-            const QString one = QString::fromUcs4(&c, 1);
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, one);
-            QCoreApplication::sendEvent(target, &press);
-            if (target) QCoreApplication::sendEvent(target, &release);
-        }
+        if (!TakesEntry(host, box)) return true;
+        if (!qobject_cast<QLineEdit*>(box.data())) return false;
+        TextLine::TypeLine(box, TextLine::FirstLine(QGuiApplication::clipboard()->text()));
         return true;
     }
 
-    // A line edit lays its whole text out again after every change, so a
-    // paste typed into it one character at a time would lay out each longer
-    // text in turn: a cost growing with the square of the paste. While a
-    // paste types, the boxes it types into echo nothing, which costs the same
-    // for every character; each box shows its text again when the paste is
-    // over, laid out once. Their editing does not depend on the echo: the
-    // same text, the same checks, the same undo.
-    class QuietBoxes {
-    public:
-        QuietBoxes() = default;
-        QuietBoxes(const QuietBoxes&) = delete;
-        QuietBoxes& operator=(const QuietBoxes&) = delete;
-        ~QuietBoxes() {
-            for (const Kept& k : kept_) {
-                if (!k.box) continue;
-                k.box->setEchoMode(k.echo);
-                k.box->setInputMethodHints(k.hints);
-            }
-        }
-        void Add(QWidget* target) {
-            if (target == last_) return;
-            last_ = target;
-            auto* box = qobject_cast<QLineEdit*>(target);
-            if (!box || box->echoMode() == QLineEdit::NoEcho) return;
-            kept_.push_back({box, box->echoMode(), box->inputMethodHints()});
-            box->setEchoMode(QLineEdit::NoEcho);
-        }
-
-    private:
-        struct Kept {
-            QPointer<QLineEdit> box;
-            QLineEdit::EchoMode echo;
-            Qt::InputMethodHints hints;
-        };
-        std::vector<Kept> kept_;
-        const QWidget* last_ = nullptr;
-    };
+    // Whether the window takes a text that is no typed key into box: it
+    // hears the character Ctrl+V types (22), as with any typed key, so a
+    // window showing a stored document refuses the text once, with its lock
+    // message.
+    static bool TakesEntry(ToolbarHost* host, const QPointer<QWidget>& box) {
+        int keyAscii = 22;
+        host->Form_KeyPress(keyAscii);
+        return keyAscii != 0 && box;
+    }
 
     static void FocusChanged(QWidget*, QWidget* now) {
         if (!now) return;

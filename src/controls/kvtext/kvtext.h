@@ -25,7 +25,6 @@
 
 class QLineEdit;
 class QKeyEvent;
-class QInputMethodEvent;
 class QMouseEvent;
 class kvTextSurface;
 class QStyle;
@@ -216,7 +215,6 @@ private:
 
     bool editKeyPress(QKeyEvent* e);
     bool editKeyRelease(QKeyEvent* e);
-    bool editInputMethod(QInputMethodEvent* e);
     void editMouse(QMouseEvent* e);
     QString typedThroughKeyPress(const QString& text, bool* changed, bool* alive);
     void replayCharacters(const QString& text);

@@ -2,7 +2,6 @@
 #include "controls/kvtext/kvtext_surface.h"
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -126,7 +125,6 @@ bool kvText::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress: return editKeyPress(static_cast<QKeyEvent*>(event));
         case QEvent::KeyRelease: return editKeyRelease(static_cast<QKeyEvent*>(event));
-        case QEvent::InputMethod: return editInputMethod(static_cast<QInputMethodEvent*>(event));
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -250,21 +248,6 @@ bool kvText::editKeyRelease(QKeyEvent* e) {
         return true;
     }
     return false;
-}
-
-bool kvText::editInputMethod(QInputMethodEvent* e) {
-    if (replaying_ || e->commitString().isEmpty()) return false;
-    bool changed = false, alive = true;
-    const QString out = typedThroughKeyPress(e->commitString(), &changed, &alive);
-    if (!alive) return true;
-    if (!changed) return false;
-    QInputMethodEvent replacement(e->preeditString(), e->attributes());
-    replacement.setCommitString(out, e->replacementStart(), e->replacementLength());
-    replaying_ = true;
-    QCoreApplication::sendEvent(txt_, &replacement);
-    replaying_ = false;
-    e->accept();
-    return true;
 }
 
 void kvText::editMouse(QMouseEvent* e) {

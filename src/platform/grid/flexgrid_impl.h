@@ -289,7 +289,6 @@ public:
     void EditorKeyRelease(QKeyEvent* e);
     void EditorTypeChar(int keyAscii);
     void CloseEditor();
-    bool EditorInputMethod(QInputMethodEvent* e);
     void PlaceEditor();
     bool ToggleBoolean(int row, int col);
 

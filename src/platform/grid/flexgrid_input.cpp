@@ -496,26 +496,6 @@ void FlexGridImpl::EditorKeyRelease(QKeyEvent* e) {
     emit q->KeyUpEdit(editRow_, editCol_, code, ShiftOf(e->modifiers()));
 }
 
-bool FlexGridImpl::EditorInputMethod(QInputMethodEvent* e) {
-    if (!editing_ || e->commitString().isEmpty()) return false;
-    // Characters committed by an input method pass the key filter one by one.
-    QPointer<FlexGrid> self(q);
-    QString kept;
-    for (const uint ch : e->commitString().toUcs4()) {
-        int ascii = int(ch);
-        emit q->KeyPressEdit(editRow_, editCol_, ascii);
-        if (!self || !editing_) return true;
-        if (ascii >= 32) kept += CharOf(ascii);
-    }
-    if (kept == e->commitString()) return false;
-    QInputMethodEvent filtered(e->preeditString(), e->attributes());
-    filtered.setCommitString(kept, e->replacementStart(), e->replacementLength());
-    editor_->passInput = true;
-    QCoreApplication::sendEvent(editor_, &filtered);
-    editor_->passInput = false;
-    return true;
-}
-
 bool FlexGridImpl::ToggleBoolean(int row, int col) {
     QPointer<FlexGrid> self(q);
     bool cancel = false;

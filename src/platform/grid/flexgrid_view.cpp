@@ -272,9 +272,6 @@ bool FlexEditor::event(QEvent* event) {
             }
             break;
         }
-        case QEvent::InputMethod:
-            if (!passInput && grid_->EditorInputMethod(static_cast<QInputMethodEvent*>(event))) return true;
-            break;
         default: break;
     }
     return TextLine::event(event);

@@ -66,7 +66,6 @@ class FlexEditor : public TextLine {
 public:
     FlexEditor(FlexGridImpl* grid, QWidget* parent);
     bool settingUp = false; // text set by the grid itself: no ChangeEdit
-    bool passInput = false; // input already filtered by the grid
 
 protected:
     bool event(QEvent* event) override;
