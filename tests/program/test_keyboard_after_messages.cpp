@@ -197,7 +197,7 @@ void TestKeyboardAfterMessages::salesOrderQuestions_data() {
     QTest::newRow("price below cost, 是")
         << 5 << QStringLiteral("40") << QStringLiteral("当前售价低于成本价") << int(ui::vbYes) << false;
     QTest::newRow("unknown item, 否") << 0 << QStringLiteral("Z999") << QStringLiteral("仓库中尚无此货品")
-                                      << int(ui::vbNo) << true;
+                                      << int(ui::vbNo) << false;
 }
 
 // The order's questions on a line: after the answer the keyboard is in the

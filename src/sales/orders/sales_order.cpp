@@ -1040,6 +1040,9 @@ void frmSOrder::CellValidate(int row, int col, bool& cancel) {
                 ClearLineCells(row, 6);
                 vsF1->SetEditText(QString());
                 SumOrderAmount();
+                // No: the code cell stays open, emptied, for another code;
+                // the Tab of the Enter would carry the next code typed past it.
+                if (answer != ui::vbYes) cancel = true;
                 return;
             }
             for (int c = 0; c < vsF1->Cols(); ++c) vsF1->SetCell(flexcpForeColor, row, c, QVariant(0));
