@@ -678,7 +678,7 @@ void frmSReturn::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         if (vsfWareDetail->IsActiveControl()) return;
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

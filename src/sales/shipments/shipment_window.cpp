@@ -721,7 +721,7 @@ void frmSExec::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         if (ActiveControl(this) != vsF1) {
             keyAscii = 0;
-            focusNextChild();
+            FocusNextField(this);
         }
         return;
     }
