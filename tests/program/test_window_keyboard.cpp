@@ -70,7 +70,7 @@ private slots:
         const QString before = FocusText();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
         QVERIFY2(FocusText() != before, qPrintable(before));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(FocusText(), before);
 
         // Ctrl+Q closes it too, and it opens again from the menu: the first
