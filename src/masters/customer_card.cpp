@@ -346,7 +346,7 @@ void frmSCustomer::Form_KeyPress(int& keyAscii) {
             vsTab->SetCurrTab(2);
             OptAll->setFocus();
         } else {
-            SendTab(this);
+            FocusNextField(this);
         }
         return;
     }
@@ -503,7 +503,7 @@ void frmSCustomer::AddTypeButton() {
     if (!Pick(QStringLiteral("SELECT AddressType as 地址性质 FROM sCustAddressType "))) return;
     kvtAddType->SetText(gPopResult.value(1).toString());
     kvtAddType->setFocus();
-    SendTab(this);
+    FocusNextField(this);
 }
 
 void frmSCustomer::AddTypeValidate() {
@@ -541,7 +541,7 @@ void frmSCustomer::ContactButton() {
         return;
     kvtContact->SetText(gPopResult.value(1).toString());
     kvtContact->setFocus();
-    SendTab(this);
+    FocusNextField(this);
 }
 
 void frmSCustomer::ContactValidate() {

@@ -671,7 +671,7 @@ void frmIinvitem::Form_KeyPress(int& keyAscii) {
         if (blnInNote)
             vsT->SetCurrTab(1);
         else
-            focusNextChild();
+            FocusNextField(this);
         return;
     }
     QWidget* active = ActiveControl(this);

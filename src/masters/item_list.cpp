@@ -188,7 +188,7 @@ void frmIitemfind::OpenInCard() {
 void frmIitemfind::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

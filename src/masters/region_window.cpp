@@ -330,7 +330,7 @@ void frmSRegion::kvbGroup_Click(int index) {
 void frmSRegion::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        SendTab(this);
+        FocusNextField(this);
         return;
     }
     keyAscii = RefuseCharKey(keyAscii);

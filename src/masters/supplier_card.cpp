@@ -282,7 +282,7 @@ void frmPSupplier::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         if (active == txtNote) vsTab->SetCurrTab(1);
         keyAscii = 0;
-        SendTab(this);
+        FocusNextField(this);
         return;
     }
     keyAscii = RefuseCharKey(keyAscii);

@@ -236,6 +236,6 @@ void frmHDeptList::kvbGroup_Click(int index) {
 void frmHDeptList::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
     }
 }

@@ -343,7 +343,7 @@ void frmHEmployeeList::kvbGroup_Click(int index) {
 void frmHEmployeeList::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     if (ActiveControl(this) != txtCondition) return;

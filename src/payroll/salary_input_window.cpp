@@ -93,7 +93,10 @@ frmHSalaryInput::frmHSalaryInput(QWidget* parent) : WorkWindow(parent) {
                                              vsFGSalary->EditSelLength(), false);
     });
     // A typed amount makes the sheet's results stale until it is calculated again.
-    connect(vsFGSalary, &FlexGrid::AfterEdit, this, [this](int, int) { blnCalculated = false; });
+    connect(vsFGSalary, &FlexGrid::AfterEdit, this, [this](int, int) {
+        blnCalculated = false;
+        typedSinceLoad_ = true;
+    });
 
     // Load.
     InitForm(QStringLiteral("HR"), gMenuKey, QStringLiteral("保存删除计算修改重填帮助"), this,
@@ -249,6 +252,7 @@ void frmHSalaryInput::SalaryLoad() {
     // Another sheet, or the same one anew: nothing of it has been calculated.
     blnCalculated = false;
     calculatedSinceLoad_ = false;
+    typedSinceLoad_ = false;
 }
 
 void frmHSalaryInput::SetFieldsLocked(bool locked) {
@@ -472,15 +476,42 @@ void frmHSalaryInput::kvbGroup_Click(int index) {
 
 // ---- fields ------------------------------------------------------------------------
 
+// Leaving the year or the month loads another sheet only when it names
+// another month: a Tab through them keeps what was typed.
 void frmHSalaryInput::YearLeft() {
-    if (blnEditing && !txtYear->isReadOnly()) SalaryLoad();
+    if (blnEditing && !txtYear->isReadOnly()) LoadTypedMonth(false);
 }
 
 void frmHSalaryInput::MonthLeft() {
     const int month = MonthValue();
     if (month < 0) kvTPeriod->SetText(QStringLiteral("1"));
     if (month > 12) kvTPeriod->SetText(QStringLiteral("12"));
-    if (blnEditing && !kvTPeriod->Locked()) SalaryLoad();
+    if (blnEditing && !kvTPeriod->Locked()) LoadTypedMonth(false);
+}
+
+bool frmHSalaryInput::LoadTypedMonth(bool always) {
+    // An empty month is read as January, as the load reads it.
+    if (MonthValue() == 0) kvTPeriod->SetText(QStringLiteral("1"));
+    const bool changed = YearValue() != loadedKey_.year || MonthValue() != loadedKey_.month;
+    if (!changed && !always) return true;
+    if (!MayLeaveTypedAmounts()) return false;
+    SalaryLoad();
+    return true;
+}
+
+bool frmHSalaryInput::MayLeaveTypedAmounts() {
+    if (!blnEditing || (!typedSinceLoad_ && !calculatedSinceLoad_)) return true;
+    const QString year = txtYear->text(), month = kvTPeriod->Text();
+    const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNoCancel);
+    if (answer == ui::vbNo) return true;
+    // The amounts belong to the month they were typed for: it is shown again,
+    // and a save stores them there.
+    txtYear->setText(QString::number(loadedKey_.year));
+    kvTPeriod->SetText(QString::number(loadedKey_.month));
+    if (answer != ui::vbYes || !MaySave() || !SalarySave()) return false;
+    txtYear->setText(year);
+    kvTPeriod->SetText(month);
+    return true;
 }
 
 void frmHSalaryInput::NumberLeft() {
@@ -494,7 +525,7 @@ void frmHSalaryInput::PickMonth() {
     ShowPopPicker(this);
     if (!gPopResult.value(0).toBool()) return;
     kvTPeriod->SetText(gPopResult.value(1).toString());
-    SalaryLoad();
+    LoadTypedMonth(!typedSinceLoad_ && !calculatedSinceLoad_);
 }
 
 void frmHSalaryInput::PickNumber() {

@@ -60,6 +60,14 @@ private:
     bool MaySave();
     void MonthLeft();
     void YearLeft();
+    // Loads the sheet of the year and month now typed, when they are not
+    // those of the sheet shown (always when asked so), after the question
+    // about the amounts typed and not saved; false when that keeps them.
+    bool LoadTypedMonth(bool always);
+    // Before the amounts typed and not saved are left: asks whether to save
+    // them (under the year and month they were typed for). True when they
+    // may go; false when they stay, shown under their own year and month.
+    bool MayLeaveTypedAmounts();
     void NumberLeft();
     void DeptLeft();
     void PickMonth();
@@ -80,6 +88,8 @@ private:
     // Calculated since the sheet was started or loaded, amounts typed since
     // or not: the close question asks then.
     bool calculatedSinceLoad_ = false;
+    // An amount typed since the sheet was started or loaded.
+    bool typedSinceLoad_ = false;
     bool calculating_ = false;
     QList<SalaryListItem> items_;
     LoadedRows loaded_;        // the stored sheet shown, as loaded

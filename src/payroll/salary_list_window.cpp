@@ -246,7 +246,7 @@ void frmHSalaryList::kvbGroup_Click(int index) {
 void frmHSalaryList::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     month->FilterKey(ActiveControl(this), keyAscii);

@@ -273,7 +273,7 @@ void frmHRSalaryPay::kvbGroup_Click(int index) {
 void frmHRSalaryPay::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     month->FilterKey(ActiveControl(this), keyAscii);

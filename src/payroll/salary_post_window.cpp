@@ -159,7 +159,7 @@ void frmHSalaryPost::kvbGroup_Click(int index) {
 void frmHSalaryPost::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     month->FilterKey(ActiveControl(this), keyAscii);

@@ -229,7 +229,7 @@ void frmHSalaryReport::EmpTypeLeft(int i) {
 void frmHSalaryReport::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13 && ActiveControl(this) != vsFGReport) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     month->FilterKey(ActiveControl(this), keyAscii);

@@ -504,7 +504,7 @@ void frmGPageSetting::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     QWidget* f = focusWidget();

@@ -244,7 +244,7 @@ void frmGPrintFont::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
     }
 }
 

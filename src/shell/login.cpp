@@ -7,6 +7,7 @@
 #include "common/kit/form_style.h"
 #include "common/kit/module_colors.h"
 #include "common/kit/res_pictures.h"
+#include "common/kit/toolbar_host.h"
 #include "common/login_state.h"
 #include "common/messages.h"
 #include "common/schema_upgrade.h"
@@ -80,15 +81,11 @@ bool IsEnter(QEvent* event) {
     return k == Qt::Key_Return || k == Qt::Key_Enter;
 }
 
-// "{Tab}+{End}": on to the next field with its text selected.
-void NextField(QWidget* form, QWidget* from) {
-    Q_UNUSED(form);
-    QWidget* next = from->nextInFocusChain();
-    while (next && (next->focusPolicy() == Qt::NoFocus || !next->isEnabled() || !next->isVisible()) && next != from)
-        next = next->nextInFocusChain();
-    if (!next) return;
-    next->setFocus(Qt::TabFocusReason);
-    if (auto* e = qobject_cast<QLineEdit*>(next)) e->selectAll();
+// "{Tab}+{End}": on to the next field, as Enter moves in every window, with
+// its text selected.
+void NextField(QWidget* form) {
+    if (!FocusNextField(form)) return;
+    if (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget())) e->selectAll();
 }
 
 // A book path typed without the right letter case of ".kv" finds the file that is there.
@@ -210,7 +207,7 @@ void frmLogin::showEvent(QShowEvent* event) {
 bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && IsEnter(event)) {
-        NextField(this, box);
+        NextField(this);
         return true;
     }
     if (box && event->type() == QEvent::FocusIn) {
@@ -339,7 +336,7 @@ bool frmMChgUser::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && IsEnter(event)) {
         if (box == txtUserName)
-            NextField(this, box);
+            NextField(this);
         else
             kvbOk_Click();
         return true;

@@ -245,7 +245,7 @@ void frmMLog::kvbGroup_Click(int index) {
 
 void frmMLog::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

@@ -267,7 +267,7 @@ void frmMMyInfo::Form_KeyPress(int& keyAscii) {
     if (editing_) {
         if (keyAscii == 13) {
             keyAscii = 0;
-            focusNextChild();
+            FocusNextField(this);
             return;
         }
         keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

@@ -185,5 +185,5 @@ void frmMNoSnSet::kvbGroup_Click(int index) {
 }
 
 void frmMNoSnSet::Form_KeyPress(int& keyAscii) {
-    if (keyAscii == 13 && !vsF->IsActiveControl()) focusNextChild();
+    if (keyAscii == 13 && !vsF->IsActiveControl()) FocusNextField(this);
 }

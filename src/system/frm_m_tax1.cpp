@@ -395,7 +395,7 @@ void frmMTax1::kvbGroup_Click(int index) {
 void frmMTax1::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     if (ActiveControl(this) == txtTaxRate)

@@ -490,7 +490,7 @@ void frmMUserSet::Form_KeyPress(int& keyAscii) {
     if (editing_) {
         if (keyAscii == 13 && !vsF1->IsActiveControl()) {
             keyAscii = 0;
-            focusNextChild();
+            FocusNextField(this);
         }
         return;
     }

@@ -65,6 +65,7 @@ private slots:
     void laterSavesKeepTheRunningBalance();
     void newContactKeepsItsOtherInformation();
     void keysWhileBrowsingAndEditing();
+    void keyboardOnlyEntryFillsEveryField();
     void pasteTypesTheClipboardIntoTheBoxes();
     void textAtTheLimitKeepsWholeCharacters();
     void listFiltersCountsAndOpensTheCard();
@@ -331,6 +332,72 @@ void CustomersTest::keysWhileBrowsingAndEditing() {
     QTRY_VERIFY(!WindowRegistry::Find<frmSCustomer>());
     QCOMPARE(book.Scalar(QStringLiteral("SELECT CustName FROM sCustomers")).toString(), QStringLiteral("甲"));
     script.Verify();
+}
+
+// A new customer entered by the keyboard alone, as the card's tab order
+// runs: a value typed into each field in turn and Enter after it, the
+// page tabs passed by (a stop there would put every later value into the
+// field before its own), Enter from the revenue account on to the further
+// address page, and Ctrl+S. Every value is stored in its own column.
+void CustomersTest::keyboardOnlyEntryFillsEveryField() {
+    TestBook book;
+    UiScript script;
+    SetUpBook(book, true);
+    book.CheckIntegrityAtEnd();
+    frmSCustomer* card = OpenCard();
+    QCOMPARE(drive::FocusName(card), QStringLiteral("kvtCustID"));
+    // The field the keyboard must be in, and what is typed there before Enter
+    // (nothing: the field keeps what it holds).
+    const QList<QPair<QString, QString>> entry = {
+        {"kvtCustID", "C007"},
+        {"kvtSaleman", "E01"},
+        {"kvtCustType", ""},
+        {"txtCustName", "华联商厦"},
+        {"chkStatus", ""},
+        {"txtTaxNo", "310101"},
+        {"txtBank", "工商银行"},
+        {"txtBankNo", "6222001"},
+        {"txtMan", "王五"},
+        {"kvtProvince_0", ""},
+        {"kvtCity_0", ""},
+        {"txtAddress_0", "南京路1号"},
+        {"txtPostalCode_0", "200001"},
+        {"txtBeginBal", "100"},
+        {"txtCredit", "5000"},
+        {"txtContact_0", "李四"},
+        {"txtPosition", "经理"},
+        {"txtPhone_0", "021-6511"},
+        {"txtFax", "021-6522"},
+        {"txtCellPhone_0", "13900001111"},
+        {"txtEmail", "li@hl.cn"},
+        {"txtWeb", "www.hl.cn"},
+        {"kvtAccount", "510101"},
+        {"kvtAddType", ""},
+    };
+    for (const auto& [field, typed] : entry) {
+        QCOMPARE(drive::FocusName(card), field);
+        drive::TypeHere(card, typed);
+        drive::Key(card, Qt::Key_Return);
+    }
+    QCOMPARE(card->vsTab->CurrTab(), 1);
+    QCOMPARE(drive::FocusName(card), QStringLiteral("kvtProvince_1"));
+    SaveByKey(card);
+
+    const QList<QPair<QString, QString>> stored = {
+        {"CustName", "华联商厦"}, {"SalesRep", "E01"},    {"CustType", "批发客户"}, {"TaxNo", "310101"},
+        {"Bank", "工商银行"},     {"BankNo", "6222001"},  {"lawman", "王五"},       {"Contact", "李四"},
+        {"Position", "经理"},     {"Phone1", "021-6511"}, {"Fax", "021-6522"},      {"CellPhone", "13900001111"},
+        {"Email", "li@hl.cn"},    {"Web", "www.hl.cn"},   {"AccRevenue", "510101"},
+    };
+    for (const auto& [column, value] : stored) QCOMPARE(CustomerField(book, "C007", column), value);
+    QCOMPARE(CustomerField(book, "C007", "Active"), QStringLiteral("true"));
+    QCOMPARE(CustomerField(book, "C007", "BeginBal").toDouble(), 100.0);
+    QCOMPARE(CustomerField(book, "C007", "CreditBal").toDouble(), 5000.0);
+    QCOMPARE(book.Scalar(QStringLiteral("SELECT Address||'/'||PostalCode FROM sCustAddress WHERE CustID='C007' AND "
+                                        "AddressType='发票地址'"))
+                 .toString(),
+             QStringLiteral("南京路1号/200001"));
+    QVERIFY(script.Verify());
 }
 
 // Ctrl+V pastes as every text box does, wherever typing is allowed: the

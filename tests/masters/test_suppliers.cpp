@@ -45,6 +45,7 @@ private slots:
     void duplicateCodeAndUsesAreRefused();
     void missingBankNoColumnIsAdded();
     void activeFlagKeysAndOrderPage();
+    void keyboardOnlyEntryFillsEveryField();
 };
 
 void SuppliersTest::savedLoadedChangedDeleted() {
@@ -201,6 +202,44 @@ void SuppliersTest::activeFlagKeysAndOrderPage() {
     QCOMPARE(drive::Cell(card->vsFlgList, 1, 0), QStringLiteral("CG002"));
     QCOMPARE(drive::Cell(card->vsFlgList, 2, 0), QString());
     script.Verify();
+}
+
+// A new supplier entered by the keyboard alone: Enter after every value, from
+// the active flag on into the first page past its tabs, and Ctrl+S; every
+// value is stored in its own column.
+void SuppliersTest::keyboardOnlyEntryFillsEveryField() {
+    TestBook book;
+    UiScript script;
+    SetUpBook(book, false);
+    book.CheckIntegrityAtEnd();
+    frmPSupplier* card = OpenCard();
+    drive::Focus(card->kvtVendor[0]);
+    const QList<QPair<QString, QString>> entry = {
+        {"kvtVendor_0", "S07"},      {"txtVendorName", "宏达电子"}, {"kvtMan", "张三"},      {"kvtDate_0", ""},
+        {"chkActive", ""},           {"kvtVendor_1", ""},           {"kvtCity", ""},         {"txtPost", "310000"},
+        {"txtAddress", "文一路1号"}, {"txtContact", "赵六"},        {"txtPosition", "经理"}, {"txtPhone", "0571-123"},
+        {"txtFax", "0571-456"},      {"txtHandSet", "13800001111"}, {"txtEmail", "z@hd.cn"}, {"txtTaxNo", "330100"},
+        {"txtBank", "建设银行"},     {"txtBankNo", "6227001"},      {"txtBeginBal", "300"},
+    };
+    for (const auto& [field, typed] : entry) {
+        QCOMPARE(drive::FocusName(card), field);
+        drive::TypeHere(card, typed);
+        drive::Key(card, Qt::Key_Return);
+    }
+    QCOMPARE(drive::FocusName(card), QStringLiteral("txtCredit"));
+    drive::TypeHere(card, QStringLiteral("800"));
+    SaveByKey(card);
+
+    const QList<QPair<QString, QString>> stored = {
+        {"SupplierName", "宏达电子"}, {"EmployID", "E01"},  {"PostalCode", "310000"}, {"Address", "文一路1号"},
+        {"Contact", "赵六"},          {"Position", "经理"}, {"Phone", "0571-123"},    {"Fax", "0571-456"},
+        {"CellPhone", "13800001111"}, {"Email", "z@hd.cn"}, {"TaxNo", "330100"},      {"Bank", "建设银行"},
+        {"BankNo", "6227001"},
+    };
+    for (const auto& [column, value] : stored) QCOMPARE(SupplierField(book, "S07", column), value);
+    QCOMPARE(SupplierField(book, "S07", "BeginBal").toDouble(), 300.0);
+    QCOMPARE(SupplierField(book, "S07", "CreditLimit").toDouble(), 800.0);
+    QVERIFY(script.Verify());
 }
 
 QTEST_MAIN(SuppliersTest)

@@ -147,6 +147,65 @@ private slots:
         QCOMPARE(book.Count("hSalaryMonth", "InputID='S9'"), 1);
     }
 
+    // Tab through the year and the month as they are keeps what was typed; a
+    // changed month with amounts typed and not saved asks first: Cancel keeps
+    // them under their month, Yes saves them there, No lets them go.
+    void leavingTheMonthKeepsTypedAmounts() {
+        TestBook book;
+        Prepare(book);
+        UiScript ui;
+        auto* w = new frmHSalaryInput;
+        drive::Show(w);
+        FlexGrid* g = w->vsFGSalary;
+        drive::Type(w->txtYear, "2024");
+        drive::Type(w->kvTPeriod, "3");
+        drive::Focus(g);
+        const int e1 = RowOf(g, "E1");
+        const auto typeAmount = [&](const QString& amount) {
+            drive::Focus(g);
+            g->Select(e1, 2);
+            drive::TypeHere(w, amount);
+            drive::Key(w, Qt::Key_Return);
+            QCOMPARE(g->TextMatrix(e1, 2), amount);
+        };
+        typeAmount("7000");
+        drive::Focus(w->txtYear);
+        drive::Key(w, Qt::Key_Tab);
+        QCOMPARE(drive::FocusName(w), QStringLiteral("kvTPeriod"));
+        drive::Key(w, Qt::Key_Tab);
+        QCOMPARE(drive::FocusName(w), QStringLiteral("kvtSalaryInputID"));
+        QCOMPARE(g->TextMatrix(e1, 2), QStringLiteral("7000"));
+        QVERIFY(ui.Verify());
+
+        const auto leaveMonth = [&](const QString& month, int answer, const QString& then = QString()) {
+            ui.ExpectMessage(EditStateMessage("新增"), answer);
+            if (!then.isEmpty()) ui.ExpectMessage(then);
+            drive::Type(w->kvTPeriod, month);
+            drive::Key(w, Qt::Key_Tab);
+            QVERIFY(ui.Verify());
+        };
+        leaveMonth("4", ui::vbCancel);
+        QCOMPARE(w->kvTPeriod->Text(), QStringLiteral("3"));
+        QCOMPARE(g->TextMatrix(e1, 2), QStringLiteral("7000"));
+
+        drive::Type(w->kvtSalaryInputID, "S1");
+        drive::Press(w, "计算");
+        leaveMonth("4", ui::vbYes, "保存完毕！");
+        QCOMPARE(book.Scalar("SELECT SalaryMoney FROM hSalaryMonthDetail WHERE InputID='S1' AND TheYear=2024 AND "
+                             "TheMonth=3 AND EmpID='E1' AND SalaryItem='基本工资'")
+                     .toDouble(),
+                 7000.0);
+        QCOMPARE(w->kvTPeriod->Text(), QStringLiteral("4"));
+        QCOMPARE(g->TextMatrix(e1, 2), QStringLiteral("5800")); // the new month's standing value
+
+        typeAmount("6500");
+        leaveMonth("5", ui::vbNo);
+        QCOMPARE(w->kvTPeriod->Text(), QStringLiteral("5"));
+        QCOMPARE(g->TextMatrix(e1, 2), QStringLiteral("5800"));
+        QCOMPARE(book.Count("hSalaryMonth"), 1);
+        w->close();
+    }
+
     void departmentScope() {
         TestBook book;
         Prepare(book);

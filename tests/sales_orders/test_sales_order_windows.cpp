@@ -131,6 +131,57 @@ private slots:
         w.close();
     }
 
+    // The whole order entered by Enter, as its fields run: the header to the
+    // lines, past the page tabs; the methods and the prepayment; from the
+    // shipping method to the next page; the contract box takes Enter as every
+    // field does, moving on without a line break, so the next key typed lands
+    // in the contract number.
+    void headerAndPagesEnteredByEnter() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        PrepareSalesBook(book);
+        UiScript ui;
+        frmSOrder w;
+        drive::Show(&w);
+        const auto walk = [&w](const QList<QPair<QString, QString>>& fields) {
+            for (const auto& [field, typed] : fields) {
+                QCOMPARE(drive::FocusName(&w), field);
+                drive::TypeHere(&w, typed);
+                drive::Key(&w, Qt::Key_Return);
+            }
+        };
+        walk({{"kvtSaleOrderID", ""},
+              {"kvtDate", ""},
+              {"kvtSaleRep", ""},
+              {"kvtCustID", "C01"},
+              {"kvtShipAddress", ""}});
+        QCOMPARE(w.lblCustName->text(), QStringLiteral("华联商厦"));
+        QCOMPARE(drive::FocusName(&w), QStringLiteral("vsF1"));
+        QCOMPARE(w.vsF1->Row(), 1);
+        QCOMPARE(w.vsF1->Col(), 0);
+        EnterCell(w, 1, 0, QStringLiteral("A001"));
+
+        drive::Focus(w.kvtPayMethod);
+        walk({{"kvtPayMethod", ""}, {"txtPrePay", "50"}, {"kvtShipWay", ""}});
+        QCOMPARE(w.vsTab->CurrTab(), 1);
+        walk({{"kvtShipDate", ""},
+              {"kvtInvoiceType", ""},
+              {"kvtTemplate", ""},
+              {"rtbContract", "第一条"},
+              {"txtContractNo", "HT-01"}});
+        QCOMPARE(w.rtbContract->toPlainText(), QStringLiteral("第一条"));
+        QCOMPARE(drive::FocusName(&w), QStringLiteral("txtOthers"));
+        drive::TypeHere(&w, QStringLiteral("送货上门"));
+        drive::Key(&w, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(ui.Verify());
+        QCOMPARE(Numbers(book, QStringLiteral("select SaleOrderID,CustId,Prepay,PayType,InvoiceType,ContractList,"
+                                              "ContractNo,Note from sOrder")),
+                 QStringLiteral("XS0001:C01:50:01:增值税发票:第一条:HT-01:送货上门"));
+        QCOMPARE(Numbers(book, QStringLiteral("select ItemId,Qty,amount from sOrderDetail")),
+                 QStringLiteral("A001:1:100"));
+        w.close();
+    }
+
     // A whole order by keys alone, from the number box: Enter through the
     // header, Tab on into the lines; in the grid code Enter, quantity Enter,
     // price Enter walk a line to the next line's code, and Enter on a cell

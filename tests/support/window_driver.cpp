@@ -82,6 +82,18 @@ void Type(QWidget* control, const QString& text) {
 
 void Type(QWidget* window, const QString& name, const QString& text) { Type(Control(window, name), text); }
 
+void TypeHere(QWidget* window, const QString& text) {
+    for (const char32_t ch : text.toUcs4()) sendText(focusIn(window), ch);
+}
+
+QString FocusName(QWidget* window) {
+    QWidget* f = QApplication::focusWidget();
+    if (!f || !window || (f != window && !window->isAncestorOf(f))) return QString();
+    for (QWidget* w = f; w && w != window; w = w->parentWidget())
+        if (qobject_cast<kvText*>(w) || qobject_cast<FlexGrid*>(w)) return w->objectName();
+    return f->objectName();
+}
+
 void Key(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(focusIn(window), Qt::Key(key), modifiers);
 }

@@ -46,6 +46,13 @@ void Key(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
 // Moves the focus to the control, as a click would (the control's own text
 // selection is left to the window's focus handling).
 void Focus(QWidget* control);
+// Types text key by key wherever the window's keyboard is, as a user who
+// types on without looking at which box has it.
+void TypeHere(QWidget* window, const QString& text);
+// The control of window that has the keyboard, named as the window names it
+// (a lookup box for its inner edit, a grid for its cell editor); an empty
+// text when the keyboard is nowhere in the window.
+QString FocusName(QWidget* window);
 
 // The visible toolbar button bearing `word` ("保存", "新增"...), or nullptr.
 kvButton* ToolbarButton(QWidget* window, const QString& word);

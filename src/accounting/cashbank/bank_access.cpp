@@ -583,7 +583,7 @@ void frmABankAccess::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         if (active != vsFG && active != kvtOrderID) {
             keyAscii = 0;
-            focusNextChild();
+            FocusNextField(this);
         }
         return;
     }

@@ -105,7 +105,7 @@ void CardListWindow::DeleteShown(const std::function<QString()>& step) {
 void CardListWindow::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     CardKey(keyAscii, locked_);

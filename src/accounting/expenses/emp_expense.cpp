@@ -401,7 +401,7 @@ bool frmAEmpExpense::eventFilter(QObject* watched, QEvent* event) {
 void frmAEmpExpense::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'"), false, false);

@@ -949,7 +949,7 @@ void frmAExpense::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         if (active != vsFGLoan && active != vsFGVoucher && active != kvtExpenseID) {
             keyAscii = 0;
-            focusNextChild();
+            FocusNextField(this);
         }
         return;
     }

@@ -319,7 +319,7 @@ void frmAExpenseList::OpenAdvances() {
 void frmAExpenseList::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
     }
 }
 

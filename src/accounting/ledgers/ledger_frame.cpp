@@ -93,7 +93,7 @@ void LedgerWindow::CheckPeriod(kvText* box, int lastPeriod) {
 
 void LedgerWindow::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     if (txtYear && ActiveControl(this) == txtYear)

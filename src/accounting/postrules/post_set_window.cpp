@@ -666,7 +666,7 @@ void frmAPostSet::GridKeyDown(int& keyCode, int) {
     }
     if (keyCode == 13) {
         keyCode = 0;
-        focusNextChild();
+        FocusNextField(this);
     }
 }
 
@@ -884,7 +884,7 @@ void frmAPostSet::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         // The grid moves on by its own key handling.
         if (active != vsF1) {
-            focusNextChild();
+            FocusNextField(this);
             keyAscii = 0;
         }
         return;

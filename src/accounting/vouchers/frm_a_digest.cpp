@@ -201,7 +201,7 @@ void frmADigest::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
     }
 }
 

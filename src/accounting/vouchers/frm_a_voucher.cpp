@@ -936,7 +936,7 @@ void frmAVoucher::Form_KeyPress(int& keyAscii) {
             return;
         }
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
     }
 }
 

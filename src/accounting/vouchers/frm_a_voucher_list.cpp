@@ -135,7 +135,7 @@ void frmAVoucherList::closeEvent(QCloseEvent* event) {
 void frmAVoucherList::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
     }
 }
 

@@ -146,7 +146,7 @@ void VoucherSelectList::closeEvent(QCloseEvent* event) {
 void VoucherSelectList::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/res_pictures.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/db_access.h"
@@ -19,11 +20,6 @@
 
 namespace {
 constexpr int kBoxHeight = 285;
-
-// Moves the focus on as Tab would; the window's own member is protected.
-struct FocusStep : QWidget {
-    static void Next(QWidget* w) { (w->*(&FocusStep::focusNextChild))(); }
-};
 } // namespace
 
 QLabel* FormParts::Caption(QWidget* parent, const QString& name, const QString& text, int left, int top, int width) {
@@ -116,7 +112,7 @@ bool FormParts::EntryKey(QWidget* window, bool editing, int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
-        if (window) FocusStep::Next(window);
+        FocusNextField(window);
         return true;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QTabBar>
 
 namespace {
 
@@ -145,6 +147,37 @@ void installKeyPreview() {
 } // namespace
 
 ToolbarHost* AsToolbarHost(QWidget* form) { return dynamic_cast<ToolbarHost*>(form); }
+
+namespace {
+
+// A page control's strip of tabs: it takes the focus for the arrow keys, but
+// holds no value, so Enter passes it by.
+bool IsPageTabs(const QWidget* w) { return w->inherits("IndexTab") || qobject_cast<const QTabBar*>(w); }
+
+bool TakesEnter(const QWidget* w, const QWidget* form) {
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled() &&
+           w->isVisibleTo(form) && !IsPageTabs(w);
+}
+
+} // namespace
+
+bool FocusNextField(QWidget* form, bool backwards) {
+    if (!form) return false;
+    QWidget* from = QApplication::focusWidget();
+    if (!from || (from != form && !form->isAncestorOf(from))) from = form->focusWidget() ? form->focusWidget() : form;
+    // The focus chain runs through the whole top-level window (the main
+    // window's tree and every work window in it) and closes on itself.
+    QWidget* w = from;
+    for (int steps = 0; steps < 100000; ++steps) {
+        w = backwards ? w->previousInFocusChain() : w->nextInFocusChain();
+        if (!w || w == from) return false;
+        if (form->isAncestorOf(w) && TakesEnter(w, form)) {
+            w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
 
 ToolbarHost::ToolbarHost(QWidget* self) : self_(self) {
     installKeyPreview();

@@ -64,3 +64,11 @@ private:
 
 // The host of a window, or nullptr when the window is not made with the kit.
 ToolbarHost* AsToolbarHost(QWidget* form);
+
+// Enter as Tab, the one rule of every entry window: the keyboard goes from
+// the control that has it to the next control of the window in tab order
+// that takes the keyboard (shown, enabled, reached by Tab). The tabs of a
+// page control are no stop: Enter goes on into the fields of the page, and a
+// value typed after it lands in the field that follows. backwards walks the
+// order the other way. False when no other control takes the keyboard.
+bool FocusNextField(QWidget* form, bool backwards = false);

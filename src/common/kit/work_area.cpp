@@ -1,11 +1,15 @@
 #include "common/kit/work_area.h"
 
+#include "common/kit/toolbar_host.h"
+
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -84,9 +88,42 @@ private:
     bool busy_ = false;
 };
 
+bool TakesKeys(const QWidget* w, const QWidget* window) {
+    return w && w != window && window->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+           (w->focusPolicy() & Qt::TabFocus);
+}
+
+// The frame brought to the front gives the keyboard back to the control
+// that had it; when that control is gone, hidden or disabled, the keyboard
+// would stay on the frame, or on nothing once the closed window is deleted,
+// and the keys typed next would be lost. A control elsewhere that has it
+// (the navigation, another window's box) keeps it.
+void KeyboardToFront(QMdiSubWindow* frame) {
+    QMdiArea* area = frame->mdiArea();
+    QWidget* window = frame->widget();
+    if (!area || !window || area->activeSubWindow() != frame || QApplication::activeWindow() != area->window()) return;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->isVisible() && focus != frame && focus != window && !frame->isAncestorOf(focus)) return;
+    if (focus && TakesKeys(focus, window)) return;
+    QWidget* kept = window->focusWidget();
+    if (TakesKeys(kept, window))
+        kept->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        FocusNextField(window);
+}
+
 } // namespace
 
-void SetWorkArea(QMdiArea* area) { Area() = area; }
+void SetWorkArea(QMdiArea* area) {
+    if (Area() == area) return;
+    Area() = area;
+    if (!area) return;
+    // After Qt's own activation, which may leave the keyboard on the frame.
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [](QMdiSubWindow* frame) {
+        if (!frame) return;
+        QTimer::singleShot(0, frame, [frame] { KeyboardToFront(frame); });
+    });
+}
 
 QMdiArea* WorkArea() { return Area(); }
 

@@ -11,7 +11,9 @@ class QWidget;
 
 // The area work windows open in; the main window names it as it is made.
 // Without one (before the main window, and in tests that have none) windows
-// open on their own.
+// open on their own. A window that comes to the front in the area (the one
+// behind a window that closed, by Ctrl+Q or otherwise) has the keyboard in a
+// control of its own: where it had it, else in its first field.
 void SetWorkArea(QMdiArea* area);
 QMdiArea* WorkArea();
 

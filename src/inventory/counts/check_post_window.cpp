@@ -371,7 +371,7 @@ void frmICheckPost::Form_KeyPress(int& keyAscii) {
     if (ActiveControl(this) == vsFlgList) return;
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

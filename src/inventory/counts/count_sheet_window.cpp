@@ -573,7 +573,7 @@ void frmICheck::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         if (active != vsFlgBrow && active != vsFlgList) {
             keyAscii = 0;
-            focusNextChild();
+            FocusNextField(this);
         }
         return;
     }

@@ -536,7 +536,7 @@ void frmAccStockAdjust::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         if (active != vsFG && active != kvtOrderID) {
             keyAscii = 0;
-            focusNextChild();
+            FocusNextField(this);
         }
         return;
     }

@@ -410,7 +410,7 @@ void frmAccStockIni::Form_KeyPress(int& keyAscii) {
     // Enter moves on to the next field; the grid handles its own.
     if (keyAscii == 13 && ActiveControl(this) != vsFG) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
     }
 }
 

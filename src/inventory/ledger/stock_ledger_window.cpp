@@ -669,7 +669,7 @@ void frmAccStock::kvtItem_Validate() {
 void frmAccStock::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
     }
 }
 

@@ -185,5 +185,5 @@ void frmIInList::OpenCurrent() {
 }
 
 void frmIInList::Form_KeyPress(int& keyAscii) {
-    if (slipparts::EntryKey(this, vsorder, keyAscii, QStringLiteral("';"))) focusNextChild();
+    if (slipparts::EntryKey(this, vsorder, keyAscii, QStringLiteral("';"))) FocusNextField(this);
 }

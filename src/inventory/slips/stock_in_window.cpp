@@ -521,7 +521,7 @@ void frmIIn::Form_KeyPress(int& keyAscii) {
         slipparts::Info(msg::Locked());
         return;
     }
-    if (slipparts::EntryKey(this, vsinhouse, keyAscii, QStringLiteral("';"))) focusNextChild();
+    if (slipparts::EntryKey(this, vsinhouse, keyAscii, QStringLiteral("';"))) FocusNextField(this);
 }
 
 void frmIIn::closeEvent(QCloseEvent* event) {

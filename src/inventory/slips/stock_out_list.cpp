@@ -166,5 +166,5 @@ void frmIOutList::OpenCurrent() {
 }
 
 void frmIOutList::Form_KeyPress(int& keyAscii) {
-    if (slipparts::EntryKey(this, vsFlgList, keyAscii, kFilterChars)) focusNextChild();
+    if (slipparts::EntryKey(this, vsFlgList, keyAscii, kFilterChars)) FocusNextField(this);
 }

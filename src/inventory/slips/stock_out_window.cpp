@@ -541,7 +541,7 @@ void frmIOut::Form_KeyPress(int& keyAscii) {
         slipparts::Info(msg::Locked());
         return;
     }
-    if (slipparts::EntryKey(this, vsFlgList, keyAscii, QStringLiteral("'\"%&_[]? "))) focusNextChild();
+    if (slipparts::EntryKey(this, vsFlgList, keyAscii, QStringLiteral("'\"%&_[]? "))) FocusNextField(this);
 }
 
 void frmIOut::closeEvent(QCloseEvent* event) {

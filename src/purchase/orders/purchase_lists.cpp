@@ -213,7 +213,7 @@ void frmPOrderList::OpenCurrent() {
 void frmPOrderList::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
@@ -364,7 +364,7 @@ void frmPReturnList::OpenCurrent() {
 void frmPReturnList::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

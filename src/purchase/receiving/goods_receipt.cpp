@@ -197,7 +197,7 @@ void frmPCheck::Form_KeyPress(int& keyAscii) {
     // Enter in a cell (its editor has the focus) stays in the grid.
     if (keyAscii == 13 && !vsF1->IsActiveControl()) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
     }
 }
 

@@ -458,7 +458,7 @@ void frmPPay::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     QWidget* a = ActiveControl(this);

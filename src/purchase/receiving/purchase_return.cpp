@@ -606,7 +606,7 @@ void frmPReturn::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         if (vsFlgReturn->IsActiveControl()) return;
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

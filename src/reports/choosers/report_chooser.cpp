@@ -212,7 +212,7 @@ void ReportChooser::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         // As a Tab: the focus moves on, and the Enter still reaches the
         // control that had it (in the list it opens the report).
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     if (area_ != ChooserArea::Inventory)

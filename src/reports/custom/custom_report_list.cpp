@@ -160,7 +160,7 @@ frmANewCustomReport::~frmANewCustomReport() = default;
 void frmANewCustomReport::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13 && ActiveControl(this) != txtDescription) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
     }
 }
 

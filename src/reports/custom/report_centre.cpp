@@ -495,7 +495,7 @@ void frmreportCenter::EmpTypeValidate() {
 void frmreportCenter::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'%\"&_[ ]?"), false, false);

@@ -325,7 +325,7 @@ void frmSReportFixed::Form_KeyPress(int& keyAscii) {
     QWidget* focus = QApplication::focusWidget();
     if (focus && (focus == vsDefineFind || vsDefineFind->isAncestorOf(focus))) return;
     keyAscii = 0;
-    focusNextChild();
+    FocusNextField(this);
 }
 
 void frmSReportFixed::kvbGroup_Click(int index) {

@@ -401,7 +401,7 @@ void frmSCashSale::Form_KeyPress(int& keyAscii) {
             kvtInvoiceType->setFocus();
             return;
         }
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     if (active == vsF1) return;

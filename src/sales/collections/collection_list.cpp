@@ -151,7 +151,7 @@ void frmSCollectionList::Form_KeyPress(int& keyAscii) {
         else if (active == optDateRange)
             kvtDateFr->setFocus();
         else
-            focusNextChild();
+            FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

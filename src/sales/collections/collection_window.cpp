@@ -425,7 +425,7 @@ void frmSCollection::PickOrder() {
     if (!gPopResult.value(0).toBool()) return;
     kvtOrderID->SetText(gPopResult.value(1).toString());
     OrderValidate();
-    if (kvtOrderID->hasFocus()) focusNextChild();
+    if (kvtOrderID->hasFocus()) FocusNextField(this);
 }
 
 void frmSCollection::OrderValidate() {
@@ -675,7 +675,7 @@ void frmSCollection::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'%\"&_( )?"), false, false);

@@ -189,12 +189,14 @@ void frmSOrder::BuildControls() {
     Label(p, QStringLiteral("结算方式"), 150, 3980, 900);
     kvtPayMethod = LookupBox(p, QStringLiteral("kvtPayMethod"), 1050, 3950, 2000, 10);
     StarLabel(p, 3070, 3980);
-    Label(p, QStringLiteral("运输方式"), 3400, 3980, 900);
-    kvtShipWay = LookupBox(p, QStringLiteral("kvtShipWay"), 4300, 3950, 2000, 10);
+    // The prepayment comes before the shipping method in the tab order:
+    // Enter in the shipping method goes on to the next page.
     Label(p, QStringLiteral("预收款"), 150, 4380, 900);
     txtPrePay = TextBox(p, QStringLiteral("txtPrePay"), 1050, 4350, 2000);
     txtPrePay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AmountBox(txtPrePay);
+    Label(p, QStringLiteral("运输方式"), 3400, 3980, 900);
+    kvtShipWay = LookupBox(p, QStringLiteral("kvtShipWay"), 4300, 3950, 2000, 10);
     Label(p, QStringLiteral("小计"), 3400, 4380, 900);
     lblAmount = ValueLabel(p, QStringLiteral("lblAmount"), 4300, 4350, 2000);
     lblAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -550,7 +552,9 @@ void frmSOrder::Form_KeyPress(int& keyAscii) {
     }
     QWidget* active = ActiveControl(this);
     if (keyAscii == 13) {
-        if (active == vsF1 || active == rtbContract) return;
+        // The contract box is a field as any other: Enter moves on and puts
+        // no line break into it (a template brings the lines a contract has).
+        if (active == vsF1) return;
         keyAscii = 0;
         if (active == kvtShipWay) {
             if (!kvtShipWay->Text().isEmpty()) ShipWayValidate();
@@ -558,7 +562,7 @@ void frmSOrder::Form_KeyPress(int& keyAscii) {
             kvtShipDate->setFocus();
             return;
         }
-        SendTab(this);
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, kRefusedChars, false, false);

@@ -192,7 +192,7 @@ void frmSOrderList::OpenCurrentRow() {
 void frmSOrderList::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        SendTab(this);
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

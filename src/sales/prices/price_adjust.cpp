@@ -108,7 +108,7 @@ void frmSPriceAdjust::PickPlan() {
     // A plan picked from the list is listed afresh, even the one shown.
     SetControlTag(kvTSaleReportID, QString());
     PlanValidate();
-    if (ActiveControl(this) == kvTSaleReportID) focusNextChild();
+    if (ActiveControl(this) == kvTSaleReportID) FocusNextField(this);
 }
 
 bool frmSPriceAdjust::SavePrices() {
@@ -152,7 +152,7 @@ void frmSPriceAdjust::Form_KeyPress(int& keyAscii) {
             return;
         }
         keyAscii = 0;
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, kRefused, false, false);

@@ -190,5 +190,5 @@ void frmSPriceList::ItemValidate() {
 void frmSPriceList::Form_KeyPress(int& keyAscii) {
     if (keyAscii != 13) return;
     keyAscii = 0;
-    focusNextChild();
+    FocusNextField(this);
 }

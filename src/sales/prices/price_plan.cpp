@@ -565,7 +565,7 @@ void frmSPricePlan::Form_KeyPress(int& keyAscii) {
         }
         keyAscii = 0;
         if (active == kvTReportDate) DateValidate();
-        focusNextChild();
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, kRefused, false, false);

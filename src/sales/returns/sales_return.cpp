@@ -698,7 +698,7 @@ void frmSReturn::Form_KeyPress(int& keyAscii) {
         if (vsfWareDetail->IsActiveControl())
             SendTab(vsfWareDetail);
         else
-            focusNextChild();
+            FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

@@ -741,7 +741,7 @@ void frmSExec::Form_KeyPress(int& keyAscii) {
         if (vsF1->IsActiveControl())
             SendTab(vsF1);
         else
-            focusNextChild();
+            FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

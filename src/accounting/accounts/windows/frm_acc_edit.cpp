@@ -594,7 +594,7 @@ void frmAccEdit::Form_KeyPress(int& keyAscii) {
     if (fEdit) {
         if (keyAscii == 13) {
             keyAscii = 0;
-            focusNextChild();
+            FocusNextField(this);
             return;
         }
         keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'"), false, false);

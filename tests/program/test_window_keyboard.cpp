@@ -1,0 +1,91 @@
+// The keyboard between work windows in the main window: after Ctrl+Q closes
+// a window, the window then in front has the keyboard in one of its
+// controls, and the keys typed next land there; a window opened from the
+// menu takes the first key typed in its own control.
+#include "common/book_settings.h"
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "shell/main_window.h"
+#include "shell/program_windows/program_windows.h"
+#include "shell/prompt.h"
+#include "support/test_book.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+QWidget* Opened(frmMain& main, const QString& menuKey, const QString& className) {
+    main.OpenMenuKey(menuKey);
+    Settle();
+    return WindowRegistry::Find(className);
+}
+
+// The text of the box that has the keyboard.
+QString FocusText() {
+    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return box ? box->text() : QStringLiteral("(no box)");
+}
+
+} // namespace
+
+class TestWindowKeyboard : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterProgramWindows(); }
+
+    void keyboardAfterCtrlQAndOpening() {
+        TestBook book(TestBook::Sample);
+        book.LoginAs();
+        LoadBookSettings();
+        LoadCurrentPeriod();
+        UiScript ui;
+        frmMain main;
+        main.resize(1280, 960);
+        drive::Show(&main);
+
+        QWidget* voucher = Opened(main, QStringLiteral("aVoucher"), QStringLiteral("frmAVoucher"));
+        QVERIFY(voucher);
+        const QString voucherFocus = drive::FocusName(voucher);
+        QVERIFY2(!voucherFocus.isEmpty(), "the voucher window opened without the keyboard");
+
+        // Another window over it, closed by Ctrl+Q: the voucher window is in
+        // front again with the keyboard where it was.
+        QWidget* card = Opened(main, QStringLiteral("sCustomer"), QStringLiteral("frmSCustomer"));
+        QVERIFY(card);
+        QCOMPARE(drive::FocusName(card), QStringLiteral("kvtCustID"));
+        drive::Key(card, Qt::Key_Q, Qt::ControlModifier);
+        Settle();
+        QVERIFY(!WindowRegistry::Find(QStringLiteral("frmSCustomer")));
+        QCOMPARE(drive::FocusName(voucher), voucherFocus);
+        const QString before = FocusText();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+        QVERIFY2(FocusText() != before, qPrintable(before));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(FocusText(), before);
+
+        // Ctrl+Q closes it too, and it opens again from the menu: the first
+        // key typed lands in its control.
+        drive::Key(voucher, Qt::Key_Q, Qt::ControlModifier);
+        Settle();
+        voucher = Opened(main, QStringLiteral("aVoucher"), QStringLiteral("frmAVoucher"));
+        QVERIFY(voucher);
+        QCOMPARE(drive::FocusName(voucher), voucherFocus);
+
+        WindowRegistry::CloseAll();
+        frmPrompt::pubShowMe(QString(), false, false, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+QTEST_MAIN(TestWindowKeyboard)
+#include "test_window_keyboard.moc"
