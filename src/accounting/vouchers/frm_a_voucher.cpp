@@ -402,8 +402,6 @@ void frmAVoucher::NewVoucher() {
     blnEditPermit = true;
     if (IsBlank(kvtVoucherTypeID->Text())) kvtVoucherTypeID->SetText(DefaultWord());
     lngCurPeriod = gCurPeriod;
-    wordTag_.clear();
-    numberTag_.clear();
     kvtVoucherNo->SetText(QString());
     SetDefaultDate();
     txtNumber->clear();
@@ -423,6 +421,13 @@ void frmAVoucher::NewVoucher() {
     readWord_.clear();
     readNumber_.clear();
     stamp_.Forget();
+    // The new voucher's word and number are what the boxes were entered
+    // with: leaving them unchanged starts no further new voucher, which would
+    // take the keyboard back to the word box from the field Enter moved to
+    // (the window's first Enter lost when its box was entered before the
+    // word was put in).
+    wordTag_ = kvtVoucherTypeID->Text();
+    numberTag_ = kvtVoucherNo->Text();
     if (isVisible()) kvtVoucherTypeID->setFocus();
 }
 
