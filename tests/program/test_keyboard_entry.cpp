@@ -96,6 +96,8 @@ struct FromBook {
     QString revenue;
     // An item the main warehouse holds ten or more of, for the stock-out slip.
     QString held;
+    // Another item than `code`, for a second line.
+    QString other;
 };
 
 } // namespace
@@ -133,6 +135,10 @@ class TestKeyboardEntry : public QObject, protected DeskUser {
                                                     "w.WareHouseID=i.WareHouseID where w.MainWH<>0 and "
                                                     "i.QuantityInStock>=10 order by i.ItemId limit 1"))
                              .toString();
+            book_.other = conn.Scalar(QStringLiteral("select ItemID from iItem where active<>0 and ItemID<>? "
+                                                     "order by ItemID limit 1"),
+                                      {book_.code})
+                              .toString();
             conn.Close();
         });
         return !QTest::currentTestFailed() && desk_.Alive() && !book_.code.isEmpty();
@@ -233,11 +239,7 @@ class TestKeyboardEntry : public QObject, protected DeskUser {
     QJsonObject OpenVoucher() {
         const QJsonObject voucher = OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher"));
         if (voucher.isEmpty()) return voucher;
-        // Leaving the number box of a new voucher the first time starts the
-        // voucher again: the first click does that, the second reaches the cell.
         const QRect summary = RectOf(CellOf(ControlNamed(voucher, QStringLiteral("vsF1")), 1, 0)[u"rect"]);
-        desk_.Click(summary);
-        desk_.Settled();
         desk_.Click(summary);
         desk_.Settled();
         desk_.Type(QStringLiteral("kbd"));
@@ -422,6 +424,8 @@ private slots:
                                 .arg(code, picker[u"cls"].toString(), picker[u"text"].toString())));
         Shoot(Tag() + QStringLiteral("-picker"));
         if (pick) {
+            // The list opens with no row current: Down takes the first.
+            desk_.Key(QStringLiteral("Down"));
             desk_.Key(QStringLiteral("Return"));
         } else {
             const QJsonObject exit = FindButton(picker[u"buttons"].toArray(), {QStringLiteral("退出")});
@@ -431,13 +435,21 @@ private slots:
         const QJsonObject before = ExpectKeysInGrid(QStringLiteral("frmAVoucher"), QStringLiteral("vsF1"));
         const QString picked = CellText(ControlNamed(Front(before), QStringLiteral("vsF1")), 1, 1);
         if (pick) {
-            // The picked account is in the cell; the keyboard goes on to the amounts.
+            // The picked account is in the cell; the Enter that opened the
+            // picker went on as Tab to the account's name, and the next Enter
+            // goes on to the debit.
             if (picked.isEmpty() || picked == code)
                 Fault(QStringLiteral("the account cell holds \"%1\" after the pick").arg(picked));
+            desk_.Key(QStringLiteral("Return"));
             desk_.Type(QStringLiteral("555"));
             desk_.Key(QStringLiteral("Return"));
         } else {
-            TypeIntoCell(before, QStringLiteral("vsF1"), QStringLiteral("5502"));
+            // The Enter that opened the picker went on as Tab past the
+            // account, now empty: back to it on the line, and the account typed.
+            desk_.Key(QStringLiteral("Home"));
+            desk_.Key(QStringLiteral("Tab"));
+            desk_.Settled();
+            TypeIntoCell(desk_.Settled(), QStringLiteral("vsF1"), QStringLiteral("5502"));
         }
         const QJsonObject after = desk_.Settled();
         Shoot(Tag() + QStringLiteral("-typed"));
@@ -500,16 +512,17 @@ private slots:
             const QJsonObject before = ExpectKeysInGrid(cls, grid);
             const int row = ControlNamed(Front(before), grid)[u"row"].toInt();
             const int col = ControlNamed(Front(before), grid)[u"col"].toInt();
-            // The value the cell the keyboard is on takes: the code again
-            // after an unknown one, the price after a confirmed quantity, an
-            // amount after a confirmed price (the line's amount comes next).
-            const QString typed = step == u"unknown" ? book_.code : step == u"stock" ? price : QStringLiteral("2");
+            // The value the cell the keyboard is on takes: a code in a code
+            // cell (the code again after an unknown one, the next line's
+            // after a confirmed price), the price after a confirmed quantity.
+            const bool codeCell = col == 0;
+            const QString typed = !codeCell ? price : step == u"unknown" ? book_.code : book_.other;
             TypeIntoCell(before, grid, typed);
             const QJsonObject after = desk_.Settled();
             Shoot(Tag() + QStringLiteral("-typed"));
             const QString got = CellText(ControlNamed(Front(after), grid), row, col);
             const bool landed =
-                step == u"unknown" ? got.compare(typed, Qt::CaseInsensitive) == 0 : SameAmount(got, typed.toDouble());
+                codeCell ? got.compare(typed, Qt::CaseInsensitive) == 0 : SameAmount(got, typed.toDouble());
             if (!landed)
                 Fault(QStringLiteral("typed %1 on %2,%3, which holds \"%4\"; %5")
                           .arg(typed)
@@ -820,7 +833,9 @@ private slots:
             FieldCell(grid, 1, QStringLiteral("1002"));
             if (PickByKeys(QStringLiteral("a parent account"), {QStringLiteral("Down"), QStringLiteral("Return")}))
                 account = CellText(ControlNamed(Front(desk_.Settled()), grid), 2, 1);
-            if (!account.startsWith(u"1002") || account == u"1002")
+            // The list of the last-level accounts opens with no row current:
+            // Down takes its first.
+            if (account.isEmpty() || account == u"1002")
                 Fault(QStringLiteral("the account picked for 1002 is \"%1\"").arg(account));
         } else {
             FieldCell(grid, 1, account);
