@@ -793,6 +793,28 @@ private slots:
     // message on the debit (answered by Enter, the cell corrected) and the
     // account picker on the second line (a parent account; Down and Enter
     // take the account below it).
+    // A work window closed by Ctrl+Q, and 凭证录入 opened from the menu: the
+    // window has the keyboard in its word box, and the first key typed
+    // there (Enter) moves on to the number.
+    void firstKeyAfterCtrlQ() {
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByMenu(QStringLiteral("销售订单"), QStringLiteral("frmSOrder")).isEmpty(),
+                 "销售订单 did not open");
+        desk_.Key(QStringLiteral("ctrl+q"));
+        const QJsonObject closed = ClearModals(desk_.Settled(), QStringLiteral("closing"));
+        if (!SubClasses(closed).isEmpty())
+            Fault(QStringLiteral("Ctrl+Q left the work windows %1").arg(SubClasses(closed).join(u' ')));
+        QVERIFY2(!OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher")).isEmpty(),
+                 "凭证录入 did not open");
+        Field(QStringLiteral("kvtVoucherTypeID"), QString());
+        const QJsonObject moved = desk_.Settled();
+        Shoot(QStringLiteral("ctrl-q-first-key"));
+        if (!At(moved, QStringLiteral("kvtVoucherNo")))
+            Fault(QStringLiteral("the first Enter did not reach the number: %1").arg(Where(moved)));
+        Report();
+    }
+
     void voucherByKeys_data() {
         QTest::addColumn<bool>("detours");
         QTest::newRow("voucher-plain") << false;
