@@ -53,27 +53,6 @@ QString Vouchers(TestBook& book, const QString& where) {
         .toString();
 }
 
-// Keys as the keyboard gives them to whatever has the focus, each followed by
-// what the window queued on it; a character beyond ASCII as a key that
-// carries it, as the window system gives one the keyboard has no key for.
-void Keys(const QString& text) {
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80) {
-            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-        } else {
-            QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-            QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(QApplication::focusWidget(), &press);
-            QApplication::sendEvent(QApplication::focusWidget(), &release);
-        }
-        QCoreApplication::processEvents();
-    }
-}
-void Hit(QWidget* w, Qt::Key key) {
-    drive::Key(w, key);
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 class TestExpenseWindows : public QObject {
@@ -257,12 +236,12 @@ private slots:
         // The number proposed, the date kept, the employee, the amount, two documents, the category.
         for (const QString& typed : {QString(), QString(), QStringLiteral("001"), QStringLiteral("414.58"),
                                      QStringLiteral("2"), QStringLiteral("01")}) {
-            Keys(typed);
-            Hit(&w, Qt::Key_Return);
+            drive::TypeKeys(typed);
+            drive::Hit(&w, Qt::Key_Return);
         }
         QCOMPARE(w.kvtEmpID->Text() + w.kvtExpType->Text(), QStringLiteral("张三办公费"));
         QVERIFY(w.vsFGVoucher->IsActiveControl());
-        Hit(&w, Qt::Key_Tab);
+        drive::Hit(&w, Qt::Key_Tab);
         FlexGrid* g = w.vsFGLoan;
         // Entered, the grid opens the first advance's offset.
         QVERIFY(g->IsActiveControl());
@@ -278,9 +257,9 @@ private slots:
             {QStringLiteral("30"), {0, 1}}, // from the last line to the voucher
         };
         for (const auto& step : steps) {
-            Keys(step.typed);
-            Hit(&w, Qt::Key_Return);
-                FlexGrid* at = step.after == QPoint(0, 1) ? w.vsFGVoucher : g;
+            drive::TypeKeys(step.typed);
+            drive::Hit(&w, Qt::Key_Return);
+            FlexGrid* at = step.after == QPoint(0, 1) ? w.vsFGVoucher : g;
             QVERIFY2(at->IsActiveControl(), qPrintable(step.typed));
             QCOMPARE(QPoint(at->Col(), at->Row()), step.after);
         }
@@ -323,8 +302,8 @@ private slots:
             {
                 Connection other;
                 other.Open(book.Path());
-                QCOMPARE(LoanSave(other, {QStringLiteral("001"), QString(), QStringLiteral("2024年03月09日"),
-                                          QString(), 400, 1000, true}),
+                QCOMPARE(LoanSave(other, {QStringLiteral("001"), QString(), QStringLiteral("2024年03月09日"), QString(),
+                                          400, 1000, true}),
                          QString());
             }
             ui.ExpectMessage(msg::ChangedByOther());

@@ -56,27 +56,6 @@ QString AuditedOrder(TestBook& b, const QString& item, double qty, double price)
     return doc.number;
 }
 
-// Keys as the keyboard gives them to whatever has the focus, each followed by
-// what the window queued on it; a character beyond ASCII as a key that
-// carries it, as the window system gives one the keyboard has no key for.
-void Keys(const QString& text) {
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80) {
-            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-        } else {
-            QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-            QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(QApplication::focusWidget(), &press);
-            QApplication::sendEvent(QApplication::focusWidget(), &release);
-        }
-        QCoreApplication::processEvents();
-    }
-}
-void Hit(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    drive::Key(w, key, modifiers);
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 class TestReceivingWindows : public QObject {
@@ -441,13 +420,13 @@ private slots:
         drive::Focus(w.kvOrderID);
         // The order, the proposed date kept, the second warehouse, the clerk by his name.
         for (const QString& typed : {QStringLiteral("P1"), QString(), QStringLiteral("W2"), QStringLiteral("张三")}) {
-            Keys(typed);
-            Hit(&w, Qt::Key_Return);
+            drive::TypeKeys(typed);
+            drive::Hit(&w, Qt::Key_Return);
         }
         QCOMPARE(w.lblInv->text(), QStringLiteral("宏达电子"));
         QCOMPARE(w.kvtRegister->Text(), QStringLiteral("张三"));
         // The page tabs, where the window's Enter may still stop on its way, hold no value: Enter goes on.
-        if (w.vsTab->hasFocus()) Hit(&w, Qt::Key_Return);
+        if (w.vsTab->hasFocus()) drive::Hit(&w, Qt::Key_Return);
         FlexGrid* g = w.vsF1;
         QVERIFY(g->IsActiveControl());
         // Enter and Tab go from one line's 本次收货数量 to the next, the first key typed there kept; a quantity
@@ -467,8 +446,8 @@ private slots:
         };
         for (const auto& step : steps) {
             if (!step.message.isEmpty()) ui.ExpectMessage(step.message);
-            Keys(step.typed);
-            Hit(&w, step.key, step.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            drive::TypeKeys(step.typed);
+            drive::Hit(&w, step.key, step.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
             QVERIFY2(g->IsActiveControl(), qPrintable(step.typed));
             QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(5, step.rowAfter));
         }

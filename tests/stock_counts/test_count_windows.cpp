@@ -37,27 +37,6 @@ void Header(frmICheck& w) {
     drive::Key(&w, Qt::Key_Tab);
 }
 
-// Keys as the keyboard gives them to whatever has the focus, each followed by
-// what the window queued on it; a character beyond ASCII as a key that
-// carries it, as the window system gives one the keyboard has no key for.
-void Keys(const QString& text) {
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80) {
-            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-        } else {
-            QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-            QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(QApplication::focusWidget(), &press);
-            QApplication::sendEvent(QApplication::focusWidget(), &release);
-        }
-        QCoreApplication::processEvents();
-    }
-}
-void Hit(QWidget* w, Qt::Key key) {
-    drive::Key(w, key);
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 class TestCountWindows : public QObject {
@@ -131,8 +110,8 @@ private slots:
         // The number proposed, the date, the clerk and the warehouse by their codes.
         for (const QString& typed :
              {QString(), QStringLiteral("2024-3-7"), QStringLiteral("E01"), QStringLiteral("01")}) {
-            Keys(typed);
-            Hit(&w, Qt::Key_Return);
+            drive::TypeKeys(typed);
+            drive::Hit(&w, Qt::Key_Return);
         }
         FlexGrid* g = w.vsFlgBrow;
         QVERIFY(g->IsActiveControl());
@@ -161,8 +140,8 @@ private slots:
         };
         for (const auto& step : steps) {
             if (!step.message.isEmpty()) ui.ExpectMessage(step.message, ui::vbNo);
-            Keys(step.typed);
-            Hit(&w, Qt::Key_Return);
+            drive::TypeKeys(step.typed);
+            drive::Hit(&w, Qt::Key_Return);
             QVERIFY2(g->IsActiveControl(), qPrintable(step.typed));
             QCOMPARE(QPoint(g->Col(), g->Row()), step.after);
         }

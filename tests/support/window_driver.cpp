@@ -94,6 +94,18 @@ QString FocusName(QWidget* window) {
     return f->objectName();
 }
 
+void TypeKeys(const QString& text) {
+    for (const char32_t ch : text.toUcs4()) {
+        if (QWidget* target = QApplication::focusWidget()) sendText(target, ch);
+        QCoreApplication::processEvents();
+    }
+}
+
+void Hit(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
+    Key(window, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
 void Key(QWidget* window, int key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(focusIn(window), Qt::Key(key), modifiers);
 }

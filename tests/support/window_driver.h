@@ -40,6 +40,14 @@ T* Find(QWidget* window, const QString& name) {
 // character the keyboard has no key for (xdotool typing Chinese).
 void Type(QWidget* control, const QString& text);
 void Type(QWidget* window, const QString& name, const QString& text);
+// Types text where the keyboard is now, key by key as the keyboard gives
+// it (characters beyond ASCII as keys that carry them), each key followed by
+// what the program queued on it, as a window's own moves after a key come
+// before the next key a person types.
+void TypeKeys(const QString& text);
+// Presses a key where the keyboard is in window, then lets the program do
+// what it queued on it.
+void Hit(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Presses a key on the control that has focus in window (Enter, Tab, F-keys,
 // Ctrl+S ...).
 void Key(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
