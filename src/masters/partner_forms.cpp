@@ -168,15 +168,6 @@ bool LockedKey(bool editing, int& keyAscii) {
     return true;
 }
 
-void SendTab(QWidget* form) {
-    QWidget* target = QApplication::focusWidget();
-    if (!target || !form->isAncestorOf(target)) target = form;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &release);
-}
-
 const QString kRefusedChars = QStringLiteral("'%\"&_[ ]?");
 
 int RefuseCharKey(int keyAscii) { return DbAccess::FilterCharKey(keyAscii, kRefusedChars, false, false); }

@@ -62,9 +62,6 @@ private:
 // true when it was.
 bool LockedKey(bool editing, int& keyAscii);
 
-// Sends the Tab key to the control of the window that has the keyboard: in a
-// grid it moves to the next cell. Enter between fields is FocusNextField's.
-void SendTab(QWidget* form);
 // The characters the cards and the region window refuse at the keyboard.
 extern const QString kRefusedChars;
 // The key after the window's filter of refused characters (0: dropped).

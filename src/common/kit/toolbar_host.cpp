@@ -262,3 +262,12 @@ void ToolbarHost::LayoutFrame() {
     geom::SetGeometry(PicTop, geom::Left(PicTop), geom::Top(PicTop), width, geom::Height(PicTop));
     geom::SetGeometry(Line1, geom::Left(Line1), geom::Top(Line1), width - geom::Left(Line1), geom::Height(Line1));
 }
+
+void SendTab(QWidget* within) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || !(target == within || within->isAncestorOf(target))) target = within;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}

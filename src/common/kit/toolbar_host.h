@@ -72,3 +72,8 @@ ToolbarHost* AsToolbarHost(QWidget* form);
 // value typed after it lands in the field that follows. backwards walks the
 // order the other way. False when no other control takes the keyboard.
 bool FocusNextField(QWidget* form, bool backwards = false);
+
+// A Tab key as the user presses it, to the control of `within` that has the
+// keyboard (else to `within` itself): in a grid's cell editor the edit ends
+// as Tab ends it, then the grid moves on as Tab moves.
+void SendTab(QWidget* within);

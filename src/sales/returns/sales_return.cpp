@@ -1,6 +1,7 @@
 #include "sales/returns/sales_return.h"
 
 #include "accounting/auto_voucher.h"
+#include "common/kit/toolbar_host.h"
 
 #include "common/book_settings.h"
 #include "common/doc_numbering.h"
@@ -40,17 +41,6 @@ constexpr quint32 kActiveCell = 0x91614B;
 const QString kHeader = QStringLiteral("货品代码|货品名称|货品规格|单位|发货数量|价格|退货数量|退货金额");
 
 QString Yuan(double v) { return rt::Format(v, QStringLiteral("￥#,##0.00")); }
-
-// A Tab key as the user presses it, to the grid's cell editor when it is
-// open: the edit ends as Tab ends it, then the grid moves on as Tab moves.
-void SendTab(FlexGrid* grid) {
-    QWidget* target = QApplication::focusWidget();
-    if (!target || !(target == grid || grid->isAncestorOf(target))) target = grid;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &release);
-}
 
 // Runs a lookup's reading; a database error is told in the program's words.
 template <class F>

@@ -1,7 +1,8 @@
 #include "sales/shipments/shipment_window.h"
 
-#include "common/error_text.h"
 #include "accounting/auto_voucher.h"
+#include "common/error_text.h"
+#include "common/kit/toolbar_host.h"
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
@@ -39,17 +40,6 @@ const QString kCommonKeys = QStringLiteral("'%\"&_[ ]?");
 int Info(const QString& text, int buttons = 0) { return FormParts::Info(text, buttons); }
 
 QString ErrorText(const DbError& e) { return ErrorNumberText(e); }
-
-// A Tab key as the user presses it, to the grid's cell editor when it is
-// open: the edit ends as Tab ends it, then the grid moves on as Tab moves.
-void SendTab(FlexGrid* grid) {
-    QWidget* target = QApplication::focusWidget();
-    if (!target || !(target == grid || grid->isAncestorOf(target))) target = grid;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &release);
-}
 
 bool Pick(QWidget* w, const QString& sql) {
     gPopSQL = sql;
