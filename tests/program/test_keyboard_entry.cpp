@@ -350,13 +350,19 @@ class TestKeyboardEntry : public QObject, protected DeskUser {
         }
     }
 
-    // Saves by Ctrl+S; a message after it is a fault (a refusal), told.
+    // Saves by Ctrl+S; a message after it is a fault (a refusal), told. The
+    // please-wait note a save may show closes by itself within a second or
+    // so, and is waited for.
     void SaveByKeys(const QString& cls) {
         Shoot(Tag() + QStringLiteral("-entered"));
         desk_.Key(QStringLiteral("ctrl+s"));
         QJsonObject state = desk_.Settled();
         QThread::msleep(300);
         state = desk_.Settled();
+        for (int i = 0; i < 20 && ModalWindow(state)[u"cls"].toString() == u"frmPrompt" && desk_.Alive(); ++i) {
+            QThread::msleep(200);
+            state = desk_.Settled();
+        }
         Shoot(Tag() + QStringLiteral("-saved"));
         const QJsonObject modal = ModalWindow(state);
         if (!modal.isEmpty())
@@ -636,16 +642,17 @@ private slots:
         Report();
     }
 
-    // 采购订单 by keys: the header by Enter, a code that names no item (the
-    // question answered 否 by Tab and space), the code again, quantity 5 and
-    // price 30 by Enter from the code; Ctrl+S.
+    // 采购订单 by keys: the header by Enter (the approver, which the save
+    // demands, by the code 002; supplier S001, buyer 001), a code that names
+    // no item (the question answered 否 by Tab and space), the code again,
+    // quantity 5 and price 30 by Enter from the code; Ctrl+S.
     void purchaseOrderByKeys() {
         QVERIFY(Ready());
         faults_.clear();
         QVERIFY2(!OpenByMenu(QStringLiteral("采购订单"), QStringLiteral("frmPOrder")).isEmpty(),
                  "采购订单 did not open");
         Field(QStringLiteral("kvtPOrderNo"), QString());
-        Field(QStringLiteral("kvtMan_1"), QString());
+        Field(QStringLiteral("kvtMan_1"), QStringLiteral("002"));
         Field(QStringLiteral("kvtDate"), QString());
         Field(QStringLiteral("kvtVendor"), QStringLiteral("S001"));
         Field(QStringLiteral("kvtMan_0"), QStringLiteral("001"));
@@ -664,6 +671,7 @@ private slots:
                      Stored(QStringLiteral("select * from pOrder where POrderID=?"), {number}),
                      {{QStringLiteral("SupplierID"), QStringLiteral("S001")},
                       {QStringLiteral("EmpID"), QStringLiteral("001")},
+                      {QStringLiteral("CheckManID"), QStringLiteral("002")},
                       {QStringLiteral("Contract"), QStringLiteral("HT01")},
                       {QStringLiteral("Note"), QStringLiteral("kbd")}});
         ExpectStored(QStringLiteral("its line"),
@@ -720,6 +728,7 @@ private slots:
     // their codes), then the
     // grid: a code, Enter to the quantity, a quantity above the stock (the
     // message answered by Enter), the quantity 5 in the same cell; Ctrl+S.
+    // A slip that issues stock keeps its quantity as the quantity taken out.
     void stockOutByKeys() {
         QVERIFY(Ready());
         faults_.clear();
@@ -751,7 +760,7 @@ private slots:
         ExpectStored(
             QStringLiteral("its line"),
             Stored(QStringLiteral("select * from iActivitiesDetail where ActivityID=? order by RowID"), {number}),
-            {{QStringLiteral("ItemID"), book_.held}, {QStringLiteral("ItemQuantities"), QStringLiteral("5")}});
+            {{QStringLiteral("ItemID"), book_.held}, {QStringLiteral("CheckQuantities"), QStringLiteral("5")}});
         Report();
     }
 

@@ -340,8 +340,8 @@ private slots:
     void auditRefusesWhatTheBookNoLongerHolds_data() {
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("supplier deleted") << "delete from pSuppliers where SupplierNo='S01'"
-                                          << QStringLiteral("供应商“S01”不存在,不能保存!");
+        QTest::newRow("supplier deleted")
+            << "delete from pSuppliers where SupplierNo='S01'" << QStringLiteral("供应商“S01”不存在,不能保存!");
         QTest::newRow("item deleted") << "delete from iItem where ItemID='A001'"
                                       << QStringLiteral("货品“A001”不存在,不能保存!");
         QTest::newRow("prepayment beyond the range")
@@ -664,6 +664,44 @@ private slots:
                  QStringLiteral("CG20240315001|S01|E01|E02|2024年03月10日|HT7|普通发票|230"));
         QCOMPARE(Lines(book, QStringLiteral("CG20240315001")),
                  QStringLiteral("1:A001:5.0:30.0:150 2:A002:2.0:40.0:80"));
+    }
+
+    // Keys that wait in the window system's queue (a fast typist, a code
+    // reader) reach the window with no turn of its event loop between them:
+    // each still lands in the cell the Enter before it moved to, and the
+    // order keeps the lines as typed.
+    void linesTypedWithoutAPauseLandCellByCell() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Fixture(book);
+        UiScript ui;
+        frmPOrder w;
+        drive::Show(&w);
+        w.kvtPOrderNo->SetText(QStringLiteral("CG9"));
+        w.kvtVendor->SetText(QStringLiteral("S01"));
+        w.VendorCheck();
+        w.kvtMan[0]->SetText(QStringLiteral("E01"));
+        w.ManCheck(0);
+        w.kvtMan[1]->SetText(QStringLiteral("E02"));
+        w.ManCheck(1);
+        w.kvtInvType->SetText(QStringLiteral("普通发票"));
+        w.InvTypeCheck();
+        FlexGrid* g = w.vsflgItem;
+        g->setFocus();
+        g->Select(1, 0);
+        QCoreApplication::processEvents();
+        for (const QChar ch : QStringLiteral("A001\n5\n30\n\nA002\n2\n40\n")) {
+            if (ch == u'\n')
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            else
+                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(6, 2));
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Lines(book, QStringLiteral("CG9")), QStringLiteral("1:A001:5.0:30.0:150 2:A002:2.0:40.0:80"));
     }
 
     void priceHistoryIsTheLastTenNewestFirst() {

@@ -226,11 +226,17 @@ void frmPOrder::BuildControls() {
         const int row = vsflgItem->Row(), col = vsflgItem->Col();
         vsflgItem->SetEditable(col == 0 || ((col == 4 || col == 5) && !Code(row).isEmpty()));
         if (col == 0 || col == 4 || col == 5) vsflgItem->SetColComboList(col, QString());
-        if ((keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13) && col == 0 && !IsBlank(Code(row)))
-            vsflgItem->SetCol(3);
+        const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13;
+        if (enter && col == 0 && !IsBlank(Code(row))) vsflgItem->SetCol(3);
         if (col == 5 && !vsflgItem->TextMatrix(row, 5).isEmpty() && row == vsflgItem->Rows() - 1) {
             vsflgItem->SetRows(vsflgItem->Rows() + 1);
             vsflgItem->SetRowHeight(vsflgItem->Rows() - 1, vsflgItem->RowHeight(1));
+        }
+        // Enter on a cell is a Tab, sent at once (from a code past the cells its lookup filled), so that the key
+        // typed next lands in the cell the Enter moved to.
+        if (enter) {
+            keyCode = 0;
+            TabNow();
         }
     });
     connect(vsflgItem, &FlexGrid::BeforeEdit, this,
@@ -245,7 +251,8 @@ void frmPOrder::BuildControls() {
                 if (!vsflgItem->FinishEditing() || Code(vsflgItem->Row()).trimmed().isEmpty()) return;
                 vsflgItem->SetCol(3);
             }
-            TabLater();
+            // At once, not later: a key typed right after the Enter belongs to the cell the Enter moves to.
+            TabNow();
             return;
         }
         if (col == 4 || col == 5)
@@ -390,12 +397,8 @@ void frmPOrder::kvbGroup_Click(int index) {
 void frmPOrder::Form_KeyPress(int& keyAscii) {
     QWidget* active = ActiveControl(this);
     if (active == vsflgItem && blnEditPermit) {
-        // Enter on a cell moves on as a Tab once the grid has had the key (Enter on a code goes past the looked-up
-        // cells); Enter in the cell's editor is the editor's own.
-        if (keyAscii == 13) {
-            if (!vsflgItem->IsEditing()) TabLater();
-            return;
-        }
+        // Enter is the grid's own: on a cell its key-down moves on, in the cell's editor the editor's key.
+        if (keyAscii == 13) return;
         keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);
         return;
     }
@@ -403,18 +406,13 @@ void frmPOrder::Form_KeyPress(int& keyAscii) {
     if (active == txtPreMoney) keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("0123456789."), true, true);
 }
 
-void frmPOrder::TabLater() {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            QWidget* target = QApplication::focusWidget();
-            if (!target || target->window() != window()) return;
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
-            QCoreApplication::sendEvent(target, &tab);
-            QCoreApplication::sendEvent(target, &release);
-        },
-        Qt::QueuedConnection);
+void frmPOrder::TabNow() {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != window()) return;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &tab);
+    QCoreApplication::sendEvent(target, &release);
 }
 
 void frmPOrder::closeEvent(QCloseEvent* event) {

@@ -87,8 +87,8 @@ public:
 
 protected:
     void Form_KeyPress(int& keyAscii) override;
-    // A Tab typed after the key in hand, as the window's Enter moves on.
-    void TabLater();
+    // The Tab the window's Enter in the grid is, sent at once to the control that has the keyboard.
+    void TabNow();
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
