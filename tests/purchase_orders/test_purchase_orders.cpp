@@ -58,27 +58,6 @@ void Enter(frmPOrder& w, const QString& number, const QString& prepay = QString(
 
 QString Text(TestBook& book, const QString& sql) { return book.Scalar(sql).toString(); }
 
-// Keys as the keyboard gives them to whatever has the focus, each followed by
-// what the window queued on it; a character beyond ASCII as a key that
-// carries it, as the window system gives one the keyboard has no key for.
-void Keys(const QString& text) {
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80) {
-            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-        } else {
-            QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-            QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(QApplication::focusWidget(), &press);
-            QApplication::sendEvent(QApplication::focusWidget(), &release);
-        }
-        QCoreApplication::processEvents();
-    }
-}
-void Hit(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    drive::Key(w, key, modifiers);
-    QCoreApplication::processEvents();
-}
-
 QString Lines(TestBook& book, const QString& number) {
     return Text(book, QStringLiteral("select group_concat(RowID||':'||ItemID||':'||minNumber||':'||UnitPrice||':'||"
                                      "SumTaxUnTax,' ') from (select * from pOrderDetail where POrderID='%1' "
@@ -593,7 +572,7 @@ private slots:
         frmPOrder w;
         drive::Show(&w);
         drive::Focus(w.kvtPOrderNo);
-        Hit(&w, Qt::Key_Return); // leaving the empty number proposes one
+        drive::Hit(&w, Qt::Key_Return); // leaving the empty number proposes one
         QCOMPARE(w.kvtPOrderNo->Text(), QStringLiteral("CG20240315001"));
         const QPair<kvText*, QString> header[] = {{w.kvtMan[1], QStringLiteral("E02")},
                                                   {w.kvtDate, QStringLiteral("2024-3-10")},
@@ -601,24 +580,24 @@ private slots:
                                                   {w.kvtMan[0], QStringLiteral("E01")}};
         for (const auto& [box, typed] : header) {
             QVERIFY2(box->TextBox()->hasFocus(), qPrintable(box->objectName()));
-            Keys(typed);
-            Hit(&w, Qt::Key_Return);
+            drive::TypeKeys(typed);
+            drive::Hit(&w, Qt::Key_Return);
         }
         QVERIFY(w.txtArriveAddr->hasFocus());
-        Hit(&w, Qt::Key_Return);
-        Hit(&w, Qt::Key_Return); // the delivery date becomes today
-        Keys(QStringLiteral("HT7"));
-        Hit(&w, Qt::Key_Return);
-        Hit(&w, Qt::Key_Return); // no note
+        drive::Hit(&w, Qt::Key_Return);
+        drive::Hit(&w, Qt::Key_Return); // the delivery date becomes today
+        drive::TypeKeys(QStringLiteral("HT7"));
+        drive::Hit(&w, Qt::Key_Return);
+        drive::Hit(&w, Qt::Key_Return); // no note
         FlexGrid* g = w.vsflgItem;
         QVERIFY(g->IsActiveControl());
         QCOMPARE(g->Row(), 1);
         QCOMPARE(g->Col(), 0);
 
         // A code no item has, refused: the cell stays to take the right one.
-        Keys(QStringLiteral("ZZ9"));
+        drive::TypeKeys(QStringLiteral("ZZ9"));
         ui.ExpectMessage(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"), ui::vbNo);
-        Hit(&w, Qt::Key_Return);
+        drive::Hit(&w, Qt::Key_Return);
         QVERIFY(g->IsActiveControl());
         QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
         QCOMPARE(drive::Cell(g, 1, 0), QString());
@@ -644,19 +623,19 @@ private slots:
             {QString(), {6, 3}},
         };
         for (const auto& step : steps) {
-            Keys(step.typed);
-            Hit(&w, Qt::Key_Return);
+            drive::TypeKeys(step.typed);
+            drive::Hit(&w, Qt::Key_Return);
             QVERIFY2(g->IsActiveControl(), qPrintable(step.typed));
             QCOMPARE(QPoint(g->Col(), g->Row()), step.after);
         }
         QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥230.00"));
         // Below the first empty line the grid is left for the shipping method; the invoice kind follows.
-        Hit(&w, Qt::Key_Return);
+        drive::Hit(&w, Qt::Key_Return);
         QVERIFY(w.kvtShipWay->TextBox()->hasFocus());
-        Hit(&w, Qt::Key_Return);
+        drive::Hit(&w, Qt::Key_Return);
         QVERIFY(w.kvtInvType->TextBox()->hasFocus());
-        Keys(QStringLiteral("普通发票"));
-        Hit(&w, Qt::Key_Return);
+        drive::TypeKeys(QStringLiteral("普通发票"));
+        drive::Hit(&w, Qt::Key_Return);
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());
         QCOMPARE(Text(book, QStringLiteral("select POrderID||'|'||SupplierID||'|'||EmpID||'|'||CheckManID||'|'||"

@@ -50,27 +50,6 @@ void FillInHeader(frmIIn& w, const QString& type, const QString& date = QStringL
     drive::Key(&w, Qt::Key_Tab);
 }
 
-// Keys as the keyboard gives them to whatever has the focus, each followed by
-// what the window queued on it; a character beyond ASCII as a key that
-// carries it, as the window system gives one the keyboard has no key for.
-void Keys(const QString& text) {
-    for (const QChar ch : text) {
-        if (ch.unicode() < 0x80) {
-            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-        } else {
-            QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-            QKeyEvent release(QEvent::KeyRelease, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-            QApplication::sendEvent(QApplication::focusWidget(), &press);
-            QApplication::sendEvent(QApplication::focusWidget(), &release);
-        }
-        QCoreApplication::processEvents();
-    }
-}
-void Hit(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    drive::Key(w, key, modifiers);
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 class TestStockSlipWindows : public QObject {
@@ -295,23 +274,23 @@ private slots:
         frmIOut w;
         drive::Show(&w);
         drive::Focus(w.txtoutno);
-        Keys(QStringLiteral("CK7"));
-        Hit(&w, Qt::Key_Return);
+        drive::TypeKeys(QStringLiteral("CK7"));
+        drive::Hit(&w, Qt::Key_Return);
         // Out-type, date, the main warehouse kept, department, no note, the three people by their codes.
         for (const QString& typed : {QStringLiteral("6"), QStringLiteral("2024-03-12"), QString(), QStringLiteral("D1"),
                                      QString(), QStringLiteral("E01"), QStringLiteral("E02"), QStringLiteral("E01")}) {
-            Keys(typed);
-            Hit(&w, Qt::Key_Return);
+            drive::TypeKeys(typed);
+            drive::Hit(&w, Qt::Key_Return);
         }
         QCOMPARE(w.kvtEman->Text(), QStringLiteral("张三"));
         FlexGrid* g = w.vsFlgList;
         QVERIFY(g->IsActiveControl());
         QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
         // Shift+Tab on the first cell goes back to the approver, where another code typed is taken.
-        Hit(&w, Qt::Key_Backtab, Qt::ShiftModifier);
+        drive::Hit(&w, Qt::Key_Backtab, Qt::ShiftModifier);
         QVERIFY(w.kvtEman->TextBox()->hasFocus());
-        Keys(QStringLiteral("E02"));
-        Hit(&w, Qt::Key_Return);
+        drive::TypeKeys(QStringLiteral("E02"));
+        drive::Hit(&w, Qt::Key_Return);
         QCOMPARE(w.kvtEman->Text(), QStringLiteral("李四"));
         QVERIFY(g->IsActiveControl());
         QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
@@ -330,20 +309,20 @@ private slots:
         };
         for (const auto& step : steps) {
             if (!step.message.isEmpty()) ui.ExpectMessage(step.message);
-            Keys(step.typed);
-            Hit(&w, Qt::Key_Return);
+            drive::TypeKeys(step.typed);
+            drive::Hit(&w, Qt::Key_Return);
             QVERIFY2(g->IsActiveControl(), qPrintable(step.typed));
             QCOMPARE(QPoint(g->Col(), g->Row()), step.after);
         }
         QCOMPARE(w.lblMoney->text(), QStringLiteral("￥43.33"));
         // Tab and Shift+Tab move from cell to cell while the row above holds an item; below an empty row they go
         // to the note.
-        Hit(&w, Qt::Key_Backtab, Qt::ShiftModifier);
+        drive::Hit(&w, Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(6, 2));
-        for (int i = 0; i < 8; ++i) Hit(&w, Qt::Key_Tab);
+        for (int i = 0; i < 8; ++i) drive::Hit(&w, Qt::Key_Tab);
         QVERIFY(g->IsActiveControl());
         QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 4));
-        Hit(&w, Qt::Key_Tab);
+        drive::Hit(&w, Qt::Key_Tab);
         QVERIFY(w.txtMemo->hasFocus());
         QCOMPARE(w.txtoutno->Text(), QStringLiteral("CK7"));
         drive::Press(&w, QStringLiteral("保存"));
