@@ -167,7 +167,6 @@ void frmSCustomer::BuildControls() {
     txtAddr = TextBox(p, QStringLiteral("txtAddr"), rbx, row(6), 3200, 30);
     Label(p, QStringLiteral("其它信息"), rx, row(7) + 30, 1100);
     txtMore = MemoBox(p, QStringLiteral("txtMore"), rbx, row(7), 3200, 700);
-    txtMore->setTabChangesFocus(true);
     chkAddMan = CheckBox(p, QStringLiteral("chkAddMan"), QStringLiteral("保存上述联系人"), rbx, row(9) + 100, 2500);
 
     // Page 2: the customer's sales documents.

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegularExpression>
@@ -103,17 +102,16 @@ public:
     }
 
     // A paste into a text box of a window is typing: the window is asked
-    // first (TakesEntry), then a line edit types the clipboard's first line
-    // as a text box types every text it is given (TextLine::TypeLine), each
-    // character through the window's and the box's own key filters (a date
-    // box keeps to its digits, a box that is only picked into takes
-    // nothing). A multi-line box pastes the text whole.
+    // first (TakesEntry), then the box types the clipboard as it types every
+    // text it is given (TextLine::TypeInto), each character through the
+    // window's and the box's own key filters (a date box keeps to its
+    // digits, a box that is only picked into takes nothing): a line edit its
+    // first line, a box of several lines its lines as its Enter takes them.
     static bool PasteAsTyping(ToolbarHost* host, QWidget* receiver) {
         if (!IsTextBox(receiver)) return false;
         QPointer<QWidget> box(receiver);
         if (!TakesEntry(host, box)) return true;
-        if (!qobject_cast<QLineEdit*>(box.data())) return false;
-        TextLine::TypeLine(box, TextLine::FirstLine(QGuiApplication::clipboard()->text()));
+        TextLine::TypeInto(box, QGuiApplication::clipboard()->text());
         return true;
     }
 
