@@ -14,6 +14,7 @@
 #include "controls/kvtext/kvtext.h"
 #include "masters/partner_accounts.h"
 #include "common/kit/form_parts.h"
+#include "common/kit/page_focus.h"
 #include "masters/partner_forms.h"
 #include "masters/supplier_records.h"
 #include "pickers/date_picker.h"
@@ -282,7 +283,8 @@ void frmPSupplier::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         if (active == txtNote) vsTab->SetCurrTab(1);
         keyAscii = 0;
-        FocusNextField(this);
+        // From the credit limit, the last field of the first page, Enter goes on into the note on the next.
+        FocusNextField(this, vsTab);
         return;
     }
     keyAscii = RefuseCharKey(keyAscii);

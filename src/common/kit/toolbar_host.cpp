@@ -1,5 +1,7 @@
 #include "common/kit/toolbar_host.h"
 
+#include "common/kit/page_focus.h"
+
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_style.h"
@@ -9,6 +11,7 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "platform/os/key_codes.h"
 #include "platform/os/text_line.h"
+#include "platform/widgets/indextab.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -154,14 +157,19 @@ namespace {
 // holds no value, so Enter passes it by.
 bool IsPageTabs(const QWidget* w) { return w->inherits("IndexTab") || qobject_cast<const QTabBar*>(w); }
 
-bool TakesEnter(const QWidget* w, const QWidget* form) {
+bool TakesEnter(const QWidget* w, const QWidget* within) {
     return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled() &&
-           w->isVisibleTo(form) && !IsPageTabs(w);
+           w->isVisibleTo(within) && !IsPageTabs(w);
 }
 
-} // namespace
+// The page of pages that holds w, or -1.
+int PageOf(const IndexTab* pages, const QWidget* w) {
+    for (int i = 0; i < pages->NumTabs(); ++i)
+        if (QWidget* page = pages->Page(i); page && page->isAncestorOf(w)) return i;
+    return -1;
+}
 
-bool FocusNextField(QWidget* form, bool backwards) {
+bool FocusNext(QWidget* form, bool backwards, IndexTab* pages) {
     if (!form) return false;
     QWidget* from = QApplication::focusWidget();
     if (!from || (from != form && !form->isAncestorOf(from))) from = form->focusWidget() ? form->focusWidget() : form;
@@ -171,13 +179,27 @@ bool FocusNextField(QWidget* form, bool backwards) {
     for (int steps = 0; steps < 100000; ++steps) {
         w = backwards ? w->previousInFocusChain() : w->nextInFocusChain();
         if (!w || w == from) return false;
-        if (form->isAncestorOf(w) && TakesEnter(w, form)) {
+        if (!form->isAncestorOf(w)) continue;
+        if (TakesEnter(w, form)) {
             w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             return true;
         }
+        if (!pages || backwards) continue;
+        const int page = PageOf(pages, w);
+        if (page <= pages->CurrTab() || !TakesEnter(w, pages->Page(page))) continue;
+        pages->SetCurrTab(page);
+        if (pages->CurrTab() != page) return false;
+        w->setFocus(Qt::TabFocusReason);
+        return true;
     }
     return false;
 }
+
+} // namespace
+
+bool FocusNextField(QWidget* form, bool backwards) { return FocusNext(form, backwards, nullptr); }
+
+bool FocusNextField(QWidget* form, IndexTab* pages) { return FocusNext(form, false, pages); }
 
 ToolbarHost::ToolbarHost(QWidget* self) : self_(self) {
     installKeyPreview();
