@@ -259,6 +259,8 @@ void frmAccStockIni::kvbGroup_Click(int index) {
         } else if (blnIniLocked) {
             FormParts::Info(QStringLiteral("现在已允许您修改数据了"));
             blnIniLocked = false;
+            // The cell that has the keyboard takes the figure typed next.
+            if (vsFG->IsActiveControl()) CellEntered();
         } else {
             FormParts::Info(EditStateMessage(word));
         }
