@@ -17,6 +17,23 @@ using walk::Walk;
 
 namespace {
 
+// A stop whose lookup button is pressed (the box's, or the grid's current cell's), its picker answered by the row
+// of code.
+Stop Picked(const QString& at, const QString& code, int key = Qt::Key_Return) {
+    Stop stop{at, QString(), key, Qt::NoModifier,
+              [code](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(code)); }};
+    stop.button = true;
+    return stop;
+}
+
+// A stop whose picker is left by 退出: the keyboard stays there, for the value typed next.
+Stop LeftPicker(const QString& at) {
+    Stop stop{at, QString(), 0, Qt::NoModifier,
+              [](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), walk::LeavePicker()); }};
+    stop.button = true;
+    return stop;
+}
+
 Walk StockOutSlip() {
     Walk w;
     w.menuKey = QStringLiteral("iOut");
@@ -56,10 +73,11 @@ Walk StockInSlip() {
     w.windowClass = QStringLiteral("frmIIn");
     w.stops = {
         {QStringLiteral("txtinno"), QStringLiteral("RK9")},
+        LeftPicker(QStringLiteral("kvtType")),
         {QStringLiteral("kvtType"), QStringLiteral("8")},
         {QStringLiteral("kvtDate"), QStringLiteral("2026-12-10")},
         {QStringLiteral("kvtStock"), QStringLiteral("02")},
-        {QStringLiteral("kvTDept"), QStringLiteral("02")},
+        Picked(QStringLiteral("kvTDept"), QStringLiteral("02")),
         {QStringLiteral("txtNote"), QStringLiteral("walk")},
         {QStringLiteral("kvtVerifier"), QStringLiteral("001")},
         {QStringLiteral("kvtRegister"), QStringLiteral("002")},
@@ -69,7 +87,7 @@ Walk StockInSlip() {
         {QStringLiteral("vsinhouse@1,5"), QStringLiteral("2000")},
         {QStringLiteral("vsinhouse@2,0"), QStringLiteral("9999"), Qt::Key_Return, Qt::NoModifier,
          [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"), ui::vbNo); }},
-        {QStringLiteral("vsinhouse@2,0"), QStringLiteral("0102001")},
+        Picked(QStringLiteral("vsinhouse@2,0"), QStringLiteral("0102001")),
         {QStringLiteral("vsinhouse@2,4"), QStringLiteral("3")},
         {QStringLiteral("vsinhouse@2,5"), QStringLiteral("25")},
     };
@@ -155,7 +173,7 @@ Walk StockAdjustment() {
         {QStringLiteral("kvtOrderID")},
         {QStringLiteral("OptIn")},
         {QStringLiteral("ChkVoucher")},
-        {QStringLiteral("kvTAccDebit"), QStringLiteral("1243")},
+        Picked(QStringLiteral("kvTAccDebit"), QStringLiteral("1243")),
         {QStringLiteral("kvTAccCredit"), QStringLiteral("1911")},
         {QStringLiteral("vsFG@1,0"), QStringLiteral("0101001")},
         {QStringLiteral("vsFG@1,3"), QStringLiteral("3")},
@@ -163,7 +181,7 @@ Walk StockAdjustment() {
         {QStringLiteral("vsFG@1,5")},
         {QStringLiteral("vsFG@2,0"), QStringLiteral("0101001"), Qt::Key_Return, Qt::NoModifier,
          [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("货品列表中已有货品 液晶电视")); }},
-        {QStringLiteral("vsFG@2,0"), QStringLiteral("0102001")},
+        Picked(QStringLiteral("vsFG@2,0"), QStringLiteral("0102001")),
         {QStringLiteral("vsFG@2,3")},
         {QStringLiteral("vsFG@2,4")},
         {QStringLiteral("vsFG@2,5"), QStringLiteral("25")},
@@ -243,7 +261,7 @@ Walk CountSheet() {
     w.stops = {
         {QStringLiteral("txtCheckNo"), QStringLiteral("PD9")},
         {QStringLiteral("kvtDate"), QStringLiteral("2026-12-12")},
-        {QStringLiteral("kvtMan"), QStringLiteral("004")},
+        Picked(QStringLiteral("kvtMan"), QStringLiteral("004")),
         {QStringLiteral("kvtStock"), QStringLiteral("02")},
         {QStringLiteral("OptReal"), QString(), Qt::Key_Right},
         {QStringLiteral("OptDiff")},
@@ -253,7 +271,7 @@ Walk CountSheet() {
         {QStringLiteral("vsFlgList@1,6"), QStringLiteral("损耗")},
         {QStringLiteral("vsFlgList@2,0"), QStringLiteral("0101001"), Qt::Key_Return, Qt::NoModifier,
          [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("此货品已录入!")); }},
-        {QStringLiteral("vsFlgList@2,0"), QStringLiteral("0103001")},
+        Picked(QStringLiteral("vsFlgList@2,0"), QStringLiteral("0103001")),
         {QStringLiteral("vsFlgList@2,4")},
         {QStringLiteral("vsFlgList@2,5"), QStringLiteral("1")},
         {QStringLiteral("vsFlgList@2,6")},
@@ -294,7 +312,7 @@ Walk CountPosting() {
         {QStringLiteral("vsFlgList@2,8"), QStringLiteral("多余")},
         {QStringLiteral("vsFlgList@3,7")},
         {QStringLiteral("vsFlgList@3,8")},
-        {QStringLiteral("kvtCheckMan"), QStringLiteral("001")},
+        Picked(QStringLiteral("kvtCheckMan"), QStringLiteral("001")),
         {QStringLiteral("txtMemo"), QStringLiteral("walk"), 0},
     };
     w.saved = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("已经成功生成")); };
@@ -318,7 +336,7 @@ Walk ItemCard() {
         {QStringLiteral("kvtitemid"), QStringLiteral("9001")},
         {QStringLiteral("txtna1"), QStringLiteral("台灯")},
         {QStringLiteral("txtspec"), QStringLiteral("LED-1")},
-        {QStringLiteral("kvtkind"), QStringLiteral("0103")},
+        Picked(QStringLiteral("kvtkind"), QStringLiteral("0103")),
         {QStringLiteral("kvtSKind"), QStringLiteral("8")},
         {QStringLiteral("chkActive")},
         {QStringLiteral("txtUnit"), QStringLiteral("个")},
@@ -348,7 +366,7 @@ Walk ItemCategory() {
     w.windowClass = QStringLiteral("frmIitemkind");
     w.stops = {
         {QStringLiteral("txtName"), QStringLiteral("灯具")},
-        {QStringLiteral("kvtItem"), QStringLiteral("01")},
+        Picked(QStringLiteral("kvtItem"), QStringLiteral("01")),
         {QStringLiteral("kvtNo"), QStringLiteral("04")},
         {QStringLiteral("txtCatNote"), QStringLiteral("walk"), 0},
     };
@@ -370,7 +388,7 @@ Walk Warehouse() {
         {QStringLiteral("txtWareHouseName"), QStringLiteral("第三仓库")},
         {QStringLiteral("txtWareHouseAddress"), QStringLiteral("北京")},
         {QStringLiteral("txtTelephone"), QStringLiteral("010-1")},
-        {QStringLiteral("kvtPrincipal"), QStringLiteral("001")},
+        Picked(QStringLiteral("kvtPrincipal"), QStringLiteral("001")),
         {QStringLiteral("txtMemo"), QStringLiteral("walk")},
         {QStringLiteral("chkDefault")},
         {QStringLiteral("chkUseFlag"), QString(), 0},
@@ -396,7 +414,7 @@ Walk StockInList() {
         {QStringLiteral("kvtItem_3"), QStringLiteral("2026-12-10")},
         {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
         {QStringLiteral("optStore")},
-        {QStringLiteral("kvtItem_1"), QStringLiteral("02")},
+        Picked(QStringLiteral("kvtItem_1"), QStringLiteral("02")),
         {QStringLiteral("vsorder@1,0"), QString(), 0},
     };
     w.saveWord = QStringLiteral("查询");
@@ -452,7 +470,7 @@ Walk ItemList() {
     w.stops = {
         {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
         {QStringLiteral("OptCat")},
-        {QStringLiteral("wtItem"), QStringLiteral("0103")},
+        Picked(QStringLiteral("wtItem"), QStringLiteral("0103")),
         {QStringLiteral("vs1@1,1"), QString(), 0},
     };
     w.saveWord = QStringLiteral("查询");
