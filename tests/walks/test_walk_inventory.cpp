@@ -337,6 +337,8 @@ Walk ItemCard() {
         {QStringLiteral("txtna1"), QStringLiteral("台灯")},
         {QStringLiteral("txtspec"), QStringLiteral("LED-1")},
         Picked(QStringLiteral("kvtkind"), QStringLiteral("0103")),
+        // A stock-in type that does not exist is emptied and typed again where it was.
+        {QStringLiteral("kvtSKind"), QStringLiteral("99")},
         {QStringLiteral("kvtSKind"), QStringLiteral("8")},
         {QStringLiteral("chkActive")},
         {QStringLiteral("txtUnit"), QStringLiteral("个")},
@@ -367,6 +369,9 @@ Walk ItemCategory() {
     w.stops = {
         {QStringLiteral("txtName"), QStringLiteral("灯具")},
         Picked(QStringLiteral("kvtItem"), QStringLiteral("01")),
+        // Too short a code is refused and typed again where it was.
+        {QStringLiteral("kvtNo"), QStringLiteral("4"), Qt::Key_Return, Qt::NoModifier,
+         [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("请输入  2 位代码!")); }},
         {QStringLiteral("kvtNo"), QStringLiteral("04")},
         {QStringLiteral("txtCatNote"), QStringLiteral("walk"), 0},
     };
