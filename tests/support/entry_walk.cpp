@@ -3,6 +3,7 @@
 #include "common/book_settings.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/grid/flexgrid.h"
 #include "support/ui_script.h"
@@ -52,6 +53,9 @@ void Run(const Walk& walk) {
     if (Failed()) return;
     book.CheckIntegrityAtEnd();
     UiScript ui;
+    // Messages and pickers take the keyboard while they are answered and hand
+    // it back as the program's real ones do: the walk is where keys land.
+    ui.SetModalsTakeKeyboard(true);
     if (walk.opened) walk.opened(ui);
     QPointer<QWidget> window;
     if (walk.open) {
@@ -82,6 +86,7 @@ void Run(const Walk& walk) {
         if (stop.expect) stop.expect(ui);
         drive::TypeKeys(stop.typed);
         if (stop.key && window) drive::Hit(window, stop.key, stop.modifiers);
+        if (!stop.press.isEmpty() && window) drive::Press(window, stop.press);
         Settle();
         if (Failed() || !ui.Verify())
             return Fail(QStringLiteral("stop %1 (%2, \"%3\" %4): %5")
@@ -96,8 +101,17 @@ void Run(const Walk& walk) {
     }
     for (const Check& check : walk.checks) {
         QString held;
+        if (check.read) {
+            if (!window) return Fail(QStringLiteral("the window went before its rows were read"));
+            held = check.read(window);
+            if (held != check.expected)
+                return Fail(
+                    QStringLiteral("the list shows \"%1\" where \"%2\" was asked for").arg(held, check.expected));
+            continue;
+        }
         try {
-            held = book.Scalar(check.sql).toString();
+            // The book the window worked on: a window may have made another and logged into it.
+            held = (gConn ? *gConn : book.Conn()).Scalar(check.sql).toString();
         } catch (const DbError& e) {
             return Fail(QStringLiteral("the check cannot be read: %1\n%2").arg(e.description, check.sql));
         }
@@ -108,6 +122,18 @@ void Run(const Walk& walk) {
     WindowRegistry::CloseAll();
     Settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString ShownRows(QWidget* window, const QString& grid, const QVector<int>& cols) {
+    auto* g = window ? window->findChild<FlexGrid*>(grid) : nullptr;
+    if (!g) return QStringLiteral("(no grid %1)").arg(grid);
+    QStringList rows;
+    for (int r = g->FixedRows(); r < drive::DataEnd(g); ++r) {
+        QStringList cells;
+        for (int c : cols) cells << drive::Shown(g, r, c);
+        rows << cells.join(u'|');
+    }
+    return rows.join(u' ');
 }
 
 namespace {

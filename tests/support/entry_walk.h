@@ -42,13 +42,20 @@ struct Stop {
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     // The messages and pickers the typing and the key bring up, in order.
     Expect expect;
+    // A button of the window clicked after the typing and the key (a word the
+    // window gives no key: a list's 查询, the wizard's 下一步), or empty.
+    QString press;
 };
 
 // One value the book holds after the save: a query giving one value
-// (group_concat for several rows) and the text it must read.
+// (group_concat for several rows) and the text it must read. The query runs on
+// the book the window worked on (the one a window made and logged into, when
+// it made one). A list's row reads the window instead (read set, sql empty):
+// what the list shows after its filter.
 struct Check {
     QString sql;
     QString expected;
+    std::function<QString(QWidget* window)> read;
 };
 
 struct Walk {
@@ -84,6 +91,11 @@ void Run(const Walk& walk);
 // Where the keyboard is in window, as a stop names it ("txtMemo",
 // "vsFlgList@2,3"); empty when it is not in the window.
 QString Where(QWidget* window);
+
+// The rows a list grid of the window shows, from its first data row to the
+// last one holding text: the shown texts of the columns cols joined by "|",
+// the rows by " ".
+QString ShownRows(QWidget* window, const QString& grid, const QVector<int>& cols);
 
 // Picker answers for UiScript::ExpectModal: Enter on the list as it opened
 // (its first data row, shown selected), Down then Enter (the second row), and
