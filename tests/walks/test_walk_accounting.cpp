@@ -1,11 +1,14 @@
 // The accounting windows entered whole by keys alone, each from its opening,
 // by Enter through its controls in the window's own order, into its grid and
 // out of it, saved by its key; the book then read field by field.
+#include "common/kit/window_registry.h"
+#include "newbook/wizard_book.h"
 #include "shell/program_windows/program_windows.h"
 #include "support/entry_walk.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QFile>
 #include <QTest>
 
 using walk::Check;
@@ -60,6 +63,195 @@ Walk Voucher() {
     return w;
 }
 
+// 费用报销: the header by Enter (employee 004, who has open advances), into
+// the proposed voucher: the first line's summary and debit changed, the
+// credit line passed by, a third line whose unknown code meets the account
+// picker, left without a pick, and then takes its code and the rest of the
+// debit. Saved by Ctrl+S.
+Walk ExpenseClaim() {
+    Walk w;
+    w.menuKey = QStringLiteral("aExpense");
+    w.windowClass = QStringLiteral("frmAExpense");
+    w.stops = {
+        At(QStringLiteral("kvtExpenseID")),
+        At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-16")),
+        At(QStringLiteral("kvtEmpID"), QStringLiteral("004")),
+        At(QStringLiteral("txtAmount"), QStringLiteral("500")),
+        At(QStringLiteral("txtAmtInvoice"), QStringLiteral("2")),
+        At(QStringLiteral("kvtExpType"), QStringLiteral("01")),
+        At(QStringLiteral("vsFGVoucher@1,0"), QStringLiteral("walk trip")),
+        At(QStringLiteral("vsFGVoucher@1,1")),
+        At(QStringLiteral("vsFGVoucher@1,2")),
+        At(QStringLiteral("vsFGVoucher@1,3"), QStringLiteral("300")),
+        At(QStringLiteral("vsFGVoucher@1,4")),
+        At(QStringLiteral("vsFGVoucher@2,0")),
+        At(QStringLiteral("vsFGVoucher@2,1")),
+        At(QStringLiteral("vsFGVoucher@2,2")),
+        At(QStringLiteral("vsFGVoucher@2,3")),
+        At(QStringLiteral("vsFGVoucher@2,4")),
+        At(QStringLiteral("vsFGVoucher@3,0"), QStringLiteral("walk freight")),
+        At(QStringLiteral("vsFGVoucher@3,1"), QStringLiteral("9999"),
+           [](UiScript& ui) { ui.ExpectModal(kPicker, walk::LeavePicker()); }),
+        At(QStringLiteral("vsFGVoucher@3,1"), QStringLiteral("5501")),
+        At(QStringLiteral("vsFGVoucher@3,2")),
+        At(QStringLiteral("vsFGVoucher@3,3"), QStringLiteral("200")),
+        At(QStringLiteral("vsFGVoucher@3,4")),
+        At(QStringLiteral("vsFGVoucher@4,0")),
+    };
+    w.checks = {
+        {QStringLiteral("select ExpDate||'|'||EmpID||'|'||ExpAmount||'|'||AmtInvoice||'|'||Category||'|'||ExpFact "
+                        "from aExpense where ExpDate='2026年12月16日'"),
+         QStringLiteral("2026年12月16日|004|500|2|01|500")},
+        {QStringLiteral("select group_concat(x,' ') from (select Line||':'||Description||':'||AccID||':'||Debit||':'||"
+                        "Credit as x from aVoucher v join aExpense e on v.VoucherType=e.VoucherID and "
+                        "v.TransID=e.VoucherNumber and v.\"Year\"=e.eYear and v.Period=e.ePeriod "
+                        "where e.ExpDate='2026年12月16日' order by Line)"),
+         QStringLiteral("1:walk trip:5502:300:0 2:费用报销:1002001:0:500 3:walk freight:5501:200:0")},
+    };
+    return w;
+}
+
+Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Stop s = At(at, typed);
+    s.key = key;
+    s.modifiers = modifiers;
+    return s;
+}
+
+// A book made as the wizard makes it, starting in April 2026, not started.
+void AprilBook(TestBook& book) { MakeWizardBook(book, 2026, 4); }
+
+// The opening balance of the third account of the chart (the first two are
+// 1001 and 1002).
+QString ThirdAccount(const QString& columns) {
+    return QStringLiteral("select %1 from aMyAccList where \"Year\"=2026 and Period=4 order by AccID limit 1 offset 2")
+        .arg(columns);
+}
+
+// 期初余额: 修改, then on 1001 the year's opening, the debit and the credit
+// before April by Enter; 1002 by Tab; Down and Left Left to the third
+// account's opening. Saved by Ctrl+S.
+Walk OpeningBalances() {
+    Walk w;
+    w.menuKey = QStringLiteral("aInit");
+    w.windowClass = QStringLiteral("frmAccInitialize");
+    w.fixture = AprilBook;
+    w.firstWord = QStringLiteral("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
+    w.stops = {
+        At(QStringLiteral("vsF1@2,3"), QStringLiteral("5000")),
+        At(QStringLiteral("vsF1@2,4"), QStringLiteral("300")),
+        At(QStringLiteral("vsF1@2,5"), QStringLiteral("100")),
+        Key(QStringLiteral("vsF1@3,3"), QStringLiteral("2000"), Qt::Key_Tab),
+        Key(QStringLiteral("vsF1@3,4"), QString(), Qt::Key_Down),
+        Key(QStringLiteral("vsF1@4,4"), QString(), Qt::Key_Left),
+        At(QStringLiteral("vsF1@4,3"), QStringLiteral("350")),
+        At(QStringLiteral("vsF1@4,4")),
+    };
+    w.checks = {
+        {QStringLiteral(
+             "select group_concat(x,' ') from (select AccID||':'||yrBegining||':'||YDebit||':'||YCredit||':'||"
+             "MonthBeginBal||':'||CurrentBal as x from aMyAccList where \"Year\"=2026 and Period=4 and "
+             "AccID in ('1001','1002') order by AccID)"),
+         QStringLiteral("1001:5000:300:100:5200:5200 1002:2000:0:0:2000:2000")},
+        {ThirdAccount(QStringLiteral("yrBegining||':'||YDebit||':'||YCredit")), QStringLiteral("350:0:0")},
+    };
+    return w;
+}
+
+// 新建账套: every page by keys alone, from the welcome page. 下一步 is
+// clicked where the wizard gives it no key; Enter in 单价精度 and in 确认密码
+// presses it. The item levels of page 2 lie after 单价精度, whose Enter turns
+// the page: they are reached by Tab from it. The book made is the one read.
+Walk NewBookWizard() {
+    Walk w;
+    w.windowClass = QStringLiteral("frmMNew");
+    w.source = TestBook::Template;
+    w.fixture = [](TestBook& book) {
+        const QString templ = book.Folder() + QStringLiteral("/Data.dat");
+        QFile::copy(TestBook::ShippedFolder() + QStringLiteral("/Data.dat"), templ);
+        QFile::setPermissions(templ, QFile::ReadOwner | QFile::WriteOwner);
+    };
+    w.open = [] { return WindowRegistry::GetByName(QStringLiteral("frmMNew")); };
+    const auto next = [](const QString& at) {
+        Stop s = Key(at, QString(), 0);
+        s.press = QStringLiteral("下一步");
+        return s;
+    };
+    w.stops = {
+        next(QString()),
+        // Page 1: the company.
+        At(QStringLiteral("txtCompanyName"), QStringLiteral("华北商贸")),
+        At(QStringLiteral("kvtcalling"), QStringLiteral("商品")),
+        At(QStringLiteral("txtProvince"), QStringLiteral("河北")),
+        At(QStringLiteral("txtCity"), QStringLiteral("石家庄")),
+        At(QStringLiteral("txtAddress"), QStringLiteral("中山路1号")),
+        At(QStringLiteral("txtPostalCode"), QStringLiteral("050000")),
+        At(QStringLiteral("txtTelephone"), QStringLiteral("031188886666")),
+        At(QStringLiteral("txtTaxNo"), QStringLiteral("91130100")),
+        At(QStringLiteral("kvtTaxType"), QStringLiteral("小规模纳税人")),
+        At(QStringLiteral("txtBankName"), QStringLiteral("工商银行")),
+        At(QStringLiteral("txtBankNo"), QStringLiteral("6222001")),
+        next(QStringLiteral("txtCompanyName")),
+        // Page 2: decimals and item categories.
+        At(QStringLiteral("txtNumberPrecison"), QStringLiteral("2")),
+        Key(QStringLiteral("txtPricePrecision"), QStringLiteral("3"), Qt::Key_Tab),
+        At(QStringLiteral("txtItemLevel"), QStringLiteral("3")),
+        At(QStringLiteral("txtItemSequence0"), QStringLiteral("2")),
+        At(QStringLiteral("txtItemSequence1"), QStringLiteral("3")),
+        At(QStringLiteral("txtItemSequence2"), QStringLiteral("4")),
+        At(QStringLiteral("txtNumberPrecison")),
+        At(QStringLiteral("txtPricePrecision")),
+        // Page 3: the account code structure.
+        At(QStringLiteral("txtAccJb"), QStringLiteral("4")),
+        At(QStringLiteral("Text6_1"), QStringLiteral("4")),
+        At(QStringLiteral("Text6_2"), QStringLiteral("3")),
+        At(QStringLiteral("Text6_3"), QStringLiteral("2")),
+        At(QStringLiteral("Text6_4"), QStringLiteral("2")),
+        next(QStringLiteral("txtAccJb")),
+        // Page 4: the start, a year the check refuses first.
+        At(QStringLiteral("txty"), QStringLiteral("1"),
+           [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("启用年度不合法")); }),
+        At(QStringLiteral("txtm"), QStringLiteral("3")),
+        Key(QStringLiteral("txty"), QStringLiteral("2026"), Qt::Key_Tab),
+        next(QStringLiteral("txtm")),
+        // Page 5: the voucher words and rules.
+        Key(QStringLiteral("optOption2"), QString(), Qt::Key_Down),
+        At(QStringLiteral("optOption3")),
+        At(QStringLiteral("chkIsMustCheck"), QStringLiteral(" ")),
+        At(QStringLiteral("chkIsSameMan")),
+        At(QStringLiteral("chkIsCombine")),
+        next(QStringLiteral("optOption3")),
+        // Page 6: departments.
+        At(QStringLiteral("txtDeptLevel"), QStringLiteral("2")),
+        At(QStringLiteral("txtDeptSequence0"), QStringLiteral("2")),
+        At(QStringLiteral("txtDeptSequence1"), QStringLiteral("3")),
+        next(QStringLiteral("txtDeptLevel")),
+        // Page 7: the book's name and password; Enter in 确认密码 creates it.
+        At(QStringLiteral("TxtBookName"), QStringLiteral("华北")),
+        At(QStringLiteral("kvtLogoPath")),
+        At(QStringLiteral("txtUserName")),
+        At(QStringLiteral("txtPassword"), QStringLiteral("pw1")),
+        At(QStringLiteral("txtConfirm"), QStringLiteral("pw1"),
+           [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("账套已经建立。")); }),
+    };
+    w.saveKey = 0;
+    w.checks = {
+        {QStringLiteral(
+             "select Company||'|'||Province||'|'||City||'|'||AddressInlaw||'|'||PostalCode||'|'||Phone||'|'||"
+             "TaxNo||'|'||BankName||'|'||BankNo from cMyInfo"),
+         QStringLiteral("华北商贸|河北|石家庄|中山路1号|050000|031188886666|91130100|工商银行|6222001")},
+        {QStringLiteral("select StartYear||'|'||StartMonth||'|'||Calling||'|'||CallingProperty||'|'||AccLevel||'|'||"
+                        "AccStruct||'|'||IsMustCheck||'|'||IsSameMan||'|'||IsCombine||'|'||VoucherWord from aGLInfo"),
+         QStringLiteral("2026|3|商品流通|小规模纳税人|4|4322|0|1|1|现收、现付、银收、银付、转账  ")},
+        {QStringLiteral("select group_concat(SysID||'='||SysValue,' ') from (select * from gSystem where SysID in "
+                        "('QuantityPrecision','PricePrecison','ItemCategoryRule','DeptEncodeRule') order by SysID)"),
+         QStringLiteral("DeptEncodeRule=23 ItemCategoryRule=234 PricePrecison=3 QuantityPrecision=2")},
+        {QStringLiteral("select PassWord from gUser where UserName='system'"), QStringLiteral("pw1")},
+    };
+    return w;
+}
+
 } // namespace
 
 class TestWalkAccounting : public QObject {
@@ -70,11 +262,14 @@ private slots:
     void byEnterAlone_data() {
         QTest::addColumn<int>("index");
         QTest::newRow("凭证录入") << 0;
+        QTest::newRow("费用报销") << 1;
+        QTest::newRow("期初余额") << 2;
+        QTest::newRow("新建账套") << 3;
     }
 
     void byEnterAlone() {
         QFETCH(int, index);
-        const Walk walks[] = {Voucher()};
+        const Walk walks[] = {Voucher(), ExpenseClaim(), OpeningBalances(), NewBookWizard()};
         walk::Run(walks[index]);
     }
 };
