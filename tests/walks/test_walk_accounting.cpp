@@ -252,6 +252,39 @@ Walk NewBookWizard() {
     return w;
 }
 
+// 科目编辑, opened by 科目设置's 新增 on the name: the name, the side, then
+// the parent (a code no account has is emptied and the keyboard stays for
+// another), the code's own digits, completed to the full code as the box is
+// left. Saved by Ctrl+S.
+Walk AccountEditor() {
+    Walk w;
+    w.windowClass = QStringLiteral("frmAccEdit");
+    w.open = [] {
+        gMenuKey = QStringLiteral("aAccSetup");
+        QWidget* list = WindowRegistry::GetByName(QStringLiteral("frmAccSetup"));
+        drive::Show(list);
+        drive::Press(list, QStringLiteral("新增"));
+        QWidget* editor = WindowRegistry::Find(QStringLiteral("frmAccEdit"));
+        if (editor) drive::Show(editor);
+        return editor;
+    };
+    w.stops = {
+        At(QStringLiteral("txtAccName"), QStringLiteral("招商银行")),
+        At(QStringLiteral("optD")),
+        At(QStringLiteral("txtMoney1")),
+        At(QStringLiteral("kvSuperAccID"), QStringLiteral("9999")),
+        At(QStringLiteral("kvSuperAccID"), QStringLiteral("1002")),
+        At(QStringLiteral("kvAccID"), QStringLiteral("003")),
+        At(QStringLiteral("txtAccName")),
+    };
+    w.checks = {
+        {QStringLiteral("select AccName||'|'||SuperAcc||'|'||AccType||'|'||DC||'|'||LastLevel from aMyAccList where "
+                        "AccID='1002003' and \"Year\"=2026 and Period=12"),
+         QStringLiteral("招商银行|1002|资产|1|1")},
+    };
+    return w;
+}
+
 } // namespace
 
 class TestWalkAccounting : public QObject {
@@ -265,11 +298,12 @@ private slots:
         QTest::newRow("费用报销") << 1;
         QTest::newRow("期初余额") << 2;
         QTest::newRow("新建账套") << 3;
+        QTest::newRow("科目编辑") << 4;
     }
 
     void byEnterAlone() {
         QFETCH(int, index);
-        const Walk walks[] = {Voucher(), ExpenseClaim(), OpeningBalances(), NewBookWizard()};
+        const Walk walks[] = {Voucher(), ExpenseClaim(), OpeningBalances(), NewBookWizard(), AccountEditor()};
         walk::Run(walks[index]);
     }
 };
