@@ -285,6 +285,85 @@ Walk AccountEditor() {
     return w;
 }
 
+// 摘要设置: the code and the phrase by Enter; saved by Ctrl+S.
+Walk Digest() {
+    Walk w;
+    w.menuKey = QStringLiteral("aDigest");
+    w.windowClass = QStringLiteral("frmADigest");
+    w.stops = {
+        At(QStringLiteral("txtDigestID"), QStringLiteral("31")),
+        At(QStringLiteral("txtDigestNote"), QStringLiteral("walk phrase")),
+        At(QStringLiteral("vsF1@1,0")),
+        At(QStringLiteral("txtDigestID")),
+    };
+    w.checks = {{QStringLiteral("select glnote from aVoucherDigest where glid='31'"), QStringLiteral("walk phrase")}};
+    return w;
+}
+
+// 结算方式: the code, the name, and the account (a code no last-level account
+// has is emptied and the keyboard stays for another); saved by Ctrl+S.
+Walk PayTerms() {
+    Walk w;
+    w.menuKey = QStringLiteral("aPayTerms");
+    w.windowClass = QStringLiteral("frmAPayTerms");
+    w.stops = {
+        At(QStringLiteral("kvtPMID"), QStringLiteral("9")),
+        At(QStringLiteral("txtPMName"), QStringLiteral("walk pay")),
+        At(QStringLiteral("kvtAccID"), QStringLiteral("1002")),
+        At(QStringLiteral("kvtAccID"), QStringLiteral("1002002")),
+        At(QStringLiteral("vsFG@1,0")),
+        At(QStringLiteral("kvtPMID")),
+    };
+    w.checks = {{QStringLiteral("select PayMethod||'|'||CashBank from aPayTerms where PayMentID='9'"),
+                 QStringLiteral("walk pay|1002002")}};
+    return w;
+}
+
+// 费用设置: a new category from the name on: the parent left empty, the
+// account, the three amounts, then the code; saved by Ctrl+S.
+Walk ExpenseCategories() {
+    Walk w;
+    w.menuKey = QStringLiteral("aExpenseSetup");
+    w.windowClass = QStringLiteral("frmAExpenseSetup");
+    w.stops = {
+        At(QStringLiteral("kvtCode"), QStringLiteral("05")),
+        At(QStringLiteral("txtName"), QStringLiteral("会议费")),
+        At(QStringLiteral("kvtExpense")),
+        At(QStringLiteral("kvAcc"), QStringLiteral("5502")),
+        At(QStringLiteral("TxtMonthBudget"), QStringLiteral("100")),
+        At(QStringLiteral("TxtYearBudget"), QStringLiteral("1200")),
+        At(QStringLiteral("TxtStartBalance"), QStringLiteral("50")),
+        At(QStringLiteral("vsF1@1,0")),
+        At(QStringLiteral("kvtCode")),
+    };
+    w.checks = {{QStringLiteral("select Category||'|'||catin||'|'||catAcc||'|'||catBase||'|'||MonthBudget||'|'||"
+                                "YearBudget||'|'||CatRmainOriginal from aExpenseCat where CatID='05'"),
+                 QStringLiteral("会议费||5502|1|100|1200|50")}};
+    return w;
+}
+
+// 内部借支: an advance to 003 by Enter through every box; saved by Ctrl+S.
+Walk EmployeeAdvance() {
+    Walk w;
+    w.menuKey = QStringLiteral("aInner");
+    w.windowClass = QStringLiteral("frmAEmpExpense");
+    w.stops = {
+        At(QStringLiteral("kvtEmpID"), QStringLiteral("003")),
+        At(QStringLiteral("kvtDeptID"), QStringLiteral("02")),
+        At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-18")),
+        At(QStringLiteral("TxtMoneyJ"), QStringLiteral("100")),
+        At(QStringLiteral("TxtMax"), QStringLiteral("5000")),
+        At(QStringLiteral("txtNote"), QStringLiteral("walk advance")),
+        At(QStringLiteral("ChkPZ")),
+        At(QString()),
+        At(QStringLiteral("kvtEmpID")),
+    };
+    w.checks = {{QStringLiteral("select date1||'|'||DeptName||'|'||money||'|'||note||'|'||moneyMax||'|'||moneyPay from "
+                                "aEmpExpense where EmpID='003'"),
+                 QStringLiteral("2026年12月18日|02|100|walk advance|5000|0")}};
+    return w;
+}
+
 } // namespace
 
 class TestWalkAccounting : public QObject {
@@ -299,11 +378,16 @@ private slots:
         QTest::newRow("期初余额") << 2;
         QTest::newRow("新建账套") << 3;
         QTest::newRow("科目编辑") << 4;
+        QTest::newRow("摘要设置") << 5;
+        QTest::newRow("结算方式") << 6;
+        QTest::newRow("费用设置") << 7;
+        QTest::newRow("内部借支") << 8;
     }
 
     void byEnterAlone() {
         QFETCH(int, index);
-        const Walk walks[] = {Voucher(), ExpenseClaim(), OpeningBalances(), NewBookWizard(), AccountEditor()};
+        const Walk walks[] = {Voucher(), ExpenseClaim(), OpeningBalances(),   NewBookWizard(),  AccountEditor(),
+                              Digest(),  PayTerms(),     ExpenseCategories(), EmployeeAdvance()};
         walk::Run(walks[index]);
     }
 };
