@@ -364,6 +364,78 @@ Walk EmployeeAdvance() {
     return w;
 }
 
+// 转账设置: 修改, then from the page tabs by Enter into the sales page in the
+// window's own order: the cash
+// sale's word, the sale's switch, its timing and word, the cost carry-over's
+// word and accounts, the collection's switch (turned off by Space, so its
+// word is passed by), the return's switch, words and cash account (another
+// bank account typed), and the cash sale's switch last; then by the page
+// tabs (Shift+Tab, Right) the purchase page and the expense page (the claim's
+// bank account typed). Saved by Ctrl+S.
+Walk PostingRules() {
+    Walk w;
+    w.menuKey = QStringLiteral("aPostSetup");
+    w.windowClass = QStringLiteral("frmAPostSet");
+    w.firstWord = QStringLiteral("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
+    w.stops = {
+        At(QStringLiteral("vsTab")),
+        At(QStringLiteral("kvTVoucherType11")),
+        At(QStringLiteral("ChkSExec")),
+        At(QStringLiteral("OptSOrder")),
+        At(QStringLiteral("kvTVoucherType1")),
+        At(QStringLiteral("kvTVoucherType16")),
+        At(QStringLiteral("kvtCCost")),
+        At(QStringLiteral("kvtCStock")),
+        At(QStringLiteral("ChkSCollection"), QStringLiteral(" ")),
+        At(QStringLiteral("ChkSReturn")),
+        At(QStringLiteral("kvTVoucherType3")),
+        At(QStringLiteral("kvTVoucherType4")),
+        At(QStringLiteral("kvtSCash"), QStringLiteral("1002002")),
+        At(QStringLiteral("ChkCashSale")),
+        Key(QStringLiteral("kvTVoucherType11"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),
+        Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right),
+        At(QStringLiteral("vsTab")),
+        At(QStringLiteral("ChkPExec")),
+        At(QStringLiteral("OptPOrder")),
+        At(QStringLiteral("kvTVoucherType5")),
+        At(QStringLiteral("kvtPStock")),
+        At(QStringLiteral("kvTVoucherType17")),
+        At(QStringLiteral("kvtPCStock")),
+        At(QStringLiteral("kvtPCCost")),
+        At(QStringLiteral("ChkPInburse")),
+        At(QStringLiteral("kvTVoucherType6")),
+        At(QStringLiteral("ChkPReturn")),
+        At(QStringLiteral("kvTVoucherType7")),
+        At(QStringLiteral("kvtPDue")),
+        At(QStringLiteral("kvTVoucherType8")),
+        At(QStringLiteral("kvtPReturn")),
+        Key(QStringLiteral("ChkPExec"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),
+        Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right),
+        Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right),
+        At(QStringLiteral("vsTab")),
+        At(QStringLiteral("ChkELoan")),
+        At(QStringLiteral("kvTVoucherType15")),
+        At(QStringLiteral("kvtELoanReceivable")),
+        At(QStringLiteral("kvtELoanCashBank")),
+        At(QStringLiteral("ChkIncome")),
+        At(QStringLiteral("kvTVoucherType12")),
+        At(QStringLiteral("kvtIncCashBank")),
+        At(QStringLiteral("kvtIncReceivable")),
+        At(QStringLiteral("kvTVoucherType13")),
+        At(QStringLiteral("kvtIAExpReceivable")),
+        At(QStringLiteral("ChkExpense")),
+        At(QStringLiteral("kvTVoucherType14")),
+        At(QStringLiteral("kvtExpCashBank"), QStringLiteral("1002002")),
+        At(QStringLiteral("ChkELoan")),
+    };
+    w.checks = {{QStringLiteral("select group_concat(x,' ') from (select PostID||':'||IsAutoPost||':'||CPLAccID as x "
+                                "from aPostSet where PostID in ('1002','1003') order by PostID)"),
+                 QStringLiteral("1002:0: 1003:1:1002002")},
+                {QStringLiteral("select SRAccID from aPostSet where PostID='4003'"), QStringLiteral("1002002")}};
+    return w;
+}
+
 } // namespace
 
 class TestWalkAccounting : public QObject {
@@ -382,12 +454,13 @@ private slots:
         QTest::newRow("结算方式") << 6;
         QTest::newRow("费用设置") << 7;
         QTest::newRow("内部借支") << 8;
+        QTest::newRow("转账设置") << 9;
     }
 
     void byEnterAlone() {
         QFETCH(int, index);
-        const Walk walks[] = {Voucher(), ExpenseClaim(), OpeningBalances(),   NewBookWizard(),  AccountEditor(),
-                              Digest(),  PayTerms(),     ExpenseCategories(), EmployeeAdvance()};
+        const Walk walks[] = {Voucher(), ExpenseClaim(), OpeningBalances(),   NewBookWizard(),   AccountEditor(),
+                              Digest(),  PayTerms(),     ExpenseCategories(), EmployeeAdvance(), PostingRules()};
         walk::Run(walks[index]);
     }
 };
