@@ -436,6 +436,65 @@ Walk PostingRules() {
     return w;
 }
 
+// The vouchers a list shows, by their word and number.
+Check Listed(const QString& grid, const QString& expected, const QVector<int>& cols = {0}) {
+    Check c;
+    c.expected = expected;
+    c.read = [grid, cols](QWidget* window) { return walk::ShownRows(window, grid, cols); };
+    return c;
+}
+
+// The filter of a batch list (凭证登账, 凭证审核): the period, the word and a
+// range of numbers by Enter, on past the check box and the list; 查询.
+Walk BatchList(const QString& menuKey, const QString& windowClass, const QString& done, const QString& from,
+               const QString& to, const QString& expected) {
+    Walk w;
+    w.menuKey = menuKey;
+    w.windowClass = windowClass;
+    w.stops = {
+        At(QStringLiteral("kvtMonth"), QStringLiteral("12")),
+        At(QStringLiteral("kvtAVoucherWord"), QStringLiteral("记")),
+        At(QStringLiteral("kvtAVoucherNoUp"), from),
+        At(QStringLiteral("kvtAVoucherNoDown"), to),
+        At(done),
+        At(QStringLiteral("vsF1@1,0")),
+        At(QStringLiteral("ChkSelect")),
+        Key(QStringLiteral("kvtMonth"), QString(), 0),
+    };
+    w.stops.last().press = QStringLiteral("查询");
+    w.saveKey = 0;
+    w.checks = {Listed(QStringLiteral("vsF1"), expected)};
+    return w;
+}
+
+// 凭证查询: the period, a range of dates, the state (audited, chosen by the
+// arrows among the options), on past the check box; 查询.
+Walk VoucherQuery() {
+    Walk w;
+    w.menuKey = QStringLiteral("aVoucherQuery");
+    w.windowClass = QStringLiteral("frmAVoucherList");
+    w.stops = {
+        At(QStringLiteral("kvtMonth"), QStringLiteral("12")),
+        At(QStringLiteral("kvtDateUp"), QStringLiteral("2026-12-02")),
+        At(QStringLiteral("kvtDateDown"), QStringLiteral("2026-12-03")),
+        Key(QStringLiteral("optIsAll"), QString(), Qt::Key_Right),
+        Key(QStringLiteral("optIsLogout"), QString(), Qt::Key_Right),
+        Key(QStringLiteral("optNoCheck"), QString(), Qt::Key_Up),
+        At(QStringLiteral("optISCheck")),
+        At(QStringLiteral("ChkFalseVoucher")),
+        At(QString()),
+        Key(QStringLiteral("kvtMonth"), QString(), 0),
+    };
+    w.stops.last().press = QStringLiteral("查询");
+    w.saveKey = 0;
+    w.checks = {Listed(QStringLiteral("vsF1"),
+                       QStringLiteral("记_14|2026年12月02日 记_15|2026年12月02日 记_16|2026年12月02日 "
+                                      "记_17|2026年12月03日 记_18|2026年12月03日 记_19|2026年12月03日 "
+                                      "记_20|2026年12月03日 记_21|2026年12月03日"),
+                       {0, 4})};
+    return w;
+}
+
 } // namespace
 
 class TestWalkAccounting : public QObject {
@@ -455,12 +514,29 @@ private slots:
         QTest::newRow("费用设置") << 7;
         QTest::newRow("内部借支") << 8;
         QTest::newRow("转账设置") << 9;
+        QTest::newRow("凭证登账") << 10;
+        QTest::newRow("凭证审核") << 11;
+        QTest::newRow("凭证查询") << 12;
     }
 
     void byEnterAlone() {
         QFETCH(int, index);
-        const Walk walks[] = {Voucher(), ExpenseClaim(), OpeningBalances(),   NewBookWizard(),   AccountEditor(),
-                              Digest(),  PayTerms(),     ExpenseCategories(), EmployeeAdvance(), PostingRules()};
+        const Walk walks[] = {
+            Voucher(),
+            ExpenseClaim(),
+            OpeningBalances(),
+            NewBookWizard(),
+            AccountEditor(),
+            Digest(),
+            PayTerms(),
+            ExpenseCategories(),
+            EmployeeAdvance(),
+            PostingRules(),
+            BatchList(QStringLiteral("aVoucherPost"), QStringLiteral("frmAVoucherPost"), QStringLiteral("chkUnchecked"),
+                      QStringLiteral("40"), QStringLiteral("42"), QStringLiteral("记_40 记_41 记_42")),
+            BatchList(QStringLiteral("aVoucherCheck"), QStringLiteral("frmAVoucherCheck"), QStringLiteral("chkChecked"),
+                      QStringLiteral("70"), QStringLiteral("72"), QStringLiteral("记_70 记_71 记_72")),
+            VoucherQuery()};
         walk::Run(walks[index]);
     }
 };
