@@ -495,6 +495,37 @@ Walk VoucherQuery() {
     return w;
 }
 
+// 费用查询: the view, a range of dates, the category limit chosen by the
+// arrows and the category typed by its code (a code no category has is
+// emptied, the keyboard staying for another); 查询. A claim of another
+// category in the range stays out of the list.
+Walk ExpenseQuery() {
+    Walk w;
+    w.menuKey = QStringLiteral("aExpenseList");
+    w.windowClass = QStringLiteral("frmAExpenseList");
+    w.fixture = [](TestBook& book) {
+        book.Exec(
+            QStringLiteral("insert into aExpense(ExpenseID,ExpDate,EmpID,ExpAmount,ExpFact,Category,eYear,ePeriod) "
+                           "values('202612009','2026年12月10日','004',50,50,'03',2026,12)"));
+    };
+    w.stops = {
+        At(QStringLiteral("OptExpense")),
+        At(QStringLiteral("optDateRange")),
+        At(QStringLiteral("kvtDateFr"), QStringLiteral("2026-12-02")),
+        At(QStringLiteral("kvtDateTo"), QStringLiteral("2026-12-20")),
+        Key(QStringLiteral("optAll"), QString(), Qt::Key_Right),
+        At(QStringLiteral("optKind")),
+        At(QStringLiteral("kvExpenseKind"), QStringLiteral("99")),
+        At(QStringLiteral("kvExpenseKind"), QStringLiteral("01")),
+        Key(QString(), QString(), 0),
+    };
+    w.stops.last().press = QStringLiteral("查询");
+    w.saveKey = 0;
+    w.checks = {Listed(QStringLiteral("vsF1"),
+                       QStringLiteral("202612002|差旅费|2026年12月05日 202612003|差旅费|2026年12月17日"), {0, 1, 2})};
+    return w;
+}
+
 } // namespace
 
 class TestWalkAccounting : public QObject {
@@ -517,6 +548,7 @@ private slots:
         QTest::newRow("凭证登账") << 10;
         QTest::newRow("凭证审核") << 11;
         QTest::newRow("凭证查询") << 12;
+        QTest::newRow("费用查询") << 13;
     }
 
     void byEnterAlone() {
@@ -536,7 +568,8 @@ private slots:
                       QStringLiteral("40"), QStringLiteral("42"), QStringLiteral("记_40 记_41 记_42")),
             BatchList(QStringLiteral("aVoucherCheck"), QStringLiteral("frmAVoucherCheck"), QStringLiteral("chkChecked"),
                       QStringLiteral("70"), QStringLiteral("72"), QStringLiteral("记_70 记_71 记_72")),
-            VoucherQuery()};
+            VoucherQuery(),
+            ExpenseQuery()};
         walk::Run(walks[index]);
     }
 };
