@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <iterator>
+
 using walk::Check;
 using walk::Stop;
 using walk::Walk;
@@ -526,6 +528,50 @@ Walk ExpenseQuery() {
     return w;
 }
 
+// 科目设置: by Enter from the options past the class tabs to the level shown,
+// set to the first level; 查询. The list shows the first class's first-level
+// accounts.
+Walk ChartList() {
+    Walk w;
+    w.menuKey = QStringLiteral("aAccSetup");
+    w.windowClass = QStringLiteral("frmAccSetup");
+    w.stops = {
+        At(QStringLiteral("OptAll")),
+        At(QStringLiteral("txtCount"), QStringLiteral("1")),
+        At(QStringLiteral("vsF1@1,0")),
+        Key(QString(), QString(), 0),
+    };
+    w.stops.last().press = QStringLiteral("查询");
+    w.saveKey = 0;
+    w.checks = {Listed(QStringLiteral("vsF1"),
+                       QStringLiteral("1001 1002 1009 1101 1102 1111 1121 1122 1131 1133 1141 1151 1161 1201 1221 1231 "
+                                      "1243 1244 1251 1261 1271 1281 1291 1301 1401 1402 1421 1501 1502 1505 1603 1701 "
+                                      "1801 1805 1901 1911"))};
+    return w;
+}
+
+Walk PostingList() {
+    return BatchList(QStringLiteral("aVoucherPost"), QStringLiteral("frmAVoucherPost"), QStringLiteral("chkUnchecked"),
+                     QStringLiteral("40"), QStringLiteral("42"), QStringLiteral("记_40 记_41 记_42"));
+}
+
+Walk AuditList() {
+    return BatchList(QStringLiteral("aVoucherCheck"), QStringLiteral("frmAVoucherCheck"), QStringLiteral("chkChecked"),
+                     QStringLiteral("70"), QStringLiteral("72"), QStringLiteral("记_70 记_71 记_72"));
+}
+
+// The family's windows, each a row of the walk.
+const struct {
+    const char* name;
+    Walk (*make)();
+} kWalks[] = {
+    {"凭证录入", Voucher},       {"费用报销", ExpenseClaim},      {"期初余额", OpeningBalances},
+    {"新建账套", NewBookWizard}, {"科目编辑", AccountEditor},     {"摘要设置", Digest},
+    {"结算方式", PayTerms},      {"费用设置", ExpenseCategories}, {"内部借支", EmployeeAdvance},
+    {"转账设置", PostingRules},  {"凭证登账", PostingList},       {"凭证审核", AuditList},
+    {"凭证查询", VoucherQuery},  {"费用查询", ExpenseQuery},      {"科目设置", ChartList},
+};
+
 } // namespace
 
 class TestWalkAccounting : public QObject {
@@ -535,42 +581,12 @@ private slots:
 
     void byEnterAlone_data() {
         QTest::addColumn<int>("index");
-        QTest::newRow("凭证录入") << 0;
-        QTest::newRow("费用报销") << 1;
-        QTest::newRow("期初余额") << 2;
-        QTest::newRow("新建账套") << 3;
-        QTest::newRow("科目编辑") << 4;
-        QTest::newRow("摘要设置") << 5;
-        QTest::newRow("结算方式") << 6;
-        QTest::newRow("费用设置") << 7;
-        QTest::newRow("内部借支") << 8;
-        QTest::newRow("转账设置") << 9;
-        QTest::newRow("凭证登账") << 10;
-        QTest::newRow("凭证审核") << 11;
-        QTest::newRow("凭证查询") << 12;
-        QTest::newRow("费用查询") << 13;
+        for (int i = 0; i < int(std::size(kWalks)); ++i) QTest::newRow(kWalks[i].name) << i;
     }
 
     void byEnterAlone() {
         QFETCH(int, index);
-        const Walk walks[] = {
-            Voucher(),
-            ExpenseClaim(),
-            OpeningBalances(),
-            NewBookWizard(),
-            AccountEditor(),
-            Digest(),
-            PayTerms(),
-            ExpenseCategories(),
-            EmployeeAdvance(),
-            PostingRules(),
-            BatchList(QStringLiteral("aVoucherPost"), QStringLiteral("frmAVoucherPost"), QStringLiteral("chkUnchecked"),
-                      QStringLiteral("40"), QStringLiteral("42"), QStringLiteral("记_40 记_41 记_42")),
-            BatchList(QStringLiteral("aVoucherCheck"), QStringLiteral("frmAVoucherCheck"), QStringLiteral("chkChecked"),
-                      QStringLiteral("70"), QStringLiteral("72"), QStringLiteral("记_70 记_71 记_72")),
-            VoucherQuery(),
-            ExpenseQuery()};
-        walk::Run(walks[index]);
+        walk::Run(kWalks[index].make());
     }
 };
 
