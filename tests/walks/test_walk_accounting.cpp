@@ -550,6 +550,52 @@ Walk ChartList() {
     return w;
 }
 
+// 期初余额 of a book starting in January: only the year's opening is shown,
+// and Enter goes down it from account to account.
+Walk OpeningBalancesJanuary() {
+    Walk w;
+    w.menuKey = QStringLiteral("aInit");
+    w.windowClass = QStringLiteral("frmAccInitialize");
+    w.fixture = [](TestBook& book) { MakeWizardBook(book, 2026, 1); };
+    w.firstWord = QStringLiteral("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
+    w.stops = {
+        At(QStringLiteral("vsF1@2,3"), QStringLiteral("100")),
+        At(QStringLiteral("vsF1@3,3"), QStringLiteral("200")),
+        At(QStringLiteral("vsF1@4,3")),
+    };
+    w.checks = {
+        {QStringLiteral("select group_concat(x,' ') from (select AccID||':'||yrBegining||':'||MonthBeginBal as x "
+                        "from aMyAccList where \"Year\"=2026 and Period=1 and AccID in ('1001','1002') "
+                        "order by AccID)"),
+         QStringLiteral("1001:100:100 1002:200:200")}};
+    return w;
+}
+
+// 以往期间余额, on a book starting in April: the period 2 chosen by its box,
+// 修改 by Ctrl+M, then on 1001 the debit and the credit of period 2 by Enter,
+// on to the next account. Saved by Ctrl+S.
+Walk EarlierPeriods() {
+    Walk w;
+    w.menuKey = QStringLiteral("aInit");
+    w.windowClass = QStringLiteral("frmAccIniBalEdit");
+    w.fixture = AprilBook;
+    w.stops = {
+        At(QStringLiteral("kvTPeriod"), QStringLiteral("2")),
+        Key(QString(), QString(), Qt::Key_M, Qt::ControlModifier),
+        At(QStringLiteral("vsF1@2,4"), QStringLiteral("500")),
+        At(QStringLiteral("vsF1@2,5"), QStringLiteral("200")),
+        At(QStringLiteral("vsF1@3,3")),
+        At(QStringLiteral("vsF1@3,4")),
+    };
+    w.stops[1].expect = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
+    w.checks = {{QStringLiteral("select yrBegining||':'||cDebit||':'||cCredit||':'||YDebit||':'||YCredit||':'||"
+                                "MonthBeginBal||':'||CurrentBal from aMyAccList where \"Year\"=2026 and Period=2 and "
+                                "AccID='1001'"),
+                 QStringLiteral("0:500:200:500:200:0:300")}};
+    return w;
+}
+
 Walk PostingList() {
     return BatchList(QStringLiteral("aVoucherPost"), QStringLiteral("frmAVoucherPost"), QStringLiteral("chkUnchecked"),
                      QStringLiteral("40"), QStringLiteral("42"), QStringLiteral("记_40 记_41 记_42"));
@@ -565,11 +611,23 @@ const struct {
     const char* name;
     Walk (*make)();
 } kWalks[] = {
-    {"凭证录入", Voucher},       {"费用报销", ExpenseClaim},      {"期初余额", OpeningBalances},
-    {"新建账套", NewBookWizard}, {"科目编辑", AccountEditor},     {"摘要设置", Digest},
-    {"结算方式", PayTerms},      {"费用设置", ExpenseCategories}, {"内部借支", EmployeeAdvance},
-    {"转账设置", PostingRules},  {"凭证登账", PostingList},       {"凭证审核", AuditList},
-    {"凭证查询", VoucherQuery},  {"费用查询", ExpenseQuery},      {"科目设置", ChartList},
+    {"凭证录入", Voucher},
+    {"费用报销", ExpenseClaim},
+    {"期初余额", OpeningBalances},
+    {"期初余额 一月", OpeningBalancesJanuary},
+    {"以往期间余额", EarlierPeriods},
+    {"新建账套", NewBookWizard},
+    {"科目编辑", AccountEditor},
+    {"摘要设置", Digest},
+    {"结算方式", PayTerms},
+    {"费用设置", ExpenseCategories},
+    {"内部借支", EmployeeAdvance},
+    {"转账设置", PostingRules},
+    {"凭证登账", PostingList},
+    {"凭证审核", AuditList},
+    {"凭证查询", VoucherQuery},
+    {"费用查询", ExpenseQuery},
+    {"科目设置", ChartList},
 };
 
 } // namespace

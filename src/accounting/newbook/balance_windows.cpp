@@ -426,6 +426,7 @@ frmAccIniBalEdit::frmAccIniBalEdit(QWidget* parent) : BalanceWindow(parent) {
     } catch (const DbError&) {}
     FormParts::Caption(this, QStringLiteral("lblPeriod"), QStringLiteral("会计期间"), 240, 765);
     kvTPeriod = FormParts::LookupBox(this, QStringLiteral("kvTPeriod"), 2, 1080, 735, 900);
+    setTabOrder(kvTPeriod, vsF1); // the period above, then its grid
     InitForm(QStringLiteral("Account"), gMenuKey,
              started ? QStringLiteral("打印清除帮助") : QStringLiteral("保存打印删除清除修改检验帮助"), this, caption_);
     geom::Resize(this, 9010, 7470);
