@@ -1,6 +1,7 @@
 // The accounting windows entered whole by keys alone, each from its opening,
 // by Enter through its controls in the window's own order, into its grid and
 // out of it, saved by its key; the book then read field by field.
+#include "accounting/vouchers/frm_a_voucher_ago.h"
 #include "common/kit/window_registry.h"
 #include "newbook/wizard_book.h"
 #include "shell/program_windows/program_windows.h"
@@ -596,6 +597,29 @@ Walk EarlierPeriods() {
     return w;
 }
 
+// 往年凭证, opened on a voucher as the detail ledger opens it: by Enter from
+// the word past the number into the lines, then 下张 (a word without a key)
+// shows the next voucher's lines.
+Walk PastVoucher() {
+    Walk w;
+    w.windowClass = QStringLiteral("frmAVoucherAgo");
+    w.open = [] {
+        auto* viewer = qobject_cast<frmAVoucherAgo*>(WindowRegistry::GetByName(QStringLiteral("frmAVoucherAgo")));
+        if (viewer) viewer->pubShowMe(QStringLiteral("记"), QStringLiteral("14"), 2026, 12);
+        return static_cast<QWidget*>(viewer);
+    };
+    w.stops = {
+        At(QStringLiteral("kvtVoucherTypeID")),
+        At(QStringLiteral("kvtVoucherNo")),
+        Key(QString(), QString(), 0),
+    };
+    w.stops.last().press = QStringLiteral("下张");
+    w.saveKey = 0;
+    w.checks = {Listed(QStringLiteral("vsF1"),
+                       QStringLiteral("结转销售成本|5401|12,163.39| 结转销售成本|1243||12,163.39"), {0, 1, 3, 4})};
+    return w;
+}
+
 Walk PostingList() {
     return BatchList(QStringLiteral("aVoucherPost"), QStringLiteral("frmAVoucherPost"), QStringLiteral("chkUnchecked"),
                      QStringLiteral("40"), QStringLiteral("42"), QStringLiteral("记_40 记_41 记_42"));
@@ -626,6 +650,7 @@ const struct {
     {"凭证登账", PostingList},
     {"凭证审核", AuditList},
     {"凭证查询", VoucherQuery},
+    {"往年凭证", PastVoucher},
     {"费用查询", ExpenseQuery},
     {"科目设置", ChartList},
 };
