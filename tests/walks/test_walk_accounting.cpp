@@ -131,6 +131,44 @@ QString ThirdAccount(const QString& columns) {
         .arg(columns);
 }
 
+// 费用报销 with offsets: the header by Enter, Tab from the proposed voucher
+// (its first line's summary) into the advances, where the first advance is
+// offset and partly repaid; Enter along the advances back to the voucher,
+// proposed anew for the net amount. Saved by Ctrl+S.
+Walk ExpenseClaimWithOffsets() {
+    Walk w;
+    w.menuKey = QStringLiteral("aExpense");
+    w.windowClass = QStringLiteral("frmAExpense");
+    w.stops = {
+        At(QStringLiteral("kvtExpenseID")),
+        At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-16")),
+        At(QStringLiteral("kvtEmpID"), QStringLiteral("004")),
+        At(QStringLiteral("txtAmount"), QStringLiteral("500")),
+        At(QStringLiteral("txtAmtInvoice")),
+        At(QStringLiteral("kvtExpType"), QStringLiteral("01")),
+        Key(QStringLiteral("vsFGVoucher@1,0"), QString(), Qt::Key_Tab),
+        At(QStringLiteral("vsFGLoan@1,3"), QStringLiteral("100")),
+        At(QStringLiteral("vsFGLoan@1,4"), QStringLiteral("50")),
+        At(QStringLiteral("vsFGLoan@2,3")),
+        At(QStringLiteral("vsFGLoan@2,4")),
+        At(QStringLiteral("vsFGLoan@3,3")),
+        At(QStringLiteral("vsFGLoan@3,4")),
+        At(QStringLiteral("vsFGLoan@4,3")),
+        At(QStringLiteral("vsFGLoan@4,4")),
+        Key(QStringLiteral("vsFGVoucher@1,0"), QString(), 0),
+    };
+    w.checks = {
+        {QStringLiteral("select ExpAmount||'|'||ExpFact from aExpense where ExpDate='2026年12月16日'"),
+         QStringLiteral("500|400")},
+        {QStringLiteral("select group_concat(x,' ') from (select d.RowID||':'||d.ExpID||':'||d.ExpWash||':'||d.ExpFact "
+                        "as x from aExpenseDetail d join aExpense e on e.ExpenseID=d.ExpenseID where "
+                        "e.ExpDate='2026年12月16日' order by d.RowID)"),
+         QStringLiteral("1:30:100:50")},
+        {QStringLiteral("select moneyPay from aEmpExpense where empEid=30"), QStringLiteral("1164.58")},
+    };
+    return w;
+}
+
 // 期初余额: 修改, then on 1001 the year's opening, the debit and the credit
 // before April by Enter; 1002 by Tab; Down and Left Left to the third
 // account's opening. Saved by Ctrl+S.
@@ -637,6 +675,7 @@ const struct {
 } kWalks[] = {
     {"凭证录入", Voucher},
     {"费用报销", ExpenseClaim},
+    {"费用报销 冲减借款", ExpenseClaimWithOffsets},
     {"期初余额", OpeningBalances},
     {"期初余额 一月", OpeningBalancesJanuary},
     {"以往期间余额", EarlierPeriods},
