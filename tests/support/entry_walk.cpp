@@ -3,6 +3,7 @@
 #include "common/book_settings.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "controls/kvtext/kvtext.h"
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/grid/flexgrid.h"
@@ -34,6 +35,24 @@ bool Failed() { return QTest::currentTestFailed(); }
 
 void Fail(const QString& what) { QTest::qFail(qPrintable(what), __FILE__, __LINE__); }
 
+// Presses, with the mouse, the lookup button of the place that has the
+// keyboard: the lookup box's drawn button, or the grid's current cell's.
+void PressButtonHere(QWidget* window) {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* grid = window->findChild<FlexGrid*>(drive::FocusName(window))) {
+        drive::PressCellButton(grid, grid->Row(), grid->Col());
+        return;
+    }
+    kvText* box = nullptr;
+    for (QWidget* w = focus; w && !box; w = w->parentWidget()) box = qobject_cast<kvText*>(w);
+    if (!box) return Fail(QStringLiteral("no lookup box has the keyboard for its button"));
+    // The button is the square at the box's right end, drawn on the box's surface.
+    const QPoint at(box->width() - box->height() / 2, box->height() / 2);
+    QWidget* target = box->childAt(at) ? box->childAt(at) : box;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(box, at));
+    Settle();
+}
+
 } // namespace
 
 QString Where(QWidget* window) {
@@ -53,8 +72,7 @@ void Run(const Walk& walk) {
     if (Failed()) return;
     book.CheckIntegrityAtEnd();
     UiScript ui;
-    // Messages and pickers take the keyboard while they are answered and hand
-    // it back as the program's real ones do: the walk is where keys land.
+    // A message or picker takes the keyboard while it is up and gives it back to the window, as on the desktop.
     ui.SetModalsTakeKeyboard(true);
     if (walk.opened) walk.opened(ui);
     QPointer<QWidget> window;
@@ -85,6 +103,7 @@ void Run(const Walk& walk) {
                             .arg(stop.at, where.isEmpty() ? QStringLiteral("no control of the window") : where));
         if (stop.expect) stop.expect(ui);
         drive::TypeKeys(stop.typed);
+        if (stop.button && window) PressButtonHere(window);
         if (stop.key && window) drive::Hit(window, stop.key, stop.modifiers);
         if (!stop.press.isEmpty() && window) drive::Press(window, stop.press);
         Settle();
@@ -93,24 +112,18 @@ void Run(const Walk& walk) {
                             .arg(i + 1)
                             .arg(stop.at, stop.typed, KeyName(stop.key, stop.modifiers), ui.Unexpected().join(u'\n')));
     }
-    if (walk.saveKey && window) {
+    if ((walk.saveKey || !walk.saveWord.isEmpty()) && window) {
         if (walk.saved) walk.saved(ui);
-        drive::Hit(window, walk.saveKey, walk.saveModifiers);
+        if (walk.saveWord.isEmpty())
+            drive::Hit(window, walk.saveKey, walk.saveModifiers);
+        else
+            drive::Press(window, walk.saveWord);
         Settle();
         if (Failed() || !ui.Verify()) return Fail(QStringLiteral("the save: ") + ui.Unexpected().join(u'\n'));
     }
     for (const Check& check : walk.checks) {
         QString held;
-        if (check.read) {
-            if (!window) return Fail(QStringLiteral("the window went before its rows were read"));
-            held = check.read(window);
-            if (held != check.expected)
-                return Fail(
-                    QStringLiteral("the list shows \"%1\" where \"%2\" was asked for").arg(held, check.expected));
-            continue;
-        }
         try {
-            // The book the window worked on: a window may have made another and logged into it.
             held = (gConn ? *gConn : book.Conn()).Scalar(check.sql).toString();
         } catch (const DbError& e) {
             return Fail(QStringLiteral("the check cannot be read: %1\n%2").arg(e.description, check.sql));
@@ -119,21 +132,21 @@ void Run(const Walk& walk) {
             return Fail(QStringLiteral("the book holds \"%1\" where \"%2\" was typed:\n%3")
                             .arg(held, check.expected, check.sql));
     }
+    for (const Shown& list : walk.shown) {
+        auto* grid = window ? window->findChild<FlexGrid*>(list.grid) : nullptr;
+        if (!grid) return Fail(QStringLiteral("the window has no list %1").arg(list.grid));
+        QStringList texts;
+        for (int r = 1; r < drive::DataEnd(grid); ++r) texts << drive::Shown(grid, r, list.col);
+        const QString held = texts.join(u' ');
+        if (held != list.expected)
+            return Fail(QStringLiteral("the list %1 shows \"%2\" in column %3 where \"%4\" was looked for")
+                            .arg(list.grid, held)
+                            .arg(list.col)
+                            .arg(list.expected));
+    }
     WindowRegistry::CloseAll();
     Settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QString ShownRows(QWidget* window, const QString& grid, const QVector<int>& cols) {
-    auto* g = window ? window->findChild<FlexGrid*>(grid) : nullptr;
-    if (!g) return QStringLiteral("(no grid %1)").arg(grid);
-    QStringList rows;
-    for (int r = g->FixedRows(); r < drive::DataEnd(g); ++r) {
-        QStringList cells;
-        for (int c : cols) cells << drive::Shown(g, r, c);
-        rows << cells.join(u'|');
-    }
-    return rows.join(u' ');
 }
 
 namespace {
