@@ -477,13 +477,8 @@ Walk PostingRules() {
     return w;
 }
 
-// The vouchers a list shows, by their word and number.
-Check Listed(const QString& grid, const QString& expected, const QVector<int>& cols = {0}) {
-    Check c;
-    c.expected = expected;
-    c.read = [grid, cols](QWidget* window) { return walk::ShownRows(window, grid, cols); };
-    return c;
-}
+// A list filter's row: the list pressed by 查询 after the last stop.
+void Query(Walk& w) { w.saveWord = QStringLiteral("查询"); }
 
 // The filter of a batch list (凭证登账, 凭证审核): the period, the word and a
 // range of numbers by Enter, on past the check box and the list; 查询.
@@ -500,11 +495,10 @@ Walk BatchList(const QString& menuKey, const QString& windowClass, const QString
         At(done),
         At(QStringLiteral("vsF1@1,0")),
         At(QStringLiteral("ChkSelect")),
-        Key(QStringLiteral("kvtMonth"), QString(), 0),
+        At(QStringLiteral("kvtMonth")),
     };
-    w.stops.last().press = QStringLiteral("查询");
-    w.saveKey = 0;
-    w.checks = {Listed(QStringLiteral("vsF1"), expected)};
+    Query(w);
+    w.shown = {{QStringLiteral("vsF1"), 0, expected}};
     return w;
 }
 
@@ -524,15 +518,13 @@ Walk VoucherQuery() {
         At(QStringLiteral("optISCheck")),
         At(QStringLiteral("ChkFalseVoucher")),
         At(QString()),
-        Key(QStringLiteral("kvtMonth"), QString(), 0),
+        At(QStringLiteral("kvtMonth")),
     };
-    w.stops.last().press = QStringLiteral("查询");
-    w.saveKey = 0;
-    w.checks = {Listed(QStringLiteral("vsF1"),
-                       QStringLiteral("记_14|2026年12月02日 记_15|2026年12月02日 记_16|2026年12月02日 "
-                                      "记_17|2026年12月03日 记_18|2026年12月03日 记_19|2026年12月03日 "
-                                      "记_20|2026年12月03日 记_21|2026年12月03日"),
-                       {0, 4})};
+    Query(w);
+    w.shown = {{QStringLiteral("vsF1"), 0, QStringLiteral("记_14 记_15 记_16 记_17 记_18 记_19 记_20 记_21")},
+               {QStringLiteral("vsF1"), 4,
+                QStringLiteral("2026年12月02日 2026年12月02日 2026年12月02日 2026年12月03日 2026年12月03日 "
+                               "2026年12月03日 2026年12月03日 2026年12月03日")}};
     return w;
 }
 
@@ -558,12 +550,11 @@ Walk ExpenseQuery() {
         At(QStringLiteral("optKind")),
         At(QStringLiteral("kvExpenseKind"), QStringLiteral("99")),
         At(QStringLiteral("kvExpenseKind"), QStringLiteral("01")),
-        Key(QString(), QString(), 0),
     };
-    w.stops.last().press = QStringLiteral("查询");
-    w.saveKey = 0;
-    w.checks = {Listed(QStringLiteral("vsF1"),
-                       QStringLiteral("202612002|差旅费|2026年12月05日 202612003|差旅费|2026年12月17日"), {0, 1, 2})};
+    Query(w);
+    w.shown = {{QStringLiteral("vsF1"), 0, QStringLiteral("202612002 202612003")},
+               {QStringLiteral("vsF1"), 1, QStringLiteral("差旅费 差旅费")},
+               {QStringLiteral("vsF1"), 2, QStringLiteral("2026年12月05日 2026年12月17日")}};
     return w;
 }
 
@@ -578,14 +569,12 @@ Walk ChartList() {
         At(QStringLiteral("OptAll")),
         At(QStringLiteral("txtCount"), QStringLiteral("1")),
         At(QStringLiteral("vsF1@1,0")),
-        Key(QString(), QString(), 0),
     };
-    w.stops.last().press = QStringLiteral("查询");
-    w.saveKey = 0;
-    w.checks = {Listed(QStringLiteral("vsF1"),
-                       QStringLiteral("1001 1002 1009 1101 1102 1111 1121 1122 1131 1133 1141 1151 1161 1201 1221 1231 "
-                                      "1243 1244 1251 1261 1271 1281 1291 1301 1401 1402 1421 1501 1502 1505 1603 1701 "
-                                      "1801 1805 1901 1911"))};
+    Query(w);
+    w.shown = {{QStringLiteral("vsF1"), 0,
+                QStringLiteral("1001 1002 1009 1101 1102 1111 1121 1122 1131 1133 1141 1151 1161 1201 1221 1231 "
+                               "1243 1244 1251 1261 1271 1281 1291 1301 1401 1402 1421 1501 1502 1505 1603 1701 "
+                               "1801 1805 1901 1911")}};
     return w;
 }
 
@@ -649,12 +638,12 @@ Walk PastVoucher() {
     w.stops = {
         At(QStringLiteral("kvtVoucherTypeID")),
         At(QStringLiteral("kvtVoucherNo")),
-        Key(QString(), QString(), 0),
+        At(QString()),
     };
-    w.stops.last().press = QStringLiteral("下张");
-    w.saveKey = 0;
-    w.checks = {Listed(QStringLiteral("vsF1"),
-                       QStringLiteral("结转销售成本|5401|12,163.39| 结转销售成本|1243||12,163.39"), {0, 1, 3, 4})};
+    w.saveWord = QStringLiteral("下张");
+    w.shown = {{QStringLiteral("vsF1"), 1, QStringLiteral("5401 1243")},
+               {QStringLiteral("vsF1"), 3, QStringLiteral("12,163.39 ")},
+               {QStringLiteral("vsF1"), 4, QStringLiteral(" 12,163.39")}};
     return w;
 }
 
