@@ -480,8 +480,9 @@ Walk PostingRules() {
 // A list filter's row: the list pressed by 查询 after the last stop.
 void Query(Walk& w) { w.saveWord = QStringLiteral("查询"); }
 
-// The filter of a batch list (凭证登账, 凭证审核): the period, the word and a
-// range of numbers by Enter, on past the check box and the list; 查询.
+// The filter of a batch list (凭证登账, 凭证审核): the period, the word (one
+// the book has not is emptied, the keyboard staying for another) and a range
+// of numbers by Enter, on past the check box and the list; 查询.
 Walk BatchList(const QString& menuKey, const QString& windowClass, const QString& done, const QString& from,
                const QString& to, const QString& expected) {
     Walk w;
@@ -489,6 +490,7 @@ Walk BatchList(const QString& menuKey, const QString& windowClass, const QString
     w.windowClass = windowClass;
     w.stops = {
         At(QStringLiteral("kvtMonth"), QStringLiteral("12")),
+        At(QStringLiteral("kvtAVoucherWord"), QStringLiteral("收")),
         At(QStringLiteral("kvtAVoucherWord"), QStringLiteral("记")),
         At(QStringLiteral("kvtAVoucherNoUp"), from),
         At(QStringLiteral("kvtAVoucherNoDown"), to),
