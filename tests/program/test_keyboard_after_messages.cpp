@@ -167,14 +167,16 @@ void TestKeyboardAfterMessages::voucherAccountPicker() {
     QCOMPARE(g->Row(), 1);
     QCOMPARE(g->TextMatrix(1, 1), pick ? QStringLiteral("1001") : QString());
     // The keys typed now go on in the line: after a pick, Enter past the
-    // account's name to the debit; without one, back to the account.
+    // account's name to the debit; without one, the keyboard stayed on the
+    // emptied account, which takes the code typed next.
     if (pick) {
+        QCOMPARE(g->Col(), 2);
         Key(Qt::Key_Return);
         Keys(QStringLiteral("88"));
         Key(Qt::Key_Return);
         QCOMPARE(g->TextMatrix(1, 3), QStringLiteral("88"));
     } else {
-        Key(Qt::Key_Left);
+        QCOMPARE(g->Col(), 1);
         Keys(QStringLiteral("1001"));
         Key(Qt::Key_Return);
         QCOMPARE(g->TextMatrix(1, 1), QStringLiteral("1001"));

@@ -450,12 +450,14 @@ private slots:
             desk_.Type(QStringLiteral("555"));
             desk_.Key(QStringLiteral("Return"));
         } else {
-            // The Enter that opened the picker went on as Tab past the
-            // account, now empty: back to it on the line, and the account typed.
-            desk_.Key(QStringLiteral("Home"));
-            desk_.Key(QStringLiteral("Tab"));
-            desk_.Settled();
-            TypeIntoCell(desk_.Settled(), QStringLiteral("vsF1"), QStringLiteral("5502"));
+            // Left without a pick: the keyboard stayed on the emptied
+            // account, which takes the account typed next.
+            const QJsonObject g = ControlNamed(Front(before), QStringLiteral("vsF1"));
+            if (g[u"row"].toInt() != 1 || g[u"col"].toInt() != 1)
+                Fault(QStringLiteral("after the picker was left the keyboard is on cell %1,%2, not on the account")
+                          .arg(g[u"row"].toInt())
+                          .arg(g[u"col"].toInt()));
+            TypeIntoCell(before, QStringLiteral("vsF1"), QStringLiteral("5502"));
         }
         const QJsonObject after = desk_.Settled();
         Shoot(Tag() + QStringLiteral("-typed"));

@@ -4,6 +4,7 @@
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/grid/flexgrid.h"
 #include "support/ui_script.h"
@@ -104,6 +105,7 @@ void Run(const Walk& walk) {
         drive::TypeKeys(stop.typed);
         if (stop.button && window) PressButtonHere(window);
         if (stop.key && window) drive::Hit(window, stop.key, stop.modifiers);
+        if (!stop.press.isEmpty() && window) drive::Press(window, stop.press);
         Settle();
         if (Failed() || !ui.Verify())
             return Fail(QStringLiteral("stop %1 (%2, \"%3\" %4): %5")
@@ -122,7 +124,7 @@ void Run(const Walk& walk) {
     for (const Check& check : walk.checks) {
         QString held;
         try {
-            held = book.Scalar(check.sql).toString();
+            held = (gConn ? *gConn : book.Conn()).Scalar(check.sql).toString();
         } catch (const DbError& e) {
             return Fail(QStringLiteral("the check cannot be read: %1\n%2").arg(e.description, check.sql));
         }

@@ -47,6 +47,9 @@ struct Stop {
     // of the grid's current cell), for a picker no key opens. Its picker is
     // one of expect's.
     bool button = false;
+    // A button of the window clicked after the key (a word the window gives
+    // no key at this stop: the wizard's 下一步), or empty.
+    QString press;
 };
 
 // A list the window shows after the walk, read instead of the book (a list
@@ -59,7 +62,8 @@ struct Shown {
 };
 
 // One value the book holds after the save: a query giving one value
-// (group_concat for several rows) and the text it must read.
+// (group_concat for several rows) and the text it must read, on the book the
+// window worked on (the one a window made and logged into, when it made one).
 struct Check {
     QString sql;
     QString expected;
