@@ -262,24 +262,27 @@ Q_COREAPP_STARTUP_FUNCTION(WatchLeaving)
 
 // A message, question, input box or picker hands the keyboard back to the
 // control it was asked from when it closes: the control that had the
-// keyboard, or the box being left when the question is its leaving's (the
-// month left with amounts typed and not saved: 取消 keeps that month, and
-// the keys typed next must go into it, not into the box after it). Where
-// that control is part of a grid (a cell's check asking, a code's picker),
-// the keyboard goes back to the grid: the cell the answer leaves current,
-// with its editor where the window opened it, or the grid itself when the
-// editor went meanwhile. Without this the window, active again, would give
-// the keyboard to the box Tab was going to, to its first control (the
-// navigation tree), or to the control after a grid's editor (the order's
-// 结算方式), and the keys typed next would land there. The window's own
-// code after the answer may still move it on; this only mends what the
-// modal window's going did.
+// keyboard, or, for a message or input box that the leaving of a box asks,
+// the box being left (the month left with amounts typed and not saved: 取消
+// keeps that month, and the keys typed next must go into it, not into the
+// box after it). A picker that a box's leaving opens fills that box, and the
+// keyboard goes on where it was going; where it is left without a pick the
+// window's code says where the keyboard goes. Where the control is part of
+// a grid (a cell's check asking, a code's picker), the keyboard goes back to
+// the grid: the cell the answer leaves current, with its editor where the
+// window opened it, or the grid itself when the editor went meanwhile.
+// Without this the window, active again, would give the keyboard to the box
+// Tab was going to, to its first control (the navigation tree), or to the
+// control after a grid's editor (the order's 结算方式), and the keys typed
+// next would land there. The window's own code after the answer may still
+// move it on; this only mends what the modal window's going did.
 class KeyboardBack {
 public:
-    KeyboardBack() {
+    enum Asked { ByMessage, ByPicker };
+    explicit KeyboardBack(Asked asked) {
         LeavingBox::Start();
         QWidget* focus = QApplication::focusWidget();
-        if (QWidget* left = LeavingBox::LeftFor(focus)) focus = left;
+        if (QWidget* left = LeavingBox::LeftFor(focus); left && asked == ByMessage) focus = left;
         if (!focus) return;
         focus_ = focus;
         home_ = focus;
@@ -325,12 +328,12 @@ int MsgBox(const QString& text, int style, const QString& title) {
     r.text = text;
     r.title = title.isEmpty() ? QString::fromUtf8(kDefaultTitle) : title;
     r.style = style;
-    const KeyboardBack keyboard;
+    const KeyboardBack keyboard(KeyboardBack::ByMessage);
     return CurrentBackend().Message(r);
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) {
-    const KeyboardBack keyboard;
+    const KeyboardBack keyboard(KeyboardBack::ByMessage);
     return CurrentBackend().Input(prompt, title.isEmpty() ? QString::fromUtf8(kDefaultTitle) : title, defaultText, ok);
 }
 
@@ -347,7 +350,7 @@ QString GetSaveFileName(QWidget* parent, const QString& title, const QString& fi
 bool ShowPrinterDialog(QWidget* parent, QPrinter* printer) { return CurrentBackend().PrinterDialog(parent, printer); }
 
 int ExecModal(QWidget* window) {
-    const KeyboardBack keyboard;
+    const KeyboardBack keyboard(KeyboardBack::ByPicker);
     return CurrentBackend().ExecModal(window);
 }
 bool ShowFontDialog(QWidget* parent, FontRequest& font) { return CurrentBackend().FontDialog(parent, font); }
