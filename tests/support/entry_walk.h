@@ -1,0 +1,113 @@
+#pragma once
+// A window entered whole by keys alone, as a person who works by Enter enters
+// it: from the window's opening, the keyboard goes from stop to stop in the
+// window's own order. At each stop the walk first checks that the keyboard is
+// there (the control, and for a grid its current cell), types the stop's text
+// key by key and presses the key that leaves it; a message or a picker the
+// key brings up is answered as the person answers it. Then the window's save
+// key, what the save says, and the book's rows read field by field.
+//
+// A window's walk is one row of a table:
+//
+//   walk::Walk w;
+//   w.menuKey = "iIn"; w.windowClass = "frmIIn";
+//   w.stops = {{"txtinno", "RK9"}, {"cboInType", ""}, ...,
+//              {"vsFlgList@1,0", "A001"}, {"vsFlgList@1,3", "5"}, ...};
+//   w.checks = {{"select ...", "..."}};
+//   walk::Run(w);
+#include "support/test_book.h"
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class QWidget;
+class UiScript;
+
+namespace walk {
+
+// What a key brings up, set as UiScript expectations before the key.
+using Expect = std::function<void(UiScript&)>;
+
+struct Stop {
+    // Where the keyboard must be as the walk reaches the stop: the control's
+    // name as drive::FocusName gives it (a lookup box by its own name, a grid
+    // by the grid's), and for a grid its current cell: "vsFlgList@1,0" is
+    // row 1, column 0 of the grid vsFlgList. Empty: not checked.
+    QString at;
+    // Typed there key by key (characters beyond ASCII as keys that carry them).
+    QString typed;
+    // The key that leaves the stop; 0 for none.
+    int key = Qt::Key_Return;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    // The messages and pickers the typing and the key bring up, in order.
+    Expect expect;
+    // After the typing, before the key: the stop's lookup button is pressed
+    // with the mouse (the button of the lookup box that has the keyboard, or
+    // of the grid's current cell), for a picker no key opens. Its picker is
+    // one of expect's.
+    bool button = false;
+};
+
+// A list the window shows after the walk, read instead of the book (a list
+// filter's row): the texts of one column of the grid's data rows, joined by
+// blanks, as shown.
+struct Shown {
+    QString grid;
+    int col = 0;
+    QString expected;
+};
+
+// One value the book holds after the save: a query giving one value
+// (group_concat for several rows) and the text it must read.
+struct Check {
+    QString sql;
+    QString expected;
+};
+
+struct Walk {
+    // The window, opened as its menu item opens it (the key, then the class
+    // the registry makes); or by `open`, for a window no menu item opens.
+    QString menuKey;
+    QString windowClass;
+    std::function<QWidget*()> open;
+    TestBook::Source source = TestBook::Sample;
+    // Before the window opens, on the logged-in book.
+    std::function<void(TestBook&)> fixture;
+    // What the opening brings up.
+    Expect opened;
+    // A toolbar word pressed first ("新增", "修改"), or empty; and what it
+    // brings up.
+    QString firstWord;
+    Expect first;
+    QVector<Stop> stops;
+    // The window's save key (Ctrl+S for 保存) and what the save brings up;
+    // saveKey 0: nothing is saved (a setting window saved at a stop).
+    int saveKey = Qt::Key_S;
+    Qt::KeyboardModifiers saveModifiers = Qt::ControlModifier;
+    // A toolbar word pressed in place of the save key (a list's 查询, which
+    // has no key); empty: the key.
+    QString saveWord;
+    Expect saved;
+    QVector<Check> checks;
+    QVector<Shown> shown;
+};
+
+// Runs the walk on a fresh book (the book-integrity check on at its end),
+// failing the running test at the first stop where the keyboard is not where
+// the row says, at any message or picker not expected, and at every value
+// the book does not hold as typed.
+void Run(const Walk& walk);
+
+// Where the keyboard is in window, as a stop names it ("txtMemo",
+// "vsFlgList@2,3"); empty when it is not in the window.
+QString Where(QWidget* window);
+
+// Picker answers for UiScript::ExpectModal: Enter on the list as it opened
+// (its first data row, shown selected), Down then Enter (the second row), and
+// 退出 (nothing picked).
+std::function<int(QWidget*)> PickFirst();
+std::function<int(QWidget*)> PickSecond();
+std::function<int(QWidget*)> LeavePicker();
+
+} // namespace walk
