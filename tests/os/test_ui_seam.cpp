@@ -53,14 +53,19 @@ void PressInNextBox(int key, bool* waited = nullptr, QStringList* buttons = null
     });
 }
 
+// Shows the window and makes it the active one.
+bool ShowActive(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
 // Runs `ask` (which shows a real message or input box) while a window of
 // its own has the keyboard, and presses `key` in the box (PressInNextBox).
 void AnswerWithKey(int key, bool* waited, const std::function<void()>& ask, QStringList* buttons = nullptr) {
     QWidget owner;
     auto* edit = new QLineEdit(&owner);
-    owner.show();
-    owner.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    QVERIFY(ShowActive(&owner));
     edit->setFocus();
     PressInNextBox(key, waited, buttons);
     ask();
@@ -167,14 +172,9 @@ private slots:
     void anAnsweredMessageHandsTheKeyboardBack() {
         QWidget window;
         auto* edit = new QLineEdit(&window);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(ShowActive(&window));
         edit->setFocus();
-        QTimer::singleShot(0, [] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (box) QTest::keyClick(box, Qt::Key_Return);
-        });
+        PressInNextBox(Qt::Key_Return);
         QCOMPARE(ui::MsgBox(QStringLiteral("已超出警戒线!"), ui::vbYesNo | ui::vbInformation), int(ui::vbYes));
         QTRY_COMPARE(QApplication::activeWindow(), &window);
         QVERIFY(edit->hasFocus());
@@ -314,9 +314,7 @@ private slots:
             script->ExpectMessage(QStringLiteral("是否保存"), answer);
         }
         AskingWindow w;
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(ShowActive(&w));
         if (real) PressInNextBox(key);
         if (leaving) {
             w.month->setFocus();

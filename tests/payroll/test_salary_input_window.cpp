@@ -42,6 +42,16 @@ int RowOf(FlexGrid* g, const QString& emp) {
     return -1;
 }
 
+// The window open on the sheet of March 2024, the grid with the keyboard.
+frmHSalaryInput* OpenMarch2024() {
+    auto* w = new frmHSalaryInput;
+    drive::Show(w);
+    drive::Type(w->txtYear, "2024");
+    drive::Type(w->kvTPeriod, "3");
+    drive::Focus(w->vsFGSalary);
+    return w;
+}
+
 } // namespace
 
 class TestSalaryInputWindow : public QObject {
@@ -154,12 +164,8 @@ private slots:
         TestBook book;
         Prepare(book);
         UiScript ui;
-        auto* w = new frmHSalaryInput;
-        drive::Show(w);
+        auto* w = OpenMarch2024();
         FlexGrid* g = w->vsFGSalary;
-        drive::Type(w->txtYear, "2024");
-        drive::Type(w->kvTPeriod, "3");
-        drive::Focus(g);
         const int e1 = RowOf(g, "E1");
         const auto typeAmount = [&](const QString& amount) {
             drive::Focus(g);
@@ -217,12 +223,8 @@ private slots:
         Prepare(book);
         UiScript ui;
         ui.SetModalsTakeKeyboard(true);
-        auto* w = new frmHSalaryInput;
-        drive::Show(w);
+        auto* w = OpenMarch2024();
         FlexGrid* g = w->vsFGSalary;
-        drive::Type(w->txtYear, "2024");
-        drive::Type(w->kvTPeriod, "3");
-        drive::Focus(g);
         const int e1 = RowOf(g, "E1");
         g->Select(e1, 2);
         drive::TypeKeys("7000");
