@@ -385,6 +385,7 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::newRow("amount-enter") << QStringLiteral("Return");
         QTest::newRow("amount-click") << QString();
+        QTest::newRow("amount-escape") << QStringLiteral("Escape"); // a message of 确定 alone
     }
     void voucherAmountMessage() {
         QFETCH(QString, key);
@@ -484,7 +485,9 @@ private slots:
         QTest::newRow("stock-yes-enter") << QStringLiteral("销售订单") << QStringLiteral("stock")
                                          << QStringLiteral("Return");
         QTest::newRow("stock-yes-click") << QStringLiteral("销售订单") << QStringLiteral("stock") << QString();
+        QTest::newRow("stock-yes-y") << QStringLiteral("销售订单") << QStringLiteral("stock") << QStringLiteral("y");
         QTest::newRow("unknown-no") << QStringLiteral("销售订单") << QStringLiteral("unknown") << QString();
+        QTest::newRow("unknown-no-n") << QStringLiteral("销售订单") << QStringLiteral("unknown") << QStringLiteral("n");
         QTest::newRow("below-cost-yes") << QStringLiteral("销售订单") << QStringLiteral("cost")
                                         << QStringLiteral("Return");
         QTest::newRow("purchase-unknown-no") << QStringLiteral("采购订单") << QStringLiteral("unknown") << QString();
