@@ -11,6 +11,8 @@
 #include "system/system_records.h"
 #include "system/window_bits.h"
 
+#include <algorithm>
+
 namespace {
 const QString kDateRule = QStringLiteral("YYYYMMDDXXX");
 
@@ -65,6 +67,47 @@ frmMNoSnSet::frmMNoSnSet(QWidget* parent) : WorkWindow(parent) {
         if (col == colPrefix) vsF->SetEditText(LeftCharacters(vsF->EditText(), 2));
     });
     connect(vsF, &FlexGrid::AfterEdit, this, &frmMNoSnSet::AfterCellEdit);
+    // The grid is the window's one field: Enter (and Tab) go from one cell a
+    // rule takes to the next, across the rows, the edit taken first, before
+    // the next key is read; a heading row and a column no rule takes are
+    // passed by, as they are when the grid takes the keyboard.
+    connect(vsF, &FlexGrid::GotFocus, this, [this] {
+        if (!TakesKey(vsF->Row(), vsF->Col())) MoveOn(false);
+    });
+    connect(vsF, &FlexGrid::KeyDown, this, [this](int& key, int shift) {
+        if (key != 13 && !(key == 9 && !(shift & 1))) return;
+        key = 0;
+        MoveOn(true);
+    });
+    connect(vsF, &FlexGrid::KeyDownEdit, this, [this](int, int, int& key, int shift) {
+        if (key != 13 && !(key == 9 && !(shift & 1))) return;
+        key = 0;
+        if (vsF->FinishEditing()) MoveOn(true);
+    });
+}
+
+bool frmMNoSnSet::TakesKey(int row, int col) const {
+    if (!IsRuleRow(row)) return false;
+    const bool byDate = CellTicked(vsF->TextMatrix(row, colByDate));
+    return col == colPrefix || col == colByDate || (!byDate && (col == colValue || col == colStep));
+}
+
+void frmMNoSnSet::MoveOn(bool past) {
+    const int rows = vsF->Rows();
+    int r = std::max(vsF->Row(), 1), c = vsF->Col();
+    if (past) ++c;
+    // Twice round at most: from the current cell to the last rule, then from the first.
+    for (int seen = 0; seen < 2 * rows * colLevel; ++seen, ++c) {
+        if (c >= colLevel) {
+            c = 0;
+            if (++r >= rows) r = 1;
+        }
+        if (TakesKey(r, c)) {
+            vsF->Select(r, c);
+            vsF->ShowCell(r, c);
+            return;
+        }
+    }
 }
 
 void frmMNoSnSet::LoadRules() {
@@ -118,15 +161,7 @@ bool frmMNoSnSet::IsRuleRow(int row) const {
     return row >= 1 && row < vsF->Rows() && vsF->TextMatrix(row, colLevel).trimmed().toInt() == 2;
 }
 
-void frmMNoSnSet::SetCellEditable() {
-    const int row = vsF->Row(), col = vsF->Col();
-    bool on = false;
-    if (IsRuleRow(row)) {
-        const bool byDate = CellTicked(vsF->TextMatrix(row, colByDate));
-        on = col == colPrefix || col == colByDate || (!byDate && (col == colValue || col == colStep));
-    }
-    vsF->SetEditable(on);
-}
+void frmMNoSnSet::SetCellEditable() { vsF->SetEditable(TakesKey(vsF->Row(), vsF->Col())); }
 
 void frmMNoSnSet::AfterCellEdit(int row, int) {
     if (!IsRuleRow(row)) return;
