@@ -17,6 +17,14 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
+// A stop whose lookup button is pressed, its picker answered by the row of code.
+Stop Picked(const QString& at, const QString& code, int key = Qt::Key_Return) {
+    Stop stop{at, QString(), key, Qt::NoModifier,
+              [code](UiScript& ui) { ui.ExpectModal(S("frmPop"), drive::PickCode(code)); }};
+    stop.button = true;
+    return stop;
+}
+
 // 业务自动单号设置: the grid takes the keyboard on the first rule's prefix
 // (past the heading row of the sales documents); Enter goes along the cells a
 // rule takes, the counter and its step only once the date switch is off, then
@@ -38,12 +46,37 @@ Walk Numbering() {
     return w;
 }
 
+// 单位信息, after 修改: from the province (the company name stays as it was
+// made) through the fields of 基本信息, then on into the tax items of
+// 适应税目; a tax item typed by its code or by its name.
+Walk CompanyInfo() {
+    Walk w;
+    w.windowClass = S("frmMMyInfo");
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    w.stops = {
+        Picked(S("kvtProvince"), S("天津市")), {S("txtCity"), S("天津")},          {S("txtEAddress"), S("和平路1号")},
+        {S("txtEpost"), S("300000")},          {S("txtEman"), S("王丽华")},        {S("txtEphone"), S("022-1234")},
+        {S("txtEtaxNo"), S("120101")},         {S("txtEBankName"), S("中国银行")}, {S("txtEBankNo"), S("6222")},
+        {S("kvtCrpIncomTax"), S("07")},        {S("kvtValueAddedTax"), S("02")},   {S("kvtSalesTax"), S("营业税")},
+        {S("kvtSalesAppendTax"), S("05"), 0},
+    };
+    w.checks = {
+        {S("select Company||'|'||Province||'|'||City||'|'||AddressInlaw||'|'||PostalCode||'|'||Lawman||'|'||Phone||"
+           "'|'||TaxNo||'|'||BankName||'|'||BankNo||'|'||CrpIncomTax||'|'||ValueAddedTax||'|'||SalesTax||'|'||"
+           "SalesAppendTax from cMyInfo"),
+         S("北京华联商贸有限公司|天津市|天津|和平路1号|300000|王丽华|022-1234|120101|中国银行|6222|07|02|04|05")},
+    };
+    return w;
+}
+
 // The family's windows, each a row of the walk.
 const struct {
     const char* name;
     Walk (*make)();
 } kWalks[] = {
     {"业务自动单号设置", Numbering},
+    {"单位信息", CompanyInfo},
 };
 
 } // namespace
