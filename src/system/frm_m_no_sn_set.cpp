@@ -3,6 +3,7 @@
 #include "system/frm_m_no_sn_set.h"
 
 #include "common/kit/control_geometry.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/form_controls.h"
 #include "common/login_state.h"
 #include "platform/db/db_access.h"
@@ -10,8 +11,6 @@
 #include "platform/grid/flexgrid.h"
 #include "system/system_records.h"
 #include "system/window_bits.h"
-
-#include <algorithm>
 
 namespace {
 const QString kDateRule = QStringLiteral("YYYYMMDDXXX");
@@ -67,47 +66,15 @@ frmMNoSnSet::frmMNoSnSet(QWidget* parent) : WorkWindow(parent) {
         if (col == colPrefix) vsF->SetEditText(LeftCharacters(vsF->EditText(), 2));
     });
     connect(vsF, &FlexGrid::AfterEdit, this, &frmMNoSnSet::AfterCellEdit);
-    // The grid is the window's one field: Enter (and Tab) go from one cell a
-    // rule takes to the next, across the rows, the edit taken first, before
-    // the next key is read; a heading row and a column no rule takes are
-    // passed by, as they are when the grid takes the keyboard.
-    connect(vsF, &FlexGrid::GotFocus, this, [this] {
-        if (!TakesKey(vsF->Row(), vsF->Col())) MoveOn(false);
-    });
-    connect(vsF, &FlexGrid::KeyDown, this, [this](int& key, int shift) {
-        if (key != 13 && !(key == 9 && !(shift & 1))) return;
-        key = 0;
-        MoveOn(true);
-    });
-    connect(vsF, &FlexGrid::KeyDownEdit, this, [this](int, int, int& key, int shift) {
-        if (key != 13 && !(key == 9 && !(shift & 1))) return;
-        key = 0;
-        if (vsF->FinishEditing()) MoveOn(true);
-    });
+    // The grid is the window's one field: Enter and Tab go round the cells a
+    // rule takes, past the headings.
+    MoveAlongKeyCells(nullptr, vsF, [this](int row, int col) { return TakesKey(row, col); });
 }
 
 bool frmMNoSnSet::TakesKey(int row, int col) const {
     if (!IsRuleRow(row)) return false;
     const bool byDate = CellTicked(vsF->TextMatrix(row, colByDate));
     return col == colPrefix || col == colByDate || (!byDate && (col == colValue || col == colStep));
-}
-
-void frmMNoSnSet::MoveOn(bool past) {
-    const int rows = vsF->Rows();
-    int r = std::max(vsF->Row(), 1), c = vsF->Col();
-    if (past) ++c;
-    // Twice round at most: from the current cell to the last rule, then from the first.
-    for (int seen = 0; seen < 2 * rows * colLevel; ++seen, ++c) {
-        if (c >= colLevel) {
-            c = 0;
-            if (++r >= rows) r = 1;
-        }
-        if (TakesKey(r, c)) {
-            vsF->Select(r, c);
-            vsF->ShowCell(r, c);
-            return;
-        }
-    }
 }
 
 void frmMNoSnSet::LoadRules() {

@@ -26,9 +26,6 @@ private:
     // Whether the cell takes a key: on a rule row, the prefix and the date
     // switch, and the counter and its step while the rule is not by date.
     bool TakesKey(int row, int col) const;
-    // To the next cell that takes a key (past: after the current one; else
-    // the current one when it does).
-    void MoveOn(bool past);
     void SetCellEditable();
     void AfterCellEdit(int row, int col);
 
