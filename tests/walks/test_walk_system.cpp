@@ -70,6 +70,41 @@ Walk CompanyInfo() {
     return w;
 }
 
+// 用户设置, a new user: the name, the group picked by its button (the box
+// takes no typing), the password, the employee picked, the password again;
+// then into the rights grid on the first module's 浏览, along the boxes of
+// the module and of its first group (unticked by Space, which unticks the
+// rows under them too).
+Walk UserRights() {
+    Walk w;
+    w.windowClass = S("frmMUserSet");
+    w.stops = {
+        {S("txtUserName"), S("lisi")},
+        Picked(S("kvUserGroup"), S("自定义组")),
+        {S("txtPassword"), S("Ab1")},
+        Picked(S("kvEmpID"), S("004")),
+        {S("txtPasswordAgain"), S("Ab1")},
+        {S("vsF1@1,1"), S(" ")},
+        {S("vsF1@1,2")},
+        {S("vsF1@1,3")},
+        {S("vsF1@1,4")},
+        {S("vsF1@2,1")},
+        {S("vsF1@2,2"), S(" ")},
+        {S("vsF1@2,3"), QString(), 0},
+    };
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(S("权限配置成功！")); };
+    w.checks = {
+        {S("select UserName||'|'||EmpName||'|'||UserGroup||'|'||PassWord from gUser where UserName='lisi'"),
+         S("lisi|刘伟|自定义组|Ab1")},
+        {S("select count(*) from guserform where UserName='lisi' and MenuID like 'A%' and not IsReadable"), S("26")},
+        {S("select count(*) from guserform where UserName='lisi' and MenuID not like 'A%' and not IsReadable"), S("0")},
+        {S("select group_concat(x,' ') from (select MenuID||':'||IsEditable as x from guserform where "
+           "UserName='lisi' and MenuID like 'A_%' order by MenuID limit 5)"),
+         S("AB:0 ABA:0 ABB:0 ABC:0 AC:1")},
+    };
+    return w;
+}
+
 // The family's windows, each a row of the walk.
 const struct {
     const char* name;
@@ -77,6 +112,7 @@ const struct {
 } kWalks[] = {
     {"业务自动单号设置", Numbering},
     {"单位信息", CompanyInfo},
+    {"用户设置", UserRights},
 };
 
 } // namespace
