@@ -55,8 +55,10 @@ frmHEmpSalary::frmHEmpSalary(QWidget* parent) : WorkWindow(parent) {
     // The grid takes the keyboard on the first item's amount, the one cell
     // of a row that takes a key.
     connect(vsF1, &FlexGrid::GotFocus, this, [this, enterCell] {
+        const int row = vsF1->Row(), col = vsF1->Col();
         if (blnEditing) EnterOnEntryCell(vsF1, 2);
-        enterCell();
+        // A cell moved to was entered (and its editor opened) by the move.
+        if (vsF1->Row() == row && vsF1->Col() == col) enterCell();
     });
     const auto leaveCell = [this] { RestoreEntryCell(vsF1, vsF1->Row(), vsF1->Col()); };
     connect(vsF1, &FlexGrid::LeaveCell, this, leaveCell);
