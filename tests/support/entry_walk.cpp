@@ -167,6 +167,13 @@ std::function<int(QWidget*)> OnList(int downs) {
 
 } // namespace
 
+Stop Picked(const QString& at, const QString& code, int key) {
+    Stop stop{at, QString(), key, Qt::NoModifier,
+              [code](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(code)); }};
+    stop.button = true;
+    return stop;
+}
+
 std::function<int(QWidget*)> PickFirst() { return OnList(0); }
 std::function<int(QWidget*)> PickSecond() { return OnList(1); }
 

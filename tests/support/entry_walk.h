@@ -110,6 +110,10 @@ QString Where(QWidget* window);
 // Picker answers for UiScript::ExpectModal: Enter on the list as it opened
 // (its first data row, shown selected), Down then Enter (the second row), and
 // 退出 (nothing picked).
+// A stop whose lookup button is pressed, its picker answered by the row of
+// code (in the list's first column).
+Stop Picked(const QString& at, const QString& code, int key = Qt::Key_Return);
+
 std::function<int(QWidget*)> PickFirst();
 std::function<int(QWidget*)> PickSecond();
 std::function<int(QWidget*)> LeavePicker();
