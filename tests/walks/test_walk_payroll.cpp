@@ -10,20 +10,13 @@
 #include <QTest>
 
 using walk::Check;
+using walk::Picked;
 using walk::Stop;
 using walk::Walk;
 
 namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
-
-// A stop whose lookup button is pressed, its picker answered by the row of code.
-Stop Picked(const QString& at, const QString& code, int key = Qt::Key_Return) {
-    Stop stop{at, QString(), key, Qt::NoModifier,
-              [code](UiScript& ui) { ui.ExpectModal(S("frmPop"), drive::PickCode(code)); }};
-    stop.button = true;
-    return stop;
-}
 
 // A stop left by another key than Enter (an arrow choosing among options).
 Stop Key(const QString& at, int key) { return {at, QString(), key}; }
