@@ -98,6 +98,31 @@ Walk UserRights() {
     return w;
 }
 
+// 企业税设置, a new item in the window's order: name, code, tax office,
+// note, the kind (比例税 by the arrow), the rate and the account, on to the
+// list of items.
+Walk TaxItems() {
+    Walk w;
+    w.windowClass = S("frmMTax1");
+    w.stops = {
+        {S("txtTaxName"), S("消费税")},
+        {S("kvtTaxCode"), S("10")},
+        {S("kvtTaxBureau"), S("国家税务局")},
+        {S("txtNote"), S("消费")},
+        {S("OptValueAddedTax"), QString(), Qt::Key_Right},
+        {S("OptScale")},
+        {S("txtTaxRate"), S("5")},
+        {S("kvtAcc"), S("2171")},
+        {QString(), QString(), 0},
+    };
+    w.checks = {
+        {S("select TaxName||'|'||TaxType||'|'||TaxRate||'|'||TaxBureau||'|'||AccID||'|'||TNote from "
+           "gCorporationIncomeTax where TaxCode='10'"),
+         S("消费税|2|0.05|国家税务局|2171|消费")},
+    };
+    return w;
+}
+
 // The family's windows, each a row of the walk.
 const struct {
     const char* name;
@@ -106,6 +131,7 @@ const struct {
     {"业务自动单号设置", Numbering},
     {"单位信息", CompanyInfo},
     {"用户设置", UserRights},
+    {"企业税设置", TaxItems},
 };
 
 } // namespace
