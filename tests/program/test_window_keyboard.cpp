@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QTest>
 
 namespace {
@@ -89,10 +90,24 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QVERIFY(main.tvMenu->currentItem() && main.tvMenu->currentItem() != shown);
 
-        // It opens again from the menu: the first key typed lands in its control.
-        voucher = Opened(main, QStringLiteral("aVoucher"), QStringLiteral("frmAVoucher"));
-        QVERIFY(voucher);
-        QCOMPARE(drive::FocusName(voucher), voucherFocus);
+        // It opens again from the menu: the first key typed lands in its
+        // control. Closed by its 退出 or by its frame's close box, the
+        // navigation tree has the keyboard again.
+        for (const bool byExit : {true, false}) {
+            voucher = Opened(main, QStringLiteral("aVoucher"), QStringLiteral("frmAVoucher"));
+            QVERIFY(voucher);
+            QCOMPARE(drive::FocusName(voucher), voucherFocus);
+            if (byExit) {
+                drive::Press(voucher, QStringLiteral("退出"));
+            } else {
+                auto* frame = qobject_cast<QMdiSubWindow*>(voucher->parentWidget());
+                QVERIFY(frame);
+                frame->close();
+            }
+            Settle();
+            QVERIFY(!WindowRegistry::Find(QStringLiteral("frmAVoucher")));
+            QCOMPARE(drive::FocusName(&main), QStringLiteral("tvMenu"));
+        }
 
         WindowRegistry::CloseAll();
         frmPrompt::pubShowMe(QString(), false, false, 0);

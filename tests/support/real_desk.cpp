@@ -33,7 +33,7 @@ QString Desk::Start(const QString& folder, bool pinyin) {
     folder_ = folder;
     reply_.clear();
     // The server and the program go when this test goes, however it ends.
-    for (QProcess* p : {&xvfb_, &wm_, &ibus_, &prog_})
+    for (QProcess* p : {&xvfb_, &wm_, &ibus_, &prog_, &clip_})
         p->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     xvfb_.start(QStringLiteral("Xvfb"),
                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
@@ -86,6 +86,7 @@ void Desk::Stop() {
         if (!ibus_.waitForFinished(3000)) ibus_.kill();
         ibus_.waitForFinished(3000);
     }
+    StopClipboard();
     if (xcb_) {
         xcb_disconnect(xcb_);
         xcb_ = nullptr;
@@ -262,6 +263,39 @@ void Desk::Click(const QRect& r, const QString& text) {
 void Desk::Key(const QString& key) { Xdo({QStringLiteral("key"), key}); }
 void Desk::Type(const QString& text, int delayMs) {
     Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(delayMs), text});
+}
+
+void Desk::StopClipboard() {
+    if (clip_.state() == QProcess::NotRunning) return;
+    clip_.terminate();
+    if (!clip_.waitForFinished(3000)) clip_.kill();
+    clip_.waitForFinished(3000);
+}
+
+bool Desk::SetClipboard(const QString& text) {
+    StopClipboard();
+    clip_.setProcessEnvironment(xdoEnv_);
+    // -quiet keeps xclip in the foreground, serving the text, until it is stopped.
+    clip_.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-quiet")});
+    if (!clip_.waitForStarted(5000)) return false;
+    clip_.write(text.toUtf8());
+    clip_.waitForBytesWritten(3000);
+    clip_.closeWriteChannel();
+    // It owns the clipboard once it has read its input: the clipboard read
+    // back tells.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000 && clip_.state() == QProcess::Running) {
+        QProcess out;
+        out.setProcessEnvironment(xdoEnv_);
+        out.start(QStringLiteral("xclip"),
+                  {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+        out.waitForFinished(3000);
+        if (QString::fromUtf8(out.readAllStandardOutput()) == text) return true;
+        QThread::msleep(50);
+    }
+    return false;
 }
 
 // The desktop's window manager on the server, as a user's session has one:

@@ -61,9 +61,13 @@ public:
     void Key(const QString& key);
     // Text typed key by key, delayMs between the keys.
     void Type(const QString& text, int delayMs = 40);
+    // Puts text on the desktop's clipboard, as another program that copied it
+    // (xclip, which serves it until the next text or the end of the desk).
+    bool SetClipboard(const QString& text);
 
 private:
     QString StartWindowManager();
+    void StopClipboard();
     // True once the window manager has dealt with everything sent to it
     // before (see the .cpp); false when it does not answer in the time.
     bool Sync(int timeoutMs = 5000);
@@ -76,6 +80,7 @@ private:
     QString display_;
     QProcess xvfb_;
     QProcess wm_;
+    QProcess clip_;
     QProcess ibus_;
     QProcessEnvironment ibusEnv_;
     QProcess prog_;
