@@ -17,7 +17,6 @@
 #include <QThread>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -109,15 +108,14 @@ protected:
     QString Book() const { return dir_->filePath(QStringLiteral("Sample.kv")); }
 
     // The program on a fresh copy of the sample book, started once and again
-    // only when a case lost it; with alter, started afresh on a copy that
-    // alter changes first (and kept so for the cases after).
-    bool Ready(const std::function<void(Connection&)>& alter = {}) {
-        if (desk_.Alive() && dir_ && !alter) {
+    // only when a case lost it.
+    bool Ready() {
+        if (desk_.Alive() && dir_) {
             CloseAll();
             if (desk_.Alive()) return true;
         }
         dir_ = std::make_unique<QTemporaryDir>();
-        StartOnSampleBook(*dir_, false, [this, &alter](const QString& book) {
+        StartOnSampleBook(*dir_, false, [this](const QString& book) {
             Connection conn;
             conn.Open(book);
             Recordset rs = conn.OpenRecordset(
@@ -138,7 +136,6 @@ protected:
                                                      "order by ItemID limit 1"),
                                       {book_.code})
                               .toString();
-            if (alter) alter(conn);
             conn.Close();
         });
         return !QTest::currentTestFailed() && desk_.Alive() && !book_.code.isEmpty();

@@ -4,9 +4,9 @@
 // after a paste and after the last work window closes. Each case types real
 // keys, checks that the keys typed next land where the window's rules put
 // them while the other boxes keep their text, and reads the book's rows
-// after the save. The program is started once for the cases on the sample
-// book as shipped and once more for the opening balances of a book not
-// started. The pictures go to build/shots/keyboard_cases (or $KV_SHOTS_DIR).
+// after the save. The program is started once, on the sample book; the last
+// case makes a new book with the wizard and goes on in it. The pictures go
+// to build/shots/keyboard_cases (or $KV_SHOTS_DIR).
 #include "keyboard_clerk.h"
 
 namespace {
@@ -111,6 +111,15 @@ class TestKeyboardCases : public QObject, protected KeyboardClerk {
             state = desk_.Settled();
         }
         return state;
+    }
+
+    // The wizard's 下一步 pressed until its page shows the box named; the box.
+    QJsonObject NextPageTo(const QString& box) {
+        for (int page = 0; page < 8; ++page) {
+            const QJsonObject shown = ControlNamed(Front(desk_.Settled()), box);
+            if (!shown.isEmpty() || !Press(QStringLiteral("下一步"))) return shown;
+        }
+        return QJsonObject();
     }
 
 private slots:
@@ -433,44 +442,6 @@ private slots:
         Report();
     }
 
-    // 新建账套, page 1: Enter from 所属行业 goes to 省份 and from 纳税性质 to
-    // 开户银行, each value typed landing in its own box. The wizard is left
-    // by its 退出 without making a book.
-    void newBookWizardEnter() {
-        QVERIFY(Ready());
-        faults_.clear();
-        bool clicked = false;
-        for (const QJsonValue& m : desk_.Settled()[u"menubar"].toArray()) {
-            if (!m[u"text"].toString().startsWith(u"文件")) continue;
-            for (const QJsonValue& a : OpenMenu(m[u"text"].toString())[u"popup"].toArray())
-                if (a[u"name"].toString() == u"mnuNewBookName") {
-                    desk_.Click(RectOf(a[u"rect"]));
-                    clicked = true;
-                }
-        }
-        QVERIFY2(clicked, "新建套账 is not in the file menu");
-        QJsonObject state = WaitForModal();
-        QVERIFY2(ModalWindow(state)[u"cls"].toString() == u"frmMNew", "the wizard did not open");
-        Press(QStringLiteral("下一步"));
-        desk_.Settled();
-        Field(QStringLiteral("txtCompanyName"), QStringLiteral("kbd co"));
-        Field(QStringLiteral("kvtcalling"), QString());
-        Field(QStringLiteral("txtProvince"), QStringLiteral("HB"));
-        Field(QStringLiteral("txtCity"), QStringLiteral("SJZ"));
-        for (const char* box : {"txtAddress", "txtPostalCode", "txtTelephone", "txtTaxNo"})
-            Field(QLatin1String(box), QString());
-        Field(QStringLiteral("kvtTaxType"), QString());
-        Field(QStringLiteral("txtBankName"), QStringLiteral("ICBC"));
-        Field(QStringLiteral("txtBankNo"), QStringLiteral("6222"), QString());
-        Shoot(Tag() + QStringLiteral("-page1"));
-        ExpectBox(QStringLiteral("txtProvince"), QStringLiteral("HB"));
-        ExpectBox(QStringLiteral("txtCity"), QStringLiteral("SJZ"));
-        ExpectBox(QStringLiteral("txtBankName"), QStringLiteral("ICBC"));
-        ExpectBox(QStringLiteral("txtBankNo"), QStringLiteral("6222"));
-        ClearModals(desk_.Settled(), QStringLiteral("the wizard"));
-        Report();
-    }
-
     // Cases whose windows are being mended elsewhere: each says which mend
     // it awaits, and is enabled once that mend is in.
 
@@ -597,15 +568,71 @@ private slots:
         Report();
     }
 
-    // 期初余额 of a book not started whose year began before its start
-    // month: 修改, then on 1001 "5000 Enter 300 Enter 100 Enter" fill the
-    // year's opening, the debit and the credit before the start, and the
-    // keyboard goes on to the next account's opening; saved by Ctrl+S.
-    // The last case: it starts the program again on a changed book.
-    void openingBalancesByEnter() {
-        QVERIFY(Ready(
-            [](Connection& conn) { conn.Execute(QStringLiteral("update aGLInfo set StartFlag=0, StartMonth=4")); }));
+    // 新建账套 from the file menu, page 1: Enter from 所属行业 goes to 省份
+    // and from 纳税性质 to 开户银行, each value typed landing in its own box.
+    // The wizard goes on to a book starting in April, which the program then
+    // works on: in its 期初余额, after 修改, "5000 Enter 300 Enter 100 Enter"
+    // on 1001 fill the year's opening, the debit and the credit before April,
+    // and the keyboard goes on to the next account's opening; saved by Ctrl+S.
+    // The last case: the program stays on that book.
+    void newBookThenOpeningBalances() {
+        QVERIFY(Ready());
         faults_.clear();
+        bool clicked = false;
+        for (const QJsonValue& m : desk_.Settled()[u"menubar"].toArray()) {
+            if (!m[u"text"].toString().startsWith(u"文件")) continue;
+            for (const QJsonValue& a : OpenMenu(m[u"text"].toString())[u"popup"].toArray())
+                if (a[u"name"].toString() == u"mnuNewBookName") {
+                    desk_.Click(RectOf(a[u"rect"]));
+                    clicked = true;
+                }
+        }
+        QVERIFY2(clicked, "新建套账 is not in the file menu");
+        QVERIFY2(ModalWindow(WaitForModal())[u"cls"].toString() == u"frmMNew", "the wizard did not open");
+        Press(QStringLiteral("下一步"));
+        desk_.Settled();
+        Field(QStringLiteral("txtCompanyName"), QStringLiteral("kbdco"));
+        Field(QStringLiteral("kvtcalling"), QString());
+        Field(QStringLiteral("txtProvince"), QStringLiteral("HB"));
+        Field(QStringLiteral("txtCity"), QStringLiteral("SJZ"));
+        for (const char* box : {"txtAddress", "txtPostalCode", "txtTelephone", "txtTaxNo"})
+            Field(QLatin1String(box), QString());
+        Field(QStringLiteral("kvtTaxType"), QString());
+        Field(QStringLiteral("txtBankName"), QStringLiteral("ICBC"));
+        Field(QStringLiteral("txtBankNo"), QStringLiteral("6222"), QString());
+        Shoot(Tag() + QStringLiteral("-page1"));
+        ExpectBox(QStringLiteral("txtProvince"), QStringLiteral("HB"));
+        ExpectBox(QStringLiteral("txtCity"), QStringLiteral("SJZ"));
+        ExpectBox(QStringLiteral("txtBankName"), QStringLiteral("ICBC"));
+        ExpectBox(QStringLiteral("txtBankNo"), QStringLiteral("6222"));
+
+        // On to the start month, April, and the book's name; Enter in
+        // 确认密码 makes the book.
+        const QJsonObject month = NextPageTo(QStringLiteral("txtm"));
+        QVERIFY2(!month.isEmpty(), "the wizard shows no start month");
+        desk_.Click(RectOf(month[u"rect"]));
+        desk_.Key(QStringLiteral("ctrl+a"));
+        desk_.Type(QStringLiteral("4"));
+        const QJsonObject name = NextPageTo(QStringLiteral("TxtBookName"));
+        QVERIFY2(!name.isEmpty(), "the wizard shows no book name");
+        desk_.Click(RectOf(name[u"rect"]));
+        desk_.Type(QStringLiteral("kbdbook"));
+        desk_.Click(RectOf(ControlNamed(Front(desk_.Settled()), QStringLiteral("txtPassword"))[u"rect"]));
+        desk_.Type(QStringLiteral("pw1"));
+        desk_.Click(RectOf(ControlNamed(Front(desk_.Settled()), QStringLiteral("txtConfirm"))[u"rect"]));
+        desk_.Type(QStringLiteral("pw1"));
+        Shoot(Tag() + QStringLiteral("-named"));
+        desk_.Key(QStringLiteral("Return"));
+        // Making the book takes a while.
+        for (int i = 0; i < 60 && !ModalWindow(desk_.Settled()).contains(QStringLiteral("text")) && desk_.Alive(); ++i)
+            QThread::msleep(500);
+        if (!Answer(QStringLiteral("账套已经建立"), QStringLiteral("Return"), QString())) return Report();
+        ClearModals(desk_.Settled(), QStringLiteral("the new book"));
+        QString book;
+        for (const QFileInfo& f : QDir(dir_->path()).entryInfoList({QStringLiteral("*.kv")}, QDir::Files))
+            if (f.fileName() != u"Sample.kv") book = f.absoluteFilePath();
+        QVERIFY2(!book.isEmpty(), "no new book in the program's folder");
+
         QVERIFY2(!OpenByMenu(QStringLiteral("初始余额"), QStringLiteral("frmAccInitialize")).isEmpty(),
                  "初始余额 did not open");
         Press(QStringLiteral("修改"));
@@ -623,15 +650,17 @@ private slots:
             ExpectCells(typed, QStringLiteral("vsF1"), row,
                         {{3, QStringLiteral("5000")}, {4, QStringLiteral("300")}, {5, QStringLiteral("100")}});
             ExpectAtCell(typed, QStringLiteral("vsF1"), row + 1, 3, QStringLiteral("the three amounts"));
+            ExpectNothingElse(before, typed);
         }
         SaveByKeys(QStringLiteral("frmAccInitialize"));
-        ExpectStored(QStringLiteral("1001's opening"),
-                     Stored(QStringLiteral("select * from aMyAccList where AccID='1001' and Period=4 order by "
-                                           "\"Year\" desc limit 1"),
-                            {}),
-                     {{QStringLiteral("yrBegining"), QStringLiteral("5000")},
-                      {QStringLiteral("YDebit"), QStringLiteral("300")},
-                      {QStringLiteral("YCredit"), QStringLiteral("100")}});
+        Connection conn;
+        conn.Open(book);
+        const QString stored = conn.Scalar(QStringLiteral("select yrBegining||':'||YDebit||':'||YCredit from "
+                                                          "aMyAccList where AccID='1001' and Period=4"))
+                                   .toString();
+        conn.Close();
+        if (stored != u"5000:300:100")
+            Fault(QStringLiteral("1001's opening, debit and credit are stored as %1, typed 5000:300:100").arg(stored));
         Report();
     }
 

@@ -414,11 +414,15 @@ QJsonObject FindSub(const QJsonObject& state, const QString& cls) {
 }
 
 QJsonObject ModalWindow(const QJsonObject& state) {
-    QJsonObject found;
+    // A message stands in front of the window that asked it, wherever the
+    // list of windows has it.
+    QJsonObject found, message;
     for (const QJsonValue& w : state[QStringLiteral("windows")].toArray())
-        if (w[QStringLiteral("cls")].toString() != u"frmMain" && w[QStringLiteral("cls")].toString() != u"frmHelp")
+        if (w[QStringLiteral("cls")].toString() != u"frmMain" && w[QStringLiteral("cls")].toString() != u"frmHelp") {
             found = w.toObject();
-    return found;
+            if (found.contains(QStringLiteral("text"))) message = found;
+        }
+    return message.isEmpty() ? found : message;
 }
 
 void DeskUser::Report() {
