@@ -141,6 +141,19 @@ protected:
         return !QTest::currentTestFailed() && desk_.Alive() && !book_.code.isEmpty();
     }
 
+    // A run's pictures in build/shots/<folder> (or $KV_SHOTS_DIR), emptied
+    // first; false when the folder cannot be made.
+    bool BeginRun(const QString& folder) {
+        shots_ = qEnvironmentVariable("KV_SHOTS_DIR", QStringLiteral(KV_BIN_DIR "/../shots/") + folder);
+        QDir(shots_).removeRecursively();
+        clock_.start();
+        return QDir().mkpath(shots_);
+    }
+    void EndRun() {
+        qInfo("%.1f s; pictures in %s", clock_.elapsed() / 1000.0, qPrintable(shots_));
+        desk_.Stop();
+    }
+
     // The state once a window in front of the main window (a message, a
     // question, a picker) has come, or after a few seconds without one.
     QJsonObject WaitForModal() {
@@ -303,6 +316,19 @@ protected:
                       .arg(grid, Where(state)));
         if (!text.isEmpty()) desk_.Type(text);
         if (!key.isEmpty()) desk_.Key(key);
+    }
+
+    // 费用报销 opened from the tree and its header entered by Enter: employee
+    // 004, who has open advances, the amount 500, 2 documents, category 01.
+    bool ExpenseClaimHeader() {
+        if (OpenByTree(QStringLiteral("frmAExpense")).isEmpty()) return false;
+        Field(QStringLiteral("kvtExpenseID"), QString());
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtEmpID"), QStringLiteral("004"));
+        Field(QStringLiteral("txtAmount"), QStringLiteral("500"));
+        Field(QStringLiteral("txtAmtInvoice"), QStringLiteral("2"));
+        Field(QStringLiteral("kvtExpType"), QStringLiteral("01"));
+        return true;
     }
 
     // A picker that typing opened, answered by keys (Enter takes its

@@ -123,12 +123,7 @@ class TestKeyboardCases : public QObject, protected KeyboardClerk {
     }
 
 private slots:
-    void initTestCase() {
-        shots_ = qEnvironmentVariable("KV_SHOTS_DIR", QStringLiteral(KV_BIN_DIR "/../shots/keyboard_cases"));
-        QDir(shots_).removeRecursively();
-        QVERIFY(QDir().mkpath(shots_));
-        clock_.start();
-    }
+    void initTestCase() { QVERIFY(BeginRun(QStringLiteral("keyboard_cases"))); }
 
     // 入库单: each line's code, quantity and price typed at once, each ended
     // by Enter: the quantity lands on 数量 and the price on 单价, two lines
@@ -311,13 +306,7 @@ private slots:
     void expenseVoucherAmount() {
         QVERIFY(Ready());
         faults_.clear();
-        QVERIFY2(!OpenByTree(QStringLiteral("frmAExpense")).isEmpty(), "费用报销 did not open");
-        Field(QStringLiteral("kvtExpenseID"), QString());
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("kvtEmpID"), QStringLiteral("004"));
-        Field(QStringLiteral("txtAmount"), QStringLiteral("500"));
-        Field(QStringLiteral("txtAmtInvoice"), QStringLiteral("2"));
-        Field(QStringLiteral("kvtExpType"), QStringLiteral("01"));
+        QVERIFY2(ExpenseClaimHeader(), "费用报销 did not open");
         const QString grid = QStringLiteral("vsFGVoucher");
         FieldCell(grid, 0, QStringLiteral("kbd trip"));
         FieldCell(grid, 1, QString());
@@ -664,10 +653,7 @@ private slots:
         Report();
     }
 
-    void cleanupTestCase() {
-        qInfo("%.1f s; pictures in %s", clock_.elapsed() / 1000.0, qPrintable(shots_));
-        desk_.Stop();
-    }
+    void cleanupTestCase() { EndRun(); }
 };
 
 QTEST_GUILESS_MAIN(TestKeyboardCases)

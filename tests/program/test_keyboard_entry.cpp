@@ -12,12 +12,7 @@ class TestKeyboardEntry : public QObject, protected KeyboardClerk {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        shots_ = qEnvironmentVariable("KV_SHOTS_DIR", QStringLiteral(KV_BIN_DIR "/../shots/keyboard_entry"));
-        QDir(shots_).removeRecursively();
-        QVERIFY(QDir().mkpath(shots_));
-        clock_.start();
-    }
+    void initTestCase() { QVERIFY(BeginRun(QStringLiteral("keyboard_entry"))); }
 
     // Thirteen digits' worth in a debit cell: the twelfth brings the range
     // message; answered, the keyboard is back in the cell to correct it.
@@ -336,13 +331,7 @@ private slots:
     void expenseByKeys() {
         QVERIFY(Ready());
         faults_.clear();
-        QVERIFY2(!OpenByTree(QStringLiteral("frmAExpense")).isEmpty(), "费用报销 did not open");
-        Field(QStringLiteral("kvtExpenseID"), QString());
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("kvtEmpID"), QStringLiteral("004"));
-        Field(QStringLiteral("txtAmount"), QStringLiteral("500"));
-        Field(QStringLiteral("txtAmtInvoice"), QStringLiteral("2"));
-        Field(QStringLiteral("kvtExpType"), QStringLiteral("01"));
+        QVERIFY2(ExpenseClaimHeader(), "费用报销 did not open");
         const QJsonObject loans = ControlNamed(Front(desk_.Settled()), QStringLiteral("vsFGLoan"));
         const double balance = CellText(loans, 1, 5).remove(u',').toDouble();
         QVERIFY2(balance >= 2, qPrintable(QStringLiteral("employee 004 has no open advance: %1")
@@ -538,10 +527,7 @@ private slots:
         Report();
     }
 
-    void cleanupTestCase() {
-        qInfo("%.1f s; pictures in %s", clock_.elapsed() / 1000.0, qPrintable(shots_));
-        desk_.Stop();
-    }
+    void cleanupTestCase() { EndRun(); }
 };
 
 QTEST_GUILESS_MAIN(TestKeyboardEntry)
