@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -293,11 +294,24 @@ protected:
         return f[u"name"].toString() == name || f[u"box"].toString() == name || f[u"grid"].toString() == name;
     }
 
+    // The state once it shows what is awaited, or after two seconds: the
+    // probe's questions come by another way than the keys, and a program
+    // busy with the machine's other work may answer them before it has
+    // read the last key.
+    QJsonObject SettledAt(const std::function<bool(const QJsonObject&)>& awaited) {
+        QJsonObject state = desk_.Settled();
+        for (int i = 0; i < 10 && !awaited(state) && desk_.Alive(); ++i) {
+            QThread::msleep(200);
+            state = desk_.Settled();
+        }
+        return state;
+    }
+
     // One field of a keyboard-only entry: the keyboard must be at it; then
     // its text is typed and the key that ends it pressed. A keyboard found
     // elsewhere is a fault, and the keys go where it is, as a user's would.
     void Field(const QString& at, const QString& text, const QString& key = QStringLiteral("Return")) {
-        const QJsonObject state = desk_.Settled();
+        const QJsonObject state = SettledAt([&](const QJsonObject& st) { return At(st, at); });
         if (!At(state, at))
             Fault(QStringLiteral("before typing \"%1\" the keyboard should be at %2, but: %3")
                       .arg(text, at, Where(state)));
@@ -308,8 +322,11 @@ protected:
     // A cell of the grid: the keyboard must be on it (the grid and its
     // column); then the text and the key.
     void FieldCell(const QString& grid, int col, const QString& text, const QString& key = QStringLiteral("Return")) {
-        const QJsonObject state = desk_.Settled();
-        if (!At(state, grid) || ControlNamed(Front(state), grid)[u"col"].toInt() != col)
+        const auto there = [&](const QJsonObject& st) {
+            return At(st, grid) && ControlNamed(Front(st), grid)[u"col"].toInt() == col;
+        };
+        const QJsonObject state = SettledAt(there);
+        if (!there(state))
             Fault(QStringLiteral("before typing \"%1\" the keyboard should be in column %2 of %3, but: %4")
                       .arg(text)
                       .arg(col)

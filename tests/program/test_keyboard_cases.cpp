@@ -36,6 +36,15 @@ class TestKeyboardCases : public QObject, protected KeyboardClerk {
         desk_.Xdo(args);
     }
 
+    // The state once the keyboard has come to that cell of the grid, or
+    // after two seconds.
+    QJsonObject SettledOnCell(const QString& grid, int row, int col) {
+        return SettledAt([&](const QJsonObject& st) {
+            const QJsonObject g = ControlNamed(Front(st), grid);
+            return At(st, grid) && g[u"row"].toInt() == row && g[u"col"].toInt() == col;
+        });
+    }
+
     // The keyboard must be on that cell of the grid; a fault tells where it is.
     bool ExpectAtCell(const QJsonObject& state, const QString& grid, int row, int col, const QString& after) {
         const QJsonObject g = ControlNamed(Front(state), grid);
@@ -148,7 +157,7 @@ private slots:
         ExpectAtCell(before, QStringLiteral("vsinhouse"), 1, 0, QStringLiteral("the header"));
         Fast(Lines({QStringLiteral("0101001"), QStringLiteral("5"), QStringLiteral("2000"), QStringLiteral("0102001"),
                     QStringLiteral("3"), QStringLiteral("25")}));
-        const QJsonObject typed = desk_.Settled();
+        const QJsonObject typed = SettledOnCell(QStringLiteral("vsinhouse"), 3, 0);
         Shoot(Tag() + QStringLiteral("-typed"));
         ExpectCells(typed, QStringLiteral("vsinhouse"), 1,
                     {{0, QStringLiteral("0101001")}, {4, QStringLiteral("5")}, {5, QStringLiteral("2000")}});
@@ -241,7 +250,7 @@ private slots:
         const QJsonObject before = desk_.Settled();
         ExpectAtCell(before, QStringLiteral("vsFG"), 1, 0, QStringLiteral("the accounts"));
         Fast(Lines({QStringLiteral("0101001"), QStringLiteral("3"), QStringLiteral("1800")}));
-        const QJsonObject typed = desk_.Settled();
+        const QJsonObject typed = SettledOnCell(QStringLiteral("vsFG"), 1, 5);
         Shoot(Tag() + QStringLiteral("-typed"));
         ExpectCells(typed, QStringLiteral("vsFG"), 1,
                     {{0, QStringLiteral("0101001")},
@@ -319,7 +328,7 @@ private slots:
         const QJsonObject before = desk_.Settled();
         ExpectAtCell(before, grid, 3, 0, QStringLiteral("the proposed lines"));
         Fast(QStringLiteral("kbd freight\n5501\n\n200\n"));
-        const QJsonObject typed = desk_.Settled();
+        const QJsonObject typed = SettledOnCell(grid, 3, 4);
         Shoot(Tag() + QStringLiteral("-typed"));
         ExpectCells(typed, grid, 3,
                     {{0, QStringLiteral("kbd freight")}, {1, QStringLiteral("5501")}, {3, QStringLiteral("200")}});
@@ -634,7 +643,7 @@ private slots:
         QVERIFY2(row > 0, "1001 is not listed");
         if (ExpectAtCell(before, QStringLiteral("vsF1"), row, 3, QStringLiteral("修改"))) {
             Fast(Lines({QStringLiteral("5000"), QStringLiteral("300"), QStringLiteral("100")}));
-            const QJsonObject typed = desk_.Settled();
+            const QJsonObject typed = SettledOnCell(QStringLiteral("vsF1"), row + 1, 3);
             Shoot(Tag() + QStringLiteral("-typed"));
             ExpectCells(typed, QStringLiteral("vsF1"), row,
                         {{3, QStringLiteral("5000")}, {4, QStringLiteral("300")}, {5, QStringLiteral("100")}});
