@@ -80,8 +80,11 @@ function(kv_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
+  # Qt Test's own watchdog aborts a test function after QTEST_FUNCTION_TIMEOUT
+  # (five minutes unless told): it gets the test's whole time, so one long
+  # function (the real program's walk over every window) is judged by CTest.
   set_tests_properties(${test_names} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;TZ=Asia/Shanghai")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;TZ=Asia/Shanghai;QTEST_FUNCTION_TIMEOUT=${A_TIMEOUT}000")
   if(TARGET shipped_databases)
     add_dependencies(${name} shipped_databases)
   endif()

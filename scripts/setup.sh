@@ -5,7 +5,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PACKAGES=(g++ cmake make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
           libsqlite3-dev libbenchmark-dev fonts-noto-cjk xvfb xauth ccache
-          poppler-utils qt6-translations-l10n xdotool)
+          poppler-utils qt6-translations-l10n xdotool openbox libxcb1-dev xclip)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -44,6 +44,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -747,6 +748,15 @@ void frmMain::GroupChange(ListBarGroup* newGroup, ListBarGroup* oldGroup) {
     CollapseMenuPanel();
 }
 
+void frmMain::KeyboardToNavigation() {
+    if (QApplication::activeWindow() != this || !tvMenu->isVisible() || !tvMenu->isEnabled()) return;
+    for (const QMdiSubWindow* sub : mdiArea->subWindowList())
+        if (sub->isVisible()) return;
+    // A control of the main window that has the keyboard keeps it.
+    if (const QWidget* focus = QApplication::focusWidget(); focus && focus->isVisible() && focus->isEnabled()) return;
+    tvMenu->setFocus(Qt::OtherFocusReason);
+}
+
 void frmMain::CollapseMenuPanel() {
     if (geom::Width(picMenu) == kMenuOpenWidth) SetPicMenuWidth(ListBarWidth() - 10);
 }
@@ -937,6 +947,11 @@ void frmMain::BuildBody() {
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setBackground(QBrush(Qt::white));
     SetWorkArea(mdiArea);
+    // Once the last work window is gone (Ctrl+Q, its 退出, its close box)
+    // the keyboard would be on nothing, and every key typed then lost.
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* frame) {
+        if (!frame) QTimer::singleShot(0, this, [this] { KeyboardToNavigation(); });
+    });
 
     picBottom = new QWidget(body_);
     picBottom->setObjectName(QStringLiteral("picBottom"));

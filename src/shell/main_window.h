@@ -120,6 +120,9 @@ public:
     void ItemUnderPointer(ListBarItem* item);
     // Closes the navigation panel when it is open.
     void CollapseMenuPanel();
+    // With no work window left, the navigation tree takes the keyboard
+    // where nothing of the main window has it.
+    void KeyboardToNavigation();
 
     QString TreeItemKey;
     int PointerItemIndex = 1;

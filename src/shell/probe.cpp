@@ -3,6 +3,7 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/widgets/indextab.h"
 #include "platform/widgets/keyed_tree.h"
 #include "platform/widgets/listbar.h"
 #include "shell/dispatch.h"
@@ -146,6 +147,21 @@ QJsonObject ControlsOf(QWidget* window) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (auto* grid = qobject_cast<FlexGrid*>(w)) {
             if (Shown(grid)) controls.append(GridOf(grid));
+        } else if (auto* pages = qobject_cast<IndexTab*>(w)) {
+            // The page tabs, for a click on the page a test turns to.
+            if (!Shown(pages)) continue;
+            QJsonObject o = Named(pages);
+            o[QStringLiteral("k")] = QStringLiteral("tabs");
+            o[QStringLiteral("current")] = pages->CurrTab();
+            QJsonArray tabs;
+            for (int t = 0; t < pages->NumTabs(); ++t) {
+                const QRect r = pages->TabRect(t);
+                tabs.append(
+                    QJsonObject{{QStringLiteral("text"), pages->TabCaption(t)},
+                                {QStringLiteral("rect"), Rect(QRect(pages->mapToGlobal(r.topLeft()), r.size()))}});
+            }
+            o[QStringLiteral("tabs")] = tabs;
+            controls.append(o);
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             if (!Shown(combo)) continue;
             QJsonObject o = Named(combo);
@@ -212,6 +228,7 @@ QJsonObject NavOf(frmMain* main) {
                 {QStringLiteral("key"), key},
                 {QStringLiteral("cls"), key.isEmpty() ? QString() : DispatchWindowClass(key.at(0).toLower(), key)},
                 {QStringLiteral("leaf"), (*it)->childCount() == 0},
+                {QStringLiteral("current"), *it == tv->currentItem()},
                 {QStringLiteral("rect"), Rect(QRect(tv->viewport()->mapToGlobal(r.topLeft()), r.size()))}});
         }
     }

@@ -1,12 +1,15 @@
 // The keyboard between work windows in the main window: after Ctrl+Q closes
 // a window, the window then in front has the keyboard in one of its
-// controls, and the keys typed next land there; a window opened from the
-// menu takes the first key typed in its own control.
+// controls, and the keys typed next land there; after it closes the last
+// one, the navigation tree has it; a window opened from the menu takes the
+// first key typed in its own control.
 #include "common/book_settings.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "shell/main_window.h"
 #include "shell/program_windows/program_windows.h"
+#include "platform/widgets/keyed_tree.h"
+#include "platform/widgets/listbar.h"
 #include "shell/prompt.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
@@ -14,6 +17,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QTest>
 
 namespace {
@@ -51,6 +55,7 @@ private slots:
         UiScript ui;
         frmMain main;
         main.resize(1280, 960);
+        main.ShowStartedBook();
         drive::Show(&main);
 
         QWidget* voucher = Opened(main, QStringLiteral("aVoucher"), QStringLiteral("frmAVoucher"));
@@ -73,13 +78,36 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(FocusText(), before);
 
-        // Ctrl+Q closes it too, and it opens again from the menu: the first
-        // key typed lands in its control.
+        // Ctrl+Q closes it too, the last work window: the navigation tree
+        // has the keyboard, and a key typed there moves on in it.
+        main.ListBarItemClick(main.verMenuMain->FindItem(QStringLiteral("AB")).get());
+        QTreeWidgetItem* shown = main.tvMenu->currentItem();
+        QVERIFY(main.tvMenu->topLevelItemCount() > 0);
         drive::Key(voucher, Qt::Key_Q, Qt::ControlModifier);
         Settle();
-        voucher = Opened(main, QStringLiteral("aVoucher"), QStringLiteral("frmAVoucher"));
-        QVERIFY(voucher);
-        QCOMPARE(drive::FocusName(voucher), voucherFocus);
+        QVERIFY(!WindowRegistry::Find(QStringLiteral("frmAVoucher")));
+        QCOMPARE(drive::FocusName(&main), QStringLiteral("tvMenu"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(main.tvMenu->currentItem() && main.tvMenu->currentItem() != shown);
+
+        // It opens again from the menu: the first key typed lands in its
+        // control. Closed by its 退出 or by its frame's close box, the
+        // navigation tree has the keyboard again.
+        for (const bool byExit : {true, false}) {
+            voucher = Opened(main, QStringLiteral("aVoucher"), QStringLiteral("frmAVoucher"));
+            QVERIFY(voucher);
+            QCOMPARE(drive::FocusName(voucher), voucherFocus);
+            if (byExit) {
+                drive::Press(voucher, QStringLiteral("退出"));
+            } else {
+                auto* frame = qobject_cast<QMdiSubWindow*>(voucher->parentWidget());
+                QVERIFY(frame);
+                frame->close();
+            }
+            Settle();
+            QVERIFY(!WindowRegistry::Find(QStringLiteral("frmAVoucher")));
+            QCOMPARE(drive::FocusName(&main), QStringLiteral("tvMenu"));
+        }
 
         WindowRegistry::CloseAll();
         frmPrompt::pubShowMe(QString(), false, false, 0);

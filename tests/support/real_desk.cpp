@@ -10,10 +10,15 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <vector>
 #include <cstdio>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <xcb/xcb.h>
 
 QRect RectOf(const QJsonValue& v) {
     const QJsonArray a = v.toArray();
@@ -28,7 +33,8 @@ QString Desk::Start(const QString& folder, bool pinyin) {
     folder_ = folder;
     reply_.clear();
     // The server and the program go when this test goes, however it ends.
-    for (QProcess* p : {&xvfb_, &ibus_, &prog_}) p->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    for (QProcess* p : {&xvfb_, &wm_, &ibus_, &prog_, &clip_})
+        p->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     xvfb_.start(QStringLiteral("Xvfb"),
                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                  QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
@@ -47,6 +53,8 @@ QString Desk::Start(const QString& folder, bool pinyin) {
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
+    xdoEnv_ = env;
+    if (const QString trouble = StartWindowManager(); !trouble.isEmpty()) return trouble;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("KORVANA_PROBE"), QStringLiteral("1"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
@@ -77,6 +85,16 @@ void Desk::Stop() {
         Ibus({QStringLiteral("exit")});
         if (!ibus_.waitForFinished(3000)) ibus_.kill();
         ibus_.waitForFinished(3000);
+    }
+    StopClipboard();
+    if (xcb_) {
+        xcb_disconnect(xcb_);
+        xcb_ = nullptr;
+    }
+    if (wm_.state() != QProcess::NotRunning) {
+        wm_.terminate();
+        if (!wm_.waitForFinished(3000)) wm_.kill();
+        wm_.waitForFinished(3000);
     }
     if (xvfb_.state() != QProcess::NotRunning) {
         xvfb_.terminate();
@@ -150,20 +168,184 @@ QJsonObject Desk::Settled() {
 bool Desk::Shot(const QString& path) { return Ask("shot " + path.toUtf8()) == "ok"; }
 
 void Desk::Xdo(const QStringList& args) {
+    if (const qsizetype at = args.indexOf(QStringLiteral("type")); at >= 0) GiveKeys(args.mid(at + 1).join(QString()));
+    Sync();
     QProcess xdo;
     xdo.setProcessEnvironment(xdoEnv_);
     xdo.start(QStringLiteral("xdotool"), args);
     xdo.waitForFinished(10000);
+    Sync();
 }
+
+// Every character of text that no key of the server's keyboard gives (中 in
+// "XaB9'中Q") gets a spare key of its own for the rest of the run. xdotool
+// would give one a spare key only for the moment it types it and take it back
+// at once: each change of the keyboard has the window manager and the
+// program fetch the keyboard again, which takes the window manager a third of
+// a second on a busy machine, and the program, fetching it late, now and then
+// finds the key taken back and the character lost. Given here, a character
+// changes the keyboard once, and xdotool types it by its key as any other.
+void Desk::GiveKeys(const QString& text) {
+    if (!xcb_ || xcb_connection_has_error(xcb_)) return;
+    const xcb_setup_t* setup = xcb_get_setup(xcb_);
+    const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        xcb_, xcb_get_keyboard_mapping(xcb_, setup->min_keycode, uint8_t(count)), nullptr);
+    if (!map) return;
+    const int per = map->keysyms_per_keycode;
+    std::vector<xcb_keysym_t> syms(xcb_get_keyboard_mapping_keysyms(map),
+                                   xcb_get_keyboard_mapping_keysyms(map) + count * per);
+    free(map);
+    bool changed = false;
+    for (const char32_t c : text.toUcs4()) {
+        // The keyboard's symbol of a character: Latin-1 as it is, the rest of
+        // Unicode with the flag 0x01000000.
+        const xcb_keysym_t sym = c < 0x100 ? xcb_keysym_t(c) : xcb_keysym_t(0x01000000 | c);
+        if (c < 0x20 || std::find(syms.begin(), syms.end(), sym) != syms.end()) continue;
+        int spare = -1;
+        for (int k = 0; k < count && spare < 0; ++k)
+            if (std::all_of(syms.begin() + k * per, syms.begin() + (k + 1) * per,
+                            [](xcb_keysym_t s) { return s == 0; }))
+                spare = k;
+        if (spare < 0) return;
+        // The same character with Shift or without.
+        std::fill(syms.begin() + spare * per, syms.begin() + spare * per + qMin(per, 2), sym);
+        xcb_change_keyboard_mapping(xcb_, 1, xcb_keycode_t(first + spare), uint8_t(per), &syms[size_t(spare * per)]);
+        changed = true;
+    }
+    if (changed) xcb_flush(xcb_);
+}
+
+// The window manager takes a click through a grab of its own before the
+// program gets it (a click into a window activates and raises it) and hands
+// it on in its turn, which may come some hundred milliseconds later on a busy
+// machine; keys typed meanwhile would reach the program before the click,
+// and a state read then is the one before it. Likewise a window the program
+// has just shown gets the keyboard from the window manager in its turn. So
+// before and after xdotool the desk asks the window manager something it
+// answers in its turn, the frame a window of the desk's own (which never
+// shows) would have, and awaits the answer: what went before has been dealt
+// with.
+bool Desk::Sync(int timeoutMs) {
+    if (!xcb_ || xcb_connection_has_error(xcb_)) return false;
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = asker_;
+    ask.type = askAtom_;
+    xcb_send_event(xcb_, 0, xcb_setup_roots_iterator(xcb_get_setup(xcb_)).data->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ask));
+    xcb_flush(xcb_);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        pollfd fd{xcb_get_file_descriptor(xcb_), POLLIN, 0};
+        poll(&fd, 1, int(qMax<qint64>(1, timeoutMs - t.elapsed())));
+        bool answered = false;
+        while (xcb_generic_event_t* e = xcb_poll_for_event(xcb_)) {
+            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == answerAtom_)
+                answered = true;
+            free(e);
+        }
+        if (answered) return true;
+        if (xcb_connection_has_error(xcb_)) return false;
+    }
+    return false;
+}
+
 void Desk::Click(const QRect& r, const QString& text) {
-    QStringList args{QStringLiteral("mousemove"), QString::number(r.center().x()), QString::number(r.center().y()),
-                     QStringLiteral("click"), QStringLiteral("1")};
-    if (!text.isEmpty()) args << QStringLiteral("type") << QStringLiteral("--delay") << QStringLiteral("6") << text;
-    Xdo(args);
+    Xdo({QStringLiteral("mousemove"), QString::number(r.center().x()), QString::number(r.center().y()),
+         QStringLiteral("click"), QStringLiteral("1")});
+    if (!text.isEmpty()) Type(text, 6);
 }
 void Desk::Key(const QString& key) { Xdo({QStringLiteral("key"), key}); }
 void Desk::Type(const QString& text, int delayMs) {
     Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(delayMs), text});
+}
+
+void Desk::StopClipboard() {
+    if (clip_.state() == QProcess::NotRunning) return;
+    clip_.terminate();
+    if (!clip_.waitForFinished(3000)) clip_.kill();
+    clip_.waitForFinished(3000);
+}
+
+bool Desk::SetClipboard(const QString& text) {
+    StopClipboard();
+    clip_.setProcessEnvironment(xdoEnv_);
+    // -quiet keeps xclip in the foreground, serving the text, until it is stopped.
+    clip_.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-quiet")});
+    if (!clip_.waitForStarted(5000)) return false;
+    clip_.write(text.toUtf8());
+    clip_.waitForBytesWritten(3000);
+    clip_.closeWriteChannel();
+    // It owns the clipboard once it has read its input: the clipboard read
+    // back tells.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000 && clip_.state() == QProcess::Running) {
+        QProcess out;
+        out.setProcessEnvironment(xdoEnv_);
+        out.start(QStringLiteral("xclip"),
+                  {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+        out.waitForFinished(3000);
+        if (QString::fromUtf8(out.readAllStandardOutput()) == text) return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// The desktop's window manager on the server, as a user's session has one:
+// it frames the program's windows, places them and gives the keyboard to
+// the window it activates. openbox, with the system's own settings and none
+// of the machine's user (its settings, caches and data in the program's
+// folder), without a session manager or a session bus. It is up once it
+// answers (Sync).
+QString Desk::StartWindowManager() {
+    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        return QStringLiteral("openbox is missing (package openbox)");
+    QProcessEnvironment env = xdoEnv_;
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder_ + QStringLiteral("/wm/config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), folder_ + QStringLiteral("/wm/cache"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), folder_ + QStringLiteral("/wm/data"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_);
+    env.remove(QStringLiteral("SESSION_MANAGER"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    wm_.setProcessEnvironment(env);
+    wm_.setStandardErrorFile(folder_ + QStringLiteral("/openbox.txt"));
+    wm_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!wm_.waitForStarted(5000)) return QStringLiteral("openbox does not start");
+    // The desk's own line to the server, and a window of its own that never
+    // shows, to ask the window manager through.
+    xcb_ = xcb_connect(display_.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(xcb_)) return QStringLiteral("no connection to the X server %1").arg(display_);
+    const auto intern = [this](const char* name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(xcb_, xcb_intern_atom(xcb_, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return a;
+    };
+    askAtom_ = intern("_NET_REQUEST_FRAME_EXTENTS");
+    answerAtom_ = intern("_NET_FRAME_EXTENTS");
+    asker_ = xcb_generate_id(xcb_);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(xcb_, 0, asker_, xcb_setup_roots_iterator(xcb_get_setup(xcb_)).data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 15000 && wm_.state() == QProcess::Running)
+        if (Sync(500)) return QString();
+    QFile err(folder_ + QStringLiteral("/openbox.txt"));
+    const QString said = err.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(err.readAll()).right(800) : QString();
+    return QStringLiteral("the window manager (openbox) did not come up on %1 (%2); it said: %3")
+        .arg(display_,
+             wm_.state() == QProcess::Running ? QStringLiteral("no answer after 15 s")
+                                              : QStringLiteral("it ended with exit %1").arg(wm_.exitCode()),
+             said);
 }
 
 // The input method's daemon on the server, with its settings and caches
@@ -232,11 +414,15 @@ QJsonObject FindSub(const QJsonObject& state, const QString& cls) {
 }
 
 QJsonObject ModalWindow(const QJsonObject& state) {
-    QJsonObject found;
+    // A message stands in front of the window that asked it, wherever the
+    // list of windows has it.
+    QJsonObject found, message;
     for (const QJsonValue& w : state[QStringLiteral("windows")].toArray())
-        if (w[QStringLiteral("cls")].toString() != u"frmMain" && w[QStringLiteral("cls")].toString() != u"frmHelp")
+        if (w[QStringLiteral("cls")].toString() != u"frmMain" && w[QStringLiteral("cls")].toString() != u"frmHelp") {
             found = w.toObject();
-    return found;
+            if (found.contains(QStringLiteral("text"))) message = found;
+        }
+    return message.isEmpty() ? found : message;
 }
 
 void DeskUser::Report() {

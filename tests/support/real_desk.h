@@ -1,8 +1,9 @@
 #pragma once
 // The real program under a real keyboard and mouse: korvana runs on an X
 // server of its own (Xvfb, the xcb platform, not offscreen) on a copy of the
-// program folder, and every key and click reaches it through the window
-// system as a user's would (xdotool). The program tells where its windows
+// program folder, under a window manager (openbox) that frames, places and
+// activates its windows as a desktop does, and every key and click reaches
+// it through the window system as a user's would (xdotool). The program tells where its windows
 // and controls are, which control has the keyboard and what boxes and cells
 // hold through its probe (KORVANA_PROBE, shell/probe.h), which only reports;
 // everything is done from outside.
@@ -17,14 +18,15 @@
 #include <functional>
 
 class QTemporaryDir;
+struct xcb_connection_t;
 
 // The program on its own X server, and the hands that work it.
 class Desk {
 public:
     ~Desk() { Stop(); }
 
-    // Starts the server and the program in folder (a program folder of its
-    // own); an empty text, or what is missing. With pinyin, a pinyin input
+    // Starts the server, its window manager and the program in folder (a
+    // program folder of its own); an empty text, or what is missing. With pinyin, a pinyin input
     // method of the desktop's own (ibus and its libpinyin engine) runs on the
     // server and the program speaks to it.
     QString Start(const QString& folder, bool pinyin = false);
@@ -48,25 +50,47 @@ public:
     QJsonObject Settled();
     bool Shot(const QString& path);
 
+    // One run of xdotool, once the window manager has dealt with what went
+    // before; it returns once the window manager has dealt with the run too
+    // (Sync).
     void Xdo(const QStringList& args);
-    // A click in the middle of r, and then, when given, text typed key by key
-    // (one run of xdotool: the X server queues it all in order).
+    // A click in the middle of r, and then, when given, text typed key by
+    // key, once the window manager has handed the click on (keys typed at
+    // once would reach the program before the click).
     void Click(const QRect& r, const QString& text = QString());
     void Key(const QString& key);
     // Text typed key by key, delayMs between the keys.
     void Type(const QString& text, int delayMs = 40);
+    // Puts text on the desktop's clipboard, as another program that copied it
+    // (xclip, which serves it until the next text or the end of the desk).
+    bool SetClipboard(const QString& text);
 
 private:
+    QString StartWindowManager();
+    void StopClipboard();
+    // True once the window manager has dealt with everything sent to it
+    // before (see the .cpp); false when it does not answer in the time.
+    bool Sync(int timeoutMs = 5000);
+    // Keys of their own for the characters of text the keyboard lacks.
+    void GiveKeys(const QString& text);
     QString StartPinyin(QProcessEnvironment& env);
     QByteArray Ibus(const QStringList& args);
 
     QString folder_;
     QString display_;
     QProcess xvfb_;
+    QProcess wm_;
+    QProcess clip_;
     QProcess ibus_;
     QProcessEnvironment ibusEnv_;
     QProcess prog_;
     QProcessEnvironment xdoEnv_;
+    // The desk's own connection to the server, and its window that asks the
+    // window manager (Sync).
+    xcb_connection_t* xcb_ = nullptr;
+    quint32 asker_ = 0;
+    quint32 askAtom_ = 0;
+    quint32 answerAtom_ = 0;
     QByteArray reply_;
 };
 

@@ -1,0 +1,669 @@
+// Where the keys typed next land, in the real program under a window manager
+// (see support/real_desk.h): after an Enter in a grid typed as fast as keys
+// come, after a refusal, a question or a picker, after a box's Enter or Tab,
+// after a paste and after the last work window closes. Each case types real
+// keys, checks that the keys typed next land where the window's rules put
+// them while the other boxes keep their text, and reads the book's rows
+// after the save. The program is started once, on the sample book; the last
+// case makes a new book with the wizard and goes on in it. The pictures go
+// to build/shots/keyboard_cases (or $KV_SHOTS_DIR).
+#include "keyboard_clerk.h"
+
+namespace {
+
+const QString kSaveBeforeNew = QStringLiteral("当前编辑数据尚未保存,是否保存?");
+
+// The keys of a grid typed at once, each line's values ended by Enter ("\n").
+QString Lines(const QStringList& values) { return values.join(u'\n') + u'\n'; }
+
+} // namespace
+
+class TestKeyboardCases : public QObject, protected KeyboardClerk {
+    Q_OBJECT
+
+    // Keys as fast as a practised hand gives them, Enter for each "\n": one
+    // run of xdotool's key, which the server queues whole, so the program
+    // meets each key as it comes, however busy it is with the one before.
+    // Letters, digits, the space, the point and the minus.
+    void Fast(const QString& keys) {
+        QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("12")};
+        for (const QChar c : keys)
+            args << (c == u'\n'  ? QStringLiteral("Return")
+                     : c == u' ' ? QStringLiteral("space")
+                     : c == u'.' ? QStringLiteral("period")
+                     : c == u'-' ? QStringLiteral("minus")
+                                 : QString(c));
+        desk_.Xdo(args);
+    }
+
+    // The state once the keyboard has come to that cell of the grid, or
+    // after two seconds.
+    QJsonObject SettledOnCell(const QString& grid, int row, int col) {
+        return SettledAt([&](const QJsonObject& st) {
+            const QJsonObject g = ControlNamed(Front(st), grid);
+            return At(st, grid) && g[u"row"].toInt() == row && g[u"col"].toInt() == col;
+        });
+    }
+
+    // The keyboard must be on that cell of the grid; a fault tells where it is.
+    bool ExpectAtCell(const QJsonObject& state, const QString& grid, int row, int col, const QString& after) {
+        const QJsonObject g = ControlNamed(Front(state), grid);
+        if (At(state, grid) && g[u"row"].toInt() == row && g[u"col"].toInt() == col) return true;
+        Fault(QStringLiteral("after %1 the keyboard should be on %2 %3,%4, but: %5")
+                  .arg(after, grid)
+                  .arg(row)
+                  .arg(col)
+                  .arg(Where(state)));
+        return false;
+    }
+
+    // The texts of a grid's cells, "" for each cell that holds what is expected.
+    void ExpectCells(const QJsonObject& state, const QString& grid, int row, const QMap<int, QString>& cells) {
+        const QJsonObject g = ControlNamed(Front(state), grid);
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            const QString got = CellText(g, row, it.key());
+            bool ok = false;
+            const double number = it.value().toDouble(&ok);
+            if (ok ? !SameAmount(got, number) : got != it.value())
+                Fault(QStringLiteral("%1 %2,%3 holds \"%4\", typed \"%5\"")
+                          .arg(grid)
+                          .arg(row)
+                          .arg(it.key())
+                          .arg(got, it.value()));
+        }
+    }
+
+    // The keyboard at the box named; a fault tells where it is.
+    bool ExpectAt(const QJsonObject& state, const QString& name, const QString& after) {
+        if (At(state, name)) return true;
+        Fault(QStringLiteral("after %1 the keyboard should be at %2, but: %3").arg(after, name, Where(state)));
+        return false;
+    }
+
+    void ExpectBox(const QString& name, const QString& expected) {
+        const QString got = BoxText(name);
+        if (got != expected) Fault(QStringLiteral("the box %1 holds \"%2\", not \"%3\"").arg(name, got, expected));
+    }
+
+    // A button of the window in front clicked by its word.
+    bool Press(const QString& word) {
+        const QJsonObject b = FindButton(Front(desk_.Settled())[u"buttons"].toArray(), {word});
+        if (b.isEmpty()) {
+            Fault(QStringLiteral("the window has no button %1").arg(word));
+            return false;
+        }
+        desk_.Click(RectOf(b[u"rect"]));
+        return true;
+    }
+
+    // A page of the window in front turned to by a click on its tab.
+    bool TurnTo(const QString& caption) {
+        for (const QJsonValue& c : Front(desk_.Settled())[u"controls"].toArray()) {
+            if (c[u"k"].toString() != u"tabs") continue;
+            for (const QJsonValue& t : c[u"tabs"].toArray())
+                if (t[u"text"].toString() == caption) {
+                    desk_.Click(RectOf(t[u"rect"]));
+                    desk_.Settled();
+                    return true;
+                }
+        }
+        Fault(QStringLiteral("no page tab %1").arg(caption));
+        return false;
+    }
+
+    // After a question answered: it is gone and the save it asked for is
+    // done (the please-wait note a save shows has closed by itself).
+    QJsonObject AfterSave() {
+        QJsonObject state = desk_.Settled();
+        for (int i = 0; i < 20 && ModalWindow(state)[u"cls"].toString() == u"frmPrompt" && desk_.Alive(); ++i) {
+            QThread::msleep(200);
+            state = desk_.Settled();
+        }
+        return state;
+    }
+
+    // The wizard's 下一步 pressed until its page shows the box named; the box.
+    QJsonObject NextPageTo(const QString& box) {
+        for (int page = 0; page < 8; ++page) {
+            const QJsonObject shown = ControlNamed(Front(desk_.Settled()), box);
+            if (!shown.isEmpty() || !Press(QStringLiteral("下一步"))) return shown;
+        }
+        return QJsonObject();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(BeginRun(QStringLiteral("keyboard_cases"))); }
+
+    // 入库单: each line's code, quantity and price typed at once, each ended
+    // by Enter: the quantity lands on 数量 and the price on 单价, two lines
+    // running. 新增 then asks "是否保存?" (是 and 否): Escape leaves it
+    // waiting, Y saves the slip. A second slip answered N is dropped, and
+    // Ctrl+Q then closes the last work window: the navigation tree has the
+    // keyboard, and Down moves on in it.
+    void stockInSlipQuestionAndCtrlQ() {
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByMenu(QStringLiteral("入库单"), QStringLiteral("frmIIn")).isEmpty(), "入库单 did not open");
+        Field(QStringLiteral("txtinno"), QString());
+        Field(QStringLiteral("kvtType"), QStringLiteral("8"));
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtStock"), QString());
+        Field(QStringLiteral("kvTDept"), QStringLiteral("02"));
+        Field(QStringLiteral("txtNote"), QStringLiteral("kbd"));
+        Field(QStringLiteral("kvtVerifier"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtRegister"), QStringLiteral("002"));
+        Field(QStringLiteral("kvtReceiver"), QStringLiteral("003"));
+        const QJsonObject before = desk_.Settled();
+        ExpectAtCell(before, QStringLiteral("vsinhouse"), 1, 0, QStringLiteral("the header"));
+        Fast(Lines({QStringLiteral("0101001"), QStringLiteral("5"), QStringLiteral("2000"), QStringLiteral("0102001"),
+                    QStringLiteral("3"), QStringLiteral("25")}));
+        const QJsonObject typed = SettledOnCell(QStringLiteral("vsinhouse"), 3, 0);
+        Shoot(Tag() + QStringLiteral("-typed"));
+        ExpectCells(typed, QStringLiteral("vsinhouse"), 1,
+                    {{0, QStringLiteral("0101001")}, {4, QStringLiteral("5")}, {5, QStringLiteral("2000")}});
+        ExpectCells(typed, QStringLiteral("vsinhouse"), 2,
+                    {{0, QStringLiteral("0102001")}, {4, QStringLiteral("3")}, {5, QStringLiteral("25")}});
+        ExpectAtCell(typed, QStringLiteral("vsinhouse"), 3, 0, QStringLiteral("two lines"));
+        ExpectNothingElse(before, typed);
+        const QString number = BoxText(QStringLiteral("txtinno"));
+
+        desk_.Key(QStringLiteral("ctrl+n"));
+        if (Answer(kSaveBeforeNew, QStringLiteral("Escape"), QString())) {
+            const QJsonObject waiting = desk_.Settled();
+            if (!ModalWindow(waiting)[u"text"].toString().contains(kSaveBeforeNew))
+                Fault(QStringLiteral("Escape answered the question of 是 and 否: %1").arg(Where(waiting)));
+            else
+                desk_.Key(QStringLiteral("y"));
+        }
+        const QJsonObject saved = AfterSave();
+        Shoot(Tag() + QStringLiteral("-saved"));
+        if (!ModalWindow(saved).isEmpty())
+            Fault(QStringLiteral("after Y: %1 \"%2\"")
+                      .arg(ModalWindow(saved)[u"cls"].toString(), ModalWindow(saved)[u"text"].toString()));
+        ExpectStored(QStringLiteral("the slip"),
+                     Stored(QStringLiteral("select * from iActivities where ActivityID=?"), {number}),
+                     {{QStringLiteral("TypeID"), QStringLiteral("8")},
+                      {QStringLiteral("DeptID"), QStringLiteral("02")},
+                      {QStringLiteral("Note"), QStringLiteral("kbd")},
+                      {QStringLiteral("Verifier"), QStringLiteral("001")},
+                      {QStringLiteral("Register"), QStringLiteral("002")},
+                      {QStringLiteral("Receiver"), QStringLiteral("003")}});
+        ExpectStored(
+            QStringLiteral("its lines"),
+            Stored(QStringLiteral("select group_concat(ItemID||':'||ItemQuantities||':'||ItemPrice,' ') as lines from "
+                                  "(select * from iActivitiesDetail where ActivityID=? order by RowID)"),
+                   {number}),
+            {{QStringLiteral("lines"), QStringLiteral("0101001:5.0:2000.0 0102001:3.0:25.0")}});
+
+        // A second slip, answered N: nothing of it reaches the book.
+        const QJsonObject blank = ControlNamed(Front(desk_.Settled()), QStringLiteral("vsinhouse"));
+        desk_.Click(RectOf(CellOf(blank, 1, 0)[u"rect"]));
+        desk_.Settled();
+        Fast(Lines({QStringLiteral("0101001"), QStringLiteral("1"), QStringLiteral("10")}));
+        const QString second = BoxText(QStringLiteral("txtinno"));
+        desk_.Key(QStringLiteral("ctrl+n"));
+        if (Answer(kSaveBeforeNew, QStringLiteral("n"), QString())) {
+            const QJsonObject cleared = desk_.Settled();
+            if (!ModalWindow(cleared).isEmpty()) Fault(QStringLiteral("N did not answer the question"));
+            ExpectCells(cleared, QStringLiteral("vsinhouse"), 1, {{0, QString()}});
+        }
+        if (!Stored(QStringLiteral("select * from iActivitiesDetail where ActivityID=? and ItemQuantities=1"), {second})
+                 .isEmpty())
+            Fault(QStringLiteral("the slip answered N was saved"));
+
+        // The last work window closed by Ctrl+Q: the keys go on in the navigation.
+        desk_.Key(QStringLiteral("ctrl+q"));
+        QJsonObject closed = ClearModals(desk_.Settled(), QStringLiteral("closing"));
+        Shoot(Tag() + QStringLiteral("-closed"));
+        if (!SubClasses(closed).isEmpty()) Fault(QStringLiteral("Ctrl+Q left %1").arg(SubClasses(closed).join(u' ')));
+        const auto current = [](const QJsonObject& state) {
+            for (const QJsonValue& n : state[u"nav"][u"tree"].toArray())
+                if (n[u"current"].toBool()) return n[u"key"].toString();
+            return QString();
+        };
+        if (ExpectAt(closed, QStringLiteral("tvMenu"), QStringLiteral("Ctrl+Q closed the last work window"))) {
+            const QString was = current(closed);
+            desk_.Key(QStringLiteral("Down"));
+            const QJsonObject moved = desk_.Settled();
+            ExpectAt(moved, QStringLiteral("tvMenu"), QStringLiteral("Down in the navigation"));
+            if (current(moved) == was && !closed[u"nav"][u"tree"].toArray().isEmpty())
+                Fault(QStringLiteral("Down did not move on in the navigation tree from %1").arg(was));
+        }
+        Report();
+    }
+
+    // 库存调整 (财务库存 → 调整): the code, the quantity and the cost typed
+    // at once, each ended by Enter: the quantity lands on 出入库数量, the cost
+    // on 单位成本, and the amount follows; the adjustment saved by Ctrl+S.
+    void stockAdjustmentTypedAtOnce() {
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByTree(QStringLiteral("frmAccStock")).isEmpty(), "财务库存 did not open");
+        Press(QStringLiteral("调整"));
+        const QJsonObject opened = ClearModals(desk_.Settled(), QStringLiteral("调整"));
+        QVERIFY2(Front(opened)[u"cls"].toString() == u"frmAccStockAdjust", "调整 did not open the adjustment");
+        Field(QStringLiteral("kvtOrderID"), QString());
+        Field(QStringLiteral("OptIn"), QString());
+        Field(QStringLiteral("ChkVoucher"), QString());
+        Field(QStringLiteral("kvTAccDebit"), QStringLiteral("1243"));
+        Field(QStringLiteral("kvTAccCredit"), QStringLiteral("1911"));
+        const QJsonObject before = desk_.Settled();
+        ExpectAtCell(before, QStringLiteral("vsFG"), 1, 0, QStringLiteral("the accounts"));
+        Fast(Lines({QStringLiteral("0101001"), QStringLiteral("3"), QStringLiteral("1800")}));
+        const QJsonObject typed = SettledOnCell(QStringLiteral("vsFG"), 1, 5);
+        Shoot(Tag() + QStringLiteral("-typed"));
+        ExpectCells(typed, QStringLiteral("vsFG"), 1,
+                    {{0, QStringLiteral("0101001")},
+                     {3, QStringLiteral("3")},
+                     {4, QStringLiteral("1800")},
+                     {5, QStringLiteral("5400")}});
+        ExpectAtCell(typed, QStringLiteral("vsFG"), 1, 5, QStringLiteral("the cost"));
+        ExpectNothingElse(before, typed);
+        SaveByKeys(QStringLiteral("frmAccStockAdjust"));
+        ExpectStored(
+            QStringLiteral("the adjustment"),
+            Stored(QStringLiteral("select * from aAccActivities where iType=15 and ItemID=? order by "
+                                  "rowid desc limit 1"),
+                   {QStringLiteral("0101001")}),
+            {{QStringLiteral("InQty"), QStringLiteral("3")}, {QStringLiteral("InTotal"), QStringLiteral("5400")}});
+        Report();
+    }
+
+    // 采购退货: the header by Enter in the window's order (单据号, 退货原因,
+    // 出自仓库), then a line's 退货数量 and Enter, the next line's and Enter:
+    // each quantity on its own line.
+    void purchaseReturnQuantities() {
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByTree(QStringLiteral("frmPReturn")).isEmpty(), "采购退货 did not open");
+        Field(QStringLiteral("txtreturnno"), QString());
+        Field(QStringLiteral("kvtMan_0"), QStringLiteral("003"));
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtVendor"), QStringLiteral("S004"));
+        Field(QStringLiteral("txtSpperAllowNo"), QStringLiteral("PZ7"));
+        Field(QStringLiteral("kvtRType"), QStringLiteral("退现金"));
+        Field(QStringLiteral("kvtPOrderNo"), QStringLiteral("CG20261210002"));
+        Field(QStringLiteral("txtRerurnWay"), QStringLiteral("kbd"));
+        Field(QStringLiteral("kvtStore"), QStringLiteral("01"));
+        const QJsonObject before = desk_.Settled();
+        ExpectAtCell(before, QStringLiteral("vsFlgReturn"), 1, 7, QStringLiteral("the header"));
+        Fast(Lines({QStringLiteral("2"), QStringLiteral("3")}));
+        const QJsonObject typed = desk_.Settled();
+        Shoot(Tag() + QStringLiteral("-typed"));
+        ExpectCells(typed, QStringLiteral("vsFlgReturn"), 1, {{7, QStringLiteral("2")}});
+        ExpectCells(typed, QStringLiteral("vsFlgReturn"), 2, {{7, QStringLiteral("3")}});
+        ExpectNothingElse(before, typed);
+        const QString number = BoxText(QStringLiteral("txtreturnno"));
+        SaveByKeys(QStringLiteral("frmPReturn"));
+        ExpectStored(QStringLiteral("the return"),
+                     Stored(QStringLiteral("select * from pReturn where ReturnNO=?"), {number}),
+                     {{QStringLiteral("SupplierNO"), QStringLiteral("S004")},
+                      {QStringLiteral("POrderNO"), QStringLiteral("CG20261210002")},
+                      {QStringLiteral("ReturnWay"), QStringLiteral("kbd")},
+                      {QStringLiteral("SupperAllowId"), QStringLiteral("PZ7")}});
+        ExpectStored(QStringLiteral("its lines"),
+                     Stored(QStringLiteral("select group_concat(ReturnNum,' ') as nums from (select * from "
+                                           "pReturnDetail where ReturnNO=? order by listId)"),
+                            {number}),
+                     {{QStringLiteral("nums"), QStringLiteral("2 3")}});
+        Report();
+    }
+
+    // 费用报销's voucher: on a line of its own, the account and Enter, Enter
+    // past its name, an amount and Enter: the amount is the line's debit and
+    // the keyboard goes on to its credit.
+    void expenseVoucherAmount() {
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(ExpenseClaimHeader(), "费用报销 did not open");
+        const QString grid = QStringLiteral("vsFGVoucher");
+        FieldCell(grid, 0, QStringLiteral("kbd trip"));
+        FieldCell(grid, 1, QString());
+        FieldCell(grid, 2, QString());
+        const QJsonObject debit = desk_.Settled();
+        if (ControlNamed(Front(debit), grid)[u"editing"].toBool()) desk_.Key(QStringLiteral("ctrl+a"));
+        FieldCell(grid, 3, QStringLiteral("300"));
+        FieldCell(grid, 4, QString());
+        for (int col = 0; col < 5; ++col) FieldCell(grid, col, QString());
+        const QJsonObject before = desk_.Settled();
+        ExpectAtCell(before, grid, 3, 0, QStringLiteral("the proposed lines"));
+        Fast(QStringLiteral("kbd freight\n5501\n\n200\n"));
+        const QJsonObject typed = SettledOnCell(grid, 3, 4);
+        Shoot(Tag() + QStringLiteral("-typed"));
+        ExpectCells(typed, grid, 3,
+                    {{0, QStringLiteral("kbd freight")}, {1, QStringLiteral("5501")}, {3, QStringLiteral("200")}});
+        ExpectAtCell(typed, grid, 3, 4, QStringLiteral("the debit"));
+        ExpectNothingElse(before, typed);
+        const QString number = BoxText(QStringLiteral("kvtExpenseID"));
+        SaveByKeys(QStringLiteral("frmAExpense"));
+        ExpectStored(
+            QStringLiteral("the claim's voucher"),
+            Stored(QStringLiteral("select group_concat(x,' ') as lines from (select v.AccID||':'||v.Debit||':'||"
+                                  "v.Credit as x from aVoucher v join aExpense e on "
+                                  "v.VoucherType=e.VoucherID and v.TransID=e.VoucherNumber and "
+                                  "v.\"Year\"=e.eYear and v.Period=e.ePeriod where e.ExpenseID=? "
+                                  "order by v.Line)"),
+                   {number}),
+            {{QStringLiteral("lines"), QStringLiteral("5502:300:0 1002001:0:500 5501:200:0")}});
+        Report();
+    }
+
+    // The supplier card (新增): Enter from 信用额度 runs on into 备注 on the
+    // page 其他信息, and Enter there into 可提供货品列表; saved by Ctrl+S.
+    void supplierCardIntoNote() {
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByTree(QStringLiteral("frmPSupplier")).isEmpty(), "供应商 did not open");
+        Field(QStringLiteral("kvtVendor_0"), QStringLiteral("S91"));
+        Field(QStringLiteral("txtVendorName"), QStringLiteral("kbdsupplier"));
+        Field(QStringLiteral("kvtMan"), QStringLiteral("002"));
+        Field(QStringLiteral("kvtDate_0"), QStringLiteral("2026-12-01"));
+        Field(QStringLiteral("chkActive"), QString());
+        Field(QStringLiteral("kvtVendor_1"), QString());
+        Field(QStringLiteral("kvtCity"), QString());
+        for (const char* box : {"txtPost", "txtAddress", "txtContact", "txtPosition", "txtPhone", "txtFax",
+                                "txtHandSet", "txtEmail", "txtTaxNo", "txtBank", "txtBankNo"})
+            Field(QLatin1String(box), QString());
+        Field(QStringLiteral("txtCredit"), QStringLiteral("8000"));
+        Field(QStringLiteral("txtNote"), QStringLiteral("kbdnote"));
+        Field(QStringLiteral("txtItem"), QStringLiteral("kbd goods"), QString());
+        SaveByKeys(QStringLiteral("frmPSupplier"));
+        ExpectStored(QStringLiteral("the supplier"),
+                     Stored(QStringLiteral("select * from pSuppliers where SupplierNo=?"), {QStringLiteral("S91")}),
+                     {{QStringLiteral("SupplierName"), QStringLiteral("kbdsupplier")},
+                      {QStringLiteral("EmployID"), QStringLiteral("002")},
+                      {QStringLiteral("CreditLimit"), QStringLiteral("8000")},
+                      {QStringLiteral("Note"), QStringLiteral("kbdnote")},
+                      {QStringLiteral("ItemList"), QStringLiteral("kbd goods")}});
+        Report();
+    }
+
+    // 科目编辑 (科目设置, 新增): under the parent 1002 the code's own digits
+    // "003" and Enter show the full code 1002003 as the keyboard goes on to
+    // the name, which keeps its text; saved by Ctrl+S.
+    void accountEditorFullCode() {
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByMenu(QStringLiteral("科目设置"), QStringLiteral("frmAccSetup")).isEmpty(),
+                 "科目设置 did not open");
+        Press(QStringLiteral("新增"));
+        const QJsonObject opened = ClearModals(desk_.Settled(), QStringLiteral("新增"));
+        QVERIFY2(Front(opened)[u"cls"].toString() == u"frmAccEdit", "新增 did not open 科目编辑");
+        Field(QStringLiteral("txtAccName"), QStringLiteral("kbd bank"));
+        Field(QStringLiteral("optD"), QString());
+        Field(QStringLiteral("txtMoney1"), QString());
+        Field(QStringLiteral("kvSuperAccID"), QStringLiteral("1002"));
+        Field(QStringLiteral("kvAccID"), QStringLiteral("003"));
+        const QJsonObject moved = desk_.Settled();
+        Shoot(Tag() + QStringLiteral("-code"));
+        ExpectBox(QStringLiteral("kvAccID"), QStringLiteral("1002003"));
+        ExpectBox(QStringLiteral("txtAccName"), QStringLiteral("kbd bank"));
+        ExpectAt(moved, QStringLiteral("txtAccName"), QStringLiteral("the code's Enter"));
+        SaveByKeys(QStringLiteral("frmAccEdit"));
+        ExpectStored(QStringLiteral("the account"),
+                     Stored(QStringLiteral("select * from aMyAccList where AccID=? order by \"Year\" desc, Period "
+                                           "desc limit 1"),
+                            {QStringLiteral("1002003")}),
+                     {{QStringLiteral("AccName"), QStringLiteral("kbd bank")},
+                      {QStringLiteral("SuperAcc"), QStringLiteral("1002")},
+                      {QStringLiteral("LastLevel"), QStringLiteral("true")}});
+        Report();
+    }
+
+    // 现款销售's 合同 on the page 其它信息: Tab leaves the box and puts no tab
+    // into it; "12", a line break and "34" pasted by Ctrl+V give "1234", as
+    // typing them does.
+    void cashSaleContractTabAndPaste() {
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
+                 "现款销售 did not open");
+        QVERIFY(TurnTo(QStringLiteral("其它信息")));
+        const QJsonObject contract = ControlNamed(Front(desk_.Settled()), QStringLiteral("rtbContract"));
+        QVERIFY2(!contract.isEmpty(), "合同 is not shown");
+        desk_.Click(RectOf(contract[u"rect"]));
+        desk_.Type(QStringLiteral("ab"));
+        desk_.Key(QStringLiteral("Tab"));
+        const QJsonObject left = desk_.Settled();
+        Shoot(Tag() + QStringLiteral("-tab"));
+        ExpectBox(QStringLiteral("rtbContract"), QStringLiteral("ab"));
+        if (At(left, QStringLiteral("rtbContract")))
+            Fault(QStringLiteral("Tab did not leave 合同: %1").arg(Where(left)));
+
+        QVERIFY2(desk_.SetClipboard(QStringLiteral("12\n34")), "xclip did not take the text");
+        desk_.Click(RectOf(contract[u"rect"]));
+        desk_.Key(QStringLiteral("ctrl+a"));
+        desk_.Key(QStringLiteral("ctrl+v"));
+        desk_.Settled();
+        Shoot(Tag() + QStringLiteral("-pasted"));
+        ExpectBox(QStringLiteral("rtbContract"), QStringLiteral("1234"));
+        Report();
+    }
+
+    // Cases whose windows are being mended elsewhere: each says which mend
+    // it awaits, and is enabled once that mend is in.
+
+    // A picker answered by Enter as it opens takes its first row: 出库单's
+    // 出库类型 typed with a code no type has opens the type picker on its
+    // first data row, and Enter puts that type in the box and goes on.
+    void pickerTakesEnterAsItOpens() {
+        QSKIP("awaits pickers that open on their first data row");
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByMenu(QStringLiteral("出库单"), QStringLiteral("frmIOut")).isEmpty(), "出库单 did not open");
+        Field(QStringLiteral("txtoutno"), QString());
+        Field(QStringLiteral("kvtType"), QStringLiteral("zz"));
+        PickByKeys(QStringLiteral("a type no type has"));
+        const QJsonObject picked = desk_.Settled();
+        const QString type = BoxText(QStringLiteral("kvtType"));
+        if (type.isEmpty() || type == u"zz")
+            Fault(QStringLiteral("Enter as the picker opened picked \"%1\"").arg(type));
+        ExpectAt(picked, QStringLiteral("kvtDate"), QStringLiteral("the pick"));
+        Report();
+    }
+
+    // 银行存取款: Enter in 日期 puts the keyboard on the grid's first line,
+    // column 0, where the "zz" typed next goes, not on the heading row.
+    void bankGridFromDate() {
+        QSKIP("awaits entry grids entered on their first line");
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByTree(QStringLiteral("frmABankAccess")).isEmpty(), "银行存取款 did not open");
+        Field(QStringLiteral("kvtOrderID"), QString());
+        const QJsonObject before = desk_.Settled();
+        Field(QStringLiteral("kvtDate"), QString());
+        const QJsonObject entered = desk_.Settled();
+        if (ExpectAtCell(entered, QStringLiteral("vsFG"), 1, 0, QStringLiteral("日期's Enter"))) {
+            desk_.Type(QStringLiteral("zz"));
+            const QJsonObject typed = desk_.Settled();
+            ExpectAtCell(typed, QStringLiteral("vsFG"), 1, 0, QStringLiteral("zz"));
+            ExpectNothingElse(before, typed);
+        }
+        Report();
+    }
+
+    // 现款销售: Enter from 收货地址 makes the grid's first line, column 0,
+    // current and the code typed next lands there, also once the page
+    // 其它信息 has been shown.
+    void cashSaleEnterReachesGrid() {
+        QSKIP("awaits 现款销售's Enter from 收货地址 into the grid");
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
+                 "现款销售 did not open");
+        TurnTo(QStringLiteral("其它信息"));
+        TurnTo(QStringLiteral("基本信息"));
+        const QJsonObject front = Front(desk_.Settled());
+        desk_.Click(RectOf(ControlNamed(front, QStringLiteral("kvtSaleOrderID"))[u"rect"]));
+        Field(QStringLiteral("kvtSaleOrderID"), QString());
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtCustID"), QStringLiteral("C001"));
+        const QJsonObject before = desk_.Settled();
+        Field(QStringLiteral("kvtShipAddress"), QString());
+        const QJsonObject entered = desk_.Settled();
+        if (ExpectAtCell(entered, QStringLiteral("vsF1"), 1, 0, QStringLiteral("收货地址's Enter"))) {
+            Fast(Lines({book_.code}));
+            const QJsonObject typed = desk_.Settled();
+            ExpectCells(typed, QStringLiteral("vsF1"), 1, {{0, book_.code}});
+            ExpectNothingElse(before, typed);
+        }
+        Report();
+    }
+
+    // 订单发货: a quantity above what the line still has to ship is refused
+    // ("…，请重新输入！"), the cell made 0; answered, the digit typed next
+    // lands in that cell, not in 运输方式.
+    void shipmentRefusalThenDigit() {
+        QSKIP("awaits 订单发货's refusal that keeps the keyboard in its cell");
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByMenu(QStringLiteral("销售订单发货"), QStringLiteral("frmSExec")).isEmpty(),
+                 "订单发货 did not open");
+        const QString order = Stored(QStringLiteral("select o.SaleOrderID as id from sOrder o join sOrderDetail d on "
+                                                    "d.SaleOrderID=o.SaleOrderID where d.Qty>d.ExecQty order by "
+                                                    "o.SaleOrderID limit 1"),
+                                     {})
+                                  .value(QStringLiteral("id"))
+                                  .toString();
+        QVERIFY2(!order.isEmpty(), "the book has no order left to ship");
+        Field(QStringLiteral("kvExecOrderID"), order);
+        const QJsonObject header = desk_.Settled();
+        const QJsonObject grid = ControlNamed(Front(header), QStringLiteral("vsF1"));
+        QVERIFY2(!grid.isEmpty(), "订单发货 shows no lines");
+        const int col = grid[u"col"].toInt();
+        desk_.Click(RectOf(CellOf(grid, 1, col)[u"rect"]));
+        const QJsonObject before = desk_.Settled();
+        desk_.Type(QStringLiteral("99999"));
+        desk_.Key(QStringLiteral("Return"));
+        if (Answer(QStringLiteral("请重新输入！"), QStringLiteral("Return"), QString())) {
+            const QJsonObject answered = desk_.Settled();
+            ExpectAtCell(answered, QStringLiteral("vsF1"), 1, col, QStringLiteral("the refusal"));
+            desk_.Type(QStringLiteral("1"));
+            const QJsonObject typed = desk_.Settled();
+            ExpectNothingElse(before, typed);
+        }
+        Report();
+    }
+
+    // The employee card (新增): Tab goes 身份证号码, the 当前状态 frame,
+    // 出生日期, 性别, 民族, each box keeping what was typed in it.
+    void employeeCardTabOrder() {
+        QSKIP("awaits the employee card's tab order");
+        QVERIFY(Ready());
+        faults_.clear();
+        QVERIFY2(!OpenByTree(QStringLiteral("frmGEmp")).isEmpty(), "员工 did not open");
+        Press(QStringLiteral("新增"));
+        Field(QStringLiteral("kvtEmpID"), QStringLiteral("991"), QStringLiteral("Tab"));
+        Field(QStringLiteral("txtEmpName"), QStringLiteral("kbd"), QStringLiteral("Tab"));
+        Field(QStringLiteral("TxtUniformID"), QStringLiteral("110101"), QStringLiteral("Tab"));
+        Field(QStringLiteral("optPresent"), QString(), QStringLiteral("Tab"));
+        Field(QStringLiteral("kvtBirthDay"), QString(), QStringLiteral("Tab"));
+        Field(QStringLiteral("optMale"), QString(), QStringLiteral("Tab"));
+        Field(QStringLiteral("txtNation"), QStringLiteral("han"), QStringLiteral("Tab"));
+        ExpectBox(QStringLiteral("TxtUniformID"), QStringLiteral("110101"));
+        ExpectBox(QStringLiteral("txtNation"), QStringLiteral("han"));
+        Report();
+    }
+
+    // 新建账套 from the file menu, page 1: Enter from 所属行业 goes to 省份
+    // and from 纳税性质 to 开户银行, each value typed landing in its own box.
+    // The wizard goes on to a book starting in April, which the program then
+    // works on: in its 期初余额, after 修改, "5000 Enter 300 Enter 100 Enter"
+    // on 1001 fill the year's opening, the debit and the credit before April,
+    // and the keyboard goes on to the next account's opening; saved by Ctrl+S.
+    // The last case: the program stays on that book.
+    void newBookThenOpeningBalances() {
+        QVERIFY(Ready());
+        faults_.clear();
+        bool clicked = false;
+        for (const QJsonValue& m : desk_.Settled()[u"menubar"].toArray()) {
+            if (!m[u"text"].toString().startsWith(u"文件")) continue;
+            for (const QJsonValue& a : OpenMenu(m[u"text"].toString())[u"popup"].toArray())
+                if (a[u"name"].toString() == u"mnuNewBookName") {
+                    desk_.Click(RectOf(a[u"rect"]));
+                    clicked = true;
+                }
+        }
+        QVERIFY2(clicked, "新建套账 is not in the file menu");
+        QVERIFY2(ModalWindow(WaitForModal())[u"cls"].toString() == u"frmMNew", "the wizard did not open");
+        Press(QStringLiteral("下一步"));
+        desk_.Settled();
+        Field(QStringLiteral("txtCompanyName"), QStringLiteral("kbdco"));
+        Field(QStringLiteral("kvtcalling"), QString());
+        Field(QStringLiteral("txtProvince"), QStringLiteral("HB"));
+        Field(QStringLiteral("txtCity"), QStringLiteral("SJZ"));
+        for (const char* box : {"txtAddress", "txtPostalCode", "txtTelephone", "txtTaxNo"})
+            Field(QLatin1String(box), QString());
+        Field(QStringLiteral("kvtTaxType"), QString());
+        Field(QStringLiteral("txtBankName"), QStringLiteral("ICBC"));
+        Field(QStringLiteral("txtBankNo"), QStringLiteral("6222"), QString());
+        Shoot(Tag() + QStringLiteral("-page1"));
+        ExpectBox(QStringLiteral("txtProvince"), QStringLiteral("HB"));
+        ExpectBox(QStringLiteral("txtCity"), QStringLiteral("SJZ"));
+        ExpectBox(QStringLiteral("txtBankName"), QStringLiteral("ICBC"));
+        ExpectBox(QStringLiteral("txtBankNo"), QStringLiteral("6222"));
+
+        // On to the start month, April, and the book's name; Enter in
+        // 确认密码 makes the book.
+        const QJsonObject month = NextPageTo(QStringLiteral("txtm"));
+        QVERIFY2(!month.isEmpty(), "the wizard shows no start month");
+        desk_.Click(RectOf(month[u"rect"]));
+        desk_.Key(QStringLiteral("ctrl+a"));
+        desk_.Type(QStringLiteral("4"));
+        const QJsonObject name = NextPageTo(QStringLiteral("TxtBookName"));
+        QVERIFY2(!name.isEmpty(), "the wizard shows no book name");
+        desk_.Click(RectOf(name[u"rect"]));
+        desk_.Type(QStringLiteral("kbdbook"));
+        desk_.Click(RectOf(ControlNamed(Front(desk_.Settled()), QStringLiteral("txtPassword"))[u"rect"]));
+        desk_.Type(QStringLiteral("pw1"));
+        desk_.Click(RectOf(ControlNamed(Front(desk_.Settled()), QStringLiteral("txtConfirm"))[u"rect"]));
+        desk_.Type(QStringLiteral("pw1"));
+        Shoot(Tag() + QStringLiteral("-named"));
+        desk_.Key(QStringLiteral("Return"));
+        // Making the book takes a while.
+        for (int i = 0; i < 60 && !ModalWindow(desk_.Settled()).contains(QStringLiteral("text")) && desk_.Alive(); ++i)
+            QThread::msleep(500);
+        if (!Answer(QStringLiteral("账套已经建立"), QStringLiteral("Return"), QString())) return Report();
+        ClearModals(desk_.Settled(), QStringLiteral("the new book"));
+        QString book;
+        for (const QFileInfo& f : QDir(dir_->path()).entryInfoList({QStringLiteral("*.kv")}, QDir::Files))
+            if (f.fileName() != u"Sample.kv") book = f.absoluteFilePath();
+        QVERIFY2(!book.isEmpty(), "no new book in the program's folder");
+
+        QVERIFY2(!OpenByMenu(QStringLiteral("初始余额"), QStringLiteral("frmAccInitialize")).isEmpty(),
+                 "初始余额 did not open");
+        Press(QStringLiteral("修改"));
+        Answer(QStringLiteral("现在已允许您修改数据了"), QStringLiteral("Return"), QString());
+        const QJsonObject before = desk_.Settled();
+        const QJsonObject grid = ControlNamed(Front(before), QStringLiteral("vsF1"));
+        int row = -1;
+        for (int r = grid[u"fixedRows"].toInt(); r < grid[u"rows"].toInt() && row < 0; ++r)
+            if (CellText(grid, r, 0) == u"1001") row = r;
+        QVERIFY2(row > 0, "1001 is not listed");
+        if (ExpectAtCell(before, QStringLiteral("vsF1"), row, 3, QStringLiteral("修改"))) {
+            Fast(Lines({QStringLiteral("5000"), QStringLiteral("300"), QStringLiteral("100")}));
+            const QJsonObject typed = SettledOnCell(QStringLiteral("vsF1"), row + 1, 3);
+            Shoot(Tag() + QStringLiteral("-typed"));
+            ExpectCells(typed, QStringLiteral("vsF1"), row,
+                        {{3, QStringLiteral("5000")}, {4, QStringLiteral("300")}, {5, QStringLiteral("100")}});
+            ExpectAtCell(typed, QStringLiteral("vsF1"), row + 1, 3, QStringLiteral("the three amounts"));
+            ExpectNothingElse(before, typed);
+        }
+        SaveByKeys(QStringLiteral("frmAccInitialize"));
+        Connection conn;
+        conn.Open(book);
+        const QString stored = conn.Scalar(QStringLiteral("select yrBegining||':'||YDebit||':'||YCredit from "
+                                                          "aMyAccList where AccID='1001' and Period=4"))
+                                   .toString();
+        conn.Close();
+        if (stored != u"5000:300:100")
+            Fault(QStringLiteral("1001's opening, debit and credit are stored as %1, typed 5000:300:100").arg(stored));
+        Report();
+    }
+
+    void cleanupTestCase() { EndRun(); }
+};
+
+QTEST_GUILESS_MAIN(TestKeyboardCases)
+#include "test_keyboard_cases.moc"
