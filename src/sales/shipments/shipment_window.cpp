@@ -156,6 +156,20 @@ frmSExec::frmSExec(QWidget* parent) : WorkWindow(parent) {
                                           false);
     });
     connect(vsF1, &FlexGrid::AfterEdit, this, &frmSExec::vsF1_AfterEdit);
+    // Tab in a quantity's editor, and Enter, which the window turns into Tab:
+    // the edit ends with its check, then the keyboard moves on as Tab moves
+    // it; a quantity the check refused is typed again in its own cell.
+    connect(vsF1, &FlexGrid::KeyDownEdit, this, [this](int, int, int& keyCode, int shift) {
+        if (keyCode != 9 || shift != 0 || !editing_) return;
+        keyCode = 0;
+        quantityRefused_ = false;
+        if (!vsF1->FinishEditing()) return;
+        if (quantityRefused_) {
+            vsF1->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        SendTab(vsF1);
+    });
 
     InitForm(QStringLiteral("Sale"), gMenuKey, QStringLiteral("新增保存打印帮助"), this, kCaption);
     geom::Resize(this, 9300, 7100);
@@ -374,6 +388,7 @@ void frmSExec::vsF1_AfterEdit(int row, int col) {
     if (!stock.isValid()) {
         Info(QStringLiteral("选定仓库中无此货品,无法完成出库!"));
         vsF1->SetTextMatrix(row, 5, QString());
+        quantityRefused_ = true;
         return;
     }
     const float held = float(RoundTo(stock.toDouble(), qtyDigits_));
@@ -382,6 +397,7 @@ void frmSExec::vsF1_AfterEdit(int row, int col) {
         Info(QStringLiteral("超出当前最大库存量") + QString::number(double(held), 'g', 7) +
              QStringLiteral("，请重新输入！"));
         vsF1->SetTextMatrix(row, 5, QStringLiteral("0"));
+        quantityRefused_ = true;
         return;
     }
     const float open =
@@ -390,6 +406,7 @@ void frmSExec::vsF1_AfterEdit(int row, int col) {
         Info(QStringLiteral("超出当前应发货量") + QString::number(double(open), 'g', 7) +
              QStringLiteral("，请重新输入！"));
         vsF1->SetTextMatrix(row, 5, QStringLiteral("0"));
+        quantityRefused_ = true;
     }
 }
 

@@ -85,6 +85,8 @@ private:
 
     bool editing_ = true;
     bool finished_ = false;
+    // Set by the quantity check when it refused what was typed.
+    bool quantityRefused_ = false;
     QString currentOrder_;
     QString invoiceType_;
     int qtyDigits_ = 2;
