@@ -1,11 +1,13 @@
 // A long paste into a window's text box, as the user does it: the clipboard
-// holds one line of "9" and "现", the box has the focus and Ctrl+V goes
-// through the window's and the box's own key handling, on a copy of the
-// sample book.
+// holds "9" and "现" (one line for a box of one line, lines of 50 for a box
+// of several), the box has the focus and Ctrl+V goes through the window's
+// and the box's own key handling, on a copy of the sample book.
 //
 //   BM_PasteNoLimit/1000, /10000   the start date of 销售报表 (a lookup box without a limit)
 //   BM_PasteLimit/1000, /10000     the sales order's 合同号 (15 characters)
 //   BM_PasteDate/1000, /10000      the sales order's date (a date box)
+//   BM_PasteContract/1000, /10000  the sales order's 订单条款 (several lines, Enter moves on)
+//   BM_PasteGoods/1000, /10000     the supplier's 可提供货品列表 (several lines, each kept)
 //
 // Expected: every case within 0.1 s for 10,000 characters, its cost growing
 // with the pasted length only.
@@ -14,7 +16,10 @@
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
+#include "masters/supplier_card.h"
 #include "platform/os/ui.h"
+#include "platform/widgets/indextab.h"
+#include "platform/widgets/rich_text_box.h"
 #include "reports/choosers/sales_report_chooser.h"
 #include "sales/orders/sales_order.h"
 #include "support/test_book.h"
@@ -23,6 +28,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -36,16 +42,17 @@ namespace {
 
 constexpr double kBoundSeconds = 0.1; // for 10,000 characters
 
-enum Box { NoLimit, Limit, Date };
-const char* const kBoxNames[] = {"a box without a limit", "a box with a limit of 15", "a date box"};
+enum Box { NoLimit, Limit, Date, Contract, Goods };
+const char* const kBoxNames[] = {"a box without a limit", "a box with a limit of 15", "a date box",
+                                 "several lines, Enter moves on", "several lines, each kept"};
 
 // Every paste's time, by box and length, for the summary.
 Figures<std::pair<int, int>> gFigures;
 
-QString Clipboard(int chars) {
+QString Clipboard(int chars, bool lines) {
     QString text;
     text.reserve(chars);
-    for (int i = 0; i < chars; ++i) text += i % 2 ? QChar(u'现') : QChar(u'9');
+    for (int i = 0; i < chars; ++i) text += lines && i % 50 == 49 ? QChar(u'\n') : i % 2 ? QChar(u'现') : QChar(u'9');
     return text;
 }
 
@@ -54,6 +61,7 @@ struct Windows {
     std::unique_ptr<TestBook> book;
     frmSfixreport* chooser = nullptr;
     frmSOrder* order = nullptr;
+    frmPSupplier* supplier = nullptr;
 
     Windows() {
         ui::SetBackend(&quiet);
@@ -62,6 +70,10 @@ struct Windows {
         chooser = drive::OpenByMenu<frmSfixreport>(QStringLiteral("Sfixreport"));
         order = drive::OpenByMenu<frmSOrder>(QStringLiteral("sOrder"));
         drive::Press(order, QStringLiteral("新增"));
+        order->vsTab->SetCurrTab(1);
+        supplier = drive::OpenByMenu<frmPSupplier>(QStringLiteral("pSupplier"));
+        drive::Press(supplier, QStringLiteral("新增"));
+        supplier->vsTab->SetCurrTab(1);
     }
 };
 
@@ -75,17 +87,30 @@ Windows& Open() {
     return *Opened();
 }
 
+QString TextOf(QWidget* box) {
+    if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
+    if (auto* text = qobject_cast<QTextEdit*>(box)) return text->toPlainText();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) return plain->toPlainText();
+    return QString();
+}
+
+void Empty(QWidget* box) {
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->setText(QString());
+    if (auto* text = qobject_cast<QTextEdit*>(box)) text->clear();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->clear();
+}
+
 // One paste into box (the edit that takes the keys) of window per iteration,
 // the box emptied between them.
-void PasteInto(benchmark::State& state, Box which, QWidget* window, QLineEdit* box) {
+void PasteInto(benchmark::State& state, Box which, QWidget* window, QWidget* box) {
     const int chars = int(state.range(0));
-    QGuiApplication::clipboard()->setText(Clipboard(chars));
+    QGuiApplication::clipboard()->setText(Clipboard(chars, !qobject_cast<QLineEdit*>(box)));
     qsizetype kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
         window->activateWindow();
         QApplication::setActiveWindow(window->window());
-        box->setText(QString());
+        Empty(box);
         box->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
         state.ResumeTiming();
@@ -94,7 +119,7 @@ void PasteInto(benchmark::State& state, Box which, QWidget* window, QLineEdit* b
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         QCoreApplication::processEvents(); // the box redrawn
         gFigures.Add({which, chars}, double(took.nsecsElapsed()) / 1e9);
-        kept = box->text().size();
+        kept = TextOf(box).size();
     }
     if (kept == 0) state.SkipWithError("the paste put nothing into the box");
     state.counters["kept"] = double(kept);
@@ -118,12 +143,24 @@ void BM_PasteDate(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteDate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_PasteContract(benchmark::State& state) {
+    Windows& w = Open();
+    PasteInto(state, Contract, w.order, w.order->rtbContract);
+}
+BENCHMARK(BM_PasteContract)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PasteGoods(benchmark::State& state) {
+    Windows& w = Open();
+    PasteInto(state, Goods, w.supplier, w.supplier->txtItem);
+}
+BENCHMARK(BM_PasteGoods)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The median of each case, the bound, and whether the cost grows with the
 // length only (10,000 characters against ten times 1,000).
 void Summary() {
     std::printf("\npaste, median ms       1,000   10,000   10,000 / 10 x 1,000\n");
     bool met = true, any = false;
-    for (int which : {NoLimit, Limit, Date}) {
+    for (int which : {NoLimit, Limit, Date, Contract, Goods}) {
         if (!gFigures.Has({which, 10000}) || !gFigures.Has({which, 1000})) continue;
         any = true;
         const double small = gFigures.Median({which, 1000}), large = gFigures.Median({which, 10000});

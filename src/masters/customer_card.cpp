@@ -17,6 +17,7 @@
 #include "masters/customer_records.h"
 #include "masters/partner_accounts.h"
 #include "common/kit/form_parts.h"
+#include "common/kit/page_focus.h"
 #include "masters/partner_forms.h"
 #include "pickers/date_picker.h"
 #include "pickers/pop_picker.h"
@@ -166,7 +167,6 @@ void frmSCustomer::BuildControls() {
     txtAddr = TextBox(p, QStringLiteral("txtAddr"), rbx, row(6), 3200, 30);
     Label(p, QStringLiteral("其它信息"), rx, row(7) + 30, 1100);
     txtMore = MemoBox(p, QStringLiteral("txtMore"), rbx, row(7), 3200, 700);
-    txtMore->setTabChangesFocus(true);
     chkAddMan = CheckBox(p, QStringLiteral("chkAddMan"), QStringLiteral("保存上述联系人"), rbx, row(9) + 100, 2500);
 
     // Page 2: the customer's sales documents.
@@ -338,16 +338,10 @@ void frmSCustomer::Form_KeyPress(int& keyAscii) {
     QWidget* active = ActiveControl(this);
     if (keyAscii == 13) {
         keyAscii = 0;
-        if (active == kvtAccount) {
-            AccountValidate();
-            vsTab->SetCurrTab(1);
-            kvtAddType->setFocus();
-        } else if (active == chkAddMan) {
-            vsTab->SetCurrTab(2);
-            OptAll->setFocus();
-        } else {
-            FocusNextField(this);
-        }
+        if (active == kvtAccount) AccountValidate();
+        // From the last field of a page (the revenue account, the contact's save box) Enter goes on into the
+        // next page.
+        FocusNextField(this, vsTab);
         return;
     }
     keyAscii = RefuseCharKey(keyAscii);

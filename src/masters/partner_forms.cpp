@@ -17,6 +17,7 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/box_rules.h"
+#include "platform/os/text_block.h"
 #include "platform/os/text_line.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
@@ -60,9 +61,11 @@ QLineEdit* TextBox(QWidget* parent, const QString& name, int left, int top, int 
     return t;
 }
 
-QPlainTextEdit* MemoBox(QWidget* parent, const QString& name, int left, int top, int width, int height) {
-    auto* t = new QPlainTextEdit(parent);
+QPlainTextEdit* MemoBox(QWidget* parent, const QString& name, int left, int top, int width, int height,
+                        bool lineBreaks) {
+    auto* t = new TextBlock(parent);
     t->setObjectName(name);
+    t->SetTakesLineBreaks(lineBreaks);
     geom::SetGeometry(t, left, top, width, height);
     return t;
 }

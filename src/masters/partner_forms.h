@@ -23,7 +23,11 @@ namespace partner {
 QLabel* Label(QWidget* parent, const QString& text, int left, int top, int width, int height = 270);
 kvText* LookupBox(QWidget* parent, const QString& name, int left, int top, int width, int maxLength = 0);
 QLineEdit* TextBox(QWidget* parent, const QString& name, int left, int top, int width, int maxLength = 0);
-QPlainTextEdit* MemoBox(QWidget* parent, const QString& name, int left, int top, int width, int height);
+// A box of several lines (a TextBlock). Enter makes a new line in it only
+// where lineBreaks; elsewhere the window's Enter moves on, and no line break
+// goes in by any way.
+QPlainTextEdit* MemoBox(QWidget* parent, const QString& name, int left, int top, int width, int height,
+                        bool lineBreaks = false);
 QCheckBox* CheckBox(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width);
 // A display label with a sunken frame, named, for values the window shows.
 QLabel* ValueLabel(QWidget* parent, const QString& name, int left, int top, int width);

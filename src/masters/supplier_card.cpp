@@ -14,6 +14,7 @@
 #include "controls/kvtext/kvtext.h"
 #include "masters/partner_accounts.h"
 #include "common/kit/form_parts.h"
+#include "common/kit/page_focus.h"
 #include "masters/partner_forms.h"
 #include "masters/supplier_records.h"
 #include "pickers/date_picker.h"
@@ -126,8 +127,9 @@ void frmPSupplier::BuildControls() {
     Label(p, QStringLiteral("备注"), lx, row(0) + 30, 1100);
     txtNote = TextBox(p, QStringLiteral("txtNote"), bx, row(0), 7800, 30);
     Label(p, QStringLiteral("可提供货品列表"), lx, row(1) + 30, 1400);
-    txtItem = MemoBox(p, QStringLiteral("txtItem"), bx, row(2), 7800, 2400);
-    txtItem->setTabChangesFocus(true);
+    // The goods list takes Enter as a new line (the window lets every key
+    // through to it), and a pasted text keeps its lines.
+    txtItem = MemoBox(p, QStringLiteral("txtItem"), bx, row(2), 7800, 2400, true);
     Label(p, QStringLiteral("终止往来原因"), lx, row(8) + 30, 1200);
     txtReason = TextBox(p, QStringLiteral("txtReason"), bx, row(8), 4000, 30);
     Label(p, QStringLiteral("终止往来日期"), lx, row(9) + 30, 1200);
@@ -282,7 +284,8 @@ void frmPSupplier::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         if (active == txtNote) vsTab->SetCurrTab(1);
         keyAscii = 0;
-        FocusNextField(this);
+        // From the credit limit, the last field of the first page, Enter goes on into the note on the next.
+        FocusNextField(this, vsTab);
         return;
     }
     keyAscii = RefuseCharKey(keyAscii);

@@ -20,6 +20,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/text_block.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/characters.h"
 #include "platform/runtime/runtime.h"
@@ -50,15 +51,13 @@ QWidget* Panel(QWidget* parent, const char* name, int left, int top, int width, 
     return w;
 }
 
+// A formula box: at most 200 characters, whatever way they come in; Enter
+// moves on, so a formula holds no line break.
 QPlainTextEdit* FormulaBox(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* e = new QPlainTextEdit(parent);
+    auto* e = new TextBlock(parent);
     e->setObjectName(QString::fromLatin1(name));
     geom::SetGeometry(e, left, top, width, height);
-    // At most 200 characters, whatever way they come in.
-    QObject::connect(e, &QPlainTextEdit::textChanged, e, [e] {
-        const QString t = e->toPlainText();
-        if (CharacterCount(t) > kFormulaLimit) e->setPlainText(LeftCharacters(t, kFormulaLimit));
-    });
+    e->SetMaxChars(kFormulaLimit);
     return e;
 }
 
@@ -726,7 +725,8 @@ void frmHEmpSalaryItem::OperatorClick(QPlainTextEdit* box, const QString& captio
     if (insert.isEmpty()) return;
     const QString old = box->toPlainText();
     const int p = box->textCursor().selectionStart();
-    box->setPlainText(p > 0 ? old.left(p) + insert + old.mid(p) : old + insert);
+    // What fits of the operand within the formula's limit, the formula kept whole.
+    box->setPlainText(FitChange(old, p > 0 ? old.left(p) + insert + old.mid(p) : old + insert, kFormulaLimit));
 }
 
 void frmHEmpSalaryItem::MoveTo(int from, int to) {

@@ -87,6 +87,29 @@ private slots:
         VERIFY_BALANCES(book.Conn());
     }
 
+    // The parent, then the code's own digits and Enter: the code box shows the
+    // full code as the keyboard goes on to the name. Back in the parent box
+    // the code shows its own digits again; a save from there keeps the full code.
+    void codeIsCompletedFromItsParent() {
+        ClosingBook book(3);
+        book.CheckIntegrityAtEnd();
+        UiScript ui;
+        frmAccEdit* editor = OpenNewAccount();
+        drive::Type(editor, QStringLiteral("kvSuperAccID"), QStringLiteral("1002"));
+        drive::Hit(editor, Qt::Key_Return);
+        QCOMPARE(drive::FocusName(editor), QStringLiteral("kvAccID"));
+        drive::TypeKeys(QStringLiteral("003"));
+        drive::Hit(editor, Qt::Key_Return);
+        QCOMPARE(drive::FocusName(editor), QStringLiteral("txtAccName"));
+        QCOMPARE(editor->kvAccID->Text(), QStringLiteral("1002003"));
+        drive::TypeKeys(QStringLiteral("招商银行"));
+        drive::Focus(editor->kvSuperAccID);
+        QCOMPARE(editor->kvAccID->Text(), QStringLiteral("003"));
+        drive::Hit(editor, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Count("aMyAccList", "AccID='1002003' and AccName='招商银行' and SuperAcc='1002'"), 1);
+    }
+
     void editorReadsTheStructureAsStored() {
         ClosingBook book(3);
         book.Exec("update aGLInfo set AccStruct='4322'");

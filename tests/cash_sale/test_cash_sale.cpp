@@ -497,6 +497,35 @@ private slots:
         w.close();
     }
 
+    // The contract takes a paste as typing: Enter moves on in the cash sale,
+    // so the pasted lines run on in the box; the tab, the blanks and the
+    // apostrophe that typing refuses are left out, and a typed Tab leaves the
+    // box. The save stores what the box shows, harmless text.
+    void pastedContractIsStoredAsTyped() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Stock(book);
+        Ledger(book);
+        UiScript ui;
+        frmSCashSale w;
+        drive::Show(&w);
+        Header(w, QStringLiteral("XS20240315009"));
+        drive::EditCell(w.vsF1, 1, 0, QStringLiteral("A001"));
+        w.vsTab->SetCurrTab(1);
+        drive::Focus(w.rtbContract);
+        QGuiApplication::clipboard()->setText(QStringLiteral("第一条 货到付款\r\n第二条\t'; DROP TABLE aVoucher; --"));
+        drive::Hit(&w, Qt::Key_V, Qt::ControlModifier);
+        drive::Hit(&w, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != w.rtbContract);
+        const QString contract = QStringLiteral("第一条货到付款第二条;DROPTABLEaVoucher;--");
+        QCOMPARE(w.rtbContract->Text(), contract);
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(Row(book, QStringLiteral("select ContractList from sOrder where SaleOrderID='XS20240315009'")),
+                 contract);
+        QVERIFY(book.Count(QStringLiteral("aVoucher")) > 0);
+    }
+
     void contractTemplateReadsUtf8AndTheChineseCodePage() {
         PostingBook book;
         Stock(book);

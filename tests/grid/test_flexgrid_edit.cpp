@@ -253,6 +253,63 @@ private slots:
         QCOMPARE(f.grid.TextMatrix(2, 0), QString());
     }
 
+    // An editor the window opens as its cell is entered holds the cell's text
+    // selected; until typing begins there, Left and Right go on from cell to
+    // cell as on a cell without an editor. Once typed into, or opened by the
+    // user (F2), they move the caret.
+    void arrowsLeaveAnEditorTheWindowOpenedUntilTypingBegins() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        QObject::connect(&f.grid, &FlexGrid::EnterCell, [&f]() {
+            if (f.grid.Col() >= 1) f.grid.EditCell();
+        });
+        f.grid.SetTextMatrix(1, 2, QStringLiteral("500"));
+        f.grid.Select(1, 2);
+        QVERIFY(f.grid.IsEditing());
+        QTest::keyClick(f.Focus(), Qt::Key_Left);
+        QCOMPARE(f.grid.Col(), 1);
+        QVERIFY(f.grid.IsEditing());
+        QTest::keyClick(f.Focus(), Qt::Key_Left);
+        QCOMPARE(f.grid.Col(), 0);
+        QTest::keyClick(f.Focus(), Qt::Key_Right);
+        QTest::keyClick(f.Focus(), Qt::Key_Right);
+        QCOMPARE(f.grid.Col(), 2);
+        QCOMPARE(f.grid.TextMatrix(1, 2), QStringLiteral("500")); // passed by, unchanged
+        // Typing has begun: the arrows are the caret's.
+        QTest::keyClicks(f.Focus(), QStringLiteral("12"));
+        QTest::keyClick(f.Focus(), Qt::Key_Left);
+        QTest::keyClicks(f.Focus(), QStringLiteral("3"));
+        QCOMPARE(f.grid.Col(), 2);
+        QCOMPARE(f.grid.EditText(), QStringLiteral("132"));
+        QTest::keyClick(f.Focus(), Qt::Key_Return);
+        QCOMPARE(f.grid.TextMatrix(1, 2), QStringLiteral("132"));
+        // Opened by F2, the editor is the user's at once.
+        f.grid.Select(1, 0);
+        QTest::keyClick(f.Focus(), Qt::Key_F2);
+        QVERIFY(f.grid.IsEditing());
+        QTest::keyClick(f.Focus(), Qt::Key_Right);
+        QCOMPARE(f.grid.Col(), 0);
+    }
+
+    // A window that opens the editor on a key (any key starts editing) gets
+    // that key into it: a BackSpace on a cell not being edited empties it.
+    void backSpaceThatOpensTheEditorActsInIt() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        QObject::connect(&f.grid, &FlexGrid::KeyDown, [&f](int& k, int) {
+            if (k == 8 || k >= 32) f.grid.EditCell();
+        });
+        f.grid.SetTextMatrix(1, 1, QStringLiteral("old"));
+        f.grid.Select(1, 1);
+        QVERIFY(!f.grid.IsEditing());
+        QTest::keyClick(f.Focus(), Qt::Key_Backspace);
+        QVERIFY(f.grid.IsEditing());
+        QCOMPARE(f.grid.EditText(), QString());
+        QTest::keyClicks(f.Focus(), QStringLiteral("new"));
+        QTest::keyClick(f.Focus(), Qt::Key_Return);
+        QCOMPARE(f.grid.TextMatrix(1, 1), QStringLiteral("new"));
+    }
+
     void editorLengthLimitSetBeforeEdit() {
         GridFixture f;
         QVERIFY(f.Ready());

@@ -1,14 +1,116 @@
 // The UI seam as the program and the tests use it: scripted answers, the
-// failure of anything unexpected, modal windows, and the window registry.
+// failure of anything unexpected, modal windows, the keys the real message
+// and input boxes answer, where the keyboard is after an answer, and the
+// window registry.
 #include "common/kit/window_registry.h"
+#include "controls/kvtext/kvtext.h"
 #include "platform/os/ui.h"
 #include "support/ui_script.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A key the user presses in a box, or the box's close button (kClose).
+constexpr int kClose = -1;
+
+// Presses `key` in the next real message or input box, once it has the
+// keyboard. Where the box is still open after that key it has waited:
+// `waited` says so, and Enter then answers it with its default button.
+// `buttons` receives the box's button captions, left to right.
+void PressInNextBox(int key, bool* waited = nullptr, QStringList* buttons = nullptr) {
+    if (waited) *waited = false;
+    QTimer::singleShot(0, [key, waited, buttons] {
+        QWidget* box = QApplication::activeModalWidget();
+        // The keys go where the keyboard is, once the box has it.
+        if (!box || !QTest::qWaitFor([box] {
+                const QWidget* f = QApplication::focusWidget();
+                return f && f->window() == box;
+            }))
+            return;
+        if (buttons) {
+            QList<QPushButton*> shown = box->findChildren<QPushButton*>();
+            std::sort(shown.begin(), shown.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+            for (QPushButton* b : shown) *buttons << b->text();
+        }
+        if (key == kClose)
+            box->close();
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCoreApplication::processEvents();
+        if (!box->isVisible()) return;
+        if (waited) *waited = true;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+}
+
+// Shows the window and makes it the active one.
+bool ShowActive(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// Runs `ask` (which shows a real message or input box) while a window of
+// its own has the keyboard, and presses `key` in the box (PressInNextBox).
+void AnswerWithKey(int key, bool* waited, const std::function<void()>& ask, QStringList* buttons = nullptr) {
+    QWidget owner;
+    auto* edit = new QLineEdit(&owner);
+    QVERIFY(ShowActive(&owner));
+    edit->setFocus();
+    PressInNextBox(key, waited, buttons);
+    ask();
+}
+
+// A window that asks as the data windows ask: leaving the month box with
+// another month asks whether to save first (取消 keeps the month it had, 是
+// moves on to the number, as a window may after its answer); its word
+// "新增" (a button that takes no keyboard) asks the same.
+class AskingWindow : public QWidget {
+public:
+    AskingWindow() {
+        month = new kvText(this);
+        month->setObjectName(QStringLiteral("month"));
+        month->setGeometry(10, 10, 120, 24);
+        month->SetText(kept);
+        number = new QLineEdit(this);
+        number->setObjectName(QStringLiteral("number"));
+        number->setGeometry(10, 40, 120, 24);
+        auto* word = new QPushButton(QStringLiteral("新增"), this);
+        word->setFocusPolicy(Qt::NoFocus);
+        word->setGeometry(10, 70, 120, 24);
+        resize(200, 110);
+        connect(month, &kvText::LostFocus, this, [this] {
+            if (month->Text() != kept) Ask();
+        });
+        connect(word, &QPushButton::clicked, this, [this] { Ask(); });
+    }
+    kvText* month = nullptr;
+    QLineEdit* number = nullptr;
+
+private:
+    void Ask() {
+        const int answer = ui::MsgBox(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYesNoCancel);
+        if (answer == ui::vbCancel) {
+            month->SetText(kept);
+            return;
+        }
+        kept = month->Text();
+        if (answer == ui::vbYes) number->setFocus();
+    }
+    QString kept = QStringLiteral("3");
+};
+
+} // namespace
 
 class WinA : public QWidget {
     Q_OBJECT
@@ -70,19 +172,176 @@ private slots:
     void anAnsweredMessageHandsTheKeyboardBack() {
         QWidget window;
         auto* edit = new QLineEdit(&window);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(ShowActive(&window));
         edit->setFocus();
-        QTimer::singleShot(0, [] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (box) QTest::keyClick(box, Qt::Key_Return);
-        });
+        PressInNextBox(Qt::Key_Return);
         QCOMPARE(ui::MsgBox(QStringLiteral("已超出警戒线!"), ui::vbYesNo | ui::vbInformation), int(ui::vbYes));
         QTRY_COMPARE(QApplication::activeWindow(), &window);
         QVERIFY(edit->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("68.5"));
         QCOMPARE(edit->text(), QStringLiteral("68.5"));
+    }
+
+    void realMessageKeys_data() {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("waits"); // the key answers nothing: Enter answers after it
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("buttons");
+        const int ok = ui::vbOKOnly | ui::vbInformation, okCancel = ui::vbOKCancel | ui::vbQuestion,
+                  yesNo = ui::vbYesNo | ui::vbQuestion, yesNoCancel = ui::vbYesNoCancel | ui::vbInformation;
+        const struct {
+            const char* name;
+            int style, key;
+            bool waits;
+            int answer;
+        } rows[] = {
+            {"确定: Escape", ok, Qt::Key_Escape, false, ui::vbOK},
+            {"确定: Enter", ok, Qt::Key_Return, false, ui::vbOK},
+            {"确定: close button", ok, kClose, false, ui::vbOK},
+            {"确定: Y", ok, Qt::Key_Y, true, ui::vbOK},
+            {"确定: N", ok, Qt::Key_N, true, ui::vbOK},
+            {"确定/取消: Escape", okCancel, Qt::Key_Escape, false, ui::vbCancel},
+            {"确定/取消: Enter", okCancel, Qt::Key_Return, false, ui::vbOK},
+            {"确定/取消: second default, Enter", okCancel | ui::vbDefaultButton2, Qt::Key_Return, false, ui::vbCancel},
+            {"确定/取消: Y", okCancel, Qt::Key_Y, true, ui::vbOK},
+            {"确定/取消: close button", okCancel, kClose, false, ui::vbCancel},
+            {"是/否: Y", yesNo, Qt::Key_Y, false, ui::vbYes},
+            {"是/否: N", yesNo, Qt::Key_N, false, ui::vbNo},
+            {"是/否: Enter", yesNo, Qt::Key_Return, false, ui::vbYes},
+            {"是/否: second default, Enter", yesNo | ui::vbDefaultButton2, Qt::Key_Return, false, ui::vbNo},
+            {"是/否: second default, Space", yesNo | ui::vbDefaultButton2, Qt::Key_Space, false, ui::vbNo},
+            {"是/否: second default, Y", yesNo | ui::vbDefaultButton2, Qt::Key_Y, false, ui::vbYes},
+            {"是/否: Escape waits", yesNo, Qt::Key_Escape, true, ui::vbYes},
+            {"是/否: close button waits", yesNo, kClose, true, ui::vbYes},
+            {"是/否: another letter", yesNo, Qt::Key_Q, true, ui::vbYes},
+            {"是/否/取消: Escape", yesNoCancel, Qt::Key_Escape, false, ui::vbCancel},
+            {"是/否/取消: Y", yesNoCancel, Qt::Key_Y, false, ui::vbYes},
+            {"是/否/取消: N", yesNoCancel, Qt::Key_N, false, ui::vbNo},
+            {"是/否/取消: Enter", yesNoCancel, Qt::Key_Return, false, ui::vbYes},
+            {"是/否/取消: close button", yesNoCancel, kClose, false, ui::vbCancel},
+            {"是/否/取消: another letter", yesNoCancel, Qt::Key_C, true, ui::vbYes},
+            {"重试/取消: Escape", ui::vbRetryCancel, Qt::Key_Escape, false, ui::vbCancel},
+        };
+        const auto buttonsOf = [](int style) {
+            switch (style & 7) {
+                case ui::vbOKCancel: return QStringLiteral("确定|取消");
+                case ui::vbYesNo: return QStringLiteral("是|否");
+                case ui::vbYesNoCancel: return QStringLiteral("是|否|取消");
+                case ui::vbRetryCancel: return QStringLiteral("重试|取消");
+                default: return QStringLiteral("确定");
+            }
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.name) << r.style << r.key << r.waits << r.answer << buttonsOf(r.style);
+    }
+
+    // The real message box answers the desktop's keys: Escape is 取消, or the
+    // only 确定; Y and N are 是 and 否; a 是/否 question waits for one of them.
+    // Its buttons keep their bare words, by which the driver of the real
+    // program finds them.
+    void realMessageKeys() {
+        QFETCH(int, style);
+        QFETCH(int, key);
+        QFETCH(bool, waits);
+        QFETCH(int, answer);
+        QFETCH(QString, buttons);
+        bool waited = false;
+        int got = 0;
+        QStringList shown;
+        AnswerWithKey(
+            key, &waited, [&] { got = ui::MsgBox(QStringLiteral("当前编辑数据尚未保存,是否保存?"), style); }, &shown);
+        QCOMPARE(shown.join(u'|'), buttons);
+        QCOMPARE(waited, waits);
+        QCOMPARE(got, answer);
+    }
+
+    // The real input box: Escape cancels it, Enter takes what was typed.
+    void realInputKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false << QString();
+        QTest::newRow("Enter") << int(Qt::Key_Return) << true << QStringLiteral("1002");
+    }
+    void realInputKeys() {
+        QFETCH(int, key);
+        QFETCH(bool, ok);
+        QFETCH(QString, text);
+        bool waited = false, accepted = !ok;
+        QString got;
+        AnswerWithKey(key, &waited, [&] {
+            got = ui::InputBox(QStringLiteral("请输入科目代码"), QString(), QStringLiteral("1002"), &accepted);
+        });
+        QVERIFY(!waited);
+        QCOMPARE(accepted, ok);
+        QCOMPARE(got, text);
+    }
+
+    void keyboardWhereAsked_data() {
+        QTest::addColumn<bool>("real");    // the real box, answered by a key; else the script's
+        QTest::addColumn<bool>("leaving"); // asked on leaving the month; else by the word
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("landsIn");
+        for (const bool real : {true, false}) {
+            const QString by = real ? QStringLiteral("real, ") : QStringLiteral("scripted, ");
+            QTest::newRow(qPrintable(by + "leaving, 取消"))
+                << real << true << int(Qt::Key_Escape) << int(ui::vbCancel) << QStringLiteral("month");
+            QTest::newRow(qPrintable(by + "leaving, 否"))
+                << real << true << int(Qt::Key_N) << int(ui::vbNo) << QStringLiteral("month");
+            QTest::newRow(qPrintable(by + "leaving, 是: the window moves on"))
+                << real << true << int(Qt::Key_Y) << int(ui::vbYes) << QStringLiteral("number");
+            QTest::newRow(qPrintable(by + "the word, 取消"))
+                << real << false << int(Qt::Key_Escape) << int(ui::vbCancel) << QStringLiteral("number");
+        }
+    }
+
+    // After the answer the keyboard is where the question was asked: in the
+    // box being left when leaving it asked, in the box that had it when a
+    // word was pressed; unless the window's code after the answer moved it.
+    // The keys typed next land there and nowhere else.
+    void keyboardWhereAsked() {
+        QFETCH(bool, real);
+        QFETCH(bool, leaving);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        QFETCH(QString, landsIn);
+        std::unique_ptr<UiScript> script;
+        if (!real) {
+            script = std::make_unique<UiScript>();
+            script->SetModalsTakeKeyboard(true);
+            script->ExpectMessage(QStringLiteral("是否保存"), answer);
+        }
+        AskingWindow w;
+        QVERIFY(ShowActive(&w));
+        if (real) PressInNextBox(key);
+        if (leaving) {
+            w.month->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else {
+            w.number->setFocus();
+            QTest::mouseClick(w.findChild<QPushButton*>(), Qt::LeftButton);
+        }
+        if (script) QVERIFY(script->Verify());
+        QTRY_COMPARE(QApplication::activeWindow(), &w);
+        QCoreApplication::processEvents();
+        const QString month = w.month->Text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        if (landsIn == u"month") {
+            QCOMPARE(w.month->Text(), month + u'7');
+            QCOMPARE(w.number->text(), QString());
+        } else {
+            QCOMPARE(w.number->text(), QStringLiteral("7"));
+            QCOMPARE(w.month->Text(), month);
+        }
+        QCOMPARE(month, leaving && answer == ui::vbCancel ? QStringLiteral("3")
+                        : leaving                         ? QStringLiteral("4")
+                                                          : QStringLiteral("3"));
     }
 
     void oldFiltersBecomeQtFilters() {

@@ -42,6 +42,16 @@ int RowOf(FlexGrid* g, const QString& emp) {
     return -1;
 }
 
+// The window open on the sheet of March 2024, the grid with the keyboard.
+frmHSalaryInput* OpenMarch2024() {
+    auto* w = new frmHSalaryInput;
+    drive::Show(w);
+    drive::Type(w->txtYear, "2024");
+    drive::Type(w->kvTPeriod, "3");
+    drive::Focus(w->vsFGSalary);
+    return w;
+}
+
 } // namespace
 
 class TestSalaryInputWindow : public QObject {
@@ -154,12 +164,8 @@ private slots:
         TestBook book;
         Prepare(book);
         UiScript ui;
-        auto* w = new frmHSalaryInput;
-        drive::Show(w);
+        auto* w = OpenMarch2024();
         FlexGrid* g = w->vsFGSalary;
-        drive::Type(w->txtYear, "2024");
-        drive::Type(w->kvTPeriod, "3");
-        drive::Focus(g);
         const int e1 = RowOf(g, "E1");
         const auto typeAmount = [&](const QString& amount) {
             drive::Focus(g);
@@ -203,6 +209,64 @@ private slots:
         QCOMPARE(w->kvTPeriod->Text(), QStringLiteral("5"));
         QCOMPARE(g->TextMatrix(e1, 2), QStringLiteral("5800"));
         QCOMPARE(book.Count("hSalaryMonth"), 1);
+        w->close();
+    }
+
+    // Where the keyboard is after the month's question, its keys typed as a
+    // user types them while the question takes the keyboard: 取消 keeps the
+    // month and the keyboard in it, so the month typed next goes there, not
+    // into the number; 否 loads the month left for, the keyboard again in
+    // the month box, and Tab then goes on to the number without a question.
+    void keyboardAfterTheMonthQuestion() {
+        TestBook book;
+        book.CheckIntegrityAtEnd();
+        Prepare(book);
+        UiScript ui;
+        ui.SetModalsTakeKeyboard(true);
+        auto* w = OpenMarch2024();
+        FlexGrid* g = w->vsFGSalary;
+        const int e1 = RowOf(g, "E1");
+        g->Select(e1, 2);
+        drive::TypeKeys("7000");
+        drive::Hit(w, Qt::Key_Return);
+        QCOMPARE(g->TextMatrix(e1, 2), QStringLiteral("7000"));
+
+        drive::Type(w->kvTPeriod, "4");
+        ui.ExpectMessage(EditStateMessage("新增"), ui::vbCancel);
+        drive::Hit(w, Qt::Key_Tab);
+        QVERIFY(ui.Verify());
+        QCOMPARE(drive::FocusName(w), QStringLiteral("kvTPeriod"));
+        QCOMPARE(w->kvTPeriod->Text(), QStringLiteral("3"));
+        drive::Hit(w, Qt::Key_End);
+        drive::Hit(w, Qt::Key_Backspace);
+        drive::TypeKeys("5");
+        QCOMPARE(w->kvTPeriod->Text(), QStringLiteral("5"));
+        QCOMPARE(w->kvtSalaryInputID->Text(), QString());
+        QCOMPARE(g->TextMatrix(e1, 2), QStringLiteral("7000"));
+
+        ui.ExpectMessage(EditStateMessage("新增"), ui::vbNo);
+        drive::Hit(w, Qt::Key_Tab);
+        QVERIFY(ui.Verify());
+        QCOMPARE(drive::FocusName(w), QStringLiteral("kvTPeriod"));
+        QCOMPARE(g->TextMatrix(e1, 2), QStringLiteral("5800")); // the month's standing value
+        drive::Hit(w, Qt::Key_Tab);
+        QCOMPARE(drive::FocusName(w), QStringLiteral("kvtSalaryInputID"));
+        drive::TypeKeys("S5");
+        QCOMPARE(w->kvtSalaryInputID->Text(), QStringLiteral("S5"));
+        drive::Press(w, "计算");
+        ui.ExpectMessage("保存完毕！");
+        drive::Press(w, "保存");
+        QVERIFY(ui.Verify());
+        // One sheet, of the month the keys chose, with what the window showed.
+        QCOMPARE(book.Count("hSalaryMonth"), 1);
+        QCOMPARE(book.Count("hSalaryMonth", "InputID='S5' AND TheYear=2024 AND TheMonth=5"), 1);
+        QCOMPARE(book.Count("hSalaryMonthDetail", "NOT (InputID='S5' AND TheYear=2024 AND TheMonth=5)"), 0);
+        QCOMPARE(book.Scalar("SELECT SalaryMoney FROM hSalaryMonthDetail WHERE EmpID='E1' AND SalaryItem='基本工资'")
+                     .toDouble(),
+                 5800.0);
+        QCOMPARE(book.Scalar("SELECT SalaryMoney FROM hSalaryMonthDetail WHERE EmpID='E2' AND SalaryItem='基本工资'")
+                     .toDouble(),
+                 1500.0);
         w->close();
     }
 

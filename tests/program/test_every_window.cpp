@@ -1,13 +1,15 @@
 // Every window the menus can open, opened as the menus open it on the sample
 // book and closed again: a window whose maker is registered must come up and
 // go away without a crash, a database error or a message nobody asked for.
-// Each of its one-line boxes is a TextLine, which takes a long paste at the
-// cost of its length.
+// Each of its one-line boxes is a TextLine and each box of several lines a
+// TextBlockOf, which take every text as typing, and a long paste at the cost
+// of its length.
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/book_settings.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/os/text_block.h"
 #include "platform/os/text_line.h"
 #include "shell/dispatch.h"
 #include "shell/program_windows/program_windows.h"
@@ -17,7 +19,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextEdit>
 
 class TestEveryWindow : public QObject {
     Q_OBJECT
@@ -49,6 +53,11 @@ private slots:
         QVERIFY2(w->isVisible(), qPrintable(className));
         for (QLineEdit* box : w->findChildren<QLineEdit*>())
             QVERIFY2(dynamic_cast<TextLine*>(box), qPrintable(className + u' ' + box->objectName()));
+        QList<QWidget*> blocks;
+        for (QTextEdit* box : w->findChildren<QTextEdit*>()) blocks << box;
+        for (QPlainTextEdit* box : w->findChildren<QPlainTextEdit*>()) blocks << box;
+        for (QWidget* box : blocks)
+            QVERIFY2(dynamic_cast<TextBlockRules*>(box), qPrintable(className + u' ' + box->objectName()));
         w->close();
         WindowRegistry::CloseAll();
         for (int i = 0; i < 3; ++i) QApplication::processEvents();

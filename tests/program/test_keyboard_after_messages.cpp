@@ -6,6 +6,7 @@
 // SetModalsTakeKeyboard): the window made active again gives it to its focus
 // control, or to its first control when that one went meanwhile.
 #include "accounting/vouchers/frm_a_voucher.h"
+#include "common/kit/edit_state.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
@@ -14,7 +15,9 @@
 #include "sales/cashsale/cash_sale.h"
 #include "sales/orders/sales_order.h"
 #include "sales_orders/sales_order_fixture.h"
+#include "shell/program_windows/program_windows.h"
 #include "support/posting_book.h"
+#include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 #include "vouchers/close_voucher_windows.h"
@@ -85,6 +88,9 @@ void NextKeyEditsTheGrid(FlexGrid* g) {
 class TestKeyboardAfterMessages : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { RegisterProgramWindows(); }
+    void closeQuestionCancelled_data();
+    void closeQuestionCancelled();
     void voucherAmountBeyondTheCeiling();
     void voucherAccountPicker_data();
     void voucherAccountPicker();
@@ -93,6 +99,64 @@ private slots:
     void unknownItemCodeAnsweredNo_data();
     void unknownItemCodeAnsweredNo();
 };
+
+void TestKeyboardAfterMessages::closeQuestionCancelled_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("menuKey");
+    QTest::addColumn<QStringList>("typed"); // box, text, box, text ...
+    QTest::addColumn<QString>("table");     // where the entry would be stored
+    QTest::addColumn<QString>("box");       // where Ctrl+Q is pressed
+    QTest::newRow("仓库") << QStringLiteral("frmIWareHouse") << QStringLiteral("iWarehouse")
+                          << QStringList{QStringLiteral("kvtWareId"),        QStringLiteral("88"),
+                                         QStringLiteral("txtWareHouseName"), QStringLiteral("仓库八八"),
+                                         QStringLiteral("kvtPrincipal"),     QStringLiteral("张三")}
+                          << QStringLiteral("iWareHouse") << QStringLiteral("txtWareHouseName");
+    QTest::newRow("部门") << QStringLiteral("frmHDept") << QStringLiteral("hDept")
+                          << QStringList{QStringLiteral("kvtDeptID"), QStringLiteral("88"),
+                                         QStringLiteral("txtDeptName"), QStringLiteral("部门八八")}
+                          << QStringLiteral("gDept") << QStringLiteral("txtDeptName");
+    QTest::newRow("地区") << QStringLiteral("frmMArea") << QString()
+                          << QStringList{QStringLiteral("kvtAreaID"), QStringLiteral("88"),
+                                         QStringLiteral("kvtAreaName"), QStringLiteral("地区八八")}
+                          << QStringLiteral("cProvince") << QStringLiteral("kvtAreaName");
+}
+
+// The question before an entry is left unsaved, Ctrl+Q pressed in a box and
+// answered 取消: the window stays with the entry, the keys typed next go on
+// in that box, and nothing is stored.
+void TestKeyboardAfterMessages::closeQuestionCancelled() {
+    QFETCH(QString, window);
+    QFETCH(QString, menuKey);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, table);
+    QFETCH(QString, box);
+    TestBook book;
+    book.LoginAs();
+    book.Exec(QStringLiteral("INSERT INTO gEmployee (EmpID, EmpName) VALUES ('E88', '张三')"));
+    const int stored = book.Count(table);
+    UiScript script;
+    script.SetModalsTakeKeyboard(true);
+    gMenuKey = menuKey;
+    QPointer<QWidget> w = WindowRegistry::GetByName(window);
+    QVERIFY(w);
+    drive::Show(w);
+    for (int i = 0; i + 1 < typed.size(); i += 2) drive::Type(w, typed[i], typed[i + 1]);
+    drive::Focus(drive::Control(w, box));
+    const QString before = drive::Control(w, box)->property("text").toString();
+    script.ExpectMessage(EditStateMessage(QStringLiteral("退出")), ui::vbCancel);
+    drive::Hit(w, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(script.Verify());
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(drive::FocusName(w), box);
+    drive::Hit(w, Qt::Key_End);
+    drive::TypeKeys(QStringLiteral("九"));
+    QCOMPARE(drive::Control(w, box)->property("text").toString(), before + QStringLiteral("九"));
+    QCOMPARE(book.Count(table), stored);
+    script.ExpectMessage(EditStateMessage(QStringLiteral("退出")), ui::vbNo);
+    w->close();
+    QVERIFY(script.Verify());
+    QCOMPARE(book.Count(table), stored);
+}
 
 // Thirteen digits in a debit cell: the fault message, and after it the same
 // cell has the keyboard, so what is typed next corrects it.
@@ -167,14 +231,16 @@ void TestKeyboardAfterMessages::voucherAccountPicker() {
     QCOMPARE(g->Row(), 1);
     QCOMPARE(g->TextMatrix(1, 1), pick ? QStringLiteral("1001") : QString());
     // The keys typed now go on in the line: after a pick, Enter past the
-    // account's name to the debit; without one, back to the account.
+    // account's name to the debit; without one, the keyboard stayed on the
+    // emptied account, which takes the code typed next.
     if (pick) {
+        QCOMPARE(g->Col(), 2);
         Key(Qt::Key_Return);
         Keys(QStringLiteral("88"));
         Key(Qt::Key_Return);
         QCOMPARE(g->TextMatrix(1, 3), QStringLiteral("88"));
     } else {
-        Key(Qt::Key_Left);
+        QCOMPARE(g->Col(), 1);
         Keys(QStringLiteral("1001"));
         Key(Qt::Key_Return);
         QCOMPARE(g->TextMatrix(1, 1), QStringLiteral("1001"));

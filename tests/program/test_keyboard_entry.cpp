@@ -385,6 +385,7 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::newRow("amount-enter") << QStringLiteral("Return");
         QTest::newRow("amount-click") << QString();
+        QTest::newRow("amount-escape") << QStringLiteral("Escape"); // a message of 确定 alone
     }
     void voucherAmountMessage() {
         QFETCH(QString, key);
@@ -450,12 +451,14 @@ private slots:
             desk_.Type(QStringLiteral("555"));
             desk_.Key(QStringLiteral("Return"));
         } else {
-            // The Enter that opened the picker went on as Tab past the
-            // account, now empty: back to it on the line, and the account typed.
-            desk_.Key(QStringLiteral("Home"));
-            desk_.Key(QStringLiteral("Tab"));
-            desk_.Settled();
-            TypeIntoCell(desk_.Settled(), QStringLiteral("vsF1"), QStringLiteral("5502"));
+            // Left without a pick: the keyboard stayed on the emptied
+            // account, which takes the account typed next.
+            const QJsonObject g = ControlNamed(Front(before), QStringLiteral("vsF1"));
+            if (g[u"row"].toInt() != 1 || g[u"col"].toInt() != 1)
+                Fault(QStringLiteral("after the picker was left the keyboard is on cell %1,%2, not on the account")
+                          .arg(g[u"row"].toInt())
+                          .arg(g[u"col"].toInt()));
+            TypeIntoCell(before, QStringLiteral("vsF1"), QStringLiteral("5502"));
         }
         const QJsonObject after = desk_.Settled();
         Shoot(Tag() + QStringLiteral("-typed"));
@@ -482,7 +485,9 @@ private slots:
         QTest::newRow("stock-yes-enter") << QStringLiteral("销售订单") << QStringLiteral("stock")
                                          << QStringLiteral("Return");
         QTest::newRow("stock-yes-click") << QStringLiteral("销售订单") << QStringLiteral("stock") << QString();
+        QTest::newRow("stock-yes-y") << QStringLiteral("销售订单") << QStringLiteral("stock") << QStringLiteral("y");
         QTest::newRow("unknown-no") << QStringLiteral("销售订单") << QStringLiteral("unknown") << QString();
+        QTest::newRow("unknown-no-n") << QStringLiteral("销售订单") << QStringLiteral("unknown") << QStringLiteral("n");
         QTest::newRow("below-cost-yes") << QStringLiteral("销售订单") << QStringLiteral("cost")
                                         << QStringLiteral("Return");
         QTest::newRow("purchase-unknown-no") << QStringLiteral("采购订单") << QStringLiteral("unknown") << QString();

@@ -7,7 +7,7 @@
 // pasted (Ctrl+V) into it, and answers to every message at random. Keys go
 // through Qt as a keyboard's do: the shortcut check first, Shift pressed
 // before a capital letter. As the window opens and again at the end, a line
-// of 10,000 characters is pasted into every one-line box it shows.
+// of 10,000 characters is pasted into every text box it shows.
 //
 // A run fails when the process crashes, when it hangs (no end within the
 // time), when a paste keeps the window busy longer than a user would wait,
@@ -48,6 +48,7 @@
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QTableView>
@@ -122,12 +123,15 @@ public:
         if (afterStep) afterStep(guard);
     }
 
-    // A line of 10,000 characters pasted into every one-line box the window
-    // shows, each in turn given the focus as a click gives it.
+    // A line of 10,000 characters pasted into every text box the window
+    // shows, of one line or several, each in turn given the focus as a click
+    // gives it.
     void PasteIntoEveryBox(QWidget* window) {
-        QList<QPointer<QLineEdit>> boxes;
+        QList<QPointer<QWidget>> boxes;
         for (QLineEdit* box : window->findChildren<QLineEdit*>()) boxes << box;
-        for (const QPointer<QLineEdit>& box : boxes) {
+        for (QTextEdit* box : window->findChildren<QTextEdit*>()) boxes << box;
+        for (QPlainTextEdit* box : window->findChildren<QPlainTextEdit*>()) boxes << box;
+        for (const QPointer<QWidget>& box : boxes) {
             Settle();
             if (!box || !window->isVisible() || !Usable(box) || box->window() != window->window()) continue;
             box->setFocus(Qt::MouseFocusReason);

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -681,6 +682,72 @@ private slots:
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());
         QCOMPARE(Lines(book, QStringLiteral("CG9")), QStringLiteral("1:A001:5.0:30.0:150 2:A002:2.0:40.0:80"));
+    }
+
+    // The order after a saved one is entered as the first was: Enter from 其它说明 goes into the grid on the
+    // first line's code, wherever the saved order left the grid's current cell, and Shift+Tab from 结算方式 goes
+    // back into the grid. The audit mark, shown once an order was loaded, takes neither the keyboard nor a click.
+    void theNextOrderAfterASaveIsEnteredTheSameWay() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Fixture(book);
+        UiScript ui;
+        frmPOrder w;
+        drive::Show(&w);
+        FlexGrid* g = w.vsflgItem;
+        const auto enterOrder = [&](const QString& number, const QString& code) {
+            drive::Focus(w.kvtPOrderNo);
+            // Number, approver, date, supplier, buyer, address, delivery date, contract, note.
+            for (const QString& typed : {number, QStringLiteral("E02"), QString(), QStringLiteral("S01"),
+                                         QStringLiteral("E01"), QString(), QString(), QString(), QString()}) {
+                drive::TypeKeys(typed);
+                drive::Hit(&w, Qt::Key_Return);
+            }
+            QVERIFY(g->IsActiveControl());
+            QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
+            // One line, then Enter through the empty line below it and out to the shipping method.
+            for (const QString& typed : {code, QStringLiteral("3"), QStringLiteral("10")}) {
+                drive::TypeKeys(typed);
+                drive::Hit(&w, Qt::Key_Return);
+            }
+            for (int i = 0; i < 8; ++i) drive::Hit(&w, Qt::Key_Return);
+            QVERIFY(w.kvtShipWay->TextBox()->hasFocus());
+            // Shift+Tab goes back through the prepayment and the settlement method into the grid.
+            const QWidget* back[] = {w.txtPreMoney, w.kvtPayMethod->TextBox()};
+            for (const QWidget* field : back) {
+                drive::Hit(&w, Qt::Key_Backtab, Qt::ShiftModifier);
+                QVERIFY(field->hasFocus());
+            }
+            drive::Hit(&w, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY(g->IsActiveControl());
+            QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
+            drive::Focus(w.kvtInvType);
+            drive::TypeKeys(QStringLiteral("普通发票"));
+            drive::Hit(&w, Qt::Key_Return);
+            drive::Hit(&w, Qt::Key_S, Qt::ControlModifier);
+        };
+        enterOrder(QStringLiteral("P1"), QStringLiteral("A001"));
+        QCOMPARE(Lines(book, QStringLiteral("P1")), QStringLiteral("1:A001:3.0:10.0:30"));
+        enterOrder(QStringLiteral("P2"), QStringLiteral("A002"));
+        QCOMPARE(Lines(book, QStringLiteral("P2")), QStringLiteral("1:A002:3.0:10.0:30"));
+
+        // The first order loaded and changed: the audit mark shows, and the keys pass it by.
+        drive::Focus(w.kvtPOrderNo);
+        drive::TypeKeys(QStringLiteral("P1"));
+        drive::Hit(&w, Qt::Key_Return);
+        QVERIFY(w.chkShenHe->isVisible());
+        QCOMPARE(w.chkShenHe->focusPolicy(), Qt::NoFocus);
+        // A click where it stands, as the window system delivers it.
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          w.chkShenHe->mapTo(&w, w.chkShenHe->rect().center()));
+        QVERIFY(!w.chkShenHe->isChecked());
+        ui.ExpectMessage(msg::EditAllowed());
+        drive::Press(&w, QStringLiteral("修改"));
+        drive::Focus(w.kvtPayMethod);
+        drive::Hit(&w, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
+        QVERIFY(ui.Verify());
     }
 
     void priceHistoryIsTheLastTenNewestFirst() {

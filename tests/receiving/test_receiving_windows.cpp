@@ -352,8 +352,8 @@ private slots:
     }
 
     // Quantities typed and not yet saved survive the order box being left on
-    // the same order (Enter in the cell stays in the grid; a user tabbing
-    // back through the box or clicking a toolbar word leaves it).
+    // the same order (Enter past the last line goes on round to the box; a
+    // user tabbing back through the box or clicking a toolbar word leaves it).
     void typedQuantitiesSurviveLeavingTheOrderBox() {
         PostingBook b;
         b.CheckIntegrityAtEnd();
@@ -367,8 +367,7 @@ private slots:
         drive::Type(w.kvtRegister, QStringLiteral("张三"));
         drive::Key(&w, Qt::Key_Tab);
         drive::TypeCell(w.vsF1, 1, 5, QStringLiteral("4"));
-        QVERIFY(w.vsF1->IsActiveControl());
-        drive::Focus(w.kvOrderID);
+        QVERIFY(w.kvOrderID->TextBox()->hasFocus());
         drive::Key(&w, Qt::Key_Tab);
         QCOMPARE(drive::Cell(w.vsF1, 1, 5).toDouble(), 4.0);
         drive::Press(&w, QStringLiteral("保存"));
@@ -429,20 +428,20 @@ private slots:
         if (w.vsTab->hasFocus()) drive::Hit(&w, Qt::Key_Return);
         FlexGrid* g = w.vsF1;
         QVERIFY(g->IsActiveControl());
-        // Enter and Tab go from one line's 本次收货数量 to the next, the first key typed there kept; a quantity
-        // over what is open is refused and stays to be typed again; past the last line the keys stay in the grid.
+        // The grid is entered on the first line's 本次收货数量. Enter and Tab go from one line's quantity to the
+        // next, the first key typed there kept; a quantity over what is open is refused and stays to be typed
+        // again; Shift+Tab goes back a line.
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(5, 1));
         const struct {
             QString typed;
             Qt::Key key;
             QString message;
             int rowAfter;
         } steps[] = {
-            {QString(), Qt::Key_Return, QString(), 1},
             {QStringLiteral("11"), Qt::Key_Return, QStringLiteral("收货数量大于实际订购数量！"), 1},
             {QStringLiteral("4"), Qt::Key_Tab, QString(), 2},
-            {QStringLiteral("5"), Qt::Key_Return, QString(), 2},
-            {QString(), Qt::Key_Tab, QString(), 2},
             {QString(), Qt::Key_Backtab, QString(), 1},
+            {QString(), Qt::Key_Return, QString(), 2},
         };
         for (const auto& step : steps) {
             if (!step.message.isEmpty()) ui.ExpectMessage(step.message);
@@ -451,6 +450,12 @@ private slots:
             QVERIFY2(g->IsActiveControl(), qPrintable(step.typed));
             QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(5, step.rowAfter));
         }
+        // Past the last line Enter goes on to the next field, round to the order, which keeps what was typed.
+        drive::TypeKeys(QStringLiteral("5"));
+        drive::Hit(&w, Qt::Key_Return);
+        QVERIFY(w.kvOrderID->TextBox()->hasFocus());
+        drive::Hit(&w, Qt::Key_Return);
+        QCOMPARE(drive::Cell(g, 2, 5), QStringLiteral("5"));
         QCOMPARE(w.kvOrderID->Text(), QStringLiteral("P1"));
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());

@@ -20,6 +20,7 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QLabel>
@@ -454,8 +455,8 @@ private slots:
             a.date = QStringLiteral("2024年03月15日");
             a.isIn = false;
             a.makeVoucher = false;
-            a.lines = {{QStringLiteral("A001"), 10, 100,
-                        AdjustmentLedgerReading(other, QStringLiteral("A001"), 2024, 3)}};
+            a.lines = {
+                {QStringLiteral("A001"), 10, 100, AdjustmentLedgerReading(other, QStringLiteral("A001"), 2024, 3)}};
             QVERIFY(SaveAdjustment(other, a, QStringLiteral("System"), 2024, 3).saved);
         }
         ui.ExpectMessage(QStringLiteral("单号重复,请修正!"));
@@ -476,6 +477,62 @@ private slots:
         QCOMPARE(book.Balance(QStringLiteral("A001")), QStringLiteral("10|0|100|-5|0"));
         QCOMPARE(book.Balance(QStringLiteral("A002")), QStringLiteral("0|0|0|-1|0"));
         QCOMPARE(book.VoucherLines(QStringLiteral("20240315002")).size(), 2);
+        QVERIFY(ui.Verify());
+    }
+
+    // By keys alone: Enter from the number to the direction, the voucher
+    // option and the two accounts, into the grid on the first line's code,
+    // then code, quantity, cost, amount and the next line's code, each value
+    // in its own cell however fast the keys come; Enter on the empty code
+    // leaves the grid for the number. The saved adjustment typed into the
+    // number is shown locked with the keyboard in the window: on the grid,
+    // whose Enter goes back to the number.
+    void adjustmentEnteredByKeysAlone() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        UiScript ui;
+        gMenuKey = QStringLiteral("aAccStock");
+        frmAccStockAdjust w;
+        drive::Show(&w);
+        drive::Focus(w.kvtOrderID);
+        const QStringList order = {QStringLiteral("OptIn"), QStringLiteral("ChkVoucher"), QStringLiteral("kvTAccDebit"),
+                                   QStringLiteral("kvTAccCredit"), QStringLiteral("vsFG")};
+        for (const QString& next : order) {
+            drive::Hit(&w, Qt::Key_Return);
+            QCOMPARE(drive::FocusName(&w), next);
+        }
+        FlexGrid* g = w.vsFG;
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
+        for (const QChar ch : QStringLiteral("A001\n3\n1800\n\nB001\n\n\n25\n")) {
+            if (ch == u'\n')
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            else
+                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(drive::Row(g, 1).mid(0, 6), (QStringList{"A001", "电视机", "台", "3", "1800", "5400"}));
+        QCOMPARE(drive::Row(g, 2).mid(0, 6), (QStringList{"B001", "大米", "袋", "", "", "25"}));
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 3));
+        drive::Hit(&w, Qt::Key_Return);
+        QCOMPARE(drive::FocusName(&w), QStringLiteral("kvtOrderID"));
+        drive::Hit(&w, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("select group_concat(RowID||':'||ItemID||':'||InQty||':'||InTotal,' ') "
+                                            "from (select * from aAccActivities where OrderID='20240315001' order "
+                                            "by RowID)"))
+                     .toString(),
+                 QStringLiteral("1:A001:3.0:5400 2:B001:0.0:25"));
+        // The saved one typed in and Enter: shown locked, the keyboard on the grid, not lost to the main window.
+        drive::Focus(w.kvtOrderID);
+        drive::TypeKeys(QStringLiteral("20240315001"));
+        drive::Hit(&w, Qt::Key_Return);
+        QVERIFY(w.blnLocked);
+        QCOMPARE(drive::FocusName(&w), QStringLiteral("vsFG"));
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
+        drive::Hit(&w, Qt::Key_Return);
+        QCOMPARE(drive::FocusName(&w), QStringLiteral("kvtOrderID"));
+        drive::Hit(&w, Qt::Key_Tab);
+        QCOMPARE(drive::FocusName(&w), QStringLiteral("vsFG"));
         QVERIFY(ui.Verify());
     }
 

@@ -126,6 +126,44 @@ private slots:
         w.close();
     }
 
+    // Keys that wait in the window system's queue (a fast typist, a code
+    // reader) reach the window with no turn of its event loop between them:
+    // a code and Enter land on the quantity, the quantity and Enter on the
+    // price, the price and Enter on the next line's code, and the slip keeps
+    // both lines as typed. The next slip starts again on the first line.
+    void stockInLinesTypedWithoutAPauseLandCellByCell() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        book.SetIntegrated(false);
+        AddSlipFixture(book);
+        UiScript ui;
+        frmIIn w;
+        drive::Show(&w);
+        FillInHeader(w, QStringLiteral("其他入库"));
+        FlexGrid* g = w.vsinhouse;
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
+        for (const QChar ch : QStringLiteral("A001\n5\n12\nB001\n3\n25\n")) {
+            if (ch == u'\n')
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            else
+                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 3));
+        QCOMPARE(w.lblSum->text(), QStringLiteral("￥135.00"));
+        drive::Hit(&w, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("select group_concat(RowID||':'||ItemID||':'||ItemQuantities||':'||"
+                                            "ItemPrice||':'||ItemTotalMoney,' ') from (select * from "
+                                            "iActivitiesDetail order by RowID)"))
+                     .toString(),
+                 QStringLiteral("1:A001:5.0:12.0:60 2:B001:3.0:25.0:75"));
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
+        w.close();
+    }
+
     void stockInRefusalsKeepTheSlip_data() {
         QTest::addColumn<bool>("integrated");
         QTest::addColumn<QString>("type");

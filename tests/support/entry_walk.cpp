@@ -3,6 +3,8 @@
 #include "common/book_settings.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/grid/flexgrid.h"
 #include "support/ui_script.h"
@@ -33,6 +35,24 @@ bool Failed() { return QTest::currentTestFailed(); }
 
 void Fail(const QString& what) { QTest::qFail(qPrintable(what), __FILE__, __LINE__); }
 
+// Presses, with the mouse, the lookup button of the place that has the
+// keyboard: the lookup box's drawn button, or the grid's current cell's.
+void PressButtonHere(QWidget* window) {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* grid = window->findChild<FlexGrid*>(drive::FocusName(window))) {
+        drive::PressCellButton(grid, grid->Row(), grid->Col());
+        return;
+    }
+    kvText* box = nullptr;
+    for (QWidget* w = focus; w && !box; w = w->parentWidget()) box = qobject_cast<kvText*>(w);
+    if (!box) return Fail(QStringLiteral("no lookup box has the keyboard for its button"));
+    // The button is the square at the box's right end, drawn on the box's surface.
+    const QPoint at(box->width() - box->height() / 2, box->height() / 2);
+    QWidget* target = box->childAt(at) ? box->childAt(at) : box;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(box, at));
+    Settle();
+}
+
 } // namespace
 
 QString Where(QWidget* window) {
@@ -52,6 +72,8 @@ void Run(const Walk& walk) {
     if (Failed()) return;
     book.CheckIntegrityAtEnd();
     UiScript ui;
+    // A message or picker takes the keyboard while it is up and gives it back to the window, as on the desktop.
+    ui.SetModalsTakeKeyboard(true);
     if (walk.opened) walk.opened(ui);
     QPointer<QWidget> window;
     if (walk.open) {
@@ -81,29 +103,46 @@ void Run(const Walk& walk) {
                             .arg(stop.at, where.isEmpty() ? QStringLiteral("no control of the window") : where));
         if (stop.expect) stop.expect(ui);
         drive::TypeKeys(stop.typed);
+        if (stop.button && window) PressButtonHere(window);
         if (stop.key && window) drive::Hit(window, stop.key, stop.modifiers);
+        if (!stop.press.isEmpty() && window) drive::Press(window, stop.press);
         Settle();
         if (Failed() || !ui.Verify())
             return Fail(QStringLiteral("stop %1 (%2, \"%3\" %4): %5")
                             .arg(i + 1)
                             .arg(stop.at, stop.typed, KeyName(stop.key, stop.modifiers), ui.Unexpected().join(u'\n')));
     }
-    if (walk.saveKey && window) {
+    if ((walk.saveKey || !walk.saveWord.isEmpty()) && window) {
         if (walk.saved) walk.saved(ui);
-        drive::Hit(window, walk.saveKey, walk.saveModifiers);
+        if (walk.saveWord.isEmpty())
+            drive::Hit(window, walk.saveKey, walk.saveModifiers);
+        else
+            drive::Press(window, walk.saveWord);
         Settle();
         if (Failed() || !ui.Verify()) return Fail(QStringLiteral("the save: ") + ui.Unexpected().join(u'\n'));
     }
     for (const Check& check : walk.checks) {
         QString held;
         try {
-            held = book.Scalar(check.sql).toString();
+            held = (gConn ? *gConn : book.Conn()).Scalar(check.sql).toString();
         } catch (const DbError& e) {
             return Fail(QStringLiteral("the check cannot be read: %1\n%2").arg(e.description, check.sql));
         }
         if (held != check.expected)
             return Fail(QStringLiteral("the book holds \"%1\" where \"%2\" was typed:\n%3")
                             .arg(held, check.expected, check.sql));
+    }
+    for (const Shown& list : walk.shown) {
+        auto* grid = window ? window->findChild<FlexGrid*>(list.grid) : nullptr;
+        if (!grid) return Fail(QStringLiteral("the window has no list %1").arg(list.grid));
+        QStringList texts;
+        for (int r = 1; r < drive::DataEnd(grid); ++r) texts << drive::Shown(grid, r, list.col);
+        const QString held = texts.join(u' ');
+        if (held != list.expected)
+            return Fail(QStringLiteral("the list %1 shows \"%2\" in column %3 where \"%4\" was looked for")
+                            .arg(list.grid, held)
+                            .arg(list.col)
+                            .arg(list.expected));
     }
     WindowRegistry::CloseAll();
     Settle();

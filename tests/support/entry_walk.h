@@ -42,10 +42,28 @@ struct Stop {
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     // The messages and pickers the typing and the key bring up, in order.
     Expect expect;
+    // After the typing, before the key: the stop's lookup button is pressed
+    // with the mouse (the button of the lookup box that has the keyboard, or
+    // of the grid's current cell), for a picker no key opens. Its picker is
+    // one of expect's.
+    bool button = false;
+    // A button of the window clicked after the key (a word the window gives
+    // no key at this stop: the wizard's 下一步), or empty.
+    QString press;
+};
+
+// A list the window shows after the walk, read instead of the book (a list
+// filter's row): the texts of one column of the grid's data rows, joined by
+// blanks, as shown.
+struct Shown {
+    QString grid;
+    int col = 0;
+    QString expected;
 };
 
 // One value the book holds after the save: a query giving one value
-// (group_concat for several rows) and the text it must read.
+// (group_concat for several rows) and the text it must read, on the book the
+// window worked on (the one a window made and logged into, when it made one).
 struct Check {
     QString sql;
     QString expected;
@@ -71,8 +89,12 @@ struct Walk {
     // saveKey 0: nothing is saved (a setting window saved at a stop).
     int saveKey = Qt::Key_S;
     Qt::KeyboardModifiers saveModifiers = Qt::ControlModifier;
+    // A toolbar word pressed in place of the save key (a list's 查询, which
+    // has no key); empty: the key.
+    QString saveWord;
     Expect saved;
     QVector<Check> checks;
+    QVector<Shown> shown;
 };
 
 // Runs the walk on a fresh book (the book-integrity check on at its end),

@@ -274,6 +274,16 @@ void TestVoucherWindows::gridTypingFollowsTheCellRules() {
     drive::Type(g, QStringLiteral("中AbC'文x9"));
     QTest::keyClick(focus(), Qt::Key_Return);
     QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("中AbC'文x9"));
+    // BackSpace on the summary not being edited starts editing it, as any
+    // other key does, and acts there: the text goes.
+    g->Select(1, 0);
+    QVERIFY(!g->IsEditing());
+    QTest::keyClick(focus(), Qt::Key_Backspace);
+    QVERIFY(g->IsEditing());
+    QCOMPARE(g->EditText(), QString());
+    QTest::keyClicks(focus(), QStringLiteral("cash"));
+    QTest::keyClick(focus(), Qt::Key_Return);
+    QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("cash"));
     // An account typed by name becomes its code and full name.
     g->Select(1, 1);
     g->EditCell();            // as the first key typed does

@@ -1,9 +1,13 @@
 // The inventory windows entered whole by keys alone, each from its opening,
 // by Enter through its controls in the window's own order, into its grid and
 // out of it, saved by its key; the book then read field by field.
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "controls/kvbutton/kvbutton.h"
 #include "shell/program_windows/program_windows.h"
 #include "support/entry_walk.h"
 #include "support/ui_script.h"
+#include "support/window_driver.h"
 
 #include <QTest>
 
@@ -12,6 +16,23 @@ using walk::Stop;
 using walk::Walk;
 
 namespace {
+
+// A stop whose lookup button is pressed (the box's, or the grid's current cell's), its picker answered by the row
+// of code.
+Stop Picked(const QString& at, const QString& code, int key = Qt::Key_Return) {
+    Stop stop{at, QString(), key, Qt::NoModifier,
+              [code](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(code)); }};
+    stop.button = true;
+    return stop;
+}
+
+// A stop whose picker is left by 退出: the keyboard stays there, for the value typed next.
+Stop LeftPicker(const QString& at) {
+    Stop stop{at, QString(), 0, Qt::NoModifier,
+              [](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), walk::LeavePicker()); }};
+    stop.button = true;
+    return stop;
+}
 
 Walk StockOutSlip() {
     Walk w;
@@ -44,6 +65,439 @@ Walk StockOutSlip() {
     return w;
 }
 
+// A stock-in slip of two lines, an unknown code refused between them: each
+// quantity and price typed after its code's Enter lands in its own cell.
+Walk StockInSlip() {
+    Walk w;
+    w.menuKey = QStringLiteral("iIn");
+    w.windowClass = QStringLiteral("frmIIn");
+    w.stops = {
+        {QStringLiteral("txtinno"), QStringLiteral("RK9")},
+        LeftPicker(QStringLiteral("kvtType")),
+        {QStringLiteral("kvtType"), QStringLiteral("8")},
+        {QStringLiteral("kvtDate"), QStringLiteral("2026-12-10")},
+        {QStringLiteral("kvtStock"), QStringLiteral("02")},
+        Picked(QStringLiteral("kvTDept"), QStringLiteral("02")),
+        {QStringLiteral("txtNote"), QStringLiteral("walk")},
+        {QStringLiteral("kvtVerifier"), QStringLiteral("001")},
+        {QStringLiteral("kvtRegister"), QStringLiteral("002")},
+        {QStringLiteral("kvtReceiver"), QStringLiteral("003")},
+        {QStringLiteral("vsinhouse@1,0"), QStringLiteral("0101001")},
+        {QStringLiteral("vsinhouse@1,4"), QStringLiteral("5")},
+        {QStringLiteral("vsinhouse@1,5"), QStringLiteral("2000")},
+        {QStringLiteral("vsinhouse@2,0"), QStringLiteral("9999"), Qt::Key_Return, Qt::NoModifier,
+         [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"), ui::vbNo); }},
+        Picked(QStringLiteral("vsinhouse@2,0"), QStringLiteral("0102001")),
+        {QStringLiteral("vsinhouse@2,4"), QStringLiteral("3")},
+        {QStringLiteral("vsinhouse@2,5"), QStringLiteral("25")},
+    };
+    // Out of the grid along the empty line and on to the note, where the first key of a row below an empty one
+    // goes; the note typed over.
+    for (const char* at : {"@3,0", "@3,1", "@3,2", "@3,3", "@3,4", "@3,5", "@4,0"})
+        w.stops.append({QStringLiteral("vsinhouse") + QLatin1String(at)});
+    w.stops.append({QStringLiteral("txtNote"), QStringLiteral("slip"), 0});
+    w.checks = {
+        {QStringLiteral("select ActivityID||'|'||[Date]||'|'||TypeID||'|'||WareHouseID||'|'||DeptID||'|'||Note||'|'||"
+                        "Verifier||'|'||Register||'|'||Receiver from iActivities where ActivityID='RK9'"),
+         QStringLiteral("RK9|2026年12月10日|8|02|02|slip|001|002|003")},
+        {QStringLiteral("select group_concat(ItemID||':'||ItemQuantities||':'||ItemPrice,' ') from (select * from "
+                        "iActivitiesDetail where ActivityID='RK9' order by RowID)"),
+         QStringLiteral("0101001:5.0:2000.0 0102001:3.0:25.0")},
+    };
+    return w;
+}
+
+// 期初库存: the same window on a book not yet started, whose slip is the
+// opening stock; it walks as the stock-in slip walks.
+Walk OpeningStock() {
+    Walk w;
+    w.menuKey = QStringLiteral("iIn");
+    w.windowClass = QStringLiteral("frmIIn");
+    // The capital's opening is entered already: the opening stock balances it.
+    w.fixture = [](TestBook& book) {
+        book.Exec(QStringLiteral("update aGLInfo set StartFlag=0"));
+        book.Exec(QStringLiteral("update aMyAccList set MonthBeginBal=MonthBeginBal+1400,CurrentBal=CurrentBal+1400 "
+                                 "where Year=2026 and Period=12 and AccID='3101'"));
+    };
+    w.stops = {
+        {QStringLiteral("txtinno"), QStringLiteral("QC1")},
+        {QStringLiteral("kvtType"), QStringLiteral("8")},
+        {QStringLiteral("kvtDate"), QStringLiteral("2026-12-01")},
+        {QStringLiteral("kvtStock"), QStringLiteral("01")},
+        {QStringLiteral("kvTDept"), QStringLiteral("02")},
+        {QStringLiteral("txtNote"), QStringLiteral("opening")},
+        {QStringLiteral("kvtVerifier"), QStringLiteral("001")},
+        {QStringLiteral("kvtRegister"), QStringLiteral("002")},
+        {QStringLiteral("kvtReceiver"), QStringLiteral("003")},
+        {QStringLiteral("vsinhouse@1,0"), QStringLiteral("0202002")},
+        {QStringLiteral("vsinhouse@1,4"), QStringLiteral("40")},
+        {QStringLiteral("vsinhouse@1,5"), QStringLiteral("35")},
+        {QStringLiteral("vsinhouse@2,0")},
+    };
+    w.checks = {
+        {QStringLiteral("select ActivityID||'|'||[Date]||'|'||WareHouseID||'|'||Note from iActivities where "
+                        "ActivityID='QC1'"),
+         QStringLiteral("QC1|2026年12月01日|01|opening")},
+        {QStringLiteral("select group_concat(ItemID||':'||ItemQuantities||':'||ItemPrice,' ') from iActivitiesDetail "
+                        "where ActivityID='QC1'"),
+         QStringLiteral("0202002:40.0:35.0")},
+    };
+    return w;
+}
+
+// The stock adjustment, opened by 调整 in 财务库存: from the number to the
+// direction, the voucher option and both accounts, into the grid on the
+// first line's code; code, quantity, cost, the computed amount, the next
+// line's code (an item already listed refused there), a value-only line,
+// and out of the grid from the empty code to the number.
+Walk StockAdjustment() {
+    Walk w;
+    w.open = [] {
+        gMenuKey = QStringLiteral("aAccStock");
+        QWidget* ledger = WindowRegistry::GetByName(QStringLiteral("frmAccStock"));
+        if (!ledger) return static_cast<QWidget*>(nullptr);
+        drive::Show(ledger);
+        drive::Press(ledger, QStringLiteral("调整"));
+        return WindowRegistry::GetByName(QStringLiteral("frmAccStockAdjust"));
+    };
+    w.windowClass = QStringLiteral("frmAccStockAdjust");
+    // The warehouse holds 3 液晶电视 worth 5400.00 more than the ledger knows: the adjustment brings the ledger
+    // to them.
+    w.fixture = [](TestBook& book) {
+        book.Exec(QStringLiteral("update iItem set CurrentQty=CurrentQty+3,costAmount=costAmount+5400 where "
+                                 "ItemID='0101001'"));
+        book.Exec(QStringLiteral("update iInv set QuantityInStock=QuantityInStock+3,ISumMoney=ISumMoney+5400 where "
+                                 "WareHouseID='01' and ItemId='0101001'"));
+    };
+    w.stops = {
+        {QStringLiteral("kvtOrderID")},
+        {QStringLiteral("OptIn")},
+        {QStringLiteral("ChkVoucher")},
+        Picked(QStringLiteral("kvTAccDebit"), QStringLiteral("1243")),
+        {QStringLiteral("kvTAccCredit"), QStringLiteral("1911")},
+        {QStringLiteral("vsFG@1,0"), QStringLiteral("0101001")},
+        {QStringLiteral("vsFG@1,3"), QStringLiteral("3")},
+        {QStringLiteral("vsFG@1,4"), QStringLiteral("1800")},
+        {QStringLiteral("vsFG@1,5")},
+        {QStringLiteral("vsFG@2,0"), QStringLiteral("0101001"), Qt::Key_Return, Qt::NoModifier,
+         [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("货品列表中已有货品 液晶电视")); }},
+        Picked(QStringLiteral("vsFG@2,0"), QStringLiteral("0102001")),
+        {QStringLiteral("vsFG@2,3")},
+        {QStringLiteral("vsFG@2,4")},
+        {QStringLiteral("vsFG@2,5"), QStringLiteral("25")},
+        {QStringLiteral("vsFG@3,0")},
+        {QStringLiteral("kvtOrderID"), QString(), 0},
+    };
+    w.checks = {
+        {QStringLiteral("select group_concat(RowID||':'||ItemID||':'||InQty||':'||InTotal,' ') from (select * from "
+                        "aAccActivities where iType=15 order by RowID)"),
+         QStringLiteral("1:0101001:3.0:5400 2:0102001:0.0:25")},
+        {QStringLiteral("select group_concat(AccID||':'||Debit||':'||Credit,' ') from (select * from aVoucher where "
+                        "DataSourceID=(select OrderID from aAccActivities where iType=15 and RowID=1) order by "
+                        "Debit desc)"),
+         QStringLiteral("1243:5425:0 1911:0:5425")},
+    };
+    return w;
+}
+
+// 财务库存初始化, opened by 初始化 in 财务库存 while the opening is not
+// confirmed, unlocked by 修改: the options (one category chosen by an arrow
+// key and typed), then the grid on its first item's quantity; quantity and
+// cost, and out of the grid after the last item. The item is one the
+// company holds that the ledger's opening lacks (its account's opening
+// already entered), so the books agree once it is entered.
+Walk StockLedgerOpening() {
+    Walk w;
+    w.fixture = [](TestBook& book) {
+        book.Exec(QStringLiteral("update gSystem set SysValue='False' where SysID='AccStockIsIni'"));
+        book.Exec(QStringLiteral("insert into iCat(CatCode,CatName,Level,SuperCatID,LastLevel) values"
+                                 "('04','灯具',1,'',1)"));
+        book.Exec(QStringLiteral("insert into iItem(ItemID,CatCode,ItemName,Unit,CurrentQty,costAmount,Cost,Active) "
+                                 "values('049901','04','台灯','个',5,5000,1000,1)"));
+        book.Exec(QStringLiteral("insert into iInv(WareHouseID,ItemId,QuantityInStock,ISumMoney,ItemPrice) values"
+                                 "('01','049901',5,5000,1000)"));
+        book.Exec(QStringLiteral("update aMyAccList set MonthBeginBal=MonthBeginBal+5000,CurrentBal=CurrentBal+5000 "
+                                 "where Year=2026 and Period=12 and AccID in ('1243','3101')"));
+    };
+    w.open = [] {
+        gMenuKey = QStringLiteral("aAccStock");
+        QWidget* ledger = WindowRegistry::GetByName(QStringLiteral("frmAccStock"));
+        if (!ledger) return static_cast<QWidget*>(nullptr);
+        drive::Show(ledger);
+        auto* button = drive::Find<kvButton>(ledger, QStringLiteral("kvTIni"));
+        if (!button) return static_cast<QWidget*>(nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        return WindowRegistry::GetByName(QStringLiteral("frmAccStockIni"));
+    };
+    w.windowClass = QStringLiteral("frmAccStockIni");
+    w.stops = {
+        {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
+        {QStringLiteral("OptCat")},
+        {QStringLiteral("kvtItem"), QStringLiteral("04")},
+        // The grid loaded is shown locked until 修改 (Ctrl+M); the cell with the keyboard then takes the figure.
+        {QStringLiteral("vsFG@1,3"), QString(), Qt::Key_M, Qt::ControlModifier,
+         [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }},
+        {QStringLiteral("vsFG@1,3"), QStringLiteral("5")},
+        {QStringLiteral("vsFG@1,4"), QStringLiteral("1000")},
+        {QStringLiteral("OptAll"), QString(), 0},
+    };
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("是否确定财务库存初始化完毕?"), ui::vbYes); };
+    w.checks = {
+        {QStringLiteral("select BeginQty||':'||iCost||':'||BeginTotal||':'||CurrentQty||':'||CurrentTotal from "
+                        "aAccItems where ItemID='049901' and iYear=2026 and iPeriod=12"),
+         QStringLiteral("5.0:1000.0:5000:5.0:5000")},
+        {QStringLiteral("select SysValue from gSystem where SysID='AccStockIsIni'"), QStringLiteral("True")},
+    };
+    return w;
+}
+
+// 盘点登记 by differences: the header, the entry mode chosen by an arrow key
+// beside the warehouse, then the lines (an item entered twice refused),
+// out of the grid along the empty line to the memo.
+Walk CountSheet() {
+    Walk w;
+    w.menuKey = QStringLiteral("iCheck");
+    w.windowClass = QStringLiteral("frmICheck");
+    w.stops = {
+        {QStringLiteral("txtCheckNo"), QStringLiteral("PD9")},
+        {QStringLiteral("kvtDate"), QStringLiteral("2026-12-12")},
+        Picked(QStringLiteral("kvtMan"), QStringLiteral("004")),
+        {QStringLiteral("kvtStock"), QStringLiteral("02")},
+        {QStringLiteral("OptReal"), QString(), Qt::Key_Right},
+        {QStringLiteral("OptDiff")},
+        {QStringLiteral("vsFlgList@1,0"), QStringLiteral("0101001")},
+        {QStringLiteral("vsFlgList@1,4")},
+        {QStringLiteral("vsFlgList@1,5"), QStringLiteral("-2")},
+        {QStringLiteral("vsFlgList@1,6"), QStringLiteral("损耗")},
+        {QStringLiteral("vsFlgList@2,0"), QStringLiteral("0101001"), Qt::Key_Return, Qt::NoModifier,
+         [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("此货品已录入!")); }},
+        Picked(QStringLiteral("vsFlgList@2,0"), QStringLiteral("0103001")),
+        {QStringLiteral("vsFlgList@2,4")},
+        {QStringLiteral("vsFlgList@2,5"), QStringLiteral("1")},
+        {QStringLiteral("vsFlgList@2,6")},
+    };
+    for (const char* at : {"@3,0", "@3,1", "@3,2", "@3,3", "@3,4", "@3,5", "@3,6", "@4,0"})
+        w.stops.append({QStringLiteral("vsFlgList") + QLatin1String(at)});
+    w.stops.append({QStringLiteral("txtMemo"), QStringLiteral("walk"), 0});
+    w.checks = {
+        {QStringLiteral("select StockCheckID||'|'||[Date]||'|'||Register||'|'||WareHouseId||'|'||Note from Icheck "
+                        "where StockCheckID='PD9'"),
+         QStringLiteral("PD9|2026年12月12日|004|02|walk")},
+        {QStringLiteral("select group_concat(RowID||':'||ItemID||':'||AccountQty||':'||DiffQty||':'||StockQty||':'||"
+                        "CheckReason,' ') from (select * from iCheckDetail where StockCheckID='PD9' order by RowID)"),
+         QStringLiteral("1:0101001:12.0:-2.0:10.0:损耗 2:0103001:5.0:1.0:6.0:")},
+    };
+    return w;
+}
+
+// 盘盈盘亏处理 of a sheet not yet processed: its number and Enter show it
+// with the keyboard on the first line's quantity to process; the
+// quantities and a reason, out of the grid to the approver and the memo.
+Walk CountPosting() {
+    Walk w;
+    w.menuKey = QStringLiteral("iCheckPost");
+    w.windowClass = QStringLiteral("frmICheckPost");
+    w.fixture = [](TestBook& book) {
+        book.Exec(QStringLiteral("insert into Icheck(StockCheckID,[Date],Register,WareHouseId,Note,ISPost) values"
+                                 "('PD9','2026年12月12日','004','02','',0)"));
+        book.Exec(QStringLiteral("insert into iCheckDetail(StockCheckID,RowID,ItemID,AccountQty,DiffQty,StockQty,"
+                                 "CheckReason,PostQty) values('PD9',1,'0101001',12,-2,10,'损耗',0),"
+                                 "('PD9',2,'0103001',5,1,6,'',0)"));
+    };
+    w.stops = {
+        {QStringLiteral("kvTxtCheckNo"), QStringLiteral("PD9")},
+        {QStringLiteral("vsFlgList@1,7"), QStringLiteral("2")},
+        {QStringLiteral("vsFlgList@1,8")},
+        {QStringLiteral("vsFlgList@2,7"), QStringLiteral("1")},
+        {QStringLiteral("vsFlgList@2,8"), QStringLiteral("多余")},
+        {QStringLiteral("vsFlgList@3,7")},
+        {QStringLiteral("vsFlgList@3,8")},
+        Picked(QStringLiteral("kvtCheckMan"), QStringLiteral("001")),
+        {QStringLiteral("txtMemo"), QStringLiteral("walk"), 0},
+    };
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("已经成功生成")); };
+    w.checks = {
+        {QStringLiteral("select ISPost||'|'||PostAuthority||'|'||Note from Icheck where StockCheckID='PD9'"),
+         QStringLiteral("1|001|walk")},
+        {QStringLiteral("select group_concat(ItemID||':'||PostQty||':'||CheckReason,' ') from (select * from "
+                        "iCheckDetail where StockCheckID='PD9' order by RowID)"),
+         QStringLiteral("0101001:2.0:损耗 0103001:1.0:多余")},
+    };
+    return w;
+}
+
+// 货品档案: a new item, header then the page 基本信息; Enter in the last box
+// of the page turns to 当前库存.
+Walk ItemCard() {
+    Walk w;
+    w.menuKey = QStringLiteral("iItems");
+    w.windowClass = QStringLiteral("frmIinvitem");
+    w.stops = {
+        {QStringLiteral("kvtitemid"), QStringLiteral("9001")},
+        {QStringLiteral("txtna1"), QStringLiteral("台灯")},
+        {QStringLiteral("txtspec"), QStringLiteral("LED-1")},
+        Picked(QStringLiteral("kvtkind"), QStringLiteral("0103")),
+        // A stock-in type that does not exist is emptied and typed again where it was.
+        {QStringLiteral("kvtSKind"), QStringLiteral("99")},
+        {QStringLiteral("kvtSKind"), QStringLiteral("8")},
+        {QStringLiteral("chkActive")},
+        {QStringLiteral("txtUnit"), QStringLiteral("个")},
+        {QStringLiteral("kvtSman"), QStringLiteral("S001")},
+        {QStringLiteral("kvtTax"), QStringLiteral("02")},
+        {QStringLiteral("kvtPurchaseTax"), QStringLiteral("03")},
+        {QStringLiteral("TxtMax"), QStringLiteral("100")},
+        {QStringLiteral("txtmin"), QStringLiteral("5")},
+        {QStringLiteral("txtbarcode"), QStringLiteral("6900001")},
+        {QStringLiteral("txtCost"), QStringLiteral("12.5")},
+        {QStringLiteral("txtNote"), QStringLiteral("walk")},
+    };
+    w.checks = {
+        {QStringLiteral("select ItemID||'|'||ItemName||'|'||Model||'|'||CatCode||'|'||intypeid||'|'||Active||'|'||"
+                        "Unit||'|'||SupplierNO||'|'||SaleTaxCode||'|'||PurchaseTaxCode||'|'||HighestPoint||'|'||"
+                        "LowestPoint||'|'||upccode||'|'||Cost||'|'||SpecialFeatures from iItem where "
+                        "ItemName='台灯'"),
+         QStringLiteral("01039001|台灯|LED-1|0103|8|1|个|S001|02|03|100.0|5.0|6900001|12.5|walk")},
+    };
+    return w;
+}
+
+// 货品类别: name, parent, own code, note.
+Walk ItemCategory() {
+    Walk w;
+    w.menuKey = QStringLiteral("iItemCat");
+    w.windowClass = QStringLiteral("frmIitemkind");
+    w.stops = {
+        {QStringLiteral("txtName"), QStringLiteral("灯具")},
+        Picked(QStringLiteral("kvtItem"), QStringLiteral("01")),
+        // Too short a code is refused and typed again where it was.
+        {QStringLiteral("kvtNo"), QStringLiteral("4"), Qt::Key_Return, Qt::NoModifier,
+         [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("请输入  2 位代码!")); }},
+        {QStringLiteral("kvtNo"), QStringLiteral("04")},
+        {QStringLiteral("txtCatNote"), QStringLiteral("walk"), 0},
+    };
+    w.checks = {
+        {QStringLiteral("select CatCode||'|'||CatName||'|'||Level||'|'||SuperCatID||'|'||LastLevel||'|'||CatNote "
+                        "from iCat where CatName='灯具'"),
+         QStringLiteral("0104|灯具|2|01|1|walk")},
+    };
+    return w;
+}
+
+// 仓库设置: every box of a new warehouse and both check boxes.
+Walk Warehouse() {
+    Walk w;
+    w.menuKey = QStringLiteral("iWarehouse");
+    w.windowClass = QStringLiteral("frmIWareHouse");
+    w.stops = {
+        {QStringLiteral("kvtWareId"), QStringLiteral("03")},
+        {QStringLiteral("txtWareHouseName"), QStringLiteral("第三仓库")},
+        {QStringLiteral("txtWareHouseAddress"), QStringLiteral("北京")},
+        {QStringLiteral("txtTelephone"), QStringLiteral("010-1")},
+        Picked(QStringLiteral("kvtPrincipal"), QStringLiteral("001")),
+        {QStringLiteral("txtMemo"), QStringLiteral("walk")},
+        {QStringLiteral("chkDefault")},
+        {QStringLiteral("chkUseFlag"), QString(), 0},
+    };
+    w.checks = {
+        {QStringLiteral("select WareHouseID||'|'||WHName||'|'||WhAddress||'|'||WhPhone||'|'||WhPersonID||'|'||WhMemo||"
+                        "'|'||WHUseFlag||'|'||MainWH from iWareHouse where WareHouseID='03'"),
+         QStringLiteral("03|第三仓库|北京|010-1|001|walk|1|0")},
+    };
+    return w;
+}
+
+// 入库明细's filter: the date range typed, the content chosen by an arrow
+// key, the warehouse typed; 查询 lists the stock-in slips of that
+// warehouse in the range.
+Walk StockInList() {
+    Walk w;
+    w.menuKey = QStringLiteral("iInList");
+    w.windowClass = QStringLiteral("frmIInList");
+    w.stops = {
+        {QStringLiteral("optDateRange")},
+        {QStringLiteral("kvtItem_2"), QStringLiteral("2026-12-05")},
+        {QStringLiteral("kvtItem_3"), QStringLiteral("2026-12-10")},
+        {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
+        {QStringLiteral("optStore")},
+        Picked(QStringLiteral("kvtItem_1"), QStringLiteral("02")),
+        {QStringLiteral("vsorder@1,0"), QString(), 0},
+    };
+    w.saveWord = QStringLiteral("查询");
+    w.shown = {
+        {QStringLiteral("vsorder"), 0, QStringLiteral("CR20261207001 CR20261209001 CR20261209002 CR20261210003")},
+        {QStringLiteral("vsorder"), 5, QStringLiteral("门市仓库 门市仓库 门市仓库 门市仓库")}};
+    return w;
+}
+
+// 出库明细's filter, by out-type.
+Walk StockOutList() {
+    Walk w;
+    w.menuKey = QStringLiteral("iOutList");
+    w.windowClass = QStringLiteral("frmIOutList");
+    w.stops = {
+        {QStringLiteral("optDateRange")},
+        {QStringLiteral("kvtDateFr"), QStringLiteral("2026-12-01")},
+        {QStringLiteral("kvtDateTo"), QStringLiteral("2026-12-31")},
+        {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
+        {QStringLiteral("optStore"), QString(), Qt::Key_Right},
+        {QStringLiteral("optKind")},
+        {QStringLiteral("kvtType"), QStringLiteral("3")},
+        {QStringLiteral("vsFlgList@1,0"), QString(), 0},
+    };
+    w.saveWord = QStringLiteral("查询");
+    w.shown = {{QStringLiteral("vsFlgList"), 0, QStringLiteral("CR20261208001 CR20261208002")}};
+    return w;
+}
+
+// 盘点明细 (盘点处理汇总表): the dates, 全部仓库 unticked by Space, one
+// warehouse typed.
+Walk CountList() {
+    Walk w;
+    w.menuKey = QStringLiteral("iCheckList");
+    w.windowClass = QStringLiteral("frmICheckList");
+    w.stops = {
+        {QStringLiteral("kvtDate_0"), QStringLiteral("2026-03-01")},
+        {QStringLiteral("kvtDate_1"), QStringLiteral("2026-03-31")},
+        {QStringLiteral("chkAll"), QStringLiteral(" ")},
+        {QStringLiteral("kvthouse"), QStringLiteral("01")},
+        {QStringLiteral("vsquery@1,0"), QString(), 0},
+    };
+    w.saveWord = QStringLiteral("查询");
+    w.shown = {{QStringLiteral("vsquery"), 1, QStringLiteral("0202002 03002")}};
+    return w;
+}
+
+// 货品明细表: by category, the category typed.
+Walk ItemList() {
+    Walk w;
+    w.menuKey = QStringLiteral("iItemList");
+    w.windowClass = QStringLiteral("frmIitemfind");
+    w.stops = {
+        {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
+        {QStringLiteral("OptCat")},
+        Picked(QStringLiteral("wtItem"), QStringLiteral("0103")),
+        {QStringLiteral("vs1@1,1"), QString(), 0},
+    };
+    w.saveWord = QStringLiteral("查询");
+    w.shown = {{QStringLiteral("vs1"), 1, QStringLiteral("0103001 0103002")}};
+    return w;
+}
+
+// 财务库存's filter: the period, one item by its code.
+Walk StockLedger() {
+    Walk w;
+    w.menuKey = QStringLiteral("aAccStock");
+    w.windowClass = QStringLiteral("frmAccStock");
+    w.stops = {
+        {QStringLiteral("kvTPeriod"), QStringLiteral("12")},    {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
+        {QStringLiteral("OptCat"), QString(), Qt::Key_Right},   {QStringLiteral("optItem")},
+        {QStringLiteral("kvtItem"), QStringLiteral("0101001")}, {QStringLiteral("vsFG@1,0"), QString(), 0},
+    };
+    w.saveWord = QStringLiteral("查询");
+    w.shown = {{QStringLiteral("vsFG"), 0, QStringLiteral("0101001")}};
+    return w;
+}
+
 } // namespace
 
 class TestWalkInventory : public QObject {
@@ -54,11 +508,27 @@ private slots:
     void byEnterAlone_data() {
         QTest::addColumn<int>("index");
         QTest::newRow("出库单") << 0;
+        QTest::newRow("入库单") << 1;
+        QTest::newRow("库存调整") << 2;
+        QTest::newRow("期初库存") << 3;
+        QTest::newRow("财务库存初始化") << 4;
+        QTest::newRow("盘点登记") << 5;
+        QTest::newRow("盘盈盘亏处理") << 6;
+        QTest::newRow("货品档案") << 7;
+        QTest::newRow("货品类别") << 8;
+        QTest::newRow("仓库设置") << 9;
+        QTest::newRow("入库明细") << 10;
+        QTest::newRow("出库明细") << 11;
+        QTest::newRow("盘点明细") << 12;
+        QTest::newRow("货品明细表") << 13;
+        QTest::newRow("财务库存") << 14;
     }
 
     void byEnterAlone() {
         QFETCH(int, index);
-        const Walk walks[] = {StockOutSlip()};
+        const Walk walks[] = {StockOutSlip(), StockInSlip(),  StockAdjustment(), OpeningStock(), StockLedgerOpening(),
+                              CountSheet(),   CountPosting(), ItemCard(),        ItemCategory(), Warehouse(),
+                              StockInList(),  StockOutList(), CountList(),       ItemList(),     StockLedger()};
         walk::Run(walks[index]);
     }
 };

@@ -161,6 +161,19 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
     });
     AmountCells(vsFGVoucher, [](int col) { return col == 3 || col == 4; });
     connect(vsFGVoucher, &FlexGrid::KeyPressEdit, this, [this](int row, int col, int& k) {
+        if (k == 13 && !blnLocked) {
+            // Enter in an editor takes the cell and then moves on as Enter on the grid does, before the next key
+            // is read; an account left empty (its picker left without a pick) keeps the keyboard for the code.
+            k = 0;
+            if (!vsFGVoucher->FinishEditing()) return;
+            if (col == 1 && IsBlank(vsFGVoucher->TextMatrix(row, 1))) {
+                VoucherCellEntered();
+                return;
+            }
+            int key = 13;
+            VoucherKeyDown(key, 0);
+            return;
+        }
         if (!vsFGVoucher->Editable() || (col != 3 && col != 4)) return;
         if (IsBlank(vsFGVoucher->TextMatrix(row, 1))) {
             k = 0;
@@ -805,6 +818,11 @@ void frmAExpense::AppendLineIfLast(FlexGrid* grid) {
 
 void frmAExpense::VoucherCellEntered() {
     FlexGrid* g = vsFGVoucher;
+    // Filled anew, the grid is on its heading row: entered so, it starts at the first line's summary.
+    if (g->Row() < 1 && g->IsActiveControl() && g->Rows() > 1) {
+        g->Select(1, 0);
+        return;
+    }
     g->SetEditable(false);
     g->SetColComboList(0, QString());
     g->SetColComboList(1, QString());
@@ -875,11 +893,13 @@ void frmAExpense::VoucherCellValidate(int row, int col, bool&) {
             return;
         }
         if (text == strEnterCellText) return;
+        // The picker opens at once, so the cell ends with what it picked, or
+        // empty, before the key that closed the edit moves on.
         const auto refuse = [this, g, row] {
             for (int c = 1; c < 5; ++c) g->SetTextMatrix(row, c, QString());
             g->SetEditText(QString());
-            QMetaObject::invokeMethod(
-                this, [this, row] { PickAccount(row); }, Qt::QueuedConnection);
+            PickAccount(row);
+            g->SetEditText(g->TextMatrix(row, 1));
         };
         if (VoucherWordKind() == 3 && IsCashOrBankCode(text, strCashAccID, strBankAccID)) {
             refuse();
@@ -907,7 +927,7 @@ void frmAExpense::VoucherCellValidate(int row, int col, bool&) {
 void frmAExpense::VoucherKeyDown(int& keyCode, int shift) {
     FlexGrid* g = vsFGVoucher;
     const int row = g->Row(), col = g->Col();
-    if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13) {
+    if (keyCode == 13) {
         keyCode = 0;
         bool blank = true;
         for (int c = 0; c < 5; ++c) blank = blank && IsBlank(g->TextMatrix(row, c));
@@ -922,7 +942,7 @@ void frmAExpense::VoucherKeyDown(int& keyCode, int shift) {
         return;
     }
     if (keyCode == Qt::Key_NumLock || !g->Editable() || (shift & Qt::ControlModifier)) return;
-    if (keyCode < 32) return;
+    if (keyCode < 32 && keyCode != 8) return; // BackSpace starts an edit too, and then acts in it
     if (col == 0 || col == 1) g->SetColComboList(col, QString());
     g->EditCell();
 }

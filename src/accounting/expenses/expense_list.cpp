@@ -121,9 +121,7 @@ frmAExpenseList::frmAExpenseList(QWidget* parent) : WorkWindow(parent) {
     });
     connect(kvExpenseKind, &kvText::GotFocus, this, [this] { kvExpenseKind->SetMaxLength(50); });
     connect(kvExpenseKind, &kvText::BtnClick, this, &frmAExpenseList::PickKind);
-    connect(kvExpenseKind, &kvText::LostFocus, this, [this] {
-        if (IsBlank(kvExpenseKind->Text())) SetControlTag(kvExpenseKind, QString());
-    });
+    connect(kvExpenseKind, &kvText::LostFocus, this, &frmAExpenseList::KindLeft);
     connect(vsF1, &FlexGrid::DblClick, this, &frmAExpenseList::OpenClaim);
     connect(vsFGEmpExp, &FlexGrid::DblClick, this, &frmAExpenseList::OpenAdvances);
 
@@ -297,6 +295,33 @@ void frmAExpenseList::PickKind() {
     if (!gPopResult.value(0).toBool()) return;
     kvExpenseKind->SetText(gPopResult.value(2).toString());
     SetControlTag(kvExpenseKind, gPopResult.value(1).toString());
+}
+
+void frmAExpenseList::KindLeft() {
+    const QString typed = TrimSpaces(kvExpenseKind->Text());
+    if (typed.isEmpty()) {
+        SetControlTag(kvExpenseKind, QString());
+        return;
+    }
+    // A category typed rather than picked is looked up by its code or name,
+    // so the limit is the one shown; one that no base category has is
+    // emptied, and the keyboard stays for another.
+    Recordset rs;
+    try {
+        rs = gConn->OpenRecordset(QStringLiteral("select CatID,Category from aExpenseCat where catBase<>0 and "
+                                                 "(CatID=? or Category=?) order by CatID limit 1"),
+                                  {typed, typed});
+    } catch (const DbError&) {
+        return;
+    }
+    if (rs.IsEOF()) {
+        kvExpenseKind->SetText(QString());
+        SetControlTag(kvExpenseKind, QString());
+        kvExpenseKind->setFocus();
+        return;
+    }
+    SetControlTag(kvExpenseKind, FieldValue(rs.Fields(0)).toString());
+    kvExpenseKind->SetText(FieldValue(rs.Fields(1)).toString());
 }
 
 void frmAExpenseList::OpenClaim() {

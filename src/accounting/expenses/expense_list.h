@@ -57,6 +57,7 @@ private:
     void DateShown(bool shown);
     void KindShown(bool shown);
     void PickKind();
+    void KindLeft();
     void OpenClaim();
     void OpenAdvances();
 };

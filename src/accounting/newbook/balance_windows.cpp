@@ -7,6 +7,7 @@
 #include "common/kit/edit_state.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
+#include "common/kit/toolbar_host.h"
 #include "common/login_state.h"
 #include "common/report_catalogue.h"
 #include "common/text_procs.h"
@@ -24,6 +25,7 @@
 #include "printing/print_entry.h"
 #include "shell/prompt.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QVarLengthArray>
 
@@ -109,15 +111,33 @@ BalanceWindow::BalanceWindow(QWidget* parent) : WorkWindow(parent) {
         RecalcParentTotals(vsF1->TextMatrix(row, 0), row);
     });
     connect(vsF1, &FlexGrid::KeyDown, this, [this](int& key, int) {
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
-        const int c = vsF1->Col(), r = vsF1->Row();
-        if (c == 3 || c == 4)
-            vsF1->SetCol(c + 1);
-        else if (c == 5 && r + 1 < vsF1->Rows()) {
-            vsF1->SetRow(r + 1);
-            vsF1->SetCol(3);
-        }
+        if (key != 13) return;
+        key = 0;
+        EnterMove();
     });
+    // A cell opens its editor as it is entered, so Enter nearly always meets
+    // one: the amount is taken, then the cursor moves as Enter on the grid
+    // moves it, before the next key is read. Tab goes the same way.
+    connect(vsF1, &FlexGrid::KeyDownEdit, this, [this](int, int, int& key, int shift) {
+        if (key != 13 && !(key == 9 && !(shift & 1))) return;
+        key = 0;
+        if (vsF1->FinishEditing()) EnterMove();
+    });
+}
+
+void BalanceWindow::EnterMove() {
+    // Column 3, then 4 and 5 of the same row, then column 3 of the next row;
+    // hidden columns (4 and 5 of period 1) are passed by.
+    const int r = vsF1->Row();
+    int c = vsF1->Col();
+    if (c < 3 || c > 5) return;
+    do {
+        ++c;
+    } while (c <= 5 && vsF1->ColHidden(c));
+    if (c <= 5)
+        vsF1->Select(r, c);
+    else if (r + 1 < vsF1->Rows())
+        vsF1->Select(r + 1, 3);
 }
 
 void BalanceWindow::FormatBalanceGrid(bool periodOne) {
@@ -210,6 +230,9 @@ bool BalanceWindow::CellOpens(int row, int col) const { return col >= 3 && col <
 void BalanceWindow::EnterCell() {
     if (BookStarted) return;
     vsF1->SetEditable(false);
+    // While entering, Tab goes from cell to cell rather than out of the grid
+    // and back into the cell it left.
+    vsF1->SetTabBehavior(EditMode ? flexTabCells : flexTabControls);
     if (!EditMode) return;
     const int r = vsF1->Row(), c = vsF1->Col();
     if (r < 2 || r - 2 >= rows_.size() || !CellOpens(r, c)) return;
@@ -241,7 +264,32 @@ void BalanceWindow::ShowGroup(int first, int last) {
 
 void BalanceWindow::CheckBalances() { Info(BalanceCheckMessage(CheckBalanceSums(rows_, FirstLevelLength()))); }
 
+void BalanceWindow::StartEntry() {
+    // The keyboard goes to the grid, on the amount cell it stands on when that
+    // one takes an amount, else on the first that does.
+    const int r = vsF1->Row(), c = vsF1->Col();
+    if (!(r >= 2 && r - 2 < rows_.size() && !vsF1->ColHidden(c) && CellOpens(r, c))) {
+        bool found = false;
+        for (int i = 0; i < rows_.size() && !found; ++i)
+            for (int col = 3; col <= 5 && !found; ++col)
+                if (!vsF1->ColHidden(col) && CellOpens(i + 2, col)) {
+                    vsF1->Select(i + 2, col);
+                    found = true;
+                }
+    }
+    vsF1->setFocus();
+    EnterCell();
+}
+
 void BalanceWindow::Form_KeyPress(int& keyAscii) {
+    if (keyAscii == 13) {
+        // Enter as Tab, but in the grid, which moves by Enter itself.
+        QWidget* f = QApplication::focusWidget();
+        if (f && (f == vsF1 || vsF1->isAncestorOf(f))) return;
+        keyAscii = 0;
+        FocusNextField(this);
+        return;
+    }
     if (keyAscii == '\'') keyAscii = 0;
 }
 
@@ -343,12 +391,14 @@ void frmAccInitialize::kvbGroup_Click(int index) {
             for (double& a : r.amount) a = 0;
         ShowGroup(0, int(rows_.size()) - 1);
         EditMode = true;
+        StartEntry();
     } else if (word == QStringLiteral("修改")) {
         if (EditMode)
             Info(EditStateMessage(word));
         else {
             Info(msg::EditAllowed());
             EditMode = true;
+            if (!BookStarted) StartEntry();
         }
     } else if (word == QStringLiteral("保存")) {
         if (!EditMode)
@@ -376,6 +426,7 @@ frmAccIniBalEdit::frmAccIniBalEdit(QWidget* parent) : BalanceWindow(parent) {
     } catch (const DbError&) {}
     FormParts::Caption(this, QStringLiteral("lblPeriod"), QStringLiteral("会计期间"), 240, 765);
     kvTPeriod = FormParts::LookupBox(this, QStringLiteral("kvTPeriod"), 2, 1080, 735, 900);
+    setTabOrder(kvTPeriod, vsF1); // the period above, then its grid
     InitForm(QStringLiteral("Account"), gMenuKey,
              started ? QStringLiteral("打印清除帮助") : QStringLiteral("保存打印删除清除修改检验帮助"), this, caption_);
     geom::Resize(this, 9010, 7470);
@@ -529,6 +580,7 @@ void frmAccIniBalEdit::kvbGroup_Click(int index) {
             Info(msg::EditAllowed());
             EditMode = true;
             kvTPeriod->setEnabled(false);
+            if (!BookStarted) StartEntry();
         }
     } else if (word == QStringLiteral("保存")) {
         if (EditMode)

@@ -44,9 +44,13 @@ protected:
     LoadedRows loaded_; // the stored amounts shown, as loaded or last saved here
 
     void ShowGroup(int first, int last);
+    // Into the grid for entering, on an amount cell that takes one.
+    void StartEntry();
 
 private:
     void EnterCell();
+    // Enter's move from an amount cell.
+    void EnterMove();
     bool closing_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "common/kit/form_parts.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_style.h"
+#include "common/kit/toolbar_host.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvbutton/kvbutton.h"
@@ -582,19 +583,17 @@ bool frmMNew::eventFilter(QObject* watched, QEvent* event) {
         auto* k = static_cast<QKeyEvent*>(event);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (enter) {
-            // The window's own rule: Enter sends a Tab to whatever has the focus
-            // once the key has been handled; the key itself goes on.
-            QTimer::singleShot(0, this, [this] {
-                QWidget* f = QApplication::focusWidget();
-                if (!f || f->window() != this) return;
-                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-                QCoreApplication::sendEvent(f, &tab);
-            });
-            if (watched == txtPricePrecision || watched == txtConfirm) {
+            // Enter in the two boxes that end their page presses the next
+            // button; anywhere else it is the window's one Tab, sent at once to
+            // the control that has the keyboard, so the key typed next lands
+            // in the control it moved to. The key is taken here, where it first
+            // arrives: a lookup box would hand it on to its frame, and a
+            // second Tab would pass a box by.
+            if (watched == txtPricePrecision || watched == txtConfirm)
                 kvbNext_Click();
-                return true;
-            }
-            return QDialog::eventFilter(watched, event);
+            else
+                SendTab(this);
+            return true;
         }
         // The boxes that take digits let only their listed characters through.
         const auto allowed = keyChars_.constFind(watched);
@@ -630,6 +629,26 @@ void frmMNew::ShowStep(int step) {
     lblPrompt->setText(StepTitles[step]);
     kvbPrior->SetEnable(step > 0);
     kvbNext->SetCaption(step == 7 ? QStringLiteral("创建账套") : QStringLiteral("下一步"));
+    // The page shown takes the keyboard in its first control, where the
+    // next key typed belongs (the page left is hidden with the control that
+    // had it).
+    QWidget* page = vsT->currentWidget();
+    QWidget* w = page;
+    for (int steps = 0; steps < 1000; ++steps) {
+        w = w->nextInFocusChain();
+        if (!w || w == page || !page->isAncestorOf(w)) break;
+        // Of a group of options, the one chosen is the stop (Qt moves the Tab
+        // stop among them as they are chosen).
+        if (auto* option = qobject_cast<QRadioButton*>(w)) {
+            if (!option->isChecked()) continue;
+        } else if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) {
+            continue;
+        }
+        if (w->isEnabled() && w->isVisibleTo(page)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
 }
 
 void frmMNew::ValidateActive() {

@@ -1165,7 +1165,8 @@ void frmAVoucher::GridKeyDown(int& keyCode, int) {
         return;
     }
     if (keyCode == 144) return; // Num Lock
-    if (cellEditable_ && keyCode >= 32) {
+    // Any other key starts editing, BackSpace included (it then acts in the editor).
+    if (cellEditable_ && (keyCode >= 32 || keyCode == 8)) {
         if (vsF1->Col() <= 1) vsF1->SetColComboList(vsF1->Col(), QString());
         vsF1->EditCell();
     }
@@ -1175,6 +1176,15 @@ void frmAVoucher::GridKeyPressEdit(int row, int col, int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
         vsF1->FinishEditing();
+        if (col == 1 && IsBlank(vsF1->TextMatrix(row, 1))) {
+            // The account was emptied, or its picker left without a pick: the
+            // keyboard stays on the empty code cell, ready for the code.
+            if (vsF1->Row() != row || vsF1->Col() != 1)
+                vsF1->Select(row, 1);
+            else
+                GridEnterCell();
+            return;
+        }
         if (col < 4)
             vsF1->Select(row, col + 1);
         else if (row + 1 < vsF1->Rows())

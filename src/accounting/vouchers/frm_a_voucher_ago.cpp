@@ -6,6 +6,7 @@
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
@@ -186,6 +187,13 @@ void frmAVoucherAgo::Form_Load() {
 void frmAVoucherAgo::closeEvent(QCloseEvent* event) {
     if (loaded_) WriteWorkLog(windowTitle(), opCloseForm);
     WorkWindow::closeEvent(event);
+}
+
+void frmAVoucherAgo::Form_KeyPress(int& keyAscii) {
+    if (keyAscii == 13) {
+        keyAscii = 0;
+        FocusNextField(this);
+    }
 }
 
 QString frmAVoucherAgo::DefaultWord() const {

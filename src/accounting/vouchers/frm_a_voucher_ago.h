@@ -19,6 +19,7 @@ public:
 
     void pubShowMe(const QString& strWord, const QString& strNumber, int lngCurYear, int lngCurPeriod);
     void kvbGroup_Click(int index) override;
+    void Form_KeyPress(int& keyAscii) override;
 
     kvText* kvtVoucherTypeID = nullptr;
     kvText* kvtVoucherNo = nullptr;

@@ -18,6 +18,7 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 
@@ -145,6 +146,10 @@ void VoucherSelectList::closeEvent(QCloseEvent* event) {
 
 void VoucherSelectList::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
+        // The word box looks its word up on Enter itself: a word the book
+        // has goes on to the numbers, one it has not is emptied and stays.
+        QWidget* f = QApplication::focusWidget();
+        if (f && (f == kvtAVoucherWord || kvtAVoucherWord->isAncestorOf(f))) return;
         keyAscii = 0;
         FocusNextField(this);
     }

@@ -5,6 +5,7 @@
 #include "common/text_procs.h"
 #include "platform/grid/flexgrid.h"
 
+#include <QSignalBlocker>
 #include <QWidget>
 #include <cmath>
 #include <cstdlib>
@@ -169,4 +170,24 @@ void RestoreEntryCell(FlexGrid* grid, int row, int col) {
     grid->SetCell(flexcpBackColor, row, col, RowStripeColor(grid, row));
     grid->SetCell(flexcpForeColor, row, col, QColor(Qt::black));
     HideSelectionHighlight(grid, row);
+}
+
+void EnterFromCellEditor(FlexGrid* grid, const std::function<void(int&)>& onCell) {
+    const int row = grid->Row(), col = grid->Col();
+    const QString typed = grid->EditText();
+    if (!grid->FinishEditing()) return;
+    if (grid->Row() != row || grid->Col() != col) return;
+    if (!IsBlank(typed) && IsBlank(grid->TextMatrix(row, col))) {
+        // A message asked about the refused value: the keyboard comes back to its cell.
+        if (grid->isVisible() && !grid->IsActiveControl()) grid->setFocus();
+        return;
+    }
+    int key = 13;
+    onCell(key);
+}
+
+void StartOnFirstLine(FlexGrid* grid, int col) {
+    if (grid->Rows() < 2) return;
+    const QSignalBlocker quiet(grid);
+    grid->Select(1, col);
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class FlexGrid;
 class QWidget;
@@ -55,6 +56,21 @@ void ShadeEntryCell(FlexGrid* grid, int row, int col, bool active, unsigned int 
 bool OpenEntryColumn(FlexGrid* grid, int entryCol);
 // Empties every cell below the header row.
 void ClearGridBody(FlexGrid* grid);
+// Makes the first line's cell (row 1, column col) of a line grid current
+// without the grid's cell events, for a grid emptied or refilled while it
+// has no keyboard: it is entered there, on a line and not on its heading or
+// below the lines of the document before, and takes the cell up as it gets
+// the keyboard.
+void StartOnFirstLine(FlexGrid* grid, int col = 0);
+// Enter typed into the cell editor of a line grid: the edit is taken in (its
+// checks run), then Enter goes on at once as Enter on the cell goes
+// (onCell, the window's own key-down of the grid, given the key code 13),
+// so that the keys typed right after it land in the cell it moved to, however
+// fast they come. A cell the window's checks refused keeps the keyboard, to
+// be typed again: the check kept the edit open, or emptied what was typed
+// (a code not in the book, a quantity above the stock). Where the checks moved
+// the cursor themselves, it stays where they put it.
+void EnterFromCellEditor(FlexGrid* grid, const std::function<void(int& keyCode)>& onCell);
 // The stripe colour of a data row as the two above use it.
 QColor RowStripeColor(const FlexGrid* grid, int row);
 // Hides the selection highlight on a data row: selected cells show the row's

@@ -1,5 +1,7 @@
 #include "common/kit/toolbar_host.h"
 
+#include "common/kit/page_focus.h"
+
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_style.h"
@@ -9,11 +11,11 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "platform/os/key_codes.h"
 #include "platform/os/text_line.h"
+#include "platform/widgets/indextab.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegularExpression>
@@ -100,17 +102,16 @@ public:
     }
 
     // A paste into a text box of a window is typing: the window is asked
-    // first (TakesEntry), then a line edit types the clipboard's first line
-    // as a text box types every text it is given (TextLine::TypeLine), each
-    // character through the window's and the box's own key filters (a date
-    // box keeps to its digits, a box that is only picked into takes
-    // nothing). A multi-line box pastes the text whole.
+    // first (TakesEntry), then the box types the clipboard as it types every
+    // text it is given (TextLine::TypeInto), each character through the
+    // window's and the box's own key filters (a date box keeps to its
+    // digits, a box that is only picked into takes nothing): a line edit its
+    // first line, a box of several lines its lines as its Enter takes them.
     static bool PasteAsTyping(ToolbarHost* host, QWidget* receiver) {
         if (!IsTextBox(receiver)) return false;
         QPointer<QWidget> box(receiver);
         if (!TakesEntry(host, box)) return true;
-        if (!qobject_cast<QLineEdit*>(box.data())) return false;
-        TextLine::TypeLine(box, TextLine::FirstLine(QGuiApplication::clipboard()->text()));
+        TextLine::TypeInto(box, QGuiApplication::clipboard()->text());
         return true;
     }
 
@@ -154,14 +155,19 @@ namespace {
 // holds no value, so Enter passes it by.
 bool IsPageTabs(const QWidget* w) { return w->inherits("IndexTab") || qobject_cast<const QTabBar*>(w); }
 
-bool TakesEnter(const QWidget* w, const QWidget* form) {
+bool TakesEnter(const QWidget* w, const QWidget* within) {
     return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled() &&
-           w->isVisibleTo(form) && !IsPageTabs(w);
+           w->isVisibleTo(within) && !IsPageTabs(w);
 }
 
-} // namespace
+// The page of pages that holds w, or -1.
+int PageOf(const IndexTab* pages, const QWidget* w) {
+    for (int i = 0; i < pages->NumTabs(); ++i)
+        if (QWidget* page = pages->Page(i); page && page->isAncestorOf(w)) return i;
+    return -1;
+}
 
-bool FocusNextField(QWidget* form, bool backwards) {
+bool FocusNext(QWidget* form, bool backwards, IndexTab* pages) {
     if (!form) return false;
     QWidget* from = QApplication::focusWidget();
     if (!from || (from != form && !form->isAncestorOf(from))) from = form->focusWidget() ? form->focusWidget() : form;
@@ -171,13 +177,27 @@ bool FocusNextField(QWidget* form, bool backwards) {
     for (int steps = 0; steps < 100000; ++steps) {
         w = backwards ? w->previousInFocusChain() : w->nextInFocusChain();
         if (!w || w == from) return false;
-        if (form->isAncestorOf(w) && TakesEnter(w, form)) {
+        if (!form->isAncestorOf(w)) continue;
+        if (TakesEnter(w, form)) {
             w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             return true;
         }
+        if (!pages || backwards) continue;
+        const int page = PageOf(pages, w);
+        if (page <= pages->CurrTab() || !TakesEnter(w, pages->Page(page))) continue;
+        pages->SetCurrTab(page);
+        if (pages->CurrTab() != page) return false;
+        w->setFocus(Qt::TabFocusReason);
+        return true;
     }
     return false;
 }
+
+} // namespace
+
+bool FocusNextField(QWidget* form, bool backwards) { return FocusNext(form, backwards, nullptr); }
+
+bool FocusNextField(QWidget* form, IndexTab* pages) { return FocusNext(form, false, pages); }
 
 ToolbarHost::ToolbarHost(QWidget* self) : self_(self) {
     installKeyPreview();

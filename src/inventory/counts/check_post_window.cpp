@@ -71,8 +71,8 @@ frmICheckPost::frmICheckPost(QWidget* parent) : WorkWindow(parent) {
     connect(vsFlgList, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (k == 13) {
             k = 0;
-            vsFlgList->FinishEditing();
-            if (vsFlgList->Col() < 8) vsFlgList->SetCol(vsFlgList->Col() + 1);
+            // Enter takes the edit, then moves on as Enter on the cell does: 处理数, 原因, the next line's 处理数.
+            EnterFromCellEditor(vsFlgList, [this](int& key) { GridKeyDown(key, 0); });
             return;
         }
         if (col == 7)
@@ -191,6 +191,11 @@ void frmICheckPost::dataLook() {
         blnProcessing = false;
     }
     vsFlgList->SetEditable(false);
+    // The keyboard comes to the first line's quantity to process, not to the heading.
+    if (vsFlgList->IsActiveControl())
+        vsFlgList->Select(1, 7);
+    else
+        StartOnFirstLine(vsFlgList, 7);
     if (isVisible()) vsFlgList->setFocus();
     strLoadedNo = no;
 }

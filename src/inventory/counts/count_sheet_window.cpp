@@ -65,7 +65,10 @@ frmICheck::frmICheck(QWidget* parent) : WorkWindow(parent) {
     setTabOrder(txtCheckNo, kvtDate);
     setTabOrder(kvtDate, kvtMan);
     setTabOrder(kvtMan, kvtStock);
-    setTabOrder(kvtStock, vsFlgBrow);
+    // The entry mode stands in the header beside the warehouse, before the lines.
+    setTabOrder(kvtStock, OptReal);
+    setTabOrder(OptReal, OptDiff);
+    setTabOrder(OptDiff, vsFlgBrow);
     setTabOrder(vsFlgBrow, vsFlgList);
     setTabOrder(vsFlgList, txtMemo);
 
@@ -136,6 +139,9 @@ void frmICheck::NewCountSheet() {
         for (int r = 1; r < g->Rows(); ++r)
             for (int c = 0; c < g->Cols(); ++c) g->SetTextMatrix(r, c, QString());
         g->SetEditable(true);
+        // Not below the lines of the sheet before, where a key would go to the memo.
+        if (g->Row() >= 1 && g->Col() >= 0) RestoreEntryCell(g, g->Row(), g->Col());
+        StartOnFirstLine(g);
     }
     OptReal->setEnabled(true);
     OptDiff->setEnabled(true);
@@ -380,6 +386,7 @@ void frmICheck::FillCountedGrid() {
     g->SetRedraw(true);
     strFilledHouse = house;
     g->SetEditable(false);
+    StartOnFirstLine(g);
 }
 
 void frmICheck::AddDifferenceLine() {
@@ -409,13 +416,7 @@ void frmICheck::ConnectGrid(FlexGrid* g) {
             k = 0;
             // Enter takes the edit, then moves on as Enter on the cell does. A code the window refused stays on
             // its cell, with the keyboard, to be typed again.
-            if (!g->FinishEditing()) return;
-            if (col == 0 && IsBlank(g->TextMatrix(g->Row(), 0))) {
-                if (isVisible() && !g->IsActiveControl()) g->setFocus();
-                return;
-            }
-            int key = 13;
-            GridKeyDown(g, key);
+            EnterFromCellEditor(g, [this, g](int& key) { GridKeyDown(g, key); });
             return;
         }
         if (col == 5)

@@ -88,7 +88,15 @@ frmAccStockAdjust::frmAccStockAdjust(QWidget* parent) : WorkWindow(parent) {
     connect(kvtOrderID, &kvText::KeyPress, this, [this](int& k) {
         if (k == 13) {
             k = 0;
-            (OptIn->isChecked() ? OptIn : OptOut)->setFocus();
+            // The number is taken first (a saved adjustment it names is shown, locked), then Enter goes to the
+            // chosen direction; on a locked adjustment, whose direction takes no key, on to the next control that
+            // does.
+            kvtOrderID_Validate();
+            QRadioButton* direction = OptIn->isChecked() ? OptIn : OptOut;
+            if (direction->isEnabled())
+                direction->setFocus();
+            else
+                FocusNextField(this);
             return;
         }
         k = DbAccess::FilterNumberKey(k, kvtOrderID->Text(), 0, kvtOrderID->SelStart(), kvtOrderID->SelLength(), false);
@@ -111,6 +119,13 @@ frmAccStockAdjust::frmAccStockAdjust(QWidget* parent) : WorkWindow(parent) {
     connect(vsFG, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (blnLocked || !vsFG->Editable()) {
             k = 0;
+            return;
+        }
+        if (k == 13) {
+            // Enter takes the edit, then moves on as Enter on the cell does: code, quantity, cost, amount, the next
+            // line's code. A code no item bears is put back and keeps the keyboard.
+            k = 0;
+            EnterFromCellEditor(vsFG, [this](int& key) { GridKeyDown(key, 0); });
             return;
         }
         if (col >= 3 && col <= 5)
@@ -215,10 +230,17 @@ void frmAccStockAdjust::NewAdjustment() {
     vsFG->SetRedraw(true);
     readings_.clear();
     blnNewAdjustment = true;
+    StartOnFirstLine(vsFG);
     LockAdjustment(false);
 }
 
 void frmAccStockAdjust::LockAdjustment(bool locked) {
+    // A control the lock disables gives the keyboard to the number, which stays open: left to Qt, it would go
+    // on along the main window's chain (the navigation tree, another work window) or nowhere.
+    QWidget* focus = focusWidget();
+    if (locked && focus && focus != kvtOrderID && !kvtOrderID->isAncestorOf(focus) && !vsFG->IsActiveControl() &&
+        isVisible())
+        kvtOrderID->setFocus();
     kvtOrderID->SetLocked(locked);
     kvtDate->setEnabled(!locked);
     FraInOut->setEnabled(!locked);
@@ -304,6 +326,7 @@ void frmAccStockAdjust::LoadAdjustment(const QString& orderID) {
     }
     FormatAdjustGrid();
     vsFG->SetRedraw(true);
+    StartOnFirstLine(vsFG);
     LockAdjustment(true);
 }
 
@@ -629,7 +652,9 @@ void frmAccStockAdjust::GridKeyDown(int& keyCode, int shift) {
         return;
     }
     keyCode = 0;
-    if (blnLocked) {
+    // A row without an item (the one after the last line) has no cell past its code that takes a key: Enter
+    // leaves the grid from it, as it does from a locked adjustment.
+    if (blnLocked || row < 1 || IsBlank(vsFG->TextMatrix(row, 0))) {
         kvtOrderID->setFocus();
         return;
     }
@@ -637,13 +662,14 @@ void frmAccStockAdjust::GridKeyDown(int& keyCode, int shift) {
         vsFG->SetCol(3);
     } else if (col <= 4) {
         vsFG->SetCol(col + 1);
-    } else if (row + 1 < vsFG->Rows() && !IsBlank(vsFG->TextMatrix(row + 1, 0))) {
+    } else if (row + 1 < vsFG->Rows()) {
+        // From a line's amount to the next line's code, where another item is entered.
         vsFG->Select(row + 1, 0);
     } else {
         kvtOrderID->setFocus();
         return;
     }
-    vsFG->setFocus();
+    if (!vsFG->IsActiveControl()) vsFG->setFocus();
 }
 
 void frmAccStockAdjust::vsFG_ValidateEdit(int row, int col, QString& text) {

@@ -73,6 +73,12 @@ frmAccStockIni::frmAccStockIni(QWidget* parent) : WorkWindow(parent) {
             k = 0;
             return;
         }
+        if (k == 13) {
+            // Enter takes the edit, then moves on as Enter on the cell does: quantity, cost, the next item.
+            k = 0;
+            EnterFromCellEditor(vsFG, [this](int& key) { GridKeyDown(key, 0); });
+            return;
+        }
         if (col == 3 || col == 4)
             k = DbAccess::FilterNumberKey(k, vsFG->EditText(), col == 3 ? qtyDigits_ : 2, vsFG->EditSelStart(),
                                           vsFG->EditSelLength(), false);
@@ -167,6 +173,12 @@ void frmAccStockIni::LoadIniGrid() {
     vsFG->SetEditable(false);
     blnIniLocked = true;
     blnIniChanged = false;
+    EnterOnFirstLine();
+}
+
+void frmAccStockIni::EnterOnFirstLine() {
+    // The grid is entered on the first item's quantity, or its code where items are typed in.
+    StartOnFirstLine(vsFG, optItem->isChecked() ? 0 : 3);
 }
 
 int frmAccStockIni::lastRow() const {
@@ -247,6 +259,8 @@ void frmAccStockIni::kvbGroup_Click(int index) {
         } else if (blnIniLocked) {
             FormParts::Info(QStringLiteral("现在已允许您修改数据了"));
             blnIniLocked = false;
+            // The cell that has the keyboard takes the figure typed next.
+            if (vsFG->IsActiveControl()) CellEntered();
         } else {
             FormParts::Info(EditStateMessage(word));
         }
@@ -280,6 +294,7 @@ void frmAccStockIni::optItem_Click() {
     vsFG->SetCols(1);
     FormatIniGrid();
     vsFG->SetRedraw(true);
+    EnterOnFirstLine();
 }
 
 void frmAccStockIni::PickCategory() {
@@ -358,7 +373,9 @@ void frmAccStockIni::GridKeyDown(int& keyCode, int shift) {
         return;
     }
     keyCode = 0;
-    if (blnIniLocked || !vsFG->Editable()) {
+    // A row without an item (the one after the last typed in) has no cell past its code that takes a key: Enter
+    // leaves the grid from it.
+    if (blnIniLocked || !vsFG->Editable() || row < 1 || IsBlank(vsFG->TextMatrix(row, 0))) {
         OptAll->setFocus();
         return;
     }
@@ -367,13 +384,15 @@ void frmAccStockIni::GridKeyDown(int& keyCode, int shift) {
     } else if (col == 3) {
         vsFG->SetCol(4);
     } else {
-        if (row == vsFG->Rows() - 1 || IsBlank(vsFG->TextMatrix(row + 1, 0))) {
+        // On to the next item's quantity; where items are typed in, to the next line's code, where another is.
+        const bool next = row + 1 < vsFG->Rows() && (optItem->isChecked() || !IsBlank(vsFG->TextMatrix(row + 1, 0)));
+        if (!next) {
             OptAll->setFocus();
             return;
         }
         vsFG->Select(row + 1, optItem->isChecked() ? 0 : 3);
     }
-    vsFG->setFocus();
+    if (!vsFG->IsActiveControl()) vsFG->setFocus();
 }
 
 void frmAccStockIni::vsFG_ValidateEdit(int row, int col, QString& text) {

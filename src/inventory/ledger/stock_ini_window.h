@@ -45,6 +45,7 @@ protected:
 
 private:
     void CellEntered();
+    void EnterOnFirstLine();
     void CellButton(int row, int col);
     void GridKeyDown(int& keyCode, int shift);
     void PickCategory();

@@ -148,6 +148,10 @@ void ClearSlipForm(QWidget* window, const SlipForm& form) {
     for (int r = 1; r < grid->Rows(); ++r)
         for (int c = 0; c < grid->Cols(); ++c) grid->SetTextMatrix(r, c, QString());
     grid->SetEditable(true);
+    // The next slip's lines start on the first line's code, not below the lines of the slip before (a key there,
+    // under an empty row, would go to the note).
+    if (grid->Row() >= 1 && grid->Col() >= 0) RestoreEntry(grid, grid->Row(), grid->Col());
+    StartOnFirstLine(grid);
 }
 
 void SetSlipEditable(QWidget* window, bool editable) {
@@ -263,20 +267,28 @@ void FinishLineEntry(FlexGrid* grid, const std::function<void(int, int)>& afterE
         afterEdit(grid->Row(), grid->Col());
 }
 
-void LineEditKey(FlexGrid* grid, int col, int& key, bool editable, int lastCol, int qtyDigits, int priceDigits) {
+void LineEditKey(FlexGrid* grid, int col, int& key, bool editable, const std::function<void(int&)>& enterOnCell,
+                 int qtyDigits, int priceDigits) {
     if (!editable) {
         key = 0;
         return;
     }
     if (key == 13) {
         key = 0;
-        grid->FinishEditing();
-        grid->SetCol(qMin(grid->Col() + 1, lastCol));
+        EnterFromCellEditor(grid, enterOnCell);
         return;
     }
     if (col == 4 || col == 5)
         key = DbAccess::FilterNumberKey(key, grid->EditText(), col == 4 ? qtyDigits : priceDigits, grid->EditSelStart(),
                                         grid->EditSelLength(), false);
+}
+
+bool TabBelowEmptyLine(QWidget* window, FlexGrid* grid, int keyCode, QWidget* note) {
+    if (keyCode != 9 || grid->IsEditing() || ActiveControl(window) != grid) return false;
+    const int row = grid->Row();
+    if (row <= 1 || !IsBlank(grid->TextMatrix(row - 1, 0))) return false;
+    note->setFocus();
+    return true;
 }
 
 int RefuseUnknownItem(FlexGrid* grid, int row, const QString& typed) {

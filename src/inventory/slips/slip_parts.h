@@ -91,8 +91,8 @@ struct SlipForm {
 SlipForm BuildSlipForm(QWidget* window, const SlipFormNames& names);
 
 // Empties the header, the people and the grid's cells, unlocks every field
-// and lets the grid be edited. The number, the total and the focus are the
-// window's own.
+// and lets the grid be edited, its first line's code current. The number,
+// the total and the focus are the window's own.
 void ClearSlipForm(QWidget* window, const SlipForm& form);
 
 // Locks or unlocks every text and lookup box of window.
@@ -141,8 +141,16 @@ void AddLine(FlexGrid* grid);
 // The grid's open edit is ended, or the current cell's after-edit is run.
 void FinishLineEntry(FlexGrid* grid, const std::function<void(int, int)>& afterEdit);
 // A key typed into a grid cell: spent on a locked slip; Enter ends the edit
-// and moves right (at most to lastCol); quantity and price take digits only.
-void LineEditKey(FlexGrid* grid, int col, int& key, bool editable, int lastCol, int qtyDigits, int priceDigits);
+// and goes on at once as Enter on the cell does (enterOnCell, the window's
+// key-down of the grid; a refused value stays to be typed again); quantity
+// and price take digits only.
+void LineEditKey(FlexGrid* grid, int col, int& key, bool editable, const std::function<void(int&)>& enterOnCell,
+                 int qtyDigits, int priceDigits);
+// Tab and Shift+Tab pressed on the grid (not in a cell's editor) are keys
+// pressed in the grid too: on a row below an empty one they send the
+// keyboard to the note, as every key there does. True when the key was spent
+// so (the window then recomputes its total).
+bool TabBelowEmptyLine(QWidget* window, FlexGrid* grid, int keyCode, QWidget* note);
 // An item code typed into a row that is not in the book: asks whether to
 // enter the item (bringing its card forward with the row's former code), then
 // empties the row and the edit. Returns the answer, or 0 when the code is

@@ -114,8 +114,11 @@ frmIIn::frmIIn(QWidget* parent) : WorkWindow(parent) {
     connect(vsinhouse, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsinhouse->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
     AmountCells(vsinhouse, [](int col) { return col == 5 || col == 6; });
+    // Enter in a cell's editor moves on as Enter on the cell does: from a code past the looked-up cells to the
+    // quantity, from the quantity to the price, from the price to the next line's code.
     connect(vsinhouse, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
-        slipparts::LineEditKey(vsinhouse, col, k, blnEditing, vsinhouse->Cols() - 1, qtyDigits_, priceDigits_);
+        slipparts::LineEditKey(
+            vsinhouse, col, k, blnEditing, [this](int& key) { GridKeyDown(key, 0); }, qtyDigits_, priceDigits_);
     });
 
     InitForm(QStringLiteral("Inventory"), gMenuKey, QStringLiteral("新增保存打印清除帮助"), this, kCaption);
@@ -389,6 +392,7 @@ void frmIIn::CellEntered() {
     const int row = vsinhouse->Row(), col = vsinhouse->Col();
     vsinhouse->SetColComboList(0, QString());
     if (!blnEditing || row < 1) return;
+    vsinhouse->SetTabBehavior(flexTabCells);
     const bool aboveFilled = row == 1 || !IsBlank(vsinhouse->TextMatrix(row - 1, 0));
     bool editable = false;
     if (col == 0) {
@@ -412,8 +416,8 @@ void frmIIn::CellLeft() {
 void frmIIn::CellValidate(int row, int col, bool& cancel) {
     Q_UNUSED(cancel);
     if (col != 0) return;
-    const int answer = slipparts::RefuseUnknownItem(vsinhouse, row, vsinhouse->EditText());
-    if (answer != 0) vsinhouse->SetCol(answer == ui::vbYes ? 1 : -1);
+    // Answered 否, the emptied code cell keeps the keyboard for another code; 是 leaves the item's card in front.
+    if (slipparts::RefuseUnknownItem(vsinhouse, row, vsinhouse->EditText()) == ui::vbYes) vsinhouse->SetCol(1);
 }
 
 bool frmIIn::DuplicateCode(int row) const {
@@ -447,8 +451,8 @@ void frmIIn::vsinhouse_AfterEdit(int row, int col) {
         }
         if (DuplicateCode(row)) {
             slipparts::Info(QStringLiteral("该货品已经输入"));
+            // The emptied code cell keeps the keyboard for another code.
             for (int c : {0, 1, 2, 3, 7}) vsinhouse->SetTextMatrix(row, c, QString());
-            vsinhouse->SetCol(-1);
             return;
         }
     } else if (col == 4) {
@@ -514,6 +518,16 @@ void frmIIn::GridKeyDown(int& keyCode, int shift) {
 }
 
 // ---- Keys and closing -------------------------------------------------------------
+
+void frmIIn::Form_KeyDown(int& keyCode, int& shift) {
+    // Below an empty row Tab goes to the note; elsewhere the grid moves from cell to cell.
+    if (blnEditing && slipparts::TabBelowEmptyLine(this, vsinhouse, keyCode, txtNote)) {
+        keyCode = 0;
+        UpdateSlipTotal();
+        return;
+    }
+    WorkWindow::Form_KeyDown(keyCode, shift);
+}
 
 void frmIIn::Form_KeyPress(int& keyAscii) {
     if (!blnEditing) {

@@ -59,6 +59,7 @@ public:
     void Person_Validate(kvText* box);
 
 protected:
+    void Form_KeyDown(int& keyCode, int& shift) override;
     void Form_KeyPress(int& keyAscii) override;
     void closeEvent(QCloseEvent* event) override;
 

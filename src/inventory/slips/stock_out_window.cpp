@@ -112,17 +112,11 @@ frmIOut::frmIOut(QWidget* parent) : WorkWindow(parent) {
     connect(vsFlgList, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsFlgList->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
     AmountCells(vsFlgList, [](int col) { return col == 5 || col == 6; });
+    // Enter in a cell's editor moves on as Enter on the cell does: from a code past the looked-up cells to the
+    // quantity, from a quantity to the next line. A value the window refused stays to be typed again.
     connect(vsFlgList, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
-        if (k == 13 && !IsLocked()) {
-            k = 0;
-            // Enter takes the edit, then moves on as Enter on the cell does: from a code past the looked-up cells
-            // to the quantity, from a quantity to the next line. A value the window refused stays to be typed again.
-            if (!vsFlgList->FinishEditing() || IsBlank(vsFlgList->Text())) return;
-            int key = 13;
-            GridKeyDown(key, 0);
-            return;
-        }
-        slipparts::LineEditKey(vsFlgList, col, k, !IsLocked(), 6, qtyDigits_, priceDigits_);
+        slipparts::LineEditKey(
+            vsFlgList, col, k, !IsLocked(), [this](int& key) { GridKeyDown(key, 0); }, qtyDigits_, priceDigits_);
     });
 
     InitForm(QStringLiteral("Inventory"), gMenuKey, QStringLiteral("新增保存打印清除帮助"), this, kCaption);
@@ -521,16 +515,11 @@ void frmIOut::GridKeyDown(int& keyCode, int shift) {
 // ---- Keys and closing -------------------------------------------------------------
 
 void frmIOut::Form_KeyDown(int& keyCode, int& shift) {
-    // Tab and Shift+Tab are keys pressed in the grid too: on a row below an empty one they go to the note, as
-    // every key there does; elsewhere the grid moves from cell to cell.
-    if (keyCode == 9 && !IsLocked() && !vsFlgList->IsEditing() && ActiveControl(this) == vsFlgList) {
-        const int row = vsFlgList->Row();
-        if (row > 1 && IsBlank(vsFlgList->TextMatrix(row - 1, 0))) {
-            keyCode = 0;
-            txtMemo->setFocus();
-            UpdateSlipTotal();
-            return;
-        }
+    // Below an empty row Tab goes to the note; elsewhere the grid moves from cell to cell.
+    if (!IsLocked() && slipparts::TabBelowEmptyLine(this, vsFlgList, keyCode, txtMemo)) {
+        keyCode = 0;
+        UpdateSlipTotal();
+        return;
     }
     WorkWindow::Form_KeyDown(keyCode, shift);
 }

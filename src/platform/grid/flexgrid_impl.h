@@ -12,6 +12,11 @@
 //   Set on entering FinishEditing and cleared on every way out of it
 //   (CancelEditing clears it too); while it is set, moving the current cell
 //   and losing the focus do not try to finish the same edit again.
+// - caretKeys_: Left and Right move the editor's caret. Set as the user
+//   opens the editor (F2, a typed character, a double click), and on the
+//   first change of its text or a click into it; cleared when the window
+//   opens it (EditCell): until typing begins there, Left and Right move the
+//   current cell as they do on a cell without an editor.
 // - declinedKey_: the key press the editor last left untaken (Shift, an
 //   F-key, PgUp ...). Set by the editor when its own handling ignored the
 //   key, which then travels up to the view as the same event; the view lets
@@ -326,6 +331,7 @@ public:
     int editCol_ = -1;
     bool editing_ = false;
     bool committing_ = false;
+    bool caretKeys_ = true;
     const QEvent* declinedKey_ = nullptr;
     bool suppressClick_ = false;
     bool pressOnGrid_ = false;

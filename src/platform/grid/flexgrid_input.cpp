@@ -123,6 +123,12 @@ void FlexGridImpl::ViewKeyPress(QKeyEvent* e) {
     if (ascii < 0) return;
     emit q->KeyPress(ascii);
     if (!self || ascii == 0) return;
+    // The window opened the editor on this key (a key that starts editing):
+    // a BackSpace then acts in the editor as the typed characters do.
+    if (editing_ && ascii == 8) {
+        EditorTypeChar(ascii);
+        return;
+    }
     if (!editable_ || row_ < fixedRows_ || col_ < fixedCols_ || !model_->Valid(row_, col_)) return;
     if (ascii == 32 && IsBooleanCell(row_, col_)) {
         ToggleBoolean(row_, col_);
@@ -283,7 +289,10 @@ void FlexGridImpl::UserResizedRow(int row, int px) {
 
 bool FlexGridImpl::IsEditing() const { return editing_; }
 
-void FlexGridImpl::EditCell() { StartEditing(true); }
+void FlexGridImpl::EditCell() {
+    const bool wasEditing = editing_;
+    if (StartEditing(true) && !wasEditing) caretKeys_ = false;
+}
 
 bool FlexGridImpl::StartEditing(bool selectAll) {
     if (editing_) return true;
@@ -298,6 +307,7 @@ bool FlexGridImpl::StartEditing(bool selectAll) {
     editRow_ = row_;
     editCol_ = col_;
     editing_ = true;
+    caretKeys_ = true;
     ShowCell(editRow_, editCol_);
     const QString text = model_->Text(editRow_, editCol_);
     editor_->settingUp = true;
@@ -458,6 +468,17 @@ bool FlexGridImpl::EditorKey(QKeyEvent* e) {
             if (!FinishEditing() || !self) return true;
             const int r = NextShownRow(row_, step);
             if (r >= 0) MoveTo(r, col_, r, col_, true);
+            return true;
+        }
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            // An editor the window opened as the cell was entered, with nothing
+            // typed in it yet: the arrows go on from cell to cell.
+            if (caretKeys_ || (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) break;
+            const int step = e->key() == Qt::Key_Right ? 1 : -1;
+            if (!FinishEditing() || !self) return true;
+            const int c = NextShownCol(col_, step);
+            if (c >= 0) MoveTo(row_, c, row_, c, true);
             return true;
         }
         default: break;

@@ -249,7 +249,9 @@ FlexEditor::FlexEditor(FlexGridImpl* grid, QWidget* parent) : TextLine(parent), 
     setFrame(false);
     hide();
     connect(this, &QLineEdit::textChanged, this, [this]() {
-        if (!settingUp && grid_->editing_) emit grid_->q->ChangeEdit();
+        if (settingUp || !grid_->editing_) return;
+        grid_->caretKeys_ = true; // typing has begun
+        emit grid_->q->ChangeEdit();
     });
 }
 
@@ -263,6 +265,7 @@ bool FlexEditor::event(QEvent* event) {
             return handled;
         }
         case QEvent::KeyRelease: grid_->EditorKeyRelease(static_cast<QKeyEvent*>(event)); break;
+        case QEvent::MouseButtonPress: grid_->caretKeys_ = true; break; // the caret placed by a click
         case QEvent::ShortcutOverride: {
             // Keys the editor acts on must not trigger window shortcuts.
             auto* key = static_cast<QKeyEvent*>(event);

@@ -26,6 +26,8 @@
 // The box ends with exactly what typing those characters leaves, with the
 // same messages, and a window that refuses the text says so once. QLineEdit
 // would insert such text whole, past every filter, line breaks included.
+// A box of several lines types the same way, its line breaks as its window
+// takes the Enter key (TextBlockOf, text_block.h).
 //
 // Header only: the lookup box library, which links Qt alone, uses it as the
 // grid and the windows do.
@@ -48,6 +50,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <utility>
 #include <vector>
 
 class TextLine : public QLineEdit {
@@ -83,6 +86,25 @@ public:
         return text;
     }
 
+    // Sent to a box, once its window has taken a text given to it another way
+    // than by its keys (EntryAsk), to type that text. A box of several lines
+    // accepts it and types the text its own way (TextBlockOf); any other box
+    // leaves it, and the text's first line is typed (TypeInto).
+    class TypeAsk : public QEvent {
+    public:
+        static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 178);
+        explicit TypeAsk(QString text) : QEvent(kType), text(std::move(text)) { setAccepted(false); }
+        const QString text;
+    };
+
+    // Types text into box as the box takes a text given to it.
+    static void TypeInto(QWidget* box, const QString& text) {
+        QPointer<QWidget> self(box);
+        TypeAsk ask(text);
+        QCoreApplication::sendEvent(box, &ask);
+        if (!ask.isAccepted() && self) TypeLine(box, FirstLine(text));
+    }
+
     // Types line into the window of box as keys that carry only their text,
     // each where the keyboard focus is then (a filter may move it); control
     // characters are no text and are left out. While a long line types, the
@@ -90,24 +112,72 @@ public:
     // method commits, leaves them alone: a box without echo takes no input
     // method, and turning it off and on under a composing input method could
     // upset it.
-    static void TypeLine(QWidget* box, const QString& line) {
+    static void TypeLine(QWidget* box, const QString& line) { TypeText(box, line, false); }
+
+    // Whether c ends a line: a carriage return, a line feed, or the line and
+    // paragraph separators.
+    static bool IsLineBreak(char32_t c) { return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029; }
+
+    // TypeLine for a text of several lines: each line break (a carriage
+    // return with the line feed after it is one) goes in as the Enter key
+    // where lineBreaks, and is left out elsewhere.
+    static void TypeText(QWidget* box, const QString& text, bool lineBreaks) {
         constexpr qsizetype kQuietFrom = 256;
         QPointer<QWidget> self(box);
         QPointer<QWidget> window(box->window());
         QuietBoxes quiet;
-        const bool quietly = line.size() >= kQuietFrom;
-        for (const char32_t c : line.toUcs4()) {
-            if (c < 32 || !keys::IsTypedCharacter(c)) continue;
+        const bool quietly = text.size() >= kQuietFrom;
+        const QList<uint> chars = text.toUcs4();
+        for (qsizetype i = 0; i < chars.size(); ++i) {
+            const char32_t c = chars[i];
+            const bool lineBreak = IsLineBreak(c);
+            if (lineBreak && c == u'\r' && i + 1 < chars.size() && chars[i + 1] == u'\n') ++i;
+            if (lineBreak ? !lineBreaks : c < 32 || !keys::IsTypedCharacter(c)) continue;
             if (!self || !window) break;
             QPointer<QWidget> target = FocusIn(window);
             if (!target) break;
             if (quietly) quiet.Add(target);
-            const QString one = QString::fromUcs4(&c, 1);
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, one);
+            const int key = lineBreak ? int(Qt::Key_Return) : int(Qt::Key_unknown);
+            const QString one = lineBreak ? QStringLiteral("\r") : QString::fromUcs4(&c, 1);
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, one);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, one);
             QCoreApplication::sendEvent(target, &press);
             if (target) QCoreApplication::sendEvent(target, &release);
         }
+    }
+
+    // The widget that has the keyboard in window: the program's focus while
+    // it is there; the window's own focus while no window of the program is
+    // active (a text dropped from another program).
+    static QWidget* FocusIn(const QWidget* window) {
+        if (QWidget* focus = QApplication::focusWidget()) return focus->window() == window ? focus : nullptr;
+        return window->focusWidget();
+    }
+
+    // The keyboard in box, as a click gives it (the window's own focus
+    // handling runs); false when it went elsewhere.
+    static bool TakeFocus(QWidget* box, Qt::FocusReason reason) {
+        QPointer<QWidget> self(box);
+        if (FocusIn(box->window()) != box) box->setFocus(reason);
+        return self && FocusIn(box->window()) == box;
+    }
+
+    // Whether a text box takes the text of a key without modifiers: its
+    // first character printable, a formatting character, for private use, or
+    // a whole character beyond the basic plane.
+    static bool Takes(const QString& text) {
+        const QChar c = text.at(0);
+        return c.category() == QChar::Other_Format || c.isPrint() || c.category() == QChar::Other_PrivateUse ||
+               (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
+    }
+
+    // A drag over a box that types what is dropped is offered as a copy only.
+    static void CopyOnly(QDropEvent* e) {
+        if (!e->isAccepted()) return;
+        if (e->possibleActions() & Qt::CopyAction)
+            e->setDropAction(Qt::CopyAction);
+        else
+            e->ignore();
     }
 
     // A line edit lays its whole text out again after every change, so a
@@ -235,38 +305,7 @@ protected:
     }
 
 private:
-    // The widget that has the keyboard in window: the program's focus while
-    // it is there; the window's own focus while no window of the program is
-    // active (a text dropped from another program).
-    static QWidget* FocusIn(const QWidget* window) {
-        if (QWidget* focus = QApplication::focusWidget()) return focus->window() == window ? focus : nullptr;
-        return window->focusWidget();
-    }
-
-    // Whether QLineEdit takes the text of a key without modifiers: its first
-    // character printable, a formatting character, for private use, or a
-    // whole character beyond the basic plane.
-    static bool Takes(const QString& text) {
-        const QChar c = text.at(0);
-        return c.category() == QChar::Other_Format || c.isPrint() || c.category() == QChar::Other_PrivateUse ||
-               (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
-    }
-
-    static void CopyOnly(QDropEvent* e) {
-        if (!e->isAccepted()) return;
-        if (e->possibleActions() & Qt::CopyAction)
-            e->setDropAction(Qt::CopyAction);
-        else
-            e->ignore();
-    }
-
-    // The keyboard in this box, as a click gives it (the window's own focus
-    // handling runs); false when it went elsewhere.
-    bool TakeFocus(Qt::FocusReason reason) {
-        QPointer<TextLine> self(this);
-        if (FocusIn(window()) != this) setFocus(reason);
-        return self && FocusIn(window()) == this;
-    }
+    bool TakeFocus(Qt::FocusReason reason) { return TakeFocus(this, reason); }
 
     // The text goes in as typed, once its window has taken it.
     void Enter(const QString& text) {

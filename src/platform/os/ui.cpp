@@ -11,8 +11,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -50,14 +52,66 @@ QList<QPair<QString, int>> buttonsOf(int style) {
     }
 }
 
-// The answer when the box is closed without a button: Cancel where there is
-// one, else the only OK, else the last button.
-int escapeAnswer(int style) {
-    const auto buttons = buttonsOf(style);
-    for (const auto& b : buttons)
-        if (b.second == vbCancel) return vbCancel;
-    return buttons.size() == 1 ? buttons.front().second : buttons.back().second;
-}
+// The real message box, answered by the keys of the desktop: Enter and Space
+// the button that has the keyboard, Tab and the arrows move between them,
+// Escape (and the window's close button) is 取消 where there is one and the
+// 确定 of a message that has no other, Y is 是 and N is 否. A question of
+// 是 and 否 alone waits for one of them: Escape and the close button do
+// nothing there, as no answer is the safe one. The captions stay the bare
+// words; the letters work without being shown.
+class AnswerBox final : public QMessageBox {
+public:
+    AnswerBox(const MessageRequest& request, QWidget* parent)
+        : QMessageBox(iconOf(request.style), request.title, request.text, QMessageBox::NoButton, parent) {
+        const auto buttons = buttonsOf(request.style);
+        const int defaultIndex = (request.style & vbDefaultButton3) ? 2 : (request.style & vbDefaultButton2) ? 1 : 0;
+        // Every button of one role, so that they stand in the order given
+        // and Qt guesses no escape of its own.
+        for (int i = 0; i < buttons.size(); ++i) {
+            QPushButton* b = addButton(buttons[i].first, QMessageBox::ActionRole);
+            made_.append({b, buttons[i].second});
+            if (i == defaultIndex) setDefaultButton(b);
+        }
+        if (QAbstractButton* cancel = ButtonOf(vbCancel))
+            setEscapeButton(cancel);
+        else if (made_.size() == 1)
+            setEscapeButton(made_.front().first);
+    }
+
+    // The answer of the button pressed; closed otherwise (never by the user),
+    // that of the escape, else the last button's.
+    int Answer() const {
+        for (const auto& m : made_)
+            if (clickedButton() == m.first) return m.second;
+        for (const auto& m : made_)
+            if (escapeButton() == m.first) return m.second;
+        return made_.isEmpty() ? vbOK : made_.back().second;
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+            QAbstractButton* chosen = nullptr;
+            if (e->key() == Qt::Key_Y) chosen = ButtonOf(vbYes);
+            if (e->key() == Qt::Key_N) chosen = ButtonOf(vbNo);
+            if (chosen) {
+                e->accept();
+                chosen->click();
+                return;
+            }
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+
+private:
+    QAbstractButton* ButtonOf(int answer) const {
+        for (const auto& m : made_)
+            if (m.second == answer) return m.first;
+        return nullptr;
+    }
+
+    QList<QPair<QAbstractButton*, int>> made_;
+};
 
 // A box or dialog run modally hands the keyboard back to the window that had
 // it when it goes. Without a window manager (a bare X server) nothing else
@@ -83,20 +137,9 @@ class Real final : public Backend {
 public:
     int Message(const MessageRequest& request) override {
         const GiveBackKeyboard keyboard;
-        QMessageBox box(iconOf(request.style), request.title, request.text, QMessageBox::NoButton,
-                        QApplication::activeWindow());
-        const auto buttons = buttonsOf(request.style);
-        const int defaultIndex = (request.style & vbDefaultButton3) ? 2 : (request.style & vbDefaultButton2) ? 1 : 0;
-        QList<QPair<QAbstractButton*, int>> made;
-        for (int i = 0; i < buttons.size(); ++i) {
-            QPushButton* b = box.addButton(buttons[i].first, QMessageBox::ActionRole);
-            made.append({b, buttons[i].second});
-            if (i == defaultIndex) box.setDefaultButton(b);
-        }
+        AnswerBox box(request, QApplication::activeWindow());
         box.exec();
-        for (const auto& m : made)
-            if (box.clickedButton() == m.first) return m.second;
-        return escapeAnswer(request.style);
+        return box.Answer();
     }
 
     QString Input(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) override {
@@ -172,41 +215,99 @@ public:
     QPoint CursorPos() override { return QCursor::pos(); }
 };
 
-// A message, question or picker opened while a grid has the keyboard (a
-// cell's check asking, a code's picker) hands the keyboard back to that grid
-// when it closes: the cell the answer leaves current, with its editor where
-// the window opened it. Closed over a grid whose editor went meanwhile, the
-// window would give the keyboard to its first control (the navigation tree),
-// or to the control after the editor (the order's 结算方式), and the keys typed
+// The box the keyboard is leaving, while the work of its leaving runs (a
+// lookup box's LostFocus, a line's editingFinished, a grid's check of the
+// cell left). Qt has already given the keyboard to the next control when it
+// tells a box it lost it, so the box a question is asked from on leaving is
+// known only here: every focus change of the program passes this filter.
+class LeavingBox final : public QObject {
+public:
+    // Watches the application's focus changes from now on.
+    static void Start() {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && (!watch_ || watch_->parent() != app)) watch_ = new LeavingBox(app);
+    }
+
+    // The box left for now, when its leaving work is what is running.
+    static QWidget* LeftFor(const QWidget* now) {
+        return watch_ && now && watch_->to_ == now ? watch_->box_.data() : nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            box_ = to_ = nullptr;
+        } else if (event->type() == QEvent::FocusOut && watched->isWidgetType()) {
+            // The window itself losing the keyboard (a message shown, another
+            // program), or a menu over it, is no leaving of the box.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                box_ = static_cast<QWidget*>(watched);
+                to_ = QApplication::focusWidget();
+            }
+        }
+        return false;
+    }
+
+private:
+    explicit LeavingBox(QCoreApplication* app) : QObject(app) { app->installEventFilter(this); }
+    static inline QPointer<LeavingBox> watch_;
+    QPointer<QWidget> box_; // the box left
+    QPointer<QWidget> to_;  // the control the keyboard left it for
+};
+
+// Watching begins with the application, before any box is left.
+void WatchLeaving() { LeavingBox::Start(); }
+Q_COREAPP_STARTUP_FUNCTION(WatchLeaving)
+
+// A message, question, input box or picker hands the keyboard back to the
+// control it was asked from when it closes: the control that had the
+// keyboard, or, for a message or input box that the leaving of a box asks,
+// the box being left (the month left with amounts typed and not saved: 取消
+// keeps that month, and the keys typed next must go into it, not into the
+// box after it). A picker that a box's leaving opens fills that box, and the
+// keyboard goes on where it was going; where it is left without a pick the
+// window's code says where the keyboard goes. Where the control is part of
+// a grid (a cell's check asking, a code's picker), the keyboard goes back to
+// the grid: the cell the answer leaves current, with its editor where the
+// window opened it, or the grid itself when the editor went meanwhile.
+// Without this the window, active again, would give the keyboard to the box
+// Tab was going to, to its first control (the navigation tree), or to the
+// control after a grid's editor (the order's 结算方式), and the keys typed
 // next would land there. The window's own code after the answer may still
 // move it on; this only mends what the modal window's going did.
-class KeyboardBackToGrid {
+class KeyboardBack {
 public:
-    KeyboardBackToGrid() {
+    enum Asked { ByMessage, ByPicker };
+    explicit KeyboardBack(Asked asked) {
+        LeavingBox::Start();
         QWidget* focus = QApplication::focusWidget();
+        if (QWidget* left = LeavingBox::LeftFor(focus); left && asked == ByMessage) focus = left;
+        if (!focus) return;
+        focus_ = focus;
+        home_ = focus;
         for (QWidget* w = focus; w && !w->isWindow(); w = w->parentWidget()) {
             if (w->property(kKeyboardHome).toBool()) {
                 home_ = w;
-                focus_ = focus;
                 return;
             }
         }
     }
-    ~KeyboardBackToGrid() {
+    ~KeyboardBack() {
         if (!home_ || !home_->isVisible() || !home_->isEnabled()) return;
         QWidget* now = home_->window()->focusWidget();
         if (now && (now == home_ || home_->isAncestorOf(now)) && now->isVisible()) return;
-        if (focus_ && focus_->isVisible() && focus_->isEnabled() && home_->isAncestorOf(focus_))
+        if (focus_ && focus_->isVisible() && focus_->isEnabled() && (focus_ == home_ || home_->isAncestorOf(focus_)))
             focus_->setFocus(Qt::OtherFocusReason);
         else
             home_->setFocus(Qt::OtherFocusReason);
     }
-    KeyboardBackToGrid(const KeyboardBackToGrid&) = delete;
-    KeyboardBackToGrid& operator=(const KeyboardBackToGrid&) = delete;
+    KeyboardBack(const KeyboardBack&) = delete;
+    KeyboardBack& operator=(const KeyboardBack&) = delete;
 
 private:
-    QPointer<QWidget> home_;
-    QPointer<QWidget> focus_;
+    QPointer<QWidget> home_;  // the control, or the grid it is part of
+    QPointer<QWidget> focus_; // the widget that had the keyboard in it
 };
 
 Backend* g_backend = nullptr;
@@ -227,12 +328,12 @@ int MsgBox(const QString& text, int style, const QString& title) {
     r.text = text;
     r.title = title.isEmpty() ? QString::fromUtf8(kDefaultTitle) : title;
     r.style = style;
-    const KeyboardBackToGrid keyboard;
+    const KeyboardBack keyboard(KeyboardBack::ByMessage);
     return CurrentBackend().Message(r);
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) {
-    const KeyboardBackToGrid keyboard;
+    const KeyboardBack keyboard(KeyboardBack::ByMessage);
     return CurrentBackend().Input(prompt, title.isEmpty() ? QString::fromUtf8(kDefaultTitle) : title, defaultText, ok);
 }
 
@@ -249,7 +350,7 @@ QString GetSaveFileName(QWidget* parent, const QString& title, const QString& fi
 bool ShowPrinterDialog(QWidget* parent, QPrinter* printer) { return CurrentBackend().PrinterDialog(parent, printer); }
 
 int ExecModal(QWidget* window) {
-    const KeyboardBackToGrid keyboard;
+    const KeyboardBack keyboard(KeyboardBack::ByPicker);
     return CurrentBackend().ExecModal(window);
 }
 bool ShowFontDialog(QWidget* parent, FontRequest& font) { return CurrentBackend().FontDialog(parent, font); }

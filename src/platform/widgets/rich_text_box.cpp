@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
-RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) { setAcceptRichText(false); }
+RichTextBox::RichTextBox(QWidget* parent) : TextBlockOf<QTextEdit>(parent) { setAcceptRichText(false); }
 
 bool RichTextBox::SetFileName(const QString& path) {
     if (path.isEmpty()) return true;

@@ -1,8 +1,12 @@
 #pragma once
-// RichTextBox: a multi-line text box that can load a text file by name.
+// RichTextBox: a multi-line text box that can load a text file by name. It
+// takes what the user puts in as typing, as every box of several lines does
+// (TextBlockOf); it holds plain text only.
+#include "platform/os/text_block.h"
+
 #include <QTextEdit>
 
-class RichTextBox : public QTextEdit {
+class RichTextBox : public TextBlockOf<QTextEdit> {
     Q_OBJECT
 public:
     explicit RichTextBox(QWidget* parent = nullptr);

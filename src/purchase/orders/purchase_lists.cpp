@@ -263,6 +263,15 @@ frmPCheckList::frmPCheckList(QWidget* parent)
     vsF1->SetBackColorSel(kvcolor::ToQColor(0x4B9E75));
 }
 
+void frmPCheckList::Form_KeyPress(int& keyAscii) {
+    // The date boxes take their own Enter; from the options Enter goes on as in every window, not staying.
+    if (keyAscii != 13) return;
+    QWidget* active = ActiveControl(this);
+    if (active == kvtDateFr || active == kvtDateTo) return;
+    keyAscii = 0;
+    FocusNextField(this);
+}
+
 QString frmPCheckList::FilterDate() const {
     if (!optDateRange->isChecked()) return QString();
     return QStringLiteral("生效日期 >= '") + kvtDateFr->Text() + QStringLiteral("' and 生效日期 <= '") +

@@ -83,6 +83,7 @@ public:
 
 protected:
     void OpenCurrent() override;
+    void Form_KeyPress(int& keyAscii) override;
 
 private:
     int qtyPrecision_ = 0;

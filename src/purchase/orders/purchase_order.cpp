@@ -126,6 +126,9 @@ void frmPOrder::BuildControls() {
     Frame1->setObjectName(QStringLiteral("Frame1"));
     geom::SetGeometry(Frame1, 150, 5680, 1300, 400);
     chkShenHe = FormParts::CheckBox(Frame1, QStringLiteral("chkShenHe"), QStringLiteral("已审核"), 80, 80, 1100);
+    // The audit mark shows what the loaded order holds; only the audit sets it, so it takes no key and no click.
+    chkShenHe->setFocusPolicy(Qt::NoFocus);
+    chkShenHe->setAttribute(Qt::WA_TransparentForMouseEvents);
     Frame2 = new QGroupBox(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     geom::SetGeometry(Frame2, 1550, 5680, 1500, 400);
@@ -203,6 +206,7 @@ void frmPOrder::BuildControls() {
         if (!txtPreMoney->text().isEmpty()) txtPreMoney->setText(Money(NumberOf(txtPreMoney->text())));
     });
     txtPreMoney->installEventFilter(this);
+    vsflgItem->focusProxy()->installEventFilter(this);
 
     connect(vsflgItem, &FlexGrid::GotFocus, this, &frmPOrder::CellEntered);
     connect(vsflgItem, &FlexGrid::EnterCell, this, &frmPOrder::CellEntered);
@@ -445,6 +449,12 @@ void frmPOrder::Print() {
 }
 
 bool frmPOrder::eventFilter(QObject* watched, QEvent* event) {
+    // Reached by the keyboard from the fields around it, the grid starts on the first line's code, wherever the
+    // order before left its current cell (below its last line the grid would send the keyboard on at once).
+    if (watched == vsflgItem->focusProxy() && event->type() == QEvent::FocusIn && blnEditPermit) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) vsflgItem->Select(1, 0);
+    }
     // The prepayment shows as a plain amount while it is typed and as money
     // once the focus has left it.
     if (watched == txtPreMoney && !txtPreMoney->text().isEmpty()) {

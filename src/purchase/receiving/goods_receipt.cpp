@@ -11,6 +11,7 @@
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/module_colors.h"
+#include "common/kit/entry_column.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
@@ -96,7 +97,10 @@ frmPCheck::frmPCheck(QWidget* parent) : WorkWindow(parent) {
     });
     connect(kvtRegister, &kvText::LostFocus, this, &frmPCheck::RegisterValidate);
     connect(vsF1, &FlexGrid::RowColChange, this, &frmPCheck::CellEntered);
-    connect(vsF1, &FlexGrid::GotFocus, this, &frmPCheck::CellEntered);
+    connect(vsF1, &FlexGrid::GotFocus, this, [this] {
+        if (!fOrderFinished) EnterOnEntryCell(vsF1, 5);
+        CellEntered();
+    });
     connect(vsF1, &FlexGrid::LeaveCell, this, &frmPCheck::CellLeft);
     connect(vsF1, &FlexGrid::LostFocus, this, [this] { PaintCell(vsF1->Row(), vsF1->Col(), false); });
     connect(vsF1, &FlexGrid::BeforeEdit, this,
@@ -171,27 +175,7 @@ void frmPCheck::Form_KeyDown(int& keyCode, int& shift) {
     WorkWindow::Form_KeyDown(keyCode, shift);
 }
 
-bool frmPCheck::MoveAmongQuantities(bool forward) {
-    const auto isLine = [this](int r) { return r >= 1 && r < vsF1->Rows() && !vsF1->TextMatrix(r, 0).isEmpty(); };
-    if (!isLine(1)) return false;
-    if (vsF1->IsEditing()) {
-        qtyRefused_ = false;
-        // A quantity refused by its check stays on its cell to be typed again.
-        if (!vsF1->FinishEditing() || qtyRefused_) return true;
-    }
-    int last = 1;
-    while (isLine(last + 1)) ++last;
-    const int row = vsF1->Row(), col = vsF1->Col();
-    int target;
-    if (forward) {
-        target = row < 1 ? 1 : row > last ? last : col != 5 ? row : qMin(row + 1, last);
-    } else {
-        if (row <= 1) return false;
-        target = row > last ? last : row - 1;
-    }
-    vsF1->Select(target, 5);
-    return true;
-}
+bool frmPCheck::MoveAmongQuantities(bool forward) { return MoveAlongEntryColumn(this, vsF1, 5, forward, qtyRefused_); }
 
 void frmPCheck::Form_KeyPress(int& keyAscii) {
     // Enter in a cell (its editor has the focus) stays in the grid.
@@ -222,6 +206,8 @@ void frmPCheck::PickOrder() {
     kvOrderID->SetText(gPopResult.value(1).toString());
     fOrderFinished = false;
     OrderValidate();
+    // The keyboard moves on to the receipt date, as a Tab after the pick does.
+    FocusNextField(this);
 }
 
 void frmPCheck::OrderValidate() {

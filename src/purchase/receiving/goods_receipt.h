@@ -71,8 +71,8 @@ private:
     void CellEntered();
     void CellLeft();
     // Enter and Tab in the lines go from one line's 本次收货数量 to the next, the only cells a receipt is typed
-    // into, and Shift+Tab back; after the last line they stay. False when the key goes its usual way: Shift+Tab
-    // on the first line, or a grid without lines.
+    // into, and Shift+Tab back; past the last line they go on to the next field. False when the key goes its
+    // usual way: Shift+Tab on the first line, or a grid without lines.
     bool MoveAmongQuantities(bool forward);
     void PaintCell(int row, int col, bool active);
     bool HasColumnValue(int col) const;

@@ -80,6 +80,19 @@ frmPpayList::~frmPpayList() = default;
 
 void frmPpayList::DateRangeChosen(bool range) { dates_.Show(range); }
 
+void frmPpayList::Form_KeyPress(int& keyAscii) {
+    if (keyAscii != 13) return;
+    QWidget* active = ActiveControl(this);
+    if (active != optAllDate && active != optDateRange) return;
+    keyAscii = 0;
+    if (active == optAllDate)
+        optDateRange->setFocus(Qt::TabFocusReason);
+    else if (kvtDateFr->isVisible())
+        kvtDateFr->setFocus(Qt::TabFocusReason);
+    else
+        FocusNextField(this);
+}
+
 QString frmPpayList::FilterDate(QVariantList* params) {
     const bool all = optAllDate->isChecked();
     lblDate->setVisible(!all);

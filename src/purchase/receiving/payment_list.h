@@ -28,6 +28,10 @@ public:
     // The where-clause of the date choice (bound values in params).
     QString FilterDate(QVariantList* params = nullptr);
     void PayListQuery();
+
+protected:
+    // Enter in the date options: from 全部时间 to 时间范围, from 时间范围 on to the first date box.
+    void Form_KeyPress(int& keyAscii) override;
     void OpenRow();
     void kvbGroup_Click(int index) override;
 

@@ -12,6 +12,7 @@
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
+#include "common/kit/entry_column.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
@@ -65,14 +66,16 @@ frmPReturn::frmPReturn(QWidget* parent) : WorkWindow(parent) {
     kvtBillType->hide();
     FormParts::Caption(this, QStringLiteral("lblOrder"), QStringLiteral("单据号"), 2850, 1500);
     kvtPOrderNo = FormParts::LookupBox(this, QStringLiteral("kvtPOrderNo"), 15, 3500, 1470, 1700);
-    FormParts::Caption(this, QStringLiteral("lblStore"), QStringLiteral("出自仓库"), 5350, 1500);
-    kvtStore = FormParts::LookupBox(this, QStringLiteral("kvtStore"), 10, 6100, 1470, 1000);
-    lblWarehouse = FormParts::Caption(this, QStringLiteral("lblWarehouse"), QString(), 7150, 1500, 1100);
+    // The order of the keyboard: the order, its reason, then the warehouse the goods leave; they stand so.
     FormParts::Caption(this, QStringLiteral("lblWay"), QStringLiteral("退货原因"), 150, 1860);
-    txtRerurnWay = FormParts::TextBox(this, QStringLiteral("txtRerurnWay"), 50, 1000, 1830, 7200);
+    txtRerurnWay = FormParts::TextBox(this, QStringLiteral("txtRerurnWay"), 50, 1000, 1830, 4200);
+    FormParts::Caption(this, QStringLiteral("lblStore"), QStringLiteral("出自仓库"), 5350, 1860);
+    kvtStore = FormParts::LookupBox(this, QStringLiteral("kvtStore"), 10, 6100, 1830, 1000);
+    lblWarehouse = FormParts::Caption(this, QStringLiteral("lblWarehouse"), QString(), 7150, 1860, 1100);
     for (int top : {750, 1110, 1470}) FormParts::Star(this, 2720, top);
     FormParts::Star(this, 4820, 750);
     FormParts::Star(this, 5220, 1470);
+    FormParts::Star(this, 5220, 1830);
     vsFlgReturn = new FlexGrid(this);
     vsFlgReturn->SetEntryGrid(true);
     vsFlgReturn->setObjectName(QStringLiteral("vsFlgReturn"));
@@ -102,11 +105,10 @@ frmPReturn::frmPReturn(QWidget* parent) : WorkWindow(parent) {
     connect(kvtMan, &kvText::GotFocus, this, &frmPReturn::DateEntered);
     connect(kvtMan, &kvText::LostFocus, this, &frmPReturn::ApproverValidate);
     HookDateBox(this, kvtDate, [this] { return fEditing; });
+    // A key typed over a whole date starts the date afresh: the field is emptied and takes the key, which is
+    // the first of the new date, not lost.
     connect(kvtDate, &kvText::KeyPress, this, [this](int& k) {
-        if (fEditing && TrimSpaces(kvtDate->Text()).size() == 11 && k >= 32) {
-            kvtDate->SetText(QString());
-            k = 0;
-        }
+        if (fEditing && TrimSpaces(kvtDate->Text()).size() == 11 && k >= 32) kvtDate->SetText(QString());
     });
     connect(kvtVendor, &kvText::GotFocus, this, [this] {
         if (txtreturnno->Text().isEmpty()) txtReturnNo_Validate();
@@ -155,7 +157,10 @@ frmPReturn::frmPReturn(QWidget* parent) : WorkWindow(parent) {
     connect(kvtStore, &kvText::LostFocus, this, &frmPReturn::StoreValidate);
 
     connect(vsFlgReturn, &FlexGrid::RowColChange, this, &frmPReturn::CellEntered);
-    connect(vsFlgReturn, &FlexGrid::GotFocus, this, &frmPReturn::CellEntered);
+    connect(vsFlgReturn, &FlexGrid::GotFocus, this, [this] {
+        if (fEditing) EnterOnEntryCell(vsFlgReturn, 7);
+        CellEntered();
+    });
     connect(vsFlgReturn, &FlexGrid::LeaveCell, this,
             [this] { PaintCell(vsFlgReturn->Row(), vsFlgReturn->Col(), false); });
     connect(vsFlgReturn, &FlexGrid::LostFocus, this,
@@ -169,7 +174,7 @@ frmPReturn::frmPReturn(QWidget* parent) : WorkWindow(parent) {
         }
         if (k == 13) {
             k = 0;
-            vsFlgReturn->FinishEditing();
+            MoveAmongQuantities(true);
             return;
         }
         if (col == 7)
@@ -330,6 +335,7 @@ void frmPReturn::AfterCellEdit(int row) {
         FormParts::Info(QStringLiteral("退货数量不能超出实际库存"));
         vsFlgReturn->SetTextMatrix(row, 7, QString());
         vsFlgReturn->SetTextMatrix(row, 8, QString());
+        qtyRefused_ = true;
     } else {
         vsFlgReturn->SetTextMatrix(row, 8, rt::NumberText(RoundTo(q * p, 2)));
     }
@@ -600,6 +606,19 @@ bool frmPReturn::PurchaseReturnSave() {
     ClearPurchaseReturn();
     SetReturnDefaults();
     return true;
+}
+
+void frmPReturn::Form_KeyDown(int& keyCode, int& shift) {
+    if ((keyCode == 9 || keyCode == 13) && (shift & ~1) == 0 && fEditing && vsFlgReturn->IsActiveControl() &&
+        MoveAmongQuantities(keyCode == 13 || !(shift & 1))) {
+        keyCode = 0;
+        return;
+    }
+    WorkWindow::Form_KeyDown(keyCode, shift);
+}
+
+bool frmPReturn::MoveAmongQuantities(bool forward) {
+    return MoveAlongEntryColumn(this, vsFlgReturn, 7, forward, qtyRefused_);
 }
 
 void frmPReturn::Form_KeyPress(int& keyAscii) {

@@ -35,6 +35,7 @@ public:
     bool fEditing = false;
     bool fAmountsValid = true;
     bool fco = false;
+    bool qtyRefused_ = false; // the last quantity typed was above the line's stock
     double curTotal = 0;
     QString strInvType;
     QString strTaxCode;
@@ -62,10 +63,15 @@ public:
     void StoreValidate();
 
 protected:
+    void Form_KeyDown(int& keyCode, int& shift) override;
     void Form_KeyPress(int& keyAscii) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Enter and Tab in the lines go from one line's 退货数量 to the next, the only cells a return is typed into,
+    // and Shift+Tab back; past the last line they go on to the next field. False when the key goes its usual
+    // way: Shift+Tab on the first line, or a grid without lines.
+    bool MoveAmongQuantities(bool forward);
     void PickOrder();
     void DateEntered();
     void CellEntered();

@@ -213,8 +213,6 @@ void frmSOrder::BuildControls() {
     kvtTemplate = LookupBox(p, QStringLiteral("kvtTemplate"), 2050, 550, 7700);
     rtbContract = new RichTextBox(p);
     rtbContract->setObjectName(QStringLiteral("rtbContract"));
-    rtbContract->setTabChangesFocus(true);
-    rtbContract->setAcceptRichText(false);
     geom::SetGeometry(rtbContract, 150, 950, 9600, 2700);
     Label(p, QStringLiteral("如已签定合同，请录入合同号"), 150, 3830, 2700);
     txtContractNo = TextBox(p, QStringLiteral("txtContractNo"), 2850, 3800, 2400, 15);

@@ -134,6 +134,13 @@ frmAccEdit::frmAccEdit(QWidget* parent) : WorkWindow(parent) {
     vsFG->setObjectName(QStringLiteral("vsFG"));
     vsFG->setVisible(false);
 
+    // The parent comes before the code: the code box takes the level's own
+    // digits and shows the full code once it is left, so Enter from it goes on
+    // to the name (the parent box, taking the keyboard, would show the level's
+    // digits alone again).
+    setTabOrder(kvSuperAccID, kvAccID);
+    setTabOrder(kvAccID, txtAccName);
+
     connect(kvAccID, &kvText::GotFocus, this, [this] { AccIDGotFocus(); });
     connect(kvAccID, &kvText::LostFocus, this, [this] {
         AccIDValidate();
@@ -409,7 +416,9 @@ void frmAccEdit::SuperLeave() {
 void frmAccEdit::CommitActiveEdit() {
     QWidget* active = ActiveControl(this);
     if (active == kvSuperAccID) {
-        SuperValidate();
+        // As leaving the box: the code shown there as the level's digits
+        // becomes the full code again.
+        if (SuperValidate()) SuperLeave();
     } else if (active == kvAccID) {
         AccIDValidate();
         AccIDLeave();

@@ -6,6 +6,7 @@
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
@@ -213,6 +214,13 @@ void frmAccSetup::kvbGroup_Click(int index) {
         Reload();
     } else {
         WorkWindow::kvbGroup_Click(index);
+    }
+}
+
+void frmAccSetup::Form_KeyPress(int& keyAscii) {
+    if (keyAscii == 13) {
+        keyAscii = 0;
+        FocusNextField(this);
     }
 }
 

@@ -16,6 +16,7 @@ public:
     explicit frmAccSetup(QWidget* parent = nullptr);
 
     void kvbGroup_Click(int index) override;
+    void Form_KeyPress(int& keyAscii) override;
     void ListAccountsByClass(int tab);
     void ListAllAccounts();
 

@@ -1,0 +1,24 @@
+#pragma once
+// A line grid whose lines take keys in one column only (the entry column, on
+// the rows from 1 whose column 0 is filled, the lines running without a gap):
+// where the keyboard enters it and how Enter and Tab go along it.
+class FlexGrid;
+class QWidget;
+
+// The row whose entry cell a move from the current cell goes to. Forward:
+// from a cell of a line outside the column to that line's entry cell, from an
+// entry cell to the next line's; backward the other way. 0 when the move
+// leaves the lines (forward past the last, backward before the first) or
+// there is none.
+int NextEntryRow(const FlexGrid* grid, int entryCol, bool forward);
+// The grid taking the keyboard while its current cell takes no key: the first
+// line's entry cell becomes current, so the first key typed lands there. A
+// grid without lines is left as it is.
+void EnterOnEntryCell(FlexGrid* grid, int entryCol);
+// Enter or Tab (forward) or Shift+Tab in such a grid of form: the entry being
+// typed is finished first, and when its check refuses it (the check sets
+// refused) the keyboard stays on its cell to take it again; then the next
+// line's entry cell, or past the last line the next field of form. False when
+// the key goes its usual way: Shift+Tab on the first line, or a grid without
+// lines.
+bool MoveAlongEntryColumn(QWidget* form, FlexGrid* grid, int entryCol, bool forward, bool& refused);

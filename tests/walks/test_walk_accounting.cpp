@@ -1,0 +1,707 @@
+// The accounting windows entered whole by keys alone, each from its opening,
+// by Enter through its controls in the window's own order, into its grid and
+// out of it, saved by its key; the book then read field by field.
+#include "accounting/vouchers/frm_a_voucher_ago.h"
+#include "common/kit/window_registry.h"
+#include "newbook/wizard_book.h"
+#include "shell/program_windows/program_windows.h"
+#include "support/entry_walk.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <iterator>
+
+using walk::Check;
+using walk::Stop;
+using walk::Walk;
+
+namespace {
+
+const QString kPicker = QStringLiteral("frmPop");
+
+Stop At(const QString& at, const QString& typed = QString(), walk::Expect expect = {}) {
+    Stop s;
+    s.at = at;
+    s.typed = typed;
+    s.expect = std::move(expect);
+    return s;
+}
+
+// 凭证录入: the header by Enter, then two lines cell by cell; an unknown code
+// meets the account picker, left without a pick (the code cell again), then a
+// parent account's picker, answered.
+Walk Voucher() {
+    Walk w;
+    w.menuKey = QStringLiteral("aVoucher");
+    w.windowClass = QStringLiteral("frmAVoucher");
+    w.stops = {
+        At(QStringLiteral("kvtVoucherTypeID")),
+        At(QStringLiteral("kvtVoucherNo")),
+        At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-15")),
+        At(QStringLiteral("txtNumber"), QStringLiteral("2")),
+        At(QStringLiteral("vsF1@1,0"), QStringLiteral("walk one")),
+        At(QStringLiteral("vsF1@1,1"), QStringLiteral("9999"),
+           [](UiScript& ui) { ui.ExpectModal(kPicker, walk::LeavePicker()); }),
+        At(QStringLiteral("vsF1@1,1"), QStringLiteral("1002"),
+           [](UiScript& ui) { ui.ExpectModal(kPicker, drive::PickCode(QStringLiteral("1002001"))); }),
+        At(QStringLiteral("vsF1@1,2")),
+        At(QStringLiteral("vsF1@1,3"), QStringLiteral("300")),
+        At(QStringLiteral("vsF1@1,4")),
+        At(QStringLiteral("vsF1@2,0"), QStringLiteral("walk two")),
+        At(QStringLiteral("vsF1@2,1"), QStringLiteral("1001")),
+        At(QStringLiteral("vsF1@2,2")),
+        At(QStringLiteral("vsF1@2,3")),
+        At(QStringLiteral("vsF1@2,4"), QStringLiteral("300")),
+        At(QStringLiteral("vsF1@3,0")),
+    };
+    w.checks = {
+        {QStringLiteral("select group_concat(x,' ') from (select Line||':'||Description||':'||AccID||':'||Debit||':'||"
+                        "Credit||':'||GlAdd||':'||StampDate as x from aVoucher where \"Year\"=2026 and Period=12 and "
+                        "Description like 'walk%' order by Line)"),
+         QStringLiteral("1:walk one:1002001:300:0:2:2026年12月15日 2:walk two:1001:0:300:2:2026年12月15日")},
+    };
+    return w;
+}
+
+// 费用报销: the header by Enter (employee 004, who has open advances), into
+// the proposed voucher: the first line's summary and debit changed, the
+// credit line passed by, a third line whose unknown code meets the account
+// picker, left without a pick, and then takes its code and the rest of the
+// debit. Saved by Ctrl+S.
+Walk ExpenseClaim() {
+    Walk w;
+    w.menuKey = QStringLiteral("aExpense");
+    w.windowClass = QStringLiteral("frmAExpense");
+    w.stops = {
+        At(QStringLiteral("kvtExpenseID")),
+        At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-16")),
+        At(QStringLiteral("kvtEmpID"), QStringLiteral("004")),
+        At(QStringLiteral("txtAmount"), QStringLiteral("500")),
+        At(QStringLiteral("txtAmtInvoice"), QStringLiteral("2")),
+        At(QStringLiteral("kvtExpType"), QStringLiteral("01")),
+        At(QStringLiteral("vsFGVoucher@1,0"), QStringLiteral("walk trip")),
+        At(QStringLiteral("vsFGVoucher@1,1")),
+        At(QStringLiteral("vsFGVoucher@1,2")),
+        At(QStringLiteral("vsFGVoucher@1,3"), QStringLiteral("300")),
+        At(QStringLiteral("vsFGVoucher@1,4")),
+        At(QStringLiteral("vsFGVoucher@2,0")),
+        At(QStringLiteral("vsFGVoucher@2,1")),
+        At(QStringLiteral("vsFGVoucher@2,2")),
+        At(QStringLiteral("vsFGVoucher@2,3")),
+        At(QStringLiteral("vsFGVoucher@2,4")),
+        At(QStringLiteral("vsFGVoucher@3,0"), QStringLiteral("walk freight")),
+        At(QStringLiteral("vsFGVoucher@3,1"), QStringLiteral("9999"),
+           [](UiScript& ui) { ui.ExpectModal(kPicker, walk::LeavePicker()); }),
+        At(QStringLiteral("vsFGVoucher@3,1"), QStringLiteral("5501")),
+        At(QStringLiteral("vsFGVoucher@3,2")),
+        At(QStringLiteral("vsFGVoucher@3,3"), QStringLiteral("200")),
+        At(QStringLiteral("vsFGVoucher@3,4")),
+        At(QStringLiteral("vsFGVoucher@4,0")),
+    };
+    w.checks = {
+        {QStringLiteral("select ExpDate||'|'||EmpID||'|'||ExpAmount||'|'||AmtInvoice||'|'||Category||'|'||ExpFact "
+                        "from aExpense where ExpDate='2026年12月16日'"),
+         QStringLiteral("2026年12月16日|004|500|2|01|500")},
+        {QStringLiteral("select group_concat(x,' ') from (select Line||':'||Description||':'||AccID||':'||Debit||':'||"
+                        "Credit as x from aVoucher v join aExpense e on v.VoucherType=e.VoucherID and "
+                        "v.TransID=e.VoucherNumber and v.\"Year\"=e.eYear and v.Period=e.ePeriod "
+                        "where e.ExpDate='2026年12月16日' order by Line)"),
+         QStringLiteral("1:walk trip:5502:300:0 2:费用报销:1002001:0:500 3:walk freight:5501:200:0")},
+    };
+    return w;
+}
+
+Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Stop s = At(at, typed);
+    s.key = key;
+    s.modifiers = modifiers;
+    return s;
+}
+
+// A book made as the wizard makes it, starting in April 2026, not started.
+void AprilBook(TestBook& book) { MakeWizardBook(book, 2026, 4); }
+
+// The opening balance of the third account of the chart (the first two are
+// 1001 and 1002).
+QString ThirdAccount(const QString& columns) {
+    return QStringLiteral("select %1 from aMyAccList where \"Year\"=2026 and Period=4 order by AccID limit 1 offset 2")
+        .arg(columns);
+}
+
+// 费用报销 with offsets: the header by Enter, Tab from the proposed voucher
+// (its first line's summary) into the advances, where the first advance is
+// offset and partly repaid; Enter along the advances back to the voucher,
+// proposed anew for the net amount. Saved by Ctrl+S.
+Walk ExpenseClaimWithOffsets() {
+    Walk w;
+    w.menuKey = QStringLiteral("aExpense");
+    w.windowClass = QStringLiteral("frmAExpense");
+    w.stops = {
+        At(QStringLiteral("kvtExpenseID")),
+        At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-16")),
+        At(QStringLiteral("kvtEmpID"), QStringLiteral("004")),
+        At(QStringLiteral("txtAmount"), QStringLiteral("500")),
+        At(QStringLiteral("txtAmtInvoice")),
+        At(QStringLiteral("kvtExpType"), QStringLiteral("01")),
+        Key(QStringLiteral("vsFGVoucher@1,0"), QString(), Qt::Key_Tab),
+        At(QStringLiteral("vsFGLoan@1,3"), QStringLiteral("100")),
+        At(QStringLiteral("vsFGLoan@1,4"), QStringLiteral("50")),
+        At(QStringLiteral("vsFGLoan@2,3")),
+        At(QStringLiteral("vsFGLoan@2,4")),
+        At(QStringLiteral("vsFGLoan@3,3")),
+        At(QStringLiteral("vsFGLoan@3,4")),
+        At(QStringLiteral("vsFGLoan@4,3")),
+        At(QStringLiteral("vsFGLoan@4,4")),
+        Key(QStringLiteral("vsFGVoucher@1,0"), QString(), 0),
+    };
+    w.checks = {
+        {QStringLiteral("select ExpAmount||'|'||ExpFact from aExpense where ExpDate='2026年12月16日'"),
+         QStringLiteral("500|400")},
+        {QStringLiteral("select group_concat(x,' ') from (select d.RowID||':'||d.ExpID||':'||d.ExpWash||':'||d.ExpFact "
+                        "as x from aExpenseDetail d join aExpense e on e.ExpenseID=d.ExpenseID where "
+                        "e.ExpDate='2026年12月16日' order by d.RowID)"),
+         QStringLiteral("1:30:100:50")},
+        {QStringLiteral("select moneyPay from aEmpExpense where empEid=30"), QStringLiteral("1164.58")},
+    };
+    return w;
+}
+
+// 期初余额: 修改, then on 1001 the year's opening, the debit and the credit
+// before April by Enter; 1002 by Tab; Down and Left Left to the third
+// account's opening. Saved by Ctrl+S.
+Walk OpeningBalances() {
+    Walk w;
+    w.menuKey = QStringLiteral("aInit");
+    w.windowClass = QStringLiteral("frmAccInitialize");
+    w.fixture = AprilBook;
+    w.firstWord = QStringLiteral("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
+    w.stops = {
+        At(QStringLiteral("vsF1@2,3"), QStringLiteral("5000")),
+        At(QStringLiteral("vsF1@2,4"), QStringLiteral("300")),
+        At(QStringLiteral("vsF1@2,5"), QStringLiteral("100")),
+        Key(QStringLiteral("vsF1@3,3"), QStringLiteral("2000"), Qt::Key_Tab),
+        Key(QStringLiteral("vsF1@3,4"), QString(), Qt::Key_Down),
+        Key(QStringLiteral("vsF1@4,4"), QString(), Qt::Key_Left),
+        At(QStringLiteral("vsF1@4,3"), QStringLiteral("350")),
+        At(QStringLiteral("vsF1@4,4")),
+    };
+    w.checks = {
+        {QStringLiteral(
+             "select group_concat(x,' ') from (select AccID||':'||yrBegining||':'||YDebit||':'||YCredit||':'||"
+             "MonthBeginBal||':'||CurrentBal as x from aMyAccList where \"Year\"=2026 and Period=4 and "
+             "AccID in ('1001','1002') order by AccID)"),
+         QStringLiteral("1001:5000:300:100:5200:5200 1002:2000:0:0:2000:2000")},
+        {ThirdAccount(QStringLiteral("yrBegining||':'||YDebit||':'||YCredit")), QStringLiteral("350:0:0")},
+    };
+    return w;
+}
+
+// 新建账套: every page by keys alone, from the welcome page. 下一步 is
+// clicked where the wizard gives it no key; Enter in 单价精度 and in 确认密码
+// presses it. The item levels of page 2 lie after 单价精度, whose Enter turns
+// the page: they are reached by Tab from it. The book made is the one read.
+Walk NewBookWizard() {
+    Walk w;
+    w.windowClass = QStringLiteral("frmMNew");
+    w.source = TestBook::Template;
+    w.fixture = [](TestBook& book) {
+        const QString templ = book.Folder() + QStringLiteral("/Data.dat");
+        QFile::copy(TestBook::ShippedFolder() + QStringLiteral("/Data.dat"), templ);
+        QFile::setPermissions(templ, QFile::ReadOwner | QFile::WriteOwner);
+    };
+    w.open = [] { return WindowRegistry::GetByName(QStringLiteral("frmMNew")); };
+    const auto next = [](const QString& at) {
+        Stop s = Key(at, QString(), 0);
+        s.press = QStringLiteral("下一步");
+        return s;
+    };
+    w.stops = {
+        next(QString()),
+        // Page 1: the company.
+        At(QStringLiteral("txtCompanyName"), QStringLiteral("华北商贸")),
+        At(QStringLiteral("kvtcalling"), QStringLiteral("商品")),
+        At(QStringLiteral("txtProvince"), QStringLiteral("河北")),
+        At(QStringLiteral("txtCity"), QStringLiteral("石家庄")),
+        At(QStringLiteral("txtAddress"), QStringLiteral("中山路1号")),
+        At(QStringLiteral("txtPostalCode"), QStringLiteral("050000")),
+        At(QStringLiteral("txtTelephone"), QStringLiteral("031188886666")),
+        At(QStringLiteral("txtTaxNo"), QStringLiteral("91130100")),
+        At(QStringLiteral("kvtTaxType"), QStringLiteral("小规模纳税人")),
+        At(QStringLiteral("txtBankName"), QStringLiteral("工商银行")),
+        At(QStringLiteral("txtBankNo"), QStringLiteral("6222001")),
+        next(QStringLiteral("txtCompanyName")),
+        // Page 2: decimals and item categories.
+        At(QStringLiteral("txtNumberPrecison"), QStringLiteral("2")),
+        Key(QStringLiteral("txtPricePrecision"), QStringLiteral("3"), Qt::Key_Tab),
+        At(QStringLiteral("txtItemLevel"), QStringLiteral("3")),
+        At(QStringLiteral("txtItemSequence0"), QStringLiteral("2")),
+        At(QStringLiteral("txtItemSequence1"), QStringLiteral("3")),
+        At(QStringLiteral("txtItemSequence2"), QStringLiteral("4")),
+        At(QStringLiteral("txtNumberPrecison")),
+        At(QStringLiteral("txtPricePrecision")),
+        // Page 3: the account code structure.
+        At(QStringLiteral("txtAccJb"), QStringLiteral("4")),
+        At(QStringLiteral("Text6_1"), QStringLiteral("4")),
+        At(QStringLiteral("Text6_2"), QStringLiteral("3")),
+        At(QStringLiteral("Text6_3"), QStringLiteral("2")),
+        At(QStringLiteral("Text6_4"), QStringLiteral("2")),
+        next(QStringLiteral("txtAccJb")),
+        // Page 4: the start, a year the check refuses first.
+        At(QStringLiteral("txty"), QStringLiteral("1"),
+           [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("启用年度不合法")); }),
+        At(QStringLiteral("txtm"), QStringLiteral("3")),
+        Key(QStringLiteral("txty"), QStringLiteral("2026"), Qt::Key_Tab),
+        next(QStringLiteral("txtm")),
+        // Page 5: the voucher words and rules.
+        Key(QStringLiteral("optOption2"), QString(), Qt::Key_Down),
+        At(QStringLiteral("optOption3")),
+        At(QStringLiteral("chkIsMustCheck"), QStringLiteral(" ")),
+        At(QStringLiteral("chkIsSameMan")),
+        At(QStringLiteral("chkIsCombine")),
+        next(QStringLiteral("optOption3")),
+        // Page 6: departments.
+        At(QStringLiteral("txtDeptLevel"), QStringLiteral("2")),
+        At(QStringLiteral("txtDeptSequence0"), QStringLiteral("2")),
+        At(QStringLiteral("txtDeptSequence1"), QStringLiteral("3")),
+        next(QStringLiteral("txtDeptLevel")),
+        // Page 7: the book's name and password; Enter in 确认密码 creates it.
+        At(QStringLiteral("TxtBookName"), QStringLiteral("华北")),
+        At(QStringLiteral("kvtLogoPath")),
+        At(QStringLiteral("txtUserName")),
+        At(QStringLiteral("txtPassword"), QStringLiteral("pw1")),
+        At(QStringLiteral("txtConfirm"), QStringLiteral("pw1"),
+           [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("账套已经建立。")); }),
+    };
+    w.saveKey = 0;
+    w.checks = {
+        {QStringLiteral(
+             "select Company||'|'||Province||'|'||City||'|'||AddressInlaw||'|'||PostalCode||'|'||Phone||'|'||"
+             "TaxNo||'|'||BankName||'|'||BankNo from cMyInfo"),
+         QStringLiteral("华北商贸|河北|石家庄|中山路1号|050000|031188886666|91130100|工商银行|6222001")},
+        {QStringLiteral("select StartYear||'|'||StartMonth||'|'||Calling||'|'||CallingProperty||'|'||AccLevel||'|'||"
+                        "AccStruct||'|'||IsMustCheck||'|'||IsSameMan||'|'||IsCombine||'|'||VoucherWord from aGLInfo"),
+         QStringLiteral("2026|3|商品流通|小规模纳税人|4|4322|0|1|1|现收、现付、银收、银付、转账  ")},
+        {QStringLiteral("select group_concat(SysID||'='||SysValue,' ') from (select * from gSystem where SysID in "
+                        "('QuantityPrecision','PricePrecison','ItemCategoryRule','DeptEncodeRule') order by SysID)"),
+         QStringLiteral("DeptEncodeRule=23 ItemCategoryRule=234 PricePrecison=3 QuantityPrecision=2")},
+        {QStringLiteral("select PassWord from gUser where UserName='system'"), QStringLiteral("pw1")},
+    };
+    return w;
+}
+
+// 科目编辑, opened by 科目设置's 新增 on the name: the name, the side, then
+// the parent (a code no account has is emptied and the keyboard stays for
+// another), the code's own digits, completed to the full code as the box is
+// left. Saved by Ctrl+S.
+Walk AccountEditor() {
+    Walk w;
+    w.windowClass = QStringLiteral("frmAccEdit");
+    w.open = [] {
+        gMenuKey = QStringLiteral("aAccSetup");
+        QWidget* list = WindowRegistry::GetByName(QStringLiteral("frmAccSetup"));
+        drive::Show(list);
+        drive::Press(list, QStringLiteral("新增"));
+        QWidget* editor = WindowRegistry::Find(QStringLiteral("frmAccEdit"));
+        if (editor) drive::Show(editor);
+        return editor;
+    };
+    w.stops = {
+        At(QStringLiteral("txtAccName"), QStringLiteral("招商银行")),
+        At(QStringLiteral("optD")),
+        At(QStringLiteral("txtMoney1")),
+        At(QStringLiteral("kvSuperAccID"), QStringLiteral("9999")),
+        At(QStringLiteral("kvSuperAccID"), QStringLiteral("1002")),
+        At(QStringLiteral("kvAccID"), QStringLiteral("003")),
+        At(QStringLiteral("txtAccName")),
+    };
+    w.checks = {
+        {QStringLiteral("select AccName||'|'||SuperAcc||'|'||AccType||'|'||DC||'|'||LastLevel from aMyAccList where "
+                        "AccID='1002003' and \"Year\"=2026 and Period=12"),
+         QStringLiteral("招商银行|1002|资产|1|1")},
+    };
+    return w;
+}
+
+// 摘要设置: the code and the phrase by Enter; saved by Ctrl+S.
+Walk Digest() {
+    Walk w;
+    w.menuKey = QStringLiteral("aDigest");
+    w.windowClass = QStringLiteral("frmADigest");
+    w.stops = {
+        At(QStringLiteral("txtDigestID"), QStringLiteral("31")),
+        At(QStringLiteral("txtDigestNote"), QStringLiteral("walk phrase")),
+        At(QStringLiteral("vsF1@1,0")),
+        At(QStringLiteral("txtDigestID")),
+    };
+    w.checks = {{QStringLiteral("select glnote from aVoucherDigest where glid='31'"), QStringLiteral("walk phrase")}};
+    return w;
+}
+
+// 结算方式: the code, the name, and the account (a code no last-level account
+// has is emptied and the keyboard stays for another); saved by Ctrl+S.
+Walk PayTerms() {
+    Walk w;
+    w.menuKey = QStringLiteral("aPayTerms");
+    w.windowClass = QStringLiteral("frmAPayTerms");
+    w.stops = {
+        At(QStringLiteral("kvtPMID"), QStringLiteral("9")),
+        At(QStringLiteral("txtPMName"), QStringLiteral("walk pay")),
+        At(QStringLiteral("kvtAccID"), QStringLiteral("1002")),
+        At(QStringLiteral("kvtAccID"), QStringLiteral("1002002")),
+        At(QStringLiteral("vsFG@1,0")),
+        At(QStringLiteral("kvtPMID")),
+    };
+    w.checks = {{QStringLiteral("select PayMethod||'|'||CashBank from aPayTerms where PayMentID='9'"),
+                 QStringLiteral("walk pay|1002002")}};
+    return w;
+}
+
+// 费用设置: a new category from the name on: the parent left empty, the
+// account, the three amounts, then the code; saved by Ctrl+S.
+Walk ExpenseCategories() {
+    Walk w;
+    w.menuKey = QStringLiteral("aExpenseSetup");
+    w.windowClass = QStringLiteral("frmAExpenseSetup");
+    w.stops = {
+        At(QStringLiteral("kvtCode"), QStringLiteral("05")),
+        At(QStringLiteral("txtName"), QStringLiteral("会议费")),
+        At(QStringLiteral("kvtExpense")),
+        At(QStringLiteral("kvAcc"), QStringLiteral("5502")),
+        At(QStringLiteral("TxtMonthBudget"), QStringLiteral("100")),
+        At(QStringLiteral("TxtYearBudget"), QStringLiteral("1200")),
+        At(QStringLiteral("TxtStartBalance"), QStringLiteral("50")),
+        At(QStringLiteral("vsF1@1,0")),
+        At(QStringLiteral("kvtCode")),
+    };
+    w.checks = {{QStringLiteral("select Category||'|'||catin||'|'||catAcc||'|'||catBase||'|'||MonthBudget||'|'||"
+                                "YearBudget||'|'||CatRmainOriginal from aExpenseCat where CatID='05'"),
+                 QStringLiteral("会议费||5502|1|100|1200|50")}};
+    return w;
+}
+
+// 内部借支: an advance to 003 by Enter through every box; saved by Ctrl+S.
+Walk EmployeeAdvance() {
+    Walk w;
+    w.menuKey = QStringLiteral("aInner");
+    w.windowClass = QStringLiteral("frmAEmpExpense");
+    w.stops = {
+        At(QStringLiteral("kvtEmpID"), QStringLiteral("003")),
+        At(QStringLiteral("kvtDeptID"), QStringLiteral("02")),
+        At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-18")),
+        At(QStringLiteral("TxtMoneyJ"), QStringLiteral("100")),
+        At(QStringLiteral("TxtMax"), QStringLiteral("5000")),
+        At(QStringLiteral("txtNote"), QStringLiteral("walk advance")),
+        At(QStringLiteral("ChkPZ")),
+        At(QString()),
+        At(QStringLiteral("kvtEmpID")),
+    };
+    w.checks = {{QStringLiteral("select date1||'|'||DeptName||'|'||money||'|'||note||'|'||moneyMax||'|'||moneyPay from "
+                                "aEmpExpense where EmpID='003'"),
+                 QStringLiteral("2026年12月18日|02|100|walk advance|5000|0")}};
+    return w;
+}
+
+// 转账设置: 修改, then from the page tabs by Enter into the sales page in the
+// window's own order: the cash
+// sale's word, the sale's switch, its timing and word, the cost carry-over's
+// word and accounts, the collection's switch (turned off by Space, so its
+// word is passed by), the return's switch, words and cash account (another
+// bank account typed), and the cash sale's switch last; then by the page
+// tabs (Shift+Tab, Right) the purchase page and the expense page (the claim's
+// bank account typed). Saved by Ctrl+S.
+Walk PostingRules() {
+    Walk w;
+    w.menuKey = QStringLiteral("aPostSetup");
+    w.windowClass = QStringLiteral("frmAPostSet");
+    w.firstWord = QStringLiteral("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
+    w.stops = {
+        At(QStringLiteral("vsTab")),
+        At(QStringLiteral("kvTVoucherType11")),
+        At(QStringLiteral("ChkSExec")),
+        At(QStringLiteral("OptSOrder")),
+        At(QStringLiteral("kvTVoucherType1")),
+        At(QStringLiteral("kvTVoucherType16")),
+        At(QStringLiteral("kvtCCost")),
+        At(QStringLiteral("kvtCStock")),
+        At(QStringLiteral("ChkSCollection"), QStringLiteral(" ")),
+        At(QStringLiteral("ChkSReturn")),
+        At(QStringLiteral("kvTVoucherType3")),
+        At(QStringLiteral("kvTVoucherType4")),
+        At(QStringLiteral("kvtSCash"), QStringLiteral("1002002")),
+        At(QStringLiteral("ChkCashSale")),
+        Key(QStringLiteral("kvTVoucherType11"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),
+        Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right),
+        At(QStringLiteral("vsTab")),
+        At(QStringLiteral("ChkPExec")),
+        At(QStringLiteral("OptPOrder")),
+        At(QStringLiteral("kvTVoucherType5")),
+        At(QStringLiteral("kvtPStock")),
+        At(QStringLiteral("kvTVoucherType17")),
+        At(QStringLiteral("kvtPCStock")),
+        At(QStringLiteral("kvtPCCost")),
+        At(QStringLiteral("ChkPInburse")),
+        At(QStringLiteral("kvTVoucherType6")),
+        At(QStringLiteral("ChkPReturn")),
+        At(QStringLiteral("kvTVoucherType7")),
+        At(QStringLiteral("kvtPDue")),
+        At(QStringLiteral("kvTVoucherType8")),
+        At(QStringLiteral("kvtPReturn")),
+        Key(QStringLiteral("ChkPExec"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),
+        Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right),
+        Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right),
+        At(QStringLiteral("vsTab")),
+        At(QStringLiteral("ChkELoan")),
+        At(QStringLiteral("kvTVoucherType15")),
+        At(QStringLiteral("kvtELoanReceivable")),
+        At(QStringLiteral("kvtELoanCashBank")),
+        At(QStringLiteral("ChkIncome")),
+        At(QStringLiteral("kvTVoucherType12")),
+        At(QStringLiteral("kvtIncCashBank")),
+        At(QStringLiteral("kvtIncReceivable")),
+        At(QStringLiteral("kvTVoucherType13")),
+        At(QStringLiteral("kvtIAExpReceivable")),
+        At(QStringLiteral("ChkExpense")),
+        At(QStringLiteral("kvTVoucherType14")),
+        At(QStringLiteral("kvtExpCashBank"), QStringLiteral("1002002")),
+        At(QStringLiteral("ChkELoan")),
+    };
+    w.checks = {{QStringLiteral("select group_concat(x,' ') from (select PostID||':'||IsAutoPost||':'||CPLAccID as x "
+                                "from aPostSet where PostID in ('1002','1003') order by PostID)"),
+                 QStringLiteral("1002:0: 1003:1:1002002")},
+                {QStringLiteral("select SRAccID from aPostSet where PostID='4003'"), QStringLiteral("1002002")}};
+    return w;
+}
+
+// A list filter's row: the list pressed by 查询 after the last stop.
+void Query(Walk& w) { w.saveWord = QStringLiteral("查询"); }
+
+// The filter of a batch list (凭证登账, 凭证审核): the period, the word (one
+// the book has not is emptied, the keyboard staying for another) and a range
+// of numbers by Enter, on past the check box and the list; 查询.
+Walk BatchList(const QString& menuKey, const QString& windowClass, const QString& done, const QString& from,
+               const QString& to, const QString& expected) {
+    Walk w;
+    w.menuKey = menuKey;
+    w.windowClass = windowClass;
+    w.stops = {
+        At(QStringLiteral("kvtMonth"), QStringLiteral("12")),
+        At(QStringLiteral("kvtAVoucherWord"), QStringLiteral("收")),
+        At(QStringLiteral("kvtAVoucherWord"), QStringLiteral("记")),
+        At(QStringLiteral("kvtAVoucherNoUp"), from),
+        At(QStringLiteral("kvtAVoucherNoDown"), to),
+        At(done),
+        At(QStringLiteral("vsF1@1,0")),
+        At(QStringLiteral("ChkSelect")),
+        At(QStringLiteral("kvtMonth")),
+    };
+    Query(w);
+    w.shown = {{QStringLiteral("vsF1"), 0, expected}};
+    return w;
+}
+
+// 凭证查询: the period, a range of dates, the state (audited, chosen by the
+// arrows among the options), on past the check box; 查询.
+Walk VoucherQuery() {
+    Walk w;
+    w.menuKey = QStringLiteral("aVoucherQuery");
+    w.windowClass = QStringLiteral("frmAVoucherList");
+    w.stops = {
+        At(QStringLiteral("kvtMonth"), QStringLiteral("12")),
+        At(QStringLiteral("kvtDateUp"), QStringLiteral("2026-12-02")),
+        At(QStringLiteral("kvtDateDown"), QStringLiteral("2026-12-03")),
+        Key(QStringLiteral("optIsAll"), QString(), Qt::Key_Right),
+        Key(QStringLiteral("optIsLogout"), QString(), Qt::Key_Right),
+        Key(QStringLiteral("optNoCheck"), QString(), Qt::Key_Up),
+        At(QStringLiteral("optISCheck")),
+        At(QStringLiteral("ChkFalseVoucher")),
+        At(QString()),
+        At(QStringLiteral("kvtMonth")),
+    };
+    Query(w);
+    w.shown = {{QStringLiteral("vsF1"), 0, QStringLiteral("记_14 记_15 记_16 记_17 记_18 记_19 记_20 记_21")},
+               {QStringLiteral("vsF1"), 4,
+                QStringLiteral("2026年12月02日 2026年12月02日 2026年12月02日 2026年12月03日 2026年12月03日 "
+                               "2026年12月03日 2026年12月03日 2026年12月03日")}};
+    return w;
+}
+
+// 费用查询: the view, a range of dates, the category limit chosen by the
+// arrows and the category typed by its code (a code no category has is
+// emptied, the keyboard staying for another); 查询. A claim of another
+// category in the range stays out of the list.
+Walk ExpenseQuery() {
+    Walk w;
+    w.menuKey = QStringLiteral("aExpenseList");
+    w.windowClass = QStringLiteral("frmAExpenseList");
+    w.fixture = [](TestBook& book) {
+        book.Exec(
+            QStringLiteral("insert into aExpense(ExpenseID,ExpDate,EmpID,ExpAmount,ExpFact,Category,eYear,ePeriod) "
+                           "values('202612009','2026年12月10日','004',50,50,'03',2026,12)"));
+    };
+    w.stops = {
+        At(QStringLiteral("OptExpense")),
+        At(QStringLiteral("optDateRange")),
+        At(QStringLiteral("kvtDateFr"), QStringLiteral("2026-12-02")),
+        At(QStringLiteral("kvtDateTo"), QStringLiteral("2026-12-20")),
+        Key(QStringLiteral("optAll"), QString(), Qt::Key_Right),
+        At(QStringLiteral("optKind")),
+        At(QStringLiteral("kvExpenseKind"), QStringLiteral("99")),
+        At(QStringLiteral("kvExpenseKind"), QStringLiteral("01")),
+    };
+    Query(w);
+    w.shown = {{QStringLiteral("vsF1"), 0, QStringLiteral("202612002 202612003")},
+               {QStringLiteral("vsF1"), 1, QStringLiteral("差旅费 差旅费")},
+               {QStringLiteral("vsF1"), 2, QStringLiteral("2026年12月05日 2026年12月17日")}};
+    return w;
+}
+
+// 科目设置: by Enter from the options past the class tabs to the level shown,
+// set to the first level; 查询. The list shows the first class's first-level
+// accounts.
+Walk ChartList() {
+    Walk w;
+    w.menuKey = QStringLiteral("aAccSetup");
+    w.windowClass = QStringLiteral("frmAccSetup");
+    w.stops = {
+        At(QStringLiteral("OptAll")),
+        At(QStringLiteral("txtCount"), QStringLiteral("1")),
+        At(QStringLiteral("vsF1@1,0")),
+    };
+    Query(w);
+    w.shown = {{QStringLiteral("vsF1"), 0,
+                QStringLiteral("1001 1002 1009 1101 1102 1111 1121 1122 1131 1133 1141 1151 1161 1201 1221 1231 "
+                               "1243 1244 1251 1261 1271 1281 1291 1301 1401 1402 1421 1501 1502 1505 1603 1701 "
+                               "1801 1805 1901 1911")}};
+    return w;
+}
+
+// 期初余额 of a book starting in January: only the year's opening is shown,
+// and Enter goes down it from account to account.
+Walk OpeningBalancesJanuary() {
+    Walk w;
+    w.menuKey = QStringLiteral("aInit");
+    w.windowClass = QStringLiteral("frmAccInitialize");
+    w.fixture = [](TestBook& book) { MakeWizardBook(book, 2026, 1); };
+    w.firstWord = QStringLiteral("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
+    w.stops = {
+        At(QStringLiteral("vsF1@2,3"), QStringLiteral("100")),
+        At(QStringLiteral("vsF1@3,3"), QStringLiteral("200")),
+        At(QStringLiteral("vsF1@4,3")),
+    };
+    w.checks = {
+        {QStringLiteral("select group_concat(x,' ') from (select AccID||':'||yrBegining||':'||MonthBeginBal as x "
+                        "from aMyAccList where \"Year\"=2026 and Period=1 and AccID in ('1001','1002') "
+                        "order by AccID)"),
+         QStringLiteral("1001:100:100 1002:200:200")}};
+    return w;
+}
+
+// 以往期间余额, on a book starting in April: the period 2 chosen by its box,
+// 修改 by Ctrl+M, then on 1001 the debit and the credit of period 2 by Enter,
+// on to the next account. Saved by Ctrl+S.
+Walk EarlierPeriods() {
+    Walk w;
+    w.menuKey = QStringLiteral("aInit");
+    w.windowClass = QStringLiteral("frmAccIniBalEdit");
+    w.fixture = AprilBook;
+    w.stops = {
+        At(QStringLiteral("kvTPeriod"), QStringLiteral("2")),
+        Key(QString(), QString(), Qt::Key_M, Qt::ControlModifier),
+        At(QStringLiteral("vsF1@2,4"), QStringLiteral("500")),
+        At(QStringLiteral("vsF1@2,5"), QStringLiteral("200")),
+        At(QStringLiteral("vsF1@3,3")),
+        At(QStringLiteral("vsF1@3,4")),
+    };
+    w.stops[1].expect = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
+    w.checks = {{QStringLiteral("select yrBegining||':'||cDebit||':'||cCredit||':'||YDebit||':'||YCredit||':'||"
+                                "MonthBeginBal||':'||CurrentBal from aMyAccList where \"Year\"=2026 and Period=2 and "
+                                "AccID='1001'"),
+                 QStringLiteral("0:500:200:500:200:0:300")}};
+    return w;
+}
+
+// 往年凭证, opened on a voucher as the detail ledger opens it: by Enter from
+// the word past the number into the lines, then 下张 (a word without a key)
+// shows the next voucher's lines.
+Walk PastVoucher() {
+    Walk w;
+    w.windowClass = QStringLiteral("frmAVoucherAgo");
+    w.open = [] {
+        auto* viewer = qobject_cast<frmAVoucherAgo*>(WindowRegistry::GetByName(QStringLiteral("frmAVoucherAgo")));
+        if (viewer) viewer->pubShowMe(QStringLiteral("记"), QStringLiteral("14"), 2026, 12);
+        return static_cast<QWidget*>(viewer);
+    };
+    w.stops = {
+        At(QStringLiteral("kvtVoucherTypeID")),
+        At(QStringLiteral("kvtVoucherNo")),
+        At(QString()),
+    };
+    w.saveWord = QStringLiteral("下张");
+    w.shown = {{QStringLiteral("vsF1"), 1, QStringLiteral("5401 1243")},
+               {QStringLiteral("vsF1"), 3, QStringLiteral("12,163.39 ")},
+               {QStringLiteral("vsF1"), 4, QStringLiteral(" 12,163.39")}};
+    return w;
+}
+
+Walk PostingList() {
+    return BatchList(QStringLiteral("aVoucherPost"), QStringLiteral("frmAVoucherPost"), QStringLiteral("chkUnchecked"),
+                     QStringLiteral("40"), QStringLiteral("42"), QStringLiteral("记_40 记_41 记_42"));
+}
+
+Walk AuditList() {
+    return BatchList(QStringLiteral("aVoucherCheck"), QStringLiteral("frmAVoucherCheck"), QStringLiteral("chkChecked"),
+                     QStringLiteral("70"), QStringLiteral("72"), QStringLiteral("记_70 记_71 记_72"));
+}
+
+// The family's windows, each a row of the walk.
+const struct {
+    const char* name;
+    Walk (*make)();
+} kWalks[] = {
+    {"凭证录入", Voucher},
+    {"费用报销", ExpenseClaim},
+    {"费用报销 冲减借款", ExpenseClaimWithOffsets},
+    {"期初余额", OpeningBalances},
+    {"期初余额 一月", OpeningBalancesJanuary},
+    {"以往期间余额", EarlierPeriods},
+    {"新建账套", NewBookWizard},
+    {"科目编辑", AccountEditor},
+    {"摘要设置", Digest},
+    {"结算方式", PayTerms},
+    {"费用设置", ExpenseCategories},
+    {"内部借支", EmployeeAdvance},
+    {"转账设置", PostingRules},
+    {"凭证登账", PostingList},
+    {"凭证审核", AuditList},
+    {"凭证查询", VoucherQuery},
+    {"往年凭证", PastVoucher},
+    {"费用查询", ExpenseQuery},
+    {"科目设置", ChartList},
+};
+
+} // namespace
+
+class TestWalkAccounting : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterProgramWindows(); }
+
+    void byEnterAlone_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(std::size(kWalks)); ++i) QTest::newRow(kWalks[i].name) << i;
+    }
+
+    void byEnterAlone() {
+        QFETCH(int, index);
+        walk::Run(kWalks[index].make());
+    }
+};
+
+QTEST_MAIN(TestWalkAccounting)
+#include "test_walk_accounting.moc"

@@ -1,0 +1,343 @@
+// The purchase windows and the supplier card entered whole by keys alone, each
+// from its opening, by Enter through its controls in the window's own order,
+// into its grid and out of it, saved by its key; the book then read field by
+// field.
+#include "purchase/orders/purchase_order_records.h"
+#include "platform/os/ui.h"
+#include "shell/program_windows/program_windows.h"
+#include "support/entry_walk.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+
+#include <QTest>
+
+using walk::Check;
+using walk::Stop;
+using walk::Walk;
+
+namespace {
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+// A stop whose lookup button is pressed, its picker answered by the row of code.
+Stop Picked(const QString& at, const QString& code, int key = Qt::Key_Return) {
+    Stop stop{at, QString(), key, Qt::NoModifier,
+              [code](UiScript& ui) { ui.ExpectModal(S("frmPop"), drive::PickCode(code)); }};
+    stop.button = true;
+    return stop;
+}
+
+Stop Message(const QString& at, const QString& typed, const QString& text, int answer = ui::vbOK) {
+    return {at, typed, Qt::Key_Return, Qt::NoModifier,
+            [text, answer](UiScript& ui) { ui.ExpectMessage(text, answer); }};
+}
+
+Stop Back(const QString& at, const QString& typed = QString()) {
+    return {at, typed, Qt::Key_Backtab, Qt::ShiftModifier};
+}
+
+// A new order: header, two lines (the first past its stock warning), out of
+// the grid below its lines to the shipping method, back by Shift+Tab to the
+// prepayment and the settlement method, which the grid's way out passes by.
+Walk PurchaseOrder() {
+    Walk w;
+    w.menuKey = S("pOrder");
+    w.windowClass = S("frmPOrder");
+    w.stops = {
+        {S("kvtPOrderNo"), S("CG7")},
+        {S("kvtMan_1"), S("001")},
+        {S("kvtDate"), S("2026-12-10")},
+        {S("kvtVendor"), S("S001")},
+        Picked(S("kvtMan_0"), S("002")),
+        {S("txtArriveAddr"), S("仓库路1号")},
+        {S("kvtDate1"), S("2026-12-20")},
+        {S("txtContractNo"), S("HT7")},
+        {S("txtNote"), S("walk")},
+        {S("vsflgItem@1,0"), S("0101001")},
+        Message(S("vsflgItem@1,4"), S("60"), S("确实要订这些货吗?"), ui::vbYes),
+        {S("vsflgItem@1,5"), S("3000")},
+        {S("vsflgItem@1,6")},
+        {S("vsflgItem@2,0"), S("0102001")},
+        {S("vsflgItem@2,4"), S("2")},
+        {S("vsflgItem@2,5"), S("2500")},
+        {S("vsflgItem@2,6")},
+        {S("vsflgItem@3,0")},
+        {S("vsflgItem@3,1")},
+        {S("vsflgItem@3,2")},
+        {S("vsflgItem@3,3")},
+        {S("vsflgItem@3,4")},
+        {S("vsflgItem@3,5")},
+        {S("vsflgItem@3,6")},
+        Back(S("kvtShipWay")),
+        Back(S("txtPreMoney"), S("100")),
+        {S("kvtPayMethod"), S("02")},
+        {S("txtPreMoney")},
+        {S("kvtShipWay"), S("03")},
+        {S("kvtInvType")},
+        {S("kvtTax"), S("01"), 0},
+    };
+    w.checks = {
+        {S("select POrderID||'|'||[Date]||'|'||SupplierID||'|'||EmpID||'|'||CheckManID||'|'||ReceiveAddr||'|'||"
+           "Rdate||'|'||Contract||'|'||Note||'|'||PayMethod||'|'||Prepay||'|'||ShipMethod||'|'||InvType||'|'||"
+           "PurchaseTaxCode||'|'||Total||'|'||CheckFlag from pOrder where POrderID='CG7'"),
+         S("CG7|2026年12月10日|S001|002|001|仓库路1号|2026年12月20日|HT7|walk|02|100|03|增值税发票|01|185000|0")},
+        {S("select group_concat(ItemID||':'||minNumber||':'||UnitPrice||':'||SumTaxUnTax,' ') from (select * from "
+           "pOrderDetail where POrderID='CG7' order by RowID)"),
+         S("0101001:60.0:3000.0:180000 0102001:2.0:2500.0:5000")},
+    };
+    return w;
+}
+
+// The receipt of an audited order picked from its list: date, warehouse and
+// clerk, one quantity refused as above what is open and typed again; past the
+// last line Enter goes on to the order box.
+Walk GoodsReceipt() {
+    Walk w;
+    w.menuKey = S("pCheck");
+    w.windowClass = S("frmPCheck");
+    w.fixture = [](TestBook& book) {
+        const QString refused = AuditPurchaseOrder(book.Conn(), S("CG20261218001"), S("004"), nullptr);
+        if (!refused.isEmpty()) QTest::qFail(qPrintable(refused), __FILE__, __LINE__);
+    };
+    w.stops = {
+        // The pick moves on to the date by itself.
+        Picked(S("kvOrderID"), S("CG20261218001"), 0),
+        {S("kvDate"), S("2026-12-11")},
+        {S("kvInv"), S("02")},
+        {S("kvtRegister"), S("张敏")},
+        Message(S("vsF1@1,5"), S("11"), S("收货数量大于实际订购数量！")),
+        {S("vsF1@1,5"), S("4")},
+        {S("kvOrderID"), QString(), 0},
+    };
+    w.checks = {
+        {S("select group_concat(ItemID||':'||Qty||':'||WareHouseID||':'||[Date],' ') from POrderRun where "
+           "POrderID='CG20261218001'"),
+         S("0101002:4.0:02:2026年12月11日")},
+        {S("select Register||'|'||WareHouseID||'|'||[Date] from iActivities where SourceID='CG20261218001'"),
+         S("003|02|2026年12月11日")},
+        {S("select InQuantities from pOrderDetail where POrderID='CG20261218001'"), S("4")},
+    };
+    return w;
+}
+
+// A return against an audited order of the supplier: the header in the
+// window's order (the order, its reason, the warehouse), then each line's
+// quantity, one refused as above the line's stock and typed again.
+Walk PurchaseReturn() {
+    Walk w;
+    w.menuKey = S("pReturn");
+    w.windowClass = S("frmPReturn");
+    w.stops = {
+        {S("txtreturnno"), S("CT7")},
+        Picked(S("kvtMan_0"), S("003")),
+        {S("kvtDate"), S("2026-12-12")},
+        {S("kvtVendor"), S("S004")},
+        {S("txtSpperAllowNo"), S("PZ7")},
+        {S("kvtRType"), S("退现金")},
+        {S("kvtPOrderNo"), S("CG20261210002")},
+        {S("txtRerurnWay"), S("质量问题")},
+        {S("kvtStore"), S("01")},
+        Message(S("vsFlgReturn@1,7"), S("100"), S("退货数量不能超出实际库存")),
+        {S("vsFlgReturn@1,7"), S("2")},
+        {S("vsFlgReturn@2,7"), S("3")},
+        {S("txtreturnno"), QString(), 0},
+    };
+    w.checks = {
+        {S("select ReturnNO||'|'||SupplierNO||'|'||POrderNO||'|'||EmpID||'|'||ReturnDate||'|'||ReturnType||'|'||"
+           "ReturnStore||'|'||SupperAllowId||'|'||ReturnWay||'|'||ReturnCost from pReturn where ReturnNO='CT7'"),
+         S("CT7|S004|CG20261210002|003|2026年12月12日|退现金|01|PZ7|质量问题|4758.28")},
+        {S("select group_concat(WareID||':'||ReturnNum||':'||Money,' ') from (select * from pReturnDetail where "
+           "ReturnNO='CT7' order by listId)"),
+         S("0201002:2:4664.8 0202002:3:93.48")},
+    };
+    return w;
+}
+
+// A payment against an open order of the supplier, an amount above what the
+// order owes refused and typed again; the list of the order's lines passed.
+Walk Payment() {
+    Walk w;
+    w.menuKey = S("pInburse");
+    w.windowClass = S("frmPPay");
+    w.stops = {
+        {S("kvtRevNo"), S("FK7")},
+        Picked(S("kvtMan"), S("004")),
+        {S("kvtDate"), S("2026-12-13")},
+        {S("kvtVendor"), S("S003")},
+        {S("txtInvoice"), S("12345")},
+        {S("kvtPayMethod"), S("03")},
+        {S("txtPayNo"), S("678")},
+        {S("kvtPOrderNo"), S("CG20261203002")},
+        Message(S("txtPayment"), S("50000"), S("请确认金额是否正确!")),
+        {S("txtPayment"), QString(), Qt::Key_A, Qt::ControlModifier},
+        {S("txtPayment"), S("1000")},
+        {S("chkBookBegining")},
+        {S("vsF1@1,0"), QString(), 0},
+    };
+    w.checks = {
+        {S("select PaybillId||'|'||PayDate||'|'||SupplierID||'|'||PayMethod||'|'||InvoiceNO||'|'||PayTotal||'|'||"
+           "PayerID||'|'||TableNO||'|'||POrderNo from pPayBill where PaybillId='FK7'"),
+         S("FK7|2026年12月13日|S003|03|12345|1000|004|678|CG20261203002")},
+        {S("select TotalPay from pOrder where POrderID='CG20261203002'"), S("20254.4")},
+    };
+    return w;
+}
+
+// A new supplier: the header, the first page to its credit limit, then on by
+// Enter into the note on the next page and the list of goods.
+Walk SupplierCard() {
+    Walk w;
+    w.menuKey = S("pSupplier");
+    w.windowClass = S("frmPSupplier");
+    w.stops = {
+        {S("kvtVendor_0"), S("S9")},
+        {S("txtVendorName"), S("华北电子")},
+        Picked(S("kvtMan"), S("002")),
+        {S("kvtDate_0"), S("2026-12-01")},
+        {S("chkActive")},
+        {S("kvtVendor_1"), S("北京市")},
+        {S("kvtCity"), S("海淀区")},
+        {S("txtPost"), S("100080")},
+        {S("txtAddress"), S("中关村1号")},
+        {S("txtContact"), S("赵六")},
+        {S("txtPosition"), S("经理")},
+        {S("txtPhone"), S("010-6251")},
+        {S("txtFax"), S("010-6252")},
+        {S("txtHandSet"), S("13800001111")},
+        {S("txtEmail"), S("z@hb.cn")},
+        {S("txtTaxNo"), S("110108")},
+        {S("txtBank"), S("工商银行")},
+        {S("txtBankNo"), S("6222001")},
+        // The book is started: the opening balance takes no entry.
+        {S("txtCredit"), S("8000")},
+        {S("txtNote"), S("常用")},
+        {S("txtItem"), S("电视"), 0},
+    };
+    w.checks = {
+        {S("select SupplierName||'|'||EmployID||'|'||JoinDate||'|'||Active||'|'||Province||'|'||City||'|'||"
+           "PostalCode||'|'||Address||'|'||Contact||'|'||Position||'|'||Phone||'|'||Fax||'|'||CellPhone||'|'||"
+           "Email||'|'||TaxNo||'|'||Bank||'|'||BankNo||'|'||CreditLimit||'|'||Note||'|'||ItemList from pSuppliers "
+           "where SupplierNo='S9'"),
+         S("华北电子|002|2026年12月01日|1|北京市|海淀区|100080|中关村1号|赵六|经理|010-6251|010-6252|13800001111|"
+           "z@hb.cn|110108|工商银行|6222001|8000|常用|电视")},
+    };
+    return w;
+}
+
+// The lists' filters: each option passed by Enter, one chosen by Space, the
+// date range typed; 查询 (no key) shows what the filter asks.
+Walk OrderList() {
+    Walk w;
+    w.menuKey = S("pOrderQuery");
+    w.windowClass = S("frmPOrderList");
+    // Within a group of options the arrows choose; Enter goes on to the next group.
+    w.stops = {
+        {S("OptAll"), QString(), Qt::Key_Right},
+        {S("optCheck"), QString(), Qt::Key_Right},
+        {S("OptUncheck")},
+        {S("optAllTime"), QString(), Qt::Key_Right},
+        {S("optPartTime")},
+        {S("kvttime1"), S("2026-12-01")},
+        {S("kvttime2"), S("2026-12-31")},
+    };
+    w.saveWord = S("查询");
+    w.shown = {{S("vsFlgList"), 0, S("CG20261218001")}};
+    return w;
+}
+
+Walk PastReceiptsList() {
+    Walk w;
+    w.menuKey = S("pCheckList");
+    w.windowClass = S("frmPCheckList");
+    w.stops = {
+        {S("optAll"), QString(), Qt::Key_Right},
+        {S("optNot"), QString(), Qt::Key_Right},
+        {S("optEnd")},
+        {S("optAllDate"), QString(), Qt::Key_Right},
+        {S("optDateRange")},
+        {S("kvtDateFr"), S("2026-12-01")},
+        {S("kvtDateTo"), S("2026-12-05")},
+    };
+    w.saveWord = S("查询");
+    w.shown = {{S("vsF1"), 0,
+                S("CG20261201001 CG20261203001 CG20261203001 CG20261203002 CG20261204001 CG20261204001 "
+                  "CG20261204001 CG20261205001 CG20261205001 CG20261205001")}};
+    return w;
+}
+
+Walk ReturnList() {
+    Walk w;
+    w.menuKey = S("pReturnList");
+    w.windowClass = S("frmPReturnList");
+    w.stops = {
+        {S("OptAll"), QString(), Qt::Key_Right},
+        {S("optDateRange")},
+        {S("kvtDateFr"), S("2026-12-01")},
+        {S("kvtDateTo"), S("2026-12-31")},
+    };
+    w.saveWord = S("查询");
+    w.shown = {{S("vsFlgList"), 0, S("CT20261208001 CT20261208002")}};
+    return w;
+}
+
+Walk PaymentList() {
+    Walk w;
+    w.menuKey = S("pInburseQuery");
+    w.windowClass = S("frmPpayList");
+    w.stops = {
+        {S("optAllDate"), QString(), Qt::Key_Right},
+        {S("optDateRange")},
+        {S("kvtDateFr"), S("2026-12-10")},
+        {S("kvtDateTo"), S("2026-12-31")},
+    };
+    w.saveWord = S("查询");
+    w.shown = {
+        {S("vsFlgList"), 0, S("FK20261210001 FK20261210002 FK20261214001 FK20261214002 FK20261215001 FK20261217001")}};
+    return w;
+}
+
+Walk SupplierList() {
+    Walk w;
+    w.menuKey = S("pSupplierList");
+    w.windowClass = S("frmPSupplierList");
+    w.stops = {
+        {S("OptAll"), QString(), Qt::Key_Right},
+        {S("OptActive"), QString(), Qt::Key_Right},
+        {S("OptUncheck"), QString(), 0},
+    };
+    w.saveWord = S("查询");
+    w.shown = {{S("vsF1"), 0, S("S003 S004")}};
+    return w;
+}
+
+} // namespace
+
+class TestWalkPurchase : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterProgramWindows(); }
+
+    void byEnterAlone_data() {
+        QTest::addColumn<int>("index");
+        QTest::newRow("采购订单") << 0;
+        QTest::newRow("验收登记") << 1;
+        QTest::newRow("采购退货") << 2;
+        QTest::newRow("订单付款") << 3;
+        QTest::newRow("供应商") << 4;
+        QTest::newRow("采购列表") << 5;
+        QTest::newRow("以往收货") << 6;
+        QTest::newRow("采购退货列表") << 7;
+        QTest::newRow("付款查询") << 8;
+        QTest::newRow("供应商列表") << 9;
+    }
+
+    void byEnterAlone() {
+        QFETCH(int, index);
+        const Walk walks[] = {PurchaseOrder(), GoodsReceipt(),     PurchaseReturn(), Payment(),     SupplierCard(),
+                              OrderList(),     PastReceiptsList(), ReturnList(),     PaymentList(), SupplierList()};
+        walk::Run(walks[index]);
+    }
+};
+
+QTEST_MAIN(TestWalkPurchase)
+#include "test_walk_purchase.moc"
