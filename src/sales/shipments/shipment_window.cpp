@@ -8,6 +8,7 @@
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
+#include "common/kit/entry_column.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
@@ -133,7 +134,10 @@ frmSExec::frmSExec(QWidget* parent) : WorkWindow(parent) {
         SetControlTag(txtMan, txtMan->Text().isEmpty() ? QString() : gPopResult.value(1).toString());
     });
     connect(vsF1, &FlexGrid::EnterCell, this, &frmSExec::CellEntered);
-    connect(vsF1, &FlexGrid::GotFocus, this, &frmSExec::CellEntered);
+    connect(vsF1, &FlexGrid::GotFocus, this, [this] {
+        if (editing_ && !finished_) EnterOnEntryCell(vsF1, 5);
+        CellEntered();
+    });
     connect(vsF1, &FlexGrid::LeaveCell, this, &frmSExec::CellLeft);
     connect(vsF1, &FlexGrid::LostFocus, this, &frmSExec::CellLeft);
     connect(vsF1, &FlexGrid::Click, this, [this] {
@@ -148,7 +152,7 @@ frmSExec::frmSExec(QWidget* parent) : WorkWindow(parent) {
         }
         if (k == 13) {
             k = 0;
-            SendTab(vsF1);
+            MoveAmongQuantities(true);
             return;
         }
         if (col == 5)
@@ -156,20 +160,6 @@ frmSExec::frmSExec(QWidget* parent) : WorkWindow(parent) {
                                           false);
     });
     connect(vsF1, &FlexGrid::AfterEdit, this, &frmSExec::vsF1_AfterEdit);
-    // Tab in a quantity's editor, and Enter, which the window turns into Tab:
-    // the edit ends with its check, then the keyboard moves on as Tab moves
-    // it; a quantity the check refused is typed again in its own cell.
-    connect(vsF1, &FlexGrid::KeyDownEdit, this, [this](int, int, int& keyCode, int shift) {
-        if (keyCode != 9 || shift != 0 || !editing_) return;
-        keyCode = 0;
-        quantityRefused_ = false;
-        if (!vsF1->FinishEditing()) return;
-        if (quantityRefused_) {
-            vsF1->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        SendTab(vsF1);
-    });
 
     InitForm(QStringLiteral("Sale"), gMenuKey, QStringLiteral("新增保存打印帮助"), this, kCaption);
     geom::Resize(this, 9300, 7100);
@@ -735,6 +725,22 @@ void frmSExec::dblList(const QString& strNo) {
 
 // ---- Keys and closing -------------------------------------------------------------
 
+// Enter and Tab in the lines go from one line's quantity to the next, a
+// quantity refused staying on its cell to be typed again; past the last line
+// on to the shipping way.
+void frmSExec::Form_KeyDown(int& keyCode, int& shift) {
+    if ((keyCode == 9 || keyCode == 13) && (shift & ~1) == 0 && vsF1->IsActiveControl() && editing_ &&
+        MoveAmongQuantities(keyCode == 13 || !(shift & 1))) {
+        keyCode = 0;
+        return;
+    }
+    WorkWindow::Form_KeyDown(keyCode, shift);
+}
+
+bool frmSExec::MoveAmongQuantities(bool forward) {
+    return MoveAlongEntryColumn(this, vsF1, 5, forward, quantityRefused_);
+}
+
 void frmSExec::Form_KeyPress(int& keyAscii) {
     if (!editing_) {
         keyAscii = 0;
@@ -743,12 +749,7 @@ void frmSExec::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
-        // In the grid as well: Enter ends the edit as Tab does (the quantity
-        // checked) and, as Tab does, moves on to the shipping way.
-        if (vsF1->IsActiveControl())
-            SendTab(vsF1);
-        else
-            FocusNextField(this);
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

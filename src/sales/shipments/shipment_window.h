@@ -59,6 +59,7 @@ public:
     bool SaveDelivery();
 
 protected:
+    void Form_KeyDown(int& keyCode, int& shift) override;
     void Form_KeyPress(int& keyAscii) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -82,6 +83,7 @@ private:
     Delivery DeliveryFromWindow() const;
     void CellEntered();
     void CellLeft();
+    bool MoveAmongQuantities(bool forward);
 
     bool editing_ = true;
     bool finished_ = false;
