@@ -133,6 +133,16 @@ private:
         if (!old || !now || owner_->busy_) return;
         // Only a move to another control of this window runs the check.
         if (now->window() != form_->window() || !form_->isAncestorOf(now)) return;
+        // A check that fills the box the keyboard has just come to (the
+        // customer's address into the ship-to box) leaves the text selected,
+        // as it is when the box is reached with that text in it: what is
+        // typed next replaces it.
+        const QPointer<QLineEdit> arrived(qobject_cast<QLineEdit*>(now));
+        const QString arrivedText = arrived ? arrived->text() : QString();
+        Run(old, now);
+        if (arrived && arrived->hasFocus() && arrived->text() != arrivedText) arrived->selectAll();
+    }
+    void Run(QWidget* old, QWidget* now) {
         QWidget* left = Watched(checks, old);
         if (left && left != Watched(checks, now) && !left->isAncestorOf(now)) {
             owner_->busy_ = true;
