@@ -23,6 +23,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -183,7 +184,12 @@ bool LockedKey(bool editing, int& keyAscii) {
 
 const QString kRefusedChars = QStringLiteral("'%\"&_[ ]?");
 
-int RefuseCharKey(int keyAscii) { return DbAccess::FilterCharKey(keyAscii, kRefusedChars, false, false); }
+int RefuseCharKey(int keyAscii) {
+    // The blank is refused as text; Space on a check box ticks it, so a box
+    // such as 属基层地区 is reached and ticked by keys alone.
+    if (keyAscii == ' ' && qobject_cast<QAbstractButton*>(QApplication::focusWidget())) return keyAscii;
+    return DbAccess::FilterCharKey(keyAscii, kRefusedChars, false, false);
+}
 
 void Info(const QString& text) { ui::MsgBox(text, ui::vbInformation, QString::fromUtf8(ui::kDefaultTitle)); }
 
