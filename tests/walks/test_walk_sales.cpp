@@ -3,6 +3,7 @@
 // order, into its grid and out of it, saved by its key; the book then read
 // field by field. A list's filter is walked the same way and the rows the
 // list shows are read instead of the book.
+#include "common/kit/window_registry.h"
 #include "shell/program_windows/program_windows.h"
 #include "support/entry_walk.h"
 #include "support/ui_script.h"
@@ -26,16 +27,24 @@ Stop At(const char* where, const char* typed, walk::Expect expect) {
     return Stop{S(where), S(typed), Qt::Key_Return, Qt::NoModifier, std::move(expect)};
 }
 
+walk::Expect Pick(const char* code) {
+    return [code](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(S(code))); };
+}
+
+// A stop whose lookup button is pressed, its picker answered by the row of
+// code, then Enter (key 0: the pick moves on by itself).
+Stop Picked(const char* where, const char* code, int key = Qt::Key_Return) {
+    Stop stop{S(where), QString(), key, Qt::NoModifier, Pick(code)};
+    stop.button = true;
+    return stop;
+}
+
 // A stop left by another key than Enter (an arrow choosing the next option of
 // a group; 0: the last stop, left by no key).
 Stop Key(const char* where, int key) { return Stop{S(where), QString(), key}; }
 
 walk::Expect Message(const char* text, int answer = ui::vbOK) {
     return [text, answer](UiScript& ui) { ui.ExpectMessage(S(text), answer); };
-}
-
-walk::Expect Pick(const char* code) {
-    return [code](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(S(code))); };
 }
 
 // Enter on each cell of an empty line, from its code to its amount: past
@@ -50,7 +59,8 @@ QVector<Stop> AcrossEmptyLine(const char* grid, int row, int cols) {
 // list of customers), from the ship-to address into the lines, a quantity
 // above the stock refused and typed again, across the empty line to the
 // settlement method, the warehouse, and on the other page the invoice kind,
-// the contract, its number and the other matters. The ship way keeps its
+// the contract (left by Tab, which the box of several lines does not take as
+// text), its number and the other matters. The ship way keeps its
 // default: the order the window gives passes it by.
 Walk CashSale() {
     Walk w;
@@ -67,9 +77,14 @@ Walk CashSale() {
                At("vsF1@1,5", "80"),
                At("vsF1@1,6")};
     w.stops << AcrossEmptyLine("vsF1", 2, 7);
-    w.stops << QVector<Stop>{At("kvtPayMethod", "02"), At("kvWarehouse", "02"), At("kvtInvoiceType", "普通发票"),
-                             At("kvtTemplate"),        At("rtbContract", "HT"), At("txtContractNo", "C-9"),
-                             At("txtOthers", "walk"),  At("kvtSaleOrderID")};
+    w.stops << QVector<Stop>{At("kvtPayMethod", "02"),
+                             At("kvWarehouse", "02"),
+                             At("kvtInvoiceType", "普通发票"),
+                             At("kvtTemplate"),
+                             Stop{S("rtbContract"), S("HT"), Qt::Key_Tab},
+                             At("txtContractNo", "C-9"),
+                             At("txtOthers", "walk"),
+                             At("kvtSaleOrderID")};
     w.checks = {
         {QStringLiteral("select SaleOrderID||'|'||OrderType||'|'||OrderDate||'|'||SaleRepId||'|'||CustId||'|'||Shipto||"
                         "'|'||ShipwayId||'|'||PayType||'|'||WareHouseID||'|'||InvoiceType||'|'||ContractList||'|'||"
@@ -178,6 +193,122 @@ Walk SalesReturn() {
                         "sReturnDetail where SaleReturnID='XT9' order by ItemID)"),
          S("0103002:2.0:540 0202002:3.0:126")},
     };
+    return w;
+}
+
+// A new customer: the header, the first page to the revenue account, whose
+// Enter turns to the second page; another address and a contact, each saved
+// with the card (their boxes ticked as a new card opens); the contact's box
+// turns to the history page.
+Walk CustomerCard() {
+    Walk w;
+    w.menuKey = QStringLiteral("sCustomer");
+    w.windowClass = QStringLiteral("frmSCustomer");
+    w.stops = {At("kvtCustID", "C9"), At("kvtSaleman", "002"), At("kvtCustType", "代理商"),
+               At("txtCustName", "华北商行"), At("chkStatus"), At("txtTaxNo", "110108"), At("txtBank", "工商银行"),
+               At("txtBankNo", "6222001"), At("txtMan", "王五"), At("kvtProvince_0", "河北省"),
+               At("kvtCity_0", "石家庄市"), At("txtAddress_0", "中山路1号"), At("txtPostalCode_0", "050000"),
+               // The book is started: the opening balance takes no entry.
+               At("txtCredit", "9000"), At("txtContact_0", "赵六"), At("txtPosition", "经理"),
+               At("txtPhone_0", "0311-8801"), At("txtFax", "0311-8802"), At("txtCellPhone_0", "13900001111"),
+               At("txtEmail", "z@hb.cn"), At("txtWeb", "hb.cn"), At("kvtAccount", "5101"), At("kvtAddType", "收货地址"),
+               At("kvtProvince_1", "天津市"), At("kvtCity_1", "天津市"), At("txtAddress_1", "海河路2号"),
+               At("txtPostalCode_1", "300000"), At("txtStation", "天津站"), At("txtPass", "京津"), At("chkAddAddress"),
+               At("kvtContact", "孙七"), At("txtPhone_2", "0311-8803"), At("txtCellPhone_1", "13900002222"),
+               At("kvtBirthDay", "1980-05-06"), At("txtPhone_1", "0311-8804"), At("txtAddr", "长安街3号"),
+               At("txtMore", "常联系"), At("chkAddMan"), Key("OptAll", 0)};
+    w.checks = {
+        {QStringLiteral("select CustName||'|'||SalesRep||'|'||CustType||'|'||Active||'|'||TaxNo||'|'||Bank||'|'||"
+                        "BankNo||'|'||lawman||'|'||CreditBal||'|'||Contact||'|'||position||'|'||phone1||'|'||Fax||"
+                        "'|'||cellphone||'|'||Email||'|'||web||'|'||AccRevenue from sCustomers where CustID='C9'"),
+         S("华北商行|002|代理商|1|110108|工商银行|6222001|王五|9000|赵六|经理|0311-8801|0311-8802|13900001111|z@hb.cn|"
+           "hb.cn|5101")},
+        {QStringLiteral(
+             "select group_concat(AddressType||':'||Province||':'||City||':'||Address||':'||PostalCode||':'||"
+             "StopStation||':'||ViaStation,' ') from (select * from sCustAddress where CustID='C9' order by "
+             "AddressType)"),
+         S("发票地址:河北省:石家庄市:中山路1号:050000:: 收货地址:天津市:天津市:海河路2号:300000:天津站:京津")},
+        {QStringLiteral("select Contact||'|'||ContactPhone||'|'||CellPhone||'|'||BirthDay||'|'||HomePhone||'|'||"
+                        "Address||'|'||More from sCustContact where custid='C9'"),
+         S("孙七|0311-8803|13900002222|1980年05月06日|0311-8804|长安街3号|常联系")},
+    };
+    return w;
+}
+
+// 收款: the number, the collector picked from the list its button opens, the
+// date, the customer, the amount, the receipt type, the settlement method, the
+// bill number, past the opening-balance box to the order and into the list
+// of the customer's orders.
+Walk Collection() {
+    Walk w;
+    w.menuKey = QStringLiteral("sCollection");
+    w.windowClass = QStringLiteral("frmSCollection");
+    w.stops = {At("kvtRevNo", "SK9"),       Picked("kvtSaleRep", "003"),
+               At("kvtDate", "2026-12-19"), At("kvtCustID", "C002"),
+               At("txtPayment", "3000"),    At("kvtRType", "销售收款"),
+               At("kvtPayMethod", "02"),    At("txtPayNo", "778"),
+               At("chkBookBegining"),       At("kvtOrderID", "XS20261022001"),
+               Key("vsF1@1,0", 0)};
+    w.checks = {
+        {QStringLiteral("select CollectId||'|'||[Date]||'|'||CustID||'|'||PayMentMode||'|'||Amount||'|'||Man||'|'||"
+                        "TableNO||'|'||PaymentNo||'|'||ReceiveType from sCollection where CollectId='SK9'"),
+         // The receipt type is kept with a blank after it.
+         S("SK9|2026年12月19日|C002|02|3000|003|778|XS20261022001|销售收款 ")},
+    };
+    return w;
+}
+
+// 地区设置: the name, the province it belongs to, the city's own part of the
+// code (the province's code goes in front), the description, into the tree
+// and out by the save.
+Walk Area() {
+    Walk w;
+    w.menuKey = QString();
+    w.windowClass = QStringLiteral("frmMArea");
+    w.stops = {At("kvtAreaName", "雄安新区"), At("kvtSuperArea", "13"), At("kvtAreaID", "99"),
+               At("TxtDescription", "walk"), Key("vsFGArea@1,0", 0)};
+    w.checks = {{QStringLiteral("select ProvinceID||'|'||Province||'|'||SuperProvinceID||'|'||SuperProvinceName||'|'||"
+                                "Description||'|'||ProvincLevel from cProvince where ProvinceID='1399'"),
+                 S("1399|雄安新区|13|河北省|walk|2")}};
+    return w;
+}
+
+// 销售区域, which no menu opens: the superior region, the code (the
+// superior's code goes in front), the name, the description and the
+// base-level box ticked by Space, into the list and out by the save.
+Walk Region() {
+    Walk w;
+    w.windowClass = QStringLiteral("frmSRegion");
+    w.open = [] { return WindowRegistry::GetByName(QStringLiteral("frmSRegion")); };
+    w.stops = {At("kvtSuperRegion", "01"),   At("kvtRegionID", "04"),         At("kvtRegionName", "山西"),
+               At("TxtDescription", "太原"), Key("chkRegion", Qt::Key_Space), At("chkRegion"),
+               Key("vsFGRegion@1,0", 0)};
+    w.checks = {
+        {QStringLiteral("select RegionID||'|'||RegionName||'|'||SuperRegionID||'|'||SuperRegionName||'|'||"
+                        "Description||'|'||RegionLevel||'|'||LowestRegion from cRegion where RegionName='山西'"),
+         S("0104|山西|01|华北地区|太原|2|1")}};
+    return w;
+}
+
+// 定价方案: the number, the date, the items of one category, the four rates
+// (each computing its price column), then the grid cell by cell as Tab goes
+// there, a retail price typed over the computed one.
+Walk PricePlan() {
+    Walk w;
+    w.menuKey = QStringLiteral("sPricePlan");
+    w.windowClass = QStringLiteral("frmSPricePlan");
+    w.stops = {At("kvTSaleReportID", "DJ9"), At("kvTReportDate", "2026-12-15"),
+               Key("OptAll", Qt::Key_Right), At("OptCat"),
+               At("kvTIcat", "0101"),        At("txtRetailRate", "20"),
+               At("txtWholeSaleRate", "15"), At("txtAgentRate", "10"),
+               At("txtLowestRate", "5")};
+    w.stops << AcrossEmptyLine("vsFG_Price", 1, 5);
+    w.stops << At("vsFG_Price@1,5", "3999");
+    w.checks = {{QStringLiteral("select SaleReportID||'|'||ReportDate from sPrice where SaleReportID='DJ9'"),
+                 S("DJ9|2026年12月15日")},
+                {QStringLiteral("select group_concat(ItemID||':'||Retail||':'||WholeSale||':'||Agent||':'||Lowest,' ') "
+                                "from (select * from sPriceDetail where SaleReportID='DJ9' order by ItemID)"),
+                 S("0101001:3999.0:2522.64:2412.96:2303.28 0101002:4012.62:3845.43:3678.24:3511.04")}};
     return w;
 }
 
@@ -304,15 +435,17 @@ private slots:
     void byEnterAlone_data() {
         QTest::addColumn<int>("index");
         const char* names[] = {"现款销售", "销售订单", "订单发货", "销售退货", "销售浏览", "发货浏览",
-                               "退货浏览", "退货查询", "收款浏览", "应收账款", "客户浏览", "价格查询"};
+                               "退货浏览", "退货查询", "收款浏览", "应收账款", "客户浏览", "价格查询",
+                               "客户",     "收款",     "地区设置", "销售区域", "定价方案"};
         for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
     }
 
     void byEnterAlone() {
         QFETCH(int, index);
-        const std::function<Walk()> walks[] = {CashSale,       SalesOrder,   Shipment,     SalesReturn,
-                                               OrderList,      ShipmentList, ReturnList,   ReturnQuery,
-                                               CollectionList, Receivables,  CustomerList, PriceList};
+        const std::function<Walk()> walks[] = {CashSale,     SalesOrder, Shipment,     SalesReturn,    OrderList,
+                                               ShipmentList, ReturnList, ReturnQuery,  CollectionList, Receivables,
+                                               CustomerList, PriceList,  CustomerCard, Collection,     Area,
+                                               Region,       PricePlan};
         walk::Run(walks[index]());
     }
 };
