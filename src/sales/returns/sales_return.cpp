@@ -685,8 +685,7 @@ bool frmSReturn::SaveSalesReturn() {
 // a quantity refused staying on its cell to be typed again; past the last
 // line on to the next field.
 void frmSReturn::Form_KeyDown(int& keyCode, int& shift) {
-    if ((keyCode == 9 || keyCode == 13) && (shift & ~1) == 0 && vsfWareDetail->IsActiveControl() && fEditing &&
-        MoveAmongQuantities(keyCode == 13 || !(shift & 1))) {
+    if (fEditing && EntryColumnKeyDown(this, vsfWareDetail, 6, keyCode, shift, qtyRefused_)) {
         keyCode = 0;
         return;
     }

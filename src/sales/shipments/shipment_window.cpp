@@ -729,8 +729,7 @@ void frmSExec::dblList(const QString& strNo) {
 // quantity refused staying on its cell to be typed again; past the last line
 // on to the shipping way.
 void frmSExec::Form_KeyDown(int& keyCode, int& shift) {
-    if ((keyCode == 9 || keyCode == 13) && (shift & ~1) == 0 && vsF1->IsActiveControl() && editing_ &&
-        MoveAmongQuantities(keyCode == 13 || !(shift & 1))) {
+    if (editing_ && EntryColumnKeyDown(this, vsF1, 5, keyCode, shift, quantityRefused_)) {
         keyCode = 0;
         return;
     }
