@@ -66,6 +66,14 @@ QString frmSCustomerList::ListQuery(const QString& filter) {
     return sql + QStringLiteral(" order by custID");
 }
 
+// Enter moves on as Tab does, from the options to the list and round again:
+// the window takes no typing of its own.
+void frmSCustomerList::Form_KeyPress(int& keyAscii) {
+    if (keyAscii != 13) return;
+    keyAscii = 0;
+    FocusNextField(this);
+}
+
 void frmSCustomerList::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == u"查询") {

@@ -25,6 +25,9 @@ public:
     // The list's query for the chosen option (also measured by the benchmark).
     static QString ListQuery(const QString& filter);
 
+protected:
+    void Form_KeyPress(int& keyAscii) override;
+
 private:
     void LoadCustomerList();
     void OpenCustomer();

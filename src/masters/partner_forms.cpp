@@ -23,6 +23,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -133,6 +134,16 @@ private:
         if (!old || !now || owner_->busy_) return;
         // Only a move to another control of this window runs the check.
         if (now->window() != form_->window() || !form_->isAncestorOf(now)) return;
+        // A check that fills the box the keyboard has just come to (the
+        // customer's address into the ship-to box) leaves the text selected,
+        // as it is when the box is reached with that text in it: what is
+        // typed next replaces it.
+        const QPointer<QLineEdit> arrived(qobject_cast<QLineEdit*>(now));
+        const QString arrivedText = arrived ? arrived->text() : QString();
+        Run(old, now);
+        if (arrived && arrived->hasFocus() && arrived->text() != arrivedText) arrived->selectAll();
+    }
+    void Run(QWidget* old, QWidget* now) {
         QWidget* left = Watched(checks, old);
         if (left && left != Watched(checks, now) && !left->isAncestorOf(now)) {
             owner_->busy_ = true;
@@ -173,7 +184,12 @@ bool LockedKey(bool editing, int& keyAscii) {
 
 const QString kRefusedChars = QStringLiteral("'%\"&_[ ]?");
 
-int RefuseCharKey(int keyAscii) { return DbAccess::FilterCharKey(keyAscii, kRefusedChars, false, false); }
+int RefuseCharKey(int keyAscii) {
+    // The blank is refused as text; Space on a check box ticks it, so a box
+    // such as 属基层地区 is reached and ticked by keys alone.
+    if (keyAscii == ' ' && qobject_cast<QAbstractButton*>(QApplication::focusWidget())) return keyAscii;
+    return DbAccess::FilterCharKey(keyAscii, kRefusedChars, false, false);
+}
 
 void Info(const QString& text) { ui::MsgBox(text, ui::vbInformation, QString::fromUtf8(ui::kDefaultTitle)); }
 

@@ -68,7 +68,8 @@ bool LockedKey(bool editing, int& keyAscii);
 
 // The characters the cards and the region window refuse at the keyboard.
 extern const QString kRefusedChars;
-// The key after the window's filter of refused characters (0: dropped).
+// The key after the window's filter of refused characters (0: dropped); a
+// Space on the check box that has the keyboard passes.
 int RefuseCharKey(int keyAscii);
 
 void Info(const QString& text);

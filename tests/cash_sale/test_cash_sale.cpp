@@ -382,9 +382,10 @@ private slots:
     }
 
     // A whole cash sale by keys alone, from the number box: Enter through the
-    // header, Tab from the warehouse into the grid, then code Enter, quantity
-    // Enter, price Enter on each line, one question answered on the way; the
-    // first key typed after each Enter lands in the cell the Enter moved to.
+    // header into the grid (from the ship-to address, whichever page was
+    // shown), then code Enter, quantity Enter, price Enter on each line, one
+    // question answered on the way; the first key typed after each Enter
+    // lands in the cell the Enter moved to.
     void wholeSaleByKeysAlone() {
         PostingBook book;
         book.CheckIntegrityAtEnd();
@@ -408,12 +409,10 @@ private slots:
         keys(QStringLiteral("C01"));
         press(Qt::Key_Return);
         QVERIFY(w.kvtShipAddress->TextBox()->hasFocus());
+        // The other page shown meanwhile: Enter still goes into the lines.
+        w.vsTab->SetCurrTab(1);
         press(Qt::Key_Return);
-        // Ship way, settlement and warehouse keep their defaults; Tab from
-        // the warehouse enters the grid on the first line's code.
-        for (int i = 0; i < 5 && !w.kvWarehouse->TextBox()->hasFocus(); ++i) press(Qt::Key_Return);
-        QVERIFY(w.kvWarehouse->TextBox()->hasFocus());
-        press(Qt::Key_Tab);
+        QCOMPARE(w.vsTab->CurrTab(), 0);
         QVERIFY(g->IsActiveControl());
         QCOMPARE(at(), QStringLiteral("1,0"));
 

@@ -243,10 +243,10 @@ private slots:
     }
 
     // 现款销售 by keys: the header by Enter (a customer code that names
-    // none opens the list of customers; Down and Enter take its first), Tab from the warehouse
-    // into the grid, the code, the quantity 2 and a price below the cost
-    // (the question answered 是 by Enter); Ctrl+S. The book must hold the
-    // customer, the quantity 2 and the price.
+    // none opens the list of customers; Down and Enter take its first), from
+    // the ship-to address into the grid, the code, the quantity 2 and a price
+    // below the cost (the question answered 是 by Enter); Ctrl+S. The book
+    // must hold the customer, the quantity 2 and the price.
     void cashSaleByKeys() {
         QVERIFY(Ready());
         faults_.clear();
@@ -259,9 +259,6 @@ private slots:
         PickByKeys(QStringLiteral("a customer code that names none"),
                    {QStringLiteral("Down"), QStringLiteral("Return")});
         Field(QStringLiteral("kvtShipAddress"), QString());
-        Field(QStringLiteral("kvtShipWay"), QString());
-        Field(QStringLiteral("kvtPayMethod"), QString());
-        Field(QStringLiteral("kvWarehouse"), QString(), QStringLiteral("Tab"));
         FieldCell(QStringLiteral("vsF1"), 0, book_.code);
         FieldCell(QStringLiteral("vsF1"), 4, QStringLiteral("2"));
         FieldCell(QStringLiteral("vsF1"), 5, QStringLiteral("100"));

@@ -183,7 +183,8 @@ private slots:
     }
 
     // A whole order by keys alone, from the number box: Enter through the
-    // header, Tab on into the lines; in the grid code Enter, quantity Enter,
+    // header, Tab from the ship-to address into the lines (whichever page is
+    // shown, their first code current); in the grid code Enter, quantity Enter,
     // price Enter walk a line to the next line's code, and Enter on a cell
     // taken as it stands moves on as Tab does; a confirmed quantity above the
     // stock goes on to the price.
@@ -208,7 +209,10 @@ private slots:
         press(Qt::Key_Return);
         QCOMPARE(w.lblCustName->text(), QStringLiteral("华联商厦"));
         QVERIFY(w.kvtShipAddress->TextBox()->hasFocus());
-        for (int i = 0; i < 4 && !g->IsActiveControl(); ++i) press(Qt::Key_Tab);
+        w.vsTab->SetCurrTab(1);
+        g->Select(1, 3);
+        press(Qt::Key_Tab);
+        QCOMPARE(w.vsTab->CurrTab(), 0);
         QVERIFY(g->IsActiveControl());
         QCOMPARE(at(), QStringLiteral("1,0"));
 

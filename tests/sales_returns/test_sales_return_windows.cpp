@@ -98,8 +98,9 @@ private slots:
 
     // A whole return by keys alone, from the number box: Enter through the
     // header into the grid, whose first key is the first line's return
-    // quantity; Enter ends it and leaves the grid as Tab does. One refusal on
-    // the way, corrected after Shift+Tab back; the book holds what was typed.
+    // quantity; Enter ends it and, past the only line, leaves the grid. One
+    // refusal on the way, typed again in its cell; the book holds what was
+    // typed.
     void wholeReturnByKeysAlone() {
         PostingBook b;
         b.CheckIntegrityAtEnd();
@@ -134,11 +135,10 @@ private slots:
         ui.ExpectMessage(QStringLiteral("退货数量不可以超过销售数量"));
         keys(QStringLiteral("6"));
         press(Qt::Key_Return);
-        QVERIFY(!g->IsActiveControl());
-        QCOMPARE(drive::Cell(g, 1, 6), QStringLiteral("0"));
-        press(Qt::Key_Tab, Qt::ShiftModifier);
+        // Refused: the quantity is typed again in its own cell.
         QVERIFY(g->IsActiveControl());
         QCOMPARE(at(), QStringLiteral("1,6"));
+        QCOMPARE(drive::Cell(g, 1, 6), QStringLiteral("0"));
         keys(QStringLiteral("3"));
         press(Qt::Key_Return);
         QVERIFY(!g->IsActiveControl());

@@ -103,9 +103,10 @@ private slots:
 
     // A whole delivery note by keys alone, from the number box: Enter through
     // the header into the grid, whose first key is the first line's quantity;
-    // Down to the second line; Enter ends a quantity and leaves the grid for
-    // the shipping way as Tab does, Shift+Tab comes back. One refusal on the
-    // way; the book holds each line's quantity.
+    // Down to the second line; a quantity refused there is typed again in its
+    // cell, the keyboard staying on it; Enter ends a quantity and leaves the
+    // grid for the shipping way as Tab does, Shift+Tab comes back. The book
+    // holds each line's quantity.
     void wholeDeliveryByKeysAlone() {
         PostingBook book;
         book.CheckIntegrityAtEnd();
@@ -142,6 +143,10 @@ private slots:
         keys(QStringLiteral("3"));
         press(Qt::Key_Return);
         QCOMPARE(drive::Cell(g, 2, 5), QStringLiteral("0"));
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(at(), QStringLiteral("2,5"));
+        keys(QStringLiteral("1"));
+        press(Qt::Key_Return);
         QVERIFY(w.kvtShipWay->TextBox()->hasFocus());
         press(Qt::Key_Tab, Qt::ShiftModifier);
         QVERIFY(g->IsActiveControl());

@@ -169,7 +169,6 @@ Walk Payment() {
         {S("txtPayNo"), S("678")},
         {S("kvtPOrderNo"), S("CG20261203002")},
         Message(S("txtPayment"), S("50000"), S("请确认金额是否正确!")),
-        {S("txtPayment"), QString(), Qt::Key_A, Qt::ControlModifier},
         {S("txtPayment"), S("1000")},
         {S("chkBookBegining")},
         {S("vsF1@1,0"), QString(), 0},

@@ -46,3 +46,8 @@ bool MoveAlongEntryColumn(QWidget* form, FlexGrid* grid, int entryCol, bool forw
     FocusNextField(form);
     return true;
 }
+
+bool EntryColumnKeyDown(QWidget* form, FlexGrid* grid, int entryCol, int keyCode, int shift, bool& refused) {
+    if ((keyCode != 9 && keyCode != 13) || (shift & ~1) != 0 || !grid->IsActiveControl()) return false;
+    return MoveAlongEntryColumn(form, grid, entryCol, keyCode == 13 || !(shift & 1), refused);
+}

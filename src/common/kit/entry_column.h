@@ -22,3 +22,7 @@ void EnterOnEntryCell(FlexGrid* grid, int entryCol);
 // the key goes its usual way: Shift+Tab on the first line, or a grid without
 // lines.
 bool MoveAlongEntryColumn(QWidget* form, FlexGrid* grid, int entryCol, bool forward, bool& refused);
+// The window's key-down for such a grid: Enter or Tab, or Shift+Tab, while
+// the grid has the keyboard goes along the column as MoveAlongEntryColumn
+// does. False for any other key, or where the key goes its usual way.
+bool EntryColumnKeyDown(QWidget* form, FlexGrid* grid, int entryCol, int keyCode, int shift, bool& refused);

@@ -167,8 +167,7 @@ void frmPCheck::kvbGroup_Click(int index) {
 }
 
 void frmPCheck::Form_KeyDown(int& keyCode, int& shift) {
-    if ((keyCode == 9 || keyCode == 13) && (shift & ~1) == 0 && vsF1->IsActiveControl() &&
-        MoveAmongQuantities(keyCode == 13 || !(shift & 1))) {
+    if (EntryColumnKeyDown(this, vsF1, 5, keyCode, shift, qtyRefused_)) {
         keyCode = 0;
         return;
     }

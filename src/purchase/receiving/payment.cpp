@@ -429,8 +429,15 @@ bool frmPPay::eventFilter(QObject* watched, QEvent* event) {
             if (!txtPayment->text().isEmpty()) txtPayment->setText(Plain(Amount()));
         } else if (event->type() == QEvent::FocusOut) {
             if (!AmountValidate()) {
+                // The amount is asked for again: the box takes the keyboard
+                // with its text selected, so what is typed next replaces it.
                 QMetaObject::invokeMethod(
-                    txtPayment, [this] { txtPayment->setFocus(); }, Qt::QueuedConnection);
+                    txtPayment,
+                    [this] {
+                        txtPayment->setFocus();
+                        txtPayment->selectAll();
+                    },
+                    Qt::QueuedConnection);
                 return false;
             }
             SetTextLimit(txtPayment, 0);

@@ -609,8 +609,7 @@ bool frmPReturn::PurchaseReturnSave() {
 }
 
 void frmPReturn::Form_KeyDown(int& keyCode, int& shift) {
-    if ((keyCode == 9 || keyCode == 13) && (shift & ~1) == 0 && fEditing && vsFlgReturn->IsActiveControl() &&
-        MoveAmongQuantities(keyCode == 13 || !(shift & 1))) {
+    if (fEditing && EntryColumnKeyDown(this, vsFlgReturn, 7, keyCode, shift, qtyRefused_)) {
         keyCode = 0;
         return;
     }

@@ -160,6 +160,14 @@ void frmSReceiveable::RowDoubleClicked() {
     CloseForm();
 }
 
+// Enter moves on as Tab does, from the options to the list and round again:
+// the window takes no typing of its own.
+void frmSReceiveable::Form_KeyPress(int& keyAscii) {
+    if (keyAscii != 13) return;
+    keyAscii = 0;
+    FocusNextField(this);
+}
+
 void frmSReceiveable::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("查询")) {

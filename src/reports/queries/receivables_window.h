@@ -34,6 +34,9 @@ public:
 
     Q_INVOKABLE void kvbGroup_Click(int index) override;
 
+protected:
+    void Form_KeyPress(int& keyAscii) override;
+
 private:
     void LoadReceivables();
     void RowDoubleClicked();

@@ -216,6 +216,14 @@ void frmSCashSale::BuildControls() {
     connect(kvtTemplate, &kvText::BtnClick, this, &frmSCashSale::PickTemplate);
     connect(kvtTemplate, &kvText::LostFocus, this, &frmSCashSale::TemplateLeft);
 
+    // The header leads into the lines: the ship-to address hands the keyboard
+    // to the grid, which hands it to the settlement method when the user moves
+    // below the lines; the warehouse's Enter turns to the other page.
+    setTabOrder(kvtShipAddress, vsF1);
+    setTabOrder(vsF1, kvtShipWay);
+    setTabOrder(kvtShipWay, kvtPayMethod);
+    setTabOrder(kvtPayMethod, kvWarehouse);
+
     connect(vsF1, &FlexGrid::GotFocus, this, &frmSCashSale::CellEntered);
     connect(vsF1, &FlexGrid::EnterCell, this, &frmSCashSale::CellEntered);
     connect(vsF1, &FlexGrid::LeaveCell, this, &frmSCashSale::CellLeft);
@@ -384,6 +392,23 @@ void frmSCashSale::kvbGroup_Click(int index) {
     }
 }
 
+// Leaving the ship-to address forward, by Enter or Tab, goes into the lines on
+// page 0 whichever page is shown, the first line's code current.
+void frmSCashSale::EnterLines() {
+    vsTab->SetCurrTab(0);
+    vsF1->Select(1, 0);
+    vsF1->setFocus(Qt::TabFocusReason);
+}
+
+void frmSCashSale::Form_KeyDown(int& keyCode, int& shift) {
+    if (keyCode == 9 && shift == 0 && blnEditing && ActiveControl(this) == kvtShipAddress) {
+        keyCode = 0;
+        EnterLines();
+        return;
+    }
+    WorkWindow::Form_KeyDown(keyCode, shift);
+}
+
 void frmSCashSale::Form_KeyPress(int& keyAscii) {
     QWidget* active = ActiveControl(this);
     if (!blnEditing) {
@@ -395,6 +420,10 @@ void frmSCashSale::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         if (active == vsF1) return;
         keyAscii = 0;
+        if (active == kvtShipAddress) {
+            EnterLines();
+            return;
+        }
         if (active == kvWarehouse) {
             if (!kvWarehouse->Text().isEmpty()) WarehouseCheck();
             vsTab->SetCurrTab(1);

@@ -91,6 +91,7 @@ public:
     int QtyPrecision() const { return intQtyPrecision; }
 
 protected:
+    void Form_KeyDown(int& keyCode, int& shift) override;
     void Form_KeyPress(int& keyAscii) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -108,6 +109,7 @@ private:
     void PlaceCursor(int col);
     void GridTab();
     void GridEnterInEditor();
+    void EnterLines();
     void FillInvoiceAddress();
     void ClearCustomerLabels();
     void ShowSaleRep();

@@ -541,6 +541,23 @@ void frmSOrder::kvbGroup_Click(int index) {
     }
 }
 
+// Leaving the ship-to address forward, by Enter or Tab, goes into the lines on
+// page 0 whichever page is shown, the first line's code current.
+void frmSOrder::EnterLines() {
+    vsTab->SetCurrTab(0);
+    vsF1->Select(1, 0);
+    vsF1->setFocus(Qt::TabFocusReason);
+}
+
+void frmSOrder::Form_KeyDown(int& keyCode, int& shift) {
+    if (keyCode == 9 && shift == 0 && blnEditing && ActiveControl(this) == kvtShipAddress) {
+        keyCode = 0;
+        EnterLines();
+        return;
+    }
+    WorkWindow::Form_KeyDown(keyCode, shift);
+}
+
 void frmSOrder::Form_KeyPress(int& keyAscii) {
     if (!blnEditing) {
         if (keyAscii != 13) {
@@ -555,6 +572,10 @@ void frmSOrder::Form_KeyPress(int& keyAscii) {
         // no line break into it (a template brings the lines a contract has).
         if (active == vsF1) return;
         keyAscii = 0;
+        if (active == kvtShipAddress) {
+            EnterLines();
+            return;
+        }
         if (active == kvtShipWay) {
             if (!kvtShipWay->Text().isEmpty()) ShipWayValidate();
             vsTab->SetCurrTab(1);

@@ -125,6 +125,7 @@ public:
     void TemplateLeave();
 
 protected:
+    void Form_KeyDown(int& keyCode, int& shift) override;
     void Form_KeyPress(int& keyAscii) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -135,6 +136,7 @@ private:
     void SetFieldHints();
     void ValidateActive();
     void ResetForNew();
+    void EnterLines();
     void ShowDbError(const DbError& e);
     bool Pick(const QString& sql);
     void InvoiceAddressFill(bool fullForm);

@@ -9,6 +9,7 @@
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
+#include "common/kit/entry_column.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
@@ -158,7 +159,10 @@ frmSReturn::frmSReturn(QWidget* parent) : WorkWindow(parent) {
     connect(kvtStore, &kvText::LostFocus, this, &frmSReturn::StoreLeft);
 
     connect(vsfWareDetail, &FlexGrid::RowColChange, this, &frmSReturn::CellEntered);
-    connect(vsfWareDetail, &FlexGrid::GotFocus, this, &frmSReturn::CellEntered);
+    connect(vsfWareDetail, &FlexGrid::GotFocus, this, [this] {
+        if (fEditing) EnterOnEntryCell(vsfWareDetail, 6);
+        CellEntered();
+    });
     connect(vsfWareDetail, &FlexGrid::LeaveCell, this,
             [this] { PaintCell(vsfWareDetail->Row(), vsfWareDetail->Col(), false); });
     connect(vsfWareDetail, &FlexGrid::Click, this, [this] {
@@ -169,7 +173,7 @@ frmSReturn::frmSReturn(QWidget* parent) : WorkWindow(parent) {
     connect(vsfWareDetail, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (k == 13) {
             k = 0;
-            SendTab(vsfWareDetail);
+            MoveAmongQuantities(true);
             return;
         }
         if (col == 6)
@@ -449,8 +453,10 @@ void frmSReturn::DataSumMOney() {
     if (r >= 1 && r < vsfWareDetail->Rows()) {
         if (vsfWareDetail->ValueMatrix(r, 6) > vsfWareDetail->ValueMatrix(r, 4)) {
             FormParts::Info(QStringLiteral("退货数量不可以超过销售数量"));
-            // The quantity is reset, whatever cell happens to be current.
+            // The quantity is reset, whatever cell happens to be current, and
+            // typed again in its cell.
             vsfWareDetail->SetTextMatrix(r, 6, QStringLiteral("0"));
+            qtyRefused_ = true;
         }
         const double amount = RoundTo(vsfWareDetail->ValueMatrix(r, 5) * vsfWareDetail->ValueMatrix(r, 6), 2);
         if (fEditing) vsfWareDetail->SetTextMatrix(r, 7, amount == 0 ? QString() : rt::NumberText(amount));
@@ -675,6 +681,21 @@ bool frmSReturn::SaveSalesReturn() {
     return true;
 }
 
+// Enter and Tab in the lines go from one line's return quantity to the next,
+// a quantity refused staying on its cell to be typed again; past the last
+// line on to the next field.
+void frmSReturn::Form_KeyDown(int& keyCode, int& shift) {
+    if (fEditing && EntryColumnKeyDown(this, vsfWareDetail, 6, keyCode, shift, qtyRefused_)) {
+        keyCode = 0;
+        return;
+    }
+    WorkWindow::Form_KeyDown(keyCode, shift);
+}
+
+bool frmSReturn::MoveAmongQuantities(bool forward) {
+    return MoveAlongEntryColumn(this, vsfWareDetail, 6, forward, qtyRefused_);
+}
+
 void frmSReturn::Form_KeyPress(int& keyAscii) {
     if (!fEditing) {
         keyAscii = 0;
@@ -683,12 +704,7 @@ void frmSReturn::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
-        // In the grid as well: Enter ends the edit as Tab does (the quantity
-        // checked and the totals made) and, as Tab does, moves on.
-        if (vsfWareDetail->IsActiveControl())
-            SendTab(vsfWareDetail);
-        else
-            FocusNextField(this);
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

@@ -64,6 +64,7 @@ public:
     void StoreLeft();
 
 protected:
+    void Form_KeyDown(int& keyCode, int& shift) override;
     void Form_KeyPress(int& keyAscii) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -78,4 +79,7 @@ private:
     void SetColumnFormats();
     void Print();
     bool HasLines() const;
+    bool MoveAmongQuantities(bool forward);
+
+    bool qtyRefused_ = false; // the last return quantity typed was above what was shipped
 };

@@ -197,6 +197,14 @@ frmSReturnQuery::frmSReturnQuery(QWidget* parent) : WorkWindow(parent) {
 
 frmSReturnQuery::~frmSReturnQuery() = default;
 
+// Enter moves on as Tab does, from the options to the list and round again:
+// the window takes no typing of its own.
+void frmSReturnQuery::Form_KeyPress(int& keyAscii) {
+    if (keyAscii != 13) return;
+    keyAscii = 0;
+    FocusNextField(this);
+}
+
 void frmSReturnQuery::GridSetUp() {
     const int widths[] = {1000, 1550, 1400, 1300, 600, 1100, 1100};
     for (int c = 0; c < 7 && c < vsfReturnList->Cols(); ++c) vsfReturnList->SetColWidth(c, widths[c]);

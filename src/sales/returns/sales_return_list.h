@@ -60,6 +60,9 @@ public:
     void QueryReturnsStateTrue();
     void kvbGroup_Click(int index) override;
 
+protected:
+    void Form_KeyPress(int& keyAscii) override;
+
 private:
     void QueryReturns(bool state);
     void GridSetUp();

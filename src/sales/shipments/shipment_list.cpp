@@ -68,6 +68,16 @@ frmSExecList::frmSExecList(QWidget* parent) : WorkWindow(parent) {
             d->setFocus();
             ShowDatePicker(this, QStringLiteral("Sale"));
         });
+    // The fields take only digits and the hyphen, and the ship dates are kept
+    // as "yyyy年mm月dd日": a date typed is written that way as the field is
+    // left, so the range selects what was typed. An empty field stays empty:
+    // that end of the range is open.
+    connect(kvtDateFr, &kvText::LostFocus, this, [this] {
+        if (!IsBlank(kvtDateFr->Text())) kvtDateFr->SetText(NormalizeDateText(kvtDateFr->Text()));
+    });
+    connect(kvtDateTo, &kvText::LostFocus, this, [this] {
+        if (!IsBlank(kvtDateTo->Text())) kvtDateTo->SetText(DateTextOrToday(kvtDateTo->Text()));
+    });
     connect(vsF1, &FlexGrid::DblClick, this, &frmSExecList::OpenCurrent);
 
     InitForm(QStringLiteral("Sale"), gMenuKey, QStringLiteral("打印查询帮助"), this, kCaption);

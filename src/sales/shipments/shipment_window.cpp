@@ -8,6 +8,7 @@
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
+#include "common/kit/entry_column.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
@@ -133,7 +134,10 @@ frmSExec::frmSExec(QWidget* parent) : WorkWindow(parent) {
         SetControlTag(txtMan, txtMan->Text().isEmpty() ? QString() : gPopResult.value(1).toString());
     });
     connect(vsF1, &FlexGrid::EnterCell, this, &frmSExec::CellEntered);
-    connect(vsF1, &FlexGrid::GotFocus, this, &frmSExec::CellEntered);
+    connect(vsF1, &FlexGrid::GotFocus, this, [this] {
+        if (editing_ && !finished_) EnterOnEntryCell(vsF1, 5);
+        CellEntered();
+    });
     connect(vsF1, &FlexGrid::LeaveCell, this, &frmSExec::CellLeft);
     connect(vsF1, &FlexGrid::LostFocus, this, &frmSExec::CellLeft);
     connect(vsF1, &FlexGrid::Click, this, [this] {
@@ -148,7 +152,7 @@ frmSExec::frmSExec(QWidget* parent) : WorkWindow(parent) {
         }
         if (k == 13) {
             k = 0;
-            SendTab(vsF1);
+            MoveAmongQuantities(true);
             return;
         }
         if (col == 5)
@@ -374,6 +378,7 @@ void frmSExec::vsF1_AfterEdit(int row, int col) {
     if (!stock.isValid()) {
         Info(QStringLiteral("选定仓库中无此货品,无法完成出库!"));
         vsF1->SetTextMatrix(row, 5, QString());
+        quantityRefused_ = true;
         return;
     }
     const float held = float(RoundTo(stock.toDouble(), qtyDigits_));
@@ -382,6 +387,7 @@ void frmSExec::vsF1_AfterEdit(int row, int col) {
         Info(QStringLiteral("超出当前最大库存量") + QString::number(double(held), 'g', 7) +
              QStringLiteral("，请重新输入！"));
         vsF1->SetTextMatrix(row, 5, QStringLiteral("0"));
+        quantityRefused_ = true;
         return;
     }
     const float open =
@@ -390,6 +396,7 @@ void frmSExec::vsF1_AfterEdit(int row, int col) {
         Info(QStringLiteral("超出当前应发货量") + QString::number(double(open), 'g', 7) +
              QStringLiteral("，请重新输入！"));
         vsF1->SetTextMatrix(row, 5, QStringLiteral("0"));
+        quantityRefused_ = true;
     }
 }
 
@@ -718,6 +725,21 @@ void frmSExec::dblList(const QString& strNo) {
 
 // ---- Keys and closing -------------------------------------------------------------
 
+// Enter and Tab in the lines go from one line's quantity to the next, a
+// quantity refused staying on its cell to be typed again; past the last line
+// on to the shipping way.
+void frmSExec::Form_KeyDown(int& keyCode, int& shift) {
+    if (editing_ && EntryColumnKeyDown(this, vsF1, 5, keyCode, shift, quantityRefused_)) {
+        keyCode = 0;
+        return;
+    }
+    WorkWindow::Form_KeyDown(keyCode, shift);
+}
+
+bool frmSExec::MoveAmongQuantities(bool forward) {
+    return MoveAlongEntryColumn(this, vsF1, 5, forward, quantityRefused_);
+}
+
 void frmSExec::Form_KeyPress(int& keyAscii) {
     if (!editing_) {
         keyAscii = 0;
@@ -726,12 +748,7 @@ void frmSExec::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
-        // In the grid as well: Enter ends the edit as Tab does (the quantity
-        // checked) and, as Tab does, moves on to the shipping way.
-        if (vsF1->IsActiveControl())
-            SendTab(vsF1);
-        else
-            FocusNextField(this);
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

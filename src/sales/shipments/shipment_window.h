@@ -59,6 +59,7 @@ public:
     bool SaveDelivery();
 
 protected:
+    void Form_KeyDown(int& keyCode, int& shift) override;
     void Form_KeyPress(int& keyAscii) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -82,9 +83,12 @@ private:
     Delivery DeliveryFromWindow() const;
     void CellEntered();
     void CellLeft();
+    bool MoveAmongQuantities(bool forward);
 
     bool editing_ = true;
     bool finished_ = false;
+    // Set by the quantity check when it refused what was typed.
+    bool quantityRefused_ = false;
     QString currentOrder_;
     QString invoiceType_;
     int qtyDigits_ = 2;

@@ -1,0 +1,454 @@
+// The sales windows and the customer masters entered whole by keys alone,
+// each from its opening, by Enter through its controls in the window's own
+// order, into its grid and out of it, saved by its key; the book then read
+// field by field. A list's filter is walked the same way and the rows the
+// list shows are read instead of the book.
+#include "common/kit/window_registry.h"
+#include "shell/program_windows/program_windows.h"
+#include "support/entry_walk.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+
+#include <QTest>
+
+using walk::Check;
+using walk::Stop;
+using walk::Walk;
+
+namespace {
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+// A stop where the keyboard must be, what is typed there, and Enter.
+Stop At(const char* where, const char* typed = "") { return Stop{S(where), S(typed)}; }
+
+// The same with what the typing and the Enter bring up.
+Stop At(const char* where, const char* typed, walk::Expect expect) {
+    return Stop{S(where), S(typed), Qt::Key_Return, Qt::NoModifier, std::move(expect)};
+}
+
+walk::Expect Pick(const char* code) {
+    return [code](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(S(code))); };
+}
+
+// A stop whose lookup button is pressed, its picker answered by the row of
+// code, then Enter (key 0: the pick moves on by itself).
+Stop Picked(const char* where, const char* code, int key = Qt::Key_Return) {
+    Stop stop{S(where), QString(), key, Qt::NoModifier, Pick(code)};
+    stop.button = true;
+    return stop;
+}
+
+// A stop left by another key than Enter (an arrow choosing the next option of
+// a group; 0: the last stop, left by no key).
+Stop Key(const char* where, int key) { return Stop{S(where), QString(), key}; }
+
+walk::Expect Message(const char* text, int answer = ui::vbOK) {
+    return [text, answer](UiScript& ui) { ui.ExpectMessage(S(text), answer); };
+}
+
+// Enter on each cell of an empty line, from its code to its amount: past
+// the line the grid hands the keyboard on.
+QVector<Stop> AcrossEmptyLine(const char* grid, int row, int cols) {
+    QVector<Stop> stops;
+    for (int c = 0; c < cols; ++c) stops << Stop{QStringLiteral("%1@%2,%3").arg(S(grid)).arg(row).arg(c)};
+    return stops;
+}
+
+// 现款销售: the header by Enter (a customer code that names none opens the
+// list of customers), from the ship-to address into the lines, a quantity
+// above the stock refused and typed again, across the empty line to the
+// settlement method, the warehouse, and on the other page the invoice kind,
+// the contract (left by Tab, which the box of several lines does not take as
+// text), its number and the other matters. The ship way keeps its
+// default: the order the window gives passes it by.
+Walk CashSale() {
+    Walk w;
+    w.menuKey = QStringLiteral("sCashSale");
+    w.windowClass = QStringLiteral("frmSCashSale");
+    w.stops = {At("kvtSaleOrderID", "XS9001"),
+               At("kvtDate", "2026-12-10"),
+               At("kvtSaleRep", "002"),
+               At("kvtCustID", "C9", Pick("C003")),
+               At("kvtShipAddress", "WalkRoad9"),
+               At("vsF1@1,0", "0103001"),
+               At("vsF1@1,4", "30", Message("实际库存数量: 25", ui::vbNo)),
+               At("vsF1@1,4", "3"),
+               At("vsF1@1,5", "80"),
+               At("vsF1@1,6")};
+    w.stops << AcrossEmptyLine("vsF1", 2, 7);
+    w.stops << QVector<Stop>{At("kvtPayMethod", "02"),
+                             At("kvWarehouse", "02"),
+                             At("kvtInvoiceType", "普通发票"),
+                             At("kvtTemplate"),
+                             Stop{S("rtbContract"), S("HT"), Qt::Key_Tab},
+                             At("txtContractNo", "C-9"),
+                             At("txtOthers", "walk"),
+                             At("kvtSaleOrderID")};
+    w.checks = {
+        {QStringLiteral("select SaleOrderID||'|'||OrderType||'|'||OrderDate||'|'||SaleRepId||'|'||CustId||'|'||Shipto||"
+                        "'|'||ShipwayId||'|'||PayType||'|'||WareHouseID||'|'||InvoiceType||'|'||ContractList||'|'||"
+                        "ContractNo||'|'||Note||'|'||TotalAmount from sOrder where SaleOrderID='XS9001'"),
+         S("XS9001|现款销售|2026年12月10日|002|C003|WalkRoad9|01|02|02|普通发票|HT|C-9|walk|240")},
+        {QStringLiteral("select group_concat(ItemId||':'||Qty||':'||Price||':'||amount,' ') from (select * from "
+                        "sOrderDetail where SaleOrderID='XS9001' order by RowID)"),
+         S("0103001:3.0:80.0:240")},
+    };
+    return w;
+}
+
+// 销售订单: the header by Enter, from the ship-to address into the lines, a
+// price below the cost confirmed, across the empty line to the settlement
+// method, the prepayment and the ship way, whose Enter turns to the other
+// page: the delivery date, the invoice kind, the contract, its number and the
+// other matters.
+Walk SalesOrder() {
+    Walk w;
+    w.menuKey = QStringLiteral("sOrder");
+    w.windowClass = QStringLiteral("frmSOrder");
+    w.stops = {At("kvtSaleOrderID", "XS9002"),
+               At("kvtDate", "2026-12-11"),
+               At("kvtSaleRep", "003"),
+               At("kvtCustID", "C002"),
+               At("kvtShipAddress", "Road2"),
+               At("vsF1@1,0", "0202002"),
+               At("vsF1@1,4", "4"),
+               At("vsF1@1,5", "20", Message("当前售价低于成本价,确认此次销售吗?", ui::vbYes))};
+    w.stops << AcrossEmptyLine("vsF1", 2, 7);
+    w.stops << QVector<Stop>{At("kvtPayMethod", "03"),         At("txtPrePay", "10"),
+                             At("kvtShipWay", "07"),           At("kvtShipDate", "2026-12-30"),
+                             At("kvtInvoiceType", "普通发票"), At("kvtTemplate"),
+                             At("rtbContract", "HT2"),         At("txtContractNo", "HT-2"),
+                             At("txtOthers", "walk2")};
+    w.checks = {
+        {QStringLiteral("select SaleOrderID||'|'||OrderType||'|'||OrderDate||'|'||SaleRepId||'|'||CustId||'|'||Shipto||"
+                        "'|'||ShipwayId||'|'||PayType||'|'||Prepay||'|'||ShippedDate||'|'||InvoiceType||'|'||"
+                        "ContractList||'|'||ContractNo||'|'||Note||'|'||TotalAmount from sOrder where "
+                        "SaleOrderID='XS9002'"),
+         S("XS9002|订单|2026年12月11日|003|C002|Road2|07|03|10|2026年12月30日|普通发票|HT2|HT-2|walk2|80")},
+        {QStringLiteral("select group_concat(ItemId||':'||Qty||':'||Price||':'||amount,' ') from (select * from "
+                        "sOrderDetail where SaleOrderID='XS9002' order by RowID)"),
+         S("0202002:4.0:20.0:80")},
+    };
+    return w;
+}
+
+// 订单发货: the note number, the clerk, the date, the order and the warehouse
+// by Enter into the first line's quantity; a quantity above what is still to
+// ship refused and typed again in its cell; on to the ship way.
+Walk Shipment() {
+    Walk w;
+    w.menuKey = QStringLiteral("sExec");
+    w.windowClass = QStringLiteral("frmSExec");
+    w.stops = {At("kvExecOrderID", "9001"),
+               At("txtMan", "003"),
+               At("kvShipDate", "2026-12-20"),
+               At("kvtSaleOrderID", "XS20261213001"),
+               At("kvInv", "01"),
+               At("vsF1@1,5", "5", Message("超出当前应发货量2，请重新输入！")),
+               At("vsF1@1,5", "2"),
+               At("vsF1@2,5", "3", Message("超出当前最大库存量0，请重新输入！")),
+               At("vsF1@2,5"),
+               At("vsF1@3,5", "4"),
+               At("kvtShipWay", "03")};
+    w.checks = {
+        {QStringLiteral("select group_concat(RunID||'|'||SaleOrderId||'|'||ItemID||'|'||shipDate||'|'||ShipWayID||'|'||"
+                        "SaleRepRunID||'|'||warehouseid||'|'||ShippedQty,' ') from (select * from sOrderRun where "
+                        "RunID='9001' order by ItemID)"),
+         S("9001|XS20261213001|0103001|2026年12月20日|03|003|01|2.0 "
+           "9001|XS20261213001|0202002|2026年12月20日|03|003|01|4.0")},
+        {QStringLiteral("select group_concat(QtyShiped,' ') from (select * from sOrderDetail where "
+                        "SaleOrderID='XS20261213001' order by RowID)"),
+         S("2.0 0.0 4.0")},
+    };
+    return w;
+}
+
+// 销售退货: the header in the window's order of places, the customer's
+// shipped order bringing its lines; each line's return quantity, one refused
+// as above what was shipped and typed again; past the last line on round to
+// the number.
+Walk SalesReturn() {
+    Walk w;
+    w.menuKey = QStringLiteral("sReturn");
+    w.windowClass = QStringLiteral("frmSReturn");
+    w.stops = {At("kvtReturnID", "XT9"),
+               At("kvtReturnTime", "2026-12-14"),
+               At("kvtCustID", "C004"),
+               At("kvtBillCode", "XS20261119002"),
+               At("kvtPowerMan", "张敏"),
+               At("kvtRMoneyKind", "冲减应收款"),
+               At("kvtStore", "02"),
+               At("txtReason", "walk"),
+               At("vsfWareDetail@1,6", "9", Message("退货数量不可以超过销售数量")),
+               At("vsfWareDetail@1,6", "2"),
+               At("vsfWareDetail@2,6", "3"),
+               Key("kvtReturnID", 0)};
+    w.checks = {
+        {QStringLiteral("select SaleReturnID||'|'||ReturnDate||'|'||CustomerID||'|'||OrderID||'|'||Man||'|'||"
+                        "ReturnMoneyKind||'|'||ReturnStore||'|'||ReturnReason||'|'||ReturnSum from sReturn where "
+                        "SaleReturnID='XT9'"),
+         S("XT9|2026年12月14日|C004|XS20261119002|张敏|冲减应收款|02|walk|666")},
+        {QStringLiteral("select group_concat(ItemID||':'||Quantity||':'||ReturnSum,' ') from (select * from "
+                        "sReturnDetail where SaleReturnID='XT9' order by ItemID)"),
+         S("0103002:2.0:540 0202002:3.0:126")},
+    };
+    return w;
+}
+
+// A new customer: the header, the first page to the revenue account, whose
+// Enter turns to the second page; another address and a contact, each saved
+// with the card (their boxes ticked as a new card opens); the contact's box
+// turns to the history page.
+Walk CustomerCard() {
+    Walk w;
+    w.menuKey = QStringLiteral("sCustomer");
+    w.windowClass = QStringLiteral("frmSCustomer");
+    w.stops = {At("kvtCustID", "C9"), At("kvtSaleman", "002"), At("kvtCustType", "代理商"),
+               At("txtCustName", "华北商行"), At("chkStatus"), At("txtTaxNo", "110108"), At("txtBank", "工商银行"),
+               At("txtBankNo", "6222001"), At("txtMan", "王五"), At("kvtProvince_0", "河北省"),
+               At("kvtCity_0", "石家庄市"), At("txtAddress_0", "中山路1号"), At("txtPostalCode_0", "050000"),
+               // The book is started: the opening balance takes no entry.
+               At("txtCredit", "9000"), At("txtContact_0", "赵六"), At("txtPosition", "经理"),
+               At("txtPhone_0", "0311-8801"), At("txtFax", "0311-8802"), At("txtCellPhone_0", "13900001111"),
+               At("txtEmail", "z@hb.cn"), At("txtWeb", "hb.cn"), At("kvtAccount", "5101"), At("kvtAddType", "收货地址"),
+               At("kvtProvince_1", "天津市"), At("kvtCity_1", "天津市"), At("txtAddress_1", "海河路2号"),
+               At("txtPostalCode_1", "300000"), At("txtStation", "天津站"), At("txtPass", "京津"), At("chkAddAddress"),
+               At("kvtContact", "孙七"), At("txtPhone_2", "0311-8803"), At("txtCellPhone_1", "13900002222"),
+               At("kvtBirthDay", "1980-05-06"), At("txtPhone_1", "0311-8804"), At("txtAddr", "长安街3号"),
+               At("txtMore", "常联系"), At("chkAddMan"), Key("OptAll", 0)};
+    w.checks = {
+        {QStringLiteral("select CustName||'|'||SalesRep||'|'||CustType||'|'||Active||'|'||TaxNo||'|'||Bank||'|'||"
+                        "BankNo||'|'||lawman||'|'||CreditBal||'|'||Contact||'|'||position||'|'||phone1||'|'||Fax||"
+                        "'|'||cellphone||'|'||Email||'|'||web||'|'||AccRevenue from sCustomers where CustID='C9'"),
+         S("华北商行|002|代理商|1|110108|工商银行|6222001|王五|9000|赵六|经理|0311-8801|0311-8802|13900001111|z@hb.cn|"
+           "hb.cn|5101")},
+        {QStringLiteral(
+             "select group_concat(AddressType||':'||Province||':'||City||':'||Address||':'||PostalCode||':'||"
+             "StopStation||':'||ViaStation,' ') from (select * from sCustAddress where CustID='C9' order by "
+             "AddressType)"),
+         S("发票地址:河北省:石家庄市:中山路1号:050000:: 收货地址:天津市:天津市:海河路2号:300000:天津站:京津")},
+        {QStringLiteral("select Contact||'|'||ContactPhone||'|'||CellPhone||'|'||BirthDay||'|'||HomePhone||'|'||"
+                        "Address||'|'||More from sCustContact where custid='C9'"),
+         S("孙七|0311-8803|13900002222|1980年05月06日|0311-8804|长安街3号|常联系")},
+    };
+    return w;
+}
+
+// 收款: the number, the collector picked from the list its button opens, the
+// date, the customer, the amount, the receipt type, the settlement method, the
+// bill number, past the opening-balance box to the order and into the list
+// of the customer's orders.
+Walk Collection() {
+    Walk w;
+    w.menuKey = QStringLiteral("sCollection");
+    w.windowClass = QStringLiteral("frmSCollection");
+    w.stops = {At("kvtRevNo", "SK9"),       Picked("kvtSaleRep", "003"),
+               At("kvtDate", "2026-12-19"), At("kvtCustID", "C002"),
+               At("txtPayment", "3000"),    At("kvtRType", "销售收款"),
+               At("kvtPayMethod", "02"),    At("txtPayNo", "778"),
+               At("chkBookBegining"),       At("kvtOrderID", "XS20261022001"),
+               Key("vsF1@1,0", 0)};
+    w.checks = {
+        {QStringLiteral("select CollectId||'|'||[Date]||'|'||CustID||'|'||PayMentMode||'|'||Amount||'|'||Man||'|'||"
+                        "TableNO||'|'||PaymentNo||'|'||ReceiveType from sCollection where CollectId='SK9'"),
+         // The receipt type is kept with a blank after it.
+         S("SK9|2026年12月19日|C002|02|3000|003|778|XS20261022001|销售收款 ")},
+    };
+    return w;
+}
+
+// 地区设置: the name, the province it belongs to, the city's own part of the
+// code (the province's code goes in front), the description, into the tree
+// and out by the save.
+Walk Area() {
+    Walk w;
+    w.menuKey = QString();
+    w.windowClass = QStringLiteral("frmMArea");
+    w.stops = {At("kvtAreaName", "雄安新区"), At("kvtSuperArea", "13"), At("kvtAreaID", "99"),
+               At("TxtDescription", "walk"), Key("vsFGArea@1,0", 0)};
+    w.checks = {{QStringLiteral("select ProvinceID||'|'||Province||'|'||SuperProvinceID||'|'||SuperProvinceName||'|'||"
+                                "Description||'|'||ProvincLevel from cProvince where ProvinceID='1399'"),
+                 S("1399|雄安新区|13|河北省|walk|2")}};
+    return w;
+}
+
+// 销售区域, which no menu opens: the superior region, the code (the
+// superior's code goes in front), the name, the description and the
+// base-level box ticked by Space, into the list and out by the save.
+Walk Region() {
+    Walk w;
+    w.windowClass = QStringLiteral("frmSRegion");
+    w.open = [] { return WindowRegistry::GetByName(QStringLiteral("frmSRegion")); };
+    w.stops = {At("kvtSuperRegion", "01"),   At("kvtRegionID", "04"),         At("kvtRegionName", "山西"),
+               At("TxtDescription", "太原"), Key("chkRegion", Qt::Key_Space), At("chkRegion"),
+               Key("vsFGRegion@1,0", 0)};
+    w.checks = {
+        {QStringLiteral("select RegionID||'|'||RegionName||'|'||SuperRegionID||'|'||SuperRegionName||'|'||"
+                        "Description||'|'||RegionLevel||'|'||LowestRegion from cRegion where RegionName='山西'"),
+         S("0104|山西|01|华北地区|太原|2|1")}};
+    return w;
+}
+
+// 定价方案: the number, the date, the items of one category, the four rates
+// (each computing its price column), then the grid cell by cell as Tab goes
+// there, a retail price typed over the computed one.
+Walk PricePlan() {
+    Walk w;
+    w.menuKey = QStringLiteral("sPricePlan");
+    w.windowClass = QStringLiteral("frmSPricePlan");
+    w.stops = {At("kvTSaleReportID", "DJ9"), At("kvTReportDate", "2026-12-15"),
+               Key("OptAll", Qt::Key_Right), At("OptCat"),
+               At("kvTIcat", "0101"),        At("txtRetailRate", "20"),
+               At("txtWholeSaleRate", "15"), At("txtAgentRate", "10"),
+               At("txtLowestRate", "5")};
+    w.stops << AcrossEmptyLine("vsFG_Price", 1, 5);
+    w.stops << At("vsFG_Price@1,5", "3999");
+    w.checks = {{QStringLiteral("select SaleReportID||'|'||ReportDate from sPrice where SaleReportID='DJ9'"),
+                 S("DJ9|2026年12月15日")},
+                {QStringLiteral("select group_concat(ItemID||':'||Retail||':'||WholeSale||':'||Agent||':'||Lowest,' ') "
+                                "from (select * from sPriceDetail where SaleReportID='DJ9' order by ItemID)"),
+                 S("0101001:3999.0:2522.64:2412.96:2303.28 0101002:4012.62:3845.43:3678.24:3511.04")}};
+    return w;
+}
+
+// The lists' filters: within a group of options the arrows choose, Enter
+// goes on to the next group and the dates; 查询 (no key) lists what they ask.
+Walk OrderList() {
+    Walk w;
+    w.menuKey = QStringLiteral("sOrderList");
+    w.windowClass = QStringLiteral("frmSOrderList");
+    w.stops = {Key("OptCond_0", Qt::Key_Right),
+               Key("OptCond_1", Qt::Key_Right),
+               Key("OptCond_2", Qt::Key_Right),
+               Key("OptCond_3", Qt::Key_Right),
+               At("OptCond_4"),
+               Key("optAllDate", Qt::Key_Right),
+               At("optDateRange"),
+               At("kvtDateFr", "2026-12-01"),
+               At("kvtDateTo", "2026-12-10")};
+    w.saveKey = 0;
+    w.saveWord = QStringLiteral("查询");
+    w.shown = {{QStringLiteral("vsF1"), 0,
+                S("XS20261201001 XS20261201002 XS20261204001 XS20261205001 XS20261206001 XS20261210001 "
+                  "XS20261210002")}};
+    return w;
+}
+
+Walk ShipmentList() {
+    Walk w;
+    w.menuKey = QStringLiteral("sExecList");
+    w.windowClass = QStringLiteral("frmSExecList");
+    w.stops = {Key("optAllData", Qt::Key_Right), Key("optIng", Qt::Key_Right), At("optEnd"),
+               Key("optAllDate", Qt::Key_Right), At("optDateRange"),           At("kvtDateFr", "2026-12-01"),
+               At("kvtDateTo", "2026-12-10")};
+    w.saveKey = 0;
+    w.saveWord = QStringLiteral("查询");
+    // Order rows carry the order's number, the rows of its deliveries none.
+    w.shown = {{QStringLiteral("vsF1"), 0, S("XS20260325002  XS20260412001  XS20260503003 ")}};
+    return w;
+}
+
+Walk ReturnList() {
+    Walk w;
+    w.menuKey = QStringLiteral("sReturnList");
+    w.windowClass = QStringLiteral("frmSReturnList");
+    w.stops = {Key("optAll", Qt::Key_Right), At("optDateRange"), At("kvtDateFr", "2026-10-01"),
+               At("kvtDateTo", "2026-11-30")};
+    w.saveKey = 0;
+    w.saveWord = QStringLiteral("查询");
+    w.shown = {{QStringLiteral("vsfReturnList"), 0, S("XT20261016001 XT20261016002 XT20261101001 XT20261113001")}};
+    return w;
+}
+
+Walk ReturnQuery() {
+    Walk w;
+    w.menuKey = QStringLiteral("sReturnQuery");
+    w.windowClass = QStringLiteral("frmSReturnQuery");
+    w.stops = {Key("optChecKOn", Qt::Key_Space), At("optChecKOn")};
+    w.saveKey = 0;
+    w.shown = {{QStringLiteral("vsfReturnList"), 0,
+                S("XT20260129001 XT20260131001 XT20260207001 XT20260220001 XT20260315001 XT20260327001 "
+                  "XT20260406001 XT20260421001 XT20260502001 XT20260529001 XT20260611001 XT20260616001 "
+                  "XT20260719001 XT20260731001 XT20260810001 XT20260814001 XT20260914001 XT20260929001 "
+                  "XT20261016001 XT20261016002 XT20261101001 XT20261113001")}};
+    return w;
+}
+
+Walk CollectionList() {
+    Walk w;
+    w.menuKey = QStringLiteral("sCollectionList");
+    w.windowClass = QStringLiteral("frmSCollectionList");
+    w.stops = {At("optAllDate"), At("optDateRange"), At("kvtDateFr", "2026-12-15"), At("kvtDateTo", "2026-12-16")};
+    w.saveKey = 0;
+    w.saveWord = QStringLiteral("查询");
+    w.shown = {{QStringLiteral("vsF1"), 0, S("SK20261216001 SK20261216002 SK20261215001 SK20261215002 SK20261215003")}};
+    return w;
+}
+
+Walk Receivables() {
+    Walk w;
+    w.menuKey = QStringLiteral("sReceivable");
+    w.windowClass = QStringLiteral("frmSReceiveable");
+    // Orders before the 10th all delivered: the list is short.
+    w.fixture = [](TestBook& book) {
+        book.Conn().Execute(QStringLiteral("update sOrder set finished=1 where OrderDate<'2026年12月10日'"));
+    };
+    w.stops = {Key("OptOrder", Qt::Key_Right), Key("OptRun", 0)};
+    w.saveKey = 0;
+    w.saveWord = QStringLiteral("查询");
+    w.shown = {{QStringLiteral("vsResult"), 2,
+                S("XS20261213004 XS20261211002 XS20261216001 XS20261213001 XS20261211001 XS20261213002 "
+                  "XS20261217001 XS20261213003 XS20261218001")}};
+    return w;
+}
+
+Walk CustomerList() {
+    Walk w;
+    w.menuKey = QStringLiteral("sCustomerList");
+    w.windowClass = QStringLiteral("frmSCustomerList");
+    w.stops = {Key("OptAll", Qt::Key_Right), Key("OptActive", Qt::Key_Right), Key("OptUncheck", 0)};
+    w.saveKey = 0;
+    w.saveWord = QStringLiteral("查询");
+    w.shown = {{QStringLiteral("vsF1"), 0, S("C001 C002 C003 C004 C005 C006")}};
+    return w;
+}
+
+Walk PriceList() {
+    Walk w;
+    w.menuKey = QStringLiteral("sPriceList");
+    w.windowClass = QStringLiteral("frmSPriceList");
+    w.stops = {Key("OptAll", Qt::Key_Right), At("OptByCat"), At("kvTIcat", "0101")};
+    w.saveKey = 0;
+    w.saveWord = QStringLiteral("查询");
+    w.shown = {{QStringLiteral("vsFG_Price"), 0, S("0101001 0101002")}};
+    return w;
+}
+
+} // namespace
+
+class TestWalkSales : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterProgramWindows(); }
+
+    void byEnterAlone_data() {
+        QTest::addColumn<int>("index");
+        const char* names[] = {"现款销售", "销售订单", "订单发货", "销售退货", "销售浏览", "发货浏览",
+                               "退货浏览", "退货查询", "收款浏览", "应收账款", "客户浏览", "价格查询",
+                               "客户",     "收款",     "地区设置", "销售区域", "定价方案"};
+        for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
+    }
+
+    void byEnterAlone() {
+        QFETCH(int, index);
+        const std::function<Walk()> walks[] = {CashSale,     SalesOrder, Shipment,     SalesReturn,    OrderList,
+                                               ShipmentList, ReturnList, ReturnQuery,  CollectionList, Receivables,
+                                               CustomerList, PriceList,  CustomerCard, Collection,     Area,
+                                               Region,       PricePlan};
+        walk::Run(walks[index]());
+    }
+};
+
+QTEST_MAIN(TestWalkSales)
+#include "test_walk_sales.moc"
