@@ -133,8 +133,11 @@ void Run(const Walk& walk) {
                             .arg(held, check.expected, check.sql));
     }
     for (const Shown& list : walk.shown) {
-        auto* grid = window ? window->findChild<FlexGrid*>(list.grid) : nullptr;
-        if (!grid) return Fail(QStringLiteral("the window has no list %1").arg(list.grid));
+        QWidget* shows = list.window.isEmpty() ? window.data() : WindowRegistry::Find(list.window);
+        auto* grid = shows ? shows->findChild<FlexGrid*>(list.grid) : nullptr;
+        if (!grid)
+            return Fail(QStringLiteral("the window %1 has no list %2")
+                            .arg(list.window.isEmpty() ? walk.windowClass : list.window, list.grid));
         QStringList texts;
         for (int r = 1; r < drive::DataEnd(grid); ++r) texts << drive::Shown(grid, r, list.col);
         const QString held = texts.join(u' ');

@@ -59,6 +59,9 @@ struct Shown {
     QString grid;
     int col = 0;
     QString expected;
+    // The window that shows the list, by its class, when it is another than
+    // the walked one (the report a chooser opened); empty: the walked window.
+    QString window;
 };
 
 // One value the book holds after the save: a query giving one value
