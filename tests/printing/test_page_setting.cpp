@@ -18,6 +18,7 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -177,6 +178,47 @@ private slots:
                  1701.0);
         // rowspace below 240 is raised on save; the stored one of Scust is 240.
         QCOMPARE(book.Scalar(QStringLiteral("SELECT rowspace FROM gReport WHERE ReportID='Scust'")).toDouble(), 240.0);
+    }
+
+    // By Enter alone, after 修改 by its key: the margins, the printer and the
+    // paper, the orientation, on into the next pages (row height, the two
+    // grids, the binding option, rows per page) and from the last page's last
+    // field back to the first; each value typed lands in its own box, and
+    // Ctrl+S saves them.
+    void walkedByEnterAlone() {
+        TestBook book;
+        book.LoginAs();
+        FlexGrid grid;
+        CustomerList(grid);
+        UiScript script;
+        script.SetModalsTakeKeyboard(true);
+        OpenFromPreview(script, QStringLiteral("Scust"), 1, grid, kPage, kWindow, [&](QWidget* w) {
+            drive::Show(w);
+            script.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+            drive::Hit(w, Qt::Key_M, Qt::ControlModifier);
+            const struct {
+                const char* at;
+                const char* typed;
+            } stops[] = {{"vsIndexTab1", ""},  {"txtMargin_1", "2.5"}, {"txtMargin_3", "2.5"},   {"txtMargin_0", "3"},
+                         {"txtMargin_2", "3"}, {"txtMargin_4", ""},    {"txtMargin_5", ""},      {"kvtPrinter", ""},
+                         {"kvtPaper", ""},     {"opOrient_0", ""},     {"TxtRowHeight", "1"},    {"vsF1", ""},
+                         {"vsF2", ""},         {"Chk2", ""},           {"txtPageBodyRows", "20"}};
+            for (const auto& stop : stops) {
+                QCOMPARE(drive::FocusName(w), QString::fromLatin1(stop.at));
+                drive::TypeKeys(QString::fromLatin1(stop.typed));
+                drive::Hit(w, Qt::Key_Return);
+            }
+            QCOMPARE(drive::FocusName(w), QStringLiteral("txtMargin_1"));
+            script.ExpectMessage(QStringLiteral("保存完毕！"));
+            drive::Hit(w, Qt::Key_S, Qt::ControlModifier);
+            Press(w, QStringLiteral("退出"));
+        });
+        QVERIFY(script.Verify());
+        QCOMPARE(
+            book.Scalar(QStringLiteral("SELECT MarginLeft||'|'||MarginRight||'|'||MarginTop||'|'||MarginBottom||'|'||"
+                                       "RowHeight||'|'||PageBodyTabRows FROM gReport WHERE ReportID='Scust'"))
+                .toString(),
+            QStringLiteral("1417.5|1417.5|1701.0|1701.0|567.0|20"));
     }
 
     void customPaperWidthHoldsItsMargins() {
