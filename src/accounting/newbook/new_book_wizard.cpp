@@ -572,8 +572,12 @@ bool frmMNew::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
         if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) {
             if (watched == txty) {
+                // The box is left whatever its year: after the message the
+                // keyboard goes on to where it was going, not back to the year.
+                const QPointer<QWidget> to = QApplication::focusWidget();
                 txty_Validate();
                 CheckStartYear(false);
+                if (to && to != txty && to->isVisible() && to->isEnabled()) to->setFocus(Qt::OtherFocusReason);
             } else {
                 CheckStartMonth();
             }
