@@ -170,6 +170,28 @@ std::function<int(QWidget*)> OnList(int downs) {
 
 } // namespace
 
+Stop At(const QString& at, const QString& typed, Expect expect) {
+    Stop s;
+    s.at = at;
+    s.typed = typed;
+    s.expect = std::move(expect);
+    return s;
+}
+
+Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers, Expect expect) {
+    Stop s = At(at, typed, std::move(expect));
+    s.key = key;
+    s.modifiers = modifiers;
+    return s;
+}
+
+Stop Picked(const QString& at, const QString& code) {
+    Stop s =
+        At(at, QString(), [code](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(code)); });
+    s.button = true;
+    return s;
+}
+
 std::function<int(QWidget*)> PickFirst() { return OnList(0); }
 std::function<int(QWidget*)> PickSecond() { return OnList(1); }
 

@@ -100,6 +100,15 @@ struct Walk {
     QVector<Shown> shown;
 };
 
+// Stops as a row names them: typed at `at` and left by Enter (what the
+// typing and the key bring up in expect); left by another key (an arrow
+// between options, a shortcut) or by none (key 0); and one whose lookup
+// button is pressed, its code and name picker answered by the row of code.
+Stop At(const QString& at, const QString& typed = QString(), Expect expect = {});
+Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+         Expect expect = {});
+Stop Picked(const QString& at, const QString& code);
+
 // Runs the walk on a fresh book (the book-integrity check on at its end),
 // failing the running test at the first stop where the keyboard is not where
 // the row says, at any message or picker not expected, and at every value
