@@ -193,21 +193,23 @@ private slots:
         UiScript script;
         script.SetModalsTakeKeyboard(true);
         OpenFromPreview(script, QStringLiteral("Scust"), 1, grid, kPage, kWindow, [&](QWidget* w) {
-            drive::Show(w);
-            script.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
-            drive::Hit(w, Qt::Key_M, Qt::ControlModifier);
-            const struct {
-                const char* at;
-                const char* typed;
-            } stops[] = {{"vsIndexTab1", ""},  {"txtMargin_1", "2.5"}, {"txtMargin_3", "2.5"},   {"txtMargin_0", "3"},
-                         {"txtMargin_2", "3"}, {"txtMargin_4", ""},    {"txtMargin_5", ""},      {"kvtPrinter", ""},
-                         {"kvtPaper", ""},     {"opOrient_0", ""},     {"TxtRowHeight", "1"},    {"vsF1", ""},
-                         {"vsF2", ""},         {"Chk2", ""},           {"txtPageBodyRows", "20"}};
-            for (const auto& stop : stops) {
-                QCOMPARE(drive::FocusName(w), QString::fromLatin1(stop.at));
-                drive::TypeKeys(QString::fromLatin1(stop.typed));
-                drive::Hit(w, Qt::Key_Return);
-            }
+            const auto S = [](const char* t) { return QString::fromUtf8(t); };
+            EditByEnter(script, w,
+                        {{S("vsIndexTab1"), {}},
+                         {S("txtMargin_1"), S("2.5")},
+                         {S("txtMargin_3"), S("2.5")},
+                         {S("txtMargin_0"), S("3")},
+                         {S("txtMargin_2"), S("3")},
+                         {S("txtMargin_4"), {}},
+                         {S("txtMargin_5"), {}},
+                         {S("kvtPrinter"), {}},
+                         {S("kvtPaper"), {}},
+                         {S("opOrient_0"), {}},
+                         {S("TxtRowHeight"), S("1")},
+                         {S("vsF1"), {}},
+                         {S("vsF2"), {}},
+                         {S("Chk2"), {}},
+                         {S("txtPageBodyRows"), S("20")}});
             QCOMPARE(drive::FocusName(w), QStringLiteral("txtMargin_1"));
             script.ExpectMessage(QStringLiteral("保存完毕！"));
             drive::Hit(w, Qt::Key_S, Qt::ControlModifier);

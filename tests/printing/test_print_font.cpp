@@ -61,23 +61,12 @@ private slots:
         UiScript script;
         script.SetModalsTakeKeyboard(true);
         OpenFromPreview(script, QStringLiteral("Scust"), 1, grid, kFont, kWindow, [&](QWidget* w) {
-            drive::Show(w);
-            script.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
-            drive::Hit(w, Qt::Key_M, Qt::ControlModifier);
-            const struct {
-                const char* at;
-                QString typed;
-            } stops[] = {{"TxtReportName", QStringLiteral("客户表")},
-                         {"TxtDescription", QStringLiteral("walk")},
-                         {"chkHeader", QStringLiteral(" ")},
-                         {"chkFooter", QString()},
-                         {"chk1", QString()}};
-            for (const auto& stop : stops) {
-                QCOMPARE(drive::FocusName(w), QString::fromLatin1(stop.at));
-                if (stop.at == QLatin1String("TxtReportName")) Font(w)->TxtReportName->selectAll();
-                drive::TypeKeys(stop.typed);
-                drive::Hit(w, Qt::Key_Return);
-            }
+            EditByEnter(script, w,
+                        {{QStringLiteral("TxtReportName"), QStringLiteral("客户表")},
+                         {QStringLiteral("TxtDescription"), QStringLiteral("walk")},
+                         {QStringLiteral("chkHeader"), QStringLiteral(" ")},
+                         {QStringLiteral("chkFooter"), {}},
+                         {QStringLiteral("chk1"), {}}});
             QCOMPARE(drive::FocusName(w), QStringLiteral("TxtReportName"));
             script.ExpectMessage(QStringLiteral("保存完毕,退出吗?"), ui::vbYes);
             drive::Hit(w, Qt::Key_S, Qt::ControlModifier);

@@ -13,38 +13,16 @@
 
 #include <iterator>
 
+using walk::At;
 using walk::Check;
+using walk::Key;
+using walk::Picked;
 using walk::Stop;
 using walk::Walk;
 
 namespace {
 
 const QString kPicker = QStringLiteral("frmPop");
-
-Stop At(const QString& at, const QString& typed = QString(), walk::Expect expect = {}) {
-    Stop s;
-    s.at = at;
-    s.typed = typed;
-    s.expect = std::move(expect);
-    return s;
-}
-
-// A stop left by another key than Enter (an arrow between options, a
-// shortcut), or by none.
-Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-         walk::Expect expect = {}) {
-    Stop s = At(at, typed, std::move(expect));
-    s.key = key;
-    s.modifiers = modifiers;
-    return s;
-}
-
-// A stop whose lookup button is pressed, its picker answered by the row of code.
-Stop Picked(const QString& at, const QString& code) {
-    Stop s = At(at, QString(), [code](UiScript& ui) { ui.ExpectModal(kPicker, drive::PickCode(code)); });
-    s.button = true;
-    return s;
-}
 
 // A list filter ends in its list and is queried by 查询.
 void Query(Walk& w) {
@@ -54,10 +32,10 @@ void Query(Walk& w) {
 
 // 现金银行设置: a stored name typed first shows that account locked, the
 // keyboard staying on the name, and a key typed there is refused; 新增 by its
-// key, then a new bank account: its
-// name, the kind by an arrow key, an account code of the other kind emptied
-// where it was typed, the account picked, the bank's name and number and the
-// opening amount, on to the list. Saved by Ctrl+S.
+// key, then a new bank account: its name, the kind by an arrow key, an
+// account code of the other kind emptied where it was typed, the account
+// picked, the bank's name and number and the opening amount, on to the list.
+// Saved by Ctrl+S.
 Walk CashBankCard() {
     Walk w;
     w.menuKey = QStringLiteral("aCashBank");

@@ -15,36 +15,16 @@
 
 #include <iterator>
 
+using walk::At;
 using walk::Check;
+using walk::Key;
+using walk::Picked;
 using walk::Stop;
 using walk::Walk;
 
 namespace {
 
 const QString kPicker = QStringLiteral("frmPop");
-
-Stop At(const QString& at, const QString& typed = QString(), walk::Expect expect = {}) {
-    Stop s;
-    s.at = at;
-    s.typed = typed;
-    s.expect = std::move(expect);
-    return s;
-}
-
-Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-         walk::Expect expect = {}) {
-    Stop s = At(at, typed, std::move(expect));
-    s.key = key;
-    s.modifiers = modifiers;
-    return s;
-}
-
-// A stop whose lookup button is pressed, its picker answered by the row of code.
-Stop Picked(const QString& at, const QString& code) {
-    Stop s = At(at, QString(), [code](UiScript& ui) { ui.ExpectModal(kPicker, drive::PickCode(code)); });
-    s.button = true;
-    return s;
-}
 
 // A chooser: the start and end dates by Enter, down the list to a report,
 // opened by Enter; the report's window then read.
@@ -121,9 +101,11 @@ Walk SalesQuery() {
     w.saveKey = 0;
     w.saveWord = QStringLiteral("查询");
     // December's audited orders of 天津万家乐 with money received.
-    w.shown = {{QStringLiteral("vsFGReport"), 3, QStringLiteral("XS20261202001 XS20261209002 XS20261210002 XS20261213003")},
-               {QStringLiteral("vsFGReport"), 1,
-                QStringLiteral("天津万家乐超市有限公司 天津万家乐超市有限公司 天津万家乐超市有限公司 天津万家乐超市有限公司")}};
+    w.shown = {
+        {QStringLiteral("vsFGReport"), 3, QStringLiteral("XS20261202001 XS20261209002 XS20261210002 XS20261213003")},
+        {QStringLiteral("vsFGReport"), 1,
+         QStringLiteral(
+             "天津万家乐超市有限公司 天津万家乐超市有限公司 天津万家乐超市有限公司 天津万家乐超市有限公司")}};
     return w;
 }
 
