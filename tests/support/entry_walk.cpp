@@ -170,6 +170,16 @@ std::function<int(QWidget*)> OnList(int downs) {
 
 } // namespace
 
+void AddRows(const Row* rows, int count) {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < count; ++i) QTest::newRow(rows[i].name) << i;
+}
+
+void RunRow(const Row* rows) {
+    QFETCH(int, index);
+    Run(rows[index].make());
+}
+
 Stop At(const QString& at, const QString& typed, Expect expect) {
     Stop s;
     s.at = at;

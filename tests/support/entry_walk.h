@@ -109,6 +109,17 @@ Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers
          Expect expect = {});
 Stop Picked(const QString& at, const QString& code);
 
+// A family's table of walks, one row per window: its name and its walk.
+struct Row {
+    const char* name;
+    Walk (*make)();
+};
+
+// The table as a data-driven test: its rows as the test's data (an "index"
+// column), and the walk of the row that runs.
+void AddRows(const Row* rows, int count);
+void RunRow(const Row* rows);
+
 // Runs the walk on a fresh book (the book-integrity check on at its end),
 // failing the running test at the first stop where the keyboard is not where
 // the row says, at any message or picker not expected, and at every value

@@ -252,10 +252,7 @@ Walk TrialBalance() {
 }
 
 // The family's windows, each a row of the walk.
-const struct {
-    const char* name;
-    Walk (*make)();
-} kWalks[] = {
+const walk::Row kWalks[] = {
     {"现金银行设置", CashBankCard},
     {"银行存取款", BankTransfer},
     {"现金银行明细", BankJournal},
@@ -274,15 +271,8 @@ class TestWalkLedgers : public QObject {
 private slots:
     void initTestCase() { RegisterProgramWindows(); }
 
-    void byEnterAlone_data() {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < int(std::size(kWalks)); ++i) QTest::newRow(kWalks[i].name) << i;
-    }
-
-    void byEnterAlone() {
-        QFETCH(int, index);
-        walk::Run(kWalks[index].make());
-    }
+    void byEnterAlone_data() { walk::AddRows(kWalks, int(std::size(kWalks))); }
+    void byEnterAlone() { walk::RunRow(kWalks); }
 };
 
 QTEST_MAIN(TestWalkLedgers)

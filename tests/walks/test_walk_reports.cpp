@@ -192,10 +192,7 @@ Walk ReportCentre() {
 }
 
 // The family's windows, each a row of the walk.
-const struct {
-    const char* name;
-    Walk (*make)();
-} kWalks[] = {
+const walk::Row kWalks[] = {
     {"采购统计报表", PurchaseChooser}, {"销售报表", SalesChooser},       {"库存固定报表", InventoryChooser},
     {"统计查询报表", SalesQuery},      {"自定义报表", CustomReportList}, {"自定义报表 表格", CustomReportSheet},
     {"报表中心", ReportCentre},
@@ -208,15 +205,8 @@ class TestWalkReports : public QObject {
 private slots:
     void initTestCase() { RegisterProgramWindows(); }
 
-    void byEnterAlone_data() {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < int(std::size(kWalks)); ++i) QTest::newRow(kWalks[i].name) << i;
-    }
-
-    void byEnterAlone() {
-        QFETCH(int, index);
-        walk::Run(kWalks[index].make());
-    }
+    void byEnterAlone_data() { walk::AddRows(kWalks, int(std::size(kWalks))); }
+    void byEnterAlone() { walk::RunRow(kWalks); }
 };
 
 QTEST_MAIN(TestWalkReports)
