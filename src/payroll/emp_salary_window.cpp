@@ -3,6 +3,7 @@
 #include "common/error_text.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
+#include "common/kit/entry_column.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -51,7 +52,14 @@ frmHEmpSalary::frmHEmpSalary(QWidget* parent) : WorkWindow(parent) {
         if (vsF1->Editable() && vsF1->hasFocus()) vsF1->EditCell();
     };
     connect(vsF1, &FlexGrid::EnterCell, this, enterCell);
-    connect(vsF1, &FlexGrid::GotFocus, this, enterCell);
+    // The grid takes the keyboard on the first item's amount, the one cell
+    // of a row that takes a key.
+    connect(vsF1, &FlexGrid::GotFocus, this, [this, enterCell] {
+        const int row = vsF1->Row(), col = vsF1->Col();
+        if (blnEditing) EnterOnEntryCell(vsF1, 2);
+        // A cell moved to was entered (and its editor opened) by the move.
+        if (vsF1->Row() == row && vsF1->Col() == col) enterCell();
+    });
     const auto leaveCell = [this] { RestoreEntryCell(vsF1, vsF1->Row(), vsF1->Col()); };
     connect(vsF1, &FlexGrid::LeaveCell, this, leaveCell);
     connect(vsF1, &FlexGrid::LostFocus, this, leaveCell);
@@ -254,6 +262,17 @@ void frmHEmpSalary::EmpAffirmClear() {
     kvtEmpID->SetText(QString());
     lblempname->clear();
     kvtEmpID->SetLocked(false);
+    kvtEmpID->setFocus(); // a new entry starts with its employee
+}
+
+void frmHEmpSalary::Form_KeyDown(int& keyCode, int& shift) {
+    bool refused = false;
+    if ((keyCode == 9 || keyCode == 13) && (shift & ~1) == 0 && blnEditing && vsF1->IsActiveControl() &&
+        MoveAlongEntryColumn(this, vsF1, 2, keyCode == 13 || !(shift & 1), refused)) {
+        keyCode = 0;
+        return;
+    }
+    WorkWindow::Form_KeyDown(keyCode, shift);
 }
 
 void frmHEmpSalary::Form_KeyPress(int& keyAscii) {

@@ -33,6 +33,9 @@ public:
 
 protected:
     void Form_KeyPress(int& keyAscii) override;
+    // Enter and Tab in the grid go from one item's amount to the next, and on
+    // past the last item to the employee box.
+    void Form_KeyDown(int& keyCode, int& shift) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -46,73 +46,73 @@ QString AcceptedKeys(const QString& control) {
 
 frmGEmp::frmGEmp(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmGEmp"));
-    const int c1 = 200, b1 = 1500, c2 = 4300, b2 = 5600, w = 2300;
-    int y = 760;
+    // The controls are made in the card's tab order (the focus chain follows
+    // the order of making): the code, the name and the identity number on
+    // the left with the status frame to their right; then the left column of
+    // fields top to bottom, then the right column.
+    const int c1 = 200, b1 = 1500, c2 = 4500, b2 = 5900, w = 2600;
     const int step = 380;
-    P::Caption(this, "lblEmpID", "员工代码", c1, y);
-    kvtEmpID = P::LookupBox(this, "kvtEmpID", 20, b1, y, w);
-    P::Star(this, b1 + w + 40, y);
-    P::Caption(this, "lblEmpName", "员工姓名", c2, y);
-    txtEmpName = P::TextBox(this, "txtEmpName", 10, b2, y, w);
-    P::Star(this, b2 + w + 40, y);
-    y += step;
-    P::Caption(this, "lblUniformID", "身份证号码", c1, y);
-    TxtUniformID = P::TextBox(this, "TxtUniformID", 18, b1, y, w);
-    P::Star(this, b1 + w + 40, y);
-    P::Caption(this, "lblBirthDay", "出生日期", c2, y);
-    kvtBirthDay = P::LookupBox(this, "kvtBirthDay", 11, b2, y, w);
-    y += step;
+    const int top = 760;
+    P::Caption(this, "lblEmpID", "员工代码", c1, top);
+    kvtEmpID = P::LookupBox(this, "kvtEmpID", 20, b1, top, w);
+    P::Star(this, b1 + w + 40, top);
+    P::Caption(this, "lblEmpName", "员工姓名", c1, top + step);
+    txtEmpName = P::TextBox(this, "txtEmpName", 10, b1, top + step, w);
+    P::Star(this, b1 + w + 40, top + step);
+    P::Caption(this, "lblUniformID", "身份证号码", c1, top + 2 * step);
+    TxtUniformID = P::TextBox(this, "TxtUniformID", 18, b1, top + 2 * step, w);
+    P::Star(this, b1 + w + 40, top + 2 * step);
     framStatus = new QGroupBox(QStringLiteral("当前状态"), this);
     framStatus->setObjectName(QStringLiteral("framStatus"));
-    geom::SetGeometry(framStatus, c1, y - 40, 3600, 620);
-    optPresent = P::Option(framStatus, "optPresent", "在职", 300, 260, 900);
-    optOnLeave = P::Option(framStatus, "optOnLeave", "离职", 1350, 260, 900);
-    optOthers = P::Option(framStatus, "optOthers", "其它", 2400, 260, 900);
-    P::Caption(this, "lblSex", "性    别", c2, y);
+    geom::SetGeometry(framStatus, c2, top - 40, b2 + w - c2, 2 * step + 325);
+    optPresent = P::Option(framStatus, "optPresent", "在职", 300, 420, 900);
+    optOnLeave = P::Option(framStatus, "optOnLeave", "离职", 1350, 420, 900);
+    optOthers = P::Option(framStatus, "optOthers", "其它", 2400, 420, 900);
+
+    // The two columns of fields, row by row.
+    const int rows = top + 3 * step + 120;
+    auto row = [&](int i) { return rows + i * step; };
+    P::Caption(this, "lblBirthDay", "出生日期", c1, row(0));
+    kvtBirthDay = P::LookupBox(this, "kvtBirthDay", 11, b1, row(0), w);
+    P::Caption(this, "lblSex", "性    别", c1, row(1));
     auto* sexBox = new QWidget(this);
     sexBox->setObjectName(QStringLiteral("fraSex"));
-    geom::SetGeometry(sexBox, b2, y, w, 285);
-    optMale = P::Option(sexBox, "optMale", "男", 0, 0, 900);
-    optFemale = P::Option(sexBox, "optFemale", "女", 1000, 0, 900);
-    y += 680;
-    P::Caption(this, "lblNation", "民族", c1, y);
-    txtNation = P::TextBox(this, "txtNation", 20, b1, y, w);
-    P::Caption(this, "lblHandPhone", "手    机", c2, y);
-    txtHandPhone = P::TextBox(this, "txtHandPhone", 20, b2, y, w);
-    y += step;
-    P::Caption(this, "lblBB", "传    呼", c1, y);
-    txtBB = P::TextBox(this, "txtBB", 20, b1, y, w);
-    P::Caption(this, "lblEmail", "电子邮件", c2, y);
-    txtEmail = P::TextBox(this, "txtEmail", 50, b2, y, w);
-    y += step;
-    P::Caption(this, "lblEducation", "教育程度", c1, y);
-    txtEducationLevel = P::TextBox(this, "txtEducationLevel", 10, b1, y, w);
-    P::Caption(this, "lblGraduateFR", "毕业学校", c2, y);
-    txtGraduateFR = P::TextBox(this, "txtGraduateFR", 50, b2, y, w);
-    y += step;
-    P::Caption(this, "lblSpeciality", "所学专业", c1, y);
-    txtSpeciality = P::TextBox(this, "txtSpeciality", 50, b1, y, w);
-    P::Caption(this, "lblEmpType", "员工类型", c2, y);
-    kvtEmpType = P::LookupBox(this, "kvtEmpType", 20, b2, y, w);
-    P::Star(this, b2 + w + 40, y);
-    y += step;
-    P::Caption(this, "lblPosition", "工作岗位", c1, y);
-    txtPosition = P::TextBox(this, "txtPosition", 50, b1, y, w);
-    P::Caption(this, "lblPhoneWork", "工作电话", c2, y);
-    txtPhoneWork = P::TextBox(this, "txtPhoneWork", 20, b2, y, w);
-    y += step;
-    P::Caption(this, "lblDept", "所属部门", c1, y);
-    kvTDept = P::LookupBox(this, "kvTDept", 50, b1, y, w);
-    P::Caption(this, "lblDateBeginWork", "参加工作日期", c2, y);
-    kvtDateBeginWork = P::LookupBox(this, "kvtDateBeginWork", 11, b2, y, w);
-    y += step;
-    P::Caption(this, "lblDateEntry", "进入公司日期", c1, y);
-    kvtDateEntry = P::LookupBox(this, "kvtDateEntry", 11, b1, y, w);
-    P::Caption(this, "lblDateLeave", "离职日期", c2, y);
-    kvtDateLeave = P::LookupBox(this, "kvtDateLeave", 11, b2, y, w);
-    y += step;
-    P::Caption(this, "lblLeaveReason", "离职原因", c1, y);
-    txtLeaveReason = P::TextBox(this, "txtLeaveReason", 50, b1, y, b2 + w - b1);
+    geom::SetGeometry(sexBox, b1, row(1), 1200, 285);
+    optMale = P::Option(sexBox, "optMale", "男", 0, 0, 560);
+    optFemale = P::Option(sexBox, "optFemale", "女", 600, 0, 560);
+    P::Caption(this, "lblNation", "民族", b1 + 1250, row(1));
+    txtNation = P::TextBox(this, "txtNation", 20, b1 + 1700, row(1), w - 1700);
+    P::Caption(this, "lblHandPhone", "手    机", c1, row(2));
+    txtHandPhone = P::TextBox(this, "txtHandPhone", 20, b1, row(2), w);
+    P::Caption(this, "lblBB", "传    呼", c1, row(3));
+    txtBB = P::TextBox(this, "txtBB", 20, b1, row(3), w);
+    P::Caption(this, "lblEmail", "电子邮件", c1, row(4));
+    txtEmail = P::TextBox(this, "txtEmail", 50, b1, row(4), w);
+    P::Caption(this, "lblEducation", "教育程度", c1, row(5));
+    txtEducationLevel = P::TextBox(this, "txtEducationLevel", 10, b1, row(5), w);
+    P::Caption(this, "lblGraduateFR", "毕业学校", c1, row(6));
+    txtGraduateFR = P::TextBox(this, "txtGraduateFR", 50, b1, row(6), w);
+    P::Caption(this, "lblSpeciality", "所学专业", c1, row(7));
+    txtSpeciality = P::TextBox(this, "txtSpeciality", 50, b1, row(7), w);
+
+    P::Caption(this, "lblEmpType", "员工类型", c2, row(0));
+    kvtEmpType = P::LookupBox(this, "kvtEmpType", 20, b2, row(0), w);
+    P::Star(this, b2 + w + 40, row(0));
+    P::Caption(this, "lblPosition", "工作岗位", c2, row(1));
+    txtPosition = P::TextBox(this, "txtPosition", 50, b2, row(1), w);
+    P::Caption(this, "lblPhoneWork", "工作电话", c2, row(2));
+    txtPhoneWork = P::TextBox(this, "txtPhoneWork", 20, b2, row(2), w);
+    P::Caption(this, "lblDept", "所属部门", c2, row(3));
+    kvTDept = P::LookupBox(this, "kvTDept", 50, b2, row(3), w);
+    P::Caption(this, "lblDateBeginWork", "参加工作日期", c2, row(4));
+    kvtDateBeginWork = P::LookupBox(this, "kvtDateBeginWork", 11, b2, row(4), w);
+    P::Caption(this, "lblDateEntry", "进入本单位日期", c2, row(5));
+    kvtDateEntry = P::LookupBox(this, "kvtDateEntry", 11, b2, row(5), w);
+    P::Caption(this, "lblDateLeave", "离开日期", c2, row(6));
+    kvtDateLeave = P::LookupBox(this, "kvtDateLeave", 11, b2, row(6), w);
+    P::Caption(this, "lblLeaveReason", "离开理由", c2, row(7));
+    txtLeaveReason = P::TextBox(this, "txtLeaveReason", 50, b2, row(7), w);
+    const int y = row(7);
 
     for (QRadioButton* o : {optPresent, optOnLeave, optOthers})
         connect(o, &QRadioButton::toggled, this, [this](bool on) {
@@ -133,7 +133,7 @@ frmGEmp::frmGEmp(QWidget* parent) : WorkWindow(parent) {
 
     InitForm(QStringLiteral("HR"), gMenuKey, QStringLiteral("新增保存删除清除修改帮助"), this,
              QStringLiteral("员工档案"));
-    geom::Resize(this, 8500, y + 800);
+    geom::Resize(this, b2 + w + 500, y + 800);
     setFixedSize(size());
     LayoutFrame();
     EmpCardClear();
@@ -178,7 +178,6 @@ void frmGEmp::kvbGroup_Click(int index) {
         LockControls(this, false);
         kvtEmpID->SetLocked(true);
         framStatus->setEnabled(true);
-        optMale->parentWidget()->setEnabled(true);
         StatusChosen();
         blnEditing = true;
         P::Info(msg::EditAllowed());
@@ -197,7 +196,6 @@ void frmGEmp::EmpCardClear() {
     }
     LockControls(this, false);
     framStatus->setEnabled(true);
-    optMale->parentWidget()->setEnabled(true);
     optPresent->setChecked(true);
     optMale->setChecked(true);
     StatusChosen();
@@ -218,8 +216,9 @@ void frmGEmp::StatusChosen() {
 
 void frmGEmp::SetBrowsing() {
     LockControls(this, true);
+    // The sex options stay usable (and reached by Tab), unlike the status
+    // frame: what they change is written only after 修改 and 保存.
     framStatus->setEnabled(false);
-    optMale->parentWidget()->setEnabled(false);
     blnEditing = false;
 }
 

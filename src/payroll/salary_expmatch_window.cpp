@@ -2,6 +2,7 @@
 
 #include "common/error_text.h"
 #include "common/kit/control_geometry.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -65,6 +66,9 @@ frmHSalaryExpMatch::frmHSalaryExpMatch(QWidget* parent) : WorkWindow(parent) {
     connect(vsF1, &FlexGrid::KeyPressEdit, this, [](int, int, int& keyAscii) {
         if (keyAscii == '\'' || keyAscii == ';') keyAscii = 0;
     });
+    // The grid is the window's one field: Enter and Tab go from the item to
+    // the two accounts of a type, then to the next type's item.
+    MoveAlongKeyCells(nullptr, vsF1, [this](int row, int col) { return blnEditing && EditableCell(row, col); });
     connect(vsF1, &FlexGrid::AfterEdit, this, &frmHSalaryExpMatch::CellEdited);
     connect(vsF1, &FlexGrid::CellButtonClick, this, &frmHSalaryExpMatch::CellPick);
 
@@ -199,6 +203,7 @@ void frmHSalaryExpMatch::kvbGroup_Click(int index) {
         } else {
             SetEditing(true);
             P::Info(msg::EditAllowed());
+            vsF1->setFocus(); // on the first item, where the change begins
         }
     } else {
         WorkWindow::kvbGroup_Click(index);
@@ -265,7 +270,10 @@ void frmHSalaryExpMatch::CellPick(int row, int col) {
 
 // ---- keys and closing -----------------------------------------------------------------
 
-void frmHSalaryExpMatch::Form_KeyPress(int& keyAscii) { FormParts::EntryKey(this, blnEditing, keyAscii); }
+void frmHSalaryExpMatch::Form_KeyPress(int& keyAscii) {
+    if (keyAscii == 13 && blnEditing && vsF1->IsActiveControl()) return; // the grid moves by Enter itself
+    FormParts::EntryKey(this, blnEditing, keyAscii);
+}
 
 void frmHSalaryExpMatch::closeEvent(QCloseEvent* event) {
     if (blnEditing) {

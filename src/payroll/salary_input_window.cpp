@@ -71,7 +71,14 @@ frmHSalaryInput::frmHSalaryInput(QWidget* parent) : WorkWindow(parent) {
     connect(OptDept, &QRadioButton::clicked, this, &frmHSalaryInput::ScopeDept);
 
     connect(vsFGSalary, &FlexGrid::EnterCell, this, &frmHSalaryInput::CellEntered);
-    connect(vsFGSalary, &FlexGrid::GotFocus, this, &frmHSalaryInput::CellEntered);
+    connect(vsFGSalary, &FlexGrid::GotFocus, this, [this] {
+        // The sheet takes the keyboard on the first employee's first amount,
+        // not on his code or name, which take no key.
+        if (blnEditing && (vsFGSalary->Row() < 1 || vsFGSalary->Col() < 2) && vsFGSalary->Cols() > 2 &&
+            vsFGSalary->Rows() > 1 && !vsFGSalary->TextMatrix(1, 0).trimmed().isEmpty())
+            vsFGSalary->Select(vsFGSalary->Row() < 1 ? 1 : vsFGSalary->Row(), 2);
+        CellEntered();
+    });
     connect(vsFGSalary, &FlexGrid::LeaveCell, this, &frmHSalaryInput::CellLeft);
     connect(vsFGSalary, &FlexGrid::LostFocus, this, &frmHSalaryInput::CellLeft);
     connect(vsFGSalary, &FlexGrid::Click, this, [this] {
@@ -616,10 +623,13 @@ void frmHSalaryInput::Form_KeyPress(int& keyAscii) {
         // Enter in the sheet moves to the next amount, as Tab does there.
         keyAscii = 0;
         if (vsFGSalary->IsEditing() && !vsFGSalary->FinishEditing()) return;
+        const int next = vsFGSalary->Row() + 1;
         if (vsFGSalary->Col() < vsFGSalary->Cols() - 1)
             vsFGSalary->SetCol(vsFGSalary->Col() + 1);
-        else if (vsFGSalary->Row() < vsFGSalary->Rows() - 1)
-            vsFGSalary->Select(vsFGSalary->Row() + 1, 2);
+        else if (next < vsFGSalary->Rows() && !vsFGSalary->TextMatrix(next, 0).trimmed().isEmpty())
+            vsFGSalary->Select(next, 2);
+        else
+            FocusNextField(this); // past the last employee, on out of the sheet
         return;
     }
     if (FormParts::EntryKey(this, blnEditing, keyAscii)) return;

@@ -200,6 +200,9 @@ frmHEmpSalaryItem::frmHEmpSalaryItem(QWidget* parent) : WorkWindow(parent) {
         QPlainTextEdit* box = pane.box;
         connect(*pane.lookup, &kvText::BtnClick, this, [this, box] { PickFormulaItem(box); });
     }
+    // The frame of operators stands above the page's 正在使用 box: Enter and
+    // Tab reach its item lookup first.
+    for (int i = 0; i < 3; ++i) QWidget::setTabOrder(*panes[i].lookup, chkActive[i]);
     SetControlBackColor(kvbUp, back);
     SetControlBackColor(kvbDown, back);
 

@@ -3,6 +3,7 @@
 #include "common/error_text.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -127,6 +128,9 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
     };
     connect(vsF, &FlexGrid::EnterCell, this, enterCell);
     connect(vsF, &FlexGrid::GotFocus, this, enterCell);
+    // Enter and Tab go along the brackets cell by cell; past the first empty
+    // row the cell's entering sends the keyboard on to the kind list.
+    MoveAlongKeyCells(this, vsF, [this](int row, int) { return editing_ && row >= 1; });
     const auto leaveCell = [this] { RestoreEntryCell(vsF, vsF->Row(), vsF->Col()); };
     connect(vsF, &FlexGrid::LeaveCell, this, leaveCell);
     connect(vsF, &FlexGrid::LostFocus, this, leaveCell);
@@ -372,6 +376,7 @@ void frmMTax2::BoundEdited(int row, int col) {
 }
 
 void frmMTax2::Form_KeyPress(int& keyAscii) {
+    if (keyAscii == 13 && editing_ && vsF->IsActiveControl()) return; // the grid moves by Enter itself
     if (FormParts::EntryKey(this, editing_, keyAscii)) return;
     QWidget* active = ActiveControl(this);
     if (keyAscii && (active == txtIncomeNumber || active == txtIncomeRate)) {

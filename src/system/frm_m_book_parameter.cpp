@@ -47,9 +47,12 @@ frmMBookParameter::frmMBookParameter(QWidget* parent) : WorkDialog(parent) {
     chkIsCombine = new QCheckBox(QStringLiteral("购销存管理、工资管理与账务处理结合使用"), frame);
     chkIsCombine->setObjectName(QStringLiteral("chkIsCombine"));
     geom::SetGeometry(chkIsCombine, 200, 850, 6400, 300);
-    // The boxes show the stored flags; a click changes nothing.
-    for (QCheckBox* box : {chkIsMustCheck, chkIsSameMan, chkIsCombine})
+    // The boxes show the stored flags; neither a click nor a key (Space on a
+    // box that had the keyboard) changes them.
+    for (QCheckBox* box : {chkIsMustCheck, chkIsSameMan, chkIsCombine}) {
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        box->setFocusPolicy(Qt::NoFocus);
+    }
     y += 1450;
     MakeSysLabel(this, QStringLiteral("lblDeptCap"), QStringLiteral("部门编码结构"), 400, y, 1300);
     lblDeptEncodeRule = value(QStringLiteral("lblDeptEncodeRule"), 1800, y, 1500);

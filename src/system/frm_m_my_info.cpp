@@ -3,6 +3,7 @@
 #include "system/frm_m_my_info.h"
 
 #include "common/kit/control_geometry.h"
+#include "common/kit/page_focus.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -204,6 +205,9 @@ void frmMMyInfo::EditMyInfo() {
     LockControls(this, false);
     txtEname->setReadOnly(true);
     editing_ = true;
+    // The keyboard goes to the first field of the page shown that may be
+    // changed (the company name may not).
+    (vsIT->CurrTab() == 0 ? static_cast<QWidget*>(kvtProvince) : kvtCrpIncomTax)->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMMyInfo::ResolveFocusedTax() {
@@ -267,7 +271,9 @@ void frmMMyInfo::Form_KeyPress(int& keyAscii) {
     if (editing_) {
         if (keyAscii == 13) {
             keyAscii = 0;
-            FocusNextField(this);
+            // From the bank account, the last field of 基本信息, Enter goes on
+            // into the tax items of the next page.
+            FocusNextField(this, vsIT);
             return;
         }
         keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("';"), false, false);

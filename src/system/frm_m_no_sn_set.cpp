@@ -3,6 +3,7 @@
 #include "system/frm_m_no_sn_set.h"
 
 #include "common/kit/control_geometry.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/form_controls.h"
 #include "common/login_state.h"
 #include "platform/db/db_access.h"
@@ -65,6 +66,15 @@ frmMNoSnSet::frmMNoSnSet(QWidget* parent) : WorkWindow(parent) {
         if (col == colPrefix) vsF->SetEditText(LeftCharacters(vsF->EditText(), 2));
     });
     connect(vsF, &FlexGrid::AfterEdit, this, &frmMNoSnSet::AfterCellEdit);
+    // The grid is the window's one field: Enter and Tab go round the cells a
+    // rule takes, past the headings.
+    MoveAlongKeyCells(nullptr, vsF, [this](int row, int col) { return TakesKey(row, col); });
+}
+
+bool frmMNoSnSet::TakesKey(int row, int col) const {
+    if (!IsRuleRow(row)) return false;
+    const bool byDate = CellTicked(vsF->TextMatrix(row, colByDate));
+    return col == colPrefix || col == colByDate || (!byDate && (col == colValue || col == colStep));
 }
 
 void frmMNoSnSet::LoadRules() {
@@ -118,15 +128,7 @@ bool frmMNoSnSet::IsRuleRow(int row) const {
     return row >= 1 && row < vsF->Rows() && vsF->TextMatrix(row, colLevel).trimmed().toInt() == 2;
 }
 
-void frmMNoSnSet::SetCellEditable() {
-    const int row = vsF->Row(), col = vsF->Col();
-    bool on = false;
-    if (IsRuleRow(row)) {
-        const bool byDate = CellTicked(vsF->TextMatrix(row, colByDate));
-        on = col == colPrefix || col == colByDate || (!byDate && (col == colValue || col == colStep));
-    }
-    vsF->SetEditable(on);
-}
+void frmMNoSnSet::SetCellEditable() { vsF->SetEditable(TakesKey(vsF->Row(), vsF->Col())); }
 
 void frmMNoSnSet::AfterCellEdit(int row, int) {
     if (!IsRuleRow(row)) return;

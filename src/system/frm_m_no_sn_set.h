@@ -23,6 +23,9 @@ public:
 private:
     void LoadRules();
     bool IsRuleRow(int row) const;
+    // Whether the cell takes a key: on a rule row, the prefix and the date
+    // switch, and the counter and its step while the rule is not by date.
+    bool TakesKey(int row, int col) const;
     void SetCellEditable();
     void AfterCellEdit(int row, int col);
 

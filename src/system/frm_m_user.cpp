@@ -7,6 +7,7 @@
 #include "common/kit/picture_box.h"
 #include "common/kit/res_pictures.h"
 #include "common/kit/toolbar.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvbutton/kvbutton.h"
@@ -102,6 +103,12 @@ void frmMUser::UserGridFormat() {
         vsF1->SetFixedAlignment(c, flexAlignCenterCenter);
     }
     vsF1->SetExtendLastCol(true);
+}
+
+void frmMUser::Form_KeyPress(int& keyAscii) {
+    if (keyAscii != 13) return;
+    keyAscii = 0;
+    FocusNextField(this);
 }
 
 void frmMUser::OpenUser() {

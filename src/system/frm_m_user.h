@@ -21,6 +21,9 @@ public:
     void UserListLoad();
     void UserGridFormat();
     void kvbGroup_Click(int index) override;
+    // Enter goes on from the options to the list and back, as Tab does; the
+    // list opens a user by double-click only.
+    void Form_KeyPress(int& keyAscii) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "common/error_text.h"
 #include "common/kit/control_geometry.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_style.h"
@@ -117,6 +118,13 @@ frmMUserSet::frmMUserSet(QWidget* parent) : WorkWindow(parent) {
     });
     connect(vsF1, &FlexGrid::EnterCell, this, &frmMUserSet::SetGridEditableByState);
     connect(vsF1, &FlexGrid::GotFocus, this, &frmMUserSet::SetGridEditableByState);
+    // Enter and Tab go from box to box of the rights, row by row, and on past
+    // the last row; a grid that grants nothing (no rights shown, or not an
+    // administrator's) is passed by.
+    MoveAlongKeyCells(this, vsF1, [this](int row, int col) {
+        return editing_ && LoggedInAdmin() && col >= colRead && col <= colDelete &&
+               !vsF1->TextMatrix(row, colId).trimmed().isEmpty();
+    });
     connect(vsF1, &FlexGrid::AfterEdit, this, [this](int row, int col) {
         if (!editing_) {
             SysInfo(kLockedKey);

@@ -98,9 +98,11 @@ private slots:
         w->DataRead();
         script.ExpectMessage(msg::EditAllowed());
         drive::Press(w, "修改");
+        // 修改 puts the keyboard in the first item's amount, its stored value
+        // selected so that typing replaces it.
         FlexGrid* g = w->vsF1;
-        drive::Focus(g);
-        g->Select(1, 2);
+        QCOMPARE(g->Row(), 1);
+        QCOMPARE(g->Col(), 2);
         QVERIFY(g->IsEditing());
         QTest::keyClicks(QApplication::focusWidget(), typed);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

@@ -117,6 +117,28 @@ private slots:
         QVERIFY(script.Verify());
         w->close();
     }
+
+    // A stored card, browsed: Tab passes the status frame, which is shut,
+    // but stops at the sex options, which stay usable.
+    void browsingTabReachesSex() {
+        TestBook book(TestBook::Sample);
+        gMenuKey = "hEmpCard";
+        auto* w = new frmGEmp;
+        drive::Show(w);
+        w->DataLoad("002");
+        QVERIFY(!w->IsEditing());
+        drive::Focus(w->TxtUniformID);
+        QStringList seen;
+        for (int i = 0; i < 3; ++i) {
+            drive::Hit(w, Qt::Key_Tab);
+            seen << drive::FocusName(w);
+        }
+        // The options are one stop, as every group of options is.
+        QVERIFY2(seen.value(1) == "optMale" || seen.value(1) == "optFemale", qPrintable(seen.join(' ')));
+        seen[1] = "sex";
+        QCOMPARE(seen, (QStringList{"kvtBirthDay", "sex", "txtNation"}));
+        w->close();
+    }
 };
 
 QTEST_MAIN(TestEmployeeCard)

@@ -195,11 +195,11 @@ Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers
     return s;
 }
 
-Stop Picked(const QString& at, const QString& code) {
-    Stop s =
-        At(at, QString(), [code](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(code)); });
-    s.button = true;
-    return s;
+Stop Picked(const QString& at, const QString& code, int key) {
+    Stop stop{at, QString(), key, Qt::NoModifier,
+              [code](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(code)); }};
+    stop.button = true;
+    return stop;
 }
 
 std::function<int(QWidget*)> PickFirst() { return OnList(0); }

@@ -102,12 +102,10 @@ struct Walk {
 
 // Stops as a row names them: typed at `at` and left by Enter (what the
 // typing and the key bring up in expect); left by another key (an arrow
-// between options, a shortcut) or by none (key 0); and one whose lookup
-// button is pressed, its code and name picker answered by the row of code.
+// between options, a shortcut) or by none (key 0).
 Stop At(const QString& at, const QString& typed = QString(), Expect expect = {});
 Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
          Expect expect = {});
-Stop Picked(const QString& at, const QString& code);
 
 // A family's table of walks, one row per window: its name and its walk.
 struct Row {
@@ -133,6 +131,10 @@ QString Where(QWidget* window);
 // Picker answers for UiScript::ExpectModal: Enter on the list as it opened
 // (its first data row, shown selected), Down then Enter (the second row), and
 // 退出 (nothing picked).
+// A stop whose lookup button is pressed, its picker answered by the row of
+// code (in the list's first column).
+Stop Picked(const QString& at, const QString& code, int key = Qt::Key_Return);
+
 std::function<int(QWidget*)> PickFirst();
 std::function<int(QWidget*)> PickSecond();
 std::function<int(QWidget*)> LeavePicker();

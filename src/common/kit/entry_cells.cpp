@@ -1,0 +1,68 @@
+#include "common/kit/entry_cells.h"
+
+#include "common/kit/toolbar_host.h"
+#include "platform/grid/flexgrid.h"
+
+#include <QObject>
+#include <algorithm>
+
+namespace {
+
+// The first cell taking a key from (row, col) on, the row's next columns
+// first; false when none is left before the end of the grid.
+bool FindKeyCell(const FlexGrid* grid, const CellTakesKey& takesKey, int& row, int& col) {
+    const int rows = grid->Rows(), cols = grid->Cols();
+    for (int r = std::max(row, grid->FixedRows()); r < rows; ++r, col = 0) {
+        if (grid->RowHidden(r)) continue; // in a folded branch of an outline
+        for (int c = std::max(col, 0); c < cols; ++c)
+            if (!grid->ColHidden(c) && takesKey(r, c)) {
+                row = r;
+                col = c;
+                return true;
+            }
+    }
+    return false;
+}
+
+void MakeCurrent(FlexGrid* grid, int row, int col) {
+    grid->Select(row, col);
+    grid->ShowCell(row, col);
+}
+
+bool IsEnterOrTab(int key, int shift) { return key == 13 || (key == 9 && !(shift & 1)); }
+
+} // namespace
+
+void EnterOnKeyCell(FlexGrid* grid, const CellTakesKey& takesKey) {
+    int row = grid->Row(), col = grid->Col();
+    if (row >= grid->FixedRows() && takesKey(row, col)) return;
+    if (FindKeyCell(grid, takesKey, row, col)) return MakeCurrent(grid, row, col);
+    row = col = 0;
+    if (FindKeyCell(grid, takesKey, row, col)) MakeCurrent(grid, row, col);
+}
+
+void MoveToNextKeyCell(QWidget* form, FlexGrid* grid, const CellTakesKey& takesKey) {
+    if (grid->IsEditing() && !grid->FinishEditing()) return;
+    int row = grid->Row(), col = grid->Col() + 1;
+    if (FindKeyCell(grid, takesKey, row, col)) return MakeCurrent(grid, row, col);
+    if (form) {
+        FocusNextField(form);
+        return;
+    }
+    row = col = 0;
+    if (FindKeyCell(grid, takesKey, row, col)) MakeCurrent(grid, row, col);
+}
+
+void MoveAlongKeyCells(QWidget* form, FlexGrid* grid, CellTakesKey takesKey) {
+    QObject::connect(grid, &FlexGrid::GotFocus, grid, [grid, takesKey] { EnterOnKeyCell(grid, takesKey); });
+    QObject::connect(grid, &FlexGrid::KeyDown, grid, [form, grid, takesKey](int& key, int shift) {
+        if (!IsEnterOrTab(key, shift)) return;
+        key = 0;
+        MoveToNextKeyCell(form, grid, takesKey);
+    });
+    QObject::connect(grid, &FlexGrid::KeyDownEdit, grid, [form, grid, takesKey](int, int, int& key, int shift) {
+        if (!IsEnterOrTab(key, shift)) return;
+        key = 0;
+        MoveToNextKeyCell(form, grid, takesKey);
+    });
+}

@@ -1,0 +1,25 @@
+#pragma once
+// A grid whose cells take keys where the window's rule says (a rights grid's
+// boxes, a settings grid's cells of the rule rows): where the keyboard enters
+// it and how Enter and Tab go from one such cell to the next, across the
+// rows, in the order of the columns.
+#include <functional>
+
+class FlexGrid;
+class QWidget;
+
+using CellTakesKey = std::function<bool(int row, int col)>;
+
+// The grid taking the keyboard while its current cell takes no key: the
+// first cell that does, from the current one on, becomes current (the first
+// of the grid when none follows), so the first key typed lands there.
+void EnterOnKeyCell(FlexGrid* grid, const CellTakesKey& takesKey);
+// Enter or Tab in such a grid of form: the edit being typed is taken first
+// (the keyboard stays when its check refuses it), then the next cell that
+// takes a key becomes current. Past the last one the keyboard goes on to the
+// next field of form, or, when form is null (the grid is the window's only
+// field), back to the first such cell.
+void MoveToNextKeyCell(QWidget* form, FlexGrid* grid, const CellTakesKey& takesKey);
+// Both, wired to the grid's keyboard: its getting the focus, Enter and Tab on
+// a cell and in the cell editor.
+void MoveAlongKeyCells(QWidget* form, FlexGrid* grid, CellTakesKey takesKey);

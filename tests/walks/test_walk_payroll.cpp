@@ -1,0 +1,295 @@
+// The payroll and personnel windows entered whole by keys alone, each from its
+// opening, by Enter through its controls in the window's own order, into its
+// grid and out of it, saved by its key; the book then read field by field.
+#include "platform/os/ui.h"
+#include "shell/program_windows/program_windows.h"
+#include "support/entry_walk.h"
+#include "support/ui_script.h"
+#include "support/window_driver.h"
+
+#include <QTest>
+
+using walk::Check;
+using walk::Picked;
+using walk::Stop;
+using walk::Walk;
+
+namespace {
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+// A stop left by another key than Enter (an arrow choosing among options).
+Stop Key(const QString& at, int key) { return {at, QString(), key}; }
+
+Stop Message(const QString& at, const QString& typed, const QString& text, int answer = ui::vbOK) {
+    return {at, typed, Qt::Key_Return, Qt::NoModifier,
+            [text, answer](UiScript& ui) { ui.ExpectMessage(text, answer); }};
+}
+
+// 员工档案: a new employee in the card's order, the code, name and identity
+// number, the status frame (离职, chosen by the arrow), the left column of
+// fields with the sex options and the nation, then the right column down to
+// the leave reason the status opened; the department picked by its button.
+Walk EmployeeCard() {
+    Walk w;
+    w.menuKey = S("hEmpCard");
+    w.windowClass = S("frmGEmp");
+    w.stops = {
+        {S("kvtEmpID"), S("011")},
+        {S("txtEmpName"), S("钱多")},
+        {S("TxtUniformID"), S("110101199001021234")},
+        Key(S("optPresent"), Qt::Key_Right),
+        {S("optOnLeave")},
+        {S("kvtBirthDay"), S("1990-1-2")},
+        Key(S("optMale"), Qt::Key_Right),
+        {S("optFemale")},
+        {S("txtNation"), S("汉")},
+        {S("txtHandPhone"), S("139-1")},
+        {S("txtBB"), S("12")},
+        {S("txtEmail"), S("q@d.cn")},
+        {S("txtEducationLevel"), S("本科")},
+        {S("txtGraduateFR"), S("北大")},
+        {S("txtSpeciality"), S("会计")},
+        {S("kvtEmpType"), S("2")},
+        {S("txtPosition"), S("经理")},
+        {S("txtPhoneWork"), S("6688")},
+        Picked(S("kvTDept"), S("0301")),
+        {S("kvtDateBeginWork"), S("2010-7-1")},
+        {S("kvtDateEntry"), S("2015-3-1")},
+        {S("kvtDateLeave"), S("2026-12-1")},
+        {S("txtLeaveReason"), S("辞职")},
+        {S("kvtEmpID"), QString(), 0},
+    };
+    w.checks = {
+        {S("select EmpName||'|'||UniformID||'|'||CurrentState||'|'||Birthday||'|'||Sex||'|'||Nation||'|'||"
+           "HandPhone||'|'||Pager||'|'||Email||'|'||Stuey||'|'||School||'|'||Spec||'|'||DeptID||'|'||DeptName||'|'||"
+           "[Position]||'|'||WorkPhone||'|'||EmpTypeID||'|'||EmpTypeName||'|'||JoinDate||'|'||HireDate||'|'||"
+           "LeaveDate||'|'||LeaveReason from gEmployee where EmpID='011'"),
+         S("钱多|110101199001021234|离职|1990年01月02日|女|汉|139-1|12|q@d.cn|本科|北大|会计|0301|批发业务部|经理|6688|"
+           "2|"
+           "销售人员|2010年07月01日|2015年03月01日|2026年12月01日|辞职")},
+    };
+    return w;
+}
+
+// 单一员工工资确定, cleared for a new entry: an employee without standing
+// amounts typed by code, then the grid from the first item's amount down the
+// amounts of the items entered each month, and on past the last to the
+// employee box.
+Walk StandingAmounts() {
+    Walk w;
+    w.windowClass = S("frmHEmpSalary");
+    w.fixture = [](TestBook& book) {
+        book.Exec("INSERT INTO gEmployee(EmpID,EmpName,UniformID,EmpTypeID,EmpTypeName) "
+                  "VALUES('011','钱多','1',1,'管理人员')");
+    };
+    w.firstWord = S("清除");
+    w.stops = {
+        {S("kvtEmpID"), S("011")}, {S("vsF1@1,2"), S("100")}, {S("vsF1@2,2"), S("20.5")},
+        {S("vsF1@3,2")},           {S("vsF1@4,2"), S("5")},   {S("kvtEmpID"), QString(), 0},
+    };
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
+    w.checks = {
+        {S("select group_concat(x,' ') from (select SalaryItem||':'||SalaryMoney as x from HSalaryAffirm "
+           "where EmpID='011' order by SalaryItem)"),
+         S("基本工资:100.0 岗位津贴:20.5 缺勤扣款:5.0")},
+    };
+    return w;
+}
+
+// 工资费用分配设置, after 修改: the grid from the first type's item along its
+// two accounts to the next type's item; items and accounts typed by code or
+// by name; the last type, which had none, given all three.
+Walk CostAllocationSetup() {
+    Walk w;
+    w.menuKey = S("hSalaryDistSetup");
+    w.windowClass = S("frmHSalaryExpMatch");
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    w.stops = {
+        {S("vsF1@1,3"), S("01")},
+        {S("vsF1@1,5"), S("5501")},
+        {S("vsF1@1,7")},
+        {S("vsF1@2,3")},
+        {S("vsF1@2,5")},
+        {S("vsF1@2,7")},
+        {S("vsF1@3,3")},
+        {S("vsF1@3,5")},
+        {S("vsF1@3,7")},
+        {S("vsF1@4,3")},
+        {S("vsF1@4,5")},
+        {S("vsF1@4,7")},
+        {S("vsF1@5,3"), S("岗位津贴")},
+        {S("vsF1@5,5"), S("管理费用")},
+        {S("vsF1@5,7"), S("2151")},
+        {S("vsF1@1,3"), QString(), 0},
+    };
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
+    w.checks = {
+        {S("select group_concat(x,' ') from (select EmpTypeID||':'||SalaryItemID||':'||InAccTypeID||':'||"
+           "OutAccTypeID as x from hSalaryInterfix where EmpTypeID in (1,2,5) order by EmpTypeID)"),
+         S("1:01:5501:2151 2:06:5501:2151 5:02:5502:2151")},
+    };
+    return w;
+}
+
+// 个人所得税设置, a new progressive kind: name, code, tax office (picked),
+// note, the rate type, the threshold; then the brackets cell by cell, two
+// rows and the empty row after them, past which the keyboard goes on to the
+// list of kinds.
+Walk IncomeTaxKinds() {
+    Walk w;
+    w.windowClass = S("frmMTax2");
+    w.stops = {
+        {S("txtTaxName"), S("稿酬所得")},
+        {S("kvtTaxCode"), S("09")},
+        Picked(S("kvtTaxBureau"), S("地方税务局")),
+        {S("txtNote"), S("稿酬")},
+        {S("optProgress")},
+        {S("txtIncomeNumber"), S("800")},
+        {S("vsF@1,0"), S("0")},
+        {S("vsF@1,1"), S("4000")},
+        {S("vsF@1,2"), S("14")},
+        {S("vsF@1,3"), S("0")},
+        {S("vsF@2,0"), S("4000")},
+        {S("vsF@2,1")},
+        {S("vsF@2,2"), S("16")},
+        {S("vsF@2,3"), S("80")},
+        {S("vsF@3,0")},
+        {S("vsF@3,1")},
+        {S("vsF@3,2")},
+        {S("vsF@3,3")},
+        {S("vsFTaxType@1,0"), QString(), 0},
+    };
+    w.checks = {
+        {S("select group_concat(x,' ') from (select TaxType||':'||RatePayingBureau||':'||TaxDescription||':'||"
+           "IncomeNumber||':'||LowPoint||':'||HighPoint||':'||TaxRate||':'||DeductNumber||':'||IsIncomeRate as x "
+           "from hSalaryTaxConfine where TaxTypeID='09' order by LowPoint)"),
+         S("稿酬所得:地方税务局:稿酬:800.0:0.0:4000.0:14.0:0.0:0 "
+           "稿酬所得:地方税务局:稿酬:800.0:4000.0:0.0:16.0:80.0:0")},
+    };
+    return w;
+}
+
+// 数据录入, December's sheet of one department: the year as it stands, the
+// month, the sheet number, the scope turned to 部门 by the arrow and the
+// department typed; then the sheet from the employee's first amount along his
+// items and on out of it; 计算 (which has no key) and the save.
+Walk SalarySheet() {
+    Walk w;
+    w.menuKey = S("hSalaryInput");
+    w.windowClass = S("frmHSalaryInput");
+    Stop calculate{S("txtYear"), QString(), 0};
+    calculate.press = S("计算");
+    w.stops = {
+        {S("txtYear")},
+        {S("kvTPeriod"), S("12")},
+        {S("kvtSalaryInputID"), S("01")},
+        Key(S("OptFreeItem"), Qt::Key_Right),
+        {S("OptDept")},
+        {S("kvTDept"), S("04")},
+        {S("vsFGSalary@1,2"), S("6000")},
+        {S("vsFGSalary@1,3"), S("500")},
+        {S("vsFGSalary@1,4"), S("100")},
+        {S("vsFGSalary@1,5"), S("200")},
+        {S("vsFGSalary@1,6"), S("50")},
+        {S("vsFGSalary@1,7")},
+        {S("vsFGSalary@1,8")},
+        {S("vsFGSalary@1,9")},
+        {S("vsFGSalary@1,10")},
+        calculate,
+    };
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
+    w.checks = {
+        {S("select group_concat(x,' ') from (select SalaryItem||':'||SalaryMoney as x from hSalaryMonthDetail "
+           "where TheYear=2026 and TheMonth=12 and InputID='01' and EmpID='008' and SalaryItem in "
+           "('基本工资','岗位津贴','绩效奖金','交通补贴','缺勤扣款','应发合计') order by SalaryItem)"),
+         S("交通补贴:200.0 基本工资:6000.0 岗位津贴:500.0 应发合计:6750.0 绩效奖金:100.0 缺勤扣款:50.0")},
+        {S("select group_concat(distinct EmpID) from hSalaryMonthDetail where TheYear=2026 and TheMonth=12"), S("008")},
+    };
+    return w;
+}
+
+// 部门设置, a new department under 销售部: the superior, the code's own
+// segment (the full code shown after it), name, account, head, head count,
+// functions and the leaf box, then on to the list below.
+Walk DepartmentCard() {
+    Walk w;
+    w.menuKey = S("hDept");
+    w.windowClass = S("frmHDept");
+    w.stops = {
+        {S("kvtSuperDept"), S("03")},       {S("kvtDeptID"), S("03")},       {S("txtDeptName"), S("大客户部")},
+        {S("kvtDeptAccID"), S("5501")},     {S("txtDeptHeader"), S("张敏")}, {S("txtDeptPerson"), S("5")},
+        {S("TxtDescription"), S("大客户")}, {S("ChkLowestDept"), S(" ")},    {S("vsFGDept@1,0"), QString(), 0},
+    };
+    w.checks = {
+        {S("select DeptName||'|'||DeptHeaderName||'|'||DeptAccID||'|'||SuperDeptID||'|'||LowestDept||'|'||"
+           "Description||'|'||DeptLevel||'|'||DeptPerson from gDept where DeptID='0303'"),
+         S("大客户部|张敏|5501|03|0|大客户|2|5")},
+    };
+    return w;
+}
+
+// 工资及相关费用组成, a new base pay item: code, property, name, employee
+// type, then the page 工资项定义: the sign (减项 by the arrow), on the sheet,
+// the kind (固定值 by the arrow) and its amount, on to 正在使用.
+Walk SalaryItem() {
+    Walk w;
+    w.menuKey = S("hSalaryItem");
+    w.windowClass = S("frmHEmpSalaryItem");
+    w.stops = {
+        {S("kvtSalaryID"), S("10")},
+        {S("kvtItemProperty"), S("A")},
+        {S("TxtSalaryName"), S("餐费")},
+        {S("kvtEmpType"), S("2")},
+        Key(S("optPlus"), Qt::Key_Right),
+        {S("optMinus")},
+        {S("optOnSheet")},
+        Key(S("optCustom1"), Qt::Key_Down),
+        {S("optFixedValue1")},
+        {S("txtFixedValue1"), S("150")},
+        {S("chkActive_0")},
+        {S("kvtSalaryID"), QString(), 0},
+    };
+    w.checks = {
+        {S("select SalaryItem||'|'||ItemProperty||'|'||EmpTypeID||'|'||EmpTypeName||'|'||UPOrDown||'|'||OnSheet||'|'||"
+           "AccountType||'|'||FixedMoney||'|'||Active from hSalaryItems where SalaryItemID='10'"),
+         S("餐费|A|2|销售人员|0|1|1|150.0|1")},
+    };
+    return w;
+}
+
+// The family's windows, each a row of the walk.
+const struct {
+    const char* name;
+    Walk (*make)();
+} kWalks[] = {
+    {"员工档案", EmployeeCard},
+    {"部门设置", DepartmentCard},
+    {"工资及相关费用组成", SalaryItem},
+    {"单一员工工资确定", StandingAmounts},
+    {"工资费用分配设置", CostAllocationSetup},
+    {"个人所得税设置", IncomeTaxKinds},
+    {"数据录入", SalarySheet},
+};
+
+} // namespace
+
+class TestWalkPayroll : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterProgramWindows(); }
+
+    void byEnterAlone_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(std::size(kWalks)); ++i) QTest::newRow(kWalks[i].name) << i;
+    }
+
+    void byEnterAlone() {
+        QFETCH(int, index);
+        walk::Run(kWalks[index].make());
+    }
+};
+
+QTEST_MAIN(TestWalkPayroll)
+#include "test_walk_payroll.moc"
