@@ -1,5 +1,6 @@
 #include "printing/frm_g_page_setting.h"
 
+#include "common/kit/page_focus.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -133,6 +134,7 @@ void frmGPageSetting::BuildControls() {
     vsIndexTab1->setObjectName(QStringLiteral("vsIndexTab1"));
     vsIndexTab1->SetCaption(QStringLiteral("边距与打印机|表格设置|文本|其它"));
     VSP1 = new PageCanvas(this);
+    VSP1->SetClickFocusOnly();
 
     // ---- 边距与打印机
     QWidget* p0 = vsIndexTab1->Page(0);
@@ -504,7 +506,8 @@ void frmGPageSetting::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
-        FocusNextField(this);
+        // Past a page's last field Enter goes on into the next page.
+        FocusNextField(this, vsIndexTab1);
         return;
     }
     QWidget* f = focusWidget();

@@ -72,6 +72,7 @@ frmGPrintFont::frmGPrintFont(QWidget* parent) : WorkDialog(parent) {
     connect(chk1, &QCheckBox::clicked, this, [this] { FontLayout().MultiName = chk1->isChecked() ? 1 : 0; });
 
     VSP1 = new PageCanvas(this);
+    VSP1->SetClickFocusOnly();
     Setup.variant = LayoutVariant::FontWindow;
     Form_Load();
 }

@@ -322,6 +322,11 @@ private:
 
 // ---- the canvas ---------------------------------------------------------------
 
+void PageCanvas::SetClickFocusOnly() {
+    setFocusPolicy(Qt::ClickFocus);
+    scroll_->setFocusPolicy(Qt::ClickFocus);
+}
+
 PageCanvas::PageCanvas(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("VSP1"));
     scroll_ = new QScrollArea(this);

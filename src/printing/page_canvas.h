@@ -100,6 +100,9 @@ class PageCanvas : public QWidget {
 public:
     explicit PageCanvas(QWidget* parent = nullptr);
     ~PageCanvas() override;
+    // A sample page that is only looked at (the layout windows'): reached by
+    // a click, never a stop of Enter or Tab.
+    void SetClickFocusOnly();
 
     // ---- Paper ----------------------------------------------------------
     int PaperSize() const { return paperSize_; }

@@ -160,7 +160,8 @@ private slots:
         BankAccessDoc doc;
         doc.orderID = QStringLiteral("20240310001");
         doc.date = QStringLiteral("2024年03月10日");
-        doc.lines = {{QStringLiteral("A"), {}, {}, {}, {}, {}, 500, 0}, {QStringLiteral("B"), {}, {}, {}, {}, {}, 0, 500}};
+        doc.lines = {{QStringLiteral("A"), {}, {}, {}, {}, {}, 500, 0},
+                     {QStringLiteral("B"), {}, {}, {}, {}, {}, 0, 500}};
         QCOMPARE(BankAccessSave(book.Conn(), doc, true, false), QString());
         frmABankAccess w;
         drive::Show(&w);
@@ -231,10 +232,8 @@ private slots:
         QTest::keyClick(focus(), Qt::Key_Return);
         QCOMPARE(drive::Row(g, 1).mid(0, 3),
                  (QStringList{QStringLiteral("A"), QStringLiteral("现金类"), QStringLiteral("现金")}));
-        // Enter commits the cell; the next Enter walks the line, the kind and
-        // account columns leading to the method.
-        QCOMPARE(g->Col(), 0);
-        QTest::keyClick(focus(), Qt::Key_Return);
+        // Enter commits the cell and moves on at once; the next Enter walks
+        // the line, the kind and account columns leading to the method.
         QCOMPARE(g->Col(), 1);
         QTest::keyClick(focus(), Qt::Key_Return);
         QCOMPARE(g->Col(), 4);

@@ -5,7 +5,10 @@
 #include "platform/grid/flexgrid.h"
 #include "printing/print_entry.h"
 #include "support/ui_script.h"
+#include "support/window_driver.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QString>
 #include <QTest>
 #include <QStringList>
@@ -61,6 +64,26 @@ inline void OpenFromPreview(UiScript& script, const QString& printKey, int mode,
         return 0;
     });
     PrintGrid(printKey, QStringLiteral("Sale"), mode, &grid, 0, textCount, texts);
+}
+
+// A layout window walked by keys alone: 修改 by Ctrl+M, then at each stop
+// the keyboard must be in the named control; what the box holds is selected,
+// the text typed over it and Enter pressed.
+struct KeyStop {
+    QString at;
+    QString typed;
+};
+
+inline void EditByEnter(UiScript& script, QWidget* w, const QVector<KeyStop>& stops) {
+    drive::Show(w);
+    script.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
+    drive::Hit(w, Qt::Key_M, Qt::ControlModifier);
+    for (const KeyStop& stop : stops) {
+        QCOMPARE(drive::FocusName(w), stop.at);
+        if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) box->selectAll();
+        drive::TypeKeys(stop.typed);
+        drive::Hit(w, Qt::Key_Return);
+    }
 }
 
 } // namespace setuptest

@@ -18,6 +18,7 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -177,6 +178,49 @@ private slots:
                  1701.0);
         // rowspace below 240 is raised on save; the stored one of Scust is 240.
         QCOMPARE(book.Scalar(QStringLiteral("SELECT rowspace FROM gReport WHERE ReportID='Scust'")).toDouble(), 240.0);
+    }
+
+    // By Enter alone, after 修改 by its key: the margins, the printer and the
+    // paper, the orientation, on into the next pages (row height, the two
+    // grids, the binding option, rows per page) and from the last page's last
+    // field back to the first; each value typed lands in its own box, and
+    // Ctrl+S saves them.
+    void walkedByEnterAlone() {
+        TestBook book;
+        book.LoginAs();
+        FlexGrid grid;
+        CustomerList(grid);
+        UiScript script;
+        script.SetModalsTakeKeyboard(true);
+        OpenFromPreview(script, QStringLiteral("Scust"), 1, grid, kPage, kWindow, [&](QWidget* w) {
+            const auto S = [](const char* t) { return QString::fromUtf8(t); };
+            EditByEnter(script, w,
+                        {{S("vsIndexTab1"), {}},
+                         {S("txtMargin_1"), S("2.5")},
+                         {S("txtMargin_3"), S("2.5")},
+                         {S("txtMargin_0"), S("3")},
+                         {S("txtMargin_2"), S("3")},
+                         {S("txtMargin_4"), {}},
+                         {S("txtMargin_5"), {}},
+                         {S("kvtPrinter"), {}},
+                         {S("kvtPaper"), {}},
+                         {S("opOrient_0"), {}},
+                         {S("TxtRowHeight"), S("1")},
+                         {S("vsF1"), {}},
+                         {S("vsF2"), {}},
+                         {S("Chk2"), {}},
+                         {S("txtPageBodyRows"), S("20")}});
+            QCOMPARE(drive::FocusName(w), QStringLiteral("txtMargin_1"));
+            script.ExpectMessage(QStringLiteral("保存完毕！"));
+            drive::Hit(w, Qt::Key_S, Qt::ControlModifier);
+            Press(w, QStringLiteral("退出"));
+        });
+        QVERIFY(script.Verify());
+        QCOMPARE(
+            book.Scalar(QStringLiteral("SELECT MarginLeft||'|'||MarginRight||'|'||MarginTop||'|'||MarginBottom||'|'||"
+                                       "RowHeight||'|'||PageBodyTabRows FROM gReport WHERE ReportID='Scust'"))
+                .toString(),
+            QStringLiteral("1417.5|1417.5|1701.0|1701.0|567.0|20"));
     }
 
     void customPaperWidthHoldsItsMargins() {

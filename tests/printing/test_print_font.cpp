@@ -13,6 +13,7 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
@@ -46,6 +47,33 @@ private slots:
         InstallPrintFonts();
         PageCanvas::SetPdfPrinterHidden(false);
         RegisterPrintSetupWindows();
+    }
+
+    // By Enter alone, after 修改 by its key: the title, the description and
+    // the three options (the page header cleared by Space), round to the
+    // title again; Ctrl+S saves what was typed. The font buttons are worked
+    // by the mouse, as the toolbar's words: no stop of Enter.
+    void walkedByEnterAlone() {
+        TestBook book;
+        book.LoginAs();
+        FlexGrid grid;
+        CustomerList(grid);
+        UiScript script;
+        script.SetModalsTakeKeyboard(true);
+        OpenFromPreview(script, QStringLiteral("Scust"), 1, grid, kFont, kWindow, [&](QWidget* w) {
+            EditByEnter(script, w,
+                        {{QStringLiteral("TxtReportName"), QStringLiteral("客户表")},
+                         {QStringLiteral("TxtDescription"), QStringLiteral("walk")},
+                         {QStringLiteral("chkHeader"), QStringLiteral(" ")},
+                         {QStringLiteral("chkFooter"), {}},
+                         {QStringLiteral("chk1"), {}}});
+            QCOMPARE(drive::FocusName(w), QStringLiteral("TxtReportName"));
+            script.ExpectMessage(QStringLiteral("保存完毕,退出吗?"), ui::vbYes);
+            drive::Hit(w, Qt::Key_S, Qt::ControlModifier);
+        });
+        QVERIFY(script.Verify());
+        QCOMPARE(Layout(book, QStringLiteral("ReportName||'|'||Description||'|'||HFExist")).toString(),
+                 QStringLiteral("客户表|walk|2"));
     }
 
     void fontSizeRoundsHalfToEvenAndHeaderFooterCleared() {

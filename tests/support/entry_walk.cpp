@@ -133,8 +133,11 @@ void Run(const Walk& walk) {
                             .arg(held, check.expected, check.sql));
     }
     for (const Shown& list : walk.shown) {
-        auto* grid = window ? window->findChild<FlexGrid*>(list.grid) : nullptr;
-        if (!grid) return Fail(QStringLiteral("the window has no list %1").arg(list.grid));
+        QWidget* shows = list.window.isEmpty() ? window.data() : WindowRegistry::Find(list.window);
+        auto* grid = shows ? shows->findChild<FlexGrid*>(list.grid) : nullptr;
+        if (!grid)
+            return Fail(QStringLiteral("the window %1 has no list %2")
+                            .arg(list.window.isEmpty() ? walk.windowClass : list.window, list.grid));
         QStringList texts;
         for (int r = 1; r < drive::DataEnd(grid); ++r) texts << drive::Shown(grid, r, list.col);
         const QString held = texts.join(u' ');
@@ -166,6 +169,31 @@ std::function<int(QWidget*)> OnList(int downs) {
 }
 
 } // namespace
+
+void AddRows(const Row* rows, int count) {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < count; ++i) QTest::newRow(rows[i].name) << i;
+}
+
+void RunRow(const Row* rows) {
+    QFETCH(int, index);
+    Run(rows[index].make());
+}
+
+Stop At(const QString& at, const QString& typed, Expect expect) {
+    Stop s;
+    s.at = at;
+    s.typed = typed;
+    s.expect = std::move(expect);
+    return s;
+}
+
+Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers, Expect expect) {
+    Stop s = At(at, typed, std::move(expect));
+    s.key = key;
+    s.modifiers = modifiers;
+    return s;
+}
 
 Stop Picked(const QString& at, const QString& code, int key) {
     Stop stop{at, QString(), key, Qt::NoModifier,

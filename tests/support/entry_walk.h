@@ -59,6 +59,9 @@ struct Shown {
     QString grid;
     int col = 0;
     QString expected;
+    // The window that shows the list, by its class, when it is another than
+    // the walked one (the report a chooser opened); empty: the walked window.
+    QString window;
 };
 
 // One value the book holds after the save: a query giving one value
@@ -96,6 +99,24 @@ struct Walk {
     QVector<Check> checks;
     QVector<Shown> shown;
 };
+
+// Stops as a row names them: typed at `at` and left by Enter (what the
+// typing and the key bring up in expect); left by another key (an arrow
+// between options, a shortcut) or by none (key 0).
+Stop At(const QString& at, const QString& typed = QString(), Expect expect = {});
+Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+         Expect expect = {});
+
+// A family's table of walks, one row per window: its name and its walk.
+struct Row {
+    const char* name;
+    Walk (*make)();
+};
+
+// The table as a data-driven test: its rows as the test's data (an "index"
+// column), and the walk of the row that runs.
+void AddRows(const Row* rows, int count);
+void RunRow(const Row* rows);
 
 // Runs the walk on a fresh book (the book-integrity check on at its end),
 // failing the running test at the first stop where the keyboard is not where

@@ -109,12 +109,13 @@ frmABankAccess::frmABankAccess(QWidget* parent) : WorkWindow(parent) {
         vsFG->SetEditMaxLength(col == 0 || col == 4 ? 10 : col == 5 ? 50 : (col == 6 || col == 7) ? 14 : 0);
     });
     AmountCells(vsFG, [](int col) { return col == 6 || col == 7; });
-    // The bill number and the amounts are typed in an editor that opens at
-    // once; one Enter there keeps the text and moves on, as on a cell.
-    connect(vsFG, &FlexGrid::KeyDownEdit, this, [this](int, int col, int& k, int) {
-        if (k != 13 || col < 5 || col > 7) return;
+    // Enter in a cell's editor keeps the text and moves on, as on a cell,
+    // so the keys typed next land in the cell it moved to; an account the
+    // book has not keeps its emptied cell for the picker's answer.
+    connect(vsFG, &FlexGrid::KeyDownEdit, this, [this](int, int, int& k, int) {
+        if (k != 13 && k != Qt::Key_Return && k != Qt::Key_Enter) return;
         k = 0;
-        if (vsFG->FinishEditing()) EnterMoves();
+        EnterFromCellEditor(vsFG, [this](int&) { EnterMoves(); });
     });
     connect(vsFG, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (vsFG->Editable() && (col == 6 || col == 7))
@@ -218,6 +219,12 @@ void frmABankAccess::StartNew() {
 }
 
 void frmABankAccess::BankAccessLock(bool locked) {
+    // The date the lock disables gives the keyboard to the number, which
+    // stays open for the next one: left to Qt, it would go nowhere.
+    QWidget* focus = focusWidget();
+    if (locked && isVisible() && focus && focus != kvtOrderID && !kvtOrderID->isAncestorOf(focus) &&
+        !vsFG->IsActiveControl())
+        kvtOrderID->setFocus();
     kvtOrderID->SetLocked(locked);
     kvtDate->SetEnabled(!locked);
     FraIsCheck->setEnabled(false);
@@ -583,6 +590,8 @@ void frmABankAccess::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         if (active != vsFG && active != kvtOrderID) {
             keyAscii = 0;
+            // From the date the lines are entered from the first line's account.
+            if (active == kvtDate && vsFG->Rows() > 1) vsFG->Select(1, 0);
             FocusNextField(this);
         }
         return;

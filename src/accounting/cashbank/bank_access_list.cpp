@@ -104,6 +104,14 @@ frmABankAccessList::frmABankAccessList(QWidget* parent) : WorkWindow(parent) {
 
 frmABankAccessList::~frmABankAccessList() = default;
 
+// Enter goes on from filter to filter and into the list, as in the other
+// lists, rather than staying where it is.
+void frmABankAccessList::Form_KeyPress(int& keyAscii) {
+    if (keyAscii != 13) return;
+    keyAscii = 0;
+    FocusNextField(this);
+}
+
 void frmABankAccessList::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("查询")) {

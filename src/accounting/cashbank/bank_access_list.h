@@ -30,6 +30,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void Form_KeyPress(int& keyAscii) override;
 
 private:
     void DateRangeChosen(bool range);

@@ -178,6 +178,12 @@ void frmACashBank::ResetCard() {
 }
 
 void frmACashBank::CashBankLock(bool locked) {
+    // A control the lock disables gives the keyboard to the name, whose
+    // picker goes on working: left to Qt, it would go nowhere.
+    QWidget* focus = focusWidget();
+    if (locked && isVisible() && focus && focus != kvtCBName && !kvtCBName->isAncestorOf(focus) &&
+        !vsFG->IsActiveControl())
+        kvtCBName->setFocus();
     kvtCBName->SetLocked(locked);
     FraCB->setEnabled(!locked);
     kvtAccID->SetEnabled(!locked);

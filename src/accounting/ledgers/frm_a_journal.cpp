@@ -72,9 +72,6 @@ frmAJournal::frmAJournal(QWidget* parent) : LedgerWindow(parent) {
     WriteOpeningLog(this, kCaption);
 }
 
-// No window-level key rule: Enter does not move the focus here.
-void frmAJournal::Form_KeyPress(int&) {}
-
 QString frmAJournal::AccountSide() const { return ControlTag(LblDC); }
 
 void frmAJournal::SetAccount(const QString& code, const QString& name, const QString& side) {

@@ -28,7 +28,6 @@ public:
     void OpenVoucher();
     QString AccountSide() const;
 
-    void Form_KeyPress(int& keyAscii) override;
     // The account picker and the account check of the account box.
     void PickAccount();
     void CheckAccount();

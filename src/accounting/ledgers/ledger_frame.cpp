@@ -15,6 +15,7 @@
 #include "printing/print_entry.h"
 
 #include <QCloseEvent>
+#include <QSignalBlocker>
 #include <QLineEdit>
 
 LedgerWindow::LedgerWindow(QWidget* parent) : WorkWindow(parent) {}
@@ -126,6 +127,12 @@ void LedgerWindow::FillRows(FlexGrid* grid, int firstRow, const LedgerRows& rows
             grid->SetRowOutlineLevel(row, r.level);
         }
         if (r.bold) grid->SetCell(flexcpFontBold, row, 0, row, cols - 1, true);
+    }
+    // The list is entered on its first row, below both heading rows where it
+    // has two; quietly, as the building is no move of the user's.
+    if (grid->Row() < firstRow && grid->Rows() > firstRow) {
+        const QSignalBlocker quiet(grid);
+        grid->Select(firstRow, 0);
     }
 }
 

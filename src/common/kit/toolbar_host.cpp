@@ -174,9 +174,14 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages) {
     // The focus chain runs through the whole top-level window (the main
     // window's tree and every work window in it) and closes on itself.
     QWidget* w = from;
+    // A field of an earlier page, for a window whose every field lies on its
+    // pages: past the last page's last field Enter goes back to the first
+    // page rather than staying.
+    QWidget* earlier = nullptr;
+    int earlierPage = -1;
     for (int steps = 0; steps < 100000; ++steps) {
         w = backwards ? w->previousInFocusChain() : w->nextInFocusChain();
-        if (!w || w == from) return false;
+        if (!w || w == from) break;
         if (!form->isAncestorOf(w)) continue;
         if (TakesEnter(w, form)) {
             w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
@@ -184,13 +189,22 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages) {
         }
         if (!pages || backwards) continue;
         const int page = PageOf(pages, w);
-        if (page <= pages->CurrTab() || !TakesEnter(w, pages->Page(page))) continue;
+        if (page < 0 || !TakesEnter(w, pages->Page(page))) continue;
+        if (page < pages->CurrTab()) {
+            if (!earlier) earlier = w, earlierPage = page;
+            continue;
+        }
+        if (page == pages->CurrTab()) continue;
         pages->SetCurrTab(page);
         if (pages->CurrTab() != page) return false;
         w->setFocus(Qt::TabFocusReason);
         return true;
     }
-    return false;
+    if (!earlier) return false;
+    pages->SetCurrTab(earlierPage);
+    if (pages->CurrTab() != earlierPage) return false;
+    earlier->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 } // namespace

@@ -46,7 +46,7 @@ frmIFixreport::frmIFixreport(QWidget* parent) : ReportChooser(ChooserArea::Inven
         connect(box, &kvText::Change, this, [box] {
             if (box->Text() != box->property(kShownName).toString()) SetControlTag(box, QString());
         });
-    Load();
+    Load(kvtItem);
 }
 
 void frmIFixreport::SetPicked(kvText* box, const QString& code, const QString& name) {

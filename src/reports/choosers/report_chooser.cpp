@@ -107,8 +107,11 @@ ReportChooser::~ReportChooser() {
 
 QString ReportChooser::ReportWindowClass() const { return QString::fromLatin1(Traits(area_).reportClass); }
 
-void ReportChooser::Load() {
+void ReportChooser::Load(QWidget* lastCondition) {
     const AreaTraits& t = Traits(area_);
+    // The conditions come first and the list last, so that Enter on a report
+    // opens it with the range typed above.
+    QWidget::setTabOrder(lastCondition ? lastCondition : kvtEnddate, vsReport);
     InitForm(QString::fromLatin1(t.areaKey), gMenuKey, QStringLiteral("帮助"), this, QString::fromUtf16(t.caption));
     geom::Resize(this, 6500, 4800);
     LayoutFrame();

@@ -46,8 +46,10 @@ public:
 protected:
     ReportChooser(ChooserArea area, QWidget* parent);
     // The load: InitForm, size, dates, catalogue upkeep, list. A derived
-    // chooser makes its own controls first, so the window's style reaches them.
-    void Load();
+    // chooser makes its own controls first, so the window's style reaches
+    // them, and names the last of its conditions (default: the end date):
+    // the list comes after it in the Enter order.
+    void Load(QWidget* lastCondition = nullptr);
 
     void Form_KeyPress(int& keyAscii) override;
 

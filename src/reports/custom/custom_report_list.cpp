@@ -103,6 +103,12 @@ void frmACustomReport::ClampPeriod() {
 }
 
 void frmACustomReport::Form_KeyPress(int& keyAscii) {
+    // Enter in the period goes on to the list, where Enter opens the report.
+    if (keyAscii == 13 && ActiveControl(this) == txtPeriod) {
+        keyAscii = 0;
+        FocusNextField(this);
+        return;
+    }
     if (ActiveControl(this) == txtPeriod)
         keyAscii = DbAccess::FilterNumberKey(keyAscii, txtPeriod->text(), 0, txtPeriod->cursorPosition(),
                                              txtPeriod->selectedText().size(), false);
@@ -158,7 +164,9 @@ frmANewCustomReport::frmANewCustomReport(QWidget* parent) : WorkDialog(parent) {
 frmANewCustomReport::~frmANewCustomReport() = default;
 
 void frmANewCustomReport::Form_KeyPress(int& keyAscii) {
-    if (keyAscii == 13 && ActiveControl(this) != txtDescription) {
+    // Enter goes on from either box, the description's back to the name, so
+    // that the next report can follow.
+    if (keyAscii == 13) {
         keyAscii = 0;
         FocusNextField(this);
     }
@@ -178,6 +186,7 @@ bool frmANewCustomReport::SaveReport() {
     if (!CustomReportCreate(*gConn, name, txtDescription->text())) return false;
     txtReportName->clear();
     txtDescription->clear();
+    txtReportName->setFocus(); // the next report's name
     return true;
 }
 

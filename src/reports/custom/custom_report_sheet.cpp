@@ -2,6 +2,7 @@
 
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/grid_format.h"
 #include "common/kit/control_geometry.h"
 #include "platform/os/text_line.h"
 #include "platform/os/twips.h"
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -72,6 +75,7 @@ frmACustomReportData::frmACustomReportData(QWidget* parent) : WorkDialog(parent)
     txtPosition = new TextLine(this);
     txtPosition->setObjectName(QStringLiteral("txtPosition"));
     txtPosition->setReadOnly(true);
+    txtPosition->setFocusPolicy(Qt::NoFocus); // it only names the current cell
     cmdCancel = BarButton(this, QStringLiteral("cmdCancel"), QStringLiteral("✗"), QStringLiteral("#C00000"));
     cmdTick = BarButton(this, QStringLiteral("cmdTick"), QStringLiteral("✓"), QStringLiteral("#008000"));
     cmdEqual = BarButton(this, QStringLiteral("cmdEqual"), QStringLiteral("="), QStringLiteral("#000000"));
@@ -109,6 +113,17 @@ frmACustomReportData::frmACustomReportData(QWidget* parent) : WorkDialog(parent)
     connect(vsF, &FlexGrid::EnterCell, this, &frmACustomReportData::vsF_EnterCell);
     connect(vsF, &FlexGrid::BeforeEdit, this, [this](int, int, bool&) { vsF->SetEditMaxLength(50); });
     connect(vsF, &FlexGrid::KeyPressEdit, this, [this](int, int, int&) { ShowButtons(true); });
+    // Enter stores the cell (leaving it, or ending its edit) and goes on.
+    connect(vsF, &FlexGrid::KeyDown, this, [this](int& k, int) {
+        if (k != Qt::Key_Return && k != Qt::Key_Enter) return;
+        k = 0;
+        EnterToNextCell();
+    });
+    connect(vsF, &FlexGrid::KeyDownEdit, this, [this](int, int, int& k, int) {
+        if (k != Qt::Key_Return && k != Qt::Key_Enter && k != 13) return;
+        k = 0;
+        EnterFromCellEditor(vsF, [this](int&) { EnterToNextCell(); });
+    });
     connect(vsF, &FlexGrid::KeyUpEdit, this, [this](int, int, int&, int) { txtData->setText(vsF->EditText()); });
     connect(vsF, &FlexGrid::ChangeEdit, this, [this] { txtData->setText(vsF->EditText()); });
     connect(vsF, &FlexGrid::AfterEdit, this, [this](int, int) {
@@ -178,6 +193,7 @@ frmACustomReportData::frmACustomReportData(QWidget* parent) : WorkDialog(parent)
         vsF->Select(1, 1);
         vsF_EnterCell();
     }
+    vsF->setFocus(); // the sheet opens on its first cell, ready for typing
     const QSize screen =
         QApplication::primaryScreen() ? QApplication::primaryScreen()->availableSize() : QSize(1280, 800);
     // The sheet takes the screen's width and its height less 450 twips and
@@ -509,11 +525,27 @@ void frmACustomReportData::Form_KeyDown(int& keyCode, int& shift) {
     WorkDialog::Form_KeyDown(keyCode, shift);
 }
 
+void frmACustomReportData::EnterToNextCell() {
+    const int row = std::max(1, vsF->Row()), col = std::max(1, vsF->Col());
+    if (col + 1 < vsF->Cols())
+        vsF->Select(row, col + 1);
+    else if (row + 1 < vsF->Rows())
+        vsF->Select(row + 1, 1);
+    else
+        txtData->setFocus();
+}
+
 bool frmACustomReportData::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtData && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (SheetSaveCell()) ShowButtons(false);
+            // Stored, the next cell takes the keyboard; a cell not stored
+            // stays a pending edit in the box.
+            if (SheetSaveCell()) {
+                ShowButtons(false);
+                EnterToNextCell();
+                vsF->setFocus();
+            }
             return true;
         }
     }

@@ -60,6 +60,9 @@ protected:
 
 private:
     void ShowButtons(bool on);
+    // Enter goes from cell to cell along the row, then to the next row's
+    // first cell; after the sheet's last cell, on to the edit box.
+    void EnterToNextCell();
     void WriteHeadings();
     void RefreshAfterChange();
     // Runs one stored change; a refusal or a failure is shown after its

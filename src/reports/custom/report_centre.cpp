@@ -22,6 +22,7 @@
 #include "reports/custom/custom_report_sheet.h"
 
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -235,6 +236,16 @@ void frmreportCenter::ShowStockBoxes(bool on) {
 
 void frmreportCenter::FillReportList() {
     if (!blnHasRight_) return;
+    FillReportRows();
+    // The list is entered on its first row, as a list that gets the keyboard
+    // is; quietly, so the panel stays as the filling set it.
+    if (vsReport->Rows() > 0 && vsReport->Row() < 0) {
+        const QSignalBlocker quiet(vsReport);
+        vsReport->Select(0, 0);
+    }
+}
+
+void frmreportCenter::FillReportRows() {
     vsReport->SetRows(0);
     ResetParameters();
     QString sql;

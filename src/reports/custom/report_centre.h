@@ -56,6 +56,7 @@ public:
     void kvbGroup_Click(int index) override;
     void SelectFirstKind();
     void FillReportList();
+    void FillReportRows();
     void ResetParameters();
     // The list's current row has changed: describe it and set the panel.
     void ChooseReport();

@@ -127,6 +127,10 @@ frmSReportFixed::frmSReportFixed(QWidget* parent) : WorkWindow(parent) {
     connect(vsDefineFind, &FlexGrid::KeyPressEdit, this, &frmSReportFixed::EditKeyPress);
     connect(vsDefineFind, &FlexGrid::ValidateEdit, this, &frmSReportFixed::EditValidate);
     connect(vsDefineFind, &FlexGrid::CellButtonClick, this, &frmSReportFixed::CellButton);
+    // The grid is entered on the first value, the first cell that takes a key.
+    connect(vsDefineFind, &FlexGrid::GotFocus, this, [this] {
+        if (vsDefineFind->Row() < 1 || vsDefineFind->Col() < 2) vsDefineFind->Select(1, 3);
+    });
 
     InitForm(QStringLiteral("Sale"), gMenuKey, QStringLiteral("打印查询帮助"), this, QStringLiteral("统计查询报表"));
     geom::Resize(this, 9010, 7470);
@@ -319,13 +323,33 @@ void frmSReportFixed::CellButton(int row, int col) {
     }
 }
 
+void frmSReportFixed::EnterInConditions() {
+    FlexGrid* g = vsDefineFind;
+    const SalesQueryMode mode = Mode();
+    const int row = g->Row(), col = g->Col();
+    if (col < 3 && IsComparisonConditionRow(mode, row)) {
+        g->Select(row, 3);
+    } else if (row + 1 < g->Rows()) {
+        g->Select(row + 1, IsComparisonConditionRow(mode, row + 1) ? 2 : 3);
+    } else {
+        FocusNextField(this);
+    }
+}
+
 void frmSReportFixed::Form_KeyPress(int& keyAscii) {
     if (keyAscii != 13) return;
-    // In the condition grid Enter ends the cell's edit; elsewhere it moves on.
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus == vsDefineFind || vsDefineFind->isAncestorOf(focus))) return;
     keyAscii = 0;
-    FocusNextField(this);
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || (focus != vsDefineFind && !vsDefineFind->isAncestorOf(focus))) {
+        FocusNextField(this);
+        return;
+    }
+    // The cell's edit is taken in first; a value its check refused is typed
+    // again in its cell.
+    if (vsDefineFind->IsEditing())
+        EnterFromCellEditor(vsDefineFind, [this](int&) { EnterInConditions(); });
+    else
+        EnterInConditions();
 }
 
 void frmSReportFixed::kvbGroup_Click(int index) {

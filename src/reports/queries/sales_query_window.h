@@ -59,6 +59,10 @@ private:
     void EditKeyPress(int row, int col, int& keyAscii);
     void EditValidate(int row, int col, bool& cancel);
     void CellButton(int row, int col);
+    // Enter in the condition grid: from value to value down the rows (a
+    // comparison row's operator before its value), out of the grid after the
+    // last row's value.
+    void EnterInConditions();
     // Opens the lookup picker of the row; the picked text, or a null text
     // when the picker was closed without a choice.
     QString PickLookup(int row);
