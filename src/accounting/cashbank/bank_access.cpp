@@ -583,6 +583,8 @@ void frmABankAccess::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         if (active != vsFG && active != kvtOrderID) {
             keyAscii = 0;
+            // From the date the lines are entered from the first line's account.
+            if (active == kvtDate && vsFG->Rows() > 1) vsFG->Select(1, 0);
             FocusNextField(this);
         }
         return;

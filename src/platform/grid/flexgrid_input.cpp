@@ -48,6 +48,7 @@ void FlexGridImpl::FocusChanged(QWidget* old, QWidget* now) {
     if (wasIn == isIn) return;
     if (isIn) {
         hasFocus_ = true;
+        OnDataRow();
         RepaintAll();
         emit q->GotFocus();
         return;
