@@ -27,6 +27,12 @@ void AddAccount(TestBook& book, const QString& name, bool isCash, double begin, 
               {name, isCash ? 1 : 0, isCash ? QStringLiteral("1001") : QStringLiteral("100201"), begin, begin, period});
 }
 
+// The cash box A (100) and the bank account B (1000).
+void AddCashAndBank(TestBook& book) {
+    AddAccount(book, QStringLiteral("A"), true, 100);
+    AddAccount(book, QStringLiteral("B"), false, 1000);
+}
+
 void SetLine(FlexGrid* g, int row, const QString& name, const QString& in, const QString& out) {
     if (g->Rows() <= row) g->SetRows(row + 1);
     g->SetTextMatrix(row, 0, name);
@@ -114,8 +120,7 @@ private slots:
         PostingBook book;
         book.CheckIntegrityAtEnd();
         UiScript ui;
-        AddAccount(book, QStringLiteral("A"), true, 100);
-        AddAccount(book, QStringLiteral("B"), false, 1000);
+        AddCashAndBank(book);
         frmABankAccess w;
         drive::Show(&w);
         QCOMPARE(w.kvtDate->Text(), QStringLiteral("2024年03月01日"));
@@ -155,8 +160,7 @@ private slots:
         PostingBook book;
         book.CheckIntegrityAtEnd();
         UiScript ui;
-        AddAccount(book, QStringLiteral("A"), true, 100);
-        AddAccount(book, QStringLiteral("B"), false, 1000);
+        AddCashAndBank(book);
         BankAccessDoc doc;
         doc.orderID = QStringLiteral("20240310001");
         doc.date = QStringLiteral("2024年03月10日");
@@ -210,8 +214,7 @@ private slots:
         PostingBook book;
         book.CheckIntegrityAtEnd();
         UiScript ui;
-        AddAccount(book, QStringLiteral("A"), true, 100);
-        AddAccount(book, QStringLiteral("B"), false, 1000);
+        AddCashAndBank(book);
         frmABankAccess w;
         drive::Show(&w);
         FlexGrid* g = w.vsFG;
@@ -306,8 +309,7 @@ private slots:
         PostingBook book;
         book.CheckIntegrityAtEnd();
         UiScript ui;
-        AddAccount(book, QStringLiteral("A"), true, 100);
-        AddAccount(book, QStringLiteral("B"), false, 1000);
+        AddCashAndBank(book);
         frmABankAccess w;
         drive::Show(&w);
         FlexGrid* g = w.vsFG;

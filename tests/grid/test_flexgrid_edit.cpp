@@ -529,7 +529,8 @@ private slots:
     // A grid cut to its headings and filled again (a new document, a list
     // refilled) shows no current cell while the keyboard is elsewhere, and
     // is entered on its first data row: the keys typed there land in it, not
-    // on the heading. A row the window names after the fill stands.
+    // on the heading. A row the window names after the fill stands; a hidden
+    // heading column gives way to the first column that shows.
     void aRefilledGridTakesTheKeyboardOnItsFirstDataRow_data() {
         QTest::addColumn<QString>("fill");
         QTest::addColumn<int>("row");
@@ -538,6 +539,7 @@ private slots:
         QTest::newRow("rows added one by one") << "additem" << 1 << 2;
         QTest::newRow("first row and the column hidden") << "hidden" << 2 << 0;
         QTest::newRow("a row the window names") << "named" << 3 << 1;
+        QTest::newRow("named on a hidden heading column") << "fixed" << 2 << 1;
     }
     void aRefilledGridTakesTheKeyboardOnItsFirstDataRow() {
         QFETCH(QString, fill);
@@ -569,8 +571,13 @@ private slots:
             grid->SetColHidden(2, true);
         }
         if (fill == u"named") grid->Select(3, 1);
+        if (fill == u"fixed") {
+            grid->SetFixedCols(1);
+            grid->SetColHidden(0, true);
+            grid->Select(2, 0);
+        }
         // While the keyboard is elsewhere the refilled list shows as before.
-        QCOMPARE(grid->Row(), fill == u"named" ? 3 : 0);
+        QCOMPARE(grid->Row(), fill == u"named" ? 3 : fill == u"fixed" ? 2 : 0);
         int seen = -1;
         const auto entry = QObject::connect(grid, &FlexGrid::GotFocus, [&] { seen = grid->Row(); });
         QTest::keyClick(other, Qt::Key_Tab);

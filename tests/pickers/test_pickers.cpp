@@ -65,6 +65,16 @@ QString NumberedRows(int n, const QString& name = QStringLiteral("x")) {
         .arg(name);
 }
 
+// The package-unit drop-down loaded from a grid cell of caller, for a note and a quantity ("note@quantity").
+frmPItemUnit* DropUnits(Caller& caller, const QString& tag) {
+    frmPItemUnit* u = frmPItemUnit::Instance();
+    u->appMod = ControlTag(&caller);
+    u->myForm = &caller;
+    u->SetTag(tag);
+    u->ShowUnit();
+    return u;
+}
+
 QVariantList NotPicked() { return QVariantList{false, QString()}; }
 
 // The pointer far from every window.
@@ -221,11 +231,7 @@ void TestPickers::dropDownsOpenOnTheirFirstRow() {
     caller.vsGrid->Select(2, 1);
     caller.Open(caller.vsGrid);
     UiScript script;
-    frmPItemUnit* u = frmPItemUnit::Instance();
-    u->appMod = QStringLiteral("Purchase");
-    u->myForm = &caller;
-    u->SetTag(QStringLiteral("箱#1~盒#10~个#12~@1箱5个"));
-    u->ShowUnit();
+    frmPItemUnit* u = DropUnits(caller, QStringLiteral("箱#1~盒#10~个#12~@1箱5个"));
     script.ExpectModal(QStringLiteral("frmPItemUnit"), [&](QWidget* w) {
         [&] {
             QCOMPARE(drive::FocusName(w), QStringLiteral("vsFG"));
@@ -699,11 +705,7 @@ void TestPickers::itemUnitHandsBackTheTotal() {
     caller.vsGrid->Select(1, 2);
     caller.Open(caller.vsGrid);
     UiScript script;
-    frmPItemUnit* u = frmPItemUnit::Instance();
-    u->appMod = ControlTag(&caller);
-    u->myForm = &caller;
-    u->SetTag(note + QStringLiteral("@") + quantity);
-    u->ShowUnit();
+    frmPItemUnit* u = DropUnits(caller, note + QStringLiteral("@") + quantity);
     QCOMPARE(u->UnitRows(), int(counts.size()));
     for (int r = 0; r < counts.size(); ++r) QCOMPARE(u->vsFG->TextMatrix(r + 1, 0), counts[r]);
     if (!counts.isEmpty()) {
@@ -724,11 +726,7 @@ void TestPickers::itemUnitRecalculatesOnEditAndClosesAfterASecond() {
     caller.vsGrid->Select(2, 1);
     caller.Open(caller.vsGrid);
     UiScript script;
-    frmPItemUnit* u = frmPItemUnit::Instance();
-    u->appMod = QStringLiteral("Purchase");
-    u->myForm = &caller;
-    u->SetTag(QStringLiteral("箱#1~盒#10~个#12~@1箱5个"));
-    u->ShowUnit();
+    frmPItemUnit* u = DropUnits(caller, QStringLiteral("箱#1~盒#10~个#12~@1箱5个"));
     script.ExpectModal(QStringLiteral("frmPItemUnit"), [&](QWidget* w) {
         [&] {
             FlexGrid* g = u->vsFG;
@@ -794,11 +792,7 @@ void TestPickers::escapeClosesADropDownAsLeavingItDoes() {
     // typed included, as when the pointer leaves it.
     caller.vsGrid->Select(2, 1);
     caller.Open(caller.vsGrid);
-    frmPItemUnit* u = frmPItemUnit::Instance();
-    u->appMod = QStringLiteral("Purchase");
-    u->myForm = &caller;
-    u->SetTag(QStringLiteral("箱#1~盒#10~个#12~@1箱5个"));
-    u->ShowUnit();
+    frmPItemUnit* u = DropUnits(caller, QStringLiteral("箱#1~盒#10~个#12~@1箱5个"));
     script.ExpectModal(QStringLiteral("frmPItemUnit"), [&](QWidget* w) {
         FlexGrid* g = u->vsFG;
         g->Select(2, 0);

@@ -347,6 +347,17 @@ bool FlexGridImpl::OnDataRow() {
     return true;
 }
 
+void FlexGridImpl::OnShownCol() {
+    // A heading column or a hidden one takes no key: the keyboard comes in
+    // on the first column that shows.
+    if (editing_ || row_ < fixedRows_ || (col_ >= fixedCols_ && ColShown(col_))) return;
+    const int col = NextShownCol(fixedCols_ - 1, 1);
+    if (col < 0) return;
+    col_ = colSel_ = col;
+    RepaintAll();
+    ShowCell(row_, col_);
+}
+
 void FlexGridImpl::SetRows(int rows) {
     rows = qMax(0, rows);
     if (rows == Rows()) return;

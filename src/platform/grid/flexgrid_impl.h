@@ -247,6 +247,7 @@ public:
     void ClampCurrent();
     bool OnDataRow();    // the first data row current once the keyboard is here (firstRowDue_); true when it moved
     void QueueDataRow(); // OnDataRow after the filling under way, for a grid that has the keyboard
+    void OnShownCol();   // the keyboard in, off a heading or hidden column
     bool ViewLive() const;
     int DefaultColWidthPx() const;
     int ColWidthPx(int col) const;

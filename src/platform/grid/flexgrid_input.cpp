@@ -49,6 +49,7 @@ void FlexGridImpl::FocusChanged(QWidget* old, QWidget* now) {
     if (isIn) {
         hasFocus_ = true;
         OnDataRow();
+        OnShownCol();
         RepaintAll();
         emit q->GotFocus();
         return;
