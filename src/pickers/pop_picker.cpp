@@ -120,6 +120,10 @@ PopListWindow::PopListWindow(int widthLimit, QWidget* parent) : WorkDialog(paren
     vsFG->setFont(listFont);
     vsFG->SetFixedCols(0);
     vsFG->SetFixedRows(1);
+    // The current row is the one Enter picks: the whole of it is shown
+    // selected. A list with rows opens on its first (the grid puts a list
+    // refilled after its headings alone there).
+    vsFG->SetSelectionMode(flexSelectionByRow);
 
     Picture2 = new PictureBox(Picture1);
     Picture2->setObjectName(QStringLiteral("Picture2"));
@@ -494,8 +498,13 @@ frmGPop::frmGPop(QWidget* parent) : PopListWindow(3400, parent) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Base));
     setPalette(pal);
-    // The next search starts after the row the user is on.
-    connect(vsFG, &FlexGrid::GotFocus, this, [this] { searchRow_ = vsFG->Row(); });
+    // The next search starts after the row the user is on: one moved to
+    // or searched to. The first row, current as the list opens, is not yet
+    // one the user is on, so a search from the top still finds it.
+    connect(vsFG, &FlexGrid::RowColChange, this, [this] { rowChosen_ = true; });
+    connect(vsFG, &FlexGrid::GotFocus, this, [this] {
+        if (rowChosen_) searchRow_ = vsFG->Row();
+    });
 }
 
 frmGPop* frmGPop::Instance() { return PopupInstance<frmGPop>(); }

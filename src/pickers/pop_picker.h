@@ -22,6 +22,9 @@
 //     pop->MenuPopup();        // optional: loads and places the picker
 //     ui::ExecModal(pop);
 //
+// The list opens on its first row, shown selected, with the keyboard in it:
+// Enter as it opens picks that row, and the arrows move from it.
+//
 // gPopResult after the picker closed (both pickers): a pick (double click or
 // Enter on a data row) gives C + 2 elements, C being the number of columns:
 // true, the row's cell texts as the list shows them, then an empty text. Any
@@ -165,6 +168,9 @@ protected:
     QString FirstSearchColumn(int columns) const override;
     bool EnterPicks() const override { return true; }
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool rowChosen_ = false; // the current row was moved since the list was filled
 };
 
 // Opens frmPop for the window's active control: appMod from the window's

@@ -27,6 +27,12 @@ void AddAccount(TestBook& book, const QString& name, bool isCash, double begin, 
               {name, isCash ? 1 : 0, isCash ? QStringLiteral("1001") : QStringLiteral("100201"), begin, begin, period});
 }
 
+// The cash box A (100) and the bank account B (1000).
+void AddCashAndBank(TestBook& book) {
+    AddAccount(book, QStringLiteral("A"), true, 100);
+    AddAccount(book, QStringLiteral("B"), false, 1000);
+}
+
 void SetLine(FlexGrid* g, int row, const QString& name, const QString& in, const QString& out) {
     if (g->Rows() <= row) g->SetRows(row + 1);
     g->SetTextMatrix(row, 0, name);
@@ -114,8 +120,7 @@ private slots:
         PostingBook book;
         book.CheckIntegrityAtEnd();
         UiScript ui;
-        AddAccount(book, QStringLiteral("A"), true, 100);
-        AddAccount(book, QStringLiteral("B"), false, 1000);
+        AddCashAndBank(book);
         frmABankAccess w;
         drive::Show(&w);
         QCOMPARE(w.kvtDate->Text(), QStringLiteral("2024年03月01日"));
@@ -155,8 +160,7 @@ private slots:
         PostingBook book;
         book.CheckIntegrityAtEnd();
         UiScript ui;
-        AddAccount(book, QStringLiteral("A"), true, 100);
-        AddAccount(book, QStringLiteral("B"), false, 1000);
+        AddCashAndBank(book);
         BankAccessDoc doc;
         doc.orderID = QStringLiteral("20240310001");
         doc.date = QStringLiteral("2024年03月10日");
@@ -210,8 +214,7 @@ private slots:
         PostingBook book;
         book.CheckIntegrityAtEnd();
         UiScript ui;
-        AddAccount(book, QStringLiteral("A"), true, 100);
-        AddAccount(book, QStringLiteral("B"), false, 1000);
+        AddCashAndBank(book);
         frmABankAccess w;
         drive::Show(&w);
         FlexGrid* g = w.vsFG;
@@ -293,6 +296,58 @@ private slots:
                                             "(select * from aBankAccessDetail order by RowID)"))
                      .toString(),
                  QStringLiteral("A:500:0,B:0:500"));
+        w.close();
+    }
+
+    // Slips by keys alone: Enter from the number to the date, and from the
+    // date into the grid on the first line's account, where the account typed
+    // next lands; after a save the next slip starts there again, wherever the
+    // one before left the grid.
+    void slipsByKeysAloneFromTheirDate() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddCashAndBank(book);
+        frmABankAccess w;
+        drive::Show(&w);
+        FlexGrid* g = w.vsFG;
+        const auto at = [g] { return QStringLiteral("%1,%2").arg(g->Row()).arg(g->Col()); };
+        const auto enter = [&w] { drive::Hit(&w, Qt::Key_Return); };
+        drive::Focus(w.kvtOrderID);
+        for (const QString amount : {QStringLiteral("500"), QStringLiteral("300")}) {
+            QCOMPARE(drive::FocusName(&w), QStringLiteral("kvtOrderID"));
+            enter();
+            QCOMPARE(drive::FocusName(&w), QStringLiteral("kvtDate"));
+            enter();
+            QCOMPARE(drive::FocusName(&w), QStringLiteral("vsFG"));
+            QCOMPARE(at(), QStringLiteral("1,0"));
+            // The account, its kind and ledger account, the method, the bill, the amount in.
+            drive::TypeKeys(QStringLiteral("A"));
+            for (int i = 0; i < 3; ++i) enter();
+            QCOMPARE(at(), QStringLiteral("1,5"));
+            enter();
+            drive::TypeKeys(amount);
+            enter();
+            QCOMPARE(at(), QStringLiteral("1,7"));
+            enter();
+            QCOMPARE(at(), QStringLiteral("2,0"));
+            drive::TypeKeys(QStringLiteral("B"));
+            for (int i = 0; i < 5; ++i) enter();
+            QCOMPARE(at(), QStringLiteral("2,7"));
+            drive::TypeKeys(amount);
+            enter();
+            QCOMPARE(drive::Row(g, 1).at(0) + drive::Row(g, 1).at(6) + drive::Row(g, 2).at(0) + drive::Row(g, 2).at(7),
+                     QStringLiteral("A") + amount + QStringLiteral("B") + amount);
+            QCOMPARE(g->TextMatrix(0, 0), QStringLiteral("账户名称"));
+            drive::Hit(&w, Qt::Key_S, Qt::ControlModifier);
+            // The please-wait window gone, the desktop makes the window active again.
+            drive::Show(&w);
+        }
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("select group_concat(CBName||':'||GotoIn||':'||GotoOut,',') from "
+                                            "(select * from aBankAccessDetail order by OrderID, RowID)"))
+                     .toString(),
+                 QStringLiteral("A:500:0,B:0:500,A:300:0,B:0:300"));
         w.close();
     }
 

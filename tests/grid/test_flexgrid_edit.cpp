@@ -526,6 +526,114 @@ private slots:
         QCOMPARE(f.log, pressed);
     }
 
+    // A grid cut to its headings and filled again (a new document, a list
+    // refilled) shows no current cell while the keyboard is elsewhere, and
+    // is entered on its first data row: the keys typed there land in it, not
+    // on the heading. A row the window names after the fill stands; a hidden
+    // heading column gives way to the first column that shows.
+    void aRefilledGridTakesTheKeyboardOnItsFirstDataRow_data() {
+        QTest::addColumn<QString>("fill");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::newRow("rows set") << "rows" << 1 << 2;
+        QTest::newRow("rows added one by one") << "additem" << 1 << 2;
+        QTest::newRow("first row and the column hidden") << "hidden" << 2 << 0;
+        QTest::newRow("a row the window names") << "named" << 3 << 1;
+        QTest::newRow("named on a hidden heading column") << "fixed" << 2 << 1;
+    }
+    void aRefilledGridTakesTheKeyboardOnItsFirstDataRow() {
+        QFETCH(QString, fill);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QWidget window;
+        auto* grid = new FlexGrid(&window);
+        auto* other = new QLineEdit(&window);
+        grid->setGeometry(0, 0, 400, 150);
+        other->setGeometry(0, 160, 100, 20);
+        grid->SetCols(4);
+        grid->SetRows(4);
+        grid->SetEditable(true);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        grid->Select(3, 3);
+        grid->SetRows(1);
+        QCOMPARE(grid->Row(), 0);
+        grid->SetCol(2);
+        if (fill == u"additem") {
+            for (int i = 0; i < 3; ++i) grid->AddItem(QString());
+        } else {
+            grid->SetRows(4);
+        }
+        if (fill == u"hidden") {
+            grid->SetRowHidden(1, true);
+            grid->SetColHidden(2, true);
+        }
+        if (fill == u"named") grid->Select(3, 1);
+        if (fill == u"fixed") {
+            grid->SetFixedCols(1);
+            grid->SetColHidden(0, true);
+            grid->Select(2, 0);
+        }
+        // While the keyboard is elsewhere the refilled list shows as before.
+        QCOMPARE(grid->Row(), fill == u"named" ? 3 : fill == u"fixed" ? 2 : 0);
+        int seen = -1;
+        const auto entry = QObject::connect(grid, &FlexGrid::GotFocus, [&] { seen = grid->Row(); });
+        QTest::keyClick(other, Qt::Key_Tab);
+        QObject::disconnect(entry);
+        QCOMPARE(seen, row); // the window's own entry sees the data row
+        QCOMPARE(grid->Row(), row);
+        QCOMPARE(grid->Col(), col);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("zz"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(grid->TextMatrix(row, col), QStringLiteral("zz"));
+        QCOMPARE(grid->TextMatrix(0, col), QString());
+        // Moving on from there and back keeps the user's row.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        other->setFocus();
+        grid->setFocus();
+        QCOMPARE(grid->Row(), grid->Rows() - 1 > row ? row + 1 : row);
+    }
+
+    // Cut and filled again while it has the keyboard (查询 pressed by its key
+    // on a list), the grid stands on its first data row once the filling is
+    // over, with the events of a move, so the window follows it; a grid with
+    // nothing but headings stays there, and takes its first row when one
+    // comes.
+    void aGridRefilledWhileItHasTheKeyboardMovesToItsFirstDataRow() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        f.grid.Select(4, 1);
+        int changes = 0;
+        QObject::connect(&f.grid, &FlexGrid::RowColChange, [&] { ++changes; });
+        f.log.clear();
+        f.grid.SetRows(1);
+        f.grid.SetRows(3);
+        f.grid.SetTextMatrix(1, 1, QStringLiteral("a"));
+        QCOMPARE(f.grid.Row(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.grid.Row(), 1);
+        QCOMPARE(f.grid.Col(), 0);
+        QCOMPARE(f.log, QStringList{"EnterCell 1,0"});
+        QCOMPARE(changes, 1);
+
+        // A row the window names once the fill is done stands.
+        f.grid.SetRows(1);
+        f.grid.SetRows(4);
+        f.grid.Select(2, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.grid.Row(), 2);
+
+        // Nothing but headings: no data row to go to, until one is added.
+        f.grid.SetRows(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.grid.Row(), 0);
+        f.grid.AddItem(QStringLiteral("x"));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.grid.Row(), 1);
+    }
+
     // Such a character is heard as a key first (the code an input method's
     // key has), as windows that take a cell's button away on any key and
     // start the edit themselves expect; a window may refuse it there.

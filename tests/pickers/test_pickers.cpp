@@ -65,6 +65,16 @@ QString NumberedRows(int n, const QString& name = QStringLiteral("x")) {
         .arg(name);
 }
 
+// The package-unit drop-down loaded from a grid cell of caller, for a note and a quantity ("note@quantity").
+frmPItemUnit* DropUnits(Caller& caller, const QString& tag) {
+    frmPItemUnit* u = frmPItemUnit::Instance();
+    u->appMod = ControlTag(&caller);
+    u->myForm = &caller;
+    u->SetTag(tag);
+    u->ShowUnit();
+    return u;
+}
+
 QVariantList NotPicked() { return QVariantList{false, QString()}; }
 
 // The pointer far from every window.
@@ -79,6 +89,9 @@ private slots:
     void cleanup() { rt::SetToday(QDateTime()); }
 
     void popReturnsThePickedRowOrNothing();
+    void aListPickerOpensOnItsFirstRow_data();
+    void aListPickerOpensOnItsFirstRow();
+    void dropDownsOpenOnTheirFirstRow();
     void popLeftWithoutAPick_data();
     void popLeftWithoutAPick();
     void popSizesToItsRows_data();
@@ -139,6 +152,119 @@ void TestPickers::popReturnsThePickedRowOrNothing() {
     QVERIFY(script.Verify());
 }
 
+void TestPickers::aListPickerOpensOnItsFirstRow_data() {
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("picked");
+    // d: Down, u: Up; then Enter.
+    QTest::newRow("a box's lookup, Enter as it opens") << "frmPop"
+                                                       << "kvtField"
+                                                       << ""
+                                                       << "01";
+    QTest::newRow("a text box, Down") << "frmPop"
+                                      << "txtField"
+                                      << "d"
+                                      << "02";
+    QTest::newRow("a grid cell, Down Down Up") << "frmPop"
+                                               << "vsGrid"
+                                               << "ddu"
+                                               << "02";
+    QTest::newRow("Up stays on the first row") << "frmPop"
+                                               << "kvtField"
+                                               << "u"
+                                               << "01";
+    QTest::newRow("system database, Enter as it opens") << "frmGPop"
+                                                        << "kvtField"
+                                                        << ""
+                                                        << "1";
+    QTest::newRow("system database, Down") << "frmGPop"
+                                           << "vsGrid"
+                                           << "d"
+                                           << "2";
+}
+
+// Whatever opened it, a picker with rows opens on its first row, the whole
+// row shown selected and the keyboard on it: Enter picks it at once, and the
+// arrows move from there.
+void TestPickers::aListPickerOpensOnItsFirstRow() {
+    QFETCH(QString, picker);
+    QFETCH(QString, opener);
+    QFETCH(QString, keys);
+    QFETCH(QString, picked);
+    TestBook book;
+    Caller caller;
+    caller.vsGrid->Select(2, 1);
+    caller.Open(drive::Control(&caller, opener));
+    UiScript script;
+    script.ExpectModal(picker, [&](QWidget* w) {
+        FlexGrid* list = drive::Find<FlexGrid>(w, QStringLiteral("vsFG"));
+        [&] {
+            QCOMPARE(drive::FocusName(w), QStringLiteral("vsFG"));
+            QCOMPARE(list->Row(), 1);
+            QCOMPARE(list->RowSel(), 1);
+            QCOMPARE(list->SelectionMode(), int(flexSelectionByRow));
+        }();
+        for (const QChar k : keys) drive::Hit(w, k == u'd' ? Qt::Key_Down : Qt::Key_Up);
+        drive::Hit(w, Qt::Key_Return);
+        return 0;
+    });
+    if (picker == u"frmPop") {
+        gPopSQL = QStringLiteral("SELECT shipwayID as 代码, shipway as 运输方式 FROM gShipVia ");
+        ShowPopPicker(&caller);
+    } else {
+        gPopSQL = QStringLiteral("select CallingCode as 行业代码, CallingName as 行业名称 from acalling");
+        frmGPop* g = frmGPop::Instance();
+        g->appMod = ControlTag(&caller);
+        g->myForm = &caller;
+        ui::ExecModal(g);
+    }
+    QVERIFY(script.Verify());
+    QCOMPARE(gPopResult.value(0).toBool(), true);
+    QCOMPARE(gPopResult.value(1).toString(), picked);
+}
+
+// The package drop-downs open on their first row too: the count typed as the
+// unit drop-down opens is its first unit's.
+void TestPickers::dropDownsOpenOnTheirFirstRow() {
+    Caller caller(QStringLiteral("Purchase"));
+    caller.vsGrid->Select(2, 1);
+    caller.Open(caller.vsGrid);
+    UiScript script;
+    frmPItemUnit* u = DropUnits(caller, QStringLiteral("箱#1~盒#10~个#12~@1箱5个"));
+    script.ExpectModal(QStringLiteral("frmPItemUnit"), [&](QWidget* w) {
+        [&] {
+            QCOMPARE(drive::FocusName(w), QStringLiteral("vsFG"));
+            QCOMPARE(u->vsFG->Row(), 1);
+            QCOMPARE(u->vsFG->Col(), 0);
+        }();
+        drive::TypeKeys(QStringLiteral("2"));
+        drive::Hit(w, Qt::Key_Return);
+        w->close();
+        return 0;
+    });
+    ui::ExecModal(u);
+    QVERIFY(script.Verify());
+    QCOMPARE(ControlTag(&caller), QStringLiteral("245^个#245"));
+
+    frmImulti* m = frmImulti::Instance();
+    m->appMod = QStringLiteral("Inventory");
+    m->strNo = QStringLiteral("箱#2~盒#10~个#12~");
+    m->mForm = &caller;
+    m->Load();
+    m->myResize(0);
+    script.ExpectModal(QStringLiteral("frmImulti"), [&](QWidget* w) {
+        [&] {
+            QCOMPARE(drive::FocusName(w), QStringLiteral("vsFlexGrid1"));
+            QCOMPARE(m->vsFlexGrid1->Row(), 1);
+        }();
+        w->close();
+        return 0;
+    });
+    ui::ExecModal(m);
+    QVERIFY(script.Verify());
+}
+
 void TestPickers::popLeftWithoutAPick_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("how");
@@ -181,7 +307,8 @@ void TestPickers::popLeftWithoutAPick() {
         } else if (how == u"close") {
             w->close();
         } else if (how == u"enter") {
-            drive::Focus(drive::Control(w, QStringLiteral("vsFG")));
+            // As it opens: the list has the keyboard, on its heading.
+            if (drive::FocusName(w) != u"vsFG") QTest::qFail("the list has no keyboard", __FILE__, __LINE__);
             drive::Key(w, Qt::Key_Return);
         }
         return 0;
@@ -578,11 +705,7 @@ void TestPickers::itemUnitHandsBackTheTotal() {
     caller.vsGrid->Select(1, 2);
     caller.Open(caller.vsGrid);
     UiScript script;
-    frmPItemUnit* u = frmPItemUnit::Instance();
-    u->appMod = ControlTag(&caller);
-    u->myForm = &caller;
-    u->SetTag(note + QStringLiteral("@") + quantity);
-    u->ShowUnit();
+    frmPItemUnit* u = DropUnits(caller, note + QStringLiteral("@") + quantity);
     QCOMPARE(u->UnitRows(), int(counts.size()));
     for (int r = 0; r < counts.size(); ++r) QCOMPARE(u->vsFG->TextMatrix(r + 1, 0), counts[r]);
     if (!counts.isEmpty()) {
@@ -603,11 +726,7 @@ void TestPickers::itemUnitRecalculatesOnEditAndClosesAfterASecond() {
     caller.vsGrid->Select(2, 1);
     caller.Open(caller.vsGrid);
     UiScript script;
-    frmPItemUnit* u = frmPItemUnit::Instance();
-    u->appMod = QStringLiteral("Purchase");
-    u->myForm = &caller;
-    u->SetTag(QStringLiteral("箱#1~盒#10~个#12~@1箱5个"));
-    u->ShowUnit();
+    frmPItemUnit* u = DropUnits(caller, QStringLiteral("箱#1~盒#10~个#12~@1箱5个"));
     script.ExpectModal(QStringLiteral("frmPItemUnit"), [&](QWidget* w) {
         [&] {
             FlexGrid* g = u->vsFG;
@@ -673,11 +792,7 @@ void TestPickers::escapeClosesADropDownAsLeavingItDoes() {
     // typed included, as when the pointer leaves it.
     caller.vsGrid->Select(2, 1);
     caller.Open(caller.vsGrid);
-    frmPItemUnit* u = frmPItemUnit::Instance();
-    u->appMod = QStringLiteral("Purchase");
-    u->myForm = &caller;
-    u->SetTag(QStringLiteral("箱#1~盒#10~个#12~@1箱5个"));
-    u->ShowUnit();
+    frmPItemUnit* u = DropUnits(caller, QStringLiteral("箱#1~盒#10~个#12~@1箱5个"));
     script.ExpectModal(QStringLiteral("frmPItemUnit"), [&](QWidget* w) {
         FlexGrid* g = u->vsFG;
         g->Select(2, 0);

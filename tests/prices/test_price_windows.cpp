@@ -482,6 +482,47 @@ private slots:
         QVERIFY(ui.Verify());
     }
 
+    // By keys alone: the plan's number and Enter, and Enter past the plan's
+    // date, put the keyboard in the grid on the first item's retail price, the first cell that takes one,
+    // wherever the plan shown before left it; the price typed there and Enter
+    // go on to the wholesale price, and Ctrl+S saves them.
+    void adjustmentEnteredByKeysOnTheFirstPrice() {
+        TestBook book(TestBook::Sample);
+        book.CheckIntegrityAtEnd();
+        UiScript ui;
+        frmSPriceAdjust adjust;
+        drive::Show(&adjust);
+        FlexGrid* a = adjust.vsFG_Price;
+        const auto at = [a] { return QStringLiteral("%1,%2").arg(a->Row()).arg(a->Col()); };
+        book.Exec(QStringLiteral("insert into sPrice values('FE','2026年03月01日')"));
+        drive::Focus(adjust.kvTSaleReportID);
+        drive::TypeKeys(QStringLiteral("DJ2026001"));
+        drive::Hit(&adjust, Qt::Key_Return);
+        QCOMPARE(drive::FocusName(&adjust), QStringLiteral("kvTReportDate"));
+        drive::Hit(&adjust, Qt::Key_Return);
+        QCOMPARE(drive::FocusName(&adjust), QStringLiteral("vsFG_Price"));
+        QCOMPARE(at(), QStringLiteral("1,5"));
+        a->Select(4, 7);
+        drive::Focus(adjust.kvTSaleReportID);
+        adjust.kvTSaleReportID->SetText(QString());
+        drive::TypeKeys(QStringLiteral("FE"));
+        drive::Hit(&adjust, Qt::Key_Return);
+        drive::Hit(&adjust, Qt::Key_Return);
+        QCOMPARE(drive::FocusName(&adjust), QStringLiteral("vsFG_Price"));
+        QCOMPARE(at(), QStringLiteral("1,5"));
+        const QString first = a->TextMatrix(1, 0);
+        drive::TypeKeys(QStringLiteral("88"));
+        drive::Hit(&adjust, Qt::Key_Return);
+        QCOMPARE(at(), QStringLiteral("1,6"));
+        drive::TypeKeys(QStringLiteral("77"));
+        drive::Hit(&adjust, Qt::Key_Return);
+        QCOMPARE(a->TextMatrix(0, 5) + u'|' + a->TextMatrix(0, 6), QStringLiteral("零售价|批发价"));
+        ui.ExpectMessage(QStringLiteral("货品价格保存完毕!"));
+        drive::Hit(&adjust, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(ui.Verify());
+        QCOMPARE(Prices(book, first), QStringLiteral("零售价=88.0@1 批发价=77.0@2 代理价=0.0@3 最低价=0.0@4"));
+    }
+
     void adjustmentUnknownPlanAndFailedSave() {
         TestBook book(TestBook::Sample);
         book.CheckIntegrityAtEnd();
@@ -520,8 +561,8 @@ private slots:
             drive::Key(&plan, Qt::Key_Tab);
             ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了"));
             drive::Press(&plan, QStringLiteral("修改"));
-            QVERIFY(EditCell(plan.vsFG_Price, RowOf(plan.vsFG_Price, QStringLiteral("0202002")), 5,
-                             QStringLiteral("77")));
+            QVERIFY(
+                EditCell(plan.vsFG_Price, RowOf(plan.vsFG_Price, QStringLiteral("0202002")), 5, QStringLiteral("77")));
             {
                 Connection other;
                 other.Open(book.Path());

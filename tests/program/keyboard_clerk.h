@@ -349,8 +349,7 @@ protected:
     }
 
     // A picker that typing opened, answered by keys (Enter takes its
-    // current row; a drop-down list has none until Down); false and a fault
-    // when none came.
+    // current row, the first as it opens); false and a fault when none came.
     bool PickByKeys(const QString& what, const QStringList& keys = {QStringLiteral("Return")}) {
         const QJsonObject picker = ModalWindow(WaitForModal());
         if (picker.isEmpty() || picker.contains(u"text")) {

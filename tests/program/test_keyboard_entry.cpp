@@ -66,8 +66,7 @@ private slots:
                                 .arg(code, picker[u"cls"].toString(), picker[u"text"].toString())));
         Shoot(Tag() + QStringLiteral("-picker"));
         if (pick) {
-            // The list opens with no row current: Down takes the first.
-            desk_.Key(QStringLiteral("Down"));
+            // The list opens on its first row: Enter takes it.
             desk_.Key(QStringLiteral("Return"));
         } else {
             const QJsonObject exit = FindButton(picker[u"buttons"].toArray(), {QStringLiteral("退出")});
@@ -184,8 +183,8 @@ private slots:
     }
 
     // The customer card entered by Enter alone: code, a sales representative
-    // that is not on file (the list of the staff opens; Down and Enter take
-    // the first, 001), the type as proposed, the name, the active box, then page 0 from the tax number to
+    // that is not on file (the list of the staff opens on its first row, and
+    // Enter takes it, 001), the type as proposed, the name, the active box, then page 0 from the tax number to
     // the revenue account; Ctrl+S. Every value must be in its own column.
     void customerCardByKeys() {
         QVERIFY(Ready());
@@ -193,7 +192,7 @@ private slots:
         QVERIFY2(!OpenByTree(QStringLiteral("frmSCustomer")).isEmpty(), "the customer card did not open");
         Field(QStringLiteral("kvtCustID"), QStringLiteral("KB01"));
         Field(QStringLiteral("kvtSaleman"), QStringLiteral("nobody"));
-        PickByKeys(QStringLiteral("a representative not on file"), {QStringLiteral("Down"), QStringLiteral("Return")});
+        PickByKeys(QStringLiteral("a representative not on file"));
         Field(QStringLiteral("kvtCustType"), QString());
         Field(QStringLiteral("txtCustName"), QStringLiteral("KbdCust"));
         Field(QStringLiteral("chkStatus"), QString());
@@ -243,7 +242,7 @@ private slots:
     }
 
     // 现款销售 by keys: the header by Enter (a customer code that names
-    // none opens the list of customers; Down and Enter take its first), from
+    // none opens the list of customers; Enter takes its first as it opens), from
     // the ship-to address into the grid, the code, the quantity 2 and a price
     // below the cost (the question answered 是 by Enter); Ctrl+S. The book
     // must hold the customer, the quantity 2 and the price.
@@ -256,8 +255,7 @@ private slots:
         Field(QStringLiteral("kvtDate"), QString());
         Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));
         Field(QStringLiteral("kvtCustID"), QStringLiteral("C0"));
-        PickByKeys(QStringLiteral("a customer code that names none"),
-                   {QStringLiteral("Down"), QStringLiteral("Return")});
+        PickByKeys(QStringLiteral("a customer code that names none"));
         Field(QStringLiteral("kvtShipAddress"), QString());
         FieldCell(QStringLiteral("vsF1"), 0, book_.code);
         FieldCell(QStringLiteral("vsF1"), 4, QStringLiteral("2"));
@@ -431,8 +429,8 @@ private slots:
     // by Enter, then two lines cell by cell by Enter (summary, account, its
     // name, debit, credit); Ctrl+S. Once plainly, once with the range
     // message on the debit (answered by Enter, the cell corrected) and the
-    // account picker on the second line (a parent account; Down and Enter
-    // take the account below it).
+    // account picker on the second line (a parent account; Enter as it opens
+    // takes the first account below it).
     // A work window closed by Ctrl+Q, and 凭证录入 opened from the menu: the
     // window has the keyboard in its word box, and the first key typed
     // there (Enter) moves on to the number.
@@ -493,10 +491,10 @@ private slots:
         QString account = QStringLiteral("1001");
         if (detours) {
             FieldCell(grid, 1, QStringLiteral("1002"));
-            if (PickByKeys(QStringLiteral("a parent account"), {QStringLiteral("Down"), QStringLiteral("Return")}))
+            if (PickByKeys(QStringLiteral("a parent account")))
                 account = CellText(ControlNamed(Front(desk_.Settled()), grid), 2, 1);
-            // The list of the last-level accounts opens with no row current:
-            // Down takes its first.
+            // The list of the last-level accounts opens on its first row:
+            // Enter takes it.
             if (account.isEmpty() || account == u"1002")
                 Fault(QStringLiteral("the account picked for 1002 is \"%1\"").arg(account));
         } else {

@@ -11,6 +11,7 @@
 #include "sales/shipments/shipment_window.h"
 #include "sales/shipments/shipment_windows.h"
 #include "ship_fixture.h"
+#include "support/entry_walk.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
@@ -171,6 +172,72 @@ private slots:
         w.close();
     }
 
+    // An order number not found opens the order picker. Left without a pick
+    // it takes only the order away: the clerk, the date, the warehouse and
+    // the shipping way typed stay, and so does the note's number. Enter as it
+    // opens picks its first order, which is then shipped with all of them.
+    void anOrderNotFoundOpensThePickerAndKeepsWhatWasTyped() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        book.SetIntegrated(false);
+        AddShipFixture(book);
+        book.Exec(QStringLiteral("insert into iInv(WareHouseID,ItemID,QuantityInStock,ISumMoney,ItemPrice) values"
+                                 "('02','A001',5,50,10)"));
+        UiScript ui;
+        ui.SetModalsTakeKeyboard(true);
+        frmSExec w;
+        drive::Show(&w);
+        const auto enter = [&w] { drive::Hit(&w, Qt::Key_Return); };
+        const auto kept = [&w] {
+            return QStringList{w.kvExecOrderID->Text(), w.txtMan->Text(), w.kvShipDate->Text(), w.kvInv->Text(),
+                               w.kvtShipWay->Text()}
+                .join(u'|');
+        };
+        drive::Focus(w.kvExecOrderID);
+        drive::TypeKeys(QStringLiteral("7"));
+        enter();
+        drive::TypeKeys(QStringLiteral("E01"));
+        enter();
+        drive::TypeKeys(QStringLiteral("2024-03-15"));
+        enter();
+        drive::Focus(w.kvInv);
+        drive::TypeKeys(QStringLiteral("02"));
+        drive::Focus(w.kvtShipWay);
+        drive::TypeKeys(QStringLiteral("03"));
+        drive::Focus(w.kvtSaleOrderID);
+        const QString typed = QStringLiteral("7|张三|2024年03月15日|分仓库|汽车运输");
+        QCOMPARE(kept(), typed);
+
+        ui.ExpectModal(QStringLiteral("frmPop"), walk::LeavePicker());
+        drive::TypeKeys(QStringLiteral("SO9"));
+        enter();
+        QVERIFY(ui.Verify());
+        QCOMPARE(w.kvtSaleOrderID->Text(), QString());
+        QCOMPARE(drive::Cell(w.vsF1, 1, 1), QString());
+        QCOMPARE(kept(), typed);
+        QCoreApplication::processEvents();
+        QCOMPARE(drive::FocusName(&w), QStringLiteral("kvtSaleOrderID"));
+
+        ui.ExpectModal(QStringLiteral("frmPop"), walk::PickFirst());
+        drive::TypeKeys(QStringLiteral("SO9"));
+        enter();
+        QVERIFY(ui.Verify());
+        QCOMPARE(w.kvtSaleOrderID->Text(), QStringLiteral("SO1"));
+        QCOMPARE(drive::Cell(w.vsF1, 1, 1), QStringLiteral("电视机"));
+        QCOMPARE(kept(), typed);
+        drive::Focus(w.vsF1);
+        QCOMPARE(w.vsF1->Row() * 10 + w.vsF1->Col(), 15);
+        drive::TypeKeys(QStringLiteral("4"));
+        enter();
+        drive::Press(&w, QStringLiteral("保存"));
+        QVERIFY(ui.Verify());
+        QCOMPARE(book.Scalar(QStringLiteral("select RunID||SaleRepRunID||warehouseid||ShipWayID||shipDate||'|'||"
+                                            "SaleOrderID||'|'||ShippedQty from sOrderRun"))
+                     .toString(),
+                 QStringLiteral("7E010203") + QStringLiteral("2024年03月15日|SO1|4.0"));
+        w.close();
+    }
+
     void onlyAuditedOpenOrdersLoad() {
         PostingBook book;
         book.SetIntegrated(false);
@@ -181,13 +248,13 @@ private slots:
         drive::Type(w.kvExecOrderID, QStringLiteral("77"));
         drive::Key(&w, Qt::Key_Tab);
         // An unaudited order is not loaded: the field empties, the picker
-        // opens, and cancelling it clears the window with a fresh number.
+        // opens, and cancelling it clears the order; the note's number typed stays.
         ui.ExpectModal(QStringLiteral("frmPop"));
         drive::Type(w.kvtSaleOrderID, QStringLiteral("SO2"));
         drive::Key(&w, Qt::Key_Tab);
         QCOMPARE(w.kvtSaleOrderID->Text(), QString());
         QCOMPARE(drive::Cell(w.vsF1, 1, 0), QString());
-        QCOMPARE(w.kvExecOrderID->Text(), QStringLiteral("1"));
+        QCOMPARE(w.kvExecOrderID->Text(), QStringLiteral("77"));
         // A finished order loads but takes no quantity.
         book.Exec(QStringLiteral("update sOrder set finished=1 where SaleOrderID='SO1'"));
         drive::Type(w.kvtSaleOrderID, QStringLiteral("SO1"));

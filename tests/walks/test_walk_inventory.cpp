@@ -26,6 +26,14 @@ Stop Picked(const QString& at, const QString& code, int key = Qt::Key_Return) {
     return stop;
 }
 
+// A stop whose lookup button is pressed, its picker answered by Enter as it opens: its first row.
+Stop PickedFirst(const QString& at) {
+    Stop stop{at, QString(), Qt::Key_Return, Qt::NoModifier,
+              [](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), walk::PickFirst()); }};
+    stop.button = true;
+    return stop;
+}
+
 // A stop whose picker is left by 退出: the keyboard stays there, for the value typed next.
 Stop LeftPicker(const QString& at) {
     Stop stop{at, QString(), 0, Qt::NoModifier,
@@ -312,7 +320,7 @@ Walk CountPosting() {
         {QStringLiteral("vsFlgList@2,8"), QStringLiteral("多余")},
         {QStringLiteral("vsFlgList@3,7")},
         {QStringLiteral("vsFlgList@3,8")},
-        Picked(QStringLiteral("kvtCheckMan"), QStringLiteral("001")),
+        PickedFirst(QStringLiteral("kvtCheckMan")),
         {QStringLiteral("txtMemo"), QStringLiteral("walk"), 0},
     };
     w.saved = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("已经成功生成")); };
@@ -368,7 +376,7 @@ Walk ItemCategory() {
     w.windowClass = QStringLiteral("frmIitemkind");
     w.stops = {
         {QStringLiteral("txtName"), QStringLiteral("灯具")},
-        Picked(QStringLiteral("kvtItem"), QStringLiteral("01")),
+        PickedFirst(QStringLiteral("kvtItem")),
         // Too short a code is refused and typed again where it was.
         {QStringLiteral("kvtNo"), QStringLiteral("4"), Qt::Key_Return, Qt::NoModifier,
          [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("请输入  2 位代码!")); }},
@@ -393,7 +401,7 @@ Walk Warehouse() {
         {QStringLiteral("txtWareHouseName"), QStringLiteral("第三仓库")},
         {QStringLiteral("txtWareHouseAddress"), QStringLiteral("北京")},
         {QStringLiteral("txtTelephone"), QStringLiteral("010-1")},
-        Picked(QStringLiteral("kvtPrincipal"), QStringLiteral("001")),
+        PickedFirst(QStringLiteral("kvtPrincipal")),
         {QStringLiteral("txtMemo"), QStringLiteral("walk")},
         {QStringLiteral("chkDefault")},
         {QStringLiteral("chkUseFlag"), QString(), 0},

@@ -703,16 +703,12 @@ void frmAExpense::LoanGridFill(const QVector<OffsetLine>& lines, bool saved) {
         for (int c = 0; c < 8; ++c) vsFGLoan->SetTextMatrix(i + 1, c, cells[c]);
     }
     LoanGridFormat();
+    // Filled anew, the grid stands on the first advance's offset, the first
+    // cell a claim is typed into, and is entered there.
+    if (!lines.isEmpty()) vsFGLoan->Select(1, 3);
 }
 
 void frmAExpense::LoanCellEntered() {
-    // Filled anew, the grid is on its heading row, where Enter would leave it at once: entered so, it starts at
-    // the first advance's offset, the first cell a claim is typed into.
-    if (!blnLocked && vsFGLoan->Row() < 1 && vsFGLoan->hasFocus() && vsFGLoan->Rows() > 1 &&
-        !IsBlank(vsFGLoan->TextMatrix(1, 0))) {
-        vsFGLoan->Select(1, 3);
-        return;
-    }
     vsFGLoan->SetEditable(false);
     const int row = vsFGLoan->Row(), col = vsFGLoan->Col();
     if (blnLocked || row < 1 || (col != 3 && col != 4)) return;
@@ -818,11 +814,6 @@ void frmAExpense::AppendLineIfLast(FlexGrid* grid) {
 
 void frmAExpense::VoucherCellEntered() {
     FlexGrid* g = vsFGVoucher;
-    // Filled anew, the grid is on its heading row: entered so, it starts at the first line's summary.
-    if (g->Row() < 1 && g->IsActiveControl() && g->Rows() > 1) {
-        g->Select(1, 0);
-        return;
-    }
     g->SetEditable(false);
     g->SetColComboList(0, QString());
     g->SetColComboList(1, QString());

@@ -399,9 +399,6 @@ void frmICheck::ConnectGrid(FlexGrid* g) {
     connect(g, &FlexGrid::EnterCell, this, [this, g] { CellEntered(g); });
     connect(g, &FlexGrid::GotFocus, this, [this, g] {
         g->SetBackColorSel(g->BackColorFixed());
-        // A grid cut down to its heading row while it was filled is on the heading when it is entered: the keys
-        // typed there would be lost, so it starts at its first line.
-        if (blnEditing && g->Row() < 1 && g->Rows() > 1) g->Select(1, 0);
         CellEntered(g);
     });
     connect(g, &FlexGrid::LeaveCell, this, [this, g] { CellLeft(g); });

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "platform/grid/flexgrid_model.h"
 #include "platform/grid/flexgrid_view.h"
@@ -295,11 +296,66 @@ int FlexGridImpl::Rows() const { return model_->Rows(); }
 int FlexGridImpl::Cols() const { return model_->Cols(); }
 
 void FlexGridImpl::ClampCurrent() {
+    // Cut to its headings, the grid keeps the last of them current until
+    // data rows come again; the keyboard then takes the first (OnDataRow),
+    // in its first column unless the window names another meanwhile.
+    if (Rows() <= fixedRows_ && !firstRowDue_) {
+        firstRowDue_ = true;
+        const int col = NextShownCol(fixedCols_ - 1, 1);
+        if (col >= 0) col_ = colSel_ = col;
+    }
     if (row_ >= Rows()) row_ = Rows() - 1;
     if (col_ >= Cols()) col_ = Cols() - 1;
     if (rowSel_ >= Rows()) rowSel_ = row_;
     if (colSel_ >= Cols()) colSel_ = col_;
     if (editing_ && (editRow_ >= Rows() || editCol_ >= Cols())) CancelEditing();
+    if (hasFocus_ && firstRowDue_) QueueDataRow();
+}
+
+void FlexGridImpl::QueueDataRow() {
+    // Refilled while it has the keyboard: once the filling is over (the
+    // window may still name a row of its own), the first data row becomes
+    // current as a move of the user's would, with its events.
+    if (dataRowQueued_) return;
+    dataRowQueued_ = true;
+    QTimer::singleShot(0, q, [this] {
+        dataRowQueued_ = false;
+        if (!hasFocus_ || !OnDataRow()) return;
+        emit q->EnterCell();
+        emit q->RowColChange();
+        emit q->SelChange();
+    });
+}
+
+bool FlexGridImpl::OnDataRow() {
+    if (!firstRowDue_ || editing_) return false;
+    if (row_ >= fixedRows_) {
+        firstRowDue_ = false;
+        return false;
+    }
+    const int row = NextShownRow(fixedRows_ - 1, 1);
+    if (row < 0) return false; // still nothing but headings
+    firstRowDue_ = false;
+    if (col_ < fixedCols_ || !ColShown(col_)) {
+        const int col = NextShownCol(fixedCols_ - 1, 1);
+        if (col >= 0) col_ = col;
+    }
+    row_ = rowSel_ = row;
+    colSel_ = col_;
+    RepaintAll();
+    ShowCell(row_, col_);
+    return true;
+}
+
+void FlexGridImpl::OnShownCol() {
+    // A heading column or a hidden one takes no key: the keyboard comes in
+    // on the first column that shows.
+    if (editing_ || row_ < fixedRows_ || (col_ >= fixedCols_ && ColShown(col_))) return;
+    const int col = NextShownCol(fixedCols_ - 1, 1);
+    if (col < 0) return;
+    col_ = colSel_ = col;
+    RepaintAll();
+    ShowCell(row_, col_);
 }
 
 void FlexGridImpl::SetRows(int rows) {
@@ -478,6 +534,7 @@ void FlexGridImpl::AddItem(const QString& tabSeparated, int index) {
         UpdateCells(at, 0, at, Cols() - 1);
     }
     if (editing_ && editRow_ >= at) ++editRow_;
+    ClampCurrent();
     if (mergeCells_ != flexMergeNever) InvalidateMerges();
     if (at < fixedRows_) SyncView();
 }
@@ -803,7 +860,11 @@ void FlexGridImpl::MoveTo(int row, int col, int rowSel, int colSel, bool events)
     }
 }
 
-void FlexGridImpl::SetRow(int row) { MoveTo(row, col_, row, col_, true); }
+void FlexGridImpl::SetRow(int row) {
+    // A row the window names is the one the keyboard finds.
+    firstRowDue_ = false;
+    MoveTo(row, col_, row, col_, true);
+}
 void FlexGridImpl::SetCol(int col) { MoveTo(row_, col, row_, col, true); }
 
 void FlexGridImpl::SetRowSel(int row) {
@@ -822,7 +883,10 @@ void FlexGridImpl::SetColSel(int col) {
     emit q->SelChange();
 }
 
-void FlexGridImpl::Select(int row, int col, int rowSel, int colSel) { MoveTo(row, col, rowSel, colSel, true); }
+void FlexGridImpl::Select(int row, int col, int rowSel, int colSel) {
+    firstRowDue_ = false;
+    MoveTo(row, col, rowSel, colSel, true);
+}
 
 int FlexGridImpl::NextShownRow(int row, int step) const {
     for (int r = row + step; r >= fixedRows_ && r < Rows(); r += step)

@@ -36,6 +36,15 @@
 //   once while the grid draws; with drawing off it only marks the view stale,
 //   so a fill of many rows works the outline out once, when RowShown or the
 //   SyncView of SetRedraw(true) first needs it).
+// - firstRowDue_: the rows were cut to the headings (ClampCurrent sets it;
+//   every change of the row count ends there; the current column goes back
+//   to the first), so the current row rests on a heading row. The grid shows it so while the keyboard is elsewhere (a
+//   report refilled shows no cell selected); when the grid takes the
+//   keyboard and data rows stand, OnDataRow makes the first of them current,
+//   before GotFocus, and clears it. Refilled while it has the keyboard, the
+//   grid does so after the filling (QueueDataRow, dataRowQueued_ until it
+//   runs), with the events of a move. A row the window names (SetRow,
+//   Select) clears it too: the window's choice stands.
 #include <QColor>
 #include <QHash>
 #include <QMetaObject>
@@ -236,6 +245,9 @@ public:
     void SyncHeaders();
     void OnStructureEdited();
     void ClampCurrent();
+    bool OnDataRow();    // the first data row current once the keyboard is here (firstRowDue_); true when it moved
+    void QueueDataRow(); // OnDataRow after the filling under way, for a grid that has the keyboard
+    void OnShownCol();   // the keyboard in, off a heading or hidden column
     bool ViewLive() const;
     int DefaultColWidthPx() const;
     int ColWidthPx(int col) const;
@@ -314,6 +326,8 @@ public:
     int fixedRows_ = 1;
     int fixedCols_ = 0;
     int row_ = 1;
+    bool firstRowDue_ = false;
+    bool dataRowQueued_ = false;
     int col_ = 0;
     int rowSel_ = 1;
     int colSel_ = 0;

@@ -48,6 +48,8 @@ void FlexGridImpl::FocusChanged(QWidget* old, QWidget* now) {
     if (wasIn == isIn) return;
     if (isIn) {
         hasFocus_ = true;
+        OnDataRow();
+        OnShownCol();
         RepaintAll();
         emit q->GotFocus();
         return;

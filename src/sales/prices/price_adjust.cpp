@@ -97,6 +97,9 @@ void frmSPriceAdjust::PlanValidate() {
     vsFG_Price->SetDataSource(rs);
     FormatPriceGrid();
     vsFG_Price->SetRedraw(true);
+    // The grid is entered on the first item's retail price, the first cell
+    // that takes a key.
+    if (pricegrid::IsItemRow(vsFG_Price, 1)) vsFG_Price->Select(1, pricegrid::kFirstPriceCol);
 }
 
 void frmSPriceAdjust::PickPlan() {

@@ -185,24 +185,28 @@ frmSExec::~frmSExec() = default;
 
 void frmSExec::ResetForNewDelivery() {
     UnlockDeliveryHeader();
-    kvtSaleOrderID->SetText(QString());
-    for (QLabel* l : {lblOrderDate, lblCustID, lblCustName, LblDate, lblShipAddress}) l->setText(QString());
+    ClearOrderShown();
     kvtShipWay->SetText(QString());
     kvShipDate->SetText(QString());
     txtMan->SetText(QString());
     SetControlTag(txtMan, QString());
+    kvInv->SetText(QString());
+    SetControlTag(kvInv, QString());
+    SetControlTag(kvtShipWay, QString());
+    kvExecOrderID->SetEnabled(true);
+    editing_ = true;
+}
+
+void frmSExec::ClearOrderShown() {
+    kvtSaleOrderID->SetText(QString());
+    for (QLabel* l : {lblOrderDate, lblCustID, lblCustName, LblDate, lblShipAddress}) l->setText(QString());
     vsF1->show();
     vsF3->hide();
     vsF1->SetRows(1);
     vsF2->SetRows(1);
     FormatShipGrid();
     FormatDeliveriesGrid();
-    kvInv->SetText(QString());
-    SetControlTag(kvInv, QString());
-    SetControlTag(kvtShipWay, QString());
     vsTab->SetCurrTab(0);
-    kvExecOrderID->SetEnabled(true);
-    editing_ = true;
 }
 
 void frmSExec::LockDeliveryHeader() {
@@ -441,8 +445,12 @@ void frmSExec::PickOrder() {
         if (!currentOrder_.isEmpty()) LoadOrder(currentOrder_);
         return;
     }
-    ResetForNewDelivery();
-    kvExecOrderID->SetText(ProposeDeliveryNumber(*gConn));
+    // Left without a pick, only the order goes: the clerk, the date, the
+    // warehouse, the shipping way and the note's number typed stay, and the
+    // keyboard is in the emptied order box for another number.
+    ClearOrderShown();
+    if (IsBlank(kvExecOrderID->Text())) kvExecOrderID->SetText(ProposeDeliveryNumber(*gConn));
+    if (kvtSaleOrderID->isVisible()) kvtSaleOrderID->setFocus();
 }
 
 void frmSExec::kvtSaleOrderID_Validate() {

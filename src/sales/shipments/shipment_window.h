@@ -53,6 +53,7 @@ public:
 
     void LoadOrder(const QString& orderNo);
     void ResetForNewDelivery();
+    void ClearOrderShown(); // the order's number, labels and lines
     void SetDeliveryDefaults();
     bool CheckShipQuantities();
     // True when the note was written.
