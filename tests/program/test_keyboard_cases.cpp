@@ -440,32 +440,31 @@ private slots:
         Report();
     }
 
-    // Cases whose windows are being mended elsewhere: each says which mend
-    // it awaits, and is enabled once that mend is in.
-
-    // A picker answered by Enter as it opens takes its first row: 出库单's
-    // 出库类型 typed with a code no type has opens the type picker on its
-    // first data row, and Enter puts that type in the box and goes on.
+    // A picker answered by Enter as it opens takes its first row: 现款销售's
+    // customer typed with a code that names none opens the list of customers
+    // on its first data row, and Enter puts that customer in the box and goes
+    // on to 收货地址.
     void pickerTakesEnterAsItOpens() {
-        QSKIP("awaits pickers that open on their first data row");
         QVERIFY(Ready());
         faults_.clear();
-        QVERIFY2(!OpenByMenu(QStringLiteral("出库单"), QStringLiteral("frmIOut")).isEmpty(), "出库单 did not open");
-        Field(QStringLiteral("txtoutno"), QString());
-        Field(QStringLiteral("kvtType"), QStringLiteral("zz"));
-        PickByKeys(QStringLiteral("a type no type has"));
+        QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
+                 "现款销售 did not open");
+        Field(QStringLiteral("kvtSaleOrderID"), QString());
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtCustID"), QStringLiteral("C0"));
+        PickByKeys(QStringLiteral("a customer code that names none"));
         const QJsonObject picked = desk_.Settled();
-        const QString type = BoxText(QStringLiteral("kvtType"));
-        if (type.isEmpty() || type == u"zz")
-            Fault(QStringLiteral("Enter as the picker opened picked \"%1\"").arg(type));
-        ExpectAt(picked, QStringLiteral("kvtDate"), QStringLiteral("the pick"));
+        const QString customer = BoxText(QStringLiteral("kvtCustID"));
+        if (customer.isEmpty() || customer == u"C0")
+            Fault(QStringLiteral("Enter as the picker opened picked \"%1\"").arg(customer));
+        ExpectAt(picked, QStringLiteral("kvtShipAddress"), QStringLiteral("the pick"));
         Report();
     }
 
     // 银行存取款: Enter in 日期 puts the keyboard on the grid's first line,
     // column 0, where the "zz" typed next goes, not on the heading row.
     void bankGridFromDate() {
-        QSKIP("awaits entry grids entered on their first line");
         QVERIFY(Ready());
         faults_.clear();
         QVERIFY2(!OpenByTree(QStringLiteral("frmABankAccess")).isEmpty(), "银行存取款 did not open");
@@ -486,7 +485,6 @@ private slots:
     // current and the code typed next lands there, also once the page
     // 其它信息 has been shown.
     void cashSaleEnterReachesGrid() {
-        QSKIP("awaits 现款销售's Enter from 收货地址 into the grid");
         QVERIFY(Ready());
         faults_.clear();
         QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
@@ -515,25 +513,28 @@ private slots:
     // ("…，请重新输入！"), the cell made 0; answered, the digit typed next
     // lands in that cell, not in 运输方式.
     void shipmentRefusalThenDigit() {
-        QSKIP("awaits 订单发货's refusal that keeps the keyboard in its cell");
         QVERIFY(Ready());
         faults_.clear();
         QVERIFY2(!OpenByMenu(QStringLiteral("销售订单发货"), QStringLiteral("frmSExec")).isEmpty(),
                  "订单发货 did not open");
         const QString order = Stored(QStringLiteral("select o.SaleOrderID as id from sOrder o join sOrderDetail d on "
-                                                    "d.SaleOrderID=o.SaleOrderID where d.Qty>d.ExecQty order by "
-                                                    "o.SaleOrderID limit 1"),
+                                                    "d.SaleOrderID=o.SaleOrderID where d.Qty>d.QtyShiped and "
+                                                    "not o.finished and not o.stop order by o.SaleOrderID limit 1"),
                                      {})
                                   .value(QStringLiteral("id"))
                                   .toString();
         QVERIFY2(!order.isEmpty(), "the book has no order left to ship");
-        Field(QStringLiteral("kvExecOrderID"), order);
-        const QJsonObject header = desk_.Settled();
-        const QJsonObject grid = ControlNamed(Front(header), QStringLiteral("vsF1"));
-        QVERIFY2(!grid.isEmpty(), "订单发货 shows no lines");
-        const int col = grid[u"col"].toInt();
-        desk_.Click(RectOf(CellOf(grid, 1, col)[u"rect"]));
+        Field(QStringLiteral("kvExecOrderID"), QString());
+        Field(QStringLiteral("txtMan"), QStringLiteral("001"));
+        Field(QStringLiteral("kvShipDate"), QString());
+        Field(QStringLiteral("kvtSaleOrderID"), order);
+        Field(QStringLiteral("kvInv"), QString());
+        const int col = 5; // 本次发货数量
         const QJsonObject before = desk_.Settled();
+        if (!ExpectAtCell(before, QStringLiteral("vsF1"), 1, col, QStringLiteral("出货仓库's Enter"))) {
+            Report();
+            return;
+        }
         desk_.Type(QStringLiteral("99999"));
         desk_.Key(QStringLiteral("Return"));
         if (Answer(QStringLiteral("请重新输入！"), QStringLiteral("Return"), QString())) {
@@ -541,6 +542,7 @@ private slots:
             ExpectAtCell(answered, QStringLiteral("vsF1"), 1, col, QStringLiteral("the refusal"));
             desk_.Type(QStringLiteral("1"));
             const QJsonObject typed = desk_.Settled();
+            ExpectAtCell(typed, QStringLiteral("vsF1"), 1, col, QStringLiteral("the digit typed again"));
             ExpectNothingElse(before, typed);
         }
         Report();
@@ -549,7 +551,6 @@ private slots:
     // The employee card (新增): Tab goes 身份证号码, the 当前状态 frame,
     // 出生日期, 性别, 民族, each box keeping what was typed in it.
     void employeeCardTabOrder() {
-        QSKIP("awaits the employee card's tab order");
         QVERIFY(Ready());
         faults_.clear();
         QVERIFY2(!OpenByTree(QStringLiteral("frmGEmp")).isEmpty(), "员工 did not open");
