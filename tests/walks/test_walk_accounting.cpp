@@ -660,10 +660,7 @@ Walk AuditList() {
 }
 
 // The family's windows, each a row of the walk.
-const struct {
-    const char* name;
-    Walk (*make)();
-} kWalks[] = {
+const walk::Row kWalks[] = {
     {"凭证录入", Voucher},
     {"费用报销", ExpenseClaim},
     {"费用报销 冲减借款", ExpenseClaimWithOffsets},
@@ -692,15 +689,8 @@ class TestWalkAccounting : public QObject {
 private slots:
     void initTestCase() { RegisterProgramWindows(); }
 
-    void byEnterAlone_data() {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < int(std::size(kWalks)); ++i) QTest::newRow(kWalks[i].name) << i;
-    }
-
-    void byEnterAlone() {
-        QFETCH(int, index);
-        walk::Run(kWalks[index].make());
-    }
+    void byEnterAlone_data() { walk::AddRows(kWalks, int(std::size(kWalks))); }
+    void byEnterAlone() { walk::RunRow(kWalks); }
 };
 
 QTEST_MAIN(TestWalkAccounting)

@@ -260,10 +260,7 @@ Walk SalaryItem() {
 }
 
 // The family's windows, each a row of the walk.
-const struct {
-    const char* name;
-    Walk (*make)();
-} kWalks[] = {
+const walk::Row kWalks[] = {
     {"员工档案", EmployeeCard},
     {"部门设置", DepartmentCard},
     {"工资及相关费用组成", SalaryItem},
@@ -280,15 +277,8 @@ class TestWalkPayroll : public QObject {
 private slots:
     void initTestCase() { RegisterProgramWindows(); }
 
-    void byEnterAlone_data() {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < int(std::size(kWalks)); ++i) QTest::newRow(kWalks[i].name) << i;
-    }
-
-    void byEnterAlone() {
-        QFETCH(int, index);
-        walk::Run(kWalks[index].make());
-    }
+    void byEnterAlone_data() { walk::AddRows(kWalks, int(std::size(kWalks))); }
+    void byEnterAlone() { walk::RunRow(kWalks); }
 };
 
 QTEST_MAIN(TestWalkPayroll)

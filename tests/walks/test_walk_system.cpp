@@ -124,10 +124,7 @@ Walk TaxItems() {
 }
 
 // The family's windows, each a row of the walk.
-const struct {
-    const char* name;
-    Walk (*make)();
-} kWalks[] = {
+const walk::Row kWalks[] = {
     {"业务自动单号设置", Numbering},
     {"单位信息", CompanyInfo},
     {"用户设置", UserRights},
@@ -141,15 +138,8 @@ class TestWalkSystem : public QObject {
 private slots:
     void initTestCase() { RegisterProgramWindows(); }
 
-    void byEnterAlone_data() {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < int(std::size(kWalks)); ++i) QTest::newRow(kWalks[i].name) << i;
-    }
-
-    void byEnterAlone() {
-        QFETCH(int, index);
-        walk::Run(kWalks[index].make());
-    }
+    void byEnterAlone_data() { walk::AddRows(kWalks, int(std::size(kWalks))); }
+    void byEnterAlone() { walk::RunRow(kWalks); }
 };
 
 QTEST_MAIN(TestWalkSystem)
