@@ -312,6 +312,23 @@ Walk PricePlan() {
     return w;
 }
 
+// 价格调整: a stored plan by its number, on past its date (shown only) into
+// the grid on the first item's retail price, a new price typed there and
+// the wholesale price by Enter; saved by Ctrl+S, which says so, as the
+// items' prices.
+Walk PriceAdjust() {
+    Walk w;
+    w.menuKey = QStringLiteral("sPriceAdjust");
+    w.windowClass = QStringLiteral("frmSPriceAdjust");
+    w.stops = {At("kvTSaleReportID", "DJ2026001"), At("kvTReportDate"), At("vsFG_Price@1,5", "3888"),
+               At("vsFG_Price@1,6", "3777")};
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(S("货品价格保存完毕!")); };
+    w.checks = {{QStringLiteral("select group_concat(PriceName||'='||UnitPrice,' ') from (select * from iItemPrices "
+                                "where ItemID='0101001' and \"Order\"<=2 order by \"Order\")"),
+                 S("零售价=3888.0 批发价=3777.0")}};
+    return w;
+}
+
 // The lists' filters: within a group of options the arrows choose, Enter
 // goes on to the next group and the dates; 查询 (no key) lists what they ask.
 Walk OrderList() {
@@ -436,7 +453,7 @@ private slots:
         QTest::addColumn<int>("index");
         const char* names[] = {"现款销售", "销售订单", "订单发货", "销售退货", "销售浏览", "发货浏览",
                                "退货浏览", "退货查询", "收款浏览", "应收账款", "客户浏览", "价格查询",
-                               "客户",     "收款",     "地区设置", "销售区域", "定价方案"};
+                               "客户",     "收款",     "地区设置", "销售区域", "定价方案", "价格调整"};
         for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
     }
 
@@ -445,7 +462,7 @@ private slots:
         const std::function<Walk()> walks[] = {CashSale,     SalesOrder, Shipment,     SalesReturn,    OrderList,
                                                ShipmentList, ReturnList, ReturnQuery,  CollectionList, Receivables,
                                                CustomerList, PriceList,  CustomerCard, Collection,     Area,
-                                               Region,       PricePlan};
+                                               Region,       PricePlan,  PriceAdjust};
         walk::Run(walks[index]());
     }
 };
