@@ -413,6 +413,35 @@ private slots:
         QCOMPARE(codes.size(), 2);
     }
 
+    // A button its window lets take the keyboard is reached by Tab, shows a
+    // dotted frame while it has the keyboard and is pressed by Space (after
+    // the key events), once per press; a button without the keyboard is not.
+    void spacePressesAButtonThatHasTheKeyboard() {
+        Window w(true, QSize(60, 24));
+        auto* field = new QLineEdit(&w.window);
+        field->setGeometry(80, 10, 100, 20);
+        field->show();
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QSignalSpy clicked(w.button, &kvButton::Click);
+        QTest::keyClick(w.button, Qt::Key_Space);
+        QCOMPARE(clicked.count(), 0);
+        const QImage without = w.button->grab().toImage();
+        w.button->setFocusPolicy(Qt::TabFocus);
+        QWidget::setTabOrder(field, w.button);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.button));
+        QVERIFY(w.button->grab().toImage() != without);
+        QTest::keyClick(w.button, Qt::Key_Space);
+        QCOMPARE(clicked.count(), 1);
+        QTest::keyClick(w.button, Qt::Key_Space, Qt::ControlModifier);
+        QTest::keyClick(w.button, Qt::Key_A);
+        QCOMPARE(clicked.count(), 1);
+        field->setFocus();
+        QCOMPARE(w.button->grab().toImage(), without);
+    }
+
     void newButton() {
         QWidget parent;
         QPalette pal = parent.palette();

@@ -2,7 +2,8 @@
 // kvButton: a flat push button with a caption and a picture. Its face changes
 // while the pointer is over it (HotColor background, HotPicture, a raised edge
 // or a BoxColor frame), shows a sunken edge while pressed, and raises Click.
-// It never takes the keyboard focus, so a window can read its focused field
+// It takes no keyboard focus unless its window gives it a focus policy (a
+// button of a dialog reached by Tab), so a window can read its focused field
 // when a toolbar button is pressed. Events are raised only while enabled.
 //
 // The face is drawn at fixed moments (shown, resized, a property set, the
@@ -187,6 +188,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QRect innerRect() const;

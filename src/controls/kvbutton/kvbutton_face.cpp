@@ -207,6 +207,11 @@ void kvButton::paintEvent(QPaintEvent*) {
     p.fillRect(inner, OleColorToQColor(backColor_));
     if (!face_.isNull()) p.drawImage(inner.topLeft(), face_);
     DrawBorder(p, rect(), borderStyle_, appearance_);
+    // The keyboard's place, as on the desktop's buttons: a dotted frame inside the edge.
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::WindowText), 0, Qt::DotLine));
+        p.drawRect(inner.adjusted(3, 3, -4, -4));
+    }
 }
 
 // Shown or resized: the face of the current enabled state. (Drawing the normal

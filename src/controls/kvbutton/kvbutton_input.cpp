@@ -112,8 +112,24 @@ void kvButton::keyPressEvent(QKeyEvent* e) {
             emit KeyPress(code);
         }
         if (!alive) return;
+        // A button its window lets take the keyboard is pressed by Space, as
+        // a push button is; toolbar buttons never have the keyboard.
+        if (e->key() == Qt::Key_Space && e->modifiers() == Qt::NoModifier && hasFocus() && !e->isAutoRepeat()) {
+            emit Click();
+            return;
+        }
     }
     QWidget::keyPressEvent(e);
+}
+
+void kvButton::focusInEvent(QFocusEvent* e) {
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void kvButton::focusOutEvent(QFocusEvent* e) {
+    update();
+    QWidget::focusOutEvent(e);
 }
 
 void kvButton::keyReleaseEvent(QKeyEvent* e) {
