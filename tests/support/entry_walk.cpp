@@ -102,7 +102,7 @@ void Run(const Walk& walk) {
                             .arg(i + 1)
                             .arg(stop.at, where.isEmpty() ? QStringLiteral("no control of the window") : where));
         if (stop.expect) stop.expect(ui);
-        drive::TypeKeys(stop.typed);
+        drive::TypeKeys(QString(stop.typed).replace(QStringLiteral("{book}"), book.Path()));
         if (stop.button && window) PressButtonHere(window);
         if (stop.key && window) drive::Hit(window, stop.key, stop.modifiers);
         if (!stop.press.isEmpty() && window) drive::Press(window, stop.press);
@@ -146,6 +146,10 @@ void Run(const Walk& walk) {
                             .arg(list.grid, held)
                             .arg(list.col)
                             .arg(list.expected));
+    }
+    if (walk.state) {
+        walk.state();
+        if (Failed()) return;
     }
     WindowRegistry::CloseAll();
     Settle();

@@ -36,6 +36,7 @@ struct Stop {
     // row 1, column 0 of the grid vsFlgList. Empty: not checked.
     QString at;
     // Typed there key by key (characters beyond ASCII as keys that carry them).
+    // "{book}" stands for the path of the walk's book (a login types it).
     QString typed;
     // The key that leaves the stop; 0 for none.
     int key = Qt::Key_Return;
@@ -98,6 +99,9 @@ struct Walk {
     Expect saved;
     QVector<Check> checks;
     QVector<Shown> shown;
+    // What the window leaves beside the book (who is logged in), checked
+    // after the book's rows with the test's own comparisons.
+    std::function<void()> state;
 };
 
 // Stops as a row names them: typed at `at` and left by Enter (what the
