@@ -48,6 +48,9 @@ frmGPrintFont::frmGPrintFont(QWidget* parent) : WorkDialog(parent) {
         auto* b = new kvButton(this);
         b->setObjectName(name);
         b->SetCaption(QStringLiteral("设置"));
+        // Reached by Tab and Enter between the description and the check
+        // boxes, pressed by Space: the fonts are set without the mouse.
+        b->setFocusPolicy(Qt::TabFocus);
         geom::SetGeometry(b, 2800, top, 1000, 330);
         return b;
     };

@@ -68,10 +68,12 @@ inline void OpenFromPreview(UiScript& script, const QString& printKey, int mode,
 
 // A layout window walked by keys alone: 修改 by Ctrl+M, then at each stop
 // the keyboard must be in the named control; what the box holds is selected,
-// the text typed over it and Enter pressed.
+// the text typed over it and Enter pressed. What the typing brings up (a
+// font button's dialog, pressed by Space) is expected first.
 struct KeyStop {
     QString at;
     QString typed;
+    std::function<void(UiScript&)> expect = {};
 };
 
 inline void EditByEnter(UiScript& script, QWidget* w, const QVector<KeyStop>& stops) {
@@ -81,6 +83,7 @@ inline void EditByEnter(UiScript& script, QWidget* w, const QVector<KeyStop>& st
     for (const KeyStop& stop : stops) {
         QCOMPARE(drive::FocusName(w), stop.at);
         if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget())) box->selectAll();
+        if (stop.expect) stop.expect(script);
         drive::TypeKeys(stop.typed);
         drive::Hit(w, Qt::Key_Return);
     }

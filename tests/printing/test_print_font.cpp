@@ -49,24 +49,32 @@ private slots:
         RegisterPrintSetupWindows();
     }
 
-    // By Enter alone, after 修改 by its key: the title, the description and
-    // the three options (the page header cleared by Space), round to the
-    // title again; Ctrl+S saves what was typed. The font buttons are worked
-    // by the mouse, as the toolbar's words: no stop of Enter.
-    void walkedByEnterAlone() {
+    // By keys alone, after 修改 by its key: Enter goes from the title and
+    // the description through the three font buttons (Space presses one,
+    // its dialog answered) and the three options (the page header cleared
+    // by Space), round to the title again; Ctrl+S saves what was typed and
+    // chosen.
+    void walkedByKeysAlone() {
         TestBook book;
         book.LoginAs();
         FlexGrid grid;
         CustomerList(grid);
         UiScript script;
         script.SetModalsTakeKeyboard(true);
+        const auto font = [](const ui::FontRequest& chosen) {
+            return [chosen](UiScript& ui) { ui.ExpectFont(chosen); };
+        };
         OpenFromPreview(script, QStringLiteral("Scust"), 1, grid, kFont, kWindow, [&](QWidget* w) {
-            EditByEnter(script, w,
-                        {{QStringLiteral("TxtReportName"), QStringLiteral("客户表")},
-                         {QStringLiteral("TxtDescription"), QStringLiteral("walk")},
-                         {QStringLiteral("chkHeader"), QStringLiteral(" ")},
-                         {QStringLiteral("chkFooter"), {}},
-                         {QStringLiteral("chk1"), {}}});
+            EditByEnter(
+                script, w,
+                {{QStringLiteral("TxtReportName"), QStringLiteral("客户表")},
+                 {QStringLiteral("TxtDescription"), QStringLiteral("walk")},
+                 {QStringLiteral("kvBName"), QStringLiteral(" "), font({QStringLiteral("黑体"), 16, true, false})},
+                 {QStringLiteral("kvBHead"), {}},
+                 {QStringLiteral("kvBBody"), QStringLiteral(" "), font({QStringLiteral("楷体"), 9, false, true})},
+                 {QStringLiteral("chkHeader"), QStringLiteral(" ")},
+                 {QStringLiteral("chkFooter"), {}},
+                 {QStringLiteral("chk1"), {}}});
             QCOMPARE(drive::FocusName(w), QStringLiteral("TxtReportName"));
             script.ExpectMessage(QStringLiteral("保存完毕,退出吗?"), ui::vbYes);
             drive::Hit(w, Qt::Key_S, Qt::ControlModifier);
@@ -74,6 +82,13 @@ private slots:
         QVERIFY(script.Verify());
         QCOMPARE(Layout(book, QStringLiteral("ReportName||'|'||Description||'|'||HFExist")).toString(),
                  QStringLiteral("客户表|walk|2"));
+        QCOMPARE(Layout(book, QStringLiteral("NameFontName||'|'||NameFontSize||'|'||NameFontBold||'|'||NameFontItalic"))
+                     .toString(),
+                 QStringLiteral("黑体|16|1|0"));
+        QCOMPARE(Layout(book, QStringLiteral("HeadFontName||'|'||HeadFontSize")).toString(), QStringLiteral("宋体|10"));
+        QCOMPARE(Layout(book, QStringLiteral("BodyFontName||'|'||BodyFontSize||'|'||BodyFontBold||'|'||BodyFontItalic"))
+                     .toString(),
+                 QStringLiteral("楷体|9|0|1"));
     }
 
     void fontSizeRoundsHalfToEvenAndHeaderFooterCleared() {
