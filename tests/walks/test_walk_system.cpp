@@ -1,12 +1,18 @@
 // The system windows entered whole by keys alone, each from its opening, by
 // Enter through its controls in the window's own order, into its grid and out
 // of it, saved by its key; the book then read field by field.
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "shell/shell_data.h"
+#include "platform/db/connection.h"
 #include "platform/os/ui.h"
+#include "shell/login.h"
 #include "shell/program_windows/program_windows.h"
 #include "support/entry_walk.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QLabel>
 #include <QTest>
 
 using walk::Check;
@@ -123,12 +129,125 @@ Walk TaxItems() {
     return w;
 }
 
+// A second user of the book, with a password, for the login windows.
+void Clerk(TestBook& book) {
+    book.Exec(S("INSERT INTO gUser (UserName,EmpName,UserGroup,PassWord) VALUES ('clerk','张敏','自定义组','pw1')"));
+}
+
+QString LoggedIn() { return gUserName + u'|' + gUserGroup; }
+
+// 打开账套: the book typed (Enter there logs in, so Tab leaves it), the
+// user and the password by Enter, which goes round to the book; Enter there
+// logs in. A wrong password is counted and sends the keyboard back to the
+// user's name; the right one logs the clerk in. The login writes no log row.
+Walk Login() {
+    Walk w;
+    w.windowClass = S("frmLogin");
+    w.open = [] { return new frmLogin; };
+    w.fixture = [](TestBook& book) {
+        Clerk(book);
+        frmLogin::ResetAttempts();
+    };
+    w.stops = {
+        walk::Key(S("kvtBookName"), S("{book}"), Qt::Key_Tab),
+        {S("txtUserName"), S("clerk")},
+        {S("txtPassword"), S("pw2")},
+        {S("kvtBookName"), QString(), Qt::Key_Return, Qt::NoModifier,
+         [](UiScript& ui) { ui.ExpectMessage(LoginRetryMessage(1)); }},
+        {S("txtUserName"), S("clerk")},
+        {S("txtPassword"), S("pw1")},
+        {S("kvtBookName")},
+    };
+    w.saveKey = 0;
+    w.checks = {{S("select count(*) from cWorkingLog where username='clerk'"), S("0")}};
+    w.state = [] {
+        QCOMPARE(LoggedIn(), S("clerk|自定义组"));
+        QCOMPARE(frmLogin::Attempts(), 2);
+        QVERIFY(gConn && gConn->IsOpen());
+    };
+    return w;
+}
+
+// 更换操作员: the user's name by Enter to the password, whose Enter
+// changes the operator; a wrong password is refused ("无效操作员") and the
+// keyboard stays in the password, its text selected for the next try.
+Walk ChangeOperator() {
+    Walk w;
+    w.windowClass = S("frmMChgUser");
+    w.open = [] { return new frmMChgUser; };
+    w.fixture = Clerk;
+    w.stops = {
+        {S("txtUserName"), S("clerk")},
+        {S("txtPassword"), S("pw2"), Qt::Key_Return, Qt::NoModifier,
+         [](UiScript& ui) { ui.ExpectMessage(S("无效操作员")); }},
+        {S("txtPassword"), S("pw1")},
+    };
+    w.saveKey = 0;
+    w.checks = {{S("select count(*) from cWorkingLog where username='clerk'"), S("0")}};
+    w.state = [] { QCOMPARE(LoggedIn(), S("clerk|自定义组")); };
+    return w;
+}
+
+// 更改密码: the new password and its confirmation by Enter; a confirmation
+// that differs is refused, both boxes emptied and the keyboard back in the
+// first; typed again, the password is stored as typed, apostrophe and all.
+Walk ChangePassword() {
+    Walk w;
+    w.windowClass = S("frmMChgPW");
+    w.open = [] { return new frmMChgPW; };
+    w.stops = {
+        {S("txtPassword"), S("a'b1")},
+        {S("txtCheck"), S("a'b2"), Qt::Key_Return, Qt::NoModifier,
+         [](UiScript& ui) { ui.ExpectMessage(S("你两次输入的密码不相同，请重新输入！")); }},
+        {S("txtPassword"), S("a'b1")},
+        {S("txtCheck"), S("a'b1")},
+    };
+    w.saveKey = 0;
+    w.checks = {{S("select PassWord from gUser where UserName='System'"), S("a'b1")}};
+    w.state = [] { QCOMPARE(LoggedIn(), S("System|管理员组")); };
+    return w;
+}
+
+// 操作日志, a list filter: 分类显示 by the arrow (Down: it stands under 全部显示), the user picked by the
+// box's button, the two days typed; the list follows the filter as each box
+// is left (the window has no 查询), and Enter goes into the list and out of
+// it. The book holds entries of two users on several days.
+Walk WorkLog() {
+    Walk w;
+    w.windowClass = S("frmMLog");
+    w.fixture = [](TestBook& book) {
+        Clerk(book);
+        book.Exec(S("INSERT INTO cWorkingLog VALUES "
+                    "('2026年11月02日','09:00:00','clerk','销售订单','打开窗体','操作成功'),"
+                    "('2026年11月03日','10:00:00','clerk','销售订单','保存','操作成功'),"
+                    "('2026年11月03日','10:05:00','System','销售订单','保存','操作成功'),"
+                    "('2026年11月05日','11:00:00','clerk','凭证录入','打开窗体','操作成功'),"
+                    "('2026年11月06日','08:00:00','clerk','凭证录入','关闭窗体','操作成功')"));
+    };
+    w.stops = {
+        walk::Key(S("OptAll"), QString(), Qt::Key_Down),
+        {S("Option2")},
+        Picked(S("kvTUser"), S("clerk")),
+        {S("kvTDateBack"), S("2026-11-3")},
+        {S("kvTDateFront"), S("2026-11-5")},
+        {S("vsFG_WorkLog@1,0")},
+        walk::Key(S("Option2"), QString(), 0),
+    };
+    w.saveKey = 0;
+    w.shown = {{S("vsFG_WorkLog"), 0, S("2026年11月05日 2026年11月03日")}, {S("vsFG_WorkLog"), 4, S("打开窗体 保存")}};
+    w.state = [] {
+        auto* log = WindowRegistry::Find(S("frmMLog"));
+        QVERIFY(log);
+        QCOMPARE(log->findChild<QLabel*>(S("LblStat"))->text(), S("检索到对系统的操作次数为2次。"));
+    };
+    return w;
+}
+
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
-    {"业务自动单号设置", Numbering},
-    {"单位信息", CompanyInfo},
-    {"用户设置", UserRights},
-    {"企业税设置", TaxItems},
+    {"业务自动单号设置", Numbering}, {"单位信息", CompanyInfo}, {"用户设置", UserRights},
+    {"企业税设置", TaxItems},        {"打开账套", Login},       {"更换操作员", ChangeOperator},
+    {"更改密码", ChangePassword},    {"操作日志", WorkLog},
 };
 
 } // namespace
