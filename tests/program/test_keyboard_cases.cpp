@@ -663,6 +663,63 @@ private slots:
         Report();
     }
 
+    // 打开套账 by keys alone: the book's path typed into 账套 (whose Enter
+    // logs in, so Tab leaves it), the user and a wrong password by Enter,
+    // which goes round to 账套, where Enter tries the login. The message
+    // answered by Enter puts the keyboard back in 用户名; Enter from there to
+    // the password, typed again, and round to 账套 logs in: the main window
+    // names the book, and the work log's next row its user.
+    void loginByKeysAlone() {
+        QVERIFY(Ready());
+        faults_.clear();
+        {
+            Connection conn;
+            conn.Open(Book());
+            conn.Execute(QStringLiteral("INSERT INTO gUser (UserName,EmpName,UserGroup,PassWord) VALUES "
+                                        "('kbd','张敏','管理员组','pw1')"));
+            conn.Close();
+        }
+        bool clicked = false;
+        for (const QJsonValue& m : desk_.Settled()[u"menubar"].toArray()) {
+            if (!m[u"text"].toString().startsWith(u"文件")) continue;
+            for (const QJsonValue& a : OpenMenu(m[u"text"].toString())[u"popup"].toArray())
+                if (a[u"name"].toString() == u"mnuOpenBookName") {
+                    desk_.Click(RectOf(a[u"rect"]));
+                    clicked = true;
+                }
+        }
+        QVERIFY2(clicked, "打开套账 is not in the file menu");
+        QVERIFY2(ModalWindow(WaitForModal())[u"cls"].toString() == u"frmLogin", "the login window did not open");
+        Field(QStringLiteral("kvtBookName"), Book(), QStringLiteral("Tab"));
+        Field(QStringLiteral("txtUserName"), QStringLiteral("kbd"));
+        Field(QStringLiteral("txtPassword"), QStringLiteral("pw2"));
+        Field(QStringLiteral("kvtBookName"), QString());
+        if (Answer(QStringLiteral("登录信息有误"), QStringLiteral("Return"), QString())) {
+            Field(QStringLiteral("txtUserName"), QString());
+            Field(QStringLiteral("txtPassword"), QStringLiteral("pw1"));
+            Field(QStringLiteral("kvtBookName"), QString());
+        }
+        const QJsonObject state = SettledAt([](const QJsonObject& st) { return ModalWindow(st).isEmpty(); });
+        Shoot(Tag() + QStringLiteral("-in"));
+        if (!ModalWindow(state).isEmpty()) {
+            Fault(QStringLiteral("the login did not log in: ") + Where(state));
+            return Report();
+        }
+        const QJsonObject main = FindWindow(state, QStringLiteral("frmMain"));
+        if (main[u"title"].toString() != QStringLiteral("Lumera软件--") + Book())
+            Fault(QStringLiteral("the main window is titled \"%1\"").arg(main[u"title"].toString()));
+        if (OpenByMenu(QStringLiteral("操作日志"), QStringLiteral("frmMLog")).isEmpty()) {
+            Fault(QStringLiteral("操作日志 did not open after the login"));
+        } else {
+            ExpectStored(QStringLiteral("the log"),
+                         Stored(QStringLiteral("select username from cWorkingLog where worksort='操作日志' and "
+                                               "workstate='打开窗体' order by rowid desc limit 1"),
+                                {}),
+                         {{QStringLiteral("username"), QStringLiteral("kbd")}});
+        }
+        Report();
+    }
+
     void cleanupTestCase() { EndRun(); }
 };
 
