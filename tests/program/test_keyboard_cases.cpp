@@ -74,6 +74,19 @@ class TestKeyboardCases : public QObject, protected KeyboardClerk {
     }
 
     // The keyboard at the box named; a fault tells where it is.
+    // An item of the file menu clicked, by its name; false when it is not there.
+    bool ClickFileItem(const QString& name) {
+        for (const QJsonValue& m : desk_.Settled()[u"menubar"].toArray()) {
+            if (!m[u"text"].toString().startsWith(u"文件")) continue;
+            for (const QJsonValue& a : OpenMenu(m[u"text"].toString())[u"popup"].toArray())
+                if (a[u"name"].toString() == name) {
+                    desk_.Click(RectOf(a[u"rect"]));
+                    return true;
+                }
+        }
+        return false;
+    }
+
     bool ExpectAt(const QJsonObject& state, const QString& name, const QString& after) {
         if (At(state, name)) return true;
         Fault(QStringLiteral("after %1 the keyboard should be at %2, but: %3").arg(after, name, Where(state)));
@@ -577,16 +590,7 @@ private slots:
     void newBookThenOpeningBalances() {
         QVERIFY(Ready());
         faults_.clear();
-        bool clicked = false;
-        for (const QJsonValue& m : desk_.Settled()[u"menubar"].toArray()) {
-            if (!m[u"text"].toString().startsWith(u"文件")) continue;
-            for (const QJsonValue& a : OpenMenu(m[u"text"].toString())[u"popup"].toArray())
-                if (a[u"name"].toString() == u"mnuNewBookName") {
-                    desk_.Click(RectOf(a[u"rect"]));
-                    clicked = true;
-                }
-        }
-        QVERIFY2(clicked, "新建套账 is not in the file menu");
+        QVERIFY2(ClickFileItem(QStringLiteral("mnuNewBookName")), "新建套账 is not in the file menu");
         QVERIFY2(ModalWindow(WaitForModal())[u"cls"].toString() == u"frmMNew", "the wizard did not open");
         Press(QStringLiteral("下一步"));
         desk_.Settled();
@@ -679,16 +683,7 @@ private slots:
                                         "('kbd','张敏','管理员组','pw1')"));
             conn.Close();
         }
-        bool clicked = false;
-        for (const QJsonValue& m : desk_.Settled()[u"menubar"].toArray()) {
-            if (!m[u"text"].toString().startsWith(u"文件")) continue;
-            for (const QJsonValue& a : OpenMenu(m[u"text"].toString())[u"popup"].toArray())
-                if (a[u"name"].toString() == u"mnuOpenBookName") {
-                    desk_.Click(RectOf(a[u"rect"]));
-                    clicked = true;
-                }
-        }
-        QVERIFY2(clicked, "打开套账 is not in the file menu");
+        QVERIFY2(ClickFileItem(QStringLiteral("mnuOpenBookName")), "打开套账 is not in the file menu");
         QVERIFY2(ModalWindow(WaitForModal())[u"cls"].toString() == u"frmLogin", "the login window did not open");
         Field(QStringLiteral("kvtBookName"), Book(), QStringLiteral("Tab"));
         Field(QStringLiteral("txtUserName"), QStringLiteral("kbd"));

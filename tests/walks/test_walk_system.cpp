@@ -136,6 +136,11 @@ void Clerk(TestBook& book) {
 
 QString LoggedIn() { return gUserName + u'|' + gUserGroup; }
 
+// The message a stop's key brings up, answered by its one button.
+walk::Expect Says(const QString& text) {
+    return [text](UiScript& ui) { ui.ExpectMessage(text); };
+}
+
 // 打开账套: the book typed (Enter there logs in, so Tab leaves it), the
 // user and the password by Enter, which goes round to the book; Enter there
 // logs in. A wrong password is counted and sends the keyboard back to the
@@ -152,8 +157,7 @@ Walk Login() {
         walk::Key(S("kvtBookName"), S("{book}"), Qt::Key_Tab),
         {S("txtUserName"), S("clerk")},
         {S("txtPassword"), S("pw2")},
-        {S("kvtBookName"), QString(), Qt::Key_Return, Qt::NoModifier,
-         [](UiScript& ui) { ui.ExpectMessage(LoginRetryMessage(1)); }},
+        walk::At(S("kvtBookName"), QString(), Says(LoginRetryMessage(1))),
         {S("txtUserName"), S("clerk")},
         {S("txtPassword"), S("pw1")},
         {S("kvtBookName")},
@@ -178,8 +182,7 @@ Walk ChangeOperator() {
     w.fixture = Clerk;
     w.stops = {
         {S("txtUserName"), S("clerk")},
-        {S("txtPassword"), S("pw2"), Qt::Key_Return, Qt::NoModifier,
-         [](UiScript& ui) { ui.ExpectMessage(S("无效操作员")); }},
+        walk::At(S("txtPassword"), S("pw2"), Says(S("无效操作员"))),
         {S("txtPassword"), S("pw1")},
     };
     w.saveKey = 0;
@@ -197,8 +200,7 @@ Walk ChangePassword() {
     w.open = [] { return new frmMChgPW; };
     w.stops = {
         {S("txtPassword"), S("a'b1")},
-        {S("txtCheck"), S("a'b2"), Qt::Key_Return, Qt::NoModifier,
-         [](UiScript& ui) { ui.ExpectMessage(S("你两次输入的密码不相同，请重新输入！")); }},
+        walk::At(S("txtCheck"), S("a'b2"), Says(S("你两次输入的密码不相同，请重新输入！"))),
         {S("txtPassword"), S("a'b1")},
         {S("txtCheck"), S("a'b1")},
     };
@@ -208,10 +210,11 @@ Walk ChangePassword() {
     return w;
 }
 
-// 操作日志, a list filter: 分类显示 by the arrow (Down: it stands under 全部显示), the user picked by the
-// box's button, the two days typed; the list follows the filter as each box
-// is left (the window has no 查询), and Enter goes into the list and out of
-// it. The book holds entries of two users on several days.
+// 操作日志, a list filter: 分类显示 by the arrow (Down: it stands under
+// 全部显示), the user picked by the box's button, the two days typed; the
+// list follows the filter as each box is left (the window has no 查询), and
+// Enter goes into the list and out of it. The book holds entries of two
+// users on several days.
 Walk WorkLog() {
     Walk w;
     w.windowClass = S("frmMLog");
