@@ -210,8 +210,18 @@ Walk ChangePassword() {
     return w;
 }
 
+// A lookup button pressed and its picker left by 退出: the box keeps the
+// keyboard and its text.
+Stop LeftUnpicked(const QString& at) {
+    Stop stop = walk::Key(at, QString(), 0, Qt::NoModifier,
+                          [](UiScript& ui) { ui.ExpectModal(S("frmPop"), walk::LeavePicker()); });
+    stop.button = true;
+    return stop;
+}
+
 // 操作日志, a list filter: 分类显示 by the arrow (Down: it stands under
-// 全部显示), the user picked by the box's button, the two days typed; the
+// 全部显示), the user picked by the box's button (left once without a
+// pick, the keyboard staying in the box), the two days typed; the
 // list follows the filter as each box is left (the window has no 查询), and
 // Enter goes into the list and out of it. The book holds entries of two
 // users on several days.
@@ -230,6 +240,7 @@ Walk WorkLog() {
     w.stops = {
         walk::Key(S("OptAll"), QString(), Qt::Key_Down),
         {S("Option2")},
+        LeftUnpicked(S("kvTUser")),
         Picked(S("kvTUser"), S("clerk")),
         {S("kvTDateBack"), S("2026-11-3")},
         {S("kvTDateFront"), S("2026-11-5")},
