@@ -393,16 +393,19 @@ Walk SalaryList() {
     return w;
 }
 
-// 工资支付 of December: the year, the month, 按部门支付 by the arrow, into
+// 工资支付 of December: the year, the month picked, 按部门支付 by the arrow, into
 // the list and out of it; 保存 asks, and the month's amounts are marked paid.
 Walk SalaryPay() {
     Walk w;
     w.menuKey = S("hSalaryPay");
     w.windowClass = S("frmHRSalaryPay");
     w.fixture = DecemberSheet;
+    // November typed, then December picked over it by the box's button.
+    Stop month = Picked(S("kvTPeriod"), S("12"));
+    month.typed = S("11");
     w.stops = {
-        {S("txtYear"), S("2026")}, {S("kvTPeriod"), S("12")}, Key(S("OptAll"), Qt::Key_Right),
-        {S("optByDept")},          {S("vsFGSalary@1,0")},     {S("txtYear"), QString(), 0},
+        {S("txtYear"), S("2026")},    month, Key(S("OptAll"), Qt::Key_Right), {S("optByDept")}, {S("vsFGSalary@1,0")},
+        {S("txtYear"), QString(), 0},
     };
     w.saved = [](UiScript& ui) {
         ui.ExpectMessage(S("一旦保存，工资数据无法修改，是否保存支付标志？"), ui::vbYes);
