@@ -420,7 +420,8 @@ Walk SalaryPay() {
 }
 
 // 工资费用分配表 of December: the year, the month, 按员工类别, the allocation
-// and the voucher lines passed by Enter; 保存 writes the transfer voucher.
+// and the voucher lines passed by Enter; 保存 writes the transfer voucher,
+// dated in the open period.
 Walk SalaryPost() {
     Walk w;
     w.menuKey = S("hSalaryPost");
@@ -433,10 +434,11 @@ Walk SalaryPost() {
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("已生成转账凭证，凭证号为:114")); };
     w.checks = {
         {S("select group_concat(x,' ') from (select Line||':'||VoucherType||':'||accID||':'||ifnull(Debit,'')||':'||"
-           "ifnull(Credit,'')||':'||Description||':'||Keeper as x from aVoucher where Year=2026 and Period=12 and "
+           "ifnull(Credit,'')||':'||Description||':'||Keeper||':'||substr(stampDate,1,8) as x from aVoucher where "
+           "Year=2026 and Period=12 and "
            "DataSource='工资费用分配' and transID='114' order by Line)"),
-         S("1:记:5502:15300:0:结转工资费用:System 2:记:5501:8800:0:结转工资费用:System "
-           "3:记:2151:0:24100:结转工资费用:System")},
+         S("1:记:5502:15300:0:结转工资费用:System:2026年12月 2:记:5501:8800:0:结转工资费用:System:2026年12月 "
+           "3:记:2151:0:24100:结转工资费用:System:2026年12月")},
     };
     return w;
 }
