@@ -343,7 +343,11 @@ void frmHEmployeeList::kvbGroup_Click(int index) {
 void frmHEmployeeList::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        FocusNextField(this);
+        // In the field list, as in every picker, Enter takes the row shown selected.
+        if (vsFGPop->IsActiveControl())
+            FieldChosen();
+        else
+            FocusNextField(this);
         return;
     }
     if (ActiveControl(this) != txtCondition) return;
@@ -359,12 +363,16 @@ bool frmHEmployeeList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtCondition && event->type() == QEvent::FocusOut) {
         const QString type = ControlTag(txtCondition);
         const QString text = txtCondition->text().trimmed();
-        if (!text.isEmpty() && type == u"1" && !rt::IsNumeric(text)) {
-            P::Info(QStringLiteral("数据类型错误，请输入数字。"));
+        QString refusal;
+        if (!text.isEmpty() && type == u"1" && !rt::IsNumeric(text))
+            refusal = QStringLiteral("数据类型错误，请输入数字。");
+        else if (!text.isEmpty() && type == u"3" && !rt::IsDate(text))
+            refusal = QStringLiteral("日期的输入格式为“yyyy年mm月dd”，请重新输入！");
+        if (!refusal.isEmpty()) {
+            P::Info(refusal);
             txtCondition->clear();
-        } else if (!text.isEmpty() && type == u"3" && !rt::IsDate(text)) {
-            P::Info(QStringLiteral("日期的输入格式为“yyyy年mm月dd”，请重新输入！"));
-            txtCondition->clear();
+            // The value is asked for again where it was typed.
+            txtCondition->setFocus();
         }
     }
     return WorkWindow::eventFilter(watched, event);

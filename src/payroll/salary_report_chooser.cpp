@@ -44,10 +44,6 @@ frmHSalaryReport::frmHSalaryReport(QWidget* parent) : WorkWindow(parent) {
     geom::Resize(this, 6500, 4800);
     month = new SalaryMonthPair(this, 200, 760);
     P::Caption(this, QStringLiteral("lblList"), QStringLiteral("请选择工资报表"), 200, 1200, 1800);
-    vsFGReport = new FlexGrid(this);
-    vsFGReport->setObjectName(QStringLiteral("vsFGReport"));
-    geom::SetGeometry(vsFGReport, 200, 1500, 2000, 2700);
-
     vsITTerm = new QTabWidget(this);
     vsITTerm->setObjectName(QStringLiteral("vsITTerm"));
     vsITTerm->tabBar()->hide();
@@ -90,6 +86,12 @@ frmHSalaryReport::frmHSalaryReport(QWidget* parent) : WorkWindow(parent) {
         vsITTerm->addTab(page, i == 0 ? QStringLiteral("工资汇总表") : QStringLiteral("工资统计表"));
     }
     vsITTerm->addTab(new QWidget, QString());
+    // Made after the pages, so that Enter goes from the month through the
+    // options of the report shown to the list, where it runs that report with
+    // the options typed.
+    vsFGReport = new FlexGrid(this);
+    vsFGReport->setObjectName(QStringLiteral("vsFGReport"));
+    geom::SetGeometry(vsFGReport, 200, 1500, 2000, 2700);
     // The pages only hold the options: the focus stays with the report list.
     P::OnFocus(vsITTerm, [this](bool in) {
         if (in) vsFGReport->setFocus();

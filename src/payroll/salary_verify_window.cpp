@@ -4,6 +4,7 @@
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/window_registry.h"
@@ -77,6 +78,12 @@ frmHSalaryVerify::frmHSalaryVerify(QWidget* parent) : WorkWindow(parent) {
                                              vsFGSalary->EditSelLength(), false);
     });
     connect(vsFGSalary, &FlexGrid::DblClick, this, &frmHSalaryVerify::OpenEmployee);
+    // The grid is entered on the first employee's first amount; Enter and Tab
+    // go from amount to amount along the employees' rows, and past the last
+    // one on to the next field.
+    MoveAlongKeyCells(this, vsFGSalary, [this](int row, int col) {
+        return blnEditing && col >= 2 && row >= 1 && !vsFGSalary->TextMatrix(row, 0).trimmed().isEmpty();
+    });
 
     // Load.
     InitForm(QStringLiteral("HR"), gMenuKey, QStringLiteral("保存删除修改帮助"), this, QStringLiteral("员工工资确认"));
@@ -364,17 +371,7 @@ void frmHSalaryVerify::CellLeft() { RestoreEntryCell(vsFGSalary, vsFGSalary->Row
 // ---- keys and closing -------------------------------------------------------------
 
 void frmHSalaryVerify::Form_KeyPress(int& keyAscii) {
-    QWidget* active = ActiveControl(this);
-    if (keyAscii == 13 && blnEditing && active && (active == vsFGSalary || vsFGSalary->isAncestorOf(active))) {
-        // Enter in the grid moves to the next amount, as Tab does there.
-        keyAscii = 0;
-        if (vsFGSalary->IsEditing() && !vsFGSalary->FinishEditing()) return;
-        if (vsFGSalary->Col() < vsFGSalary->Cols() - 1)
-            vsFGSalary->SetCol(vsFGSalary->Col() + 1);
-        else if (vsFGSalary->Row() < vsFGSalary->Rows() - 1)
-            vsFGSalary->Select(vsFGSalary->Row() + 1, 2);
-        return;
-    }
+    if (keyAscii == 13 && blnEditing && vsFGSalary->IsActiveControl()) return; // the grid moves by Enter itself
     FormParts::EntryKey(this, blnEditing, keyAscii);
 }
 

@@ -540,6 +540,7 @@ private slots:
         QTest::newRow("first row and the column hidden") << "hidden" << 2 << 0;
         QTest::newRow("a row the window names") << "named" << 3 << 1;
         QTest::newRow("named on a hidden heading column") << "fixed" << 2 << 1;
+        QTest::newRow("cut without headings, its row made one") << "headings" << 1 << 2;
     }
     void aRefilledGridTakesTheKeyboardOnItsFirstDataRow() {
         QFETCH(QString, fill);
@@ -558,8 +559,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         other->setFocus();
         grid->Select(3, 3);
+        if (fill == u"headings") grid->SetFixedRows(0);
         grid->SetRows(1);
         QCOMPARE(grid->Row(), 0);
+        if (fill == u"headings") grid->SetFixedRows(1);
         grid->SetCol(2);
         if (fill == u"additem") {
             for (int i = 0; i < 3; ++i) grid->AddItem(QString());

@@ -1,6 +1,9 @@
 // The payroll and personnel windows entered whole by keys alone, each from its
 // opening, by Enter through its controls in the window's own order, into its
 // grid and out of it, saved by its key; the book then read field by field.
+#include "common/kit/window_registry.h"
+#include "payroll/salary_sheet.h"
+#include "platform/db/connection.h"
 #include "platform/os/ui.h"
 #include "shell/program_windows/program_windows.h"
 #include "support/entry_walk.h"
@@ -20,6 +23,27 @@ QString S(const char* text) { return QString::fromUtf8(text); }
 
 // A stop left by another key than Enter (an arrow choosing among options).
 Stop Key(const QString& at, int key) { return {at, QString(), key}; }
+
+// December's sheet 01 of 李建国 (管理人员) and 刘伟 (销售人员), saved by the
+// sheet's own record procedure as 数据录入 saves it: the standing amounts and
+// what the calculation makes of them, unpaid.
+void DecemberSheet(TestBook& book) {
+    Connection& conn = book.Conn();
+    SalarySheet sheet;
+    sheet.items = SalarySheetItems(conn);
+    for (const char* id : {"001", "004"}) {
+        SalarySheetRow row;
+        row.empId = S(id);
+        row.empName = conn.Scalar(S("select EmpName from gEmployee where EmpID=?"), {row.empId}).toString();
+        row.cells = QStringList(sheet.items.size(), QString());
+        sheet.rows.append(row);
+    }
+    StandingValuesFill(conn, sheet);
+    TaxBracketCache taxes(conn);
+    for (SalarySheetRow& row : sheet.rows) SalaryCalcEmp(sheet.items, row, taxes, nullptr);
+    const QString refused = SalarySheetSave(conn, {2026, 12, S("01")}, sheet);
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+}
 
 Stop Message(const QString& at, const QString& typed, const QString& text, int answer = ui::vbOK) {
     return {at, typed, Qt::Key_Return, Qt::NoModifier,
@@ -259,6 +283,187 @@ Walk SalaryItem() {
     return w;
 }
 
+// 员工一览表's filter: 根据条件 by the arrow, the field list dropped down by
+// the box's button and 雇佣日期 taken there by Enter; a date that is none,
+// refused, and the date typed again; 大于 by the arrows, the layout by
+// department; 查询 lists who was hired after it.
+Walk EmployeeList() {
+    Walk w;
+    w.menuKey = S("hEmployeeList");
+    w.windowClass = S("frmHEmployeeList");
+    Stop field = Key(S("kvtContent"), Qt::Key_Down);
+    field.button = true;
+    w.stops = {
+        Key(S("OptAllEmp"), Qt::Key_Right),
+        {S("OptTerm")},
+        field,
+        Key(S("vsFGPop@2,0"), Qt::Key_Down),
+        Key(S("vsFGPop@3,0"), Qt::Key_Down),
+        {S("vsFGPop@4,0")},
+        {S("kvtContent")},
+        Message(S("txtCondition"), S("2016-13-45"), S("日期的输入格式为“yyyy年mm月dd”，请重新输入！")),
+        {S("txtCondition"), S("2016-1-1")},
+        Key(S("OptAll"), Qt::Key_Right),
+        Key(S("optEqual"), Qt::Key_Right),
+        {S("optOver")},
+        Key(S("optEmpNo"), Qt::Key_Down),
+        {S("OptDept")},
+        {S("ChkAllLevel")},
+        {S("chkSumup")},
+        {S("vsFGEmp@1,0"), QString(), 0},
+    };
+    w.saveKey = 0;
+    w.saveWord = S("查询");
+    w.shown = {{S("vsFGEmp"), 1, S("010 005 003 007")}};
+    return w;
+}
+
+// 部门一览表: 选择部门 by the arrow, a code the book has not, so its picker,
+// 销售部 picked there and the keyboard back in the box; departments with
+// their employees, the tree ticked by Space; on into the list; 查询.
+Walk DeptList() {
+    Walk w;
+    w.menuKey = S("hDeptList");
+    w.windowClass = S("frmHDeptList");
+    w.stops = {
+        Key(S("OptAll"), Qt::Key_Right),
+        {S("optCHooseDept")},
+        {S("kvtDeptID"), S("99"), Qt::Key_Return, Qt::NoModifier,
+         [](UiScript& ui) { ui.ExpectModal(S("frmPop"), drive::PickCode(S("03"))); }},
+        {S("kvtDeptID")},
+        Key(S("OptDept"), Qt::Key_Right),
+        {S("optDeptEmp")},
+        {S("ChkAllLevel"), S(" ")},
+        {S("vsFGDept@1,0"), QString(), 0},
+    };
+    w.saveKey = 0;
+    w.saveWord = S("查询");
+    w.shown = {{S("vsFGDept"), 0, S("03 0301   0302  ")}, {S("vsFGDept"), 3, S("  004 005  006 007")}};
+    return w;
+}
+
+// 员工工资确认 with no standing amount stored yet (so it opens for entry):
+// 部门 by the arrow, 批发业务部 picked by the box's button, then its two
+// employees' amounts from the first one's 基本工资 along the rows and on out
+// of the grid; saved.
+Walk SalaryVerify() {
+    Walk w;
+    w.menuKey = S("hEmpSalary");
+    w.windowClass = S("frmHSalaryVerify");
+    w.fixture = [](TestBook& book) { book.Exec("DELETE FROM HSalaryAffirm"); };
+    w.stops = {
+        Key(S("OptFreeItem"), Qt::Key_Right),
+        {S("OptDept")},
+        Picked(S("kvTDept"), S("0301")),
+        {S("vsFGSalary@1,2"), S("7000")},
+        {S("vsFGSalary@1,3"), S("1500")},
+        {S("vsFGSalary@1,4")},
+        {S("vsFGSalary@1,5"), S("20")},
+        {S("vsFGSalary@2,2"), S("6500")},
+        {S("vsFGSalary@2,3")},
+        {S("vsFGSalary@2,4"), S("300.5")},
+        {S("vsFGSalary@2,5")},
+        {S("OptDept"), QString(), 0},
+    };
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
+    w.checks = {
+        {S("select group_concat(x,' ') from (select EmpID||':'||SalaryItem||':'||SalaryMoney as x from HSalaryAffirm "
+           "order by EmpID,SalaryItem)"),
+         S("004:基本工资:7000.0 004:岗位津贴:1500.0 004:缺勤扣款:20.0 005:基本工资:6500.0 005:绩效奖金:300.5")},
+    };
+    return w;
+}
+
+// 工资列表, which no menu item opens: November by its year and month, the
+// employee type picked by the box's button, one item typed by name, the
+// order, the count; 查询 shows the sales staff's basic pay.
+Walk SalaryList() {
+    Walk w;
+    w.windowClass = S("frmHSalaryList");
+    w.open = [] { return WindowRegistry::GetByName(S("frmHSalaryList")); };
+    w.stops = {
+        {S("txtYear"), S("2026")},           {S("kvTPeriod"), S("11")}, Picked(S("kvtEmpType"), S("2")),
+        {S("kvtSalaryItem"), S("基本工资")}, {S("OptEmpID")},           {S("ChkShowTotal")},
+        {S("vsFGSalary@1,0"), QString(), 0},
+    };
+    w.saveKey = 0;
+    w.saveWord = S("查询");
+    w.shown = {{S("vsFGSalary"), 0, S("004 005 006 007")},
+               {S("vsFGSalary"), 3, S("7,000.00 4,500.00 5,000.00 3,500.00")}};
+    return w;
+}
+
+// 工资支付 of December: the year, the month picked, 按部门支付 by the arrow, into
+// the list and out of it; 保存 asks, and the month's amounts are marked paid.
+Walk SalaryPay() {
+    Walk w;
+    w.menuKey = S("hSalaryPay");
+    w.windowClass = S("frmHRSalaryPay");
+    w.fixture = DecemberSheet;
+    // November typed, then December picked over it by the box's button.
+    Stop month = Picked(S("kvTPeriod"), S("12"));
+    month.typed = S("11");
+    w.stops = {
+        {S("txtYear"), S("2026")},    month, Key(S("OptAll"), Qt::Key_Right), {S("optByDept")}, {S("vsFGSalary@1,0")},
+        {S("txtYear"), QString(), 0},
+    };
+    w.saved = [](UiScript& ui) {
+        ui.ExpectMessage(S("一旦保存，工资数据无法修改，是否保存支付标志？"), ui::vbYes);
+        ui.ExpectMessage(S("保存完毕！"));
+    };
+    w.checks = {
+        {S("select group_concat(x,' ') from (select distinct EmpID||':'||Payed as x from hSalaryMonthDetail "
+           "where TheYear=2026 and TheMonth=12 order by EmpID)"),
+         S("001:1 004:1")},
+    };
+    return w;
+}
+
+// 工资费用分配表 of December: the year, the month, 按员工类别, the allocation
+// and the voucher lines passed by Enter; 保存 writes the transfer voucher,
+// dated in the open period.
+Walk SalaryPost() {
+    Walk w;
+    w.menuKey = S("hSalaryPost");
+    w.windowClass = S("frmHSalaryPost");
+    w.fixture = DecemberSheet;
+    w.stops = {
+        {S("txtYear"), S("2026")}, {S("kvTPeriod"), S("12")}, {S("OptAccEmpType")},
+        {S("vsF1@1,1")},           {S("vsF2@1,0")},           {S("txtYear"), QString(), 0},
+    };
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(S("已生成转账凭证，凭证号为:114")); };
+    w.checks = {
+        {S("select group_concat(x,' ') from (select Line||':'||VoucherType||':'||accID||':'||ifnull(Debit,'')||':'||"
+           "ifnull(Credit,'')||':'||Description||':'||Keeper||':'||substr(stampDate,1,8) as x from aVoucher where "
+           "Year=2026 and Period=12 and "
+           "DataSource='工资费用分配' and transID='114' order by Line)"),
+         S("1:记:5502:15300:0:结转工资费用:System:2026年12月 2:记:5501:8800:0:结转工资费用:System:2026年12月 "
+           "3:记:2151:0:24100:结转工资费用:System:2026年12月")},
+    };
+    return w;
+}
+
+// 工资报表: November by its year and month, 工资条's options (批发业务部
+// picked, the type and the two orders passed), on to the list, where Enter
+// opens 工资条 for them.
+Walk SalaryReport() {
+    Walk w;
+    w.menuKey = S("hSalaryReport");
+    w.windowClass = S("frmHSalaryReport");
+    w.stops = {
+        {S("txtYear"), S("2026")},
+        {S("kvTPeriod"), S("11")},
+        Picked(S("kvTDept_0"), S("0301")),
+        {S("kvtEmpType_0")},
+        {S("ChkEmp1")},
+        {S("ChkDept1")},
+        {S("vsFGReport@1,0")},
+    };
+    w.saveKey = 0;
+    w.shown = {{S("vsFGReport"), 0, S("004 005"), S("frmASalaryReport")}};
+    return w;
+}
+
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"员工档案", EmployeeCard},
@@ -268,6 +473,13 @@ const walk::Row kWalks[] = {
     {"工资费用分配设置", CostAllocationSetup},
     {"个人所得税设置", IncomeTaxKinds},
     {"数据录入", SalarySheet},
+    {"员工一览表", EmployeeList},
+    {"部门一览表", DeptList},
+    {"员工工资确认", SalaryVerify},
+    {"工资列表", SalaryList},
+    {"工资支付", SalaryPay},
+    {"工资费用分配表", SalaryPost},
+    {"工资报表", SalaryReport},
 };
 
 } // namespace

@@ -299,17 +299,20 @@ void FlexGridImpl::ClampCurrent() {
     // Cut to its headings, the grid keeps the last of them current until
     // data rows come again; the keyboard then takes the first (OnDataRow),
     // in its first column unless the window names another meanwhile.
-    if (Rows() <= fixedRows_ && !firstRowDue_) {
-        firstRowDue_ = true;
-        const int col = NextShownCol(fixedCols_ - 1, 1);
-        if (col >= 0) col_ = colSel_ = col;
-    }
+    if (Rows() <= fixedRows_) RestOnHeadings();
     if (row_ >= Rows()) row_ = Rows() - 1;
     if (col_ >= Cols()) col_ = Cols() - 1;
     if (rowSel_ >= Rows()) rowSel_ = row_;
     if (colSel_ >= Cols()) colSel_ = col_;
     if (editing_ && (editRow_ >= Rows() || editCol_ >= Cols())) CancelEditing();
     if (hasFocus_ && firstRowDue_) QueueDataRow();
+}
+
+void FlexGridImpl::RestOnHeadings() {
+    if (firstRowDue_) return;
+    firstRowDue_ = true;
+    const int col = NextShownCol(fixedCols_ - 1, 1);
+    if (col >= 0) col_ = colSel_ = col;
 }
 
 void FlexGridImpl::QueueDataRow() {
@@ -382,6 +385,12 @@ void FlexGridImpl::SetFixedRows(int n) {
     if (n == fixedRows_) return;
     if (Rows() < n) model_->SetRowCount(n);
     fixedRows_ = n;
+    // A grid refilled as "no headings, one row, then that row a heading"
+    // would keep its heading current: it is cut to its headings as surely.
+    if (row_ < fixedRows_) {
+        RestOnHeadings();
+        if (hasFocus_) QueueDataRow();
+    }
     if (anyOutline_) RecomputeOutline();
     SyncView();
 }

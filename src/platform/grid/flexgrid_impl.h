@@ -38,7 +38,8 @@
 //   SyncView of SetRedraw(true) first needs it).
 // - firstRowDue_: the rows were cut to the headings (ClampCurrent sets it;
 //   every change of the row count ends there; the current column goes back
-//   to the first), so the current row rests on a heading row. The grid shows it so while the keyboard is elsewhere (a
+//   to the first), or the headings grew over the current row (SetFixedRows),
+//   so the current row rests on a heading row. The grid shows it so while the keyboard is elsewhere (a
 //   report refilled shows no cell selected); when the grid takes the
 //   keyboard and data rows stand, OnDataRow makes the first of them current,
 //   before GotFocus, and clears it. Refilled while it has the keyboard, the
@@ -245,9 +246,10 @@ public:
     void SyncHeaders();
     void OnStructureEdited();
     void ClampCurrent();
-    bool OnDataRow();    // the first data row current once the keyboard is here (firstRowDue_); true when it moved
-    void QueueDataRow(); // OnDataRow after the filling under way, for a grid that has the keyboard
-    void OnShownCol();   // the keyboard in, off a heading or hidden column
+    void RestOnHeadings(); // the current row rests on a heading row until the keyboard comes (firstRowDue_)
+    bool OnDataRow();      // the first data row current once the keyboard is here (firstRowDue_); true when it moved
+    void QueueDataRow();   // OnDataRow after the filling under way, for a grid that has the keyboard
+    void OnShownCol();     // the keyboard in, off a heading or hidden column
     bool ViewLive() const;
     int DefaultColWidthPx() const;
     int ColWidthPx(int col) const;
