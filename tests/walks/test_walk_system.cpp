@@ -257,11 +257,28 @@ Walk WorkLog() {
     return w;
 }
 
+// 用户管理: the group chosen by the arrows (自定义用户), Enter on to the
+// list; 查询 lists the group's users.
+Walk UserList() {
+    Walk w;
+    w.windowClass = S("frmMUser");
+    w.fixture = Clerk;
+    w.stops = {
+        walk::Key(S("optAllUser"), QString(), Qt::Key_Right),
+        walk::Key(S("optAdmin"), QString(), Qt::Key_Right),
+        {S("optCustom")},
+        walk::Key(S("vsF1@1,0"), QString(), 0),
+    };
+    w.saveWord = S("查询");
+    w.shown = {{S("vsF1"), 0, S("clerk")}, {S("vsF1"), 2, S("自定义组")}};
+    return w;
+}
+
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"业务自动单号设置", Numbering}, {"单位信息", CompanyInfo}, {"用户设置", UserRights},
     {"企业税设置", TaxItems},        {"打开账套", Login},       {"更换操作员", ChangeOperator},
-    {"更改密码", ChangePassword},    {"操作日志", WorkLog},
+    {"更改密码", ChangePassword},    {"操作日志", WorkLog},     {"用户管理", UserList},
 };
 
 } // namespace
