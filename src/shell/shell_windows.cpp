@@ -186,6 +186,10 @@ frmWelcome::frmWelcome(QWidget* parent) : QDialog(parent) {
         b->SetCaption(QStringLiteral(" "));
         b->setToolTip(QString::fromUtf16(tips[i]));
         b->setGeometry(20 + i * 122, 170, 116, 120);
+        // The page is the first thing the program shows: Tab goes from button
+        // to button and Space presses one, so a book is opened without the
+        // mouse.
+        b->setFocusPolicy(Qt::TabFocus);
         *made[i] = b;
     }
     chkDisplay = new QCheckBox(QStringLiteral("系统启动时不再显示本界面"), this);

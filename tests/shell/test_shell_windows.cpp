@@ -209,7 +209,12 @@ private slots:
         frmWelcome welcome;
         drive::Show(&welcome);
         UiScript ui;
-        Click(welcome.kvbInstance);
+        // By keys alone: the page opens on its first button; Tab on to the
+        // sample's, Space presses it.
+        QCOMPARE(QApplication::focusWidget(), welcome.kvbOpen);
+        for (int i = 0; i < 3; ++i) drive::Key(&welcome, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), welcome.kvbInstance);
+        drive::Key(&welcome, Qt::Key_Space);
         QVERIFY(ui.Verify());
         QCOMPARE(main->windowTitle(), QStringLiteral("Lumera软件--") + book.Folder() + QStringLiteral("/Sample.kv"));
         QCOMPARE(main->StatusBarMain->PanelText(1), QStringLiteral("用户名：System"));
