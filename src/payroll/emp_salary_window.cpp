@@ -267,8 +267,7 @@ void frmHEmpSalary::EmpAffirmClear() {
 
 void frmHEmpSalary::Form_KeyDown(int& keyCode, int& shift) {
     bool refused = false;
-    if ((keyCode == 9 || keyCode == 13) && (shift & ~1) == 0 && blnEditing && vsF1->IsActiveControl() &&
-        MoveAlongEntryColumn(this, vsF1, 2, keyCode == 13 || !(shift & 1), refused)) {
+    if (blnEditing && EntryColumnKeyDown(this, vsF1, 2, keyCode, shift, refused)) {
         keyCode = 0;
         return;
     }

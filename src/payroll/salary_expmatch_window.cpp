@@ -270,10 +270,7 @@ void frmHSalaryExpMatch::CellPick(int row, int col) {
 
 // ---- keys and closing -----------------------------------------------------------------
 
-void frmHSalaryExpMatch::Form_KeyPress(int& keyAscii) {
-    if (keyAscii == 13 && blnEditing && vsF1->IsActiveControl()) return; // the grid moves by Enter itself
-    FormParts::EntryKey(this, blnEditing, keyAscii);
-}
+void frmHSalaryExpMatch::Form_KeyPress(int& keyAscii) { FormParts::EntryKey(this, blnEditing, keyAscii); }
 
 void frmHSalaryExpMatch::closeEvent(QCloseEvent* event) {
     if (blnEditing) {

@@ -4,6 +4,7 @@
 #include "common/error_text.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -71,14 +72,13 @@ frmHSalaryInput::frmHSalaryInput(QWidget* parent) : WorkWindow(parent) {
     connect(OptDept, &QRadioButton::clicked, this, &frmHSalaryInput::ScopeDept);
 
     connect(vsFGSalary, &FlexGrid::EnterCell, this, &frmHSalaryInput::CellEntered);
-    connect(vsFGSalary, &FlexGrid::GotFocus, this, [this] {
-        // The sheet takes the keyboard on the first employee's first amount,
-        // not on his code or name, which take no key.
-        if (blnEditing && (vsFGSalary->Row() < 1 || vsFGSalary->Col() < 2) && vsFGSalary->Cols() > 2 &&
-            vsFGSalary->Rows() > 1 && !vsFGSalary->TextMatrix(1, 0).trimmed().isEmpty())
-            vsFGSalary->Select(vsFGSalary->Row() < 1 ? 1 : vsFGSalary->Row(), 2);
-        CellEntered();
+    // The sheet takes the keyboard on the first employee's first amount, not
+    // on his code or name, which take no key; Enter and Tab go from amount to
+    // amount along the employees' rows, and past the last on out of the sheet.
+    MoveAlongKeyCells(this, vsFGSalary, [this](int row, int col) {
+        return blnEditing && col >= 2 && row >= 1 && !vsFGSalary->TextMatrix(row, 0).trimmed().isEmpty();
     });
+    connect(vsFGSalary, &FlexGrid::GotFocus, this, &frmHSalaryInput::CellEntered);
     connect(vsFGSalary, &FlexGrid::LeaveCell, this, &frmHSalaryInput::CellLeft);
     connect(vsFGSalary, &FlexGrid::LostFocus, this, &frmHSalaryInput::CellLeft);
     connect(vsFGSalary, &FlexGrid::Click, this, [this] {
@@ -91,7 +91,7 @@ frmHSalaryInput::frmHSalaryInput(QWidget* parent) : WorkWindow(parent) {
     });
     AmountCells(vsFGSalary, [](int col) { return col >= 2; });
     connect(vsFGSalary, &FlexGrid::KeyPressEdit, this, [this](int, int, int& keyAscii) {
-        if (keyAscii == 13) return; // Enter is the window's: it moves on
+        if (keyAscii == 13) return; // Enter moves on to the next amount
         if (vsFGSalary->EditText().size() >= 9 || !vsFGSalary->Editable()) {
             keyAscii = 0;
             return;
@@ -618,21 +618,8 @@ void frmHSalaryInput::CellLeft() { RestoreEntryCell(vsFGSalary, vsFGSalary->Row(
 // ---- keys and closing -------------------------------------------------------------
 
 void frmHSalaryInput::Form_KeyPress(int& keyAscii) {
-    QWidget* active = ActiveControl(this);
-    if (keyAscii == 13 && blnEditing && active && (active == vsFGSalary || vsFGSalary->isAncestorOf(active))) {
-        // Enter in the sheet moves to the next amount, as Tab does there.
-        keyAscii = 0;
-        if (vsFGSalary->IsEditing() && !vsFGSalary->FinishEditing()) return;
-        const int next = vsFGSalary->Row() + 1;
-        if (vsFGSalary->Col() < vsFGSalary->Cols() - 1)
-            vsFGSalary->SetCol(vsFGSalary->Col() + 1);
-        else if (next < vsFGSalary->Rows() && !vsFGSalary->TextMatrix(next, 0).trimmed().isEmpty())
-            vsFGSalary->Select(next, 2);
-        else
-            FocusNextField(this); // past the last employee, on out of the sheet
-        return;
-    }
     if (FormParts::EntryKey(this, blnEditing, keyAscii)) return;
+    QWidget* active = ActiveControl(this);
     if (active == txtYear) keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("0123456789"), true, true);
     if (active == kvTPeriod) keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("123456789"), true, true);
 }

@@ -370,10 +370,7 @@ void frmHSalaryVerify::CellLeft() { RestoreEntryCell(vsFGSalary, vsFGSalary->Row
 
 // ---- keys and closing -------------------------------------------------------------
 
-void frmHSalaryVerify::Form_KeyPress(int& keyAscii) {
-    if (keyAscii == 13 && blnEditing && vsFGSalary->IsActiveControl()) return; // the grid moves by Enter itself
-    FormParts::EntryKey(this, blnEditing, keyAscii);
-}
+void frmHSalaryVerify::Form_KeyPress(int& keyAscii) { FormParts::EntryKey(this, blnEditing, keyAscii); }
 
 void frmHSalaryVerify::closeEvent(QCloseEvent* event) {
     if (blnEditing) {

@@ -376,7 +376,6 @@ void frmMTax2::BoundEdited(int row, int col) {
 }
 
 void frmMTax2::Form_KeyPress(int& keyAscii) {
-    if (keyAscii == 13 && editing_ && vsF->IsActiveControl()) return; // the grid moves by Enter itself
     if (FormParts::EntryKey(this, editing_, keyAscii)) return;
     QWidget* active = ActiveControl(this);
     if (keyAscii && (active == txtIncomeNumber || active == txtIncomeRate)) {

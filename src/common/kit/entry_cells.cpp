@@ -3,10 +3,14 @@
 #include "common/kit/toolbar_host.h"
 #include "platform/grid/flexgrid.h"
 
+#include <QApplication>
 #include <QObject>
 #include <algorithm>
 
 namespace {
+
+// Marks a grid wired by MoveAlongKeyCells.
+constexpr char kKeyCells[] = "kvMovesAlongKeyCells";
 
 // The first cell taking a key from (row, col) on, the row's next columns
 // first; false when none is left before the end of the grid.
@@ -54,6 +58,7 @@ void MoveToNextKeyCell(QWidget* form, FlexGrid* grid, const CellTakesKey& takesK
 }
 
 void MoveAlongKeyCells(QWidget* form, FlexGrid* grid, CellTakesKey takesKey) {
+    grid->setProperty(kKeyCells, true);
     QObject::connect(grid, &FlexGrid::GotFocus, grid, [grid, takesKey] { EnterOnKeyCell(grid, takesKey); });
     QObject::connect(grid, &FlexGrid::KeyDown, grid, [form, grid, takesKey](int& key, int shift) {
         if (!IsEnterOrTab(key, shift)) return;
@@ -65,4 +70,10 @@ void MoveAlongKeyCells(QWidget* form, FlexGrid* grid, CellTakesKey takesKey) {
         key = 0;
         MoveToNextKeyCell(form, grid, takesKey);
     });
+}
+
+bool KeyboardInKeyCellsGrid() {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (qobject_cast<FlexGrid*>(w)) return w->property(kKeyCells).toBool();
+    return false;
 }

@@ -23,3 +23,6 @@ void MoveToNextKeyCell(QWidget* form, FlexGrid* grid, const CellTakesKey& takesK
 // Both, wired to the grid's keyboard: its getting the focus, Enter and Tab on
 // a cell and in the cell editor.
 void MoveAlongKeyCells(QWidget* form, FlexGrid* grid, CellTakesKey takesKey);
+// Whether the keyboard is in such a grid (a cell or its editor): Enter there
+// has moved on already, so a window's Enter-as-Tab leaves it alone.
+bool KeyboardInKeyCellsGrid();

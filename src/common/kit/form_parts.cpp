@@ -2,6 +2,7 @@
 
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/res_pictures.h"
 #include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
@@ -111,6 +112,8 @@ bool FormParts::EntryKey(QWidget* window, bool editing, int& keyAscii) {
         return true;
     }
     if (keyAscii == 13) {
+        // A grid that goes along its key cells has moved by this Enter itself.
+        if (KeyboardInKeyCellsGrid()) return true;
         keyAscii = 0;
         FocusNextField(window);
         return true;

@@ -32,7 +32,9 @@ struct FormParts {
     static int Info(const QString& text, int buttons = 0);
     // The key rules every entry window applies first: while browsing a key
     // is dropped with the locked message (101 and 102), Enter moves to the
-    // next field, an apostrophe or semicolon is refused. True when the key is
+    // next field (in a grid that goes along its key cells the grid has moved
+    // already, and the Enter is left to it), an apostrophe or semicolon is
+    // refused. True when the key is
     // used up; otherwise keyAscii is still the key, for the window's own rules.
     static bool EntryKey(QWidget* window, bool editing, int& keyAscii);
     // Calls hook(true) when the control gets the focus and hook(false) when

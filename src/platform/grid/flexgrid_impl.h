@@ -39,8 +39,9 @@
 // - firstRowDue_: the rows were cut to the headings (ClampCurrent sets it;
 //   every change of the row count ends there; the current column goes back
 //   to the first), or the headings grew over the current row (SetFixedRows),
-//   so the current row rests on a heading row. The grid shows it so while the keyboard is elsewhere (a
-//   report refilled shows no cell selected); when the grid takes the
+//   so the current row rests on a heading row. The grid shows it so while
+//   the keyboard is elsewhere (a report refilled shows no cell selected);
+//   when the grid takes the
 //   keyboard and data rows stand, OnDataRow makes the first of them current,
 //   before GotFocus, and clears it. Refilled while it has the keyboard, the
 //   grid does so after the filling (QueueDataRow, dataRowQueued_ until it
