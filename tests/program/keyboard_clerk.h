@@ -109,8 +109,9 @@ protected:
     QString Book() const { return dir_->filePath(QStringLiteral("Sample.kv")); }
 
     // The program on a fresh copy of the sample book, started once and again
-    // only when a case lost it.
+    // only when a case lost it; the case starts with no faults.
     bool Ready() {
+        faults_.clear();
         if (desk_.Alive() && dir_) {
             CloseAll();
             if (desk_.Alive()) return true;

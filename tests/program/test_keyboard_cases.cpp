@@ -155,7 +155,6 @@ private slots:
     // keyboard, and Down moves on in it.
     void stockInSlipQuestionAndCtrlQ() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByMenu(QStringLiteral("入库单"), QStringLiteral("frmIIn")).isEmpty(), "入库单 did not open");
         Field(QStringLiteral("txtinno"), QString());
         Field(QStringLiteral("kvtType"), QStringLiteral("8"));
@@ -250,7 +249,6 @@ private slots:
     // on 单位成本, and the amount follows; the adjustment saved by Ctrl+S.
     void stockAdjustmentTypedAtOnce() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByTree(QStringLiteral("frmAccStock")).isEmpty(), "财务库存 did not open");
         Press(QStringLiteral("调整"));
         const QJsonObject opened = ClearModals(desk_.Settled(), QStringLiteral("调整"));
@@ -287,7 +285,6 @@ private slots:
     // each quantity on its own line.
     void purchaseReturnQuantities() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByTree(QStringLiteral("frmPReturn")).isEmpty(), "采购退货 did not open");
         Field(QStringLiteral("txtreturnno"), QString());
         Field(QStringLiteral("kvtMan_0"), QStringLiteral("003"));
@@ -327,7 +324,6 @@ private slots:
     // the keyboard goes on to its credit.
     void expenseVoucherAmount() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(ExpenseClaimHeader(), "费用报销 did not open");
         const QString grid = QStringLiteral("vsFGVoucher");
         FieldCell(grid, 0, QStringLiteral("kbd trip"));
@@ -365,7 +361,6 @@ private slots:
     // page 其他信息, and Enter there into 可提供货品列表; saved by Ctrl+S.
     void supplierCardIntoNote() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByTree(QStringLiteral("frmPSupplier")).isEmpty(), "供应商 did not open");
         Field(QStringLiteral("kvtVendor_0"), QStringLiteral("S91"));
         Field(QStringLiteral("txtVendorName"), QStringLiteral("kbdsupplier"));
@@ -396,7 +391,6 @@ private slots:
     // the name, which keeps its text; saved by Ctrl+S.
     void accountEditorFullCode() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByMenu(QStringLiteral("科目设置"), QStringLiteral("frmAccSetup")).isEmpty(),
                  "科目设置 did not open");
         Press(QStringLiteral("新增"));
@@ -428,7 +422,6 @@ private slots:
     // typing them does.
     void cashSaleContractTabAndPaste() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
                  "现款销售 did not open");
         QVERIFY(TurnTo(QStringLiteral("其它信息")));
@@ -459,7 +452,6 @@ private slots:
     // on to 收货地址.
     void pickerTakesEnterAsItOpens() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
                  "现款销售 did not open");
         Field(QStringLiteral("kvtSaleOrderID"), QString());
@@ -479,7 +471,6 @@ private slots:
     // column 0, where the "zz" typed next goes, not on the heading row.
     void bankGridFromDate() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByTree(QStringLiteral("frmABankAccess")).isEmpty(), "银行存取款 did not open");
         Field(QStringLiteral("kvtOrderID"), QString());
         const QJsonObject before = desk_.Settled();
@@ -499,7 +490,6 @@ private slots:
     // 其它信息 has been shown.
     void cashSaleEnterReachesGrid() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
                  "现款销售 did not open");
         TurnTo(QStringLiteral("其它信息"));
@@ -527,7 +517,6 @@ private slots:
     // lands in that cell, not in 运输方式.
     void shipmentRefusalThenDigit() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByMenu(QStringLiteral("销售订单发货"), QStringLiteral("frmSExec")).isEmpty(),
                  "订单发货 did not open");
         const QString order = Stored(QStringLiteral("select o.SaleOrderID as id from sOrder o join sOrderDetail d on "
@@ -565,7 +554,6 @@ private slots:
     // 出生日期, 性别, 民族, each box keeping what was typed in it.
     void employeeCardTabOrder() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByTree(QStringLiteral("frmGEmp")).isEmpty(), "员工 did not open");
         Press(QStringLiteral("新增"));
         Field(QStringLiteral("kvtEmpID"), QStringLiteral("991"), QStringLiteral("Tab"));
@@ -589,7 +577,6 @@ private slots:
     // The last case: the program stays on that book.
     void newBookThenOpeningBalances() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(ClickFileItem(QStringLiteral("mnuNewBookName")), "新建套账 is not in the file menu");
         QVERIFY2(ModalWindow(WaitForModal())[u"cls"].toString() == u"frmMNew", "the wizard did not open");
         Press(QStringLiteral("下一步"));
@@ -675,7 +662,6 @@ private slots:
     // names the book, and the work log's next row its user.
     void loginByKeysAlone() {
         QVERIFY(Ready());
-        faults_.clear();
         {
             Connection conn;
             conn.Open(Book());

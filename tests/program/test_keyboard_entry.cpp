@@ -25,7 +25,6 @@ private slots:
     void voucherAmountMessage() {
         QFETCH(QString, key);
         QVERIFY(Ready());
-        faults_.clear();
         QJsonObject voucher = OpenVoucher();
         QVERIFY2(!voucher.isEmpty(), "凭证录入 did not open");
         EnterInCell(QStringLiteral("vsF1"), 1, QStringLiteral("5502"));
@@ -56,7 +55,6 @@ private slots:
         QFETCH(QString, code);
         QFETCH(bool, pick);
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenVoucher().isEmpty(), "凭证录入 did not open");
         EnterInCell(QStringLiteral("vsF1"), 1, code);
         const QJsonObject asked = WaitForModal();
@@ -131,7 +129,6 @@ private slots:
         QFETCH(QString, step);
         QFETCH(QString, key);
         QVERIFY(Ready());
-        faults_.clear();
         const bool sales = window == u"销售订单";
         const QString cls = sales ? QStringLiteral("frmSOrder") : QStringLiteral("frmPOrder");
         const QString grid = sales ? QStringLiteral("vsF1") : QStringLiteral("vsflgItem");
@@ -188,7 +185,6 @@ private slots:
     // the revenue account; Ctrl+S. Every value must be in its own column.
     void customerCardByKeys() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByTree(QStringLiteral("frmSCustomer")).isEmpty(), "the customer card did not open");
         Field(QStringLiteral("kvtCustID"), QStringLiteral("KB01"));
         Field(QStringLiteral("kvtSaleman"), QStringLiteral("nobody"));
@@ -248,7 +244,6 @@ private slots:
     // must hold the customer, the quantity 2 and the price.
     void cashSaleByKeys() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
                  "现款销售 did not open");
         Field(QStringLiteral("kvtSaleOrderID"), QString());
@@ -283,7 +278,6 @@ private slots:
     // quantity 5 and price 30 by Enter from the code; Ctrl+S.
     void purchaseOrderByKeys() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByMenu(QStringLiteral("采购订单"), QStringLiteral("frmPOrder")).isEmpty(),
                  "采购订单 did not open");
         Field(QStringLiteral("kvtPOrderNo"), QString());
@@ -325,7 +319,6 @@ private slots:
     // be in its own column, and the net the amount less the offset.
     void expenseByKeys() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(ExpenseClaimHeader(), "费用报销 did not open");
         const QJsonObject loans = ControlNamed(Front(desk_.Settled()), QStringLiteral("vsFGLoan"));
         const double balance = CellText(loans, 1, 5).remove(u',').toDouble();
@@ -360,7 +353,6 @@ private slots:
     // A slip that issues stock keeps its quantity as the quantity taken out.
     void stockOutByKeys() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!book_.held.isEmpty(), "the main warehouse holds no item ten times");
         QVERIFY2(!OpenByMenu(QStringLiteral("出库单"), QStringLiteral("frmIOut")).isEmpty(), "出库单 did not open");
         Field(QStringLiteral("txtoutno"), QString());
@@ -400,7 +392,6 @@ private slots:
     // delivery date of page 1; Ctrl+S.
     void salesOrderByKeys() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByMenu(QStringLiteral("销售订单"), QStringLiteral("frmSOrder")).isEmpty(),
                  "销售订单 did not open");
         const QString price = QString::number(std::ceil(book_.cost) + 100);
@@ -436,7 +427,6 @@ private slots:
     // there (Enter) moves on to the number.
     void firstKeyAfterCtrlQ() {
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByMenu(QStringLiteral("销售订单"), QStringLiteral("frmSOrder")).isEmpty(),
                  "销售订单 did not open");
         desk_.Key(QStringLiteral("ctrl+q"));
@@ -461,7 +451,6 @@ private slots:
     void voucherByKeys() {
         QFETCH(bool, detours);
         QVERIFY(Ready());
-        faults_.clear();
         QVERIFY2(!OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher")).isEmpty(),
                  "凭证录入 did not open");
         const QString grid = QStringLiteral("vsF1");
