@@ -16,6 +16,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/later.h"
 #include "platform/runtime/runtime.h"
 #include "printing/print_entry.h"
 
@@ -24,6 +25,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QRadioButton>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -94,8 +96,10 @@ void frmHDeptList::PickDept() {
     gPopSQL = QStringLiteral("Select DeptID as 部门代码,DeptName as 部门名称,DeptHeaderName as 部门主管,"
                              "SuperDeptName as 上级部门  From gDept");
     kvtDeptID->setFocus();
+    QPointer<frmHDeptList> self(this);
     ShowPopPicker(this);
-    if (!gPopResult.value(0).toBool()) return;
+    // The window may have been closed while the picker was up.
+    if (!self || !gPopResult.value(0).toBool()) return;
     kvtDeptID->SetText(gPopResult.value(1).toString());
     lblDeptName->setText(gPopResult.value(2).toString());
     lblSuperDept->setText(gPopResult.value(4).toString());
@@ -124,8 +128,8 @@ void frmHDeptList::ValidateDept() {
     }
     kvtDeptID->SetText(QString());
     lblDeptName->clear();
-    // After the focus move that ran this check has finished.
-    QTimer::singleShot(0, this, [this] { PickDept(); });
+    // After the focus move that ran this check has finished, before the next key.
+    ui::Later(this, [this] { PickDept(); });
 }
 
 void frmHDeptList::DeptListQuery() {

@@ -15,6 +15,7 @@
 #include "common/user_rights.h"
 #include "platform/db/db_access.h"
 #include "platform/os/twips.h"
+#include "platform/os/later.h"
 #include "platform/os/ui.h"
 #include "platform/widgets/keyed_tree.h"
 #include "platform/widgets/listbar.h"
@@ -950,7 +951,7 @@ void frmMain::BuildBody() {
     // Once the last work window is gone (Ctrl+Q, its 退出, its close box)
     // the keyboard would be on nothing, and every key typed then lost.
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* frame) {
-        if (!frame) QTimer::singleShot(0, this, [this] { KeyboardToNavigation(); });
+        if (!frame) ui::Later(this, [this] { KeyboardToNavigation(); });
     });
 
     picBottom = new QWidget(body_);

@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/box_rules.h"
+#include "platform/os/later.h"
 #include "platform/os/ui.h"
 
 #include <QCoreApplication>
@@ -64,10 +65,10 @@ public:
                 // However the focus came (a window may move it there itself
                 // from a click), a click that is still going on ends after it.
                 focusClick_ = true;
-                QTimer::singleShot(0, box, [box] { SelectZero(box); });
+                ui::Later(box, [box] { SelectZero(box); });
                 break;
             case QEvent::MouseButtonRelease:
-                if (focusClick_) QTimer::singleShot(0, box, [box] { SelectZero(box); });
+                if (focusClick_) ui::Later(box, [box] { SelectZero(box); });
                 focusClick_ = false;
                 break;
             case QEvent::KeyPress:

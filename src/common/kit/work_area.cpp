@@ -1,6 +1,7 @@
 #include "common/kit/work_area.h"
 
 #include "common/kit/toolbar_host.h"
+#include "platform/os/later.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -108,8 +109,10 @@ void KeyboardToFront(QMdiSubWindow* frame) {
     QWidget* kept = window->focusWidget();
     if (TakesKeys(kept, window))
         kept->setFocus(Qt::ActiveWindowFocusReason);
+    else if (QWidget* first = FirstField(window))
+        first->setFocus(Qt::ActiveWindowFocusReason);
     else
-        FocusNextField(window);
+        window->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 } // namespace
@@ -121,11 +124,34 @@ void SetWorkArea(QMdiArea* area) {
     // After Qt's own activation, which may leave the keyboard on the frame.
     QObject::connect(area, &QMdiArea::subWindowActivated, area, [](QMdiSubWindow* frame) {
         if (!frame) return;
-        QTimer::singleShot(0, frame, [frame] { KeyboardToFront(frame); });
+        ui::Later(frame, [frame] { KeyboardToFront(frame); });
     });
 }
 
 QMdiArea* WorkArea() { return Area(); }
+
+QWidget* FrontWorkWindow() {
+    if (QMdiArea* area = Area(); area && area->window()->isActiveWindow()) {
+        QMdiSubWindow* frame = area->activeSubWindow();
+        return frame ? frame->widget() : nullptr;
+    }
+    QWidget* active = QApplication::activeWindow();
+    return active && AsToolbarHost(active) ? active : nullptr;
+}
+
+void KeepKeyboardInFront() {
+    QWidget* front = FrontWorkWindow();
+    if (!front || !front->isVisible() || QApplication::activeModalWidget()) return;
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(front->parentWidget());
+    // A control of the window, or one elsewhere on purpose (another window,
+    // the navigation), keeps it.
+    if (focus && focus != front && focus != frame) return;
+    if (QWidget* first = FirstField(front))
+        first->setFocus(Qt::OtherFocusReason);
+    else if (focus != front)
+        front->setFocus(Qt::OtherFocusReason);
+}
 
 QMdiSubWindow* PlaceInWorkArea(QWidget* window) {
     if (!window) return nullptr;

@@ -17,6 +17,21 @@ class QWidget;
 void SetWorkArea(QMdiArea* area);
 QMdiArea* WorkArea();
 
+// The work window in front: the active one of the work area while the main
+// window is active; without a work area, the active window when it is a work
+// window. nullptr otherwise.
+QWidget* FrontWorkWindow();
+
+// The window in front always has a control of its own with the keyboard.
+// Where none of its controls has it (the keyboard on nothing, or on the
+// window itself or its frame, as a save, a clear or an answered question may
+// leave it), its first field takes
+// it, or the window itself when it has no field, so that its keys still
+// work. A control of another window, or the main window's navigation, keeps
+// it. Checked after every key and click a work window takes, once the work
+// they started is done.
+void KeepKeyboardInFront();
+
 // Puts the window into the work area; the frame closes with the window.
 // Returns the window's frame (also one it was given before), or nullptr
 // when there is no work area, and for a dialog, which runs on its own.

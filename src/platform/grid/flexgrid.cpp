@@ -9,6 +9,7 @@
 #include "platform/grid/flexgrid_view.h"
 #include "platform/os/box_rules.h"
 #include "platform/os/keyboard_home.h"
+#include "platform/os/later.h"
 #include "platform/os/twips.h"
 #include "platform/runtime/runtime.h"
 
@@ -321,7 +322,7 @@ void FlexGridImpl::QueueDataRow() {
     // current as a move of the user's would, with its events.
     if (dataRowQueued_) return;
     dataRowQueued_ = true;
-    QTimer::singleShot(0, q, [this] {
+    ui::Later(q, [this] {
         dataRowQueued_ = false;
         if (!hasFocus_ || !OnDataRow()) return;
         emit q->EnterCell();

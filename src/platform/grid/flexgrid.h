@@ -177,9 +177,18 @@ public:
     // has the focus).
     bool IsActiveControl() const;
     // Ends the edit as the user would: ValidateEdit, then the text is stored
-    // and AfterEdit follows. False when ValidateEdit cancelled.
+    // and AfterEdit follows. False when ValidateEdit cancelled, or when the
+    // window refused the value (RefuseEdit) in either of them.
     bool FinishEditing();
     void CancelEditing();
+    // The window's check refuses the value of the cell being taken in or just
+    // taken (in ValidateEdit, AfterEdit or its own check after them, its
+    // message answered, the cell emptied or set back): the cell asks for it
+    // again. The edit counts as not taken, so a move that the same key
+    // started stops there; once the key's work is done the cell is current,
+    // the grid has the keyboard and the cell's editor is open with its text
+    // selected, so that what is typed next replaces what it holds.
+    void RefuseEdit();
     QString EditText() const;
     void SetEditText(const QString& text);
     int EditSelStart() const;

@@ -157,6 +157,8 @@ public:
     bool IsEditing() const;
     bool FinishEditing();
     void CancelEditing();
+    void RefuseEdit();
+    void AskAgain();
     QString EditText() const;
     void SetEditText(const QString& text);
     int EditSelStart() const;
@@ -348,6 +350,11 @@ public:
     int editCol_ = -1;
     bool editing_ = false;
     bool committing_ = false;
+    // A value the window refused: its cell is asked again once the key's
+    // work is done (RefuseEdit).
+    bool refused_ = false;
+    bool askAgainDue_ = false;
+    int refusedRow_ = -1, refusedCol_ = -1;
     bool caretKeys_ = true;
     const QEvent* declinedKey_ = nullptr;
     bool suppressClick_ = false;

@@ -5,12 +5,14 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "platform/grid/flexgrid_impl.h"
 #include "platform/grid/flexgrid_model.h"
 #include "platform/grid/flexgrid_view.h"
 #include "platform/os/box_rules.h"
 #include "platform/os/key_codes.h"
+#include "platform/os/later.h"
 #include "platform/os/twips.h"
 
 namespace {
@@ -371,13 +373,14 @@ bool FlexGridImpl::FinishEditing() {
     if (committing_) return false;
     QPointer<FlexGrid> self(q);
     committing_ = true;
+    refused_ = false;
     const int r = editRow_, c = editCol_;
     bool cancel = false;
     emit q->ValidateEdit(r, c, cancel);
     if (!self) return false;
     if (!editing_) { // the handler closed the edit itself
         committing_ = false;
-        return true;
+        return !refused_;
     }
     if (cancel) {
         committing_ = false;
@@ -390,7 +393,42 @@ bool FlexGridImpl::FinishEditing() {
     if (model_->Valid(r, c)) model_->SetText(r, c, text);
     if (mergeCells_ != flexMergeNever) InvalidateMerges();
     emit q->AfterEdit(r, c);
-    return true;
+    if (!self) return false;
+    return !refused_;
+}
+
+void FlexGridImpl::RefuseEdit() {
+    const bool inEdit = editing_ || committing_;
+    refused_ = true;
+    refusedRow_ = inEdit ? editRow_ : row_;
+    refusedCol_ = inEdit ? editCol_ : col_;
+    if (askAgainDue_) return;
+    askAgainDue_ = true;
+    ui::Later(q, [this] { AskAgain(); });
+}
+
+void FlexGridImpl::AskAgain() {
+    askAgainDue_ = false;
+    if (!refused_) return;
+    // A message still up (a question asked after the refusal): once it is answered.
+    if (QApplication::activeModalWidget()) {
+        askAgainDue_ = true;
+        QTimer::singleShot(0, q, [this] { AskAgain(); });
+        return;
+    }
+    refused_ = false;
+    const int r = refusedRow_, c = refusedCol_;
+    if (!q->isVisible() || !q->isEnabled() || !model_->Valid(r, c)) return;
+    if (editing_ && (editRow_ != r || editCol_ != c)) CancelEditing();
+    QPointer<FlexGrid> self(q);
+    if (row_ != r || col_ != c) MoveTo(r, c, r, c, true);
+    if (!self || row_ != r || col_ != c) return;
+    if (!q->IsActiveControl()) q->setFocus(Qt::OtherFocusReason);
+    if (!self || row_ != r || col_ != c) return;
+    if (editing_)
+        editor_->selectAll();
+    else
+        StartEditing(true);
 }
 
 void FlexGridImpl::CancelEditing() {

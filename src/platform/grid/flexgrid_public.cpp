@@ -111,6 +111,7 @@ void FlexGrid::EditCell() { d_->EditCell(); }
 bool FlexGrid::IsEditing() const { return d_->IsEditing(); }
 bool FlexGrid::IsActiveControl() const { return d_->Contains(QApplication::focusWidget()); }
 bool FlexGrid::FinishEditing() { return d_->FinishEditing(); }
+void FlexGrid::RefuseEdit() { d_->RefuseEdit(); }
 void FlexGrid::CancelEditing() { d_->CancelEditing(); }
 QString FlexGrid::EditText() const { return d_->EditText(); }
 void FlexGrid::SetEditText(const QString& text) { d_->SetEditText(text); }
