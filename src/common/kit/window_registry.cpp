@@ -1,11 +1,15 @@
 #include "common/kit/window_registry.h"
 
+#include "common/kit/toolbar_host.h"
 #include "common/kit/work_area.h"
 #include "common/messages.h"
 #include "common/user_rights.h"
+#include "platform/os/keyboard_home.h"
+#include "platform/os/later.h"
 #include "platform/os/ui.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -136,19 +140,85 @@ QWidget* WindowRegistry::MakeFurther(const QString& className) {
 
 namespace {
 
-// The first control of the window that Tab reaches.
-QWidget* FirstTabStop(QWidget* window) {
-    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-        if (!window->isAncestorOf(w)) continue;
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) return w;
-    }
+// The loaded window a widget lies in, or nullptr.
+QWidget* LoadedWindowOf(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (!w->property("kvWindowClass").isNull()) return Going(w) ? nullptr : w;
     return nullptr;
 }
+
+// Whether window is the one in front: the active one of the work area, or,
+// without one, the active window (or none is active).
+bool InFront(QWidget* window) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        QMdiArea* area = frame->mdiArea();
+        return area && area->activeSubWindow() == frame;
+    }
+    QWidget* active = QApplication::activeWindow();
+    return !active || active == window->window();
+}
+
+// A window brought forward from a control of another window (the item card
+// from a line's code, a card from a lookup, a document from a list) gives the
+// keyboard back to that control when it closes, however it closes (Ctrl+Q,
+// 退出, after a save). Left to the window system, the window behind would get
+// the keyboard where its own focus last was, which the line's editor going
+// may have moved on to a header box, and the code typed next would land
+// there. A control that its window marks as the keyboard's home (a grid, for
+// the cell editor that came and went) is given it back as a whole.
+class KeyboardBackToOpener final : public QObject {
+public:
+    static void Note(QWidget* opened, QWidget* from) {
+        QWidget* opener = LoadedWindowOf(from);
+        if (!opener || opener == opened || opened->isAncestorOf(from)) return;
+        QWidget* home = from;
+        for (QWidget* w = from; w && w != opener; w = w->parentWidget())
+            if (w->property(ui::kKeyboardHome).toBool()) home = w;
+        auto* back = static_cast<KeyboardBackToOpener*>(
+            opened->findChild<QObject*>(QStringLiteral("KeyboardBackToOpener"), Qt::FindDirectChildrenOnly));
+        if (!back) {
+            back = new KeyboardBackToOpener(opened);
+            opened->installEventFilter(back);
+        }
+        back->opener_ = opener;
+        back->home_ = home;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Hide || watched != parent()) return false;
+        QPointer<QWidget> opened = static_cast<QWidget*>(watched);
+        QPointer<QWidget> opener = opener_, home = home_;
+        if (!opener || !home) return false;
+        // Once the close is over and the window system has put a window in front.
+        ui::Later(opener, [opened, opener, home] {
+            if (opened && !Going(opened)) return; // hidden, not closed
+            if (!opener || Going(opener) || !opener->isVisible() || !home || !home->isVisible() || !home->isEnabled() ||
+                !InFront(opener))
+                return;
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && (focus == home || home->isAncestorOf(focus))) return;
+            // A control of a third window keeps it.
+            if (QWidget* in = focus ? LoadedWindowOf(focus) : nullptr; in && in != opener && in != opened) return;
+            if (!opener->isActiveWindow()) opener->activateWindow();
+            home->setFocus(Qt::OtherFocusReason);
+        });
+        return false;
+    }
+
+private:
+    explicit KeyboardBackToOpener(QWidget* opened) : QObject(opened) {
+        setObjectName(QStringLiteral("KeyboardBackToOpener"));
+    }
+    QPointer<QWidget> opener_;
+    QPointer<QWidget> home_;
+};
 
 } // namespace
 
 void WindowRegistry::BringForward(QWidget* window) {
     if (!window) return;
+    if (QWidget* from = QApplication::focusWidget()) KeyboardBackToOpener::Note(window, from);
     QWidget* frame = window;
     if (QMdiSubWindow* sub = PlaceInWorkArea(window)) frame = sub;
     if (frame->isMinimized() || frame->isMaximized()) frame->showNormal();
@@ -165,7 +235,7 @@ void WindowRegistry::BringForward(QWidget* window) {
     QWidget* focus = QApplication::focusWidget();
     if (focus && (focus == window || window->isAncestorOf(focus))) return;
     QWidget* target = window->focusWidget();
-    if (!target || !target->isVisible() || !target->isEnabled()) target = FirstTabStop(window);
+    if (!target || !target->isVisible() || !target->isEnabled()) target = FirstField(window);
     (target ? target : window)->setFocus(Qt::OtherFocusReason);
 }
 
