@@ -1,5 +1,7 @@
 #include "shell/prompt.h"
 
+#include <QApplication>
+
 #include "common/kit/module_colors.h"
 #include "platform/os/twips.h"
 
@@ -18,7 +20,9 @@ QPointer<frmPrompt>& TheBox() {
 }
 } // namespace
 
-frmPrompt::frmPrompt() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+frmPrompt::frmPrompt()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
+    // It tells, it takes no keys: what is typed while a save runs goes on to the window at work.
     setObjectName(QStringLiteral("frmPrompt"));
     setAttribute(Qt::WA_DeleteOnClose, true);
     setAttribute(Qt::WA_ShowWithoutActivating, true);
@@ -54,6 +58,9 @@ void frmPrompt::Unload() {
     // A showing call that comes before the box is gone makes a new one.
     if (TheBox() == this) TheBox().clear();
     close();
+    // A platform that took the activation from the window at work for the
+    // box gives it back as the box goes.
+    if (!QApplication::activeWindow() && working_ && working_->isVisible()) working_->activateWindow();
 }
 
 void frmPrompt::pubShowMe(const QString& strCaption, bool blnAutoShow, bool blnShow, int& lngInterval) {
@@ -86,6 +93,7 @@ void frmPrompt::pubShowMe(const QString& strCaption, bool blnAutoShow, bool blnS
             const QRect sg = s->geometry();
             box->move(sg.left() + (sg.width() - box->width()) / 2, sg.top() + (sg.height() - box->height()) / 2);
         }
+        box->working_ = QApplication::activeWindow();
         box->show();
         box->shown_ = true;
     }
@@ -99,6 +107,15 @@ void frmPrompt::pubShowMe(const QString& strCaption, bool blnAutoShow, bool blnS
         if (lngInterval > 65535) lngInterval = 65535;
         box->TimStopwatch->start(lngInterval);
     }
+}
+
+bool frmPrompt::event(QEvent* event) {
+    // The box tells, it takes no keys: a platform that activates every window
+    // it shows has the window at work active again, so what is typed while a
+    // save runs goes there.
+    if (event->type() == QEvent::WindowActivate && working_ && working_ != this && working_->isVisible())
+        working_->activateWindow();
+    return QWidget::event(event);
 }
 
 void frmPrompt::paintEvent(QPaintEvent* event) {

@@ -2,6 +2,7 @@
 // frmPrompt: the please-wait box. A small borderless box above every window,
 // with a turning line beside its text; it closes on its own timer or at its
 // caller's closing call, and can be dragged with the mouse.
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -32,6 +33,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     frmPrompt();
@@ -39,4 +41,5 @@ private:
     void Unload();
     bool shown_ = false;
     QPoint dragOffset_;
+    QPointer<QWidget> working_; // the window active as the box showed
 };

@@ -8,15 +8,20 @@
 #include "common/kit/picture_box.h"
 #include "common/kit/toolbar.h"
 #include "common/kit/toolbar_words.h"
+#include "common/kit/work_area.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "platform/os/key_codes.h"
+#include "platform/os/later.h"
 #include "platform/os/text_line.h"
 #include "platform/widgets/indextab.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -28,9 +33,23 @@ ToolbarHost* hostOf(QWidget* w) {
     // opened by a work window does not belong to it.
     for (QWidget* p = w; p; p = p->parentWidget()) {
         if (auto* host = dynamic_cast<ToolbarHost*>(p)) return host;
+        // The keyboard on a work window's frame: the window's keys still work there.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(p)) return dynamic_cast<ToolbarHost*>(frame->widget());
         if (p->isWindow()) break;
     }
     return nullptr;
+}
+
+// After a key or a click in a work window, once all it started is done, the
+// window in front has a control of its own with the keyboard.
+void CheckKeyboardSoon() {
+    static bool due = false;
+    if (due || !qApp) return;
+    due = true;
+    ui::LaterLast(qApp, [] {
+        due = false;
+        KeepKeyboardInFront();
+    });
 }
 
 // Shows every key stroke to the window's host before the control that has
@@ -54,6 +73,11 @@ public:
                 static_cast<TextLine::EntryAsk*>(ev)->refused = true;
             return true;
         }
+        // A window that comes to the front (a message or another window over
+        // it gone) is checked too.
+        if ((ev->type() == QEvent::MouseButtonRelease || ev->type() == QEvent::WindowActivate) && obj->isWidgetType() &&
+            hostOf(static_cast<QWidget*>(obj)))
+            CheckKeyboardSoon();
         if (ev->type() != QEvent::KeyPress || replaying_ || !obj->isWidgetType()) return false;
         QWidget* w = static_cast<QWidget*>(obj);
         // A key the control ignored travels up to its parents as the same
@@ -65,6 +89,7 @@ public:
         lastReceiver_ = w;
         ToolbarHost* host = hostOf(w);
         if (!host) return false;
+        CheckKeyboardSoon();
 
         auto* key = static_cast<QKeyEvent*>(ev);
         int keyCode = keys::KeyCodeOf(key);
@@ -160,6 +185,17 @@ bool TakesEnter(const QWidget* w, const QWidget* within) {
            w->isVisibleTo(within) && !IsPageTabs(w);
 }
 
+// A box that shows a value and takes no key. While a window is browsing
+// every box is read-only, and Enter still goes from one to the next; while
+// it is editing, Enter passes such a box by, as what is typed there would be
+// dropped without a sign.
+bool IsReadOnlyBox(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w)) return e->isReadOnly();
+    return false;
+}
+
 // The page of pages that holds w, or -1.
 int PageOf(const IndexTab* pages, const QWidget* w) {
     for (int i = 0; i < pages->NumTabs(); ++i)
@@ -179,12 +215,19 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages) {
     // page rather than staying.
     QWidget* earlier = nullptr;
     int earlierPage = -1;
+    // A box read-only as Enter leaves the one before may be opened by that
+    // box's leaving (a customer's address once the customer is known): it is
+    // passed by only when it is still read-only with the keyboard on it.
+    const bool passReadOnly = !IsReadOnlyBox(from);
+    bool moved = false;
     for (int steps = 0; steps < 100000; ++steps) {
         w = backwards ? w->previousInFocusChain() : w->nextInFocusChain();
         if (!w || w == from) break;
         if (!form->isAncestorOf(w)) continue;
         if (TakesEnter(w, form)) {
             w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            moved = true;
+            if (passReadOnly && QApplication::focusWidget() == w && IsReadOnlyBox(w)) continue;
             return true;
         }
         if (!pages || backwards) continue;
@@ -200,7 +243,7 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages) {
         w->setFocus(Qt::TabFocusReason);
         return true;
     }
-    if (!earlier) return false;
+    if (!earlier) return moved;
     pages->SetCurrTab(earlierPage);
     if (pages->CurrTab() != earlierPage) return false;
     earlier->setFocus(Qt::TabFocusReason);
@@ -210,6 +253,13 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages) {
 } // namespace
 
 bool FocusNextField(QWidget* form, bool backwards) { return FocusNext(form, backwards, nullptr); }
+
+QWidget* FirstField(QWidget* form) {
+    if (!form) return nullptr;
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+        if (form->isAncestorOf(w) && TakesEnter(w, form)) return w;
+    return nullptr;
+}
 
 bool FocusNextField(QWidget* form, IndexTab* pages) { return FocusNext(form, false, pages); }
 

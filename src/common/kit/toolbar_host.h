@@ -72,6 +72,9 @@ ToolbarHost* AsToolbarHost(QWidget* form);
 // value typed after it lands in the field that follows. backwards walks the
 // order the other way. False when no other control takes the keyboard.
 bool FocusNextField(QWidget* form, bool backwards = false);
+// The first control of form that Tab and Enter stop on; nullptr when it has
+// none.
+QWidget* FirstField(QWidget* form);
 
 // A Tab key as the user presses it, to the control of `within` that has the
 // keyboard (else to `within` itself): in a grid's cell editor the edit ends

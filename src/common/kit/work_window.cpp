@@ -85,6 +85,14 @@ void WorkWindow::resizeEvent(QResizeEvent* event) {
     LayoutFrame();
 }
 
+bool WorkWindow::focusNextPrevChild(bool next) {
+    if (!FirstField(this)) {
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 WorkDialog::WorkDialog(QWidget* parent) : QDialog(parent), ToolbarHost(this) {}
 
 void WorkDialog::resizeEvent(QResizeEvent* event) {

@@ -16,6 +16,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A window without a field keeps the keyboard itself on Tab and
+    // Shift+Tab, so its keys (Ctrl+Q) go on working.
+    bool focusNextPrevChild(bool next) override;
 };
 
 class WorkDialog : public QDialog, public ToolbarHost {
