@@ -6,6 +6,7 @@
 #include "common/kit/res_pictures.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/text_block.h"
 #include "platform/widgets/indextab.h"
 
 #include <QWidget>
@@ -103,5 +104,12 @@ void SetFocusColor(QWidget* form) {
     const ControlType t = TypeOfControl(active);
     if ((t != ControlType::TextBox && t != ControlType::KvText) || ControlLocked(active)) return;
     SetControlColors(active, GetFocusBackColor(tag), GetFocusForeColor(tag));
+    // A box where Enter makes a new line would lose its whole text to the
+    // Enter or the letter typed on arrival: the caret goes to its end.
+    if (auto* block = dynamic_cast<TextBlockRules*>(active); block && block->TakesLineBreaks()) {
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(active)) plain->moveCursor(QTextCursor::End);
+        if (auto* rich = qobject_cast<QTextEdit*>(active)) rich->moveCursor(QTextCursor::End);
+        return;
+    }
     SelectAllText(active);
 }
