@@ -408,10 +408,9 @@ private slots:
         press(Qt::Key_Return); // no representative
         keys(QStringLiteral("C01"));
         press(Qt::Key_Return);
-        QVERIFY(w.kvtShipAddress->TextBox()->hasFocus());
-        // The other page shown meanwhile: Enter still goes into the lines.
-        w.vsTab->SetCurrTab(1);
-        press(Qt::Key_Return);
+        // A typed customer leaves the ship-to address locked, showing the
+        // invoice address: it takes no key, and Enter passes it by into the lines.
+        QVERIFY(w.kvtShipAddress->Locked());
         QCOMPARE(w.vsTab->CurrTab(), 0);
         QVERIFY(g->IsActiveControl());
         QCOMPARE(at(), QStringLiteral("1,0"));

@@ -497,8 +497,7 @@ private slots:
         book.Exec(QStringLiteral("insert into sPrice values('FE','2026年03月01日')"));
         drive::Focus(adjust.kvTSaleReportID);
         drive::TypeKeys(QStringLiteral("DJ2026001"));
-        drive::Hit(&adjust, Qt::Key_Return);
-        QCOMPARE(drive::FocusName(&adjust), QStringLiteral("kvTReportDate"));
+        // The stored plan's date only shows: Enter passes it by.
         drive::Hit(&adjust, Qt::Key_Return);
         QCOMPARE(drive::FocusName(&adjust), QStringLiteral("vsFG_Price"));
         QCOMPARE(at(), QStringLiteral("1,5"));
@@ -506,7 +505,6 @@ private slots:
         drive::Focus(adjust.kvTSaleReportID);
         adjust.kvTSaleReportID->SetText(QString());
         drive::TypeKeys(QStringLiteral("FE"));
-        drive::Hit(&adjust, Qt::Key_Return);
         drive::Hit(&adjust, Qt::Key_Return);
         QCOMPARE(drive::FocusName(&adjust), QStringLiteral("vsFG_Price"));
         QCOMPARE(at(), QStringLiteral("1,5"));

@@ -202,8 +202,7 @@ private slots:
                          {S("txtMargin_2"), S("3")},
                          {S("txtMargin_4"), {}},
                          {S("txtMargin_5"), {}},
-                         {S("kvtPrinter"), {}},
-                         {S("kvtPaper"), {}},
+                         // The printer and the paper are picked by their buttons: Enter passes them by.
                          {S("opOrient_0"), {}},
                          {S("TxtRowHeight"), S("1")},
                          {S("vsF1"), {}},

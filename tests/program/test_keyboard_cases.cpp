@@ -397,8 +397,8 @@ private slots:
         const QJsonObject opened = ClearModals(desk_.Settled(), QStringLiteral("新增"));
         QVERIFY2(Front(opened)[u"cls"].toString() == u"frmAccEdit", "新增 did not open 科目编辑");
         Field(QStringLiteral("txtAccName"), QStringLiteral("kbd bank"));
+        // The opening balance only shows a value: Enter passes it by.
         Field(QStringLiteral("optD"), QString());
-        Field(QStringLiteral("txtMoney1"), QString());
         Field(QStringLiteral("kvSuperAccID"), QStringLiteral("1002"));
         Field(QStringLiteral("kvAccID"), QStringLiteral("003"));
         const QJsonObject moved = desk_.Settled();
@@ -499,15 +499,15 @@ private slots:
         Field(QStringLiteral("kvtSaleOrderID"), QString());
         Field(QStringLiteral("kvtDate"), QString());
         Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));
+        // A typed customer leaves 收货地址 locked with the invoice address: it
+        // takes no key, and the customer's Enter goes on into the lines.
         Field(QStringLiteral("kvtCustID"), QStringLiteral("C001"));
-        const QJsonObject before = desk_.Settled();
-        Field(QStringLiteral("kvtShipAddress"), QString());
         const QJsonObject entered = desk_.Settled();
-        if (ExpectAtCell(entered, QStringLiteral("vsF1"), 1, 0, QStringLiteral("收货地址's Enter"))) {
+        if (ExpectAtCell(entered, QStringLiteral("vsF1"), 1, 0, QStringLiteral("客户代码's Enter"))) {
             Fast(Lines({book_.code}));
             const QJsonObject typed = desk_.Settled();
             ExpectCells(typed, QStringLiteral("vsF1"), 1, {{0, book_.code}});
-            ExpectNothingElse(before, typed);
+            ExpectNothingElse(entered, typed);
         }
         Report();
     }

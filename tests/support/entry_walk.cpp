@@ -1,6 +1,7 @@
 #include "support/entry_walk.h"
 
 #include "common/book_settings.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
@@ -21,6 +22,7 @@ namespace {
 
 void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ActivateAsWindowManager();
 }
 
 // The key as a person names it, for a fault's report.
@@ -53,7 +55,120 @@ void PressButtonHere(QWidget* window) {
     Settle();
 }
 
+// A person's keys, queued before the first of them is handled, each going
+// where the keyboard is when its turn comes, as the window system delivers
+// keys typed ahead of the program.
+class TypedAhead final : public QObject {
+public:
+    struct Key {
+        char32_t text = 0; // a typed character, or
+        int key = 0;       // a key with its modifiers
+        Qt::KeyboardModifiers modifiers;
+    };
+
+    void Type(const QString& text) {
+        for (const char32_t ch : text.toUcs4()) Post(Key{ch, 0, Qt::NoModifier});
+    }
+    void Hit(int key, Qt::KeyboardModifiers modifiers) { Post(Key{0, key, modifiers}); }
+
+    // Lets the program take every queued key; false when one found no window.
+    bool Deliver() {
+        for (int turns = 0; waiting_ > 0 && turns < 1000; ++turns) QCoreApplication::processEvents();
+        Settle();
+        const bool whole = lost_.isEmpty();
+        return whole;
+    }
+    QString Lost() const { return lost_.join(u' '); }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != kType) return QObject::event(e);
+        --waiting_;
+        const Key k = static_cast<KeyEvent*>(e)->key;
+        QWidget* target = QApplication::focusWidget();
+        if (!target) target = QApplication::activeWindow();
+        if (!target) {
+            lost_ << (k.text ? QString::fromUcs4(&k.text, 1) : QKeySequence(k.key | int(k.modifiers)).toString());
+            return true;
+        }
+        if (k.text)
+            drive::TypeHere(target, QString::fromUcs4(&k.text, 1));
+        else
+            QTest::keyClick(target, Qt::Key(k.key), k.modifiers);
+        return true;
+    }
+
+private:
+    static inline const QEvent::Type kType = QEvent::Type(QEvent::registerEventType());
+    struct KeyEvent : QEvent {
+        explicit KeyEvent(const Key& k) : QEvent(kType), key(k) {}
+        Key key;
+    };
+    void Post(const Key& k) {
+        ++waiting_;
+        QCoreApplication::postEvent(this, new KeyEvent(k));
+    }
+    int waiting_ = 0;
+    QStringList lost_;
+};
+
+// A grid cell reached by Enter takes a key: the grid edits there and the
+// window's check before an edit lets it.
+bool CellTakesKey(FlexGrid* grid) {
+    if (!grid->Editable()) return false;
+    bool cancel = false;
+    emit grid->BeforeEdit(grid->Row(), grid->Col(), cancel);
+    return !cancel;
+}
+
+QString ReadOne(TestBook& book, const QString& sql, bool* ok) {
+    try {
+        *ok = true;
+        return (gConn ? *gConn : book.Conn()).Scalar(sql).toString();
+    } catch (const DbError& e) {
+        *ok = false;
+        return e.description;
+    }
+}
+
+// Windows a walk that failed half-way leaves open go without asking the next
+// walk's script: their questions are answered 否, nothing saved.
+class LeaveOpenWindows final : public ui::QuietBackend {
+public:
+    ~LeaveOpenWindows() override {
+        if (WindowRegistry::Loaded().isEmpty()) return;
+        ui::Backend& before = ui::CurrentBackend();
+        ui::SetBackend(this);
+        WindowRegistry::CloseAll();
+        Settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::SetBackend(&before == &ui::RealBackend() ? nullptr : &before);
+    }
+    int Message(const ui::MessageRequest&) override { return ui::vbNo; }
+};
+
 } // namespace
+
+QString KeyboardFault() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) {
+        // A window that closed leaving no window to work in (a login box) leaves the keyboard to nothing.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !(w->windowFlags() & Qt::WindowDoesNotAcceptFocus) &&
+                w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup)
+                return QStringLiteral("no control has the keyboard (%1 is open)").arg(w->objectName());
+        return QString();
+    }
+    // The work window the control lies in, else its own window (the login).
+    QWidget* window = nullptr;
+    for (QWidget* w = focus; w && !window; w = w->parentWidget())
+        if (AsToolbarHost(w)) window = w;
+    if (!window) window = focus->window();
+    if (focus == window && FirstField(window))
+        return QStringLiteral("the keyboard is on the window %1 itself, not on a control of it")
+            .arg(window->objectName());
+    return QString();
+}
 
 QString Where(QWidget* window) {
     const QString name = drive::FocusName(window);
@@ -64,6 +179,16 @@ QString Where(QWidget* window) {
 }
 
 void Run(const Walk& walk) {
+    Run(walk, Typing::Paced);
+    if (Failed()) return;
+    Run(walk, Typing::Burst);
+}
+
+void Run(const Walk& walk, Typing typing) {
+    const LeaveOpenWindows leave;
+    const bool burst = typing == Typing::Burst;
+    const QString run = burst ? QStringLiteral("typed ahead: ") : QString();
+    auto fail = [&run](const QString& what) { Fail(run + what); };
     TestBook book(walk.source);
     book.LoginAs();
     LoadBookSettings();
@@ -71,6 +196,12 @@ void Run(const Walk& walk) {
     if (walk.fixture) walk.fixture(book);
     if (Failed()) return;
     book.CheckIntegrityAtEnd();
+    QStringList before;
+    for (const QString& sql : walk.unchanged) {
+        bool ok = false;
+        before << ReadOne(book, sql, &ok);
+        if (!ok) return fail(QStringLiteral("the record cannot be read: %1\n%2").arg(before.last(), sql));
+    }
     UiScript ui;
     // A message or picker takes the keyboard while it is up and gives it back to the window, as on the desktop.
     ui.SetModalsTakeKeyboard(true);
@@ -82,35 +213,114 @@ void Run(const Walk& walk) {
         gMenuKey = walk.menuKey;
         window = WindowRegistry::GetByName(walk.windowClass);
     }
-    if (!window) return Fail(QStringLiteral("%1 did not open").arg(walk.windowClass));
+    if (!window) return fail(QStringLiteral("%1 did not open").arg(walk.windowClass));
     drive::Show(window);
     Settle();
-    if (!ui.Verify()) return Fail(QStringLiteral("opening: ") + ui.Unexpected().join(u'\n'));
+    if (!ui.Verify()) return fail(QStringLiteral("opening: ") + ui.Unexpected().join(u'\n'));
+    // The window in front has a control of its own with the keyboard: as it
+    // opens, after each stop (its messages answered) and after the save.
+    auto keyboardHeld = [&](const QString& when) {
+        const QString fault = KeyboardFault();
+        if (!fault.isEmpty()) fail(QStringLiteral("%1: %2").arg(when, fault));
+        return fault.isEmpty();
+    };
+    if (!keyboardHeld(QStringLiteral("as the window opened"))) return;
     if (!walk.firstWord.isEmpty()) {
         if (walk.first) walk.first(ui);
         drive::Press(window, walk.firstWord);
         Settle();
         if (Failed() || !ui.Verify())
-            return Fail(QStringLiteral("%1: %2").arg(walk.firstWord, ui.Unexpected().join(u'\n')));
+            return fail(QStringLiteral("%1: %2").arg(walk.firstWord, ui.Unexpected().join(u'\n')));
+        if (!keyboardHeld(walk.firstWord)) return;
     }
+    TypedAhead ahead;
+    bool settled = true; // nothing queued: the keyboard is where the last stop left it
+    int queuedFrom = 0;
+    auto deliver = [&](int last) {
+        settled = true;
+        if (!ahead.Deliver())
+            fail(QStringLiteral("stops %1 to %2: keys found no window: %3")
+                     .arg(queuedFrom + 1)
+                     .arg(last + 1)
+                     .arg(ahead.Lost()));
+        if (Failed() || !ui.Verify())
+            return fail(QStringLiteral("stops %1 to %2: %3")
+                            .arg(queuedFrom + 1)
+                            .arg(last + 1)
+                            .arg(ui.Unexpected().join(u'\n')));
+        keyboardHeld(QStringLiteral("after stop %1").arg(last + 1));
+    };
     for (int i = 0; i < walk.stops.size(); ++i) {
         const Stop& stop = walk.stops[i];
-        if (!window) return Fail(QStringLiteral("the window went before stop %1 (%2)").arg(i + 1).arg(stop.at));
-        const QString where = Where(window);
-        if (!stop.at.isEmpty() && where != stop.at)
-            return Fail(QStringLiteral("stop %1: the keyboard should be in %2, it is in %3")
-                            .arg(i + 1)
-                            .arg(stop.at, where.isEmpty() ? QStringLiteral("no control of the window") : where));
+        if (!window) return fail(QStringLiteral("the window went before stop %1 (%2)").arg(i + 1).arg(stop.at));
+        // A stop that clicks or opens a window is waited for, as a person waits.
+        const bool waits = stop.button || !stop.press.isEmpty() || !stop.opens.isEmpty();
+        if (burst && !settled && waits) {
+            deliver(i - 1);
+            if (Failed()) return;
+        }
+        if (settled) {
+            const QString where = Where(window);
+            if (!stop.at.isEmpty() && where != stop.at)
+                return fail(QStringLiteral("stop %1: the keyboard should be in %2, it is in %3")
+                                .arg(i + 1)
+                                .arg(stop.at, where.isEmpty() ? QStringLiteral("no control of the window") : where));
+            const Stop* previous = i > 0 ? &walk.stops[i - 1] : nullptr;
+            const bool byEnter = previous && previous->key == Qt::Key_Return && previous->opens.isEmpty();
+            if (byEnter && !stop.noKey && stop.at.contains(u'@')) {
+                auto* grid = window->findChild<FlexGrid*>(stop.at.section(u'@', 0, 0));
+                if (grid && grid->EntryGrid() && !CellTakesKey(grid))
+                    return fail(QStringLiteral("stop %1: Enter stopped on %2, a cell that takes no key")
+                                    .arg(i + 1)
+                                    .arg(stop.at));
+            }
+        }
         if (stop.expect) stop.expect(ui);
-        drive::TypeKeys(QString(stop.typed).replace(QStringLiteral("{book}"), book.Path()));
+        const QString typed = QString(stop.typed).replace(QStringLiteral("{book}"), book.Path());
+        if (burst && !waits) {
+            if (settled) queuedFrom = i;
+            settled = false;
+            ahead.Type(typed);
+            if (stop.key) ahead.Hit(stop.key, stop.modifiers);
+            // A message or picker ends what the person types ahead: the next keys wait for it.
+            if (stop.expect || i + 1 == walk.stops.size()) {
+                deliver(i);
+                if (Failed()) return;
+            }
+            continue;
+        }
+        drive::TypeKeys(typed);
         if (stop.button && window) PressButtonHere(window);
         if (stop.key && window) drive::Hit(window, stop.key, stop.modifiers);
         if (!stop.press.isEmpty() && window) drive::Press(window, stop.press);
         Settle();
         if (Failed() || !ui.Verify())
-            return Fail(QStringLiteral("stop %1 (%2, \"%3\" %4): %5")
+            return fail(QStringLiteral("stop %1 (%2, \"%3\" %4): %5")
                             .arg(i + 1)
                             .arg(stop.at, stop.typed, KeyName(stop.key, stop.modifiers), ui.Unexpected().join(u'\n')));
+        if (!stop.opens.isEmpty()) {
+            QPointer<QWidget> opened = WindowRegistry::Find(stop.opens);
+            if (!opened || !opened->isVisible())
+                return fail(QStringLiteral("stop %1: %2 did not come forward").arg(i + 1).arg(stop.opens));
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || !opened->isAncestorOf(focus))
+                return fail(QStringLiteral("stop %1: %2 came forward without the keyboard").arg(i + 1).arg(stop.opens));
+            if (stop.inOpened)
+                stop.inOpened(opened);
+            else
+                drive::Hit(opened, Qt::Key_Q, Qt::ControlModifier);
+            Settle();
+            if (Failed() || !ui.Verify())
+                return fail(
+                    QStringLiteral("stop %1, in %2: %3").arg(i + 1).arg(stop.opens, ui.Unexpected().join(u'\n')));
+            if (opened && opened->isVisible())
+                return fail(QStringLiteral("stop %1: %2 did not close").arg(i + 1).arg(stop.opens));
+        }
+        if (!keyboardHeld(QStringLiteral("after stop %1 (%2)").arg(i + 1).arg(stop.at))) return;
+    }
+    if (!settled) {
+        deliver(int(walk.stops.size()) - 1);
+        if (Failed()) return;
     }
     if ((walk.saveKey || !walk.saveWord.isEmpty()) && window) {
         if (walk.saved) walk.saved(ui);
@@ -119,30 +329,37 @@ void Run(const Walk& walk) {
         else
             drive::Press(window, walk.saveWord);
         Settle();
-        if (Failed() || !ui.Verify()) return Fail(QStringLiteral("the save: ") + ui.Unexpected().join(u'\n'));
+        if (Failed() || !ui.Verify()) return fail(QStringLiteral("the save: ") + ui.Unexpected().join(u'\n'));
+        // A window that closes as it saves leaves the keyboard to whatever is left.
+        if (window && window->isVisible() && !keyboardHeld(QStringLiteral("after the save"))) return;
     }
     for (const Check& check : walk.checks) {
-        QString held;
-        try {
-            held = (gConn ? *gConn : book.Conn()).Scalar(check.sql).toString();
-        } catch (const DbError& e) {
-            return Fail(QStringLiteral("the check cannot be read: %1\n%2").arg(e.description, check.sql));
-        }
+        bool ok = false;
+        const QString held = ReadOne(book, check.sql, &ok);
+        if (!ok) return fail(QStringLiteral("the check cannot be read: %1\n%2").arg(held, check.sql));
         if (held != check.expected)
-            return Fail(QStringLiteral("the book holds \"%1\" where \"%2\" was typed:\n%3")
+            return fail(QStringLiteral("the book holds \"%1\" where \"%2\" was typed:\n%3")
                             .arg(held, check.expected, check.sql));
+    }
+    for (int i = 0; i < walk.unchanged.size(); ++i) {
+        bool ok = false;
+        const QString after = ReadOne(book, walk.unchanged[i], &ok);
+        if (!ok) return fail(QStringLiteral("the record cannot be read: %1\n%2").arg(after, walk.unchanged[i]));
+        if (after != before[i])
+            return fail(QStringLiteral("the record changed from \"%1\" to \"%2\":\n%3")
+                            .arg(before[i], after, walk.unchanged[i]));
     }
     for (const Shown& list : walk.shown) {
         QWidget* shows = list.window.isEmpty() ? window.data() : WindowRegistry::Find(list.window);
         auto* grid = shows ? shows->findChild<FlexGrid*>(list.grid) : nullptr;
         if (!grid)
-            return Fail(QStringLiteral("the window %1 has no list %2")
+            return fail(QStringLiteral("the window %1 has no list %2")
                             .arg(list.window.isEmpty() ? walk.windowClass : list.window, list.grid));
         QStringList texts;
         for (int r = 1; r < drive::DataEnd(grid); ++r) texts << drive::Shown(grid, r, list.col);
         const QString held = texts.join(u' ');
         if (held != list.expected)
-            return Fail(QStringLiteral("the list %1 shows \"%2\" in column %3 where \"%4\" was looked for")
+            return fail(QStringLiteral("the list %1 shows \"%2\" in column %3 where \"%4\" was looked for")
                             .arg(list.grid, held)
                             .arg(list.col)
                             .arg(list.expected));

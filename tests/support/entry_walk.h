@@ -51,6 +51,18 @@ struct Stop {
     // A button of the window clicked after the key (a word the window gives
     // no key at this stop: the wizard's 下一步), or empty.
     QString press;
+    // A window the key brings forward (the item card from a line's code, a
+    // card from a lookup, a document from a list), by its class; empty for
+    // none. It must come to the front; `inOpened` then acts in it (without
+    // one, Ctrl+Q closes it), and the walk goes on in the walked window,
+    // where the keyboard must be back in the control the window was opened
+    // from.
+    QString opens;
+    std::function<void(QWidget*)> inOpened;
+    // The cell the keyboard is on takes no key, and is a stop all the same
+    // (a cell reached by Tab, which may visit every cell). A grid stop reached
+    // by Enter must take a key: what is typed there would be lost.
+    bool noKey = false;
 };
 
 // A list the window shows after the walk, read instead of the book (a list
@@ -98,6 +110,10 @@ struct Walk {
     QString saveWord;
     Expect saved;
     QVector<Check> checks;
+    // Queries read on the book before the window opens that must read the
+    // same after the save: a stored record walked after 修改 by Enter alone
+    // and saved keeps every column.
+    QStringList unchanged;
     QVector<Shown> shown;
     // What the window leaves beside the book (who is logged in), checked
     // after the book's rows with the test's own comparisons.
@@ -124,13 +140,25 @@ void RunRow(const Row* rows);
 
 // Runs the walk on a fresh book (the book-integrity check on at its end),
 // failing the running test at the first stop where the keyboard is not where
-// the row says, at any message or picker not expected, and at every value
-// the book does not hold as typed.
+// the row says, where the window in front has no control of its own with the
+// keyboard (after every stop, message and the save), at any message or picker
+// not expected, and at every value the book does not hold as typed. Then it
+// runs the walk again on another fresh book as a burst: the keys of the stops
+// are queued before the first of them is handled, as a person typing ahead
+// of the window sends them (up to each stop that brings up a message, a
+// picker or a window, or presses a button, which the person waits for); the
+// book must read the same.
 void Run(const Walk& walk);
+// One of the two runs.
+enum class Typing { Paced, Burst };
+void Run(const Walk& walk, Typing typing);
 
 // Where the keyboard is in window, as a stop names it ("txtMemo",
 // "vsFlgList@2,3"); empty when it is not in the window.
 QString Where(QWidget* window);
+// Whether the window in front has a control of its own with the keyboard (or
+// holds it itself, having no field); else what is wrong.
+QString KeyboardFault();
 
 // Picker answers for UiScript::ExpectModal: Enter on the list as it opened
 // (its first data row, shown selected), Down then Enter (the second row), and

@@ -18,6 +18,45 @@ const char* kindName(int k) {
                                   "printer dialog", "modal window", "font dialog"};
     return names[k];
 }
+// The window active as a person sees it. The platform the tests run on
+// activates every window it shows, also one that takes no keys (the
+// please-wait box), which a window system never makes active: the window
+// active before it is the one meant.
+bool TakesNoKeys(const QWidget* w) { return w && (w->windowFlags() & Qt::WindowDoesNotAcceptFocus); }
+
+QPointer<QWidget>& LastKeyWindow() {
+    static QPointer<QWidget> last;
+    static const bool watching = [] {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+            if (now && !TakesNoKeys(now->window())) LastKeyWindow() = now->window();
+        });
+        return true;
+    }();
+    Q_UNUSED(watching);
+    return last;
+}
+
+QWidget* ActiveForKeys() {
+    QWidget* active = QApplication::activeWindow();
+    QPointer<QWidget>& last = LastKeyWindow();
+    if (active && !TakesNoKeys(active)) last = active;
+    if (TakesNoKeys(active) && last && last->isVisible()) return last;
+    return active;
+}
+
+} // namespace
+
+void ActivateAsWindowManager() {
+    QWidget* active = QApplication::activeWindow();
+    QWidget* last = LastKeyWindow();
+    if ((active && active->isVisible() && !TakesNoKeys(active)) || !last || !last->isVisible()) return;
+    last->activateWindow();
+    QApplication::setActiveWindow(last);
+    QCoreApplication::processEvents();
+}
+
+namespace {
+
 // While the script answers, a window of its own (or the modal window) has the
 // keyboard, as a real message box has; when it goes, the window that was
 // active is made active again where none is, as the program's real dialogs do.
@@ -26,7 +65,7 @@ public:
     // A modal window comes shown already: the window active before it was shown is given.
     HeldKeyboard(bool on, QWidget* modal = nullptr, QWidget* previous = nullptr) : on_(on) {
         if (!on_) return;
-        previous_ = modal ? previous : QApplication::activeWindow();
+        previous_ = modal ? previous : ActiveForKeys();
         if (modal) {
             front_ = modal;
         } else {
@@ -47,7 +86,9 @@ public:
         delete box_;
         if (front_ && front_->isVisible()) front_->hide();
         QTimer::singleShot(0, qApp, [previous = previous_] {
-            if (!QApplication::activeWindow() && previous && previous->isVisible()) Activate(previous);
+            QWidget* now = QApplication::activeWindow();
+            if ((!now || !now->isVisible() || TakesNoKeys(now)) && previous && previous->isVisible())
+                Activate(previous);
         });
     }
     HeldKeyboard(const HeldKeyboard&) = delete;
@@ -67,7 +108,10 @@ private:
 
 } // namespace
 
-UiScript::UiScript() : previous_(&ui::CurrentBackend()) { ui::SetBackend(this); }
+UiScript::UiScript() : previous_(&ui::CurrentBackend()) {
+    ui::SetBackend(this);
+    LastKeyWindow();
+}
 
 // The backend it took over comes back: a script inside a run that answers
 // otherwise (the trade driver's) hands the run its answers again.
@@ -210,7 +254,7 @@ int UiScript::ExecModal(QWidget* window) {
     // The window is shown as it would be, so its load and show code runs.
     // A window may close itself (and go) before the user gets to act.
     QPointer<QWidget> guard(window);
-    QPointer<QWidget> active = QApplication::activeWindow();
+    QPointer<QWidget> active = ActiveForKeys();
     window->show();
     QCoreApplication::processEvents();
     const HeldKeyboard keyboard(takeKeyboard_ && guard && window->isVisible(), window, active);

@@ -15,6 +15,11 @@
 
 class QWidget;
 
+// What a window manager does as a window goes (a please-wait box the test
+// platform made active, a closed card): when no window that takes keys is
+// active, the last one that had the keyboard is made active again.
+void ActivateAsWindowManager();
+
 class UiScript : public ui::Backend {
 public:
     UiScript();           // installs itself as the backend

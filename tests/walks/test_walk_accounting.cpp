@@ -312,7 +312,7 @@ Walk AccountEditor() {
     w.stops = {
         At(QStringLiteral("txtAccName"), QStringLiteral("招商银行")),
         At(QStringLiteral("optD")),
-        At(QStringLiteral("txtMoney1")),
+        // The opening balance only shows a value: Enter passes it by.
         At(QStringLiteral("kvSuperAccID"), QStringLiteral("9999")),
         At(QStringLiteral("kvSuperAccID"), QStringLiteral("1002")),
         At(QStringLiteral("kvAccID"), QStringLiteral("003")),

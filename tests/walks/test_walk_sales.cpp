@@ -320,8 +320,8 @@ Walk PriceAdjust() {
     Walk w;
     w.menuKey = QStringLiteral("sPriceAdjust");
     w.windowClass = QStringLiteral("frmSPriceAdjust");
-    w.stops = {At("kvTSaleReportID", "DJ2026001"), At("kvTReportDate"), At("vsFG_Price@1,5", "3888"),
-               At("vsFG_Price@1,6", "3777")};
+    // The stored plan's date only shows: Enter passes it by.
+    w.stops = {At("kvTSaleReportID", "DJ2026001"), At("vsFG_Price@1,5", "3888"), At("vsFG_Price@1,6", "3777")};
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("货品价格保存完毕!")); };
     w.checks = {{QStringLiteral("select group_concat(PriceName||'='||UnitPrice,' ') from (select * from iItemPrices "
                                 "where ItemID='0101001' and \"Order\"<=2 order by \"Order\")"),
