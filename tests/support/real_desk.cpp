@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QLibraryInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +79,11 @@ QString Desk::Start(const QString& folder, bool pinyin) {
 }
 
 void Desk::Stop() {
+    if (qEnvironmentVariableIsSet("KV_REAL_VERBOSE") && asked_.count)
+        std::fprintf(stderr, "desk: %d answers in %.1f s, %d window manager rounds in %.1f s, %d xdotool runs in %.1f s\n",
+                     asked_.count, asked_.ms / 1000.0, synced_.count, synced_.ms / 1000.0, typed_.count,
+                     typed_.ms / 1000.0);
+    asked_ = synced_ = typed_ = Spent{};
     if (prog_.state() != QProcess::NotRunning) {
         prog_.kill();
         prog_.waitForFinished(5000);
@@ -143,11 +149,17 @@ QByteArray Desk::Ask(const QByteArray& request, int timeoutMs) {
     prog_.write(request + '\n');
     QElapsedTimer t;
     t.start();
+    ++asked_.count;
     while (!reply_.contains('\n')) {
-        if (!Alive() || t.elapsed() > timeoutMs) return QByteArray();
+        if (!Alive()) return QByteArray();
+        if (t.elapsed() > timeoutMs) {
+            std::fprintf(stderr, "desk: no answer to \"%s\" in %d s\n", request.constData(), timeoutMs / 1000);
+            return QByteArray();
+        }
         prog_.waitForReadyRead(100);
         reply_ += prog_.readAllStandardOutput();
     }
+    asked_.ms += t.elapsed();
     const int end = reply_.indexOf('\n');
     QByteArray line = reply_.left(end);
     reply_.remove(0, end + 1);
@@ -215,11 +227,15 @@ void Desk::Xdo(const QStringList& args) {
     Sync();
     QProcess xdo;
     xdo.setProcessEnvironment(xdoEnv_);
+    QElapsedTimer t;
+    t.start();
     xdo.start(QStringLiteral("xdotool"), args);
     if (!xdo.waitForFinished(kHangMs)) {
         xdo.kill();
         xdo.waitForFinished();
     }
+    ++typed_.count;
+    typed_.ms += t.elapsed();
     Sync();
 }
 
@@ -288,6 +304,8 @@ bool Desk::Sync(int timeoutMs) {
     xcb_flush(xcb_);
     QElapsedTimer t;
     t.start();
+    ++synced_.count;
+    const auto tally = qScopeGuard([&] { synced_.ms += t.elapsed(); });
     while (t.elapsed() < timeoutMs) {
         pollfd fd{xcb_get_file_descriptor(xcb_), POLLIN, 0};
         poll(&fd, 1, int(qMax<qint64>(1, timeoutMs - t.elapsed())));
@@ -625,7 +643,11 @@ QJsonObject DeskUser::StartOnSampleBook(QTemporaryDir& dir, bool pinyin,
             [](const QJsonObject& st) { return !FindWindow(st, QStringLiteral("frmWelcome")).isEmpty(); });
         QVERIFY2(desk_.Alive(), qPrintable(desk_.Ending()));
         const QJsonObject welcome = FindWindow(state, QStringLiteral("frmWelcome"));
-        QVERIFY2(!welcome.isEmpty(), "the start page did not show");
+        if (welcome.isEmpty()) Shoot(QStringLiteral("no-start-page"));
+        QVERIFY2(!welcome.isEmpty(), qPrintable(QStringLiteral("the start page did not show; the program shows: ") +
+                                                QString::fromUtf8(QJsonDocument(state[u"windows"].toArray())
+                                                                      .toJson(QJsonDocument::Compact))
+                                                    .left(600)));
         Shoot(QStringLiteral("frmWelcome"));
         const QJsonObject sample =
             FindButton(welcome[QStringLiteral("buttons")].toArray(), {QStringLiteral("样本账套")});

@@ -109,6 +109,13 @@ private:
     quint32 markAtom_ = 0;
     quint32 mark_ = 0;
     QByteArray reply_;
+    // Where the desk's time went, for KV_REAL_VERBOSE: the probe's answers,
+    // the window manager's and xdotool's runs (count, milliseconds).
+    struct Spent {
+        int count = 0;
+        qint64 ms = 0;
+    };
+    Spent asked_, synced_, typed_;
 };
 
 // Reading the probe's answers.
