@@ -10,6 +10,7 @@
 #include "shell/main_window.h"
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -30,13 +31,18 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTableView>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <functional>
+#include <limits>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -107,7 +113,13 @@ QJsonObject GridOf(FlexGrid* grid) {
     g[QStringLiteral("row")] = grid->Row();
     g[QStringLiteral("col")] = grid->Col();
     g[QStringLiteral("editing")] = grid->IsEditing();
-    if (grid->IsEditing()) g[QStringLiteral("editText")] = grid->EditText();
+    if (grid->IsEditing()) {
+        // What the open editor holds and what of it is selected: keys typed
+        // next replace a selection and go in at the caret otherwise.
+        g[QStringLiteral("editText")] = grid->EditText();
+        g[QStringLiteral("editSelStart")] = grid->EditSelStart();
+        g[QStringLiteral("editSelLength")] = grid->EditSelLength();
+    }
     QJsonArray texts;
     for (int r = grid->FixedRows(); r < grid->Rows() && r < grid->FixedRows() + 60; ++r) {
         QJsonArray line;
@@ -244,6 +256,23 @@ QJsonObject NavOf(frmMain* main) {
 QJsonObject FocusOf(QWidget* f) {
     QJsonObject o = Named(f);
     o[QStringLiteral("text")] = TextOf(f);
+    // Where the keys typed next go in a box: the caret, and the selected
+    // part they replace.
+    if (auto* e = qobject_cast<const QLineEdit*>(f)) {
+        o[QStringLiteral("caret")] = e->cursorPosition();
+        o[QStringLiteral("selStart")] = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+        o[QStringLiteral("selLength")] = int(e->selectedText().size());
+    } else if (auto* t = qobject_cast<const QTextEdit*>(f)) {
+        const QTextCursor c = t->textCursor();
+        o[QStringLiteral("caret")] = c.position();
+        o[QStringLiteral("selStart")] = c.selectionStart();
+        o[QStringLiteral("selLength")] = c.selectionEnd() - c.selectionStart();
+    } else if (auto* t = qobject_cast<const QPlainTextEdit*>(f)) {
+        const QTextCursor c = t->textCursor();
+        o[QStringLiteral("caret")] = c.position();
+        o[QStringLiteral("selStart")] = c.selectionStart();
+        o[QStringLiteral("selLength")] = c.selectionEnd() - c.selectionStart();
+    }
     for (QWidget* up = f; up; up = up->parentWidget()) {
         if (auto* grid = qobject_cast<FlexGrid*>(up)) {
             o[QStringLiteral("grid")] = grid->objectName();
@@ -344,13 +373,96 @@ QJsonObject State() {
     return state;
 }
 
-class Probe : public QObject {
+// The atom of the desk's marks (see the header): a number the desk writes on
+// the root window after the keys and clicks it has sent.
+constexpr char kMarkAtom[] = "_KORVANA_PROBE_MARK";
+
+// An event the probe posts to itself, after every other posted event, to
+// see whether the program has done all it had to do.
+const QEvent::Type kRound = QEvent::Type(QEvent::registerEventType());
+
+class Probe : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit Probe(QObject* parent) : QObject(parent), notifier_(STDIN_FILENO, QSocketNotifier::Read, this) {
         connect(&notifier_, &QSocketNotifier::activated, this, [this] { Read(); });
+        WatchMarks();
+        qApp->installEventFilter(this);
+    }
+    ~Probe() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+protected:
+    // Every event the program handles, other than the probe's own, is work
+    // it was still doing.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != this && watched != &notifier_) ++handled_;
+        return false;
+    }
+
+    bool event(QEvent* e) override {
+        if (e->type() != kRound) return QObject::event(e);
+        roundPosted_ = false;
+        Round();
+        return true;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !xcb_) return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+        if (p->window != root_ || p->atom != markAtom_) return false;
+        // Everything the window system sent before the mark has come in.
+        seen_ = qMax(seen_, ReadMark());
+        Serve();
+        return false;
     }
 
 private:
+    struct Request {
+        QString text;
+        quint32 mark = 0;
+    };
+
+    // The marks come as a change of a property of the root window, which
+    // reaches the program after every key, click and window event that the
+    // server sent it before.
+    void WatchMarks() {
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !x11->connection()) {
+            // No window system to wait for: every mark counts as seen.
+            seen_ = std::numeric_limits<quint32>::max();
+            return;
+        }
+        xcb_ = x11->connection();
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(xcb_)).data->root;
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(xcb_, xcb_intern_atom(xcb_, 0, uint16_t(strlen(kMarkAtom)), kMarkAtom), nullptr);
+        markAtom_ = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(atom);
+        // The program hears of the root window's properties (Qt asks for
+        // them too); the events it already asks for are kept.
+        if (xcb_get_window_attributes_reply_t* a =
+                xcb_get_window_attributes_reply(xcb_, xcb_get_window_attributes(xcb_, root_), nullptr)) {
+            if (!(a->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE)) {
+                const uint32_t mask = a->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+                xcb_change_window_attributes(xcb_, root_, XCB_CW_EVENT_MASK, &mask);
+            }
+            free(a);
+        }
+        seen_ = ReadMark();
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    quint32 ReadMark() {
+        quint32 mark = 0;
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(xcb_, xcb_get_property(xcb_, 0, root_, markAtom_, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+            mark = *static_cast<const quint32*>(xcb_get_property_value(r));
+        free(r);
+        return mark;
+    }
+
     void Read() {
         char buf[4096];
         const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
@@ -362,14 +474,70 @@ private:
         for (int end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
             const QString line = QString::fromUtf8(pending_.left(end)).trimmed();
             pending_.remove(0, end + 1);
-            Answer(line);
+            Request r;
+            r.text = line;
+            // "state N": the state once mark N has come and the work it
+            // found is done.
+            if (line.startsWith(u"state ")) {
+                r.text = QStringLiteral("state");
+                r.mark = line.mid(6).toUInt();
+            }
+            requests_.push_back(r);
+        }
+        Serve();
+    }
+
+    // Answers, in their order, the requests whose mark has come; a state
+    // only once the program is quiet.
+    void Serve() {
+        while (!requests_.empty() && requests_.front().mark <= seen_) {
+            if (requests_.front().text == u"state" && quiet_ < 2) {
+                PostRound();
+                return;
+            }
+            const Request r = requests_.front();
+            requests_.pop_front();
+            Answer(r.text);
         }
     }
 
-    static void Answer(const QString& request) {
+    // The program is quiet when two rounds of the event loop in a row, each
+    // after every event posted before it, handled nothing but the probe's
+    // own: the keys that came before the mark have reached their widgets,
+    // and the work they started (posted events, work held until the loop
+    // turns, what that work started in its turn) is done.
+    void PostRound() {
+        if (roundPosted_) return;
+        roundPosted_ = true;
+        if (!rounding_) {
+            rounding_ = true;
+            quiet_ = 0;
+            atRound_ = handled_;
+        }
+        QCoreApplication::postEvent(this, new QEvent(kRound), Qt::LowEventPriority);
+    }
+
+    void Round() {
+        quiet_ = handled_ == atRound_ ? quiet_ + 1 : 0;
+        atRound_ = handled_;
+        if (quiet_ >= 2) {
+            Serve();
+            rounding_ = false;
+            quiet_ = 0;
+            // Requests that came meanwhile wait for quiet of their own.
+            if (!requests_.empty() && requests_.front().mark <= seen_) PostRound();
+            return;
+        }
+        PostRound();
+    }
+
+    void Answer(const QString& request) {
         QByteArray reply;
         if (request == u"state") {
             reply = QJsonDocument(State()).toJson(QJsonDocument::Compact);
+            // The server has done what the program asked of it (a window
+            // shown, the keyboard given) before the desk acts again.
+            if (xcb_) free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr));
         } else if (request.startsWith(u"shot ")) {
             QScreen* screen = QGuiApplication::primaryScreen();
             const bool saved = screen && screen->grabWindow(0).save(request.mid(5), "PNG");
@@ -384,6 +552,16 @@ private:
 
     QSocketNotifier notifier_;
     QByteArray pending_;
+    std::deque<Request> requests_;
+    xcb_connection_t* xcb_ = nullptr;
+    xcb_window_t root_ = 0;
+    xcb_atom_t markAtom_ = XCB_ATOM_NONE;
+    quint32 seen_ = 0;
+    quint64 handled_ = 0;
+    quint64 atRound_ = 0;
+    int quiet_ = 0;
+    bool rounding_ = false;
+    bool roundPosted_ = false;
 };
 
 } // namespace

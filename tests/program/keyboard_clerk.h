@@ -156,17 +156,6 @@ protected:
         desk_.Stop();
     }
 
-    // The state once a window in front of the main window (a message, a
-    // question, a picker) has come, or after a few seconds without one.
-    QJsonObject WaitForModal() {
-        QJsonObject state = desk_.Settled();
-        for (int i = 0; i < 25 && ModalWindow(state).isEmpty() && desk_.Alive(); ++i) {
-            QThread::msleep(200);
-            state = desk_.Settled();
-        }
-        return state;
-    }
-
     // The case's name, for its faults and pictures.
     static QString Tag() {
         return QString::fromLatin1(QTest::currentDataTag() ? QTest::currentDataTag() : QTest::currentTestFunction());
@@ -177,7 +166,7 @@ protected:
     // A message with the text expected, answered by a key or by a click on
     // the button of the word; false (and a fault) when it did not come.
     bool Answer(const QString& expected, const QString& key, const QString& word) {
-        const QJsonObject state = WaitForModal();
+        const QJsonObject state = Calm();
         const QJsonObject modal = ModalWindow(state);
         if (!modal[u"text"].toString().contains(expected)) {
             Fault(QStringLiteral("expected the message \"%1\", saw %2 (%3); %4")
@@ -295,24 +284,11 @@ protected:
         return f[u"name"].toString() == name || f[u"box"].toString() == name || f[u"grid"].toString() == name;
     }
 
-    // The state once it shows what is awaited, or after two seconds: the
-    // probe's questions come by another way than the keys, and a program
-    // busy with the machine's other work may answer them before it has
-    // read the last key.
-    QJsonObject SettledAt(const std::function<bool(const QJsonObject&)>& awaited) {
-        QJsonObject state = desk_.Settled();
-        for (int i = 0; i < 10 && !awaited(state) && desk_.Alive(); ++i) {
-            QThread::msleep(200);
-            state = desk_.Settled();
-        }
-        return state;
-    }
-
     // One field of a keyboard-only entry: the keyboard must be at it; then
     // its text is typed and the key that ends it pressed. A keyboard found
     // elsewhere is a fault, and the keys go where it is, as a user's would.
     void Field(const QString& at, const QString& text, const QString& key = QStringLiteral("Return")) {
-        const QJsonObject state = SettledAt([&](const QJsonObject& st) { return At(st, at); });
+        const QJsonObject state = Calm();
         if (!At(state, at))
             Fault(QStringLiteral("before typing \"%1\" the keyboard should be at %2, but: %3")
                       .arg(text, at, Where(state)));
@@ -326,7 +302,7 @@ protected:
         const auto there = [&](const QJsonObject& st) {
             return At(st, grid) && ControlNamed(Front(st), grid)[u"col"].toInt() == col;
         };
-        const QJsonObject state = SettledAt(there);
+        const QJsonObject state = Calm();
         if (!there(state))
             Fault(QStringLiteral("before typing \"%1\" the keyboard should be in column %2 of %3, but: %4")
                       .arg(text)
@@ -349,15 +325,27 @@ protected:
         return true;
     }
 
+    // A list picker closes by itself once the pointer has been away from it
+    // for a few seconds, which a busy machine may take between two keys:
+    // the user's hand rests on it (on its 退出, which a pointer over it does
+    // not press) while the keys answer it.
+    void HandOver(const QJsonObject& picker) {
+        QJsonObject at = FindButton(picker[u"buttons"].toArray(), {QStringLiteral("退出")});
+        if (at.isEmpty()) return;
+        const QPoint p = RectOf(at[u"rect"]).center();
+        desk_.Xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    }
+
     // A picker that typing opened, answered by keys (Enter takes its
     // current row, the first as it opens); false and a fault when none came.
     bool PickByKeys(const QString& what, const QStringList& keys = {QStringLiteral("Return")}) {
-        const QJsonObject picker = ModalWindow(WaitForModal());
+        const QJsonObject picker = ModalWindow(Calm());
         if (picker.isEmpty() || picker.contains(u"text")) {
             Fault(QStringLiteral("no picker for %1: %2 \"%3\"")
                       .arg(what, picker[u"cls"].toString(), picker[u"text"].toString()));
             return false;
         }
+        HandOver(picker);
         Shoot(Tag() + QStringLiteral("-picker"));
         for (const QString& key : keys) desk_.Key(key);
         return true;
@@ -399,19 +387,12 @@ protected:
     }
 
     // Saves by Ctrl+S; a message after it is a fault (a refusal), told. The
-    // please-wait note a save may show closes by itself within a second or
-    // so, and is waited for.
+    // please-wait note a save may show closes by itself, and is waited for.
     void SaveByKeys(const QString& cls) {
         Shoot(Tag() + QStringLiteral("-entered"));
         const QStringList had = SubClasses(desk_.Settled());
         desk_.Key(QStringLiteral("ctrl+s"));
-        QJsonObject state = desk_.Settled();
-        QThread::msleep(300);
-        state = desk_.Settled();
-        for (int i = 0; i < 20 && ModalWindow(state)[u"cls"].toString() == u"frmPrompt" && desk_.Alive(); ++i) {
-            QThread::msleep(200);
-            state = desk_.Settled();
-        }
+        const QJsonObject state = Calm();
         Shoot(Tag() + QStringLiteral("-saved"));
         const QJsonObject modal = ModalWindow(state);
         if (!modal.isEmpty())

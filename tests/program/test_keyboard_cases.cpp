@@ -36,15 +36,6 @@ class TestKeyboardCases : public QObject, protected KeyboardClerk {
         desk_.Xdo(args);
     }
 
-    // The state once the keyboard has come to that cell of the grid, or
-    // after two seconds.
-    QJsonObject SettledOnCell(const QString& grid, int row, int col) {
-        return SettledAt([&](const QJsonObject& st) {
-            const QJsonObject g = ControlNamed(Front(st), grid);
-            return At(st, grid) && g[u"row"].toInt() == row && g[u"col"].toInt() == col;
-        });
-    }
-
     // The keyboard must be on that cell of the grid; a fault tells where it is.
     bool ExpectAtCell(const QJsonObject& state, const QString& grid, int row, int col, const QString& after) {
         const QJsonObject g = ControlNamed(Front(state), grid);
@@ -124,17 +115,6 @@ class TestKeyboardCases : public QObject, protected KeyboardClerk {
         return false;
     }
 
-    // After a question answered: it is gone and the save it asked for is
-    // done (the please-wait note a save shows has closed by itself).
-    QJsonObject AfterSave() {
-        QJsonObject state = desk_.Settled();
-        for (int i = 0; i < 20 && ModalWindow(state)[u"cls"].toString() == u"frmPrompt" && desk_.Alive(); ++i) {
-            QThread::msleep(200);
-            state = desk_.Settled();
-        }
-        return state;
-    }
-
     // The wizard's 下一步 pressed until its page shows the box named; the box.
     QJsonObject NextPageTo(const QString& box) {
         for (int page = 0; page < 8; ++page) {
@@ -169,7 +149,7 @@ private slots:
         ExpectAtCell(before, QStringLiteral("vsinhouse"), 1, 0, QStringLiteral("the header"));
         Fast(Lines({QStringLiteral("0101001"), QStringLiteral("5"), QStringLiteral("2000"), QStringLiteral("0102001"),
                     QStringLiteral("3"), QStringLiteral("25")}));
-        const QJsonObject typed = SettledOnCell(QStringLiteral("vsinhouse"), 3, 0);
+        const QJsonObject typed = Calm();
         Shoot(Tag() + QStringLiteral("-typed"));
         ExpectCells(typed, QStringLiteral("vsinhouse"), 1,
                     {{0, QStringLiteral("0101001")}, {4, QStringLiteral("5")}, {5, QStringLiteral("2000")}});
@@ -187,7 +167,7 @@ private slots:
             else
                 desk_.Key(QStringLiteral("y"));
         }
-        const QJsonObject saved = AfterSave();
+        const QJsonObject saved = Calm();
         Shoot(Tag() + QStringLiteral("-saved"));
         if (!ModalWindow(saved).isEmpty())
             Fault(QStringLiteral("after Y: %1 \"%2\"")
@@ -261,7 +241,7 @@ private slots:
         const QJsonObject before = desk_.Settled();
         ExpectAtCell(before, QStringLiteral("vsFG"), 1, 0, QStringLiteral("the accounts"));
         Fast(Lines({QStringLiteral("0101001"), QStringLiteral("3"), QStringLiteral("1800")}));
-        const QJsonObject typed = SettledOnCell(QStringLiteral("vsFG"), 1, 5);
+        const QJsonObject typed = Calm();
         Shoot(Tag() + QStringLiteral("-typed"));
         ExpectCells(typed, QStringLiteral("vsFG"), 1,
                     {{0, QStringLiteral("0101001")},
@@ -337,7 +317,7 @@ private slots:
         const QJsonObject before = desk_.Settled();
         ExpectAtCell(before, grid, 3, 0, QStringLiteral("the proposed lines"));
         Fast(QStringLiteral("kbd freight\n5501\n\n200\n"));
-        const QJsonObject typed = SettledOnCell(grid, 3, 4);
+        const QJsonObject typed = Calm();
         Shoot(Tag() + QStringLiteral("-typed"));
         ExpectCells(typed, grid, 3,
                     {{0, QStringLiteral("kbd freight")}, {1, QStringLiteral("5501")}, {3, QStringLiteral("200")}});
@@ -568,6 +548,254 @@ private slots:
         Report();
     }
 
+    // 现款销售: a line's code that names no item, Enter, and the question
+    // "仓库中尚无此货品…" answered 是 (Y) bring the item card forward with
+    // the code and the keyboard; Ctrl+Q closes it (what it asks answered 否)
+    // and gives the keyboard back to the line, its row emptied and its code
+    // column current: the code typed next lands there, and no box of the
+    // window changes (运输方式 keeps "送货上门").
+    void itemCardFromCashSaleLine() {
+        QVERIFY(Ready());
+        QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
+                 "现款销售 did not open");
+        Field(QStringLiteral("kvtSaleOrderID"), QString());
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtCustID"), QStringLiteral("C001"));
+        const QJsonObject before = Calm();
+        if (!ExpectAtCell(before, QStringLiteral("vsF1"), 1, 0, QStringLiteral("客户代码's Enter"))) return Report();
+        const QString shipping = BoxTexts(Front(before)).value(QStringLiteral("kvtShipWay"));
+        desk_.Type(QStringLiteral("1"));
+        desk_.Key(QStringLiteral("Return"));
+        if (!Answer(kUnknownItem, QStringLiteral("y"), QString())) return Report();
+        const QJsonObject card = Calm();
+        Shoot(Tag() + QStringLiteral("-card"));
+        if (Front(card)[u"cls"].toString() != u"frmIinvitem") {
+            Fault(QStringLiteral("是 did not bring the item card forward: %1 is in front; %2")
+                      .arg(Front(card)[u"cls"].toString(), Where(card)));
+        } else {
+            if (card[u"focus"][u"window"].toString() != u"frmIinvitem")
+                Fault(QStringLiteral("the item card came forward without the keyboard: ") + Where(card));
+            ExpectBox(QStringLiteral("kvtitemid"), QStringLiteral("1"));
+        }
+        desk_.Key(QStringLiteral("ctrl+q"));
+        QJsonObject back = Calm();
+        // Closing a card that holds a code may ask whether to save it.
+        if (ModalWindow(back).contains(u"text")) {
+            desk_.Key(QStringLiteral("n"));
+            back = Calm();
+        }
+        Shoot(Tag() + QStringLiteral("-back"));
+        if (SubClasses(back).contains(QStringLiteral("frmIinvitem")))
+            Fault(QStringLiteral("Ctrl+Q left the item card"));
+        ExpectAtCell(back, QStringLiteral("vsF1"), 1, 0, QStringLiteral("the item card's Ctrl+Q"));
+        ExpectCells(back, QStringLiteral("vsF1"), 1, {{0, QString()}, {1, QString()}});
+        Fast(Lines({QStringLiteral("0101001")}));
+        const QJsonObject typed = Calm();
+        Shoot(Tag() + QStringLiteral("-typed"));
+        ExpectCells(typed, QStringLiteral("vsF1"), 1, {{0, QStringLiteral("0101001")}});
+        ExpectNothingElse(before, typed);
+        if (shipping != u"送货上门") Fault(QStringLiteral("运输方式 opened with \"%1\", not 送货上门").arg(shipping));
+        Report();
+    }
+
+    // 盘点登记, counted quantities of warehouse 02: the first line's code
+    // typed again and Enter go on to 盘点数量, past 库存数量, which takes no
+    // key; "11" lands there. Saved by Ctrl+S: the line holds the count 11,
+    // the book quantity and their difference.
+    void countAfterCodeAndEnter() {
+        QVERIFY(Ready());
+        QVERIFY2(!OpenByMenu(QStringLiteral("盘点登记"), QStringLiteral("frmICheck")).isEmpty(),
+                 "盘点登记 did not open");
+        const QString grid = QStringLiteral("vsFlgBrow");
+        Field(QStringLiteral("txtCheckNo"), QString());
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtMan"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtStock"), QStringLiteral("02"));
+        Field(QStringLiteral("OptReal"), QString());
+        const QJsonObject before = Calm();
+        const QJsonObject lines = ControlNamed(Front(before), grid);
+        const QString code = CellText(lines, 1, 0);
+        const double book = CellText(lines, 1, 4).remove(u',').toDouble();
+        QVERIFY2(!code.isEmpty(), "warehouse 02 filled no line");
+        QVERIFY2(book != 11, "the first line's book quantity is the count typed");
+        FieldCell(grid, 0, code);
+        FieldCell(grid, 5, QStringLiteral("11"));
+        const QJsonObject typed = Calm();
+        Shoot(Tag() + QStringLiteral("-typed"));
+        ExpectCells(typed, grid, 1, {{0, code}, {4, QString::number(book)}, {5, QStringLiteral("11")}});
+        ExpectNothingElse(before, typed);
+        const QString number = BoxText(QStringLiteral("txtCheckNo"));
+        SaveByKeys(QStringLiteral("frmICheck"));
+        ExpectStored(
+            QStringLiteral("the count's line"),
+            Stored(QStringLiteral("select * from iCheckDetail where StockCheckID=? and ItemID=?"), {number, code}),
+            {{QStringLiteral("StockQty"), QStringLiteral("11")},
+             {QStringLiteral("AccountQty"), QString::number(book)},
+             {QStringLiteral("DiffQty"), QString::number(11 - book)}});
+        Report();
+    }
+
+    // 个人所得税设置, kind 01 after 修改: "1000" and Enter in 上限 of bracket
+    // row 2, whose 下限 is 3000, bring "下限不能小于上限"; answered by Enter,
+    // the keyboard is in that cell with its editor open and what it holds
+    // selected, and "12000" typed at once lands there, not in 税率. Saved by
+    // Ctrl+S, the brackets of the kind read as before.
+    void taxBracketRefusedUpperBound() {
+        QVERIFY(Ready());
+        const QString brackets = QStringLiteral(
+            "select group_concat(b, ' ') as brackets from (select LowPoint||'|'||HighPoint||'|'||TaxRate||'|'||"
+            "DeductNumber as b from hSalaryTaxConfine where TaxTypeID='01' order by LowPoint, HighPoint)");
+        const QString was = Stored(brackets, {}).value(QStringLiteral("brackets")).toString();
+        QVERIFY2(was.contains(QStringLiteral("3000.0|12000.0|10.0|210.0")), qPrintable(was));
+        QVERIFY2(!OpenByMenu(QStringLiteral("个人税设置"), QStringLiteral("frmMTax2")).isEmpty(),
+                 "个人所得税设置 did not open");
+        Field(QStringLiteral("txtTaxName"), QString());
+        Field(QStringLiteral("kvtTaxCode"), QStringLiteral("01"));
+        desk_.Key(QStringLiteral("ctrl+m"));
+        Answer(QStringLiteral("现在已允许您修改数据了"), QStringLiteral("Return"), QString());
+        // Row 2's 上限: a click on row 1's, then Down.
+        const QString grid = QStringLiteral("vsF");
+        desk_.Click(RectOf(CellOf(ControlNamed(Front(Calm()), grid), 1, 1)[u"rect"]));
+        desk_.Key(QStringLiteral("Down"));
+        const QJsonObject before = Calm();
+        if (!ExpectAtCell(before, grid, 2, 1, QStringLiteral("a click on row 1 and Down"))) return Report();
+        desk_.Type(QStringLiteral("1000"));
+        desk_.Key(QStringLiteral("Return"));
+        if (Answer(QStringLiteral("下限不能小于上限"), QStringLiteral("Return"), QString())) {
+            const QJsonObject asked = Calm();
+            Shoot(Tag() + QStringLiteral("-answered"));
+            if (ExpectAtCell(asked, grid, 2, 1, QStringLiteral("the refusal"))) {
+                const QJsonObject g = ControlNamed(Front(asked), grid);
+                if (!g[u"editing"].toBool())
+                    Fault(QStringLiteral("after the refusal 上限's editor is not open"));
+                else if (g[u"editSelLength"].toInt() != g[u"editText"].toString().size())
+                    Fault(QStringLiteral("after the refusal 上限's editor holds \"%1\" with %2 of it selected")
+                              .arg(g[u"editText"].toString())
+                              .arg(g[u"editSelLength"].toInt()));
+            }
+            desk_.Type(QStringLiteral("12000"));
+            const QJsonObject typed = Calm();
+            Shoot(Tag() + QStringLiteral("-typed"));
+            const QJsonObject g = ControlNamed(Front(typed), grid);
+            if (!ExpectAtCell(typed, grid, 2, 1, QStringLiteral("12000 typed")) ||
+                g[u"editText"].toString() != u"12000")
+                Fault(QStringLiteral("12000 typed after the refusal: %1").arg(Where(typed)));
+            desk_.Key(QStringLiteral("Return"));
+            ExpectNothingElse(before, Calm());
+        }
+        SaveByKeys(QStringLiteral("frmMTax2"));
+        const QString now = Stored(brackets, {}).value(QStringLiteral("brackets")).toString();
+        if (now != was) Fault(QStringLiteral("kind 01's brackets were %1, and are stored as %2").arg(was, now));
+        Report();
+    }
+
+    // The supplier card of a stored supplier whose 可提供货品列表 holds two
+    // lines: 修改, then Enter alone through the card to that box, which is
+    // reached with the caret at its end and nothing selected, Tab past it,
+    // Ctrl+S: every column of the supplier reads as before, but for the
+    // stamp of who saved it when.
+    void storedSupplierWalkedByEnter() {
+        QVERIFY(Ready());
+        const QString code = QStringLiteral("S92");
+        {
+            Connection conn;
+            conn.Open(Book());
+            if (!conn.Exists(QStringLiteral("select 1 from pSuppliers where SupplierNo=?"), {code})) {
+                conn.Execute(
+                    QStringLiteral("create temp table kbd as select * from pSuppliers where SupplierNo='S001'"));
+                conn.Execute(QStringLiteral("update kbd set SupplierNo=?, SupplierName='kbd stored', ItemList=?"),
+                             {code, QStringLiteral("TV\nFridge")});
+                conn.Execute(QStringLiteral("insert into pSuppliers select * from kbd"));
+                conn.Execute(QStringLiteral("drop table kbd"));
+            }
+            conn.Close();
+        }
+        const QString row = QStringLiteral("select * from pSuppliers where SupplierNo=?");
+        const QVariantMap was = Stored(row, {code});
+        QVERIFY2(was.value(QStringLiteral("ItemList")).toString() == u"TV\nFridge", "the supplier is not on file");
+        QVERIFY2(!OpenByTree(QStringLiteral("frmPSupplier")).isEmpty(), "供应商 did not open");
+        Field(QStringLiteral("kvtVendor_0"), code);
+        desk_.Key(QStringLiteral("ctrl+m"));
+        if (ModalWindow(Calm()).contains(u"text")) desk_.Key(QStringLiteral("Return"));
+        if (BoxText(QStringLiteral("txtVendorName")) != u"kbd stored")
+            Fault(QStringLiteral("修改 does not show %1's name: \"%2\"")
+                      .arg(code, BoxText(QStringLiteral("txtVendorName"))));
+        // Enter alone, stop by stop, to the list of goods.
+        QStringList stops;
+        QJsonObject state = Calm();
+        for (int i = 0; i < 40 && !At(state, QStringLiteral("txtItem")) && ModalWindow(state).isEmpty(); ++i) {
+            stops << state[u"focus"][u"name"].toString();
+            desk_.Key(QStringLiteral("Return"));
+            state = Calm();
+        }
+        Shoot(Tag() + QStringLiteral("-list"));
+        Note(QStringLiteral("Enter stopped on %1").arg(stops.join(u' ')));
+        if (!At(state, QStringLiteral("txtItem"))) {
+            Fault(QStringLiteral("Enter did not reach 可提供货品列表; it stopped on %1, then %2")
+                      .arg(stops.join(u' '), Where(state)));
+        } else {
+            const QJsonObject f = state[u"focus"].toObject();
+            if (f[u"selLength"].toInt() != 0 || f[u"caret"].toInt() != f[u"text"].toString().size())
+                Fault(QStringLiteral("可提供货品列表 reached by Enter with the caret at %1 and %2 characters selected")
+                          .arg(f[u"caret"].toInt())
+                          .arg(f[u"selLength"].toInt()));
+            desk_.Key(QStringLiteral("Tab"));
+        }
+        SaveByKeys(QStringLiteral("frmPSupplier"));
+        const QVariantMap now = Stored(row, {code});
+        // The save stamps who saved the supplier and when.
+        const QStringList stamps{QStringLiteral("lastuser"), QStringLiteral("lastdate"), QStringLiteral("lasttime")};
+        for (auto it = was.cbegin(); it != was.cend(); ++it)
+            if (!stamps.contains(it.key().toLower()) && now.value(it.key()) != it.value())
+                Fault(QStringLiteral("%1 of the supplier was \"%2\", after 修改, Enter alone and 保存 it is \"%3\"")
+                          .arg(it.key(), it.value().toString(), now.value(it.key()).toString()));
+        Report();
+    }
+
+    // 工资结构: a new item saved by Ctrl+S; the window clears for the next
+    // item with the keyboard in its code box, where "K03" typed next lands.
+    void keysAfterSalaryItemSave() {
+        QVERIFY(Ready());
+        QVERIFY2(!OpenByMenu(QStringLiteral("工资结构"), QStringLiteral("frmHEmpSalaryItem")).isEmpty(),
+                 "工资结构 did not open");
+        Field(QStringLiteral("kvtSalaryID"), QStringLiteral("K02"));
+        Field(QStringLiteral("kvtItemProperty"), QStringLiteral("A"));
+        Field(QStringLiteral("TxtSalaryName"), QStringLiteral("kbditem"));
+        SaveByKeys(QStringLiteral("frmHEmpSalaryItem"));
+        ExpectStored(QStringLiteral("the item"),
+                     Stored(QStringLiteral("select * from hSalaryItems where SalaryItemID=?"), {QStringLiteral("K02")}),
+                     {{QStringLiteral("SalaryItem"), QStringLiteral("kbditem")},
+                      {QStringLiteral("ItemProperty"), QStringLiteral("A")}});
+        const QJsonObject saved = Calm();
+        ExpectAt(saved, QStringLiteral("kvtSalaryID"), QStringLiteral("the save"));
+        desk_.Type(QStringLiteral("K03"));
+        const QJsonObject typed = Calm();
+        Shoot(Tag() + QStringLiteral("-typed"));
+        ExpectBox(QStringLiteral("kvtSalaryID"), QStringLiteral("K03"));
+        ExpectNothingElse(saved, typed);
+        Report();
+    }
+
+    // 期末结转: after a Tab the window still takes its keys: Ctrl+Q closes it.
+    void monthCloseCtrlQAfterTab() {
+        QVERIFY(Ready());
+        QVERIFY2(!OpenByTree(QStringLiteral("FrmAMonthCheck")).isEmpty(), "期末结转 did not open");
+        desk_.Key(QStringLiteral("Tab"));
+        const QJsonObject tabbed = Calm();
+        if (tabbed[u"focus"][u"window"].toString() != u"FrmAMonthCheck")
+            Fault(QStringLiteral("after a Tab 期末结转 has not the keyboard: ") + Where(tabbed));
+        desk_.Key(QStringLiteral("ctrl+q"));
+        const QJsonObject closed = Calm();
+        Shoot(Tag() + QStringLiteral("-closed"));
+        if (!ModalWindow(closed).isEmpty())
+            Fault(QStringLiteral("Ctrl+Q asked %1 \"%2\"")
+                      .arg(ModalWindow(closed)[u"cls"].toString(), ModalWindow(closed)[u"text"].toString()));
+        if (SubClasses(closed).contains(QStringLiteral("FrmAMonthCheck")))
+            Fault(QStringLiteral("Ctrl+Q after a Tab left 期末结转 open; the keyboard: ") + Where(tabbed));
+        Report();
+    }
+
     // 新建账套 from the file menu, page 1: Enter from 所属行业 goes to 省份
     // and from 纳税性质 to 开户银行, each value typed landing in its own box.
     // The wizard goes on to a book starting in April, which the program then
@@ -578,7 +806,7 @@ private slots:
     void newBookThenOpeningBalances() {
         QVERIFY(Ready());
         QVERIFY2(ClickFileItem(QStringLiteral("mnuNewBookName")), "新建套账 is not in the file menu");
-        QVERIFY2(ModalWindow(WaitForModal())[u"cls"].toString() == u"frmMNew", "the wizard did not open");
+        QVERIFY2(ModalWindow(Calm())[u"cls"].toString() == u"frmMNew", "the wizard did not open");
         Press(QStringLiteral("下一步"));
         desk_.Settled();
         Field(QStringLiteral("txtCompanyName"), QStringLiteral("kbdco"));
@@ -614,8 +842,7 @@ private slots:
         Shoot(Tag() + QStringLiteral("-named"));
         desk_.Key(QStringLiteral("Return"));
         // Making the book takes a while.
-        for (int i = 0; i < 60 && !ModalWindow(desk_.Settled()).contains(QStringLiteral("text")) && desk_.Alive(); ++i)
-            QThread::msleep(500);
+        desk_.WaitFor([](const QJsonObject& st) { return ModalWindow(st).contains(QStringLiteral("text")); });
         if (!Answer(QStringLiteral("账套已经建立"), QStringLiteral("Return"), QString())) return Report();
         ClearModals(desk_.Settled(), QStringLiteral("the new book"));
         QString book;
@@ -635,7 +862,7 @@ private slots:
         QVERIFY2(row > 0, "1001 is not listed");
         if (ExpectAtCell(before, QStringLiteral("vsF1"), row, 3, QStringLiteral("修改"))) {
             Fast(Lines({QStringLiteral("5000"), QStringLiteral("300"), QStringLiteral("100")}));
-            const QJsonObject typed = SettledOnCell(QStringLiteral("vsF1"), row + 1, 3);
+            const QJsonObject typed = Calm();
             Shoot(Tag() + QStringLiteral("-typed"));
             ExpectCells(typed, QStringLiteral("vsF1"), row,
                         {{3, QStringLiteral("5000")}, {4, QStringLiteral("300")}, {5, QStringLiteral("100")}});
@@ -670,7 +897,7 @@ private slots:
             conn.Close();
         }
         QVERIFY2(ClickFileItem(QStringLiteral("mnuOpenBookName")), "打开套账 is not in the file menu");
-        QVERIFY2(ModalWindow(WaitForModal())[u"cls"].toString() == u"frmLogin", "the login window did not open");
+        QVERIFY2(ModalWindow(Calm())[u"cls"].toString() == u"frmLogin", "the login window did not open");
         Field(QStringLiteral("kvtBookName"), Book(), QStringLiteral("Tab"));
         Field(QStringLiteral("txtUserName"), QStringLiteral("kbd"));
         Field(QStringLiteral("txtPassword"), QStringLiteral("pw2"));
@@ -680,7 +907,7 @@ private slots:
             Field(QStringLiteral("txtPassword"), QStringLiteral("pw1"));
             Field(QStringLiteral("kvtBookName"), QString());
         }
-        const QJsonObject state = SettledAt([](const QJsonObject& st) { return ModalWindow(st).isEmpty(); });
+        const QJsonObject state = Calm();
         Shoot(Tag() + QStringLiteral("-in"));
         if (!ModalWindow(state).isEmpty()) {
             Fault(QStringLiteral("the login did not log in: ") + Where(state));

@@ -57,11 +57,11 @@ private slots:
         QVERIFY(Ready());
         QVERIFY2(!OpenVoucher().isEmpty(), "凭证录入 did not open");
         EnterInCell(QStringLiteral("vsF1"), 1, code);
-        const QJsonObject asked = WaitForModal();
-        const QJsonObject picker = ModalWindow(asked);
+        const QJsonObject picker = ModalWindow(Calm());
         QVERIFY2(!picker.isEmpty() && !picker.contains(u"text"),
                  qPrintable(QStringLiteral("no account picker after %1: %2 \"%3\"")
                                 .arg(code, picker[u"cls"].toString(), picker[u"text"].toString())));
+        HandOver(picker);
         Shoot(Tag() + QStringLiteral("-picker"));
         if (pick) {
             // The list opens on its first row: Enter takes it.

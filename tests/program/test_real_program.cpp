@@ -365,7 +365,8 @@ private slots:
     // window system: the line is made in the program itself, a short text
     // copied and pasted after itself until it is 8,192 characters long; then
     // the whole line pasted over the box's text. The window answers again at
-    // once, with the whole line in the box.
+    // once, with the whole line in the box: the paste costs the program less
+    // than two seconds of its own processor time.
     void aLongPasteAnswersAtOnce() {
         QTemporaryDir dir;
         StartOnSampleBook(dir);
@@ -387,15 +388,17 @@ private slots:
         QCOMPARE(line.size(), 8192);
         desk_.Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
         desk_.Settled();
-        QElapsedTimer took;
-        took.start();
+        // The program's own processor time, which the machine's other work
+        // does not lengthen as it does the time on the clock.
+        const qint64 before = desk_.CpuMs();
         desk_.Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v")});
         const QString pasted = shown();
-        const qint64 ms = took.elapsed();
-        Note(QStringLiteral("8,192 characters pasted in %1 ms").arg(ms));
+        const qint64 ms = desk_.CpuMs() - before;
+        Note(QStringLiteral("8,192 characters pasted in %1 ms of the program's time").arg(ms));
         Shoot(QStringLiteral("long-paste"));
         QCOMPARE(pasted, line);
-        QVERIFY2(ms < 2000, qPrintable(QStringLiteral("8,192 characters pasted in %1 ms").arg(ms)));
+        QVERIFY2(before >= 0 && ms < 2000,
+                 qPrintable(QStringLiteral("8,192 characters pasted in %1 ms of the program's time").arg(ms)));
         CloseAll();
         QVERIFY2(desk_.Alive(), qPrintable(desk_.Ending()));
         QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(u'\n')));

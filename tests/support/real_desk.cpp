@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QLibraryInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 QRect RectOf(const QJsonValue& v) {
@@ -38,11 +40,11 @@ QString Desk::Start(const QString& folder, bool pinyin) {
     xvfb_.start(QStringLiteral("Xvfb"),
                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                  QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!xvfb_.waitForStarted(5000)) return QStringLiteral("Xvfb does not start (package xvfb)");
+    if (!xvfb_.waitForStarted(kHangMs)) return QStringLiteral("Xvfb does not start (package xvfb)");
     QByteArray number;
     QElapsedTimer t;
     t.start();
-    while (!number.contains('\n') && t.elapsed() < 10000) {
+    while (!number.contains('\n') && t.elapsed() < kHangMs && xvfb_.state() == QProcess::Running) {
         xvfb_.waitForReadyRead(200);
         number += xvfb_.readAllStandardOutput();
     }
@@ -71,11 +73,17 @@ QString Desk::Start(const QString& folder, bool pinyin) {
     const rlimit core{RLIM_INFINITY, RLIM_INFINITY};
     setrlimit(RLIMIT_CORE, &core);
     prog_.start(folder + QStringLiteral("/korvana"), {});
-    if (!prog_.waitForStarted(5000)) return QStringLiteral("korvana does not start");
+    if (!prog_.waitForStarted(kHangMs)) return QStringLiteral("korvana does not start");
+    mark_ = 0;
     return QString();
 }
 
 void Desk::Stop() {
+    if (qEnvironmentVariableIsSet("KV_REAL_VERBOSE") && asked_.count)
+        std::fprintf(stderr, "desk: %d answers in %.1f s, %d window manager rounds in %.1f s, %d xdotool runs in %.1f s\n",
+                     asked_.count, asked_.ms / 1000.0, synced_.count, synced_.ms / 1000.0, typed_.count,
+                     typed_.ms / 1000.0);
+    asked_ = synced_ = typed_ = Spent{};
     if (prog_.state() != QProcess::NotRunning) {
         prog_.kill();
         prog_.waitForFinished(5000);
@@ -141,28 +149,75 @@ QByteArray Desk::Ask(const QByteArray& request, int timeoutMs) {
     prog_.write(request + '\n');
     QElapsedTimer t;
     t.start();
+    ++asked_.count;
     while (!reply_.contains('\n')) {
-        if (!Alive() || t.elapsed() > timeoutMs) return QByteArray();
+        if (!Alive()) return QByteArray();
+        if (t.elapsed() > timeoutMs) {
+            std::fprintf(stderr, "desk: no answer to \"%s\" in %d s\n", request.constData(), timeoutMs / 1000);
+            return QByteArray();
+        }
         prog_.waitForReadyRead(100);
         reply_ += prog_.readAllStandardOutput();
     }
+    asked_.ms += t.elapsed();
     const int end = reply_.indexOf('\n');
     QByteArray line = reply_.left(end);
     reply_.remove(0, end + 1);
     return line;
 }
 
-QJsonObject Desk::State() { return QJsonDocument::fromJson(Ask("state")).object(); }
+// The probe is asked by another way than the keys come: the program may
+// read the question before the keys sent ahead of it, and answer with the
+// state before them. So the desk first writes a new mark on the root window,
+// which reaches the program after everything the server sent it before, and
+// the probe answers once the program has had the mark and done the work it
+// found (see shell/probe.h).
+QJsonObject Desk::State() {
+    if (!xcb_ || xcb_connection_has_error(xcb_)) return QJsonObject();
+    const quint32 mark = ++mark_;
+    xcb_change_property(xcb_, XCB_PROP_MODE_REPLACE, xcb_setup_roots_iterator(xcb_get_setup(xcb_)).data->root,
+                        markAtom_, XCB_ATOM_CARDINAL, 32, 1, &mark);
+    xcb_flush(xcb_);
+    return QJsonDocument::fromJson(Ask("state " + QByteArray::number(mark))).object();
+}
 
+// What the program did in answer may bring the window manager in (a window
+// shown is framed, placed and given the keyboard), and that the program in
+// its turn: the state is asked again once the window manager has done all
+// it was sent, until two answers in a row are alike.
 QJsonObject Desk::Settled() {
     QJsonObject last = State();
-    for (int i = 0; i < 40 && Alive(); ++i) {
-        QThread::msleep(25);
+    for (int i = 0; i < 50 && Alive(); ++i) {
+        Sync();
         const QJsonObject now = State();
         if (now == last) return now;
         last = now;
     }
     return last;
+}
+
+QJsonObject Desk::WaitFor(const std::function<bool(const QJsonObject&)>& shown, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    QJsonObject state = Settled();
+    while (!shown(state) && Alive() && t.elapsed() < timeoutMs) {
+        // Only the program's own clock moves it on (a note that closes by
+        // itself): look again in a while.
+        QThread::msleep(50);
+        state = Settled();
+    }
+    return state;
+}
+
+qint64 Desk::CpuMs() const {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(prog_.processId()));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's name in brackets: utime and stime are
+    // the 12th and 13th of them, in clock ticks.
+    const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (f.size() < 13) return -1;
+    return (f[11].toLongLong() + f[12].toLongLong()) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 bool Desk::Shot(const QString& path) { return Ask("shot " + path.toUtf8()) == "ok"; }
@@ -172,8 +227,15 @@ void Desk::Xdo(const QStringList& args) {
     Sync();
     QProcess xdo;
     xdo.setProcessEnvironment(xdoEnv_);
+    QElapsedTimer t;
+    t.start();
     xdo.start(QStringLiteral("xdotool"), args);
-    xdo.waitForFinished(10000);
+    if (!xdo.waitForFinished(kHangMs)) {
+        xdo.kill();
+        xdo.waitForFinished();
+    }
+    ++typed_.count;
+    typed_.ms += t.elapsed();
     Sync();
 }
 
@@ -213,7 +275,10 @@ void Desk::GiveKeys(const QString& text) {
         xcb_change_keyboard_mapping(xcb_, 1, xcb_keycode_t(first + spare), uint8_t(per), &syms[size_t(spare * per)]);
         changed = true;
     }
-    if (changed) xcb_flush(xcb_);
+    if (!changed) return;
+    xcb_flush(xcb_);
+    // The program has the new keys before the first is typed.
+    State();
 }
 
 // The window manager takes a click through a grab of its own before the
@@ -239,6 +304,8 @@ bool Desk::Sync(int timeoutMs) {
     xcb_flush(xcb_);
     QElapsedTimer t;
     t.start();
+    ++synced_.count;
+    const auto tally = qScopeGuard([&] { synced_.ms += t.elapsed(); });
     while (t.elapsed() < timeoutMs) {
         pollfd fd{xcb_get_file_descriptor(xcb_), POLLIN, 0};
         poll(&fd, 1, int(qMax<qint64>(1, timeoutMs - t.elapsed())));
@@ -278,7 +345,7 @@ bool Desk::SetClipboard(const QString& text) {
     // -quiet keeps xclip in the foreground, serving the text, until it is stopped.
     clip_.start(QStringLiteral("xclip"),
                 {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-quiet")});
-    if (!clip_.waitForStarted(5000)) return false;
+    if (!clip_.waitForStarted(kHangMs)) return false;
     clip_.write(text.toUtf8());
     clip_.waitForBytesWritten(3000);
     clip_.closeWriteChannel();
@@ -286,12 +353,12 @@ bool Desk::SetClipboard(const QString& text) {
     // back tells.
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 5000 && clip_.state() == QProcess::Running) {
+    while (t.elapsed() < kHangMs && clip_.state() == QProcess::Running) {
         QProcess out;
         out.setProcessEnvironment(xdoEnv_);
         out.start(QStringLiteral("xclip"),
                   {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-        out.waitForFinished(3000);
+        out.waitForFinished(kHangMs);
         if (QString::fromUtf8(out.readAllStandardOutput()) == text) return true;
         QThread::msleep(50);
     }
@@ -317,7 +384,7 @@ QString Desk::StartWindowManager() {
     wm_.setProcessEnvironment(env);
     wm_.setStandardErrorFile(folder_ + QStringLiteral("/openbox.txt"));
     wm_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!wm_.waitForStarted(5000)) return QStringLiteral("openbox does not start");
+    if (!wm_.waitForStarted(kHangMs)) return QStringLiteral("openbox does not start");
     // The desk's own line to the server, and a window of its own that never
     // shows, to ask the window manager through.
     xcb_ = xcb_connect(display_.toLatin1().constData(), nullptr);
@@ -330,6 +397,7 @@ QString Desk::StartWindowManager() {
         return a;
     };
     askAtom_ = intern("_NET_REQUEST_FRAME_EXTENTS");
+    markAtom_ = intern("_KORVANA_PROBE_MARK");
     answerAtom_ = intern("_NET_FRAME_EXTENTS");
     asker_ = xcb_generate_id(xcb_);
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -337,13 +405,13 @@ QString Desk::StartWindowManager() {
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 15000 && wm_.state() == QProcess::Running)
+    while (t.elapsed() < kHangMs && wm_.state() == QProcess::Running)
         if (Sync(500)) return QString();
     QFile err(folder_ + QStringLiteral("/openbox.txt"));
     const QString said = err.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(err.readAll()).right(800) : QString();
     return QStringLiteral("the window manager (openbox) did not come up on %1 (%2); it said: %3")
         .arg(display_,
-             wm_.state() == QProcess::Running ? QStringLiteral("no answer after 15 s")
+             wm_.state() == QProcess::Running ? QStringLiteral("no answer after %1 s").arg(kHangMs / 1000)
                                               : QStringLiteral("it ended with exit %1").arg(wm_.exitCode()),
              said);
 }
@@ -366,12 +434,12 @@ QString Desk::StartPinyin(QProcessEnvironment& env) {
     ibus_.start(QStringLiteral("ibus-daemon"),
                 {QStringLiteral("--panel=disable"), QStringLiteral("--emoji-extension=disable"),
                  QStringLiteral("--config=") + memconf});
-    if (!ibus_.waitForStarted(5000)) return QStringLiteral("ibus-daemon does not start");
+    if (!ibus_.waitForStarted(kHangMs)) return QStringLiteral("ibus-daemon does not start");
     QElapsedTimer t;
     t.start();
     // Setting the engine answers a failure even when it succeeds: the
     // engine in use tells.
-    while (t.elapsed() < 30000 && ibus_.state() == QProcess::Running) {
+    while (t.elapsed() < kHangMs && ibus_.state() == QProcess::Running) {
         if (Ibus({QStringLiteral("address")}).isEmpty()) {
             QThread::msleep(100);
             continue;
@@ -386,7 +454,7 @@ QByteArray Desk::Ibus(const QStringList& args) {
     QProcess ibus;
     ibus.setProcessEnvironment(ibusEnv_);
     ibus.start(QStringLiteral("ibus"), args);
-    if (!ibus.waitForFinished(20000)) {
+    if (!ibus.waitForFinished(kHangMs)) {
         ibus.kill();
         ibus.waitForFinished();
     }
@@ -444,9 +512,21 @@ bool DeskUser::Lost() {
     return true;
 }
 
+bool Passing(const QJsonObject& state) {
+    for (const QJsonValue& w : state[QStringLiteral("windows")].toArray())
+        if (w[u"cls"].toString() == u"frmPrompt" || w[u"cls"].toString() == u"frmSplash") return true;
+    return false;
+}
+
+QJsonObject DeskUser::Calm() {
+    return desk_.WaitFor([](const QJsonObject& st) { return !Passing(st); });
+}
+
 QJsonObject DeskUser::ClearModals(QJsonObject state, const QString& context) {
     int stubborn = 0;
     for (int round = 0; round < 16 && desk_.Alive(); ++round) {
+        // What goes by itself is waited for, not answered.
+        if (Passing(state)) state = Calm();
         const QJsonObject modal = ModalWindow(state);
         if (modal.isEmpty()) return state;
         const QString cls = modal[QStringLiteral("cls")].toString();
@@ -467,8 +547,10 @@ QJsonObject DeskUser::ClearModals(QJsonObject state, const QString& context) {
             desk_.Key(QStringLiteral("Return"));
             stubborn = 5;
         } else if (stubborn == 5) {
+            // A drop-down closes by itself once the pointer has been away
+            // from it a while.
             desk_.Xdo({QStringLiteral("mousemove"), QStringLiteral("2"), QStringLiteral("1020")});
-            for (int i = 0; i < 30 && ModalWindow(desk_.State()) == modal; ++i) QThread::msleep(200);
+            desk_.WaitFor([&](const QJsonObject& st) { return ModalWindow(st) != modal; });
             stubborn = 6;
         } else {
             break;
@@ -557,20 +639,21 @@ QJsonObject DeskUser::StartOnSampleBook(QTemporaryDir& dir, bool pinyin,
     // The start page, then its sample book.
     QJsonObject state;
     [&] {
-        QJsonObject welcome;
-        for (int i = 0; i < 100 && welcome.isEmpty(); ++i) {
-            QThread::msleep(100);
-            state = desk_.State();
-            welcome = FindWindow(state, QStringLiteral("frmWelcome"));
-            QVERIFY2(desk_.Alive(), qPrintable(desk_.Ending()));
-        }
-        QVERIFY2(!welcome.isEmpty(), "the start page did not show");
+        state = desk_.WaitFor(
+            [](const QJsonObject& st) { return !FindWindow(st, QStringLiteral("frmWelcome")).isEmpty(); });
+        QVERIFY2(desk_.Alive(), qPrintable(desk_.Ending()));
+        const QJsonObject welcome = FindWindow(state, QStringLiteral("frmWelcome"));
+        if (welcome.isEmpty()) Shoot(QStringLiteral("no-start-page"));
+        QVERIFY2(!welcome.isEmpty(), qPrintable(QStringLiteral("the start page did not show; the program shows: ") +
+                                                QString::fromUtf8(QJsonDocument(state[u"windows"].toArray())
+                                                                      .toJson(QJsonDocument::Compact))
+                                                    .left(600)));
         Shoot(QStringLiteral("frmWelcome"));
         const QJsonObject sample =
             FindButton(welcome[QStringLiteral("buttons")].toArray(), {QStringLiteral("样本账套")});
         QVERIFY(!sample.isEmpty());
         desk_.Click(RectOf(sample[QStringLiteral("rect")]));
-        state = ClearModals(desk_.Settled(), QStringLiteral("start"));
+        state = ClearModals(Calm(), QStringLiteral("start"));
         QVERIFY2(!state[QStringLiteral("menubar")].toArray().isEmpty(), "the main window has no menus");
         Shoot(QStringLiteral("frmMain"));
     }();

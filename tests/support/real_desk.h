@@ -23,6 +23,11 @@ struct xcb_connection_t;
 // The program on its own X server, and the hands that work it.
 class Desk {
 public:
+    // How long the desk waits for the program, the server or a tool before
+    // it takes them for hung: far beyond what a busy machine makes of any
+    // step, since every wait is for something shown, never for a time.
+    static constexpr int kHangMs = 120000;
+
     ~Desk() { Stop(); }
 
     // Starts the server, its window manager and the program in folder (a
@@ -43,11 +48,20 @@ public:
 
     // One request to the probe; an empty answer when the program does not
     // answer within the time (a hang) or is gone.
-    QByteArray Ask(const QByteArray& request, int timeoutMs = 20000);
+    QByteArray Ask(const QByteArray& request, int timeoutMs = kHangMs);
+    // The state once the program has dealt with every key and click sent
+    // before and with the work they started (see the .cpp).
     QJsonObject State();
-    // The state once the program has dealt with what it was sent: two
-    // answers in a row alike.
+    // The state once the program and the window manager have dealt with
+    // what was sent and with each other: two answers in a row alike.
     QJsonObject Settled();
+    // The settled state once it shows what is awaited, for what the program
+    // does by its own clock (a note that closes itself, a drop-down that
+    // closes once the pointer has left it); the last state when it did not
+    // come within timeoutMs.
+    QJsonObject WaitFor(const std::function<bool(const QJsonObject&)>& shown, int timeoutMs = kHangMs);
+    // The processor time the program has used so far, in milliseconds.
+    qint64 CpuMs() const;
     bool Shot(const QString& path);
 
     // One run of xdotool, once the window manager has dealt with what went
@@ -70,7 +84,7 @@ private:
     void StopClipboard();
     // True once the window manager has dealt with everything sent to it
     // before (see the .cpp); false when it does not answer in the time.
-    bool Sync(int timeoutMs = 5000);
+    bool Sync(int timeoutMs = kHangMs);
     // Keys of their own for the characters of text the keyboard lacks.
     void GiveKeys(const QString& text);
     QString StartPinyin(QProcessEnvironment& env);
@@ -91,7 +105,17 @@ private:
     quint32 asker_ = 0;
     quint32 askAtom_ = 0;
     quint32 answerAtom_ = 0;
+    // The probe's marks (State).
+    quint32 markAtom_ = 0;
+    quint32 mark_ = 0;
     QByteArray reply_;
+    // Where the desk's time went, for KV_REAL_VERBOSE: the probe's answers,
+    // the window manager's and xdotool's runs (count, milliseconds).
+    struct Spent {
+        int count = 0;
+        qint64 ms = 0;
+    };
+    Spent asked_, synced_, typed_;
 };
 
 // Reading the probe's answers.
@@ -105,6 +129,9 @@ QJsonObject FindSub(const QJsonObject& state, const QString& cls);
 // The modal window in front of the main window, if any (a message box, a
 // picker, a dialog).
 QJsonObject ModalWindow(const QJsonObject& state);
+// Whether a window shows that the program closes by its own clock (the
+// please-wait note of a save, the splash of a book opening).
+bool Passing(const QJsonObject& state);
 // A control of the window in front by its name.
 QJsonObject ControlNamed(const QJsonObject& front, const QString& name);
 // A cell of a grid's first shown body row.
@@ -130,6 +157,8 @@ protected:
     // its current row, or at last by taking the pointer away from it (it
     // closes by itself then). Returns the state after.
     QJsonObject ClearModals(QJsonObject state, const QString& context);
+    // The settled state once no window shows that goes by itself (Passing).
+    QJsonObject Calm();
     // A picture of the screen into the pictures' folder, numbered in order.
     void Shoot(const QString& name);
     // Closes every work window, the one in front first, with its "退出" or,
