@@ -197,9 +197,9 @@ Walk IncomeTaxKinds() {
 
 // 数据录入, December's sheet of one department: the year as it stands, the
 // month, the sheet number, the scope turned to 部门 by the arrow and the
-// department typed; then the sheet from the employee's first amount along his
-// items (by Enter, and by Tab as well) and on out of it; 计算 (which has no
-// key) and the save.
+// department typed; then the sheet from the employee's first amount along the
+// items typed each month (by Enter, and by Tab as well), past those the
+// calculation fills, and on out of it; 计算 (which has no key) and the save.
 Walk SalarySheet() {
     Walk w;
     w.menuKey = S("hSalaryInput");
@@ -218,10 +218,6 @@ Walk SalarySheet() {
         {S("vsFGSalary@1,4"), S("100")},
         {S("vsFGSalary@1,5"), S("200"), Qt::Key_Tab},
         {S("vsFGSalary@1,6"), S("50")},
-        {S("vsFGSalary@1,7")},
-        {S("vsFGSalary@1,8")},
-        {S("vsFGSalary@1,9")},
-        {S("vsFGSalary@1,10"), QString(), Qt::Key_Tab},
         calculate,
     };
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
