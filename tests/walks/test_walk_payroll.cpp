@@ -3,6 +3,7 @@
 // grid and out of it, saved by its key; the book then read field by field.
 #include "common/kit/window_registry.h"
 #include "payroll/salary_sheet.h"
+#include "payroll/tax_window.h"
 #include "platform/db/connection.h"
 #include "platform/os/ui.h"
 #include "shell/program_windows/program_windows.h"
@@ -192,6 +193,60 @@ Walk IncomeTaxKinds() {
          S("稿酬所得:地方税务局:稿酬:800.0:0.0:4000.0:14.0:0.0:0 "
            "稿酬所得:地方税务局:稿酬:800.0:4000.0:0.0:16.0:80.0:0")},
     };
+    return w;
+}
+
+// The brackets of a tax kind as stored, row by row.
+QString TaxBrackets(const char* code) {
+    return S("select group_concat(x,' ') from (select TaxType||':'||RatePayingBureau||':'||TaxDescription||':'||"
+             "IncomeNumber||':'||LowPoint||':'||HighPoint||':'||TaxRate||':'||DeductNumber||':'||IsIncomeRate||':'||"
+             "ifnull(IncomeRate,'-') as x from hSalaryTaxConfine where TaxTypeID='%1' order by LowPoint)")
+        .arg(S(code));
+}
+
+// 个人所得税设置, a stored kind after 修改: on its second bracket (下限
+// 3000) an upper bound below it, refused; the upper bound typed again at
+// once lands in its cell, then the rate and the deduction, and on to the
+// third bracket. Mended, the kind reads as it was stored.
+Walk IncomeTaxRefusedBound() {
+    Walk w;
+    w.windowClass = S("frmMTax2");
+    w.open = [] {
+        auto* tax = qobject_cast<frmMTax2*>(WindowRegistry::GetByName(S("frmMTax2")));
+        if (tax) tax->TaxTypeLoad(S("01"));
+        return static_cast<QWidget*>(tax);
+    };
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    w.stops = {
+        {S("txtTaxName")},
+        {S("kvtTaxBureau")},
+        {S("txtNote")},
+        {S("txtIncomeNumber")},
+        {S("vsF@1,0")},
+        {S("vsF@1,1")},
+        {S("vsF@1,2")},
+        {S("vsF@1,3")},
+        {S("vsF@2,0")},
+        Message(S("vsF@2,1"), S("1000"), S("下限不能小于上限")),
+        {S("vsF@2,1"), S("12000")},
+        {S("vsF@2,2"), S("10")},
+        {S("vsF@2,3"), S("210")},
+        {S("vsF@3,0"), QString(), 0},
+    };
+    w.unchanged = {TaxBrackets("01")};
+    return w;
+}
+
+// 个人所得税设置, a stored kind of seven brackets after 修改, walked by Enter
+// alone: its boxes, every cell of its brackets and of the empty row under
+// them, on to the list of kinds; saved, it reads as it was.
+Walk IncomeTaxUnchanged() {
+    Walk w = IncomeTaxRefusedBound();
+    w.stops = {{S("txtTaxName")}, {S("kvtTaxBureau")}, {S("txtNote")}, {S("txtIncomeNumber")}};
+    for (int r = 1; r <= 8; ++r)
+        for (int c = 0; c < 4; ++c) w.stops.append({S("vsF@%1,%2").arg(r).arg(c)});
+    w.stops.append({S("vsFTaxType@1,0"), QString(), 0});
     return w;
 }
 
@@ -469,6 +524,8 @@ const walk::Row kWalks[] = {
     {"单一员工工资确定", StandingAmounts},
     {"工资费用分配设置", CostAllocationSetup},
     {"个人所得税设置", IncomeTaxKinds},
+    {"个人所得税设置 上限被拒", IncomeTaxRefusedBound},
+    {"个人所得税设置 修改", IncomeTaxUnchanged},
     {"数据录入", SalarySheet},
     {"员工一览表", EmployeeList},
     {"部门一览表", DeptList},
