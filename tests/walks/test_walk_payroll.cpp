@@ -2,6 +2,7 @@
 // opening, by Enter through its controls in the window's own order, into its
 // grid and out of it, saved by its key; the book then read field by field.
 #include "common/kit/window_registry.h"
+#include "payroll/salary_item_window.h"
 #include "payroll/salary_sheet.h"
 #include "payroll/tax_window.h"
 #include "platform/db/connection.h"
@@ -22,8 +23,11 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-// A stop left by another key than Enter (an arrow choosing among options).
-Stop Key(const QString& at, int key) { return {at, QString(), key}; }
+// A stop left by another key than Enter (an arrow choosing among options, a
+// shortcut).
+Stop Key(const QString& at, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {at, QString(), key, modifiers};
+}
 
 // December's sheet 01 of 李建国 (管理人员) and 刘伟 (销售人员), saved by the
 // sheet's own record procedure as 数据录入 saves it: the standing amounts and
@@ -94,6 +98,62 @@ Walk EmployeeCard() {
            "2|"
            "销售人员|2010年07月01日|2015年03月01日|2026年12月01日|辞职")},
     };
+    return w;
+}
+
+// A stored item's row as the book holds it, every column.
+QString SalaryItemRow(const char* code) {
+    return S("select SalaryItem||'|'||ItemProperty||'|'||EmpTypeID||'|'||ifnull(EmpTypeName,'')||'|'||UPOrDown||'|'||"
+             "OnSheet||'|'||AccountType||'|'||ifnull(FixedMoney,'')||'|'||ifnull(Formula,'')||'|'||"
+             "ifnull(CaptionFormul,'')||'|'||ifnull([Percent],'')||'|'||ifnull(TaxTypeID,'')||'|'||"
+             "ifnull(TaxType,'')||'|'||Active||'|'||RankInSheet from hSalaryItems where SalaryItemID='%1'")
+        .arg(S(code));
+}
+
+// 工资及相关费用组成, the stored item 应发合计 (a formula) after 修改, walked
+// by Enter alone through what 修改 leaves open, the formula box among them;
+// saved, the item reads as it was.
+Walk SalaryItemUnchanged() {
+    Walk w;
+    w.windowClass = S("frmHEmpSalaryItem");
+    w.open = [] {
+        gMenuKey = S("hSalaryItem");
+        auto* item = qobject_cast<frmHEmpSalaryItem*>(WindowRegistry::GetByName(S("frmHEmpSalaryItem")));
+        if (item) item->SalaryItemLoad(S("06"));
+        return static_cast<QWidget*>(item);
+    };
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    w.stops = {
+        {S("TxtSalaryName")}, {S("optFormula1")}, {S("txtFormula1")}, {S("kvtSalaryItem2")},
+        {S("chkActive_0")},   {S("TxtSalaryName"), QString(), 0},
+    };
+    w.unchanged = {SalaryItemRow("06")};
+    return w;
+}
+
+// The same for 交通补贴, a base pay item of a fixed amount: the sign, the
+// sheet, the kind and the amount, the employee type it is for.
+Walk FixedSalaryItemUnchanged() {
+    Walk w = SalaryItemUnchanged();
+    w.open = [] {
+        gMenuKey = S("hSalaryItem");
+        auto* item = qobject_cast<frmHEmpSalaryItem*>(WindowRegistry::GetByName(S("frmHEmpSalaryItem")));
+        if (item) item->SalaryItemLoad(S("04"));
+        return static_cast<QWidget*>(item);
+    };
+    w.stops = {
+        {S("TxtSalaryName")},
+        {S("kvtEmpType")},
+        {S("optPlus")},
+        {S("optOnSheet")},
+        // The kind's options are entered at their first; Enter passes the group.
+        {S("optCustom1")},
+        {S("txtFixedValue1")},
+        {S("chkActive_0")},
+        {S("TxtSalaryName"), QString(), 0},
+    };
+    w.unchanged = {SalaryItemRow("04")};
     return w;
 }
 
@@ -308,7 +368,8 @@ Walk DepartmentCard() {
 
 // 工资及相关费用组成, a new base pay item: code, property, name, employee
 // type, then the page 工资项定义: the sign (减项 by the arrow), on the sheet,
-// the kind (固定值 by the arrow) and its amount, on to 正在使用.
+// the kind (固定值 by the arrow) and its amount, on to 正在使用, saved there;
+// then the next item's code, property and name typed at once after the save.
 Walk SalaryItem() {
     Walk w;
     w.menuKey = S("hSalaryItem");
@@ -324,13 +385,19 @@ Walk SalaryItem() {
         Key(S("optCustom1"), Qt::Key_Down),
         {S("optFixedValue1")},
         {S("txtFixedValue1"), S("150")},
-        {S("chkActive_0")},
-        {S("kvtSalaryID"), QString(), 0},
+        // Saved from a box the cleared window disables: the keyboard goes on
+        // to the code of the next item, which is typed at once.
+        Key(S("chkActive_0"), Qt::Key_S, Qt::ControlModifier),
+        {S("kvtSalaryID"), S("K03")},
+        {S("kvtItemProperty"), S("A")},
+        {S("TxtSalaryName"), S("话费")},
+        {S("kvtEmpType"), QString(), 0},
     };
     w.checks = {
-        {S("select SalaryItem||'|'||ItemProperty||'|'||EmpTypeID||'|'||EmpTypeName||'|'||UPOrDown||'|'||OnSheet||'|'||"
-           "AccountType||'|'||FixedMoney||'|'||Active from hSalaryItems where SalaryItemID='10'"),
-         S("餐费|A|2|销售人员|0|1|1|150.0|1")},
+        {S("select group_concat(x,' ') from (select SalaryItemID||'|'||SalaryItem||'|'||ItemProperty||'|'||EmpTypeID||"
+           "'|'||EmpTypeName||'|'||UPOrDown||'|'||OnSheet||'|'||AccountType||'|'||FixedMoney||'|'||Active as x "
+           "from hSalaryItems where SalaryItemID in ('10','K03') order by SalaryItemID)"),
+         S("10|餐费|A|2|销售人员|0|1|1|150.0|1 K03|话费|A|0||1|1|0|0.0|1")},
     };
     return w;
 }
@@ -521,6 +588,8 @@ const walk::Row kWalks[] = {
     {"员工档案", EmployeeCard},
     {"部门设置", DepartmentCard},
     {"工资及相关费用组成", SalaryItem},
+    {"工资及相关费用组成 修改", SalaryItemUnchanged},
+    {"工资及相关费用组成 修改 固定值", FixedSalaryItemUnchanged},
     {"单一员工工资确定", StandingAmounts},
     {"工资费用分配设置", CostAllocationSetup},
     {"个人所得税设置", IncomeTaxKinds},
