@@ -2,6 +2,7 @@
 // opening, by Enter through its controls in the window's own order, into its
 // grid and out of it, saved by its key; the book then read field by field.
 #include "common/kit/window_registry.h"
+#include "payroll/employee_card.h"
 #include "payroll/salary_item_window.h"
 #include "payroll/salary_sheet.h"
 #include "payroll/tax_window.h"
@@ -58,7 +59,8 @@ Stop Message(const QString& at, const QString& typed, const QString& text, int a
 // 员工档案: a new employee in the card's order, the code, name and identity
 // number, the status frame (离职, chosen by the arrow), the left column of
 // fields with the sex options and the nation, then the right column down to
-// the leave reason the status opened; the department picked by its button.
+// the leave reason the status opened; the department picked by its button;
+// saved, the empty card ready for the next code.
 Walk EmployeeCard() {
     Walk w;
     w.menuKey = S("hEmpCard");
@@ -86,9 +88,12 @@ Walk EmployeeCard() {
         {S("kvtDateBeginWork"), S("2010-7-1")},
         {S("kvtDateEntry"), S("2015-3-1")},
         {S("kvtDateLeave"), S("2026-12-1")},
-        {S("txtLeaveReason"), S("辞职")},
+        // Saved from the last box, which the empty card disables: the card
+        // takes the next code.
+        {S("txtLeaveReason"), S("辞职"), Qt::Key_S, Qt::ControlModifier},
         {S("kvtEmpID"), QString(), 0},
     };
+    w.saveKey = 0;
     w.checks = {
         {S("select EmpName||'|'||UniformID||'|'||CurrentState||'|'||Birthday||'|'||Sex||'|'||Nation||'|'||"
            "HandPhone||'|'||Pager||'|'||Email||'|'||Stuey||'|'||School||'|'||Spec||'|'||DeptID||'|'||DeptName||'|'||"
@@ -154,6 +159,42 @@ Walk FixedSalaryItemUnchanged() {
         {S("TxtSalaryName"), QString(), 0},
     };
     w.unchanged = {SalaryItemRow("04")};
+    return w;
+}
+
+// 员工档案, a stored employee who has left (so the leave fields are open)
+// after 修改, walked by Enter alone from the name, where 修改 puts the
+// keyboard, through every box to the name again, and saved there: every
+// column reads as it was, and the empty card takes the next code.
+Walk EmployeeCardUnchanged() {
+    Walk w;
+    w.windowClass = S("frmGEmp");
+    w.fixture = [](TestBook& book) {
+        book.Exec("UPDATE gEmployee SET CurrentState='离职',LeaveDate='2026年11月30日',LeaveReason='调动' "
+                  "WHERE EmpID='010'");
+    };
+    w.open = [] {
+        gMenuKey = S("hEmpCard");
+        auto* card = qobject_cast<frmGEmp*>(WindowRegistry::GetByName(S("frmGEmp")));
+        if (card) card->DataLoad(S("010"));
+        return static_cast<QWidget*>(card);
+    };
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    // A group of options is entered at its first option, whichever is chosen;
+    // Enter passes the group.
+    for (const char* at : {"txtEmpName", "TxtUniformID", "optPresent", "kvtBirthDay", "optMale", "txtNation",
+                           "txtHandPhone", "txtBB", "txtEmail", "txtEducationLevel", "txtGraduateFR", "txtSpeciality",
+                           "kvtEmpType", "txtPosition", "txtPhoneWork", "kvTDept", "kvtDateBeginWork", "kvtDateEntry",
+                           "kvtDateLeave", "txtLeaveReason"})
+        w.stops.append({S(at)});
+    w.stops.append(Key(S("txtEmpName"), Qt::Key_S, Qt::ControlModifier));
+    w.stops.append({S("kvtEmpID"), QString(), 0});
+    w.saveKey = 0;
+    w.unchanged = {S("select id||'|'||EmpName||'|'||UniformID||'|'||CurrentState||'|'||Birthday||'|'||Sex||'|'||Nation||"
+                     "'|'||HandPhone||'|'||Pager||'|'||Email||'|'||Stuey||'|'||School||'|'||Spec||'|'||DeptID||'|'||"
+                     "DeptName||'|'||[Position]||'|'||WorkPhone||'|'||EmpTypeID||'|'||EmpTypeName||'|'||JoinDate||'|'||"
+                     "HireDate||'|'||LeaveDate||'|'||LeaveReason from gEmployee where EmpID='010'")};
     return w;
 }
 
@@ -586,6 +627,7 @@ Walk SalaryReport() {
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"员工档案", EmployeeCard},
+    {"员工档案 修改", EmployeeCardUnchanged},
     {"部门设置", DepartmentCard},
     {"工资及相关费用组成", SalaryItem},
     {"工资及相关费用组成 修改", SalaryItemUnchanged},
