@@ -2,6 +2,7 @@
 // opening, by Enter through its controls in the window's own order, into its
 // grid and out of it, saved by its key; the book then read field by field.
 #include "common/kit/window_registry.h"
+#include "payroll/dept_card.h"
 #include "payroll/employee_card.h"
 #include "payroll/salary_item_window.h"
 #include "payroll/salary_sheet.h"
@@ -388,22 +389,56 @@ Walk SalarySheet() {
 }
 
 // 部门设置, a new department under 销售部: the superior, the code's own
-// segment (the full code shown after it), name, account, head, head count,
-// functions and the leaf box, then on to the list below.
+// segment (one digit short, refused, and typed again at once; the full code
+// shown after it), a name already used (refused, and the new one typed at
+// once), account, head, head count, functions and the leaf box, then on to
+// the list below.
 Walk DepartmentCard() {
     Walk w;
     w.menuKey = S("hDept");
     w.windowClass = S("frmHDept");
     w.stops = {
-        {S("kvtSuperDept"), S("03")},       {S("kvtDeptID"), S("03")},       {S("txtDeptName"), S("大客户部")},
-        {S("kvtDeptAccID"), S("5501")},     {S("txtDeptHeader"), S("张敏")}, {S("txtDeptPerson"), S("5")},
-        {S("TxtDescription"), S("大客户")}, {S("ChkLowestDept"), S(" ")},    {S("vsFGDept@1,0"), QString(), 0},
+        {S("kvtSuperDept"), S("03")},
+        Message(S("kvtDeptID"), S("3"), S("请输入 2 位代码!")),
+        {S("kvtDeptID"), S("03")},
+        Message(S("txtDeptName"), S("批发业务部"), S("已有此部门，请重新录入部门名称。")),
+        {S("txtDeptName"), S("大客户部")},
+        {S("kvtDeptAccID"), S("5501")},
+        {S("txtDeptHeader"), S("张敏")},
+        {S("txtDeptPerson"), S("5")},
+        {S("TxtDescription"), S("大客户")},
+        {S("ChkLowestDept"), S(" ")},
+        {S("vsFGDept@1,0"), QString(), 0},
     };
     w.checks = {
         {S("select DeptName||'|'||DeptHeaderName||'|'||DeptAccID||'|'||SuperDeptID||'|'||LowestDept||'|'||"
            "Description||'|'||DeptLevel||'|'||DeptPerson from gDept where DeptID='0303'"),
          S("大客户部|张敏|5501|03|0|大客户|2|5")},
     };
+    return w;
+}
+
+// 部门设置, the stored 批发业务部 after 修改, walked by Enter alone through
+// what 修改 leaves open and saved: the department reads as it was.
+Walk DepartmentCardUnchanged() {
+    Walk w;
+    w.windowClass = S("frmHDept");
+    w.open = [] {
+        gMenuKey = S("hDept");
+        auto* card = qobject_cast<frmHDept*>(WindowRegistry::GetByName(S("frmHDept")));
+        if (card) card->pubShwoDept(S("0301"));
+        return static_cast<QWidget*>(card);
+    };
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    w.stops = {
+        {S("txtDeptName")},    {S("kvtDeptAccID")},  {S("txtDeptHeader")},
+        {S("txtDeptPerson")},  {S("TxtDescription")}, {S("ChkLowestDept")},
+        {S("vsFGDept@1,0"), QString(), 0},
+    };
+    w.unchanged = {S("select DeptName||'|'||DeptHeaderName||'|'||DeptAccID||'|'||DeptAccName||'|'||SuperDeptID||'|'||"
+                     "SuperDeptName||'|'||LowestDept||'|'||Description||'|'||DeptLevel||'|'||DeptPerson||'|'||"
+                     "IsOverstep from gDept where DeptID='0301'")};
     return w;
 }
 
@@ -629,6 +664,7 @@ const walk::Row kWalks[] = {
     {"员工档案", EmployeeCard},
     {"员工档案 修改", EmployeeCardUnchanged},
     {"部门设置", DepartmentCard},
+    {"部门设置 修改", DepartmentCardUnchanged},
     {"工资及相关费用组成", SalaryItem},
     {"工资及相关费用组成 修改", SalaryItemUnchanged},
     {"工资及相关费用组成 修改 固定值", FixedSalaryItemUnchanged},
