@@ -2,7 +2,9 @@
 // opening, by Enter through its controls in the window's own order, into its
 // grid and out of it, saved by its key; the book then read field by field.
 #include "common/kit/window_registry.h"
+#include "controls/kvtext/kvtext.h"
 #include "payroll/dept_card.h"
+#include "payroll/emp_salary_window.h"
 #include "payroll/employee_card.h"
 #include "payroll/salary_item_window.h"
 #include "payroll/salary_sheet.h"
@@ -221,6 +223,38 @@ Walk StandingAmounts() {
            "where EmpID='011' order by SalaryItem)"),
          S("基本工资:100.0 岗位津贴:20.5 缺勤扣款:5.0")},
     };
+    return w;
+}
+
+// The standing amounts of one employee as stored.
+QString StandingAmountsOf(const char* emp) {
+    return S("select group_concat(x,' ') from (select SalaryItem||':'||SalaryMoney as x from HSalaryAffirm "
+             "where EmpID='%1' order by SalaryItem)")
+        .arg(S(emp));
+}
+
+// 单一员工工资确定 on 李建国's stored amounts, as 员工工资确认 opens it, after
+// 修改: the amounts by Enter alone, on past the last; saved, they read as
+// they were.
+Walk StandingAmountsUnchanged() {
+    Walk w;
+    w.windowClass = S("frmHEmpSalary");
+    w.open = [] {
+        gMenuKey.clear();
+        auto* one = qobject_cast<frmHEmpSalary*>(WindowRegistry::GetByName(S("frmHEmpSalary")));
+        if (one) {
+            one->kvtEmpID->SetText(S("001"));
+            one->DataRead();
+        }
+        return static_cast<QWidget*>(one);
+    };
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    w.stops = {
+        {S("vsF1@1,2")}, {S("vsF1@2,2")}, {S("vsF1@3,2")}, {S("vsF1@4,2")}, {S("vsF1@1,2"), QString(), 0},
+    };
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
+    w.unchanged = {StandingAmountsOf("001")};
     return w;
 }
 
@@ -669,6 +703,7 @@ const walk::Row kWalks[] = {
     {"工资及相关费用组成 修改", SalaryItemUnchanged},
     {"工资及相关费用组成 修改 固定值", FixedSalaryItemUnchanged},
     {"单一员工工资确定", StandingAmounts},
+    {"单一员工工资确定 修改", StandingAmountsUnchanged},
     {"工资费用分配设置", CostAllocationSetup},
     {"个人所得税设置", IncomeTaxKinds},
     {"个人所得税设置 上限被拒", IncomeTaxRefusedBound},
