@@ -3,6 +3,7 @@
 #include "common/error_text.h"
 
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -291,7 +292,7 @@ void frmHDept::DeptIDLostFocus() {
     const int limit = kvtDeptID->MaxLength();
     if (!text.isEmpty() && text.size() < limit) {
         P::Info(QStringLiteral("请输入 %1 位代码!").arg(limit));
-        kvtDeptID->setFocus();
+        AskAgain(kvtDeptID);
         return;
     }
     kvtDeptID->SetMaxLength(0);
@@ -305,6 +306,7 @@ void frmHDept::NameLostFocus() {
         if (gConn->Exists(QStringLiteral("Select 1 From gDept Where DeptName=?"), {txtDeptName->text().trimmed()})) {
             P::Info(QStringLiteral("已有此部门，请重新录入部门名称。"));
             txtDeptName->clear();
+            AskAgain(txtDeptName);
         }
     } catch (const DbError& e) {
         DbFailed(e);
@@ -502,6 +504,8 @@ void frmHDept::kvbGroup_Click(int index) {
         kvtSuperDept->SetEnabled(false);
         kvtDeptID->SetLocked(true);
         P::Info(msg::EditAllowed());
+        // The superior and the code stay as stored: the change begins at the name.
+        txtDeptName->setFocus();
     } else {
         WorkWindow::kvbGroup_Click(index);
     }

@@ -34,6 +34,7 @@ frmHEmpSalary::frmHEmpSalary(QWidget* parent) : WorkWindow(parent) {
     lblempname = P::Caption(this, "lblempname", "", 3400, 760, 2500);
     vsF1 = new FlexGrid(this);
     vsF1->setObjectName(QStringLiteral("vsF1"));
+    vsF1->SetEntryGrid(true);
     geom::SetGeometry(vsF1, 100, 1200, 6200, 4300);
 
     connect(kvtEmpID, &kvText::BtnClick, this, &frmHEmpSalary::PickEmployee);

@@ -181,6 +181,7 @@ void frmGEmp::kvbGroup_Click(int index) {
         StatusChosen();
         blnEditing = true;
         P::Info(msg::EditAllowed());
+        txtEmpName->setFocus();
     } else {
         WorkWindow::kvbGroup_Click(index);
     }
@@ -202,6 +203,8 @@ void frmGEmp::EmpCardClear() {
     blnEditing = true;
     loadedCode_.clear();
     loaded_.Forget();
+    // A new card begins with the code, wherever the last one was finished.
+    kvtEmpID->setFocus();
 }
 
 void frmGEmp::StatusChosen() {

@@ -1,6 +1,7 @@
 #include "payroll/employee_list.h"
 
 #include "common/error_text.h"
+#include "common/kit/ask_again.h"
 
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
@@ -372,7 +373,7 @@ bool frmHEmployeeList::eventFilter(QObject* watched, QEvent* event) {
             P::Info(refusal);
             txtCondition->clear();
             // The value is asked for again where it was typed.
-            txtCondition->setFocus();
+            AskAgain(txtCondition);
         }
     }
     return WorkWindow::eventFilter(watched, event);

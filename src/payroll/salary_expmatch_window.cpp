@@ -39,6 +39,7 @@ frmHSalaryExpMatch::frmHSalaryExpMatch(QWidget* parent) : WorkWindow(parent) {
              QStringLiteral("工资费用分配设置"));
     vsF1 = new FlexGrid(this);
     vsF1->setObjectName(QStringLiteral("vsF1"));
+    vsF1->SetEntryGrid(true);
     geom::SetGeometry(vsF1, 100, 700, 9600, 4600);
     geom::Resize(this, 9900, 5800);
     LayoutFrame();

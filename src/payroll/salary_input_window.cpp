@@ -74,9 +74,12 @@ frmHSalaryInput::frmHSalaryInput(QWidget* parent) : WorkWindow(parent) {
     connect(vsFGSalary, &FlexGrid::EnterCell, this, &frmHSalaryInput::CellEntered);
     // The sheet takes the keyboard on the first employee's first amount, not
     // on his code or name, which take no key; Enter and Tab go from amount to
-    // amount along the employees' rows, and past the last on out of the sheet.
+    // amount along the employees' rows, past the items the calculation fills
+    // (a percentage or a formula), which take no key either, and past the
+    // last on out of the sheet.
     MoveAlongKeyCells(this, vsFGSalary, [this](int row, int col) {
-        return blnEditing && col >= 2 && row >= 1 && !vsFGSalary->TextMatrix(row, 0).trimmed().isEmpty();
+        return blnEditing && blnNotPaid && TypedItemCol(col) && row >= 1 &&
+               !vsFGSalary->TextMatrix(row, 0).trimmed().isEmpty();
     });
     connect(vsFGSalary, &FlexGrid::GotFocus, this, &frmHSalaryInput::CellEntered);
     connect(vsFGSalary, &FlexGrid::LeaveCell, this, &frmHSalaryInput::CellLeft);
@@ -603,13 +606,18 @@ void frmHSalaryInput::ScopeDept() {
 
 // ---- cells -------------------------------------------------------------------------
 
+bool frmHSalaryInput::TypedItemCol(int col) const {
+    const int item = col - 2;
+    if (item < 0 || item >= items_.size()) return false;
+    const int kind = items_[item].accountType;
+    return kind == 0 || kind == 1;
+}
+
 void frmHSalaryInput::CellEntered() {
     if (!blnNotPaid || !blnEditing) return;
     const int row = vsFGSalary->Row(), col = vsFGSalary->Col();
     if (col < 2 || row < 1 || vsFGSalary->TextMatrix(row, 0).trimmed().isEmpty()) return;
-    const int item = col - 2;
-    const int kind = item < items_.size() ? items_[item].accountType : -1;
-    vsFGSalary->SetEditable(kind == 0 || kind == 1);
+    vsFGSalary->SetEditable(TypedItemCol(col));
     PaintEntryCell(vsFGSalary, row, col, kStrongHr);
 }
 

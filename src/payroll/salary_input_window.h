@@ -79,6 +79,9 @@ private:
     // Shows a save's or a delete's refusal; a month paid since the load
     // locks the window.
     void RefusedWrite(const QString& refusal);
+    // An item column whose amounts are typed (entered each month or fixed),
+    // not made by the calculation.
+    bool TypedItemCol(int col) const;
     void CellEntered();
     void CellLeft();
 

@@ -447,6 +447,9 @@ void frmHEmpSalaryItem::SalaryItemClear() {
              fraPlusMinus, fraOnSheet, fraOption1, fraFormula1, fraOption2, fraFormula2, txtFormula3, fraFormula3,
              chkActive[0], chkActive[1], chkActive[2], kvtIncomeTax, optCustom1, optFixedValue1, optFixedRate1})
         w->setEnabled(true);
+    // The next item begins with its code: after a save, a delete or 新增 the
+    // keyboard is there, wherever the last one was finished.
+    kvtSalaryID->setFocus();
 }
 
 bool frmHEmpSalaryItem::SalaryItemSave() {
@@ -551,6 +554,8 @@ void frmHEmpSalaryItem::SalaryItemEdit() {
                {fraPlusMinus, fraOnSheet, fraOption1, fraFormula1, fraOption2, fraFormula2});
     blnEditing = true;
     P::Info(msg::EditAllowed());
+    // The code and the property stay as stored: the change begins at the name.
+    TxtSalaryName->setFocus();
 }
 
 void frmHEmpSalaryItem::KindChosen(int pane, int kind) {

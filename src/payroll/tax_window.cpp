@@ -59,6 +59,7 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
     geom::SetGeometry(bracketPanel, 200, 2550, 4700, 3600);
     vsF = new FlexGrid(bracketPanel);
     vsF->setObjectName(QStringLiteral("vsF"));
+    vsF->SetEntryGrid(true);
     geom::SetGeometry(vsF, 0, 0, 4700, 3600);
     P::Caption(this, "lblKinds", "个人所得税一览表", 5100, 2250);
     auto* kindPanel = new QWidget(this);
@@ -356,22 +357,28 @@ void frmMTax2::BureauCheck() {
 }
 
 // The upper bound of a row becomes the lower bound of the next, and the lower
-// bound the upper bound of the row before.
+// bound the upper bound of the row before. A bound refused is emptied and
+// asked for again in its cell: what is typed next is that bound, not the
+// rate or the next row's.
 void frmMTax2::BoundEdited(int row, int col) {
     const QString low = vsF->TextMatrix(row, 0);
     const QString high = vsF->TextMatrix(row, 1);
     if (col == 1) {
-        if (!high.trimmed().isEmpty() && rt::ToDouble(low) > rt::ToDouble(high)) {
+        const bool refused = !high.trimmed().isEmpty() && rt::ToDouble(low) > rt::ToDouble(high);
+        if (refused) {
             P::Info(QStringLiteral("下限不能小于上限"));
             vsF->SetTextMatrix(row, 1, QString());
         }
         if (row < kBracketRows) vsF->SetTextMatrix(row + 1, 0, vsF->TextMatrix(row, 1));
+        if (refused) vsF->RefuseEdit();
     } else if (col == 0) {
-        if (rt::ToDouble(high) < rt::ToDouble(low) && rt::ToDouble(high) != 0) {
+        const bool refused = rt::ToDouble(high) < rt::ToDouble(low) && rt::ToDouble(high) != 0;
+        if (refused) {
             P::Info(QStringLiteral("上限不能小于下限"));
             vsF->SetTextMatrix(row, 0, QString());
         }
         if (row > 1) vsF->SetTextMatrix(row - 1, 1, vsF->TextMatrix(row, 0));
+        if (refused) vsF->RefuseEdit();
     }
 }
 

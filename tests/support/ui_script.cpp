@@ -24,11 +24,16 @@ const char* kindName(int k) {
 // active before it is the one meant.
 bool TakesNoKeys(const QWidget* w) { return w && (w->windowFlags() & Qt::WindowDoesNotAcceptFocus); }
 
+// The script's own message box stands in for the program's: when it goes,
+// a window manager gives the keyboard back to the program's window that had
+// it before, not to the box.
+bool ScriptedBox(const QWidget* w) { return w && w->objectName() == QLatin1String("scriptedMessage"); }
+
 QPointer<QWidget>& LastKeyWindow() {
     static QPointer<QWidget> last;
     static const bool watching = [] {
         QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
-            if (now && !TakesNoKeys(now->window())) LastKeyWindow() = now->window();
+            if (now && !TakesNoKeys(now->window()) && !ScriptedBox(now->window())) LastKeyWindow() = now->window();
         });
         return true;
     }();
@@ -39,7 +44,7 @@ QPointer<QWidget>& LastKeyWindow() {
 QWidget* ActiveForKeys() {
     QWidget* active = QApplication::activeWindow();
     QPointer<QWidget>& last = LastKeyWindow();
-    if (active && !TakesNoKeys(active)) last = active;
+    if (active && !TakesNoKeys(active) && !ScriptedBox(active)) last = active;
     if (TakesNoKeys(active) && last && last->isVisible()) return last;
     return active;
 }

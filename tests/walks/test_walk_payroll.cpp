@@ -2,7 +2,13 @@
 // opening, by Enter through its controls in the window's own order, into its
 // grid and out of it, saved by its key; the book then read field by field.
 #include "common/kit/window_registry.h"
+#include "controls/kvtext/kvtext.h"
+#include "payroll/dept_card.h"
+#include "payroll/emp_salary_window.h"
+#include "payroll/employee_card.h"
+#include "payroll/salary_item_window.h"
 #include "payroll/salary_sheet.h"
+#include "payroll/tax_window.h"
 #include "platform/db/connection.h"
 #include "platform/os/ui.h"
 #include "shell/program_windows/program_windows.h"
@@ -21,8 +27,11 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-// A stop left by another key than Enter (an arrow choosing among options).
-Stop Key(const QString& at, int key) { return {at, QString(), key}; }
+// A stop left by another key than Enter (an arrow choosing among options, a
+// shortcut).
+Stop Key(const QString& at, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {at, QString(), key, modifiers};
+}
 
 // December's sheet 01 of 李建国 (管理人员) and 刘伟 (销售人员), saved by the
 // sheet's own record procedure as 数据录入 saves it: the standing amounts and
@@ -53,7 +62,8 @@ Stop Message(const QString& at, const QString& typed, const QString& text, int a
 // 员工档案: a new employee in the card's order, the code, name and identity
 // number, the status frame (离职, chosen by the arrow), the left column of
 // fields with the sex options and the nation, then the right column down to
-// the leave reason the status opened; the department picked by its button.
+// the leave reason the status opened; the department picked by its button;
+// saved, the empty card ready for the next code.
 Walk EmployeeCard() {
     Walk w;
     w.menuKey = S("hEmpCard");
@@ -81,9 +91,12 @@ Walk EmployeeCard() {
         {S("kvtDateBeginWork"), S("2010-7-1")},
         {S("kvtDateEntry"), S("2015-3-1")},
         {S("kvtDateLeave"), S("2026-12-1")},
-        {S("txtLeaveReason"), S("辞职")},
+        // Saved from the last box, which the empty card disables: the card
+        // takes the next code.
+        {S("txtLeaveReason"), S("辞职"), Qt::Key_S, Qt::ControlModifier},
         {S("kvtEmpID"), QString(), 0},
     };
+    w.saveKey = 0;
     w.checks = {
         {S("select EmpName||'|'||UniformID||'|'||CurrentState||'|'||Birthday||'|'||Sex||'|'||Nation||'|'||"
            "HandPhone||'|'||Pager||'|'||Email||'|'||Stuey||'|'||School||'|'||Spec||'|'||DeptID||'|'||DeptName||'|'||"
@@ -93,6 +106,98 @@ Walk EmployeeCard() {
            "2|"
            "销售人员|2010年07月01日|2015年03月01日|2026年12月01日|辞职")},
     };
+    return w;
+}
+
+// A stored item's row as the book holds it, every column.
+QString SalaryItemRow(const char* code) {
+    return S("select SalaryItem||'|'||ItemProperty||'|'||EmpTypeID||'|'||ifnull(EmpTypeName,'')||'|'||UPOrDown||'|'||"
+             "OnSheet||'|'||AccountType||'|'||ifnull(FixedMoney,'')||'|'||ifnull(Formula,'')||'|'||"
+             "ifnull(CaptionFormul,'')||'|'||ifnull([Percent],'')||'|'||ifnull(TaxTypeID,'')||'|'||"
+             "ifnull(TaxType,'')||'|'||Active||'|'||RankInSheet from hSalaryItems where SalaryItemID='%1'")
+        .arg(S(code));
+}
+
+// 工资及相关费用组成, the stored item 应发合计 (a formula) after 修改, walked
+// by Enter alone through what 修改 leaves open, the formula box among them;
+// saved, the item reads as it was.
+Walk SalaryItemUnchanged() {
+    Walk w;
+    w.windowClass = S("frmHEmpSalaryItem");
+    w.open = [] {
+        gMenuKey = S("hSalaryItem");
+        auto* item = qobject_cast<frmHEmpSalaryItem*>(WindowRegistry::GetByName(S("frmHEmpSalaryItem")));
+        if (item) item->SalaryItemLoad(S("06"));
+        return static_cast<QWidget*>(item);
+    };
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    w.stops = {
+        {S("TxtSalaryName")}, {S("optFormula1")}, {S("txtFormula1")}, {S("kvtSalaryItem2")},
+        {S("chkActive_0")},   {S("TxtSalaryName"), QString(), 0},
+    };
+    w.unchanged = {SalaryItemRow("06")};
+    return w;
+}
+
+// The same for 交通补贴, a base pay item of a fixed amount: the sign, the
+// sheet, the kind and the amount, the employee type it is for.
+Walk FixedSalaryItemUnchanged() {
+    Walk w = SalaryItemUnchanged();
+    w.open = [] {
+        gMenuKey = S("hSalaryItem");
+        auto* item = qobject_cast<frmHEmpSalaryItem*>(WindowRegistry::GetByName(S("frmHEmpSalaryItem")));
+        if (item) item->SalaryItemLoad(S("04"));
+        return static_cast<QWidget*>(item);
+    };
+    w.stops = {
+        {S("TxtSalaryName")},
+        {S("kvtEmpType")},
+        {S("optPlus")},
+        {S("optOnSheet")},
+        // The kind's options are entered at their first; Enter passes the group.
+        {S("optCustom1")},
+        {S("txtFixedValue1")},
+        {S("chkActive_0")},
+        {S("TxtSalaryName"), QString(), 0},
+    };
+    w.unchanged = {SalaryItemRow("04")};
+    return w;
+}
+
+// 员工档案, a stored employee who has left (so the leave fields are open)
+// after 修改, walked by Enter alone from the name, where 修改 puts the
+// keyboard, through every box to the name again, and saved there: every
+// column reads as it was, and the empty card takes the next code.
+Walk EmployeeCardUnchanged() {
+    Walk w;
+    w.windowClass = S("frmGEmp");
+    w.fixture = [](TestBook& book) {
+        book.Exec("UPDATE gEmployee SET CurrentState='离职',LeaveDate='2026年11月30日',LeaveReason='调动' "
+                  "WHERE EmpID='010'");
+    };
+    w.open = [] {
+        gMenuKey = S("hEmpCard");
+        auto* card = qobject_cast<frmGEmp*>(WindowRegistry::GetByName(S("frmGEmp")));
+        if (card) card->DataLoad(S("010"));
+        return static_cast<QWidget*>(card);
+    };
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    // A group of options is entered at its first option, whichever is chosen;
+    // Enter passes the group.
+    for (const char* at : {"txtEmpName", "TxtUniformID", "optPresent", "kvtBirthDay", "optMale", "txtNation",
+                           "txtHandPhone", "txtBB", "txtEmail", "txtEducationLevel", "txtGraduateFR", "txtSpeciality",
+                           "kvtEmpType", "txtPosition", "txtPhoneWork", "kvTDept", "kvtDateBeginWork", "kvtDateEntry",
+                           "kvtDateLeave", "txtLeaveReason"})
+        w.stops.append({S(at)});
+    w.stops.append(Key(S("txtEmpName"), Qt::Key_S, Qt::ControlModifier));
+    w.stops.append({S("kvtEmpID"), QString(), 0});
+    w.saveKey = 0;
+    w.unchanged = {S("select id||'|'||EmpName||'|'||UniformID||'|'||CurrentState||'|'||Birthday||'|'||Sex||'|'||Nation||"
+                     "'|'||HandPhone||'|'||Pager||'|'||Email||'|'||Stuey||'|'||School||'|'||Spec||'|'||DeptID||'|'||"
+                     "DeptName||'|'||[Position]||'|'||WorkPhone||'|'||EmpTypeID||'|'||EmpTypeName||'|'||JoinDate||'|'||"
+                     "HireDate||'|'||LeaveDate||'|'||LeaveReason from gEmployee where EmpID='010'")};
     return w;
 }
 
@@ -118,6 +223,38 @@ Walk StandingAmounts() {
            "where EmpID='011' order by SalaryItem)"),
          S("基本工资:100.0 岗位津贴:20.5 缺勤扣款:5.0")},
     };
+    return w;
+}
+
+// The standing amounts of one employee as stored.
+QString StandingAmountsOf(const char* emp) {
+    return S("select group_concat(x,' ') from (select SalaryItem||':'||SalaryMoney as x from HSalaryAffirm "
+             "where EmpID='%1' order by SalaryItem)")
+        .arg(S(emp));
+}
+
+// 单一员工工资确定 on 李建国's stored amounts, as 员工工资确认 opens it, after
+// 修改: the amounts by Enter alone, on past the last; saved, they read as
+// they were.
+Walk StandingAmountsUnchanged() {
+    Walk w;
+    w.windowClass = S("frmHEmpSalary");
+    w.open = [] {
+        gMenuKey.clear();
+        auto* one = qobject_cast<frmHEmpSalary*>(WindowRegistry::GetByName(S("frmHEmpSalary")));
+        if (one) {
+            one->kvtEmpID->SetText(S("001"));
+            one->DataRead();
+        }
+        return static_cast<QWidget*>(one);
+    };
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    w.stops = {
+        {S("vsF1@1,2")}, {S("vsF1@2,2")}, {S("vsF1@3,2")}, {S("vsF1@4,2")}, {S("vsF1@1,2"), QString(), 0},
+    };
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
+    w.unchanged = {StandingAmountsOf("001")};
     return w;
 }
 
@@ -195,11 +332,65 @@ Walk IncomeTaxKinds() {
     return w;
 }
 
+// The brackets of a tax kind as stored, row by row.
+QString TaxBrackets(const char* code) {
+    return S("select group_concat(x,' ') from (select TaxType||':'||RatePayingBureau||':'||TaxDescription||':'||"
+             "IncomeNumber||':'||LowPoint||':'||HighPoint||':'||TaxRate||':'||DeductNumber||':'||IsIncomeRate||':'||"
+             "ifnull(IncomeRate,'-') as x from hSalaryTaxConfine where TaxTypeID='%1' order by LowPoint)")
+        .arg(S(code));
+}
+
+// 个人所得税设置, a stored kind after 修改: on its second bracket (下限
+// 3000) an upper bound below it, refused; the upper bound typed again at
+// once lands in its cell, then the rate and the deduction, and on to the
+// third bracket. Mended, the kind reads as it was stored.
+Walk IncomeTaxRefusedBound() {
+    Walk w;
+    w.windowClass = S("frmMTax2");
+    w.open = [] {
+        auto* tax = qobject_cast<frmMTax2*>(WindowRegistry::GetByName(S("frmMTax2")));
+        if (tax) tax->TaxTypeLoad(S("01"));
+        return static_cast<QWidget*>(tax);
+    };
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    w.stops = {
+        {S("txtTaxName")},
+        {S("kvtTaxBureau")},
+        {S("txtNote")},
+        {S("txtIncomeNumber")},
+        {S("vsF@1,0")},
+        {S("vsF@1,1")},
+        {S("vsF@1,2")},
+        {S("vsF@1,3")},
+        {S("vsF@2,0")},
+        Message(S("vsF@2,1"), S("1000"), S("下限不能小于上限")),
+        {S("vsF@2,1"), S("12000")},
+        {S("vsF@2,2"), S("10")},
+        {S("vsF@2,3"), S("210")},
+        {S("vsF@3,0"), QString(), 0},
+    };
+    w.unchanged = {TaxBrackets("01")};
+    return w;
+}
+
+// 个人所得税设置, a stored kind of seven brackets after 修改, walked by Enter
+// alone: its boxes, every cell of its brackets and of the empty row under
+// them, on to the list of kinds; saved, it reads as it was.
+Walk IncomeTaxUnchanged() {
+    Walk w = IncomeTaxRefusedBound();
+    w.stops = {{S("txtTaxName")}, {S("kvtTaxBureau")}, {S("txtNote")}, {S("txtIncomeNumber")}};
+    for (int r = 1; r <= 8; ++r)
+        for (int c = 0; c < 4; ++c) w.stops.append({S("vsF@%1,%2").arg(r).arg(c)});
+    w.stops.append({S("vsFTaxType@1,0"), QString(), 0});
+    return w;
+}
+
 // 数据录入, December's sheet of one department: the year as it stands, the
 // month, the sheet number, the scope turned to 部门 by the arrow and the
-// department typed; then the sheet from the employee's first amount along his
-// items (by Enter, and by Tab as well) and on out of it; 计算 (which has no
-// key) and the save.
+// department typed; then the sheet from the employee's first amount along the
+// items typed each month (by Enter, and by Tab as well), past those the
+// calculation fills, and on out of it; 计算 (which has no key) and the save.
 Walk SalarySheet() {
     Walk w;
     w.menuKey = S("hSalaryInput");
@@ -218,10 +409,6 @@ Walk SalarySheet() {
         {S("vsFGSalary@1,4"), S("100")},
         {S("vsFGSalary@1,5"), S("200"), Qt::Key_Tab},
         {S("vsFGSalary@1,6"), S("50")},
-        {S("vsFGSalary@1,7")},
-        {S("vsFGSalary@1,8")},
-        {S("vsFGSalary@1,9")},
-        {S("vsFGSalary@1,10"), QString(), Qt::Key_Tab},
         calculate,
     };
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
@@ -236,16 +423,26 @@ Walk SalarySheet() {
 }
 
 // 部门设置, a new department under 销售部: the superior, the code's own
-// segment (the full code shown after it), name, account, head, head count,
-// functions and the leaf box, then on to the list below.
+// segment (one digit short, refused, and typed again at once; the full code
+// shown after it), a name already used (refused, and the new one typed at
+// once), account, head, head count, functions and the leaf box, then on to
+// the list below.
 Walk DepartmentCard() {
     Walk w;
     w.menuKey = S("hDept");
     w.windowClass = S("frmHDept");
     w.stops = {
-        {S("kvtSuperDept"), S("03")},       {S("kvtDeptID"), S("03")},       {S("txtDeptName"), S("大客户部")},
-        {S("kvtDeptAccID"), S("5501")},     {S("txtDeptHeader"), S("张敏")}, {S("txtDeptPerson"), S("5")},
-        {S("TxtDescription"), S("大客户")}, {S("ChkLowestDept"), S(" ")},    {S("vsFGDept@1,0"), QString(), 0},
+        {S("kvtSuperDept"), S("03")},
+        Message(S("kvtDeptID"), S("3"), S("请输入 2 位代码!")),
+        {S("kvtDeptID"), S("03")},
+        Message(S("txtDeptName"), S("批发业务部"), S("已有此部门，请重新录入部门名称。")),
+        {S("txtDeptName"), S("大客户部")},
+        {S("kvtDeptAccID"), S("5501")},
+        {S("txtDeptHeader"), S("张敏")},
+        {S("txtDeptPerson"), S("5")},
+        {S("TxtDescription"), S("大客户")},
+        {S("ChkLowestDept"), S(" ")},
+        {S("vsFGDept@1,0"), QString(), 0},
     };
     w.checks = {
         {S("select DeptName||'|'||DeptHeaderName||'|'||DeptAccID||'|'||SuperDeptID||'|'||LowestDept||'|'||"
@@ -255,9 +452,34 @@ Walk DepartmentCard() {
     return w;
 }
 
+// 部门设置, the stored 批发业务部 after 修改, walked by Enter alone through
+// what 修改 leaves open and saved: the department reads as it was.
+Walk DepartmentCardUnchanged() {
+    Walk w;
+    w.windowClass = S("frmHDept");
+    w.open = [] {
+        gMenuKey = S("hDept");
+        auto* card = qobject_cast<frmHDept*>(WindowRegistry::GetByName(S("frmHDept")));
+        if (card) card->pubShwoDept(S("0301"));
+        return static_cast<QWidget*>(card);
+    };
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    w.stops = {
+        {S("txtDeptName")},    {S("kvtDeptAccID")},  {S("txtDeptHeader")},
+        {S("txtDeptPerson")},  {S("TxtDescription")}, {S("ChkLowestDept")},
+        {S("vsFGDept@1,0"), QString(), 0},
+    };
+    w.unchanged = {S("select DeptName||'|'||DeptHeaderName||'|'||DeptAccID||'|'||DeptAccName||'|'||SuperDeptID||'|'||"
+                     "SuperDeptName||'|'||LowestDept||'|'||Description||'|'||DeptLevel||'|'||DeptPerson||'|'||"
+                     "IsOverstep from gDept where DeptID='0301'")};
+    return w;
+}
+
 // 工资及相关费用组成, a new base pay item: code, property, name, employee
 // type, then the page 工资项定义: the sign (减项 by the arrow), on the sheet,
-// the kind (固定值 by the arrow) and its amount, on to 正在使用.
+// the kind (固定值 by the arrow) and its amount, on to 正在使用, saved there;
+// then the next item's code, property and name typed at once after the save.
 Walk SalaryItem() {
     Walk w;
     w.menuKey = S("hSalaryItem");
@@ -273,13 +495,19 @@ Walk SalaryItem() {
         Key(S("optCustom1"), Qt::Key_Down),
         {S("optFixedValue1")},
         {S("txtFixedValue1"), S("150")},
-        {S("chkActive_0")},
-        {S("kvtSalaryID"), QString(), 0},
+        // Saved from a box the cleared window disables: the keyboard goes on
+        // to the code of the next item, which is typed at once.
+        Key(S("chkActive_0"), Qt::Key_S, Qt::ControlModifier),
+        {S("kvtSalaryID"), S("K03")},
+        {S("kvtItemProperty"), S("A")},
+        {S("TxtSalaryName"), S("话费")},
+        {S("kvtEmpType"), QString(), 0},
     };
     w.checks = {
-        {S("select SalaryItem||'|'||ItemProperty||'|'||EmpTypeID||'|'||EmpTypeName||'|'||UPOrDown||'|'||OnSheet||'|'||"
-           "AccountType||'|'||FixedMoney||'|'||Active from hSalaryItems where SalaryItemID='10'"),
-         S("餐费|A|2|销售人员|0|1|1|150.0|1")},
+        {S("select group_concat(x,' ') from (select SalaryItemID||'|'||SalaryItem||'|'||ItemProperty||'|'||EmpTypeID||"
+           "'|'||EmpTypeName||'|'||UPOrDown||'|'||OnSheet||'|'||AccountType||'|'||FixedMoney||'|'||Active as x "
+           "from hSalaryItems where SalaryItemID in ('10','K03') order by SalaryItemID)"),
+         S("10|餐费|A|2|销售人员|0|1|1|150.0|1 K03|话费|A|0||1|1|0|0.0|1")},
     };
     return w;
 }
@@ -468,11 +696,18 @@ Walk SalaryReport() {
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"员工档案", EmployeeCard},
+    {"员工档案 修改", EmployeeCardUnchanged},
     {"部门设置", DepartmentCard},
+    {"部门设置 修改", DepartmentCardUnchanged},
     {"工资及相关费用组成", SalaryItem},
+    {"工资及相关费用组成 修改", SalaryItemUnchanged},
+    {"工资及相关费用组成 修改 固定值", FixedSalaryItemUnchanged},
     {"单一员工工资确定", StandingAmounts},
+    {"单一员工工资确定 修改", StandingAmountsUnchanged},
     {"工资费用分配设置", CostAllocationSetup},
     {"个人所得税设置", IncomeTaxKinds},
+    {"个人所得税设置 上限被拒", IncomeTaxRefusedBound},
+    {"个人所得税设置 修改", IncomeTaxUnchanged},
     {"数据录入", SalarySheet},
     {"员工一览表", EmployeeList},
     {"部门一览表", DeptList},

@@ -49,10 +49,9 @@ void MoveToNextKeyCell(QWidget* form, FlexGrid* grid, const CellTakesKey& takesK
     if (grid->IsEditing() && !grid->FinishEditing()) return;
     int row = grid->Row(), col = grid->Col() + 1;
     if (FindKeyCell(grid, takesKey, row, col)) return MakeCurrent(grid, row, col);
-    if (form) {
-        FocusNextField(form);
-        return;
-    }
+    // Past the last one, on to the next field; with none that takes a key
+    // (the grid is the window's only field), back to the first such cell.
+    if (form && FocusNextField(form)) return;
     row = col = 0;
     if (FindKeyCell(grid, takesKey, row, col)) MakeCurrent(grid, row, col);
 }

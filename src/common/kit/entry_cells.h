@@ -17,8 +17,8 @@ void EnterOnKeyCell(FlexGrid* grid, const CellTakesKey& takesKey);
 // Enter or Tab in such a grid of form: the edit being typed is taken first
 // (the keyboard stays when its check refuses it), then the next cell that
 // takes a key becomes current. Past the last one the keyboard goes on to the
-// next field of form, or, when form is null (the grid is the window's only
-// field), back to the first such cell.
+// next field of form, or, when form is null or has no other field that takes
+// a key (the grid is the window's only field), back to the first such cell.
 void MoveToNextKeyCell(QWidget* form, FlexGrid* grid, const CellTakesKey& takesKey);
 // Both, wired to the grid's keyboard: its getting the focus, Enter and Tab on
 // a cell and in the cell editor.

@@ -43,7 +43,9 @@ bool MoveAlongEntryColumn(QWidget* form, FlexGrid* grid, int entryCol, bool forw
         return true;
     }
     if (!forward) return false;
-    FocusNextField(form);
+    // Past the last line, on to the next field; with none that takes a key
+    // (the window's other boxes locked), back to the first line.
+    if (!FocusNextField(form)) grid->Select(1, entryCol);
     return true;
 }
 

@@ -18,7 +18,8 @@ void EnterOnEntryCell(FlexGrid* grid, int entryCol);
 // Enter or Tab (forward) or Shift+Tab in such a grid of form: the entry being
 // typed is finished first, and when its check refuses it (the check sets
 // refused) the keyboard stays on its cell to take it again; then the next
-// line's entry cell, or past the last line the next field of form. False when
+// line's entry cell, or past the last line the next field of form (with none
+// that takes a key, the first line's entry cell again). False when
 // the key goes its usual way: Shift+Tab on the first line, or a grid without
 // lines.
 bool MoveAlongEntryColumn(QWidget* form, FlexGrid* grid, int entryCol, bool forward, bool& refused);

@@ -243,7 +243,14 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages) {
         w->setFocus(Qt::TabFocusReason);
         return true;
     }
-    if (!earlier) return moved;
+    if (!earlier) {
+        // Every other control was a box that takes no key: the keyboard goes
+        // back where it was rather than stay on one of them, where what is
+        // typed next would be lost.
+        if (moved && passReadOnly && from != form)
+            from->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return false;
+    }
     pages->SetCurrTab(earlierPage);
     if (pages->CurrTab() != earlierPage) return false;
     earlier->setFocus(Qt::TabFocusReason);

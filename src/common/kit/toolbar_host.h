@@ -70,7 +70,9 @@ ToolbarHost* AsToolbarHost(QWidget* form);
 // that takes the keyboard (shown, enabled, reached by Tab). The tabs of a
 // page control are no stop: Enter goes on into the fields of the page, and a
 // value typed after it lands in the field that follows. backwards walks the
-// order the other way. False when no other control takes the keyboard.
+// order the other way. False when no other control takes the keyboard; a
+// box that takes no key is then not left with it: the keyboard stays where
+// it was.
 bool FocusNextField(QWidget* form, bool backwards = false);
 // The first control of form that Tab and Enter stop on; nullptr when it has
 // none.

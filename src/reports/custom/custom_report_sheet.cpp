@@ -83,6 +83,7 @@ frmACustomReportData::frmACustomReportData(QWidget* parent) : WorkDialog(parent)
     txtData->setObjectName(QStringLiteral("txtData"));
     vsF = new FlexGrid(this);
     vsF->setObjectName(QStringLiteral("vsF"));
+    vsF->SetEntryGrid(true);
     geom::SetGeometry(txtPosition, 0, 720, 1452, 320);
     geom::SetGeometry(cmdCancel, 1440, 720, 372, 320);
     geom::SetGeometry(cmdTick, 1800, 720, 372, 320);

@@ -113,6 +113,7 @@ frmSReportFixed::frmSReportFixed(QWidget* parent) : WorkWindow(parent) {
     optClient->setChecked(true);
     vsDefineFind = new FlexGrid(this);
     vsDefineFind->setObjectName(QStringLiteral("vsDefineFind"));
+    vsDefineFind->SetEntryGrid(true);
     geom::SetGeometry(vsDefineFind, 105, 1275, 8700, 1395);
     Label2 = FormParts::Caption(this, QStringLiteral("Label2"), QStringLiteral("查询结果"), 105, 2865);
     vsFGReport = new FlexGrid(this);
