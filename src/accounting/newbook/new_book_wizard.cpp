@@ -53,6 +53,11 @@ constexpr int kWizardHelpContext = 900015;
 
 int Number(const QLineEdit* box) { return box->text().trimmed().toInt(); }
 
+bool IsReadOnlyBox(const QWidget* w) {
+    const auto* box = qobject_cast<const QLineEdit*>(w);
+    return box && box->isReadOnly();
+}
+
 // The page picture: a ledger book drawn on the page's left, tinted per step.
 class PagePicture : public QWidget {
 public:
@@ -187,6 +192,9 @@ void frmMNew::SetUpWizardWindow() {
         b->SetCaptionAlignment(4);
         b->SetBackColor(0xC0C0C0);
         geom::SetGeometry(b, left, 90, 975, 375);
+        // After the page's fields Tab reaches the button and Space presses
+        // it, so a book is made without the mouse.
+        b->setFocusPolicy(Qt::TabFocus);
         return b;
     };
     kvbPrior = button(QStringLiteral("kvbPrior"), QStringLiteral("上一步"), 4560);
@@ -593,10 +601,14 @@ bool frmMNew::eventFilter(QObject* watched, QEvent* event) {
             // in the control it moved to. The key is taken here, where it first
             // arrives: a lookup box would hand it on to its frame, and a
             // second Tab would pass a box by.
-            if (watched == txtPricePrecision || watched == txtConfirm)
+            if (watched == txtPricePrecision || watched == txtConfirm) {
                 kvbNext_Click();
-            else
+            } else {
                 SendTab(this);
+                // A box that only shows its value (系统管理员) is passed by:
+                // what is typed there would be lost.
+                for (int i = 0; i < 10 && IsReadOnlyBox(QApplication::focusWidget()); ++i) SendTab(this);
+            }
             return true;
         }
         // The boxes that take digits let only their listed characters through.
@@ -635,8 +647,9 @@ void frmMNew::ShowStep(int step) {
     kvbNext->SetCaption(step == 7 ? QStringLiteral("创建账套") : QStringLiteral("下一步"));
     // The page shown takes the keyboard in its first control, where the
     // next key typed belongs (the page left is hidden with the control that
-    // had it).
+    // had it); a page without one (the welcome page) gives it to 下一步.
     QWidget* page = vsT->currentWidget();
+    kvbNext->setFocus(Qt::TabFocusReason);
     QWidget* w = page;
     for (int steps = 0; steps < 1000; ++steps) {
         w = w->nextInFocusChain();
