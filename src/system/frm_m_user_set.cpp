@@ -343,7 +343,10 @@ bool frmMUserSet::AddUser(const QString& name) {
     DbError error;
     switch (AddUserRecord(*gConn, e, GridRights(), &error)) {
         case UserSaveResult::Saved: SysInfo(QStringLiteral("权限配置成功！")); return true;
-        case UserSaveResult::Duplicate: SysInfo(QStringLiteral("此用户名已存在,请更换用户名！")); return false;
+        case UserSaveResult::Duplicate:
+            SysInfo(QStringLiteral("此用户名已存在,请更换用户名！"));
+            AskAgain(txtUserName);
+            return false;
         default: SysInfo(FailureText(error, QStringLiteral("数据保存失败！"))); return false;
     }
 }
@@ -390,7 +393,7 @@ void frmMUserSet::SaveWord() {
     const QString name = txtUserName->text().trimmed();
     if (name.isEmpty()) {
         SysInfo(msg::RequiredMissing());
-        txtUserName->setFocus();
+        AskAgain(txtUserName);
         return;
     }
     if (txtPassword->text() != txtPasswordAgain->text()) {

@@ -205,7 +205,8 @@ Walk OpeningBalances() {
 // 上一步 and 下一步, which Space presses; Enter in 单价精度 and in 确认密码
 // presses it too. The item levels of page 2 lie after 单价精度, whose Enter
 // turns the page: they are reached by Tab from it. Enter passes 系统管理员,
-// which only shows "system". The book made is the one read.
+// which only shows "system"; a confirmation that differs sends the keyboard
+// back to the password. The book made is the one read.
 Walk NewBookWizard() {
     Walk w;
     w.windowClass = QStringLiteral("frmMNew");
@@ -269,6 +270,10 @@ Walk NewBookWizard() {
     next(w.stops);
     w.stops << // Page 7: the book's name and password; Enter in 确认密码 creates it.
         At(QStringLiteral("TxtBookName"), QStringLiteral("华北")) << At(QStringLiteral("kvtLogoPath"))
+            << At(QStringLiteral("txtPassword"), QStringLiteral("pw1"))
+            // A confirmation that differs is refused: the password asks again, its text selected.
+            << At(QStringLiteral("txtConfirm"), QStringLiteral("pw2"),
+                  [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("口令有误。")); })
             << At(QStringLiteral("txtPassword"), QStringLiteral("pw1"))
             << At(QStringLiteral("txtConfirm"), QStringLiteral("pw1"),
                   [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("账套已经建立。")); });

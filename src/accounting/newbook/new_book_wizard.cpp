@@ -1,6 +1,7 @@
 #include "accounting/newbook/new_book_wizard.h"
 
 #include "common/error_text.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/form_controls.h"
@@ -684,7 +685,8 @@ void frmMNew::kvbPrior_Click() {
 bool frmMNew::CheckStep(int step) {
     auto refuse = [](const QString& text, QWidget* focus) {
         FormParts::Info(text);
-        if (focus) focus->setFocus();
+        // The box refused asks again, its text selected for what is typed next.
+        if (focus) AskAgain(focus);
         return false;
     };
     auto digits = [&](const QVector<QLineEdit*>& boxes, int first, int levels, int limit, const QString& missing,
