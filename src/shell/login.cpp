@@ -1,5 +1,6 @@
 #include "shell/login.h"
 
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/book_settings.h"
 #include "common/error_text.h"
@@ -19,6 +20,7 @@
 #include "platform/db/engine_error.h"
 #include "platform/db/transaction.h"
 #include "platform/os/box_rules.h"
+#include "platform/os/later.h"
 #include "platform/os/text_line.h"
 #include "platform/os/twips.h"
 #include "platform/os/ui.h"
@@ -33,7 +35,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <cstdlib>
 
 namespace {
@@ -117,6 +118,13 @@ bool ReopenBook() {
     }
     GuardLoggedInBook(*gConn);
     return true;
+}
+
+// A box the keyboard comes to has its whole text selected, once the click
+// or the key that brought it there is done with (a click would put the caret
+// back), and before the next key is taken.
+void SelectOnArrival(QLineEdit* box) {
+    ui::Later(box, [box] { box->selectAll(); });
 }
 
 void PauseForRepaint(int ms) {
@@ -212,7 +220,7 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
     }
     if (box && event->type() == QEvent::FocusIn) {
         SetFocusColor(this);
-        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        SelectOnArrival(box);
         if (box->text().isEmpty()) box->setStyleSheet(QStringLiteral("background: #FFFFFF; color: black"));
     }
     if (box && event->type() == QEvent::FocusOut) SetFocusColor(this);
@@ -231,7 +239,7 @@ void frmLogin::kvbOk_Click() {
     const QString user = TrimSpaces(txtUserName->text());
     if (user.isEmpty()) {
         Info(kIncomplete);
-        txtUserName->setFocus();
+        AskAgain(txtUserName);
         return;
     }
     QString typed = kvtBookName->Text();
@@ -249,12 +257,13 @@ void frmLogin::kvbOk_Click() {
     if (!conn) {
         const QString damaged = UnopenableBookRefusal(bookPath);
         Info(damaged.isEmpty() ? QStringLiteral("账套文件有误！") : damaged);
+        AskAgain(kvtBookName);
         return;
     }
     // A damaged file is refused before anything else reads it.
     if (const QString refusal = DamagedBookRefusalAtLogin(*conn); !refusal.isEmpty()) {
         Info(refusal);
-        kvtBookName->setFocus();
+        AskAgain(kvtBookName);
         return;
     }
     std::optional<QString> group;
@@ -262,14 +271,14 @@ void frmLogin::kvbOk_Click() {
         group = FindLoginUser(*conn, user, txtPassword->text());
     } catch (const DbError& e) {
         ShowLoginDbError(e, true);
-        kvtBookName->setFocus();
+        AskAgain(kvtBookName);
         return;
     }
     ++gLoginAttempts;
     if (!group) {
         if (gLoginAttempts < 5) {
             Info(LoginRetryMessage(gLoginAttempts));
-            txtUserName->setFocus();
+            AskAgain(txtUserName);
             return;
         }
         Info(QStringLiteral("进入系统失败,现在退出系统！"));
@@ -279,7 +288,7 @@ void frmLogin::kvbOk_Click() {
     }
     if (const QString refusal = UnusableBookRefusal(*conn, BookTemplatePath()); !refusal.isEmpty()) {
         Info(refusal);
-        kvtBookName->setFocus();
+        AskAgain(kvtBookName);
         return;
     }
     const QString readOnly = ReadOnlyBookNotice(*conn);
@@ -341,7 +350,7 @@ bool frmMChgUser::eventFilter(QObject* watched, QEvent* event) {
             kvbOk_Click();
         return true;
     }
-    if (box && event->type() == QEvent::FocusIn) QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    if (box && event->type() == QEvent::FocusIn) SelectOnArrival(box);
     return QDialog::eventFilter(watched, event);
 }
 
@@ -349,7 +358,7 @@ void frmMChgUser::kvbOk_Click() {
     const QString user = TrimSpaces(txtUserName->text());
     if (user.isEmpty()) {
         Info(kIncomplete);
-        txtUserName->setFocus();
+        AskAgain(txtUserName);
         return;
     }
     try {
@@ -357,6 +366,7 @@ void frmMChgUser::kvbOk_Click() {
         const std::optional<QString> group = FindLoginUser(*gConn, user, txtPassword->text());
         if (!group) {
             Info(QStringLiteral("无效操作员"));
+            AskAgain(txtPassword);
             return;
         }
         gUserName = user;
@@ -405,7 +415,7 @@ bool frmMChgPW::eventFilter(QObject* watched, QEvent* event) {
             kvbOk_Click();
         return true;
     }
-    if (box && event->type() == QEvent::FocusIn) QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    if (box && event->type() == QEvent::FocusIn) SelectOnArrival(box);
     return QDialog::eventFilter(watched, event);
 }
 
@@ -414,7 +424,7 @@ void frmMChgPW::kvbOk_Click() {
         Info(QStringLiteral("你两次输入的密码不相同，请重新输入！"));
         txtPassword->clear();
         txtCheck->clear();
-        txtPassword->setFocus();
+        AskAgain(txtPassword);
         return;
     }
     try {

@@ -750,12 +750,27 @@ void frmMain::GroupChange(ListBarGroup* newGroup, ListBarGroup* oldGroup) {
 }
 
 void frmMain::KeyboardToNavigation() {
-    if (QApplication::activeWindow() != this || !tvMenu->isVisible() || !tvMenu->isEnabled()) return;
+    if (QApplication::activeWindow() != this) return;
     for (const QMdiSubWindow* sub : mdiArea->subWindowList())
         if (sub->isVisible()) return;
     // A control of the main window that has the keyboard keeps it.
-    if (const QWidget* focus = QApplication::focusWidget(); focus && focus->isVisible() && focus->isEnabled()) return;
-    tvMenu->setFocus(Qt::OtherFocusReason);
+    if (const QWidget* focus = QApplication::focusWidget();
+        focus && focus != this && focus->isVisible() && focus->isEnabled())
+        return;
+    if (tvMenu->isVisible() && tvMenu->isEnabled())
+        tvMenu->setFocus(Qt::OtherFocusReason);
+    else if (QApplication::focusWidget() != this)
+        // A book not yet started shows no navigation: the window holds the
+        // keyboard itself, so that its keys (the menus' Alt keys) work.
+        setFocus(Qt::OtherFocusReason);
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Back in front (a dialog over it closed: the new-book wizard, the
+    // login) with no work window: the keyboard is not left on nothing.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        ui::Later(this, [this] { KeyboardToNavigation(); });
 }
 
 void frmMain::CollapseMenuPanel() {

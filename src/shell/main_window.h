@@ -121,7 +121,8 @@ public:
     // Closes the navigation panel when it is open.
     void CollapseMenuPanel();
     // With no work window left, the navigation tree takes the keyboard
-    // where nothing of the main window has it.
+    // where nothing of the main window has it (without a tree, the window
+    // itself).
     void KeyboardToNavigation();
 
     QString TreeItemKey;
@@ -135,6 +136,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

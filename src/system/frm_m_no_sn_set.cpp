@@ -157,8 +157,11 @@ bool frmMNoSnSet::SaveRules() {
         rule.level = vsF->TextMatrix(r, colLevel).trimmed().toInt();
         rules.append(rule);
     }
-    if (FirstRuleWithoutStep(rules) >= 0) {
+    if (const int missing = FirstRuleWithoutStep(rules); missing >= 0) {
         SysInfo(QStringLiteral("单号增量必须大于0"));
+        // The step is asked for where it is missing, its cell open.
+        vsF->Select(missing + 1, colStep);
+        vsF->RefuseEdit();
         return false;
     }
     QString stale;

@@ -2,6 +2,7 @@
 #include "platform/os/box_rules.h"
 #include "system/frm_m_tax1.h"
 
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -181,7 +182,7 @@ bool frmMTax1::TaxItemCheck() {
         missing = kvtAcc;
     if (!missing) return true;
     SysInfo(msg::RequiredMissing());
-    missing->setFocus();
+    AskAgain(missing);
     return false;
 }
 
@@ -222,7 +223,7 @@ bool frmMTax1::TaxItemSave() {
             return true;
         case TaxSaveResult::Duplicate:
             SysInfo(QStringLiteral("此税目代码已经存在！"));
-            kvtTaxCode->setFocus();
+            AskAgain(kvtTaxCode);
             return false;
         case TaxSaveResult::InUse: SysInfo(QStringLiteral("此税目已经在业务中使用，不可以修改")); return false;
         default: SysInfo(FailureText(error, QStringLiteral("保存失败。"))); return false;
@@ -383,6 +384,9 @@ void frmMTax1::kvbGroup_Click(int index) {
             SysInfo(QStringLiteral("此税目已经在业务中使用，不可以修改"));
         } else {
             TaxItemLock(false);
+            // The item was browsed from the list or the code: the keyboard
+            // goes to the first field, where the change begins.
+            txtTaxName->setFocus(Qt::OtherFocusReason);
             SysInfo(msg::EditAllowed());
         }
     } else if (word == u"打印") {

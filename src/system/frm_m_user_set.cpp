@@ -1,6 +1,7 @@
 #include "system/frm_m_user_set.h"
 
 #include "common/error_text.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/entry_cells.h"
 #include "common/kit/edit_state.h"
@@ -22,6 +23,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -105,17 +107,13 @@ frmMUserSet::frmMUserSet(QWidget* parent) : WorkWindow(parent) {
         if (kvUserGroup->Text().trimmed().isEmpty()) kvUserGroup->SetText(groupOnFocus_);
     });
     connect(kvEmpID, &kvText::GotFocus, this, [this] { kvEmpID->SetMaxLength(10); });
+    connect(kvEmpID, &kvText::LostFocus, this, &frmMUserSet::EmployeeLeft);
     SetTextLimit(txtUserName, 10);
     SetTextLimit(txtPassword, 15);
     SetTextLimit(txtPasswordAgain, 15);
-    connect(txtPasswordAgain, &QLineEdit::editingFinished, this, [this] {
-        if (!editing_ || txtPasswordAgain->isReadOnly() || txtPassword->text() == txtPasswordAgain->text()) return;
-        if (!txtPasswordAgain->hasFocus()) return; // left by a click elsewhere or by Enter: checked once
-        SysInfo(QStringLiteral("你两次输入的密码不相同，请重新输入！"));
-        txtPassword->clear();
-        txtPasswordAgain->clear();
-        txtPassword->setFocus();
-    });
+    // Left by Tab or a click (Enter is checked before it moves on, in
+    // Form_KeyPress); a message or another window coming up leaves it alone.
+    txtPasswordAgain->installEventFilter(this);
     connect(vsF1, &FlexGrid::EnterCell, this, &frmMUserSet::SetGridEditableByState);
     connect(vsF1, &FlexGrid::GotFocus, this, &frmMUserSet::SetGridEditableByState);
     // Enter and Tab go from box to box of the rights, row by row, and on past
@@ -317,6 +315,8 @@ void frmMUserSet::StartNewEntry() {
     ClearUserWindow();
     LockControls(this, false);
     SetGridEditableByState();
+    // Ready for the next user, as the window opens.
+    txtUserName->setFocus(Qt::OtherFocusReason);
 }
 
 void frmMUserSet::ClearUserWindow() {
@@ -343,7 +343,10 @@ bool frmMUserSet::AddUser(const QString& name) {
     DbError error;
     switch (AddUserRecord(*gConn, e, GridRights(), &error)) {
         case UserSaveResult::Saved: SysInfo(QStringLiteral("权限配置成功！")); return true;
-        case UserSaveResult::Duplicate: SysInfo(QStringLiteral("此用户名已存在,请更换用户名！")); return false;
+        case UserSaveResult::Duplicate:
+            SysInfo(QStringLiteral("此用户名已存在,请更换用户名！"));
+            AskAgain(txtUserName);
+            return false;
         default: SysInfo(FailureText(error, QStringLiteral("数据保存失败！"))); return false;
     }
 }
@@ -390,7 +393,7 @@ void frmMUserSet::SaveWord() {
     const QString name = txtUserName->text().trimmed();
     if (name.isEmpty()) {
         SysInfo(msg::RequiredMissing());
-        txtUserName->setFocus();
+        AskAgain(txtUserName);
         return;
     }
     if (txtPassword->text() != txtPasswordAgain->text()) {
@@ -494,10 +497,46 @@ void frmMUserSet::kvbGroup_Click(int index) {
     }
 }
 
+bool frmMUserSet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtPasswordAgain && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) PasswordsAgree();
+    }
+    return WorkWindow::eventFilter(watched, event);
+}
+
+bool frmMUserSet::PasswordsAgree() {
+    if (!editing_ || txtPasswordAgain->isReadOnly() || txtPassword->text() == txtPasswordAgain->text()) return true;
+    SysInfo(QStringLiteral("你两次输入的密码不相同，请重新输入！"));
+    txtPassword->clear();
+    txtPasswordAgain->clear();
+    AskAgain(txtPassword);
+    return false;
+}
+
+void frmMUserSet::EmployeeLeft() {
+    // Only the name is stored: a code typed without the picker is looked up
+    // as the box is left, so that the save stores the employee shown. An
+    // empty box keeps the name (a stored user shows his name, not his code).
+    const QString typed = kvEmpID->Text().trimmed();
+    if (!editing_ || typed.isEmpty() || !gConn) return;
+    Recordset rs = gConn->OpenRecordset(
+        QStringLiteral("SELECT EmpID,EmpName FROM gEmployee WHERE EmpID=? ORDER BY id LIMIT 1"), {typed});
+    if (rs.IsEOF()) {
+        kvEmpID->SetText(QString());
+        lblEmpName->clear();
+        return;
+    }
+    kvEmpID->SetText(rs.Value(QStringLiteral("EmpID")).toString());
+    lblEmpName->setText(rs.Value(QStringLiteral("EmpName")).toString());
+}
+
 void frmMUserSet::Form_KeyPress(int& keyAscii) {
     if (editing_) {
         if (keyAscii == 13 && !vsF1->IsActiveControl()) {
             keyAscii = 0;
+            // A confirmation that differs asks for both passwords again.
+            if (ActiveControl(this) == txtPasswordAgain && !PasswordsAgree()) return;
             FocusNextField(this);
         }
         return;

@@ -45,6 +45,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Activated();
@@ -58,6 +59,10 @@ private:
     void SetGridEditableByState();
     void FillGrid(const QVector<RightsRow>& rows);
     void PickEmployee();
+    void EmployeeLeft();
+    // The two passwords compared as 确认密码 is left: when they differ, the
+    // message, both emptied, and the keyboard back in 密码.
+    bool PasswordsAgree();
     void PickGroup();
     void ShowGroupInfo(const QString& group);
     UserEntry Entry() const;

@@ -5,7 +5,8 @@
 // keys, checks that the keys typed next land where the window's rules put
 // them while the other boxes keep their text, and reads the book's rows
 // after the save. The program is started once, on the sample book; the last
-// case makes a new book with the wizard and goes on in it. The pictures go
+// case makes a new book with the wizard and goes on in it. Windows without a
+// field keep their keys after Tab and as they come to the front. The pictures go
 // to build/shots/keyboard_cases (or $KV_SHOTS_DIR).
 #include "keyboard_clerk.h"
 
@@ -796,6 +797,51 @@ private slots:
         Report();
     }
 
+    // 期末结转 has no field: after Tab and Shift+Tab the keyboard is still
+    // the window's, and Ctrl+Q closes it; come to the front again as
+    // 凭证录入 over it closes, its Ctrl+Q closes it too. 账套参数, shown
+    // modally from the file menu, holds the keyboard the same way.
+    void windowsWithoutAField() {
+        QVERIFY(Ready());
+        const auto keysIn = [this](const QString& cls, const QString& after) {
+            const QJsonObject state = desk_.Settled();
+            if (state[u"focus"].toObject()[u"window"].toString() != cls)
+                Fault(QStringLiteral("after %1 the keyboard should be in %2, but: %3").arg(after, cls, Where(state)));
+        };
+        const auto closedByCtrlQ = [this](const QString& cls, const QString& after) {
+            desk_.Key(QStringLiteral("ctrl+q"));
+            const QJsonObject state = SettledAt([&](const QJsonObject& st) {
+                return !SubClasses(st).contains(cls) && ModalWindow(st)[u"cls"].toString() != cls;
+            });
+            if (SubClasses(state).contains(cls) || ModalWindow(state)[u"cls"].toString() == cls)
+                Fault(QStringLiteral("Ctrl+Q after %1 left %2 open: %3").arg(after, cls, Where(state)));
+        };
+        const QString monthEnd = QStringLiteral("FrmAMonthCheck");
+        QVERIFY2(!OpenByTree(monthEnd).isEmpty(), "期末结转 did not open");
+        desk_.Key(QStringLiteral("Tab"));
+        desk_.Key(QStringLiteral("shift+Tab"));
+        keysIn(monthEnd, QStringLiteral("Tab and Shift+Tab"));
+        closedByCtrlQ(monthEnd, QStringLiteral("Tab"));
+        QVERIFY2(!OpenByTree(monthEnd).isEmpty(), "期末结转 did not open again");
+        if (!OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher")).isEmpty()) {
+            closedByCtrlQ(QStringLiteral("frmAVoucher"), QStringLiteral("opening"));
+            keysIn(monthEnd, QStringLiteral("凭证录入 closed over it"));
+        } else {
+            Fault(QStringLiteral("凭证录入 did not open"));
+        }
+        closedByCtrlQ(monthEnd, QStringLiteral("凭证录入 closed over it"));
+
+        const QString parameters = QStringLiteral("frmMBookParameter");
+        QVERIFY2(ClickFileItem(QStringLiteral("mnuBookParameter")), "套账参数 is not in the file menu");
+        QVERIFY2(ModalWindow(WaitForModal())[u"cls"].toString() == parameters, "账套参数 did not open");
+        keysIn(parameters, QStringLiteral("opening"));
+        desk_.Key(QStringLiteral("Tab"));
+        keysIn(parameters, QStringLiteral("Tab"));
+        Shoot(Tag());
+        closedByCtrlQ(parameters, QStringLiteral("Tab"));
+        Report();
+    }
+
     // 新建账套 from the file menu, page 1: Enter from 所属行业 goes to 省份
     // and from 纳税性质 to 开户银行, each value typed landing in its own box.
     // The wizard goes on to a book starting in April, which the program then
@@ -844,7 +890,9 @@ private slots:
         // Making the book takes a while.
         desk_.WaitFor([](const QJsonObject& st) { return ModalWindow(st).contains(QStringLiteral("text")); });
         if (!Answer(QStringLiteral("账套已经建立"), QStringLiteral("Return"), QString())) return Report();
-        ClearModals(desk_.Settled(), QStringLiteral("the new book"));
+        // The book not yet started shows no navigation: the main window holds the keyboard.
+        const QJsonObject made = ClearModals(desk_.Settled(), QStringLiteral("the new book"));
+        if (made[u"focus"].toObject().isEmpty()) Fault(QStringLiteral("after the new book: ") + Where(made));
         QString book;
         for (const QFileInfo& f : QDir(dir_->path()).entryInfoList({QStringLiteral("*.kv")}, QDir::Files))
             if (f.fileName() != u"Sample.kv") book = f.absoluteFilePath();
@@ -878,6 +926,9 @@ private slots:
         conn.Close();
         if (stored != u"5000:300:100")
             Fault(QStringLiteral("1001's opening, debit and credit are stored as %1, typed 5000:300:100").arg(stored));
+        desk_.Key(QStringLiteral("ctrl+q"));
+        const QJsonObject left = SettledAt([](const QJsonObject& st) { return SubClasses(st).isEmpty(); });
+        if (left[u"focus"].toObject().isEmpty()) Fault(QStringLiteral("after 科目余额初始化 closed: ") + Where(left));
         Report();
     }
 

@@ -33,6 +33,7 @@ QPointer<QWidget>& LastKeyWindow() {
     static QPointer<QWidget> last;
     static const bool watching = [] {
         QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+            // The script's own message box stands for a message: the window under it is the one to go back to.
             if (now && !TakesNoKeys(now->window()) && !ScriptedBox(now->window())) LastKeyWindow() = now->window();
         });
         return true;
@@ -45,7 +46,9 @@ QWidget* ActiveForKeys() {
     QWidget* active = QApplication::activeWindow();
     QPointer<QWidget>& last = LastKeyWindow();
     if (active && !TakesNoKeys(active) && !ScriptedBox(active)) last = active;
-    if (TakesNoKeys(active) && last && last->isVisible()) return last;
+    // No window active: a message just answered, its window not yet active
+    // again (a second message asked at once goes back to it too).
+    if ((!active || TakesNoKeys(active) || ScriptedBox(active)) && last && last->isVisible()) return last;
     return active;
 }
 

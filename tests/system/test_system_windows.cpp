@@ -24,6 +24,7 @@
 #include "system/frm_m_user_set.h"
 #include "system/system_windows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +202,10 @@ void SystemWindowsTest::duplicateNameKeepsTheEntry() {
     QCOMPARE(w.txtUserName->text(), QStringLiteral("BOB"));
     QCOMPARE(w.kvUserGroup->Text(), kAdminGroup);
     QCOMPARE(w.Mode(), QStringLiteral("新增"));
+    // The name asks again: the keyboard in it, the name selected for the next one typed.
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), w.txtUserName);
+    QCOMPARE(w.txtUserName->selectedText(), QStringLiteral("BOB"));
     QCOMPARE(book.Scalar(QStringLiteral("select UserGroup from gUser where UserName='bob'")).toString(), kCustomGroup);
     QCOMPARE(book.Count(QStringLiteral("gUser"), QStringLiteral("UserName='bob'")), 1);
     // Closing with the entry: Yes saves, the save is refused, the window stays.
@@ -703,6 +708,15 @@ void SystemWindowsTest::bookParameters() {
     QVERIFY(!empty.chkIsMustCheck->isChecked());
     QCOMPARE(empty.lblQuantityPrecision->text(), QString());
     QCOMPARE(empty.lblDeptEncodeRule->text(), w.lblDeptEncodeRule->text());
+    // Shown modally, as the menu shows it, the window has no field: it holds
+    // the keyboard itself, Tab keeps it there and Ctrl+Q closes it.
+    w.setWindowModality(Qt::ApplicationModal);
+    drive::Show(&w);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&w));
+    drive::Key(&w, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&w));
+    drive::Key(&w, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!w.isVisible());
 }
 
 void SystemWindowsTest::windowsRegisteredByName() {

@@ -200,10 +200,13 @@ Walk OpeningBalances() {
     return w;
 }
 
-// 新建账套: every page by keys alone, from the welcome page. 下一步 is
-// clicked where the wizard gives it no key; Enter in 单价精度 and in 确认密码
-// presses it. The item levels of page 2 lie after 单价精度, whose Enter turns
-// the page: they are reached by Tab from it. The book made is the one read.
+// 新建账套: every page by keys alone, from the welcome page, where 下一步
+// has the keyboard. Past a page's fields Enter (the wizard's Tab) goes on to
+// 上一步 and 下一步, which Space presses; Enter in 单价精度 and in 确认密码
+// presses it too. The item levels of page 2 lie after 单价精度, whose Enter
+// turns the page: they are reached by Tab from it. Enter passes 系统管理员,
+// which only shows "system"; a confirmation that differs sends the keyboard
+// back to the password. The book made is the one read.
 Walk NewBookWizard() {
     Walk w;
     w.windowClass = QStringLiteral("frmMNew");
@@ -214,13 +217,12 @@ Walk NewBookWizard() {
         QFile::setPermissions(templ, QFile::ReadOwner | QFile::WriteOwner);
     };
     w.open = [] { return WindowRegistry::GetByName(QStringLiteral("frmMNew")); };
-    const auto next = [](const QString& at) {
-        Stop s = Key(at, QString(), 0);
-        s.press = QStringLiteral("下一步");
-        return s;
+    // From the page's last field, Enter to 上一步, then to 下一步, pressed by Space.
+    const auto next = [](QVector<Stop>& stops) {
+        stops << At(QStringLiteral("kvbPrior")) << Key(QStringLiteral("kvbNext"), QString(), Qt::Key_Space);
     };
     w.stops = {
-        next(QString()),
+        Key(QStringLiteral("kvbNext"), QString(), Qt::Key_Space),
         // Page 1: the company.
         At(QStringLiteral("txtCompanyName"), QStringLiteral("华北商贸")),
         At(QStringLiteral("kvtcalling"), QStringLiteral("商品")),
@@ -233,49 +235,48 @@ Walk NewBookWizard() {
         At(QStringLiteral("kvtTaxType"), QStringLiteral("小规模纳税人")),
         At(QStringLiteral("txtBankName"), QStringLiteral("工商银行")),
         At(QStringLiteral("txtBankNo"), QStringLiteral("6222001")),
-        next(QStringLiteral("txtCompanyName")),
-        // Page 2: decimals and item categories.
-        At(QStringLiteral("txtNumberPrecison"), QStringLiteral("2")),
-        Key(QStringLiteral("txtPricePrecision"), QStringLiteral("3"), Qt::Key_Tab),
-        At(QStringLiteral("txtItemLevel"), QStringLiteral("3")),
-        At(QStringLiteral("txtItemSequence0"), QStringLiteral("2")),
-        At(QStringLiteral("txtItemSequence1"), QStringLiteral("3")),
-        At(QStringLiteral("txtItemSequence2"), QStringLiteral("4")),
-        At(QStringLiteral("txtNumberPrecison")),
-        At(QStringLiteral("txtPricePrecision")),
-        // Page 3: the account code structure.
-        At(QStringLiteral("txtAccJb"), QStringLiteral("4")),
-        At(QStringLiteral("Text6_1"), QStringLiteral("4")),
-        At(QStringLiteral("Text6_2"), QStringLiteral("3")),
-        At(QStringLiteral("Text6_3"), QStringLiteral("2")),
-        At(QStringLiteral("Text6_4"), QStringLiteral("2")),
-        next(QStringLiteral("txtAccJb")),
-        // Page 4: the start, a year the check refuses first.
-        At(QStringLiteral("txty"), QStringLiteral("1"),
-           [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("启用年度不合法")); }),
-        At(QStringLiteral("txtm"), QStringLiteral("3")),
-        Key(QStringLiteral("txty"), QStringLiteral("2026"), Qt::Key_Tab),
-        next(QStringLiteral("txtm")),
-        // Page 5: the voucher words and rules.
-        Key(QStringLiteral("optOption2"), QString(), Qt::Key_Down),
-        At(QStringLiteral("optOption3")),
-        At(QStringLiteral("chkIsMustCheck"), QStringLiteral(" ")),
-        At(QStringLiteral("chkIsSameMan")),
-        At(QStringLiteral("chkIsCombine")),
-        next(QStringLiteral("optOption3")),
-        // Page 6: departments.
-        At(QStringLiteral("txtDeptLevel"), QStringLiteral("2")),
-        At(QStringLiteral("txtDeptSequence0"), QStringLiteral("2")),
-        At(QStringLiteral("txtDeptSequence1"), QStringLiteral("3")),
-        next(QStringLiteral("txtDeptLevel")),
-        // Page 7: the book's name and password; Enter in 确认密码 creates it.
-        At(QStringLiteral("TxtBookName"), QStringLiteral("华北")),
-        At(QStringLiteral("kvtLogoPath")),
-        At(QStringLiteral("txtUserName")),
-        At(QStringLiteral("txtPassword"), QStringLiteral("pw1")),
-        At(QStringLiteral("txtConfirm"), QStringLiteral("pw1"),
-           [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("账套已经建立。")); }),
     };
+    next(w.stops);
+    w.stops << // Page 2: decimals and item categories; by Enter round the buttons back to 单价精度.
+        At(QStringLiteral("txtNumberPrecison"), QStringLiteral("2"))
+            << Key(QStringLiteral("txtPricePrecision"), QStringLiteral("3"), Qt::Key_Tab)
+            << At(QStringLiteral("txtItemLevel"), QStringLiteral("3"))
+            << At(QStringLiteral("txtItemSequence0"), QStringLiteral("2"))
+            << At(QStringLiteral("txtItemSequence1"), QStringLiteral("3"))
+            << At(QStringLiteral("txtItemSequence2"), QStringLiteral("4")) << At(QStringLiteral("kvbPrior"))
+            << At(QStringLiteral("kvbNext")) << At(QStringLiteral("kvbCancel"))
+            << At(QStringLiteral("txtNumberPrecison"))
+            << At(QStringLiteral("txtPricePrecision"))
+            // Page 3: the account code structure.
+            << At(QStringLiteral("txtAccJb"), QStringLiteral("4")) << At(QStringLiteral("Text6_1"), QStringLiteral("4"))
+            << At(QStringLiteral("Text6_2"), QStringLiteral("3")) << At(QStringLiteral("Text6_3"), QStringLiteral("2"))
+            << At(QStringLiteral("Text6_4"), QStringLiteral("2"));
+    next(w.stops);
+    w.stops << // Page 4: the start, a year the check refuses first.
+        At(QStringLiteral("txty"), QStringLiteral("1"),
+           [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("启用年度不合法")); })
+            << Key(QStringLiteral("txtm"), QStringLiteral("3"), Qt::Key_Tab, Qt::ShiftModifier)
+            << Key(QStringLiteral("txty"), QStringLiteral("2026"), Qt::Key_Tab) << At(QStringLiteral("txtm"));
+    next(w.stops);
+    w.stops << // Page 5: the voucher words and rules.
+        Key(QStringLiteral("optOption2"), QString(), Qt::Key_Down) << At(QStringLiteral("optOption3"))
+            << At(QStringLiteral("chkIsMustCheck"), QStringLiteral(" ")) << At(QStringLiteral("chkIsSameMan"))
+            << At(QStringLiteral("chkIsCombine"));
+    next(w.stops);
+    w.stops << // Page 6: departments.
+        At(QStringLiteral("txtDeptLevel"), QStringLiteral("2"))
+            << At(QStringLiteral("txtDeptSequence0"), QStringLiteral("2"))
+            << At(QStringLiteral("txtDeptSequence1"), QStringLiteral("3"));
+    next(w.stops);
+    w.stops << // Page 7: the book's name and password; Enter in 确认密码 creates it.
+        At(QStringLiteral("TxtBookName"), QStringLiteral("华北")) << At(QStringLiteral("kvtLogoPath"))
+            << At(QStringLiteral("txtPassword"), QStringLiteral("pw1"))
+            // A confirmation that differs is refused: the password asks again, its text selected.
+            << At(QStringLiteral("txtConfirm"), QStringLiteral("pw2"),
+                  [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("口令有误。")); })
+            << At(QStringLiteral("txtPassword"), QStringLiteral("pw1"))
+            << At(QStringLiteral("txtConfirm"), QStringLiteral("pw1"),
+                  [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("账套已经建立。")); });
     w.saveKey = 0;
     w.checks = {
         {QStringLiteral(

@@ -131,12 +131,14 @@ Walk BankJournal() {
     return w;
 }
 
-// 期末结转: nothing to type; 结账 meets the first check that refuses, and
+// 期末结转: nothing to type; Tab and Shift+Tab leave the keyboard with the
+// window, which has no field; 结账 meets the first check that refuses, and
 // the book's period stays.
 Walk MonthEnd() {
     Walk w;
     w.menuKey = QStringLiteral("aMonthCheck");
     w.windowClass = QStringLiteral("FrmAMonthCheck");
+    w.stops = {Key(QString(), QString(), Qt::Key_Tab), Key(QString(), QString(), Qt::Key_Tab, Qt::ShiftModifier)};
     w.saveKey = 0;
     w.saveWord = QStringLiteral("结账");
     w.saved = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("尚有未登账的凭证,不能结账!")); };

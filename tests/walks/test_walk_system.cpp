@@ -8,6 +8,7 @@
 #include "platform/os/ui.h"
 #include "shell/login.h"
 #include "shell/program_windows/program_windows.h"
+#include "system/frm_m_user_set.h"
 #include "support/entry_walk.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
@@ -24,17 +25,30 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
+// The message a stop's key brings up, answered by its one button.
+walk::Expect Says(const QString& text) {
+    return [text](UiScript& ui) { ui.ExpectMessage(text); };
+}
+
 // 业务自动单号设置: the grid takes the keyboard on the first rule's prefix
 // (past the heading row of the sales documents); Enter goes along the cells a
 // rule takes, the counter and its step only once the date switch is off, then
-// to the next rule, past the next heading.
+// to the next rule, past the next heading. A save with the step left empty
+// is refused, and the step's cell asks for it.
 Walk Numbering() {
     Walk w;
     w.windowClass = S("frmMNoSnSet");
     w.stops = {
-        {S("vsF@2,2"), S("xd")}, {S("vsF@2,3"), S(" ")}, {S("vsF@2,5"), S("0001")},
-        {S("vsF@2,6"), S("2")},  {S("vsF@3,2")},         {S("vsF@3,3")},
-        {S("vsF@4,2")},          {S("vsF@4,3")},         {S("vsF@6,2"), S("PO"), 0},
+        {S("vsF@2,2"), S("xd")},
+        {S("vsF@2,3"), S(" ")},
+        {S("vsF@2,5"), S("0001")},
+        walk::Key(S("vsF@2,6"), QString(), Qt::Key_S, Qt::ControlModifier, Says(S("单号增量必须大于0"))),
+        {S("vsF@2,6"), S("2")},
+        {S("vsF@3,2")},
+        {S("vsF@3,3")},
+        {S("vsF@4,2")},
+        {S("vsF@4,3")},
+        {S("vsF@6,2"), S("PO"), 0},
     };
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
     w.checks = {
@@ -69,11 +83,44 @@ Walk CompanyInfo() {
     return w;
 }
 
+// Every column of the rows of a table that the condition picks, each quoted
+// (so that an empty text and a missing value differ), the rows in order.
+QString Every(const char* table, const char* columns, const char* where = "1", const char* order = "rowid") {
+    QStringList quoted;
+    for (const QString& c : S(columns).split(u',')) quoted << QStringLiteral("quote(%1)").arg(c);
+    return QStringLiteral("select group_concat(r, ' / ') from (select %1 as r from %2 where %3 order by %4)")
+        .arg(quoted.join(QStringLiteral("||'|'||")), S(table), S(where), S(order));
+}
+
+// A second user of the book, with a password, for the login windows.
+void Clerk(TestBook& book) {
+    book.Exec(S("INSERT INTO gUser (UserName,EmpName,UserGroup,PassWord) VALUES ('clerk','张敏','自定义组','pw1')"));
+}
+
+// 单位信息, the stored company walked after 修改 by Enter alone and saved:
+// every column as it was (the tax items are shown by name and stored by code).
+Walk CompanyInfoUnchanged() {
+    Walk w;
+    w.windowClass = S("frmMMyInfo");
+    w.firstWord = S("修改");
+    w.first = Says(S("现在已允许您修改数据了"));
+    for (const char* box : {"kvtProvince", "txtCity", "txtEAddress", "txtEpost", "txtEman", "txtEphone", "txtEtaxNo",
+                            "txtEBankName", "txtEBankNo", "kvtCrpIncomTax", "kvtValueAddedTax", "kvtSalesTax"})
+        w.stops << walk::At(S(box));
+    w.stops << walk::Key(S("kvtSalesAppendTax"), QString(), 0);
+    w.unchanged = {Every("cMyInfo",
+                         "Company,LogoPath,Province,City,AddressInlaw,PostalCode,Lawman,Phone,TaxNo,BankName,BankNo,"
+                         "CrpIncomTax,ValueAddedTax,SalesTax,SalesAppendTax")};
+    return w;
+}
+
 // 用户设置, a new user: the name, the group picked by its button (the box
-// takes no typing), the password, the employee picked, the password again;
-// then into the rights grid on the first module's 浏览, along the boxes of
-// the module and of its first group (unticked by Space, which unticks the
-// rows under them too).
+// takes no typing), the password, an employee's code typed (one not on file
+// is emptied as the box is left), the password again; a confirmation that
+// differs empties both and asks for the password again, and the employee's
+// code typed the second time is found. Then into the rights grid on the first
+// module's 浏览, along the boxes of the module and of its first group
+// (unticked by Space, which unticks the rows under them too).
 Walk UserRights() {
     Walk w;
     w.windowClass = S("frmMUserSet");
@@ -81,7 +128,10 @@ Walk UserRights() {
         {S("txtUserName"), S("lisi")},
         Picked(S("kvUserGroup"), S("自定义组")),
         {S("txtPassword"), S("Ab1")},
-        Picked(S("kvEmpID"), S("004")),
+        {S("kvEmpID"), S("999")},
+        walk::At(S("txtPasswordAgain"), S("Ab2"), Says(S("你两次输入的密码不相同，请重新输入！"))),
+        {S("txtPassword"), S("Ab1")},
+        {S("kvEmpID"), S("004")},
         {S("txtPasswordAgain"), S("Ab1")},
         {S("vsF1@1,1"), S(" ")},
         {S("vsF1@1,2")},
@@ -104,9 +154,51 @@ Walk UserRights() {
     return w;
 }
 
+// A stored user of the book's own group with rights of his own: every
+// right but 删除 of the sales windows.
+void ClerkWithRights(TestBook& book) {
+    Clerk(book);
+    book.Exec(S("INSERT INTO guserform (UserName,MenuID,MenuName,MenuKey,MenuIco,IsReadable,IsEditable,IsDeletable,"
+                "IsAddNew) SELECT 'clerk',MenuID,MenuName,MenuKey,MenuIco,IsReadable,IsEditable,MenuID NOT LIKE 'A%',"
+                "IsAddNew FROM guserform WHERE UserName='System'"));
+}
+
+// 用户设置, a stored user shown (as 用户管理 shows him) and walked after
+// 修改 by Enter alone: the password, the employee (his name shown, no code),
+// the confirmation, then every box of the rights grid; saved: the user and
+// every rights row as they were.
+Walk UserUnchanged() {
+    Walk w;
+    w.windowClass = S("frmMUserSet");
+    w.fixture = ClerkWithRights;
+    w.open = [] {
+        auto* users = qobject_cast<frmMUserSet*>(WindowRegistry::GetByName(S("frmMUserSet")));
+        QString name = S("clerk");
+        if (users) users->ShowData(name);
+        return static_cast<QWidget*>(users);
+    };
+    w.firstWord = S("修改");
+    w.first = Says(S("现在已允许您修改数据了"));
+    w.stops = {{S("txtPassword")}, {S("kvEmpID")}, {S("txtPasswordAgain")}};
+    // The book's 36 module and group rows are shown (the groups folded), four boxes each.
+    for (int row = 1; row <= 36; ++row)
+        for (int col = 1; col <= 4; ++col) w.stops << walk::At(S("vsF1@%1,%2").arg(row).arg(col));
+    w.stops.last().key = 0;
+    w.saved = [](UiScript& ui) {
+        ui.ExpectMessage(S("原来的记录将全部被覆盖，你确定要进行修改吗？"), ui::vbYes)
+            .ExpectMessage(S("权限配置成功！"));
+    };
+    w.unchanged = {
+        Every("gUser", "UserName,EmpName,UserGroup,PassWord,BuiltDate,Canceled,MenuPath,LastForm", "UserName='clerk'"),
+        Every("guserform", "UserName,MenuID,MenuName,MenuKey,MenuIco,IsReadable,IsEditable,IsDeletable,IsAddNew",
+              "UserName='clerk'", "MenuID")};
+    return w;
+}
+
 // 企业税设置, a new item in the window's order: name, code, tax office,
 // note, the kind (比例税 by the arrow), the rate and the account, on to the
-// list of items.
+// list of items. A save without the rate is refused and the rate box asks
+// for it.
 Walk TaxItems() {
     Walk w;
     w.windowClass = S("frmMTax1");
@@ -117,8 +209,11 @@ Walk TaxItems() {
         {S("txtNote"), S("消费")},
         {S("OptValueAddedTax"), QString(), Qt::Key_Right},
         {S("OptScale")},
+        {S("txtTaxRate")},
+        walk::Key(S("kvtAcc"), S("2171"), Qt::Key_S, Qt::ControlModifier,
+                  Says(S("必需的资料填写不全，请注意必须填写所有必需的数据。"))),
         {S("txtTaxRate"), S("5")},
-        {S("kvtAcc"), S("2171")},
+        {S("kvtAcc")},
         {QString(), QString(), 0},
     };
     w.checks = {
@@ -129,17 +224,37 @@ Walk TaxItems() {
     return w;
 }
 
-// A second user of the book, with a password, for the login windows.
-void Clerk(TestBook& book) {
-    book.Exec(S("INSERT INTO gUser (UserName,EmpName,UserGroup,PassWord) VALUES ('clerk','张敏','自定义组','pw1')"));
+// 企业税设置, a stored item found by its code (the window shows it
+// locked), walked after 修改 by Enter alone and saved: the item as it was.
+Walk TaxItemUnchanged() {
+    Walk w;
+    w.windowClass = S("frmMTax1");
+    w.fixture = [](TestBook& book) {
+        book.Exec(S("INSERT INTO gCorporationIncomeTax (TaxCode,TaxName,TaxType,TaxRate,TaxBureau,AccID,TNote) "
+                    "VALUES ('10','消费税','2',0.05,'国家税务局','2171','消费')"));
+    };
+    Stop edit = walk::Key(QString(), QString(), 0, Qt::NoModifier, Says(S("现在已允许您修改数据了")));
+    edit.press = S("修改");
+    w.stops = {
+        {S("txtTaxName")},
+        {S("kvtTaxCode"), S("10")},
+        edit,
+        {S("txtTaxName")},
+        {S("kvtTaxCode")},
+        {S("kvtTaxBureau")},
+        {S("txtNote")},
+        // The kind is one stop, whichever of its options the keyboard was on last.
+        {S("OptValueAddedTax")},
+        {S("txtTaxRate")},
+        {S("kvtAcc")},
+        {QString(), QString(), 0},
+    };
+    w.unchanged = {
+        Every("gCorporationIncomeTax", "TaxCode,TaxName,TaxType,TaxRate,TaxBureau,AccID,TNote", "TaxCode='10'")};
+    return w;
 }
 
 QString LoggedIn() { return gUserName + u'|' + gUserGroup; }
-
-// The message a stop's key brings up, answered by its one button.
-walk::Expect Says(const QString& text) {
-    return [text](UiScript& ui) { ui.ExpectMessage(text); };
-}
 
 // 打开账套: the book typed (Enter there logs in, so Tab leaves it), the
 // user and the password by Enter, which goes round to the book; Enter there
@@ -276,9 +391,18 @@ Walk UserList() {
 
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
-    {"业务自动单号设置", Numbering}, {"单位信息", CompanyInfo}, {"用户设置", UserRights},
-    {"企业税设置", TaxItems},        {"打开账套", Login},       {"更换操作员", ChangeOperator},
-    {"更改密码", ChangePassword},    {"操作日志", WorkLog},     {"用户管理", UserList},
+    {"业务自动单号设置", Numbering},
+    {"单位信息", CompanyInfo},
+    {"单位信息 修改不变", CompanyInfoUnchanged},
+    {"用户设置", UserRights},
+    {"用户设置 修改不变", UserUnchanged},
+    {"企业税设置", TaxItems},
+    {"企业税设置 修改不变", TaxItemUnchanged},
+    {"打开账套", Login},
+    {"更换操作员", ChangeOperator},
+    {"更改密码", ChangePassword},
+    {"操作日志", WorkLog},
+    {"用户管理", UserList},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "accounting/newbook/new_book_wizard.h"
 
 #include "common/error_text.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/form_controls.h"
@@ -52,6 +53,11 @@ const char* const kLevelNames[9] = {"第一级", "第二级", "第三级", "第�
 constexpr int kWizardHelpContext = 900015;
 
 int Number(const QLineEdit* box) { return box->text().trimmed().toInt(); }
+
+bool IsReadOnlyBox(const QWidget* w) {
+    const auto* box = qobject_cast<const QLineEdit*>(w);
+    return box && box->isReadOnly();
+}
 
 // The page picture: a ledger book drawn on the page's left, tinted per step.
 class PagePicture : public QWidget {
@@ -187,6 +193,9 @@ void frmMNew::SetUpWizardWindow() {
         b->SetCaptionAlignment(4);
         b->SetBackColor(0xC0C0C0);
         geom::SetGeometry(b, left, 90, 975, 375);
+        // After the page's fields Tab reaches the button and Space presses
+        // it, so a book is made without the mouse.
+        b->setFocusPolicy(Qt::TabFocus);
         return b;
     };
     kvbPrior = button(QStringLiteral("kvbPrior"), QStringLiteral("上一步"), 4560);
@@ -593,10 +602,14 @@ bool frmMNew::eventFilter(QObject* watched, QEvent* event) {
             // in the control it moved to. The key is taken here, where it first
             // arrives: a lookup box would hand it on to its frame, and a
             // second Tab would pass a box by.
-            if (watched == txtPricePrecision || watched == txtConfirm)
+            if (watched == txtPricePrecision || watched == txtConfirm) {
                 kvbNext_Click();
-            else
+            } else {
                 SendTab(this);
+                // A box that only shows its value (系统管理员) is passed by:
+                // what is typed there would be lost.
+                for (int i = 0; i < 10 && IsReadOnlyBox(QApplication::focusWidget()); ++i) SendTab(this);
+            }
             return true;
         }
         // The boxes that take digits let only their listed characters through.
@@ -635,8 +648,9 @@ void frmMNew::ShowStep(int step) {
     kvbNext->SetCaption(step == 7 ? QStringLiteral("创建账套") : QStringLiteral("下一步"));
     // The page shown takes the keyboard in its first control, where the
     // next key typed belongs (the page left is hidden with the control that
-    // had it).
+    // had it); a page without one (the welcome page) gives it to 下一步.
     QWidget* page = vsT->currentWidget();
+    kvbNext->setFocus(Qt::TabFocusReason);
     QWidget* w = page;
     for (int steps = 0; steps < 1000; ++steps) {
         w = w->nextInFocusChain();
@@ -671,7 +685,8 @@ void frmMNew::kvbPrior_Click() {
 bool frmMNew::CheckStep(int step) {
     auto refuse = [](const QString& text, QWidget* focus) {
         FormParts::Info(text);
-        if (focus) focus->setFocus();
+        // The box refused asks again, its text selected for what is typed next.
+        if (focus) AskAgain(focus);
         return false;
     };
     auto digits = [&](const QVector<QLineEdit*>& boxes, int first, int levels, int limit, const QString& missing,

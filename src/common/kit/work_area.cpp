@@ -141,7 +141,10 @@ QWidget* FrontWorkWindow() {
 
 void KeepKeyboardInFront() {
     QWidget* front = FrontWorkWindow();
-    if (!front || !front->isVisible() || QApplication::activeModalWidget()) return;
+    // A modal work window (账套参数) is the front one itself; any other
+    // modal window over the front one has the keyboard.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!front || !front->isVisible() || (modal && modal != front)) return;
     QWidget* focus = QApplication::focusWidget();
     QWidget* frame = qobject_cast<QMdiSubWindow*>(front->parentWidget());
     // A control of the window, or one elsewhere on purpose (another window,

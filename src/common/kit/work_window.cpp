@@ -130,3 +130,11 @@ void InitForm(const QString& areaKey, const QString& menuKey, const QString& too
     geom::SetGeometry(host->Line1, geom::Left(host->Line1), 590, geom::Width(host->Line1), geom::Height(host->Line1));
     host->LayoutFrame();
 }
+
+bool WorkDialog::focusNextPrevChild(bool next) {
+    if (!FirstField(this)) {
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QDialog::focusNextPrevChild(next);
+}

@@ -28,6 +28,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // As a work window: without a field it keeps the keyboard itself.
+    bool focusNextPrevChild(bool next) override;
 };
 
 // The set-up of a work window, first step of its load: ApplyFormStyle with
