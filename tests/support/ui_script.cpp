@@ -48,7 +48,7 @@ QWidget* ActiveForKeys() {
     if (active && !TakesNoKeys(active) && !ScriptedBox(active)) last = active;
     // No window active: a message just answered, its window not yet active
     // again (a second message asked at once goes back to it too).
-    if ((!active || TakesNoKeys(active) || ScriptedBox(active)) && last && last->isVisible()) return last;
+    if ((!active || TakesNoKeys(active)) && last && last->isVisible()) return last;
     return active;
 }
 
