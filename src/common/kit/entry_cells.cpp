@@ -45,15 +45,21 @@ void EnterOnKeyCell(FlexGrid* grid, const CellTakesKey& takesKey) {
     if (FindKeyCell(grid, takesKey, row, col)) MakeCurrent(grid, row, col);
 }
 
+bool SelectNextKeyCell(FlexGrid* grid, const CellTakesKey& takesKey) {
+    int row = grid->Row(), col = grid->Col() + 1;
+    if (!FindKeyCell(grid, takesKey, row, col)) return false;
+    MakeCurrent(grid, row, col);
+    return true;
+}
+
 void MoveToNextKeyCell(QWidget* form, FlexGrid* grid, const CellTakesKey& takesKey) {
     if (grid->IsEditing() && !grid->FinishEditing()) return;
-    int row = grid->Row(), col = grid->Col() + 1;
-    if (FindKeyCell(grid, takesKey, row, col)) return MakeCurrent(grid, row, col);
+    if (SelectNextKeyCell(grid, takesKey)) return;
     if (form) {
         FocusNextField(form);
         return;
     }
-    row = col = 0;
+    int row = 0, col = 0;
     if (FindKeyCell(grid, takesKey, row, col)) MakeCurrent(grid, row, col);
 }
 
