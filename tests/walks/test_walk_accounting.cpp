@@ -14,7 +14,9 @@
 
 #include <iterator>
 
+using walk::At;
 using walk::Check;
+using walk::Key;
 using walk::Stop;
 using walk::Walk;
 
@@ -22,17 +24,11 @@ namespace {
 
 const QString kPicker = QStringLiteral("frmPop");
 
-Stop At(const QString& at, const QString& typed = QString(), walk::Expect expect = {}) {
-    Stop s;
-    s.at = at;
-    s.typed = typed;
-    s.expect = std::move(expect);
-    return s;
-}
-
-// 凭证录入: the header by Enter, then two lines cell by cell; an unknown code
-// meets the account picker, left without a pick (the code cell again), then a
-// parent account's picker, answered.
+// 凭证录入: the header by Enter, then two lines by Enter from cell to cell
+// that takes a key (past the account's name, and past the side a line's
+// amount is not on); an unknown code meets the account picker, left without a
+// pick (the code asked for again), then a parent account's picker, answered:
+// the amount is next. Enter on the empty third line ends the lines.
 Walk Voucher() {
     Walk w;
     w.menuKey = QStringLiteral("aVoucher");
@@ -47,15 +43,13 @@ Walk Voucher() {
            [](UiScript& ui) { ui.ExpectModal(kPicker, walk::LeavePicker()); }),
         At(QStringLiteral("vsF1@1,1"), QStringLiteral("1002"),
            [](UiScript& ui) { ui.ExpectModal(kPicker, drive::PickCode(QStringLiteral("1002001"))); }),
-        At(QStringLiteral("vsF1@1,2")),
         At(QStringLiteral("vsF1@1,3"), QStringLiteral("300")),
-        At(QStringLiteral("vsF1@1,4")),
         At(QStringLiteral("vsF1@2,0"), QStringLiteral("walk two")),
         At(QStringLiteral("vsF1@2,1"), QStringLiteral("1001")),
-        At(QStringLiteral("vsF1@2,2")),
         At(QStringLiteral("vsF1@2,3")),
         At(QStringLiteral("vsF1@2,4"), QStringLiteral("300")),
         At(QStringLiteral("vsF1@3,0")),
+        Key(QStringLiteral("kvtVoucherTypeID"), QString(), 0),
     };
     w.checks = {
         {QStringLiteral("select group_concat(x,' ') from (select Line||':'||Description||':'||AccID||':'||Debit||':'||"
@@ -67,10 +61,11 @@ Walk Voucher() {
 }
 
 // 费用报销: the header by Enter (employee 004, who has open advances), into
-// the proposed voucher: the first line's summary and debit changed, the
-// credit line passed by, a third line whose unknown code meets the account
-// picker, left without a pick, and then takes its code and the rest of the
-// debit. Saved by Ctrl+S.
+// the proposed voucher, by Enter from cell to cell that takes a key: the
+// first line's summary and debit changed, the credit line passed by, a third
+// line whose unknown code meets the account picker, left without a pick (the
+// code asked for again), and then takes its code and the rest of the debit;
+// Enter on the empty fourth line ends the lines. Saved by Ctrl+S.
 Walk ExpenseClaim() {
     Walk w;
     w.menuKey = QStringLiteral("aExpense");
@@ -84,22 +79,17 @@ Walk ExpenseClaim() {
         At(QStringLiteral("kvtExpType"), QStringLiteral("01")),
         At(QStringLiteral("vsFGVoucher@1,0"), QStringLiteral("walk trip")),
         At(QStringLiteral("vsFGVoucher@1,1")),
-        At(QStringLiteral("vsFGVoucher@1,2")),
         At(QStringLiteral("vsFGVoucher@1,3"), QStringLiteral("300")),
-        At(QStringLiteral("vsFGVoucher@1,4")),
         At(QStringLiteral("vsFGVoucher@2,0")),
         At(QStringLiteral("vsFGVoucher@2,1")),
-        At(QStringLiteral("vsFGVoucher@2,2")),
-        At(QStringLiteral("vsFGVoucher@2,3")),
         At(QStringLiteral("vsFGVoucher@2,4")),
         At(QStringLiteral("vsFGVoucher@3,0"), QStringLiteral("walk freight")),
         At(QStringLiteral("vsFGVoucher@3,1"), QStringLiteral("9999"),
            [](UiScript& ui) { ui.ExpectModal(kPicker, walk::LeavePicker()); }),
         At(QStringLiteral("vsFGVoucher@3,1"), QStringLiteral("5501")),
-        At(QStringLiteral("vsFGVoucher@3,2")),
         At(QStringLiteral("vsFGVoucher@3,3"), QStringLiteral("200")),
-        At(QStringLiteral("vsFGVoucher@3,4")),
         At(QStringLiteral("vsFGVoucher@4,0")),
+        Key(QStringLiteral("kvtExpenseID"), QString(), 0),
     };
     w.checks = {
         {QStringLiteral("select ExpDate||'|'||EmpID||'|'||ExpAmount||'|'||AmtInvoice||'|'||Category||'|'||ExpFact "
@@ -112,13 +102,6 @@ Walk ExpenseClaim() {
          QStringLiteral("1:walk trip:5502:300:0 2:费用报销:1002001:0:500 3:walk freight:5501:200:0")},
     };
     return w;
-}
-
-Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    Stop s = At(at, typed);
-    s.key = key;
-    s.modifiers = modifiers;
-    return s;
 }
 
 // A book made as the wizard makes it, starting in April 2026, not started.

@@ -64,10 +64,11 @@ Walk CashBankCard() {
 }
 
 // 银行存取款: the number proposed on leaving it (drawn for the day proposed
-// as it is left), the date, into the grid on
-// the first line's account; account, method, bill number and an amount in;
-// the next line's unknown account meets the account picker, answered; its
-// amount out; along the empty line and out of the grid to the number.
+// as it is left), the date, into the grid on the first line's account; by
+// Enter from cell to cell that takes a key: account, method, bill number and
+// an amount in (the amount out passed by); the next line's unknown account
+// meets the account picker, answered, and its method is next; its amount out;
+// Enter on the empty third line gives the keyboard back to the number.
 Walk BankTransfer() {
     Walk w;
     w.menuKey = QStringLiteral("aBankAccess");
@@ -76,23 +77,18 @@ Walk BankTransfer() {
         At(QStringLiteral("kvtOrderID")),
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-20")),
         At(QStringLiteral("vsFG@1,0"), QStringLiteral("工商银行")),
-        At(QStringLiteral("vsFG@1,1")),
         At(QStringLiteral("vsFG@1,4"), QStringLiteral("02")),
         At(QStringLiteral("vsFG@1,5"), QStringLiteral("ZP001")),
         At(QStringLiteral("vsFG@1,6"), QStringLiteral("1000")),
-        At(QStringLiteral("vsFG@1,7")),
         At(QStringLiteral("vsFG@2,0"), QStringLiteral("xx"),
            [](UiScript& ui) { ui.ExpectModal(kPicker, drive::PickCode(QStringLiteral("现金"))); }),
-        At(QStringLiteral("vsFG@2,0")),
-        At(QStringLiteral("vsFG@2,1")),
         At(QStringLiteral("vsFG@2,4"), QStringLiteral("01")),
         At(QStringLiteral("vsFG@2,5")),
         At(QStringLiteral("vsFG@2,6")),
         At(QStringLiteral("vsFG@2,7"), QStringLiteral("1000")),
+        At(QStringLiteral("vsFG@3,0")),
+        Key(QStringLiteral("kvtOrderID"), QString(), 0),
     };
-    for (const char* at : {"@3,0", "@3,1", "@3,4", "@3,5", "@3,6", "@3,7"})
-        w.stops.append(At(QStringLiteral("vsFG") + QLatin1String(at)));
-    w.stops.append(Key(QStringLiteral("kvtOrderID"), QString(), 0));
     w.checks = {
         {QStringLiteral("select OrderID||'|'||OrderType||'|'||cDate||'|'||TotalIn||'|'||TotalOut||'|'||IsCheck||'|'||"
                         "cYear||'|'||cPeriod from aBankAccess where cDate='2026年12月20日'"),

@@ -4,6 +4,7 @@
 #include "accounting/voucher_numbers.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -331,9 +332,8 @@ void frmAPostSet::BuildControls() {
             SetControlTag(box, box->Text());
         });
         connect(box, &kvText::LostFocus, this, [this, box] {
-            if (CheckVoucherWord(box))
-                QMetaObject::invokeMethod(
-                    box, [box] { box->setFocus(); }, Qt::QueuedConnection);
+            // A word the book has not is emptied and asked for again.
+            if (CheckVoucherWord(box)) AskAgain(box);
         });
     }
     for (auto it = wordBoxOf_.cbegin(); it != wordBoxOf_.cend(); ++it) {
@@ -342,9 +342,8 @@ void frmAPostSet::BuildControls() {
         connect(box, &kvText::BtnClick, this, [this, box, wordBox] { PickPostAccount(box, wordBox->Text()); });
         connect(box, &kvText::GotFocus, this, [box] { box->SetMaxLength(50); });
         connect(box, &kvText::LostFocus, this, [this, box, wordBox] {
-            if (CheckPostAccount(box, wordBox->Text()))
-                QMetaObject::invokeMethod(
-                    box, [box] { box->setFocus(); }, Qt::QueuedConnection);
+            // An account the rule may not take is emptied and asked for again.
+            if (CheckPostAccount(box, wordBox->Text())) AskAgain(box);
         });
     }
     connect(vsF1, &FlexGrid::EnterCell, this, &frmAPostSet::GridEnterCell);

@@ -6,6 +6,7 @@
 #include "accounting/accounts/windows/frm_month_check.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace {
 
@@ -392,7 +392,7 @@ bool frmAccEdit::SuperValidate() {
         kvSuperAccID->SetText(QString());
         kvtType->SetText(QString());
         lblSuperAccName->clear();
-        QTimer::singleShot(0, kvSuperAccID, [box = kvSuperAccID] { box->setFocus(); });
+        AskAgain(kvSuperAccID);
         return false;
     }
     const QString code = FieldValue(rs.Fields(0)).toString();
