@@ -4,6 +4,7 @@
 #include "accounting/vouchers/frm_a_voucher_ago.h"
 #include "common/kit/window_registry.h"
 #include "newbook/wizard_book.h"
+#include "platform/db/connection.h"
 #include "shell/program_windows/program_windows.h"
 #include "support/entry_walk.h"
 #include "support/ui_script.h"
@@ -563,31 +564,40 @@ Walk ChartList() {
     return w;
 }
 
-// 期初余额 of a book starting in January: only the year's opening is shown,
-// and Enter goes down it from account to account.
+// 期初余额 of a book starting in January, the bank a parent of one account:
+// only the year's opening is shown, and Enter goes down it from account to
+// account, past the parent, whose figure is its child's sum.
 Walk OpeningBalancesJanuary() {
     Walk w;
     w.menuKey = QStringLiteral("aInit");
     w.windowClass = QStringLiteral("frmAccInitialize");
-    w.fixture = [](TestBook& book) { MakeWizardBook(book, 2026, 1); };
+    w.fixture = [](TestBook& book) {
+        MakeWizardBook(book, 2026, 1);
+        gConn->Execute(QStringLiteral(
+            "insert into aMyAccList(AccID,AccName,AccType,SuperAcc,AccLevel,LastLevel,DC,\"Year\",Period,"
+            "SuperAccName) select '1002001','工商银行',AccType,'1002',2,1,DC,\"Year\",Period,AccName from aMyAccList "
+            "where AccID='1002'"));
+        gConn->Execute(QStringLiteral("update aMyAccList set LastLevel=0 where AccID='1002'"));
+    };
     w.firstWord = QStringLiteral("修改");
     w.first = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
     w.stops = {
         At(QStringLiteral("vsF1@2,3"), QStringLiteral("100")),
-        At(QStringLiteral("vsF1@3,3"), QStringLiteral("200")),
-        At(QStringLiteral("vsF1@4,3")),
+        At(QStringLiteral("vsF1@4,3"), QStringLiteral("200")),
+        At(QStringLiteral("vsF1@5,3")),
     };
     w.checks = {
         {QStringLiteral("select group_concat(x,' ') from (select AccID||':'||yrBegining||':'||MonthBeginBal as x "
-                        "from aMyAccList where \"Year\"=2026 and Period=1 and AccID in ('1001','1002') "
+                        "from aMyAccList where \"Year\"=2026 and Period=1 and AccID in ('1001','1002','1002001') "
                         "order by AccID)"),
-         QStringLiteral("1001:100:100 1002:200:200")}};
+         QStringLiteral("1001:100:100 1002:200:200 1002001:200:200")}};
     return w;
 }
 
 // 以往期间余额, on a book starting in April: the period 2 chosen by its box,
 // 修改 by Ctrl+M, then on 1001 the debit and the credit of period 2 by Enter,
-// on to the next account. Saved by Ctrl+S.
+// on to the next account's debit (its year's opening, which only period 1
+// takes, passed by). Saved by Ctrl+S.
 Walk EarlierPeriods() {
     Walk w;
     w.menuKey = QStringLiteral("aInit");
@@ -598,7 +608,6 @@ Walk EarlierPeriods() {
         Key(QString(), QString(), Qt::Key_M, Qt::ControlModifier),
         At(QStringLiteral("vsF1@2,4"), QStringLiteral("500")),
         At(QStringLiteral("vsF1@2,5"), QStringLiteral("200")),
-        At(QStringLiteral("vsF1@3,3")),
         At(QStringLiteral("vsF1@3,4")),
     };
     w.stops[1].expect = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
