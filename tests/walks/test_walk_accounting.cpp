@@ -514,6 +514,27 @@ Walk VoucherQuery() {
     return w;
 }
 
+// 凭证查询's list: Shift+Tab from the period into the list, its first
+// voucher opened by a double-click (which no key does), the voucher window
+// closed by Ctrl+Q: the keyboard is back in the list, where Down goes on to
+// the next voucher.
+Walk VoucherFromQueryList() {
+    Walk w;
+    w.menuKey = QStringLiteral("aVoucherQuery");
+    w.windowClass = QStringLiteral("frmAVoucherList");
+    Stop open = Key(QStringLiteral("vsF1@1,0"), QString(), 0);
+    open.doubleClick = true;
+    open.opens = QStringLiteral("frmAVoucher");
+    w.stops = {
+        Key(QStringLiteral("kvtMonth"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),
+        open,
+        Key(QStringLiteral("vsF1@1,0"), QString(), Qt::Key_Down),
+        Key(QStringLiteral("vsF1@2,0"), QString(), 0),
+    };
+    w.saveKey = 0;
+    return w;
+}
+
 // 费用查询: the view, a range of dates, the category limit chosen by the
 // arrows and the category typed by its code (a code no category has is
 // emptied, the keyboard staying for another); 查询. A claim of another
@@ -669,6 +690,7 @@ const walk::Row kWalks[] = {
     {"凭证登账", PostingList},
     {"凭证审核", AuditList},
     {"凭证查询", VoucherQuery},
+    {"凭证查询 打开凭证", VoucherFromQueryList},
     {"往年凭证", PastVoucher},
     {"费用查询", ExpenseQuery},
     {"科目设置", ChartList},
