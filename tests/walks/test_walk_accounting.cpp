@@ -672,6 +672,116 @@ Walk AuditList() {
                      QStringLiteral("70"), QStringLiteral("72"), QStringLiteral("记_70 记_71 记_72"));
 }
 
+// Walks of a stored record after 修改 by Enter alone, saved: the record
+// reads as before.
+
+// 凭证录入: voucher 98 typed into the number, 修改 by Ctrl+M, then Enter
+// through the header and every cell of its lines that takes a key, on past
+// the empty line to the word; saved. The lines are written anew (their row
+// ids with them); every other column stays.
+Walk VoucherUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aVoucher");
+    w.windowClass = QStringLiteral("frmAVoucher");
+    w.unchanged = {QStringLiteral(
+        "select group_concat(x,' ') from (select Line||':'||StampDate||':'||Description||':'||AccID||':'||Debit||':'||"
+        "Credit||':'||Keeper||':'||GlAdd||':'||IsFalse||':'||DataSource||':'||ifnull(DataSourceID,'-')||':'||flag||':'|"
+        "|"
+        "ifnull(FlagSource,'-')||':'||IfLogout||':'||ISCheck||':'||ISPost as x from aVoucher where \"Year\"=2026 and "
+        "Period=12 and VoucherType='记' and TransID='98' order by Line)")};
+    w.stops = {
+        At(QStringLiteral("kvtVoucherTypeID")),
+        At(QStringLiteral("kvtVoucherNo"), QStringLiteral("98")),
+        Key(QStringLiteral("kvtDate"), QString(), Qt::Key_M, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        At(QStringLiteral("kvtDate")),
+        At(QStringLiteral("txtNumber")),
+        At(QStringLiteral("vsF1@1,0")),
+        At(QStringLiteral("vsF1@1,1")),
+        At(QStringLiteral("vsF1@1,3")),
+        At(QStringLiteral("vsF1@2,0")),
+        At(QStringLiteral("vsF1@2,1")),
+        At(QStringLiteral("vsF1@2,3")),
+        At(QStringLiteral("vsF1@3,0")),
+        At(QStringLiteral("vsF1@3,1")),
+        At(QStringLiteral("vsF1@3,4")),
+        At(QStringLiteral("vsF1@4,0")),
+        Key(QStringLiteral("kvtVoucherTypeID"), QString(), 0),
+    };
+    return w;
+}
+
+// 结算方式: 04 typed into the code shows it locked, Enter passing the
+// locked boxes to the list; 修改 there, then Enter round to the code and
+// through the name and the account (shown by its name) to the list; saved.
+Walk PayTermUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aPayTerms");
+    w.windowClass = QStringLiteral("frmAPayTerms");
+    w.unchanged = {
+        QStringLiteral("select PayMentID||'|'||PayMethod||'|'||CashBank from aPayTerms where PayMentID='04'")};
+    w.stops = {
+        At(QStringLiteral("kvtPMID"), QStringLiteral("04")),
+        Key(QStringLiteral("vsFG@1,0"), QString(), Qt::Key_M, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        At(QStringLiteral("vsFG@1,0")),
+        At(QStringLiteral("kvtPMID")),
+        At(QStringLiteral("txtPMName")),
+        At(QStringLiteral("kvtAccID")),
+        At(QStringLiteral("vsFG@1,0")),
+    };
+    return w;
+}
+
+// 摘要设置: Enter into the list, Down to the second phrase, shown by a
+// double-click (which no key does); 修改 by Ctrl+M, Enter through the
+// phrase; saved.
+Walk DigestUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aDigest");
+    w.windowClass = QStringLiteral("frmADigest");
+    w.unchanged = {QStringLiteral(
+        "select group_concat(x,' ') from (select glid||'|'||glnote as x from aVoucherDigest order by glid)")};
+    Stop show = Key(QStringLiteral("vsF1@2,0"), QString(), 0);
+    show.doubleClick = true;
+    w.stops = {
+        At(QStringLiteral("txtDigestID")),
+        At(QStringLiteral("txtDigestNote")),
+        Key(QStringLiteral("vsF1@1,0"), QString(), Qt::Key_Down),
+        show,
+        Key(QStringLiteral("vsF1@2,0"), QString(), Qt::Key_M, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        At(QStringLiteral("txtDigestNote")),
+        Key(QStringLiteral("vsF1@2,0"), QString(), 0),
+    };
+    return w;
+}
+
+// 费用设置: 04 typed into the code shows it locked, the keyboard going on
+// to the list; 修改 there, then Enter round to the name and through every
+// box that opens; saved.
+Walk ExpenseCategoryUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aExpenseSetup");
+    w.windowClass = QStringLiteral("frmAExpenseSetup");
+    w.unchanged = {
+        QStringLiteral("select CatID||'|'||Category||'|'||catin||'|'||catAcc||'|'||catBase||'|'||"
+                       "MonthBudget||'|'||YearBudget||'|'||CatRmainOriginal from aExpenseCat where CatID='04'")};
+    w.stops = {
+        At(QStringLiteral("kvtCode"), QStringLiteral("04")),
+        Key(QStringLiteral("vsF1@1,0"), QString(), Qt::Key_M, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        At(QStringLiteral("vsF1@1,0")),
+        At(QStringLiteral("txtName")),
+        At(QStringLiteral("kvAcc")),
+        At(QStringLiteral("TxtMonthBudget")),
+        At(QStringLiteral("TxtYearBudget")),
+        At(QStringLiteral("TxtStartBalance")),
+        Key(QStringLiteral("vsF1@1,0"), QString(), 0),
+    };
+    return w;
+}
+
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"凭证录入", Voucher},
@@ -694,6 +804,10 @@ const walk::Row kWalks[] = {
     {"往年凭证", PastVoucher},
     {"费用查询", ExpenseQuery},
     {"科目设置", ChartList},
+    {"凭证录入 修改", VoucherUnchanged},
+    {"结算方式 修改", PayTermUnchanged},
+    {"摘要设置 修改", DigestUnchanged},
+    {"费用设置 修改", ExpenseCategoryUnchanged},
 };
 
 } // namespace

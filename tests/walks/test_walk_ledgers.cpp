@@ -63,6 +63,35 @@ Walk CashBankCard() {
     return w;
 }
 
+// 现金银行设置: an account opened this period, typed into the name, shows
+// locked; 修改 by Ctrl+M, then Enter through every box to the list; saved.
+Walk CashBankCardUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aCashBank");
+    w.windowClass = QStringLiteral("frmACashBank");
+    w.fixture = [](TestBook& book) {
+        book.Exec(QStringLiteral(
+            "insert into aCashBank(CBName,IsCash,AccID,BankName,BankAccounts,BeginBal,CurrentBal,cYear,cPeriod) "
+            "values('农行',0,'1002002','农业银行北京分行','6228001',5000.5,5000.5,2026,12)"));
+    };
+    w.unchanged = {QStringLiteral("select CBName||'|'||IsCash||'|'||AccID||'|'||BankName||'|'||BankAccounts||'|'||"
+                                  "BeginBal||'|'||CurrentBal||'|'||cYear||'|'||cPeriod from aCashBank where "
+                                  "CBName='农行'")};
+    w.stops = {
+        At(QStringLiteral("kvtCBName"), QStringLiteral("农行")),
+        Key(QStringLiteral("kvtCBName"), QString(), Qt::Key_M, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        At(QStringLiteral("kvtCBName")),
+        At(QStringLiteral("OptCash")),
+        At(QStringLiteral("kvtAccID")),
+        At(QStringLiteral("txtBankName")),
+        At(QStringLiteral("txtBankAccounts")),
+        At(QStringLiteral("txtBeginBal")),
+        Key(QStringLiteral("vsFG@1,0"), QString(), 0),
+    };
+    return w;
+}
+
 // 银行存取款: the number proposed on leaving it (drawn for the day proposed
 // as it is left), the date, into the grid on the first line's account; by
 // Enter from cell to cell that takes a key: account, method, bill number and
@@ -249,15 +278,11 @@ Walk TrialBalance() {
 
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
-    {"现金银行设置", CashBankCard},
-    {"银行存取款", BankTransfer},
-    {"现金银行明细", BankJournal},
-    {"期末结转", MonthEnd},
-    {"总分类账", GeneralLedger},
-    {"分类明细账", DetailLedger},
-    {"日记账", Journal},
-    {"科目余额表", BalanceTable},
-    {"试算平衡表", TrialBalance},
+    {"现金银行设置", CashBankCard}, {"现金银行设置 修改", CashBankCardUnchanged},
+    {"银行存取款", BankTransfer},   {"现金银行明细", BankJournal},
+    {"期末结转", MonthEnd},         {"总分类账", GeneralLedger},
+    {"分类明细账", DetailLedger},   {"日记账", Journal},
+    {"科目余额表", BalanceTable},   {"试算平衡表", TrialBalance},
 };
 
 } // namespace
