@@ -782,6 +782,40 @@ Walk ExpenseCategoryUnchanged() {
     return w;
 }
 
+// 科目编辑, opened by 科目设置's 新增: an account of the bank made this
+// period, not used yet, shown by its parent and its own digits, the keyboard
+// going round past the locked boxes; 修改 by Ctrl+M, then Enter through
+// every box that opens, round to the name; saved.
+Walk AccountEditorUnchanged() {
+    Walk w = AccountEditor();
+    w.fixture = [](TestBook& book) {
+        book.Exec(QStringLiteral(
+            "insert into aMyAccList(AccID,AccName,AccType,SuperAcc,AccLevel,LastLevel,DC,CMType,\"Year\",Period,"
+            "SuperAccName) select '1002003','招商银行',AccType,'1002',2,1,DC,'',\"Year\",Period,AccName from "
+            "aMyAccList where AccID='1002' and \"Year\"=2026 and Period=12"));
+    };
+    w.checks.clear();
+    w.unchanged = {QStringLiteral(
+        "select "
+        "AccName||'|'||AccType||'|'||SuperAcc||'|'||ifnull(Note,'-')||'|'||AccLevel||'|'||LastLevel||'|'||DC||'|'||"
+        "BeginingDebit||'|'||BeginingCredit||'|'||ifnull(CMType,'-')||'|'||CMChg||'|'||yrBegining||'|'||CurrentBal||'|'"
+        "||"
+        "MonthBeginBal||'|'||Active||'|'||ifnull(SuperAccName,'-') from aMyAccList where AccID='1002003' and "
+        "\"Year\"=2026 and Period=12")};
+    w.stops = {
+        At(QStringLiteral("txtAccName")),
+        At(QStringLiteral("optD")),
+        At(QStringLiteral("kvSuperAccID"), QStringLiteral("1002")),
+        At(QStringLiteral("kvAccID"), QStringLiteral("003")),
+        Key(QStringLiteral("kvSuperAccID"), QString(), Qt::Key_M, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        At(QStringLiteral("txtAccName")),
+        At(QStringLiteral("optD")),
+        Key(QStringLiteral("txtAccName"), QString(), 0),
+    };
+    return w;
+}
+
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"凭证录入", Voucher},
@@ -808,6 +842,7 @@ const walk::Row kWalks[] = {
     {"结算方式 修改", PayTermUnchanged},
     {"摘要设置 修改", DigestUnchanged},
     {"费用设置 修改", ExpenseCategoryUnchanged},
+    {"科目编辑 修改", AccountEditorUnchanged},
 };
 
 } // namespace

@@ -129,6 +129,46 @@ Walk BankTransfer() {
     return w;
 }
 
+// 银行存取款: a slip not yet audited typed into the number shows locked;
+// 修改 by Ctrl+M, then Enter through the date and every cell of its lines
+// that takes a key, on past the empty line to the number; saved.
+Walk BankTransferUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aBankAccess");
+    w.windowClass = QStringLiteral("frmABankAccess");
+    w.fixture = [](TestBook& book) {
+        book.Exec(QStringLiteral(
+            "insert into aBankAccess(OrderID,OrderType,cDate,RegestMan,TotalIn,TotalOut,IsCheck,cYear,cPeriod) "
+            "values('20261220009',1,'2026年12月20日','System',1000,1000,0,2026,12)"));
+        book.Exec(
+            QStringLiteral("insert into aBankAccessDetail(OrderID,RowID,CBName,PayMentID,BillID,GotoIn,GotoOut) values"
+                           "('20261220009',1,'工商银行','02','ZP001',1000,0),('20261220009',2,'现金','01','',0,1000)"));
+    };
+    w.unchanged = {
+        QStringLiteral("select OrderID||'|'||OrderType||'|'||cDate||'|'||RegestMan||'|'||TotalIn||'|'||TotalOut||'|'||"
+                       "IsCheck||'|'||cYear||'|'||cPeriod from aBankAccess where OrderID='20261220009'"),
+        QStringLiteral("select group_concat(x,' ') from (select RowID||':'||CBName||':'||PayMentID||':'||BillID||':'||"
+                       "GotoIn||':'||GotoOut as x from aBankAccessDetail where OrderID='20261220009' order by RowID)")};
+    w.stops = {
+        At(QStringLiteral("kvtOrderID"), QStringLiteral("20261220009")),
+        Key(QStringLiteral("kvtOrderID"), QString(), Qt::Key_M, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        At(QStringLiteral("kvtOrderID")),
+        At(QStringLiteral("kvtDate")),
+        At(QStringLiteral("vsFG@1,0")),
+        At(QStringLiteral("vsFG@1,4")),
+        At(QStringLiteral("vsFG@1,5")),
+        At(QStringLiteral("vsFG@1,6")),
+        At(QStringLiteral("vsFG@2,0")),
+        At(QStringLiteral("vsFG@2,4")),
+        At(QStringLiteral("vsFG@2,5")),
+        At(QStringLiteral("vsFG@2,7")),
+        At(QStringLiteral("vsFG@3,0")),
+        Key(QStringLiteral("kvtOrderID"), QString(), 0),
+    };
+    return w;
+}
+
 // 现金银行明细: the date range by Enter, one account by the arrow key and
 // its name; 查询 lists that account's audited movements in the range.
 Walk BankJournal() {
@@ -278,11 +318,17 @@ Walk TrialBalance() {
 
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
-    {"现金银行设置", CashBankCard}, {"现金银行设置 修改", CashBankCardUnchanged},
-    {"银行存取款", BankTransfer},   {"现金银行明细", BankJournal},
-    {"期末结转", MonthEnd},         {"总分类账", GeneralLedger},
-    {"分类明细账", DetailLedger},   {"日记账", Journal},
-    {"科目余额表", BalanceTable},   {"试算平衡表", TrialBalance},
+    {"现金银行设置", CashBankCard},
+    {"现金银行设置 修改", CashBankCardUnchanged},
+    {"银行存取款", BankTransfer},
+    {"银行存取款 修改", BankTransferUnchanged},
+    {"现金银行明细", BankJournal},
+    {"期末结转", MonthEnd},
+    {"总分类账", GeneralLedger},
+    {"分类明细账", DetailLedger},
+    {"日记账", Journal},
+    {"科目余额表", BalanceTable},
+    {"试算平衡表", TrialBalance},
 };
 
 } // namespace

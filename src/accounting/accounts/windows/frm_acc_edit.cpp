@@ -540,6 +540,11 @@ void frmAccEdit::ModifyCommand() {
     txtMoney1->setReadOnly(true);
     strState_AccEdit = QStringLiteral("update");
     StateMode(true);
+    // While the parent box has the keyboard the code shows only its own
+    // digits; disabled now, the box never hears itself left, so the full
+    // code is put back here (else the next leaving of the code box would
+    // read the account anew and drop the change).
+    SuperLeave();
     kvSuperAccID->SetEnabled(false);
     kvAccID->SetLocked(true);
     const QString preset =
