@@ -461,6 +461,52 @@ Walk PostingRules() {
     return w;
 }
 
+// 转账设置: 修改, then Enter through every box of the sales and purchase
+// pages, every cell of the stock rules that takes a key, and every box of
+// the expense page (each page's tabs reached by Shift+Tab and turned by
+// Right); saved: every rule reads as before.
+Walk PostingRulesUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aPostSetup");
+    w.windowClass = QStringLiteral("frmAPostSet");
+    // The sample's receiving rule, off, still names an account: the save
+    // empties it, as it empties every box of a rule that is off.
+    w.fixture = [](TestBook& book) { book.Exec(QStringLiteral("update aPostSet set SRAccID='' where PostID='2005'")); };
+    w.firstWord = QStringLiteral("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
+    w.unchanged = {QStringLiteral(
+        "select group_concat(x,' ') from (select PostID||':'||PostName||':'||IsAutoPost||':'||ifnull(SRVoucher,'-')||"
+        "':'||ifnull(SRAccID,'-')||':'||ifnull(CPLVoucher,'-')||':'||ifnull(CPLAccID,'-') as x from aPostSet "
+        "order by PostID)")};
+    const auto pageOn = [](const QString& from, int turns) {
+        QVector<Stop> stops{Key(from, QString(), Qt::Key_Backtab, Qt::ShiftModifier)};
+        for (int i = 0; i < turns; ++i) stops.append(Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right));
+        stops.append(At(QStringLiteral("vsTab")));
+        return stops;
+    };
+    w.stops = {At(QStringLiteral("vsTab"))};
+    for (const char* at : {"kvTVoucherType11", "ChkSExec", "OptSOrder", "kvTVoucherType1", "kvTVoucherType16",
+                           "kvtCCost", "kvtCStock", "ChkSCollection", "kvTVoucherType2", "ChkSReturn",
+                           "kvTVoucherType3", "kvTVoucherType4", "kvtSCash", "ChkCashSale"})
+        w.stops.append(At(QLatin1String(at)));
+    w.stops += pageOn(QStringLiteral("kvTVoucherType11"), 1);
+    for (const char* at : {"ChkPExec", "OptPOrder", "kvTVoucherType5", "kvtPStock", "kvTVoucherType17", "kvtPCStock",
+                           "kvtPCCost", "ChkPInburse", "kvTVoucherType6", "ChkPReturn", "kvTVoucherType7", "kvtPDue",
+                           "kvTVoucherType8", "kvtPReturn"})
+        w.stops.append(At(QLatin1String(at)));
+    w.stops += pageOn(QStringLiteral("ChkPExec"), 1);
+    // The stock rules: each one's word and two accounts, round to the first.
+    for (int row = 1; row <= 7; ++row)
+        for (int col : {3, 5, 7}) w.stops.append(At(QStringLiteral("vsF1@%1,%2").arg(row).arg(col)));
+    w.stops += pageOn(QStringLiteral("vsF1@1,3"), 1);
+    for (const char* at : {"ChkELoan", "kvTVoucherType15", "kvtELoanReceivable", "kvtELoanCashBank", "ChkIncome",
+                           "kvTVoucherType12", "kvtIncCashBank", "kvtIncReceivable", "kvTVoucherType13",
+                           "kvtIAExpReceivable", "ChkExpense", "kvTVoucherType14", "kvtExpCashBank"})
+        w.stops.append(At(QLatin1String(at)));
+    w.stops.append(Key(QStringLiteral("ChkELoan"), QString(), 0));
+    return w;
+}
+
 // A list filter's row: the list pressed by 查询 after the last stop.
 void Query(Walk& w) { w.saveWord = QStringLiteral("查询"); }
 
@@ -843,6 +889,7 @@ const walk::Row kWalks[] = {
     {"摘要设置 修改", DigestUnchanged},
     {"费用设置 修改", ExpenseCategoryUnchanged},
     {"科目编辑 修改", AccountEditorUnchanged},
+    {"转账设置 修改", PostingRulesUnchanged},
 };
 
 } // namespace
