@@ -61,8 +61,9 @@ Walk Voucher() {
     return w;
 }
 
-// 费用报销: the header by Enter (employee 004, who has open advances), into
-// the proposed voucher, by Enter from cell to cell that takes a key: the
+// 费用报销: the header by Enter (an employee not on file emptied and asked
+// for again, then 004, who has open advances), into the proposed voucher, by
+// Enter from cell to cell that takes a key: the
 // first line's summary and debit changed, the credit line passed by, a third
 // line whose unknown code meets the account picker, left without a pick (the
 // code asked for again), and then takes its code and the rest of the debit;
@@ -74,6 +75,7 @@ Walk ExpenseClaim() {
     w.stops = {
         At(QStringLiteral("kvtExpenseID")),
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-16")),
+        At(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
         At(QStringLiteral("kvtEmpID"), QStringLiteral("004")),
         At(QStringLiteral("txtAmount"), QStringLiteral("500")),
         At(QStringLiteral("txtAmtInvoice"), QStringLiteral("2")),
@@ -117,8 +119,9 @@ QString ThirdAccount(const QString& columns) {
 
 // 费用报销 with offsets: the header by Enter, Tab from the proposed voucher
 // (its first line's summary) into the advances, where the first advance is
-// offset and partly repaid; Enter along the advances back to the voucher,
-// proposed anew for the net amount. Saved by Ctrl+S.
+// offset (an offset beyond its balance emptied and asked for again in its
+// cell first) and partly repaid; Enter along the advances back to the
+// voucher, proposed anew for the net amount. Saved by Ctrl+S.
 Walk ExpenseClaimWithOffsets() {
     Walk w;
     w.menuKey = QStringLiteral("aExpense");
@@ -131,6 +134,7 @@ Walk ExpenseClaimWithOffsets() {
         At(QStringLiteral("txtAmtInvoice")),
         At(QStringLiteral("kvtExpType"), QStringLiteral("01")),
         Key(QStringLiteral("vsFGVoucher@1,0"), QString(), Qt::Key_Tab),
+        At(QStringLiteral("vsFGLoan@1,3"), QStringLiteral("99999")),
         At(QStringLiteral("vsFGLoan@1,3"), QStringLiteral("100")),
         At(QStringLiteral("vsFGLoan@1,4"), QStringLiteral("50")),
         At(QStringLiteral("vsFGLoan@2,3")),
@@ -344,13 +348,17 @@ Walk PayTerms() {
     return w;
 }
 
-// 费用设置: a new category from the name on: the parent left empty, the
-// account, the three amounts, then the code; saved by Ctrl+S.
+// 费用设置: a new category: a code of one digit refused ("费用代码不能少
+// 于2位"), the keyboard back in the code for another, then the name, the
+// parent left empty, the account, the three amounts, round to the code;
+// saved by Ctrl+S.
 Walk ExpenseCategories() {
     Walk w;
     w.menuKey = QStringLiteral("aExpenseSetup");
     w.windowClass = QStringLiteral("frmAExpenseSetup");
     w.stops = {
+        At(QStringLiteral("kvtCode"), QStringLiteral("5"),
+           [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("费用代码不能少于2位。")); }),
         At(QStringLiteral("kvtCode"), QStringLiteral("05")),
         At(QStringLiteral("txtName"), QStringLiteral("会议费")),
         At(QStringLiteral("kvtExpense")),
@@ -367,21 +375,27 @@ Walk ExpenseCategories() {
     return w;
 }
 
-// 内部借支: an advance to 003 by Enter through every box; saved by Ctrl+S.
+// 内部借支: an advance to 003 by Enter through every box, an employee not
+// on file emptied and asked for again first; a ceiling below the advance
+// refused by Ctrl+S ("借款金额不可以超出借款金额的上限"), the keyboard back
+// in the ceiling for another; saved by Ctrl+S.
 Walk EmployeeAdvance() {
     Walk w;
     w.menuKey = QStringLiteral("aInner");
     w.windowClass = QStringLiteral("frmAEmpExpense");
     w.stops = {
+        At(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
         At(QStringLiteral("kvtEmpID"), QStringLiteral("003")),
         At(QStringLiteral("kvtDeptID"), QStringLiteral("02")),
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-18")),
         At(QStringLiteral("TxtMoneyJ"), QStringLiteral("100")),
-        At(QStringLiteral("TxtMax"), QStringLiteral("5000")),
+        At(QStringLiteral("TxtMax"), QStringLiteral("1")),
         At(QStringLiteral("txtNote"), QStringLiteral("walk advance")),
         At(QStringLiteral("ChkPZ")),
         At(QString()),
-        At(QStringLiteral("kvtEmpID")),
+        Key(QStringLiteral("kvtEmpID"), QString(), Qt::Key_S, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("借款金额不可以超出借款金额的上限")); }),
+        Key(QStringLiteral("TxtMax"), QStringLiteral("5000"), 0),
     };
     w.checks = {{QStringLiteral("select date1||'|'||DeptName||'|'||money||'|'||note||'|'||moneyMax||'|'||moneyPay from "
                                 "aEmpExpense where EmpID='003'"),
@@ -394,7 +408,8 @@ Walk EmployeeAdvance() {
 // sale's word, the sale's switch, its timing and word, the cost carry-over's
 // word and accounts, the collection's switch (turned off by Space, so its
 // word is passed by), the return's switch, words and cash account (another
-// bank account typed), and the cash sale's switch last; then by the page
+// bank account typed, a code no account has emptied and asked for again
+// first), and the cash sale's switch last; then by the page
 // tabs (Shift+Tab, Right) the purchase page and the expense page (the claim's
 // bank account typed). Saved by Ctrl+S.
 Walk PostingRules() {
@@ -416,6 +431,7 @@ Walk PostingRules() {
         At(QStringLiteral("ChkSReturn")),
         At(QStringLiteral("kvTVoucherType3")),
         At(QStringLiteral("kvTVoucherType4")),
+        At(QStringLiteral("kvtSCash"), QStringLiteral("9999")),
         At(QStringLiteral("kvtSCash"), QStringLiteral("1002002")),
         At(QStringLiteral("ChkCashSale")),
         Key(QStringLiteral("kvTVoucherType11"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),

@@ -735,6 +735,8 @@ void frmAExpense::LoanCellValidate(int row, int col, bool&) {
             vsFGLoan->SetTextMatrix(row, 3, plain);
             if (!OffsetsWithinAmount()) kept.clear();
         }
+        // An amount refused is emptied and asked for again in its cell.
+        if (kept.isEmpty()) vsFGLoan->RefuseEdit();
     }
     vsFGLoan->SetEditText(kept);
     vsFGLoan->SetTextMatrix(row, col, kept);
