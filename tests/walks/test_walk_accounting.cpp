@@ -1,8 +1,11 @@
 // The accounting windows entered whole by keys alone, each from its opening,
 // by Enter through its controls in the window's own order, into its grid and
 // out of it, saved by its key; the book then read field by field.
+#include "accounting/newbook/opening_balances.h"
 #include "accounting/vouchers/frm_a_voucher_ago.h"
 #include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "masters/partner_accounts.h"
 #include "newbook/wizard_book.h"
 #include "platform/db/connection.h"
 #include "shell/program_windows/program_windows.h"
@@ -878,6 +881,44 @@ Walk AccountEditorUnchanged() {
     return w;
 }
 
+// 期初余额 of a book starting in April, cash and bank with openings stored:
+// 修改, then Enter through the year's opening, the debit and the credit of
+// both, on to the third account; saved: the figures read as before.
+Walk OpeningBalancesUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aInit");
+    w.windowClass = QStringLiteral("frmAccInitialize");
+    w.fixture = [](TestBook& book) {
+        AprilBook(book);
+        BalanceRows rows = LoadOpeningRows(*gConn, 2026, 4, false);
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i].code == u"1001") rows[i].amount[0] = 5000, rows[i].amount[1] = 300, rows[i].amount[2] = 100;
+            if (rows[i].code == u"1002") rows[i].amount[0] = 2000;
+            RecalcParentTotals(rows, i, 4);
+        }
+        SaveOpeningBalances(*gConn, rows, 2026, 4, gIsCombine, GetArApAccID(*gConn, true), GetArApAccID(*gConn, false));
+    };
+    w.unchanged = {QStringLiteral(
+        "select group_concat(x,' ') from (select AccID||':'||Period||':'||yrBegining||':'||YDebit||':'||YCredit||':'||"
+        "MonthBeginBal||':'||CurrentBal||':'||BeginingDebit||':'||BeginingCredit as x from aMyAccList where "
+        "\"Year\"=2026 and AccID in ('1001','1002') order by Period,AccID)")};
+    w.checks = {{QStringLiteral("select yrBegining||':'||YDebit||':'||YCredit from aMyAccList where \"Year\"=2026 and "
+                                "Period=4 and AccID='1001'"),
+                 QStringLiteral("5000:300:100")}};
+    w.firstWord = QStringLiteral("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
+    w.stops = {
+        At(QStringLiteral("vsF1@2,3")),
+        At(QStringLiteral("vsF1@2,4")),
+        At(QStringLiteral("vsF1@2,5")),
+        At(QStringLiteral("vsF1@3,3")),
+        At(QStringLiteral("vsF1@3,4")),
+        At(QStringLiteral("vsF1@3,5")),
+        Key(QStringLiteral("vsF1@4,3"), QString(), 0),
+    };
+    return w;
+}
+
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"凭证录入", Voucher},
@@ -906,6 +947,7 @@ const walk::Row kWalks[] = {
     {"费用设置 修改", ExpenseCategoryUnchanged},
     {"科目编辑 修改", AccountEditorUnchanged},
     {"转账设置 修改", PostingRulesUnchanged},
+    {"期初余额 修改", OpeningBalancesUnchanged},
 };
 
 } // namespace
