@@ -650,6 +650,26 @@ Walk ChartList() {
     return w;
 }
 
+// 科目设置: 科目编辑 opened from the list by 新增 (a word without a key
+// here) and closed by Ctrl+Q: the keyboard is back where it was in the list
+// window, and Enter goes on from there.
+Walk AccountEditorFromChart() {
+    Walk w;
+    w.menuKey = QStringLiteral("aAccSetup");
+    w.windowClass = QStringLiteral("frmAccSetup");
+    Stop add = Key(QStringLiteral("txtCount"), QString(), 0);
+    add.press = QStringLiteral("新增");
+    add.opens = QStringLiteral("frmAccEdit");
+    w.stops = {
+        At(QStringLiteral("OptAll")),
+        add,
+        At(QStringLiteral("txtCount"), QStringLiteral("1")),
+        Key(QStringLiteral("vsF1@1,0"), QString(), 0),
+    };
+    w.saveKey = 0;
+    return w;
+}
+
 // 期初余额 of a book starting in January, the bank a parent of one account:
 // only the year's opening is shown, and Enter goes down it from account to
 // account, past the parent, whose figure is its child's sum.
@@ -941,6 +961,7 @@ const walk::Row kWalks[] = {
     {"往年凭证", PastVoucher},
     {"费用查询", ExpenseQuery},
     {"科目设置", ChartList},
+    {"科目设置 新增科目", AccountEditorFromChart},
     {"凭证录入 修改", VoucherUnchanged},
     {"结算方式 修改", PayTermUnchanged},
     {"摘要设置 修改", DigestUnchanged},
