@@ -235,10 +235,8 @@ private slots:
         QTest::keyClick(focus(), Qt::Key_Return);
         QCOMPARE(drive::Row(g, 1).mid(0, 3),
                  (QStringList{QStringLiteral("A"), QStringLiteral("现金类"), QStringLiteral("现金")}));
-        // Enter commits the cell and moves on at once; the next Enter walks
-        // the line, the kind and account columns leading to the method.
-        QCOMPARE(g->Col(), 1);
-        QTest::keyClick(focus(), Qt::Key_Return);
+        // Enter commits the cell and moves on at once, past the kind and the
+        // ledger account, which take no key, to the method.
         QCOMPARE(g->Col(), 4);
         // The bill number and the amounts open their editor at once; one Enter
         // keeps what was typed and moves on.
@@ -253,19 +251,18 @@ private slots:
         QTest::keyClicks(focus(), QStringLiteral("500"));
         QTest::keyClick(focus(), Qt::Key_Return);
         QCOMPARE(g->TextMatrix(1, 6), QStringLiteral("500"));
-        // The out column is closed while the in column holds an amount; Enter
-        // there goes on to the next line's account.
-        QCOMPARE(g->Col(), 7);
-        QCOMPARE(g->Editable(), 0);
-        QTest::keyClick(focus(), Qt::Key_Return);
+        // The out column is closed while the in column holds an amount: Enter
+        // passes it by, on to the next line's account.
         QCOMPARE(g->Row() * 10 + g->Col(), 20);
 
-        // An account not on file empties the cell and opens the picker.
+        // An account not on file empties the cell and opens the picker at
+        // once; the pick is the account, and Enter goes on to the method.
         ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(QStringLiteral("B")));
         QTest::keyClicks(focus(), QStringLiteral("ZZ"));
         QTest::keyClick(focus(), Qt::Key_Return);
-        QTRY_COMPARE(g->TextMatrix(2, 0), QStringLiteral("B"));
+        QCOMPARE(g->TextMatrix(2, 0), QStringLiteral("B"));
         QCOMPARE(g->TextMatrix(2, 1), QStringLiteral("银行类"));
+        QCOMPARE(g->Row() * 10 + g->Col(), 24);
         g->Select(2, 7);
         QTest::keyClicks(focus(), QStringLiteral("500"));
         QTest::keyClick(focus(), Qt::Key_Return);
@@ -321,18 +318,18 @@ private slots:
             enter();
             QCOMPARE(drive::FocusName(&w), QStringLiteral("vsFG"));
             QCOMPARE(at(), QStringLiteral("1,0"));
-            // The account, its kind and ledger account, the method, the bill, the amount in.
+            // The account, the method, the bill, the amount in (Enter stops
+            // only where a key is taken: past the kind and the ledger account,
+            // and past the amount out of a line with an amount in).
             drive::TypeKeys(QStringLiteral("A"));
-            for (int i = 0; i < 3; ++i) enter();
+            for (int i = 0; i < 2; ++i) enter();
             QCOMPARE(at(), QStringLiteral("1,5"));
             enter();
             drive::TypeKeys(amount);
             enter();
-            QCOMPARE(at(), QStringLiteral("1,7"));
-            enter();
             QCOMPARE(at(), QStringLiteral("2,0"));
             drive::TypeKeys(QStringLiteral("B"));
-            for (int i = 0; i < 5; ++i) enter();
+            for (int i = 0; i < 4; ++i) enter();
             QCOMPARE(at(), QStringLiteral("2,7"));
             drive::TypeKeys(amount);
             enter();

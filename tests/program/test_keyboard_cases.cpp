@@ -300,29 +300,30 @@ private slots:
         Report();
     }
 
-    // 费用报销's voucher: on a line of its own, the account and Enter, Enter
-    // past its name, an amount and Enter: the amount is the line's debit and
-    // the keyboard goes on to its credit.
+    // 费用报销's voucher: Enter goes only to cells that take a key, past the
+    // account's name and past the side a line's amount is not on; on a line
+    // of its own, the summary, the account and Enter, an amount and Enter:
+    // the amount is the line's debit and the keyboard goes on to the next
+    // line.
     void expenseVoucherAmount() {
         QVERIFY(Ready());
         QVERIFY2(ExpenseClaimHeader(), "费用报销 did not open");
         const QString grid = QStringLiteral("vsFGVoucher");
         FieldCell(grid, 0, QStringLiteral("kbd trip"));
         FieldCell(grid, 1, QString());
-        FieldCell(grid, 2, QString());
         const QJsonObject debit = desk_.Settled();
         if (ControlNamed(Front(debit), grid)[u"editing"].toBool()) desk_.Key(QStringLiteral("ctrl+a"));
         FieldCell(grid, 3, QStringLiteral("300"));
-        FieldCell(grid, 4, QString());
-        for (int col = 0; col < 5; ++col) FieldCell(grid, col, QString());
+        // The proposed credit line: its summary, its account, its credit.
+        for (int col : {0, 1, 4}) FieldCell(grid, col, QString());
         const QJsonObject before = desk_.Settled();
         ExpectAtCell(before, grid, 3, 0, QStringLiteral("the proposed lines"));
-        Fast(QStringLiteral("kbd freight\n5501\n\n200\n"));
-        const QJsonObject typed = Calm();
+        Fast(QStringLiteral("kbd freight\n5501\n200\n"));
+        const QJsonObject typed = SettledOnCell(grid, 4, 0);
         Shoot(Tag() + QStringLiteral("-typed"));
         ExpectCells(typed, grid, 3,
                     {{0, QStringLiteral("kbd freight")}, {1, QStringLiteral("5501")}, {3, QStringLiteral("200")}});
-        ExpectAtCell(typed, grid, 3, 4, QStringLiteral("the debit"));
+        ExpectAtCell(typed, grid, 4, 0, QStringLiteral("the debit"));
         ExpectNothingElse(before, typed);
         const QString number = BoxText(QStringLiteral("kvtExpenseID"));
         SaveByKeys(QStringLiteral("frmAExpense"));

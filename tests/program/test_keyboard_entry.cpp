@@ -74,12 +74,12 @@ private slots:
         const QJsonObject before = ExpectKeysInGrid(QStringLiteral("frmAVoucher"), QStringLiteral("vsF1"));
         const QString picked = CellText(ControlNamed(Front(before), QStringLiteral("vsF1")), 1, 1);
         if (pick) {
-            // The picked account is in the cell; the Enter that opened the
-            // picker went on as Tab to the account's name, and the next Enter
-            // goes on to the debit.
+            // The picked account is in the cell, and the Enter that opened
+            // the picker went on to the debit, the next cell that takes a
+            // key (not the account's name): the amount typed next is the
+            // debit.
             if (picked.isEmpty() || picked == code)
                 Fault(QStringLiteral("the account cell holds \"%1\" after the pick").arg(picked));
-            desk_.Key(QStringLiteral("Return"));
             desk_.Type(QStringLiteral("555"));
             desk_.Key(QStringLiteral("Return"));
         } else {
@@ -96,8 +96,8 @@ private slots:
         Shoot(Tag() + QStringLiteral("-typed"));
         const QJsonObject grid = ControlNamed(Front(after), QStringLiteral("vsF1"));
         if (pick) {
-            if (!SameAmount(CellText(grid, 1, 3), 555) && !SameAmount(CellText(grid, 1, 4), 555))
-                Fault(QStringLiteral("555 is in neither amount of the line (\"%1\", \"%2\"); %3")
+            if (!SameAmount(CellText(grid, 1, 3), 555))
+                Fault(QStringLiteral("the debit holds \"%1\", not 555 (the credit \"%2\"); %3")
                           .arg(CellText(grid, 1, 3), CellText(grid, 1, 4), Where(after)));
         } else if (CellText(grid, 1, 1) != u"5502") {
             Fault(
@@ -462,9 +462,10 @@ private slots:
         Field(QStringLiteral("kvtVoucherNo"), QString());
         Field(QStringLiteral("kvtDate"), QString());
         Field(QStringLiteral("txtNumber"), QStringLiteral("3"));
+        // Enter goes only to cells that take a key: past the account's name,
+        // and past the side a line's amount is not on.
         FieldCell(grid, 0, QStringLiteral("kbd1"));
         FieldCell(grid, 1, QStringLiteral("5502"));
-        FieldCell(grid, 2, QString());
         if (detours) {
             FieldCell(grid, 3, QStringLiteral("123456789012"), QString());
             if (Answer(kAmountOutOfRange, QStringLiteral("Return"), QString())) {
@@ -475,7 +476,6 @@ private slots:
         } else {
             FieldCell(grid, 3, QStringLiteral("88.5"));
         }
-        FieldCell(grid, 4, QString());
         FieldCell(grid, 0, QStringLiteral("kbd2"));
         QString account = QStringLiteral("1001");
         if (detours) {
@@ -489,7 +489,6 @@ private slots:
         } else {
             FieldCell(grid, 1, account);
         }
-        FieldCell(grid, 2, QString());
         FieldCell(grid, 3, QString());
         FieldCell(grid, 4, QStringLiteral("88.5"));
         const QString word = BoxText(QStringLiteral("kvtVoucherTypeID"));

@@ -11,6 +11,7 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeySequence>
 #include <QPointer>
@@ -52,6 +53,18 @@ void PressButtonHere(QWidget* window) {
     const QPoint at(box->width() - box->height() / 2, box->height() / 2);
     QWidget* target = box->childAt(at) ? box->childAt(at) : box;
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(box, at));
+    Settle();
+}
+
+void DoubleClickHere(QWidget* window) {
+    auto* grid = window->findChild<FlexGrid*>(drive::FocusName(window));
+    if (!grid) return Fail(QStringLiteral("no grid has the keyboard to be double-clicked"));
+    const int row = grid->Row(), col = grid->Col();
+    auto* view = grid->findChild<QAbstractScrollArea*>();
+    // The middle of the current cell (cell positions are in twips).
+    const int x = (grid->Cell(flexcpLeft, row, col).toInt() + grid->Cell(flexcpWidth, row, col).toInt() / 2) / 15;
+    const int y = (grid->Cell(flexcpTop, row, col).toInt() + grid->Cell(flexcpHeight, row, col).toInt() / 2) / 15;
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->mapFrom(grid, QPoint(x, y)));
     Settle();
 }
 
@@ -254,7 +267,7 @@ void Run(const Walk& walk, Typing typing) {
         const Stop& stop = walk.stops[i];
         if (!window) return fail(QStringLiteral("the window went before stop %1 (%2)").arg(i + 1).arg(stop.at));
         // A stop that clicks or opens a window is waited for, as a person waits.
-        const bool waits = stop.button || !stop.press.isEmpty() || !stop.opens.isEmpty();
+        const bool waits = stop.button || stop.doubleClick || !stop.press.isEmpty() || !stop.opens.isEmpty();
         if (burst && !settled && waits) {
             deliver(i - 1);
             if (Failed()) return;
@@ -291,6 +304,7 @@ void Run(const Walk& walk, Typing typing) {
         }
         drive::TypeKeys(typed);
         if (stop.button && window) PressButtonHere(window);
+        if (stop.doubleClick && window) DoubleClickHere(window);
         if (stop.key && window) drive::Hit(window, stop.key, stop.modifiers);
         if (!stop.press.isEmpty() && window) drive::Press(window, stop.press);
         Settle();

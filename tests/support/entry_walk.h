@@ -48,6 +48,10 @@ struct Stop {
     // of the grid's current cell), for a picker no key opens. Its picker is
     // one of expect's.
     bool button = false;
+    // After the typing, before the key: the current cell of the grid that
+    // has the keyboard is double-clicked with the mouse (a document opened
+    // from a list, which no key opens).
+    bool doubleClick = false;
     // A button of the window clicked after the key (a word the window gives
     // no key at this stop: the wizard's 下一步), or empty.
     QString press;

@@ -3,6 +3,7 @@
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/later.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -65,6 +66,9 @@ QWidget* Control(QWidget* window, const QString& name) {
 
 void Focus(QWidget* control) {
     if (!control) return;
+    // A click is taken only after the work the last key or click held (a
+    // refused box taking the keyboard back), as on the desktop.
+    ui::RunLater();
     if (!control->window()->isActiveWindow()) Show(control->window());
     keyTarget(control)->setFocus(Qt::OtherFocusReason);
 }

@@ -52,7 +52,8 @@ void Hit(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModif
 // Ctrl+S ...).
 void Key(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Moves the focus to the control, as a click would (the control's own text
-// selection is left to the window's focus handling).
+// selection is left to the window's focus handling): after the work the last
+// key or click held.
 void Focus(QWidget* control);
 // Types text key by key wherever the window's keyboard is, as a user who
 // types on without looking at which box has it.

@@ -1,9 +1,13 @@
 // The accounting windows entered whole by keys alone, each from its opening,
 // by Enter through its controls in the window's own order, into its grid and
 // out of it, saved by its key; the book then read field by field.
+#include "accounting/newbook/opening_balances.h"
 #include "accounting/vouchers/frm_a_voucher_ago.h"
 #include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "masters/partner_accounts.h"
 #include "newbook/wizard_book.h"
+#include "platform/db/connection.h"
 #include "shell/program_windows/program_windows.h"
 #include "support/entry_walk.h"
 #include "support/ui_script.h"
@@ -14,7 +18,9 @@
 
 #include <iterator>
 
+using walk::At;
 using walk::Check;
+using walk::Key;
 using walk::Stop;
 using walk::Walk;
 
@@ -22,17 +28,11 @@ namespace {
 
 const QString kPicker = QStringLiteral("frmPop");
 
-Stop At(const QString& at, const QString& typed = QString(), walk::Expect expect = {}) {
-    Stop s;
-    s.at = at;
-    s.typed = typed;
-    s.expect = std::move(expect);
-    return s;
-}
-
-// 凭证录入: the header by Enter, then two lines cell by cell; an unknown code
-// meets the account picker, left without a pick (the code cell again), then a
-// parent account's picker, answered.
+// 凭证录入: the header by Enter, then two lines by Enter from cell to cell
+// that takes a key (past the account's name, and past the side a line's
+// amount is not on); an unknown code meets the account picker, left without a
+// pick (the code asked for again), then a parent account's picker, answered:
+// the amount is next. Enter on the empty third line ends the lines.
 Walk Voucher() {
     Walk w;
     w.menuKey = QStringLiteral("aVoucher");
@@ -47,15 +47,13 @@ Walk Voucher() {
            [](UiScript& ui) { ui.ExpectModal(kPicker, walk::LeavePicker()); }),
         At(QStringLiteral("vsF1@1,1"), QStringLiteral("1002"),
            [](UiScript& ui) { ui.ExpectModal(kPicker, drive::PickCode(QStringLiteral("1002001"))); }),
-        At(QStringLiteral("vsF1@1,2")),
         At(QStringLiteral("vsF1@1,3"), QStringLiteral("300")),
-        At(QStringLiteral("vsF1@1,4")),
         At(QStringLiteral("vsF1@2,0"), QStringLiteral("walk two")),
         At(QStringLiteral("vsF1@2,1"), QStringLiteral("1001")),
-        At(QStringLiteral("vsF1@2,2")),
         At(QStringLiteral("vsF1@2,3")),
         At(QStringLiteral("vsF1@2,4"), QStringLiteral("300")),
         At(QStringLiteral("vsF1@3,0")),
+        Key(QStringLiteral("kvtVoucherTypeID"), QString(), 0),
     };
     w.checks = {
         {QStringLiteral("select group_concat(x,' ') from (select Line||':'||Description||':'||AccID||':'||Debit||':'||"
@@ -66,11 +64,13 @@ Walk Voucher() {
     return w;
 }
 
-// 费用报销: the header by Enter (employee 004, who has open advances), into
-// the proposed voucher: the first line's summary and debit changed, the
-// credit line passed by, a third line whose unknown code meets the account
-// picker, left without a pick, and then takes its code and the rest of the
-// debit. Saved by Ctrl+S.
+// 费用报销: the header by Enter (an employee not on file emptied and asked
+// for again, then 004, who has open advances), into the proposed voucher, by
+// Enter from cell to cell that takes a key: the
+// first line's summary and debit changed, the credit line passed by, a third
+// line whose unknown code meets the account picker, left without a pick (the
+// code asked for again), and then takes its code and the rest of the debit;
+// Enter on the empty fourth line ends the lines. Saved by Ctrl+S.
 Walk ExpenseClaim() {
     Walk w;
     w.menuKey = QStringLiteral("aExpense");
@@ -78,28 +78,24 @@ Walk ExpenseClaim() {
     w.stops = {
         At(QStringLiteral("kvtExpenseID")),
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-16")),
+        At(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
         At(QStringLiteral("kvtEmpID"), QStringLiteral("004")),
         At(QStringLiteral("txtAmount"), QStringLiteral("500")),
         At(QStringLiteral("txtAmtInvoice"), QStringLiteral("2")),
         At(QStringLiteral("kvtExpType"), QStringLiteral("01")),
         At(QStringLiteral("vsFGVoucher@1,0"), QStringLiteral("walk trip")),
         At(QStringLiteral("vsFGVoucher@1,1")),
-        At(QStringLiteral("vsFGVoucher@1,2")),
         At(QStringLiteral("vsFGVoucher@1,3"), QStringLiteral("300")),
-        At(QStringLiteral("vsFGVoucher@1,4")),
         At(QStringLiteral("vsFGVoucher@2,0")),
         At(QStringLiteral("vsFGVoucher@2,1")),
-        At(QStringLiteral("vsFGVoucher@2,2")),
-        At(QStringLiteral("vsFGVoucher@2,3")),
         At(QStringLiteral("vsFGVoucher@2,4")),
         At(QStringLiteral("vsFGVoucher@3,0"), QStringLiteral("walk freight")),
         At(QStringLiteral("vsFGVoucher@3,1"), QStringLiteral("9999"),
            [](UiScript& ui) { ui.ExpectModal(kPicker, walk::LeavePicker()); }),
         At(QStringLiteral("vsFGVoucher@3,1"), QStringLiteral("5501")),
-        At(QStringLiteral("vsFGVoucher@3,2")),
         At(QStringLiteral("vsFGVoucher@3,3"), QStringLiteral("200")),
-        At(QStringLiteral("vsFGVoucher@3,4")),
         At(QStringLiteral("vsFGVoucher@4,0")),
+        Key(QStringLiteral("kvtExpenseID"), QString(), 0),
     };
     w.checks = {
         {QStringLiteral("select ExpDate||'|'||EmpID||'|'||ExpAmount||'|'||AmtInvoice||'|'||Category||'|'||ExpFact "
@@ -114,13 +110,6 @@ Walk ExpenseClaim() {
     return w;
 }
 
-Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    Stop s = At(at, typed);
-    s.key = key;
-    s.modifiers = modifiers;
-    return s;
-}
-
 // A book made as the wizard makes it, starting in April 2026, not started.
 void AprilBook(TestBook& book) { MakeWizardBook(book, 2026, 4); }
 
@@ -133,8 +122,9 @@ QString ThirdAccount(const QString& columns) {
 
 // 费用报销 with offsets: the header by Enter, Tab from the proposed voucher
 // (its first line's summary) into the advances, where the first advance is
-// offset and partly repaid; Enter along the advances back to the voucher,
-// proposed anew for the net amount. Saved by Ctrl+S.
+// offset (an offset beyond its balance emptied and asked for again in its
+// cell first) and partly repaid; Enter along the advances back to the
+// voucher, proposed anew for the net amount. Saved by Ctrl+S.
 Walk ExpenseClaimWithOffsets() {
     Walk w;
     w.menuKey = QStringLiteral("aExpense");
@@ -147,6 +137,7 @@ Walk ExpenseClaimWithOffsets() {
         At(QStringLiteral("txtAmtInvoice")),
         At(QStringLiteral("kvtExpType"), QStringLiteral("01")),
         Key(QStringLiteral("vsFGVoucher@1,0"), QString(), Qt::Key_Tab),
+        At(QStringLiteral("vsFGLoan@1,3"), QStringLiteral("99999")),
         At(QStringLiteral("vsFGLoan@1,3"), QStringLiteral("100")),
         At(QStringLiteral("vsFGLoan@1,4"), QStringLiteral("50")),
         At(QStringLiteral("vsFGLoan@2,3")),
@@ -361,13 +352,17 @@ Walk PayTerms() {
     return w;
 }
 
-// 费用设置: a new category from the name on: the parent left empty, the
-// account, the three amounts, then the code; saved by Ctrl+S.
+// 费用设置: a new category: a code of one digit refused ("费用代码不能少
+// 于2位"), the keyboard back in the code for another, then the name, the
+// parent left empty, the account, the three amounts, round to the code;
+// saved by Ctrl+S.
 Walk ExpenseCategories() {
     Walk w;
     w.menuKey = QStringLiteral("aExpenseSetup");
     w.windowClass = QStringLiteral("frmAExpenseSetup");
     w.stops = {
+        At(QStringLiteral("kvtCode"), QStringLiteral("5"),
+           [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("费用代码不能少于2位。")); }),
         At(QStringLiteral("kvtCode"), QStringLiteral("05")),
         At(QStringLiteral("txtName"), QStringLiteral("会议费")),
         At(QStringLiteral("kvtExpense")),
@@ -384,21 +379,27 @@ Walk ExpenseCategories() {
     return w;
 }
 
-// 内部借支: an advance to 003 by Enter through every box; saved by Ctrl+S.
+// 内部借支: an advance to 003 by Enter through every box, an employee not
+// on file emptied and asked for again first; a ceiling below the advance
+// refused by Ctrl+S ("借款金额不可以超出借款金额的上限"), the keyboard back
+// in the ceiling for another; saved by Ctrl+S.
 Walk EmployeeAdvance() {
     Walk w;
     w.menuKey = QStringLiteral("aInner");
     w.windowClass = QStringLiteral("frmAEmpExpense");
     w.stops = {
+        At(QStringLiteral("kvtEmpID"), QStringLiteral("999")),
         At(QStringLiteral("kvtEmpID"), QStringLiteral("003")),
         At(QStringLiteral("kvtDeptID"), QStringLiteral("02")),
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-18")),
         At(QStringLiteral("TxtMoneyJ"), QStringLiteral("100")),
-        At(QStringLiteral("TxtMax"), QStringLiteral("5000")),
+        At(QStringLiteral("TxtMax"), QStringLiteral("1")),
         At(QStringLiteral("txtNote"), QStringLiteral("walk advance")),
         At(QStringLiteral("ChkPZ")),
         At(QString()),
-        At(QStringLiteral("kvtEmpID")),
+        Key(QStringLiteral("kvtEmpID"), QString(), Qt::Key_S, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("借款金额不可以超出借款金额的上限")); }),
+        Key(QStringLiteral("TxtMax"), QStringLiteral("5000"), 0),
     };
     w.checks = {{QStringLiteral("select date1||'|'||DeptName||'|'||money||'|'||note||'|'||moneyMax||'|'||moneyPay from "
                                 "aEmpExpense where EmpID='003'"),
@@ -411,7 +412,8 @@ Walk EmployeeAdvance() {
 // sale's word, the sale's switch, its timing and word, the cost carry-over's
 // word and accounts, the collection's switch (turned off by Space, so its
 // word is passed by), the return's switch, words and cash account (another
-// bank account typed), and the cash sale's switch last; then by the page
+// bank account typed, a code no account has emptied and asked for again
+// first), and the cash sale's switch last; then by the page
 // tabs (Shift+Tab, Right) the purchase page and the expense page (the claim's
 // bank account typed). Saved by Ctrl+S.
 Walk PostingRules() {
@@ -433,6 +435,7 @@ Walk PostingRules() {
         At(QStringLiteral("ChkSReturn")),
         At(QStringLiteral("kvTVoucherType3")),
         At(QStringLiteral("kvTVoucherType4")),
+        At(QStringLiteral("kvtSCash"), QStringLiteral("9999")),
         At(QStringLiteral("kvtSCash"), QStringLiteral("1002002")),
         At(QStringLiteral("ChkCashSale")),
         Key(QStringLiteral("kvTVoucherType11"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),
@@ -475,6 +478,52 @@ Walk PostingRules() {
                                 "from aPostSet where PostID in ('1002','1003') order by PostID)"),
                  QStringLiteral("1002:0: 1003:1:1002002")},
                 {QStringLiteral("select SRAccID from aPostSet where PostID='4003'"), QStringLiteral("1002002")}};
+    return w;
+}
+
+// 转账设置: 修改, then Enter through every box of the sales and purchase
+// pages, every cell of the stock rules that takes a key, and every box of
+// the expense page (each page's tabs reached by Shift+Tab and turned by
+// Right); saved: every rule reads as before.
+Walk PostingRulesUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aPostSetup");
+    w.windowClass = QStringLiteral("frmAPostSet");
+    // The sample's receiving rule, off, still names an account: the save
+    // empties it, as it empties every box of a rule that is off.
+    w.fixture = [](TestBook& book) { book.Exec(QStringLiteral("update aPostSet set SRAccID='' where PostID='2005'")); };
+    w.firstWord = QStringLiteral("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
+    w.unchanged = {QStringLiteral(
+        "select group_concat(x,' ') from (select PostID||':'||PostName||':'||IsAutoPost||':'||ifnull(SRVoucher,'-')||"
+        "':'||ifnull(SRAccID,'-')||':'||ifnull(CPLVoucher,'-')||':'||ifnull(CPLAccID,'-') as x from aPostSet "
+        "order by PostID)")};
+    const auto pageOn = [](const QString& from, int turns) {
+        QVector<Stop> stops{Key(from, QString(), Qt::Key_Backtab, Qt::ShiftModifier)};
+        for (int i = 0; i < turns; ++i) stops.append(Key(QStringLiteral("vsTab"), QString(), Qt::Key_Right));
+        stops.append(At(QStringLiteral("vsTab")));
+        return stops;
+    };
+    w.stops = {At(QStringLiteral("vsTab"))};
+    for (const char* at : {"kvTVoucherType11", "ChkSExec", "OptSOrder", "kvTVoucherType1", "kvTVoucherType16",
+                           "kvtCCost", "kvtCStock", "ChkSCollection", "kvTVoucherType2", "ChkSReturn",
+                           "kvTVoucherType3", "kvTVoucherType4", "kvtSCash", "ChkCashSale"})
+        w.stops.append(At(QLatin1String(at)));
+    w.stops += pageOn(QStringLiteral("kvTVoucherType11"), 1);
+    for (const char* at : {"ChkPExec", "OptPOrder", "kvTVoucherType5", "kvtPStock", "kvTVoucherType17", "kvtPCStock",
+                           "kvtPCCost", "ChkPInburse", "kvTVoucherType6", "ChkPReturn", "kvTVoucherType7", "kvtPDue",
+                           "kvTVoucherType8", "kvtPReturn"})
+        w.stops.append(At(QLatin1String(at)));
+    w.stops += pageOn(QStringLiteral("ChkPExec"), 1);
+    // The stock rules: each one's word and two accounts, round to the first.
+    for (int row = 1; row <= 7; ++row)
+        for (int col : {3, 5, 7}) w.stops.append(At(QStringLiteral("vsF1@%1,%2").arg(row).arg(col)));
+    w.stops += pageOn(QStringLiteral("vsF1@1,3"), 1);
+    for (const char* at : {"ChkELoan", "kvTVoucherType15", "kvtELoanReceivable", "kvtELoanCashBank", "ChkIncome",
+                           "kvTVoucherType12", "kvtIncCashBank", "kvtIncReceivable", "kvTVoucherType13",
+                           "kvtIAExpReceivable", "ChkExpense", "kvTVoucherType14", "kvtExpCashBank"})
+        w.stops.append(At(QLatin1String(at)));
+    w.stops.append(Key(QStringLiteral("ChkELoan"), QString(), 0));
     return w;
 }
 
@@ -531,6 +580,27 @@ Walk VoucherQuery() {
     return w;
 }
 
+// 凭证查询's list: Shift+Tab from the period into the list, its first
+// voucher opened by a double-click (which no key does), the voucher window
+// closed by Ctrl+Q: the keyboard is back in the list, where Down goes on to
+// the next voucher.
+Walk VoucherFromQueryList() {
+    Walk w;
+    w.menuKey = QStringLiteral("aVoucherQuery");
+    w.windowClass = QStringLiteral("frmAVoucherList");
+    Stop open = Key(QStringLiteral("vsF1@1,0"), QString(), 0);
+    open.doubleClick = true;
+    open.opens = QStringLiteral("frmAVoucher");
+    w.stops = {
+        Key(QStringLiteral("kvtMonth"), QString(), Qt::Key_Backtab, Qt::ShiftModifier),
+        open,
+        Key(QStringLiteral("vsF1@1,0"), QString(), Qt::Key_Down),
+        Key(QStringLiteral("vsF1@2,0"), QString(), 0),
+    };
+    w.saveKey = 0;
+    return w;
+}
+
 // 费用查询: the view, a range of dates, the category limit chosen by the
 // arrows and the category typed by its code (a code no category has is
 // emptied, the keyboard staying for another); 查询. A claim of another
@@ -581,31 +651,60 @@ Walk ChartList() {
     return w;
 }
 
-// 期初余额 of a book starting in January: only the year's opening is shown,
-// and Enter goes down it from account to account.
+// 科目设置: 科目编辑 opened from the list by 新增 (a word without a key
+// here) and closed by Ctrl+Q: the keyboard is back where it was in the list
+// window, and Enter goes on from there.
+Walk AccountEditorFromChart() {
+    Walk w;
+    w.menuKey = QStringLiteral("aAccSetup");
+    w.windowClass = QStringLiteral("frmAccSetup");
+    Stop add = Key(QStringLiteral("txtCount"), QString(), 0);
+    add.press = QStringLiteral("新增");
+    add.opens = QStringLiteral("frmAccEdit");
+    w.stops = {
+        At(QStringLiteral("OptAll")),
+        add,
+        At(QStringLiteral("txtCount"), QStringLiteral("1")),
+        Key(QStringLiteral("vsF1@1,0"), QString(), 0),
+    };
+    w.saveKey = 0;
+    return w;
+}
+
+// 期初余额 of a book starting in January, the bank a parent of one account:
+// only the year's opening is shown, and Enter goes down it from account to
+// account, past the parent, whose figure is its child's sum.
 Walk OpeningBalancesJanuary() {
     Walk w;
     w.menuKey = QStringLiteral("aInit");
     w.windowClass = QStringLiteral("frmAccInitialize");
-    w.fixture = [](TestBook& book) { MakeWizardBook(book, 2026, 1); };
+    w.fixture = [](TestBook& book) {
+        MakeWizardBook(book, 2026, 1);
+        gConn->Execute(QStringLiteral(
+            "insert into aMyAccList(AccID,AccName,AccType,SuperAcc,AccLevel,LastLevel,DC,\"Year\",Period,"
+            "SuperAccName) select '1002001','工商银行',AccType,'1002',2,1,DC,\"Year\",Period,AccName from aMyAccList "
+            "where AccID='1002'"));
+        gConn->Execute(QStringLiteral("update aMyAccList set LastLevel=0 where AccID='1002'"));
+    };
     w.firstWord = QStringLiteral("修改");
     w.first = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
     w.stops = {
         At(QStringLiteral("vsF1@2,3"), QStringLiteral("100")),
-        At(QStringLiteral("vsF1@3,3"), QStringLiteral("200")),
-        At(QStringLiteral("vsF1@4,3")),
+        At(QStringLiteral("vsF1@4,3"), QStringLiteral("200")),
+        At(QStringLiteral("vsF1@5,3")),
     };
     w.checks = {
         {QStringLiteral("select group_concat(x,' ') from (select AccID||':'||yrBegining||':'||MonthBeginBal as x "
-                        "from aMyAccList where \"Year\"=2026 and Period=1 and AccID in ('1001','1002') "
+                        "from aMyAccList where \"Year\"=2026 and Period=1 and AccID in ('1001','1002','1002001') "
                         "order by AccID)"),
-         QStringLiteral("1001:100:100 1002:200:200")}};
+         QStringLiteral("1001:100:100 1002:200:200 1002001:200:200")}};
     return w;
 }
 
 // 以往期间余额, on a book starting in April: the period 2 chosen by its box,
 // 修改 by Ctrl+M, then on 1001 the debit and the credit of period 2 by Enter,
-// on to the next account. Saved by Ctrl+S.
+// on to the next account's debit (its year's opening, which only period 1
+// takes, passed by). Saved by Ctrl+S.
 Walk EarlierPeriods() {
     Walk w;
     w.menuKey = QStringLiteral("aInit");
@@ -616,7 +715,6 @@ Walk EarlierPeriods() {
         Key(QString(), QString(), Qt::Key_M, Qt::ControlModifier),
         At(QStringLiteral("vsF1@2,4"), QStringLiteral("500")),
         At(QStringLiteral("vsF1@2,5"), QStringLiteral("200")),
-        At(QStringLiteral("vsF1@3,3")),
         At(QStringLiteral("vsF1@3,4")),
     };
     w.stops[1].expect = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
@@ -660,6 +758,188 @@ Walk AuditList() {
                      QStringLiteral("70"), QStringLiteral("72"), QStringLiteral("记_70 记_71 记_72"));
 }
 
+// Walks of a stored record after 修改 by Enter alone, saved: the record
+// reads as before.
+
+// 凭证录入: voucher 98 typed into the number, 修改 by Ctrl+M, then Enter
+// through the header and every cell of its lines that takes a key, on past
+// the empty line to the word; saved. The lines are written anew (their row
+// ids with them); every other column stays.
+Walk VoucherUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aVoucher");
+    w.windowClass = QStringLiteral("frmAVoucher");
+    w.unchanged = {QStringLiteral(
+        "select group_concat(x,' ') from (select Line||':'||StampDate||':'||Description||':'||AccID||':'||Debit||':'||"
+        "Credit||':'||Keeper||':'||GlAdd||':'||IsFalse||':'||DataSource||':'||ifnull(DataSourceID,'-')||':'||flag||':'|"
+        "|"
+        "ifnull(FlagSource,'-')||':'||IfLogout||':'||ISCheck||':'||ISPost as x from aVoucher where \"Year\"=2026 and "
+        "Period=12 and VoucherType='记' and TransID='98' order by Line)")};
+    w.stops = {
+        At(QStringLiteral("kvtVoucherTypeID")),
+        At(QStringLiteral("kvtVoucherNo"), QStringLiteral("98")),
+        Key(QStringLiteral("kvtDate"), QString(), Qt::Key_M, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        At(QStringLiteral("kvtDate")),
+        At(QStringLiteral("txtNumber")),
+        At(QStringLiteral("vsF1@1,0")),
+        At(QStringLiteral("vsF1@1,1")),
+        At(QStringLiteral("vsF1@1,3")),
+        At(QStringLiteral("vsF1@2,0")),
+        At(QStringLiteral("vsF1@2,1")),
+        At(QStringLiteral("vsF1@2,3")),
+        At(QStringLiteral("vsF1@3,0")),
+        At(QStringLiteral("vsF1@3,1")),
+        At(QStringLiteral("vsF1@3,4")),
+        At(QStringLiteral("vsF1@4,0")),
+        Key(QStringLiteral("kvtVoucherTypeID"), QString(), 0),
+    };
+    return w;
+}
+
+// 结算方式: 04 typed into the code shows it locked, Enter passing the
+// locked boxes to the list; 修改 there, then Enter round to the code and
+// through the name and the account (shown by its name) to the list; saved.
+Walk PayTermUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aPayTerms");
+    w.windowClass = QStringLiteral("frmAPayTerms");
+    w.unchanged = {
+        QStringLiteral("select PayMentID||'|'||PayMethod||'|'||CashBank from aPayTerms where PayMentID='04'")};
+    w.stops = {
+        At(QStringLiteral("kvtPMID"), QStringLiteral("04")),
+        Key(QStringLiteral("vsFG@1,0"), QString(), Qt::Key_M, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        At(QStringLiteral("vsFG@1,0")),
+        At(QStringLiteral("kvtPMID")),
+        At(QStringLiteral("txtPMName")),
+        At(QStringLiteral("kvtAccID")),
+        At(QStringLiteral("vsFG@1,0")),
+    };
+    return w;
+}
+
+// 摘要设置: Enter into the list, Down to the second phrase, shown by a
+// double-click (which no key does); 修改 by Ctrl+M, Enter through the
+// phrase; saved.
+Walk DigestUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aDigest");
+    w.windowClass = QStringLiteral("frmADigest");
+    w.unchanged = {QStringLiteral(
+        "select group_concat(x,' ') from (select glid||'|'||glnote as x from aVoucherDigest order by glid)")};
+    Stop show = Key(QStringLiteral("vsF1@2,0"), QString(), 0);
+    show.doubleClick = true;
+    w.stops = {
+        At(QStringLiteral("txtDigestID")),
+        At(QStringLiteral("txtDigestNote")),
+        Key(QStringLiteral("vsF1@1,0"), QString(), Qt::Key_Down),
+        show,
+        Key(QStringLiteral("vsF1@2,0"), QString(), Qt::Key_M, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        At(QStringLiteral("txtDigestNote")),
+        Key(QStringLiteral("vsF1@2,0"), QString(), 0),
+    };
+    return w;
+}
+
+// 费用设置: 04 typed into the code shows it locked, the keyboard going on
+// to the list; 修改 there, then Enter round to the name and through every
+// box that opens; saved.
+Walk ExpenseCategoryUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aExpenseSetup");
+    w.windowClass = QStringLiteral("frmAExpenseSetup");
+    w.unchanged = {
+        QStringLiteral("select CatID||'|'||Category||'|'||catin||'|'||catAcc||'|'||catBase||'|'||"
+                       "MonthBudget||'|'||YearBudget||'|'||CatRmainOriginal from aExpenseCat where CatID='04'")};
+    w.stops = {
+        At(QStringLiteral("kvtCode"), QStringLiteral("04")),
+        Key(QStringLiteral("vsF1@1,0"), QString(), Qt::Key_M, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        At(QStringLiteral("vsF1@1,0")),
+        At(QStringLiteral("txtName")),
+        At(QStringLiteral("kvAcc")),
+        At(QStringLiteral("TxtMonthBudget")),
+        At(QStringLiteral("TxtYearBudget")),
+        At(QStringLiteral("TxtStartBalance")),
+        Key(QStringLiteral("vsF1@1,0"), QString(), 0),
+    };
+    return w;
+}
+
+// 科目编辑, opened by 科目设置's 新增: an account of the bank made this
+// period, not used yet, shown by its parent and its own digits, the keyboard
+// going round past the locked boxes; 修改 by Ctrl+M, then Enter through
+// every box that opens, round to the name; saved.
+Walk AccountEditorUnchanged() {
+    Walk w = AccountEditor();
+    w.fixture = [](TestBook& book) {
+        book.Exec(QStringLiteral(
+            "insert into aMyAccList(AccID,AccName,AccType,SuperAcc,AccLevel,LastLevel,DC,CMType,\"Year\",Period,"
+            "SuperAccName) select '1002003','招商银行',AccType,'1002',2,1,DC,'',\"Year\",Period,AccName from "
+            "aMyAccList where AccID='1002' and \"Year\"=2026 and Period=12"));
+    };
+    w.checks.clear();
+    w.unchanged = {QStringLiteral(
+        "select "
+        "AccName||'|'||AccType||'|'||SuperAcc||'|'||ifnull(Note,'-')||'|'||AccLevel||'|'||LastLevel||'|'||DC||'|'||"
+        "BeginingDebit||'|'||BeginingCredit||'|'||ifnull(CMType,'-')||'|'||CMChg||'|'||yrBegining||'|'||CurrentBal||'|'"
+        "||"
+        "MonthBeginBal||'|'||Active||'|'||ifnull(SuperAccName,'-') from aMyAccList where AccID='1002003' and "
+        "\"Year\"=2026 and Period=12")};
+    w.stops = {
+        At(QStringLiteral("txtAccName")),
+        At(QStringLiteral("optD")),
+        At(QStringLiteral("kvSuperAccID"), QStringLiteral("1002")),
+        At(QStringLiteral("kvAccID"), QStringLiteral("003")),
+        Key(QStringLiteral("kvSuperAccID"), QString(), Qt::Key_M, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        At(QStringLiteral("txtAccName")),
+        At(QStringLiteral("optD")),
+        Key(QStringLiteral("txtAccName"), QString(), 0),
+    };
+    return w;
+}
+
+// 期初余额 of a book starting in April, cash and bank with openings stored:
+// 修改, then Enter through the year's opening, the debit and the credit of
+// both, on to the third account; saved: the figures read as before.
+Walk OpeningBalancesUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aInit");
+    w.windowClass = QStringLiteral("frmAccInitialize");
+    w.fixture = [](TestBook& book) {
+        AprilBook(book);
+        BalanceRows rows = LoadOpeningRows(*gConn, 2026, 4, false);
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i].code == u"1001") rows[i].amount[0] = 5000, rows[i].amount[1] = 300, rows[i].amount[2] = 100;
+            if (rows[i].code == u"1002") rows[i].amount[0] = 2000;
+            RecalcParentTotals(rows, i, 4);
+        }
+        SaveOpeningBalances(*gConn, rows, 2026, 4, gIsCombine, GetArApAccID(*gConn, true), GetArApAccID(*gConn, false));
+    };
+    w.unchanged = {QStringLiteral(
+        "select group_concat(x,' ') from (select AccID||':'||Period||':'||yrBegining||':'||YDebit||':'||YCredit||':'||"
+        "MonthBeginBal||':'||CurrentBal||':'||BeginingDebit||':'||BeginingCredit as x from aMyAccList where "
+        "\"Year\"=2026 and AccID in ('1001','1002') order by Period,AccID)")};
+    w.checks = {{QStringLiteral("select yrBegining||':'||YDebit||':'||YCredit from aMyAccList where \"Year\"=2026 and "
+                                "Period=4 and AccID='1001'"),
+                 QStringLiteral("5000:300:100")}};
+    w.firstWord = QStringLiteral("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); };
+    w.stops = {
+        At(QStringLiteral("vsF1@2,3")),
+        At(QStringLiteral("vsF1@2,4")),
+        At(QStringLiteral("vsF1@2,5")),
+        At(QStringLiteral("vsF1@3,3")),
+        At(QStringLiteral("vsF1@3,4")),
+        At(QStringLiteral("vsF1@3,5")),
+        Key(QStringLiteral("vsF1@4,3"), QString(), 0),
+    };
+    return w;
+}
+
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"凭证录入", Voucher},
@@ -678,9 +958,18 @@ const walk::Row kWalks[] = {
     {"凭证登账", PostingList},
     {"凭证审核", AuditList},
     {"凭证查询", VoucherQuery},
+    {"凭证查询 打开凭证", VoucherFromQueryList},
     {"往年凭证", PastVoucher},
     {"费用查询", ExpenseQuery},
     {"科目设置", ChartList},
+    {"科目设置 新增科目", AccountEditorFromChart},
+    {"凭证录入 修改", VoucherUnchanged},
+    {"结算方式 修改", PayTermUnchanged},
+    {"摘要设置 修改", DigestUnchanged},
+    {"费用设置 修改", ExpenseCategoryUnchanged},
+    {"科目编辑 修改", AccountEditorUnchanged},
+    {"转账设置 修改", PostingRulesUnchanged},
+    {"期初余额 修改", OpeningBalancesUnchanged},
 };
 
 } // namespace

@@ -63,11 +63,41 @@ Walk CashBankCard() {
     return w;
 }
 
+// 现金银行设置: an account opened this period, typed into the name, shows
+// locked; 修改 by Ctrl+M, then Enter through every box to the list; saved.
+Walk CashBankCardUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aCashBank");
+    w.windowClass = QStringLiteral("frmACashBank");
+    w.fixture = [](TestBook& book) {
+        book.Exec(QStringLiteral(
+            "insert into aCashBank(CBName,IsCash,AccID,BankName,BankAccounts,BeginBal,CurrentBal,cYear,cPeriod) "
+            "values('农行',0,'1002002','农业银行北京分行','6228001',5000.5,5000.5,2026,12)"));
+    };
+    w.unchanged = {QStringLiteral("select CBName||'|'||IsCash||'|'||AccID||'|'||BankName||'|'||BankAccounts||'|'||"
+                                  "BeginBal||'|'||CurrentBal||'|'||cYear||'|'||cPeriod from aCashBank where "
+                                  "CBName='农行'")};
+    w.stops = {
+        At(QStringLiteral("kvtCBName"), QStringLiteral("农行")),
+        Key(QStringLiteral("kvtCBName"), QString(), Qt::Key_M, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        At(QStringLiteral("kvtCBName")),
+        At(QStringLiteral("OptCash")),
+        At(QStringLiteral("kvtAccID")),
+        At(QStringLiteral("txtBankName")),
+        At(QStringLiteral("txtBankAccounts")),
+        At(QStringLiteral("txtBeginBal")),
+        Key(QStringLiteral("vsFG@1,0"), QString(), 0),
+    };
+    return w;
+}
+
 // 银行存取款: the number proposed on leaving it (drawn for the day proposed
-// as it is left), the date, into the grid on
-// the first line's account; account, method, bill number and an amount in;
-// the next line's unknown account meets the account picker, answered; its
-// amount out; along the empty line and out of the grid to the number.
+// as it is left), the date, into the grid on the first line's account; by
+// Enter from cell to cell that takes a key: account, method, bill number and
+// an amount in (the amount out passed by); the next line's unknown account
+// meets the account picker, answered, and its method is next; its amount out;
+// Enter on the empty third line gives the keyboard back to the number.
 Walk BankTransfer() {
     Walk w;
     w.menuKey = QStringLiteral("aBankAccess");
@@ -76,23 +106,18 @@ Walk BankTransfer() {
         At(QStringLiteral("kvtOrderID")),
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-20")),
         At(QStringLiteral("vsFG@1,0"), QStringLiteral("工商银行")),
-        At(QStringLiteral("vsFG@1,1")),
         At(QStringLiteral("vsFG@1,4"), QStringLiteral("02")),
         At(QStringLiteral("vsFG@1,5"), QStringLiteral("ZP001")),
         At(QStringLiteral("vsFG@1,6"), QStringLiteral("1000")),
-        At(QStringLiteral("vsFG@1,7")),
         At(QStringLiteral("vsFG@2,0"), QStringLiteral("xx"),
            [](UiScript& ui) { ui.ExpectModal(kPicker, drive::PickCode(QStringLiteral("现金"))); }),
-        At(QStringLiteral("vsFG@2,0")),
-        At(QStringLiteral("vsFG@2,1")),
         At(QStringLiteral("vsFG@2,4"), QStringLiteral("01")),
         At(QStringLiteral("vsFG@2,5")),
         At(QStringLiteral("vsFG@2,6")),
         At(QStringLiteral("vsFG@2,7"), QStringLiteral("1000")),
+        At(QStringLiteral("vsFG@3,0")),
+        Key(QStringLiteral("kvtOrderID"), QString(), 0),
     };
-    for (const char* at : {"@3,0", "@3,1", "@3,4", "@3,5", "@3,6", "@3,7"})
-        w.stops.append(At(QStringLiteral("vsFG") + QLatin1String(at)));
-    w.stops.append(Key(QStringLiteral("kvtOrderID"), QString(), 0));
     w.checks = {
         {QStringLiteral("select OrderID||'|'||OrderType||'|'||cDate||'|'||TotalIn||'|'||TotalOut||'|'||IsCheck||'|'||"
                         "cYear||'|'||cPeriod from aBankAccess where cDate='2026年12月20日'"),
@@ -100,6 +125,46 @@ Walk BankTransfer() {
         {QStringLiteral("select group_concat(x,' ') from (select RowID||':'||CBName||':'||PayMentID||':'||BillID||':'||"
                         "GotoIn||':'||GotoOut as x from aBankAccessDetail where OrderID='20261215001' order by RowID)"),
          QStringLiteral("1:工商银行:02:ZP001:1000:0 2:现金:01::0:1000")},
+    };
+    return w;
+}
+
+// 银行存取款: a slip not yet audited typed into the number shows locked;
+// 修改 by Ctrl+M, then Enter through the date and every cell of its lines
+// that takes a key, on past the empty line to the number; saved.
+Walk BankTransferUnchanged() {
+    Walk w;
+    w.menuKey = QStringLiteral("aBankAccess");
+    w.windowClass = QStringLiteral("frmABankAccess");
+    w.fixture = [](TestBook& book) {
+        book.Exec(QStringLiteral(
+            "insert into aBankAccess(OrderID,OrderType,cDate,RegestMan,TotalIn,TotalOut,IsCheck,cYear,cPeriod) "
+            "values('20261220009',1,'2026年12月20日','System',1000,1000,0,2026,12)"));
+        book.Exec(
+            QStringLiteral("insert into aBankAccessDetail(OrderID,RowID,CBName,PayMentID,BillID,GotoIn,GotoOut) values"
+                           "('20261220009',1,'工商银行','02','ZP001',1000,0),('20261220009',2,'现金','01','',0,1000)"));
+    };
+    w.unchanged = {
+        QStringLiteral("select OrderID||'|'||OrderType||'|'||cDate||'|'||RegestMan||'|'||TotalIn||'|'||TotalOut||'|'||"
+                       "IsCheck||'|'||cYear||'|'||cPeriod from aBankAccess where OrderID='20261220009'"),
+        QStringLiteral("select group_concat(x,' ') from (select RowID||':'||CBName||':'||PayMentID||':'||BillID||':'||"
+                       "GotoIn||':'||GotoOut as x from aBankAccessDetail where OrderID='20261220009' order by RowID)")};
+    w.stops = {
+        At(QStringLiteral("kvtOrderID"), QStringLiteral("20261220009")),
+        Key(QStringLiteral("kvtOrderID"), QString(), Qt::Key_M, Qt::ControlModifier,
+            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        At(QStringLiteral("kvtOrderID")),
+        At(QStringLiteral("kvtDate")),
+        At(QStringLiteral("vsFG@1,0")),
+        At(QStringLiteral("vsFG@1,4")),
+        At(QStringLiteral("vsFG@1,5")),
+        At(QStringLiteral("vsFG@1,6")),
+        At(QStringLiteral("vsFG@2,0")),
+        At(QStringLiteral("vsFG@2,4")),
+        At(QStringLiteral("vsFG@2,5")),
+        At(QStringLiteral("vsFG@2,7")),
+        At(QStringLiteral("vsFG@3,0")),
+        Key(QStringLiteral("kvtOrderID"), QString(), 0),
     };
     return w;
 }
@@ -256,7 +321,9 @@ Walk TrialBalance() {
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"现金银行设置", CashBankCard},
+    {"现金银行设置 修改", CashBankCardUnchanged},
     {"银行存取款", BankTransfer},
+    {"银行存取款 修改", BankTransferUnchanged},
     {"现金银行明细", BankJournal},
     {"期末结转", MonthEnd},
     {"总分类账", GeneralLedger},

@@ -8,6 +8,7 @@
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/window_registry.h"
@@ -434,37 +435,39 @@ void frmABankAccess::AppendRowIfLast() {
     }
 }
 
+bool frmABankAccess::CellTakesKey(int row, int col) const {
+    if (locked_ || row < 1) return false;
+    const bool hasAccount = !IsBlank(vsFG->TextMatrix(row, 0));
+    switch (col) {
+        case 0: {
+            const bool aboveAccount = row == 1 || !IsBlank(vsFG->TextMatrix(row - 1, 0));
+            const bool aboveAmount =
+                row == 1 || !IsBlank(vsFG->TextMatrix(row - 1, 6)) || !IsBlank(vsFG->TextMatrix(row - 1, 7));
+            return aboveAccount && aboveAmount;
+        }
+        case 4:
+        case 5: return hasAccount;
+        case 6: return hasAccount && IsBlank(vsFG->TextMatrix(row, 7));
+        case 7: return hasAccount && IsBlank(vsFG->TextMatrix(row, 6));
+        default: return false;
+    }
+}
+
 void frmABankAccess::CellEntered() {
     vsFG->SetEditable(false);
     vsFG->SetColComboList(0, QString());
     vsFG->SetColComboList(4, QString());
     const int row = vsFG->Row(), col = vsFG->Col();
     if (locked_ || row < 1) return;
-    const bool hasAccount = !IsBlank(vsFG->TextMatrix(row, 0));
-    bool allowed = false;
-    bool openEditor = false;
-    switch (col) {
-        case 0: {
-            const bool aboveAccount = row == 1 || !IsBlank(vsFG->TextMatrix(row - 1, 0));
-            const bool aboveAmount =
-                row == 1 || !IsBlank(vsFG->TextMatrix(row - 1, 6)) || !IsBlank(vsFG->TextMatrix(row - 1, 7));
-            allowed = aboveAccount && aboveAmount;
-            if (allowed) vsFG->SetColComboList(0, QStringLiteral("..."));
-            break;
-        }
-        case 4:
-            allowed = hasAccount;
-            if (allowed) vsFG->SetColComboList(4, QStringLiteral("..."));
-            break;
-        case 5: allowed = openEditor = hasAccount; break;
-        case 6: allowed = openEditor = hasAccount && IsBlank(vsFG->TextMatrix(row, 7)); break;
-        case 7: allowed = openEditor = hasAccount && IsBlank(vsFG->TextMatrix(row, 6)); break;
-        default: AppendRowIfLast(); return;
+    if (col >= 1 && col <= 3) {
+        AppendRowIfLast();
+        return;
     }
-    if (!allowed) return;
+    if (!CellTakesKey(row, col)) return;
+    if (col == 0 || col == 4) vsFG->SetColComboList(col, QStringLiteral("..."));
     vsFG->SetEditable(true);
     AppendRowIfLast();
-    if (openEditor && vsFG->hasFocus()) vsFG->EditCell();
+    if (col >= 5 && vsFG->hasFocus()) vsFG->EditCell();
 }
 
 void frmABankAccess::AccountIntoRow(int row, const QString& name, const QString& kind, const QString& accID) {
@@ -518,9 +521,12 @@ void frmABankAccess::CellValidate(int row, int col, bool& cancel) {
         }
         vsFG->SetEditText(QString());
         for (int c = 0; c < 3; ++c) vsFG->SetTextMatrix(row, c, QString());
-        cancel = true;
-        QMetaObject::invokeMethod(
-            this, [this, row] { PickAccount(row); }, Qt::QueuedConnection);
+        // The picker answers at once, before the key that closed the edit
+        // moves on and before any key typed after it: a pick is the cell's
+        // value, nothing picked asks for the account again.
+        PickAccount(row);
+        vsFG->SetEditText(vsFG->TextMatrix(row, 0));
+        if (IsBlank(vsFG->TextMatrix(row, 0))) cancel = true;
     } else if (col == 4) {
         // A method is found by its code or by its name; not found, the picker opens.
         if (text.isEmpty()) {
@@ -540,9 +546,10 @@ void frmABankAccess::CellValidate(int row, int col, bool& cancel) {
         vsFG->SetTextMatrix(row, 3, QString());
         vsFG->SetTextMatrix(row, 4, QString());
         vsFG->SetEditText(QString());
-        cancel = true;
-        QMetaObject::invokeMethod(
-            this, [this, row] { PickMethod(row); }, Qt::QueuedConnection);
+        // As the account's picker: answered before the next key is taken.
+        PickMethod(row);
+        vsFG->SetEditText(vsFG->TextMatrix(row, 4));
+        if (IsBlank(vsFG->TextMatrix(row, 4))) cancel = true;
     } else if (col == 6 || col == 7) {
         const QString plain = MoneyToNumText(text);
         vsFG->SetEditText(plain.toDouble() == 0 ? QString() : plain);
@@ -551,12 +558,21 @@ void frmABankAccess::CellValidate(int row, int col, bool& cancel) {
     }
 }
 
-// Enter across a line: 0, 1, 4, 5, 6, 7, then column 0 of the next row; in
-// column 7 of an empty row the number field takes the focus.
+// Enter while entering goes along the cells that take a key, the account,
+// the method, the bill number and the amount a line has room for, then the
+// next line's account; an empty line, or the last cell with no next line to
+// go to, gives the keyboard to the number field. Browsing, Enter goes across
+// a line 0, 1, 4, 5, 6, 7, then column 0 of the next row; in column 7 of an
+// empty row the number field takes the focus.
 void frmABankAccess::EnterMoves() {
     const int row = vsFG->Row(), col = vsFG->Col();
     bool blank = true;
     for (int c = 0; c < kCols; ++c) blank = blank && IsBlank(vsFG->TextMatrix(row, c));
+    if (!locked_) {
+        if (blank || !SelectNextKeyCell(vsFG, [this](int r, int c) { return CellTakesKey(r, c); }))
+            kvtOrderID->setFocus();
+        return;
+    }
     if (col == 7 && blank) {
         kvtOrderID->setFocus();
         return;

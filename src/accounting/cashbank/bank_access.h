@@ -56,6 +56,7 @@ private:
     void OrderLeft();
     void DateLeft();
     void PickOrder();
+    bool CellTakesKey(int row, int col) const;
     void CellEntered();
     void CellButton(int row, int col);
     void CellValidate(int row, int col, bool& cancel);

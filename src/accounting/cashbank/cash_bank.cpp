@@ -1,6 +1,7 @@
 #include "accounting/cashbank/cash_bank.h"
 
 #include "accounting/cashbank/cashbank_parts.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
@@ -84,7 +85,7 @@ frmACashBank::frmACashBank(QWidget* parent) : cbparts::CardListWindow(parent, kC
     });
     connect(kvtAccID, &kvText::BtnClick, this, &frmACashBank::PickAcc);
     connect(kvtAccID, &kvText::LostFocus, this, [this] {
-        if (!AccValidate()) kvtAccID->setFocus();
+        if (!AccValidate()) AskAgain(kvtAccID);
     });
     connect(OptCash, &QRadioButton::clicked, this, [this] { KindChosen(true); });
     connect(OptBank, &QRadioButton::clicked, this, [this] { KindChosen(false); });

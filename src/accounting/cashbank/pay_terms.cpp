@@ -1,6 +1,7 @@
 #include "accounting/cashbank/pay_terms.h"
 
 #include "accounting/cashbank/cashbank_parts.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
 #include "common/field_value.h"
@@ -62,7 +63,7 @@ frmAPayTerms::frmAPayTerms(QWidget* parent) : cbparts::CardListWindow(parent, kC
     });
     connect(kvtAccID, &kvText::BtnClick, this, &frmAPayTerms::PickAcc);
     connect(kvtAccID, &kvText::LostFocus, this, [this] {
-        if (!AccValidate()) kvtAccID->setFocus();
+        if (!AccValidate()) AskAgain(kvtAccID);
     });
     connect(vsFG, &FlexGrid::DblClick, this, &frmAPayTerms::TakeListRow);
 

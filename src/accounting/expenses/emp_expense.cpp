@@ -5,6 +5,7 @@
 #include "accounting/posting_messages.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -83,12 +84,12 @@ frmAEmpExpense::frmAEmpExpense(QWidget* parent) : WorkWindow(parent) {
     connect(kvtEmpID, &kvText::GotFocus, this, [this] { kvtEmpID->SetMaxLength(10); });
     connect(kvtEmpID, &kvText::BtnClick, this, &frmAEmpExpense::PickEmp);
     connect(kvtEmpID, &kvText::LostFocus, this, [this] {
-        if (!EmpValidate()) kvtEmpID->setFocus();
+        if (!EmpValidate()) AskAgain(kvtEmpID);
     });
     connect(kvtDeptID, &kvText::GotFocus, this, [this] { kvtDeptID->SetMaxLength(20); });
     connect(kvtDeptID, &kvText::BtnClick, this, &frmAEmpExpense::PickDept);
     connect(kvtDeptID, &kvText::LostFocus, this, [this] {
-        if (!DeptValidate()) kvtDeptID->setFocus();
+        if (!DeptValidate()) AskAgain(kvtDeptID);
     });
     connect(kvtDate, &kvText::GotFocus, this, [this] { kvtDate->SetMaxLength(11); });
     connect(kvtDate, &kvText::KeyPress, this,
@@ -245,7 +246,7 @@ bool frmAEmpExpense::LoanSave() {
     e.voucherTicked = ChkPZ->isChecked();
     if (!LoanWithinCeiling(MoneyValue(ControlTag(lblSumMoney)), e.amount, e.ceiling)) {
         FormParts::Info(LoanCeilingRefusal());
-        TxtMax->setFocus();
+        AskAgain(TxtMax);
         return false;
     }
     // The outstanding total and the ceiling checked are those shown: another
@@ -263,7 +264,7 @@ bool frmAEmpExpense::LoanSave() {
     if (!done) return false;
     if (!refused.isEmpty()) {
         FormParts::Info(refused);
-        if (refused == LoanCeilingRefusal()) TxtMax->setFocus();
+        if (refused == LoanCeilingRefusal()) AskAgain(TxtMax);
         return false;
     }
 

@@ -6,9 +6,11 @@
 #include "accounting/voucher_numbers.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
@@ -106,7 +108,7 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
             [](int& k) { k = DbAccess::FilterCharKey(k, QStringLiteral("0123456789"), true, true); });
     connect(kvtEmpID, &kvText::BtnClick, this, &frmAExpense::PickEmp);
     connect(kvtEmpID, &kvText::LostFocus, this, [this] {
-        if (!EmpValidate()) kvtEmpID->setFocus();
+        if (!EmpValidate()) AskAgain(kvtEmpID);
     });
     connect(kvtExpType, &kvText::GotFocus, this, [this] {
         SetControlTag(LblExpType, kvtExpType->Text());
@@ -115,7 +117,7 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
     connect(kvtExpType, &kvText::BtnClick, this, &frmAExpense::PickExpType);
     connect(kvtExpType, &kvText::LostFocus, this, [this] {
         if (!ExpTypeValidate()) {
-            kvtExpType->setFocus();
+            AskAgain(kvtExpType);
             return;
         }
         if (!IsBlank(kvtExpType->Text())) CategoryAccountLoad(ControlTag(kvtExpType));
@@ -534,7 +536,7 @@ bool frmAExpense::ExpenseIDValidate() {
 void frmAExpense::ExpenseIDLeft() {
     if (!kvtExpenseID->isEnabled()) return;
     if (!ExpenseIDValidate()) {
-        kvtExpenseID->setFocus();
+        AskAgain(kvtExpenseID);
         return;
     }
     if (IsBlank(kvtExpenseID->Text())) {
@@ -733,6 +735,8 @@ void frmAExpense::LoanCellValidate(int row, int col, bool&) {
             vsFGLoan->SetTextMatrix(row, 3, plain);
             if (!OffsetsWithinAmount()) kept.clear();
         }
+        // An amount refused is emptied and asked for again in its cell.
+        if (kept.isEmpty()) vsFGLoan->RefuseEdit();
     }
     vsFGLoan->SetEditText(kept);
     vsFGLoan->SetTextMatrix(row, col, kept);
@@ -812,6 +816,24 @@ void frmAExpense::AppendLineIfLast(FlexGrid* grid) {
     }
 }
 
+bool frmAExpense::VoucherLinesOpen() const {
+    return !blnLocked && blnRuleOn && blnVoucherActive && !IsBlank(kvtExpType->Text());
+}
+
+bool frmAExpense::VoucherCellTakesKey(int row, int col) const {
+    const FlexGrid* g = vsFGVoucher;
+    if (!VoucherLinesOpen() || row < 1) return false;
+    const bool hasAccount = !IsBlank(g->TextMatrix(row, 1));
+    const bool aboveAccount = row == 1 || !IsBlank(g->TextMatrix(row - 1, 1));
+    switch (col) {
+        case 0: return aboveAccount;
+        case 1: return !IsBlank(g->TextMatrix(1, 0)) && aboveAccount;
+        case 3: return hasAccount && IsBlank(g->TextMatrix(row, 4));
+        case 4: return hasAccount && IsBlank(g->TextMatrix(row, 3));
+        default: return false;
+    }
+}
+
 void frmAExpense::VoucherCellEntered() {
     FlexGrid* g = vsFGVoucher;
     g->SetEditable(false);
@@ -819,18 +841,8 @@ void frmAExpense::VoucherCellEntered() {
     g->SetColComboList(1, QString());
     const int row = g->Row(), col = g->Col();
     if (row >= 1) strEnterCellText = g->TextMatrix(row, col);
-    if (blnLocked || !blnRuleOn || !blnVoucherActive || IsBlank(kvtExpType->Text()) || row < 1) return;
-    const bool hasAccount = !IsBlank(g->TextMatrix(row, 1));
-    const bool aboveAccount = row == 1 || !IsBlank(g->TextMatrix(row - 1, 1));
-    bool editable = false, openEditor = false;
-    switch (col) {
-        case 0: editable = aboveAccount; break;
-        case 1: editable = !IsBlank(g->TextMatrix(1, 0)) && aboveAccount; break;
-        case 3: editable = openEditor = hasAccount && IsBlank(g->TextMatrix(row, 4)); break;
-        case 4: editable = openEditor = hasAccount && IsBlank(g->TextMatrix(row, 3)); break;
-        default: break;
-    }
-    if (!editable) return;
+    if (!VoucherCellTakesKey(row, col)) return;
+    const bool openEditor = col == 3 || col == 4;
     if (col == 0 || col == 1) g->SetColComboList(col, QStringLiteral("..."));
     g->SetEditable(true);
     AppendLineIfLast(g);
@@ -891,6 +903,8 @@ void frmAExpense::VoucherCellValidate(int row, int col, bool&) {
             g->SetEditText(QString());
             PickAccount(row);
             g->SetEditText(g->TextMatrix(row, 1));
+            // Nothing picked: the code is asked for again.
+            if (IsBlank(g->TextMatrix(row, 1))) g->RefuseEdit();
         };
         if (VoucherWordKind() == 3 && IsCashOrBankCode(text, strCashAccID, strBankAccID)) {
             refuse();
@@ -922,7 +936,14 @@ void frmAExpense::VoucherKeyDown(int& keyCode, int shift) {
         keyCode = 0;
         bool blank = true;
         for (int c = 0; c < 5; ++c) blank = blank && IsBlank(g->TextMatrix(row, c));
-        if (col == 4 && blank) {
+        if (VoucherLinesOpen()) {
+            // Enter stops only where a key is taken (never on the account's
+            // name, nor on the side of a line whose other side holds the
+            // amount); an empty line, or one left without an account, ends
+            // the lines.
+            if (blank || !SelectNextKeyCell(g, [this](int r, int c) { return VoucherCellTakesKey(r, c); }))
+                kvtExpenseID->setFocus();
+        } else if (col == 4 && blank) {
             kvtExpenseID->setFocus();
         } else if (col == 4) {
             // The last line has no next one: the cell stays where it is.

@@ -96,6 +96,8 @@ private:
     void LoanCellEntered();
     void LoanCellValidate(int row, int col, bool& cancel);
     void LoanKeyDown(int& keyCode, int shift);
+    bool VoucherLinesOpen() const;
+    bool VoucherCellTakesKey(int row, int col) const;
     void VoucherCellEntered();
     void VoucherCellButton(int row, int col);
     void VoucherCellValidate(int row, int col, bool& cancel);

@@ -4,6 +4,7 @@
 #include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
@@ -317,7 +318,7 @@ void frmAExpenseList::KindLeft() {
     if (rs.IsEOF()) {
         kvExpenseKind->SetText(QString());
         SetControlTag(kvExpenseKind, QString());
-        kvExpenseKind->setFocus();
+        AskAgain(kvExpenseKind);
         return;
     }
     SetControlTag(kvExpenseKind, FieldValue(rs.Fields(0)).toString());

@@ -4,6 +4,7 @@
 #include "accounting/expenses/expense_parts.h"
 #include "accounting/expenses/expense_records.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -89,7 +90,7 @@ frmAExpenseSetup::frmAExpenseSetup(QWidget* parent) : WorkWindow(parent) {
     connect(kvtExpense, &kvText::BtnClick, this, &frmAExpenseSetup::PickParent);
     connect(kvtExpense, &kvText::LostFocus, this, [this] {
         if (!ParentValidate()) {
-            kvtExpense->setFocus();
+            AskAgain(kvtExpense);
             return;
         }
         ParentLeft();
@@ -102,7 +103,7 @@ frmAExpenseSetup::frmAExpenseSetup(QWidget* parent) : WorkWindow(parent) {
     });
     connect(kvAcc, &kvText::BtnClick, this, &frmAExpenseSetup::PickAcc);
     connect(kvAcc, &kvText::LostFocus, this, [this] {
-        if (!AccValidate()) kvAcc->setFocus();
+        if (!AccValidate()) AskAgain(kvAcc);
     });
     connect(vsF1, &FlexGrid::DblClick, this, [this] {
         const int row = vsF1->Row();
@@ -373,6 +374,7 @@ void frmAExpenseSetup::CodeLeft() {
     if (text.size() < 2) {
         FormParts::Info(QStringLiteral("费用代码不能少于2位。\n代码规则：2-2"));
         kvtCode->SetText(QString());
+        AskAgain(kvtCode);
         return;
     }
     kvtCode->SetText(TrimSpaces(kvtExpense->Text()) + text.right(2));

@@ -5,6 +5,7 @@
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/toolbar_host.h"
@@ -126,6 +127,12 @@ BalanceWindow::BalanceWindow(QWidget* parent) : WorkWindow(parent) {
 }
 
 void BalanceWindow::EnterMove() {
+    if (EditMode && !BookStarted) {
+        // Entering, Enter goes only to cells that take an amount: a parent
+        // account's row, whose figures are its children's sums, is passed by.
+        SelectNextKeyCell(vsF1, [this](int row, int col) { return row - 2 < rows_.size() && CellOpens(row, col); });
+        return;
+    }
     // Column 3, then 4 and 5 of the same row, then column 3 of the next row;
     // hidden columns (4 and 5 of period 1) are passed by.
     const int r = vsF1->Row();

@@ -4,8 +4,10 @@
 #include "accounting/voucher_numbers.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
@@ -331,9 +333,8 @@ void frmAPostSet::BuildControls() {
             SetControlTag(box, box->Text());
         });
         connect(box, &kvText::LostFocus, this, [this, box] {
-            if (CheckVoucherWord(box))
-                QMetaObject::invokeMethod(
-                    box, [box] { box->setFocus(); }, Qt::QueuedConnection);
+            // A word the book has not is emptied and asked for again.
+            if (CheckVoucherWord(box)) AskAgain(box);
         });
     }
     for (auto it = wordBoxOf_.cbegin(); it != wordBoxOf_.cend(); ++it) {
@@ -342,13 +343,22 @@ void frmAPostSet::BuildControls() {
         connect(box, &kvText::BtnClick, this, [this, box, wordBox] { PickPostAccount(box, wordBox->Text()); });
         connect(box, &kvText::GotFocus, this, [box] { box->SetMaxLength(50); });
         connect(box, &kvText::LostFocus, this, [this, box, wordBox] {
-            if (CheckPostAccount(box, wordBox->Text()))
-                QMetaObject::invokeMethod(
-                    box, [box] { box->setFocus(); }, Qt::QueuedConnection);
+            // An account the rule may not take is emptied and asked for again.
+            if (CheckPostAccount(box, wordBox->Text())) AskAgain(box);
         });
     }
     connect(vsF1, &FlexGrid::EnterCell, this, &frmAPostSet::GridEnterCell);
     connect(vsF1, &FlexGrid::KeyDown, this, &frmAPostSet::GridKeyDown);
+    // Enter (and Tab) go along the cells a rule takes a key in: its word
+    // once it is on, its accounts once it has a word; past the last rule,
+    // back to the first, as Enter goes round the other pages. The grid is
+    // the stock page's only field: sent on as Tab to the window, Enter
+    // would stay where it is.
+    MoveAlongKeyCells(nullptr, vsF1, [this](int row, int col) {
+        if (blnLocked || row < 1) return false;
+        if (col == 3) return vsF1->TextMatrix(row, 0) == kTrue;
+        return (col == 5 || col == 7) && !vsF1->TextMatrix(row, 3).isEmpty();
+    });
     connect(vsF1, &FlexGrid::Click, this, &frmAPostSet::GridClick);
     connect(vsF1, &FlexGrid::CellButtonClick, this, &frmAPostSet::GridCellButton);
     connect(vsF1, &FlexGrid::AfterEdit, this, &frmAPostSet::GridAfterEdit);
@@ -660,13 +670,10 @@ void frmAPostSet::GridKeyDown(int& keyCode, int) {
     const int row = vsF1->Row(), col = vsF1->Col();
     const bool wordCell = col == 3 && vsF1->TextMatrix(row, 0) == kTrue;
     const bool accountCell = (col == 5 || col == 7) && !vsF1->TextMatrix(row, 3).isEmpty();
+    if (keyCode == 13 || keyCode == 9) return; // the key cells' move
     if (row >= 1 && (wordCell || accountCell)) {
         vsF1->SetEditable(true);
         vsF1->SetColComboList(col, QString());
-    }
-    if (keyCode == 13) {
-        keyCode = 0;
-        FocusNextField(this);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/picture_box.h"
 #include "common/kit/window_registry.h"
@@ -1148,20 +1149,31 @@ void frmAVoucher::GridLeaveCell() {
     ColourAmounts();
 }
 
-void frmAVoucher::GridKeyDown(int& keyCode, int) {
-    if (keyCode == 13) {
-        const int row = vsF1->Row(), col = vsF1->Col();
-        bool allBlank = true;
-        for (int c = 0; c < 5; ++c) allBlank = allBlank && IsBlank(vsF1->TextMatrix(row, c));
-        keyCode = 0;
-        if (col == 4 && allBlank) {
+void frmAVoucher::GridEnterMoves() {
+    const int row = vsF1->Row(), col = vsF1->Col();
+    bool allBlank = true;
+    for (int c = 0; c < 5; ++c) allBlank = allBlank && IsBlank(vsF1->TextMatrix(row, c));
+    if (!blnEditPermit) {
+        // Browsing, no cell takes a key: Enter goes cell by cell.
+        if (col == 4 && allBlank)
             kvtVoucherTypeID->setFocus();
-            return;
-        }
-        if (col < 4)
+        else if (col < 4)
             vsF1->Select(row, col + 1);
         else if (row + 1 < vsF1->Rows())
             vsF1->Select(row + 1, 0);
+        return;
+    }
+    // Entering, Enter stops only where a key is taken (never on the account's
+    // name, nor on the side of a line whose other side holds the amount);
+    // an empty line, or one left without an account, ends the lines.
+    if (!allBlank && SelectNextKeyCell(vsF1, [this](int r, int c) { return EditableCell(r, c); })) return;
+    kvtVoucherTypeID->setFocus();
+}
+
+void frmAVoucher::GridKeyDown(int& keyCode, int) {
+    if (keyCode == 13) {
+        keyCode = 0;
+        GridEnterMoves();
         return;
     }
     if (keyCode == 144) return; // Num Lock
@@ -1175,20 +1187,19 @@ void frmAVoucher::GridKeyDown(int& keyCode, int) {
 void frmAVoucher::GridKeyPressEdit(int row, int col, int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        vsF1->FinishEditing();
+        // An account whose picker was left without a pick asks again (the
+        // editor open on its emptied code).
+        if (!vsF1->FinishEditing()) return;
         if (col == 1 && IsBlank(vsF1->TextMatrix(row, 1))) {
-            // The account was emptied, or its picker left without a pick: the
-            // keyboard stays on the empty code cell, ready for the code.
+            // The account was emptied: the keyboard stays on the empty code
+            // cell, ready for the code.
             if (vsF1->Row() != row || vsF1->Col() != 1)
                 vsF1->Select(row, 1);
             else
                 GridEnterCell();
             return;
         }
-        if (col < 4)
-            vsF1->Select(row, col + 1);
-        else if (row + 1 < vsF1->Rows())
-            vsF1->Select(row + 1, 0);
+        GridEnterMoves();
         return;
     }
     if (!cellEditable_ || (col != 3 && col != 4)) return;
@@ -1243,6 +1254,8 @@ void frmAVoucher::GridValidateEdit(int row, int col, bool& cancel) {
             for (int c = 1; c <= 4; ++c) vsF1->SetTextMatrix(row, c, QString());
             OpenAccountPicker(row);
             vsF1->SetEditText(vsF1->TextMatrix(row, 1));
+            // Nothing picked: the code is asked for again.
+            if (IsBlank(vsF1->TextMatrix(row, 1))) vsF1->RefuseEdit();
         };
         if (GetWordKind() == 3 && (key.startsWith(strCashAccID) || key.startsWith(strBankAccID))) {
             emptyAndPick();

@@ -133,6 +133,7 @@ private:
     void RedWordChanged();
     void RedNoButton();
     void GridEnterCell();
+    void GridEnterMoves();
     void GridKeyDown(int& keyCode, int shift);
     void GridKeyPressEdit(int row, int col, int& keyAscii);
     void GridValidateEdit(int row, int col, bool& cancel);

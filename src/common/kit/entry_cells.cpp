@@ -45,14 +45,20 @@ void EnterOnKeyCell(FlexGrid* grid, const CellTakesKey& takesKey) {
     if (FindKeyCell(grid, takesKey, row, col)) MakeCurrent(grid, row, col);
 }
 
+bool SelectNextKeyCell(FlexGrid* grid, const CellTakesKey& takesKey) {
+    int row = grid->Row(), col = grid->Col() + 1;
+    if (!FindKeyCell(grid, takesKey, row, col)) return false;
+    MakeCurrent(grid, row, col);
+    return true;
+}
+
 void MoveToNextKeyCell(QWidget* form, FlexGrid* grid, const CellTakesKey& takesKey) {
     if (grid->IsEditing() && !grid->FinishEditing()) return;
-    int row = grid->Row(), col = grid->Col() + 1;
-    if (FindKeyCell(grid, takesKey, row, col)) return MakeCurrent(grid, row, col);
+    if (SelectNextKeyCell(grid, takesKey)) return;
     // Past the last one, on to the next field; with none that takes a key
     // (the grid is the window's only field), back to the first such cell.
     if (form && FocusNextField(form)) return;
-    row = col = 0;
+    int row = 0, col = 0;
     if (FindKeyCell(grid, takesKey, row, col)) MakeCurrent(grid, row, col);
 }
 

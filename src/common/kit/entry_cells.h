@@ -20,6 +20,10 @@ void EnterOnKeyCell(FlexGrid* grid, const CellTakesKey& takesKey);
 // next field of form, or, when form is null or has no other field that takes
 // a key (the grid is the window's only field), back to the first such cell.
 void MoveToNextKeyCell(QWidget* form, FlexGrid* grid, const CellTakesKey& takesKey);
+// The next cell after the current one that takes a key, in the row's order,
+// then across the rows, becomes current; false, nothing moved, when none is
+// left (a document's line grid then sends the keyboard where its window says).
+bool SelectNextKeyCell(FlexGrid* grid, const CellTakesKey& takesKey);
 // Both, wired to the grid's keyboard: its getting the focus, Enter and Tab on
 // a cell and in the cell editor.
 void MoveAlongKeyCells(QWidget* form, FlexGrid* grid, CellTakesKey takesKey);

@@ -6,6 +6,7 @@
 #include "accounting/accounts/windows/frm_month_check.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace {
 
@@ -392,7 +392,7 @@ bool frmAccEdit::SuperValidate() {
         kvSuperAccID->SetText(QString());
         kvtType->SetText(QString());
         lblSuperAccName->clear();
-        QTimer::singleShot(0, kvSuperAccID, [box = kvSuperAccID] { box->setFocus(); });
+        AskAgain(kvSuperAccID);
         return false;
     }
     const QString code = FieldValue(rs.Fields(0)).toString();
@@ -540,6 +540,11 @@ void frmAccEdit::ModifyCommand() {
     txtMoney1->setReadOnly(true);
     strState_AccEdit = QStringLiteral("update");
     StateMode(true);
+    // While the parent box has the keyboard the code shows only its own
+    // digits; disabled now, the box never hears itself left, so the full
+    // code is put back here (else the next leaving of the code box would
+    // read the account anew and drop the change).
+    SuperLeave();
     kvSuperAccID->SetEnabled(false);
     kvAccID->SetLocked(true);
     const QString preset =
