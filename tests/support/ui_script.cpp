@@ -86,6 +86,10 @@ public:
         delete box_;
         if (front_ && front_->isVisible()) front_->hide();
         QTimer::singleShot(0, qApp, [previous = previous_] {
+            // A window the program brought forward after the answer asked the
+            // window system to make it active: that request, made later,
+            // wins over the return to the window before.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             QWidget* now = QApplication::activeWindow();
             if ((!now || !now->isVisible() || TakesNoKeys(now)) && previous && previous->isVisible())
                 Activate(previous);
