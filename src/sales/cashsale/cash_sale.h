@@ -108,7 +108,8 @@ private:
     void AppendRowIfLast();
     void PlaceCursor(int col);
     void GridTab();
-    void GridEnterInEditor();
+    void LinesEnter();
+    bool CellTakesKey(int row, int col) const;
     void EnterLines();
     void FillInvoiceAddress();
     void ClearCustomerLabels();
