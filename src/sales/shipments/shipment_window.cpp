@@ -383,6 +383,7 @@ void frmSExec::vsF1_AfterEdit(int row, int col) {
         Info(QStringLiteral("选定仓库中无此货品,无法完成出库!"));
         vsF1->SetTextMatrix(row, 5, QString());
         quantityRefused_ = true;
+        vsF1->RefuseEdit();
         return;
     }
     const float held = float(RoundTo(stock.toDouble(), qtyDigits_));
@@ -392,6 +393,7 @@ void frmSExec::vsF1_AfterEdit(int row, int col) {
              QStringLiteral("，请重新输入！"));
         vsF1->SetTextMatrix(row, 5, QStringLiteral("0"));
         quantityRefused_ = true;
+        vsF1->RefuseEdit();
         return;
     }
     const float open =
@@ -401,6 +403,7 @@ void frmSExec::vsF1_AfterEdit(int row, int col) {
              QStringLiteral("，请重新输入！"));
         vsF1->SetTextMatrix(row, 5, QStringLiteral("0"));
         quantityRefused_ = true;
+        vsF1->RefuseEdit();
     }
 }
 
