@@ -24,11 +24,35 @@ const char* kindName(int k) {
 // active before it is the one meant.
 bool TakesNoKeys(const QWidget* w) { return w && (w->windowFlags() & Qt::WindowDoesNotAcceptFocus); }
 
+// The windows that had the keys, the latest last.
+QList<QPointer<QWidget>>& KeyWindows() {
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+void NoteKeyWindow(QWidget* w) {
+    QList<QPointer<QWidget>>& windows = KeyWindows();
+    windows.removeIf([w](const QPointer<QWidget>& p) { return p.isNull() || p == w; });
+    windows.append(w);
+}
+
+// The latest of them still shown, as a window system makes active again
+// when the active one goes.
+QWidget* LatestShownKeyWindow() {
+    const QList<QPointer<QWidget>>& windows = KeyWindows();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if (*it && (*it)->isVisible()) return *it;
+    return nullptr;
+}
+
 QPointer<QWidget>& LastKeyWindow() {
     static QPointer<QWidget> last;
     static const bool watching = [] {
         QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
-            if (now && !TakesNoKeys(now->window())) LastKeyWindow() = now->window();
+            if (now && !TakesNoKeys(now->window())) {
+                LastKeyWindow() = now->window();
+                NoteKeyWindow(now->window());
+            }
         });
         return true;
     }();
@@ -41,6 +65,10 @@ QWidget* ActiveForKeys() {
     QPointer<QWidget>& last = LastKeyWindow();
     if (active && !TakesNoKeys(active)) last = active;
     if (TakesNoKeys(active) && last && last->isVisible()) return last;
+    // None active (a picker just closed, its window not yet made active
+    // again, and a message follows at once): the latest shown one that had
+    // the keys.
+    if (!active) return LatestShownKeyWindow();
     return active;
 }
 
