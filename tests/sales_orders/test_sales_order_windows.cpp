@@ -589,7 +589,8 @@ private slots:
         QCOMPARE(w.vsF1->ColComboList(0), QStringLiteral("..."));
         emit w.vsF1->CellButtonClick(2, 0);
         QCOMPARE(drive::Row(w.vsF1, 2).mid(0, 7), QStringList({"B001", "大米", "", "袋", "1", "20", "20"}));
-        w.vsF1->SetCol(4);
+        // The picked line goes on to its quantity, as a typed code does.
+        QCOMPARE(w.vsF1->Col(), 4);
         EnterCell(w, 2, 4, QStringLiteral("3"));
         w.vsF1->SetCol(5);
         QCOMPARE(w.vsF1->ColComboList(5), QStringLiteral("..."));

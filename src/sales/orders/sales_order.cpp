@@ -33,7 +33,6 @@
 #include "sales/orders/sales_order_records.h"
 #include "shell/prompt.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -386,7 +385,6 @@ bool frmSOrder::Pick(const QString& sql) {
     pop->appMod = areaKey_;
     pop->myForm = this;
     ui::ExecModal(pop);
-    QApplication::processEvents();
     return gPopResult.value(0).toBool();
 }
 
@@ -1217,12 +1215,14 @@ void frmSOrder::CellButton(int row, int col) {
             pop->myForm = this;
             pop->Load();
             if (pop->vsFG) pop->vsFG->SetColFormat(4, DbAccess::NumberFormat(intQuantityPrecision));
+            // No events are let through here: keys typed after the pick are
+            // for the cell the pick leaves current, taken once it is done.
             ui::ExecModal(pop);
-            QApplication::processEvents();
             if (!gPopResult.value(0).toBool()) return;
             vsF1->SetTextMatrix(row, 0, gPopResult.value(1).toString());
             CellAfterEdit(row, 0);
-            if (vsF1->hasFocus()) SendTab(this);
+            // As the Tab after a typed code: from the filled line's unit on to its quantity.
+            if (vsF1->Row() == row && vsF1->Col() == 3 && !vsF1->TextMatrix(row, 0).isEmpty()) vsF1->SetCol(4);
         } else if (col == 4) {
             const QString note = vsF1->TextMatrix(row, 7);
             const float factor = GetUnitFactor(vsF1->TextMatrix(row, 3), note);
@@ -1233,7 +1233,6 @@ void frmSOrder::CellButton(int row, int col) {
             unit->SetTag(note + QStringLiteral("@") + ConvertPackageQty(base, note));
             unit->ShowUnit();
             ui::ExecModal(unit);
-            QApplication::processEvents();
             // The drop-down hands its result back through the window's tag;
             // the tag keeps the area key once the result is read.
             const QString result = ControlTag(this);

@@ -27,7 +27,6 @@
 #include "printing/print_entry.h"
 #include "sales/shipments/shipment_records.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
 #include <QKeyEvent>
@@ -45,7 +44,6 @@ QString ErrorText(const DbError& e) { return ErrorNumberText(e); }
 bool Pick(QWidget* w, const QString& sql) {
     gPopSQL = sql;
     ShowPopPicker(w);
-    QApplication::processEvents();
     return gPopResult.value(0).toBool();
 }
 
