@@ -61,7 +61,8 @@ Stop ThroughItemCard(const char* where, const char* code) {
 // 现款销售: the header by Enter (a customer code that names none opens the
 // list of customers), from the ship-to address into the lines, a code not on
 // file through the item card, a quantity above the stock refused and typed
-// again, from the empty line's code to the settlement method, the
+// again, a second line's item picked from the list its button opens (on to
+// its quantity), from the empty line's code to the settlement method, the
 // warehouse, and on the other page the invoice kind,
 // the contract (left by Tab, which the box of several lines does not take as
 // text), its number and the other matters. The ship way keeps its
@@ -81,7 +82,11 @@ Walk CashSale() {
                At("vsF1@1,4", "3"),
                At("vsF1@1,5", "80"),
                At("vsF1@1,6"),
-               At("vsF1@2,0")};
+               Picked("vsF1@2,0", "0202002", 0),
+               At("vsF1@2,4", "2"),
+               At("vsF1@2,5"),
+               At("vsF1@2,6"),
+               At("vsF1@3,0")};
     w.stops << QVector<Stop>{At("kvtPayMethod", "02"),
                              At("kvWarehouse", "02"),
                              At("kvtInvoiceType", "普通发票"),
@@ -94,10 +99,10 @@ Walk CashSale() {
         {QStringLiteral("select SaleOrderID||'|'||OrderType||'|'||OrderDate||'|'||SaleRepId||'|'||CustId||'|'||Shipto||"
                         "'|'||ShipwayId||'|'||PayType||'|'||WareHouseID||'|'||InvoiceType||'|'||ContractList||'|'||"
                         "ContractNo||'|'||Note||'|'||TotalAmount from sOrder where SaleOrderID='XS9001'"),
-         S("XS9001|现款销售|2026年12月10日|002|C003|WalkRoad9|01|02|02|普通发票|HT|C-9|walk|240")},
+         S("XS9001|现款销售|2026年12月10日|002|C003|WalkRoad9|01|02|02|普通发票|HT|C-9|walk|358")},
         {QStringLiteral("select group_concat(ItemId||':'||Qty||':'||Price||':'||amount,' ') from (select * from "
                         "sOrderDetail where SaleOrderID='XS9001' order by RowID)"),
-         S("0103001:3.0:80.0:240")},
+         S("0103001:3.0:80.0:240 0202002:2.0:59.0:118")},
     };
     return w;
 }

@@ -35,11 +35,9 @@
 #include "sales/cashsale/cash_sale_records.h"
 #include "shell/prompt.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -717,15 +715,6 @@ void frmSCashSale::PlaceCursor(int col) {
     cursorPlaced_ = true;
 }
 
-// Tab inside the grid: the next shown cell, the hidden note passed over, the
-// next line's code after the amount.
-void frmSCashSale::GridTab() {
-    QWidget* target = QApplication::focusWidget();
-    if (!target || !(target == vsF1 || vsF1->isAncestorOf(target))) return;
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &tab);
-}
-
 // The cells a key is typed into: the code of a line, or of the empty row
 // under the last line (row 1 always), and a line's quantity, price and amount.
 bool frmSCashSale::CellTakesKey(int row, int col) const {
@@ -821,8 +810,9 @@ void frmSCashSale::PickItem(int row) {
     ui::ExecModal(pop);
     if (!gPopResult.value(0).toBool()) return;
     vsF1->SetTextMatrix(row, 0, gPopResult.value(1).toString());
-    // A picked item goes on to its quantity as a typed code and Enter do.
-    if (FillRowFromCode(row)) GridTab();
+    // A picked item goes on to its quantity as a typed code and Enter do,
+    // whether or not the grid has the keyboard back yet from the list.
+    if (FillRowFromCode(row)) vsF1->SetCol(4);
 }
 
 void frmSCashSale::PickPackageUnits(int row) {

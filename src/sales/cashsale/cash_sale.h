@@ -107,7 +107,6 @@ private:
     bool CheckPrice(int row, const QString& text);
     void AppendRowIfLast();
     void PlaceCursor(int col);
-    void GridTab();
     void LinesEnter();
     bool CellTakesKey(int row, int col) const;
     void EnterLines();
