@@ -3,6 +3,7 @@
 // order, into its grid and out of it, saved by its key; the book then read
 // field by field. A list's filter is walked the same way and the rows the
 // list shows are read instead of the book.
+#include "common/kit/form_controls.h"
 #include "common/kit/window_registry.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
@@ -11,6 +12,8 @@
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 using walk::Check;
@@ -58,9 +61,27 @@ Stop ThroughItemCard(const char* where, const char* code) {
     return stop;
 }
 
+// The same, the card filled and saved (Ctrl+S) before it is closed.
+Stop ThroughSavedItemCard(const char* where, const char* code) {
+    Stop stop = ThroughItemCard(where, code);
+    stop.inOpened = [](QWidget* card) {
+        card->findChild<QLineEdit*>(QStringLiteral("txtna1"))->setText(S("台灯"));
+        card->findChild<QLineEdit*>(QStringLiteral("txtUnit"))->setText(S("个"));
+        auto* kind = card->findChild<kvText*>(QStringLiteral("kvtkind"));
+        kind->SetText(QStringLiteral("0103"));
+        SetControlTag(kind, QStringLiteral("0103"));
+        card->findChild<kvText*>(QStringLiteral("kvtTax"))->SetText(QStringLiteral("02"));
+        card->findChild<kvText*>(QStringLiteral("kvtPurchaseTax"))->SetText(QStringLiteral("03"));
+        drive::Hit(card, Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        drive::Hit(card, Qt::Key_Q, Qt::ControlModifier);
+    };
+    return stop;
+}
+
 // 现款销售: the header by Enter (a customer code that names none opens the
 // list of customers), from the ship-to address into the lines, a code not on
-// file through the item card, a quantity above the stock refused and typed
+// file through the item card (the new item saved there before it closes), a quantity above the stock refused and typed
 // again, a second line's item picked from the list its button opens (on to
 // its quantity), from the empty line's code to the settlement method, the
 // warehouse, and on the other page the invoice kind,
@@ -76,7 +97,7 @@ Walk CashSale() {
                At("kvtSaleRep", "002"),
                At("kvtCustID", "C9", Pick("C003")),
                At("kvtShipAddress", "WalkRoad9"),
-               ThroughItemCard("vsF1@1,0", "1"),
+               ThroughSavedItemCard("vsF1@1,0", "1"),
                At("vsF1@1,0", "0103001"),
                At("vsF1@1,4", "30", Message("实际库存数量: 25", ui::vbNo)),
                At("vsF1@1,4", "3"),
@@ -103,6 +124,7 @@ Walk CashSale() {
         {QStringLiteral("select group_concat(ItemId||':'||Qty||':'||Price||':'||amount,' ') from (select * from "
                         "sOrderDetail where SaleOrderID='XS9001' order by RowID)"),
          S("0103001:3.0:80.0:240 0202002:2.0:59.0:118")},
+        {QStringLiteral("select ItemID||'|'||ItemName||'|'||Unit from iItem where ItemName='台灯'"), S("01031|台灯|个")},
     };
     return w;
 }
