@@ -474,6 +474,11 @@ private slots:
         // Below cost asks; No sets the price to 0.
         ui.ExpectMessage(QStringLiteral("当前售价低于成本价,确认此次销售吗?"), ui::vbNo);
         drive::EditCell(w.vsF1, 1, 5, QStringLiteral("90"));
+        // Asked again: the "0" selected, for the price typed next to replace.
+        QCoreApplication::processEvents();
+        QVERIFY(w.vsF1->IsEditing());
+        QCOMPARE(w.vsF1->EditText(), QStringLiteral("0"));
+        QCOMPARE(w.vsF1->EditSelLength(), 1);
         w.vsF1->CancelEditing();
         QCOMPARE(w.vsF1->TextMatrix(1, 5), QStringLiteral("0"));
         drive::EditCell(w.vsF1, 1, 5, QStringLiteral("100"));

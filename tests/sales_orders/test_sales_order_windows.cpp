@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "controls/kvtext/kvtext.h"
 #include "masters/item_card.h"
+#include "masters/master_windows.h"
 #include "pickers/item_unit.h"
 #include "platform/widgets/indextab.h"
 #include "platform/widgets/rich_text_box.h"
@@ -73,6 +74,9 @@ class TestSalesOrderWindows : public QObject {
     Q_OBJECT
 
 private slots:
+    // The order opens the item card by its name, as every window does.
+    void initTestCase() { RegisterMasterWindows(); }
+
     void orderTypedAndSavedWithItsRowsAndReorderQuantity() {
         PostingBook book;
         book.CheckIntegrityAtEnd();
@@ -555,6 +559,12 @@ private slots:
         EnterCell(w, 1, 5, QStringLiteral("40"));
         QCOMPARE(drive::Cell(w.vsF1, 1, 5), QStringLiteral("0"));
         QCOMPARE(drive::Cell(w.vsF1, 1, 6), QStringLiteral("0"));
+        // The refused price is asked again: its editor holds the "0" selected,
+        // so the price typed next replaces it ("50", not "050").
+        QCoreApplication::processEvents();
+        QVERIFY(w.vsF1->IsEditing());
+        QCOMPARE(w.vsF1->EditText(), QStringLiteral("0"));
+        QCOMPARE(w.vsF1->EditSelLength(), 1);
         w.vsF1->CancelEditing();
         EnterCell(w, 1, 5, QStringLiteral("50"));
         QCOMPARE(w.lblAmount->text(), QStringLiteral("￥500.00"));
@@ -579,7 +589,8 @@ private slots:
         QCOMPARE(w.vsF1->ColComboList(0), QStringLiteral("..."));
         emit w.vsF1->CellButtonClick(2, 0);
         QCOMPARE(drive::Row(w.vsF1, 2).mid(0, 7), QStringList({"B001", "大米", "", "袋", "1", "20", "20"}));
-        w.vsF1->SetCol(4);
+        // The picked line goes on to its quantity, as a typed code does.
+        QCOMPARE(w.vsF1->Col(), 4);
         EnterCell(w, 2, 4, QStringLiteral("3"));
         w.vsF1->SetCol(5);
         QCOMPARE(w.vsF1->ColComboList(5), QStringLiteral("..."));

@@ -227,6 +227,25 @@ private slots:
         QCOMPARE(q.lblCount->text(), QStringLiteral("1"));
         QVERIFY(ui.Verify());
         q.close();
+
+        // A return opened from the query's list by a double-click has the
+        // keyboard; closed by Ctrl+Q, it gives the keyboard back to the list.
+        w->close();
+        auto* query = qobject_cast<frmSReturnQuery*>(WindowRegistry::GetByName(QStringLiteral("frmSReturnQuery")));
+        QVERIFY(query);
+        drive::Show(query);
+        query->optChecKOn->click();
+        QCOMPARE(drive::Cell(query->vsfReturnList, 1, 0), QStringLiteral("XT1"));
+        drive::Focus(query->vsfReturnList);
+        query->vsfReturnList->Select(1, 0);
+        emit query->vsfReturnList->DblClick();
+        QApplication::processEvents();
+        w = qobject_cast<frmSReturn*>(WindowRegistry::Find(QStringLiteral("frmSReturn")));
+        QVERIFY(w);
+        QVERIFY(w->isAncestorOf(QApplication::focusWidget()));
+        drive::Hit(w, Qt::Key_Q, Qt::ControlModifier);
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        QCOMPARE(drive::FocusName(query), QStringLiteral("vsfReturnList"));
         WindowRegistry::CloseAll();
     }
 };

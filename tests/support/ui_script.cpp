@@ -29,12 +29,35 @@ bool TakesNoKeys(const QWidget* w) { return w && (w->windowFlags() & Qt::WindowD
 // it before, not to the box.
 bool ScriptedBox(const QWidget* w) { return w && w->objectName() == QLatin1String("scriptedMessage"); }
 
+// The windows that had the keys, the latest last.
+QList<QPointer<QWidget>>& KeyWindows() {
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+void NoteKeyWindow(QWidget* w) {
+    QList<QPointer<QWidget>>& windows = KeyWindows();
+    windows.removeIf([w](const QPointer<QWidget>& p) { return p.isNull() || p == w; });
+    windows.append(w);
+}
+
+// The latest of them still shown, as a window system makes active again
+// when the active one goes.
+QWidget* LatestShownKeyWindow() {
+    const QList<QPointer<QWidget>>& windows = KeyWindows();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if (*it && (*it)->isVisible()) return *it;
+    return nullptr;
+}
+
 QPointer<QWidget>& LastKeyWindow() {
     static QPointer<QWidget> last;
     static const bool watching = [] {
         QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
-            // The script's own message box stands for a message: the window under it is the one to go back to.
-            if (now && !TakesNoKeys(now->window()) && !ScriptedBox(now->window())) LastKeyWindow() = now->window();
+            if (now && !TakesNoKeys(now->window()) && !ScriptedBox(now->window())) {
+                LastKeyWindow() = now->window();
+                NoteKeyWindow(now->window());
+            }
         });
         return true;
     }();
@@ -46,9 +69,11 @@ QWidget* ActiveForKeys() {
     QWidget* active = QApplication::activeWindow();
     QPointer<QWidget>& last = LastKeyWindow();
     if (active && !TakesNoKeys(active) && !ScriptedBox(active)) last = active;
-    // No window active: a message just answered, its window not yet active
-    // again (a second message asked at once goes back to it too).
-    if ((!active || TakesNoKeys(active)) && last && last->isVisible()) return last;
+    if (TakesNoKeys(active) && last && last->isVisible()) return last;
+    // None active (a message just answered or a picker just closed, its
+    // window not yet made active again, and a message follows at once): the
+    // latest shown one that had the keys.
+    if (!active) return LatestShownKeyWindow();
     return active;
 }
 
@@ -94,6 +119,10 @@ public:
         delete box_;
         if (front_ && front_->isVisible()) front_->hide();
         QTimer::singleShot(0, qApp, [previous = previous_] {
+            // A window the program brought forward after the answer asked the
+            // window system to make it active: that request, made later,
+            // wins over the return to the window before.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             QWidget* now = QApplication::activeWindow();
             if ((!now || !now->isVisible() || TakesNoKeys(now)) && previous && previous->isVisible())
                 Activate(previous);

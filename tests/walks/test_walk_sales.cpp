@@ -3,12 +3,17 @@
 // order, into its grid and out of it, saved by its key; the book then read
 // field by field. A list's filter is walked the same way and the rows the
 // list shows are read instead of the book.
+#include "common/kit/form_controls.h"
 #include "common/kit/window_registry.h"
+#include "controls/kvtext/kvtext.h"
+#include "platform/grid/flexgrid.h"
 #include "shell/program_windows/program_windows.h"
 #include "support/entry_walk.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 using walk::Check;
@@ -47,18 +52,39 @@ walk::Expect Message(const char* text, int answer = ui::vbOK) {
     return [text, answer](UiScript& ui) { ui.ExpectMessage(S(text), answer); };
 }
 
-// Enter on each cell of an empty line, from its code to its amount: past
-// the line the grid hands the keyboard on.
-QVector<Stop> AcrossEmptyLine(const char* grid, int row, int cols) {
-    QVector<Stop> stops;
-    for (int c = 0; c < cols; ++c) stops << Stop{QStringLiteral("%1@%2,%3").arg(S(grid)).arg(row).arg(c)};
-    return stops;
+// A line's code that names no item, Enter: asked whether to record it, 是
+// brings the item card forward with the code, and Ctrl+Q closes it; the
+// keyboard is back on the emptied line's code, for the code typed next.
+Stop ThroughItemCard(const char* where, const char* code) {
+    Stop stop = At(where, code, Message("仓库中尚无此货品，是否继续录入此类货品?", ui::vbYes));
+    stop.opens = QStringLiteral("frmIinvitem");
+    return stop;
+}
+
+// The same, the card filled and saved (Ctrl+S) before it is closed.
+Stop ThroughSavedItemCard(const char* where, const char* code) {
+    Stop stop = ThroughItemCard(where, code);
+    stop.inOpened = [](QWidget* card) {
+        card->findChild<QLineEdit*>(QStringLiteral("txtna1"))->setText(S("台灯"));
+        card->findChild<QLineEdit*>(QStringLiteral("txtUnit"))->setText(S("个"));
+        auto* kind = card->findChild<kvText*>(QStringLiteral("kvtkind"));
+        kind->SetText(QStringLiteral("0103"));
+        SetControlTag(kind, QStringLiteral("0103"));
+        card->findChild<kvText*>(QStringLiteral("kvtTax"))->SetText(QStringLiteral("02"));
+        card->findChild<kvText*>(QStringLiteral("kvtPurchaseTax"))->SetText(QStringLiteral("03"));
+        drive::Hit(card, Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        drive::Hit(card, Qt::Key_Q, Qt::ControlModifier);
+    };
+    return stop;
 }
 
 // 现款销售: the header by Enter (a customer code that names none opens the
-// list of customers), from the ship-to address into the lines, a quantity
-// above the stock refused and typed again, across the empty line to the
-// settlement method, the warehouse, and on the other page the invoice kind,
+// list of customers), from the ship-to address into the lines, a code not on
+// file through the item card (the new item saved there before it closes), a quantity above the stock refused and typed
+// again, a second line's item picked from the list its button opens (on to
+// its quantity), from the empty line's code to the settlement method, the
+// warehouse, and on the other page the invoice kind,
 // the contract (left by Tab, which the box of several lines does not take as
 // text), its number and the other matters. The ship way keeps its
 // default: the order the window gives passes it by.
@@ -71,12 +97,17 @@ Walk CashSale() {
                At("kvtSaleRep", "002"),
                At("kvtCustID", "C9", Pick("C003")),
                At("kvtShipAddress", "WalkRoad9"),
+               ThroughSavedItemCard("vsF1@1,0", "1"),
                At("vsF1@1,0", "0103001"),
                At("vsF1@1,4", "30", Message("实际库存数量: 25", ui::vbNo)),
                At("vsF1@1,4", "3"),
                At("vsF1@1,5", "80"),
-               At("vsF1@1,6")};
-    w.stops << AcrossEmptyLine("vsF1", 2, 7);
+               At("vsF1@1,6"),
+               Picked("vsF1@2,0", "0202002", 0),
+               At("vsF1@2,4", "2"),
+               At("vsF1@2,5"),
+               At("vsF1@2,6"),
+               At("vsF1@3,0")};
     w.stops << QVector<Stop>{At("kvtPayMethod", "02"),
                              At("kvWarehouse", "02"),
                              At("kvtInvoiceType", "普通发票"),
@@ -89,19 +120,21 @@ Walk CashSale() {
         {QStringLiteral("select SaleOrderID||'|'||OrderType||'|'||OrderDate||'|'||SaleRepId||'|'||CustId||'|'||Shipto||"
                         "'|'||ShipwayId||'|'||PayType||'|'||WareHouseID||'|'||InvoiceType||'|'||ContractList||'|'||"
                         "ContractNo||'|'||Note||'|'||TotalAmount from sOrder where SaleOrderID='XS9001'"),
-         S("XS9001|现款销售|2026年12月10日|002|C003|WalkRoad9|01|02|02|普通发票|HT|C-9|walk|240")},
+         S("XS9001|现款销售|2026年12月10日|002|C003|WalkRoad9|01|02|02|普通发票|HT|C-9|walk|358")},
         {QStringLiteral("select group_concat(ItemId||':'||Qty||':'||Price||':'||amount,' ') from (select * from "
                         "sOrderDetail where SaleOrderID='XS9001' order by RowID)"),
-         S("0103001:3.0:80.0:240")},
+         S("0103001:3.0:80.0:240 0202002:2.0:59.0:118")},
+        {QStringLiteral("select ItemID||'|'||ItemName||'|'||Unit from iItem where ItemName='台灯'"), S("01031|台灯|个")},
     };
     return w;
 }
 
 // 销售订单: the header by Enter, from the ship-to address into the lines, a
-// price below the cost confirmed, across the empty line to the settlement
-// method, the prepayment and the ship way, whose Enter turns to the other
-// page: the delivery date, the invoice kind, the contract, its number and the
-// other matters.
+// code not on file through the item card, a price below the cost refused
+// (its "0" typed over) and then confirmed, from the empty line's code to the
+// settlement method, the prepayment and the ship way, whose Enter turns to
+// the other page: the delivery date, the invoice kind, the contract, its
+// number and the other matters.
 Walk SalesOrder() {
     Walk w;
     w.menuKey = QStringLiteral("sOrder");
@@ -111,10 +144,12 @@ Walk SalesOrder() {
                At("kvtSaleRep", "003"),
                At("kvtCustID", "C002"),
                At("kvtShipAddress", "Road2"),
+               ThroughItemCard("vsF1@1,0", "1"),
                At("vsF1@1,0", "0202002"),
                At("vsF1@1,4", "4"),
-               At("vsF1@1,5", "20", Message("当前售价低于成本价,确认此次销售吗?", ui::vbYes))};
-    w.stops << AcrossEmptyLine("vsF1", 2, 7);
+               At("vsF1@1,5", "5", Message("当前售价低于成本价,确认此次销售吗?", ui::vbNo)),
+               At("vsF1@1,5", "20", Message("当前售价低于成本价,确认此次销售吗?", ui::vbYes)),
+               At("vsF1@2,0")};
     w.stops << QVector<Stop>{At("kvtPayMethod", "03"),         At("txtPrePay", "10"),
                              At("kvtShipWay", "07"),           At("kvtShipDate", "2026-12-30"),
                              At("kvtInvoiceType", "普通发票"), At("kvtTemplate"),
@@ -130,6 +165,42 @@ Walk SalesOrder() {
                         "sOrderDetail where SaleOrderID='XS9002' order by RowID)"),
          S("0202002:4.0:20.0:80")},
     };
+    return w;
+}
+
+// A stored order not yet audited, loaded by its number, 修改, then Enter
+// alone through the header, each line's quantity, price and amount, the
+// empty line's code out to the settlement method and on through the other
+// page round to the date; saved, the order and its lines as they were.
+Walk SalesOrderModify() {
+    Walk w;
+    w.menuKey = QStringLiteral("sOrder");
+    w.windowClass = QStringLiteral("frmSOrder");
+    Stop modify = Key("kvtDate", Qt::Key_M);
+    modify.modifiers = Qt::ControlModifier;
+    modify.expect = Message("现在已允许您修改数据了");
+    w.stops = {At("kvtSaleOrderID", "XS20261218001"), modify};
+    for (const char* at :
+         {"kvtDate",     "kvtSaleRep",   "kvtCustID",     "kvtShipAddress", "vsF1@1,0",    "vsF1@1,4",
+          "vsF1@1,5",    "vsF1@1,6",     "vsF1@2,0",      "vsF1@2,4",       "vsF1@2,5",    "vsF1@2,6",
+          "vsF1@3,0",    "kvtPayMethod", "txtPrePay",     "kvtShipWay",     "kvtShipDate", "kvtInvoiceType",
+          "kvtTemplate", "rtbContract",  "txtContractNo", "txtOthers"})
+        w.stops << At(at);
+    w.stops << Key("kvtDate", 0);
+    w.unchanged = {
+        QStringLiteral("select quote(OrderType)||quote(CustId)||quote(OrderDate)||quote(ShippedDate)||quote(Shipto)||"
+                       "quote(ShipwayId)||quote(InvoiceType)||quote(PayType)||quote(SaleRepId)||quote(Note)||"
+                       "quote(ContractList)||quote(ContractNo)||quote(ContractListId)||quote(WareHouseID)||"
+                       "quote(TotalAmount)||quote(Prepay)||quote(sumAmount)||quote(SumPayment)||quote(freight)||"
+                       "quote(Runed)||quote(stop)||quote(finished)||quote(\"Check\")||quote(\"close\") from sOrder "
+                       "where SaleOrderID='XS20261218001'"),
+        QStringLiteral("select group_concat(RowID||':'||ItemId||':'||unit||':'||Qty||':'||Price||':'||amount||':'||"
+                       "QtyShiped,' ') from (select * from sOrderDetail where SaleOrderID='XS20261218001' order by "
+                       "RowID)"),
+    };
+    w.checks = {{QStringLiteral("select lastdate||' '||lasttime<>'2026-12-18 10:00:00' from sOrder where "
+                                "SaleOrderID='XS20261218001'"),
+                 S("1")}};
     return w;
 }
 
@@ -196,7 +267,8 @@ Walk SalesReturn() {
     return w;
 }
 
-// A new customer: the header, the first page to the revenue account, whose
+// A new customer: the header, the first page (an e-mail address without its
+// "@" refused and typed again) to the revenue account, whose
 // Enter turns to the second page; another address and a contact, each saved
 // with the card (their boxes ticked as a new card opens); the contact's box
 // turns to the history page.
@@ -211,12 +283,13 @@ Walk CustomerCard() {
                // The book is started: the opening balance takes no entry.
                At("txtCredit", "9000"), At("txtContact_0", "赵六"), At("txtPosition", "经理"),
                At("txtPhone_0", "0311-8801"), At("txtFax", "0311-8802"), At("txtCellPhone_0", "13900001111"),
-               At("txtEmail", "z@hb.cn"), At("txtWeb", "hb.cn"), At("kvtAccount", "5101"), At("kvtAddType", "收货地址"),
-               At("kvtProvince_1", "天津市"), At("kvtCity_1", "天津市"), At("txtAddress_1", "海河路2号"),
-               At("txtPostalCode_1", "300000"), At("txtStation", "天津站"), At("txtPass", "京津"), At("chkAddAddress"),
-               At("kvtContact", "孙七"), At("txtPhone_2", "0311-8803"), At("txtCellPhone_1", "13900002222"),
-               At("kvtBirthDay", "1980-05-06"), At("txtPhone_1", "0311-8804"), At("txtAddr", "长安街3号"),
-               At("txtMore", "常联系"), At("chkAddMan"), Key("OptAll", 0)};
+               At("txtEmail", "zhb.cn", Message("邮箱地址格式为")), At("txtEmail", "z@hb.cn"), At("txtWeb", "hb.cn"),
+               At("kvtAccount", "5101"), At("kvtAddType", "收货地址"), At("kvtProvince_1", "天津市"),
+               At("kvtCity_1", "天津市"), At("txtAddress_1", "海河路2号"), At("txtPostalCode_1", "300000"),
+               At("txtStation", "天津站"), At("txtPass", "京津"), At("chkAddAddress"), At("kvtContact", "孙七"),
+               At("txtPhone_2", "0311-8803"), At("txtCellPhone_1", "13900002222"), At("kvtBirthDay", "1980-05-06"),
+               At("txtPhone_1", "0311-8804"), At("txtAddr", "长安街3号"), At("txtMore", "常联系"), At("chkAddMan"),
+               Key("OptAll", 0)};
     w.checks = {
         {QStringLiteral("select CustName||'|'||SalesRep||'|'||CustType||'|'||Active||'|'||TaxNo||'|'||Bank||'|'||"
                         "BankNo||'|'||lawman||'|'||CreditBal||'|'||Contact||'|'||position||'|'||phone1||'|'||Fax||"
@@ -235,10 +308,56 @@ Walk CustomerCard() {
     return w;
 }
 
+// A stored customer loaded by its code (the card browsing, Enter goes on
+// to the next box), 修改, then Enter alone through the card: the header, the
+// first page (its contact and address as stored, the other-information box
+// of the contact page taking Enter as a move, not a new line), the second,
+// the history page and round to the type; saved, every column as it was.
+Walk CustomerModify() {
+    Walk w;
+    w.menuKey = QStringLiteral("sCustomer");
+    w.windowClass = QStringLiteral("frmSCustomer");
+    Stop modify = Key("kvtSaleman", 0);
+    modify.key = Qt::Key_M;
+    modify.modifiers = Qt::ControlModifier;
+    modify.expect = Message("现在已允许您修改数据了");
+    w.stops = {At("kvtCustID", "C001")};
+    w.stops << modify;
+    for (const char* at :
+         {"txtCustName",   "chkStatus",  "txtTaxNo",      "txtBank",         "txtBankNo",    "txtMan",
+          "kvtProvince_0", "kvtCity_0",  "txtAddress_0",  "txtPostalCode_0", "txtCredit",    "txtContact_0",
+          "txtPosition",   "txtPhone_0", "txtFax",        "txtCellPhone_0",  "txtEmail",     "txtWeb",
+          "kvtAccount",    "kvtAddType", "kvtProvince_1", "kvtCity_1",       "txtAddress_1", "txtPostalCode_1",
+          "txtStation",    "txtPass",    "chkAddAddress", "kvtContact",      "txtPhone_2",   "txtCellPhone_1",
+          "kvtBirthDay",   "txtPhone_1", "txtAddr",       "txtMore",         "chkAddMan",    "OptAll",
+          "vsFlgList@1,0", "kvtSaleman"})
+        w.stops << At(at);
+    w.stops << Key("kvtCustType", 0);
+    w.unchanged = {
+        QStringLiteral("select CustID||'|'||CustName||'|'||CustType||'|'||Active||'|'||TaxNo||'|'||Bank||'|'||BankNo||"
+                       "'|'||lawman||'|'||CurrentBal||'|'||Contact||'|'||position||'|'||phone1||'|'||cellphone||'|'||"
+                       "Fax||'|'||Email||'|'||ifnull(web,'-')||'|'||AccRevenue||'|'||SalesRep||'|'||CreditBal||'|'||"
+                       "BeginBal||'|'||VerifyBeginBal||'|'||AccReceivable||'|'||AccuSales||'|'||LastOrder||'|'||"
+                       "YearSales from sCustomers where CustID='C001'"),
+        QStringLiteral("select group_concat(quote(AddressType)||quote(Address)||quote(City)||quote(Province)||"
+                       "quote(PostalCode)||quote(ViaStation)||quote(StopStation),' ') from (select * from sCustAddress "
+                       "where CustID='C001' order by AddressType)"),
+        QStringLiteral("select group_concat(quote(Contact)||quote(Address)||quote(ContactPhone)||quote(HomePhone)||"
+                       "quote(CellPhone)||quote(BirthDay)||quote(More),' ') from (select * from sCustContact where "
+                       "custid='C001' order by Contact)"),
+        QStringLiteral("select count(*) from sCustomers"),
+    };
+    // Saved: the record carries the save's stamp.
+    w.checks = {{QStringLiteral("select lastdate||' '||lasttime<>'2025-12-29 14:22:10' from sCustomers where "
+                                "CustID='C001'"),
+                 S("1")}};
+    return w;
+}
+
 // 收款: the number, the collector picked from the list its button opens, the
 // date, the customer, the amount, the receipt type, the settlement method, the
-// bill number, past the opening-balance box to the order and into the list
-// of the customer's orders.
+// bill number, past the opening-balance box to the order, and past the list
+// of the order's lines, which takes no key, round to the number.
 Walk Collection() {
     Walk w;
     w.menuKey = QStringLiteral("sCollection");
@@ -248,12 +367,43 @@ Walk Collection() {
                At("txtPayment", "3000"),    At("kvtRType", "销售收款"),
                At("kvtPayMethod", "02"),    At("txtPayNo", "778"),
                At("chkBookBegining"),       At("kvtOrderID", "XS20261022001"),
-               Key("vsF1@1,0", 0)};
+               Key("kvtRevNo", 0)};
     w.checks = {
         {QStringLiteral("select CollectId||'|'||[Date]||'|'||CustID||'|'||PayMentMode||'|'||Amount||'|'||Man||'|'||"
                         "TableNO||'|'||PaymentNo||'|'||ReceiveType from sCollection where CollectId='SK9'"),
          // The receipt type is kept with a blank after it.
          S("SK9|2026年12月19日|C002|02|3000|003|778|XS20261022001|销售收款 ")},
+    };
+    return w;
+}
+
+// 收款 for a customer who owes nothing, picked from the list: "无欠款记录!"
+// clears the window, the number box gets a proposed number again and the
+// keyboard is back in the customer, where the next code typed lands.
+Walk CollectionNoDebt() {
+    Walk w;
+    w.menuKey = QStringLiteral("sCollection");
+    w.windowClass = QStringLiteral("frmSCollection");
+    w.fixture = [](TestBook& book) {
+        book.Conn().Execute(QStringLiteral(
+            "insert into sCustomers(CustID,CustName,Active,CurrentBal) values('C009','无欠款客户',1,0)"));
+    };
+    // The customer picked from the list its button opens: the keyboard stays in the box.
+    Stop owesNothing = Picked("kvtCustID", "C009", 0);
+    owesNothing.expect = [](UiScript& ui) {
+        ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(S("C009")));
+        ui.ExpectMessage(S("无欠款记录!"));
+    };
+    w.stops = {At("kvtRevNo"), Picked("kvtSaleRep", "003"), At("kvtDate", "2026-12-19"), owesNothing,
+               Key("kvtCustID", 0)};
+    w.stops.last().typed = S("C002");
+    w.saveKey = 0;
+    w.state = [] {
+        QWidget* window = WindowRegistry::Find(QStringLiteral("frmSCollection"));
+        QVERIFY(window);
+        auto text = [window](const char* box) { return window->findChild<kvText*>(S(box))->Text(); };
+        QVERIFY2(text("kvtRevNo").startsWith(u"SK"), qPrintable(text("kvtRevNo")));
+        QCOMPARE(text("kvtCustID"), S("C002"));
     };
     return w;
 }
@@ -290,9 +440,62 @@ Walk Region() {
     return w;
 }
 
+// A window whose stored records are chosen in its list by a double-click
+// (no key does it): the window shown, the row of code double-clicked.
+std::function<QWidget*()> OpenOnRow(const char* windowClass, const char* grid, const char* code) {
+    return [=] {
+        QWidget* window = WindowRegistry::GetByName(S(windowClass));
+        if (!window) return window;
+        drive::Show(window);
+        auto* list = window->findChild<FlexGrid*>(S(grid));
+        for (int r = 1; list && r < list->Rows(); ++r)
+            if (list->TextMatrix(r, 0) == S(code)) {
+                // As the mouse does: the list takes the keyboard, then the row.
+                list->setFocus(Qt::MouseFocusReason);
+                list->Select(r, 0);
+                emit list->DblClick();
+                break;
+            }
+        return window;
+    };
+}
+
+// A stored city, chosen in the tree, 修改, then Enter alone through the
+// boxes 修改 leaves open and into the tree; saved, the city as it was.
+Walk AreaModify() {
+    Walk w;
+    w.windowClass = QStringLiteral("frmMArea");
+    w.open = OpenOnRow("frmMArea", "vsFGArea", "1301");
+    w.firstWord = QStringLiteral("修改");
+    w.first = Message("现在已允许您修改数据了");
+    w.stops = {At("kvtAreaName"), At("TxtDescription"), Key("vsFGArea@6,0", 0)};
+    w.unchanged = {QStringLiteral("select group_concat(quote(ProvinceID)||quote(Province)||quote(SuperProvinceID)||"
+                                  "quote(SuperProvinceName)||quote(Description)||quote(ProvincLevel),' ') from "
+                                  "(select * from cProvince where ProvinceID like '13%' order by ProvinceID)"),
+                   QStringLiteral("select count(*) from cProvince")};
+    return w;
+}
+
+// A stored region, chosen in the list, 修改, then Enter alone through the
+// boxes 修改 leaves open and into the list; saved, the region as it was.
+Walk RegionModify() {
+    Walk w;
+    w.windowClass = QStringLiteral("frmSRegion");
+    w.open = OpenOnRow("frmSRegion", "vsFGRegion", "0103");
+    w.firstWord = QStringLiteral("修改");
+    w.stops = {At("vsFGRegion@4,0"), At("kvtRegionName"), At("TxtDescription"), At("chkRegion"),
+               Key("vsFGRegion@4,0", 0)};
+    w.unchanged = {QStringLiteral("select group_concat(quote(RegionID)||quote(RegionName)||quote(SuperRegionID)||"
+                                  "quote(SuperRegionName)||quote(Description)||quote(RegionLevel)||"
+                                  "quote(LowestRegion),' ') from (select * from cRegion where RegionID like '01%' "
+                                  "order by RegionID)"),
+                   QStringLiteral("select count(*) from cRegion")};
+    return w;
+}
+
 // 定价方案: the number, the date, the items of one category, the four rates
-// (each computing its price column), then the grid cell by cell as Tab goes
-// there, a retail price typed over the computed one.
+// (each computing its price column), then into the grid on the first item's
+// retail price, typed over the computed one.
 Walk PricePlan() {
     Walk w;
     w.menuKey = QStringLiteral("sPricePlan");
@@ -302,7 +505,6 @@ Walk PricePlan() {
                At("kvTIcat", "0101"),        At("txtRetailRate", "20"),
                At("txtWholeSaleRate", "15"), At("txtAgentRate", "10"),
                At("txtLowestRate", "5")};
-    w.stops << AcrossEmptyLine("vsFG_Price", 1, 5);
     w.stops << At("vsFG_Price@1,5", "3999");
     w.checks = {{QStringLiteral("select SaleReportID||'|'||ReportDate from sPrice where SaleReportID='DJ9'"),
                  S("DJ9|2026年12月15日")},
@@ -312,20 +514,50 @@ Walk PricePlan() {
     return w;
 }
 
+// A stored plan loaded by its number, 修改, then Enter alone from the date
+// through the item set, the four rates and every item's four prices, past
+// the last item round to the retail rate; saved, the plan as it was.
+Walk PricePlanModify() {
+    Walk w;
+    w.menuKey = QStringLiteral("sPricePlan");
+    w.windowClass = QStringLiteral("frmSPricePlan");
+    Stop modify = Key("kvTReportDate", Qt::Key_M);
+    modify.modifiers = Qt::ControlModifier;
+    modify.expect = Message("现在已允许您修改数据了");
+    w.stops = {At("kvTSaleReportID", "DJ2026001"), modify};
+    for (const char* at :
+         {"kvTReportDate", "OptAll", "txtRetailRate", "txtWholeSaleRate", "txtAgentRate", "txtLowestRate"})
+        w.stops << At(at);
+    for (int row = 1; row <= 12; ++row)
+        for (int col = 5; col <= 8; ++col) w.stops << Stop{QStringLiteral("vsFG_Price@%1,%2").arg(row).arg(col)};
+    w.stops << Key("txtRetailRate", 0);
+    w.unchanged = {
+        QStringLiteral("select group_concat(SaleReportID||'|'||ReportDate) from sPrice"),
+        QStringLiteral("select group_concat(ItemID||':'||Retail||':'||WholeSale||':'||Agent||':'||Lowest,' ') from "
+                       "(select * from sPriceDetail where SaleReportID='DJ2026001' order by ItemID)"),
+    };
+    return w;
+}
+
 // 价格调整: a stored plan by its number, on past its date (shown only) into
-// the grid on the first item's retail price, a new price typed there and
-// the wholesale price by Enter; saved by Ctrl+S, which says so, as the
-// items' prices.
+// the grid on the first item's retail price, a new price typed there, the
+// wholesale price, the agent price as it stands and the lowest price, from
+// which Enter goes on to the next item's retail price; saved by Ctrl+S,
+// which says so, as the items' prices.
 Walk PriceAdjust() {
     Walk w;
     w.menuKey = QStringLiteral("sPriceAdjust");
     w.windowClass = QStringLiteral("frmSPriceAdjust");
     // The stored plan's date only shows: Enter passes it by.
-    w.stops = {At("kvTSaleReportID", "DJ2026001"), At("vsFG_Price@1,5", "3888"), At("vsFG_Price@1,6", "3777")};
+    w.stops = {At("kvTSaleReportID", "DJ2026001"), At("vsFG_Price@1,5", "3888"),
+               At("vsFG_Price@1,6", "3777"),       At("vsFG_Price@1,7"),
+               At("vsFG_Price@1,8", "2500"),       At("vsFG_Price@2,5", "4400")};
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("货品价格保存完毕!")); };
-    w.checks = {{QStringLiteral("select group_concat(PriceName||'='||UnitPrice,' ') from (select * from iItemPrices "
-                                "where ItemID='0101001' and \"Order\"<=2 order by \"Order\")"),
-                 S("零售价=3888.0 批发价=3777.0")}};
+    w.checks = {{QStringLiteral("select group_concat(ItemID||':'||PriceName||'='||UnitPrice,' ') from (select * from "
+                                "iItemPrices where ItemID in ('0101001','0101002') and \"Order\" in (1,2,4) order "
+                                "by ItemID,\"Order\")"),
+                 S("0101001:零售价=3888.0 0101001:批发价=3777.0 0101001:最低价=2500.0 0101002:零售价=4400.0 "
+                   "0101002:批发价=3850.0 0101002:最低价=3580.0")}};
     return w;
 }
 
@@ -451,18 +683,22 @@ private slots:
 
     void byEnterAlone_data() {
         QTest::addColumn<int>("index");
-        const char* names[] = {"现款销售", "销售订单", "订单发货", "销售退货", "销售浏览", "发货浏览",
-                               "退货浏览", "退货查询", "收款浏览", "应收账款", "客户浏览", "价格查询",
-                               "客户",     "收款",     "地区设置", "销售区域", "定价方案", "价格调整"};
+        const char* names[] = {"现款销售",     "销售订单",     "订单发货",     "销售退货",  "销售浏览",
+                               "发货浏览",     "退货浏览",     "退货查询",     "收款浏览",  "应收账款",
+                               "客户浏览",     "价格查询",     "客户",         "收款",      "地区设置",
+                               "销售区域",     "定价方案",     "价格调整",     "客户修改",  "销售订单修改",
+                               "定价方案修改", "地区设置修改", "销售区域修改", "收款无欠款"};
         for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
     }
 
     void byEnterAlone() {
         QFETCH(int, index);
-        const std::function<Walk()> walks[] = {CashSale,     SalesOrder, Shipment,     SalesReturn,    OrderList,
-                                               ShipmentList, ReturnList, ReturnQuery,  CollectionList, Receivables,
-                                               CustomerList, PriceList,  CustomerCard, Collection,     Area,
-                                               Region,       PricePlan,  PriceAdjust};
+        const std::function<Walk()> walks[] = {CashSale,        SalesOrder,   Shipment,       SalesReturn,
+                                               OrderList,       ShipmentList, ReturnList,     ReturnQuery,
+                                               CollectionList,  Receivables,  CustomerList,   PriceList,
+                                               CustomerCard,    Collection,   Area,           Region,
+                                               PricePlan,       PriceAdjust,  CustomerModify, SalesOrderModify,
+                                               PricePlanModify, AreaModify,   RegionModify,   CollectionNoDebt};
         walk::Run(walks[index]());
     }
 };

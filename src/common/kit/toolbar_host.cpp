@@ -217,8 +217,12 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages) {
     int earlierPage = -1;
     // A box read-only as Enter leaves the one before may be opened by that
     // box's leaving (a customer's address once the customer is known): it is
-    // passed by only when it is still read-only with the keyboard on it.
-    const bool passReadOnly = !IsReadOnlyBox(from);
+    // passed by only when it is still read-only with the keyboard on it. A
+    // leaving that turns the window to browsing (a stored record's code
+    // loading it, every box locked) makes the next box a stop, as Enter
+    // goes from box to box while browsing.
+    const QPointer<QWidget> left(from);
+    auto passReadOnly = [&left] { return left && !IsReadOnlyBox(left); };
     bool moved = false;
     for (int steps = 0; steps < 100000; ++steps) {
         w = backwards ? w->previousInFocusChain() : w->nextInFocusChain();
@@ -227,7 +231,7 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages) {
         if (TakesEnter(w, form)) {
             w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             moved = true;
-            if (passReadOnly && QApplication::focusWidget() == w && IsReadOnlyBox(w)) continue;
+            if (QApplication::focusWidget() == w && IsReadOnlyBox(w) && passReadOnly()) continue;
             return true;
         }
         if (!pages || backwards) continue;

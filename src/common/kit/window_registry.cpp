@@ -22,6 +22,13 @@ namespace {
 // it, under the user's hands.
 bool Going(const QWidget* w) { return !w->testAttribute(Qt::WA_DeleteOnClose); }
 
+// The loaded window a widget lies in, or nullptr.
+QWidget* LoadedWindowOf(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (!w->property("kvWindowClass").isNull()) return Going(w) ? nullptr : w;
+    return nullptr;
+}
+
 } // namespace
 
 QHash<QString, QPointer<QWidget>>& WindowRegistry::table() {
@@ -94,7 +101,31 @@ QWidget* WindowRegistry::Find(const QString& className) {
     return it->data();
 }
 
+namespace {
+
+// The control of a work window that last had the keyboard. Just after a
+// message is answered no control has it until the window system has given it
+// back; a window brought forward then (the item card after 是) is opened
+// from that control all the same.
+QPointer<QWidget>& LastWorkFocus() {
+    static QPointer<QWidget> last;
+    return last;
+}
+
+void FollowWorkFocus() {
+    static const bool following = [] {
+        QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+            if (now && LoadedWindowOf(now)) LastWorkFocus() = now;
+        });
+        return true;
+    }();
+    Q_UNUSED(following);
+}
+
+} // namespace
+
 void WindowRegistry::Register(QWidget* window, const QString& className) {
+    FollowWorkFocus();
     window->setAttribute(Qt::WA_DeleteOnClose, true);
     window->setProperty("kvWindowClass", className);
     table().insert(className, window);
@@ -107,6 +138,7 @@ void WindowRegistry::Register(QWidget* window, const QString& className) {
 }
 
 void WindowRegistry::RegisterFurther(QWidget* window, const QString& className) {
+    FollowWorkFocus();
     window->setAttribute(Qt::WA_DeleteOnClose, true);
     window->setProperty("kvWindowClass", className);
     order().append(window);
@@ -139,13 +171,6 @@ QWidget* WindowRegistry::MakeFurther(const QString& className) {
 }
 
 namespace {
-
-// The loaded window a widget lies in, or nullptr.
-QWidget* LoadedWindowOf(QWidget* w) {
-    for (; w; w = w->parentWidget())
-        if (!w->property("kvWindowClass").isNull()) return Going(w) ? nullptr : w;
-    return nullptr;
-}
 
 // Whether window is the one in front: the active one of the work area, or,
 // without one, the active window (or none is active).
@@ -218,7 +243,9 @@ private:
 
 void WindowRegistry::BringForward(QWidget* window) {
     if (!window) return;
-    if (QWidget* from = QApplication::focusWidget()) KeyboardBackToOpener::Note(window, from);
+    QWidget* from = QApplication::focusWidget();
+    if (!from && !QApplication::activeWindow()) from = LastWorkFocus();
+    if (from) KeyboardBackToOpener::Note(window, from);
     QWidget* frame = window;
     if (QMdiSubWindow* sub = PlaceInWorkArea(window)) frame = sub;
     if (frame->isMinimized() || frame->isMaximized()) frame->showNormal();

@@ -8,6 +8,7 @@
 #include "common/kit/clear_controls.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
@@ -34,11 +35,9 @@
 #include "sales/cashsale/cash_sale_records.h"
 #include "shell/prompt.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -241,11 +240,8 @@ void frmSCashSale::BuildControls() {
         const int c = vsF1->Col();
         if (c == 0 || c == 4 || c == 5) vsF1->SetColComboList(c, QString());
         if (keyCode != Qt::Key_Return && keyCode != Qt::Key_Enter && keyCode != 13) return;
-        // Enter on the code of a line passes over the name, model and unit,
-        // then goes on as Tab does: to the quantity.
-        if (c == 0 && !IsBlank(Code(vsF1->Row()))) vsF1->SetCol(3);
         keyCode = 0;
-        GridTab();
+        LinesEnter();
     });
     connect(vsF1, &FlexGrid::BeforeEdit, this,
             [this](int, int col, bool&) { vsF1->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
@@ -255,7 +251,7 @@ void frmSCashSale::BuildControls() {
             // At once, not later: a key typed right after the Enter belongs
             // to the cell the Enter moves to.
             k = 0;
-            GridEnterInEditor();
+            LinesEnter();
             return;
         }
         if (col == 4 || col == 5)
@@ -719,27 +715,36 @@ void frmSCashSale::PlaceCursor(int col) {
     cursorPlaced_ = true;
 }
 
-// Tab inside the grid: the next shown cell, the hidden note passed over, the
-// next line's code after the amount.
-void frmSCashSale::GridTab() {
-    QWidget* target = QApplication::focusWidget();
-    if (!target || !(target == vsF1 || vsF1->isAncestorOf(target))) return;
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &tab);
+// The cells a key is typed into: the code of a line, or of the empty row
+// under the last line (row 1 always), and a line's quantity, price and amount.
+bool frmSCashSale::CellTakesKey(int row, int col) const {
+    if (row < 1 || row >= vsF1->Rows()) return false;
+    if (col == 0) return row == 1 || !Code(row - 1).isEmpty();
+    return col >= 4 && col <= 6 && !Code(row).isEmpty();
 }
 
-// Enter in the cell editor ends the edit; a refused edit stays in the cell.
-// The cursor then stands where the edit's handler put it, or else moves on
-// as Tab does.
-void frmSCashSale::GridEnterInEditor() {
-    if (!vsF1->IsEditing()) return;
+// Enter in the lines, on a cell or in its editor: the edit is taken first; a
+// refused one stays in its cell to be typed again, and the cursor stands
+// where the edit's handler put it. Else from a line's code past its name,
+// model and unit to the quantity, and on from cell to cell that takes a key;
+// a line with no code ends the lines and the keyboard goes on to the
+// settlement method.
+void frmSCashSale::LinesEnter() {
     cursorPlaced_ = false;
-    if (!vsF1->FinishEditing()) return;
+    if (vsF1->IsEditing() && !vsF1->FinishEditing()) return;
     if (cursorPlaced_) {
         cursorPlaced_ = false;
         return;
     }
-    GridTab();
+    const int row = vsF1->Row(), col = vsF1->Col();
+    if (row < 1) return;
+    if (IsBlank(Code(row))) {
+        CellLeft();
+        kvtPayMethod->setFocus();
+        return;
+    }
+    if (col >= 0 && col <= 2) vsF1->SetCol(3);
+    MoveToNextKeyCell(this, vsF1, [this](int r, int c) { return CellTakesKey(r, c); });
 }
 
 void frmSCashSale::AppendRowIfLast() {
@@ -767,9 +772,9 @@ bool frmSCashSale::FillRowFromCode(int row) {
             for (int c = 0; c < kCols; ++c) vsF1->SetTextMatrix(row, c, QString());
             RefreshTotals();
             vsF1->SetRow(row);
-            // The row is left without a current column: the cursor comes back
-            // to its code.
+            // The row is left without a current column: its code is asked again.
             PlaceCursor(0);
+            vsF1->RefuseEdit();
             return false;
         }
     }
@@ -805,8 +810,9 @@ void frmSCashSale::PickItem(int row) {
     ui::ExecModal(pop);
     if (!gPopResult.value(0).toBool()) return;
     vsF1->SetTextMatrix(row, 0, gPopResult.value(1).toString());
-    // A picked item goes on to its quantity as a typed code and Enter do.
-    if (FillRowFromCode(row)) GridTab();
+    // A picked item goes on to its quantity as a typed code and Enter do,
+    // whether or not the grid has the keyboard back yet from the list.
+    if (FillRowFromCode(row)) vsF1->SetCol(4);
 }
 
 void frmSCashSale::PickPackageUnits(int row) {
@@ -903,8 +909,11 @@ void frmSCashSale::CellValidate(int row, int col, bool& cancel) {
         const bool toCard = FormParts::OfferNewItem(text);
         for (int c = 0; c <= 6; ++c) vsF1->SetTextMatrix(row, c, QString());
         vsF1->SetEditText(QString());
-        // No: the code cell stays current, to type another code.
-        PlaceCursor(toCard ? 1 : 0);
+        // The line stays empty with its code current: closed, the card gives
+        // the keyboard back to it for the code saved. No: the code is asked
+        // again, for another code.
+        PlaceCursor(0);
+        if (!toCard) vsF1->RefuseEdit();
         RefreshTotals();
         return;
     }
@@ -913,11 +922,14 @@ void frmSCashSale::CellValidate(int row, int col, bool& cancel) {
         if (!CheckQuantity(row, text)) {
             vsF1->SetEditText(QString());
             cancel = true;
+            vsF1->RefuseEdit();
         }
     } else if (col == 5) {
         if (!CheckPrice(row, text)) {
+            // The "0" selected: the price typed next replaces it.
             vsF1->SetEditText(vsF1->TextMatrix(row, 5));
             cancel = true;
+            vsF1->RefuseEdit();
         }
     }
 }

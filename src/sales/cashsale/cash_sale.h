@@ -107,8 +107,8 @@ private:
     bool CheckPrice(int row, const QString& text);
     void AppendRowIfLast();
     void PlaceCursor(int col);
-    void GridTab();
-    void GridEnterInEditor();
+    void LinesEnter();
+    bool CellTakesKey(int row, int col) const;
     void EnterLines();
     void FillInvoiceAddress();
     void ClearCustomerLabels();

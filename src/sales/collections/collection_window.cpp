@@ -297,7 +297,10 @@ void frmSCollection::CustomerFill() {
     if (editing_ && customer.currentBal <= 0 && !lblCustName->text().isEmpty()) {
         FormParts::Info(QStringLiteral("无欠款记录!"));
         dataclear();
+        // The proposed number goes back into the emptied box: the counter's
+        // as proposed before, or, where numbers run by date, proposed again.
         kvtRevNo->SetText(proposedNo_);
+        RevNoLeft();
         kvtCustID->setFocus();
         return;
     }
@@ -676,6 +679,9 @@ void frmSCollection::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
         FocusNextField(this);
+        // The grid only shows the customer's orders or the order's lines and
+        // takes no key: Enter passes it by (Tab still reaches it).
+        if (vsF1->IsActiveControl()) FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'%\"&_( )?"), false, false);

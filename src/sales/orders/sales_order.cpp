@@ -8,6 +8,7 @@
 #include "common/kit/clear_controls.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
@@ -17,7 +18,6 @@
 #include "common/package_units.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
-#include "masters/item_card.h"
 #include "masters/partner_forms.h"
 #include "pickers/date_picker.h"
 #include "pickers/item_unit.h"
@@ -33,7 +33,6 @@
 #include "sales/orders/sales_order_records.h"
 #include "shell/prompt.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -311,8 +310,10 @@ void frmSOrder::WireEvents() {
             [this](int, int col, bool&) { vsF1->SetEditMaxLength(col == 4 || col == 5 ? 7 : 0); });
     connect(vsF1, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& key) {
         if (key == 13) {
+            // At once, not later: a key typed right after the Enter belongs
+            // to the cell the Enter moves to.
             key = 0;
-            SendTab(this);
+            LinesEnter();
             return;
         }
         if (col == 4 || col == 5)
@@ -384,7 +385,6 @@ bool frmSOrder::Pick(const QString& sql) {
     pop->appMod = areaKey_;
     pop->myForm = this;
     ui::ExecModal(pop);
-    QApplication::processEvents();
     return gPopResult.value(0).toBool();
 }
 
@@ -1008,14 +1008,44 @@ void frmSOrder::GridClick() {
 
 void frmSOrder::GridKeyDown(int& keyCode, int) {
     if (!blnEditing) return;
-    const int row = vsF1->Row(), col = vsF1->Col();
+    const int col = vsF1->Col();
     if (col == 0 || col == 4 || col == 5) vsF1->SetColComboList(col, QString());
     if (keyCode != 13 && keyCode != Qt::Key_Return && keyCode != Qt::Key_Enter) return;
-    if (col >= 0 && col <= 2 && row >= 1 && !IsBlank(vsF1->TextMatrix(row, 0))) vsF1->SetCol(3);
-    // As in every field of the window the Enter is followed by a Tab: from
-    // the unit on to the quantity, from a cell taken as it stands to the next.
     keyCode = 0;
-    SendTab(this);
+    LinesEnter();
+}
+
+// The cells a key is typed into: the code of a line, or of the empty row
+// under the last line (the heading row counts as a line for row 1), and a
+// line's quantity, price and amount.
+bool frmSOrder::CellTakesKey(int row, int col) const {
+    if (row < 1 || row >= vsF1->Rows()) return false;
+    if (col == 0) return !vsF1->TextMatrix(row - 1, 0).isEmpty();
+    return col >= 4 && col <= 6 && !vsF1->TextMatrix(row, 0).isEmpty();
+}
+
+// Enter in the lines, on a cell or in its editor: the edit is taken first (a
+// refused one stays to be typed again; a cell check may place the cursor
+// itself). Then from a line's code past its name, model and unit to the
+// quantity, and on from cell to cell that takes a key, the amount after a
+// price passed by as the price's check leaves it; a line with no code ends
+// the lines and the keyboard goes on to the settlement method.
+void frmSOrder::LinesEnter() {
+    cursorPlaced_ = false;
+    if (vsF1->IsEditing() && !vsF1->FinishEditing()) return;
+    if (cursorPlaced_) {
+        cursorPlaced_ = false;
+        return;
+    }
+    const int row = vsF1->Row(), col = vsF1->Col();
+    if (row < 1) return;
+    if (IsBlank(vsF1->TextMatrix(row, 0))) {
+        CellLeave();
+        kvtPayMethod->setFocus();
+        return;
+    }
+    if (col >= 0 && col <= 2) vsF1->SetCol(3);
+    MoveToNextKeyCell(this, vsF1, [this](int r, int c) { return CellTakesKey(r, c); });
 }
 
 void frmSOrder::QuantityChecks(int row, const QString& typed, bool& cancel) {
@@ -1032,6 +1062,7 @@ void frmSOrder::QuantityChecks(int row, const QString& typed, bool& cancel) {
             vsF1->SetTextMatrix(row, 4, QString());
             if (vsF1->IsEditing()) vsF1->SetEditText(QString());
             cancel = true;
+            vsF1->RefuseEdit();
         } else if (!vsF1->IsEditing()) {
             // A quantity from the package units, confirmed: on to the price.
             vsF1->SetCol(5);
@@ -1052,21 +1083,20 @@ void frmSOrder::CellValidate(int row, int col, bool& cancel) {
         if (col == 0) {
             if (typed.isEmpty()) return;
             if (!gConn->Exists(QStringLiteral("SELECT 1 From iItem where Itemid=?"), {typed})) {
-                const int answer = ui::MsgBox(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"),
-                                              int(ui::vbYesNo) | int(ui::vbQuestion), QStringLiteral("提示"));
-                if (answer == ui::vbYes) {
-                    if (auto* card = WindowRegistry::Get<frmIinvitem>()) {
-                        card->kvtitemid->SetText(typed);
-                        WindowRegistry::BringForward(card);
-                        pendingCol_ = 1;
-                    }
-                }
+                const bool toCard = FormParts::OfferNewItem(typed);
                 ClearLineCells(row, 6);
                 vsF1->SetEditText(QString());
                 SumOrderAmount();
-                // No: the code cell stays open, emptied, for another code;
-                // the Tab of the Enter would carry the next code typed past it.
-                if (answer != ui::vbYes) cancel = true;
+                if (toCard) {
+                    // The line stays empty with its code current: closed, the
+                    // card gives the keyboard back to it for the code saved.
+                    pendingCol_ = 0;
+                    cursorPlaced_ = true;
+                } else {
+                    // No: the code cell is asked again, for another code.
+                    cancel = true;
+                    vsF1->RefuseEdit();
+                }
                 return;
             }
             for (int c = 0; c < vsF1->Cols(); ++c) vsF1->SetCell(flexcpForeColor, row, c, QVariant(0));
@@ -1085,6 +1115,8 @@ void frmSOrder::CellValidate(int row, int col, bool& cancel) {
                     vsF1->SetTextMatrix(row, 5, QStringLiteral("0"));
                     vsF1->SetEditText(QStringLiteral("0"));
                     cancel = true;
+                    // The "0" selected: the price typed next replaces it.
+                    vsF1->RefuseEdit();
                 }
             }
             const double qty = CellNumber(row, 4), price = CellNumber(row, 5);
@@ -1093,6 +1125,7 @@ void frmSOrder::CellValidate(int row, int col, bool& cancel) {
                 Info(kAmountOverflow, 0);
                 vsF1->SetTextMatrix(row, 6, QStringLiteral("0"));
                 cancel = true;
+                vsF1->RefuseEdit();
                 return;
             }
             vsF1->SetTextMatrix(row, 6, rt::NumberText(amount));
@@ -1134,6 +1167,8 @@ void frmSOrder::CellAfterEdit(int row, int col) {
                         // The cleared line's amount leaves the subtotal too.
                         SumOrderAmount();
                         vsF1->SetRow(row);
+                        // Its code is asked again.
+                        vsF1->RefuseEdit();
                         return;
                     }
                     const QString retail = rt::NumberText(FieldValue(rs.Fields(4)).toDouble());
@@ -1180,12 +1215,14 @@ void frmSOrder::CellButton(int row, int col) {
             pop->myForm = this;
             pop->Load();
             if (pop->vsFG) pop->vsFG->SetColFormat(4, DbAccess::NumberFormat(intQuantityPrecision));
+            // No events are let through here: keys typed after the pick are
+            // for the cell the pick leaves current, taken once it is done.
             ui::ExecModal(pop);
-            QApplication::processEvents();
             if (!gPopResult.value(0).toBool()) return;
             vsF1->SetTextMatrix(row, 0, gPopResult.value(1).toString());
             CellAfterEdit(row, 0);
-            if (vsF1->hasFocus()) SendTab(this);
+            // As the Tab after a typed code: from the filled line's unit on to its quantity.
+            if (vsF1->Row() == row && vsF1->Col() == 3 && !vsF1->TextMatrix(row, 0).isEmpty()) vsF1->SetCol(4);
         } else if (col == 4) {
             const QString note = vsF1->TextMatrix(row, 7);
             const float factor = GetUnitFactor(vsF1->TextMatrix(row, 3), note);
@@ -1196,7 +1233,6 @@ void frmSOrder::CellButton(int row, int col) {
             unit->SetTag(note + QStringLiteral("@") + ConvertPackageQty(base, note));
             unit->ShowUnit();
             ui::ExecModal(unit);
-            QApplication::processEvents();
             // The drop-down hands its result back through the window's tag;
             // the tag keeps the area key once the result is read.
             const QString result = ControlTag(this);

@@ -147,6 +147,8 @@ private:
     void CellLeave();
     void GridClick();
     void GridKeyDown(int& keyCode, int shift);
+    bool CellTakesKey(int row, int col) const;
+    void LinesEnter();
     void CellValidate(int row, int col, bool& cancel);
     void CellAfterEdit(int row, int col);
     void CellButton(int row, int col);
@@ -163,7 +165,8 @@ private:
     int intQuantityPrecision = 2;
     int intPricePrecision = 2;
     double subtotal_ = 0;
-    int pendingCol_ = -1; // the column a cell check moves to once the edit is stored
+    int pendingCol_ = -1;       // the column a cell check moves to once the edit is stored
+    bool cursorPlaced_ = false; // a cell check put the cursor where the Enter leaves it
     QString areaKey_;
     LoadedRows loaded_; // the stored order shown, as loaded or last saved here
     partner::LeaveChecks* checks_ = nullptr;

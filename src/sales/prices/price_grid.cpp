@@ -1,16 +1,16 @@
 #include "sales/prices/price_grid.h"
 
 #include "common/kit/amount_boxes.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/module_colors.h"
+#include "common/kit/toolbar_host.h"
 #include "common/text_procs.h"
 #include "platform/db/db_access.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
-
-#include <QMetaObject>
 
 #include <cmath>
 #include <cstdlib>
@@ -24,6 +24,10 @@ constexpr int kKeyBack = 8; // key codes of the grid's key events
 constexpr int kKeyDelete = 46;
 const QColor kStrong = kvcolor::ToQColor(0x91614B);
 const QColor kStrongText = kvcolor::ToQColor(0xF0F0F0);
+
+// The cells that take a key: the prices of an item row. (The code cell under
+// the last item opens its editor, but drops every key typed there.)
+bool TakesKey(const FlexGrid* grid, int row, int col) { return row >= 1 && IsItemRow(grid, row) && IsPriceCol(col); }
 } // namespace
 
 void FormatPriceGrid(FlexGrid* grid, int decimals) {
@@ -107,11 +111,17 @@ Rules::Rules(FlexGrid* grid, std::function<bool()> active, std::function<int()> 
              std::function<void()> onBlankEnd)
     : QObject(grid), grid_(grid), active_(std::move(active)), decimals_(std::move(decimals)),
       onBlankEnd_(std::move(onBlankEnd)) {
+    // Prices are typed into it: the walks check that Enter stops only where a key is taken.
+    grid->SetEntryGrid(true);
     connect(grid, &FlexGrid::EnterCell, this, [this] {
         if (active_()) EnterCell();
     });
     connect(grid, &FlexGrid::GotFocus, this, [this] {
-        if (active_()) EnterCell();
+        if (!active_()) return;
+        // Reached by the keyboard, the grid stands on a price: what is typed
+        // first lands in a cell that takes it.
+        EnterOnKeyCell(grid_, [this](int row, int col) { return TakesKey(grid_, row, col); });
+        EnterCell();
     });
     connect(grid, &FlexGrid::LeaveCell, this, &Rules::LeaveCell);
     connect(grid, &FlexGrid::LostFocus, this, &Rules::LeaveCell);
@@ -182,8 +192,9 @@ void Rules::KeyPressEdit(int, int col, int& keyAscii) {
     if (!active_()) return;
     if (keyAscii == 13) {
         keyAscii = 0;
-        // The next cell becomes current once the key is done with.
-        QMetaObject::invokeMethod(this, &Rules::NextCell, Qt::QueuedConnection);
+        // At once: a key typed right after the Enter belongs to the cell the
+        // Enter moves to.
+        NextCell();
         return;
     }
     if (IsPriceCol(col))
@@ -195,11 +206,20 @@ void Rules::KeyPressEdit(int, int col, int& keyAscii) {
 
 void Rules::NextCell() {
     if (grid_->IsEditing() && !grid_->FinishEditing()) return;
-    const int row = grid_->Row(), col = grid_->Col();
-    if (col + 1 < grid_->Cols())
-        grid_->Select(row, col + 1);
-    else if (row + 1 < grid_->Rows())
-        grid_->Select(row + 1, 0);
+    // From price to price, then the next item's first price; past the last
+    // item the keyboard leaves the grid (the plan window's rate boxes, or
+    // the window's next field).
+    for (int row = grid_->Row(), col = grid_->Col() + 1; row < grid_->Rows(); ++row, col = 0)
+        for (; col < grid_->Cols(); ++col)
+            if (!grid_->ColHidden(col) && TakesKey(grid_, row, col)) {
+                grid_->Select(row, col);
+                grid_->ShowCell(row, col);
+                return;
+            }
+    if (onBlankEnd_)
+        onBlankEnd_();
+    else
+        FocusNextField(grid_->parentWidget());
 }
 
 void Rules::ValidateEdit(int row, int col, bool& cancel) {
@@ -215,6 +235,7 @@ void Rules::ValidateEdit(int row, int col, bool& cancel) {
         grid_->SetEditText(QString());
         grid_->SetTextMatrix(row, col, QString());
         cancel = true;
+        grid_->RefuseEdit();
     }
 }
 

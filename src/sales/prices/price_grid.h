@@ -47,8 +47,9 @@ QColor BandColor(const FlexGrid* grid, int row);
 
 // The cell rules, connected to the grid's events. active(): whether the rules
 // apply now (the window is editing); decimals: the price decimals; onBlankEnd
-// runs when the selection reaches two empty rows (the plan window moves the
-// focus on).
+// runs when the selection reaches two empty rows or Enter passes the last
+// item's last price (the plan window moves the focus on; without it the
+// window's next field takes the keyboard).
 class Rules : public QObject {
 public:
     Rules(FlexGrid* grid, std::function<bool()> active, std::function<int()> decimals,
@@ -58,7 +59,8 @@ public:
     void EnterCell();
     // The leave-cell step: the current cell and the selection back in the band colour.
     void LeaveCell();
-    // Enter in the grid: the open edit is committed and the next cell becomes current.
+    // Enter in the grid: the open edit is committed and the next price
+    // becomes current, across the item rows.
     void NextCell();
 
 private:

@@ -15,6 +15,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_access.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/later.h"
 #include "platform/os/ui.h"
 #include "platform/runtime/runtime.h"
 #include "printing/print_entry.h"
@@ -29,7 +30,6 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTimer>
 
 namespace {
 
@@ -533,7 +533,8 @@ bool frmSPricePlan::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::FocusIn) {
             SetControlTag(box, box->text());
             if (box == txtRetailRate || box == txtWholeSaleRate)
-                QTimer::singleShot(0, box, [box] { box->selectAll(); });
+                // After the box's own focus handling, before the next key.
+                ui::Later(box, [box] { box->selectAll(); });
         } else if (event->type() == QEvent::FocusOut) {
             // A message box or picker over the window is no leaving of the box.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -457,6 +457,7 @@ void frmSReturn::DataSumMOney() {
             // typed again in its cell.
             vsfWareDetail->SetTextMatrix(r, 6, QStringLiteral("0"));
             qtyRefused_ = true;
+            if (vsfWareDetail->Col() == 6) vsfWareDetail->RefuseEdit();
         }
         const double amount = RoundTo(vsfWareDetail->ValueMatrix(r, 5) * vsfWareDetail->ValueMatrix(r, 6), 2);
         if (fEditing) vsfWareDetail->SetTextMatrix(r, 7, amount == 0 ? QString() : rt::NumberText(amount));

@@ -27,7 +27,6 @@
 #include "printing/print_entry.h"
 #include "sales/shipments/shipment_records.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
 #include <QKeyEvent>
@@ -45,7 +44,6 @@ QString ErrorText(const DbError& e) { return ErrorNumberText(e); }
 bool Pick(QWidget* w, const QString& sql) {
     gPopSQL = sql;
     ShowPopPicker(w);
-    QApplication::processEvents();
     return gPopResult.value(0).toBool();
 }
 
@@ -383,6 +381,7 @@ void frmSExec::vsF1_AfterEdit(int row, int col) {
         Info(QStringLiteral("选定仓库中无此货品,无法完成出库!"));
         vsF1->SetTextMatrix(row, 5, QString());
         quantityRefused_ = true;
+        vsF1->RefuseEdit();
         return;
     }
     const float held = float(RoundTo(stock.toDouble(), qtyDigits_));
@@ -392,6 +391,7 @@ void frmSExec::vsF1_AfterEdit(int row, int col) {
              QStringLiteral("，请重新输入！"));
         vsF1->SetTextMatrix(row, 5, QStringLiteral("0"));
         quantityRefused_ = true;
+        vsF1->RefuseEdit();
         return;
     }
     const float open =
@@ -401,6 +401,7 @@ void frmSExec::vsF1_AfterEdit(int row, int col) {
              QStringLiteral("，请重新输入！"));
         vsF1->SetTextMatrix(row, 5, QStringLiteral("0"));
         quantityRefused_ = true;
+        vsF1->RefuseEdit();
     }
 }
 
