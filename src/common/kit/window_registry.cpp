@@ -216,9 +216,10 @@ private:
 
 } // namespace
 
-void WindowRegistry::BringForward(QWidget* window) {
+void WindowRegistry::BringForward(QWidget* window, QWidget* from) {
     if (!window) return;
-    if (QWidget* from = QApplication::focusWidget()) KeyboardBackToOpener::Note(window, from);
+    if (!from) from = QApplication::focusWidget();
+    if (from) KeyboardBackToOpener::Note(window, from);
     QWidget* frame = window;
     if (QMdiSubWindow* sub = PlaceInWorkArea(window)) frame = sub;
     if (frame->isMinimized() || frame->isMaximized()) frame->showNormal();
