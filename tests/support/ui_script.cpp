@@ -86,6 +86,10 @@ public:
         delete box_;
         if (front_ && front_->isVisible()) front_->hide();
         QTimer::singleShot(0, qApp, [previous = previous_] {
+            // A window the answer brought forward (the item card after 是) is
+            // made active by the window system's events, which may be pending
+            // still: it keeps the keyboard.
+            QCoreApplication::processEvents();
             QWidget* now = QApplication::activeWindow();
             if ((!now || !now->isVisible() || TakesNoKeys(now)) && previous && previous->isVisible())
                 Activate(previous);
