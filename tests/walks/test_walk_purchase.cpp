@@ -2,6 +2,9 @@
 // from its opening, by Enter through its controls in the window's own order,
 // into its grid and out of it, saved by its key; the book then read field by
 // field.
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "purchase/orders/purchase_order.h"
 #include "purchase/orders/purchase_order_records.h"
 #include "platform/os/ui.h"
 #include "shell/program_windows/program_windows.h"
@@ -32,6 +35,14 @@ Stop Message(const QString& at, const QString& typed, const QString& text, int a
             [text, answer](UiScript& ui) { ui.ExpectMessage(text, answer); }};
 }
 
+// A line's code not on file, 是 to the question: the item card comes forward
+// with the code, and Ctrl+Q closes it; the keyboard is back in the line.
+Stop NewItemCard(const QString& at, const QString& code) {
+    Stop stop = Message(at, code, S("仓库中尚无此货品，是否继续录入此类货品?"), ui::vbYes);
+    stop.opens = S("frmIinvitem");
+    return stop;
+}
+
 Stop Back(const QString& at, const QString& typed = QString()) {
     return {at, typed, Qt::Key_Backtab, Qt::ShiftModifier};
 }
@@ -54,20 +65,17 @@ Walk PurchaseOrder() {
         {S("txtContractNo"), S("HT7")},
         {S("txtNote"), S("walk")},
         {S("vsflgItem@1,0"), S("0101001")},
-        Message(S("vsflgItem@1,4"), S("60"), S("确实要订这些货吗?"), ui::vbYes),
+        // Past the stock's upper limit: 否 asks for the quantity again, and the one typed at once stands.
+        Message(S("vsflgItem@1,4"), S("60"), S("确实要订这些货吗?"), ui::vbNo),
+        {S("vsflgItem@1,4"), S("50")},
         {S("vsflgItem@1,5"), S("3000")},
-        {S("vsflgItem@1,6")},
+        // A code not on file, 是: the item card comes forward; closed, the line takes its code.
+        NewItemCard(S("vsflgItem@2,0"), S("1")),
         {S("vsflgItem@2,0"), S("0102001")},
         {S("vsflgItem@2,4"), S("2")},
         {S("vsflgItem@2,5"), S("2500")},
-        {S("vsflgItem@2,6")},
+        // Enter on a line with no code leaves the lines.
         {S("vsflgItem@3,0")},
-        {S("vsflgItem@3,1")},
-        {S("vsflgItem@3,2")},
-        {S("vsflgItem@3,3")},
-        {S("vsflgItem@3,4")},
-        {S("vsflgItem@3,5")},
-        {S("vsflgItem@3,6")},
         Back(S("kvtShipWay")),
         Back(S("txtPreMoney"), S("100")),
         {S("kvtPayMethod"), S("02")},
@@ -80,10 +88,46 @@ Walk PurchaseOrder() {
         {S("select POrderID||'|'||[Date]||'|'||SupplierID||'|'||EmpID||'|'||CheckManID||'|'||ReceiveAddr||'|'||"
            "Rdate||'|'||Contract||'|'||Note||'|'||PayMethod||'|'||Prepay||'|'||ShipMethod||'|'||InvType||'|'||"
            "PurchaseTaxCode||'|'||Total||'|'||CheckFlag from pOrder where POrderID='CG7'"),
-         S("CG7|2026年12月10日|S001|002|001|仓库路1号|2026年12月20日|HT7|walk|02|100|03|增值税发票|01|185000|0")},
+         S("CG7|2026年12月10日|S001|002|001|仓库路1号|2026年12月20日|HT7|walk|02|100|03|增值税发票|01|155000|0")},
         {S("select group_concat(ItemID||':'||minNumber||':'||UnitPrice||':'||SumTaxUnTax,' ') from (select * from "
            "pOrderDetail where POrderID='CG7' order by RowID)"),
-         S("0101001:60.0:3000.0:180000 0102001:2.0:2500.0:5000")},
+         S("0101001:50.0:3000.0:150000 0102001:2.0:2500.0:5000")},
+    };
+    return w;
+}
+
+// The stored order not yet audited, loaded as its list loads it, 修改, then
+// Enter alone through every stop (back from the lines' way out to the
+// settlement and the prepayment it passes by), saved: it reads as before.
+Walk PurchaseOrderModified() {
+    Walk w;
+    w.open = [] {
+        gMenuKey = S("pOrder");
+        auto* order = qobject_cast<frmPOrder*>(WindowRegistry::GetByName(S("frmPOrder")));
+        if (order) order->DataRead(S("CG20261218001"));
+        return order;
+    };
+    w.windowClass = S("frmPOrder");
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    w.stops = {
+        {S("kvtMan_1")},       {S("kvtDate")},         {S("kvtVendor")},
+        {S("kvtMan_0")},       {S("txtArriveAddr")},   {S("kvtDate1")},
+        {S("txtContractNo")},  {S("txtNote")},         {S("vsflgItem@1,0")},
+        {S("vsflgItem@1,4")},  {S("vsflgItem@1,5")},   {S("vsflgItem@2,0")},
+        Back(S("kvtShipWay")), Back(S("txtPreMoney")), {S("kvtPayMethod")},
+        {S("txtPreMoney")},    {S("kvtShipWay")},      {S("kvtInvType"), QString(), 0},
+    };
+    w.unchanged = {
+        S("select "
+          "POrderID||'|'||[Date]||'|'||SupplierID||'|'||ifnull(ReceiveAddr,'')||'|'||ShipMethod||'|'||EmpID||'|'||"
+          "PayMethod||'|'||Total||'|'||Prepay||'|'||ifnull(Note,'')||'|'||TotalPay||'|'||PurType||'|'||InvType||'|'||"
+          "ifnull(PurchaseTaxCode,'')||'|'||PurchaseTaxRate||'|'||AllPay||'|'||ifnull(Rdate,'')||'|'||"
+          "ifnull(Contract,'')||'|'||Finished||'|'||CheckManID||'|'||CheckFlag from pOrder where "
+          "POrderID='CG20261218001'"),
+        S("select group_concat(RowID||':'||ItemID||':'||Unit||':'||minNumber||':'||TaxRate||':'||UnitPrice||':'||"
+          "TaxMoney||':'||SumTaxUnTax||':'||InQuantities||':'||thisQty,' ') from pOrderDetail where "
+          "POrderID='CG20261218001'"),
     };
     return w;
 }
@@ -328,12 +372,14 @@ private slots:
         QTest::newRow("采购退货列表") << 7;
         QTest::newRow("付款查询") << 8;
         QTest::newRow("供应商列表") << 9;
+        QTest::newRow("采购订单修改") << 10;
     }
 
     void byEnterAlone() {
         QFETCH(int, index);
-        const Walk walks[] = {PurchaseOrder(), GoodsReceipt(),     PurchaseReturn(), Payment(),     SupplierCard(),
-                              OrderList(),     PastReceiptsList(), ReturnList(),     PaymentList(), SupplierList()};
+        const Walk walks[] = {PurchaseOrder(), GoodsReceipt(), PurchaseReturn(),       Payment(),
+                              SupplierCard(),  OrderList(),    PastReceiptsList(),     ReturnList(),
+                              PaymentList(),   SupplierList(), PurchaseOrderModified()};
         walk::Run(walks[index]);
     }
 };
