@@ -43,6 +43,13 @@ Stop NewItemCard(const QString& at, const QString& code) {
     return stop;
 }
 
+// A stop reached on purpose where no key is taken (a list shown to be read).
+Stop NoKey(const QString& at) {
+    Stop stop{at, QString(), 0};
+    stop.noKey = true;
+    return stop;
+}
+
 Stop Back(const QString& at, const QString& typed = QString()) {
     return {at, typed, Qt::Key_Backtab, Qt::ShiftModifier};
 }
@@ -197,8 +204,10 @@ Walk PurchaseReturn() {
     return w;
 }
 
-// A payment against an open order of the supplier, an amount above what the
-// order owes refused and typed again; the list of the order's lines passed.
+// A payment against an order of the supplier: first an order paid in full,
+// whose 0.00 refuses the amount; the amount emptied, back to the order box,
+// another order typed, which is taken with its lines; the list of the
+// order's lines, which takes no key, reached last.
 Walk Payment() {
     Walk w;
     w.menuKey = S("pInburse");
@@ -211,17 +220,56 @@ Walk Payment() {
         {S("txtInvoice"), S("12345")},
         {S("kvtPayMethod"), S("03")},
         {S("txtPayNo"), S("678")},
+        {S("kvtPOrderNo"), S("CG20261210001")},
+        Message(S("txtPayment"), S("1"), S("请确认金额是否正确!")),
+        walk::Key(S("txtPayment"), QString(), Qt::Key_Backspace),
+        Back(S("txtPayment")),
         {S("kvtPOrderNo"), S("CG20261203002")},
-        Message(S("txtPayment"), S("50000"), S("请确认金额是否正确!")),
         {S("txtPayment"), S("1000")},
         {S("chkBookBegining")},
-        {S("vsF1@1,0"), QString(), 0},
+        // The order's lines, shown to be read: Enter reaches the list last.
+        NoKey(S("vsF1@1,0")),
     };
     w.checks = {
         {S("select PaybillId||'|'||PayDate||'|'||SupplierID||'|'||PayMethod||'|'||InvoiceNO||'|'||PayTotal||'|'||"
            "PayerID||'|'||TableNO||'|'||POrderNo from pPayBill where PaybillId='FK7'"),
          S("FK7|2026年12月13日|S003|03|12345|1000|004|678|CG20261203002")},
         {S("select TotalPay from pOrder where POrderID='CG20261203002'"), S("20254.4")},
+    };
+    return w;
+}
+
+// A supplier who owes nothing: "无欠款记录!" clears the window, a number
+// proposed in place of the one typed, the keyboard on the supplier; the
+// payer typed again by going back, and another supplier paid under the
+// proposed number.
+Walk PaymentNothingOwed() {
+    Walk w;
+    w.menuKey = S("pInburse");
+    w.windowClass = S("frmPPay");
+    w.fixture = [](TestBook& book) {
+        book.Exec(S("insert into pSuppliers (SupplierNo,SupplierName,Active,PayBal) values ('S9','新供应商',1,0)"));
+    };
+    w.stops = {
+        {S("kvtRevNo"), S("FK7")},
+        {S("kvtMan"), S("004")},
+        {S("kvtDate"), S("2026-12-13")},
+        Message(S("kvtVendor"), S("S9"), S("无欠款记录!")),
+        Back(S("kvtVendor")),
+        Back(S("kvtDate")),
+        {S("kvtMan"), S("004")},
+        {S("kvtDate"), S("2026-12-13")},
+        {S("kvtVendor"), S("S003")},
+        {S("txtInvoice")},
+        {S("kvtPayMethod"), S("03")},
+        {S("txtPayNo")},
+        {S("kvtPOrderNo"), S("CG20261203002")},
+        {S("txtPayment"), S("100"), 0},
+    };
+    w.checks = {
+        {S("select group_concat(substr(PaybillId,1,2)||length(PaybillId)||'|'||SupplierID||'|'||PayerID||'|'||"
+           "PayTotal||'|'||POrderNo) from pPayBill where PayDate='2026年12月13日'"),
+         S("FK13|S003|004|100|CG20261203002")},
     };
     return w;
 }
@@ -353,6 +401,17 @@ Walk SupplierList() {
     return w;
 }
 
+// The walks, one row each: a window's entry, and the paths a person also
+// takes in it (a stored record after 修改, a supplier who owes nothing).
+const walk::Row kRows[] = {
+    {"采购订单", PurchaseOrder},    {"采购订单修改", PurchaseOrderModified},
+    {"验收登记", GoodsReceipt},     {"采购退货", PurchaseReturn},
+    {"订单付款", Payment},          {"订单付款无欠款", PaymentNothingOwed},
+    {"供应商", SupplierCard},       {"采购列表", OrderList},
+    {"以往收货", PastReceiptsList}, {"采购退货列表", ReturnList},
+    {"付款查询", PaymentList},      {"供应商列表", SupplierList},
+};
+
 } // namespace
 
 class TestWalkPurchase : public QObject {
@@ -360,28 +419,8 @@ class TestWalkPurchase : public QObject {
 private slots:
     void initTestCase() { RegisterProgramWindows(); }
 
-    void byEnterAlone_data() {
-        QTest::addColumn<int>("index");
-        QTest::newRow("采购订单") << 0;
-        QTest::newRow("验收登记") << 1;
-        QTest::newRow("采购退货") << 2;
-        QTest::newRow("订单付款") << 3;
-        QTest::newRow("供应商") << 4;
-        QTest::newRow("采购列表") << 5;
-        QTest::newRow("以往收货") << 6;
-        QTest::newRow("采购退货列表") << 7;
-        QTest::newRow("付款查询") << 8;
-        QTest::newRow("供应商列表") << 9;
-        QTest::newRow("采购订单修改") << 10;
-    }
-
-    void byEnterAlone() {
-        QFETCH(int, index);
-        const Walk walks[] = {PurchaseOrder(), GoodsReceipt(), PurchaseReturn(),       Payment(),
-                              SupplierCard(),  OrderList(),    PastReceiptsList(),     ReturnList(),
-                              PaymentList(),   SupplierList(), PurchaseOrderModified()};
-        walk::Run(walks[index]);
-    }
+    void byEnterAlone_data() { walk::AddRows(kRows, int(std::size(kRows))); }
+    void byEnterAlone() { walk::RunRow(kRows); }
 };
 
 QTEST_MAIN(TestWalkPurchase)

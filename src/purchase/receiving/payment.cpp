@@ -6,6 +6,7 @@
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -261,9 +262,12 @@ void frmPPay::LoadSupplierOrders() {
         }
         FormParts::Info(QStringLiteral("无欠款记录!"));
         dataclear();
+        // The window starts afresh on the supplier, with the number proposed
+        // before (or, for a number typed, the one proposed now).
         kvtRevNo->SetText(strProposedNo);
-        kvtVendor->setFocus();
+        NumberLeft();
         if (kvtDate->Text().isEmpty()) kvtDate->SetText(ProposedDateText());
+        AskAgain(kvtVendor);
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));
     }
@@ -430,14 +434,9 @@ bool frmPPay::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::FocusOut) {
             if (!AmountValidate()) {
                 // The amount is asked for again: the box takes the keyboard
-                // with its text selected, so what is typed next replaces it.
-                QMetaObject::invokeMethod(
-                    txtPayment,
-                    [this] {
-                        txtPayment->setFocus();
-                        txtPayment->selectAll();
-                    },
-                    Qt::QueuedConnection);
+                // back with its text selected, before the next key, so what
+                // is typed next replaces it.
+                AskAgain(txtPayment);
                 return false;
             }
             SetTextLimit(txtPayment, 0);
