@@ -173,7 +173,8 @@ Walk GoodsReceipt() {
 
 // A return against an audited order of the supplier: the header in the
 // window's order (the order, its reason, the warehouse), then each line's
-// quantity, one refused as above the line's stock and typed again.
+// quantity, one refused as above the line's stock and typed again; saved,
+// and a second return typed on at once.
 Walk PurchaseReturn() {
     Walk w;
     w.menuKey = S("pReturn");
@@ -191,7 +192,24 @@ Walk PurchaseReturn() {
         Message(S("vsFlgReturn@1,7"), S("100"), S("退货数量不能超出实际库存")),
         {S("vsFlgReturn@1,7"), S("2")},
         {S("vsFlgReturn@2,7"), S("3")},
-        {S("txtreturnno"), QString(), 0},
+        // Saved, and the next return typed on at once: its lines from the first on, wherever the return
+        // before left the grid.
+        walk::Key(S("txtreturnno"), QString(), Qt::Key_S, Qt::ControlModifier),
+        {S("txtreturnno"), S("CT8")},
+        {S("kvtMan_0"), S("003")},
+        {S("kvtDate"), S("2026-12-14")},
+        {S("kvtVendor"), S("S004")},
+        {S("txtSpperAllowNo")},
+        {S("kvtRType")},
+        {S("kvtPOrderNo"), S("CG20261210002")},
+        {S("txtRerurnWay"), S("QC")},
+        {S("kvtStore")},
+        {S("vsFlgReturn@1,7"), S("1")},
+        {S("vsFlgReturn@2,7"), S("1")},
+        // The number of the return saved before, typed over this one: refused, the entry kept.
+        Message(S("txtreturnno"), S("CT7"), S("单号重复,请修正!")),
+        {S("txtreturnno"), S("CT8")},
+        {S("kvtMan_0"), QString(), 0},
     };
     w.checks = {
         {S("select ReturnNO||'|'||SupplierNO||'|'||POrderNO||'|'||EmpID||'|'||ReturnDate||'|'||ReturnType||'|'||"
@@ -200,6 +218,12 @@ Walk PurchaseReturn() {
         {S("select group_concat(WareID||':'||ReturnNum||':'||Money,' ') from (select * from pReturnDetail where "
            "ReturnNO='CT7' order by listId)"),
          S("0201002:2:4664.8 0202002:3:93.48")},
+        {S("select ReturnNO||'|'||SupplierNO||'|'||POrderNO||'|'||EmpID||'|'||ReturnDate||'|'||ReturnType||'|'||"
+           "ReturnWay||'|'||ReturnCost from pReturn where ReturnNO='CT8'"),
+         S("CT8|S004|CG20261210002|003|2026年12月14日|冲减应付款|QC|2363.56")},
+        {S("select group_concat(WareID||':'||ReturnNum,' ') from (select * from pReturnDetail where "
+           "ReturnNO='CT8' order by listId)"),
+         S("0201002:1 0202002:1")},
     };
     return w;
 }
