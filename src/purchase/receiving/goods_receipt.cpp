@@ -125,6 +125,8 @@ frmPCheck::frmPCheck(QWidget* parent) : WorkWindow(parent) {
             vsF1->SetTextMatrix(row, 5, QStringLiteral("0"));
             vsF1->SetCol(5);
             qtyRefused_ = true;
+            // The quantity is asked for again in its cell, its "0" selected to be typed over.
+            vsF1->RefuseEdit();
         }
     });
 
