@@ -1,6 +1,7 @@
 #include "masters/partner_forms.h"
 
 #include "common/error_text.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -33,7 +34,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTimer>
 
 namespace partner {
 
@@ -150,13 +150,11 @@ private:
             const bool ok = checks.value(left)();
             owner_->busy_ = false;
             if (!ok) {
-                QPointer<QWidget> back(left);
-                QTimer::singleShot(0, this, [this, back] {
-                    if (!back) return;
-                    owner_->busy_ = true;
-                    back->setFocus(Qt::OtherFocusReason);
-                    owner_->busy_ = false;
-                });
+                // The box asks for its value again: the keyboard back in it,
+                // its text selected, before the next key is taken.
+                owner_->busy_ = true;
+                AskAgain(left);
+                owner_->busy_ = false;
                 return;
             }
         }

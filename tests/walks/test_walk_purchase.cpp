@@ -4,6 +4,7 @@
 // field.
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
+#include "masters/supplier_card.h"
 #include "purchase/orders/purchase_order.h"
 #include "purchase/orders/purchase_order_records.h"
 #include "platform/os/ui.h"
@@ -319,6 +320,8 @@ Walk SupplierCard() {
         {S("txtPhone"), S("010-6251")},
         {S("txtFax"), S("010-6252")},
         {S("txtHandSet"), S("13800001111")},
+        // An address without "@": refused, and typed again at once.
+        Message(S("txtEmail"), S("zhb.cn"), S("邮箱地址格式为")),
         {S("txtEmail"), S("z@hb.cn")},
         {S("txtTaxNo"), S("110108")},
         {S("txtBank"), S("工商银行")},
@@ -335,6 +338,44 @@ Walk SupplierCard() {
            "where SupplierNo='S9'"),
          S("华北电子|002|2026年12月01日|1|北京市|海淀区|100080|中关村1号|赵六|经理|010-6251|010-6252|13800001111|"
            "z@hb.cn|110108|工商银行|6222001|8000|常用|电视")},
+    };
+    return w;
+}
+
+// A stored supplier whose list of goods has two lines, loaded as its list
+// loads it, 修改, then Enter alone through the card (Tab past the list of
+// goods, where Enter makes a new line), saved: every column as it was.
+Walk SupplierCardModified() {
+    Walk w;
+    w.fixture = [](TestBook& book) {
+        book.Exec(S("update pSuppliers set ItemList='TV'||char(10)||'Fridge' where SupplierNo='S001'"));
+    };
+    w.open = [] {
+        gMenuKey = S("pSupplier");
+        auto* card = qobject_cast<frmPSupplier*>(WindowRegistry::GetByName(S("frmPSupplier")));
+        if (card) card->DataRead(S("S001"));
+        return card;
+    };
+    w.windowClass = S("frmPSupplier");
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    w.stops = {
+        {S("txtVendorName")}, {S("kvtMan")},      {S("kvtDate_0")}, {S("chkActive")},
+        {S("kvtVendor_1")},   {S("kvtCity")},     {S("txtPost")},   {S("txtAddress")},
+        {S("txtContact")},    {S("txtPosition")}, {S("txtPhone")},  {S("txtFax")},
+        {S("txtHandSet")},    {S("txtEmail")},    {S("txtTaxNo")},  {S("txtBank")},
+        {S("txtBankNo")},     {S("txtCredit")},   {S("txtNote")},   walk::Key(S("txtItem"), QString(), Qt::Key_Tab),
+    };
+    w.unchanged = {
+        S("select "
+          "quote(SupplierNo)||'|'||quote(SupplierName)||'|'||quote(JoinDate)||'|'||quote(Contact)||'|'||"
+          "quote(Position)||'|'||quote(Phone)||'|'||quote(Fax)||'|'||quote(Email)||'|'||"
+          "quote(TaxNo)||'|'||quote(Bank)||'|'||quote(BankNo)||'|'||quote(Province)||'|'||"
+          "quote(City)||'|'||quote(PostalCode)||'|'||quote(Address)||'|'||quote(EmployID)||'|'||"
+          "quote(Active)||'|'||quote(Note)||'|'||quote(PayBal)||'|'||quote(Total)||'|'||"
+          "quote(CellPhone)||'|'||quote(CreditLimit)||'|'||quote(BeginBal)||'|'||"
+          "quote(VerifyBeginBal)||'|'||quote(BreakDate)||'|'||quote(BreakReason)||'|'||"
+          "quote(ItemList)||'|'||quote(GLAccNo) from pSuppliers where SupplierNo='S001'"),
     };
     return w;
 }
@@ -428,12 +469,13 @@ Walk SupplierList() {
 // The walks, one row each: a window's entry, and the paths a person also
 // takes in it (a stored record after 修改, a supplier who owes nothing).
 const walk::Row kRows[] = {
-    {"采购订单", PurchaseOrder},    {"采购订单修改", PurchaseOrderModified},
-    {"验收登记", GoodsReceipt},     {"采购退货", PurchaseReturn},
-    {"订单付款", Payment},          {"订单付款无欠款", PaymentNothingOwed},
-    {"供应商", SupplierCard},       {"采购列表", OrderList},
-    {"以往收货", PastReceiptsList}, {"采购退货列表", ReturnList},
-    {"付款查询", PaymentList},      {"供应商列表", SupplierList},
+    {"采购订单", PurchaseOrder},  {"采购订单修改", PurchaseOrderModified},
+    {"验收登记", GoodsReceipt},   {"采购退货", PurchaseReturn},
+    {"订单付款", Payment},        {"订单付款无欠款", PaymentNothingOwed},
+    {"供应商", SupplierCard},     {"供应商修改", SupplierCardModified},
+    {"采购列表", OrderList},      {"以往收货", PastReceiptsList},
+    {"采购退货列表", ReturnList}, {"付款查询", PaymentList},
+    {"供应商列表", SupplierList},
 };
 
 } // namespace
