@@ -5,6 +5,7 @@
 #include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -484,6 +485,9 @@ bool frmPCheck::CheckAndSaveReceipt() {
     SetDefaultWarehouse();
     if (vsF1->Rows() > 1) vsF1->Select(1, 1);
     vsTab->SetCurrTab(1);
+    // Saved, the history shows over the lines: the keyboard goes back to the first field, for the next receipt.
+    if (out.saved)
+        if (QWidget* first = FirstField(this)) first->setFocus(Qt::OtherFocusReason);
     return out.saved;
 }
 

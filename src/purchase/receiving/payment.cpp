@@ -109,7 +109,10 @@ frmPPay::frmPPay(QWidget* parent) : WorkWindow(parent) {
             if (!kvtRevNo->Text().isEmpty()) PayDetail(kvtRevNo->Text());
         }
     });
-    connect(kvtRevNo, &kvText::LostFocus, this, &frmPPay::NumberLeft);
+    connect(kvtRevNo, &kvText::LostFocus, this, [this] {
+        // A number already used is to be corrected: the box asks for it again.
+        if (!NumberLeft()) AskAgain(kvtRevNo);
+    });
     connect(kvtMan, &kvText::BtnClick, this, [this] {
         if (!fEditing) return;
         kvtMan->setFocus();
@@ -273,16 +276,17 @@ void frmPPay::LoadSupplierOrders() {
     }
 }
 
-void frmPPay::NumberLeft() {
-    if (!fEditing) return;
+bool frmPPay::NumberLeft() {
+    if (!fEditing) return true;
     try {
         if (!kvtRevNo->Text().isEmpty()) {
-            if (gConn->Exists(QStringLiteral("select 1 from PPAYBILL where PAYBILLID=?"), {kvtRevNo->Text()}))
-                FormParts::Info(QStringLiteral("单号重复,请修正!"));
-            return;
+            if (!gConn->Exists(QStringLiteral("select 1 from PPAYBILL where PAYBILLID=?"), {kvtRevNo->Text()}))
+                return true;
+            FormParts::Info(QStringLiteral("单号重复,请修正!"));
+            return false;
         }
         Recordset rule = gConn->OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysID='CCPayNo'"));
-        if (rule.IsEOF()) return;
+        if (rule.IsEOF()) return true;
         strPreNo = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
         strProposedNo = FieldValue(rule.Fields(QStringLiteral("blntime"))).toBool()
                             ? NextDateNumber(*gConn, QStringLiteral("pPaybill"), QStringLiteral("payBillId"), strPreNo)
@@ -292,6 +296,7 @@ void frmPPay::NumberLeft() {
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));
     }
+    return true;
 }
 
 void frmPPay::PayerValidate() {
@@ -528,13 +533,10 @@ bool frmPPay::PaymentSave() {
     // The amount is checked first against what the window shows.
     if (!IsBlank(doc.payNo) && !IsBlank(doc.supplierId) && !IsBlank(doc.payerName) && !IsBlank(doc.payMethodName) &&
         doc.amount != 0) {
-        if (!doc.openingBalance && !doc.orderNo.isEmpty() && AboveInCents(doc.amount, curOrderOwed)) {
+        if ((!doc.openingBalance && !doc.orderNo.isEmpty() && AboveInCents(doc.amount, curOrderOwed)) ||
+            (doc.openingBalance && RoundTo(beginningLeft - doc.amount, 2) < 0)) {
             FormParts::Info(QStringLiteral("请确认金额是否正确!"));
-            return false;
-        }
-        if (doc.openingBalance && RoundTo(beginningLeft - doc.amount, 2) < 0) {
-            FormParts::Info(QStringLiteral("请确认金额是否正确!"));
-            txtPayment->setFocus();
+            AskAgain(txtPayment);
             return false;
         }
     }
@@ -551,6 +553,8 @@ bool frmPPay::PaymentSave() {
     }
     dataclear();
     SetDefaultPayMethod();
+    // The next payment is typed from its number on.
+    kvtRevNo->setFocus();
     return true;
 }
 

@@ -640,6 +640,8 @@ bool frmPReturn::PurchaseReturnSave() {
     }
     ClearPurchaseReturn();
     SetReturnDefaults();
+    // The next return is typed from its number on.
+    txtreturnno->setFocus();
     return true;
 }
 
