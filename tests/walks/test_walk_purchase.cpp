@@ -2,6 +2,10 @@
 // from its opening, by Enter through its controls in the window's own order,
 // into its grid and out of it, saved by its key; the book then read field by
 // field.
+#include "common/kit/window_registry.h"
+#include "common/login_state.h"
+#include "masters/supplier_card.h"
+#include "purchase/orders/purchase_order.h"
 #include "purchase/orders/purchase_order_records.h"
 #include "platform/os/ui.h"
 #include "shell/program_windows/program_windows.h"
@@ -32,6 +36,21 @@ Stop Message(const QString& at, const QString& typed, const QString& text, int a
             [text, answer](UiScript& ui) { ui.ExpectMessage(text, answer); }};
 }
 
+// A line's code not on file, 是 to the question: the item card comes forward
+// with the code, and Ctrl+Q closes it; the keyboard is back in the line.
+Stop NewItemCard(const QString& at, const QString& code) {
+    Stop stop = Message(at, code, S("仓库中尚无此货品，是否继续录入此类货品?"), ui::vbYes);
+    stop.opens = S("frmIinvitem");
+    return stop;
+}
+
+// A stop reached on purpose where no key is taken (a list shown to be read).
+Stop NoKey(const QString& at) {
+    Stop stop{at, QString(), 0};
+    stop.noKey = true;
+    return stop;
+}
+
 Stop Back(const QString& at, const QString& typed = QString()) {
     return {at, typed, Qt::Key_Backtab, Qt::ShiftModifier};
 }
@@ -54,20 +73,17 @@ Walk PurchaseOrder() {
         {S("txtContractNo"), S("HT7")},
         {S("txtNote"), S("walk")},
         {S("vsflgItem@1,0"), S("0101001")},
-        Message(S("vsflgItem@1,4"), S("60"), S("确实要订这些货吗?"), ui::vbYes),
+        // Past the stock's upper limit: 否 asks for the quantity again, and the one typed at once stands.
+        Message(S("vsflgItem@1,4"), S("60"), S("确实要订这些货吗?"), ui::vbNo),
+        {S("vsflgItem@1,4"), S("50")},
         {S("vsflgItem@1,5"), S("3000")},
-        {S("vsflgItem@1,6")},
+        // A code not on file, 是: the item card comes forward; closed, the line takes its code.
+        NewItemCard(S("vsflgItem@2,0"), S("1")),
         {S("vsflgItem@2,0"), S("0102001")},
         {S("vsflgItem@2,4"), S("2")},
         {S("vsflgItem@2,5"), S("2500")},
-        {S("vsflgItem@2,6")},
+        // Enter on a line with no code leaves the lines.
         {S("vsflgItem@3,0")},
-        {S("vsflgItem@3,1")},
-        {S("vsflgItem@3,2")},
-        {S("vsflgItem@3,3")},
-        {S("vsflgItem@3,4")},
-        {S("vsflgItem@3,5")},
-        {S("vsflgItem@3,6")},
         Back(S("kvtShipWay")),
         Back(S("txtPreMoney"), S("100")),
         {S("kvtPayMethod"), S("02")},
@@ -80,10 +96,46 @@ Walk PurchaseOrder() {
         {S("select POrderID||'|'||[Date]||'|'||SupplierID||'|'||EmpID||'|'||CheckManID||'|'||ReceiveAddr||'|'||"
            "Rdate||'|'||Contract||'|'||Note||'|'||PayMethod||'|'||Prepay||'|'||ShipMethod||'|'||InvType||'|'||"
            "PurchaseTaxCode||'|'||Total||'|'||CheckFlag from pOrder where POrderID='CG7'"),
-         S("CG7|2026年12月10日|S001|002|001|仓库路1号|2026年12月20日|HT7|walk|02|100|03|增值税发票|01|185000|0")},
+         S("CG7|2026年12月10日|S001|002|001|仓库路1号|2026年12月20日|HT7|walk|02|100|03|增值税发票|01|155000|0")},
         {S("select group_concat(ItemID||':'||minNumber||':'||UnitPrice||':'||SumTaxUnTax,' ') from (select * from "
            "pOrderDetail where POrderID='CG7' order by RowID)"),
-         S("0101001:60.0:3000.0:180000 0102001:2.0:2500.0:5000")},
+         S("0101001:50.0:3000.0:150000 0102001:2.0:2500.0:5000")},
+    };
+    return w;
+}
+
+// The stored order not yet audited, loaded as its list loads it, 修改, then
+// Enter alone through every stop (back from the lines' way out to the
+// settlement and the prepayment it passes by), saved: it reads as before.
+Walk PurchaseOrderModified() {
+    Walk w;
+    w.open = [] {
+        gMenuKey = S("pOrder");
+        auto* order = qobject_cast<frmPOrder*>(WindowRegistry::GetByName(S("frmPOrder")));
+        if (order) order->DataRead(S("CG20261218001"));
+        return order;
+    };
+    w.windowClass = S("frmPOrder");
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    w.stops = {
+        {S("kvtMan_1")},       {S("kvtDate")},         {S("kvtVendor")},
+        {S("kvtMan_0")},       {S("txtArriveAddr")},   {S("kvtDate1")},
+        {S("txtContractNo")},  {S("txtNote")},         {S("vsflgItem@1,0")},
+        {S("vsflgItem@1,4")},  {S("vsflgItem@1,5")},   {S("vsflgItem@2,0")},
+        Back(S("kvtShipWay")), Back(S("txtPreMoney")), {S("kvtPayMethod")},
+        {S("txtPreMoney")},    {S("kvtShipWay")},      {S("kvtInvType"), QString(), 0},
+    };
+    w.unchanged = {
+        S("select "
+          "POrderID||'|'||[Date]||'|'||SupplierID||'|'||ifnull(ReceiveAddr,'')||'|'||ShipMethod||'|'||EmpID||'|'||"
+          "PayMethod||'|'||Total||'|'||Prepay||'|'||ifnull(Note,'')||'|'||TotalPay||'|'||PurType||'|'||InvType||'|'||"
+          "ifnull(PurchaseTaxCode,'')||'|'||PurchaseTaxRate||'|'||AllPay||'|'||ifnull(Rdate,'')||'|'||"
+          "ifnull(Contract,'')||'|'||Finished||'|'||CheckManID||'|'||CheckFlag from pOrder where "
+          "POrderID='CG20261218001'"),
+        S("select group_concat(RowID||':'||ItemID||':'||Unit||':'||minNumber||':'||TaxRate||':'||UnitPrice||':'||"
+          "TaxMoney||':'||SumTaxUnTax||':'||InQuantities||':'||thisQty,' ') from pOrderDetail where "
+          "POrderID='CG20261218001'"),
     };
     return w;
 }
@@ -122,7 +174,8 @@ Walk GoodsReceipt() {
 
 // A return against an audited order of the supplier: the header in the
 // window's order (the order, its reason, the warehouse), then each line's
-// quantity, one refused as above the line's stock and typed again.
+// quantity, one refused as above the line's stock and typed again; saved,
+// and a second return typed on at once.
 Walk PurchaseReturn() {
     Walk w;
     w.menuKey = S("pReturn");
@@ -140,7 +193,24 @@ Walk PurchaseReturn() {
         Message(S("vsFlgReturn@1,7"), S("100"), S("退货数量不能超出实际库存")),
         {S("vsFlgReturn@1,7"), S("2")},
         {S("vsFlgReturn@2,7"), S("3")},
-        {S("txtreturnno"), QString(), 0},
+        // Saved, and the next return typed on at once: its lines from the first on, wherever the return
+        // before left the grid.
+        walk::Key(S("txtreturnno"), QString(), Qt::Key_S, Qt::ControlModifier),
+        {S("txtreturnno"), S("CT8")},
+        {S("kvtMan_0"), S("003")},
+        {S("kvtDate"), S("2026-12-14")},
+        {S("kvtVendor"), S("S004")},
+        {S("txtSpperAllowNo")},
+        {S("kvtRType")},
+        {S("kvtPOrderNo"), S("CG20261210002")},
+        {S("txtRerurnWay"), S("QC")},
+        {S("kvtStore")},
+        {S("vsFlgReturn@1,7"), S("1")},
+        {S("vsFlgReturn@2,7"), S("1")},
+        // The number of the return saved before, typed over this one: refused, the entry kept.
+        Message(S("txtreturnno"), S("CT7"), S("单号重复,请修正!")),
+        {S("txtreturnno"), S("CT8")},
+        {S("kvtMan_0"), QString(), 0},
     };
     w.checks = {
         {S("select ReturnNO||'|'||SupplierNO||'|'||POrderNO||'|'||EmpID||'|'||ReturnDate||'|'||ReturnType||'|'||"
@@ -149,12 +219,20 @@ Walk PurchaseReturn() {
         {S("select group_concat(WareID||':'||ReturnNum||':'||Money,' ') from (select * from pReturnDetail where "
            "ReturnNO='CT7' order by listId)"),
          S("0201002:2:4664.8 0202002:3:93.48")},
+        {S("select ReturnNO||'|'||SupplierNO||'|'||POrderNO||'|'||EmpID||'|'||ReturnDate||'|'||ReturnType||'|'||"
+           "ReturnWay||'|'||ReturnCost from pReturn where ReturnNO='CT8'"),
+         S("CT8|S004|CG20261210002|003|2026年12月14日|冲减应付款|QC|2363.56")},
+        {S("select group_concat(WareID||':'||ReturnNum,' ') from (select * from pReturnDetail where "
+           "ReturnNO='CT8' order by listId)"),
+         S("0201002:1 0202002:1")},
     };
     return w;
 }
 
-// A payment against an open order of the supplier, an amount above what the
-// order owes refused and typed again; the list of the order's lines passed.
+// A payment against an order of the supplier: first an order paid in full,
+// whose 0.00 refuses the amount; the amount emptied, back to the order box,
+// another order typed, which is taken with its lines; the list of the
+// order's lines, which takes no key, reached last.
 Walk Payment() {
     Walk w;
     w.menuKey = S("pInburse");
@@ -167,17 +245,56 @@ Walk Payment() {
         {S("txtInvoice"), S("12345")},
         {S("kvtPayMethod"), S("03")},
         {S("txtPayNo"), S("678")},
+        {S("kvtPOrderNo"), S("CG20261210001")},
+        Message(S("txtPayment"), S("1"), S("请确认金额是否正确!")),
+        walk::Key(S("txtPayment"), QString(), Qt::Key_Backspace),
+        Back(S("txtPayment")),
         {S("kvtPOrderNo"), S("CG20261203002")},
-        Message(S("txtPayment"), S("50000"), S("请确认金额是否正确!")),
         {S("txtPayment"), S("1000")},
         {S("chkBookBegining")},
-        {S("vsF1@1,0"), QString(), 0},
+        // The order's lines, shown to be read: Enter reaches the list last.
+        NoKey(S("vsF1@1,0")),
     };
     w.checks = {
         {S("select PaybillId||'|'||PayDate||'|'||SupplierID||'|'||PayMethod||'|'||InvoiceNO||'|'||PayTotal||'|'||"
            "PayerID||'|'||TableNO||'|'||POrderNo from pPayBill where PaybillId='FK7'"),
          S("FK7|2026年12月13日|S003|03|12345|1000|004|678|CG20261203002")},
         {S("select TotalPay from pOrder where POrderID='CG20261203002'"), S("20254.4")},
+    };
+    return w;
+}
+
+// A supplier who owes nothing: "无欠款记录!" clears the window, a number
+// proposed in place of the one typed, the keyboard on the supplier; the
+// payer typed again by going back, and another supplier paid under the
+// proposed number.
+Walk PaymentNothingOwed() {
+    Walk w;
+    w.menuKey = S("pInburse");
+    w.windowClass = S("frmPPay");
+    w.fixture = [](TestBook& book) {
+        book.Exec(S("insert into pSuppliers (SupplierNo,SupplierName,Active,PayBal) values ('S9','新供应商',1,0)"));
+    };
+    w.stops = {
+        {S("kvtRevNo"), S("FK7")},
+        {S("kvtMan"), S("004")},
+        {S("kvtDate"), S("2026-12-13")},
+        Message(S("kvtVendor"), S("S9"), S("无欠款记录!")),
+        Back(S("kvtVendor")),
+        Back(S("kvtDate")),
+        {S("kvtMan"), S("004")},
+        {S("kvtDate"), S("2026-12-13")},
+        {S("kvtVendor"), S("S003")},
+        {S("txtInvoice")},
+        {S("kvtPayMethod"), S("03")},
+        {S("txtPayNo")},
+        {S("kvtPOrderNo"), S("CG20261203002")},
+        {S("txtPayment"), S("100"), 0},
+    };
+    w.checks = {
+        {S("select group_concat(substr(PaybillId,1,2)||length(PaybillId)||'|'||SupplierID||'|'||PayerID||'|'||"
+           "PayTotal||'|'||POrderNo) from pPayBill where PayDate='2026年12月13日'"),
+         S("FK13|S003|004|100|CG20261203002")},
     };
     return w;
 }
@@ -203,6 +320,8 @@ Walk SupplierCard() {
         {S("txtPhone"), S("010-6251")},
         {S("txtFax"), S("010-6252")},
         {S("txtHandSet"), S("13800001111")},
+        // An address without "@": refused, and typed again at once.
+        Message(S("txtEmail"), S("zhb.cn"), S("邮箱地址格式为")),
         {S("txtEmail"), S("z@hb.cn")},
         {S("txtTaxNo"), S("110108")},
         {S("txtBank"), S("工商银行")},
@@ -219,6 +338,44 @@ Walk SupplierCard() {
            "where SupplierNo='S9'"),
          S("华北电子|002|2026年12月01日|1|北京市|海淀区|100080|中关村1号|赵六|经理|010-6251|010-6252|13800001111|"
            "z@hb.cn|110108|工商银行|6222001|8000|常用|电视")},
+    };
+    return w;
+}
+
+// A stored supplier whose list of goods has two lines, loaded as its list
+// loads it, 修改, then Enter alone through the card (Tab past the list of
+// goods, where Enter makes a new line), saved: every column as it was.
+Walk SupplierCardModified() {
+    Walk w;
+    w.fixture = [](TestBook& book) {
+        book.Exec(S("update pSuppliers set ItemList='TV'||char(10)||'Fridge' where SupplierNo='S001'"));
+    };
+    w.open = [] {
+        gMenuKey = S("pSupplier");
+        auto* card = qobject_cast<frmPSupplier*>(WindowRegistry::GetByName(S("frmPSupplier")));
+        if (card) card->DataRead(S("S001"));
+        return card;
+    };
+    w.windowClass = S("frmPSupplier");
+    w.firstWord = S("修改");
+    w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
+    w.stops = {
+        {S("txtVendorName")}, {S("kvtMan")},      {S("kvtDate_0")}, {S("chkActive")},
+        {S("kvtVendor_1")},   {S("kvtCity")},     {S("txtPost")},   {S("txtAddress")},
+        {S("txtContact")},    {S("txtPosition")}, {S("txtPhone")},  {S("txtFax")},
+        {S("txtHandSet")},    {S("txtEmail")},    {S("txtTaxNo")},  {S("txtBank")},
+        {S("txtBankNo")},     {S("txtCredit")},   {S("txtNote")},   walk::Key(S("txtItem"), QString(), Qt::Key_Tab),
+    };
+    w.unchanged = {
+        S("select "
+          "quote(SupplierNo)||'|'||quote(SupplierName)||'|'||quote(JoinDate)||'|'||quote(Contact)||'|'||"
+          "quote(Position)||'|'||quote(Phone)||'|'||quote(Fax)||'|'||quote(Email)||'|'||"
+          "quote(TaxNo)||'|'||quote(Bank)||'|'||quote(BankNo)||'|'||quote(Province)||'|'||"
+          "quote(City)||'|'||quote(PostalCode)||'|'||quote(Address)||'|'||quote(EmployID)||'|'||"
+          "quote(Active)||'|'||quote(Note)||'|'||quote(PayBal)||'|'||quote(Total)||'|'||"
+          "quote(CellPhone)||'|'||quote(CreditLimit)||'|'||quote(BeginBal)||'|'||"
+          "quote(VerifyBeginBal)||'|'||quote(BreakDate)||'|'||quote(BreakReason)||'|'||"
+          "quote(ItemList)||'|'||quote(GLAccNo) from pSuppliers where SupplierNo='S001'"),
     };
     return w;
 }
@@ -309,6 +466,18 @@ Walk SupplierList() {
     return w;
 }
 
+// The walks, one row each: a window's entry, and the paths a person also
+// takes in it (a stored record after 修改, a supplier who owes nothing).
+const walk::Row kRows[] = {
+    {"采购订单", PurchaseOrder},  {"采购订单修改", PurchaseOrderModified},
+    {"验收登记", GoodsReceipt},   {"采购退货", PurchaseReturn},
+    {"订单付款", Payment},        {"订单付款无欠款", PaymentNothingOwed},
+    {"供应商", SupplierCard},     {"供应商修改", SupplierCardModified},
+    {"采购列表", OrderList},      {"以往收货", PastReceiptsList},
+    {"采购退货列表", ReturnList}, {"付款查询", PaymentList},
+    {"供应商列表", SupplierList},
+};
+
 } // namespace
 
 class TestWalkPurchase : public QObject {
@@ -316,26 +485,8 @@ class TestWalkPurchase : public QObject {
 private slots:
     void initTestCase() { RegisterProgramWindows(); }
 
-    void byEnterAlone_data() {
-        QTest::addColumn<int>("index");
-        QTest::newRow("采购订单") << 0;
-        QTest::newRow("验收登记") << 1;
-        QTest::newRow("采购退货") << 2;
-        QTest::newRow("订单付款") << 3;
-        QTest::newRow("供应商") << 4;
-        QTest::newRow("采购列表") << 5;
-        QTest::newRow("以往收货") << 6;
-        QTest::newRow("采购退货列表") << 7;
-        QTest::newRow("付款查询") << 8;
-        QTest::newRow("供应商列表") << 9;
-    }
-
-    void byEnterAlone() {
-        QFETCH(int, index);
-        const Walk walks[] = {PurchaseOrder(), GoodsReceipt(),     PurchaseReturn(), Payment(),     SupplierCard(),
-                              OrderList(),     PastReceiptsList(), ReturnList(),     PaymentList(), SupplierList()};
-        walk::Run(walks[index]);
-    }
+    void byEnterAlone_data() { walk::AddRows(kRows, int(std::size(kRows))); }
+    void byEnterAlone() { walk::RunRow(kRows); }
 };
 
 QTEST_MAIN(TestWalkPurchase)

@@ -12,10 +12,12 @@
 #include "platform/os/text_line.h"
 #include "platform/os/ui.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -91,12 +93,14 @@ QLabel* FormParts::ValueLabel(QWidget* parent, const QString& name, int left, in
 }
 
 bool FormParts::OfferNewItem(const QString& code) {
+    // The line the code was typed in: the card gives the keyboard back to it.
+    const QPointer<QWidget> line = QApplication::focusWidget();
     const int answer = ui::MsgBox(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"),
                                   int(ui::vbYesNo) | int(ui::vbQuestion), msg::Title());
     if (answer != ui::vbYes) return false;
     if (QWidget* card = WindowRegistry::GetByName(QStringLiteral("frmIinvitem"))) {
         if (auto* box = card->findChild<kvText*>(QStringLiteral("kvtitemid"))) box->SetText(code);
-        WindowRegistry::BringForward(card);
+        WindowRegistry::BringForward(card, line);
     }
     return true;
 }

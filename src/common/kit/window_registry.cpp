@@ -241,9 +241,9 @@ private:
 
 } // namespace
 
-void WindowRegistry::BringForward(QWidget* window) {
+void WindowRegistry::BringForward(QWidget* window, QWidget* from) {
     if (!window) return;
-    QWidget* from = QApplication::focusWidget();
+    if (!from) from = QApplication::focusWidget();
     if (!from && !QApplication::activeWindow()) from = LastWorkFocus();
     if (from) KeyboardBackToOpener::Note(window, from);
     QWidget* frame = window;

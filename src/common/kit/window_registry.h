@@ -76,8 +76,12 @@ public:
 
     // Shows the window, restores it from minimised, raises and activates it;
     // a window not yet in the main window's work area is put there first
-    // (work_area.h).
-    static void BringForward(QWidget* window);
+    // (work_area.h). It gives the keyboard back, when it closes, to the
+    // control it was brought forward from: from, or when none is given the
+    // control that has the keyboard now (a question asked on the way leaves
+    // the keyboard nowhere until its window is active again: the caller
+    // then names the control it was asked from).
+    static void BringForward(QWidget* window, QWidget* from = nullptr);
 
     // Windows loaded now, in the order they were made (a window that has
     // closed and waits to be deleted is gone already).

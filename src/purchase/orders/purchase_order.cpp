@@ -231,16 +231,10 @@ void frmPOrder::BuildControls() {
         vsflgItem->SetEditable(col == 0 || ((col == 4 || col == 5) && !Code(row).isEmpty()));
         if (col == 0 || col == 4 || col == 5) vsflgItem->SetColComboList(col, QString());
         const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13;
-        if (enter && col == 0 && !IsBlank(Code(row))) vsflgItem->SetCol(3);
-        if (col == 5 && !vsflgItem->TextMatrix(row, 5).isEmpty() && row == vsflgItem->Rows() - 1) {
-            vsflgItem->SetRows(vsflgItem->Rows() + 1);
-            vsflgItem->SetRowHeight(vsflgItem->Rows() - 1, vsflgItem->RowHeight(1));
-        }
-        // Enter on a cell is a Tab, sent at once (from a code past the cells its lookup filled), so that the key
-        // typed next lands in the cell the Enter moved to.
+        if (col == 5 && !vsflgItem->TextMatrix(row, 5).isEmpty() && row == vsflgItem->Rows() - 1) AddLine();
         if (enter) {
             keyCode = 0;
-            TabNow();
+            EnterAlongLine();
         }
     });
     connect(vsflgItem, &FlexGrid::BeforeEdit, this,
@@ -249,14 +243,7 @@ void frmPOrder::BuildControls() {
     connect(vsflgItem, &FlexGrid::KeyPressEdit, this, [this](int, int col, int& k) {
         if (k == 13) {
             k = 0;
-            if (col == 0) {
-                // The code is taken at once: a code the grid keeps goes on to the quantity, past the cells its
-                // lookup fills, as Enter on a code cell does; a refused one stays to be typed again.
-                if (!vsflgItem->FinishEditing() || Code(vsflgItem->Row()).trimmed().isEmpty()) return;
-                vsflgItem->SetCol(3);
-            }
-            // At once, not later: a key typed right after the Enter belongs to the cell the Enter moves to.
-            TabNow();
+            EnterAlongLine();
             return;
         }
         if (col == 4 || col == 5)
@@ -410,15 +397,6 @@ void frmPOrder::Form_KeyPress(int& keyAscii) {
     if (active == txtPreMoney) keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("0123456789."), true, true);
 }
 
-void frmPOrder::TabNow() {
-    QWidget* target = QApplication::focusWidget();
-    if (!target || target->window() != window()) return;
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &tab);
-    QCoreApplication::sendEvent(target, &release);
-}
-
 void frmPOrder::closeEvent(QCloseEvent* event) {
     if (blnEditPermit) {
         bool cancelled = false;
@@ -552,6 +530,9 @@ void frmPOrder::DataDelete() {
 
 void frmPOrder::DateCheck(kvText* box) {
     if (!blnEditPermit) return;
+    // A stored order saved without a delivery date keeps none when it is modified and the keyboard only passes
+    // by: today is proposed for a new order alone.
+    if (box == kvtDate1 && IsBlank(box->Text()) && !loadedNumber_.isEmpty()) return;
     // The order's date is proposed in the open period; the wished arrival may lie beyond it.
     box->SetText(box == kvtDate ? DateTextOrProposed(box->Text()) : DateTextOrToday(box->Text()));
 }
@@ -686,6 +667,36 @@ void frmPOrder::CellEntered() {
     }
 }
 
+void frmPOrder::AddLine() {
+    vsflgItem->SetRows(vsflgItem->Rows() + 1);
+    vsflgItem->SetRowHeight(vsflgItem->Rows() - 1, vsflgItem->RowHeight(1));
+}
+
+void frmPOrder::EnterAlongLine() {
+    // The cell typed last is taken first; a value refused there is asked for again where it was typed.
+    if (vsflgItem->IsEditing() && !vsflgItem->FinishEditing()) return;
+    // The code opened the item card, which has the keyboard now; closed, it gives it back to this line.
+    if (!vsflgItem->IsActiveControl()) return;
+    const int row = vsflgItem->Row(), col = vsflgItem->Col();
+    if (row < 1) return;
+    // A line without a code ends the lines: the keyboard goes on where the way out of the lines leads.
+    if (IsBlank(Code(row))) {
+        kvtShipWay->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    // Along the cells a line takes keys in (code, quantity, price), then to the next line's code; the cells the
+    // item fills, and the amount the line works out, take none.
+    if (col < 4) {
+        vsflgItem->Select(row, 4);
+    } else if (col == 4) {
+        vsflgItem->Select(row, 5);
+    } else {
+        if (row + 1 >= vsflgItem->Rows()) AddLine();
+        vsflgItem->Select(row + 1, 0);
+    }
+    vsflgItem->ShowCell(vsflgItem->Row(), vsflgItem->Col());
+}
+
 void frmPOrder::CellLeft() {
     const int row = vsflgItem->Row(), col = vsflgItem->Col();
     if (row < 1 || col < 0) return;
@@ -706,7 +717,9 @@ void frmPOrder::CellValidate(int row, int col, bool&) {
     const bool toCard = FormParts::OfferNewItem(text);
     for (int c = 0; c <= 6; ++c) vsflgItem->SetTextMatrix(row, c, QString());
     vsflgItem->SetEditText(QString());
-    if (toCard) vsflgItem->SetCol(1);
+    // Either way the line's code is asked for again, in its code cell: at once after 否, and after 是 once the
+    // item card, which has the keyboard now, gives it back to the line.
+    if (!toCard) vsflgItem->RefuseEdit();
 }
 
 void frmPOrder::ItemLookup(int row) {
@@ -728,6 +741,8 @@ void frmPOrder::ItemLookup(int row) {
             if (duplicate) {
                 FormParts::Info(QStringLiteral("此货品已录入!"));
                 vsflgItem->SetTextMatrix(row, 0, QString());
+                // The code typed is refused: the code cell asks for another.
+                if (vsflgItem->Row() == row && vsflgItem->Col() == 0) vsflgItem->RefuseEdit();
                 CellEntered();
             } else {
                 vsflgItem->SetTextMatrix(row, 0, found);
@@ -767,7 +782,10 @@ void frmPOrder::CellAfterEdit(int row, int col) {
                                         QStringLiteral("    现有库存: ") + rt::SingleText(currentQ) +
                                         QStringLiteral("\n\n现订货量: ") + rt::NumberText(q) +
                                         QStringLiteral("  已超出警戒线!\n\n确实要订这些货吗?");
-                if (FormParts::Info(warning, ui::vbYesNo) == ui::vbNo) vsflgItem->SetTextMatrix(row, 4, QString());
+                if (FormParts::Info(warning, ui::vbYesNo) == ui::vbNo) {
+                    vsflgItem->SetTextMatrix(row, 4, QString());
+                    if (vsflgItem->Row() == row && vsflgItem->Col() == 4) vsflgItem->RefuseEdit();
+                }
             }
             if (qty() * price() != 0)
                 vsflgItem->SetTextMatrix(row, 6, rt::Format(RoundTo(qty() * price(), 2), QStringLiteral("0.00")));
@@ -801,8 +819,11 @@ void frmPOrder::RefreshOrderTotal() {
     if (!std::isfinite(amounts + taxes) || std::abs(amounts + taxes) > 922337203685477.0) {
         FormParts::Info(kTooBig);
         const int cur = vsflgItem->Row();
-        if (cur >= 1)
+        if (cur >= 1) {
             for (int c = 4; c <= 6; ++c) vsflgItem->SetTextMatrix(cur, c, QString());
+            // The figure just typed is asked for again.
+            if (vsflgItem->Col() >= 4 && vsflgItem->Col() <= 6) vsflgItem->RefuseEdit();
+        }
         return;
     }
     lblSubTotal->setText(Money(ToMoney(amounts + taxes)));

@@ -87,14 +87,15 @@ public:
 
 protected:
     void Form_KeyPress(int& keyAscii) override;
-    // The Tab the window's Enter in the grid is, sent at once to the control that has the keyboard.
-    void TabNow();
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
     void ItemGridInit();
+    // Enter on a line of the item grid (on a cell or in its editor).
+    void EnterAlongLine();
+    void AddLine();
     void ItemLookup(int row);
     void PickItem(int row);
     void PickPackageUnits(int row);

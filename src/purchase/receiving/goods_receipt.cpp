@@ -5,6 +5,7 @@
 #include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -125,6 +126,8 @@ frmPCheck::frmPCheck(QWidget* parent) : WorkWindow(parent) {
             vsF1->SetTextMatrix(row, 5, QStringLiteral("0"));
             vsF1->SetCol(5);
             qtyRefused_ = true;
+            // The quantity is asked for again in its cell, its "0" selected to be typed over.
+            vsF1->RefuseEdit();
         }
     });
 
@@ -482,6 +485,9 @@ bool frmPCheck::CheckAndSaveReceipt() {
     SetDefaultWarehouse();
     if (vsF1->Rows() > 1) vsF1->Select(1, 1);
     vsTab->SetCurrTab(1);
+    // Saved, the history shows over the lines: the keyboard goes back to the first field, for the next receipt.
+    if (out.saved)
+        if (QWidget* first = FirstField(this)) first->setFocus(Qt::OtherFocusReason);
     return out.saved;
 }
 

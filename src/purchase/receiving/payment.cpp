@@ -6,6 +6,7 @@
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -108,7 +109,10 @@ frmPPay::frmPPay(QWidget* parent) : WorkWindow(parent) {
             if (!kvtRevNo->Text().isEmpty()) PayDetail(kvtRevNo->Text());
         }
     });
-    connect(kvtRevNo, &kvText::LostFocus, this, &frmPPay::NumberLeft);
+    connect(kvtRevNo, &kvText::LostFocus, this, [this] {
+        // A number already used is to be corrected: the box asks for it again.
+        if (!NumberLeft()) AskAgain(kvtRevNo);
+    });
     connect(kvtMan, &kvText::BtnClick, this, [this] {
         if (!fEditing) return;
         kvtMan->setFocus();
@@ -261,24 +265,28 @@ void frmPPay::LoadSupplierOrders() {
         }
         FormParts::Info(QStringLiteral("无欠款记录!"));
         dataclear();
+        // The window starts afresh on the supplier, with the number proposed
+        // before (or, for a number typed, the one proposed now).
         kvtRevNo->SetText(strProposedNo);
-        kvtVendor->setFocus();
+        NumberLeft();
         if (kvtDate->Text().isEmpty()) kvtDate->SetText(ProposedDateText());
+        AskAgain(kvtVendor);
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));
     }
 }
 
-void frmPPay::NumberLeft() {
-    if (!fEditing) return;
+bool frmPPay::NumberLeft() {
+    if (!fEditing) return true;
     try {
         if (!kvtRevNo->Text().isEmpty()) {
-            if (gConn->Exists(QStringLiteral("select 1 from PPAYBILL where PAYBILLID=?"), {kvtRevNo->Text()}))
-                FormParts::Info(QStringLiteral("单号重复,请修正!"));
-            return;
+            if (!gConn->Exists(QStringLiteral("select 1 from PPAYBILL where PAYBILLID=?"), {kvtRevNo->Text()}))
+                return true;
+            FormParts::Info(QStringLiteral("单号重复,请修正!"));
+            return false;
         }
         Recordset rule = gConn->OpenRecordset(QStringLiteral("select * from gAutoOddNumber where sysID='CCPayNo'"));
-        if (rule.IsEOF()) return;
+        if (rule.IsEOF()) return true;
         strPreNo = FieldValue(rule.Fields(QStringLiteral("sysPreNo"))).toString();
         strProposedNo = FieldValue(rule.Fields(QStringLiteral("blntime"))).toBool()
                             ? NextDateNumber(*gConn, QStringLiteral("pPaybill"), QStringLiteral("payBillId"), strPreNo)
@@ -288,6 +296,7 @@ void frmPPay::NumberLeft() {
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));
     }
+    return true;
 }
 
 void frmPPay::PayerValidate() {
@@ -430,14 +439,9 @@ bool frmPPay::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::FocusOut) {
             if (!AmountValidate()) {
                 // The amount is asked for again: the box takes the keyboard
-                // with its text selected, so what is typed next replaces it.
-                QMetaObject::invokeMethod(
-                    txtPayment,
-                    [this] {
-                        txtPayment->setFocus();
-                        txtPayment->selectAll();
-                    },
-                    Qt::QueuedConnection);
+                // back with its text selected, before the next key, so what
+                // is typed next replaces it.
+                AskAgain(txtPayment);
                 return false;
             }
             SetTextLimit(txtPayment, 0);
@@ -529,13 +533,10 @@ bool frmPPay::PaymentSave() {
     // The amount is checked first against what the window shows.
     if (!IsBlank(doc.payNo) && !IsBlank(doc.supplierId) && !IsBlank(doc.payerName) && !IsBlank(doc.payMethodName) &&
         doc.amount != 0) {
-        if (!doc.openingBalance && !doc.orderNo.isEmpty() && AboveInCents(doc.amount, curOrderOwed)) {
+        if ((!doc.openingBalance && !doc.orderNo.isEmpty() && AboveInCents(doc.amount, curOrderOwed)) ||
+            (doc.openingBalance && RoundTo(beginningLeft - doc.amount, 2) < 0)) {
             FormParts::Info(QStringLiteral("请确认金额是否正确!"));
-            return false;
-        }
-        if (doc.openingBalance && RoundTo(beginningLeft - doc.amount, 2) < 0) {
-            FormParts::Info(QStringLiteral("请确认金额是否正确!"));
-            txtPayment->setFocus();
+            AskAgain(txtPayment);
             return false;
         }
     }
@@ -552,6 +553,8 @@ bool frmPPay::PaymentSave() {
     }
     dataclear();
     SetDefaultPayMethod();
+    // The next payment is typed from its number on.
+    kvtRevNo->setFocus();
     return true;
 }
 

@@ -53,7 +53,9 @@ public:
 
     void kvbGroup_Click(int index) override;
     bool PaymentSave();
-    void NumberLeft();
+    // The number box left (or the supplier entered): a number proposed for an empty box; false when the
+    // number typed is one already used (told so).
+    bool NumberLeft();
     void PayerValidate();
     void MethodValidate();
     void VendorValidate();

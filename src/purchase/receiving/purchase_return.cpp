@@ -6,6 +6,7 @@
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/clear_controls.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -96,7 +97,7 @@ frmPReturn::frmPReturn(QWidget* parent) : WorkWindow(parent) {
             FormatReturnGrid();
         }
     });
-    connect(txtreturnno, &kvText::LostFocus, this, [this] { txtReturnNo_Validate(); });
+    connect(txtreturnno, &kvText::LostFocus, this, &frmPReturn::NumberLeft);
     connect(kvtMan, &kvText::BtnClick, this, [this] {
         if (!fEditing) return;
         kvtMan->setFocus();
@@ -226,6 +227,36 @@ void frmPReturn::txtReturnNo_Validate() {
     }
 }
 
+bool frmPReturn::EntryTyped() const {
+    if (!fEditing) return false;
+    for (const QString& text :
+         {kvtVendor->Text(), kvtMan->Text(), kvtPOrderNo->Text(), txtSpperAllowNo->text(), txtRerurnWay->text()})
+        if (!IsBlank(text)) return true;
+    for (int r = 1; r < vsFlgReturn->Rows(); ++r)
+        if (!IsBlank(vsFlgReturn->TextMatrix(r, 7))) return true;
+    return false;
+}
+
+void frmPReturn::NumberLeft() {
+    // The number of a saved return shows that return; typed over a return
+    // being entered, it would drop the entry unasked. The number is refused
+    // then, as the save would refuse it, and asked for again: the entry stays.
+    const QString no = TrimSpaces(txtreturnno->Text());
+    if (!no.isEmpty() && ControlTag(txtreturnno) != txtreturnno->Text() && EntryTyped()) {
+        try {
+            if (gConn->Exists(QStringLiteral("select 1 from Preturn where ReturnNO=?"), {no})) {
+                FormParts::Info(QStringLiteral("单号重复,请修正!"));
+                AskAgain(txtreturnno);
+                return;
+            }
+        } catch (const DbError& e) {
+            FormParts::Info(ErrorNumberText(e));
+            return;
+        }
+    }
+    txtReturnNo_Validate();
+}
+
 void frmPReturn::DataRead() {
     const QString no = txtreturnno->Text();
     if (ControlTag(txtreturnno) == no && !no.isEmpty()) return;
@@ -336,6 +367,8 @@ void frmPReturn::AfterCellEdit(int row) {
         vsFlgReturn->SetTextMatrix(row, 7, QString());
         vsFlgReturn->SetTextMatrix(row, 8, QString());
         qtyRefused_ = true;
+        // The quantity is asked for again in its cell, its editor open.
+        if (vsFlgReturn->Row() == row && vsFlgReturn->Col() == 7) vsFlgReturn->RefuseEdit();
     } else {
         vsFlgReturn->SetTextMatrix(row, 8, rt::NumberText(RoundTo(q * p, 2)));
     }
@@ -485,6 +518,8 @@ void frmPReturn::LoadPurchaseOrderLines() {
         if (!lines.Value(7).isValid() || lines.Value(7).isNull()) continue;
         for (int c = 0; c < 7; ++c) vsFlgReturn->SetTextMatrix(r, c, rt::ToText(FieldValue(lines.Fields(c))));
     }
+    // The quantities are typed from the first line on, wherever the return before left the grid.
+    if (vsFlgReturn->Rows() > 1) vsFlgReturn->Select(1, 7);
     SetControlTag(kvtPOrderNo, kvtPOrderNo->Text());
 }
 
@@ -605,6 +640,8 @@ bool frmPReturn::PurchaseReturnSave() {
     }
     ClearPurchaseReturn();
     SetReturnDefaults();
+    // The next return is typed from its number on.
+    txtreturnno->setFocus();
     return true;
 }
 

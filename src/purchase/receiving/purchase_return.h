@@ -73,6 +73,10 @@ private:
     // way: Shift+Tab on the first line, or a grid without lines.
     bool MoveAmongQuantities(bool forward);
     void PickOrder();
+    // Leaving the return number.
+    void NumberLeft();
+    // A new return with something typed in it (beyond the defaults the window proposes).
+    bool EntryTyped() const;
     void DateEntered();
     void CellEntered();
     void PaintCell(int row, int col, bool active);
