@@ -22,6 +22,9 @@ namespace {
 // it, under the user's hands.
 bool Going(const QWidget* w) { return !w->testAttribute(Qt::WA_DeleteOnClose); }
 
+// Notes, from the first window on, the control that last had the keyboard (below).
+void FollowKeyboard();
+
 } // namespace
 
 QHash<QString, QPointer<QWidget>>& WindowRegistry::table() {
@@ -95,6 +98,7 @@ QWidget* WindowRegistry::Find(const QString& className) {
 }
 
 void WindowRegistry::Register(QWidget* window, const QString& className) {
+    FollowKeyboard();
     window->setAttribute(Qt::WA_DeleteOnClose, true);
     window->setProperty("kvWindowClass", className);
     table().insert(className, window);
@@ -107,6 +111,7 @@ void WindowRegistry::Register(QWidget* window, const QString& className) {
 }
 
 void WindowRegistry::RegisterFurther(QWidget* window, const QString& className) {
+    FollowKeyboard();
     window->setAttribute(Qt::WA_DeleteOnClose, true);
     window->setProperty("kvWindowClass", className);
     order().append(window);
@@ -145,6 +150,24 @@ QWidget* LoadedWindowOf(QWidget* w) {
     for (; w; w = w->parentWidget())
         if (!w->property("kvWindowClass").isNull()) return Going(w) ? nullptr : w;
     return nullptr;
+}
+
+// The control of a loaded window that last had the keyboard. A message just
+// answered leaves the keyboard to nobody until the window system gives it back
+// to the window behind, a moment later; a window brought forward meanwhile
+// (the item card on 是 to a line's question) was opened from there all the same.
+QPointer<QWidget>& LastKeyControl() {
+    static QPointer<QWidget> control;
+    return control;
+}
+
+void FollowKeyboard() {
+    static bool following = false;
+    if (following || !qApp) return;
+    following = true;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+        if (now && LoadedWindowOf(now)) LastKeyControl() = now;
+    });
 }
 
 // Whether window is the one in front: the active one of the work area, or,
@@ -218,7 +241,10 @@ private:
 
 void WindowRegistry::BringForward(QWidget* window) {
     if (!window) return;
-    if (QWidget* from = QApplication::focusWidget()) KeyboardBackToOpener::Note(window, from);
+    FollowKeyboard();
+    QWidget* from = QApplication::focusWidget();
+    if (!from) from = LastKeyControl();
+    if (from) KeyboardBackToOpener::Note(window, from);
     QWidget* frame = window;
     if (QMdiSubWindow* sub = PlaceInWorkArea(window)) frame = sub;
     if (frame->isMinimized() || frame->isMaximized()) frame->showNormal();
@@ -226,6 +252,10 @@ void WindowRegistry::BringForward(QWidget* window) {
     window->show();
     frame->raise();
     frame->activateWindow();
+    // No window active (a message just answered, the window system not yet back): the window is made active now,
+    // as the window system is asked to, so the keyboard is in it for the next key rather than given back to the
+    // window behind the message.
+    if (!QApplication::activeWindow()) QApplication::setActiveWindow(frame->window());
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
         if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
     }
