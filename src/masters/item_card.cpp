@@ -6,6 +6,7 @@
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -152,7 +153,7 @@ frmIinvitem::frmIinvitem(QWidget* parent) : WorkWindow(parent) {
     });
     connect(kvtSKind, &kvText::BtnClick, this, &frmIinvitem::PickInType);
     connect(kvtSKind, &kvText::LostFocus, this, [this] {
-        if (!CheckInType()) kvtSKind->setFocus();
+        if (!CheckInType()) AskAgain(kvtSKind);
     });
     connect(kvtSman, &kvText::BtnClick, this, &frmIinvitem::PickSupplier);
     connect(kvtSman, &kvText::LostFocus, this, &frmIinvitem::CheckSupplier);

@@ -3,6 +3,7 @@
 #include "common/error_text.h"
 
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -181,7 +182,7 @@ bool frmIitemkind::CodeLeft() {
         ItemFormParts::Info(QStringLiteral("请输入 ") + QLatin1Char(' ') + QString::number(n) +
                             QStringLiteral(" 位代码!"));
         kvtNo->SetText(QString());
-        kvtNo->setFocus();
+        AskAgain(kvtNo);
         return false;
     }
     kvtNo->SetMaxLength(0);

@@ -261,26 +261,34 @@ private slots:
         SetStockBalance(book, 35);
         UiScript ui;
         gMenuKey = QStringLiteral("aAccStock");
-        frmAccStock w;
-        drive::Show(&w);
-        FlexGrid* d = w.vsFGList;
+        auto* w = qobject_cast<frmAccStock*>(WindowRegistry::GetByName(QStringLiteral("frmAccStock")));
+        QVERIFY(w);
+        drive::Show(w);
+        FlexGrid* d = w->vsFGList;
         QCOMPARE(d->TextMatrix(2, 6), QStringLiteral("PD001"));
         // Opening row, adjustment row: nothing opens.
         for (int row : {1, 4}) {
             d->Select(row, 1);
-            w.vsFGList_DblClick();
+            w->vsFGList_DblClick();
         }
         QVERIFY(!WindowRegistry::IsLoaded(QStringLiteral("frmIIn")));
-        // A stock-in movement opens the stock-in window under its own key on the trimmed number.
+        // A stock-in movement opens the stock-in window under its own key on the trimmed number, with the
+        // keyboard; closed by Ctrl+Q, it gives the keyboard back to the list it was opened from.
+        w->vsIT->SetCurrTab(1);
+        drive::Focus(d);
         d->Select(3, 1);
-        w.vsFGList_DblClick();
+        w->vsFGList_DblClick();
         QWidget* in = WindowRegistry::Find(QStringLiteral("frmIIn"));
         QVERIFY(in);
         QCOMPARE(in->findChild<kvText*>(QStringLiteral("txtinno"))->Text(), QStringLiteral("QT7"));
         QCOMPARE(gMenuKey, QStringLiteral("aAccStock"));
+        QVERIFY(in->isAncestorOf(QApplication::focusWidget()));
+        drive::Hit(in, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!WindowRegistry::IsLoaded(QStringLiteral("frmIIn")));
+        QTRY_VERIFY(d->IsActiveControl());
         // A count shortage: the count processing window, when it is there; nothing breaks when not.
         d->Select(2, 1);
-        w.vsFGList_DblClick();
+        w->vsFGList_DblClick();
         QCOMPARE(gMenuKey, QStringLiteral("aAccStock"));
         if (QWidget* post = WindowRegistry::Find(QStringLiteral("frmICheckPost"))) QVERIFY(post->isVisible());
         // Without the right of the count processing window the user is told so.

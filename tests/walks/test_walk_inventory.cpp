@@ -10,6 +10,7 @@
 #include "support/window_driver.h"
 
 #include <QTest>
+#include <iterator>
 
 using walk::Check;
 using walk::Stop;
@@ -42,6 +43,38 @@ Stop LeftPicker(const QString& at) {
     return stop;
 }
 
+// A value the window refuses with a message (answered OK), typed at `at`: the keyboard stays there for the good
+// value typed next.
+Stop Refused(const QString& at, const QString& typed, const QString& message) {
+    return walk::At(at, typed, [message](UiScript& ui) { ui.ExpectMessage(message); });
+}
+
+// A line's code not on file, answered 是: the item card comes forward and is closed by Ctrl+Q; the keyboard is back
+// on the line's emptied code cell, where the code typed next lands.
+Stop ThroughItemCard(const QString& at) {
+    Stop stop = walk::At(at, QStringLiteral("1"), [](UiScript& ui) {
+        ui.ExpectMessage(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"), ui::vbYes);
+    });
+    stop.opens = QStringLiteral("frmIinvitem");
+    return stop;
+}
+
+// Every column of a stored record, each quoted (a Null reads apart from an empty text and a number from its
+// text), for a record walked after 修改 and saved.
+QString WholeRecord(const QString& table, const QString& columns, const QString& where) {
+    QStringList quoted;
+    for (const QString& column : columns.split(u',')) quoted << QStringLiteral("quote(%1)").arg(column);
+    return QStringLiteral("select %1 from %2 where %3").arg(quoted.join(QStringLiteral("||'|'||")), table, where);
+}
+
+// The toolbar's 修改 by its key, and its message.
+Stop Modify(const QString& at) {
+    return walk::Key(at, QString(), Qt::Key_M, Qt::ControlModifier,
+                     [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); });
+}
+
+// A stock-out slip: a quantity above the stock refused and typed again at once, a line through the item card, and
+// Enter on the empty line after the lines on to the memo.
 Walk StockOutSlip() {
     Walk w;
     w.menuKey = QStringLiteral("iOut");
@@ -57,10 +90,13 @@ Walk StockOutSlip() {
         {QStringLiteral("kvtMan"), QStringLiteral("002")},
         {QStringLiteral("kvtEman"), QStringLiteral("003")},
         {QStringLiteral("vsFlgList@1,0"), QStringLiteral("0101001")},
-        {QStringLiteral("vsFlgList@1,4"), QStringLiteral("40"), Qt::Key_Return, Qt::NoModifier,
-         [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("库存量不足，请核销!")); }},
+        Refused(QStringLiteral("vsFlgList@1,4"), QStringLiteral("40"), QStringLiteral("库存量不足，请核销!")),
         {QStringLiteral("vsFlgList@1,4"), QStringLiteral("3")},
-        {QStringLiteral("vsFlgList@2,0")},
+        ThroughItemCard(QStringLiteral("vsFlgList@2,0")),
+        {QStringLiteral("vsFlgList@2,0"), QStringLiteral("0103001")},
+        {QStringLiteral("vsFlgList@2,4"), QStringLiteral("2")},
+        {QStringLiteral("vsFlgList@3,0")},
+        {QStringLiteral("txtMemo"), QString(), 0},
     };
     w.checks = {
         {QStringLiteral("select ActivityID||'|'||[Date]||'|'||TypeID||'|'||WareHouseID||'|'||DeptID||'|'||Note||'|'||"
@@ -68,13 +104,15 @@ Walk StockOutSlip() {
          QStringLiteral("CK7|2026年12月10日|2|01|02|walk|001|002|003")},
         {QStringLiteral("select group_concat(ItemID||':'||CheckQuantities,' ') from (select * from iActivitiesDetail "
                         "where ActivityID='CK7' order by RowID)"),
-         QStringLiteral("0101001:3.0")},
+         QStringLiteral("0101001:3.0 0103001:2.0")},
     };
     return w;
 }
 
-// A stock-in slip of two lines, an unknown code refused between them: each
-// quantity and price typed after its code's Enter lands in its own cell.
+// A stock-in slip of two lines, an unknown code refused between them (answered
+// 否, the good code typed at once) and one line through the item card: each
+// quantity and price typed after its code's Enter lands in its own cell, and
+// Enter on the empty line after the lines goes on to the note.
 Walk StockInSlip() {
     Walk w;
     w.menuKey = QStringLiteral("iIn");
@@ -95,15 +133,14 @@ Walk StockInSlip() {
         {QStringLiteral("vsinhouse@1,5"), QStringLiteral("2000")},
         {QStringLiteral("vsinhouse@2,0"), QStringLiteral("9999"), Qt::Key_Return, Qt::NoModifier,
          [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"), ui::vbNo); }},
-        Picked(QStringLiteral("vsinhouse@2,0"), QStringLiteral("0102001")),
+        ThroughItemCard(QStringLiteral("vsinhouse@2,0")),
+        {QStringLiteral("vsinhouse@2,0"), QStringLiteral("0102001")},
         {QStringLiteral("vsinhouse@2,4"), QStringLiteral("3")},
         {QStringLiteral("vsinhouse@2,5"), QStringLiteral("25")},
+        // Enter on the empty line: the lines are done; the note typed over.
+        {QStringLiteral("vsinhouse@3,0")},
+        {QStringLiteral("txtNote"), QStringLiteral("slip"), 0},
     };
-    // Out of the grid along the empty line and on to the note, where the first key of a row below an empty one
-    // goes; the note typed over.
-    for (const char* at : {"@3,0", "@3,1", "@3,2", "@3,3", "@3,4", "@3,5", "@4,0"})
-        w.stops.append({QStringLiteral("vsinhouse") + QLatin1String(at)});
-    w.stops.append({QStringLiteral("txtNote"), QStringLiteral("slip"), 0});
     w.checks = {
         {QStringLiteral("select ActivityID||'|'||[Date]||'|'||TypeID||'|'||WareHouseID||'|'||DeptID||'|'||Note||'|'||"
                         "Verifier||'|'||Register||'|'||Receiver from iActivities where ActivityID='RK9'"),
@@ -141,6 +178,7 @@ Walk OpeningStock() {
         {QStringLiteral("vsinhouse@1,4"), QStringLiteral("40")},
         {QStringLiteral("vsinhouse@1,5"), QStringLiteral("35")},
         {QStringLiteral("vsinhouse@2,0")},
+        {QStringLiteral("txtNote"), QString(), 0},
     };
     w.checks = {
         {QStringLiteral("select ActivityID||'|'||[Date]||'|'||WareHouseID||'|'||Note from iActivities where "
@@ -155,9 +193,10 @@ Walk OpeningStock() {
 
 // The stock adjustment, opened by 调整 in 财务库存: from the number to the
 // direction, the voucher option and both accounts, into the grid on the
-// first line's code; code, quantity, cost, the computed amount, the next
-// line's code (an item already listed refused there), a value-only line,
-// and out of the grid from the empty code to the number.
+// first line's code; code, quantity, cost (past the computed amount), the
+// next line's code (an item already listed refused there, the good one
+// typed at once), a value-only line (from its empty quantity past the cost
+// to the amount), and out of the grid from the empty code to the number.
 Walk StockAdjustment() {
     Walk w;
     w.open = [] {
@@ -186,12 +225,9 @@ Walk StockAdjustment() {
         {QStringLiteral("vsFG@1,0"), QStringLiteral("0101001")},
         {QStringLiteral("vsFG@1,3"), QStringLiteral("3")},
         {QStringLiteral("vsFG@1,4"), QStringLiteral("1800")},
-        {QStringLiteral("vsFG@1,5")},
-        {QStringLiteral("vsFG@2,0"), QStringLiteral("0101001"), Qt::Key_Return, Qt::NoModifier,
-         [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("货品列表中已有货品 液晶电视")); }},
-        Picked(QStringLiteral("vsFG@2,0"), QStringLiteral("0102001")),
+        Refused(QStringLiteral("vsFG@2,0"), QStringLiteral("0101001"), QStringLiteral("货品列表中已有货品 液晶电视")),
+        {QStringLiteral("vsFG@2,0"), QStringLiteral("0102001")},
         {QStringLiteral("vsFG@2,3")},
-        {QStringLiteral("vsFG@2,4")},
         {QStringLiteral("vsFG@2,5"), QStringLiteral("25")},
         {QStringLiteral("vsFG@3,0")},
         {QStringLiteral("kvtOrderID"), QString(), 0},
@@ -242,9 +278,14 @@ Walk StockLedgerOpening() {
         {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
         {QStringLiteral("OptCat")},
         {QStringLiteral("kvtItem"), QStringLiteral("04")},
-        // The grid loaded is shown locked until 修改 (Ctrl+M); the cell with the keyboard then takes the figure.
-        {QStringLiteral("vsFG@1,3"), QString(), Qt::Key_M, Qt::ControlModifier,
-         [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }},
+        // The grid loaded is shown locked until 修改 (Ctrl+M), so Enter stops where no key is taken yet; the cell
+        // with the keyboard then takes the figure.
+        [] {
+            Stop stop = walk::Key(QStringLiteral("vsFG@1,3"), QString(), Qt::Key_M, Qt::ControlModifier,
+                                  [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); });
+            stop.noKey = true;
+            return stop;
+        }(),
         {QStringLiteral("vsFG@1,3"), QStringLiteral("5")},
         {QStringLiteral("vsFG@1,4"), QStringLiteral("1000")},
         {QStringLiteral("OptAll"), QString(), 0},
@@ -259,9 +300,47 @@ Walk StockLedgerOpening() {
     return w;
 }
 
+// 财务库存初始化 by item, unlocked by 修改 on the option: the first line's
+// code, quantity and cost; the same item typed again on the next line is
+// refused and another one (with nothing to open yet) typed at once; out of
+// the grid by Enter on the empty line after them.
+Walk StockLedgerOpeningByItem() {
+    Walk w = StockLedgerOpening();
+    const auto opening = w.fixture;
+    w.fixture = [opening](TestBook& book) {
+        opening(book);
+        book.Exec(QStringLiteral("insert into iItem(ItemID,CatCode,ItemName,Unit,CurrentQty,costAmount,Cost,Active) "
+                                 "values('049902','04','吊灯','个',0,0,0,1)"));
+    };
+    w.stops = {
+        {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
+        {QStringLiteral("OptCat"), QString(), Qt::Key_Right},
+        walk::Key(QStringLiteral("optItem"), QString(), Qt::Key_M, Qt::ControlModifier,
+                  [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        {QStringLiteral("optItem")},
+        {QStringLiteral("vsFG@1,0"), QStringLiteral("049901")},
+        {QStringLiteral("vsFG@1,3"), QStringLiteral("5")},
+        {QStringLiteral("vsFG@1,4"), QStringLiteral("1000")},
+        Refused(QStringLiteral("vsFG@2,0"), QStringLiteral("049901"), QStringLiteral("初始化时,货品不能重复录入.")),
+        {QStringLiteral("vsFG@2,0"), QStringLiteral("049902")},
+        {QStringLiteral("vsFG@2,3")},
+        {QStringLiteral("vsFG@2,4")},
+        {QStringLiteral("vsFG@3,0")},
+        {QStringLiteral("OptAll"), QString(), 0},
+    };
+    w.checks = {
+        {QStringLiteral("select group_concat(ItemID||':'||BeginQty||':'||BeginTotal,' ') from (select * from "
+                        "aAccItems where ItemID like '0499%' and iYear=2026 and iPeriod=12 order by ItemID)"),
+         QStringLiteral("049901:5.0:5000 049902:0.0:0")},
+    };
+    return w;
+}
+
 // 盘点登记 by differences: the header, the entry mode chosen by an arrow key
-// beside the warehouse, then the lines (an item entered twice refused),
-// out of the grid along the empty line to the memo.
+// beside the warehouse, then the lines: Enter from a code goes past the book
+// figure to the difference; an item entered twice is refused and the good
+// one typed at once; a line goes through the item card; Enter on the empty
+// line after the lines goes on to the memo.
 Walk CountSheet() {
     Walk w;
     w.menuKey = QStringLiteral("iCheck");
@@ -274,19 +353,16 @@ Walk CountSheet() {
         {QStringLiteral("OptReal"), QString(), Qt::Key_Right},
         {QStringLiteral("OptDiff")},
         {QStringLiteral("vsFlgList@1,0"), QStringLiteral("0101001")},
-        {QStringLiteral("vsFlgList@1,4")},
         {QStringLiteral("vsFlgList@1,5"), QStringLiteral("-2")},
         {QStringLiteral("vsFlgList@1,6"), QStringLiteral("损耗")},
-        {QStringLiteral("vsFlgList@2,0"), QStringLiteral("0101001"), Qt::Key_Return, Qt::NoModifier,
-         [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("此货品已录入!")); }},
-        Picked(QStringLiteral("vsFlgList@2,0"), QStringLiteral("0103001")),
-        {QStringLiteral("vsFlgList@2,4")},
+        Refused(QStringLiteral("vsFlgList@2,0"), QStringLiteral("0101001"), QStringLiteral("此货品已录入!")),
+        ThroughItemCard(QStringLiteral("vsFlgList@2,0")),
+        {QStringLiteral("vsFlgList@2,0"), QStringLiteral("0103001")},
         {QStringLiteral("vsFlgList@2,5"), QStringLiteral("1")},
         {QStringLiteral("vsFlgList@2,6")},
+        {QStringLiteral("vsFlgList@3,0")},
+        {QStringLiteral("txtMemo"), QStringLiteral("walk"), 0},
     };
-    for (const char* at : {"@3,0", "@3,1", "@3,2", "@3,3", "@3,4", "@3,5", "@3,6", "@4,0"})
-        w.stops.append({QStringLiteral("vsFlgList") + QLatin1String(at)});
-    w.stops.append({QStringLiteral("txtMemo"), QStringLiteral("walk"), 0});
     w.checks = {
         {QStringLiteral("select StockCheckID||'|'||[Date]||'|'||Register||'|'||WareHouseId||'|'||Note from Icheck "
                         "where StockCheckID='PD9'"),
@@ -298,9 +374,35 @@ Walk CountSheet() {
     return w;
 }
 
+// 盘点登记 by counts, the lines filled from the warehouse's stock: the first
+// line's code typed, Enter goes past the book figure to the count, which
+// takes the 11 typed next; the sheet keeps the difference.
+Walk CountSheetByCounts() {
+    Walk w;
+    w.menuKey = QStringLiteral("iCheck");
+    w.windowClass = QStringLiteral("frmICheck");
+    w.stops = {
+        {QStringLiteral("txtCheckNo"), QStringLiteral("PD8")},
+        {QStringLiteral("kvtDate"), QStringLiteral("2026-12-12")},
+        {QStringLiteral("kvtMan"), QStringLiteral("004")},
+        {QStringLiteral("kvtStock"), QStringLiteral("02")},
+        {QStringLiteral("OptReal")},
+        {QStringLiteral("vsFlgBrow@1,0"), QStringLiteral("0101001")},
+        {QStringLiteral("vsFlgBrow@1,5"), QStringLiteral("11")},
+        {QStringLiteral("vsFlgBrow@1,6"), QStringLiteral("多余"), 0},
+    };
+    w.checks = {
+        {QStringLiteral("select group_concat(ItemID||':'||AccountQty||':'||DiffQty||':'||StockQty||':'||CheckReason,"
+                        "' ') from iCheckDetail where StockCheckID='PD8'"),
+         QStringLiteral("0101001:12.0:-1.0:11.0:多余")},
+    };
+    return w;
+}
+
 // 盘盈盘亏处理 of a sheet not yet processed: its number and Enter show it
 // with the keyboard on the first line's quantity to process; the
-// quantities and a reason, out of the grid to the approver and the memo.
+// quantities and a reason, out of the grid after the last line to the
+// approver and the memo.
 Walk CountPosting() {
     Walk w;
     w.menuKey = QStringLiteral("iCheckPost");
@@ -318,8 +420,6 @@ Walk CountPosting() {
         {QStringLiteral("vsFlgList@1,8")},
         {QStringLiteral("vsFlgList@2,7"), QStringLiteral("1")},
         {QStringLiteral("vsFlgList@2,8"), QStringLiteral("多余")},
-        {QStringLiteral("vsFlgList@3,7")},
-        {QStringLiteral("vsFlgList@3,8")},
         PickedFirst(QStringLiteral("kvtCheckMan")),
         {QStringLiteral("txtMemo"), QStringLiteral("walk"), 0},
     };
@@ -369,6 +469,37 @@ Walk ItemCard() {
     return w;
 }
 
+// 货品档案: a stored item, loaded by its code, unlocked by 修改 and walked by
+// Enter alone to the last box of the page, then saved: every column as it was.
+Walk ItemCardModified() {
+    Walk w;
+    w.menuKey = QStringLiteral("iItems");
+    w.windowClass = QStringLiteral("frmIinvitem");
+    w.stops = {
+        // The item loaded locks every box the code's Enter would go to: the keyboard passes them all.
+        {QStringLiteral("kvtitemid"), QStringLiteral("0101001")},
+        Modify(QStringLiteral("txtNote")),
+        {QStringLiteral("txtna1")},
+        {QStringLiteral("txtspec")},
+        {QStringLiteral("kvtSKind")},
+        {QStringLiteral("txtUnit")},
+        {QStringLiteral("kvtSman")},
+        {QStringLiteral("kvtTax")},
+        {QStringLiteral("kvtPurchaseTax")},
+        {QStringLiteral("TxtMax")},
+        {QStringLiteral("txtmin")},
+        {QStringLiteral("txtbarcode")},
+        {QStringLiteral("txtNote")},
+    };
+    w.unchanged = {WholeRecord(QStringLiteral("iItem"),
+                               QStringLiteral("ItemID,CatCode,ItemName,Model,Unit,SupplierNO,SaleTaxCode,TaxRate,"
+                                              "PurchaseTaxCode,PurchaseTaxRate,HighestPoint,LowestPoint,CurrentQty,"
+                                              "SpecialFeatures,intypeid,upccode,Cost,Active,costAmount,ReorderQty,"
+                                              "Retail,Lowest,MultiPackage,MultiPackageNote"),
+                               QStringLiteral("ItemID='0101001'"))};
+    return w;
+}
+
 // 货品类别: name, parent, own code, note.
 Walk ItemCategory() {
     Walk w;
@@ -388,6 +519,26 @@ Walk ItemCategory() {
                         "from iCat where CatName='灯具'"),
          QStringLiteral("0104|灯具|2|01|1|walk")},
     };
+    return w;
+}
+
+// 货品类别: a stored category picked by its code, unlocked by 修改 and walked
+// by Enter alone, then saved: every column as it was.
+Walk ItemCategoryModified() {
+    Walk w;
+    w.menuKey = QStringLiteral("iItemCat");
+    w.windowClass = QStringLiteral("frmIitemkind");
+    w.stops = {
+        {QStringLiteral("txtName")},
+        {QStringLiteral("kvtItem")},
+        Picked(QStringLiteral("kvtNo"), QStringLiteral("0101"), 0),
+        Modify(QStringLiteral("kvtNo")),
+        {QStringLiteral("txtName")},
+        {QStringLiteral("txtCatNote"), QString(), 0},
+    };
+    w.unchanged = {WholeRecord(QStringLiteral("iCat"),
+                               QStringLiteral("CatCode,CatID,CatName,Level,SuperCatID,LastLevel,CatNote"),
+                               QStringLiteral("CatCode='0101'"))};
     return w;
 }
 
@@ -411,6 +562,32 @@ Walk Warehouse() {
                         "'|'||WHUseFlag||'|'||MainWH from iWareHouse where WareHouseID='03'"),
          QStringLiteral("03|第三仓库|北京|010-1|001|walk|1|0")},
     };
+    return w;
+}
+
+// 仓库设置: a stored warehouse picked by its code, unlocked by 修改 and
+// walked by Enter alone from the locked code on, then saved: every column as
+// it was.
+Walk WarehouseModified() {
+    Walk w;
+    w.menuKey = QStringLiteral("iWarehouse");
+    w.windowClass = QStringLiteral("frmIWareHouse");
+    w.stops = {
+        Picked(QStringLiteral("kvtWareId"), QStringLiteral("01"), 0),
+        Modify(QStringLiteral("kvtWareId")),
+        {QStringLiteral("kvtWareId")},
+        {QStringLiteral("txtWareHouseName")},
+        {QStringLiteral("txtWareHouseAddress")},
+        {QStringLiteral("txtTelephone")},
+        {QStringLiteral("kvtPrincipal")},
+        {QStringLiteral("txtMemo")},
+        {QStringLiteral("chkDefault")},
+        {QStringLiteral("chkUseFlag"), QString(), 0},
+    };
+    w.unchanged = {
+        WholeRecord(QStringLiteral("iWareHouse"),
+                    QStringLiteral("WareHouseID,WHName,WhAddress,WhPhone,WhPersonID,WhMemo,WHUseFlag,MainWH"),
+                    QStringLiteral("WareHouseID='01'"))};
     return w;
 }
 
@@ -506,6 +683,29 @@ Walk StockLedger() {
     return w;
 }
 
+const walk::Row kRows[] = {
+    {"出库单", StockOutSlip},
+    {"入库单", StockInSlip},
+    {"库存调整", StockAdjustment},
+    {"期初库存", OpeningStock},
+    {"财务库存初始化", StockLedgerOpening},
+    {"财务库存初始化 by item", StockLedgerOpeningByItem},
+    {"盘点登记", CountSheet},
+    {"盘点登记 by counts", CountSheetByCounts},
+    {"盘盈盘亏处理", CountPosting},
+    {"货品档案", ItemCard},
+    {"货品档案 修改", ItemCardModified},
+    {"货品类别", ItemCategory},
+    {"货品类别 修改", ItemCategoryModified},
+    {"仓库设置", Warehouse},
+    {"仓库设置 修改", WarehouseModified},
+    {"入库明细", StockInList},
+    {"出库明细", StockOutList},
+    {"盘点明细", CountList},
+    {"货品明细表", ItemList},
+    {"财务库存", StockLedger},
+};
+
 } // namespace
 
 class TestWalkInventory : public QObject {
@@ -513,32 +713,8 @@ class TestWalkInventory : public QObject {
 private slots:
     void initTestCase() { RegisterProgramWindows(); }
 
-    void byEnterAlone_data() {
-        QTest::addColumn<int>("index");
-        QTest::newRow("出库单") << 0;
-        QTest::newRow("入库单") << 1;
-        QTest::newRow("库存调整") << 2;
-        QTest::newRow("期初库存") << 3;
-        QTest::newRow("财务库存初始化") << 4;
-        QTest::newRow("盘点登记") << 5;
-        QTest::newRow("盘盈盘亏处理") << 6;
-        QTest::newRow("货品档案") << 7;
-        QTest::newRow("货品类别") << 8;
-        QTest::newRow("仓库设置") << 9;
-        QTest::newRow("入库明细") << 10;
-        QTest::newRow("出库明细") << 11;
-        QTest::newRow("盘点明细") << 12;
-        QTest::newRow("货品明细表") << 13;
-        QTest::newRow("财务库存") << 14;
-    }
-
-    void byEnterAlone() {
-        QFETCH(int, index);
-        const Walk walks[] = {StockOutSlip(), StockInSlip(),  StockAdjustment(), OpeningStock(), StockLedgerOpening(),
-                              CountSheet(),   CountPosting(), ItemCard(),        ItemCategory(), Warehouse(),
-                              StockInList(),  StockOutList(), CountList(),       ItemList(),     StockLedger()};
-        walk::Run(walks[index]);
-    }
+    void byEnterAlone_data() { walk::AddRows(kRows, int(std::size(kRows))); }
+    void byEnterAlone() { walk::RunRow(kRows); }
 };
 
 QTEST_MAIN(TestWalkInventory)

@@ -2,9 +2,11 @@
 
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
+#include "common/kit/toolbar_host.h"
 #include "common/text_procs.h"
 #include "platform/grid/flexgrid.h"
 
+#include <QApplication>
 #include <QSignalBlocker>
 #include <QWidget>
 #include <cmath>
@@ -172,13 +174,32 @@ void RestoreEntryCell(FlexGrid* grid, int row, int col) {
     HideSelectionHighlight(grid, row);
 }
 
+namespace {
+
+// The work window a control lies in (the kit's host), else its top-level window.
+QWidget* WorkWindowOf(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (AsToolbarHost(p)) return p;
+    return w ? w->window() : nullptr;
+}
+
+bool KeyboardInOtherWindow(QWidget* control) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && WorkWindowOf(focus) != WorkWindowOf(control);
+}
+
+} // namespace
+
 void EnterFromCellEditor(FlexGrid* grid, const std::function<void(int&)>& onCell) {
     const int row = grid->Row(), col = grid->Col();
     const QString typed = grid->EditText();
     if (!grid->FinishEditing()) return;
     if (grid->Row() != row || grid->Col() != col) return;
     if (!IsBlank(typed) && IsBlank(grid->TextMatrix(row, col))) {
-        // A message asked about the refused value: the keyboard comes back to its cell.
+        // A message asked about the refused value: the keyboard comes back to its cell. A window the check
+        // brought forward instead (the item card for a code not on file) keeps it; the grid gets it back as that
+        // window closes.
+        if (KeyboardInOtherWindow(grid)) return;
         if (grid->isVisible() && !grid->IsActiveControl()) grid->setFocus();
         return;
     }

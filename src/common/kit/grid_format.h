@@ -68,8 +68,10 @@ void StartOnFirstLine(FlexGrid* grid, int col = 0);
 // so that the keys typed right after it land in the cell it moved to, however
 // fast they come. A cell the window's checks refused keeps the keyboard, to
 // be typed again: the check kept the edit open, or emptied what was typed
-// (a code not in the book, a quantity above the stock). Where the checks moved
-// the cursor themselves, it stays where they put it.
+// (a code not in the book, a quantity above the stock); a window the check
+// brought forward (the item card for a code not on file) keeps the keyboard
+// until it closes. Where the checks moved the cursor themselves, it stays
+// where they put it.
 void EnterFromCellEditor(FlexGrid* grid, const std::function<void(int& keyCode)>& onCell);
 // The stripe colour of a data row as the two above use it.
 QColor RowStripeColor(const FlexGrid* grid, int row);

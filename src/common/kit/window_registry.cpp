@@ -244,7 +244,7 @@ private:
 void WindowRegistry::BringForward(QWidget* window, QWidget* from) {
     if (!window) return;
     if (!from) from = QApplication::focusWidget();
-    if (!from && !QApplication::activeWindow()) from = LastWorkFocus();
+    if (!from) from = LastWorkFocus();
     if (from) KeyboardBackToOpener::Note(window, from);
     QWidget* frame = window;
     if (QMdiSubWindow* sub = PlaceInWorkArea(window)) frame = sub;
@@ -253,6 +253,10 @@ void WindowRegistry::BringForward(QWidget* window, QWidget* from) {
     window->show();
     frame->raise();
     frame->activateWindow();
+    // No window active (a message just answered, the window system not yet back): the window is made active now,
+    // as the window system is asked to, so the keyboard is in it for the next key rather than given back to the
+    // window behind the message.
+    if (!QApplication::activeWindow()) QApplication::setActiveWindow(frame->window());
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
         if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
     }

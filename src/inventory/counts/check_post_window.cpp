@@ -47,6 +47,7 @@ frmICheckPost::frmICheckPost(QWidget* parent) : WorkWindow(parent) {
     kvtCheckMan = FP::LookupBox(this, QStringLiteral("kvtCheckMan"), 20, 4300, 1250, 1800);
     vsFlgList = new FlexGrid(this);
     vsFlgList->setObjectName(QStringLiteral("vsFlgList"));
+    vsFlgList->SetEntryGrid(true);
     geom::SetGeometry(vsFlgList, 100, 1700, 9000, 4100);
     FP::Caption(this, QStringLiteral("lblMemo"), QStringLiteral("备注"), 200, 5980);
     txtMemo = FP::TextBox(this, QStringLiteral("txtMemo"), 255, 1100, 5950, 8000);
@@ -260,24 +261,24 @@ void frmICheckPost::GridKeyDown(int& keyCode, int shift) {
     const int row = vsFlgList->Row(), col = vsFlgList->Col();
     if (row < 1) return;
     const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13;
-    if (enter && col == 0) {
-        keyCode = 0;
-        vsFlgList->SetCol(7);
-        return;
-    }
-    if (row >= 2 && IsBlank(vsFlgList->TextMatrix(row - 1, 0))) {
+    const bool line = !IsBlank(vsFlgList->TextMatrix(row, 0));
+    if ((row >= 2 && IsBlank(vsFlgList->TextMatrix(row - 1, 0))) || (enter && !line)) {
+        // Below the lines, and Enter on a row without a line: the keyboard goes on to the approver.
         keyCode = 0;
         if (isVisible()) kvtCheckMan->setFocus();
         return;
     }
-    if (enter) {
-        keyCode = 0;
-        if (col < 8)
-            vsFlgList->SetCol(col + 1);
-        else if (row + 1 < vsFlgList->Rows()) {
-            vsFlgList->SetRow(row + 1);
-            vsFlgList->SetCol(7);
-        }
+    if (!enter) return;
+    // Enter goes along the cells that take a key: 处理数, 原因, the next line's 处理数; past the last line, on to
+    // the approver.
+    keyCode = 0;
+    if (col < 8) {
+        vsFlgList->SetCol(col < 7 ? 7 : 8);
+    } else if (row + 1 < vsFlgList->Rows() && !IsBlank(vsFlgList->TextMatrix(row + 1, 0))) {
+        vsFlgList->SetRow(row + 1);
+        vsFlgList->SetCol(7);
+    } else if (isVisible()) {
+        kvtCheckMan->setFocus();
     }
 }
 
@@ -325,6 +326,8 @@ bool frmICheckPost::PostSurplusShortage() {
         return false;
     }
     ClearCheckPost();
+    // The approver and the memo are locked again: the keyboard goes on to the next sheet's number.
+    if (isVisible()) kvTxtCheckNo->setFocus();
     return true;
 }
 

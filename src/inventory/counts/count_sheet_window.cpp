@@ -480,10 +480,8 @@ QString frmICheck::StockRowSql(const QString& itemId) const {
 void frmICheck::CellValidate(FlexGrid* g, int row, int col, const QString& typed) {
     if (col != 0 || typed.isEmpty()) return;
     try {
-        if (const int answer = slipparts::RefuseUnknownItem(g, row, typed)) {
-            if (answer == ui::vbYes) g->SetCol(1);
-            return;
-        }
+        // Either answer leaves the emptied code cell current, for the code typed next (after the card, on 是).
+        if (slipparts::RefuseUnknownItem(g, row, typed)) return;
         if (!blnEditing) return;
         Recordset rs = gConn->OpenRecordset(StockRowSql(typed) + QStringLiteral(" and iItem.ItemID=?"),
                                             {ControlTag(kvtStock), typed});
@@ -493,6 +491,8 @@ void frmICheck::CellValidate(FlexGrid* g, int row, int col, const QString& typed
             slipparts::Info(QStringLiteral("此货品已录入!"));
             for (int c = 0; c <= 5; ++c) g->SetTextMatrix(row, c, QString());
             g->SetEditText(QString());
+            // The emptied code cell asks for another code.
+            g->RefuseEdit();
             return;
         }
         g->SetTextMatrix(row, 1, FieldValue(rs.Fields(1)).toString());
@@ -540,22 +540,22 @@ void frmICheck::GridKeyDown(FlexGrid* g, int& keyCode) {
     if (row < 1) return;
     const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13;
     g->SetColComboList(col, QString());
-    if (enter && col == 0 && (g == vsFlgBrow || !IsBlank(g->TextMatrix(row, 0)))) g->SetCol(3);
-    if (g->Col() == 5 && !IsBlank(g->TextMatrix(row, 5)) && row == g->Rows() - 1) slipparts::AddLine(g);
-    if (!IsBlank(g->TextMatrix(row - 1, 0))) {
-        if (enter) {
-            keyCode = 0;
-            const int c = g->Col();
-            if (c < 6)
-                g->SetCol(c + 1);
-            else if (row + 1 < g->Rows()) {
-                g->SetRow(row + 1);
-                g->SetCol(0);
-            }
-        }
-    } else {
+    if (col == 5 && !IsBlank(g->TextMatrix(row, 5)) && row == g->Rows() - 1) slipparts::AddLine(g);
+    if (IsBlank(g->TextMatrix(row - 1, 0)) || (enter && IsBlank(g->TextMatrix(row, 0)))) {
+        // Below the lines, and Enter on a line with no code: the lines are done, the keyboard goes on to the memo.
         keyCode = 0;
         if (isVisible()) txtMemo->setFocus();
+        return;
+    }
+    if (!enter) return;
+    // Enter goes along the cells that take a key: from the code past the book figure to the count (the
+    // difference), the reason, the next line's code. What is typed after a code's Enter is the count.
+    keyCode = 0;
+    if (col < 6) {
+        g->SetCol(col < 5 ? 5 : 6);
+    } else if (row + 1 < g->Rows()) {
+        g->SetRow(row + 1);
+        g->SetCol(0);
     }
 }
 

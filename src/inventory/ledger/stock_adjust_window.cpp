@@ -5,6 +5,7 @@
 #include "common/error_text.h"
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -68,6 +69,7 @@ frmAccStockAdjust::frmAccStockAdjust(QWidget* parent) : WorkWindow(parent) {
     kvTAccCredit = FP::LookupBox(this, QStringLiteral("kvTAccCredit"), 50, 4700, 1770, 2200);
     vsFG = new FlexGrid(this);
     vsFG->setObjectName(QStringLiteral("vsFG"));
+    vsFG->SetEntryGrid(true);
     geom::SetGeometry(vsFG, 100, 2300, 7900, 3900);
 
     connect(OptIn, &QRadioButton::clicked, this, &frmAccStockAdjust::Direction_Click);
@@ -365,9 +367,10 @@ void frmAccStockAdjust::Account_Validate(kvText* box) {
             Exclusion() + QStringLiteral(" Order By AccID "),
         {int(gCurYear), int(gCurPeriod), t, t});
     if (rs.IsEOF()) {
+        // An account no line of the chart bears is emptied and asked for again.
         box->SetText(QString());
         SetControlTag(box, QString());
-        if (box->isVisible()) box->setFocus();
+        AskAgain(box);
         return;
     }
     SetControlTag(box, FieldValue(rs.Fields(0)).toString());
@@ -453,7 +456,11 @@ bool frmAccStockAdjust::IsAdjustmentComplete() {
 bool frmAccStockAdjust::CheckAdjustment() {
     const auto refuse = [&](QWidget* focus) {
         FormParts::Info(kMissing);
-        if (focus && focus->isVisible()) focus->setFocus();
+        // A line's cell asks for its value with its editor open; a box takes the keyboard back.
+        if (focus == vsFG)
+            vsFG->RefuseEdit();
+        else
+            AskAgain(focus);
         return false;
     };
     if (IsBlank(kvtOrderID->Text())) return refuse(kvtOrderID);
@@ -594,9 +601,6 @@ void frmAccStockAdjust::CellEntered() {
     vsFG->SetColComboList(0, QString());
     const int row = vsFG->Row(), col = vsFG->Col();
     if (blnLocked || row < 1) return;
-    const bool hasCode = !IsBlank(vsFG->TextMatrix(row, 0));
-    const double qty = vsFG->ValueMatrix(row, 3), amount = vsFG->ValueMatrix(row, 5);
-    bool open = false;
     if (col == 0) {
         if (row > 1 && IsBlank(vsFG->TextMatrix(row - 1, 0))) return;
         vsFG->SetEditable(true);
@@ -607,13 +611,7 @@ void frmAccStockAdjust::CellEntered() {
         }
         return;
     }
-    if (col == 3)
-        open = hasCode && !(qty == 0 && amount != 0);
-    else if (col == 4)
-        open = hasCode && qty != 0;
-    else if (col == 5)
-        open = hasCode && qty == 0;
-    if (!open) return;
+    if (!CellTakesKey(row, col)) return;
     vsFG->SetEditable(true);
     if (vsFG->isVisible()) vsFG->EditCell();
 }
@@ -658,18 +656,30 @@ void frmAccStockAdjust::GridKeyDown(int& keyCode, int shift) {
         kvtOrderID->setFocus();
         return;
     }
-    if (col <= 2) {
-        vsFG->SetCol(3);
-    } else if (col <= 4) {
-        vsFG->SetCol(col + 1);
+    // Enter goes along the cells of the line that take a key (a valued line's quantity and cost, a value-only
+    // line's quantity and amount), then to the next line's code, where another item is entered.
+    int next = col + 1;
+    while (next <= 5 && !CellTakesKey(row, next)) ++next;
+    if (next <= 5) {
+        vsFG->SetCol(next);
     } else if (row + 1 < vsFG->Rows()) {
-        // From a line's amount to the next line's code, where another item is entered.
         vsFG->Select(row + 1, 0);
     } else {
         kvtOrderID->setFocus();
         return;
     }
     if (!vsFG->IsActiveControl()) vsFG->setFocus();
+}
+
+bool frmAccStockAdjust::CellTakesKey(int row, int col) const {
+    if (IsBlank(vsFG->TextMatrix(row, 0))) return false;
+    const double qty = vsFG->ValueMatrix(row, 3), amount = vsFG->ValueMatrix(row, 5);
+    switch (col) {
+        case 3: return !(qty == 0 && amount != 0);
+        case 4: return qty != 0;
+        case 5: return qty == 0;
+        default: return false;
+    }
 }
 
 void frmAccStockAdjust::vsFG_ValidateEdit(int row, int col, QString& text) {
@@ -686,14 +696,17 @@ void frmAccStockAdjust::vsFG_ValidateEdit(int row, int col, QString& text) {
         Recordset rs = gConn->OpenRecordset(
             QStringLiteral("Select ItemID,ItemName,[Unit] From iItem Where ItemID=? Or ItemName=? Order By ItemID"),
             {q, q});
+        // A code no item bears, or an item another line holds, puts the cell back as it was and asks again.
         const QString previous = vsFG->TextMatrix(row, 0);
         if (rs.IsEOF()) {
             text = previous;
+            vsFG->RefuseEdit();
             return;
         }
         const QString id = FieldValue(rs.Fields(0)).toString();
         if (ItemAlreadyListed(id, FieldValue(rs.Fields(1)).toString())) {
             text = previous;
+            vsFG->RefuseEdit();
             return;
         }
         text = id;

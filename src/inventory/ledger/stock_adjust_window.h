@@ -75,6 +75,10 @@ private:
     void CellEntered();
     void CellButton(int row, int col);
     void GridKeyDown(int& keyCode, int shift);
+    // Whether a line cell past the code takes a key: the quantity unless a
+    // value-only line has its amount, the cost of a line with a quantity,
+    // the amount of a line without one.
+    bool CellTakesKey(int row, int col) const;
     QString Exclusion() const;
     Adjustment FromWindow() const;
     int lastRow() const;

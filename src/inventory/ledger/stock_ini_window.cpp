@@ -48,6 +48,7 @@ frmAccStockIni::frmAccStockIni(QWidget* parent) : WorkWindow(parent) {
     kvtItem = FP::LookupBox(this, QStringLiteral("kvtItem"), 50, 3300, 760, 2400);
     vsFG = new FlexGrid(this);
     vsFG->setObjectName(QStringLiteral("vsFG"));
+    vsFG->SetEntryGrid(true);
     geom::SetGeometry(vsFG, 100, 1250, 7300, 4800);
 
     connect(OptAll, &QRadioButton::clicked, this, &frmAccStockIni::OptAll_Click);
@@ -193,6 +194,8 @@ void frmAccStockIni::FillItemRow(const QString& code) {
     for (int r = 1; r <= lastRow(); ++r) {
         if (r != current && vsFG->TextMatrix(r, 0) == code) {
             FormParts::Info(QStringLiteral("初始化时,货品不能重复录入."));
+            // The code cell asks for another item.
+            vsFG->RefuseEdit();
             return;
         }
     }
@@ -412,6 +415,9 @@ void frmAccStockIni::vsFG_ValidateEdit(int row, int col, QString& text) {
         if (!rs.IsEOF()) {
             FillItemRow(FieldValue(rs.Fields(0)).toString());
             blnIniChanged = true;
+        } else {
+            // A code no item bears puts the cell back as it was and asks again.
+            vsFG->RefuseEdit();
         }
         text = vsFG->TextMatrix(row, 0);
         return;

@@ -7,7 +7,6 @@
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
-#include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
@@ -294,18 +293,14 @@ bool TabBelowEmptyLine(QWidget* window, FlexGrid* grid, int keyCode, QWidget* no
 int RefuseUnknownItem(FlexGrid* grid, int row, const QString& typed) {
     if (typed.isEmpty()) return 0;
     if (gConn->Exists(QStringLiteral("SELECT 1 From iItem where Itemid=?"), {typed})) return 0;
-    const QString former = grid->TextMatrix(row, 0);
-    const int answer = ui::MsgBox(QStringLiteral("仓库中尚无此货品，是否继续录入此类货品?"),
-                                  int(ui::vbYesNo) | int(ui::vbQuestion), QString::fromUtf8(ui::kDefaultTitle));
-    if (answer == ui::vbYes) {
-        if (QWidget* card = WindowRegistry::GetByName(QStringLiteral("frmIinvitem"))) {
-            WindowRegistry::BringForward(card);
-            if (auto* code = card->findChild<kvText*>(QStringLiteral("kvtitemid"))) code->SetText(former);
-        }
-    }
+    // The card gets the code the cell held before this edit (none on a new line), not the one just typed.
+    const bool toCard = FormParts::OfferNewItem(grid->TextMatrix(row, 0));
     for (int c = 0; c <= 6; ++c) grid->SetTextMatrix(row, c, QString());
     grid->SetEditText(QString());
-    return answer;
+    // 否: the emptied code cell asks for another code at once. 是: the card has the keyboard and gives it back to
+    // the line, on this code cell, as it closes.
+    if (!toCard) grid->RefuseEdit();
+    return toCard ? ui::vbYes : ui::vbNo;
 }
 
 void ShowSlipLines(FlexGrid* grid, const QVector<SavedSlipLine>& lines) {

@@ -153,7 +153,8 @@ void LineEditKey(FlexGrid* grid, int col, int& key, bool editable, const std::fu
 bool TabBelowEmptyLine(QWidget* window, FlexGrid* grid, int keyCode, QWidget* note);
 // An item code typed into a row that is not in the book: asks whether to
 // enter the item (bringing its card forward with the row's former code), then
-// empties the row and the edit. Returns the answer, or 0 when the code is
+// empties the row and the edit, its code cell current: answered 否, the cell
+// asks for another code at once. Returns the answer, or 0 when the code is
 // known or empty.
 int RefuseUnknownItem(FlexGrid* grid, int row, const QString& typed);
 // The saved lines of a slip in their rows.

@@ -416,8 +416,8 @@ void frmIIn::CellLeft() {
 void frmIIn::CellValidate(int row, int col, bool& cancel) {
     Q_UNUSED(cancel);
     if (col != 0) return;
-    // Answered 否, the emptied code cell keeps the keyboard for another code; 是 leaves the item's card in front.
-    if (slipparts::RefuseUnknownItem(vsinhouse, row, vsinhouse->EditText()) == ui::vbYes) vsinhouse->SetCol(1);
+    // Either answer leaves the emptied code cell current, for the code typed next (after the card, on 是).
+    slipparts::RefuseUnknownItem(vsinhouse, row, vsinhouse->EditText());
 }
 
 bool frmIIn::DuplicateCode(int row) const {
@@ -451,8 +451,9 @@ void frmIIn::vsinhouse_AfterEdit(int row, int col) {
         }
         if (DuplicateCode(row)) {
             slipparts::Info(QStringLiteral("该货品已经输入"));
-            // The emptied code cell keeps the keyboard for another code.
+            // The emptied code cell asks for another code.
             for (int c : {0, 1, 2, 3, 7}) vsinhouse->SetTextMatrix(row, c, QString());
+            vsinhouse->RefuseEdit();
             return;
         }
     } else if (col == 4) {
@@ -493,27 +494,26 @@ void frmIIn::GridKeyDown(int& keyCode, int shift) {
     if (row < 1) return;
     const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13;
     if (col == 0 || col == 1 || col == 4) vsinhouse->SetColComboList(col, QString());
-    if (enter && col == 0 && !IsBlank(vsinhouse->TextMatrix(row, 0))) vsinhouse->SetCol(3);
     if (col == 5 && !IsBlank(vsinhouse->TextMatrix(row, 5)) && row == vsinhouse->Rows() - 1)
         slipparts::AddLine(vsinhouse);
     const bool aboveFilled = row == 1 || !IsBlank(vsinhouse->TextMatrix(row - 1, 0));
-    if (aboveFilled) {
-        const int c = vsinhouse->Col();
-        const bool hasCode = !IsBlank(vsinhouse->TextMatrix(row, 0));
-        vsinhouse->SetEditable(blnEditing && (c == 0 || ((c == 4 || c == 5) && hasCode)));
-        if (enter) {
-            keyCode = 0;
-            if (c + 1 < vsinhouse->Cols() && c < 5) {
-                vsinhouse->SetCol(c == 3 ? 4 : c + 1);
-            } else if (row + 1 < vsinhouse->Rows()) {
-                vsinhouse->SetRow(row + 1);
-                vsinhouse->SetCol(0);
-            }
-        }
-    } else {
+    const bool hasCode = !IsBlank(vsinhouse->TextMatrix(row, 0));
+    if (!aboveFilled || (enter && !hasCode)) {
+        // Below the lines, and Enter on a line with no code: the lines are done, the keyboard goes on to the note.
         keyCode = 0;
         txtNote->setFocus();
         UpdateSlipTotal();
+        return;
+    }
+    vsinhouse->SetEditable(blnEditing && (col == 0 || ((col == 4 || col == 5) && hasCode)));
+    if (!enter) return;
+    // Enter goes along the cells that take a key: the code, the quantity, the price, the next line's code.
+    keyCode = 0;
+    if (col < 5) {
+        vsinhouse->SetCol(col < 4 ? 4 : 5);
+    } else if (row + 1 < vsinhouse->Rows()) {
+        vsinhouse->SetRow(row + 1);
+        vsinhouse->SetCol(0);
     }
 }
 

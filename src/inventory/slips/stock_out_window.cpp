@@ -416,7 +416,8 @@ void frmIOut::CellLeft() {
 void frmIOut::CellValidate(int row, int col, bool& cancel) {
     Q_UNUSED(cancel);
     if (col != 0) return;
-    if (slipparts::RefuseUnknownItem(vsFlgList, row, vsFlgList->EditText()) == ui::vbYes) vsFlgList->SetCol(1);
+    // Either answer leaves the emptied code cell current, for the code typed next (after the card, on 是).
+    slipparts::RefuseUnknownItem(vsFlgList, row, vsFlgList->EditText());
 }
 
 void frmIOut::vsFlgList_AfterEdit(int row, int col) {
@@ -427,6 +428,7 @@ void frmIOut::vsFlgList_AfterEdit(int row, int col) {
         if (vsFlgList->ValueMatrix(row, 4) > vsFlgList->ValueMatrix(row, 8)) {
             slipparts::Info(QStringLiteral("库存量不足，请核销!"));
             vsFlgList->SetTextMatrix(row, 4, QString());
+            vsFlgList->RefuseEdit();
         }
         const double amount = vsFlgList->ValueMatrix(row, 4) * vsFlgList->ValueMatrix(row, 5);
         vsFlgList->SetTextMatrix(row, 6, amount != 0 ? rt::NumberText(RoundTo(amount, 2)) : QString());
@@ -455,6 +457,7 @@ void frmIOut::vsFlgList_AfterEdit(int row, int col) {
     if (first >= 1 && first != row) {
         slipparts::Info(QStringLiteral("此货品已录入!"));
         vsFlgList->SetTextMatrix(row, 0, QString());
+        vsFlgList->RefuseEdit();
     }
 }
 
@@ -489,26 +492,26 @@ void frmIOut::GridKeyDown(int& keyCode, int shift) {
         vsFlgList->SetEditable(true);
         vsFlgList->SetColComboList(col, QString());
     }
-    if (enter && col == 0 && !IsBlank(vsFlgList->TextMatrix(row, 0))) vsFlgList->SetCol(3);
     if (col == 4 && !IsBlank(vsFlgList->TextMatrix(row, 4)) && row == vsFlgList->Rows() - 1)
         slipparts::AddLine(vsFlgList);
     const bool aboveFilled = row == 1 || !IsBlank(vsFlgList->TextMatrix(row - 1, 0));
-    if (aboveFilled) {
-        const int c = vsFlgList->Col();
-        vsFlgList->SetEditable(c == 0 || (c == 4 && !IsBlank(vsFlgList->TextMatrix(row, 0))));
-        if (enter) {
-            keyCode = 0;
-            if (c < 4) {
-                vsFlgList->SetCol(c == 3 ? 4 : c + 1);
-            } else if (row + 1 < vsFlgList->Rows()) {
-                vsFlgList->SetRow(row + 1);
-                vsFlgList->SetCol(0);
-            }
-        }
-    } else {
+    const bool hasCode = !IsBlank(vsFlgList->TextMatrix(row, 0));
+    if (!aboveFilled || (enter && !hasCode)) {
+        // Below the lines, and Enter on a line with no code: the lines are done, the keyboard goes on to the memo.
         keyCode = 0;
         txtMemo->setFocus();
         UpdateSlipTotal();
+        return;
+    }
+    vsFlgList->SetEditable(col == 0 || (col == 4 && hasCode));
+    if (!enter) return;
+    // Enter goes along the cells that take a key: the code, the quantity, the next line's code.
+    keyCode = 0;
+    if (col < 4) {
+        vsFlgList->SetCol(4);
+    } else if (row + 1 < vsFlgList->Rows()) {
+        vsFlgList->SetRow(row + 1);
+        vsFlgList->SetCol(0);
     }
 }
 
