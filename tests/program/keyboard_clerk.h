@@ -156,6 +156,26 @@ protected:
         desk_.Stop();
     }
 
+    // The calm state once it shows what is awaited (the program's own clock
+    // may bring it a little after the keys are dealt with); the last state
+    // when it does not come.
+    QJsonObject SettledAt(const std::function<bool(const QJsonObject&)>& awaited) {
+        const QJsonObject state = Calm();
+        return awaited(state) ? state : desk_.WaitFor(awaited, 10000);
+    }
+    // The state once a window in front of the main window (a message, a
+    // question, a picker) has come, or the last state without one.
+    QJsonObject WaitForModal() {
+        return SettledAt([](const QJsonObject& st) { return !ModalWindow(st).isEmpty(); });
+    }
+    // The state once the keyboard has come to that cell of the grid.
+    QJsonObject SettledOnCell(const QString& grid, int row, int col) {
+        return SettledAt([&](const QJsonObject& st) {
+            const QJsonObject g = ControlNamed(Front(st), grid);
+            return At(st, grid) && g[u"row"].toInt() == row && g[u"col"].toInt() == col;
+        });
+    }
+
     // The case's name, for its faults and pictures.
     static QString Tag() {
         return QString::fromLatin1(QTest::currentDataTag() ? QTest::currentDataTag() : QTest::currentTestFunction());

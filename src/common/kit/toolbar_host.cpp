@@ -251,8 +251,8 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages) {
         // Every other control was a box that takes no key: the keyboard goes
         // back where it was rather than stay on one of them, where what is
         // typed next would be lost.
-        if (moved && passReadOnly && from != form)
-            from->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        if (moved && passReadOnly() && left != form)
+            left->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         return false;
     }
     pages->SetCurrTab(earlierPage);
