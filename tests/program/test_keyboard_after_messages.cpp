@@ -230,12 +230,11 @@ void TestKeyboardAfterMessages::voucherAccountPicker() {
     QVERIFY2(InGrid(g), qPrintable(Where()));
     QCOMPARE(g->Row(), 1);
     QCOMPARE(g->TextMatrix(1, 1), pick ? QStringLiteral("1001") : QString());
-    // The keys typed now go on in the line: after a pick, Enter past the
-    // account's name to the debit; without one, the keyboard stayed on the
+    // The keys typed now go on in the line: after a pick, at once past the
+    // account's name, which takes no key, to the debit; without one, the keyboard stayed on the
     // emptied account, which takes the code typed next.
     if (pick) {
-        QCOMPARE(g->Col(), 2);
-        Key(Qt::Key_Return);
+        QCOMPARE(g->Col(), 3);
         Keys(QStringLiteral("88"));
         Key(Qt::Key_Return);
         QCOMPARE(g->TextMatrix(1, 3), QStringLiteral("88"));

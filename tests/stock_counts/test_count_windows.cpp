@@ -120,8 +120,8 @@ private slots:
         QVERIFY(g->IsActiveControl());
         const int a = g->FindRow(QStringLiteral("A001"), 1, 0, false), b = 3 - a;
         QCOMPARE(g->FindRow(QStringLiteral("B001"), 1, 0, false), b);
-        // Enter on a line's code goes to its book quantity, then on to the count, its reason and the next line's
-        // code. A code no item has, refused, stays on its cell with the keyboard.
+        // Enter on a line's code goes past its book quantity, which takes no key, to the count, then on to its
+        // reason and the next line's code. A code no item has, refused, stays on its cell with the keyboard.
         const QString count[] = {a == 1 ? QStringLiteral("8") : QStringLiteral("5"),
                                  a == 1 ? QStringLiteral("5") : QStringLiteral("8")};
         const QString reason[] = {a == 1 ? QStringLiteral("lost") : QString(),
@@ -131,11 +131,9 @@ private slots:
             QString message;
             QPoint after; // column, row
         } steps[] = {
-            {QString(), QString(), {4, 1}},
             {QString(), QString(), {5, 1}},
             {count[0], QString(), {6, 1}},
             {reason[0], QString(), {0, 2}},
-            {QString(), QString(), {4, 2}},
             {QString(), QString(), {5, 2}},
             {count[1], QString(), {6, 2}},
             {reason[1], QString(), {0, 3}},
