@@ -253,10 +253,14 @@ void WindowRegistry::BringForward(QWidget* window, QWidget* from) {
     window->show();
     frame->raise();
     frame->activateWindow();
-    // No window active (a message just answered, the window system not yet back): the window is made active now,
-    // as the window system is asked to, so the keyboard is in it for the next key rather than given back to the
-    // window behind the message.
-    if (!QApplication::activeWindow()) QApplication::setActiveWindow(frame->window());
+    // The window is made active now, as the window system is asked to, so the keyboard is in it for the next key:
+    // with no window active (a message just answered, the window system not yet back) it would be given back to
+    // the window behind the message; with another window active (a list a document is opened from, a window
+    // outside the work area) the keyboard would stay there until the window system answers, and keys typed
+    // meanwhile would land in the window left. A window a modal one blocks is left to the window system.
+    QWidget* top = frame->window();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (QApplication::activeWindow() != top && (!modal || modal == top)) QApplication::setActiveWindow(top);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
         if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
     }
