@@ -227,7 +227,9 @@ private slots:
 
     // 库存调整 (财务库存 → 调整): the code, the quantity and the cost typed
     // at once, each ended by Enter: the quantity lands on 出入库数量, the cost
-    // on 单位成本, and the amount follows; the adjustment saved by Ctrl+S.
+    // on 平均成本, and the amount follows; the cost's Enter goes past the
+    // amount, which takes no key on a line with a quantity, to the next
+    // line's code; the adjustment saved by Ctrl+S.
     void stockAdjustmentTypedAtOnce() {
         QVERIFY(Ready());
         QVERIFY2(!OpenByTree(QStringLiteral("frmAccStock")).isEmpty(), "财务库存 did not open");
@@ -249,7 +251,7 @@ private slots:
                      {3, QStringLiteral("3")},
                      {4, QStringLiteral("1800")},
                      {5, QStringLiteral("5400")}});
-        ExpectAtCell(typed, QStringLiteral("vsFG"), 1, 5, QStringLiteral("the cost"));
+        ExpectAtCell(typed, QStringLiteral("vsFG"), 2, 0, QStringLiteral("the cost"));
         ExpectNothingElse(before, typed);
         SaveByKeys(QStringLiteral("frmAccStockAdjust"));
         ExpectStored(

@@ -490,9 +490,10 @@ private slots:
 
     // By keys alone: Enter from the number to the direction, the voucher
     // option and the two accounts, into the grid on the first line's code,
-    // then code, quantity, cost, amount and the next line's code, each value
-    // in its own cell however fast the keys come; Enter on the empty code
-    // leaves the grid for the number. The saved adjustment typed into the
+    // then along the cells that take a key (a valued line's code, quantity
+    // and cost; a value-only line's code, quantity and amount) to the next
+    // line's code, each value in its own cell however fast the keys come;
+    // Enter on the empty code leaves the grid for the number. The saved adjustment typed into the
     // number is shown locked with the keyboard in the window: on the grid,
     // whose Enter goes back to the number.
     void adjustmentEnteredByKeysAlone() {
@@ -511,7 +512,7 @@ private slots:
         }
         FlexGrid* g = w.vsFG;
         QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
-        for (const QChar ch : QStringLiteral("A001\n3\n1800\n\nB001\n\n\n25\n")) {
+        for (const QChar ch : QStringLiteral("A001\n3\n1800\nB001\n\n25\n")) {
             if (ch == u'\n')
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             else
