@@ -476,9 +476,10 @@ Walk ItemCardModified() {
     w.menuKey = QStringLiteral("iItems");
     w.windowClass = QStringLiteral("frmIinvitem");
     w.stops = {
-        // The item loaded locks every box the code's Enter would go to: the keyboard passes them all.
+        // The item loaded locks every box, the code's own too: its Enter goes on as while browsing, to the
+        // next box, where 修改 is asked for.
         {QStringLiteral("kvtitemid"), QStringLiteral("0101001")},
-        Modify(QStringLiteral("txtNote")),
+        Modify(QStringLiteral("txtna1")),
         {QStringLiteral("txtna1")},
         {QStringLiteral("txtspec")},
         {QStringLiteral("kvtSKind")},
