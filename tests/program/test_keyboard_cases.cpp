@@ -775,7 +775,7 @@ private slots:
         const QJsonObject typed = Calm();
         Shoot(Tag() + QStringLiteral("-typed"));
         ExpectBox(QStringLiteral("kvtSalaryID"), QStringLiteral("K03"));
-        ExpectNothingElse(saved, typed);
+        ExpectNothingElse(saved, typed, QStringLiteral("kvtSalaryID"));
         Report();
     }
 
