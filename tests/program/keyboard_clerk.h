@@ -176,6 +176,15 @@ protected:
         });
     }
 
+    // 现款销售's header by Enter, from its number to 客户代码, the
+    // salesman 001 and the customer's code typed on the way.
+    void CashSaleHeader(const QString& customer) {
+        Field(QStringLiteral("kvtSaleOrderID"), QString());
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtCustID"), customer);
+    }
+
     // The case's name, for its faults and pictures.
     static QString Tag() {
         return QString::fromLatin1(QTest::currentDataTag() ? QTest::currentDataTag() : QTest::currentTestFunction());
