@@ -246,10 +246,7 @@ private slots:
         QVERIFY(Ready());
         QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
                  "现款销售 did not open");
-        Field(QStringLiteral("kvtSaleOrderID"), QString());
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));
-        Field(QStringLiteral("kvtCustID"), QStringLiteral("C0"));
+        CashSaleHeader(QStringLiteral("C0"));
         PickByKeys(QStringLiteral("a customer code that names none"));
         Field(QStringLiteral("kvtShipAddress"), QString());
         FieldCell(QStringLiteral("vsF1"), 0, book_.code);
@@ -395,10 +392,7 @@ private slots:
         QVERIFY2(!OpenByMenu(QStringLiteral("销售订单"), QStringLiteral("frmSOrder")).isEmpty(),
                  "销售订单 did not open");
         const QString price = QString::number(std::ceil(book_.cost) + 100);
-        Field(QStringLiteral("kvtSaleOrderID"), QString());
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));
-        Field(QStringLiteral("kvtCustID"), QStringLiteral("C001"));
+        CashSaleHeader(QStringLiteral("C001"));
         Field(QStringLiteral("kvtShipAddress"), QString());
         FieldCell(QStringLiteral("vsF1"), 0, book_.code);
         FieldCell(QStringLiteral("vsF1"), 4, QStringLiteral("3"));
