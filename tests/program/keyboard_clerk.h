@@ -176,9 +176,9 @@ protected:
         });
     }
 
-    // 现款销售's header by Enter, from its number to 客户代码, the
-    // salesman 001 and the customer's code typed on the way.
-    void CashSaleHeader(const QString& customer) {
+    // The header of 现款销售 or 销售订单 by Enter, from its number to
+    // 客户代码, the salesman 001 and the customer's code typed on the way.
+    void SaleHeader(const QString& customer) {
         Field(QStringLiteral("kvtSaleOrderID"), QString());
         Field(QStringLiteral("kvtDate"), QString());
         Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));

@@ -436,7 +436,7 @@ private slots:
         QVERIFY(Ready());
         QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
                  "现款销售 did not open");
-        CashSaleHeader(QStringLiteral("C0"));
+        SaleHeader(QStringLiteral("C0"));
         PickByKeys(QStringLiteral("a customer code that names none"));
         const QJsonObject picked = desk_.Settled();
         const QString customer = BoxText(QStringLiteral("kvtCustID"));
@@ -557,7 +557,7 @@ private slots:
         QVERIFY(Ready());
         QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
                  "现款销售 did not open");
-        CashSaleHeader(QStringLiteral("C001"));
+        SaleHeader(QStringLiteral("C001"));
         const QJsonObject before = Calm();
         if (!ExpectAtCell(before, QStringLiteral("vsF1"), 1, 0, QStringLiteral("客户代码's Enter"))) return Report();
         const QString shipping = BoxTexts(Front(before)).value(QStringLiteral("kvtShipWay"));
