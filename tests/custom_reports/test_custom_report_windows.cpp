@@ -190,6 +190,23 @@ private slots:
                 QCOMPARE(s->txtData->text(), QStringLiteral("=[A1]+[A2]"));
                 QCOMPARE(s->txtPosition->text(), QStringLiteral("A3"));
 
+                // "=" on a cell holding a figure, its editor open or not,
+                // starts a formula in the cell and the edit box alike; ✗
+                // puts the stored figure back.
+                for (const bool editing : {false, true}) {
+                    g->Select(2, 1);
+                    drive::Focus(g);
+                    if (editing) g->EditCell();
+                    QTest::mouseClick(s->cmdEqual, Qt::LeftButton);
+                    QCoreApplication::processEvents();
+                    QCOMPARE(s->txtData->text(), QStringLiteral("="));
+                    QCOMPARE(g->IsEditing() ? g->EditText() : g->TextMatrix(2, 1), QStringLiteral("="));
+                    if (g->IsEditing()) g->CancelEditing();
+                    s->cmdCancel->click();
+                    QCOMPARE(g->TextMatrix(2, 1), QStringLiteral("10"));
+                    QCOMPARE(Stored(book, id, 2, 1), QStringLiteral("10|"));
+                }
+
                 // Centre B1.
                 g->Select(1, 2);
                 drive::Press(s, QStringLiteral("居中"));

@@ -176,6 +176,15 @@ protected:
         });
     }
 
+    // The header of 现款销售 or 销售订单 by Enter, from its number to
+    // 客户代码, the salesman 001 and the customer's code typed on the way.
+    void SaleHeader(const QString& customer) {
+        Field(QStringLiteral("kvtSaleOrderID"), QString());
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtCustID"), customer);
+    }
+
     // The case's name, for its faults and pictures.
     static QString Tag() {
         return QString::fromLatin1(QTest::currentDataTag() ? QTest::currentDataTag() : QTest::currentTestFunction());
@@ -232,7 +241,8 @@ protected:
 
     // What must hold after the keys typed next: no other window opened,
     // nothing in front, the boxes of the window as they were.
-    void ExpectNothingElse(const QJsonObject& before, const QJsonObject& after) {
+    // typedInto names the box the keys were meant for, which may change.
+    void ExpectNothingElse(const QJsonObject& before, const QJsonObject& after, const QString& typedInto = QString()) {
         if (!ModalWindow(after).isEmpty())
             Fault(QStringLiteral("the keys typed next opened %1 \"%2\"")
                       .arg(ModalWindow(after)[u"cls"].toString(), ModalWindow(after)[u"text"].toString()));
@@ -240,7 +250,7 @@ protected:
             Fault(QStringLiteral("work windows after the keys typed next: %1").arg(SubClasses(after).join(u' ')));
         const QMap<QString, QString> was = BoxTexts(Front(before)), now = BoxTexts(Front(after));
         for (auto it = was.cbegin(); it != was.cend(); ++it)
-            if (now.value(it.key(), it.value()) != it.value())
+            if (it.key() != typedInto && now.value(it.key(), it.value()) != it.value())
                 Fault(QStringLiteral("the box %1 changed from \"%2\" to \"%3\"")
                           .arg(it.key(), it.value(), now.value(it.key())));
     }

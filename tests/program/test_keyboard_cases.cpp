@@ -438,10 +438,7 @@ private slots:
         QVERIFY(Ready());
         QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
                  "现款销售 did not open");
-        Field(QStringLiteral("kvtSaleOrderID"), QString());
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));
-        Field(QStringLiteral("kvtCustID"), QStringLiteral("C0"));
+        SaleHeader(QStringLiteral("C0"));
         PickByKeys(QStringLiteral("a customer code that names none"));
         const QJsonObject picked = desk_.Settled();
         const QString customer = BoxText(QStringLiteral("kvtCustID"));
@@ -562,10 +559,7 @@ private slots:
         QVERIFY(Ready());
         QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
                  "现款销售 did not open");
-        Field(QStringLiteral("kvtSaleOrderID"), QString());
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));
-        Field(QStringLiteral("kvtCustID"), QStringLiteral("C001"));
+        SaleHeader(QStringLiteral("C001"));
         const QJsonObject before = Calm();
         if (!ExpectAtCell(before, QStringLiteral("vsF1"), 1, 0, QStringLiteral("客户代码's Enter"))) return Report();
         const QString shipping = BoxTexts(Front(before)).value(QStringLiteral("kvtShipWay"));
@@ -777,7 +771,7 @@ private slots:
         const QJsonObject typed = Calm();
         Shoot(Tag() + QStringLiteral("-typed"));
         ExpectBox(QStringLiteral("kvtSalaryID"), QStringLiteral("K03"));
-        ExpectNothingElse(saved, typed);
+        ExpectNothingElse(saved, typed, QStringLiteral("kvtSalaryID"));
         Report();
     }
 

@@ -246,10 +246,7 @@ private slots:
         QVERIFY(Ready());
         QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
                  "现款销售 did not open");
-        Field(QStringLiteral("kvtSaleOrderID"), QString());
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));
-        Field(QStringLiteral("kvtCustID"), QStringLiteral("C0"));
+        SaleHeader(QStringLiteral("C0"));
         PickByKeys(QStringLiteral("a customer code that names none"));
         Field(QStringLiteral("kvtShipAddress"), QString());
         FieldCell(QStringLiteral("vsF1"), 0, book_.code);
@@ -387,7 +384,8 @@ private slots:
 
     // 销售订单 by keys: the header by Enter (customer C001, representative
     // 001), Enter from the delivery address into the lines, a line (code,
-    // Enter to the quantity, 3, price) and on through the settlement method,
+    // Enter to the quantity, 3, a price below the cost refused, the price)
+    // and on through the settlement method,
     // the prepayment and the shipping method, whose Enter goes to the
     // delivery date of page 1; Ctrl+S.
     void salesOrderByKeys() {
@@ -395,13 +393,22 @@ private slots:
         QVERIFY2(!OpenByMenu(QStringLiteral("销售订单"), QStringLiteral("frmSOrder")).isEmpty(),
                  "销售订单 did not open");
         const QString price = QString::number(std::ceil(book_.cost) + 100);
-        Field(QStringLiteral("kvtSaleOrderID"), QString());
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("kvtSaleRep"), QStringLiteral("001"));
-        Field(QStringLiteral("kvtCustID"), QStringLiteral("C001"));
+        SaleHeader(QStringLiteral("C001"));
         Field(QStringLiteral("kvtShipAddress"), QString());
         FieldCell(QStringLiteral("vsF1"), 0, book_.code);
         FieldCell(QStringLiteral("vsF1"), 4, QStringLiteral("3"));
+        // A price below the cost, not confirmed: the cell asks again, its
+        // editor open on the "0" it was set back to, all of it selected, so
+        // the price typed next replaces it.
+        FieldCell(QStringLiteral("vsF1"), 5, QStringLiteral("1"));
+        if (Answer(QStringLiteral("当前售价低于成本价,确认此次销售吗?"), QStringLiteral("n"), QString())) {
+            const QJsonObject asked = Calm();
+            Shoot(Tag() + QStringLiteral("-asked-again"));
+            const QJsonObject g = ControlNamed(Front(asked), QStringLiteral("vsF1"));
+            if (!At(asked, QStringLiteral("vsF1")) || g[u"col"].toInt() != 5 || !g[u"editing"].toBool() ||
+                g[u"editSelLength"].toInt() != g[u"editText"].toString().size())
+                Fault(QStringLiteral("the refused price is not asked again with its text selected: ") + Where(asked));
+        }
         FieldCell(QStringLiteral("vsF1"), 5, price);
         const QString number = BoxText(QStringLiteral("kvtSaleOrderID"));
         SaveByKeys(QStringLiteral("frmSOrder"));

@@ -602,26 +602,14 @@ private slots:
         QVERIFY(g->IsActiveControl());
         QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
         QCOMPARE(drive::Cell(g, 1, 0), QString());
-        // Code and Enter go on to the quantity, whose first key is kept; Enter moves on cell by cell, the cells
-        // the lookup filled included, to the next line's code.
+        // Code and Enter go on to the quantity, whose first key is kept; Enter goes along the cells that take a
+        // key (code, quantity, price), past those the lookup filled and the amount, to the next line's code.
         const struct {
             QString typed;
             QPoint after; // column, row
         } steps[] = {
-            {QStringLiteral("A001"), {4, 1}},
-            {QStringLiteral("5"), {5, 1}},
-            {QStringLiteral("30"), {6, 1}},
-            {QString(), {0, 2}},
-            {QStringLiteral("A002"), {4, 2}},
-            {QStringLiteral("2"), {5, 2}},
-            {QStringLiteral("40"), {6, 2}},
-            {QString(), {0, 3}},
-            {QString(), {1, 3}},
-            {QString(), {2, 3}},
-            {QString(), {3, 3}},
-            {QString(), {4, 3}},
-            {QString(), {5, 3}},
-            {QString(), {6, 3}},
+            {QStringLiteral("A001"), {4, 1}}, {QStringLiteral("5"), {5, 1}}, {QStringLiteral("30"), {0, 2}},
+            {QStringLiteral("A002"), {4, 2}}, {QStringLiteral("2"), {5, 2}}, {QStringLiteral("40"), {0, 3}},
         };
         for (const auto& step : steps) {
             drive::TypeKeys(step.typed);
@@ -630,7 +618,7 @@ private slots:
             QCOMPARE(QPoint(g->Col(), g->Row()), step.after);
         }
         QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥230.00"));
-        // Below the first empty line the grid is left for the shipping method; the invoice kind follows.
+        // Enter on the empty line leaves the grid for the shipping method; the invoice kind follows.
         drive::Hit(&w, Qt::Key_Return);
         QVERIFY(w.kvtShipWay->TextBox()->hasFocus());
         drive::Hit(&w, Qt::Key_Return);
@@ -670,7 +658,7 @@ private slots:
         g->setFocus();
         g->Select(1, 0);
         QCoreApplication::processEvents();
-        for (const QChar ch : QStringLiteral("A001\n5\n30\n\nA002\n2\n40\n")) {
+        for (const QChar ch : QStringLiteral("A001\n5\n30\nA002\n2\n40\n")) {
             if (ch == u'\n')
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             else
@@ -678,7 +666,7 @@ private slots:
         }
         QCoreApplication::processEvents();
         QVERIFY(g->IsActiveControl());
-        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(6, 2));
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 3));
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());
         QCOMPARE(Lines(book, QStringLiteral("CG9")), QStringLiteral("1:A001:5.0:30.0:150 2:A002:2.0:40.0:80"));
@@ -705,12 +693,14 @@ private slots:
             }
             QVERIFY(g->IsActiveControl());
             QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
-            // One line, then Enter through the empty line below it and out to the shipping method.
+            // One line, then Enter on the empty line below it leaves the grid for the shipping method.
             for (const QString& typed : {code, QStringLiteral("3"), QStringLiteral("10")}) {
                 drive::TypeKeys(typed);
                 drive::Hit(&w, Qt::Key_Return);
             }
-            for (int i = 0; i < 8; ++i) drive::Hit(&w, Qt::Key_Return);
+            QVERIFY(g->IsActiveControl());
+            QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 2));
+            drive::Hit(&w, Qt::Key_Return);
             QVERIFY(w.kvtShipWay->TextBox()->hasFocus());
             // Shift+Tab goes back through the prepayment and the settlement method into the grid.
             const QWidget* back[] = {w.txtPreMoney, w.kvtPayMethod->TextBox()};

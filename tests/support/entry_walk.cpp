@@ -198,11 +198,13 @@ void Run(const Walk& walk) {
 }
 
 void Run(const Walk& walk, Typing typing) {
-    const LeaveOpenWindows leave;
     const bool burst = typing == Typing::Burst;
     const QString run = burst ? QStringLiteral("typed ahead: ") : QString();
     auto fail = [&run](const QString& what) { Fail(run + what); };
     TestBook book(walk.source);
+    // After the book: windows left open by a failed walk close while their
+    // book is still open, as the program closes its windows before the book.
+    const LeaveOpenWindows leave;
     book.LoginAs();
     LoadBookSettings();
     LoadCurrentPeriod();

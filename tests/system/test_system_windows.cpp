@@ -203,8 +203,9 @@ void SystemWindowsTest::duplicateNameKeepsTheEntry() {
     QCOMPARE(w.kvUserGroup->Text(), kAdminGroup);
     QCOMPARE(w.Mode(), QStringLiteral("新增"));
     // The name asks again: the keyboard in it, the name selected for the next one typed.
+    // (Making the window active again is the window system's part.)
     QCoreApplication::processEvents();
-    QCOMPARE(QApplication::focusWidget(), w.txtUserName);
+    QCOMPARE(w.focusWidget(), w.txtUserName);
     QCOMPARE(w.txtUserName->selectedText(), QStringLiteral("BOB"));
     QCOMPARE(book.Scalar(QStringLiteral("select UserGroup from gUser where UserName='bob'")).toString(), kCustomGroup);
     QCOMPARE(book.Count(QStringLiteral("gUser"), QStringLiteral("UserName='bob'")), 1);

@@ -652,8 +652,8 @@ Walk ChartList() {
 }
 
 // 科目设置: 科目编辑 opened from the list by 新增 (a word without a key
-// here) and closed by Ctrl+Q: the keyboard is back where it was in the list
-// window, and Enter goes on from there.
+// here) comes forward with the keyboard; the list hands over to it and
+// closes itself, so Ctrl+Q closing the editor leaves neither open.
 Walk AccountEditorFromChart() {
     Walk w;
     w.menuKey = QStringLiteral("aAccSetup");
@@ -664,10 +664,12 @@ Walk AccountEditorFromChart() {
     w.stops = {
         At(QStringLiteral("OptAll")),
         add,
-        At(QStringLiteral("txtCount"), QStringLiteral("1")),
-        Key(QStringLiteral("vsF1@1,0"), QString(), 0),
     };
     w.saveKey = 0;
+    w.state = [] {
+        QVERIFY2(!WindowRegistry::Find(QStringLiteral("frmAccSetup")), "the list stayed open behind the editor");
+        QVERIFY2(!WindowRegistry::Find(QStringLiteral("frmAccEdit")), "the editor did not close");
+    };
     return w;
 }
 
@@ -869,8 +871,10 @@ Walk ExpenseCategoryUnchanged() {
 }
 
 // 科目编辑, opened by 科目设置's 新增: an account of the bank made this
-// period, not used yet, shown by its parent and its own digits, the keyboard
-// going round past the locked boxes; 修改 by Ctrl+M, then Enter through
+// period, not used yet, shown by its parent and its own digits; loaded, it
+// shows locked with the keyboard on the next box, the name, as Enter goes
+// while browsing. Shift+Tab back to the parent, which shows the code's own
+// digits while it has the keyboard; 修改 by Ctrl+M there, then Enter through
 // every box that opens, round to the name; saved.
 Walk AccountEditorUnchanged() {
     Walk w = AccountEditor();
@@ -893,6 +897,11 @@ Walk AccountEditorUnchanged() {
         At(QStringLiteral("optD")),
         At(QStringLiteral("kvSuperAccID"), QStringLiteral("1002")),
         At(QStringLiteral("kvAccID"), QStringLiteral("003")),
+        // Shift+Tab sent as Tab with Shift: QTest's Backtab carries the
+        // character 0x0b, which the locked window refuses as typing; the
+        // desktop's Shift+Tab types nothing.
+        Key(QStringLiteral("txtAccName"), QString(), Qt::Key_Tab, Qt::ShiftModifier),
+        Key(QStringLiteral("kvAccID"), QString(), Qt::Key_Tab, Qt::ShiftModifier),
         Key(QStringLiteral("kvSuperAccID"), QString(), Qt::Key_M, Qt::ControlModifier,
             [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
         At(QStringLiteral("txtAccName")),

@@ -4,6 +4,7 @@
 // document saved by its key and the book then read field by field, a filter
 // queried and its list read as shown.
 #include "common/kit/window_registry.h"
+#include "platform/runtime/runtime.h"
 #include "shell/program_windows/program_windows.h"
 #include "support/entry_walk.h"
 #include "support/ui_script.h"
@@ -339,6 +340,11 @@ class TestWalkLedgers : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { RegisterProgramWindows(); }
+    // The windows propose dates and numbers from the program's today: the
+    // walks run on one fixed day of the book's open month, so the numbers
+    // they read do not turn with the hour (or the time zone) they run at.
+    void init() { rt::SetToday(QDateTime(QDate(2026, 12, 15), QTime(10, 0))); }
+    void cleanup() { rt::SetToday(QDateTime()); }
 
     void byEnterAlone_data() { walk::AddRows(kWalks, int(std::size(kWalks))); }
     void byEnterAlone() { walk::RunRow(kWalks); }

@@ -1,6 +1,7 @@
 #include "common/kit/entry_cells.h"
 
 #include "common/kit/toolbar_host.h"
+#include "common/text_procs.h"
 #include "platform/grid/flexgrid.h"
 
 #include <QApplication>
@@ -81,4 +82,23 @@ bool KeyboardInKeyCellsGrid() {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
         if (qobject_cast<FlexGrid*>(w)) return w->property(kKeyCells).toBool();
     return false;
+}
+
+void EnterAlongItemLine(QWidget* form, FlexGrid* grid, bool& placed, const CellTakesKey& takesKey,
+                        const std::function<void()>& leaveLine, QWidget* after) {
+    placed = false;
+    if (grid->IsEditing() && !grid->FinishEditing()) return;
+    if (placed) {
+        placed = false;
+        return;
+    }
+    const int row = grid->Row(), col = grid->Col();
+    if (row < 1) return;
+    if (IsBlank(grid->TextMatrix(row, 0))) {
+        leaveLine();
+        after->setFocus();
+        return;
+    }
+    if (col >= 0 && col <= 2) grid->SetCol(3);
+    MoveToNextKeyCell(form, grid, takesKey);
 }

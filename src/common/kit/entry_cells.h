@@ -24,6 +24,14 @@ void MoveToNextKeyCell(QWidget* form, FlexGrid* grid, const CellTakesKey& takesK
 // then across the rows, becomes current; false, nothing moved, when none is
 // left (a document's line grid then sends the keyboard where its window says).
 bool SelectNextKeyCell(FlexGrid* grid, const CellTakesKey& takesKey);
+// Enter in a document's item lines (code, name, model and unit, then the
+// figures) of form: the edit being typed is taken first, and a refused one,
+// or one whose check placed the cursor itself (placed, set by the window's
+// check), stays. A line with no code ends the lines: leaveLine runs and the
+// keyboard goes on to after. Else from the code past its name, model and
+// unit, and on to the next cell that takes a key.
+void EnterAlongItemLine(QWidget* form, FlexGrid* grid, bool& placed, const CellTakesKey& takesKey,
+                        const std::function<void()>& leaveLine, QWidget* after);
 // Both, wired to the grid's keyboard: its getting the focus, Enter and Tab on
 // a cell and in the cell editor.
 void MoveAlongKeyCells(QWidget* form, FlexGrid* grid, CellTakesKey takesKey);

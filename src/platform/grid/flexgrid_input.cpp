@@ -425,10 +425,15 @@ void FlexGridImpl::AskAgain() {
     if (!self || row_ != r || col_ != c) return;
     if (!q->IsActiveControl()) q->setFocus(Qt::OtherFocusReason);
     if (!self || row_ != r || col_ != c) return;
-    if (editing_)
+    if (editing_) {
+        // The editor itself takes the keyboard: a line edit without it loses
+        // its selection as its window is activated again (the message just
+        // answered gone), and the text typed next would go in after it.
+        editor_->setFocus(Qt::OtherFocusReason);
         editor_->selectAll();
-    else
+    } else {
         StartEditing(true);
+    }
 }
 
 void FlexGridImpl::CancelEditing() {

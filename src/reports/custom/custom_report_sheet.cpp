@@ -162,6 +162,8 @@ frmACustomReportData::frmACustomReportData(QWidget* parent) : WorkDialog(parent)
     connect(cmdEqual, &QToolButton::clicked, this, [this] {
         txtData->setText(QStringLiteral("="));
         if (vsF->Row() >= 1 && vsF->Col() >= 1) vsF->SetTextMatrix(vsF->Row(), vsF->Col(), QStringLiteral("="));
+        // The cell's editor, open on the figure, would write it back over the "=" when it closes.
+        if (vsF->IsEditing()) vsF->SetEditText(QStringLiteral("="));
         ShowButtons(true);
     });
     connect(cmdCancel, &QToolButton::clicked, this, [this] {

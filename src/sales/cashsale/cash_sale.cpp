@@ -730,21 +730,9 @@ bool frmSCashSale::CellTakesKey(int row, int col) const {
 // a line with no code ends the lines and the keyboard goes on to the
 // settlement method.
 void frmSCashSale::LinesEnter() {
-    cursorPlaced_ = false;
-    if (vsF1->IsEditing() && !vsF1->FinishEditing()) return;
-    if (cursorPlaced_) {
-        cursorPlaced_ = false;
-        return;
-    }
-    const int row = vsF1->Row(), col = vsF1->Col();
-    if (row < 1) return;
-    if (IsBlank(Code(row))) {
-        CellLeft();
-        kvtPayMethod->setFocus();
-        return;
-    }
-    if (col >= 0 && col <= 2) vsF1->SetCol(3);
-    MoveToNextKeyCell(this, vsF1, [this](int r, int c) { return CellTakesKey(r, c); });
+    EnterAlongItemLine(
+        this, vsF1, cursorPlaced_, [this](int r, int c) { return CellTakesKey(r, c); }, [this] { CellLeft(); },
+        kvtPayMethod);
 }
 
 void frmSCashSale::AppendRowIfLast() {

@@ -1031,21 +1031,9 @@ bool frmSOrder::CellTakesKey(int row, int col) const {
 // price passed by as the price's check leaves it; a line with no code ends
 // the lines and the keyboard goes on to the settlement method.
 void frmSOrder::LinesEnter() {
-    cursorPlaced_ = false;
-    if (vsF1->IsEditing() && !vsF1->FinishEditing()) return;
-    if (cursorPlaced_) {
-        cursorPlaced_ = false;
-        return;
-    }
-    const int row = vsF1->Row(), col = vsF1->Col();
-    if (row < 1) return;
-    if (IsBlank(vsF1->TextMatrix(row, 0))) {
-        CellLeave();
-        kvtPayMethod->setFocus();
-        return;
-    }
-    if (col >= 0 && col <= 2) vsF1->SetCol(3);
-    MoveToNextKeyCell(this, vsF1, [this](int r, int c) { return CellTakesKey(r, c); });
+    EnterAlongItemLine(
+        this, vsF1, cursorPlaced_, [this](int r, int c) { return CellTakesKey(r, c); }, [this] { CellLeave(); },
+        kvtPayMethod);
 }
 
 void frmSOrder::QuantityChecks(int row, const QString& typed, bool& cancel) {
