@@ -38,8 +38,17 @@ bool Failed() { return QTest::currentTestFailed(); }
 
 void Fail(const QString& what) { QTest::qFail(qPrintable(what), __FILE__, __LINE__); }
 
+// Presses, with the mouse, a lookup box's drawn button: the square at the
+// box's right end.
+void PressBoxButton(kvText* box) {
+    const QPoint at(box->width() - box->height() / 2, box->height() / 2);
+    QWidget* target = box->childAt(at) ? box->childAt(at) : box;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(box, at));
+    Settle();
+}
+
 // Presses, with the mouse, the lookup button of the place that has the
-// keyboard: the lookup box's drawn button, or the grid's current cell's.
+// keyboard: the lookup box's, or the grid's current cell's.
 void PressButtonHere(QWidget* window) {
     QWidget* focus = QApplication::focusWidget();
     if (auto* grid = window->findChild<FlexGrid*>(drive::FocusName(window))) {
@@ -49,11 +58,13 @@ void PressButtonHere(QWidget* window) {
     kvText* box = nullptr;
     for (QWidget* w = focus; w && !box; w = w->parentWidget()) box = qobject_cast<kvText*>(w);
     if (!box) return Fail(QStringLiteral("no lookup box has the keyboard for its button"));
-    // The button is the square at the box's right end, drawn on the box's surface.
-    const QPoint at(box->width() - box->height() / 2, box->height() / 2);
-    QWidget* target = box->childAt(at) ? box->childAt(at) : box;
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(box, at));
-    Settle();
+    PressBoxButton(box);
+}
+
+void PressButtonOf(QWidget* window, const QString& name) {
+    auto* box = window->findChild<kvText*>(name);
+    if (!box) return Fail(QStringLiteral("no lookup box %1 for its button").arg(name));
+    PressBoxButton(box);
 }
 
 void DoubleClickHere(QWidget* window) {
@@ -269,7 +280,8 @@ void Run(const Walk& walk, Typing typing) {
         const Stop& stop = walk.stops[i];
         if (!window) return fail(QStringLiteral("the window went before stop %1 (%2)").arg(i + 1).arg(stop.at));
         // A stop that clicks or opens a window is waited for, as a person waits.
-        const bool waits = stop.button || stop.doubleClick || !stop.press.isEmpty() || !stop.opens.isEmpty();
+        const bool waits = stop.button || !stop.buttonOf.isEmpty() || stop.doubleClick || !stop.press.isEmpty() ||
+                           !stop.opens.isEmpty();
         if (burst && !settled && waits) {
             deliver(i - 1);
             if (Failed()) return;
@@ -306,6 +318,7 @@ void Run(const Walk& walk, Typing typing) {
         }
         drive::TypeKeys(typed);
         if (stop.button && window) PressButtonHere(window);
+        if (!stop.buttonOf.isEmpty() && window) PressButtonOf(window, stop.buttonOf);
         if (stop.doubleClick && window) DoubleClickHere(window);
         if (stop.key && window) drive::Hit(window, stop.key, stop.modifiers);
         if (!stop.press.isEmpty() && window) drive::Press(window, stop.press);
@@ -436,6 +449,13 @@ Stop Picked(const QString& at, const QString& code, int key) {
     Stop stop{at, QString(), key, Qt::NoModifier,
               [code](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), drive::PickCode(code)); }};
     stop.button = true;
+    return stop;
+}
+
+Stop PickedBy(const QString& at, const QString& box, const QString& code) {
+    Stop stop = Picked(at, code, 0);
+    stop.button = false;
+    stop.buttonOf = box;
     return stop;
 }
 

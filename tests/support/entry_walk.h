@@ -48,6 +48,11 @@ struct Stop {
     // of the grid's current cell), for a picker no key opens. Its picker is
     // one of expect's.
     bool button = false;
+    // After the typing, before the key: the lookup button of the box of that
+    // name pressed with the mouse, the keyboard staying where it is (a box
+    // no key enters, filled by its button only). Its picker is one of
+    // expect's.
+    QString buttonOf;
     // After the typing, before the key: the current cell of the grid that
     // has the keyboard is double-clicked with the mouse (a document opened
     // from a list, which no key opens).
@@ -170,6 +175,9 @@ QString KeyboardFault();
 // A stop whose lookup button is pressed, its picker answered by the row of
 // code (in the list's first column).
 Stop Picked(const QString& at, const QString& code, int key = Qt::Key_Return);
+// At the stop at, with no key: the lookup button of box pressed, its picker
+// answered by the row of code; the keyboard stays at at.
+Stop PickedBy(const QString& at, const QString& box, const QString& code);
 
 std::function<int(QWidget*)> PickFirst();
 std::function<int(QWidget*)> PickSecond();

@@ -115,7 +115,7 @@ Walk CompanyInfoUnchanged() {
 }
 
 // 用户设置, a new user: the name, the group picked by its button (the box
-// takes no typing), the password, an employee's code typed (one not on file
+// takes no key, and Enter passes it by), the password, an employee's code typed (one not on file
 // is emptied as the box is left), the password again; a confirmation that
 // differs empties both and asks for the password again, and the employee's
 // code typed the second time is found. Then into the rights grid on the first
@@ -126,7 +126,10 @@ Walk UserRights() {
     w.windowClass = S("frmMUserSet");
     w.stops = {
         {S("txtUserName"), S("lisi")},
-        Picked(S("kvUserGroup"), S("自定义组")),
+        // The group box takes no key: Enter passes it, and its button picks
+        // the group; the click leaves the keyboard in the box, Enter goes on.
+        walk::PickedBy(S("txtPassword"), S("kvUserGroup"), S("自定义组")),
+        {S("kvUserGroup")},
         {S("txtPassword"), S("Ab1")},
         {S("kvEmpID"), S("999")},
         walk::At(S("txtPasswordAgain"), S("Ab2"), Says(S("你两次输入的密码不相同，请重新输入！"))),
