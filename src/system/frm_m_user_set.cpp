@@ -99,9 +99,7 @@ frmMUserSet::frmMUserSet(QWidget* parent) : WorkWindow(parent) {
     connect(kvUserGroup, &kvText::KeyPress, this, [](int& key) {
         if (key != 13) key = 0;
     });
-    // The group is only picked by the box's button: a box that takes no key
-    // is no stop for Enter, where what is typed next would be lost.
-    kvUserGroup->SetLocked(true);
+    MakePickOnly(kvUserGroup);
     connect(kvUserGroup, &kvText::GotFocus, this, [this] {
         groupOnFocus_ = kvUserGroup->Text();
         kvUserGroup->SetMaxLength(20);

@@ -410,8 +410,9 @@ private slots:
 
         ComeTo(way, target, elsewhere, shown);
         const QString fault = Enter(way, w, line);
-        if (fault == u"the box takes no drop") {
-            // A lookup box takes no drop at all: nothing changes, nothing is said.
+        if (fault == u"the box takes no drop" || (fault == u"the menu offers no paste" && ControlLocked(target))) {
+            // A lookup box takes no drop at all, and a box that takes no key
+            // offers no paste: nothing changes, nothing is said.
             QCOMPARE(ControlText(target), shown);
         } else {
             QVERIFY2(fault.isEmpty(), qPrintable(fault));

@@ -137,7 +137,8 @@ private slots:
 
     // The whole order entered by Enter, as its fields run: the header to the
     // lines, past the page tabs; the methods and the prepayment; from the
-    // shipping method to the next page; the contract box takes Enter as every
+    // shipping method to the next page, past the template box, which takes
+    // no key (a template is only picked); the contract box takes Enter as every
     // field does, moving on without a line break, so the next key typed lands
     // in the contract number.
     void headerAndPagesEnteredByEnter() {
@@ -168,11 +169,7 @@ private slots:
         drive::Focus(w.kvtPayMethod);
         walk({{"kvtPayMethod", ""}, {"txtPrePay", "50"}, {"kvtShipWay", ""}});
         QCOMPARE(w.vsTab->CurrTab(), 1);
-        walk({{"kvtShipDate", ""},
-              {"kvtInvoiceType", ""},
-              {"kvtTemplate", ""},
-              {"rtbContract", "第一条"},
-              {"txtContractNo", "HT-01"}});
+        walk({{"kvtShipDate", ""}, {"kvtInvoiceType", ""}, {"rtbContract", "第一条"}, {"txtContractNo", "HT-01"}});
         QCOMPARE(w.rtbContract->toPlainText(), QStringLiteral("第一条"));
         QCOMPARE(drive::FocusName(&w), QStringLiteral("txtOthers"));
         drive::TypeHere(&w, QStringLiteral("送货上门"));

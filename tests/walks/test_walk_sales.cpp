@@ -111,7 +111,6 @@ Walk CashSale() {
     w.stops << QVector<Stop>{At("kvtPayMethod", "02"),
                              At("kvWarehouse", "02"),
                              At("kvtInvoiceType", "普通发票"),
-                             At("kvtTemplate"),
                              Stop{S("rtbContract"), S("HT"), Qt::Key_Tab},
                              At("txtContractNo", "C-9"),
                              At("txtOthers", "walk"),
@@ -124,7 +123,8 @@ Walk CashSale() {
         {QStringLiteral("select group_concat(ItemId||':'||Qty||':'||Price||':'||amount,' ') from (select * from "
                         "sOrderDetail where SaleOrderID='XS9001' order by RowID)"),
          S("0103001:3.0:80.0:240 0202002:2.0:59.0:118")},
-        {QStringLiteral("select ItemID||'|'||ItemName||'|'||Unit from iItem where ItemName='台灯'"), S("01031|台灯|个")},
+        {QStringLiteral("select ItemID||'|'||ItemName||'|'||Unit from iItem where ItemName='台灯'"),
+         S("01031|台灯|个")},
     };
     return w;
 }
@@ -152,9 +152,8 @@ Walk SalesOrder() {
                At("vsF1@2,0")};
     w.stops << QVector<Stop>{At("kvtPayMethod", "03"),         At("txtPrePay", "10"),
                              At("kvtShipWay", "07"),           At("kvtShipDate", "2026-12-30"),
-                             At("kvtInvoiceType", "普通发票"), At("kvtTemplate"),
-                             At("rtbContract", "HT2"),         At("txtContractNo", "HT-2"),
-                             At("txtOthers", "walk2")};
+                             At("kvtInvoiceType", "普通发票"), At("rtbContract", "HT2"),
+                             At("txtContractNo", "HT-2"),      At("txtOthers", "walk2")};
     w.checks = {
         {QStringLiteral("select SaleOrderID||'|'||OrderType||'|'||OrderDate||'|'||SaleRepId||'|'||CustId||'|'||Shipto||"
                         "'|'||ShipwayId||'|'||PayType||'|'||Prepay||'|'||ShippedDate||'|'||InvoiceType||'|'||"
@@ -181,10 +180,9 @@ Walk SalesOrderModify() {
     modify.expect = Message("现在已允许您修改数据了");
     w.stops = {At("kvtSaleOrderID", "XS20261218001"), modify};
     for (const char* at :
-         {"kvtDate",     "kvtSaleRep",   "kvtCustID",     "kvtShipAddress", "vsF1@1,0",    "vsF1@1,4",
-          "vsF1@1,5",    "vsF1@1,6",     "vsF1@2,0",      "vsF1@2,4",       "vsF1@2,5",    "vsF1@2,6",
-          "vsF1@3,0",    "kvtPayMethod", "txtPrePay",     "kvtShipWay",     "kvtShipDate", "kvtInvoiceType",
-          "kvtTemplate", "rtbContract",  "txtContractNo", "txtOthers"})
+         {"kvtDate",   "kvtSaleRep", "kvtCustID",   "kvtShipAddress", "vsF1@1,0",    "vsF1@1,4",      "vsF1@1,5",
+          "vsF1@1,6",  "vsF1@2,0",   "vsF1@2,4",    "vsF1@2,5",       "vsF1@2,6",    "vsF1@3,0",      "kvtPayMethod",
+          "txtPrePay", "kvtShipWay", "kvtShipDate", "kvtInvoiceType", "rtbContract", "txtContractNo", "txtOthers"})
         w.stops << At(at);
     w.stops << Key("kvtDate", 0);
     w.unchanged = {

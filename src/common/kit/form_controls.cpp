@@ -233,13 +233,18 @@ bool ControlLocked(const QWidget* w) {
 
 void SetControlLocked(QWidget* w, bool locked) {
     if (auto* t = qobject_cast<kvText*>(w))
-        t->SetLocked(locked);
+        t->SetLocked(locked || t->property("kvPickOnly").toBool());
     else if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setReadOnly(locked);
     else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
         e->setReadOnly(locked);
     else if (auto* e = qobject_cast<QTextEdit*>(w))
         e->setReadOnly(locked);
+}
+
+void MakePickOnly(kvText* box) {
+    box->setProperty("kvPickOnly", true);
+    box->SetLocked(true);
 }
 
 void SelectAllText(QWidget* w) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QWidget;
+class kvText;
 
 // The kinds of control the kit tells apart. TextBox is a QLineEdit,
 // QPlainTextEdit or plain QTextEdit of the window itself; RichTextBox a
@@ -61,6 +62,9 @@ QString ControlText(const QWidget* w);
 void SetControlText(QWidget* w, const QString& text);
 bool ControlLocked(const QWidget* w);
 void SetControlLocked(QWidget* w, bool locked);
+// A lookup box filled by its button only: it takes no typed key, whatever the
+// window's locking, so Enter passes it by and nothing typed is lost there.
+void MakePickOnly(kvText* box);
 // Selects the whole text of a text box or kvText box.
 void SelectAllText(QWidget* w);
 // The selected text (empty when nothing is selected).

@@ -212,6 +212,7 @@ void frmSCashSale::BuildControls() {
         if (gPopResult.value(0).toBool()) kvtInvoiceType->SetText(gPopResult.value(1).toString());
     });
     connect(kvtTemplate, &kvText::KeyPress, this, [](int& k) { k = 0; });
+    MakePickOnly(kvtTemplate);
     connect(kvtTemplate, &kvText::BtnClick, this, &frmSCashSale::PickTemplate);
     connect(kvtTemplate, &kvText::LostFocus, this, &frmSCashSale::TemplateLeft);
 

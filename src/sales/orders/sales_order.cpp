@@ -259,6 +259,7 @@ void frmSOrder::WireEvents() {
     connect(kvtInvoiceType, &kvText::BtnClick, this, &frmSOrder::InvoiceTypeButton);
     connect(kvtShipDate, &kvText::BtnClick, this, &frmSOrder::ShipDateButton);
     connect(kvtTemplate, &kvText::BtnClick, this, &frmSOrder::TemplateButton);
+    MakePickOnly(kvtTemplate);
 
     // A check runs when the focus moves on to another control of the window;
     // none holds the focus back.
