@@ -546,10 +546,13 @@ Walk PriceAdjust() {
     Walk w;
     w.menuKey = QStringLiteral("sPriceAdjust");
     w.windowClass = QStringLiteral("frmSPriceAdjust");
-    // The stored plan's date only shows: Enter passes it by.
-    w.stops = {At("kvTSaleReportID", "DJ2026001"), At("vsFG_Price@1,5", "3888"),
-               At("vsFG_Price@1,6", "3777"),       At("vsFG_Price@1,7"),
-               At("vsFG_Price@1,8", "2500"),       At("vsFG_Price@2,5", "4400")};
+    // The stored plan's date only shows: Enter passes it by. With no plan
+    // yet the grid has no price to take a key, and Enter passes it too,
+    // back to the plan.
+    w.stops = {At("kvTSaleReportID"),        At("kvTSaleReportID", "DJ2026001"),
+               At("vsFG_Price@1,5", "3888"), At("vsFG_Price@1,6", "3777"),
+               At("vsFG_Price@1,7"),         At("vsFG_Price@1,8", "2500"),
+               At("vsFG_Price@2,5", "4400")};
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("货品价格保存完毕!")); };
     w.checks = {{QStringLiteral("select group_concat(ItemID||':'||PriceName||'='||UnitPrice,' ') from (select * from "
                                 "iItemPrices where ItemID in ('0101001','0101002') and \"Order\" in (1,2,4) order "

@@ -5,6 +5,7 @@
 #include "platform/grid/flexgrid.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QObject>
 #include <algorithm>
 
@@ -36,6 +37,12 @@ void MakeCurrent(FlexGrid* grid, int row, int col) {
 
 bool IsEnterOrTab(int key, int shift) { return key == 13 || (key == 9 && !(shift & 1)); }
 
+// The rules noted for OffersKeyCell, by grid.
+QHash<const QObject*, CellTakesKey>& NotedRules() {
+    static QHash<const QObject*, CellTakesKey> rules;
+    return rules;
+}
+
 } // namespace
 
 void EnterOnKeyCell(FlexGrid* grid, const CellTakesKey& takesKey) {
@@ -63,8 +70,27 @@ void MoveToNextKeyCell(QWidget* form, FlexGrid* grid, const CellTakesKey& takesK
     if (FindKeyCell(grid, takesKey, row, col)) MakeCurrent(grid, row, col);
 }
 
+void NoteKeyCells(FlexGrid* grid, CellTakesKey takesKey) {
+    if (!NotedRules().contains(grid))
+        QObject::connect(grid, &QObject::destroyed, [grid] { NotedRules().remove(grid); });
+    NotedRules().insert(grid, std::move(takesKey));
+}
+
+bool OffersKeyCell(const QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        auto* grid = qobject_cast<const FlexGrid*>(w);
+        if (!grid) continue;
+        const auto it = NotedRules().constFind(grid);
+        if (it == NotedRules().cend()) return true;
+        int row = 0, col = 0;
+        return FindKeyCell(grid, *it, row, col);
+    }
+    return true;
+}
+
 void MoveAlongKeyCells(QWidget* form, FlexGrid* grid, CellTakesKey takesKey) {
     grid->setProperty(kKeyCells, true);
+    NoteKeyCells(grid, takesKey);
     QObject::connect(grid, &FlexGrid::GotFocus, grid, [grid, takesKey] { EnterOnKeyCell(grid, takesKey); });
     QObject::connect(grid, &FlexGrid::KeyDown, grid, [form, grid, takesKey](int& key, int shift) {
         if (!IsEnterOrTab(key, shift)) return;

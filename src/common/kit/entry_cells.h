@@ -35,6 +35,14 @@ void EnterAlongItemLine(QWidget* form, FlexGrid* grid, bool& placed, const CellT
 // Both, wired to the grid's keyboard: its getting the focus, Enter and Tab on
 // a cell and in the cell editor.
 void MoveAlongKeyCells(QWidget* form, FlexGrid* grid, CellTakesKey takesKey);
+// Notes grid's rule for OffersKeyCell (MoveAlongKeyCells does it itself), for
+// a grid that goes along its key cells its own way.
+void NoteKeyCells(FlexGrid* grid, CellTakesKey takesKey);
+// Whether w, reached by Enter, offers a cell that takes a key: false only for
+// a grid whose rule is noted and none of whose cells takes one now (a price
+// grid with no plan loaded), which Enter then passes by, as what is typed
+// there would be lost.
+bool OffersKeyCell(const QWidget* w);
 // Whether the keyboard is in such a grid (a cell or its editor): Enter there
 // has moved on already, so a window's Enter-as-Tab leaves it alone.
 bool KeyboardInKeyCellsGrid();

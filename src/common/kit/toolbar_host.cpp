@@ -3,6 +3,7 @@
 #include "common/kit/page_focus.h"
 
 #include "common/kit/control_geometry.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_style.h"
 #include "common/kit/picture_box.h"
@@ -231,7 +232,9 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages) {
         if (TakesEnter(w, form)) {
             w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             moved = true;
-            if (QApplication::focusWidget() == w && IsReadOnlyBox(w) && passReadOnly()) continue;
+            // So is a grid none of whose cells takes a key once it has the
+            // keyboard (the box left may fill it as it is left).
+            if (QApplication::focusWidget() == w && (IsReadOnlyBox(w) || !OffersKeyCell(w)) && passReadOnly()) continue;
             return true;
         }
         if (!pages || backwards) continue;

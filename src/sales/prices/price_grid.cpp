@@ -113,6 +113,7 @@ Rules::Rules(FlexGrid* grid, std::function<bool()> active, std::function<int()> 
       onBlankEnd_(std::move(onBlankEnd)) {
     // Prices are typed into it: the walks check that Enter stops only where a key is taken.
     grid->SetEntryGrid(true);
+    NoteKeyCells(grid, [grid](int row, int col) { return TakesKey(grid, row, col); });
     connect(grid, &FlexGrid::EnterCell, this, [this] {
         if (active_()) EnterCell();
     });
