@@ -127,10 +127,14 @@ void SelectOnArrival(QLineEdit* box) {
     ui::Later(box, [box] { box->selectAll(); });
 }
 
+// The main window repaints in its new layout while the login goes on. Keys
+// typed ahead, and the probe's questions, wait until the login is done: a key
+// taken now would land in a window not yet showing the book.
 void PauseForRepaint(int ms) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, ms);
 }
 
 } // namespace
