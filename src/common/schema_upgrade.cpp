@@ -17,7 +17,7 @@ namespace {
 class TableColumns {
 public:
     TableColumns(Connection& conn, const QString& table) {
-        QCoreApplication::processEvents(); // let the login window repaint
+        ui::Repaint(); // the login window
         const Recordset rs = conn.OpenRecordset(QStringLiteral("Select * from %1 limit 0").arg(table));
         for (const ColumnInfo& c : rs.Columns()) names_ << c.name;
     }
@@ -137,7 +137,7 @@ void addMissingIndexes(Connection& conn) {
 } // namespace
 
 void UpgradeBook(Connection& conn) {
-    QCoreApplication::processEvents();
+    ui::Repaint();
     try {
         Transaction tx(conn);
         addMissingColumns(conn, "iItem");

@@ -382,7 +382,7 @@ void frmHSalaryInput::SalaryCalcAll() {
             for (int i = 0; i < row.cells.size(); ++i) vsFGSalary->SetTextMatrix(r + 1, i + 2, row.cells[i]);
             // The please-wait text is repainted now and then, not after every item.
             if (sinceEvents.elapsed() >= 50) {
-                QApplication::processEvents();
+                ui::Repaint();
                 sinceEvents.restart();
             }
         }

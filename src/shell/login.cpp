@@ -127,16 +127,6 @@ void SelectOnArrival(QLineEdit* box) {
     ui::Later(box, [box] { box->selectAll(); });
 }
 
-// The main window repaints in its new layout while the login goes on. Keys
-// typed ahead, and the probe's questions, wait until the login is done: a key
-// taken now would land in a window not yet showing the book.
-void PauseForRepaint(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, ms);
-}
-
 } // namespace
 
 std::function<void()>& EndProgramHandler() {
@@ -306,7 +296,7 @@ void frmLogin::kvbOk_Click() {
 
     frmMain* main = frmMain::Instance();
     if (main) main->SwitchToTreeLayout();
-    PauseForRepaint(10);
+    ui::Repaint(10); // the main window in its new layout
     if (main) main->setWindowTitle(QStringLiteral("Lumera软件--") + gBookPath);
     try {
         UpgradeBook();

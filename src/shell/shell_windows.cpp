@@ -46,12 +46,6 @@ void SetBack(QWidget* w, quint32 colour) {
     w->setAutoFillBackground(true);
 }
 
-void Pause(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
-}
-
 } // namespace
 
 void RegisterShellWindows() {
@@ -143,7 +137,7 @@ bool OpenSampleBook(QString* readOnlyNotice) {
     gUserName = QStringLiteral("System");
     gUserGroup = kAdminGroup;
     GuardLoggedInBook(*gConn);
-    Pause(10);
+    ui::Repaint(10);
     frmMain* main = frmMain::Instance();
     if (main) main->setWindowTitle(QStringLiteral("Lumera软件--") + gBookPath);
     try {
@@ -274,7 +268,7 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::SplashScreen | Qt::F
         accept();
     });
     Timer1->start();
-    QCoreApplication::processEvents();
+    ui::Repaint();
 }
 
 frmSplash::~frmSplash() {

@@ -512,7 +512,7 @@ void frmMNew::IndustryLookup() {
     g->Load();
     g->vsFG->SetColHidden(1, true);
     ui::ExecModal(g);
-    QApplication::processEvents();
+    ui::Repaint();
     if (gPopResult.size() > 2 && gPopResult.value(0).toBool()) {
         kvtcalling->SetText(gPopResult.value(1).toString());
         kvtcalling->setProperty("Tag", gPopResult.value(2).toString());
@@ -791,9 +791,7 @@ NewBookInput frmMNew::Inputs() const {
 void frmMNew::CreateBook() {
     creating_ = true;
     lblProgress->setText(QStringLiteral("正在创建账套！请稍候..."));
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 50) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ui::Repaint(50);
     const NewBookInput in = Inputs();
     QString path;
     try {

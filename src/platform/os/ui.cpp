@@ -390,6 +390,15 @@ void ClearClosedDialogs() {
         if (!events->processEvents(QEventLoop::ExcludeUserInputEvents)) QThread::msleep(2);
 }
 
+void Repaint(int ms) {
+    constexpr auto kFlags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QCoreApplication::processEvents(kFlags, ms);
+    } while (clock.elapsed() < ms);
+}
+
 QString ConvertFilter(const QString& oldFilter) {
     const QStringList parts = oldFilter.split(QLatin1Char('|'));
     QStringList out;

@@ -130,6 +130,12 @@ void ShowWaiting(bool waiting);
 // stay queued for after the wait. Call it where a dialog's loop could have
 // run, never inside a statement; off the windows' thread it does nothing.
 void ClearClosedDialogs();
+// Lets the windows repaint in the middle of work (a please-wait text, a
+// window just shown or closed), for at least ms milliseconds. The user's keys
+// and clicks, and the probe's questions, are not taken meanwhile: they wait
+// until the work is done, so a key typed ahead lands where it would typed
+// after it.
+void Repaint(int ms = 0);
 
 // "名称(*.kv)|*.kv|*.*|*.*" -> "名称(*.kv) (*.kv);;*.* (*.*)" for Qt's dialogs.
 QString ConvertFilter(const QString& oldFilter);

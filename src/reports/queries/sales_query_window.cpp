@@ -219,7 +219,7 @@ void frmSReportFixed::ConditionDatePick() {
     d->Load();
     d->MonthView1->SetValue(ProposedDate()); // the proposed day, whatever the cell holds
     ui::ExecModal(d);
-    QApplication::processEvents();
+    ui::Repaint();
 }
 
 QString frmSReportFixed::PickLookup(int row) {
@@ -228,7 +228,7 @@ QString frmSReportFixed::PickLookup(int row) {
     if (sql.isEmpty()) return QString();
     gPopSQL = sql;
     ShowPopPicker(this);
-    QApplication::processEvents();
+    ui::Repaint();
     if (!gPopResult.value(0).toBool()) return QString();
     const QString picked = gPopResult.value(element).toString();
     return picked.isNull() ? QStringLiteral("") : picked;
@@ -314,7 +314,7 @@ void frmSReportFixed::CellButton(int row, int col) {
     if (col == 2 && IsComparisonConditionRow(mode, row)) {
         gPopSQL = OperatorPickerSql();
         ShowPopPicker(this);
-        QApplication::processEvents();
+        ui::Repaint();
         if (gPopResult.value(0).toBool()) g->SetTextMatrix(row, 2, gPopResult.value(1).toString());
     } else if (col == 3 && IsDateConditionRow(mode, row)) {
         ConditionDatePick();
