@@ -955,14 +955,18 @@ private slots:
             Field(QStringLiteral("txtPassword"), QStringLiteral("pw1"));
             Field(QStringLiteral("kvtBookName"), QString());
         }
-        const QJsonObject state = Calm();
+        // The main window turns to the book once the login window has gone.
+        const QString title = QStringLiteral("Lumera软件--") + Book();
+        const QJsonObject state = SettledAt([&title](const QJsonObject& st) {
+            return ModalWindow(st).isEmpty() && FindWindow(st, QStringLiteral("frmMain"))[u"title"].toString() == title;
+        });
         Shoot(Tag() + QStringLiteral("-in"));
         if (!ModalWindow(state).isEmpty()) {
             Fault(QStringLiteral("the login did not log in: ") + Where(state));
             return Report();
         }
         const QJsonObject main = FindWindow(state, QStringLiteral("frmMain"));
-        if (main[u"title"].toString() != QStringLiteral("Lumera软件--") + Book())
+        if (main[u"title"].toString() != title)
             Fault(QStringLiteral("the main window is titled \"%1\"").arg(main[u"title"].toString()));
         if (OpenByMenu(QStringLiteral("操作日志"), QStringLiteral("frmMLog")).isEmpty()) {
             Fault(QStringLiteral("操作日志 did not open after the login"));
