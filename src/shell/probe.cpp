@@ -1,5 +1,7 @@
 #include "shell/probe.h"
 
+#include "platform/os/key_gate.h"
+
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
@@ -311,7 +313,7 @@ QJsonArray MenuActions(QWidget* owner, const QList<QAction*>& actions, const std
 
 QJsonObject State() {
     QJsonObject state;
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* modal = ui::ModalInFront();
     QWidget* active = QApplication::activeWindow();
     QJsonArray windows;
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -319,7 +321,7 @@ QJsonObject State() {
         QJsonObject o = Named(w);
         o[QStringLiteral("title")] = w->windowTitle();
         o[QStringLiteral("rect")] = Rect(w->frameGeometry());
-        o[QStringLiteral("modal")] = w->isModal();
+        o[QStringLiteral("modal")] = w->isModal() || ui::IsGatedModal(w);
         o[QStringLiteral("active")] = w == active;
         if (auto* box = qobject_cast<QMessageBox*>(w)) o[QStringLiteral("text")] = box->text();
         if (w != frmMain::Instance()) o[QStringLiteral("buttons")] = ButtonsOf(w);

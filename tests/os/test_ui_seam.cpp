@@ -2,6 +2,7 @@
 // failure of anything unexpected, modal windows, the keys the real message
 // and input boxes answer, where the keyboard is after an answer, and the
 // window registry.
+#include "platform/os/key_gate.h"
 #include "common/kit/window_registry.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/os/ui.h"
@@ -30,7 +31,7 @@ constexpr int kClose = -1;
 void PressInNextBox(int key, bool* waited = nullptr, QStringList* buttons = nullptr) {
     if (waited) *waited = false;
     QTimer::singleShot(0, [key, waited, buttons] {
-        QWidget* box = QApplication::activeModalWidget();
+        QWidget* box = ui::ModalInFront();
         // The keys go where the keyboard is, once the box has it.
         if (!box || !QTest::qWaitFor([box] {
                 const QWidget* f = QApplication::focusWidget();

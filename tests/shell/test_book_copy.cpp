@@ -5,6 +5,7 @@
 // to the book (on a second connection, and from a second process) or holds
 // it past the wait, and, on an X server of its own, the answered dialogs
 // gone from the screen when the waits begin.
+#include "platform/os/key_gate.h"
 #include "common/book_files.h"
 #include "common/login_state.h"
 #include "platform/db/book_wait.h"
@@ -197,7 +198,7 @@ public:
 
 private:
     void answer() {
-        QWidget* w = QApplication::activeModalWidget();
+        QWidget* w = ui::ModalInFront();
         if (!w || !w->isVisible() || answered_ == w) return;
         // A person reads it first: it is drawn on the screen by then.
         if (showing_ != w) {

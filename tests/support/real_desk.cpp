@@ -80,9 +80,9 @@ QString Desk::Start(const QString& folder, bool pinyin) {
 
 void Desk::Stop() {
     if (qEnvironmentVariableIsSet("KV_REAL_VERBOSE") && asked_.count)
-        std::fprintf(stderr, "desk: %d answers in %.1f s, %d window manager rounds in %.1f s, %d xdotool runs in %.1f s\n",
-                     asked_.count, asked_.ms / 1000.0, synced_.count, synced_.ms / 1000.0, typed_.count,
-                     typed_.ms / 1000.0);
+        std::fprintf(
+            stderr, "desk: %d answers in %.1f s, %d window manager rounds in %.1f s, %d xdotool runs in %.1f s\n",
+            asked_.count, asked_.ms / 1000.0, synced_.count, synced_.ms / 1000.0, typed_.count, typed_.ms / 1000.0);
     asked_ = synced_ = typed_ = Spent{};
     if (prog_.state() != QProcess::NotRunning) {
         prog_.kill();
@@ -328,6 +328,16 @@ void Desk::Click(const QRect& r, const QString& text) {
     if (!text.isEmpty()) Type(text, 6);
 }
 void Desk::Key(const QString& key) { Xdo({QStringLiteral("key"), key}); }
+void Desk::Burst(const QStringList& keys) {
+    const qint64 pid = prog_.processId();
+    if (pid <= 0) return;
+    // The window manager has dealt with what went before; then the program
+    // stops, the keys go to the window that has the keyboard, and it goes on.
+    Sync();
+    ::kill(pid_t(pid), SIGSTOP);
+    const auto goOn = qScopeGuard([pid] { ::kill(pid_t(pid), SIGCONT); });
+    Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + keys);
+}
 void Desk::Type(const QString& text, int delayMs) {
     Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(delayMs), text});
 }
@@ -644,10 +654,10 @@ QJsonObject DeskUser::StartOnSampleBook(QTemporaryDir& dir, bool pinyin,
         QVERIFY2(desk_.Alive(), qPrintable(desk_.Ending()));
         const QJsonObject welcome = FindWindow(state, QStringLiteral("frmWelcome"));
         if (welcome.isEmpty()) Shoot(QStringLiteral("no-start-page"));
-        QVERIFY2(!welcome.isEmpty(), qPrintable(QStringLiteral("the start page did not show; the program shows: ") +
-                                                QString::fromUtf8(QJsonDocument(state[u"windows"].toArray())
-                                                                      .toJson(QJsonDocument::Compact))
-                                                    .left(600)));
+        QVERIFY2(!welcome.isEmpty(),
+                 qPrintable(QStringLiteral("the start page did not show; the program shows: ") +
+                            QString::fromUtf8(QJsonDocument(state[u"windows"].toArray()).toJson(QJsonDocument::Compact))
+                                .left(600)));
         Shoot(QStringLiteral("frmWelcome"));
         const QJsonObject sample =
             FindButton(welcome[QStringLiteral("buttons")].toArray(), {QStringLiteral("样本账套")});

@@ -4,6 +4,7 @@
 #include "common/kit/work_area.h"
 #include "common/messages.h"
 #include "common/user_rights.h"
+#include "platform/os/key_gate.h"
 #include "platform/os/keyboard_home.h"
 #include "platform/os/later.h"
 #include "platform/os/ui.h"
@@ -259,7 +260,7 @@ void WindowRegistry::BringForward(QWidget* window, QWidget* from) {
     // outside the work area) the keyboard would stay there until the window system answers, and keys typed
     // meanwhile would land in the window left. A window a modal one blocks is left to the window system.
     QWidget* top = frame->window();
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* modal = ui::ModalInFront();
     if (QApplication::activeWindow() != top && (!modal || modal == top)) QApplication::setActiveWindow(top);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) {
         if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);

@@ -1,6 +1,7 @@
 #include "common/kit/work_area.h"
 
 #include "common/kit/toolbar_host.h"
+#include "platform/os/key_gate.h"
 #include "platform/os/later.h"
 
 #include <QApplication>
@@ -143,7 +144,7 @@ void KeepKeyboardInFront() {
     QWidget* front = FrontWorkWindow();
     // A modal work window (账套参数) is the front one itself; any other
     // modal window over the front one has the keyboard.
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* modal = ui::ModalInFront();
     if (!front || !front->isVisible() || (modal && modal != front)) return;
     QWidget* focus = QApplication::focusWidget();
     QWidget* frame = qobject_cast<QMdiSubWindow*>(front->parentWidget());

@@ -12,6 +12,7 @@
 #include "platform/grid/flexgrid_view.h"
 #include "platform/os/box_rules.h"
 #include "platform/os/key_codes.h"
+#include "platform/os/key_gate.h"
 #include "platform/os/later.h"
 #include "platform/os/twips.h"
 
@@ -411,7 +412,7 @@ void FlexGridImpl::AskAgain() {
     askAgainDue_ = false;
     if (!refused_) return;
     // A message still up (a question asked after the refusal): once it is answered.
-    if (QApplication::activeModalWidget()) {
+    if (ui::ModalInFront()) {
         askAgainDue_ = true;
         QTimer::singleShot(0, q, [this] { AskAgain(); });
         return;

@@ -2,6 +2,7 @@
 // whichever backend is installed.
 #include "platform/os/ui.h"
 
+#include "platform/os/key_gate.h"
 #include "platform/os/keyboard_home.h"
 
 #include <QAbstractEventDispatcher>
@@ -21,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 namespace ui {
 namespace {
@@ -78,6 +80,20 @@ public:
             setEscapeButton(made_.front().first);
     }
 
+    // Whether the key answers the box: Enter, Escape, and Y or N where it
+    // has 是 or 否. Typed ahead of the box, every other key waits for it.
+    bool Answers(const QKeyEvent& e) const {
+        if (e.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) return false;
+        switch (e.key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape: return true;
+            case Qt::Key_Y: return ButtonOf(vbYes) != nullptr;
+            case Qt::Key_N: return ButtonOf(vbNo) != nullptr;
+            default: return false;
+        }
+    }
+
     // The answer of the button pressed; closed otherwise (never by the user),
     // that of the escape, else the last button's.
     int Answer() const {
@@ -133,20 +149,36 @@ private:
     QPointer<QWidget> window_;
 };
 
+// A box goes a moment after it closes, not at once: keys the window system
+// sent it while it was up may still be on their way, and Qt drops a key for
+// a window that has gone; for one that is hidden the key gate hands it on.
+void Linger(QWidget* box) {
+    box->hide();
+    constexpr int kLingerMs = 3000;
+    QTimer::singleShot(kLingerMs, box, &QObject::deleteLater);
+}
+
 class Real final : public Backend {
 public:
     int Message(const MessageRequest& request) override {
         const GiveBackKeyboard keyboard;
-        AnswerBox box(request, QApplication::activeWindow());
-        box.exec();
-        return box.Answer();
+        auto* box = new AnswerBox(request, QApplication::activeWindow());
+        RunGatedModal(box, ModalKind::Message, [box](const QKeyEvent& key) { return box->Answers(key); });
+        const int answer = box->Answer();
+        Linger(box);
+        return answer;
     }
 
     QString Input(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) override {
         const GiveBackKeyboard keyboard;
-        bool accepted = false;
-        const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
-                                                   defaultText, &accepted);
+        auto* box = new QInputDialog(QApplication::activeWindow());
+        box->setWindowTitle(title);
+        box->setLabelText(prompt);
+        box->setInputMode(QInputDialog::TextInput);
+        box->setTextValue(defaultText);
+        const bool accepted = RunGatedModal(box, ModalKind::Window) == QDialog::Accepted;
+        const QString text = box->textValue();
+        Linger(box);
         if (ok) *ok = accepted;
         return accepted ? text : QString();
     }
@@ -187,20 +219,10 @@ public:
         return dialog.exec() == QDialog::Accepted;
     }
 
+    // The window runs modally until it is hidden or destroyed.
     int ExecModal(QWidget* window) override {
         const GiveBackKeyboard keyboard;
-        if (auto* dialog = qobject_cast<QDialog*>(window)) return dialog->exec();
-        // A plain window runs modally until it is hidden or destroyed.
-        QPointer<QWidget> guard(window);
-        window->setWindowModality(Qt::ApplicationModal);
-        window->show();
-        QEventLoop loop;
-        QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-        while (guard && guard->isVisible()) {
-            loop.processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        if (guard) guard->setWindowModality(Qt::NonModal);
-        return 0;
+        return RunGatedModal(window, ModalKind::Window);
     }
 
     qint64 TickCount() override {
@@ -384,6 +406,7 @@ void ClearClosedDialogs() {
     // there is one). A set time, short beside the wait that follows: other
     // events (a timer, a socket) never make it longer.
     constexpr int kSettleMs = 60;
+    const QuietInput quiet;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < kSettleMs)
@@ -392,6 +415,7 @@ void ClearClosedDialogs() {
 
 void Repaint(int ms) {
     constexpr auto kFlags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
+    const QuietInput quiet;
     QElapsedTimer clock;
     clock.start();
     do {

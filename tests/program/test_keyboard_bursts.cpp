@@ -1,0 +1,186 @@
+// Keys typed around a message, in the real program under a window manager
+// (see support/real_desk.h): each case brings a window to a point by keys,
+// then types one sequence of keys that opens a message or a picker and goes
+// on past its answer. Typed at a person's pace (every key once the program
+// has dealt with the one before) and typed as one burst the program meets
+// only when all of it is queued, the sequence must leave the same screen and
+// the same book: every key typed is taken, in its order, where it would be
+// taken typed slowly. The pictures go to build/shots/keyboard_bursts.
+#include "keyboard_clerk.h"
+
+#include "support/book_compare.h"
+
+#include <QJsonDocument>
+
+class TestKeyboardBursts;
+
+namespace {
+
+// One sequence of keys, from a point a case's setup reaches.
+struct Burst {
+    const char* name;
+    // Brings the window to the point the keys start from; false when it
+    // could not (the case fails).
+    std::function<bool(TestKeyboardBursts&)> setup;
+    QStringList keys;
+};
+
+// Each character of text as xdotool names its key.
+QStringList KeysOf(const QString& text) {
+    QStringList keys;
+    for (const QChar c : text) keys << QString(c);
+    return keys;
+}
+
+// What a person sees: the window in front, its boxes and grids, the message
+// or picker over it, and where the keyboard is.
+QString Screen(const QJsonObject& state) {
+    QStringList lines;
+    const QJsonObject front = state[QStringLiteral("front")].toObject();
+    lines << QStringLiteral("front %1").arg(front[u"cls"].toString());
+    for (const QJsonValue& c : front[QStringLiteral("controls")].toArray()) {
+        const QString kind = c[u"k"].toString();
+        if (kind == u"text" || kind == u"combo")
+            lines << QStringLiteral("%1 = %2").arg(c[u"name"].toString(), c[u"text"].toString());
+        else if (kind == u"check")
+            lines << QStringLiteral("%1 = %2").arg(c[u"name"].toString()).arg(c[u"checked"].toBool());
+        else if (kind == u"grid")
+            lines << QStringLiteral("%1 = %2").arg(
+                c[u"name"].toString(),
+                QString::fromUtf8(QJsonDocument(c[u"texts"].toArray()).toJson(QJsonDocument::Compact)));
+    }
+    const QJsonObject modal = ModalWindow(state);
+    if (!modal.isEmpty())
+        lines << QStringLiteral("over it %1 %2").arg(modal[u"cls"].toString(), modal[u"text"].toString());
+    lines << QStringLiteral("keyboard: %1").arg(Where(state));
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+class TestKeyboardBursts : public QObject, protected KeyboardClerk {
+    Q_OBJECT
+
+public:
+    // The tax brackets of kind 01 after 修改, the keyboard on row 2's 上限.
+    bool TaxBracketUpperBound() {
+        if (OpenByMenu(QStringLiteral("个人税设置"), QStringLiteral("frmMTax2")).isEmpty()) return false;
+        Field(QStringLiteral("txtTaxName"), QString());
+        Field(QStringLiteral("kvtTaxCode"), QStringLiteral("01"));
+        desk_.Key(QStringLiteral("ctrl+m"));
+        if (!Answer(QStringLiteral("现在已允许您修改数据了"), QStringLiteral("Return"), QString())) return false;
+        const QString grid = QStringLiteral("vsF");
+        desk_.Click(RectOf(CellOf(ControlNamed(Front(Calm()), grid), 1, 1)[u"rect"]));
+        desk_.Key(QStringLiteral("Down"));
+        return At(Calm(), grid);
+    }
+
+    // A new bank slip, the keyboard in its number.
+    bool NewBankSlip() {
+        if (OpenByTree(QStringLiteral("frmABankAccess")).isEmpty()) return false;
+        return At(Calm(), QStringLiteral("kvtOrderID"));
+    }
+
+    // A new customer card whose 销售代表 was typed as a code no employee
+    // has: the picker of employees is up.
+    bool CustomerRepPicker() {
+        if (OpenByTree(QStringLiteral("frmSCustomer")).isEmpty()) return false;
+        desk_.Click(RectOf(ControlNamed(Front(Calm()), QStringLiteral("kvtSaleman"))[u"rect"]));
+        desk_.Type(QStringLiteral("zz"));
+        desk_.Key(QStringLiteral("Return"));
+        return !ModalWindow(WaitForModal()).isEmpty();
+    }
+
+private:
+    QList<Burst> Cases() {
+        return {
+            // "下限不能小于上限" answered by the Enter typed after the one
+            // that raised it; 12000 then goes into the cell asked again.
+            {"tax bracket refused, answered and typed again",
+             [](TestKeyboardBursts& t) { return t.TaxBracketUpperBound(); },
+             KeysOf(QStringLiteral("1000")) + QStringList{QStringLiteral("Return"), QStringLiteral("Return")} +
+                 KeysOf(QStringLiteral("12000")) + QStringList{QStringLiteral("Return")}},
+            // The refusal of an empty slip, answered by Escape; the digit
+            // after it goes where the refusal leaves the keyboard.
+            {"bank slip refused, Escape and a digit",
+             [](TestKeyboardBursts& t) { return t.NewBankSlip(); },
+             {QStringLiteral("ctrl+s"), QStringLiteral("Escape"), QStringLiteral("5")}},
+            // The picker left by Ctrl+Q; the code typed after it goes into
+            // the card, not into the closing picker.
+            {"picker left, a code typed after it",
+             [](TestKeyboardBursts& t) { return t.CustomerRepPicker(); },
+             {QStringLiteral("ctrl+q"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("2"),
+              QStringLiteral("Return")}},
+        };
+    }
+
+    struct Outcome {
+        QString screen;
+        QString book; // the book file, copied once the program has gone
+    };
+
+    // The case on a fresh program and book, its keys typed at a pace or as
+    // one burst; what it left.
+    Outcome RunCase(const Burst& c, bool burst, QTemporaryDir& keep) {
+        desk_.Stop();
+        dir_.reset();
+        if (!Ready()) return {};
+        if (!c.setup(*this)) {
+            Fault(QStringLiteral("the case's start was not reached: %1").arg(Where(Calm())));
+            return {};
+        }
+        if (burst) {
+            desk_.Burst(c.keys);
+        } else {
+            for (const QString& k : c.keys) {
+                desk_.Key(k);
+                Calm();
+            }
+        }
+        Outcome out;
+        out.screen = Screen(Calm());
+        Shoot(Tag() + (burst ? QStringLiteral("-burst") : QStringLiteral("-paced")));
+        desk_.Stop();
+        out.book = keep.filePath(burst ? QStringLiteral("burst.kv") : QStringLiteral("paced.kv"));
+        QFile::remove(out.book);
+        if (!QFile::copy(Book(), out.book)) Fault(QStringLiteral("the book could not be copied"));
+        return out;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(BeginRun(QStringLiteral("keyboard_bursts"))); }
+
+    void sameAtAnyPace_data() {
+        QTest::addColumn<int>("index");
+        const QList<Burst> cases = Cases();
+        for (int i = 0; i < cases.size(); ++i) QTest::newRow(cases[i].name) << i;
+    }
+
+    void sameAtAnyPace() {
+        QFETCH(int, index);
+        const Burst c = Cases().at(index);
+        QTemporaryDir keep;
+        QVERIFY(keep.isValid());
+        const Outcome paced = RunCase(c, false, keep);
+        const Outcome burst = RunCase(c, true, keep);
+        if (paced.screen != burst.screen)
+            Fault(QStringLiteral("typed at once the screen differs.\nAt a pace:\n%1\nAt once:\n%2")
+                      .arg(paced.screen, burst.screen));
+        if (!paced.book.isEmpty() && !burst.book.isEmpty()) {
+            Connection conn;
+            conn.Open(paced.book);
+            BookComparison how;
+            how.skipTables << QStringLiteral("cWorkingLog");
+            const QStringList differences =
+                BookDifferences(conn, burst.book, how, QStringLiteral("at a pace"), QStringLiteral("at once"));
+            conn.Close();
+            if (!differences.isEmpty()) Fault(QStringLiteral("the books differ:\n") + differences.join(u'\n'));
+        }
+        Report();
+    }
+
+    void cleanupTestCase() { EndRun(); }
+};
+
+QTEST_MAIN(TestKeyboardBursts)
+#include "test_keyboard_bursts.moc"
