@@ -137,6 +137,8 @@ Walk SalaryItemUnchanged() {
         {S("chkActive_0")},   {S("TxtSalaryName"), QString(), 0},
     };
     w.unchanged = {SalaryItemRow("06")};
+    // After the save the window starts a new item in its first field.
+    w.afterSave = S("kvtSalaryID");
     return w;
 }
 
@@ -162,6 +164,8 @@ Walk FixedSalaryItemUnchanged() {
         {S("TxtSalaryName"), QString(), 0},
     };
     w.unchanged = {SalaryItemRow("04")};
+    // After the save the window starts a new item in its first field.
+    w.afterSave = S("kvtSalaryID");
     return w;
 }
 
@@ -255,6 +259,8 @@ Walk StandingAmountsUnchanged() {
     };
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
     w.unchanged = {StandingAmountsOf("001")};
+    // After the save the window starts a new employee's amounts in its first field.
+    w.afterSave = S("kvtEmpID");
     return w;
 }
 
@@ -291,6 +297,7 @@ Walk CostAllocationSetup() {
            "OutAccTypeID as x from hSalaryInterfix where EmpTypeID in (1,2,5) order by EmpTypeID)"),
          S("1:01:5501:2151 2:06:5501:2151 5:02:5502:2151")},
     };
+    w.noKeyAfterSave = S("the allocation stays shown, locked, after the save");
     return w;
 }
 
@@ -449,6 +456,8 @@ Walk DepartmentCard() {
            "Description||'|'||DeptLevel||'|'||DeptPerson from gDept where DeptID='0303'"),
          S("大客户部|张敏|5501|03|0|大客户|2|5")},
     };
+    // The department after its save is a new one, the keyboard in its name, as 新增 puts it.
+    w.afterSave = S("txtDeptName");
     return w;
 }
 
@@ -600,6 +609,7 @@ Walk SalaryVerify() {
            "order by EmpID,SalaryItem)"),
          S("004:基本工资:7000.0 004:岗位津贴:1500.0 004:缺勤扣款:20.0 005:基本工资:6500.0 005:绩效奖金:300.5")},
     };
+    w.noKeyAfterSave = S("the month's amounts stay shown after the save, the keyboard where it was");
     return w;
 }
 
