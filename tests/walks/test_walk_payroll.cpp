@@ -336,6 +336,8 @@ Walk IncomeTaxKinds() {
          S("稿酬所得:地方税务局:稿酬:800.0:0.0:4000.0:14.0:0.0:0 "
            "稿酬所得:地方税务局:稿酬:800.0:4000.0:0.0:16.0:80.0:0")},
     };
+    // The next kind starts in its name, as 新增 puts it.
+    w.afterSave = S("txtTaxName");
     return w;
 }
 
@@ -378,6 +380,8 @@ Walk IncomeTaxRefusedBound() {
         {S("vsF@3,0"), QString(), 0},
     };
     w.unchanged = {TaxBrackets("01")};
+    // The next kind starts in its name, as 新增 puts it.
+    w.afterSave = S("txtTaxName");
     return w;
 }
 
@@ -390,6 +394,8 @@ Walk IncomeTaxUnchanged() {
     for (int r = 1; r <= 8; ++r)
         for (int c = 0; c < 4; ++c) w.stops.append({S("vsF@%1,%2").arg(r).arg(c)});
     w.stops.append({S("vsFTaxType@1,0"), QString(), 0});
+    // The next kind starts in its name, as 新增 puts it.
+    w.afterSave = S("txtTaxName");
     return w;
 }
 
