@@ -2,6 +2,7 @@
 
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/clear_controls.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -271,6 +272,7 @@ bool frmSRegion::RegionSave() {
     }
     RegionClear();
     RegionListLoad();
+    StartNewEntry(this);
     return true;
 }
 
@@ -288,6 +290,12 @@ void frmSRegion::RegionDelete() {
     }
     RegionClear();
     RegionListLoad();
+    StartNewEntry(this);
+}
+
+void frmSRegion::NewRegion() {
+    RegionClear();
+    StartNewEntry(this);
 }
 
 void frmSRegion::kvbGroup_Click(int index) {
@@ -297,12 +305,12 @@ void frmSRegion::kvbGroup_Click(int index) {
         if (!locked && !IsBlank(kvtRegionID->Text()) && !IsBlank(kvtRegionName->text())) {
             if (ui::MsgBox(QStringLiteral("是否保存当前记录？"), int(ui::vbYesNo) | int(ui::vbInformation),
                            QStringLiteral("提示")) == ui::vbYes)
-                RegionSave();
+                RegionSave(); // a refused save keeps the entry, the keyboard where it asks
             else
-                RegionClear();
+                NewRegion();
             return;
         }
-        RegionClear();
+        NewRegion();
     } else if (word == u"保存") {
         if (locked)
             Info(QStringLiteral("锁定状态下不能进行保存"));

@@ -37,6 +37,8 @@ protected:
 private:
     void RegionGridHeader();
     void RegionClear();
+    // RegionClear for the next region typed: the keyboard on the first field.
+    void NewRegion();
     void RegionSetState(const QString& stateWord);
     void RegionListLoad();
     bool RegionSave();

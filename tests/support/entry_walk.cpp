@@ -14,8 +14,12 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
 
 namespace walk {
 
@@ -65,6 +69,29 @@ void PressButtonOf(QWidget* window, const QString& name) {
     auto* box = window->findChild<kvText*>(name);
     if (!box) return Fail(QStringLiteral("no lookup box %1 for its button").arg(name));
     PressBoxButton(box);
+}
+
+// Clicks, with the mouse, the control of window a stop names: the middle of
+// a box, or of a grid's cell ("vsFG@2,3").
+void ClickAt(QWidget* window, const QString& at) {
+    auto* control = window->findChild<QWidget*>(at.section(u'@', 0, 0));
+    if (!control) return Fail(QStringLiteral("no control %1 to click").arg(at));
+    QWidget* target = control;
+    QPoint point = control->rect().center();
+    if (auto* grid = qobject_cast<FlexGrid*>(control); grid && at.contains(u'@')) {
+        const int row = at.section(u'@', 1).section(u',', 0, 0).toInt();
+        const int col = at.section(u',', 1).toInt();
+        // Cell positions are in twips.
+        const int x = (grid->Cell(flexcpLeft, row, col).toInt() + grid->Cell(flexcpWidth, row, col).toInt() / 2) / 15;
+        const int y = (grid->Cell(flexcpTop, row, col).toInt() + grid->Cell(flexcpHeight, row, col).toInt() / 2) / 15;
+        target = grid->findChild<QAbstractScrollArea*>()->viewport();
+        point = target->mapFrom(grid, QPoint(x, y));
+    } else if (QWidget* inner = control->childAt(point)) {
+        point = inner->mapFrom(control, point);
+        target = inner;
+    }
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, point);
+    Settle();
 }
 
 void DoubleClickHere(QWidget* window) {
@@ -143,6 +170,36 @@ bool CellTakesKey(FlexGrid* grid) {
     bool cancel = false;
     emit grid->BeforeEdit(grid->Row(), grid->Col(), cancel);
     return !cancel;
+}
+
+// Whether the character c, just typed, went into the control that has the
+// keyboard in window: the character before the caret of its box is c, put
+// there by a key (the box has an edit to undo), or a grid's cell editor is
+// open with c before its caret. A control that holds no text (an option, a
+// check box) takes no character and only keeps the keyboard. Empty when it
+// landed, else what is wrong.
+QString LandedFault(QWidget* window, const QString& c) {
+    QWidget* focus = QApplication::focusWidget();
+    auto* grid = window->findChild<FlexGrid*>(drive::FocusName(window));
+    if (grid && !grid->IsEditing()) return QStringLiteral("the cell took no key: its editor is not open");
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        const int at = line->cursorPosition();
+        if (at < c.size() || line->text().mid(at - c.size(), c.size()) != c || (!grid && !line->isUndoAvailable()))
+            return QStringLiteral("the box reads \"%1\"").arg(line->text());
+        return QString();
+    }
+    QTextCursor caret;
+    if (auto* box = qobject_cast<QPlainTextEdit*>(focus))
+        caret = box->textCursor();
+    else if (auto* box = qobject_cast<QTextEdit*>(focus))
+        caret = box->textCursor();
+    else
+        return grid ? QStringLiteral("the cell's editor has no keyboard") : QString();
+    const QString text = caret.document()->toPlainText();
+    const int at = caret.position();
+    if (at < c.size() || text.mid(at - c.size(), c.size()) != c || !caret.document()->isUndoAvailable())
+        return QStringLiteral("the box reads \"%1\"").arg(text);
+    return QString();
 }
 
 QString ReadOne(TestBook& book, const QString& sql, bool* ok) {
@@ -352,15 +409,58 @@ void Run(const Walk& walk, Typing typing) {
         if (Failed()) return;
     }
     if ((walk.saveKey || !walk.saveWord.isEmpty()) && window) {
+        // The key typed after a save that starts a new entry; typed ahead, it
+        // is queued with the save key unless the save has a message to answer.
+        const bool keyAfter = walk.saveWord.isEmpty() && walk.noKeyAfterSave.isEmpty();
+        const bool queued = burst && keyAfter && !walk.saved;
+        if (!walk.saveFrom.isEmpty()) {
+            ClickAt(window, walk.saveFrom);
+            if (Failed() || !ui.Verify())
+                return fail(QStringLiteral("the click on %1: %2").arg(walk.saveFrom, ui.Unexpected().join(u'\n')));
+            if (Where(window) != walk.saveFrom)
+                return fail(
+                    QStringLiteral("the click on %1 left the keyboard in %2").arg(walk.saveFrom, Where(window)));
+        }
         if (walk.saved) walk.saved(ui);
-        if (walk.saveWord.isEmpty())
+        if (queued) {
+            ahead.Hit(walk.saveKey, walk.saveModifiers);
+            ahead.Type(walk.typedAfterSave);
+            if (!ahead.Deliver()) fail(QStringLiteral("the save: keys found no window: ") + ahead.Lost());
+        } else if (walk.saveWord.isEmpty()) {
             drive::Hit(window, walk.saveKey, walk.saveModifiers);
-        else
+        } else {
             drive::Press(window, walk.saveWord);
+        }
         Settle();
         if (Failed() || !ui.Verify()) return fail(QStringLiteral("the save: ") + ui.Unexpected().join(u'\n'));
         // A window that closes as it saves leaves the keyboard to whatever is left.
         if (window && window->isVisible() && !keyboardHeld(QStringLiteral("after the save"))) return;
+        if (keyAfter && window && window->isVisible()) {
+            const QString at =
+                walk.afterSave.isEmpty() && !walk.stops.isEmpty() ? walk.stops.first().at : walk.afterSave;
+            if (!queued) {
+                const QString where = Where(window);
+                if (!at.isEmpty() && where != at)
+                    return fail(QStringLiteral("after the save: the keyboard should be in %1 for the next entry, "
+                                               "it is in %2")
+                                    .arg(at, where.isEmpty() ? QStringLiteral("no control of the window") : where));
+                drive::TypeKeys(walk.typedAfterSave);
+                Settle();
+            }
+            const QString where = Where(window);
+            QString fault = !at.isEmpty() && where != at ? QStringLiteral("it went to %1").arg(where)
+                                                         : LandedFault(window, walk.typedAfterSave);
+            if (fault.isEmpty() && !ui.Verify()) fault = ui.Unexpected().join(u'\n');
+            if (!fault.isEmpty())
+                return fail(QStringLiteral("after the save: \"%1\" typed for the next entry in %2: %3")
+                                .arg(walk.typedAfterSave, at, fault));
+            // The character typed is taken back, so that the window closes with nothing entered.
+            auto* grid = window->findChild<FlexGrid*>(drive::FocusName(window));
+            drive::Hit(window, grid && grid->IsEditing() ? Qt::Key_Escape : Qt::Key_Backspace);
+            Settle();
+            if (Failed() || !ui.Verify())
+                return fail(QStringLiteral("after the save, taking the key back: ") + ui.Unexpected().join(u'\n'));
+        }
     }
     for (const Check& check : walk.checks) {
         bool ok = false;

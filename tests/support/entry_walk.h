@@ -118,6 +118,25 @@ struct Walk {
     // has no key); empty: the key.
     QString saveWord;
     Expect saved;
+    // A control clicked with the mouse before the save key, as a person who
+    // clicks a box and saves from there ("kvtPowerMan", a grid's cell
+    // "vsFG@2,3"); empty: the save is given where the last stop left the
+    // keyboard.
+    QString saveFrom;
+    // Where the next entry starts after the save, as a stop names the place:
+    // the keyboard must be there, and one character typed next (at a person's
+    // pace, or in the burst queued with the save key) must land in that box or
+    // open that grid cell's editor with it. Empty: the first stop, where the
+    // new entry the window starts after its save begins. A list's 查询 (a
+    // save word) starts no entry and is not followed by a key.
+    QString afterSave;
+    // The character typed there: a digit, which every first box takes, unless
+    // the row names another.
+    QString typedAfterSave = QStringLiteral("1");
+    // Why no key follows the save (the window keeps what it saved, or the
+    // keyboard stays where the row's window puts it for a reason of its own);
+    // empty: one does.
+    QString noKeyAfterSave;
     QVector<Check> checks;
     // Queries read on the book before the window opens that must read the
     // same after the save: a stored record walked after 修改 by Enter alone

@@ -188,6 +188,7 @@ Walk OpeningBalances() {
          QStringLiteral("1001:5000:300:100:5200:5200 1002:2000:0:0:2000:2000")},
         {ThirdAccount(QStringLiteral("yrBegining||':'||YDebit||':'||YCredit")), QStringLiteral("350:0:0")},
     };
+    w.noKeyAfterSave = QStringLiteral("the balances stay shown, locked, after the save");
     return w;
 }
 
@@ -376,6 +377,8 @@ Walk ExpenseCategories() {
     w.checks = {{QStringLiteral("select Category||'|'||catin||'|'||catAcc||'|'||catBase||'|'||MonthBudget||'|'||"
                                 "YearBudget||'|'||CatRmainOriginal from aExpenseCat where CatID='05'"),
                  QStringLiteral("会议费||5502|1|100|1200|50")}};
+    // The category after its save is a new one, the keyboard in its name, as 新增 puts it.
+    w.afterSave = QStringLiteral("txtName");
     return w;
 }
 
@@ -478,6 +481,7 @@ Walk PostingRules() {
                                 "from aPostSet where PostID in ('1002','1003') order by PostID)"),
                  QStringLiteral("1002:0: 1003:1:1002002")},
                 {QStringLiteral("select SRAccID from aPostSet where PostID='4003'"), QStringLiteral("1002002")}};
+    w.noKeyAfterSave = QStringLiteral("the rules stay shown, locked, after the save");
     return w;
 }
 
@@ -524,6 +528,7 @@ Walk PostingRulesUnchanged() {
                            "kvtIAExpReceivable", "ChkExpense", "kvTVoucherType14", "kvtExpCashBank"})
         w.stops.append(At(QLatin1String(at)));
     w.stops.append(Key(QStringLiteral("ChkELoan"), QString(), 0));
+    w.noKeyAfterSave = QStringLiteral("the rules stay shown, locked, after the save");
     return w;
 }
 
@@ -700,6 +705,7 @@ Walk OpeningBalancesJanuary() {
                         "from aMyAccList where \"Year\"=2026 and Period=1 and AccID in ('1001','1002','1002001') "
                         "order by AccID)"),
          QStringLiteral("1001:100:100 1002:200:200 1002001:200:200")}};
+    w.noKeyAfterSave = QStringLiteral("the balances stay shown, locked, after the save");
     return w;
 }
 
@@ -724,6 +730,7 @@ Walk EarlierPeriods() {
                                 "MonthBeginBal||':'||CurrentBal from aMyAccList where \"Year\"=2026 and Period=2 and "
                                 "AccID='1001'"),
                  QStringLiteral("0:500:200:500:200:0:300")}};
+    w.noKeyAfterSave = QStringLiteral("the balances stay shown, locked, after the save");
     return w;
 }
 
@@ -867,6 +874,8 @@ Walk ExpenseCategoryUnchanged() {
         At(QStringLiteral("TxtStartBalance")),
         Key(QStringLiteral("vsF1@1,0"), QString(), 0),
     };
+    // The category after its save is a new one, the keyboard in its name, as 新增 puts it.
+    w.afterSave = QStringLiteral("txtName");
     return w;
 }
 
@@ -946,6 +955,7 @@ Walk OpeningBalancesUnchanged() {
         At(QStringLiteral("vsF1@3,5")),
         Key(QStringLiteral("vsF1@4,3"), QString(), 0),
     };
+    w.noKeyAfterSave = QStringLiteral("the balances stay shown, locked, after the save");
     return w;
 }
 

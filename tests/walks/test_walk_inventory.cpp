@@ -232,6 +232,8 @@ Walk StockAdjustment() {
         {QStringLiteral("vsFG@3,0")},
         {QStringLiteral("kvtOrderID"), QString(), 0},
     };
+    // Saved from the grid, clicked: the next adjustment starts in its number all the same.
+    w.saveFrom = QStringLiteral("vsFG@2,5");
     w.checks = {
         {QStringLiteral("select group_concat(RowID||':'||ItemID||':'||InQty||':'||InTotal,' ') from (select * from "
                         "aAccActivities where iType=15 order by RowID)"),
@@ -466,6 +468,8 @@ Walk ItemCard() {
                         "ItemName='台灯'"),
          QStringLiteral("01039001|台灯|LED-1|0103|8|1|个|S001|02|03|100.0|5.0|6900001|12.5|walk")},
     };
+    // The card after its save is a new one, the keyboard in its name, as 新增 puts it.
+    w.afterSave = QStringLiteral("txtna1");
     return w;
 }
 
@@ -498,6 +502,8 @@ Walk ItemCardModified() {
                                               "SpecialFeatures,intypeid,upccode,Cost,Active,costAmount,ReorderQty,"
                                               "Retail,Lowest,MultiPackage,MultiPackageNote"),
                                QStringLiteral("ItemID='0101001'"))};
+    // The card after its save is a new one, the keyboard in its name, as 新增 puts it.
+    w.afterSave = QStringLiteral("txtna1");
     return w;
 }
 

@@ -137,6 +137,8 @@ Walk SalaryItemUnchanged() {
         {S("chkActive_0")},   {S("TxtSalaryName"), QString(), 0},
     };
     w.unchanged = {SalaryItemRow("06")};
+    // After the save the window starts a new item in its first field.
+    w.afterSave = S("kvtSalaryID");
     return w;
 }
 
@@ -162,6 +164,8 @@ Walk FixedSalaryItemUnchanged() {
         {S("TxtSalaryName"), QString(), 0},
     };
     w.unchanged = {SalaryItemRow("04")};
+    // After the save the window starts a new item in its first field.
+    w.afterSave = S("kvtSalaryID");
     return w;
 }
 
@@ -255,6 +259,8 @@ Walk StandingAmountsUnchanged() {
     };
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
     w.unchanged = {StandingAmountsOf("001")};
+    // After the save the window starts a new employee's amounts in its first field.
+    w.afterSave = S("kvtEmpID");
     return w;
 }
 
@@ -291,6 +297,7 @@ Walk CostAllocationSetup() {
            "OutAccTypeID as x from hSalaryInterfix where EmpTypeID in (1,2,5) order by EmpTypeID)"),
          S("1:01:5501:2151 2:06:5501:2151 5:02:5502:2151")},
     };
+    w.noKeyAfterSave = S("the allocation stays shown, locked, after the save");
     return w;
 }
 
@@ -329,6 +336,8 @@ Walk IncomeTaxKinds() {
          S("稿酬所得:地方税务局:稿酬:800.0:0.0:4000.0:14.0:0.0:0 "
            "稿酬所得:地方税务局:稿酬:800.0:4000.0:0.0:16.0:80.0:0")},
     };
+    // The next kind starts in its name, as 新增 puts it.
+    w.afterSave = S("txtTaxName");
     return w;
 }
 
@@ -371,6 +380,8 @@ Walk IncomeTaxRefusedBound() {
         {S("vsF@3,0"), QString(), 0},
     };
     w.unchanged = {TaxBrackets("01")};
+    // The next kind starts in its name, as 新增 puts it.
+    w.afterSave = S("txtTaxName");
     return w;
 }
 
@@ -383,6 +394,8 @@ Walk IncomeTaxUnchanged() {
     for (int r = 1; r <= 8; ++r)
         for (int c = 0; c < 4; ++c) w.stops.append({S("vsF@%1,%2").arg(r).arg(c)});
     w.stops.append({S("vsFTaxType@1,0"), QString(), 0});
+    // The next kind starts in its name, as 新增 puts it.
+    w.afterSave = S("txtTaxName");
     return w;
 }
 
@@ -449,6 +462,8 @@ Walk DepartmentCard() {
            "Description||'|'||DeptLevel||'|'||DeptPerson from gDept where DeptID='0303'"),
          S("大客户部|张敏|5501|03|0|大客户|2|5")},
     };
+    // The department after its save is a new one, the keyboard in its name, as 新增 puts it.
+    w.afterSave = S("txtDeptName");
     return w;
 }
 
@@ -600,6 +615,7 @@ Walk SalaryVerify() {
            "order by EmpID,SalaryItem)"),
          S("004:基本工资:7000.0 004:岗位津贴:1500.0 004:缺勤扣款:20.0 005:基本工资:6500.0 005:绩效奖金:300.5")},
     };
+    w.noKeyAfterSave = S("the month's amounts stay shown after the save, the keyboard where it was");
     return w;
 }
 

@@ -137,6 +137,8 @@ Walk PurchaseOrderModified() {
           "TaxMoney||':'||SumTaxUnTax||':'||InQuantities||':'||thisQty,' ') from pOrderDetail where "
           "POrderID='CG20261218001'"),
     };
+    // After the save the window starts a new order in its first field.
+    w.afterSave = QStringLiteral("kvtPOrderNo");
     return w;
 }
 
@@ -377,6 +379,8 @@ Walk SupplierCardModified() {
           "quote(VerifyBeginBal)||'|'||quote(BreakDate)||'|'||quote(BreakReason)||'|'||"
           "quote(ItemList)||'|'||quote(GLAccNo) from pSuppliers where SupplierNo='S001'"),
     };
+    // After the save the window starts a new card in its first field.
+    w.afterSave = QStringLiteral("kvtVendor_0");
     return w;
 }
 

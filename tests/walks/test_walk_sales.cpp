@@ -220,6 +220,8 @@ Walk Shipment() {
                At("vsF1@2,5"),
                At("vsF1@3,5", "4"),
                At("kvtShipWay", "03")};
+    // Saved from 运输方式, clicked: the next delivery starts in its number all the same.
+    w.saveFrom = QStringLiteral("kvtShipWay");
     w.checks = {
         {QStringLiteral("select group_concat(RunID||'|'||SaleOrderId||'|'||ItemID||'|'||shipDate||'|'||ShipWayID||'|'||"
                         "SaleRepRunID||'|'||warehouseid||'|'||ShippedQty,' ') from (select * from sOrderRun where "
@@ -253,6 +255,8 @@ Walk SalesReturn() {
                At("vsfWareDetail@1,6", "2"),
                At("vsfWareDetail@2,6", "3"),
                Key("kvtReturnID", 0)};
+    // Saved from 批准人, clicked: the next return starts in its number all the same.
+    w.saveFrom = QStringLiteral("kvtPowerMan");
     w.checks = {
         {QStringLiteral("select SaleReturnID||'|'||ReturnDate||'|'||CustomerID||'|'||OrderID||'|'||Man||'|'||"
                         "ReturnMoneyKind||'|'||ReturnStore||'|'||ReturnReason||'|'||ReturnSum from sReturn where "
@@ -488,6 +492,8 @@ Walk RegionModify() {
                                   "quote(LowestRegion),' ') from (select * from cRegion where RegionID like '01%' "
                                   "order by RegionID)"),
                    QStringLiteral("select count(*) from cRegion")};
+    // After the save the window starts a new region in its first field.
+    w.afterSave = QStringLiteral("kvtSuperRegion");
     return w;
 }
 

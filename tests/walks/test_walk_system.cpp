@@ -56,6 +56,7 @@ Walk Numbering() {
          S("XD|0|0001|2")},
         {S("select SysPreNo||'|'||blnTime from gAutoOddNumber where SysID='CBPorder'"), S("PO|1")},
     };
+    w.noKeyAfterSave = S("the rules stay shown after the save, for more changes, the keyboard where it was");
     return w;
 }
 
@@ -80,6 +81,7 @@ Walk CompanyInfo() {
            "SalesAppendTax from cMyInfo"),
          S("北京华联商贸有限公司|天津市|天津|和平路1号|300000|王丽华|022-1234|120101|中国银行|6222|07|02|04|05")},
     };
+    w.noKeyAfterSave = S("the company stays shown after the save, the keyboard where it was");
     return w;
 }
 
@@ -111,6 +113,7 @@ Walk CompanyInfoUnchanged() {
     w.unchanged = {Every("cMyInfo",
                          "Company,LogoPath,Province,City,AddressInlaw,PostalCode,Lawman,Phone,TaxNo,BankName,BankNo,"
                          "CrpIncomTax,ValueAddedTax,SalesTax,SalesAppendTax")};
+    w.noKeyAfterSave = S("the company stays shown after the save, the keyboard where it was");
     return w;
 }
 
@@ -195,6 +198,8 @@ Walk UserUnchanged() {
         Every("gUser", "UserName,EmpName,UserGroup,PassWord,BuiltDate,Canceled,MenuPath,LastForm", "UserName='clerk'"),
         Every("guserform", "UserName,MenuID,MenuName,MenuKey,MenuIco,IsReadable,IsEditable,IsDeletable,IsAddNew",
               "UserName='clerk'", "MenuID")};
+    // After the save the window starts a new user in its first field.
+    w.afterSave = S("txtUserName");
     return w;
 }
 

@@ -2,6 +2,8 @@
 #include "common/kit/clear_controls.h"
 
 #include "common/kit/form_controls.h"
+#include "common/kit/grid_format.h"
+#include "common/kit/toolbar_host.h"
 #include "platform/grid/flexgrid.h"
 
 namespace {
@@ -12,6 +14,13 @@ void ClearGrid(FlexGrid* grid) {
     const int cols = grid->Cols();
     for (int r = 1; r < rows; ++r)
         for (int c = 0; c < cols; ++c) grid->SetTextMatrix(r, c, QString());
+}
+
+// The first column of grid that shows and is not fixed; 0 when none does.
+int FirstShownColumn(FlexGrid* grid) {
+    for (int c = grid->FixedCols(); c < grid->Cols(); ++c)
+        if (!grid->ColHidden(c)) return c;
+    return 0;
 }
 
 } // namespace
@@ -30,5 +39,22 @@ void ClearFormControls(QWidget* window) {
         } catch (...) {
             // A control that refuses the change is passed over.
         }
+    }
+}
+
+void StartNewEntry(QWidget* window, QWidget* first) {
+    QWidget* to = first ? first : FirstField(window);
+    auto* target = qobject_cast<FlexGrid*>(to);
+    // A grid that takes the keyboard is entered on its first line; the other
+    // grids are left first, their own leaving run on the cell they were on,
+    // and stand there when they are entered next.
+    if (target && target->EntryGrid() && !target->IsActiveControl()) StartOnFirstLine(target, FirstShownColumn(target));
+    if (to) to->setFocus(Qt::OtherFocusReason);
+    for (FlexGrid* grid : window->findChildren<FlexGrid*>()) {
+        if (!grid->EntryGrid() || grid->Rows() < 2 || grid->Row() == 1) continue;
+        if (grid == target)
+            grid->Select(1, FirstShownColumn(grid));
+        else
+            StartOnFirstLine(grid, FirstShownColumn(grid));
     }
 }

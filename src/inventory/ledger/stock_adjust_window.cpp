@@ -4,6 +4,7 @@
 #include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/clear_controls.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
@@ -534,6 +535,7 @@ bool frmAccStockAdjust::SaveAdjustment() {
         return false;
     }
     NewAdjustment();
+    StartNewEntry(this);
     return true;
 }
 
@@ -546,6 +548,7 @@ void frmAccStockAdjust::kvbGroup_Click(int index) {
             !SaveAdjustment())
             return; // a refused or failed save keeps the entry
         NewAdjustment();
+        StartNewEntry(this);
     } else if (word == QStringLiteral("保存")) {
         if (blnLocked)
             FormParts::Info(EditStateMessage(word));

@@ -2,6 +2,7 @@
 
 #include "common/book_settings.h"
 #include "common/error_text.h"
+#include "common/kit/clear_controls.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -140,6 +141,7 @@ bool frmSPriceAdjust::SavePrices() {
     ClearAdjustView();
     frmPrompt::pubShowMe(kSaving, false, false, 0);
     FormParts::Info(QStringLiteral("货品价格保存完毕!"));
+    StartNewEntry(this, kvTSaleReportID);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/clear_controls.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -202,6 +203,7 @@ void frmSPricePlan::kvbGroup_Click(int index) {
             !SavePlan())
             return; // the entry stays for the user to mend
         NewPlan();
+        StartNewEntry(this, kvTSaleReportID);
     } else if (word == QStringLiteral("保存")) {
         if (!blnEditing) {
             FormParts::Info(EditStateMessage(word));
@@ -322,6 +324,7 @@ bool frmSPricePlan::SavePlan() {
     }
     NewPlan();
     ClosePrompt();
+    StartNewEntry(this, kvTSaleReportID);
     return true;
 }
 
@@ -334,7 +337,7 @@ void frmSPricePlan::DeletePlan() {
         return;
     }
     NewPlan();
-    kvTSaleReportID->setFocus();
+    StartNewEntry(this, kvTSaleReportID);
 }
 
 void frmSPricePlan::OpenPlan() {

@@ -1,6 +1,7 @@
 #include "sales/returns/sales_return.h"
 
 #include "accounting/auto_voucher.h"
+#include "common/kit/clear_controls.h"
 #include "common/kit/toolbar_host.h"
 
 #include "common/book_settings.h"
@@ -600,7 +601,7 @@ void frmSReturn::kvbGroup_Click(int index) {
             return; // a refused save keeps the entry
         ClearReturnForm();
         SetSalesReturnDefaults();
-        kvtReturnID->setFocus();
+        StartNewEntry(this, kvtReturnID);
         fQtyRefused = false;
     } else if (word == QStringLiteral("保存")) {
         if (!fEditing) {
@@ -619,7 +620,7 @@ void frmSReturn::kvbGroup_Click(int index) {
         if (!fEditing) Print();
     } else if (word == QStringLiteral("清除")) {
         ClearReturnForm();
-        kvtReturnID->setFocus();
+        StartNewEntry(this, kvtReturnID);
         fQtyRefused = false;
     } else {
         WorkWindow::kvbGroup_Click(index);
@@ -679,6 +680,7 @@ bool frmSReturn::SaveSalesReturn() {
     }
     ClearReturnForm();
     SetSalesReturnDefaults();
+    StartNewEntry(this, kvtReturnID);
     return true;
 }
 

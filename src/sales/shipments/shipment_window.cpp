@@ -2,6 +2,7 @@
 
 #include "accounting/auto_voucher.h"
 #include "common/error_text.h"
+#include "common/kit/clear_controls.h"
 #include "common/kit/toolbar_host.h"
 
 #include "common/book_settings.h"
@@ -663,6 +664,7 @@ bool frmSExec::SaveFromToolbar() {
         kvtShipWay_Validate();
     if (!SaveChecks() || !SaveDelivery()) return false;
     NewDelivery();
+    StartNewEntry(this);
     return true;
 }
 
@@ -691,6 +693,7 @@ void frmSExec::kvbGroup_Click(int index) {
             return;
         }
         NewDelivery();
+        StartNewEntry(this);
     } else if (word == QStringLiteral("打印")) {
         if (IsBlank(kvExecOrderID->Text()) || editing_) return;
         const QString header = QStringLiteral("发货单号:|") + kvExecOrderID->Text() + QStringLiteral("|日期:|") +
