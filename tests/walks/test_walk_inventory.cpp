@@ -669,6 +669,8 @@ Walk ItemList() {
     w.stops = {
         {QStringLiteral("OptAll"), QString(), Qt::Key_Right},
         {QStringLiteral("OptCat")},
+        // A category not on file: emptied without a word and asked again.
+        {QStringLiteral("wtItem"), QStringLiteral("99")},
         Picked(QStringLiteral("wtItem"), QStringLiteral("0103")),
         {QStringLiteral("vs1@1,1"), QString(), 0},
     };
