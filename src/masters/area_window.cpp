@@ -2,6 +2,7 @@
 
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -61,10 +62,9 @@ frmMArea::frmMArea(QWidget* parent) : WorkWindow(parent) {
     connect(kvtAreaID, &kvText::BtnClick, this, [this] { AreaIDButton(); });
     connect(vsFGArea, &FlexGrid::DblClick, this, [this] { GridDoubleClick(); });
     checks_ = new LeaveChecks(this);
-    checks_->Add(kvtSuperArea, [this] {
-        SuperAreaValidate();
-        return true;
-    });
+    // A province not on file is emptied and asked again: the area is not
+    // saved as a province in its place.
+    checks_->Add(kvtSuperArea, [this] { return SuperAreaValidate() || !blnEditing; });
     checks_->Add(kvtAreaID, [this] {
         AreaIDValidate();
         return true;
@@ -162,9 +162,9 @@ void frmMArea::SuperAreaButton() {
     lblname->setText(gPopResult.value(2).toString());
 }
 
-void frmMArea::SuperAreaValidate() {
+bool frmMArea::SuperAreaValidate() {
     const QString text = TrimSpaces(kvtSuperArea->Text());
-    if (text.isEmpty()) return;
+    if (text.isEmpty()) return true;
     try {
         Recordset rs = gConn->OpenRecordset(QStringLiteral("select ProvinceID,Province,ProvincLevel from cProvince "
                                                            "where (ProvinceID=? or Province=?) and ProvincLevel=1"),
@@ -173,14 +173,15 @@ void frmMArea::SuperAreaValidate() {
             kvtSuperArea->SetText(QString());
             lblname->clear();
             SetControlTag(kvtSuperArea, QStringLiteral("1"));
-        } else {
-            kvtSuperArea->SetText(FieldValue(rs.Fields(0)).toString());
-            lblname->setText(FieldValue(rs.Fields(1)).toString());
-            SetControlTag(kvtSuperArea, QString::number(FieldValue(rs.Fields(2)).toInt() + 1));
+            return false;
         }
+        kvtSuperArea->SetText(FieldValue(rs.Fields(0)).toString());
+        lblname->setText(FieldValue(rs.Fields(1)).toString());
+        SetControlTag(kvtSuperArea, QString::number(FieldValue(rs.Fields(2)).toInt() + 1));
     } catch (const DbError& e) {
         Info(ErrorNumberText(e));
     }
+    return true;
 }
 
 void frmMArea::AreaIDButton() {
@@ -326,7 +327,10 @@ void frmMArea::kvbGroup_Click(int index) {
             return;
         }
         QWidget* active = ActiveControl(this);
-        if (active && active->objectName().toLower() == u"kvtsuperarea") SuperAreaValidate();
+        if (active && active->objectName().toLower() == u"kvtsuperarea" && !SuperAreaValidate()) {
+            AskAgain(kvtSuperArea);
+            return;
+        }
         AreaSave();
     } else if (word == u"删除") {
         if (blnEditing) {

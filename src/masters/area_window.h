@@ -40,7 +40,8 @@ private:
     bool AreaSave();
     void AreaDelete();
     void SuperAreaButton();
-    void SuperAreaValidate();
+    // False when the province typed is not on file (the box is then emptied).
+    bool SuperAreaValidate();
     void AreaIDButton();
     void AreaIDValidate();
     // Shows the stored area of the code, browsing; false when it is not on file.

@@ -4,6 +4,7 @@
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -24,6 +25,7 @@
 #include "platform/db/db_access.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
+#include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
 #include "shell/prompt.h"
 
@@ -198,30 +200,17 @@ void frmSCustomer::BuildControls() {
         CustIDValidate();
         return true;
     });
-    checks_->Add(kvtSaleman, [this] {
-        SalemanValidate();
-        return true;
-    });
-    checks_->Add(kvtCustType, [this] {
-        CustTypeValidate();
-        return true;
-    });
-    checks_->Add(kvtAccount, [this] {
-        AccountValidate();
-        return true;
-    });
-    checks_->Add(kvtAddType, [this] {
-        AddTypeValidate();
-        return true;
-    });
+    // A value not on file is emptied (the picker offered where the card
+    // offers it) and asked again in its box unless a pick filled it.
+    checks_->Add(kvtSaleman, [this] { return SalemanValidate(); });
+    checks_->Add(kvtCustType, [this] { return CustTypeValidate(); });
+    checks_->Add(kvtAccount, [this] { return AccountValidate(); });
+    checks_->Add(kvtAddType, [this] { return AddTypeValidate(); });
     checks_->Add(kvtContact, [this] {
         ContactValidate();
         return true;
     });
-    checks_->Add(kvtBirthDay, [this] {
-        BirthDayValidate();
-        return true;
-    });
+    checks_->Add(kvtBirthDay, [this] { return BirthDayValidate(); });
     checks_->Add(txtEmail, [this] { return EmailValidate(); });
 
     FormParts::OnFocus(txtBeginBal, [this](bool in) { AmountFocus(txtBeginBal, in); });
@@ -257,8 +246,7 @@ void frmSCustomer::kvbGroup_Click(int index) {
         intButtonIndex = index;
         NewCustomer();
     } else if (word == u"保存") {
-        ValidateActiveLookup();
-        SaveCustomer();
+        if (ValidateActiveLookup()) SaveCustomer();
     } else if (word == u"删除") {
         DeleteCustomer();
     } else if (word == u"修改") {
@@ -273,22 +261,26 @@ void frmSCustomer::kvbGroup_Click(int index) {
     }
 }
 
-void frmSCustomer::ValidateActiveLookup() {
+bool frmSCustomer::ValidateActiveLookup() {
     QWidget* active = ActiveControl(this);
-    if (!active) return;
+    if (!active) return true;
     const QString name = active->objectName().toLower();
+    bool taken = true;
     if (name == u"kvtsaleman")
-        SalemanValidate();
+        taken = SalemanValidate();
     else if (name == u"kvtcusttype")
-        CustTypeValidate();
+        taken = CustTypeValidate();
     else if (name == u"kvtaccount")
-        AccountValidate();
+        taken = AccountValidate();
     else if (name == u"kvtaddtype")
-        AddTypeValidate();
+        taken = AddTypeValidate();
     else if (name == u"kvtcontact")
         ContactValidate();
     else if (name == u"kvtbirthday")
-        BirthDayValidate();
+        taken = BirthDayValidate();
+    // What the box refused is asked again there, not saved as emptied.
+    if (!taken) AskAgain(active);
+    return taken;
 }
 
 void frmSCustomer::NewCustomer() {
@@ -338,7 +330,10 @@ void frmSCustomer::Form_KeyPress(int& keyAscii) {
     QWidget* active = ActiveControl(this);
     if (keyAscii == 13) {
         keyAscii = 0;
-        if (active == kvtAccount) AccountValidate();
+        if (active == kvtAccount && !AccountValidate()) {
+            AskAgain(kvtAccount);
+            return;
+        }
         // From the last field of a page (the revenue account, the contact's save box) Enter goes on into the
         // next page.
         FocusNextField(this, vsTab);
@@ -401,26 +396,28 @@ void frmSCustomer::SalemanButton() {
         PickCodeAndName(this, kvtSaleman, QStringLiteral("SELECT EmpId as 代码, EmpName as 名称 FROM gEmployee"));
 }
 
-void frmSCustomer::SalemanValidate() {
+bool frmSCustomer::SalemanValidate() {
     if (kvtSaleman->Text().isEmpty()) {
         // An emptied box no longer names a representative.
         SetControlTag(kvtSaleman, QString());
-        return;
+        return true;
     }
     try {
         Recordset rs = gConn->OpenRecordset(QStringLiteral("SELECT EmpId as 代码, EmpName as 名称 FROM gEmployee"));
-        if (rs.IsEOF()) return;
+        if (rs.IsEOF()) return true;
         if (FindCodeOrName(rs, kvtSaleman->Text(), QStringLiteral("名称"), QStringLiteral("代码"))) {
             kvtSaleman->SetText(FieldValue(rs.Fields(QStringLiteral("名称"))).toString());
             SetControlTag(kvtSaleman, FieldValue(rs.Fields(QStringLiteral("代码"))).toString());
-        } else {
-            kvtSaleman->SetText(QString());
-            SetControlTag(kvtSaleman, QString());
-            SalemanButton();
+            return true;
         }
+        kvtSaleman->SetText(QString());
+        SetControlTag(kvtSaleman, QString());
+        SalemanButton();
+        return !blnEditing || !kvtSaleman->Text().isEmpty();
     } catch (const DbError& e) {
         ShowDbError(e);
     }
+    return true;
 }
 
 void frmSCustomer::CustTypeButton() {
@@ -429,20 +426,22 @@ void frmSCustomer::CustTypeButton() {
         kvtCustType->SetText(gPopResult.value(1).toString());
 }
 
-void frmSCustomer::CustTypeValidate() {
-    if (kvtCustType->Text().isEmpty()) return;
+bool frmSCustomer::CustTypeValidate() {
+    if (kvtCustType->Text().isEmpty()) return true;
     try {
         Recordset rs = gConn->OpenRecordset(QStringLiteral("SELECT CustType as 客户类型 FROM sCustType"));
-        if (rs.IsEOF()) return;
+        if (rs.IsEOF()) return true;
         if (FindCodeOrName(rs, kvtCustType->Text(), QStringLiteral("客户类型"))) {
             kvtCustType->SetText(FieldValue(rs.Fields(0)).toString());
-        } else {
-            kvtCustType->SetText(QString());
-            CustTypeButton();
+            return true;
         }
+        kvtCustType->SetText(QString());
+        CustTypeButton();
+        return !blnEditing || !kvtCustType->Text().isEmpty();
     } catch (const DbError& e) {
         ShowDbError(e);
     }
+    return true;
 }
 
 void frmSCustomer::AccountButton() {
@@ -458,11 +457,11 @@ void frmSCustomer::AccountButton() {
     lblRevenue->setText(gPopResult.value(2).toString());
 }
 
-void frmSCustomer::AccountValidate() {
+bool frmSCustomer::AccountValidate() {
     if (IsBlank(kvtAccount->Text())) {
         kvtAccount->SetText(QString());
         lblRevenue->clear();
-        return;
+        return true;
     }
     try {
         const QString typed = TrimSpaces(kvtAccount->Text());
@@ -471,15 +470,17 @@ void frmSCustomer::AccountValidate() {
                            "(AccID=? or AccName=?) Order By AccID LIMIT 1"),
             {int(gCurYear), int(gCurPeriod), typed, typed});
         if (rs.IsEOF()) {
+            // Not a leaf account of the period: emptied, as silently as before, and asked again.
             kvtAccount->SetText(QString());
             lblRevenue->clear();
-        } else {
-            kvtAccount->SetText(FieldValue(rs.Fields(0)).toString());
-            lblRevenue->setText(FieldValue(rs.Fields(1)).toString());
+            return !blnEditing;
         }
+        kvtAccount->SetText(FieldValue(rs.Fields(0)).toString());
+        lblRevenue->setText(FieldValue(rs.Fields(1)).toString());
     } catch (const DbError& e) {
         ShowDbError(e);
     }
+    return true;
 }
 
 void frmSCustomer::ProvinceButton(int i) {
@@ -500,13 +501,13 @@ void frmSCustomer::AddTypeButton() {
     FocusNextField(this);
 }
 
-void frmSCustomer::AddTypeValidate() {
-    if (!blnEditing) return;
+bool frmSCustomer::AddTypeValidate() {
+    if (!blnEditing) return true;
     try {
         const QString type = kvtAddType->Text();
         if (!gConn->Exists(QStringLiteral("Select 1 from sCustAddressType where AddressType=? LIMIT 1"), {type})) {
             kvtAddType->SetText(QString());
-            return;
+            return type.isEmpty();
         }
         Recordset rs = gConn->OpenRecordset(
             QStringLiteral("select * from sCustAddress where custId=? and AddressType=?"), {kvtCustID->Text(), type});
@@ -515,7 +516,7 @@ void frmSCustomer::AddTypeValidate() {
                                static_cast<QWidget*>(txtAddress[1]), static_cast<QWidget*>(txtPostalCode[1]),
                                static_cast<QWidget*>(txtStation), static_cast<QWidget*>(txtPass)})
                 SetControlText(w, QString());
-            return;
+            return true;
         }
         kvtProvince[1]->SetText(FieldText(rs, "Province"));
         kvtCity[1]->SetText(FieldText(rs, "City"));
@@ -526,6 +527,7 @@ void frmSCustomer::AddTypeValidate() {
     } catch (const DbError& e) {
         ShowDbError(e);
     }
+    return true;
 }
 
 void frmSCustomer::ContactButton() {
@@ -562,7 +564,13 @@ void frmSCustomer::BirthDayButton() {
     ShowDatePicker(this, ControlTag(this));
 }
 
-void frmSCustomer::BirthDayValidate() { kvtBirthDay->SetText(DateTextOrToday(kvtBirthDay->Text())); }
+bool frmSCustomer::BirthDayValidate() {
+    // A text that is no date becomes today's date, which is then asked again
+    // in the box rather than kept unseen.
+    const QString typed = kvtBirthDay->Text();
+    kvtBirthDay->SetText(DateTextOrToday(typed));
+    return !blnEditing || IsBlank(typed) || rt::ToDate(TrimSpaces(typed)).isValid();
+}
 
 bool frmSCustomer::EmailValidate() { return !EmailRefusedShown(txtEmail, vsTab); }
 

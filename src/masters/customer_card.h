@@ -96,25 +96,30 @@ private:
     void FormatHistoryGrid();
     void SetFieldHints();
     void SetDefaultCustType();
-    void ValidateActiveLookup();
+    // Runs the check of the lookup box that has the keyboard before a save;
+    // false when it refused what was typed (the box is asked again).
+    bool ValidateActiveLookup();
 
     // Lookups (button) and checks on leaving.
     void CustIDButton();
     void CustIDValidate();
+    // A check returns false when it refused what was typed while editing (a
+    // value not on file, emptied and not picked instead; a text that is no
+    // date): the box is then asked again.
     void SalemanButton();
-    void SalemanValidate();
+    bool SalemanValidate();
     void CustTypeButton();
-    void CustTypeValidate();
+    bool CustTypeValidate();
     void AccountButton();
-    void AccountValidate();
+    bool AccountValidate();
     void ProvinceButton(int i);
     void CityButton(int i);
     void AddTypeButton();
-    void AddTypeValidate();
+    bool AddTypeValidate();
     void ContactButton();
     void ContactValidate();
     void BirthDayButton();
-    void BirthDayValidate();
+    bool BirthDayValidate();
     bool EmailValidate();
     void AmountFocus(QLineEdit* box, bool in);
     int FieldKeyFilter(QWidget* control, int keyAscii);

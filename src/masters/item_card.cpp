@@ -148,23 +148,17 @@ frmIinvitem::frmIinvitem(QWidget* parent) : WorkWindow(parent) {
     connect(kvtitemid, &kvText::Change, this, &frmIinvitem::CodeChanged);
     connect(kvtitemid, &kvText::BtnClick, this, &frmIinvitem::PickCode);
     connect(kvtkind, &kvText::BtnClick, this, &frmIinvitem::PickCategory);
-    connect(kvtkind, &kvText::LostFocus, this, [this] {
-        if (blnEditing) CheckCategory();
-    });
+    // A code not on file is emptied and asked again where it was typed.
+    CheckOnLeaving(this, kvtkind, [this] { return !blnEditing || CheckCategory(); });
     connect(kvtSKind, &kvText::BtnClick, this, &frmIinvitem::PickInType);
-    connect(kvtSKind, &kvText::LostFocus, this, [this] {
-        if (!CheckInType()) AskAgain(kvtSKind);
-    });
+    CheckOnLeaving(this, kvtSKind, [this] { return CheckInType(); });
     connect(kvtSman, &kvText::BtnClick, this, &frmIinvitem::PickSupplier);
-    connect(kvtSman, &kvText::LostFocus, this, &frmIinvitem::CheckSupplier);
+    // The supplier is looked up while browsing too (a stored code shows its name).
+    CheckOnLeaving(this, kvtSman, [this] { return CheckSupplier() || !blnEditing; });
     connect(kvtTax, &kvText::BtnClick, this, [this] { PickTax(kvtTax, lblSaleTax); });
-    connect(kvtTax, &kvText::LostFocus, this, [this] {
-        if (blnEditing) CheckTax(kvtTax, lblSaleTax);
-    });
+    CheckOnLeaving(this, kvtTax, [this] { return !blnEditing || CheckTax(kvtTax, lblSaleTax); });
     connect(kvtPurchaseTax, &kvText::BtnClick, this, [this] { PickTax(kvtPurchaseTax, lblPurchaseTax); });
-    connect(kvtPurchaseTax, &kvText::LostFocus, this, [this] {
-        if (blnEditing) CheckTax(kvtPurchaseTax, lblPurchaseTax);
-    });
+    CheckOnLeaving(this, kvtPurchaseTax, [this] { return !blnEditing || CheckTax(kvtPurchaseTax, lblPurchaseTax); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { blnInNote = now == txtNote; });
     connect(vshinfo, &FlexGrid::GotFocus, this, [this] {
         vshinfo->SetBackColorSel(kvcolor::ToQColor(GetModuleForeColor(QStringLiteral("Inventory")).value_or(0)));
@@ -543,7 +537,7 @@ void frmIinvitem::PickTax(kvText* box, QLabel* rate) {
     rate->setText(RateText(rt::Val(gPopResult.value(3).toString())));
 }
 
-void frmIinvitem::CheckCategory() {
+bool frmIinvitem::CheckCategory() {
     const QString typed = kvtkind->Text();
     Recordset rs = gConn->OpenRecordset(
         QStringLiteral("SELECT CatCode AS 类别代码, CatName AS 类别名称 FROM iCat WHERE (CatCode = ? OR CatName = ?) "
@@ -553,11 +547,12 @@ void frmIinvitem::CheckCategory() {
         lblCat->clear();
         kvtkind->SetText(QString());
         SetControlTag(kvtkind, QString());
-        return;
+        return typed.isEmpty();
     }
     lblCat->setText(FieldValue(rs.Fields(QStringLiteral("类别名称"))).toString());
     kvtkind->SetText(FieldValue(rs.Fields(QStringLiteral("类别代码"))).toString());
     SetControlTag(kvtkind, kvtkind->Text());
+    return true;
 }
 
 bool frmIinvitem::CheckInType() {
@@ -576,44 +571,44 @@ bool frmIinvitem::CheckInType() {
     return false;
 }
 
-void frmIinvitem::CheckSupplier() {
+bool frmIinvitem::CheckSupplier() {
     Recordset rs = gConn->OpenRecordset(QString::fromUtf8(kSupplierLookup));
-    if (!kvtSman->Text().isEmpty() &&
+    const QString typed = kvtSman->Text();
+    if (!typed.isEmpty() &&
         FindCodeOrName(rs, kvtSman->Text(), QStringLiteral("供应商代码"), QStringLiteral("供应商名称"))) {
         lblSupplier->setText(FieldValue(rs.Fields(QStringLiteral("供应商名称"))).toString());
         kvtSman->SetText(FieldValue(rs.Fields(QStringLiteral("供应商代码"))).toString());
         SetControlTag(kvtSman, kvtSman->Text());
-        return;
+        return true;
     }
     kvtSman->SetText(QString());
     lblSupplier->clear();
     SetControlTag(kvtSman, QString());
+    return typed.isEmpty();
 }
 
-void frmIinvitem::CheckTax(kvText* box, QLabel* rate) {
+bool frmIinvitem::CheckTax(kvText* box, QLabel* rate) {
     Recordset rs = gConn->OpenRecordset(QString::fromUtf8(kTaxLookup));
-    if (!box->Text().isEmpty() && FindCodeOrName(rs, box->Text(), QStringLiteral("税目代码"))) {
+    const QString typed = box->Text();
+    if (!typed.isEmpty() && FindCodeOrName(rs, box->Text(), QStringLiteral("税目代码"))) {
         rate->setText(RateText(FieldValue(rs.Fields(QStringLiteral("税率"))).toDouble()));
         box->SetText(FieldValue(rs.Fields(QStringLiteral("税目代码"))).toString());
         SetControlTag(box, box->Text());
-        return;
+        return true;
     }
     box->SetText(QString());
     SetControlTag(box, QString());
     rate->clear();
+    return typed.isEmpty();
 }
 
-void frmIinvitem::RunCheckOf(QWidget* control) {
-    if (control == kvtkind)
-        CheckCategory();
-    else if (control == kvtSKind)
-        CheckInType();
-    else if (control == kvtTax)
-        CheckTax(kvtTax, lblSaleTax);
-    else if (control == kvtPurchaseTax)
-        CheckTax(kvtPurchaseTax, lblPurchaseTax);
-    else if (control == kvtSman)
-        CheckSupplier();
+bool frmIinvitem::RunCheckOf(QWidget* control) {
+    if (control == kvtkind) return CheckCategory();
+    if (control == kvtSKind) return CheckInType();
+    if (control == kvtTax) return CheckTax(kvtTax, lblSaleTax);
+    if (control == kvtPurchaseTax) return CheckTax(kvtPurchaseTax, lblPurchaseTax);
+    if (control == kvtSman) return CheckSupplier();
+    return true;
 }
 
 // ---- toolbar, keys, closing ------------------------------------------------------------
@@ -648,7 +643,12 @@ void frmIinvitem::kvbGroup_Click(int index) {
             ItemFormParts::Info(EditStateMessage(word));
             return;
         }
-        RunCheckOf(ActiveControl(this));
+        // A code the box's check refuses is asked again, not saved as emptied.
+        QWidget* active = ActiveControl(this);
+        if (!RunCheckOf(active)) {
+            AskAgain(active);
+            return;
+        }
         ItemSave();
     } else if (word == QStringLiteral("修改")) {
         ModifyItem();

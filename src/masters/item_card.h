@@ -84,11 +84,13 @@ private:
     void PickInType();
     void PickSupplier();
     void PickTax(kvText* box, QLabel* rate);
-    void CheckCategory();
+    // A lookup box's check: false when a code typed there is not on file
+    // (the box is then emptied).
+    bool CheckCategory();
     bool CheckInType();
-    void CheckSupplier();
-    void CheckTax(kvText* box, QLabel* rate);
-    void RunCheckOf(QWidget* control);
+    bool CheckSupplier();
+    bool CheckTax(kvText* box, QLabel* rate);
+    bool RunCheckOf(QWidget* control);
     void NewItem();
     void ModifyItem();
 

@@ -63,7 +63,8 @@ frmIitemkind::frmIitemkind(QWidget* parent) : WorkWindow(parent) {
     setTabOrder(kvtNo, txtCatNote);
 
     connect(kvtItem, &kvText::BtnClick, this, &frmIitemkind::PickParent);
-    connect(kvtItem, &kvText::LostFocus, this, &frmIitemkind::ParentLeft);
+    // A parent not on file, or one that holds items, is emptied and asked again.
+    CheckOnLeaving(this, kvtItem, [this] { return ParentLeft(); });
     connect(kvtNo, &kvText::GotFocus, this, &frmIitemkind::CodeEntered);
     connect(kvtNo, &kvText::LostFocus, this, [this] { CodeLeft(); });
     connect(kvtNo, &kvText::BtnClick, this, &frmIitemkind::PickCode);
@@ -140,13 +141,14 @@ void frmIitemkind::PickParent() {
     ParentLeft();
 }
 
-void frmIitemkind::ParentLeft() {
-    if (findFlag_ == QLatin1String("find") || !kvtItem->Enabled() || kvtItem->Locked()) return;
+bool frmIitemkind::ParentLeft() {
+    if (findFlag_ == QLatin1String("find") || !kvtItem->Enabled() || kvtItem->Locked()) return true;
     if (kvtItem->Text().isEmpty()) {
         parentLevel_ = 0;
         lblSuperCatName->clear();
-        return;
+        return true;
     }
+    bool found = true;
     Recordset rs = gConn->OpenRecordset(QString::fromUtf8(kParentLookup));
     if (FindCodeOrName(rs, kvtItem->Text(), QStringLiteral("类别代码"), QStringLiteral("类别名称"))) {
         kvtItem->SetText(FieldValue(rs.Fields(QStringLiteral("类别代码"))).toString());
@@ -156,8 +158,10 @@ void frmIitemkind::ParentLeft() {
         kvtItem->SetText(QString());
         lblSuperCatName->clear();
         parentLevel_ = 0;
+        found = false;
     }
     SetControlTag(kvtItem, kvtItem->Text());
+    return found;
 }
 
 QString frmIitemkind::OwnPart() const {
@@ -368,7 +372,11 @@ void frmIitemkind::kvbGroup_Click(int index) {
             return;
         }
         QWidget* active = ActiveControl(this);
-        if (active == kvtItem) ParentLeft();
+        // A refused parent is asked again: the category is not saved at the top level in its place.
+        if (active == kvtItem && !ParentLeft()) {
+            AskAgain(kvtItem);
+            return;
+        }
         if (active == kvtNo) CodeLeft();
         SaveCategory();
     } else if (word == QStringLiteral("打印")) {

@@ -40,7 +40,8 @@ protected:
 private:
     void FillList();
     void ClearEntry();
-    void ParentLeft();
+    // False when the parent typed is refused (not on file, or holding items): the box is emptied.
+    bool ParentLeft();
     void PickParent();
     void CodeEntered();
     // False when the code's own part is too short (the message was shown).

@@ -2,6 +2,7 @@
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -59,7 +60,8 @@ frmIitemfind::frmIitemfind(QWidget* parent) : WorkWindow(parent) {
     connect(OptCat, &QRadioButton::clicked, this, &frmIitemfind::OptionChosen);
     connect(optItem, &QRadioButton::clicked, this, &frmIitemfind::OptionChosen);
     connect(wtItem, &kvText::BtnClick, this, &frmIitemfind::PickItemOrCategory);
-    connect(wtItem, &kvText::LostFocus, this, &frmIitemfind::CheckItemOrCategory);
+    // An item or category not on file is emptied and asked again.
+    CheckOnLeaving(this, wtItem, [this] { return CheckItemOrCategory(); });
     connect(vs1, &FlexGrid::DblClick, this, &frmIitemfind::OpenInCard);
 
     // Load.
@@ -148,7 +150,7 @@ void frmIitemfind::PickItemOrCategory() {
     wtItem->SetText(gPopResult.value(2).toString());
 }
 
-void frmIitemfind::CheckItemOrCategory() {
+bool frmIitemfind::CheckItemOrCategory() {
     const QString typed = wtItem->Text();
     Recordset rs =
         OptCat->isChecked()
@@ -161,10 +163,11 @@ void frmIitemfind::CheckItemOrCategory() {
     if (rs.IsEOF()) {
         wtItem->SetText(QString());
         SetControlTag(wtItem, QString());
-        return;
+        return typed.isEmpty();
     }
     SetControlTag(wtItem, FieldValue(rs.Fields(0)).toString());
     wtItem->SetText(FieldValue(rs.Fields(1)).toString());
+    return true;
 }
 
 void frmIitemfind::OpenInCard() {

@@ -33,7 +33,8 @@ protected:
 private:
     void OptionChosen();
     void PickItemOrCategory();
-    void CheckItemOrCategory();
+    // False when the item or category typed is not on file (the box is then emptied).
+    bool CheckItemOrCategory();
     void OpenInCard();
 
     short quantityDecimals_ = 0;

@@ -2,6 +2,7 @@
 
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/clear_controls.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -64,10 +65,9 @@ frmSRegion::frmSRegion(QWidget* parent) : WorkWindow(parent) {
     connect(kvtRegionID, &kvText::BtnClick, this, [this] { RegionIDButton(); });
     connect(vsFGRegion, &FlexGrid::DblClick, this, [this] { GridDoubleClick(); });
     checks_ = new LeaveChecks(this);
-    checks_->Add(kvtSuperRegion, [this] {
-        SuperValidate();
-        return true;
-    });
+    // A superior not on file opens its picker; left without a pick, the
+    // superior is asked again rather than saved as typed.
+    checks_->Add(kvtSuperRegion, [this] { return SuperValidate(); });
     checks_->Add(kvtRegionID, [this] {
         RegionIDValidate();
         return true;
@@ -160,15 +160,18 @@ void frmSRegion::SuperButton() {
     LabName->setText(gPopResult.value(2).toString());
 }
 
-void frmSRegion::SuperValidate() {
+bool frmSRegion::SuperValidate() {
     const QString text = TrimSpaces(kvtSuperRegion->Text());
-    if (text.isEmpty()) return;
+    if (text.isEmpty()) return true;
     try {
         Recordset rs = gConn->OpenRecordset(
             QStringLiteral("select RegionID,RegionName,RegionLevel from cRegion where regionid=?"), {text});
         if (rs.IsEOF()) {
+            // A superior picked in its place is taken as a typed one is (its
+            // level too): the box has been left already.
             SuperButton();
-            return;
+            const QString picked = TrimSpaces(kvtSuperRegion->Text());
+            return picked != text && !picked.isEmpty() && SuperValidate();
         }
         kvtSuperRegion->SetText(Cell(rs, 0));
         LabName->setText(Cell(rs, 1));
@@ -178,6 +181,7 @@ void frmSRegion::SuperValidate() {
     } catch (const DbError& e) {
         Info(ErrorNumberText(e));
     }
+    return true;
 }
 
 void frmSRegion::RegionIDButton() {
@@ -312,10 +316,14 @@ void frmSRegion::kvbGroup_Click(int index) {
         }
         NewRegion();
     } else if (word == u"保存") {
-        if (locked)
+        if (locked) {
             Info(QStringLiteral("锁定状态下不能进行保存"));
-        else
+        } else if (ActiveControl(this) == kvtSuperRegion && !SuperValidate()) {
+            // The superior still in its box is checked as leaving it checks it.
+            AskAgain(kvtSuperRegion);
+        } else {
             RegionSave();
+        }
     } else if (word == u"删除") {
         if (locked)
             RegionDelete();

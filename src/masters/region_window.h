@@ -44,7 +44,8 @@ private:
     bool RegionSave();
     void RegionDelete();
     void SuperButton();
-    void SuperValidate();
+    // False when the superior typed is not on file and its picker gave none.
+    bool SuperValidate();
     void RegionIDButton();
     void RegionIDValidate();
     // Shows the stored region of the code, locked; false when it is not on file.

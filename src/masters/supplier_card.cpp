@@ -4,6 +4,7 @@
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -162,14 +163,14 @@ void frmPSupplier::BuildControls() {
         VendorValidate();
         return true;
     });
-    checks_->Add(kvtMan, [this] {
-        ManValidate();
-        return true;
-    });
+    // An employee not on file is emptied and asked again; a date that is no
+    // date becomes today's, asked again too.
+    checks_->Add(kvtMan, [this] { return ManValidate() || !blnEditing; });
     for (int i = 0; i < 2; ++i)
         checks_->Add(kvtDate[i], [this, i] {
-            kvtDate[i]->SetText(DateTextOrToday(kvtDate[i]->Text()));
-            return true;
+            const QString typed = kvtDate[i]->Text();
+            kvtDate[i]->SetText(DateTextOrToday(typed));
+            return !blnEditing || IsBlank(typed) || rt::ToDate(TrimSpaces(typed)).isValid();
         });
     checks_->Add(txtEmail, [this] { return EmailValidate(); });
     checks_->Add(txtBeginBal, [this] {
@@ -261,8 +262,12 @@ void frmPSupplier::kvbGroup_Click(int index) {
     if (word == u"新增") {
         NewSupplier();
     } else if (word == u"保存") {
+        // An employee the box refuses is asked again there, not saved as none.
         QWidget* active = ActiveControl(this);
-        if (active && active->objectName().toUpper() == u"KVTMAN") ManValidate();
+        if (active && active->objectName().toUpper() == u"KVTMAN" && !ManValidate() && blnEditing) {
+            AskAgain(kvtMan);
+            return;
+        }
         SaveSupplier();
     } else if (word == u"删除") {
         DeleteSupplier();
@@ -362,11 +367,11 @@ void frmPSupplier::ManButton() {
                         QStringLiteral("select EmpID as 员工代码,Empname as 名称 from gEmployee order by EmpID"));
 }
 
-void frmPSupplier::ManValidate() {
+bool frmPSupplier::ManValidate() {
     const QString text = kvtMan->Text();
     if (IsBlank(text)) {
         SetControlTag(kvtMan, QString());
-        return;
+        return true;
     }
     try {
         Recordset rs = gConn->OpenRecordset(
@@ -375,13 +380,14 @@ void frmPSupplier::ManValidate() {
         if (rs.IsEOF()) {
             kvtMan->SetText(QString());
             SetControlTag(kvtMan, QString());
-        } else {
-            kvtMan->SetText(FieldText(rs, "EmpName"));
-            SetControlTag(kvtMan, FieldText(rs, "EmpID"));
+            return false;
         }
+        kvtMan->SetText(FieldText(rs, "EmpName"));
+        SetControlTag(kvtMan, FieldText(rs, "EmpID"));
     } catch (const DbError& e) {
         ShowDbError(e);
     }
+    return true;
 }
 
 void frmPSupplier::DateButton(int i) {

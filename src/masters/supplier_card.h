@@ -82,7 +82,8 @@ private:
     void ProvinceButton();
     void CityButton();
     void ManButton();
-    void ManValidate();
+    // False when no employee is the text typed (the box is then emptied).
+    bool ManValidate();
     void DateButton(int i);
     bool EmailValidate();
     void AmountFocus(QLineEdit* box, bool in);

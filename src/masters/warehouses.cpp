@@ -1,8 +1,8 @@
 #include "masters/warehouses.h"
 
 #include "common/error_text.h"
-
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -67,7 +67,8 @@ frmIWareHouse::frmIWareHouse(QWidget* parent) : WorkWindow(parent) {
         if (!kvtWareId->Locked()) LoadWarehouseByCode();
     });
     connect(kvtPrincipal, &kvText::BtnClick, this, &frmIWareHouse::PickKeeper);
-    connect(kvtPrincipal, &kvText::LostFocus, this, &frmIWareHouse::KeeperLeft);
+    // A keeper no employee is, typed while editing, is emptied and asked again.
+    CheckOnLeaving(this, kvtPrincipal, [this] { return KeeperLeft() || !editing_; });
     connect(vsFWare, &FlexGrid::DblClick, this, &frmIWareHouse::TakeListRow);
 
     // Load.
@@ -93,7 +94,12 @@ void frmIWareHouse::kvbGroup_Click(int index) {
             ItemFormParts::Info(EditStateMessage(word));
             return;
         }
-        if (ActiveControl(this) == kvtPrincipal) KeeperByName();
+        // The keeper typed is looked up as leaving the box looks it up (a
+        // name or a code); one no employee is is asked again, not saved as none.
+        if (ActiveControl(this) == kvtPrincipal && !KeeperLeft()) {
+            AskAgain(kvtPrincipal);
+            return;
+        }
         SaveWarehouse();
     } else if (word == QStringLiteral("删除")) {
         if (editing_)
@@ -274,17 +280,17 @@ void frmIWareHouse::DeleteWarehouse() {
     ClearWarehouseForm();
 }
 
-void frmIWareHouse::KeeperByName() { SetControlTag(kvtPrincipal, EmployeeIdByName(*gConn, kvtPrincipal->Text())); }
-
-void frmIWareHouse::KeeperLeft() {
+bool frmIWareHouse::KeeperLeft() {
+    const QString typed = kvtPrincipal->Text();
     Recordset rs = gConn->OpenRecordset(QStringLiteral("SELECT * FROM gEmployee"));
-    if (!rs.IsEOF() && FindCodeOrName(rs, kvtPrincipal->Text(), QStringLiteral("EmpName"), QStringLiteral("EmpID"))) {
+    if (!rs.IsEOF() && FindCodeOrName(rs, typed, QStringLiteral("EmpName"), QStringLiteral("EmpID"))) {
         kvtPrincipal->SetText(FieldValue(rs.Fields(QStringLiteral("EmpName"))).toString());
         SetControlTag(kvtPrincipal, FieldValue(rs.Fields(QStringLiteral("EmpID"))).toString());
-    } else {
-        kvtPrincipal->SetText(QString());
-        SetControlTag(kvtPrincipal, QString());
+        return true;
     }
+    kvtPrincipal->SetText(QString());
+    SetControlTag(kvtPrincipal, QString());
+    return IsBlank(typed);
 }
 
 void frmIWareHouse::PickWarehouse() {

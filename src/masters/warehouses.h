@@ -48,8 +48,9 @@ protected:
 
 private:
     void TakeListRow();
-    void KeeperByName();
-    void KeeperLeft();
+    // The keeper typed (a name or a code) as name and code; false when no
+    // employee is it (the box is then emptied).
+    bool KeeperLeft();
     void SetInputsLocked(bool locked);
     void PickWarehouse();
     void PickKeeper();

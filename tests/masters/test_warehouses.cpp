@@ -29,6 +29,8 @@ private slots:
     void cleanup();
 
     void oneMainWarehouseAndKeeperByName();
+    void keeperSavedFromItsBox_data();
+    void keeperSavedFromItsBox();
     void loadedWarehouseIsLockedUntilModify();
     void usedWarehouseIsRefused();
 
@@ -127,6 +129,39 @@ void TestWarehouses::oneMainWarehouseAndKeeperByName() {
              QStringLiteral("02"));
     QCOMPARE(w->kvtWareId->Text(), QStringLiteral("04")); // the entry stays
     book_->CheckIntegrityAtEnd();
+}
+
+void TestWarehouses::keeperSavedFromItsBox_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // the keeper saved; empty: nothing saved
+    QTest::newRow("name") << QStringLiteral("李四") << QStringLiteral("E02");
+    QTest::newRow("code") << QStringLiteral("E02") << QStringLiteral("E02");
+    QTest::newRow("no employee") << QStringLiteral("E99") << QString();
+}
+
+// Ctrl+S with the keyboard still in the keeper box: the keeper is looked up
+// as leaving the box looks it up; one no employee is is asked again in the
+// box, the warehouse not saved without it.
+void TestWarehouses::keeperSavedFromItsBox() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    auto* w = Open();
+    drive::Type(w->kvtWareId, QStringLiteral("05"));
+    drive::Type(w->txtWareHouseName, QStringLiteral("五号仓"));
+    drive::Type(w->kvtPrincipal, typed);
+    drive::Hit(w, Qt::Key_S, Qt::ControlModifier);
+    const QString saved = QStringLiteral("SELECT WhPersonID FROM iWareHouse WHERE WareHouseID = '05'");
+    book_->CheckIntegrityAtEnd();
+    if (!stored.isEmpty()) {
+        QCOMPARE(book_->Scalar(saved).toString(), stored);
+        return;
+    }
+    QCOMPARE(book_->Count(QStringLiteral("iWareHouse"), QStringLiteral("WareHouseID = '05'")), 0);
+    QCOMPARE(drive::FocusName(w), QStringLiteral("kvtPrincipal"));
+    QCOMPARE(w->kvtPrincipal->Text(), QString());
+    drive::TypeHere(w, QStringLiteral("E01"));
+    drive::Hit(w, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(book_->Scalar(saved).toString(), QStringLiteral("E01"));
 }
 
 void TestWarehouses::loadedWarehouseIsLockedUntilModify() {

@@ -310,6 +310,8 @@ Walk SupplierCard() {
     w.stops = {
         {S("kvtVendor_0"), S("S9")},
         {S("txtVendorName"), S("华北电子")},
+        // An employee not on file: emptied without a word and asked again.
+        {S("kvtMan"), S("999")},
         Picked(S("kvtMan"), S("002")),
         {S("kvtDate_0"), S("2026-12-01")},
         {S("chkActive")},

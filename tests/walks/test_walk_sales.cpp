@@ -278,20 +278,26 @@ Walk CustomerCard() {
     Walk w;
     w.menuKey = QStringLiteral("sCustomer");
     w.windowClass = QStringLiteral("frmSCustomer");
-    w.stops = {At("kvtCustID", "C9"), At("kvtSaleman", "002"), At("kvtCustType", "代理商"),
-               At("txtCustName", "华北商行"), At("chkStatus"), At("txtTaxNo", "110108"), At("txtBank", "工商银行"),
-               At("txtBankNo", "6222001"), At("txtMan", "王五"), At("kvtProvince_0", "河北省"),
-               At("kvtCity_0", "石家庄市"), At("txtAddress_0", "中山路1号"), At("txtPostalCode_0", "050000"),
-               // The book is started: the opening balance takes no entry.
-               At("txtCredit", "9000"), At("txtContact_0", "赵六"), At("txtPosition", "经理"),
-               At("txtPhone_0", "0311-8801"), At("txtFax", "0311-8802"), At("txtCellPhone_0", "13900001111"),
-               At("txtEmail", "zhb.cn", Message("邮箱地址格式为")), At("txtEmail", "z@hb.cn"), At("txtWeb", "hb.cn"),
-               At("kvtAccount", "5101"), At("kvtAddType", "收货地址"), At("kvtProvince_1", "天津市"),
-               At("kvtCity_1", "天津市"), At("txtAddress_1", "海河路2号"), At("txtPostalCode_1", "300000"),
-               At("txtStation", "天津站"), At("txtPass", "京津"), At("chkAddAddress"), At("kvtContact", "孙七"),
-               At("txtPhone_2", "0311-8803"), At("txtCellPhone_1", "13900002222"), At("kvtBirthDay", "1980-05-06"),
-               At("txtPhone_1", "0311-8804"), At("txtAddr", "长安街3号"), At("txtMore", "常联系"), At("chkAddMan"),
-               Key("OptAll", 0)};
+    w.stops = {
+        At("kvtCustID", "C9"),
+        // A representative no employee has: emptied, its picker left by 退出, and asked again.
+        At("kvtSaleman", "zz", [](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), walk::LeavePicker()); }),
+        At("kvtSaleman", "002"), At("kvtCustType", "代理商"), At("txtCustName", "华北商行"), At("chkStatus"),
+        At("txtTaxNo", "110108"), At("txtBank", "工商银行"), At("txtBankNo", "6222001"), At("txtMan", "王五"),
+        At("kvtProvince_0", "河北省"), At("kvtCity_0", "石家庄市"), At("txtAddress_0", "中山路1号"),
+        At("txtPostalCode_0", "050000"),
+        // The book is started: the opening balance takes no entry.
+        At("txtCredit", "9000"), At("txtContact_0", "赵六"), At("txtPosition", "经理"), At("txtPhone_0", "0311-8801"),
+        At("txtFax", "0311-8802"), At("txtCellPhone_0", "13900001111"),
+        At("txtEmail", "zhb.cn", Message("邮箱地址格式为")), At("txtEmail", "z@hb.cn"), At("txtWeb", "hb.cn"),
+        // An account not on file: emptied without a word and asked again.
+        At("kvtAccount", "9999"), At("kvtAccount", "5101"), At("kvtAddType", "收货地址"), At("kvtProvince_1", "天津市"),
+        At("kvtCity_1", "天津市"), At("txtAddress_1", "海河路2号"), At("txtPostalCode_1", "300000"),
+        At("txtStation", "天津站"), At("txtPass", "京津"), At("chkAddAddress"), At("kvtContact", "孙七"),
+        At("txtPhone_2", "0311-8803"), At("txtCellPhone_1", "13900002222"),
+        // No date: today's date put in its place, asked again.
+        At("kvtBirthDay", "1980-13-45"), At("kvtBirthDay", "1980-05-06"), At("txtPhone_1", "0311-8804"),
+        At("txtAddr", "长安街3号"), At("txtMore", "常联系"), At("chkAddMan"), Key("OptAll", 0)};
     w.checks = {
         {QStringLiteral("select CustName||'|'||SalesRep||'|'||CustType||'|'||Active||'|'||TaxNo||'|'||Bank||'|'||"
                         "BankNo||'|'||lawman||'|'||CreditBal||'|'||Contact||'|'||position||'|'||phone1||'|'||Fax||"
@@ -417,8 +423,9 @@ Walk Area() {
     Walk w;
     w.menuKey = QString();
     w.windowClass = QStringLiteral("frmMArea");
-    w.stops = {At("kvtAreaName", "雄安新区"), At("kvtSuperArea", "13"), At("kvtAreaID", "99"),
-               At("TxtDescription", "walk"), Key("vsFGArea@1,0", 0)};
+    // A province not on file is emptied without a word and asked again.
+    w.stops = {At("kvtAreaName", "雄安新区"), At("kvtSuperArea", "99"),     At("kvtSuperArea", "13"),
+               At("kvtAreaID", "99"),         At("TxtDescription", "walk"), Key("vsFGArea@1,0", 0)};
     w.checks = {{QStringLiteral("select ProvinceID||'|'||Province||'|'||SuperProvinceID||'|'||SuperProvinceName||'|'||"
                                 "Description||'|'||ProvincLevel from cProvince where ProvinceID='1399'"),
                  S("1399|雄安新区|13|河北省|walk|2")}};
@@ -432,9 +439,16 @@ Walk Region() {
     Walk w;
     w.windowClass = QStringLiteral("frmSRegion");
     w.open = [] { return WindowRegistry::GetByName(QStringLiteral("frmSRegion")); };
-    w.stops = {At("kvtSuperRegion", "01"),   At("kvtRegionID", "04"),         At("kvtRegionName", "山西"),
-               At("TxtDescription", "太原"), Key("chkRegion", Qt::Key_Space), At("chkRegion"),
-               Key("vsFGRegion@1,0", 0)};
+    // A superior not on file opens its picker; left by 退出, the superior is asked again.
+    w.stops = {
+        At("kvtSuperRegion", "99", [](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), walk::LeavePicker()); }),
+        At("kvtSuperRegion", "01"),
+        At("kvtRegionID", "04"),
+        At("kvtRegionName", "山西"),
+        At("TxtDescription", "太原"),
+        Key("chkRegion", Qt::Key_Space),
+        At("chkRegion"),
+        Key("vsFGRegion@1,0", 0)};
     w.checks = {
         {QStringLiteral("select RegionID||'|'||RegionName||'|'||SuperRegionID||'|'||SuperRegionName||'|'||"
                         "Description||'|'||RegionLevel||'|'||LowestRegion from cRegion where RegionName='山西'"),

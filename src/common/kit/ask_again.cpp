@@ -4,17 +4,25 @@
 #include "controls/kvtext/kvtext.h"
 #include "platform/os/later.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
 namespace {
 
+// While a box is asked again the keyboard leaves the box it had reached:
+// that leaving is no person's and runs no check.
+bool asking = false;
+
 void BackTo(QWidget* box) {
     if (!box->isVisible() || !box->isEnabled()) return;
     QWidget* target = box;
     if (auto* lookup = qobject_cast<kvText*>(box)) target = lookup->TextBox();
+    const bool was = asking;
+    asking = true;
     target->setFocus(Qt::OtherFocusReason);
+    asking = was;
     SelectAllText(box);
 }
 
@@ -26,5 +34,15 @@ void AskAgain(QWidget* box) {
     QPointer<QWidget> kept(box);
     ui::Later(box, [kept] {
         if (kept) BackTo(kept);
+    });
+}
+
+void CheckOnLeaving(QWidget* form, kvText* box, std::function<bool()> check) {
+    QObject::connect(box, &kvText::LostFocus, form, [form, box, check = std::move(check)] {
+        if (asking) return;
+        // The keyboard is already on the control it goes to.
+        QWidget* now = QApplication::focusWidget();
+        if (!now || !form->isAncestorOf(now)) return;
+        if (!check()) AskAgain(box);
     });
 }

@@ -3,9 +3,20 @@
 // above what is owed, a code not on file): the keyboard goes back to the box
 // with its text selected, so that what is typed next replaces what it holds.
 // A grid cell is asked again by FlexGrid::RefuseEdit.
+#include <functional>
+
 class QWidget;
+class kvText;
 
 // At once, and again once the work of the key or of the leaving that
 // refused it is done: a leaving box's check runs while Qt moves the keyboard
 // on to the next box, and keys typed ahead must not land there.
 void AskAgain(QWidget* box);
+
+// The check of a lookup box run as the keyboard leaves it for another
+// control of form (a message or a picker taking the keyboard runs nothing).
+// A check that refuses what was typed returns false (a code not on file,
+// emptied, or left as typed when its picker is left without a pick): the box
+// is asked again, so that the keys typed next land in it and not in the box
+// the keyboard was going to. The moves of asking again run no check.
+void CheckOnLeaving(QWidget* form, kvText* box, std::function<bool()> check);
