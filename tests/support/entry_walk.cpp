@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -106,9 +107,11 @@ void DoubleClickHere(QWidget* window) {
     Settle();
 }
 
-// A person's keys, queued before the first of them is handled, each going
-// where the keyboard is when its turn comes, as the window system delivers
-// keys typed ahead of the program.
+// A person's keys, queued before the first of them is handled, each handed
+// on as the window system hands on keys typed ahead of the program: to the
+// window that has the keyboard when the key's turn comes, through the whole
+// path of the program's keys (its check for a shortcut, the key gate that
+// holds keys while a message opens, is up or closes).
 class TypedAhead final : public QObject {
 public:
     struct Key {
@@ -136,16 +139,25 @@ protected:
         if (e->type() != kType) return QObject::event(e);
         --waiting_;
         const Key k = static_cast<KeyEvent*>(e)->key;
-        QWidget* target = QApplication::focusWidget();
-        if (!target) target = QApplication::activeWindow();
-        if (!target) {
+        QPointer<QWindow> to = QGuiApplication::focusWindow();
+        if (!to)
+            if (QWidget* active = QApplication::activeWindow()) to = active->windowHandle();
+        if (!to) {
             lost_ << (k.text ? QString::fromUcs4(&k.text, 1) : QKeySequence(k.key | int(k.modifiers)).toString());
             return true;
         }
-        if (k.text)
-            drive::TypeHere(target, QString::fromUcs4(&k.text, 1));
-        else
-            QTest::keyClick(target, Qt::Key(k.key), k.modifiers);
+        int code = k.key;
+        QString text;
+        if (k.text) {
+            text = QString::fromUcs4(&k.text, 1);
+            code = k.text < 0x80 ? int(QTest::asciiToKey(char(k.text))) : int(QChar::toUpper(k.text));
+        } else if (k.modifiers & Qt::ControlModifier) {
+            if (code >= Qt::Key_A && code <= Qt::Key_Z) text = QChar(char16_t(code - Qt::Key_A + 1));
+        } else if (const char ascii = QTest::keyToAscii(Qt::Key(code))) {
+            text = QChar::fromLatin1(ascii);
+        }
+        qt_handleKeyEvent(to, QEvent::KeyPress, code, k.modifiers, text);
+        if (to) qt_handleKeyEvent(to, QEvent::KeyRelease, code, k.modifiers, text);
         return true;
     }
 
@@ -321,7 +333,11 @@ void Run(const Walk& walk, Typing typing) {
     int queuedFrom = 0;
     auto deliver = [&](int last) {
         settled = true;
-        if (!ahead.Deliver())
+        // The messages the keys bring up wait for the keys that answer them, typed among the rest.
+        ui.SetAnswersByKeys(true);
+        const bool whole = ahead.Deliver();
+        ui.SetAnswersByKeys(false);
+        if (!whole)
             fail(QStringLiteral("stops %1 to %2: keys found no window: %3")
                      .arg(queuedFrom + 1)
                      .arg(last + 1)
@@ -359,15 +375,20 @@ void Run(const Walk& walk, Typing typing) {
                                     .arg(stop.at));
             }
         }
+        const int expected = ui.Pending();
         if (stop.expect) stop.expect(ui);
+        QVector<int> answers;
+        const bool onlyMessages = ui.TrailingMessageAnswers(ui.Pending() - expected, &answers);
         const QString typed = QString(stop.typed).replace(QStringLiteral("{book}"), book.Path());
         if (burst && !waits) {
             if (settled) queuedFrom = i;
             settled = false;
             ahead.Type(typed);
             if (stop.key) ahead.Hit(stop.key, stop.modifiers);
-            // A message or picker ends what the person types ahead: the next keys wait for it.
-            if (stop.expect || i + 1 == walk.stops.size()) {
+            // Each message the keys bring up is answered by its key, typed
+            // ahead with the rest; a picker or an input box is waited for.
+            for (const int answer : answers) ahead.Hit(UiScript::KeyOf(answer), Qt::NoModifier);
+            if (!onlyMessages || i + 1 == walk.stops.size()) {
                 deliver(i);
                 if (Failed()) return;
             }

@@ -1,10 +1,13 @@
 #include "support/ui_script.h"
 
 #include "common/login_state.h"
+#include "platform/os/key_gate.h"
 
 #include <QCursor>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QPointer>
@@ -225,6 +228,12 @@ int UiScript::Message(const ui::MessageRequest& request) {
     // keep the book locked, and a crash meanwhile would lose what it reports.
     if (gConn && gConn->IsOpen() && gConn->TransDepth() > 0)
         unexpected(QStringLiteral("message shown while a transaction is open: ") + request.text);
+    if (answersByKeys_) {
+        Step s;
+        if (!take(Kind::Message, request.text, &s)) return ui::vbCancel;
+        AnswerByKey(request.text, s.answer);
+        return s.answer;
+    }
     const HeldKeyboard keyboard(takeKeyboard_);
     Step s;
     if (!take(Kind::Message, request.text, &s)) {
@@ -236,6 +245,90 @@ int UiScript::Message(const ui::MessageRequest& request) {
         }
     }
     return s.answer;
+}
+
+int UiScript::KeyOf(int answer) {
+    switch (answer) {
+        case ui::vbYes: return Qt::Key_Y;
+        case ui::vbNo: return Qt::Key_N;
+        case ui::vbCancel: return Qt::Key_Escape;
+        default: return Qt::Key_Return;
+    }
+}
+
+bool UiScript::TrailingMessageAnswers(int count, QVector<int>* answers) const {
+    answers->clear();
+    bool onlyMessages = true;
+    for (int i = int(steps_.size()) - count; i < int(steps_.size()); ++i) {
+        if (i < 0) continue;
+        if (steps_[size_t(i)].kind == Kind::Message)
+            answers->append(steps_[size_t(i)].answer);
+        else
+            onlyMessages = false;
+    }
+    return onlyMessages;
+}
+
+namespace {
+
+// The script's message as a person meets it: up until a key answers it.
+class KeyAnswered final : public QDialog {
+public:
+    KeyAnswered() {
+        setObjectName(QStringLiteral("scriptedMessage"));
+        setFocusPolicy(Qt::StrongFocus);
+        // Far beyond any work the keys before it start: a key that never comes.
+        QTimer::singleShot(10000, this, [this] { Answer(-1); });
+    }
+    int key = 0;
+    static bool Answers(const QKeyEvent& e) {
+        switch (e.key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+            case Qt::Key_Y:
+            case Qt::Key_N: return !(e.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+            default: return false;
+        }
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QDialog::showEvent(e);
+        setFocus();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (Answers(*e)) return Answer(e->key() == Qt::Key_Enter ? int(Qt::Key_Return) : e->key());
+        e->ignore();
+    }
+
+private:
+    void Answer(int k) {
+        if (key) return;
+        key = k;
+        done(0);
+    }
+};
+
+} // namespace
+
+void UiScript::AnswerByKey(const QString& text, int answer) {
+    QPointer<QWidget> previous = ActiveForKeys();
+    KeyAnswered box;
+    ui::RunGatedModal(&box, ui::ModalKind::Message, &KeyAnswered::Answers);
+    // The window manager makes the window before it active again, in its turn.
+    QTimer::singleShot(0, qApp, [previous] {
+        QWidget* now = QApplication::activeWindow();
+        if ((!now || !now->isVisible() || TakesNoKeys(now)) && previous && previous->isVisible()) {
+            previous->activateWindow();
+            QApplication::setActiveWindow(previous);
+        }
+    });
+    if (box.key == -1)
+        unexpected(QStringLiteral("message no key answered: ") + text);
+    else if (box.key != KeyOf(answer))
+        unexpected(QStringLiteral("message answered by %1, the script answers %2: %3")
+                       .arg(QKeySequence(box.key).toString(), QKeySequence(KeyOf(answer)).toString(), text));
 }
 
 QString UiScript::Input(const QString& prompt, const QString&, const QString&, bool* ok) {

@@ -59,6 +59,18 @@ public:
     // meanwhile). Tests of where the keys typed after an answer land turn it
     // on, and process events before they type.
     void SetModalsTakeKeyboard(bool on) { takeKeyboard_ = on; }
+    // From now on a message waits, as the program's own does, for the key
+    // that answers it (keys typed ahead bring it): Y for 是, N for 否, Enter
+    // for 确定, Escape for 取消. The keys typed meanwhile meet it as they meet
+    // the program's (the key gate). A key for another answer than the
+    // script's, or none within seconds, fails the test.
+    void SetAnswersByKeys(bool on) { answersByKeys_ = on; }
+    // The key a person answers with.
+    static int KeyOf(int answer);
+    // How many expectations are left, and the answers of the last count of
+    // them: false when one of those is no message.
+    int Pending() const { return int(steps_.size()); }
+    bool TrailingMessageAnswers(int count, QVector<int>* answers) const;
     // False: unexpected requests are only recorded (tests of the harness).
     void SetFailOnUnexpected(bool fail) { failOnUnexpected_ = fail; }
     const QStringList& Unexpected() const { return unexpected_; }
@@ -93,6 +105,7 @@ private:
         ui::FontRequest* seenFont = nullptr;
     };
     bool take(Kind kind, const QString& seen, Step* step);
+    void AnswerByKey(const QString& text, int answer);
     void unexpected(const QString& what);
 
     std::deque<Step> steps_;
@@ -104,6 +117,7 @@ private:
     ui::Backend* previous_;
     bool failOnUnexpected_ = true;
     bool takeKeyboard_ = false;
+    bool answersByKeys_ = false;
     qint64 tick_ = 1000;
     qint64 clockStep_ = 0;
     QPoint cursor_;

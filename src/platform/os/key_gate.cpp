@@ -292,9 +292,9 @@ private:
     // Gives a key to the window: its check for a shortcut, then the key, to
     // the control that has the keyboard in that window.
     void Deliver(const HeldKey& key, QWidget* window) {
-        if (!window) return;
-        QObject* to = window->windowHandle() ? static_cast<QObject*>(window->windowHandle()) : window;
         if (key.type == QEvent::KeyPress) {
+            if (!window) return;
+            QObject* to = window->windowHandle() ? static_cast<QObject*>(window->windowHandle()) : window;
             QKeyEvent check = key.Event(QEvent::ShortcutOverride);
             QCoreApplication::sendEvent(to, &check);
             pressedTo_[key.key] = window;
