@@ -11,6 +11,8 @@
 #include "platform/db/transaction.h"
 #include "platform/runtime/runtime.h"
 
+#include <algorithm>
+
 namespace {
 
 TaxKindSaveResult Refuse(const QString& message, TaxKindField focus) {
@@ -18,6 +20,36 @@ TaxKindSaveResult Refuse(const QString& message, TaxKindField focus) {
     r.message = message;
     r.focus = focus;
     return r;
+}
+
+TaxKindSaveResult RefuseBracket(const QString& message, int row, int col) {
+    TaxKindSaveResult r = Refuse(message, TaxKindField::Brackets);
+    r.row = row;
+    r.col = col;
+    return r;
+}
+
+bool HoldsFigure(const QStringList& row) {
+    for (int c = 0; c < 4; ++c)
+        if (!IsBlank(row.value(c))) return true;
+    return false;
+}
+
+// The first bracket row, from the top, that the save would store wrongly.
+std::optional<TaxKindSaveResult> BracketFault(const QList<QStringList>& rows) {
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList& row = rows[i];
+        const int line = i + 1;
+        if (IsBlank(row.value(0))) {
+            if (HoldsFigure(row)) return RefuseBracket(QStringLiteral("第%1行未填写下限!").arg(line), line, 0);
+            continue;
+        }
+        const double low = rt::ToDouble(row.value(0)), high = rt::ToDouble(row.value(1));
+        if (high != 0 && high < low) return RefuseBracket(QStringLiteral("第%1行下限不能小于上限").arg(line), line, 1);
+        if (high == 0 && std::any_of(rows.begin() + i + 1, rows.end(), HoldsFigure))
+            return RefuseBracket(QStringLiteral("第%1行未填写上限,只有最后一行可以不填!").arg(line), line, 1);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -71,7 +103,9 @@ TaxKindSaveResult TaxTypeSave(Connection& conn, const TaxKindEntry& e) {
     QList<QStringList> rows;
     for (const QStringList& row : e.bracketRows)
         if (!row.value(0).trimmed().isEmpty()) rows << row;
-    if (!e.flat && rows.isEmpty()) return Refuse(msg::RequiredMissing(), TaxKindField::Brackets);
+    if (!e.flat && rows.isEmpty()) return RefuseBracket(msg::RequiredMissing(), 1, 0);
+    if (!e.flat)
+        if (std::optional<TaxKindSaveResult> fault = BracketFault(e.bracketRows)) return *fault;
     const double threshold = RoundTo(rt::ToDouble(e.thresholdText), 2);
 
     try {

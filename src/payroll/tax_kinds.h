@@ -48,6 +48,9 @@ struct TaxKindSaveResult {
     bool saved = false;
     QString message;
     TaxKindField focus = TaxKindField::None;
+    // A bracket refused: its grid row (1 for the first bracket) and the cell to correct.
+    int row = 0;
+    int col = 0;
 };
 
 // The kind with this code; when no code matches, the first kind in stored
@@ -55,7 +58,11 @@ struct TaxKindSaveResult {
 std::optional<TaxKind> TaxTypeLoad(Connection& conn, const QString& codeOrName);
 // The stored rows of a kind that the window loads and saves back.
 QVector<RowsRead> TaxKindRows(const QString& code);
-// Replaces every row of the code by the entry's rows in one transaction.
+// Replaces every row of the code by the entry's rows in one transaction. A
+// progressive kind's brackets are refused, naming the row, where a row with
+// figures has no lower bound (it would be dropped), where an open upper bound
+// stands above further brackets (every amount above it would take its rate),
+// and where an upper bound is below its row's lower bound.
 TaxKindSaveResult TaxTypeSave(Connection& conn, const TaxKindEntry& entry);
 // Deletes the kind unless a salary item names it; the message to show, empty when deleted.
 QString TaxTypeDelete(Connection& conn, const QString& code);

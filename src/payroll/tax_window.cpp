@@ -118,10 +118,17 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
     AmountCells(vsF, [](int col) { return col != 2; });
     // Brackets are typed from the top: a row is entered only when it or the row above has a lower bound.
     // The cell being entered shows grey; past the first empty row the focus
-    // leaves the grid for the kind list.
+    // leaves the grid for the kind list. A row holding figures without its
+    // lower bound is entered all the same: the save refuses it and asks for
+    // that bound.
     const auto enterCell = [this] {
         const int r = vsF->Row();
-        if (r > 1 && vsF->TextMatrix(r, 0).trimmed().isEmpty() && vsF->TextMatrix(r - 1, 0).trimmed().isEmpty()) {
+        const auto blank = [this](int row, int from, int to) {
+            for (int c = from; c <= to; ++c)
+                if (!vsF->TextMatrix(row, c).trimmed().isEmpty()) return false;
+            return true;
+        };
+        if (r > 1 && blank(r, 0, 3) && blank(r - 1, 0, 0)) {
             vsFTaxType->setFocus();
             return;
         }
@@ -166,6 +173,8 @@ void frmMTax2::kvbGroup_Click(int index) {
             return;
         }
         if (ActiveControl(this) == kvtTaxBureau) BureauCheck();
+        // A bound being typed is taken in first, with its check.
+        if (vsF->IsEditing() && !vsF->FinishEditing()) return;
         TaxTypeSave();
     } else if (word == QStringLiteral("删除")) {
         if (editing_) {
@@ -248,7 +257,16 @@ void frmMTax2::TaxFormClear() {
     loaded_.Forget();
     LockControls(this, false);
     BracketGridSetup();
+    StartOnFirstBracket();
     vsFTaxType->SetEditable(false);
+}
+
+// The brackets of a new or loaded kind are entered from the first one,
+// wherever the kind before left the grid's current cell: below the first
+// empty row the grid would send the keyboard on to the kind list.
+void frmMTax2::StartOnFirstBracket() {
+    RestoreEntryCell(vsF, vsF->Row(), vsF->Col());
+    StartOnFirstLine(vsF);
 }
 
 void frmMTax2::TaxTypeLoad(const QString& codeOrName) {
@@ -293,6 +311,7 @@ void frmMTax2::TaxTypeLoad(const QString& codeOrName) {
     loadedCode_ = k->code;
     loaded_ = stamp;
     BracketGridSetup();
+    StartOnFirstBracket();
     vsFTaxType->SetEditable(false);
 }
 
@@ -327,13 +346,19 @@ bool frmMTax2::TaxTypeSave() {
             case TaxKindField::Name: txtTaxName->setFocus(); break;
             case TaxKindField::Code: kvtTaxCode->setFocus(); break;
             case TaxKindField::Bureau: kvtTaxBureau->setFocus(); break;
-            case TaxKindField::Brackets: vsF->setFocus(); break;
+            case TaxKindField::Brackets:
+                // The bound asked for, in its row, its editor open.
+                vsF->Select(r.row, r.col);
+                vsF->RefuseEdit();
+                break;
             case TaxKindField::None: break;
         }
         return false;
     }
     TaxTypeListLoad();
     TaxFormClear();
+    // The next kind is typed at once, from its name.
+    txtTaxName->setFocus();
     return true;
 }
 

@@ -45,6 +45,7 @@ private:
     void BureauCheck();
     void BoundEdited(int row, int col);
     bool FieldsFilled() const;
+    void StartOnFirstBracket();
 
     bool editing_ = true;
     QString loadedCode_;

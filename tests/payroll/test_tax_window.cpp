@@ -81,6 +81,65 @@ private slots:
         QVERIFY(script.Verify());
     }
 
+    // Bracket sets the save refuses: the message names the row, nothing is
+    // stored, and the keyboard is in the cell to correct, its editor open,
+    // so the next key typed lands there.
+    void refusedBrackets_data() {
+        QTest::addColumn<QList<QStringList>>("brackets");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::newRow("a row's figures without its 下限")
+            << QList<QStringList>{{"0", "3000", "3", "0"}, {"", "12000", "10", "210"}, {"12000", "", "20", "1410"}}
+            << QStringLiteral("第2行未填写下限!") << 2 << 0;
+        QTest::newRow("an empty 上限 above a bracket")
+            << QList<QStringList>{{"0", "", "3", "0"}, {"3000", "", "10", "210"}}
+            << QStringLiteral("第1行未填写上限,只有最后一行可以不填!") << 1 << 1;
+        QTest::newRow("a 0 上限 above a row with a figure")
+            << QList<QStringList>{{"0", "3000", "3", "0"}, {"3000", "0", "10", "210"}, {"", "", "", "5"}}
+            << QStringLiteral("第2行未填写上限,只有最后一行可以不填!") << 2 << 1;
+        QTest::newRow("an 上限 below its 下限")
+            << QList<QStringList>{{"0", "3000", "3", "0"}, {"3000", "1000", "10", "210"}, {"1000", "", "20", "0"}}
+            << QStringLiteral("第2行下限不能小于上限") << 2 << 1;
+        QTest::newRow("no 下限 at all") << QList<QStringList>{{"", "", "3", ""}}
+                                        << QStringLiteral("必需的资料填写不全，请注意必须填写所有必需的数据。") << 1
+                                        << 0;
+    }
+    void refusedBrackets() {
+        QFETCH(QList<QStringList>, brackets);
+        QFETCH(QString, message);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        TestBook book;
+        UiScript script;
+        auto* w = new frmMTax2;
+        drive::Show(w);
+        drive::Type(w->txtTaxName, "劳务报酬");
+        drive::Type(w->kvtTaxCode, "T8");
+        drive::Type(w->kvtTaxBureau, "地方税务局");
+        for (int r = 0; r < brackets.size(); ++r)
+            for (int c = 0; c < 4; ++c) w->vsF->SetTextMatrix(r + 1, c, brackets[r][c]);
+        // Entered below, on a row the kind list would take the keyboard from.
+        drive::Focus(w->txtNote);
+        w->vsF->Select(9, 2);
+        script.ExpectMessage(message);
+        drive::Hit(w, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(script.Verify());
+        QCOMPARE(book.Count("hSalaryTaxConfine", "TaxTypeID='T8'"), 0);
+        QVERIFY(w->IsEditing());
+        QCOMPARE(w->txtTaxName->text(), QStringLiteral("劳务报酬"));
+        QCOMPARE(drive::FocusName(w), QStringLiteral("vsF"));
+        QCOMPARE(w->vsF->Row(), row);
+        QCOMPARE(w->vsF->Col(), col);
+        QVERIFY(w->vsF->IsEditing());
+        drive::TypeKeys("7");
+        QCOMPARE(w->vsF->EditText(), QStringLiteral("7"));
+        w->vsF->CancelEditing();
+        script.ExpectMessage(EditStateMessage("退出"), ui::vbNo);
+        w->close();
+        QVERIFY(script.Verify());
+    }
+
     // The threshold shows as money except while it is typed; the bracket
     // cell being entered is grey and gets its row colour back when left.
     void thresholdFormatAndCurrentCell() {

@@ -155,8 +155,9 @@ private slots:
             const int row = ControlNamed(Front(before), grid)[u"row"].toInt();
             const int col = ControlNamed(Front(before), grid)[u"col"].toInt();
             // The value the cell the keyboard is on takes: a code in a code
-            // cell (the code again after an unknown one, the next line's
-            // after a confirmed price), the price after a confirmed quantity.
+            // cell (the code again after an unknown one), a figure in the
+            // price after a confirmed quantity or the amount after a
+            // confirmed price.
             const bool codeCell = col == 0;
             const QString typed = !codeCell ? price : step == u"unknown" ? book_.code : book_.other;
             TypeIntoCell(before, grid, typed);

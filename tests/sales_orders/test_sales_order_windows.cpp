@@ -186,7 +186,7 @@ private slots:
     // A whole order by keys alone, from the number box: Enter through the
     // header, Tab from the ship-to address into the lines (whichever page is
     // shown, their first code current); in the grid code Enter, quantity Enter,
-    // price Enter walk a line to the next line's code, and Enter on a cell
+    // price Enter, amount Enter walk a line to the next line's code, and Enter on a cell
     // taken as it stands moves on as Tab does; a confirmed quantity above the
     // stock goes on to the price.
     void wholeOrderByKeysAlone() {
@@ -221,9 +221,9 @@ private slots:
             const char* keys; // typed before the Enter; empty: the cell as it stands
             const char* then; // the cell the Enter moves to
         } steps[] = {
-            {"A001", "1,4"}, {"2", "1,5"},    {"120", "2,0"}, // typed line by line
-            {"B001", "2,4"}, {"", "2,5"},     {"", "2,6"},    // quantity and price as proposed
-            {"", "3,0"},     {"C001", "3,4"},                 // the amount as it stands
+            {"A001", "1,4"}, {"2", "1,5"},    {"120", "1,6"}, {"", "2,0"}, // typed line by line
+            {"B001", "2,4"}, {"", "2,5"},     {"", "2,6"},                 // quantity and price as proposed
+            {"", "3,0"},     {"C001", "3,4"},                              // the amount as it stands
         };
         for (const auto& step : steps) {
             keys(QString::fromUtf8(step.keys));
@@ -235,9 +235,11 @@ private slots:
         keys(QStringLiteral("5"));
         press(Qt::Key_Return);
         QCOMPARE(at(), QStringLiteral("3,5"));
-        // Below the cost (10), confirmed: the line is done.
+        // Below the cost (10), confirmed: on to its amount, and the line is done.
         ui.ExpectMessage(QStringLiteral("当前售价低于成本价,确认此次销售吗?"), ui::vbYes);
         keys(QStringLiteral("9"));
+        press(Qt::Key_Return);
+        QCOMPARE(at(), QStringLiteral("3,6"));
         press(Qt::Key_Return);
         QCOMPARE(at(), QStringLiteral("4,0"));
         QCOMPARE(w.lblAmount->text(), QStringLiteral("￥305.00"));

@@ -28,11 +28,20 @@ namespace {
 
 const QString kPicker = QStringLiteral("frmPop");
 
+// The credit of a blank line, reached by Enter past the cells of that line
+// that take no key: the next Enter ends the lines.
+Stop LinesEnd(const QString& at) {
+    Stop stop = At(at);
+    stop.noKey = true;
+    return stop;
+}
+
 // 凭证录入: the header by Enter, then two lines by Enter from cell to cell
 // that takes a key (past the account's name, and past the side a line's
 // amount is not on); an unknown code meets the account picker, left without a
 // pick (the code asked for again), then a parent account's picker, answered:
-// the amount is next. Enter on the empty third line ends the lines.
+// the amount is next. Enter on the empty third line goes on to its account
+// and its credit, from which it ends the lines.
 Walk Voucher() {
     Walk w;
     w.menuKey = QStringLiteral("aVoucher");
@@ -53,6 +62,8 @@ Walk Voucher() {
         At(QStringLiteral("vsF1@2,3")),
         At(QStringLiteral("vsF1@2,4"), QStringLiteral("300")),
         At(QStringLiteral("vsF1@3,0")),
+        At(QStringLiteral("vsF1@3,1")),
+        LinesEnd(QStringLiteral("vsF1@3,4")),
         Key(QStringLiteral("kvtVoucherTypeID"), QString(), 0),
     };
     w.checks = {
@@ -70,7 +81,7 @@ Walk Voucher() {
 // first line's summary and debit changed, the credit line passed by, a third
 // line whose unknown code meets the account picker, left without a pick (the
 // code asked for again), and then takes its code and the rest of the debit;
-// Enter on the empty fourth line ends the lines. Saved by Ctrl+S.
+// Enter along the empty fourth line, to its credit, ends the lines. Saved by Ctrl+S.
 Walk ExpenseClaim() {
     Walk w;
     w.menuKey = QStringLiteral("aExpense");
@@ -95,6 +106,8 @@ Walk ExpenseClaim() {
         At(QStringLiteral("vsFGVoucher@3,1"), QStringLiteral("5501")),
         At(QStringLiteral("vsFGVoucher@3,3"), QStringLiteral("200")),
         At(QStringLiteral("vsFGVoucher@4,0")),
+        At(QStringLiteral("vsFGVoucher@4,1")),
+        LinesEnd(QStringLiteral("vsFGVoucher@4,4")),
         Key(QStringLiteral("kvtExpenseID"), QString(), 0),
     };
     w.checks = {
@@ -771,8 +784,8 @@ Walk AuditList() {
 // reads as before.
 
 // 凭证录入: voucher 98 typed into the number, 修改 by Ctrl+M, then Enter
-// through the header and every cell of its lines that takes a key, on past
-// the empty line to the word; saved. The lines are written anew (their row
+// through the header and every cell of its lines that takes a key, along
+// the empty line to its credit and on to the word; saved. The lines are written anew (their row
 // ids with them); every other column stays.
 Walk VoucherUnchanged() {
     Walk w;
@@ -801,6 +814,8 @@ Walk VoucherUnchanged() {
         At(QStringLiteral("vsF1@3,1")),
         At(QStringLiteral("vsF1@3,4")),
         At(QStringLiteral("vsF1@4,0")),
+        At(QStringLiteral("vsF1@4,1")),
+        LinesEnd(QStringLiteral("vsF1@4,4")),
         Key(QStringLiteral("kvtVoucherTypeID"), QString(), 0),
     };
     return w;

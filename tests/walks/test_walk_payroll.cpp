@@ -133,8 +133,8 @@ Walk SalaryItemUnchanged() {
     w.firstWord = S("修改");
     w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
     w.stops = {
-        {S("TxtSalaryName")}, {S("optFormula1")}, {S("txtFormula1")}, {S("kvtSalaryItem2")},
-        {S("chkActive_0")},   {S("TxtSalaryName"), QString(), 0},
+        {S("TxtSalaryName")},  {S("optFormula1")}, {S("txtFormula1")},
+        {S("kvtSalaryItem2")}, {S("chkActive_0")}, {S("TxtSalaryName"), QString(), 0},
     };
     w.unchanged = {SalaryItemRow("06")};
     // After the save the window starts a new item in its first field.
@@ -190,18 +190,19 @@ Walk EmployeeCardUnchanged() {
     w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
     // A group of options is entered at its first option, whichever is chosen;
     // Enter passes the group.
-    for (const char* at : {"txtEmpName", "TxtUniformID", "optPresent", "kvtBirthDay", "optMale", "txtNation",
-                           "txtHandPhone", "txtBB", "txtEmail", "txtEducationLevel", "txtGraduateFR", "txtSpeciality",
-                           "kvtEmpType", "txtPosition", "txtPhoneWork", "kvTDept", "kvtDateBeginWork", "kvtDateEntry",
-                           "kvtDateLeave", "txtLeaveReason"})
+    for (const char* at : {"txtEmpName",    "TxtUniformID",     "optPresent",   "kvtBirthDay",  "optMale",
+                           "txtNation",     "txtHandPhone",     "txtBB",        "txtEmail",     "txtEducationLevel",
+                           "txtGraduateFR", "txtSpeciality",    "kvtEmpType",   "txtPosition",  "txtPhoneWork",
+                           "kvTDept",       "kvtDateBeginWork", "kvtDateEntry", "kvtDateLeave", "txtLeaveReason"})
         w.stops.append({S(at)});
     w.stops.append(Key(S("txtEmpName"), Qt::Key_S, Qt::ControlModifier));
     w.stops.append({S("kvtEmpID"), QString(), 0});
     w.saveKey = 0;
-    w.unchanged = {S("select id||'|'||EmpName||'|'||UniformID||'|'||CurrentState||'|'||Birthday||'|'||Sex||'|'||Nation||"
-                     "'|'||HandPhone||'|'||Pager||'|'||Email||'|'||Stuey||'|'||School||'|'||Spec||'|'||DeptID||'|'||"
-                     "DeptName||'|'||[Position]||'|'||WorkPhone||'|'||EmpTypeID||'|'||EmpTypeName||'|'||JoinDate||'|'||"
-                     "HireDate||'|'||LeaveDate||'|'||LeaveReason from gEmployee where EmpID='010'")};
+    w.unchanged = {
+        S("select id||'|'||EmpName||'|'||UniformID||'|'||CurrentState||'|'||Birthday||'|'||Sex||'|'||Nation||"
+          "'|'||HandPhone||'|'||Pager||'|'||Email||'|'||Stuey||'|'||School||'|'||Spec||'|'||DeptID||'|'||"
+          "DeptName||'|'||[Position]||'|'||WorkPhone||'|'||EmpTypeID||'|'||EmpTypeName||'|'||JoinDate||'|'||"
+          "HireDate||'|'||LeaveDate||'|'||LeaveReason from gEmployee where EmpID='010'")};
     return w;
 }
 
@@ -349,6 +350,73 @@ QString TaxBrackets(const char* code) {
         .arg(S(code));
 }
 
+// A new kind's header by Enter, name to threshold, as a stop list.
+QVector<Stop> TaxKindHeader(const char* name, const char* code) {
+    return {{S("txtTaxName"), S(name)},
+            {S("kvtTaxCode"), S(code)},
+            Picked(S("kvtTaxBureau"), S("地方税务局")),
+            {S("txtNote")},
+            {S("optProgress")},
+            {S("txtIncomeNumber"), S("800")}};
+}
+
+// A kind's brackets as stored, lower:upper:rate:deduction row by row.
+QString TaxBounds(const char* code) {
+    return S("select group_concat(x,' ') from (select LowPoint||':'||HighPoint||':'||TaxRate||':'||DeductNumber as x "
+             "from hSalaryTaxConfine where TaxTypeID='%1' order by rowid)")
+        .arg(S(code));
+}
+
+// 个人所得税设置, two kinds one after the other: the first saved by Ctrl+S
+// from the bracket grid, the second typed at once from its name, its
+// brackets from the first row although the first kind left the grid on its
+// third.
+Walk IncomeTaxAfterSave() {
+    Walk w;
+    w.windowClass = S("frmMTax2");
+    w.stops = TaxKindHeader("稿酬所得", "09");
+    w.stops << QVector<Stop>{{S("vsF@1,0"), S("0")},
+                             {S("vsF@1,1"), S("4000")},
+                             {S("vsF@1,2"), S("14")},
+                             {S("vsF@1,3"), S("0")},
+                             {S("vsF@2,0")},
+                             {S("vsF@2,1")},
+                             {S("vsF@2,2"), S("16")},
+                             {S("vsF@2,3"), S("80")},
+                             Key(S("vsF@3,0"), Qt::Key_S, Qt::ControlModifier)};
+    w.stops << TaxKindHeader("特许权使用费", "10");
+    w.stops << QVector<Stop>{{S("vsF@1,0"), S("0")}, {S("vsF@1,1")}, {S("vsF@1,2"), S("20")},
+                             {S("vsF@1,3")},         {S("vsF@2,0")}, {S("vsF@2,1")},
+                             {S("vsF@2,2")},         {S("vsF@2,3")}, {S("vsFTaxType@1,0"), QString(), 0}};
+    w.checks = {{TaxBounds("09"), S("0.0:4000.0:14.0:0.0 4000.0:0.0:16.0:80.0")},
+                {TaxBounds("10"), S("0.0:0.0:20.0:0.0")}};
+    return w;
+}
+
+// 个人所得税设置, a kind begun and thrown away by 清除 from its second
+// bracket row; typed again whole and left by 新增 (Ctrl+N) from that row,
+// its question answered 是, which saves it; the next kind typed from its
+// name and its first bracket.
+Walk IncomeTaxClearAndNew() {
+    Walk w;
+    w.windowClass = S("frmMTax2");
+    w.stops = TaxKindHeader("作废", "11");
+    Stop clear{S("vsF@2,0"), QString(), 0};
+    clear.press = S("清除");
+    w.stops << QVector<Stop>{{S("vsF@1,0"), S("0")}, {S("vsF@1,1"), S("500")}, {S("vsF@1,2")}, {S("vsF@1,3")}, clear};
+    w.stops << TaxKindHeader("偶然所得", "11");
+    Stop renew = Key(S("vsF@2,0"), Qt::Key_N, Qt::ControlModifier);
+    renew.expect = [](UiScript& ui) { ui.ExpectMessage(S("当前编辑数据尚未保存,是否保存?"), ui::vbYes); };
+    w.stops << QVector<Stop>{{S("vsF@1,0"), S("0")}, {S("vsF@1,1")}, {S("vsF@1,2"), S("20")}, {S("vsF@1,3")}, renew};
+    w.stops << TaxKindHeader("财产租赁", "12");
+    w.stops << QVector<Stop>{
+        {S("vsF@1,0"), S("0")}, {S("vsF@1,1"), S("4000")}, {S("vsF@1,2"), S("20")},     {S("vsF@1,3")}, {S("vsF@2,0")},
+        {S("vsF@2,1")},         {S("vsF@2,2"), S("20")},   {S("vsF@2,3"), QString(), 0}};
+    w.checks = {{TaxBounds("11"), S("0.0:0.0:20.0:0.0")},
+                {TaxBounds("12"), S("0.0:4000.0:20.0:0.0 4000.0:0.0:20.0:0.0")}};
+    return w;
+}
+
 // 个人所得税设置, a stored kind after 修改: on its second bracket (下限
 // 3000) an upper bound below it, refused; the upper bound typed again at
 // once lands in its cell, then the rate and the deduction, and on to the
@@ -396,6 +464,20 @@ Walk IncomeTaxUnchanged() {
     w.stops.append({S("vsFTaxType@1,0"), QString(), 0});
     // The next kind starts in its name, as 新增 puts it.
     w.afterSave = S("txtTaxName");
+    return w;
+}
+
+// 个人所得税设置, kind 01 after 修改: row 2's 上限 refused and left empty,
+// which empties row 3's 下限 too; Ctrl+S from there is refused, naming row
+// 2, whose open 上限 stands above further brackets, and the keyboard is in
+// that cell again; the bound typed at once fills row 3's 下限 as well, and
+// the kind is stored as it was.
+Walk IncomeTaxRefusedSave() {
+    Walk w = IncomeTaxRefusedBound();
+    w.stops.resize(w.stops.size() - 4);
+    Stop save = Key(S("vsF@2,1"), Qt::Key_S, Qt::ControlModifier);
+    save.expect = [](UiScript& ui) { ui.ExpectMessage(S("第2行未填写上限,只有最后一行可以不填!")); };
+    w.stops << QVector<Stop>{save, {S("vsF@2,1"), S("12000")}, {S("vsF@2,2"), QString(), 0}};
     return w;
 }
 
@@ -481,8 +563,12 @@ Walk DepartmentCardUnchanged() {
     w.firstWord = S("修改");
     w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
     w.stops = {
-        {S("txtDeptName")},    {S("kvtDeptAccID")},  {S("txtDeptHeader")},
-        {S("txtDeptPerson")},  {S("TxtDescription")}, {S("ChkLowestDept")},
+        {S("txtDeptName")},
+        {S("kvtDeptAccID")},
+        {S("txtDeptHeader")},
+        {S("txtDeptPerson")},
+        {S("TxtDescription")},
+        {S("ChkLowestDept")},
         {S("vsFGDept@1,0"), QString(), 0},
     };
     w.unchanged = {S("select DeptName||'|'||DeptHeaderName||'|'||DeptAccID||'|'||DeptAccName||'|'||SuperDeptID||'|'||"
@@ -724,6 +810,9 @@ const walk::Row kWalks[] = {
     {"个人所得税设置", IncomeTaxKinds},
     {"个人所得税设置 上限被拒", IncomeTaxRefusedBound},
     {"个人所得税设置 修改", IncomeTaxUnchanged},
+    {"个人所得税设置 保存后再录入", IncomeTaxAfterSave},
+    {"个人所得税设置 清除 新增", IncomeTaxClearAndNew},
+    {"个人所得税设置 保存被拒", IncomeTaxRefusedSave},
     {"数据录入", SalarySheet},
     {"员工一览表", EmployeeList},
     {"部门一览表", DeptList},

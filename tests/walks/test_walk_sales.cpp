@@ -131,7 +131,8 @@ Walk CashSale() {
 
 // 销售订单: the header by Enter, from the ship-to address into the lines, a
 // code not on file through the item card, a price below the cost refused
-// (its "0" typed over) and then confirmed, from the empty line's code to the
+// (its "0" typed over) and then confirmed, a second line whose typed price
+// goes on to its amount as a confirmed one does, from the empty line's code to the
 // settlement method, the prepayment and the ship way, whose Enter turns to
 // the other page: the delivery date, the invoice kind, the contract, its
 // number and the other matters.
@@ -149,7 +150,12 @@ Walk SalesOrder() {
                At("vsF1@1,4", "4"),
                At("vsF1@1,5", "5", Message("当前售价低于成本价,确认此次销售吗?", ui::vbNo)),
                At("vsF1@1,5", "20", Message("当前售价低于成本价,确认此次销售吗?", ui::vbYes)),
-               At("vsF1@2,0")};
+               At("vsF1@1,6"),
+               At("vsF1@2,0", "0102001"),
+               At("vsF1@2,4", "1"),
+               At("vsF1@2,5", "2000"),
+               At("vsF1@2,6"),
+               At("vsF1@3,0")};
     w.stops << QVector<Stop>{At("kvtPayMethod", "03"),         At("txtPrePay", "10"),
                              At("kvtShipWay", "07"),           At("kvtShipDate", "2026-12-30"),
                              At("kvtInvoiceType", "普通发票"), At("rtbContract", "HT2"),
@@ -159,10 +165,10 @@ Walk SalesOrder() {
                         "'|'||ShipwayId||'|'||PayType||'|'||Prepay||'|'||ShippedDate||'|'||InvoiceType||'|'||"
                         "ContractList||'|'||ContractNo||'|'||Note||'|'||TotalAmount from sOrder where "
                         "SaleOrderID='XS9002'"),
-         S("XS9002|订单|2026年12月11日|003|C002|Road2|07|03|10|2026年12月30日|普通发票|HT2|HT-2|walk2|80")},
+         S("XS9002|订单|2026年12月11日|003|C002|Road2|07|03|10|2026年12月30日|普通发票|HT2|HT-2|walk2|2080")},
         {QStringLiteral("select group_concat(ItemId||':'||Qty||':'||Price||':'||amount,' ') from (select * from "
                         "sOrderDetail where SaleOrderID='XS9002' order by RowID)"),
-         S("0202002:4.0:20.0:80")},
+         S("0202002:4.0:20.0:80 0102001:1.0:2000.0:2000")},
     };
     return w;
 }

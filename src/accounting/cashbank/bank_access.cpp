@@ -382,8 +382,12 @@ void frmABankAccess::BankAccessDelete() {
 
 void frmABankAccess::OrderValidate() {
     const QString typed = TrimSpaces(kvtOrderID->Text());
+    // A new slip whose lines are typed keeps them: a number typed over its
+    // own, or none (one is drawn as the box is left), is the slip's number
+    // and begins no other.
+    const bool keepLines = new_ && vsFG->Rows() > 1 && !IsBlank(vsFG->TextMatrix(1, 0));
     if (typed.isEmpty()) {
-        StartNew();
+        if (!keepLines) StartNew();
         return;
     }
     if (typed == ControlTag(kvtOrderID)) return;
@@ -394,7 +398,7 @@ void frmABankAccess::OrderValidate() {
         kvtOrderID->SetText(id);
         kvtDate->SetText(DateTextOrToday(FieldValue(rs.Fields(1)).toString()));
         if (id != ControlTag(kvtOrderID)) BankAccessRead(id);
-    } else if (new_) {
+    } else if (new_ && !keepLines) {
         StartNew();
         kvtOrderID->SetText(typed);
     }
@@ -558,22 +562,31 @@ void frmABankAccess::CellValidate(int row, int col, bool& cancel) {
     }
 }
 
-// Enter while entering goes along the cells that take a key, the account,
-// the method, the bill number and the amount a line has room for, then the
-// next line's account; an empty line, or the last cell with no next line to
-// go to, gives the keyboard to the number field. Browsing, Enter goes across
-// a line 0, 1, 4, 5, 6, 7, then column 0 of the next row; in column 7 of an
-// empty row the number field takes the focus.
+// Enter goes across a line 0, 1, 4, 5, 6, 7, then to column 0 of the next
+// row, and only Enter in column 7 of a blank row gives the keyboard to the
+// number field. While entering it passes the cells that take no key (the
+// account's class and name, the side a line's amount is not on, a blank
+// row's cells before its column 7).
 void frmABankAccess::EnterMoves() {
-    const int row = vsFG->Row(), col = vsFG->Col();
-    bool blank = true;
-    for (int c = 0; c < kCols; ++c) blank = blank && IsBlank(vsFG->TextMatrix(row, c));
+    const auto leavesFrom = [this](int row, int col) { return col == 7 && CellsBlank(vsFG, row, kCols); };
     if (!locked_) {
-        if (blank || !SelectNextKeyCell(vsFG, [this](int r, int c) { return CellTakesKey(r, c); }))
-            kvtOrderID->setFocus();
+        EnterAlongLines(
+            vsFG, [this](int r, int c) { return CellTakesKey(r, c); },
+            [this](int& r, int& c) {
+                if (c == 7) {
+                    if (r + 1 >= vsFG->Rows()) return false;
+                    ++r;
+                    c = 0;
+                } else {
+                    c = c >= 1 && c <= 3 ? 4 : c + 1;
+                }
+                return true;
+            },
+            leavesFrom, kvtOrderID);
         return;
     }
-    if (col == 7 && blank) {
+    const int row = vsFG->Row(), col = vsFG->Col();
+    if (leavesFrom(row, col)) {
         kvtOrderID->setFocus();
         return;
     }

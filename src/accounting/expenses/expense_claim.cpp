@@ -939,10 +939,21 @@ void frmAExpense::VoucherKeyDown(int& keyCode, int shift) {
         if (VoucherLinesOpen()) {
             // Enter stops only where a key is taken (never on the account's
             // name, nor on the side of a line whose other side holds the
-            // amount); an empty line, or one left without an account, ends
-            // the lines.
-            if (blank || !SelectNextKeyCell(g, [this](int r, int c) { return VoucherCellTakesKey(r, c); }))
-                kvtExpenseID->setFocus();
+            // amount), or on the credit of a blank line, from which the next
+            // Enter ends the lines.
+            EnterAlongLines(
+                g, [this](int r, int c) { return VoucherCellTakesKey(r, c); },
+                [g](int& r, int& c) {
+                    if (c < 4) {
+                        ++c;
+                        return true;
+                    }
+                    if (r + 1 >= g->Rows()) return false;
+                    ++r;
+                    c = 0;
+                    return true;
+                },
+                [g](int r, int c) { return c == 4 && CellsBlank(g, r, 5); }, kvtExpenseID);
         } else if (col == 4 && blank) {
             kvtExpenseID->setFocus();
         } else if (col == 4) {

@@ -128,3 +128,28 @@ void EnterAlongItemLine(QWidget* form, FlexGrid* grid, bool& placed, const CellT
     if (col >= 0 && col <= 2) grid->SetCol(3);
     MoveToNextKeyCell(form, grid, takesKey);
 }
+
+bool CellsBlank(const FlexGrid* grid, int row, int cols) {
+    for (int c = 0; c < cols; ++c)
+        if (!IsBlank(grid->TextMatrix(row, c))) return false;
+    return true;
+}
+
+void EnterAlongLines(FlexGrid* grid, const CellTakesKey& takesKey, const NextCell& next, const CellTakesKey& leavesFrom,
+                     QWidget* leaveTo) {
+    int row = grid->Row(), col = grid->Col();
+    if (row < grid->FixedRows()) return;
+    if (leavesFrom(row, col)) {
+        leaveTo->setFocus();
+        return;
+    }
+    int firstRow = -1, firstCol = -1;
+    while (next(row, col)) {
+        if (firstRow < 0) {
+            firstRow = row;
+            firstCol = col;
+        }
+        if (takesKey(row, col) || leavesFrom(row, col)) return MakeCurrent(grid, row, col);
+    }
+    if (firstRow >= 0) MakeCurrent(grid, firstRow, firstCol);
+}

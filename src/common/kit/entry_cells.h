@@ -24,6 +24,19 @@ void MoveToNextKeyCell(QWidget* form, FlexGrid* grid, const CellTakesKey& takesK
 // then across the rows, becomes current; false, nothing moved, when none is
 // left (a document's line grid then sends the keyboard where its window says).
 bool SelectNextKeyCell(FlexGrid* grid, const CellTakesKey& takesKey);
+// Enter on a cell of a document's line grid whose window orders its cells
+// (next: the cell after row, col, false past the grid's end) and leaves the
+// grid from one cell only (leavesFrom: the last column of a line left blank,
+// the document's lines being over). Enter there gives the keyboard to
+// leaveTo; elsewhere the keyboard stays in the grid, on the first cell in
+// the window's order that takes a key, or that Enter leaves from (a blank
+// line's account, its bill number and amounts are passed on the way out);
+// with neither before the grid's end, on the next cell in that order.
+using NextCell = std::function<bool(int& row, int& col)>;
+// Whether the first cols cells of the row are blank.
+bool CellsBlank(const FlexGrid* grid, int row, int cols);
+void EnterAlongLines(FlexGrid* grid, const CellTakesKey& takesKey, const NextCell& next, const CellTakesKey& leavesFrom,
+                     QWidget* leaveTo);
 // Enter in a document's item lines (code, name, model and unit, then the
 // figures) of form: the edit being typed is taken first, and a refused one,
 // or one whose check placed the cursor itself (placed, set by the window's

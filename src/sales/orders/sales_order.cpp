@@ -1028,8 +1028,8 @@ bool frmSOrder::CellTakesKey(int row, int col) const {
 // Enter in the lines, on a cell or in its editor: the edit is taken first (a
 // refused one stays to be typed again; a cell check may place the cursor
 // itself). Then from a line's code past its name, model and unit to the
-// quantity, and on from cell to cell that takes a key, the amount after a
-// price passed by as the price's check leaves it; a line with no code ends
+// quantity, and on from cell to cell that takes a key, a typed price on to
+// its amount where the price's check leaves the cursor; a line with no code ends
 // the lines and the keyboard goes on to the settlement method.
 void frmSOrder::LinesEnter() {
     EnterAlongItemLine(
@@ -1176,7 +1176,9 @@ void frmSOrder::CellAfterEdit(int row, int col) {
             }
         } else if (col == 5) {
             if (vsF1->TextMatrix(row, 5).isEmpty()) vsF1->SetTextMatrix(row, 5, QStringLiteral("0"));
+            // A price typed goes on to its amount, as Enter on a price left as it is.
             vsF1->SetCol(6);
+            cursorPlaced_ = true;
         } else if (col == 6) {
             if (!vsF1->TextMatrix(row, 0).isEmpty()) {
                 vsF1->SetTextMatrix(row, 4, QString());
