@@ -91,6 +91,20 @@ public:
         return !ModalWindow(WaitForModal()).isEmpty();
     }
 
+    // The stored voucher 记 98, loaded by its number: the keyboard in its date.
+    bool StoredVoucher() {
+        if (OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher")).isEmpty()) return false;
+        Field(QStringLiteral("kvtVoucherTypeID"), QString());
+        Field(QStringLiteral("kvtVoucherNo"), QStringLiteral("98"));
+        return At(Calm(), QStringLiteral("kvtDate"));
+    }
+
+    // A new warehouse with nothing typed, the keyboard in its code.
+    bool NewWarehouse() {
+        if (OpenByMenu(QStringLiteral("仓库设置"), QStringLiteral("frmIWareHouse")).isEmpty()) return false;
+        return At(Calm(), QStringLiteral("kvtWareId"));
+    }
+
 private:
     QList<Burst> Cases() {
         return {
@@ -105,6 +119,16 @@ private:
             {"bank slip refused, Escape and a digit",
              [](TestKeyboardBursts& t) { return t.NewBankSlip(); },
              {QStringLiteral("ctrl+s"), QStringLiteral("Escape"), QStringLiteral("5")}},
+            // 修改 of a stored voucher answered by Enter; the Enter after it
+            // leaves the date, and the digit goes into 附单据.
+            {"stored voucher unlocked, Enter, Enter and a digit",
+             [](TestKeyboardBursts& t) { return t.StoredVoucher(); },
+             {QStringLiteral("ctrl+m"), QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("7")}},
+            // The save's refusal of an empty warehouse answered by Enter; the
+            // code typed after it goes where the refusal leaves the keyboard.
+            {"warehouse refused, Enter and a code",
+             [](TestKeyboardBursts& t) { return t.NewWarehouse(); },
+             {QStringLiteral("ctrl+s"), QStringLiteral("Return"), QStringLiteral("W"), QStringLiteral("9")}},
             // The picker left by Ctrl+Q; the code typed after it goes into
             // the card, not into the closing picker.
             {"picker left, a code typed after it",
