@@ -105,6 +105,26 @@ public:
         return At(Calm(), QStringLiteral("kvtWareId"));
     }
 
+    // A stock-in slip whose first line holds 0101001, the keyboard on the
+    // second line's code.
+    bool StockInSecondLine() {
+        if (OpenByMenu(QStringLiteral("入库单"), QStringLiteral("frmIIn")).isEmpty()) return false;
+        Field(QStringLiteral("txtinno"), QString());
+        Field(QStringLiteral("kvtType"), QStringLiteral("8"));
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtStock"), QString());
+        Field(QStringLiteral("kvTDept"), QStringLiteral("02"));
+        Field(QStringLiteral("txtNote"), QStringLiteral("kbd"));
+        Field(QStringLiteral("kvtVerifier"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtRegister"), QStringLiteral("002"));
+        Field(QStringLiteral("kvtReceiver"), QStringLiteral("003"));
+        for (const QString& value : {QStringLiteral("0101001"), QStringLiteral("5"), QStringLiteral("2000")})
+            Field(QStringLiteral("vsinhouse"), value);
+        const QJsonObject state = Calm();
+        const QJsonObject grid = ControlNamed(Front(state), QStringLiteral("vsinhouse"));
+        return At(state, QStringLiteral("vsinhouse")) && grid[u"row"].toInt() == 2 && grid[u"col"].toInt() == 0;
+    }
+
 private:
     QList<Burst> Cases() {
         return {
@@ -129,6 +149,14 @@ private:
             {"warehouse refused, Enter and a code",
              [](TestKeyboardBursts& t) { return t.NewWarehouse(); },
              {QStringLiteral("ctrl+s"), QStringLiteral("Return"), QStringLiteral("W"), QStringLiteral("9")}},
+            // A line's item typed again, "该货品已经输入" answered by Enter,
+            // and another line typed at once after it, then the slip saved.
+            {"stock-in item typed twice, answered and another line typed",
+             [](TestKeyboardBursts& t) { return t.StockInSecondLine(); },
+             KeysOf(QStringLiteral("0101001")) + QStringList{QStringLiteral("Return"), QStringLiteral("Return")} +
+                 KeysOf(QStringLiteral("0102001")) + QStringList{QStringLiteral("Return")} +
+                 KeysOf(QStringLiteral("4")) + QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("70")) +
+                 QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
             // The picker left by Ctrl+Q; the code typed after it goes into
             // the card, not into the closing picker.
             {"picker left, a code typed after it",
@@ -195,6 +223,8 @@ private slots:
             conn.Open(paced.book);
             BookComparison how;
             how.skipTables << QStringLiteral("cWorkingLog");
+            // The clock time of a save: the two runs save seconds apart.
+            how.skipColumns << QStringLiteral("LastTime");
             const QStringList differences =
                 BookDifferences(conn, burst.book, how, QStringLiteral("at a pace"), QStringLiteral("at once"));
             conn.Close();
