@@ -265,6 +265,20 @@ protected:
         if (enter) desk_.Key(QStringLiteral("Return"));
     }
 
+    // A new stock-in slip's header typed by Enter from its number to its
+    // receiver, after which the keyboard is on the first line's code.
+    void StockInHeader() {
+        Field(QStringLiteral("txtinno"), QString());
+        Field(QStringLiteral("kvtType"), QStringLiteral("8"));
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtStock"), QString());
+        Field(QStringLiteral("kvTDept"), QStringLiteral("02"));
+        Field(QStringLiteral("txtNote"), QStringLiteral("kbd"));
+        Field(QStringLiteral("kvtVerifier"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtRegister"), QStringLiteral("002"));
+        Field(QStringLiteral("kvtReceiver"), QStringLiteral("003"));
+    }
+
     // A new voucher with a summary on its first line, the keyboard on the
     // account of that line.
     QJsonObject OpenVoucher() {

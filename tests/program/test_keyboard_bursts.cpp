@@ -109,15 +109,7 @@ public:
     // second line's code.
     bool StockInSecondLine() {
         if (OpenByMenu(QStringLiteral("入库单"), QStringLiteral("frmIIn")).isEmpty()) return false;
-        Field(QStringLiteral("txtinno"), QString());
-        Field(QStringLiteral("kvtType"), QStringLiteral("8"));
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("kvtStock"), QString());
-        Field(QStringLiteral("kvTDept"), QStringLiteral("02"));
-        Field(QStringLiteral("txtNote"), QStringLiteral("kbd"));
-        Field(QStringLiteral("kvtVerifier"), QStringLiteral("001"));
-        Field(QStringLiteral("kvtRegister"), QStringLiteral("002"));
-        Field(QStringLiteral("kvtReceiver"), QStringLiteral("003"));
+        StockInHeader();
         for (const QString& value : {QStringLiteral("0101001"), QStringLiteral("5"), QStringLiteral("2000")})
             Field(QStringLiteral("vsinhouse"), value);
         const QJsonObject state = Calm();

@@ -137,15 +137,7 @@ private slots:
     void stockInSlipQuestionAndCtrlQ() {
         QVERIFY(Ready());
         QVERIFY2(!OpenByMenu(QStringLiteral("入库单"), QStringLiteral("frmIIn")).isEmpty(), "入库单 did not open");
-        Field(QStringLiteral("txtinno"), QString());
-        Field(QStringLiteral("kvtType"), QStringLiteral("8"));
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("kvtStock"), QString());
-        Field(QStringLiteral("kvTDept"), QStringLiteral("02"));
-        Field(QStringLiteral("txtNote"), QStringLiteral("kbd"));
-        Field(QStringLiteral("kvtVerifier"), QStringLiteral("001"));
-        Field(QStringLiteral("kvtRegister"), QStringLiteral("002"));
-        Field(QStringLiteral("kvtReceiver"), QStringLiteral("003"));
+        StockInHeader();
         const QJsonObject before = desk_.Settled();
         ExpectAtCell(before, QStringLiteral("vsinhouse"), 1, 0, QStringLiteral("the header"));
         Fast(Lines({QStringLiteral("0101001"), QStringLiteral("5"), QStringLiteral("2000"), QStringLiteral("0102001"),

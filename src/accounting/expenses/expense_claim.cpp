@@ -941,19 +941,8 @@ void frmAExpense::VoucherKeyDown(int& keyCode, int shift) {
             // name, nor on the side of a line whose other side holds the
             // amount), or on the credit of a blank line, from which the next
             // Enter ends the lines.
-            EnterAlongLines(
-                g, [this](int r, int c) { return VoucherCellTakesKey(r, c); },
-                [g](int& r, int& c) {
-                    if (c < 4) {
-                        ++c;
-                        return true;
-                    }
-                    if (r + 1 >= g->Rows()) return false;
-                    ++r;
-                    c = 0;
-                    return true;
-                },
-                [g](int r, int c) { return c == 4 && CellsBlank(g, r, 5); }, kvtExpenseID);
+            EnterAlongPlainLines(
+                g, 5, [this](int r, int c) { return VoucherCellTakesKey(r, c); }, kvtExpenseID);
         } else if (col == 4 && blank) {
             kvtExpenseID->setFocus();
         } else if (col == 4) {

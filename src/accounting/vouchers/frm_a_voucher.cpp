@@ -1166,19 +1166,8 @@ void frmAVoucher::GridEnterMoves() {
     // Entering, Enter stops only where a key is taken (never on the account's
     // name, nor on the side of a line whose other side holds the amount), or
     // on the credit of a blank line, from which the next Enter ends the lines.
-    EnterAlongLines(
-        vsF1, [this](int r, int c) { return EditableCell(r, c); },
-        [this](int& r, int& c) {
-            if (c < 4) {
-                ++c;
-                return true;
-            }
-            if (r + 1 >= vsF1->Rows()) return false;
-            ++r;
-            c = 0;
-            return true;
-        },
-        [this](int r, int c) { return c == 4 && CellsBlank(vsF1, r, 5); }, kvtVoucherTypeID);
+    EnterAlongPlainLines(
+        vsF1, 5, [this](int r, int c) { return EditableCell(r, c); }, kvtVoucherTypeID);
 }
 
 void frmAVoucher::GridKeyDown(int& keyCode, int) {

@@ -153,3 +153,19 @@ void EnterAlongLines(FlexGrid* grid, const CellTakesKey& takesKey, const NextCel
     }
     if (firstRow >= 0) MakeCurrent(grid, firstRow, firstCol);
 }
+
+void EnterAlongPlainLines(FlexGrid* grid, int cols, const CellTakesKey& takesKey, QWidget* leaveTo) {
+    EnterAlongLines(
+        grid, takesKey,
+        [grid, cols](int& r, int& c) {
+            if (c < cols - 1) {
+                ++c;
+                return true;
+            }
+            if (r + 1 >= grid->Rows()) return false;
+            ++r;
+            c = 0;
+            return true;
+        },
+        [grid, cols](int r, int c) { return c == cols - 1 && CellsBlank(grid, r, cols); }, leaveTo);
+}

@@ -37,6 +37,10 @@ using NextCell = std::function<bool(int& row, int& col)>;
 bool CellsBlank(const FlexGrid* grid, int row, int cols);
 void EnterAlongLines(FlexGrid* grid, const CellTakesKey& takesKey, const NextCell& next, const CellTakesKey& leavesFrom,
                      QWidget* leaveTo);
+// The same for lines read left to right over their first cols cells, left
+// from the last of them on a blank line (the voucher lines: summary, account,
+// its name, debit, credit).
+void EnterAlongPlainLines(FlexGrid* grid, int cols, const CellTakesKey& takesKey, QWidget* leaveTo);
 // Enter in a document's item lines (code, name, model and unit, then the
 // figures) of form: the edit being typed is taken first, and a refused one,
 // or one whose check placed the cursor itself (placed, set by the window's
