@@ -12,6 +12,11 @@
 #include <map>
 #include <vector>
 
+// The window system's way into a window, which QtGui offers its tests: a key
+// given this way is met as a typed one is, a menu's key included.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                    const QString& text, bool autoRepeat, ushort count);
+
 namespace ui {
 namespace {
 
@@ -250,6 +255,11 @@ private:
     bool Key(QObject* window, QKeyEvent* key) {
         QWidget* target = WidgetOf(window);
         const QEvent::Type t = key->type();
+        // A key the gate gives itself goes on, its check for shortcuts first.
+        if (giving_.key && key->key() == giving_.key && (t == giving_.type || t == QEvent::ShortcutOverride)) {
+            if (t == giving_.type) giving_ = {};
+            return false;
+        }
         if (t == QEvent::KeyRelease) return Release(target, *key);
         const Way way = Decide(target, *key);
         if (way == Way::Pass) {
@@ -289,26 +299,29 @@ private:
         return true;
     }
 
-    // Gives a key to the window: its check for a shortcut, then the key, to
-    // the control that has the keyboard in that window.
+    // Gives a key to the window as the window system gives one, to the
+    // control that has the keyboard in it: through the check for shortcuts
+    // (a menu's key) first.
     void Deliver(const HeldKey& key, QWidget* window) {
+        QPointer<QWidget> to = window;
         if (key.type == QEvent::KeyPress) {
-            if (!window) return;
-            QObject* to = window->windowHandle() ? static_cast<QObject*>(window->windowHandle()) : window;
-            QKeyEvent check = key.Event(QEvent::ShortcutOverride);
-            QCoreApplication::sendEvent(to, &check);
-            pressedTo_[key.key] = window;
-            QKeyEvent press = key.Event(QEvent::KeyPress);
-            QCoreApplication::sendEvent(to, &press);
+            if (!to) return;
+            pressedTo_[key.key] = to;
         } else {
             const auto went = pressedTo_.find(key.key);
             if (went == pressedTo_.end() || !went->second) return;
-            QPointer<QWidget> w = went->second;
+            to = went->second;
             pressedTo_.erase(went);
-            QObject* back = w->windowHandle() ? static_cast<QObject*>(w->windowHandle()) : w.data();
-            QKeyEvent release = key.Event(QEvent::KeyRelease);
-            QCoreApplication::sendEvent(back, &release);
         }
+        QWindow* handle = to->windowHandle();
+        if (!handle) {
+            QKeyEvent e = key.Event(key.type);
+            QCoreApplication::sendEvent(to, &e);
+            return;
+        }
+        giving_ = {key.key, key.type};
+        qt_handleKeyEvent(handle, key.type, key.key, key.modifiers, key.text, key.autoRepeat, key.count);
+        giving_ = {};
     }
 
     // The window whose control has the keyboard once the change is done; it
@@ -409,6 +422,11 @@ private:
     std::vector<Modal> modals_;
     std::deque<HeldKey> held_;
     std::map<int, QPointer<QWidget>> pressedTo_;
+    // The key the gate is giving a window now.
+    struct Giving {
+        int key = 0;
+        QEvent::Type type = QEvent::None;
+    } giving_;
     QPointer<QWidget> after_;
     bool settling_ = false;
     bool pumpPosted_ = false;
