@@ -133,8 +133,8 @@ Walk SalaryItemUnchanged() {
     w.firstWord = S("修改");
     w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
     w.stops = {
-        {S("TxtSalaryName")}, {S("optFormula1")}, {S("txtFormula1")}, {S("kvtSalaryItem2")},
-        {S("chkActive_0")},   {S("TxtSalaryName"), QString(), 0},
+        {S("TxtSalaryName")},  {S("optFormula1")}, {S("txtFormula1")},
+        {S("kvtSalaryItem2")}, {S("chkActive_0")}, {S("TxtSalaryName"), QString(), 0},
     };
     w.unchanged = {SalaryItemRow("06")};
     return w;
@@ -186,18 +186,19 @@ Walk EmployeeCardUnchanged() {
     w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
     // A group of options is entered at its first option, whichever is chosen;
     // Enter passes the group.
-    for (const char* at : {"txtEmpName", "TxtUniformID", "optPresent", "kvtBirthDay", "optMale", "txtNation",
-                           "txtHandPhone", "txtBB", "txtEmail", "txtEducationLevel", "txtGraduateFR", "txtSpeciality",
-                           "kvtEmpType", "txtPosition", "txtPhoneWork", "kvTDept", "kvtDateBeginWork", "kvtDateEntry",
-                           "kvtDateLeave", "txtLeaveReason"})
+    for (const char* at : {"txtEmpName",    "TxtUniformID",     "optPresent",   "kvtBirthDay",  "optMale",
+                           "txtNation",     "txtHandPhone",     "txtBB",        "txtEmail",     "txtEducationLevel",
+                           "txtGraduateFR", "txtSpeciality",    "kvtEmpType",   "txtPosition",  "txtPhoneWork",
+                           "kvTDept",       "kvtDateBeginWork", "kvtDateEntry", "kvtDateLeave", "txtLeaveReason"})
         w.stops.append({S(at)});
     w.stops.append(Key(S("txtEmpName"), Qt::Key_S, Qt::ControlModifier));
     w.stops.append({S("kvtEmpID"), QString(), 0});
     w.saveKey = 0;
-    w.unchanged = {S("select id||'|'||EmpName||'|'||UniformID||'|'||CurrentState||'|'||Birthday||'|'||Sex||'|'||Nation||"
-                     "'|'||HandPhone||'|'||Pager||'|'||Email||'|'||Stuey||'|'||School||'|'||Spec||'|'||DeptID||'|'||"
-                     "DeptName||'|'||[Position]||'|'||WorkPhone||'|'||EmpTypeID||'|'||EmpTypeName||'|'||JoinDate||'|'||"
-                     "HireDate||'|'||LeaveDate||'|'||LeaveReason from gEmployee where EmpID='010'")};
+    w.unchanged = {
+        S("select id||'|'||EmpName||'|'||UniformID||'|'||CurrentState||'|'||Birthday||'|'||Sex||'|'||Nation||"
+          "'|'||HandPhone||'|'||Pager||'|'||Email||'|'||Stuey||'|'||School||'|'||Spec||'|'||DeptID||'|'||"
+          "DeptName||'|'||[Position]||'|'||WorkPhone||'|'||EmpTypeID||'|'||EmpTypeName||'|'||JoinDate||'|'||"
+          "HireDate||'|'||LeaveDate||'|'||LeaveReason from gEmployee where EmpID='010'")};
     return w;
 }
 
@@ -466,8 +467,12 @@ Walk DepartmentCardUnchanged() {
     w.firstWord = S("修改");
     w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
     w.stops = {
-        {S("txtDeptName")},    {S("kvtDeptAccID")},  {S("txtDeptHeader")},
-        {S("txtDeptPerson")},  {S("TxtDescription")}, {S("ChkLowestDept")},
+        {S("txtDeptName")},
+        {S("kvtDeptAccID")},
+        {S("txtDeptHeader")},
+        {S("txtDeptPerson")},
+        {S("TxtDescription")},
+        {S("ChkLowestDept")},
         {S("vsFGDept@1,0"), QString(), 0},
     };
     w.unchanged = {S("select DeptName||'|'||DeptHeaderName||'|'||DeptAccID||'|'||DeptAccName||'|'||SuperDeptID||'|'||"
@@ -693,6 +698,37 @@ Walk SalaryReport() {
     return w;
 }
 
+// A walk with a refused value before its stop at: the stops refused are
+// walked first, each leaving the keyboard in its box for what is typed next.
+Walk RefusedBefore(Walk w, const char* at, const QVector<Stop>& refused) {
+    for (int i = 0; i < w.stops.size(); ++i)
+        if (w.stops[i].at == S(at)) {
+            for (int k = 0; k < refused.size(); ++k) w.stops.insert(i + k, refused[k]);
+            return w;
+        }
+    qFatal("no stop %s", at);
+}
+
+// A code no department, type or item has, typed and left by Enter: the box is
+// emptied (or its text refused) and keeps the keyboard, so the good value
+// typed next lands there and is saved.
+Walk SalarySheetRefusedDept() { return RefusedBefore(SalarySheet(), "kvTDept", {{S("kvTDept"), S("99")}}); }
+Walk EmployeeCardRefusedCodes() {
+    Walk w = RefusedBefore(EmployeeCard(), "kvtEmpType", {{S("kvtEmpType"), S("9")}});
+    return RefusedBefore(w, "kvTDept", {{S("kvTDept"), S("99")}});
+}
+Walk SalaryItemRefusedCodes() {
+    Walk w = RefusedBefore(SalaryItem(), "kvtItemProperty", {{S("kvtItemProperty"), S("Z")}});
+    return RefusedBefore(w, "kvtEmpType", {{S("kvtEmpType"), S("9")}});
+}
+Walk SalaryVerifyRefusedDept() {
+    Walk w = RefusedBefore(SalaryVerify(), "kvTDept", {{S("kvTDept"), S("99")}});
+    // The refused text stays in the box, selected, and the code typed over it.
+    for (Stop& stop : w.stops)
+        if (stop.at == S("kvTDept") && stop.button) stop = {S("kvTDept"), S("0301")};
+    return w;
+}
+
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"员工档案", EmployeeCard},
@@ -716,6 +752,10 @@ const walk::Row kWalks[] = {
     {"工资支付", SalaryPay},
     {"工资费用分配表", SalaryPost},
     {"工资报表", SalaryReport},
+    {"数据录入 部门被拒", SalarySheetRefusedDept},
+    {"员工档案 类型和部门被拒", EmployeeCardRefusedCodes},
+    {"工资及相关费用组成 属性和类型被拒", SalaryItemRefusedCodes},
+    {"员工工资确认 部门被拒", SalaryVerifyRefusedDept},
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "accounting/ledgers/ledger_frame.h"
+#include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
 #include "common/kit/control_geometry.h"
@@ -90,6 +91,8 @@ void LedgerWindow::CheckPeriod(kvText* box, int lastPeriod) {
         found = 0;
     }
     box->SetText(QString::number(found > 0 ? found : lastPeriod));
+    // A period the book has not is put back, and asked for again.
+    if (found <= 0) AskAgain(box);
 }
 
 void LedgerWindow::Form_KeyPress(int& keyAscii) {

@@ -1,4 +1,5 @@
 #include "accounting/vouchers/frm_a_voucher_list.h"
+#include "common/kit/ask_again.h"
 #include "common/error_text.h"
 #include "accounting/vouchers/window_size.h"
 
@@ -82,6 +83,8 @@ frmAVoucherList::frmAVoucherList(QWidget* parent) : WorkWindow(parent) {
             } catch (const DbError&) {}
         }
         kvtMonth->SetText(found ? QString::number(MoneyToNumText(text).toInt()) : QString::number(gCurPeriod));
+        // A month the year has not is put back to the current one, asked again.
+        if (!found && !text.isEmpty()) AskAgain(kvtMonth);
     });
     connect(kvtMonth, &kvText::BtnClick, this, [this] {
         gPopSQL = QStringLiteral("SELECT Period AS 会计期间 FROM aPeriod WHERE \"Year\"=%1").arg(gCurYear);

@@ -1,4 +1,5 @@
 #include "accounting/vouchers/voucher_select_list.h"
+#include "common/kit/ask_again.h"
 #include "common/error_text.h"
 #include "accounting/vouchers/window_size.h"
 
@@ -165,6 +166,8 @@ void VoucherSelectList::MonthValidate() {
         } catch (const DbError&) {}
     }
     kvtMonth->SetText(found ? QString::number(MoneyToNumText(text).toInt()) : QString::number(gCurPeriod));
+    // A month the year has not is put back to the current one, asked again.
+    if (!found && !text.isEmpty()) AskAgain(kvtMonth);
 }
 
 void VoucherSelectList::WordLookUp(bool fromEnter) {
@@ -186,6 +189,8 @@ void VoucherSelectList::WordLookUp(bool fromEnter) {
     if (!fromEnter) {
         kvtAVoucherNoUp->SetText(QString());
         kvtAVoucherNoDown->SetText(QString());
+        // A word no voucher type bears is asked for again.
+        if (!text.isEmpty()) AskAgain(kvtAVoucherWord);
     }
 }
 

@@ -28,3 +28,18 @@ void AskAgain(QWidget* box) {
         if (kept) BackTo(kept);
     });
 }
+
+bool RefuseCode(QWidget* box, const std::function<void()>& pick) {
+    if (!box) return false;
+    // A box left blank refuses nothing typed: emptied, it is not held.
+    const bool typed = !ControlText(box).trimmed().isEmpty();
+    SetControlText(box, QString());
+    SetControlTag(box, QString());
+    QPointer<QWidget> kept(box);
+    if (pick) pick();
+    // The picker may have closed the window under it.
+    if (!kept) return false;
+    if (!ControlText(kept).trimmed().isEmpty()) return true;
+    if (typed) AskAgain(kept);
+    return false;
+}

@@ -1,4 +1,5 @@
 #include "sales/shipments/shipment_window.h"
+#include "common/kit/ask_again.h"
 
 #include "accounting/auto_voucher.h"
 #include "common/error_text.h"
@@ -451,7 +452,7 @@ void frmSExec::PickOrder() {
     // keyboard is in the emptied order box for another number.
     ClearOrderShown();
     if (IsBlank(kvExecOrderID->Text())) kvExecOrderID->SetText(ProposeDeliveryNumber(*gConn));
-    if (kvtSaleOrderID->isVisible()) kvtSaleOrderID->setFocus();
+    AskAgain(kvtSaleOrderID);
 }
 
 void frmSExec::kvtSaleOrderID_Validate() {
@@ -495,8 +496,7 @@ void frmSExec::kvInv_Validate() {
         SetControlTag(kvInv, FieldValue(rs.Fields(QStringLiteral("warehouseid"))).toString());
         return;
     }
-    kvInv->SetText(QString());
-    SetControlTag(kvInv, QString());
+    RefuseCode(kvInv);
 }
 
 void frmSExec::kvShipDate_Validate() {
@@ -513,8 +513,7 @@ void frmSExec::kvtShipWay_Validate() {
         SetControlTag(kvtShipWay, FieldValue(rs.Fields(0)).toString());
         return;
     }
-    kvtShipWay->SetText(QString());
-    SetControlTag(kvtShipWay, QString());
+    RefuseCode(kvtShipWay);
 }
 
 void frmSExec::txtMan_Validate() {
@@ -529,8 +528,7 @@ void frmSExec::txtMan_Validate() {
         SetControlTag(txtMan, FieldValue(rs.Fields(0)).toString());
         return;
     }
-    txtMan->SetText(QString());
-    SetControlTag(txtMan, QString());
+    RefuseCode(txtMan);
 }
 
 // ---- Saving ---------------------------------------------------------------------
