@@ -158,16 +158,18 @@ void VoucherSelectList::Form_KeyPress(int& keyAscii) {
 
 void VoucherSelectList::MonthValidate() {
     const QString text = TrimSpaces(kvtMonth->Text());
-    bool found = false;
+    bool found = false, unread = false;
     if (!text.isEmpty()) {
         try {
             found = gConn->Exists(QStringLiteral("SELECT Period FROM aPeriod WHERE \"Year\"=? AND Period=?"),
                                   {int(gCurYear), MoneyToNumText(text).toInt()});
-        } catch (const DbError&) {}
+        } catch (const DbError&) {
+            unread = true;
+        }
     }
     kvtMonth->SetText(found ? QString::number(MoneyToNumText(text).toInt()) : QString::number(gCurPeriod));
     // A month the year has not is put back to the current one, asked again.
-    if (!found && !text.isEmpty()) AskAgain(kvtMonth);
+    if (!found && !unread && !text.isEmpty()) AskAgain(kvtMonth);
 }
 
 void VoucherSelectList::WordLookUp(bool fromEnter) {
