@@ -1,4 +1,5 @@
 #include "payroll/emp_salary_window.h"
+#include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
 #include "common/kit/amount_boxes.h"
@@ -179,7 +180,9 @@ void frmHEmpSalary::EmpIDValidate() {
         gConn->OpenRecordset(QStringLiteral("SELECT EmpID,EmpName FROM gEmployee WHERE EmpID=? OR EmpName=?"),
                              {text.trimmed(), text.trimmed()});
     if (rs.IsEOF()) {
+        // No such employee: the code stays, asked for again.
         lblempname->clear();
+        AskAgain(kvtEmpID);
         return;
     }
     kvtEmpID->SetText(rt::ToText(rs.Value(0)));

@@ -1,4 +1,5 @@
 #include "payroll/employee_card.h"
+#include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
 #include "common/kit/control_dates.h"
@@ -337,8 +338,12 @@ void frmGEmp::DeptCheck() {
     Recordset rs = gConn->OpenRecordset(
         QStringLiteral("SELECT DeptID,DeptName FROM gDept WHERE (DeptID=? OR DeptName=?) AND LowestDept<>0"),
         {text.trimmed(), text.trimmed()});
-    SetControlTag(kvTDept, rs.IsEOF() ? QString() : rt::ToText(rs.Value(0)));
-    kvTDept->SetText(rs.IsEOF() ? QString() : rt::ToText(rs.Value(1)));
+    if (rs.IsEOF()) {
+        RefuseCode(kvTDept);
+        return;
+    }
+    SetControlTag(kvTDept, rt::ToText(rs.Value(0)));
+    kvTDept->SetText(rt::ToText(rs.Value(1)));
 }
 
 void frmGEmp::EmpTypeCheck() {
@@ -355,8 +360,12 @@ void frmGEmp::EmpTypeCheck() {
                                    {int(rt::ToDouble(t)), t})
             : gConn->OpenRecordset(
                   QStringLiteral("SELECT EmpTypeID,EmpTypeName FROM hEmployeeType WHERE EmpTypeName=?"), {t});
-    SetControlTag(kvtEmpType, rs.IsEOF() ? QString() : rt::ToText(rs.Value(0)));
-    kvtEmpType->SetText(rs.IsEOF() ? QString() : rt::ToText(rs.Value(1)));
+    if (rs.IsEOF()) {
+        RefuseCode(kvtEmpType);
+        return;
+    }
+    SetControlTag(kvtEmpType, rt::ToText(rs.Value(0)));
+    kvtEmpType->SetText(rt::ToText(rs.Value(1)));
 }
 
 void frmGEmp::DateCheck(kvText* field) {

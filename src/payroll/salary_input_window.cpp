@@ -1,5 +1,7 @@
 #include "payroll/salary_input_window.h"
 
+#include "common/kit/ask_again.h"
+
 #include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/kit/amount_boxes.h"
@@ -497,6 +499,9 @@ void frmHSalaryInput::MonthLeft() {
     if (month < 0) kvTPeriod->SetText(QStringLiteral("1"));
     if (month > 12) kvTPeriod->SetText(QStringLiteral("12"));
     if (blnEditing && !kvTPeriod->Locked()) LoadTypedMonth(false);
+    // A month out of range was changed: the box asks again, with the month
+    // it now shows selected, unless the load showed a stored sheet.
+    if ((month < 0 || month > 12) && !kvTPeriod->Locked()) AskAgain(kvTPeriod);
 }
 
 bool frmHSalaryInput::LoadTypedMonth(bool always) {
@@ -574,8 +579,10 @@ void frmHSalaryInput::DeptLeft() {
                                                            "DeptName=?) And [LowestDept]<>0"),
                                             {text, text});
         if (rs.IsEOF()) {
-            kvTDept->SetText(QString());
+            // No leaf department: the box is emptied and asked again, the
+            // rows staying as they were.
             LblDept->clear();
+            RefuseCode(kvTDept);
             return;
         }
         kvTDept->SetText(rt::ToText(rs.Value(0)));

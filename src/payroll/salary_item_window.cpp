@@ -1,4 +1,5 @@
 #include "payroll/salary_item_window.h"
+#include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
 
@@ -618,8 +619,7 @@ void frmHEmpSalaryItem::PropertyCheck() {
     Recordset rs = gConn->OpenRecordset(
         QStringLiteral("SELECT [ID],[Name] FROM HSalaryItemProperty WHERE [ID]=? OR [Name]=?"), {t, t});
     if (rs.IsEOF()) {
-        kvtItemProperty->SetText(QString());
-        SetControlTag(kvtItemProperty, QString());
+        RefuseCode(kvtItemProperty);
         return;
     }
     SetControlTag(kvtItemProperty, rt::ToText(rs.Value(0)));
@@ -648,8 +648,12 @@ void frmHEmpSalaryItem::EmpTypeCheck() {
                   {int(rt::Int(rt::ToDouble(t))), t})
             : gConn->OpenRecordset(
                   QStringLiteral("SELECT EmpTypeID,EmpTypeName FROM hEmployeeType WHERE EmpTypeName=?"), {t});
-    SetControlTag(kvtEmpType, rs.IsEOF() ? QString() : rt::ToText(rs.Value(0)));
-    kvtEmpType->SetText(rs.IsEOF() ? QString() : rt::ToText(rs.Value(1)));
+    if (rs.IsEOF()) {
+        RefuseCode(kvtEmpType);
+        return;
+    }
+    SetControlTag(kvtEmpType, rt::ToText(rs.Value(0)));
+    kvtEmpType->SetText(rt::ToText(rs.Value(1)));
 }
 
 void frmHEmpSalaryItem::PickEmpType() {
@@ -665,8 +669,11 @@ void frmHEmpSalaryItem::IncomeTaxCheck() {
     Recordset rs = gConn->OpenRecordset(
         QStringLiteral("SELECT TaxTypeID,TaxType FROM hSalaryTaxConfine WHERE TaxTypeID=? ORDER BY rowid"),
         {kvtIncomeTax->Text().trimmed()});
-    kvtIncomeTax->SetText(rs.IsEOF() ? QString() : rt::ToText(rs.Value(0)));
     lblIncomeName->setText(rs.IsEOF() ? QString() : rt::ToText(rs.Value(1)));
+    if (rs.IsEOF())
+        RefuseCode(kvtIncomeTax);
+    else
+        kvtIncomeTax->SetText(rt::ToText(rs.Value(0)));
 }
 
 void frmHEmpSalaryItem::PickIncomeTax() {
@@ -694,7 +701,10 @@ void frmHEmpSalaryItem::RateBaseCheck(kvText* box) {
         QStringLiteral("SELECT SalaryItemID,SalaryItem FROM hSalaryItems WHERE ItemProperty='A' AND "
                        "(AccountType=0 OR AccountType=1) AND Active<>0 AND (SalaryItemID=? OR SalaryItem=?)"),
         {t, t});
-    box->SetText(rs.IsEOF() ? QString() : rt::ToText(rs.Value(1)));
+    if (rs.IsEOF())
+        RefuseCode(box);
+    else
+        box->SetText(rt::ToText(rs.Value(1)));
 }
 
 void frmHEmpSalaryItem::PickRateBase(kvText* box) {

@@ -1,4 +1,5 @@
 #include "payroll/salary_list_window.h"
+#include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
 #include "common/kit/control_geometry.h"
@@ -202,8 +203,12 @@ void frmHSalaryList::EmpTypeLeft() {
                 QStringLiteral("Select EmpTypeID,EmpTypeName From hEmployeeType Where EmpTypeName=?"),
                 {text.trimmed()});
         }
-        kvtEmpType->SetText(rs.IsEOF() ? QString() : rt::ToText(rs.Value(1)));
-        SetControlTag(kvtEmpType, rs.IsEOF() ? QString() : rt::ToText(rs.Value(0)));
+        if (rs.IsEOF()) {
+            RefuseCode(kvtEmpType);
+            return;
+        }
+        kvtEmpType->SetText(rt::ToText(rs.Value(1)));
+        SetControlTag(kvtEmpType, rt::ToText(rs.Value(0)));
     } catch (const DbError& e) {
         P::Info(ErrorDescriptionText(e));
     }
@@ -225,7 +230,10 @@ void frmHSalaryList::ItemLeft() {
         Recordset rs = gConn->OpenRecordset(QStringLiteral("Select SalaryItemID,SalaryItem From hSalaryItems Where "
                                                            "(SalaryItemID=? or SalaryItem=?) and Active<>0"),
                                             {q, q});
-        kvtSalaryItem->SetText(rs.IsEOF() ? QString() : rt::ToText(rs.Value(1)));
+        if (rs.IsEOF())
+            RefuseCode(kvtSalaryItem);
+        else
+            kvtSalaryItem->SetText(rt::ToText(rs.Value(1)));
     } catch (const DbError& e) {
         P::Info(ErrorDescriptionText(e));
     }

@@ -1,4 +1,5 @@
 #include "payroll/salary_month_pair.h"
+#include "common/kit/ask_again.h"
 
 #include "common/book_settings.h"
 #include "common/login_state.h"
@@ -45,8 +46,12 @@ bool SalaryMonthPair::FilterKey(QWidget* active, int& keyAscii) const {
 }
 
 void SalaryMonthPair::MonthValidate() {
-    if (rt::Val(kvTPeriod->Text().trimmed()) < 0) kvTPeriod->SetText(QStringLiteral("1"));
-    if (rt::Val(kvTPeriod->Text().trimmed()) > 12) kvTPeriod->SetText(QStringLiteral("12"));
+    const double typed = rt::Val(kvTPeriod->Text().trimmed());
+    if (typed < 0) kvTPeriod->SetText(QStringLiteral("1"));
+    if (typed > 12) kvTPeriod->SetText(QStringLiteral("12"));
+    // A month out of range was changed: the box asks again, the month it
+    // now shows selected.
+    if (typed < 0 || typed > 12) AskAgain(kvTPeriod);
     emit MonthClamped();
 }
 

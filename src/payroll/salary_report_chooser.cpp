@@ -1,4 +1,5 @@
 #include "payroll/salary_report_chooser.h"
+#include "common/kit/ask_again.h"
 
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -192,8 +193,12 @@ void frmHSalaryReport::DeptLeft(int i) {
     try {
         Recordset rs = gConn->OpenRecordset(
             QStringLiteral("Select DeptID,DeptName From gDept Where DeptID=? Or DeptName=?"), {text, text});
-        SetControlTag(kvTDept[i], rs.IsEOF() ? QString() : rt::ToText(rs.Value(0)));
-        kvTDept[i]->SetText(rs.IsEOF() ? QString() : rt::ToText(rs.Value(1)));
+        if (rs.IsEOF()) {
+            RefuseCode(kvTDept[i]);
+            return;
+        }
+        SetControlTag(kvTDept[i], rt::ToText(rs.Value(0)));
+        kvTDept[i]->SetText(rt::ToText(rs.Value(1)));
     } catch (const DbError&) {
         // A failed look-up leaves the box as it is.
     }
@@ -223,8 +228,12 @@ void frmHSalaryReport::EmpTypeLeft(int i) {
         else
             rs = gConn->OpenRecordset(
                 QStringLiteral("Select EmpTypeID,EmpTypeName From hEmployeeType Where EmpTypeName=?"), {text});
-        kvtEmpType[i]->SetText(rs.IsEOF() ? QString() : rt::ToText(rs.Value(1)));
-        SetControlTag(kvtEmpType[i], rs.IsEOF() ? QString() : rt::ToText(rs.Value(0)));
+        if (rs.IsEOF()) {
+            RefuseCode(kvtEmpType[i]);
+            return;
+        }
+        kvtEmpType[i]->SetText(rt::ToText(rs.Value(1)));
+        SetControlTag(kvtEmpType[i], rt::ToText(rs.Value(0)));
     } catch (const DbError&) {}
 }
 

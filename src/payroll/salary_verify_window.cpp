@@ -1,4 +1,5 @@
 #include "payroll/salary_verify_window.h"
+#include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
 #include "common/kit/amount_boxes.h"
@@ -236,7 +237,9 @@ void frmHSalaryVerify::DeptValidate() {
             QStringLiteral("Select DeptID,DeptName From gDept Where (DeptID=? Or DeptName=?) And [LowestDept]<>0"),
             {text.trimmed(), text.trimmed()});
         if (rs.IsEOF()) {
+            // No leaf department: the typed text stays, asked for again.
             LblDept->clear();
+            AskAgain(kvTDept);
             return;
         }
         kvTDept->SetText(rt::ToText(rs.Value(0)));

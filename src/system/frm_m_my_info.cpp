@@ -1,6 +1,7 @@
 #include "common/error_text.h"
 #include "platform/os/box_rules.h"
 #include "system/frm_m_my_info.h"
+#include "common/kit/ask_again.h"
 
 #include "common/kit/control_geometry.h"
 #include "common/kit/page_focus.h"
@@ -168,9 +169,8 @@ void frmMMyInfo::ResolveDefaultTax(kvText* field, QLabel* rateLabel) {
     if (!editing_ || !gConn) return;
     TaxPick pick;
     if (IsBlank(field->Text()) || !ResolveTaxItem(*gConn, field->Text(), &pick)) {
-        SetControlTag(field, QString());
-        field->SetText(QString());
         rateLabel->clear();
+        RefuseCode(field);
         return;
     }
     SetControlTag(field, pick.code);

@@ -311,7 +311,7 @@ void frmMTax1::BureauLeft() {
     const QString typed = kvtTaxBureau->Text().trimmed();
     if (typed.isEmpty()) return;
     if (!gConn->Exists(QStringLiteral(" select * from GRatePayingBureau where RatePayingBureau=?"), {typed}))
-        kvtTaxBureau->SetText(QString());
+        RefuseCode(kvtTaxBureau);
 }
 
 void frmMTax1::PickBureau() {
@@ -333,8 +333,8 @@ void frmMTax1::AccLeft() {
                        "(AccID=? Or AccName=?) Order By AccID "),
         {int(gCurYear), int(gCurPeriod), typed.trimmed(), typed.trimmed()});
     if (rs.IsEOF()) {
-        kvtAcc->SetText(QString());
         lblAccName->clear();
+        RefuseCode(kvtAcc);
         return;
     }
     kvtAcc->SetText(rs.Value(QStringLiteral("AccID")).toString());

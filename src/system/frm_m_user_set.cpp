@@ -108,7 +108,7 @@ frmMUserSet::frmMUserSet(QWidget* parent) : WorkWindow(parent) {
         if (kvUserGroup->Text().trimmed().isEmpty()) kvUserGroup->SetText(groupOnFocus_);
     });
     connect(kvEmpID, &kvText::GotFocus, this, [this] { kvEmpID->SetMaxLength(10); });
-    connect(kvEmpID, &kvText::LostFocus, this, &frmMUserSet::EmployeeLeft);
+    connect(kvEmpID, &kvText::LostFocus, this, [this] { EmployeeLeft(); });
     SetTextLimit(txtUserName, 10);
     SetTextLimit(txtPassword, 15);
     SetTextLimit(txtPasswordAgain, 15);
@@ -515,21 +515,21 @@ bool frmMUserSet::PasswordsAgree() {
     return false;
 }
 
-void frmMUserSet::EmployeeLeft() {
+bool frmMUserSet::EmployeeLeft() {
     // Only the name is stored: a code typed without the picker is looked up
     // as the box is left, so that the save stores the employee shown. An
     // empty box keeps the name (a stored user shows his name, not his code).
     const QString typed = kvEmpID->Text().trimmed();
-    if (!editing_ || typed.isEmpty() || !gConn) return;
+    if (!editing_ || typed.isEmpty() || !gConn) return true;
     Recordset rs = gConn->OpenRecordset(
         QStringLiteral("SELECT EmpID,EmpName FROM gEmployee WHERE EmpID=? ORDER BY id LIMIT 1"), {typed});
     if (rs.IsEOF()) {
-        kvEmpID->SetText(QString());
         lblEmpName->clear();
-        return;
+        return RefuseCode(kvEmpID);
     }
     kvEmpID->SetText(rs.Value(QStringLiteral("EmpID")).toString());
     lblEmpName->setText(rs.Value(QStringLiteral("EmpName")).toString());
+    return true;
 }
 
 void frmMUserSet::Form_KeyPress(int& keyAscii) {
@@ -538,6 +538,9 @@ void frmMUserSet::Form_KeyPress(int& keyAscii) {
             keyAscii = 0;
             // A confirmation that differs asks for both passwords again.
             if (ActiveControl(this) == txtPasswordAgain && !PasswordsAgree()) return;
+            // An employee's code of no one is refused before the keyboard
+            // moves on, so the box after it runs no check of its own.
+            if (ActiveControl(this) == kvEmpID && !EmployeeLeft()) return;
             FocusNextField(this);
         }
         return;

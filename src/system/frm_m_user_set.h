@@ -59,7 +59,8 @@ private:
     void SetGridEditableByState();
     void FillGrid(const QVector<RightsRow>& rows);
     void PickEmployee();
-    void EmployeeLeft();
+    // False when the code typed named no employee: emptied and asked again.
+    bool EmployeeLeft();
     // The two passwords compared as 确认密码 is left: when they differ, the
     // message, both emptied, and the keyboard back in 密码.
     bool PasswordsAgree();

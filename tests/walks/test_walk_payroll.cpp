@@ -795,6 +795,37 @@ Walk SalaryReport() {
     return w;
 }
 
+// A walk with a refused value before its stop at: the stops refused are
+// walked first, each leaving the keyboard in its box for what is typed next.
+Walk RefusedBefore(Walk w, const char* at, const QVector<Stop>& refused) {
+    for (int i = 0; i < w.stops.size(); ++i)
+        if (w.stops[i].at == S(at)) {
+            for (int k = 0; k < refused.size(); ++k) w.stops.insert(i + k, refused[k]);
+            return w;
+        }
+    qFatal("no stop %s", at);
+}
+
+// A code no department, type or item has, typed and left by Enter: the box is
+// emptied (or its text refused) and keeps the keyboard, so the good value
+// typed next lands there and is saved.
+Walk SalarySheetRefusedDept() { return RefusedBefore(SalarySheet(), "kvTDept", {{S("kvTDept"), S("99")}}); }
+Walk EmployeeCardRefusedCodes() {
+    Walk w = RefusedBefore(EmployeeCard(), "kvtEmpType", {{S("kvtEmpType"), S("9")}});
+    return RefusedBefore(w, "kvTDept", {{S("kvTDept"), S("99")}});
+}
+Walk SalaryItemRefusedCodes() {
+    Walk w = RefusedBefore(SalaryItem(), "kvtItemProperty", {{S("kvtItemProperty"), S("Z")}});
+    return RefusedBefore(w, "kvtEmpType", {{S("kvtEmpType"), S("9")}});
+}
+Walk SalaryVerifyRefusedDept() {
+    Walk w = RefusedBefore(SalaryVerify(), "kvTDept", {{S("kvTDept"), S("99")}});
+    // The refused text stays in the box, selected, and the code typed over it.
+    for (Stop& stop : w.stops)
+        if (stop.at == S("kvTDept") && stop.button) stop = {S("kvTDept"), S("0301")};
+    return w;
+}
+
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"员工档案", EmployeeCard},
@@ -821,6 +852,10 @@ const walk::Row kWalks[] = {
     {"工资支付", SalaryPay},
     {"工资费用分配表", SalaryPost},
     {"工资报表", SalaryReport},
+    {"数据录入 部门被拒", SalarySheetRefusedDept},
+    {"员工档案 类型和部门被拒", EmployeeCardRefusedCodes},
+    {"工资及相关费用组成 属性和类型被拒", SalaryItemRefusedCodes},
+    {"员工工资确认 部门被拒", SalaryVerifyRefusedDept},
 };
 
 } // namespace

@@ -472,16 +472,51 @@ Walk SupplierList() {
     return w;
 }
 
+// A walk with refused values before its stop at: each refused stop leaves the
+// keyboard in its box, so the good value typed next lands there and is saved.
+Walk RefusedBefore(Walk w, const char* at, const QVector<Stop>& refused) {
+    for (int i = 0; i < w.stops.size(); ++i)
+        if (w.stops[i].at == S(at)) {
+            for (int k = 0; k < refused.size(); ++k) w.stops.insert(i + k, refused[k]);
+            return w;
+        }
+    qFatal("no stop %s", at);
+}
+
+// Codes of nothing the box offers, emptied: a supplier and a settlement
+// method; a warehouse and a clerk; a kind of return and a warehouse.
+Walk PurchaseOrderRefusedCodes() {
+    Walk w = RefusedBefore(PurchaseOrder(), "kvtVendor", {{S("kvtVendor"), S("S99")}});
+    return RefusedBefore(w, "kvtPayMethod", {{S("kvtPayMethod"), S("99")}});
+}
+Walk GoodsReceiptRefusedCodes() {
+    Walk w = RefusedBefore(GoodsReceipt(), "kvInv", {{S("kvInv"), S("99")}});
+    return RefusedBefore(w, "kvtRegister", {{S("kvtRegister"), S("无名")}});
+}
+Walk PurchaseReturnRefusedCodes() {
+    Walk w = RefusedBefore(PurchaseReturn(), "kvtRType", {{S("kvtRType"), S("无")}});
+    return RefusedBefore(w, "kvtStore", {{S("kvtStore"), S("99")}});
+}
+
 // The walks, one row each: a window's entry, and the paths a person also
 // takes in it (a stored record after 修改, a supplier who owes nothing).
 const walk::Row kRows[] = {
-    {"采购订单", PurchaseOrder},  {"采购订单修改", PurchaseOrderModified},
-    {"验收登记", GoodsReceipt},   {"采购退货", PurchaseReturn},
-    {"订单付款", Payment},        {"订单付款无欠款", PaymentNothingOwed},
-    {"供应商", SupplierCard},     {"供应商修改", SupplierCardModified},
-    {"采购列表", OrderList},      {"以往收货", PastReceiptsList},
-    {"采购退货列表", ReturnList}, {"付款查询", PaymentList},
+    {"采购订单", PurchaseOrder},
+    {"采购订单修改", PurchaseOrderModified},
+    {"验收登记", GoodsReceipt},
+    {"采购退货", PurchaseReturn},
+    {"订单付款", Payment},
+    {"订单付款无欠款", PaymentNothingOwed},
+    {"供应商", SupplierCard},
+    {"供应商修改", SupplierCardModified},
+    {"采购列表", OrderList},
+    {"以往收货", PastReceiptsList},
+    {"采购退货列表", ReturnList},
+    {"付款查询", PaymentList},
     {"供应商列表", SupplierList},
+    {"采购订单 代码被拒", PurchaseOrderRefusedCodes},
+    {"验收登记 代码被拒", GoodsReceiptRefusedCodes},
+    {"采购退货 代码被拒", PurchaseReturnRefusedCodes},
 };
 
 } // namespace

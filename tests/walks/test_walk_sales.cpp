@@ -701,6 +701,55 @@ Walk PriceList() {
     return w;
 }
 
+// A walk with refused values before its stop at: each refused stop leaves the
+// keyboard in its box, so the good value typed next lands there and is saved.
+Walk RefusedBefore(Walk w, const char* at, const QVector<Stop>& refused) {
+    for (int i = 0; i < w.stops.size(); ++i)
+        if (w.stops[i].at == S(at)) {
+            for (int k = 0; k < refused.size(); ++k) w.stops.insert(i + k, refused[k]);
+            return w;
+        }
+    qFatal("no stop %s", at);
+}
+
+walk::Expect LeftPicker() {
+    return [](UiScript& ui) { ui.ExpectModal(QStringLiteral("frmPop"), walk::LeavePicker()); };
+}
+
+// 销售订单: a sales representative no one is, emptied; a settlement method
+// and a ship way of no code, each emptied and its picker left without a pick.
+Walk SalesOrderRefusedCodes() {
+    Walk w = RefusedBefore(SalesOrder(), "kvtSaleRep", {At("kvtSaleRep", "999")});
+    w = RefusedBefore(w, "kvtPayMethod", {At("kvtPayMethod", "99", LeftPicker())});
+    return RefusedBefore(w, "kvtShipWay", {At("kvtShipWay", "99", LeftPicker())});
+}
+
+// 现款销售: a settlement method and a warehouse of no code, emptied.
+Walk CashSaleRefusedCodes() {
+    Walk w = RefusedBefore(CashSale(), "kvtPayMethod", {At("kvtPayMethod", "99")});
+    return RefusedBefore(w, "kvWarehouse", {At("kvWarehouse", "99")});
+}
+
+// 订单发货: a clerk and a warehouse of no code, emptied.
+Walk ShipmentRefusedCodes() {
+    Walk w = RefusedBefore(Shipment(), "txtMan", {At("txtMan", "999")});
+    return RefusedBefore(w, "kvInv", {At("kvInv", "99")});
+}
+
+// 销售退货: an approver no one is, a refund way of no name (its picker left
+// without a pick) and a warehouse of no code.
+Walk SalesReturnRefusedCodes() {
+    Walk w = RefusedBefore(SalesReturn(), "kvtPowerMan", {At("kvtPowerMan", "无名")});
+    w = RefusedBefore(w, "kvtRMoneyKind", {At("kvtRMoneyKind", "无", LeftPicker())});
+    return RefusedBefore(w, "kvtStore", {At("kvtStore", "99")});
+}
+
+// 收款: a kind of collection and a settlement method of no code, emptied.
+Walk CollectionRefusedCodes() {
+    Walk w = RefusedBefore(Collection(), "kvtRType", {At("kvtRType", "无")});
+    return RefusedBefore(w, "kvtPayMethod", {At("kvtPayMethod", "99")});
+}
+
 } // namespace
 
 class TestWalkSales : public QObject {
@@ -726,6 +775,20 @@ private slots:
                                                CustomerCard,    Collection,   Area,           Region,
                                                PricePlan,       PriceAdjust,  CustomerModify, SalesOrderModify,
                                                PricePlanModify, AreaModify,   RegionModify,   CollectionNoDebt};
+        walk::Run(walks[index]());
+    }
+
+    // A code the window refuses keeps the keyboard in its box.
+    void refusedAskedAgain_data() {
+        QTest::addColumn<int>("index");
+        const char* names[] = {"销售订单", "现款销售", "订单发货", "销售退货", "收款"};
+        for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
+    }
+
+    void refusedAskedAgain() {
+        QFETCH(int, index);
+        const std::function<Walk()> walks[] = {SalesOrderRefusedCodes, CashSaleRefusedCodes, ShipmentRefusedCodes,
+                                               SalesReturnRefusedCodes, CollectionRefusedCodes};
         walk::Run(walks[index]());
     }
 };

@@ -119,7 +119,7 @@ Walk CompanyInfoUnchanged() {
 
 // 用户设置, a new user: the name, the group picked by its button (the box
 // takes no key, and Enter passes it by), the password, an employee's code typed (one not on file
-// is emptied as the box is left), the password again; a confirmation that
+// is emptied and asked for again; left empty, the box passes), the password again; a confirmation that
 // differs empties both and asks for the password again, and the employee's
 // code typed the second time is found. Then into the rights grid on the first
 // module's 浏览, along the boxes of the module and of its first group
@@ -135,6 +135,7 @@ Walk UserRights() {
         {S("kvUserGroup")},
         {S("txtPassword"), S("Ab1")},
         {S("kvEmpID"), S("999")},
+        {S("kvEmpID")},
         walk::At(S("txtPasswordAgain"), S("Ab2"), Says(S("你两次输入的密码不相同，请重新输入！"))),
         {S("txtPassword"), S("Ab1")},
         {S("kvEmpID"), S("004")},

@@ -1,4 +1,5 @@
 #include "accounting/cashbank/bank_access_list.h"
+#include "common/kit/ask_again.h"
 
 #include "accounting/cashbank/cashbank_parts.h"
 #include "common/book_settings.h"
@@ -218,7 +219,10 @@ void frmABankAccessList::AccountValidate() {
     const QVariant stored =
         gConn->Scalar(QStringLiteral("select CBName from aCashBank where CBName=? and cYear=? and cPeriod=?"),
                       {TrimSpaces(kvtCBName->Text()), gCurYear, gCurPeriod});
-    kvtCBName->SetText(stored.isValid() ? stored.toString() : QString());
+    if (stored.isValid())
+        kvtCBName->SetText(stored.toString());
+    else
+        RefuseCode(kvtCBName);
 }
 
 void frmABankAccessList::OpenSlip() {

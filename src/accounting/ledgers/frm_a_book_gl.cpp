@@ -1,4 +1,5 @@
 #include "accounting/ledgers/frm_a_book_gl.h"
+#include "common/kit/ask_again.h"
 
 #include "accounting/ledgers/frm_a_book_sgl.h"
 #include "common/kit/control_geometry.h"
@@ -190,7 +191,10 @@ void frmABookGL::CheckAccount(kvText* box) {
     } catch (const DbError&) {
         code = QVariant();
     }
-    box->SetText(code.isValid() ? code.toString() : QString());
+    if (code.isValid())
+        box->SetText(code.toString());
+    else
+        RefuseCode(box);
 }
 
 void frmABookGL::PrintLedger() {

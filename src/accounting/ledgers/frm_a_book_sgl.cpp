@@ -1,4 +1,5 @@
 #include "accounting/ledgers/frm_a_book_sgl.h"
+#include "common/kit/ask_again.h"
 
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "accounting/vouchers/frm_a_voucher_ago.h"
@@ -213,6 +214,8 @@ void frmABookSGL::CheckAccount() {
     }
     SetAccount(QString(), QString(), QString());
     PickAccount();
+    // Left without a pick, the account is asked for again.
+    if (IsBlank(kvtAccID->Text())) AskAgain(kvtAccID);
 }
 
 void frmABookSGL::PrintLedger() {

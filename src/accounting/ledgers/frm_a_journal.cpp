@@ -1,4 +1,5 @@
 #include "accounting/ledgers/frm_a_journal.h"
+#include "common/kit/ask_again.h"
 
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "common/kit/control_geometry.h"
@@ -191,6 +192,7 @@ void frmAJournal::CheckAccount() {
         }
     } catch (const DbError&) {}
     SetAccount(QString(), QString(), QString());
+    AskAgain(kvtJType);
 }
 
 void frmAJournal::PickPeriod(int index) {

@@ -1,4 +1,5 @@
 #include "accounting/ledgers/ledger_frame.h"
+#include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
 #include "common/kit/control_geometry.h"
@@ -84,12 +85,17 @@ void LedgerWindow::CheckPeriod(kvText* box, int lastPeriod) {
         return;
     }
     int found = 0;
+    bool read = true;
     try {
         found = LookUpPeriod(*gConn, Tables(), box->Text());
     } catch (const DbError&) {
         found = 0;
+        read = false;
     }
     box->SetText(QString::number(found > 0 ? found : lastPeriod));
+    // A period the book has not is put back, and asked for again (a year
+    // whose periods cannot be read refuses nothing typed).
+    if (found <= 0 && read) AskAgain(box);
 }
 
 void LedgerWindow::Form_KeyPress(int& keyAscii) {

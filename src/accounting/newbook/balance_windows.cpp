@@ -1,4 +1,5 @@
 #include "accounting/newbook/balance_windows.h"
+#include "common/kit/ask_again.h"
 
 #include "common/book_settings.h"
 #include "common/error_text.h"
@@ -492,7 +493,7 @@ void frmAccIniBalEdit::PeriodValidate() {
         } catch (const DbError&) {}
     }
     // The start month itself is shown at load of a book that starts in January.
-    if (!(StartPeriod == 1 && p == 1 && t == QStringLiteral("1"))) kvTPeriod->SetText(QString());
+    if (!(StartPeriod == 1 && p == 1 && t == QStringLiteral("1"))) RefuseCode(kvTPeriod);
 }
 
 void frmAccIniBalEdit::LoadPeriodGrid() {

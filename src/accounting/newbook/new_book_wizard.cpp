@@ -528,8 +528,7 @@ void frmMNew::IndustryCheck() {
                 LikeEscape(),
             {LikeContains(kvtcalling->Text().trimmed())});
         if (rs.IsEOF()) {
-            kvtcalling->SetText(QString());
-            kvtcalling->setProperty("Tag", QString());
+            RefuseCode(kvtcalling);
         } else {
             kvtcalling->SetText(rs.Value(0).toString());
             kvtcalling->setProperty("Tag", rs.Value(1).toString());
@@ -551,7 +550,10 @@ void frmMNew::TaxTypeCheck() {
     try {
         const QVariant v = gSysConn->Scalar(QStringLiteral("select Property from aCallingProperty where Property= ?"),
                                             {kvtTaxType->Text().trimmed()});
-        kvtTaxType->SetText(v.isValid() ? v.toString() : QString());
+        if (v.isValid())
+            kvtTaxType->SetText(v.toString());
+        else
+            RefuseCode(kvtTaxType);
     } catch (const DbError&) {}
 }
 
@@ -561,8 +563,7 @@ void frmMNew::LogoLookup() {
 }
 
 void frmMNew::LogoCheck() {
-    if (!kvtLogoPath->Text().trimmed().right(4).toLower().endsWith(QStringLiteral(".ico")))
-        kvtLogoPath->SetText(QString());
+    if (!kvtLogoPath->Text().trimmed().right(4).toLower().endsWith(QStringLiteral(".ico"))) RefuseCode(kvtLogoPath);
 }
 
 bool frmMNew::eventFilter(QObject* watched, QEvent* event) {

@@ -1,4 +1,5 @@
 #include "accounting/vouchers/frm_a_voucher.h"
+#include "common/kit/ask_again.h"
 #include "common/error_text.h"
 #include "accounting/vouchers/window_size.h"
 
@@ -963,6 +964,8 @@ void frmAVoucher::WordLostFocus() {
     } catch (const DbError&) {}
     if (!found) {
         kvtVoucherTypeID->SetText(DefaultWord());
+        // A word no voucher type bears is put back, and asked for again.
+        if (!IsBlank(word)) AskAgain(kvtVoucherTypeID);
         return;
     }
     if (word != wordTag_) {

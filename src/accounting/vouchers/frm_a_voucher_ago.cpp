@@ -1,4 +1,5 @@
 #include "accounting/vouchers/frm_a_voucher_ago.h"
+#include "common/kit/ask_again.h"
 #include "accounting/vouchers/window_size.h"
 
 #include "accounting/vouchers/past_vouchers.h"
@@ -133,7 +134,10 @@ frmAVoucherAgo::frmAVoucherAgo(QWidget* parent) : WorkWindow(parent) {
                                   {TrimSpaces(kvtVoucherTypeID->Text())});
         } catch (const DbError&) {}
         if (!found) {
+            const bool typed = !IsBlank(kvtVoucherTypeID->Text());
             kvtVoucherTypeID->SetText(DefaultWord());
+            // A word no voucher type bears is put back, and asked for again.
+            if (typed) AskAgain(kvtVoucherTypeID);
             return;
         }
         if (IsBlank(kvtVoucherNo->Text())) kvtVoucherNo->SetText(QString());

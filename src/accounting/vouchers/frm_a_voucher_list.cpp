@@ -1,4 +1,5 @@
 #include "accounting/vouchers/frm_a_voucher_list.h"
+#include "common/kit/ask_again.h"
 #include "common/error_text.h"
 #include "accounting/vouchers/window_size.h"
 
@@ -74,14 +75,18 @@ frmAVoucherList::frmAVoucherList(QWidget* parent) : WorkWindow(parent) {
     });
     connect(kvtMonth, &kvText::LostFocus, this, [this] {
         const QString text = TrimSpaces(kvtMonth->Text());
-        bool found = false;
+        bool found = false, unread = false;
         if (!text.isEmpty()) {
             try {
                 found = gConn->Exists(QStringLiteral("SELECT Period FROM aPeriod WHERE \"Year\"=? AND Period=?"),
                                       {int(gCurYear), MoneyToNumText(text).toInt()});
-            } catch (const DbError&) {}
+            } catch (const DbError&) {
+                unread = true;
+            }
         }
         kvtMonth->SetText(found ? QString::number(MoneyToNumText(text).toInt()) : QString::number(gCurPeriod));
+        // A month the year has not is put back to the current one, asked again.
+        if (!found && !unread && !text.isEmpty()) AskAgain(kvtMonth);
     });
     connect(kvtMonth, &kvText::BtnClick, this, [this] {
         gPopSQL = QStringLiteral("SELECT Period AS 会计期间 FROM aPeriod WHERE \"Year\"=%1").arg(gCurYear);

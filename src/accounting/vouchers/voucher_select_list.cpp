@@ -1,4 +1,5 @@
 #include "accounting/vouchers/voucher_select_list.h"
+#include "common/kit/ask_again.h"
 #include "common/error_text.h"
 #include "accounting/vouchers/window_size.h"
 
@@ -157,14 +158,18 @@ void VoucherSelectList::Form_KeyPress(int& keyAscii) {
 
 void VoucherSelectList::MonthValidate() {
     const QString text = TrimSpaces(kvtMonth->Text());
-    bool found = false;
+    bool found = false, unread = false;
     if (!text.isEmpty()) {
         try {
             found = gConn->Exists(QStringLiteral("SELECT Period FROM aPeriod WHERE \"Year\"=? AND Period=?"),
                                   {int(gCurYear), MoneyToNumText(text).toInt()});
-        } catch (const DbError&) {}
+        } catch (const DbError&) {
+            unread = true;
+        }
     }
     kvtMonth->SetText(found ? QString::number(MoneyToNumText(text).toInt()) : QString::number(gCurPeriod));
+    // A month the year has not is put back to the current one, asked again.
+    if (!found && !unread && !text.isEmpty()) AskAgain(kvtMonth);
 }
 
 void VoucherSelectList::WordLookUp(bool fromEnter) {
@@ -186,6 +191,8 @@ void VoucherSelectList::WordLookUp(bool fromEnter) {
     if (!fromEnter) {
         kvtAVoucherNoUp->SetText(QString());
         kvtAVoucherNoDown->SetText(QString());
+        // A word no voucher type bears is asked for again.
+        if (!text.isEmpty()) AskAgain(kvtAVoucherWord);
     }
 }
 

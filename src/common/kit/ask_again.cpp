@@ -46,3 +46,18 @@ void CheckOnLeaving(QWidget* form, kvText* box, std::function<bool()> check) {
         if (!check()) AskAgain(box);
     });
 }
+
+bool RefuseCode(QWidget* box, const std::function<void()>& pick) {
+    if (!box) return false;
+    // A box left blank refuses nothing typed: emptied, it is not held.
+    const bool typed = !ControlText(box).trimmed().isEmpty();
+    SetControlText(box, QString());
+    SetControlTag(box, QString());
+    QPointer<QWidget> kept(box);
+    if (pick) pick();
+    // The picker may have closed the window under it.
+    if (!kept) return false;
+    if (!ControlText(kept).trimmed().isEmpty()) return true;
+    if (typed) AskAgain(kept);
+    return false;
+}

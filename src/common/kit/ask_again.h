@@ -20,3 +20,13 @@ void AskAgain(QWidget* box);
 // is asked again, so that the keys typed next land in it and not in the box
 // the keyboard was going to. The moves of asking again run no check.
 void CheckOnLeaving(QWidget* form, kvText* box, std::function<bool()> check);
+
+// A code or name typed into a lookup box that names nothing the box offers:
+// the box is emptied (its text, and the code it keeps in its tag) and asked
+// again, so the good value typed next lands there, never in the box the
+// keyboard was moving to. A window that offers its picker then passes it as
+// pick: a row picked fills the box and the keyboard goes on; the picker left
+// without a pick leaves the box empty, and it is asked again. A box left
+// blank is emptied, picked from where the window offers it, and not held.
+// Returns whether the box holds a value.
+bool RefuseCode(QWidget* box, const std::function<void()>& pick = {});

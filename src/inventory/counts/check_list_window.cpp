@@ -1,4 +1,5 @@
 #include "inventory/counts/check_list_window.h"
+#include "common/kit/ask_again.h"
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
@@ -123,7 +124,7 @@ void frmICheckList::kvthouse_Validate() {
     Recordset rs = gConn->OpenRecordset(kHouseSql);
     if (rs.IsEOF() || !FindCodeOrName(rs, kvthouse->Text(), QStringLiteral("名称"), QStringLiteral("代码"))) {
         lblWarehouse->setText(QString());
-        kvthouse->SetText(QString());
+        RefuseCode(kvthouse);
         return;
     }
     const QString code = rs.Value(0).toString();

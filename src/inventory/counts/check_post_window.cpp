@@ -1,4 +1,5 @@
 #include "inventory/counts/check_post_window.h"
+#include "common/kit/ask_again.h"
 
 #include "common/book_settings.h"
 #include "common/kit/control_geometry.h"
@@ -213,7 +214,7 @@ void frmICheckPost::kvTxtCheckNo_Validate() {
     if (typed.isEmpty()) return;
     Recordset rs = gConn->OpenRecordset(kSheetsSql + QStringLiteral("where icheck.StockCheckID=?"), {typed});
     if (rs.IsEOF()) {
-        kvTxtCheckNo->SetText(QString());
+        RefuseCode(kvTxtCheckNo);
         return;
     }
     dataLook(rs.Value(0).toString());

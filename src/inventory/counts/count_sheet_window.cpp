@@ -1,4 +1,5 @@
 #include "inventory/counts/count_sheet_window.h"
+#include "common/kit/ask_again.h"
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
@@ -252,12 +253,11 @@ void frmICheck::kvtStock_Validate() {
                        "(warehouseid=? or whname=?)"),
         {typed, typed});
     if (typed.isEmpty() || rs.IsEOF()) {
-        kvtStock->SetText(QString());
-        SetControlTag(kvtStock, QString());
         lblWhName->setText(QString());
         for (int r = 1; r < vsFlgBrow->Rows(); ++r)
             for (int c = 0; c < vsFlgBrow->Cols(); ++c) vsFlgBrow->SetTextMatrix(r, c, QString());
         strFilledHouse.clear();
+        RefuseCode(kvtStock);
         return;
     }
     kvtStock->SetText(rs.Value(0).toString());

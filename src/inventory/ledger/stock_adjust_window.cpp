@@ -369,9 +369,7 @@ void frmAccStockAdjust::Account_Validate(kvText* box) {
         {int(gCurYear), int(gCurPeriod), t, t});
     if (rs.IsEOF()) {
         // An account no line of the chart bears is emptied and asked for again.
-        box->SetText(QString());
-        SetControlTag(box, QString());
-        AskAgain(box);
+        RefuseCode(box);
         return;
     }
     SetControlTag(box, FieldValue(rs.Fields(0)).toString());

@@ -1,4 +1,5 @@
 #include "inventory/ledger/stock_ini_window.h"
+#include "common/kit/ask_again.h"
 
 #include "common/book_settings.h"
 #include "common/error_text.h"
@@ -320,8 +321,7 @@ void frmAccStockIni::kvtItem_Validate() {
                                                        "(CatCode=? or CatName=?) order by catcode"),
                                         {t, t});
     if (rs.IsEOF()) {
-        SetControlTag(kvtItem, QString());
-        kvtItem->SetText(QString());
+        RefuseCode(kvtItem);
     } else {
         SetControlTag(kvtItem, FieldValue(rs.Fields(0)).toString());
         kvtItem->SetText(FieldValue(rs.Fields(1)).toString());

@@ -1,4 +1,5 @@
 #include "inventory/ledger/stock_ledger_window.h"
+#include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
 #include "common/book_settings.h"
@@ -632,6 +633,8 @@ void frmAccStock::kvTPeriod_Validate() {
     Recordset rs = gConn->OpenRecordset(QStringLiteral("Select period From aPeriod Where Year=? and Period=?"),
                                         {int(gCurYear), int(rt::Val(MoneyToNumText(kvTPeriod->Text())))});
     kvTPeriod->SetText(rs.IsEOF() ? QString::number(gCurPeriod) : FieldValue(rs.Fields(0)).toString());
+    // A period the year has not is put back to the current one, asked again.
+    if (rs.IsEOF()) AskAgain(kvTPeriod);
 }
 
 void frmAccStock::PickItem() {
@@ -658,8 +661,7 @@ void frmAccStock::kvtItem_Validate() {
                                                   "(itemid=? or itemname=?) order by itemid"),
                                    {t, t});
     if (rs.IsEOF()) {
-        SetControlTag(kvtItem, QString());
-        kvtItem->SetText(QString());
+        RefuseCode(kvtItem);
         return;
     }
     SetControlTag(kvtItem, FieldValue(rs.Fields(0)).toString());

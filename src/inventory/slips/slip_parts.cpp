@@ -1,4 +1,5 @@
 #include "inventory/slips/slip_parts.h"
+#include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
 #include "common/field_value.h"
@@ -40,8 +41,7 @@ void CheckLookup(kvText* box, const QString& sql, const QString& firstCol, const
         SetControlTag(box, FieldValue(rs.Fields(tagCol)).toString());
         return;
     }
-    box->SetText(QString());
-    SetControlTag(box, QString());
+    RefuseCode(box);
 }
 
 void CheckWarehouse(kvText* box, QWidget* nameLabel, const QString& sql) {
@@ -54,8 +54,8 @@ void CheckWarehouse(kvText* box, QWidget* nameLabel, const QString& sql) {
         if (label) label->setText(FieldValue(rs.Fields(QStringLiteral("名称"))).toString());
         return;
     }
-    box->SetText(QString());
     if (label) label->setText(QString());
+    RefuseCode(box);
 }
 
 void CheckDept(kvText* box) {

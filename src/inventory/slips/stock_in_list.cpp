@@ -1,4 +1,5 @@
 #include "inventory/slips/stock_in_list.h"
+#include "common/kit/ask_again.h"
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
@@ -44,8 +45,7 @@ frmIInList::frmIInList(QWidget* parent) : WorkWindow(parent) {
     optKind = filter_.byKind;
     lblTitle = filter_.title;
     kvtItem = {FormParts::LookupBox(this, QStringLiteral("kvtItem_0"), 20, 6300, 1160, 1900),
-               FormParts::LookupBox(this, QStringLiteral("kvtItem_1"), 20, 6300, 1160, 1900), filter_.from,
-               filter_.to};
+               FormParts::LookupBox(this, QStringLiteral("kvtItem_1"), 20, 6300, 1160, 1900), filter_.from, filter_.to};
     vsorder = new FlexGrid(this);
     vsorder->setObjectName(QStringLiteral("vsorder"));
     geom::SetGeometry(vsorder, 100, 1600, 9600, 4900);
@@ -117,16 +117,17 @@ void frmIInList::ItemValidate(int index) {
         box->SetText(DateTextOrToday(box->Text()));
     } else if (index == 0) {
         Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from iReasonIn"));
-        box->SetText(FindCodeOrName(rs, box->Text(), QStringLiteral("InReason"), QStringLiteral("InTypeID"))
-                         ? FieldValue(rs.Fields(QStringLiteral("InReason"))).toString()
-                         : QString());
+        if (FindCodeOrName(rs, box->Text(), QStringLiteral("InReason"), QStringLiteral("InTypeID")))
+            box->SetText(FieldValue(rs.Fields(QStringLiteral("InReason"))).toString());
+        else
+            RefuseCode(box);
     } else {
         Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from iWareHouse"));
         if (FindCodeOrName(rs, box->Text(), QStringLiteral("WareHouseID"), QStringLiteral("WHName"))) {
             box->SetText(FieldValue(rs.Fields(QStringLiteral("WHName"))).toString());
             SetControlTag(box, FieldValue(rs.Fields(QStringLiteral("WareHouseID"))).toString());
         } else {
-            box->SetText(QString());
+            RefuseCode(box);
         }
     }
 }

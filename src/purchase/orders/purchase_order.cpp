@@ -1,4 +1,5 @@
 #include "purchase/orders/purchase_order.h"
+#include "common/kit/ask_again.h"
 
 #include "common/book_settings.h"
 #include "common/error_text.h"
@@ -548,7 +549,7 @@ void frmPOrder::VendorCheck() {
     }
     Recordset rs = gConn->OpenRecordset(kVendorSql + QStringLiteral("and SupplierNo=?"), {text});
     if (rs.IsEOF()) {
-        kvtVendor->SetText(QString());
+        RefuseCode(kvtVendor);
         return;
     }
     kvtVendor->SetText(FieldValue(rs.Fields(0)).toString());
@@ -563,15 +564,19 @@ void frmPOrder::ManCheck(int index) {
     const QString t = TrimSpaces(box->Text());
     Recordset rs = gConn->OpenRecordset(
         QStringLiteral("SELECT EmpID as 代码, EmpName as 名称 FROM gEmployee where EmpName=? or EmpID=? "), {t, t});
-    box->SetText(rs.IsEOF() ? QString() : FieldValue(rs.Fields(1)).toString());
-    SetControlTag(box, rs.IsEOF() ? QString() : FieldValue(rs.Fields(0)).toString());
+    if (rs.IsEOF()) {
+        RefuseCode(box);
+        return;
+    }
+    box->SetText(FieldValue(rs.Fields(1)).toString());
+    SetControlTag(box, FieldValue(rs.Fields(0)).toString());
 }
 
 void frmPOrder::PayMethodCheck() {
     if (kvtPayMethod->Text().isEmpty() || !gConn->Exists(kPayMethodSql)) return;
     QString code, name;
     if (!FindRow(kPayMethodSql, kvtPayMethod->Text(), QStringLiteral("结算方式"), &code, &name)) {
-        kvtPayMethod->SetText(QString());
+        RefuseCode(kvtPayMethod);
         return;
     }
     kvtPayMethod->SetText(name);
@@ -582,7 +587,7 @@ void frmPOrder::ShipWayCheck() {
     if (kvtShipWay->Text().isEmpty() || !gConn->Exists(kShipWaySql)) return;
     QString code, name;
     if (!FindRow(kShipWaySql, kvtShipWay->Text(), QStringLiteral("运输方式"), &code, &name)) {
-        kvtShipWay->SetText(QString());
+        RefuseCode(kvtShipWay);
         return;
     }
     kvtShipWay->SetText(name);
@@ -594,7 +599,10 @@ void frmPOrder::InvTypeCheck() {
         if (!gConn->Exists(QStringLiteral("select 1 from sInvoiceType"))) return;
         const QVariant kind = gConn->Scalar(QStringLiteral("select InvoiceType from sInvoiceType where InvoiceType=?"),
                                             {kvtInvType->Text()});
-        kvtInvType->SetText(kind.isValid() ? kind.toString() : QString());
+        if (kind.isValid())
+            kvtInvType->SetText(kind.toString());
+        else
+            RefuseCode(kvtInvType);
     }
     TaxSwitch();
 }
@@ -620,8 +628,8 @@ void frmPOrder::TaxCheck() {
                        "where TaxType='1' and TaxCode=?"),
         {kvtTax->Text()});
     if (rs.IsEOF()) {
-        kvtTax->SetText(QString());
         lblPurchaseTax->setText(QString());
+        RefuseCode(kvtTax);
         return;
     }
     lblPurchaseTax->setText(rt::NumberText(FieldValue(rs.Fields(1)).toDouble()));

@@ -1,4 +1,5 @@
 #include "purchase/receiving/goods_receipt.h"
+#include "common/kit/ask_again.h"
 
 #include "accounting/auto_voucher.h"
 
@@ -231,7 +232,7 @@ void frmPCheck::FindOrder(QString strOrderID) {
                                                 "where pOrderId=? and (pOrder.checkflag=true) "),
                                  {strOrderID});
         if (rs.IsEOF()) {
-            kvOrderID->SetText(QString());
+            RefuseCode(kvOrderID);
             return;
         }
         fOrderFinished = FieldValue(rs.Fields(QStringLiteral("finished"))).toBool();
@@ -341,7 +342,7 @@ void frmPCheck::WarehouseValidate() {
             kvInv->SetText(FieldValue(rs.Fields(QStringLiteral("warehouseid"))).toString());
         } else {
             lblWarehouse->setText(QString());
-            kvInv->SetText(QString());
+            RefuseCode(kvInv);
         }
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));
@@ -355,8 +356,7 @@ void frmPCheck::RegisterValidate() {
         if (id.isValid() && !kvtRegister->Text().isEmpty()) {
             SetControlTag(kvtRegister, id.toString());
         } else {
-            SetControlTag(kvtRegister, QString());
-            kvtRegister->SetText(QString());
+            RefuseCode(kvtRegister);
         }
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));

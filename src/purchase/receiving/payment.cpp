@@ -308,8 +308,7 @@ void frmPPay::PayerValidate() {
             kvtMan->SetText(rs.Value(1).toString());
             SetControlTag(kvtMan, rs.Value(0).toString());
         } else {
-            kvtMan->SetText(QString());
-            SetControlTag(kvtMan, QString());
+            RefuseCode(kvtMan);
         }
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));
@@ -326,8 +325,7 @@ void frmPPay::MethodValidate() {
             kvtPayMethod->SetText(rs.Value(1).toString());
             SetControlTag(kvtPayMethod, rs.Value(0).toString());
         } else {
-            kvtPayMethod->SetText(QString());
-            SetControlTag(kvtPayMethod, QString());
+            RefuseCode(kvtPayMethod);
         }
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));
@@ -348,7 +346,7 @@ void frmPPay::VendorValidate() {
         if (gConn->Exists(QStringLiteral("select 1 from pSuppliers where SupplierNo=?"), {kvtVendor->Text()}))
             LoadSupplierOrders();
         else
-            kvtVendor->SetText(QString());
+            RefuseCode(kvtVendor);
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));
     }
@@ -362,8 +360,8 @@ void frmPPay::OrderValidate() {
                            "checkflag=true and +supplierId=? and PorderId=?"),
             {kvtVendor->Text(), kvtPOrderNo->Text()});
         if (rs.IsEOF()) {
-            kvtPOrderNo->SetText(QString());
             lblOrderR->setVisible(false);
+            RefuseCode(kvtPOrderNo);
             if (!kvtVendor->Text().isEmpty()) LoadSupplierOrders();
             return;
         }

@@ -399,8 +399,7 @@ void frmPReturn::ApproverValidate() {
         Recordset rs = gConn->OpenRecordset(
             QStringLiteral("SELECT EmpID as 代码, EmpName as 名称 FROM gEmployee where EmpName=? or EmpID=?"), {x, x});
         if (rs.IsEOF()) {
-            kvtMan->SetText(QString());
-            SetControlTag(kvtMan, QString());
+            RefuseCode(kvtMan);
         } else {
             kvtMan->SetText(rs.Value(1).toString());
             SetControlTag(kvtMan, rs.Value(0).toString());
@@ -415,9 +414,8 @@ void frmPReturn::VendorValidate() {
             QStringLiteral("SELECT SupplierNo as 代码, SupplierName as 供应商名称 FROM pSuppliers where SupplierNo=?"),
             {TrimSpaces(kvtVendor->Text())});
         if (rs.IsEOF()) {
-            kvtVendor->SetText(QString());
-            SetControlTag(kvtVendor, QString());
             lblname->setText(QString());
+            RefuseCode(kvtVendor);
         } else {
             lblname->setText(rs.Value(1).toString());
             SetControlTag(kvtVendor, rs.Value(0).toString());
@@ -432,7 +430,7 @@ void frmPReturn::TypeValidate() {
     try {
         if (!gConn->Exists(QStringLiteral("SELECT rname FROM preturntype where rname=?"),
                            {TrimSpaces(kvtRType->Text())}))
-            kvtRType->SetText(QString());
+            RefuseCode(kvtRType);
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));
     }
@@ -446,8 +444,11 @@ void frmPReturn::StoreValidate() {
             QStringLiteral("select warehouseid as 仓库代码,whname as 仓库名称 from iWareHouse where WHUseFlag=true and "
                            "(whname=? or warehouseid=?)"),
             {x, x});
-        kvtStore->SetText(rs.IsEOF() ? QString() : rs.Value(0).toString());
         lblWarehouse->setText(rs.IsEOF() ? QString() : rs.Value(1).toString());
+        if (rs.IsEOF())
+            RefuseCode(kvtStore);
+        else
+            kvtStore->SetText(rs.Value(0).toString());
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));
     }
@@ -490,7 +491,10 @@ void frmPReturn::OrderValidate() {
             LoadPurchaseOrderLines();
             FormatReturnGrid();
         } else {
+            // The tag keeps the order whose lines are shown: typed again, they
+            // are not read over the quantities typed.
             kvtPOrderNo->SetText(QString());
+            AskAgain(kvtPOrderNo);
         }
     } catch (const DbError& e) {
         FormParts::Info(ErrorNumberText(e));

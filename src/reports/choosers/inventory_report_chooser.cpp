@@ -1,4 +1,5 @@
 #include "reports/choosers/inventory_report_chooser.h"
+#include "common/kit/ask_again.h"
 
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
@@ -49,6 +50,12 @@ frmIFixreport::frmIFixreport(QWidget* parent) : ReportChooser(ChooserArea::Inven
     Load(kvtItem);
 }
 
+// A name typed that names nothing is emptied and asked for again.
+void frmIFixreport::Refused(kvText* box) {
+    SetPicked(box, QString(), QString());
+    AskAgain(box);
+}
+
 void frmIFixreport::SetPicked(kvText* box, const QString& code, const QString& name) {
     box->setProperty(kShownName, name);
     box->SetText(name);
@@ -86,7 +93,7 @@ void frmIFixreport::WareHouseValidate() {
             SetPicked(kvtWareHouse, FieldValue(rs.Fields(QStringLiteral("代码"))).toString(),
                       FieldValue(rs.Fields(QStringLiteral("名称"))).toString());
         else
-            SetPicked(kvtWareHouse, QString(), QString()); // all warehouses
+            Refused(kvtWareHouse); // emptied: all warehouses, unless another is typed
     } catch (const DbError&) {
         SetPicked(kvtWareHouse, QString(), QString());
     }
@@ -107,7 +114,7 @@ void frmIFixreport::ItemValidate() {
             SetPicked(kvtItem, FieldValue(rs.Fields(QStringLiteral("itemid"))).toString(),
                       FieldValue(rs.Fields(QStringLiteral("itemname"))).toString());
         else
-            SetPicked(kvtItem, QString(), QString()); // all items
+            Refused(kvtItem); // emptied: all items, unless another is typed
     } catch (const DbError&) {
         SetPicked(kvtItem, QString(), QString());
     }

@@ -32,4 +32,5 @@ private:
     void PickWareHouse();
     void PickItem();
     void SetPicked(kvText* box, const QString& code, const QString& name);
+    void Refused(kvText* box);
 };

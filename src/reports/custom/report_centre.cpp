@@ -1,4 +1,5 @@
 #include "reports/custom/report_centre.h"
+#include "common/kit/ask_again.h"
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
@@ -380,6 +381,14 @@ QString frmreportCenter::funDateString(QWidget* ctrlBox, QWidget*, const QString
     return d.isValid() ? DateText(d) : QString();
 }
 
+// A code or name typed that names nothing is emptied, its picker offered
+// where it has one, and asked for again unless a row was picked.
+void frmreportCenter::Refused(kvText* box, const std::function<void()>& pick) {
+    SetLookup(box, QString(), QString());
+    if (pick) pick();
+    if (IsBlank(box->Text())) AskAgain(box);
+}
+
 void frmreportCenter::SetLookup(kvText* box, const QString& code, const QString& name) {
     box->setProperty(kShownName, name);
     box->SetText(name);
@@ -446,7 +455,7 @@ void frmreportCenter::WareHouseValidate() {
         SetLookup(kvtWareHouse, FieldValue(rs.Fields(QStringLiteral("代码"))).toString(),
                   FieldValue(rs.Fields(QStringLiteral("名称"))).toString());
     else
-        SetLookup(kvtWareHouse, QString(), QString());
+        Refused(kvtWareHouse);
 }
 
 void frmreportCenter::ItemValidate() {
@@ -461,7 +470,7 @@ void frmreportCenter::ItemValidate() {
         SetLookup(kvtItem, FieldValue(rs.Fields(QStringLiteral("itemid"))).toString(),
                   FieldValue(rs.Fields(QStringLiteral("itemname"))).toString());
     else
-        SetLookup(kvtItem, QString(), QString());
+        Refused(kvtItem);
 }
 
 void frmreportCenter::DeptValidate() {
@@ -477,8 +486,7 @@ void frmreportCenter::DeptValidate() {
         SetLookup(kvTDept, FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString());
         return;
     }
-    SetLookup(kvTDept, QString(), QString());
-    PickDept();
+    Refused(kvTDept, [this] { PickDept(); });
 }
 
 void frmreportCenter::EmpTypeValidate() {
@@ -499,8 +507,7 @@ void frmreportCenter::EmpTypeValidate() {
         SetLookup(kvtEmpType, FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString());
         return;
     }
-    SetLookup(kvtEmpType, QString(), QString());
-    PickEmpType();
+    Refused(kvtEmpType, [this] { PickEmpType(); });
 }
 
 void frmreportCenter::Form_KeyPress(int& keyAscii) {

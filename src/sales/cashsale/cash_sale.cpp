@@ -1,4 +1,5 @@
 #include "sales/cashsale/cash_sale.h"
+#include "common/kit/ask_again.h"
 
 #include "accounting/auto_voucher.h"
 #include "common/book_settings.h"
@@ -422,7 +423,11 @@ void frmSCashSale::Form_KeyPress(int& keyAscii) {
             return;
         }
         if (active == kvWarehouse) {
-            if (!kvWarehouse->Text().isEmpty()) WarehouseCheck();
+            if (!kvWarehouse->Text().isEmpty()) {
+                WarehouseCheck();
+                // A warehouse refused is asked for again on this page.
+                if (kvWarehouse->Text().isEmpty()) return;
+            }
             vsTab->SetCurrTab(1);
             kvtInvoiceType->setFocus();
             return;
@@ -497,8 +502,7 @@ void frmSCashSale::PayMethodCheck() {
     if (kvtPayMethod->Text().isEmpty()) return;
     Recordset rs = gConn->OpenRecordset(kPayMethodSql);
     if (rs.IsEOF() || !FindCodeOrName(rs, kvtPayMethod->Text(), QStringLiteral("代码"), QStringLiteral("结算方式"))) {
-        kvtPayMethod->SetText(QString());
-        SetControlTag(kvtPayMethod, QString());
+        RefuseCode(kvtPayMethod);
         return;
     }
     kvtPayMethod->SetText(FieldValue(rs.Fields(1)).toString());
@@ -509,8 +513,7 @@ void frmSCashSale::ShipWayCheck() {
     if (!blnEditing || kvtShipWay->Text().isEmpty()) return;
     Recordset rs = gConn->OpenRecordset(kShipWaySql);
     if (rs.IsEOF() || !FindCodeOrName(rs, kvtShipWay->Text(), QStringLiteral("代码"), QStringLiteral("运输方式"))) {
-        kvtShipWay->SetText(QString());
-        SetControlTag(kvtShipWay, QString());
+        RefuseCode(kvtShipWay);
         return;
     }
     kvtShipWay->SetText(FieldValue(rs.Fields(1)).toString());
@@ -521,8 +524,7 @@ void frmSCashSale::WarehouseCheck() {
     if (!blnEditing) return;
     Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from iWareHouse where whuseflag<>0"));
     if (!FindCodeOrName(rs, kvWarehouse->Text(), QStringLiteral("warehouseid"), QStringLiteral("whname"))) {
-        kvWarehouse->SetText(QString());
-        SetControlTag(kvWarehouse, QString());
+        RefuseCode(kvWarehouse);
         return;
     }
     kvWarehouse->SetText(FieldValue(rs.Fields(QStringLiteral("WHName"))).toString());
@@ -568,9 +570,8 @@ void frmSCashSale::CustIDCheck() {
     const QVariant name =
         gConn->Scalar(QStringLiteral("SELECT CustName FROM sCustomers where [Active]<>0 and CustID=?"), {text});
     if (!name.isValid()) {
-        kvtCustID->SetText(QString());
         ClearCustomerLabels();
-        PickCustomer();
+        RefuseCode(kvtCustID, [this] { PickCustomer(); });
     } else {
         lblCustName->setText(name.toString());
     }
@@ -650,9 +651,7 @@ void frmSCashSale::SaleRepCheck() {
         lblDept->setText(FieldValue(rs.Fields(QStringLiteral("所属部门"))).toString());
         return;
     }
-    kvtSaleRep->SetText(QString());
-    SetControlTag(kvtSaleRep, QString());
-    PickSaleRep();
+    RefuseCode(kvtSaleRep, [this] { PickSaleRep(); });
 }
 
 void frmSCashSale::LoadContract(const QString& path) {

@@ -1,4 +1,5 @@
 #include "sales/collections/collection_window.h"
+#include "common/kit/ask_again.h"
 
 #include "accounting/auto_voucher.h"
 
@@ -233,7 +234,10 @@ void frmSCollection::RevNoLeft() {
     if (!editing_ || filling_) return;
     const QString number = kvtRevNo->Text();
     if (!number.isEmpty()) {
-        if (CollectionNoUsed(*gConn, TrimSpaces(number))) FormParts::Info(QStringLiteral("单号重复,请修正!"));
+        if (CollectionNoUsed(*gConn, TrimSpaces(number))) {
+            FormParts::Info(QStringLiteral("单号重复,请修正!"));
+            AskAgain(kvtRevNo);
+        }
         return;
     }
     QString counterNo;
@@ -359,8 +363,7 @@ void frmSCollection::SaleRepValidate() {
         kvtSaleRep->SetText(FieldValue(rs.Fields(QStringLiteral("名称"))).toString());
         SetControlTag(kvtSaleRep, FieldValue(rs.Fields(QStringLiteral("代码"))).toString());
     } else {
-        kvtSaleRep->SetText(QString());
-        SetControlTag(kvtSaleRep, QString());
+        RefuseCode(kvtSaleRep);
     }
 }
 
@@ -385,8 +388,7 @@ void frmSCollection::PayMethodValidate() {
         kvtPayMethod->SetText(FieldValue(rs.Fields(QStringLiteral("结算方式"))).toString());
         SetControlTag(kvtPayMethod, FieldValue(rs.Fields(QStringLiteral("代码"))).toString());
     } else {
-        kvtPayMethod->SetText(QString());
-        SetControlTag(kvtPayMethod, QString());
+        RefuseCode(kvtPayMethod);
     }
 }
 
@@ -402,7 +404,10 @@ void frmSCollection::RTypeValidate() {
     if (filling_ || !editing_) return;
     const QVariant stored = gConn->Scalar(QStringLiteral("select ReceiveType from sReceiveType where ReceiveType=?"),
                                           {TrimSpaces(kvtRType->Text())});
-    kvtRType->SetText(stored.isValid() && !kvtRType->Text().isEmpty() ? stored.toString() : QString());
+    if (stored.isValid() && !kvtRType->Text().isEmpty())
+        kvtRType->SetText(stored.toString());
+    else
+        RefuseCode(kvtRType);
 }
 
 void frmSCollection::DateValidate() {
@@ -438,8 +443,8 @@ void frmSCollection::OrderValidate() {
     QString storedID;
     double outstanding = 0;
     if (!ReadOpenOrder(*gConn, custID, kvtOrderID->Text(), &storedID, &outstanding)) {
-        kvtOrderID->SetText(QString());
         lblOrderR->setVisible(false);
+        RefuseCode(kvtOrderID);
         ClearGridCells();
         CustomerFill();
         return;

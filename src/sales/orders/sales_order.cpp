@@ -1,4 +1,5 @@
 #include "sales/orders/sales_order.h"
+#include "common/kit/ask_again.h"
 
 #include "common/amount_range.h"
 #include "common/book_settings.h"
@@ -578,7 +579,11 @@ void frmSOrder::Form_KeyPress(int& keyAscii) {
             return;
         }
         if (active == kvtShipWay) {
-            if (!kvtShipWay->Text().isEmpty()) ShipWayValidate();
+            if (!kvtShipWay->Text().isEmpty()) {
+                ShipWayValidate();
+                // A way refused, its picker left, is asked for again here.
+                if (kvtShipWay->Text().isEmpty()) return;
+            }
             vsTab->SetCurrTab(1);
             kvtShipDate->setFocus();
             return;
@@ -680,8 +685,7 @@ void frmSOrder::FillSaleRepInfo() {
             SetControlTag(kvtSaleRep, FieldValue(rs.Fields(QStringLiteral("EmpId"))).toString());
             LblDept->setText(FieldValue(rs.Fields(QStringLiteral("所属部门"))).toString());
         } else {
-            kvtSaleRep->SetText(QString());
-            SetControlTag(kvtSaleRep, QString());
+            RefuseCode(kvtSaleRep);
         }
     } catch (const DbError& e) {
         ShowDbError(e);
@@ -758,8 +762,10 @@ void frmSOrder::CustValidate() {
         }
         rs.Find(QStringLiteral("客户代码='") + SqlQuote(kvtCustID->Text()) + QStringLiteral("'"));
         if (rs.IsEOF()) {
-            ClearCustomer();
-            CustButton();
+            for (QLabel* l : {lblCustName, lblInvoiceAddress, lblPostalCode1, lblPostalCode2, lblViaStation})
+                l->clear();
+            kvtShipAddress->SetText(QString());
+            RefuseCode(kvtCustID, [this] { CustButton(); });
             return;
         }
         lblCustName->setText(FieldValue(rs.Fields(QStringLiteral("客户名称"))).toString());
@@ -848,9 +854,9 @@ void frmSOrder::PayMethodValidate() {
             kvtPayMethod->SetText(FieldValue(rs.Fields(1)).toString());
             SetControlTag(kvtPayMethod, FieldValue(rs.Fields(0)).toString());
         } else {
-            kvtPayMethod->SetText(QString());
-            SetControlTag(kvtPayMethod, QString());
-            PayMethodButton();
+            // The method is asked for again in its own box when its picker
+            // is left without a pick.
+            RefuseCode(kvtPayMethod, [this] { PayMethodButton(); });
         }
     } catch (const DbError& e) {
         ShowDbError(e);
@@ -877,9 +883,7 @@ void frmSOrder::ShipWayValidate() {
             kvtShipWay->SetText(FieldValue(rs.Fields(1)).toString());
             SetControlTag(kvtShipWay, FieldValue(rs.Fields(0)).toString());
         } else {
-            kvtShipWay->SetText(QString());
-            SetControlTag(kvtShipWay, QString());
-            ShipWayButton();
+            RefuseCode(kvtShipWay, [this] { ShipWayButton(); });
         }
     } catch (const DbError& e) {
         ShowDbError(e);
@@ -905,8 +909,7 @@ void frmSOrder::ShipDateValidate() {
         kvtShipDate->SetText(DateTextOrToday(typed));
         return;
     }
-    kvtShipDate->SetText(QString());
-    ShipDateButton();
+    RefuseCode(kvtShipDate, [this] { ShipDateButton(); });
 }
 
 void frmSOrder::TemplateButton() {

@@ -1,4 +1,5 @@
 #include "sales/prices/price_adjust.h"
+#include "common/kit/ask_again.h"
 
 #include "common/book_settings.h"
 #include "common/error_text.h"
@@ -87,6 +88,8 @@ void frmSPriceAdjust::PlanValidate() {
     if (!number.isEmpty() && number == ControlTag(kvTSaleReportID)) return;
     if (number.isEmpty() || !ReadPlanHeader(*gConn, number)) {
         ClearAdjustView();
+        // A number of no plan is asked for again.
+        if (!number.isEmpty()) AskAgain(kvTSaleReportID);
         return;
     }
     SetControlTag(kvTSaleReportID, number);

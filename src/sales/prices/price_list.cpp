@@ -1,4 +1,5 @@
 #include "sales/prices/price_list.h"
+#include "common/kit/ask_again.h"
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
@@ -152,9 +153,8 @@ void frmSPriceList::CategoryValidate() {
     Recordset rs = gConn->OpenRecordset(QStringLiteral("select CatCode,CatName from iCat where CatCode=?"),
                                         {TrimSpaces(kvTIcat->Text())});
     if (rs.IsEOF()) {
-        kvTIcat->SetText(QString());
-        SetControlTag(kvTIcat, QString());
         lblCatName->clear();
+        RefuseCode(kvTIcat);
         return;
     }
     lblCatName->setText(FieldValue(rs.Fields(1)).toString());
@@ -176,9 +176,8 @@ void frmSPriceList::ItemValidate() {
         QStringLiteral("select ItemID,ItemName from iItem where ItemID=? or ItemName=? order by ItemID"),
         {typed, typed});
     if (rs.IsEOF()) {
-        kvTItemNo->SetText(QString());
-        SetControlTag(kvTItemNo, QString());
         lblItemName->clear();
+        RefuseCode(kvTItemNo);
         return;
     }
     const QString code = FieldValue(rs.Fields(0)).toString();

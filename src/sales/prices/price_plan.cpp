@@ -1,4 +1,5 @@
 #include "sales/prices/price_plan.h"
+#include "common/kit/ask_again.h"
 
 #include "common/book_settings.h"
 #include "common/error_text.h"
@@ -447,10 +448,9 @@ void frmSPricePlan::CategoryValidate() {
     Recordset rs = gConn->OpenRecordset(QStringLiteral("select CatCode,CatName from iCat where CatName=? or CatCode=?"),
                                         {typed, typed});
     if (rs.IsEOF()) {
-        kvTIcat->SetText(QString());
         lblCatName->clear();
-        SetControlTag(kvTIcat, QString());
         pricegrid::ClearBody(vsFG_Price);
+        RefuseCode(kvTIcat);
         return;
     }
     const QString code = FieldValue(rs.Fields(0)).toString();
@@ -469,11 +469,10 @@ void frmSPricePlan::ItemValidate() {
     Recordset rs = gConn->OpenRecordset(
         QStringLiteral("select ItemID,ItemName from iItem where ItemID=? or ItemName=?"), {typed, typed});
     if (rs.IsEOF()) {
-        kvTItemName->SetText(QString());
-        SetControlTag(kvTItemName, QString());
         // Forgotten too, so that picking the item shown before loads it again.
         strLoadedItem.clear();
         pricegrid::ClearBody(vsFG_Price);
+        RefuseCode(kvTItemName);
         return;
     }
     const QString name = FieldValue(rs.Fields(1)).toString();

@@ -1,4 +1,5 @@
 #include "sales/returns/sales_return.h"
+#include "common/kit/ask_again.h"
 
 #include "accounting/auto_voucher.h"
 #include "common/kit/clear_controls.h"
@@ -284,8 +285,7 @@ void frmSReturn::CustomerLeft() {
         if (FindCodeOrName(rs, kvtCustID->Text(), QStringLiteral("客户代码"))) {
             lblname->setText(rs.Value(1).toString());
         } else {
-            kvtCustID->SetText(QString());
-            PickCustomer();
+            RefuseCode(kvtCustID, [this] { PickCustomer(); });
         }
     });
 }
@@ -299,12 +299,10 @@ void frmSReturn::ApproverLeft() {
     Guarded([this] {
         const QVariant id =
             gConn->Scalar(QStringLiteral("Select [id] from gemployee where EmpName=?"), {kvtPowerMan->Text()});
-        if (id.isValid()) {
+        if (id.isValid())
             SetControlTag(kvtPowerMan, id.toString());
-        } else {
-            kvtPowerMan->SetText(QString());
-            SetControlTag(kvtPowerMan, QString());
-        }
+        else
+            RefuseCode(kvtPowerMan);
     });
 }
 
@@ -313,8 +311,7 @@ void frmSReturn::RefundWayLeft() {
     Guarded([this] {
         if (!gConn->Exists(QStringLiteral("Select 1 from sReturnmoney where SReturnMoneyname=?"),
                            {TrimSpaces(kvtRMoneyKind->Text())})) {
-            kvtRMoneyKind->SetText(QString());
-            PickRefundWay();
+            RefuseCode(kvtRMoneyKind, [this] { PickRefundWay(); });
         }
     });
 }
@@ -329,7 +326,10 @@ void frmSReturn::StoreLeft() {
             {x, x});
         lblWarehouse->setText(rs.IsEOF() ? QString() : rs.Value(1).toString());
         strStoreID = rs.IsEOF() ? QString() : rs.Value(0).toString();
-        kvtStore->SetText(strStoreID);
+        if (rs.IsEOF())
+            RefuseCode(kvtStore);
+        else
+            kvtStore->SetText(strStoreID);
     });
 }
 

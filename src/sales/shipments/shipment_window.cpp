@@ -1,4 +1,5 @@
 #include "sales/shipments/shipment_window.h"
+#include "common/kit/ask_again.h"
 
 #include "accounting/auto_voucher.h"
 #include "common/error_text.h"
@@ -452,7 +453,7 @@ void frmSExec::PickOrder() {
     // keyboard is in the emptied order box for another number.
     ClearOrderShown();
     if (IsBlank(kvExecOrderID->Text())) kvExecOrderID->SetText(ProposeDeliveryNumber(*gConn));
-    if (kvtSaleOrderID->isVisible()) kvtSaleOrderID->setFocus();
+    AskAgain(kvtSaleOrderID);
 }
 
 void frmSExec::kvtSaleOrderID_Validate() {
@@ -496,8 +497,7 @@ void frmSExec::kvInv_Validate() {
         SetControlTag(kvInv, FieldValue(rs.Fields(QStringLiteral("warehouseid"))).toString());
         return;
     }
-    kvInv->SetText(QString());
-    SetControlTag(kvInv, QString());
+    RefuseCode(kvInv);
 }
 
 void frmSExec::kvShipDate_Validate() {
@@ -514,8 +514,7 @@ void frmSExec::kvtShipWay_Validate() {
         SetControlTag(kvtShipWay, FieldValue(rs.Fields(0)).toString());
         return;
     }
-    kvtShipWay->SetText(QString());
-    SetControlTag(kvtShipWay, QString());
+    RefuseCode(kvtShipWay);
 }
 
 void frmSExec::txtMan_Validate() {
@@ -530,8 +529,7 @@ void frmSExec::txtMan_Validate() {
         SetControlTag(txtMan, FieldValue(rs.Fields(0)).toString());
         return;
     }
-    txtMan->SetText(QString());
-    SetControlTag(txtMan, QString());
+    RefuseCode(txtMan);
 }
 
 // ---- Saving ---------------------------------------------------------------------
