@@ -360,7 +360,7 @@ Walk StockLedgerOpeningByItem() {
 // beside the warehouse, then the lines: Enter from a code goes past the book
 // figure to the difference; an item entered twice is refused and the good
 // one typed at once; a line goes through the item card; Enter on the empty
-// line after the lines, the grid's last, goes on to the memo.
+// line after the lines goes along it to the row below, and on to the memo.
 Walk CountSheet() {
     Walk w;
     w.menuKey = QStringLiteral("iCheck");
@@ -380,8 +380,8 @@ Walk CountSheet() {
         {QStringLiteral("vsFlgList@2,0"), QStringLiteral("0103001")},
         {QStringLiteral("vsFlgList@2,5"), QStringLiteral("1")},
         {QStringLiteral("vsFlgList@2,6")},
-        // The differences grid grows a row at a time: the empty line is its last, so Enter leaves from it.
         {QStringLiteral("vsFlgList@3,0")},
+        NoKeyCell(QStringLiteral("vsFlgList@4,0")),
         {QStringLiteral("txtMemo"), QStringLiteral("walk"), 0},
     };
     w.checks = {
