@@ -67,6 +67,13 @@ QString WholeRecord(const QString& table, const QString& columns, const QString&
     return QStringLiteral("select %1 from %2 where %3").arg(quoted.join(QStringLiteral("||'|'||")), table, where);
 }
 
+// A cell that takes no key, where Enter on the empty line after the lines stops before it leaves the grid.
+Stop NoKeyCell(const QString& at) {
+    Stop stop{at};
+    stop.noKey = true;
+    return stop;
+}
+
 // The toolbar's 修改 by its key, and its message.
 Stop Modify(const QString& at) {
     return walk::Key(at, QString(), Qt::Key_M, Qt::ControlModifier,
@@ -74,7 +81,7 @@ Stop Modify(const QString& at) {
 }
 
 // A stock-out slip: a quantity above the stock refused and typed again at once, a line through the item card, and
-// Enter on the empty line after the lines on to the memo.
+// Enter on the empty line after the lines along it to the row below, and on from there to the memo.
 Walk StockOutSlip() {
     Walk w;
     w.menuKey = QStringLiteral("iOut");
@@ -96,6 +103,7 @@ Walk StockOutSlip() {
         {QStringLiteral("vsFlgList@2,0"), QStringLiteral("0103001")},
         {QStringLiteral("vsFlgList@2,4"), QStringLiteral("2")},
         {QStringLiteral("vsFlgList@3,0")},
+        {QStringLiteral("vsFlgList@4,0")},
         {QStringLiteral("txtMemo"), QString(), 0},
     };
     w.checks = {
@@ -112,7 +120,8 @@ Walk StockOutSlip() {
 // A stock-in slip of two lines, an unknown code refused between them (answered
 // 否, the good code typed at once) and one line through the item card: each
 // quantity and price typed after its code's Enter lands in its own cell, and
-// Enter on the empty line after the lines goes on to the note.
+// Enter on the empty line after the lines goes along it to the row below,
+// whose Enter goes on to the note.
 Walk StockInSlip() {
     Walk w;
     w.menuKey = QStringLiteral("iIn");
@@ -137,8 +146,10 @@ Walk StockInSlip() {
         {QStringLiteral("vsinhouse@2,0"), QStringLiteral("0102001")},
         {QStringLiteral("vsinhouse@2,4"), QStringLiteral("3")},
         {QStringLiteral("vsinhouse@2,5"), QStringLiteral("25")},
-        // Enter on the empty line: the lines are done; the note typed over.
+        // Enter on the empty line goes along it to the row below; from there the lines are done, the note typed
+        // over.
         {QStringLiteral("vsinhouse@3,0")},
+        {QStringLiteral("vsinhouse@4,0")},
         {QStringLiteral("txtNote"), QStringLiteral("slip"), 0},
     };
     w.checks = {
@@ -178,6 +189,7 @@ Walk OpeningStock() {
         {QStringLiteral("vsinhouse@1,4"), QStringLiteral("40")},
         {QStringLiteral("vsinhouse@1,5"), QStringLiteral("35")},
         {QStringLiteral("vsinhouse@2,0")},
+        {QStringLiteral("vsinhouse@3,0")},
         {QStringLiteral("txtNote"), QString(), 0},
     };
     w.checks = {
@@ -196,7 +208,9 @@ Walk OpeningStock() {
 // first line's code; code, quantity, cost (past the computed amount), the
 // next line's code (an item already listed refused there, the good one
 // typed at once), a value-only line (from its empty quantity past the cost
-// to the amount), and out of the grid from the empty code to the number.
+// to the amount), along the empty line after them from its code to its
+// amount and out of the grid to the number, where a number typed over the
+// proposed one keeps the lines: the adjustment is saved under it.
 Walk StockAdjustment() {
     Walk w;
     w.open = [] {
@@ -230,14 +244,16 @@ Walk StockAdjustment() {
         {QStringLiteral("vsFG@2,3")},
         {QStringLiteral("vsFG@2,5"), QStringLiteral("25")},
         {QStringLiteral("vsFG@3,0")},
-        {QStringLiteral("kvtOrderID"), QString(), 0},
+        NoKeyCell(QStringLiteral("vsFG@3,5")),
+        {QStringLiteral("kvtOrderID"), QStringLiteral("777")},
+        {QStringLiteral("OptIn"), QString(), 0},
     };
     // Saved from the grid, clicked: the next adjustment starts in its number all the same.
     w.saveFrom = QStringLiteral("vsFG@2,5");
     w.checks = {
-        {QStringLiteral("select group_concat(RowID||':'||ItemID||':'||InQty||':'||InTotal,' ') from (select * from "
-                        "aAccActivities where iType=15 order by RowID)"),
-         QStringLiteral("1:0101001:3.0:5400 2:0102001:0.0:25")},
+        {QStringLiteral("select group_concat(OrderID||':'||RowID||':'||ItemID||':'||InQty||':'||InTotal,' ') from "
+                        "(select * from aAccActivities where iType=15 order by RowID)"),
+         QStringLiteral("777:1:0101001:3.0:5400 777:2:0102001:0.0:25")},
         {QStringLiteral("select group_concat(AccID||':'||Debit||':'||Credit,' ') from (select * from aVoucher where "
                         "DataSourceID=(select OrderID from aAccActivities where iType=15 and RowID=1) order by "
                         "Debit desc)"),
@@ -305,7 +321,8 @@ Walk StockLedgerOpening() {
 // 财务库存初始化 by item, unlocked by 修改 on the option: the first line's
 // code, quantity and cost; the same item typed again on the next line is
 // refused and another one (with nothing to open yet) typed at once; out of
-// the grid by Enter on the empty line after them.
+// the grid by Enter on the empty line after them, from its code to its
+// quantity, which takes no key, and on.
 Walk StockLedgerOpeningByItem() {
     Walk w = StockLedgerOpening();
     const auto opening = w.fixture;
@@ -328,6 +345,7 @@ Walk StockLedgerOpeningByItem() {
         {QStringLiteral("vsFG@2,3")},
         {QStringLiteral("vsFG@2,4")},
         {QStringLiteral("vsFG@3,0")},
+        NoKeyCell(QStringLiteral("vsFG@3,3")),
         {QStringLiteral("OptAll"), QString(), 0},
     };
     w.checks = {
@@ -342,7 +360,7 @@ Walk StockLedgerOpeningByItem() {
 // beside the warehouse, then the lines: Enter from a code goes past the book
 // figure to the difference; an item entered twice is refused and the good
 // one typed at once; a line goes through the item card; Enter on the empty
-// line after the lines goes on to the memo.
+// line after the lines goes along it to the row below, and on to the memo.
 Walk CountSheet() {
     Walk w;
     w.menuKey = QStringLiteral("iCheck");
@@ -363,6 +381,7 @@ Walk CountSheet() {
         {QStringLiteral("vsFlgList@2,5"), QStringLiteral("1")},
         {QStringLiteral("vsFlgList@2,6")},
         {QStringLiteral("vsFlgList@3,0")},
+        NoKeyCell(QStringLiteral("vsFlgList@4,0")),
         {QStringLiteral("txtMemo"), QStringLiteral("walk"), 0},
     };
     w.checks = {

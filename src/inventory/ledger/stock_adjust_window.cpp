@@ -4,6 +4,7 @@
 #include "common/book_settings.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/clear_controls.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/ask_again.h"
@@ -399,8 +400,13 @@ void frmAccStockAdjust::PickNumber() {
 
 void frmAccStockAdjust::kvtOrderID_Validate() {
     const QString typed = kvtOrderID->Text().trimmed();
+    // A new adjustment whose lines are typed keeps them: a number typed over its own, or none (one is drawn as the
+    // box is left), is its number and begins no other.
+    const bool keepLines = blnNewAdjustment && !IsBlank(vsFG->TextMatrix(1, 0));
     if (typed.isEmpty()) {
-        NewAdjustment();
+        if (!keepLines) return NewAdjustment();
+        kvtOrderID->SetText(NextAdjustmentNo(kvtDate->Text()));
+        SetControlTag(kvtOrderID, kvtOrderID->Text());
         return;
     }
     if (typed == ControlTag(kvtOrderID)) return;
@@ -410,7 +416,7 @@ void frmAccStockAdjust::kvtOrderID_Validate() {
         return;
     }
     if (blnNewAdjustment) {
-        NewAdjustment();
+        if (!keepLines) NewAdjustment();
         kvtOrderID->SetText(typed);
         SetControlTag(kvtOrderID, typed);
     }
@@ -651,25 +657,27 @@ void frmAccStockAdjust::GridKeyDown(int& keyCode, int shift) {
         return;
     }
     keyCode = 0;
-    // A row without an item (the one after the last line) has no cell past its code that takes a key: Enter
-    // leaves the grid from it, as it does from a locked adjustment.
-    if (blnLocked || row < 1 || IsBlank(vsFG->TextMatrix(row, 0))) {
+    if (blnLocked || row < 1) {
         kvtOrderID->setFocus();
         return;
     }
-    // Enter goes along the cells of the line that take a key (a valued line's quantity and cost, a value-only
-    // line's quantity and amount), then to the next line's code, where another item is entered.
-    int next = col + 1;
-    while (next <= 5 && !CellTakesKey(row, next)) ++next;
-    if (next <= 5) {
-        vsFG->SetCol(next);
-    } else if (row + 1 < vsFG->Rows()) {
-        vsFG->Select(row + 1, 0);
-    } else {
-        kvtOrderID->setFocus();
-        return;
-    }
-    if (!vsFG->IsActiveControl()) vsFG->setFocus();
+    // Enter goes along the cells of a line that take a key (a valued line's quantity and cost, a value-only line's
+    // quantity and amount), then to the next line's code, where another item is entered. The line after the last
+    // one has none: Enter goes along it to its amount, and from there leaves the grid for the number.
+    EnterAlongLines(
+        vsFG,
+        [this](int r, int c) { return c == 0 ? r == 1 || !IsBlank(vsFG->TextMatrix(r - 1, 0)) : CellTakesKey(r, c); },
+        [this](int& r, int& c) {
+            if (c < 5) {
+                c = c < 3 ? 3 : c + 1;
+                return true;
+            }
+            if (++r >= vsFG->Rows()) return false;
+            c = 0;
+            return true;
+        },
+        [this](int r, int c) { return c == 5 && IsBlank(vsFG->TextMatrix(r, 0)); }, kvtOrderID);
+    if (!kvtOrderID->hasFocus() && !vsFG->IsActiveControl()) vsFG->setFocus();
 }
 
 bool frmAccStockAdjust::CellTakesKey(int row, int col) const {

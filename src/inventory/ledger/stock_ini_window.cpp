@@ -376,9 +376,9 @@ void frmAccStockIni::GridKeyDown(int& keyCode, int shift) {
         return;
     }
     keyCode = 0;
-    // A row without an item (the one after the last typed in) has no cell past its code that takes a key: Enter
-    // leaves the grid from it.
-    if (blnIniLocked || !vsFG->Editable() || row < 1 || IsBlank(vsFG->TextMatrix(row, 0))) {
+    // Enter on a cell that takes no key leaves the grid: so the row after the last item typed in is left from its
+    // quantity, to which Enter on its code goes first.
+    if (blnIniLocked || !vsFG->Editable() || row < 1) {
         OptAll->setFocus();
         return;
     }

@@ -5,6 +5,7 @@
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
@@ -288,6 +289,23 @@ bool TabBelowEmptyLine(QWidget* window, FlexGrid* grid, int keyCode, QWidget* no
     if (row <= 1 || !IsBlank(grid->TextMatrix(row - 1, 0))) return false;
     note->setFocus();
     return true;
+}
+
+void EnterOnBlankLine(FlexGrid* grid, QWidget* leaveTo) {
+    const auto belowBlank = [grid](int row, int col) {
+        if (col != 0) return false;
+        if (row > 1 && IsBlank(grid->TextMatrix(row - 1, 0))) return true;
+        return row == grid->Rows() - 1 && IsBlank(grid->TextMatrix(row, 0));
+    };
+    EnterAlongLines(
+        grid, [](int, int) { return false; },
+        [grid](int& row, int& col) {
+            if (++col < grid->Cols()) return true;
+            if (++row >= grid->Rows()) return false;
+            col = 0;
+            return true;
+        },
+        belowBlank, leaveTo);
 }
 
 int RefuseUnknownItem(FlexGrid* grid, int row, const QString& typed) {

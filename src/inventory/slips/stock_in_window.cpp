@@ -498,10 +498,17 @@ void frmIIn::GridKeyDown(int& keyCode, int shift) {
         slipparts::AddLine(vsinhouse);
     const bool aboveFilled = row == 1 || !IsBlank(vsinhouse->TextMatrix(row - 1, 0));
     const bool hasCode = !IsBlank(vsinhouse->TextMatrix(row, 0));
-    if (!aboveFilled || (enter && !hasCode)) {
-        // Below the lines, and Enter on a line with no code: the lines are done, the keyboard goes on to the note.
+    if (!aboveFilled) {
+        // Below the lines every key ends them: the keyboard goes on to the note.
         keyCode = 0;
         txtNote->setFocus();
+        UpdateSlipTotal();
+        return;
+    }
+    if (enter && !hasCode) {
+        // Enter on the line after the lines goes along it to the row below, from which the next key leaves.
+        keyCode = 0;
+        slipparts::EnterOnBlankLine(vsinhouse, txtNote);
         UpdateSlipTotal();
         return;
     }

@@ -496,10 +496,17 @@ void frmIOut::GridKeyDown(int& keyCode, int shift) {
         slipparts::AddLine(vsFlgList);
     const bool aboveFilled = row == 1 || !IsBlank(vsFlgList->TextMatrix(row - 1, 0));
     const bool hasCode = !IsBlank(vsFlgList->TextMatrix(row, 0));
-    if (!aboveFilled || (enter && !hasCode)) {
-        // Below the lines, and Enter on a line with no code: the lines are done, the keyboard goes on to the memo.
+    if (!aboveFilled) {
+        // Below the lines every key ends them: the keyboard goes on to the memo.
         keyCode = 0;
         txtMemo->setFocus();
+        UpdateSlipTotal();
+        return;
+    }
+    if (enter && !hasCode) {
+        // Enter on the line after the lines goes along it to the row below, from which the next key leaves.
+        keyCode = 0;
+        slipparts::EnterOnBlankLine(vsFlgList, txtMemo);
         UpdateSlipTotal();
         return;
     }
