@@ -117,6 +117,28 @@ public:
         return At(state, QStringLiteral("vsinhouse")) && grid[u"row"].toInt() == 2 && grid[u"col"].toInt() == 0;
     }
 
+    // A purchase order from S001 whose first line holds the book's item,
+    // the keyboard on the second line's code.
+    bool PurchaseOrderSecondLine() {
+        if (OpenByMenu(QStringLiteral("采购订单"), QStringLiteral("frmPOrder")).isEmpty()) return false;
+        Field(QStringLiteral("kvtPOrderNo"), QString());
+        Field(QStringLiteral("kvtMan_1"), QStringLiteral("002"));
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtVendor"), QStringLiteral("S001"));
+        Field(QStringLiteral("kvtMan_0"), QStringLiteral("001"));
+        Field(QStringLiteral("txtArriveAddr"), QString());
+        Field(QStringLiteral("kvtDate1"), QString());
+        Field(QStringLiteral("txtContractNo"), QStringLiteral("HT01"));
+        Field(QStringLiteral("txtNote"), QStringLiteral("kbd"));
+        const QString grid = QStringLiteral("vsflgItem");
+        FieldCell(grid, 0, book_.code);
+        FieldCell(grid, 4, QStringLiteral("5"));
+        FieldCell(grid, 5, QStringLiteral("30"));
+        const QJsonObject state = Calm();
+        const QJsonObject g = ControlNamed(Front(state), grid);
+        return At(state, grid) && g[u"row"].toInt() == 2 && g[u"col"].toInt() == 0;
+    }
+
 private:
     QList<Burst> Cases() {
         return {
@@ -149,6 +171,13 @@ private:
                  KeysOf(QStringLiteral("0102001")) + QStringList{QStringLiteral("Return")} +
                  KeysOf(QStringLiteral("4")) + QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("70")) +
                  QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+            // The order's item typed again on its second line, "此货品已录入!"
+            // answered by Enter, and another line typed at once after it.
+            {"purchase order item typed twice, answered and another line typed",
+             [](TestKeyboardBursts& t) { return t.PurchaseOrderSecondLine(); },
+             {QStringLiteral("{item}"), QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("{other}"),
+              QStringLiteral("Return"), QStringLiteral("2"), QStringLiteral("Return"), QStringLiteral("4"),
+              QStringLiteral("0"), QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
             // The picker left by Ctrl+Q; the code typed after it goes into
             // the card, not into the closing picker.
             {"picker left, a code typed after it",
@@ -173,10 +202,14 @@ private:
             Fault(QStringLiteral("the case's start was not reached: %1").arg(Where(Calm())));
             return {};
         }
+        // "{item}" and "{other}" stand for the keys of the book's two items.
+        QStringList keys;
+        for (const QString& k : c.keys)
+            keys += k == u"{item}" ? KeysOf(book_.code) : k == u"{other}" ? KeysOf(book_.other) : QStringList{k};
         if (burst) {
-            desk_.Burst(c.keys);
+            desk_.Burst(keys);
         } else {
-            for (const QString& k : c.keys) {
+            for (const QString& k : keys) {
                 desk_.Key(k);
                 Calm();
             }
