@@ -41,13 +41,15 @@ Stop LinesEnd(const QString& at) {
 // amount is not on); an unknown code meets the account picker, left without a
 // pick (the code asked for again), then a parent account's picker, answered:
 // the amount is next. Enter on the empty third line goes on to its account
-// and its credit, from which it ends the lines.
+// and its credit, from which it ends the lines. A number that names no
+// voucher is put to the proposed one, the keyboard kept on it.
 Walk Voucher() {
     Walk w;
     w.menuKey = QStringLiteral("aVoucher");
     w.windowClass = QStringLiteral("frmAVoucher");
     w.stops = {
         At(QStringLiteral("kvtVoucherTypeID")),
+        At(QStringLiteral("kvtVoucherNo"), QStringLiteral("9999")),
         At(QStringLiteral("kvtVoucherNo")),
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-15")),
         At(QStringLiteral("txtNumber"), QStringLiteral("2")),

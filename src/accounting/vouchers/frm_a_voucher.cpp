@@ -1,5 +1,4 @@
 #include "accounting/vouchers/frm_a_voucher.h"
-#include "common/kit/ask_again.h"
 #include "common/error_text.h"
 #include "accounting/vouchers/window_size.h"
 
@@ -16,6 +15,7 @@
 #include "common/field_value.h"
 #include "accounting/vouchers/voucher_grid.h"
 #include "common/kit/amount_boxes.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/entry_cells.h"
@@ -1014,6 +1014,9 @@ void frmAVoucher::NumberLostFocus() {
         Read_Data();
         If_Edit(blnEditPermit);
     }
+    // A number typed that names no voucher is put to the next one's: the
+    // keyboard stays on it, so a number typed again lands here, not in the date.
+    if (!stored && !number.isEmpty() && kvtVoucherNo->Text() != number) AskAgain(kvtVoucherNo);
 }
 
 void frmAVoucher::NumberButton() {
