@@ -213,11 +213,12 @@ private:
         QEventLoop* loop_;
     };
 
-    enum class Way { Pass, Hold, ToModal, Drop };
+    enum class Way { Pass, Hold, ToModal };
 
+    // The innermost modal window while it is up; each run removes its own
+    // entry as it ends, so none is removed here.
     Modal* Top() {
-        while (!modals_.empty() && !modals_.back().window) modals_.pop_back();
-        if (modals_.empty() || !modals_.back().window->isVisible()) return nullptr;
+        if (modals_.empty() || !modals_.back().window || !modals_.back().window->isVisible()) return nullptr;
         return &modals_.back();
     }
 
