@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -255,6 +256,62 @@ private slots:
         QCOMPARE(shown.join(u'|'), buttons);
         QCOMPARE(waited, waits);
         QCOMPARE(got, answer);
+    }
+
+    // Keys typed ahead of a real message, sent by the window system to the
+    // window behind it before the box showed: the key that answers it does,
+    // wherever it was sent; the keys typed before the answer wait, and all
+    // that wait go, in their order, to the control the window's code gives
+    // the keyboard after the answer. Qt's own modality dropped them all, and
+    // the message waited for a key that had gone.
+    void keysTypedAheadOfARealMessage_data() {
+        QTest::addColumn<QList<int>>("ahead"); // after the Enter that asks
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("answered at once")
+            << QList<int>{Qt::Key_Return, Qt::Key_5, Qt::Key_6} << int(ui::vbOK) << QStringLiteral("56");
+        QTest::newRow("a digit before the answer waits")
+            << QList<int>{Qt::Key_5, Qt::Key_Escape, Qt::Key_6} << int(ui::vbOK) << QStringLiteral("56");
+        QTest::newRow("Y of a question, then the keys")
+            << QList<int>{Qt::Key_Y, Qt::Key_7} << int(ui::vbYes) << QStringLiteral("7");
+    }
+    void keysTypedAheadOfARealMessage() {
+        QFETCH(QList<int>, ahead);
+        QFETCH(int, answer);
+        QFETCH(QString, next);
+        QWidget owner;
+        auto* code = new QLineEdit(&owner);
+        auto* after = new QLineEdit(&owner);
+        after->move(0, 40);
+        QVERIFY(ShowActive(&owner));
+        code->setFocus();
+        const int style = answer == ui::vbYes ? int(ui::vbYesNo) : int(ui::vbOKOnly);
+        int got = 0;
+        connect(code, &QLineEdit::returnPressed, code, [&] {
+            got = ui::MsgBox(QStringLiteral("此货品已录入!"), style);
+            after->setFocus();
+        });
+        QWindow* behind = owner.windowHandle();
+        // Queued before the Enter is handled, as a busy machine meets them.
+        for (const int k : ahead)
+            QTimer::singleShot(0, behind, [behind, k] {
+                const QString text = k == Qt::Key_Return   ? QStringLiteral("\r")
+                                     : k == Qt::Key_Escape ? QStringLiteral("\x1b")
+                                                           : QString(QChar(k)).toLower();
+                qt_handleKeyEvent(behind, QEvent::KeyPress, k, Qt::NoModifier, text);
+                qt_handleKeyEvent(behind, QEvent::KeyRelease, k, Qt::NoModifier, text);
+            });
+        // A box the keys never answer goes after a while, and the case fails.
+        QTimer::singleShot(5000, &owner, [] {
+            if (QWidget* box = ui::ModalInFront()) box->close();
+        });
+        qt_handleKeyEvent(behind, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        qt_handleKeyEvent(behind, QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QCOMPARE(got, answer);
+        QVERIFY(!ui::ModalInFront());
+        QCOMPARE(code->text(), QString());
+        QCOMPARE(after->text(), next);
     }
 
     // The real input box: Escape cancels it, Enter takes what was typed.
