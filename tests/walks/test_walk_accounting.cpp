@@ -49,6 +49,7 @@ Walk Voucher() {
     w.stops = {
         At(QStringLiteral("kvtVoucherTypeID")),
         At(QStringLiteral("kvtVoucherNo")),
+        At(QStringLiteral("kvtDate"), QStringLiteral("2026x")), // no date: asked again
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-15")),
         At(QStringLiteral("txtNumber"), QStringLiteral("2")),
         At(QStringLiteral("vsF1@1,0"), QStringLiteral("walk one")),
@@ -580,6 +581,7 @@ Walk VoucherQuery() {
     w.windowClass = QStringLiteral("frmAVoucherList");
     w.stops = {
         At(QStringLiteral("kvtMonth"), QStringLiteral("12")),
+        At(QStringLiteral("kvtDateUp"), QStringLiteral("2026x")), // no date: asked again
         At(QStringLiteral("kvtDateUp"), QStringLiteral("2026-12-02")),
         At(QStringLiteral("kvtDateDown"), QStringLiteral("2026-12-03")),
         Key(QStringLiteral("optIsAll"), QString(), Qt::Key_Right),
