@@ -2,7 +2,6 @@
 #include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
-#include "common/kit/control_dates.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -370,7 +369,7 @@ void frmGEmp::EmpTypeCheck() {
 
 void frmGEmp::DateCheck(kvText* field) {
     if (!blnEditing || field->Text().trimmed().isEmpty()) return;
-    field->SetText(DateTextOrToday(field));
+    PutDateText(field, DateTextOrToday);
 }
 
 void frmGEmp::PickEmployee() {

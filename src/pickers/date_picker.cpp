@@ -1,6 +1,7 @@
 #include "pickers/date_picker.h"
 
 #include "common/book_settings.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/module_colors.h"
@@ -170,6 +171,6 @@ void HookDateBox(QWidget* form, kvText* box, std::function<bool()> editing) {
         ShowDatePicker(form, ControlTag(form));
     });
     QObject::connect(box, &kvText::LostFocus, form, [box, editing] {
-        if (editing()) box->SetText(DateTextOrProposed(box->Text()));
+        if (editing()) PutDateText(box, DateTextOrProposed);
     });
 }

@@ -1,6 +1,7 @@
 #include "pickers/date_range_bar.h"
 
 #include "common/book_settings.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/text_procs.h"
@@ -34,8 +35,8 @@ DateRangeBar DateRangeBar::Make(QWidget* form, const QString& allName) {
         });
     kvText* from = bar.dateFrom;
     kvText* to = bar.dateTo;
-    QObject::connect(from, &kvText::LostFocus, form, [from] { from->SetText(NormalizeDateText(from->Text())); });
-    QObject::connect(to, &kvText::LostFocus, form, [to] { to->SetText(DateTextOrToday(to->Text())); });
+    QObject::connect(from, &kvText::LostFocus, form, [from] { PutDateText(from, NormalizeDateText); });
+    QObject::connect(to, &kvText::LostFocus, form, [to] { PutDateText(to, DateTextOrToday); });
     return bar;
 }
 

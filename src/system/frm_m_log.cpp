@@ -1,6 +1,7 @@
 #include "common/error_text.h"
 #include "system/frm_m_log.h"
 
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -188,7 +189,7 @@ void frmMLog::WorkLogClear() {
 void frmMLog::WorkLogExecute(const QString& sqlText) { gConn->Execute(sqlText); }
 
 void frmMLog::DateBoxLeft(kvText* box) {
-    box->SetText(DateTextOrToday(box->Text()).trimmed());
+    PutDateText(box, DateTextOrToday);
     WorkLogLoad();
 }
 

@@ -276,27 +276,38 @@ private slots:
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("startAfter");
         QTest::addColumn<QString>("endAfter");
+        // Whether the box typed into is asked again: a text typed that is no date.
+        QTest::addColumn<bool>("startAsked");
+        QTest::addColumn<bool>("endAsked");
         QTest::newRow("sales: no dates") << 0 << QStringLiteral("abc") << QStringLiteral("x")
-                                         << QStringLiteral("2025年07月01日") << QStringLiteral("2025年07月16日");
-        QTest::newRow("sales: other forms") << 0 << QStringLiteral("2024-3-5") << QStringLiteral("2024/12/31")
-                                            << QStringLiteral("2024年03月05日") << QStringLiteral("2024年12月31日");
+                                         << QStringLiteral("2025年07月01日") << QStringLiteral("2025年07月16日") << true
+                                         << true;
+        QTest::newRow("sales: other forms")
+            << 0 << QStringLiteral("2024-3-5") << QStringLiteral("2024/12/31") << QStringLiteral("2024年03月05日")
+            << QStringLiteral("2024年12月31日") << false << false;
         QTest::newRow("purchase: empty") << 1 << QStringLiteral("  ") << QStringLiteral("  ")
-                                         << QStringLiteral("2025年07月01日") << QStringLiteral("2025年07月16日");
-        QTest::newRow("inventory: no dates") << 2 << QStringLiteral("2025-02-30") << QStringLiteral("abc")
-                                             << QStringLiteral("2025年07月01日") << QStringLiteral("2025年07月16日");
-        QTest::newRow("inventory: other forms") << 2 << QStringLiteral("2024-3-5") << QStringLiteral("2024-3-6")
-                                                << QStringLiteral("2024年03月05日") << QStringLiteral("2024年03月06日");
+                                         << QStringLiteral("2025年07月01日") << QStringLiteral("2025年07月16日")
+                                         << false << false;
+        QTest::newRow("inventory: no dates")
+            << 2 << QStringLiteral("2025-02-30") << QStringLiteral("abc") << QStringLiteral("2025年07月01日")
+            << QStringLiteral("2025年07月16日") << true << true;
+        QTest::newRow("inventory: other forms")
+            << 2 << QStringLiteral("2024-3-5") << QStringLiteral("2024-3-6") << QStringLiteral("2024年03月05日")
+            << QStringLiteral("2024年03月06日") << false << false;
     }
 
     // A start box that holds no date becomes the first of the month, an end
     // box today; a date typed another way is written yyyy年mm月dd日. Enter
-    // moves from box to box.
+    // moves from box to box, but a text typed that is no date keeps the
+    // keyboard in its box, its day selected, for the date typed next.
     void dateBoxes() {
         QFETCH(int, area);
         QFETCH(QString, start);
         QFETCH(QString, end);
         QFETCH(QString, startAfter);
         QFETCH(QString, endAfter);
+        QFETCH(bool, startAsked);
+        QFETCH(bool, endAsked);
         TestBook book;
         book.LoginAs();
         UiScript ui;
@@ -323,11 +334,13 @@ private slots:
         QVERIFY(!pickerArea.isEmpty());
         QCOMPARE(pickerArea, ControlTag(c.get()));
         drive::Type(c->kvtStartdate, start);
-        drive::Key(c.get(), Qt::Key_Return);
-        QCOMPARE(ActiveControl(c.get()), c->kvtEnddate);
+        drive::Hit(c.get(), Qt::Key_Return);
+        QCOMPARE(ActiveControl(c.get()), startAsked ? c->kvtStartdate : c->kvtEnddate);
         QCOMPARE(c->kvtStartdate->Text(), startAfter);
         drive::Type(c->kvtEnddate, end);
         drive::Focus(c->vsReport);
+        QCoreApplication::processEvents();
+        QCOMPARE(ActiveControl(c.get()), endAsked ? static_cast<QWidget*>(c->kvtEnddate) : c->vsReport);
         QCOMPARE(c->kvtEnddate->Text(), endAfter);
     }
 

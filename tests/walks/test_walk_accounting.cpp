@@ -51,6 +51,7 @@ Walk Voucher() {
         At(QStringLiteral("kvtVoucherTypeID")),
         At(QStringLiteral("kvtVoucherNo"), QStringLiteral("9999")),
         At(QStringLiteral("kvtVoucherNo")),
+        At(QStringLiteral("kvtDate"), QStringLiteral("2026x")), // no date: asked again
         At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-15")),
         At(QStringLiteral("txtNumber"), QStringLiteral("2")),
         At(QStringLiteral("vsF1@1,0"), QStringLiteral("walk one")),
@@ -582,6 +583,7 @@ Walk VoucherQuery() {
     w.windowClass = QStringLiteral("frmAVoucherList");
     w.stops = {
         At(QStringLiteral("kvtMonth"), QStringLiteral("12")),
+        At(QStringLiteral("kvtDateUp"), QStringLiteral("2026x")), // no date: asked again
         At(QStringLiteral("kvtDateUp"), QStringLiteral("2026-12-02")),
         At(QStringLiteral("kvtDateDown"), QStringLiteral("2026-12-03")),
         Key(QStringLiteral("optIsAll"), QString(), Qt::Key_Right),

@@ -26,14 +26,16 @@ namespace {
 
 const QString kPicker = QStringLiteral("frmPop");
 
-// A chooser: the start and end dates by Enter, down the list to a report,
-// opened by Enter; the report's window then read.
+// A chooser: the start and end dates by Enter (a start that is no date asked
+// again), down the list to a report, opened by Enter; the report's window
+// then read.
 Walk Chooser(const QString& menuKey, const QString& windowClass, int downs, const QString& reportClass,
              const QString& grid, int col, const QString& shown) {
     Walk w;
     w.menuKey = menuKey;
     w.windowClass = windowClass;
     w.stops = {
+        At(QStringLiteral("kvtStartdate"), QStringLiteral("2026x")),
         At(QStringLiteral("kvtStartdate"), QStringLiteral("2026-12-01")),
         At(QStringLiteral("kvtEnddate"), QStringLiteral("2026-12-31")),
     };
@@ -185,6 +187,7 @@ Walk ReportCentre() {
         At(QStringLiteral("Option2")),
         At(QStringLiteral("vsReport@0,0")),
         At(QStringLiteral("kvtStartdate"), QStringLiteral("2026-12-01")),
+        At(QStringLiteral("kvtEnddate"), QStringLiteral("2026x")), // no date: emptied, asked again
         At(QStringLiteral("kvtEnddate"), QStringLiteral("2026-12-31")),
     };
     w.saveKey = 0;

@@ -92,7 +92,10 @@ Walk CashSale() {
     Walk w;
     w.menuKey = QStringLiteral("sCashSale");
     w.windowClass = QStringLiteral("frmSCashSale");
+    // A date that is no date is put to the proposed day and asked again: the
+    // good date typed next lands in it.
     w.stops = {At("kvtSaleOrderID", "XS9001"),
+               At("kvtDate", "2026x"),
                At("kvtDate", "2026-12-10"),
                At("kvtSaleRep", "002"),
                At("kvtCustID", "C9", Pick("C003")),
@@ -629,8 +632,9 @@ Walk ReturnList() {
     Walk w;
     w.menuKey = QStringLiteral("sReturnList");
     w.windowClass = QStringLiteral("frmSReturnList");
-    w.stops = {Key("optAll", Qt::Key_Right), At("optDateRange"), At("kvtDateFr", "2026-10-01"),
-               At("kvtDateTo", "2026-11-30")};
+    // The shared range bar asks a date that is no date again.
+    w.stops = {Key("optAll", Qt::Key_Right),  At("optDateRange"),       At("kvtDateFr", "2026x"),
+               At("kvtDateFr", "2026-10-01"), At("kvtDateTo", "2026x"), At("kvtDateTo", "2026-11-30")};
     w.saveKey = 0;
     w.saveWord = QStringLiteral("查询");
     w.shown = {{QStringLiteral("vsfReturnList"), 0, S("XT20261016001 XT20261016002 XT20261101001 XT20261113001")}};

@@ -2,6 +2,7 @@
 
 #include "accounting/cashbank/cashbank_parts.h"
 #include "common/kit/amount_boxes.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
 #include "common/book_settings.h"
@@ -259,7 +260,7 @@ void frmABankAccess::BankAccessValidateActive() {
     if (active == kvtOrderID) {
         OrderValidate();
     } else if (active == kvtDate) {
-        kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+        PutDateText(kvtDate, DateTextOrToday);
     } else if (active == vsFG && vsFG->IsEditing()) {
         vsFG->FinishEditing();
     }
@@ -410,7 +411,7 @@ void frmABankAccess::OrderLeft() {
 
 void frmABankAccess::DateLeft() {
     if (!kvtDate->isEnabled()) return;
-    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
+    PutDateText(kvtDate, DateTextOrProposed);
     if (gIsCombine) {
         if (!IsInCurrentPeriod(*gConn, kvtDate->Text())) kvtDate->SetText(BankAccessDefaultDate(*gConn));
     } else {

@@ -82,10 +82,10 @@ frmABankAccessList::frmABankAccessList(QWidget* parent) : WorkWindow(parent) {
         });
     }
     connect(kvtDateFr, &kvText::LostFocus, this, [this] {
-        if (kvtDateFr->isEnabled()) kvtDateFr->SetText(NormalizeDateText(kvtDateFr->Text()));
+        if (kvtDateFr->isEnabled()) PutDateText(kvtDateFr, NormalizeDateText);
     });
     connect(kvtDateTo, &kvText::LostFocus, this, [this] {
-        if (kvtDateTo->isEnabled()) kvtDateTo->SetText(DateTextOrToday(kvtDateTo->Text()));
+        if (kvtDateTo->isEnabled()) PutDateText(kvtDateTo, DateTextOrToday);
     });
     connect(kvtCBName, &kvText::GotFocus, this, [this] { kvtCBName->SetMaxLength(10); });
     connect(kvtCBName, &kvText::BtnClick, this, &frmABankAccessList::PickAccount);

@@ -334,7 +334,7 @@ bool frmAEmpExpense::DeptValidate() {
     return true;
 }
 
-void frmAEmpExpense::DateValidate() { kvtDate->SetText(DateTextOrProposed(kvtDate->Text())); }
+void frmAEmpExpense::DateValidate() { PutDateText(kvtDate, DateTextOrProposed); }
 
 void frmAEmpExpense::PickEmp() {
     gPopSQL = QStringLiteral("SELECT EmpId as 代码,EmpName as 姓名 FROM gEmployee");

@@ -547,7 +547,7 @@ void frmAExpense::ExpenseIDLeft() {
 
 void frmAExpense::DateLeft() {
     if (!kvtDate->isEnabled()) return;
-    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    PutDateText(kvtDate, DateTextOrToday);
     if (!IsInCurrentPeriod(*gConn, kvtDate->Text())) kvtDate->SetText(DefaultVoucherDate());
 }
 

@@ -115,10 +115,10 @@ frmAExpenseList::frmAExpenseList(QWidget* parent) : WorkWindow(parent) {
         connect(box, &kvText::BtnClick, this, [this] { ShowDatePicker(this, ControlTag(this)); });
     }
     connect(kvtDateFr, &kvText::LostFocus, this, [this] {
-        if (!IsBlank(kvtDateFr->Text())) kvtDateFr->SetText(NormalizeDateText(kvtDateFr->Text()));
+        if (!IsBlank(kvtDateFr->Text())) PutDateText(kvtDateFr, NormalizeDateText);
     });
     connect(kvtDateTo, &kvText::LostFocus, this, [this] {
-        if (!IsBlank(kvtDateTo->Text())) kvtDateTo->SetText(DateTextOrToday(kvtDateTo->Text()));
+        if (!IsBlank(kvtDateTo->Text())) PutDateText(kvtDateTo, DateTextOrToday);
     });
     connect(kvExpenseKind, &kvText::GotFocus, this, [this] { kvExpenseKind->SetMaxLength(50); });
     connect(kvExpenseKind, &kvText::BtnClick, this, &frmAExpenseList::PickKind);

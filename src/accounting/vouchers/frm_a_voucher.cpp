@@ -523,7 +523,7 @@ void frmAVoucher::CommitActiveEdit() {
     else if (w == kvtVoucherNo || kvtVoucherNo->isAncestorOf(w))
         NumberLostFocus();
     else if (w == kvtDate || kvtDate->isAncestorOf(w))
-        kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+        PutDateText(kvtDate, DateTextOrToday);
 }
 
 int frmAVoucher::GetWordKind() const { return ::GetWordKind(TrimSpaces(kvtVoucherTypeID->Text())); }
@@ -1049,7 +1049,7 @@ void frmAVoucher::DateButton() {
 
 void frmAVoucher::DateLostFocus() {
     if (closing_) return;
-    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    PutDateText(kvtDate, DateTextOrToday);
     if (!blnEditPermit) return;
     bool inPeriod = false;
     try {

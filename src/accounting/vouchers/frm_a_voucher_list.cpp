@@ -5,7 +5,6 @@
 
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "accounting/vouchers/voucher_records.h"
-#include "common/kit/control_dates.h"
 #include "accounting/vouchers/voucher_form_parts.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -104,10 +103,10 @@ frmAVoucherList::frmAVoucherList(QWidget* parent) : WorkWindow(parent) {
         });
     }
     connect(kvtDateUp, &kvText::LostFocus, this, [this] {
-        if (!IsBlank(kvtDateUp->Text())) kvtDateUp->SetText(NormalizeDateText(kvtDateUp->Text()));
+        if (!IsBlank(kvtDateUp->Text())) PutDateText(kvtDateUp, NormalizeDateText);
     });
     connect(kvtDateDown, &kvText::LostFocus, this, [this] {
-        if (!IsBlank(kvtDateDown->Text())) kvtDateDown->SetText(DateTextOrToday(kvtDateDown->Text()));
+        if (!IsBlank(kvtDateDown->Text())) PutDateText(kvtDateDown, DateTextOrToday);
     });
     connect(vsF1, &FlexGrid::DblClick, this, [this] { OpenRow(vsF1->Row()); });
 }

@@ -1,8 +1,10 @@
 #include "common/kit/ask_again.h"
 
 #include "common/kit/form_controls.h"
+#include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/os/later.h"
+#include "platform/runtime/runtime.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -59,5 +61,19 @@ bool RefuseCode(QWidget* box, const std::function<void()>& pick) {
     if (!kept) return false;
     if (!ControlText(kept).trimmed().isEmpty()) return true;
     if (typed) AskAgain(kept);
+    return false;
+}
+
+bool PutDateText(QWidget* box, QString (*put)(const QString&)) {
+    if (!box) return true;
+    const QString typed = ControlText(box);
+    SetControlText(box, put(typed));
+    const QString trimmed = TrimSpaces(typed);
+    if (trimmed.isEmpty() || rt::ToDate(trimmed).isValid()) return true;
+    // Asked again only where the keyboard stays in the window: a picker or
+    // a message that took it gives it back to the box itself. The moves of
+    // asking another box again run no check.
+    QWidget* now = QApplication::focusWidget();
+    if (!asking && now && now->window() == box->window()) AskAgain(box);
     return false;
 }

@@ -5,6 +5,7 @@
 // A grid cell is asked again by FlexGrid::RefuseEdit.
 #include <functional>
 
+class QString;
 class QWidget;
 class kvText;
 
@@ -30,3 +31,13 @@ void CheckOnLeaving(QWidget* form, kvText* box, std::function<bool()> check);
 // blank is emptied, picked from where the window offers it, and not held.
 // Returns whether the box holds a value.
 bool RefuseCode(QWidget* box, const std::function<void()>& pick = {});
+
+// The leaving check of a date box: the box shows put of its text (the text
+// as a date, or the day the window gives a text that is no date: today, the
+// proposed day, the first of the month). A text typed that reads as no date
+// is put so and the box is asked again, so that the good date typed next
+// lands there and not in the box the keyboard was going to; a box left blank
+// takes the window's day and the keyboard goes on. Nothing is asked while a
+// message or a picker has the keyboard. Returns whether the text typed was
+// taken: blank or a date.
+bool PutDateText(QWidget* box, QString (*put)(const QString&));

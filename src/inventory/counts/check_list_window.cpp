@@ -108,7 +108,10 @@ void frmICheckList::ShowCheckSummary() {
 
 void frmICheckList::kvtDate_Validate(int index) {
     kvText* box = kvtDate[index];
-    box->SetText(index == 0 ? NormalizeDateText(box->Text()) : DateTextOrToday(box->Text()));
+    if (index == 0)
+        PutDateText(box, NormalizeDateText);
+    else
+        PutDateText(box, DateTextOrToday);
 }
 
 void frmICheckList::PickHouse() {

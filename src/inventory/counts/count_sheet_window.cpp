@@ -231,7 +231,7 @@ void frmICheck::txtCheckNo_Validate() {
 
 void frmICheck::kvtDate_Validate() {
     if (!blnEditing) return;
-    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
+    PutDateText(kvtDate, DateTextOrProposed);
 }
 
 void frmICheck::PickStock() {

@@ -379,7 +379,7 @@ void frmAccStockAdjust::Account_Validate(kvText* box) {
 
 void frmAccStockAdjust::kvtDate_Validate() {
     if (blnLocked) return;
-    kvtDate->SetText(DateTextOrToday(kvtDate->Text()));
+    PutDateText(kvtDate, DateTextOrToday);
     if (!IsInCurrentPeriod(*gConn, kvtDate->Text())) SetDefaultDate();
 }
 

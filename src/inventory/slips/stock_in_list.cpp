@@ -112,9 +112,9 @@ void frmIInList::ContentChosen(int which) {
 void frmIInList::ItemValidate(int index) {
     kvText* box = kvtItem[index];
     if (index == 2) {
-        box->SetText(NormalizeDateText(box->Text()));
+        PutDateText(box, NormalizeDateText);
     } else if (index == 3) {
-        box->SetText(DateTextOrToday(box->Text()));
+        PutDateText(box, DateTextOrToday);
     } else if (index == 0) {
         Recordset rs = gConn->OpenRecordset(QStringLiteral("select * from iReasonIn"));
         if (FindCodeOrName(rs, box->Text(), QStringLiteral("InReason"), QStringLiteral("InTypeID")))

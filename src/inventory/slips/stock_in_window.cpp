@@ -5,6 +5,7 @@
 #include "common/book_settings.h"
 #include "common/field_value.h"
 #include "common/kit/amount_boxes.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -341,7 +342,7 @@ void frmIIn::PickType() {
 
 void frmIIn::kvtDate_Validate() {
     if (!blnEditing) return;
-    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
+    PutDateText(kvtDate, DateTextOrProposed);
 }
 
 void frmIIn::kvtStock_Validate() {

@@ -1,6 +1,7 @@
 #include "inventory/slips/stock_out_list.h"
 
 #include "common/book_settings.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
@@ -78,8 +79,8 @@ frmIOutList::frmIOutList(QWidget* parent) : WorkWindow(parent) {
                                QStringLiteral("名称"), QStringLiteral("代码"), QStringLiteral("名称"),
                                QStringLiteral("代码"));
     });
-    connect(kvtDateFr, &kvText::LostFocus, this, [this] { kvtDateFr->SetText(NormalizeDateText(kvtDateFr->Text())); });
-    connect(kvtDateTo, &kvText::LostFocus, this, [this] { kvtDateTo->SetText(DateTextOrToday(kvtDateTo->Text())); });
+    connect(kvtDateFr, &kvText::LostFocus, this, [this] { PutDateText(kvtDateFr, NormalizeDateText); });
+    connect(kvtDateTo, &kvText::LostFocus, this, [this] { PutDateText(kvtDateTo, DateTextOrToday); });
     for (kvText* d : {kvtDateFr, kvtDateTo})
         connect(d, &kvText::BtnClick, this, [this, d] {
             d->setFocus();

@@ -2,6 +2,7 @@
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
@@ -108,8 +109,8 @@ void PurchaseListWindow::SetUpDateBoxes(kvText* from, kvText* to, QWidget* label
         box->SetMaxLength(11);
         connect(box, &kvText::BtnClick, this, [this] { ShowDatePicker(this, ControlTag(this)); });
     }
-    connect(from, &kvText::LostFocus, this, [from] { from->SetText(NormalizeDateText(from->Text())); });
-    connect(to, &kvText::LostFocus, this, [to] { to->SetText(DateTextOrToday(to->Text())); });
+    connect(from, &kvText::LostFocus, this, [from] { PutDateText(from, NormalizeDateText); });
+    connect(to, &kvText::LostFocus, this, [to] { PutDateText(to, DateTextOrToday); });
     connect(rangeOption, &QRadioButton::clicked, this, [this] { ShowRange(true, true); });
     connect(allOption, &QRadioButton::clicked, this, [this] { ShowRange(false, false); });
 }

@@ -535,7 +535,10 @@ void frmPOrder::DateCheck(kvText* box) {
     // by: today is proposed for a new order alone.
     if (box == kvtDate1 && IsBlank(box->Text()) && !loadedNumber_.isEmpty()) return;
     // The order's date is proposed in the open period; the wished arrival may lie beyond it.
-    box->SetText(box == kvtDate ? DateTextOrProposed(box->Text()) : DateTextOrToday(box->Text()));
+    if (box == kvtDate)
+        PutDateText(box, DateTextOrProposed);
+    else
+        PutDateText(box, DateTextOrToday);
 }
 
 void frmPOrder::VendorCheck() {

@@ -81,7 +81,7 @@ frmPCheck::frmPCheck(QWidget* parent) : WorkWindow(parent) {
         kvDate->setFocus();
         ShowDatePicker(this, ControlTag(this));
     });
-    connect(kvDate, &kvText::LostFocus, this, [this] { kvDate->SetText(DateTextOrProposed(kvDate->Text())); });
+    connect(kvDate, &kvText::LostFocus, this, [this] { PutDateText(kvDate, DateTextOrProposed); });
     connect(kvInv, &kvText::BtnClick, this, [this] {
         kvInv->setFocus();
         gPopSQL = QStringLiteral("select WareHouseId as 代码,WHName as 仓库名称 from iWarehouse  where whuseflag=true "
@@ -161,7 +161,7 @@ void frmPCheck::kvbGroup_Click(int index) {
     } else if (word == QStringLiteral("保存")) {
         QWidget* active = ActiveControl(this);
         if (active == kvtRegister) RegisterValidate();
-        if (active == kvDate) kvDate->SetText(DateTextOrProposed(kvDate->Text()));
+        if (active == kvDate) PutDateText(kvDate, DateTextOrProposed);
         if (active == kvInv) WarehouseValidate();
         if (vsF1->IsEditing()) vsF1->FinishEditing();
         CheckAndSaveReceipt();

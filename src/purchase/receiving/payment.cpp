@@ -485,7 +485,7 @@ void frmPPay::kvbGroup_Click(int index) {
     } else if (word == QStringLiteral("保存")) {
         QWidget* a = ActiveControl(this);
         if (a == kvtMan) PayerValidate();
-        if (a == kvtDate && fEditing) kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
+        if (a == kvtDate && fEditing) PutDateText(kvtDate, DateTextOrProposed);
         if (a == kvtVendor) VendorValidate();
         if (a == kvtPayMethod) MethodValidate();
         if (a == kvtPOrderNo) OrderValidate();

@@ -567,7 +567,7 @@ void frmPReturn::kvbGroup_Click(int index) {
     } else if (word == QStringLiteral("保存")) {
         QWidget* a = ActiveControl(this);
         if (a == kvtMan) ApproverValidate();
-        if (a == kvtDate && fEditing) kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
+        if (a == kvtDate && fEditing) PutDateText(kvtDate, DateTextOrProposed);
         if (a == kvtVendor) VendorValidate();
         if (a == kvtRType) TypeValidate();
         if (a == kvtPOrderNo) OrderValidate();

@@ -2,7 +2,8 @@
 
 #include "common/book_settings.h"
 #include "common/error_text.h"
-#include "common/kit/control_dates.h"
+#include "common/kit/ask_again.h"
+#include "common/text_procs.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
@@ -91,10 +92,11 @@ ReportChooser::ReportChooser(ChooserArea area, QWidget* parent) : WorkWindow(par
     });
     for (kvText* box : {kvtStartdate, kvtEnddate})
         connect(box, &kvText::BtnClick, this, [this, box] { PickDate(box); });
-    // Validation gives every box a date and never keeps the user in it.
-    connect(kvtStartdate, &kvText::LostFocus, this, [this] { kvtStartdate->SetText(NormalizeDateText(kvtStartdate)); });
+    // Validation gives every box a date; a text that is no date is put so and
+    // the box asked again, so the date typed next lands there.
+    connect(kvtStartdate, &kvText::LostFocus, this, [this] { PutDateText(kvtStartdate, NormalizeDateText); });
     connect(kvtEnddate, &kvText::LostFocus, this, [this] {
-        kvtEnddate->SetText(DateTextOrToday(kvtEnddate));
+        PutDateText(kvtEnddate, DateTextOrToday);
         EndDateLeft();
     });
 }

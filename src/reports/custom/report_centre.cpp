@@ -39,6 +39,12 @@ const char* const kShownName = "kvShownName";
 
 QString FirstOfMonth() { return ProposedDate().toString(QStringLiteral("yyyy年MM月01日")); }
 
+// A date box's text as a date, or blank where it reads as no date.
+QString DateOrBlank(const QString& text) {
+    const QDate d = rt::ToDate(text.trimmed());
+    return d.isValid() ? DateText(d) : QString();
+}
+
 int LeadingInt(const QString& text) { return int(rt::CLng(rt::Val(text.trimmed()))); }
 
 // Loads (or finds) the report window of the class and runs its refresh;
@@ -169,7 +175,8 @@ void frmreportCenter::BuildControls() {
             date->setFocus();
             ShowDatePicker(this, ControlTag(this));
         });
-        connect(date, &kvText::LostFocus, this, [this, date] { date->SetText(funDateString(date)); });
+        // A text that is no date is emptied and the box asked again.
+        connect(date, &kvText::LostFocus, this, [date] { PutDateText(date, DateOrBlank); });
     }
     // The boxes take the area's focus colours on every focus change through
     // the window kit (SetFocusColor), the pages of the panel and the year and
@@ -374,11 +381,7 @@ void frmreportCenter::OpenReport() {
 }
 
 QString frmreportCenter::funDateString(QWidget* ctrlBox, QWidget*, const QString&) {
-    if (!ctrlBox) return QString();
-    const QString text = ControlText(ctrlBox).trimmed();
-    if (text.isEmpty()) return QString();
-    const QDate d = rt::ToDate(text);
-    return d.isValid() ? DateText(d) : QString();
+    return ctrlBox ? DateOrBlank(ControlText(ctrlBox)) : QString();
 }
 
 // A code or name typed that names nothing is emptied, its picker offered

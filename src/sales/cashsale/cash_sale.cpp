@@ -496,7 +496,7 @@ void frmSCashSale::PickSaleOrder() {
         DataRead();
 }
 
-void frmSCashSale::DateCheck() { kvtDate->SetText(DateTextOrProposed(kvtDate->Text())); }
+void frmSCashSale::DateCheck() { PutDateText(kvtDate, DateTextOrProposed); }
 
 void frmSCashSale::PayMethodCheck() {
     if (kvtPayMethod->Text().isEmpty()) return;

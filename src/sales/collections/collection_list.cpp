@@ -2,6 +2,7 @@
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
@@ -67,8 +68,8 @@ frmSCollectionList::frmSCollectionList(QWidget* parent) : WorkWindow(parent) {
             ShowDatePicker(this, ControlTag(this));
         });
     }
-    connect(kvtDateFr, &kvText::LostFocus, this, [this] { kvtDateFr->SetText(NormalizeDateText(kvtDateFr->Text())); });
-    connect(kvtDateTo, &kvText::LostFocus, this, [this] { kvtDateTo->SetText(DateTextOrToday(kvtDateTo->Text())); });
+    connect(kvtDateFr, &kvText::LostFocus, this, [this] { PutDateText(kvtDateFr, NormalizeDateText); });
+    connect(kvtDateTo, &kvText::LostFocus, this, [this] { PutDateText(kvtDateTo, DateTextOrToday); });
     connect(vsF1, &FlexGrid::DblClick, this, &frmSCollectionList::OpenReceipt);
 
     InitForm(QStringLiteral("Sale"), gMenuKey, QStringLiteral("打印查询帮助"), this, kCaption);

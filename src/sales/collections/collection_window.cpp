@@ -412,7 +412,7 @@ void frmSCollection::RTypeValidate() {
 
 void frmSCollection::DateValidate() {
     if (filling_) return;
-    kvtDate->SetText(DateTextOrProposed(kvtDate->Text()));
+    PutDateText(kvtDate, DateTextOrProposed);
 }
 
 // ---- order ------------------------------------------------------------------------

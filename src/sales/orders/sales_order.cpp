@@ -649,7 +649,7 @@ void frmSOrder::SaleOrderIDLeave() {
     }
 }
 
-void frmSOrder::DateValidate() { kvtDate->SetText(DateTextOrProposed(kvtDate->Text())); }
+void frmSOrder::DateValidate() { PutDateText(kvtDate, DateTextOrProposed); }
 
 void frmSOrder::SaleRepButton() {
     if (!blnEditing) return;

@@ -3,6 +3,7 @@
 #include "common/error_text.h"
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -90,14 +91,8 @@ frmSOrderList::frmSOrderList(QWidget* parent) : WorkWindow(parent) {
             ShowDatePicker(this, QStringLiteral("Sale"));
         });
     checks_ = new LeaveChecks(this);
-    checks_->Add(kvtDateFr, [this] {
-        kvtDateFr->SetText(NormalizeDateText(TrimSpaces(kvtDateFr->Text())));
-        return true;
-    });
-    checks_->Add(kvtDateTo, [this] {
-        kvtDateTo->SetText(DateTextOrToday(TrimSpaces(kvtDateTo->Text())));
-        return true;
-    });
+    checks_->Add(kvtDateFr, [this] { return PutDateText(kvtDateFr, NormalizeDateText); });
+    checks_->Add(kvtDateTo, [this] { return PutDateText(kvtDateTo, DateTextOrToday); });
     connect(vsF1, &FlexGrid::DblClick, this, &frmSOrderList::OpenCurrentRow);
 
     InitForm(QStringLiteral("Sale"), gMenuKey, QStringLiteral("打印查询帮助"), this, QStringLiteral("销售浏览"));

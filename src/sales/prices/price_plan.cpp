@@ -488,7 +488,7 @@ void frmSPricePlan::ItemValidate() {
 
 void frmSPricePlan::DateValidate() {
     if (kvTReportDate->Locked()) return;
-    kvTReportDate->SetText(DateTextOrToday(kvTReportDate->Text()));
+    PutDateText(kvTReportDate, DateTextOrToday);
 }
 
 void frmSPricePlan::PickPlan() {

@@ -609,7 +609,7 @@ void frmSReturn::kvbGroup_Click(int index) {
             return;
         }
         QWidget* a = ActiveControl(this);
-        if (a == kvtReturnTime) kvtReturnTime->SetText(DateTextOrProposed(kvtReturnTime->Text()));
+        if (a == kvtReturnTime) PutDateText(kvtReturnTime, DateTextOrProposed);
         if (a == kvtCustID) CustomerLeft();
         if (a == kvtRMoneyKind) RefundWayLeft();
         if (a == kvtPowerMan) ApproverLeft();

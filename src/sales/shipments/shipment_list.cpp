@@ -2,6 +2,7 @@
 
 #include "common/error_text.h"
 #include "common/book_settings.h"
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
@@ -73,10 +74,10 @@ frmSExecList::frmSExecList(QWidget* parent) : WorkWindow(parent) {
     // left, so the range selects what was typed. An empty field stays empty:
     // that end of the range is open.
     connect(kvtDateFr, &kvText::LostFocus, this, [this] {
-        if (!IsBlank(kvtDateFr->Text())) kvtDateFr->SetText(NormalizeDateText(kvtDateFr->Text()));
+        if (!IsBlank(kvtDateFr->Text())) PutDateText(kvtDateFr, NormalizeDateText);
     });
     connect(kvtDateTo, &kvText::LostFocus, this, [this] {
-        if (!IsBlank(kvtDateTo->Text())) kvtDateTo->SetText(DateTextOrToday(kvtDateTo->Text()));
+        if (!IsBlank(kvtDateTo->Text())) PutDateText(kvtDateTo, DateTextOrToday);
     });
     connect(vsF1, &FlexGrid::DblClick, this, &frmSExecList::OpenCurrent);
 

@@ -502,7 +502,7 @@ void frmSExec::kvInv_Validate() {
 
 void frmSExec::kvShipDate_Validate() {
     if (!kvShipDate->isEnabled()) return;
-    kvShipDate->SetText(DateTextOrProposed(kvShipDate->Text()));
+    PutDateText(kvShipDate, DateTextOrProposed);
 }
 
 void frmSExec::kvtShipWay_Validate() {
