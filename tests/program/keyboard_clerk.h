@@ -279,6 +279,21 @@ protected:
         Field(QStringLiteral("kvtReceiver"), QStringLiteral("003"));
     }
 
+    // A new purchase order's header typed by Enter from its number to its
+    // note (supplier S001, clerk 001, approver 002, contract HT01), after
+    // which the keyboard is on the first line's code.
+    void PurchaseOrderHeader() {
+        Field(QStringLiteral("kvtPOrderNo"), QString());
+        Field(QStringLiteral("kvtMan_1"), QStringLiteral("002"));
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtVendor"), QStringLiteral("S001"));
+        Field(QStringLiteral("kvtMan_0"), QStringLiteral("001"));
+        Field(QStringLiteral("txtArriveAddr"), QString());
+        Field(QStringLiteral("kvtDate1"), QString());
+        Field(QStringLiteral("txtContractNo"), QStringLiteral("HT01"));
+        Field(QStringLiteral("txtNote"), QStringLiteral("kbd"));
+    }
+
     // A new voucher with a summary on its first line, the keyboard on the
     // account of that line.
     QJsonObject OpenVoucher() {

@@ -121,15 +121,7 @@ public:
     // the keyboard on the second line's code.
     bool PurchaseOrderSecondLine() {
         if (OpenByMenu(QStringLiteral("采购订单"), QStringLiteral("frmPOrder")).isEmpty()) return false;
-        Field(QStringLiteral("kvtPOrderNo"), QString());
-        Field(QStringLiteral("kvtMan_1"), QStringLiteral("002"));
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("kvtVendor"), QStringLiteral("S001"));
-        Field(QStringLiteral("kvtMan_0"), QStringLiteral("001"));
-        Field(QStringLiteral("txtArriveAddr"), QString());
-        Field(QStringLiteral("kvtDate1"), QString());
-        Field(QStringLiteral("txtContractNo"), QStringLiteral("HT01"));
-        Field(QStringLiteral("txtNote"), QStringLiteral("kbd"));
+        PurchaseOrderHeader();
         const QString grid = QStringLiteral("vsflgItem");
         FieldCell(grid, 0, book_.code);
         FieldCell(grid, 4, QStringLiteral("5"));

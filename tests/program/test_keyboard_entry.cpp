@@ -278,15 +278,7 @@ private slots:
         QVERIFY(Ready());
         QVERIFY2(!OpenByMenu(QStringLiteral("采购订单"), QStringLiteral("frmPOrder")).isEmpty(),
                  "采购订单 did not open");
-        Field(QStringLiteral("kvtPOrderNo"), QString());
-        Field(QStringLiteral("kvtMan_1"), QStringLiteral("002"));
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("kvtVendor"), QStringLiteral("S001"));
-        Field(QStringLiteral("kvtMan_0"), QStringLiteral("001"));
-        Field(QStringLiteral("txtArriveAddr"), QString());
-        Field(QStringLiteral("kvtDate1"), QString());
-        Field(QStringLiteral("txtContractNo"), QStringLiteral("HT01"));
-        Field(QStringLiteral("txtNote"), QStringLiteral("kbd"));
+        PurchaseOrderHeader();
         FieldCell(QStringLiteral("vsflgItem"), 0, QStringLiteral("ZZ999"));
         if (Answer(kUnknownItem, QStringLiteral("Tab"), QString())) desk_.Key(QStringLiteral("space"));
         FieldCell(QStringLiteral("vsflgItem"), 0, book_.code);

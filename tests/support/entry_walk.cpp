@@ -242,6 +242,15 @@ public:
 
 } // namespace
 
+Walk RefusedBefore(Walk w, const QString& at, const QVector<Stop>& refused) {
+    for (int i = 0; i < w.stops.size(); ++i)
+        if (w.stops[i].at == at) {
+            for (int k = 0; k < refused.size(); ++k) w.stops.insert(i + k, refused[k]);
+            return w;
+        }
+    qFatal("no stop %s", qPrintable(at));
+}
+
 QString KeyboardFault() {
     QWidget* focus = QApplication::focusWidget();
     if (!focus) {

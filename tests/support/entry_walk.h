@@ -155,6 +155,11 @@ Stop At(const QString& at, const QString& typed = QString(), Expect expect = {})
 Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
          Expect expect = {});
 
+// The walk with stops inserted before its stop at (refused values typed and
+// left first: each must keep the keyboard in its box, so the good value typed
+// next lands there and is saved).
+Walk RefusedBefore(Walk w, const QString& at, const QVector<Stop>& refused);
+
 // A family's table of walks, one row per window: its name and its walk.
 struct Row {
     const char* name;

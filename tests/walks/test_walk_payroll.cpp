@@ -19,6 +19,7 @@
 #include <QTest>
 
 using walk::Check;
+using walk::RefusedBefore;
 using walk::Picked;
 using walk::Stop;
 using walk::Walk;
@@ -793,17 +794,6 @@ Walk SalaryReport() {
     w.saveKey = 0;
     w.shown = {{S("vsFGReport"), 0, S("004 005"), S("frmASalaryReport")}};
     return w;
-}
-
-// A walk with a refused value before its stop at: the stops refused are
-// walked first, each leaving the keyboard in its box for what is typed next.
-Walk RefusedBefore(Walk w, const char* at, const QVector<Stop>& refused) {
-    for (int i = 0; i < w.stops.size(); ++i)
-        if (w.stops[i].at == S(at)) {
-            for (int k = 0; k < refused.size(); ++k) w.stops.insert(i + k, refused[k]);
-            return w;
-        }
-    qFatal("no stop %s", at);
 }
 
 // A code no department, type or item has, typed and left by Enter: the box is

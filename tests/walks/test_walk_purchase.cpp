@@ -16,6 +16,7 @@
 #include <QTest>
 
 using walk::Check;
+using walk::RefusedBefore;
 using walk::Stop;
 using walk::Walk;
 
@@ -471,17 +472,6 @@ Walk SupplierList() {
     w.saveWord = S("查询");
     w.shown = {{S("vsF1"), 0, S("S003 S004")}};
     return w;
-}
-
-// A walk with refused values before its stop at: each refused stop leaves the
-// keyboard in its box, so the good value typed next lands there and is saved.
-Walk RefusedBefore(Walk w, const char* at, const QVector<Stop>& refused) {
-    for (int i = 0; i < w.stops.size(); ++i)
-        if (w.stops[i].at == S(at)) {
-            for (int k = 0; k < refused.size(); ++k) w.stops.insert(i + k, refused[k]);
-            return w;
-        }
-    qFatal("no stop %s", at);
 }
 
 // Codes of nothing the box offers, emptied: a supplier and a settlement

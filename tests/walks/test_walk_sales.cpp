@@ -17,6 +17,7 @@
 #include <QTest>
 
 using walk::Check;
+using walk::RefusedBefore;
 using walk::Stop;
 using walk::Walk;
 
@@ -703,17 +704,6 @@ Walk PriceList() {
     w.saveWord = QStringLiteral("查询");
     w.shown = {{QStringLiteral("vsFG_Price"), 0, S("0101001 0101002")}};
     return w;
-}
-
-// A walk with refused values before its stop at: each refused stop leaves the
-// keyboard in its box, so the good value typed next lands there and is saved.
-Walk RefusedBefore(Walk w, const char* at, const QVector<Stop>& refused) {
-    for (int i = 0; i < w.stops.size(); ++i)
-        if (w.stops[i].at == S(at)) {
-            for (int k = 0; k < refused.size(); ++k) w.stops.insert(i + k, refused[k]);
-            return w;
-        }
-    qFatal("no stop %s", at);
 }
 
 walk::Expect LeftPicker() {
