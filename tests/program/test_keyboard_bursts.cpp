@@ -117,6 +117,24 @@ public:
         return At(state, QStringLiteral("vsinhouse")) && grid[u"row"].toInt() == 2 && grid[u"col"].toInt() == 0;
     }
 
+    // A count of warehouse 02, its lines filled from the book, the keyboard
+    // on the first line's code; "{line1}" and "{line2}" stand for the codes
+    // of its first two lines.
+    bool CountFirstLine() {
+        if (OpenByMenu(QStringLiteral("盘点登记"), QStringLiteral("frmICheck")).isEmpty()) return false;
+        Field(QStringLiteral("txtCheckNo"), QString());
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtMan"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtStock"), QStringLiteral("02"));
+        Field(QStringLiteral("OptReal"), QString());
+        const QJsonObject state = Calm();
+        const QJsonObject lines = ControlNamed(Front(state), QStringLiteral("vsFlgBrow"));
+        vars_[QStringLiteral("{line1}")] = CellText(lines, 1, 0);
+        vars_[QStringLiteral("{line2}")] = CellText(lines, 2, 0);
+        return !CellText(lines, 2, 0).isEmpty() && At(state, QStringLiteral("vsFlgBrow")) &&
+               lines[u"row"].toInt() == 1 && lines[u"col"].toInt() == 0;
+    }
+
     // A purchase order from S001 whose first line holds the book's item,
     // the keyboard on the second line's code.
     bool PurchaseOrderSecondLine() {
@@ -163,6 +181,14 @@ private:
                  KeysOf(QStringLiteral("0102001")) + QStringList{QStringLiteral("Return")} +
                  KeysOf(QStringLiteral("4")) + QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("70")) +
                  QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+            // The code of the count's second line typed on its first,
+            // "此货品已录入!" answered by Enter, the first line's own code
+            // and its count typed at once after it, then the count saved.
+            {"count's code typed twice, answered and the line typed",
+             [](TestKeyboardBursts& t) { return t.CountFirstLine(); },
+             {QStringLiteral("{line2}"), QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("{line1}"),
+              QStringLiteral("Return"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Return"),
+              QStringLiteral("ctrl+s")}},
             // The order's item typed again on its second line, "此货品已录入!"
             // answered by Enter, and another line typed at once after it.
             {"purchase order item typed twice, answered and another line typed",
@@ -179,6 +205,10 @@ private:
         };
     }
 
+    // Names in a case's keys that stand for texts of the book or of what its
+    // setup found ("{item}" and "{other}": the book's two items).
+    QMap<QString, QString> vars_;
+
     struct Outcome {
         QString screen;
         QString book; // the book file, copied once the program has gone
@@ -190,14 +220,13 @@ private:
         desk_.Stop();
         dir_.reset();
         if (!Ready()) return {};
+        vars_ = {{QStringLiteral("{item}"), book_.code}, {QStringLiteral("{other}"), book_.other}};
         if (!c.setup(*this)) {
             Fault(QStringLiteral("the case's start was not reached: %1").arg(Where(Calm())));
             return {};
         }
-        // "{item}" and "{other}" stand for the keys of the book's two items.
         QStringList keys;
-        for (const QString& k : c.keys)
-            keys += k == u"{item}" ? KeysOf(book_.code) : k == u"{other}" ? KeysOf(book_.other) : QStringList{k};
+        for (const QString& k : c.keys) keys += vars_.contains(k) ? KeysOf(vars_.value(k)) : QStringList{k};
         if (burst) {
             desk_.Burst(keys);
         } else {
