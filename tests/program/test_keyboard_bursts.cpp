@@ -135,6 +135,18 @@ public:
                lines[u"row"].toInt() == 1 && lines[u"col"].toInt() == 0;
     }
 
+    // A new payment, the keyboard in its number; "{used}" stands for the
+    // number of a payment on file.
+    bool NewPayment() {
+        const QString used =
+            Stored(QStringLiteral("select PaybillId as id from pPayBill order by PaybillId limit 1"), {})
+                .value(QStringLiteral("id"))
+                .toString();
+        if (used.isEmpty() || OpenByMenu(QStringLiteral("订单付款"), QStringLiteral("frmPPay")).isEmpty()) return false;
+        vars_[QStringLiteral("{used}")] = used;
+        return At(Calm(), QStringLiteral("kvtRevNo"));
+    }
+
     // A purchase order from S001 whose first line holds the book's item,
     // the keyboard on the second line's code.
     bool PurchaseOrderSecondLine() {
@@ -189,6 +201,12 @@ private:
              {QStringLiteral("{line2}"), QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("{line1}"),
               QStringLiteral("Return"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Return"),
               QStringLiteral("ctrl+s")}},
+            // A payment's number already used, "单号重复,请修正!" answered
+            // by Enter, and another number typed at once, then Enter.
+            {"payment number used, answered and another typed",
+             [](TestKeyboardBursts& t) { return t.NewPayment(); },
+             {QStringLiteral("{used}"), QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("F"),
+              QStringLiteral("K"), QStringLiteral("9"), QStringLiteral("Return")}},
             // The order's item typed again on its second line, "此货品已录入!"
             // answered by Enter, and another line typed at once after it.
             {"purchase order item typed twice, answered and another line typed",
