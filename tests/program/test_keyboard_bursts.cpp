@@ -232,9 +232,19 @@ private:
         QString book; // the book file, copied once the program has gone
     };
 
-    // The case on a fresh program and book, its keys typed at a pace or as
-    // one burst; what it left.
-    Outcome RunCase(const Burst& c, bool burst, QTemporaryDir& keep) {
+    // How the keys of a case are typed: one by one, each once the program
+    // has dealt with the one before; as one burst at full speed; as one burst
+    // the program meets only once all of it is queued.
+    enum class Pace { Person, Fast, HeldStill };
+    static QString NameOf(Pace pace) {
+        return pace == Pace::Person ? QStringLiteral("paced")
+               : pace == Pace::Fast ? QStringLiteral("fast")
+                                    : QStringLiteral("held");
+    }
+
+    // The case on a fresh program and book, its keys typed at that pace;
+    // what it left.
+    Outcome RunCase(const Burst& c, Pace pace, QTemporaryDir& keep) {
         desk_.Stop();
         dir_.reset();
         if (!Ready()) return {};
@@ -245,19 +255,19 @@ private:
         }
         QStringList keys;
         for (const QString& k : c.keys) keys += vars_.contains(k) ? KeysOf(vars_.value(k)) : QStringList{k};
-        if (burst) {
-            desk_.Burst(keys);
-        } else {
+        if (pace == Pace::Person) {
             for (const QString& k : keys) {
                 desk_.Key(k);
                 Calm();
             }
+        } else {
+            desk_.Burst(keys, pace == Pace::HeldStill);
         }
         Outcome out;
         out.screen = Screen(Calm());
-        Shoot(Tag() + (burst ? QStringLiteral("-burst") : QStringLiteral("-paced")));
+        Shoot(Tag() + u'-' + NameOf(pace));
         desk_.Stop();
-        out.book = keep.filePath(burst ? QStringLiteral("burst.kv") : QStringLiteral("paced.kv"));
+        out.book = keep.filePath(NameOf(pace) + QStringLiteral(".kv"));
         QFile::remove(out.book);
         if (!QFile::copy(Book(), out.book)) Fault(QStringLiteral("the book could not be copied"));
         return out;
@@ -277,22 +287,25 @@ private slots:
         const Burst c = Cases().at(index);
         QTemporaryDir keep;
         QVERIFY(keep.isValid());
-        const Outcome paced = RunCase(c, false, keep);
-        const Outcome burst = RunCase(c, true, keep);
-        if (paced.screen != burst.screen)
-            Fault(QStringLiteral("typed at once the screen differs.\nAt a pace:\n%1\nAt once:\n%2")
-                      .arg(paced.screen, burst.screen));
-        if (!paced.book.isEmpty() && !burst.book.isEmpty()) {
+        const Outcome paced = RunCase(c, Pace::Person, keep);
+        for (const Pace pace : {Pace::Fast, Pace::HeldStill}) {
+            const Outcome burst = RunCase(c, pace, keep);
+            if (paced.screen != burst.screen)
+                Fault(QStringLiteral("typed at once (%1) the screen differs.\nAt a pace:\n%2\nAt once:\n%3")
+                          .arg(NameOf(pace), paced.screen, burst.screen));
+            if (paced.book.isEmpty() || burst.book.isEmpty()) continue;
             Connection conn;
             conn.Open(paced.book);
             BookComparison how;
             how.skipTables << QStringLiteral("cWorkingLog");
-            // The clock time of a save: the two runs save seconds apart.
+            // The clock time of a save: the runs save seconds apart.
             how.skipColumns << QStringLiteral("LastTime");
             const QStringList differences =
                 BookDifferences(conn, burst.book, how, QStringLiteral("at a pace"), QStringLiteral("at once"));
             conn.Close();
-            if (!differences.isEmpty()) Fault(QStringLiteral("the books differ:\n") + differences.join(u'\n'));
+            if (!differences.isEmpty())
+                Fault(QStringLiteral("typed at once (%1) the books differ:\n").arg(NameOf(pace)) +
+                      differences.join(u'\n'));
         }
         Report();
     }

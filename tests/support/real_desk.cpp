@@ -328,15 +328,17 @@ void Desk::Click(const QRect& r, const QString& text) {
     if (!text.isEmpty()) Type(text, 6);
 }
 void Desk::Key(const QString& key) { Xdo({QStringLiteral("key"), key}); }
-void Desk::Burst(const QStringList& keys) {
+void Desk::Burst(const QStringList& keys, bool holdStill) {
     const qint64 pid = prog_.processId();
     if (pid <= 0) return;
+    const QStringList run = QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + keys;
+    if (!holdStill) return Xdo(run);
     // The window manager has dealt with what went before; then the program
     // stops, the keys go to the window that has the keyboard, and it goes on.
     Sync();
     ::kill(pid_t(pid), SIGSTOP);
     const auto goOn = qScopeGuard([pid] { ::kill(pid_t(pid), SIGCONT); });
-    Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + keys);
+    Xdo(run);
 }
 void Desk::Type(const QString& text, int delayMs) {
     Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(delayMs), text});

@@ -73,10 +73,10 @@ public:
     // once would reach the program before the click).
     void Click(const QRect& r, const QString& text = QString());
     void Key(const QString& key);
-    // Keys (xdotool's names) typed as one burst the program meets only once
-    // every one of them is queued, as on a busy machine or under a fast hand:
-    // the program is held still while they are sent.
-    void Burst(const QStringList& keys);
+    // Keys (xdotool's names) typed as one burst, without a pause between
+    // them; held still (a busy machine), the program meets them only once
+    // every one of them is queued.
+    void Burst(const QStringList& keys, bool holdStill = true);
     // Text typed key by key, delayMs between the keys.
     void Type(const QString& text, int delayMs = 40);
     // Puts text on the desktop's clipboard, as another program that copied it
