@@ -25,7 +25,6 @@
 #include "platform/db/db_access.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/ui.h"
-#include "platform/runtime/runtime.h"
 #include "platform/widgets/indextab.h"
 #include "shell/prompt.h"
 
@@ -567,9 +566,7 @@ void frmSCustomer::BirthDayButton() {
 bool frmSCustomer::BirthDayValidate() {
     // A text that is no date becomes today's date, which is then asked again
     // in the box rather than kept unseen.
-    const QString typed = kvtBirthDay->Text();
-    kvtBirthDay->SetText(DateTextOrToday(typed));
-    return !blnEditing || IsBlank(typed) || rt::ToDate(TrimSpaces(typed)).isValid();
+    return PutDateText(kvtBirthDay, DateTextOrToday) || !blnEditing;
 }
 
 bool frmSCustomer::EmailValidate() { return !EmailRefusedShown(txtEmail, vsTab); }

@@ -167,11 +167,7 @@ void frmPSupplier::BuildControls() {
     // date becomes today's, asked again too.
     checks_->Add(kvtMan, [this] { return ManValidate() || !blnEditing; });
     for (int i = 0; i < 2; ++i)
-        checks_->Add(kvtDate[i], [this, i] {
-            const QString typed = kvtDate[i]->Text();
-            kvtDate[i]->SetText(DateTextOrToday(typed));
-            return !blnEditing || IsBlank(typed) || rt::ToDate(TrimSpaces(typed)).isValid();
-        });
+        checks_->Add(kvtDate[i], [this, i] { return PutDateText(kvtDate[i], DateTextOrToday) || !blnEditing; });
     checks_->Add(txtEmail, [this] { return EmailValidate(); });
     checks_->Add(txtBeginBal, [this] {
         if (txtBeginBal->isEnabled()) lblPaybal->setText(SignedMoneyText(ShownAmount(txtBeginBal->text())));

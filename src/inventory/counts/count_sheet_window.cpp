@@ -541,18 +541,7 @@ void frmICheck::GridKeyDown(FlexGrid* g, int& keyCode) {
     const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13;
     g->SetColComboList(col, QString());
     if (col == 5 && !IsBlank(g->TextMatrix(row, 5)) && row == g->Rows() - 1) slipparts::AddLine(g);
-    if (IsBlank(g->TextMatrix(row - 1, 0))) {
-        // Below the lines every key ends them: the keyboard goes on to the memo.
-        keyCode = 0;
-        if (isVisible()) txtMemo->setFocus();
-        return;
-    }
-    if (enter && IsBlank(g->TextMatrix(row, 0))) {
-        // Enter on the line after the lines goes along it to the row below, from which the next key leaves.
-        keyCode = 0;
-        slipparts::EnterOnBlankLine(g, txtMemo);
-        return;
-    }
+    if (slipparts::KeyPastLines(g, keyCode, txtMemo)) return;
     if (!enter) return;
     // Enter goes along the cells that take a key: from the code past the book figure to the count (the
     // difference), the reason, the next line's code. What is typed after a code's Enter is the count.

@@ -548,9 +548,11 @@ bool frmAccStockAdjust::SaveAdjustment() {
 void frmAccStockAdjust::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (!blnLocked && IsAdjustmentComplete() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes &&
-            !SaveAdjustment())
-            return; // a refused or failed save keeps the entry
+        if (!blnLocked && IsAdjustmentComplete() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes) {
+            // A save begins the next adjustment itself; a refused or failed one keeps the entry.
+            SaveAdjustment();
+            return;
+        }
         NewAdjustment();
         StartNewEntry(this);
     } else if (word == QStringLiteral("保存")) {

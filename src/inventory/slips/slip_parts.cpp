@@ -291,7 +291,16 @@ bool TabBelowEmptyLine(QWidget* window, FlexGrid* grid, int keyCode, QWidget* no
     return true;
 }
 
-void EnterOnBlankLine(FlexGrid* grid, QWidget* leaveTo) {
+bool KeyPastLines(FlexGrid* grid, int& keyCode, QWidget* leaveTo) {
+    const int row = grid->Row();
+    if (row > 1 && IsBlank(grid->TextMatrix(row - 1, 0))) {
+        keyCode = 0;
+        if (leaveTo->isVisible()) leaveTo->setFocus();
+        return true;
+    }
+    const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13;
+    if (!enter || !IsBlank(grid->TextMatrix(row, 0))) return false;
+    keyCode = 0;
     const auto belowBlank = [grid](int row, int col) {
         if (col != 0) return false;
         if (row > 1 && IsBlank(grid->TextMatrix(row - 1, 0))) return true;
@@ -306,6 +315,7 @@ void EnterOnBlankLine(FlexGrid* grid, QWidget* leaveTo) {
             return true;
         },
         belowBlank, leaveTo);
+    return true;
 }
 
 int RefuseUnknownItem(FlexGrid* grid, int row, const QString& typed) {

@@ -151,11 +151,13 @@ void LineEditKey(FlexGrid* grid, int col, int& key, bool editable, const std::fu
 // keyboard to the note, as every key there does. True when the key was spent
 // so (the window then recomputes its total).
 bool TabBelowEmptyLine(QWidget* window, FlexGrid* grid, int keyCode, QWidget* note);
-// Enter on a line with no code (the row above holds one): none of its cells
-// takes a key, so the keyboard goes along it to the code cell of the row
-// below, where any key leaves the lines; Enter there, or on a blank last row,
-// gives the keyboard to leaveTo (the note or the memo).
-void EnterOnBlankLine(FlexGrid* grid, QWidget* leaveTo);
+// A key on a row past the lines (the grid's current row): below the line
+// after the last one every key ends them, the keyboard going on to leaveTo
+// (the note or the memo). Enter on the line after the lines goes along it,
+// none of its cells taking a key, to the code cell of the row below, where
+// any key leaves the lines; Enter there, or on a blank last row, gives the
+// keyboard to leaveTo. True when the key was spent so (keyCode is then 0).
+bool KeyPastLines(FlexGrid* grid, int& keyCode, QWidget* leaveTo);
 // An item code typed into a row that is not in the book: asks whether to
 // enter the item (bringing its card forward with the row's former code), then
 // empties the row and the edit, its code cell current: answered 否, the cell

@@ -497,22 +497,11 @@ void frmIIn::GridKeyDown(int& keyCode, int shift) {
     if (col == 0 || col == 1 || col == 4) vsinhouse->SetColComboList(col, QString());
     if (col == 5 && !IsBlank(vsinhouse->TextMatrix(row, 5)) && row == vsinhouse->Rows() - 1)
         slipparts::AddLine(vsinhouse);
-    const bool aboveFilled = row == 1 || !IsBlank(vsinhouse->TextMatrix(row - 1, 0));
+    if (slipparts::KeyPastLines(vsinhouse, keyCode, txtNote)) {
+        UpdateSlipTotal();
+        return;
+    }
     const bool hasCode = !IsBlank(vsinhouse->TextMatrix(row, 0));
-    if (!aboveFilled) {
-        // Below the lines every key ends them: the keyboard goes on to the note.
-        keyCode = 0;
-        txtNote->setFocus();
-        UpdateSlipTotal();
-        return;
-    }
-    if (enter && !hasCode) {
-        // Enter on the line after the lines goes along it to the row below, from which the next key leaves.
-        keyCode = 0;
-        slipparts::EnterOnBlankLine(vsinhouse, txtNote);
-        UpdateSlipTotal();
-        return;
-    }
     vsinhouse->SetEditable(blnEditing && (col == 0 || ((col == 4 || col == 5) && hasCode)));
     if (!enter) return;
     // Enter goes along the cells that take a key: the code, the quantity, the price, the next line's code.

@@ -495,22 +495,11 @@ void frmIOut::GridKeyDown(int& keyCode, int shift) {
     }
     if (col == 4 && !IsBlank(vsFlgList->TextMatrix(row, 4)) && row == vsFlgList->Rows() - 1)
         slipparts::AddLine(vsFlgList);
-    const bool aboveFilled = row == 1 || !IsBlank(vsFlgList->TextMatrix(row - 1, 0));
+    if (slipparts::KeyPastLines(vsFlgList, keyCode, txtMemo)) {
+        UpdateSlipTotal();
+        return;
+    }
     const bool hasCode = !IsBlank(vsFlgList->TextMatrix(row, 0));
-    if (!aboveFilled) {
-        // Below the lines every key ends them: the keyboard goes on to the memo.
-        keyCode = 0;
-        txtMemo->setFocus();
-        UpdateSlipTotal();
-        return;
-    }
-    if (enter && !hasCode) {
-        // Enter on the line after the lines goes along it to the row below, from which the next key leaves.
-        keyCode = 0;
-        slipparts::EnterOnBlankLine(vsFlgList, txtMemo);
-        UpdateSlipTotal();
-        return;
-    }
     vsFlgList->SetEditable(col == 0 || (col == 4 && hasCode));
     if (!enter) return;
     // Enter goes along the cells that take a key: the code, the quantity, the next line's code.

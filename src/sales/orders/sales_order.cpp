@@ -694,6 +694,10 @@ void frmSOrder::FillSaleRepInfo() {
 
 void frmSOrder::ClearCustomer() {
     kvtCustID->SetText(QString());
+    ClearCustomerShown();
+}
+
+void frmSOrder::ClearCustomerShown() {
     for (QLabel* l : {lblCustName, lblInvoiceAddress, lblPostalCode1, lblPostalCode2, lblViaStation}) l->clear();
     kvtShipAddress->SetText(QString());
 }
@@ -754,17 +758,13 @@ void frmSOrder::CustValidate() {
             QStringLiteral("SELECT CustID as 客户代码,CustName as 客户名称 FROM sCustomers where [Active]=1 "
                            "ORDER BY CustID  "));
         if (rs.IsEOF()) {
-            for (QLabel* l : {lblCustName, lblInvoiceAddress, lblPostalCode1, lblPostalCode2, lblViaStation})
-                l->clear();
-            kvtShipAddress->SetText(QString());
+            ClearCustomerShown();
             kvtShipAddress->SetLocked(true);
             return;
         }
         rs.Find(QStringLiteral("客户代码='") + SqlQuote(kvtCustID->Text()) + QStringLiteral("'"));
         if (rs.IsEOF()) {
-            for (QLabel* l : {lblCustName, lblInvoiceAddress, lblPostalCode1, lblPostalCode2, lblViaStation})
-                l->clear();
-            kvtShipAddress->SetText(QString());
+            ClearCustomerShown();
             RefuseCode(kvtCustID, [this] { CustButton(); });
             return;
         }
@@ -779,8 +779,7 @@ void frmSOrder::CustValidate() {
 void frmSOrder::FillCustomerInfo() {
     const bool has = !kvtCustID->Text().isEmpty();
     if (!has) {
-        for (QLabel* l : {lblCustName, lblInvoiceAddress, lblPostalCode1, lblPostalCode2, lblViaStation}) l->clear();
-        kvtShipAddress->SetText(QString());
+        ClearCustomerShown();
         kvtShipAddress->SetLocked(true);
     } else {
         kvtShipAddress->SetLocked(!blnEditing);

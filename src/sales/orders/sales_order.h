@@ -141,6 +141,8 @@ private:
     bool Pick(const QString& sql);
     void InvoiceAddressFill(bool fullForm);
     void ClearCustomer();
+    // What the customer filled in (names, addresses), its code left as it stands.
+    void ClearCustomerShown();
 
     // The lines grid.
     void CellEnter();

@@ -200,9 +200,11 @@ void frmSPricePlan::LayoutFormula() {
 void frmSPricePlan::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (blnEditing && !IsBlank(kvTSaleReportID->Text()) && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes &&
-            !SavePlan())
-            return; // the entry stays for the user to mend
+        if (blnEditing && !IsBlank(kvTSaleReportID->Text()) && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes) {
+            // A save begins the next plan itself; a refused one keeps the entry for the user to mend.
+            SavePlan();
+            return;
+        }
         NewPlan();
         StartNewEntry(this, kvTSaleReportID);
     } else if (word == QStringLiteral("保存")) {
