@@ -351,6 +351,33 @@ private slots:
         w.close();
     }
 
+    // 保存 pressed with the keyboard in a box holding a name no employee has:
+    // the box's check refuses it (emptied, asked again) and nothing is saved,
+    // rather than the receipt without its clerk; the name typed again then
+    // goes into the box, and 保存 saves with it.
+    void saveFromARefusedBoxSavesNothing() {
+        PostingBook b;
+        b.CheckIntegrityAtEnd();
+        UiScript ui;
+        AddStockBasics(b);
+        AddOrder(b, QStringLiteral("P1"), QStringLiteral("S01"), QStringLiteral("A001"), 10, 3.33, 33.30);
+        frmPCheck w;
+        drive::Show(&w);
+        drive::Type(w.kvOrderID, QStringLiteral("P1"));
+        drive::Key(&w, Qt::Key_Tab);
+        drive::TypeCell(w.vsF1, 1, 5, QStringLiteral("4"));
+        drive::Type(w.kvtRegister, QStringLiteral("无名"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(b.Count(QStringLiteral("POrderRun")), 0);
+        QCOMPARE(drive::FocusName(&w), QStringLiteral("kvtRegister"));
+        QCOMPARE(w.kvtRegister->Text(), QString());
+        drive::TypeKeys(QStringLiteral("张三"));
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(b.Scalar(QStringLiteral("select count(*) from POrderRun where Qty=4")).toInt(), 1);
+        QVERIFY(ui.Verify());
+        w.close();
+    }
+
     // Quantities typed and not yet saved survive the order box being left on
     // the same order (Enter past the last line goes on round to the box; a
     // user tabbing back through the box or clicking a toolbar word leaves it).

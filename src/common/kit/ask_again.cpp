@@ -28,10 +28,17 @@ void BackTo(QWidget* box) {
     SelectAllText(box);
 }
 
+// Boxes asked again so far, for RefusalWatch.
+int refusals = 0;
+
 } // namespace
+
+RefusalWatch::RefusalWatch() : mark_(refusals) {}
+bool RefusalWatch::Refused() const { return refusals != mark_; }
 
 void AskAgain(QWidget* box) {
     if (!box) return;
+    ++refusals;
     BackTo(box);
     QPointer<QWidget> kept(box);
     ui::Later(box, [kept] {

@@ -14,6 +14,19 @@ class kvText;
 // on to the next box, and keys typed ahead must not land there.
 void AskAgain(QWidget* box);
 
+// Whether a box was asked again since the watch began: the checks a save
+// runs first on the box the keyboard is in (as its leaving would) refused
+// what it holds, and the save stops there, the keyboard in that box, rather
+// than saving the record without what was typed.
+class RefusalWatch {
+public:
+    RefusalWatch();
+    bool Refused() const;
+
+private:
+    int mark_;
+};
+
 // The check of a lookup box run as the keyboard leaves it for another
 // control of form (a message or a picker taking the keyboard runs nothing).
 // A check that refuses what was typed returns false (a code not on file,

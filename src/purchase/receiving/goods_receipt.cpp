@@ -159,10 +159,12 @@ void frmPCheck::kvbGroup_Click(int index) {
         kvOrderID->SetEnabled(true);
         kvOrderID->setFocus();
     } else if (word == QStringLiteral("保存")) {
+        const RefusalWatch refusal;
         QWidget* active = ActiveControl(this);
         if (active == kvtRegister) RegisterValidate();
         if (active == kvDate) PutDateText(kvDate, DateTextOrProposed);
         if (active == kvInv) WarehouseValidate();
+        if (refusal.Refused()) return;
         if (vsF1->IsEditing()) vsF1->FinishEditing();
         CheckAndSaveReceipt();
     } else {

@@ -483,13 +483,14 @@ void frmPPay::kvbGroup_Click(int index) {
     if (word == QStringLiteral("新增")) {
         NewPayment();
     } else if (word == QStringLiteral("保存")) {
+        const RefusalWatch refusal;
         QWidget* a = ActiveControl(this);
         if (a == kvtMan) PayerValidate();
         if (a == kvtDate && fEditing) PutDateText(kvtDate, DateTextOrProposed);
         if (a == kvtVendor) VendorValidate();
         if (a == kvtPayMethod) MethodValidate();
         if (a == kvtPOrderNo) OrderValidate();
-        PaymentSave();
+        if (!refusal.Refused()) PaymentSave();
     } else if (word == QStringLiteral("清除")) {
         dataclear();
         kvtRevNo->setFocus();

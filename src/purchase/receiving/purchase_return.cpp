@@ -565,6 +565,7 @@ void frmPReturn::kvbGroup_Click(int index) {
         SetReturnDefaults();
         txtreturnno->setFocus();
     } else if (word == QStringLiteral("保存")) {
+        const RefusalWatch refusal;
         QWidget* a = ActiveControl(this);
         if (a == kvtMan) ApproverValidate();
         if (a == kvtDate && fEditing) PutDateText(kvtDate, DateTextOrProposed);
@@ -572,7 +573,7 @@ void frmPReturn::kvbGroup_Click(int index) {
         if (a == kvtRType) TypeValidate();
         if (a == kvtPOrderNo) OrderValidate();
         if (a == kvtStore) StoreValidate();
-        PurchaseReturnSave();
+        if (!refusal.Refused()) PurchaseReturnSave();
     } else if (word == QStringLiteral("清除")) {
         ClearPurchaseReturn();
         SetReturnDefaults();

@@ -608,6 +608,7 @@ void frmSReturn::kvbGroup_Click(int index) {
             FormParts::Info(EditStateMessage(word));
             return;
         }
+        const RefusalWatch refusal;
         QWidget* a = ActiveControl(this);
         if (a == kvtReturnTime) PutDateText(kvtReturnTime, DateTextOrProposed);
         if (a == kvtCustID) CustomerLeft();
@@ -615,7 +616,7 @@ void frmSReturn::kvbGroup_Click(int index) {
         if (a == kvtPowerMan) ApproverLeft();
         if (a == kvtBillCode && !IsBlank(kvtCustID->Text())) Guarded([this] { LoadOrderLines(); });
         if (a == kvtStore) StoreLeft();
-        SaveSalesReturn();
+        if (!refusal.Refused()) SaveSalesReturn();
     } else if (word == QStringLiteral("打印")) {
         if (!fEditing) Print();
     } else if (word == QStringLiteral("清除")) {

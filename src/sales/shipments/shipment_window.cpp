@@ -649,6 +649,7 @@ void frmSExec::NewDelivery() {
 }
 
 bool frmSExec::SaveFromToolbar() {
+    const RefusalWatch refusal;
     QWidget* active = ActiveControl(this);
     if (active == kvtSaleOrderID)
         kvtSaleOrderID_Validate();
@@ -660,7 +661,7 @@ bool frmSExec::SaveFromToolbar() {
         kvInv_Validate();
     else if (active == kvtShipWay)
         kvtShipWay_Validate();
-    if (!SaveChecks() || !SaveDelivery()) return false;
+    if (refusal.Refused() || !SaveChecks() || !SaveDelivery()) return false;
     NewDelivery();
     StartNewEntry(this);
     return true;
