@@ -103,9 +103,10 @@ TaxKindSaveResult TaxTypeSave(Connection& conn, const TaxKindEntry& e) {
     QList<QStringList> rows;
     for (const QStringList& row : e.bracketRows)
         if (!row.value(0).trimmed().isEmpty()) rows << row;
-    if (!e.flat && rows.isEmpty()) return RefuseBracket(msg::RequiredMissing(), 1, 0);
-    if (!e.flat)
+    if (!e.flat) {
+        if (rows.isEmpty()) return RefuseBracket(msg::RequiredMissing(), 1, 0);
         if (std::optional<TaxKindSaveResult> fault = BracketFault(e.bracketRows)) return *fault;
+    }
     const double threshold = RoundTo(rt::ToDouble(e.thresholdText), 2);
 
     try {

@@ -123,12 +123,7 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
     // that bound.
     const auto enterCell = [this] {
         const int r = vsF->Row();
-        const auto blank = [this](int row, int from, int to) {
-            for (int c = from; c <= to; ++c)
-                if (!vsF->TextMatrix(row, c).trimmed().isEmpty()) return false;
-            return true;
-        };
-        if (r > 1 && blank(r, 0, 3) && blank(r - 1, 0, 0)) {
+        if (r > 1 && CellsBlank(vsF, r, 4) && CellsBlank(vsF, r - 1, 1)) {
             vsFTaxType->setFocus();
             return;
         }

@@ -934,8 +934,7 @@ void frmAExpense::VoucherKeyDown(int& keyCode, int shift) {
     const int row = g->Row(), col = g->Col();
     if (keyCode == 13) {
         keyCode = 0;
-        bool blank = true;
-        for (int c = 0; c < 5; ++c) blank = blank && IsBlank(g->TextMatrix(row, c));
+        const bool blank = CellsBlank(g, row, 5);
         if (VoucherLinesOpen()) {
             // Enter stops only where a key is taken (never on the account's
             // name, nor on the side of a line whose other side holds the

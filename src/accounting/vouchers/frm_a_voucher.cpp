@@ -1157,8 +1157,7 @@ void frmAVoucher::GridLeaveCell() {
 
 void frmAVoucher::GridEnterMoves() {
     const int row = vsF1->Row(), col = vsF1->Col();
-    bool allBlank = true;
-    for (int c = 0; c < 5; ++c) allBlank = allBlank && IsBlank(vsF1->TextMatrix(row, c));
+    const bool allBlank = CellsBlank(vsF1, row, 5);
     if (!blnEditPermit) {
         // Browsing, no cell takes a key: Enter goes cell by cell.
         if (col == 4 && allBlank)

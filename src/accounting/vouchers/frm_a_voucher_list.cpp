@@ -67,31 +67,7 @@ frmAVoucherList::frmAVoucherList(QWidget* parent) : WorkWindow(parent) {
     setTabOrder(kvtMonth, kvtDateUp);
     setTabOrder(kvtDateUp, kvtDateDown);
 
-    connect(kvtMonth, &kvText::GotFocus, this, [this] { kvtMonth->SetMaxLength(2); });
-    connect(kvtMonth, &kvText::KeyPress, this, [this](int& k) {
-        if (k != 13)
-            k = DbAccess::FilterNumberKey(k, kvtMonth->Text(), 0, kvtMonth->SelStart(), kvtMonth->SelLength(), false);
-    });
-    connect(kvtMonth, &kvText::LostFocus, this, [this] {
-        const QString text = TrimSpaces(kvtMonth->Text());
-        bool found = false, unread = false;
-        if (!text.isEmpty()) {
-            try {
-                found = gConn->Exists(QStringLiteral("SELECT Period FROM aPeriod WHERE \"Year\"=? AND Period=?"),
-                                      {int(gCurYear), MoneyToNumText(text).toInt()});
-            } catch (const DbError&) {
-                unread = true;
-            }
-        }
-        kvtMonth->SetText(found ? QString::number(MoneyToNumText(text).toInt()) : QString::number(gCurPeriod));
-        // A month the year has not is put back to the current one, asked again.
-        if (!found && !unread && !text.isEmpty()) AskAgain(kvtMonth);
-    });
-    connect(kvtMonth, &kvText::BtnClick, this, [this] {
-        gPopSQL = QStringLiteral("SELECT Period AS 会计期间 FROM aPeriod WHERE \"Year\"=%1").arg(gCurYear);
-        ShowPopPicker(this);
-        if (gPopResult.value(0).toBool()) kvtMonth->SetText(gPopResult.value(1).toString());
-    });
+    HookVoucherMonthBox(this, kvtMonth);
     for (kvText* box : {kvtDateUp, kvtDateDown}) {
         connect(box, &kvText::GotFocus, this, [box] { box->SetMaxLength(11); });
         connect(box, &kvText::KeyPress, this, [](int& k) {

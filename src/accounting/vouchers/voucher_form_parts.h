@@ -1,6 +1,6 @@
 #pragma once
 // Text boxes and captions the voucher list windows place in twips, a row
-// high, named as the windows name them.
+// high, named as the windows name them, and the month box they share.
 #include "common/kit/control_geometry.h"
 #include "controls/kvtext/kvtext.h"
 
@@ -20,3 +20,9 @@ inline QLabel* VoucherLabel(QWidget* parent, const QString& text, int left, int 
     geom::SetGeometry(l, left, top, width, 300);
     return l;
 }
+
+// The month box of the voucher lists: two digits at most, the current year's
+// periods on its button, and, as it is left, a month the year has not put back
+// to the current period and asked again (a year whose periods cannot be read
+// refuses nothing typed).
+void HookVoucherMonthBox(QWidget* form, kvText* box);

@@ -66,17 +66,7 @@ VoucherSelectList::VoucherSelectList(bool posting, QWidget* parent) : WorkWindow
     ChkSelect->setObjectName(QStringLiteral("ChkSelect"));
     geom::SetGeometry(ChkSelect, 7200, 5930, 1400, 300);
 
-    connect(kvtMonth, &kvText::GotFocus, this, [this] { kvtMonth->SetMaxLength(2); });
-    connect(kvtMonth, &kvText::KeyPress, this, [this](int& k) {
-        if (k != 13)
-            k = DbAccess::FilterNumberKey(k, kvtMonth->Text(), 0, kvtMonth->SelStart(), kvtMonth->SelLength(), false);
-    });
-    connect(kvtMonth, &kvText::LostFocus, this, &VoucherSelectList::MonthValidate);
-    connect(kvtMonth, &kvText::BtnClick, this, [this] {
-        gPopSQL = QStringLiteral("SELECT Period AS 会计期间 FROM aPeriod WHERE \"Year\"=%1").arg(gCurYear);
-        ShowPopPicker(this);
-        if (gPopResult.value(0).toBool()) kvtMonth->SetText(gPopResult.value(1).toString());
-    });
+    HookVoucherMonthBox(this, kvtMonth);
     connect(kvtAVoucherWord, &kvText::GotFocus, this, [this] { kvtAVoucherWord->SetMaxLength(2); });
     connect(kvtAVoucherWord, &kvText::BtnClick, this, [this] {
         gPopSQL = QStringLiteral("SELECT sysWord AS 凭证字 FROM aVoucherType GROUP BY sysWord");
@@ -154,22 +144,6 @@ void VoucherSelectList::Form_KeyPress(int& keyAscii) {
         keyAscii = 0;
         FocusNextField(this);
     }
-}
-
-void VoucherSelectList::MonthValidate() {
-    const QString text = TrimSpaces(kvtMonth->Text());
-    bool found = false, unread = false;
-    if (!text.isEmpty()) {
-        try {
-            found = gConn->Exists(QStringLiteral("SELECT Period FROM aPeriod WHERE \"Year\"=? AND Period=?"),
-                                  {int(gCurYear), MoneyToNumText(text).toInt()});
-        } catch (const DbError&) {
-            unread = true;
-        }
-    }
-    kvtMonth->SetText(found ? QString::number(MoneyToNumText(text).toInt()) : QString::number(gCurPeriod));
-    // A month the year has not is put back to the current one, asked again.
-    if (!found && !unread && !text.isEmpty()) AskAgain(kvtMonth);
 }
 
 void VoucherSelectList::WordLookUp(bool fromEnter) {

@@ -47,6 +47,5 @@ private:
     QVector<LoadedRows> listed_;
     void Form_Load();
     void WordLookUp(bool fromEnter);
-    void MonthValidate();
     bool loaded_ = false;
 };

@@ -50,12 +50,6 @@ frmIFixreport::frmIFixreport(QWidget* parent) : ReportChooser(ChooserArea::Inven
     Load(kvtItem);
 }
 
-// A name typed that names nothing is emptied and asked for again.
-void frmIFixreport::Refused(kvText* box) {
-    SetPicked(box, QString(), QString());
-    AskAgain(box);
-}
-
 void frmIFixreport::SetPicked(kvText* box, const QString& code, const QString& name) {
     box->setProperty(kShownName, name);
     box->SetText(name);
@@ -93,7 +87,7 @@ void frmIFixreport::WareHouseValidate() {
             SetPicked(kvtWareHouse, FieldValue(rs.Fields(QStringLiteral("代码"))).toString(),
                       FieldValue(rs.Fields(QStringLiteral("名称"))).toString());
         else
-            Refused(kvtWareHouse); // emptied: all warehouses, unless another is typed
+            RefuseCode(kvtWareHouse); // emptied: all warehouses, unless another is typed
     } catch (const DbError&) {
         SetPicked(kvtWareHouse, QString(), QString());
     }
@@ -114,7 +108,7 @@ void frmIFixreport::ItemValidate() {
             SetPicked(kvtItem, FieldValue(rs.Fields(QStringLiteral("itemid"))).toString(),
                       FieldValue(rs.Fields(QStringLiteral("itemname"))).toString());
         else
-            Refused(kvtItem); // emptied: all items, unless another is typed
+            RefuseCode(kvtItem); // emptied: all items, unless another is typed
     } catch (const DbError&) {
         SetPicked(kvtItem, QString(), QString());
     }

@@ -32,5 +32,4 @@ private:
     void PickWareHouse();
     void PickItem();
     void SetPicked(kvText* box, const QString& code, const QString& name);
-    void Refused(kvText* box);
 };

@@ -384,14 +384,6 @@ QString frmreportCenter::funDateString(QWidget* ctrlBox, QWidget*, const QString
     return ctrlBox ? DateOrBlank(ControlText(ctrlBox)) : QString();
 }
 
-// A code or name typed that names nothing is emptied, its picker offered
-// where it has one, and asked for again unless a row was picked.
-void frmreportCenter::Refused(kvText* box, const std::function<void()>& pick) {
-    SetLookup(box, QString(), QString());
-    if (pick) pick();
-    if (IsBlank(box->Text())) AskAgain(box);
-}
-
 void frmreportCenter::SetLookup(kvText* box, const QString& code, const QString& name) {
     box->setProperty(kShownName, name);
     box->SetText(name);
@@ -458,7 +450,7 @@ void frmreportCenter::WareHouseValidate() {
         SetLookup(kvtWareHouse, FieldValue(rs.Fields(QStringLiteral("代码"))).toString(),
                   FieldValue(rs.Fields(QStringLiteral("名称"))).toString());
     else
-        Refused(kvtWareHouse);
+        RefuseCode(kvtWareHouse);
 }
 
 void frmreportCenter::ItemValidate() {
@@ -473,7 +465,7 @@ void frmreportCenter::ItemValidate() {
         SetLookup(kvtItem, FieldValue(rs.Fields(QStringLiteral("itemid"))).toString(),
                   FieldValue(rs.Fields(QStringLiteral("itemname"))).toString());
     else
-        Refused(kvtItem);
+        RefuseCode(kvtItem);
 }
 
 void frmreportCenter::DeptValidate() {
@@ -489,7 +481,7 @@ void frmreportCenter::DeptValidate() {
         SetLookup(kvTDept, FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString());
         return;
     }
-    Refused(kvTDept, [this] { PickDept(); });
+    RefuseCode(kvTDept, [this] { PickDept(); });
 }
 
 void frmreportCenter::EmpTypeValidate() {
@@ -510,7 +502,7 @@ void frmreportCenter::EmpTypeValidate() {
         SetLookup(kvtEmpType, FieldValue(rs.Fields(0)).toString(), FieldValue(rs.Fields(1)).toString());
         return;
     }
-    Refused(kvtEmpType, [this] { PickEmpType(); });
+    RefuseCode(kvtEmpType, [this] { PickEmpType(); });
 }
 
 void frmreportCenter::Form_KeyPress(int& keyAscii) {

@@ -5,8 +5,6 @@
 // report globals and opens the report window of the kind by class name.
 #include "common/kit/work_window.h"
 
-#include <functional>
-
 class FlexGrid;
 class IndexTab;
 class QCheckBox;
@@ -78,7 +76,6 @@ private:
     void ShowStockBoxes(bool on);
     // A box's code and the name shown for it; editing the text drops the code.
     void SetLookup(kvText* box, const QString& code, const QString& name);
-    void Refused(kvText* box, const std::function<void()>& pick = {});
     void WatchLookup(kvText* box);
     void PickWareHouse();
     void PickItem();
