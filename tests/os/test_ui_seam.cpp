@@ -307,7 +307,8 @@ private slots:
         });
         qt_handleKeyEvent(behind, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         qt_handleKeyEvent(behind, QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        // Each key waits for the work of the one before it.
+        QTRY_VERIFY(!ui::KeysWaiting());
         QCOMPARE(got, answer);
         QVERIFY(!ui::ModalInFront());
         QCOMPARE(code->text(), QString());

@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/os/key_gate.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
@@ -28,6 +29,8 @@ namespace {
 
 void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    // Keys the window system handed on wait in the key gate, each for the work of the one before.
+    for (int i = 0; i < 100000 && ui::KeysWaiting(); ++i) QApplication::processEvents();
     ActivateAsWindowManager();
 }
 
@@ -107,13 +110,18 @@ void DoubleClickHere(QWidget* window) {
     Settle();
 }
 
-// A person's keys, queued before the first of them is handled, each handed
-// on as the window system hands on keys typed ahead of the program: to the
-// window that has the keyboard when the key's turn comes, through the whole
-// path of the program's keys (its check for a shortcut, the key gate that
-// holds keys while a message opens, is up or closes).
+// A person's keys, handed on as the window system hands on keys typed ahead
+// of the program: to the window that has the keyboard when the key's turn
+// comes, through the whole path of the program's keys (its check for a
+// shortcut, the key gate). At no round between them every key is queued
+// before the first is handled; else each key is sent so many rounds of the
+// event loop after the one before, wherever the work of that one has got
+// to (a round being an event of the sender's own, posted behind all work
+// posted before it).
 class TypedAhead final : public QObject {
 public:
+    explicit TypedAhead(int rounds = 0) : rounds_(rounds) {}
+
     struct Key {
         char32_t text = 0; // a typed character, or
         int key = 0;       // a key with its modifiers
@@ -121,30 +129,74 @@ public:
     };
 
     void Type(const QString& text) {
-        for (const char32_t ch : text.toUcs4()) Post(Key{ch, 0, Qt::NoModifier});
+        for (const char32_t ch : text.toUcs4()) Queue(Key{ch, 0, Qt::NoModifier});
     }
-    void Hit(int key, Qt::KeyboardModifiers modifiers) { Post(Key{0, key, modifiers}); }
+    void Hit(int key, Qt::KeyboardModifiers modifiers) { Queue(Key{0, key, modifiers}); }
 
     // Lets the program take every queued key; false when one found no window.
     bool Deliver() {
-        for (int turns = 0; waiting_ > 0 && turns < 1000; ++turns) QCoreApplication::processEvents();
+        if (rounds_ > 0 && !keys_.isEmpty()) QCoreApplication::postEvent(this, new Round(1));
+        for (int turns = 0; (!keys_.isEmpty() || posted_ > 0) && turns < 100000; ++turns)
+            QCoreApplication::processEvents();
         Settle();
         const bool whole = lost_.isEmpty();
         return whole;
     }
     QString Lost() const { return lost_.join(u' '); }
+    // Whether a key was sent while the work of the one before was still going on.
+    bool IntoWork() const { return intoWork_; }
 
 protected:
     bool event(QEvent* e) override {
         if (e->type() != kType) return QObject::event(e);
-        --waiting_;
-        const Key k = static_cast<KeyEvent*>(e)->key;
+        --posted_;
+        if (const int left = static_cast<Round*>(e)->left - 1; left > 0) {
+            ++posted_;
+            QCoreApplication::postEvent(this, new Round(left));
+            return true;
+        }
+        if (keys_.isEmpty()) return true;
+        const Key k = keys_.takeFirst();
+        if (ui::KeysWaiting()) intoWork_ = true;
+        // The next is counted from this one's sending, which may wait for a
+        // message or a picker before it returns.
+        if (rounds_ > 0 && !keys_.isEmpty()) {
+            ++posted_;
+            QCoreApplication::postEvent(this, new Round(rounds_));
+        }
+        Send(k);
+        return true;
+    }
+
+private:
+    static inline const QEvent::Type kType = QEvent::Type(QEvent::registerEventType());
+    struct Round : QEvent {
+        explicit Round(int n) : QEvent(kType), left(n) {}
+        int left;
+    };
+    void Queue(const Key& k) {
+        keys_ << k;
+        if (rounds_ > 0) return;
+        ++posted_;
+        QCoreApplication::postEvent(this, new Round(1));
+    }
+    void Send(const Key& k) {
         QPointer<QWindow> to = QGuiApplication::focusWindow();
         if (!to)
             if (QWidget* active = QApplication::activeWindow()) to = active->windowHandle();
+        // With no window active for the moment (one just closed, and the
+        // window manager not yet on its way), the window system still has
+        // its keyboard on the window that had it.
+        if (!to && sentTo_ && sentTo_->isVisible()) to = sentTo_;
+        // That window gone (a message answered), the window behind it.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!to && w->isVisible() && w->windowHandle() && w->windowType() != Qt::Popup &&
+                !(w->windowFlags() & Qt::WindowDoesNotAcceptFocus))
+                to = w->windowHandle();
+        sentTo_ = to;
         if (!to) {
             lost_ << (k.text ? QString::fromUcs4(&k.text, 1) : QKeySequence(k.key | int(k.modifiers)).toString());
-            return true;
+            return;
         }
         int code = k.key;
         QString text;
@@ -158,20 +210,12 @@ protected:
         }
         qt_handleKeyEvent(to, QEvent::KeyPress, code, k.modifiers, text);
         if (to) qt_handleKeyEvent(to, QEvent::KeyRelease, code, k.modifiers, text);
-        return true;
     }
-
-private:
-    static inline const QEvent::Type kType = QEvent::Type(QEvent::registerEventType());
-    struct KeyEvent : QEvent {
-        explicit KeyEvent(const Key& k) : QEvent(kType), key(k) {}
-        Key key;
-    };
-    void Post(const Key& k) {
-        ++waiting_;
-        QCoreApplication::postEvent(this, new KeyEvent(k));
-    }
-    int waiting_ = 0;
+    int rounds_ = 0;
+    QList<Key> keys_;
+    QPointer<QWindow> sentTo_;
+    int posted_ = 0;
+    bool intoWork_ = false;
     QStringList lost_;
 };
 
@@ -280,16 +324,39 @@ QString Where(QWidget* window) {
     return QStringLiteral("%1@%2,%3").arg(name).arg(grid->Row()).arg(grid->Col());
 }
 
+namespace {
+bool RunOnce(const Walk& walk, Typing typing, int rounds);
+} // namespace
+
 void Run(const Walk& walk) {
     Run(walk, Typing::Paced);
     if (Failed()) return;
     Run(walk, Typing::Burst);
+    if (Failed()) return;
+    // Each key arriving so many rounds of the event loop after the one
+    // before, from one round on, until every key arrives after the work of
+    // the one before is done: every point in that work where a key may come.
+    for (int rounds = 1; rounds <= kMostRounds; ++rounds) {
+        const bool intoWork = RunOnce(walk, Typing::Arriving, rounds);
+        if (Failed() || !intoWork) return;
+    }
 }
 
-void Run(const Walk& walk, Typing typing) {
-    const bool burst = typing == Typing::Burst;
-    const QString run = burst ? QStringLiteral("typed ahead: ") : QString();
-    auto fail = [&run](const QString& what) { Fail(run + what); };
+void Run(const Walk& walk, Typing typing) { RunOnce(walk, typing, typing == Typing::Arriving ? 1 : 0); }
+
+namespace {
+
+bool RunOnce(const Walk& walk, Typing typing, int rounds) {
+    const bool burst = typing != Typing::Paced;
+    const QString run = typing == Typing::Burst ? QStringLiteral("typed ahead: ")
+                        : typing == Typing::Arriving
+                            ? QStringLiteral("each key %1 rounds after the one before: ").arg(rounds)
+                            : QString();
+    auto fail = [&run](const QString& what) {
+        Fail(run + what);
+        return false;
+    };
+    TypedAhead ahead(typing == Typing::Arriving ? rounds : 0);
     TestBook book(walk.source);
     // After the book: windows left open by a failed walk close while their
     // book is still open, as the program closes its windows before the book.
@@ -298,7 +365,7 @@ void Run(const Walk& walk, Typing typing) {
     LoadBookSettings();
     LoadCurrentPeriod();
     if (walk.fixture) walk.fixture(book);
-    if (Failed()) return;
+    if (Failed()) return false;
     book.CheckIntegrityAtEnd();
     QStringList before;
     for (const QString& sql : walk.unchanged) {
@@ -328,16 +395,15 @@ void Run(const Walk& walk, Typing typing) {
         if (!fault.isEmpty()) fail(QStringLiteral("%1: %2").arg(when, fault));
         return fault.isEmpty();
     };
-    if (!keyboardHeld(QStringLiteral("as the window opened"))) return;
+    if (!keyboardHeld(QStringLiteral("as the window opened"))) return false;
     if (!walk.firstWord.isEmpty()) {
         if (walk.first) walk.first(ui);
         drive::Press(window, walk.firstWord);
         Settle();
         if (Failed() || !ui.Verify())
             return fail(QStringLiteral("%1: %2").arg(walk.firstWord, ui.Unexpected().join(u'\n')));
-        if (!keyboardHeld(walk.firstWord)) return;
+        if (!keyboardHeld(walk.firstWord)) return false;
     }
-    TypedAhead ahead;
     bool settled = true; // nothing queued: the keyboard is where the last stop left it
     int queuedFrom = 0;
     auto deliver = [&](int last) {
@@ -351,11 +417,13 @@ void Run(const Walk& walk, Typing typing) {
                      .arg(queuedFrom + 1)
                      .arg(last + 1)
                      .arg(ahead.Lost()));
-        if (Failed() || !ui.Verify())
-            return fail(QStringLiteral("stops %1 to %2: %3")
-                            .arg(queuedFrom + 1)
-                            .arg(last + 1)
-                            .arg(ui.Unexpected().join(u'\n')));
+        if (Failed() || !ui.Verify()) {
+            fail(QStringLiteral("stops %1 to %2: %3")
+                     .arg(queuedFrom + 1)
+                     .arg(last + 1)
+                     .arg(ui.Unexpected().join(u'\n')));
+            return;
+        }
         keyboardHeld(QStringLiteral("after stop %1").arg(last + 1));
     };
     for (int i = 0; i < walk.stops.size(); ++i) {
@@ -366,7 +434,7 @@ void Run(const Walk& walk, Typing typing) {
                            !stop.opens.isEmpty();
         if (burst && !settled && waits) {
             deliver(i - 1);
-            if (Failed()) return;
+            if (Failed()) return false;
         }
         if (settled) {
             const QString where = Where(window);
@@ -399,7 +467,7 @@ void Run(const Walk& walk, Typing typing) {
             for (const int answer : answers) ahead.Hit(UiScript::KeyOf(answer), Qt::NoModifier);
             if (!onlyMessages || i + 1 == walk.stops.size()) {
                 deliver(i);
-                if (Failed()) return;
+                if (Failed()) return false;
             }
             continue;
         }
@@ -432,11 +500,11 @@ void Run(const Walk& walk, Typing typing) {
             if (opened && opened->isVisible())
                 return fail(QStringLiteral("stop %1: %2 did not close").arg(i + 1).arg(stop.opens));
         }
-        if (!keyboardHeld(QStringLiteral("after stop %1 (%2)").arg(i + 1).arg(stop.at))) return;
+        if (!keyboardHeld(QStringLiteral("after stop %1 (%2)").arg(i + 1).arg(stop.at))) return false;
     }
     if (!settled) {
         deliver(int(walk.stops.size()) - 1);
-        if (Failed()) return;
+        if (Failed()) return false;
     }
     if ((walk.saveKey || !walk.saveWord.isEmpty()) && window) {
         // The key typed after a save that starts a new entry; typed ahead, it
@@ -464,7 +532,7 @@ void Run(const Walk& walk, Typing typing) {
         Settle();
         if (Failed() || !ui.Verify()) return fail(QStringLiteral("the save: ") + ui.Unexpected().join(u'\n'));
         // A window that closes as it saves leaves the keyboard to whatever is left.
-        if (window && window->isVisible() && !keyboardHeld(QStringLiteral("after the save"))) return;
+        if (window && window->isVisible() && !keyboardHeld(QStringLiteral("after the save"))) return false;
         if (keyAfter && window && window->isVisible()) {
             const QString at =
                 walk.afterSave.isEmpty() && !walk.stops.isEmpty() ? walk.stops.first().at : walk.afterSave;
@@ -525,12 +593,15 @@ void Run(const Walk& walk, Typing typing) {
     }
     if (walk.state) {
         walk.state();
-        if (Failed()) return;
+        if (Failed()) return false;
     }
     WindowRegistry::CloseAll();
     Settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ahead.IntoWork();
 }
+
+} // namespace
 
 namespace {
 

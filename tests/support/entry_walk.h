@@ -182,8 +182,14 @@ void RunRow(const Row* rows);
 // picker or a window, or presses a button, which the person waits for); the
 // book must read the same.
 void Run(const Walk& walk);
-// One of the two runs.
-enum class Typing { Paced, Burst };
+// Then it runs the walk again, once for each number of rounds of the event
+// loop from one on, each key handed on that many rounds after the one
+// before (wherever the work of that key has got to), until every key comes
+// after the work of the one before is done (kMostRounds at most); each run
+// on a fresh book, which must read the same.
+constexpr int kMostRounds = 12;
+// One of the runs (Arriving: each key one round after the one before).
+enum class Typing { Paced, Burst, Arriving };
 void Run(const Walk& walk, Typing typing);
 
 // Where the keyboard is in window, as a stop names it ("txtMemo",

@@ -2,14 +2,18 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
 #include <deque>
+#include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 // The window system's way into a window, which QtGui offers its tests: a key
@@ -20,9 +24,10 @@ Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
 namespace ui {
 namespace {
 
-// A key as the window system gave it, to be given again later.
-struct HeldKey {
-    QEvent::Type type = QEvent::KeyPress;
+// A key as the window system gave it, or a text an input method committed,
+// to be given later.
+struct Held {
+    QEvent::Type type = QEvent::KeyPress; // KeyPress, KeyRelease or InputMethod
     int key = 0;
     Qt::KeyboardModifiers modifiers;
     quint32 scanCode = 0;
@@ -31,22 +36,40 @@ struct HeldKey {
     QString text;
     bool autoRepeat = false;
     ushort count = 1;
+    // The window the window system sent the key to, and whether a message
+    // was up and ready there as it came: a key typed at a message that
+    // moves between its buttons is the message's own.
+    QPointer<QWidget> sentTo;
+    bool atReadyMessage = false;
+    // The input method's text.
+    std::shared_ptr<QInputMethodEvent> commit;
+    // Its place in the order of all input held.
+    quint64 order = 0;
 
-    static HeldKey Of(const QKeyEvent& e) {
-        return HeldKey{
-            e.type(), e.key(),          e.modifiers(),    e.nativeScanCode(), e.nativeVirtualKey(), e.nativeModifiers(),
-            e.text(), e.isAutoRepeat(), ushort(e.count())};
+    static Held Of(const QKeyEvent& e) {
+        Held h;
+        h.type = e.type() == QEvent::ShortcutOverride ? QEvent::KeyPress : e.type();
+        h.key = e.key();
+        h.modifiers = e.modifiers();
+        h.scanCode = e.nativeScanCode();
+        h.virtualKey = e.nativeVirtualKey();
+        h.nativeModifiers = e.nativeModifiers();
+        h.text = e.text();
+        h.autoRepeat = e.isAutoRepeat();
+        h.count = ushort(e.count());
+        return h;
     }
     QKeyEvent Event(QEvent::Type as) const {
         return QKeyEvent(as, key, modifiers, scanCode, virtualKey, nativeModifiers, text, autoRepeat, count);
     }
+    bool IsPress() const { return type == QEvent::KeyPress; }
 };
 
 struct Modal {
     QPointer<QWidget> window;
     ModalKind kind = ModalKind::Window;
     std::function<bool(const QKeyEvent&)> answers;
-    // The gate has offered it the keys held, inside its own loop: it is up.
+    // The work of its opening is done: it is up, and takes its keys.
     bool ready = false;
     // The window that had the keyboard as it opened.
     QPointer<QWidget> behind;
@@ -65,6 +88,39 @@ bool IsPointerInput(QEvent::Type t) {
 }
 
 bool IsKey(QEvent::Type t) { return t == QEvent::KeyPress || t == QEvent::KeyRelease || t == QEvent::ShortcutOverride; }
+
+// The events by which the work of a key goes on: what it posted or deferred
+// (a queued call, a timer of one shot, a widget's own short timer, a window
+// to delete), a window or control it showed, hid, closed, activated or gave
+// the keyboard, and the keys, clicks and texts it handed on. Painting, the
+// clocks that tick by themselves (a caret, the status bar, a spinning line,
+// a preview drawing page after page) and the pointer's moves are no work of
+// a key: waiting for them would hold the keys without end.
+bool IsWork(const QObject* watched, QEvent::Type t) {
+    switch (t) {
+        case QEvent::MetaCall:
+        case QEvent::DeferredDelete:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::FocusAboutToChange:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::ActivationChange:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Close:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: return true;
+        case QEvent::Timer: return watched->isWidgetType() || watched->inherits("QSingleShotTimer");
+        default: return false;
+    }
+}
 
 // The widget a window of the window system shows.
 QWidget* WidgetOf(const QObject* window) {
@@ -98,6 +154,15 @@ bool MovesInBox(const QKeyEvent& e) {
         default: return false;
     }
 }
+
+// Rounds of the event loop in a row that must find no work of a key before
+// it counts as done: the first after the work, and one after anything the
+// last of it left to the loop.
+constexpr int kQuietRounds = 2;
+// Work that goes on past this long without a quiet moment is not waited for
+// any longer: a fault of the program's own (a piece of work that keeps asking
+// for more) must slow the keys down, never stop them.
+constexpr qint64 kLongestWaitMs = 2000;
 
 class Gate final : public QObject {
 public:
@@ -137,18 +202,19 @@ public:
             QEventLoop loop;
             HideWatch watch(guard, &loop);
             connect(guard, &QObject::destroyed, &loop, &QEventLoop::quit);
-            PostPump();
+            // It takes keys once the work of its opening is done.
+            WatchWork();
             if (guard && guard->isVisible()) loop.exec(QEventLoop::DialogExec);
         }
         if (guard && modality != Qt::NonModal) guard->setWindowModality(modality);
         if (finished) disconnect(finished);
         if (dialog && guard) result = dialog->result();
-        // Keys typed after its answer wait until the work that opened it is done.
+        // Keys typed after its answer wait until the work that opened it is
+        // done: the code after the answer, and what that code starts.
         const QPointer<QWidget> behind = modals_.back().behind;
         modals_.pop_back();
         after_ = behind;
-        settling_ = true;
-        PostPump();
+        WatchWork();
         return result;
     }
 
@@ -164,36 +230,51 @@ public:
         return false;
     }
 
-    void Quiet(int delta) {
-        quiet_ += delta;
-        if (quiet_ == 0 && (settling_ || !held_.empty())) PostPump();
+    // The program works with only the screen repainted: keys for the windows
+    // up now wait, those for a modal window it opens meanwhile do not.
+    void Quiet(bool begin) {
+        if (begin) {
+            quietAt_.push_back(int(modals_.size()));
+            return;
+        }
+        if (!quietAt_.empty()) quietAt_.pop_back();
+        if (quietAt_.empty() && Waiting()) PostPump();
     }
+
+    // Keys or texts wait, or the work of the last one handed on goes on.
+    bool Waiting() const { return !held_.empty() || watching_ || Closing(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type t = event->type();
-        if (t == kPump) {
+        if (t == kPump && watched == this) {
             pumpPosted_ = false;
-            Pump();
+            Round();
             return true;
         }
-        // Only what the window system sends is judged: it comes to a window first.
+        // Only what the window system sends is judged: it comes to a window
+        // first. An input method's text comes to the control itself.
         if (!event->spontaneous() || !watched->isWindowType()) {
+            if (t == QEvent::InputMethod && watched->isWidgetType() && Commit(static_cast<QInputMethodEvent*>(event)))
+                return true;
             if (t == QEvent::WindowActivate && !modals_.empty() && watched->isWidgetType())
                 KeepModalInFront(static_cast<QWidget*>(watched));
+            Count(watched, t);
             return false;
         }
         if (IsKey(t)) return Key(watched, static_cast<QKeyEvent*>(event));
         if (IsPointerInput(t)) {
+            // A click comes after the keys typed before it, and the work they start.
+            if (Top() == nullptr && Waiting()) Drain();
             if (Modal* top = Top()) return !Within(WidgetOf(watched), top->window);
-            // A click comes after the keys typed before it.
-            if (settling_ || !held_.empty()) Pump();
+            Count(watched, t);
             return false;
         }
         if (t == QEvent::Close && Top() && !Within(WidgetOf(watched), Top()->window)) {
             event->ignore();
             return true;
         }
+        Count(watched, t);
         return false;
     }
 
@@ -212,8 +293,6 @@ private:
     private:
         QEventLoop* loop_;
     };
-
-    enum class Way { Pass, Hold, ToModal };
 
     // The innermost modal window while it is up; each run removes its own
     // entry as it ends, so none is removed here.
@@ -235,75 +314,184 @@ private:
         return w->isModal() || w->windowType() == Qt::Popup;
     }
 
-    Way Decide(QWidget* target, const QKeyEvent& key) {
-        if (Modal* top = Top()) {
-            const bool inTop = Within(target, top->window) && target->isVisible();
-            if (top->kind == ModalKind::Message) {
-                // A key typed at the box once it shows, to move between its
-                // buttons or press one, is the box's own.
-                if (inTop && top->ready && MovesInBox(key)) return Way::Pass;
-                if (!top->answers(key)) return Way::Hold;
-                if (!top->ready) return Way::Hold;
-                return inTop ? Way::Pass : Way::ToModal;
-            }
-            if (!top->ready || !held_.empty()) return Way::Hold;
-            return inTop ? Way::Pass : Way::ToModal;
-        }
-        if (settling_ || Closing() || !held_.empty() || !TakesKeys(target)) return Way::Hold;
-        return Way::Pass;
+    void Count(const QObject* watched, QEvent::Type t) {
+        if (watching_ && IsWork(watched, t)) ++work_;
     }
 
+    // A key from the window system. The gate hands on every key itself, in
+    // the order typed, each once the work of the one before it is done.
     bool Key(QObject* window, QKeyEvent* key) {
-        QWidget* target = WidgetOf(window);
         const QEvent::Type t = key->type();
-        // A key the gate gives itself goes on, its check for shortcuts first.
-        if (giving_.key && key->key() == giving_.key && (t == giving_.type || t == QEvent::ShortcutOverride)) {
-            if (t == giving_.type) giving_ = {};
-            return false;
+        // The key the gate is giving goes on: its check for shortcuts first,
+        // then the key. Known by its turn, not by what it carries: a key may
+        // carry no key code at all (a character the keyboard lacks).
+        if (giving_.active) {
+            if (t == QEvent::ShortcutOverride && giving_.type == QEvent::KeyPress && !giving_.overrideSeen) {
+                giving_.overrideSeen = true;
+                return false;
+            }
+            if (t == giving_.type) {
+                giving_.active = false;
+                return false;
+            }
+            // Another key: the one given went as a shortcut, whose work
+            // brought the window system's next key in.
+            giving_.active = false;
         }
-        if (t == QEvent::KeyRelease) return Release(target, *key);
-        const Way way = Decide(target, *key);
-        if (way == Way::Pass) {
-            if (t == QEvent::KeyPress) pressedTo_[key->key()] = target;
-            return false;
-        }
-        // The check for a shortcut comes before each key: it is settled with the key.
+        // The check for a shortcut comes before each key: it is settled when
+        // the key is given.
         if (t == QEvent::ShortcutOverride) {
             key->accept();
             return true;
         }
-        if (way == Way::ToModal) {
-            Deliver(HeldKey::Of(*key), Top()->window);
-            return true;
-        }
-        held_.push_back(HeldKey::Of(*key));
-        PostPump();
+        Held held = Held::Of(*key);
+        held.sentTo = WidgetOf(window);
+        if (Modal* top = Top();
+            top && top->kind == ModalKind::Message && top->ready && held.sentTo && Within(held.sentTo, top->window))
+            held.atReadyMessage = true;
+        Hold(std::move(held));
         return true;
     }
 
-    // A key's release goes where its press went, or waits behind it.
-    bool Release(QWidget* target, const QKeyEvent& key) {
-        for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
-            if (it->key != key.key()) continue;
-            if (it->type == QEvent::KeyPress) {
-                held_.push_back(HeldKey::Of(key));
-                return true;
-            }
-            break;
+    void Hold(Held held) {
+        held.order = ++order_;
+        held_.push_back(std::move(held));
+        if (CanStep()) Step();
+    }
+
+    // A text an input method commits is input as a key is: it waits behind
+    // the keys typed before it and the work they start. Texts a key's own
+    // handling brings (the composing committed as the keyboard leaves a box)
+    // belong to that key and go at once.
+    bool Commit(QInputMethodEvent* e) {
+        if (givingText_ || e->commitString().isEmpty()) return false;
+        if (!deliveringAt_.empty() && deliveringAt_.back() == int(modals_.size())) return false;
+        const Modal* top = Top();
+        if (held_.empty() && !Waiting() && CanStep() && (!top || (top->kind == ModalKind::Window && top->ready))) {
+            WatchWork();
+            return false;
         }
-        const auto to = pressedTo_.find(key.key());
-        if (to == pressedTo_.end()) return false;
-        QPointer<QWidget> went = to->second;
-        pressedTo_.erase(to);
-        if (went == target) return false;
-        if (went && went->isVisible()) Deliver(HeldKey::Of(key), went);
+        Held held;
+        held.type = QEvent::InputMethod;
+        held.commit.reset(e->clone());
+        Hold(std::move(held));
         return true;
+    }
+
+    // Whether a key may be handed on now: no work of a key is watched, the
+    // program works with the screen alone repainted, nor is a key being given
+    // at this depth (a key given may open a modal window, whose loop hands on
+    // the keys meant for it).
+    bool CanStep() const {
+        const int depth = int(modals_.size());
+        if (watching_ || (!quietAt_.empty() && quietAt_.back() == depth)) return false;
+        return deliveringAt_.empty() || deliveringAt_.back() < depth;
+    }
+
+    // Starts watching the work of a key handed on, or of a modal window
+    // opened or closed, until it is done.
+    void WatchWork() {
+        if (!watching_) {
+            watching_ = true;
+            since_.start();
+        }
+        quietRounds_ = 0;
+        atRound_ = work_;
+        ++work_; // the round after this one is the first that may be quiet
+        PostPump();
+    }
+
+    void PostPump() {
+        if (pumpPosted_) return;
+        pumpPosted_ = true;
+        // After every other event posted before it.
+        QCoreApplication::postEvent(this, new QEvent(kPump), Qt::LowEventPriority);
+    }
+
+    // One round of the event loop since the last: the work is done when
+    // kQuietRounds rounds in a row found none.
+    void Round() {
+        if (watching_) {
+            if (work_ != atRound_ && since_.elapsed() < kLongestWaitMs) {
+                atRound_ = work_;
+                quietRounds_ = 0;
+                PostPump();
+                return;
+            }
+            if (++quietRounds_ < kQuietRounds && since_.elapsed() < kLongestWaitMs) {
+                PostPump();
+                return;
+            }
+            watching_ = false;
+        }
+        if (CanStep()) Step();
+    }
+
+    // Hands the next key or text on: the answer key to a message up, the
+    // next key to a picker up, or, when no modal window is up any more and
+    // the work that closed the last one is done, the next key to the control
+    // with the keyboard. Then watches the work it starts.
+    void Step() {
+        const int depth = int(modals_.size());
+        if (depth > 0) {
+            Modal* top = Top();
+            if (!top) return; // closing: its loop is about to end
+            top->ready = true;
+            QPointer<QWidget> window = top->window;
+            auto it = held_.begin();
+            if (top->kind == ModalKind::Message) {
+                for (; it != held_.end(); ++it) {
+                    if (it->type == QEvent::InputMethod) continue;
+                    const QKeyEvent e = it->Event(it->type);
+                    // A release whose press went before goes where it went.
+                    if (!it->IsPress() && !PressHeldBefore(it)) break;
+                    if (it->IsPress() && (top->answers(e) || (it->atReadyMessage && MovesInBox(e)))) break;
+                }
+            }
+            if (it != held_.end() && it->order < holdFrom_) Give(it, window);
+            return;
+        }
+        if (held_.empty()) return Idle();
+        if (held_.front().order < holdFrom_) Give(held_.begin(), nullptr);
+    }
+
+    // Whether the press of the release at it waits before it.
+    bool PressHeldBefore(std::deque<Held>::iterator release) {
+        for (auto p = held_.begin(); p != release; ++p)
+            if (p->IsPress() && p->key == release->key) return true;
+        return false;
+    }
+
+    // Gives one held key or text, taken from the queue first: each is given
+    // once, whatever becomes of it. A key nothing takes is dropped.
+    void Give(std::deque<Held>::iterator it, QWidget* modal) {
+        const Held held = std::move(*it);
+        held_.erase(it);
+        deliveringAt_.push_back(int(modals_.size()));
+        if (held.type == QEvent::InputMethod) {
+            QWidget* to = QApplication::focusWidget();
+            if (modal && !(to && Within(to, modal))) to = modal;
+            if (to) {
+                givingText_ = true;
+                const std::unique_ptr<QInputMethodEvent> e(held.commit->clone());
+                QCoreApplication::sendEvent(to, e.get());
+                givingText_ = false;
+            }
+        } else if (held.IsPress()) {
+            QWidget* to = modal ? modal : KeyWindow();
+            lastTo_ = to;
+            Deliver(held, to);
+        } else {
+            Deliver(held, nullptr);
+        }
+        deliveringAt_.pop_back();
+        WatchWork();
     }
 
     // Gives a key to the window as the window system gives one, to the
     // control that has the keyboard in it: through the check for shortcuts
-    // (a menu's key) first.
-    void Deliver(const HeldKey& key, QWidget* window) {
+    // (a menu's key) first. A release goes where its press went.
+    void Deliver(const Held& key, QWidget* window) {
         QPointer<QWidget> to = window;
         if (key.type == QEvent::KeyPress) {
             if (!to) return;
@@ -320,9 +508,18 @@ private:
             QCoreApplication::sendEvent(to, &e);
             return;
         }
-        giving_ = {key.key, key.type};
+        giving_ = Giving{true, key.type, false};
         qt_handleKeyEvent(handle, key.type, key.key, key.modifiers, key.text, key.autoRepeat, key.count);
-        giving_ = {};
+        giving_ = Giving{};
+    }
+
+    // Nothing waits: the keys typed are all taken, and their work is done.
+    // A window of the program is active then, as it was when the keys were
+    // typed: work that closed a window may have left none.
+    void Idle() {
+        if (!lastTo_) return;
+        if (!QApplication::activeWindow() && !Top()) KeyWindow();
+        lastTo_ = nullptr;
     }
 
     // The window whose control has the keyboard once the change is done; it
@@ -330,6 +527,7 @@ private:
     QWidget* KeyWindow() {
         QWidget* w = QApplication::activeWindow();
         if (!TakesKeys(w)) w = after_;
+        if (!TakesKeys(w)) w = lastTo_;
         if (!TakesKeys(w)) {
             w = nullptr;
             for (QWidget* t : QApplication::topLevelWidgets())
@@ -342,64 +540,25 @@ private:
         return w;
     }
 
-    void PostPump() {
-        if (pumpPosted_) return;
-        pumpPosted_ = true;
-        QCoreApplication::postEvent(this, new QEvent(kPump));
-    }
-
-    // Hands the held keys on: the answer key to a message up, every key to
-    // a picker up, or, when no modal window is up any more and the work that
-    // closed the last one is done, every key in order to the control with
-    // the keyboard. A key handed on may open a modal window, whose own loop
-    // pumps again; the keys after it wait for it as if typed then.
-    void Pump() {
+    // Lets the keys typed before a click, and the work they start, go
+    // before it; what comes after the click waits for it.
+    void Drain() {
         const int depth = int(modals_.size());
-        if (pumpDepth_ == depth) return;
-        const int outer = pumpDepth_;
-        pumpDepth_ = depth;
-        for (;;) {
-            if (int(modals_.size()) != depth) break;
-            if (depth > 0) {
-                Modal* top = Top();
-                if (!top || top != &modals_.back()) break;
-                top->ready = true;
-                QPointer<QWidget> window = top->window;
-                if (top->kind == ModalKind::Message) {
-                    auto it = held_.begin();
-                    for (; it != held_.end(); ++it)
-                        if (it->type == QEvent::KeyPress && top->answers(it->Event(QEvent::KeyPress))) break;
-                    if (it == held_.end()) break;
-                    const HeldKey answer = *it;
-                    held_.erase(it);
-                    // Its release, held behind it, goes with it.
-                    for (auto r = held_.begin(); r != held_.end(); ++r)
-                        if (r->type == QEvent::KeyRelease && r->key == answer.key) {
-                            held_.erase(r);
-                            break;
-                        }
-                    Deliver(answer, window);
-                    if (window) {
-                        HeldKey release = answer;
-                        release.type = QEvent::KeyRelease;
-                        Deliver(release, window);
-                    }
-                    continue;
-                }
-                if (held_.empty()) break;
-                const HeldKey next = held_.front();
-                held_.pop_front();
-                Deliver(next, window);
-                continue;
-            }
-            if (quiet_ > 0) break;
-            settling_ = false;
-            if (held_.empty()) break;
-            const HeldKey next = held_.front();
-            held_.pop_front();
-            Deliver(next, next.type == QEvent::KeyPress ? KeyWindow() : nullptr);
+        // Not from inside the work of a key at this depth, which it would wait for.
+        if (!deliveringAt_.empty() && deliveringAt_.back() == depth) return;
+        const quint64 outer = holdFrom_;
+        holdFrom_ = order_ + 1;
+        const auto before = [this] {
+            return watching_ || Closing() || (!held_.empty() && held_.front().order < holdFrom_);
+        };
+        QElapsedTimer clock;
+        clock.start();
+        while (before() && int(modals_.size()) == depth && quietAt_.empty() && clock.elapsed() < 4 * kLongestWaitMs) {
+            PostPump();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
         }
-        pumpDepth_ = outer;
+        holdFrom_ = outer;
+        if (!held_.empty()) PostPump();
     }
 
     // A window behind the modal one made active (a click on it, the window
@@ -421,18 +580,33 @@ private:
     static inline const QEvent::Type kPump = QEvent::Type(QEvent::registerEventType());
 
     std::vector<Modal> modals_;
-    std::deque<HeldKey> held_;
+    std::deque<Held> held_;
+    quint64 order_ = 0;
+    // Input from this place in the order on waits for a click being taken.
+    quint64 holdFrom_ = std::numeric_limits<quint64>::max();
     std::map<int, QPointer<QWidget>> pressedTo_;
-    // The key the gate is giving a window now.
+    // The key the gate is giving a window now: the window system's path
+    // brings it back through the gate, first its check for shortcuts.
     struct Giving {
-        int key = 0;
+        bool active = false;
         QEvent::Type type = QEvent::None;
+        bool overrideSeen = false;
     } giving_;
+    bool givingText_ = false;
+    // The modal depth of each key being given, innermost last.
+    std::vector<int> deliveringAt_;
     QPointer<QWidget> after_;
-    bool settling_ = false;
+    QPointer<QWidget> lastTo_;
     bool pumpPosted_ = false;
-    int pumpDepth_ = -1;
-    int quiet_ = 0;
+    // The modal depth at which each scope of quiet input began, innermost last.
+    std::vector<int> quietAt_;
+    // The work of the last key watched: events of work counted, the count
+    // at the last round, quiet rounds in a row, and since when.
+    bool watching_ = false;
+    quint64 work_ = 0;
+    quint64 atRound_ = 0;
+    int quietRounds_ = 0;
+    QElapsedTimer since_;
 };
 
 } // namespace
@@ -453,13 +627,15 @@ QWidget* ModalInFront() {
 
 bool IsGatedModal(const QWidget* window) { return Gate::Get().IsModal(window); }
 
+bool KeysWaiting() { return Gate::Get().Waiting(); }
+
 namespace {
 // The gate watches from the start, before any key reaches a window.
 void StartGate() { Gate::Get(); }
 Q_COREAPP_STARTUP_FUNCTION(StartGate)
 } // namespace
 
-QuietInput::QuietInput() { Gate::Get().Quiet(1); }
-QuietInput::~QuietInput() { Gate::Get().Quiet(-1); }
+QuietInput::QuietInput() { Gate::Get().Quiet(true); }
+QuietInput::~QuietInput() { Gate::Get().Quiet(false); }
 
 } // namespace ui

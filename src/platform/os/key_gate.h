@@ -1,26 +1,32 @@
 #pragma once
-// Keys a person types while a message, an input box or a picker opens, is up
-// or closes reach the program in order, wherever the window system sent them.
+// Every key a person types reaches the program in the order typed, each once
+// the work of the key before it is done, wherever the window system sent it.
 //
 // The window system sends a key to the window that had the keyboard when the
-// key was typed. A person who knows the window types on while a message comes
-// up (as does a busy machine, which hands the program every key typed at
-// once): the keys typed after the one that raised the message were sent to
-// the window behind it, and those typed after its answer to the message,
-// which has gone by the time they are handled. Qt drops a key for a window
-// that a modal one blocks, or for a window that has gone. So the program's
-// own modal windows are not modal in Qt's sense: the gate makes them modal
-// (every click elsewhere is refused, the window stays in front) and decides
-// where each key goes:
+// key was typed, and a busy machine hands the program many keys at once. A
+// key's work often goes on after the key is handled: a message it raised and
+// the code after the answer, a cell asked again once the event is over, a
+// picker a cell's check opened, a window closed or brought forward. Keys
+// typed meanwhile would land wherever the keyboard was at that instant, or,
+// for a window that a modal one blocks or that has gone, be dropped by Qt.
+// So the gate holds every key of the window system and hands them on itself:
 //
-// - A message takes the keys that answer it (Enter, Escape, and Y or N where
-//   it has 是 or 否), in whichever window they arrive, and the keys typed at
-//   it once it shows that move between its buttons or press one (Tab, the
-//   arrows, Space); every other key waits.
-// - A picker or input box takes every key, in order, once it is up.
-// - Once a modal window has closed, keys wait until the work of the key that
-//   opened it is done (the window's code after the answer), then go, in the
-//   order typed, to the control that has the keyboard then.
+// - A key goes on once the work of the one before it is done: rounds of the
+//   event loop in a row found none of it (see IsWork in the .cpp). Keys
+//   typed meanwhile wait, in order. A text an input method commits waits
+//   with them, as a key does.
+// - It goes to the control that has the keyboard then, in the window that
+//   is active (made active at once where the window system is still on its
+//   way), through Qt's own path for keys: the check for shortcuts first.
+// - The program's own modal windows are not modal in Qt's sense: the gate
+//   makes them modal (every click elsewhere is refused, the window stays in
+//   front). A message takes the keys that answer it (Enter, Escape, and Y or
+//   N where it has 是 or 否), wherever they wait, and the keys typed at it
+//   once it shows that move between its buttons or press one (Tab, the
+//   arrows, Space); every other key waits for its answer. A picker or input
+//   box takes every key once the work of its opening is done.
+// - A click waits for the keys typed before it and their work.
+// - Every key is given once: one that nothing takes is dropped.
 //
 // Only the window system's keys are judged; keys the program sends itself
 // (and the tests' keys sent to a widget) go straight to their widget.
@@ -46,9 +52,13 @@ int RunGatedModal(QWidget* window, ModalKind kind, std::function<bool(const QKey
 QWidget* ModalInFront();
 // Whether window is one of the gated modal windows now up.
 bool IsGatedModal(const QWidget* window);
+// Whether keys typed wait to be handed on, or the work of the last one
+// handed on is still going on.
+bool KeysWaiting();
 
-// Keys held for later (see above) are kept waiting while the program works
-// with only the screen repainted (ui::Repaint): a scope.
+// Keys waiting (see above) keep waiting while the program works with only
+// the screen repainted (ui::Repaint): a scope. Keys for a modal window the
+// program opens meanwhile still reach it.
 class QuietInput {
 public:
     QuietInput();
