@@ -536,10 +536,20 @@ private:
     void Answer(const QString& request) {
         QByteArray reply;
         if (request == u"state") {
-            reply = QJsonDocument(State()).toJson(QJsonDocument::Compact);
+            QJsonObject state = State();
             // The server has done what the program asked of it (a window
-            // shown, the keyboard given) before the desk acts again.
-            if (xcb_) free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr));
+            // shown, the keyboard given) before the desk acts again; and
+            // whether the keys typed next come to the program at all: the
+            // server's keyboard is on one of its windows.
+            if (xcb_) {
+                xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr);
+                bool ours = false;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (f && w->isVisible() && w->windowHandle() && w->winId() == WId(f->focus)) ours = true;
+                free(f);
+                state[QStringLiteral("xfocus")] = ours;
+            }
+            reply = QJsonDocument(state).toJson(QJsonDocument::Compact);
         } else if (request.startsWith(u"shot ")) {
             QScreen* screen = QGuiApplication::primaryScreen();
             const bool saved = screen && screen->grabWindow(0).save(request.mid(5), "PNG");

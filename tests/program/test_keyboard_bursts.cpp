@@ -5,7 +5,10 @@
 // has dealt with the one before) and typed as one burst the program meets
 // only when all of it is queued, the sequence must leave the same screen and
 // the same book: every key typed is taken, in its order, where it would be
-// taken typed slowly. The pictures go to build/shots/keyboard_bursts.
+// taken typed slowly. At full speed the keys meet the program wherever its
+// work has got to, so each case runs five times so, then once held still.
+// The cases are shared among shards (--shard i/n) that CTest runs side by
+// side. The pictures go to build/shots/keyboard_bursts_<shard>.
 #include "keyboard_clerk.h"
 
 #include "support/book_compare.h"
@@ -15,6 +18,10 @@
 class TestKeyboardBursts;
 
 namespace {
+
+// --shard i/n (0-based here): the cases this run takes.
+int g_shard = 0;
+int g_shards = 1;
 
 // One sequence of keys, from a point a case's setup reaches.
 struct Burst {
@@ -161,6 +168,80 @@ public:
         return At(state, grid) && g[u"row"].toInt() == 2 && g[u"col"].toInt() == 0;
     }
 
+    // A stock-in slip whose first line holds 0101001, the same item typed
+    // on the second line: "该货品已经输入" is up.
+    bool StockInItemAsked() {
+        if (!StockInSecondLine()) return false;
+        desk_.Type(QStringLiteral("0101001"));
+        desk_.Key(QStringLiteral("Return"));
+        return ModalText().contains(QStringLiteral("该货品已经输入"));
+    }
+
+    // A sales order to C001 whose first line's price, below the item's
+    // cost, is refused: "当前售价低于成本价…" is up.
+    bool SalesOrderPriceAsked() {
+        if (OpenByMenu(QStringLiteral("销售订单"), QStringLiteral("frmSOrder")).isEmpty()) return false;
+        SaleHeader(QStringLiteral("C001"));
+        Field(QStringLiteral("kvtShipAddress"), QString());
+        FieldCell(QStringLiteral("vsF1"), 0, QStringLiteral("0101001"));
+        FieldCell(QStringLiteral("vsF1"), 4, QStringLiteral("1"));
+        FieldCell(QStringLiteral("vsF1"), 5, QStringLiteral("1000"));
+        return ModalText().contains(QStringLiteral("当前售价低于成本价"));
+    }
+
+    // 员工工资确认 as it opens, the month's standing amounts shown.
+    bool SalaryConfirm() { return !OpenByTree(QStringLiteral("frmHSalaryVerify")).isEmpty(); }
+
+    // 单一员工工资确定, opened from 员工工资确认 by a double click on its
+    // first employee, then 张敏 (003) loaded by her code typed in its box.
+    bool OneEmployeeByCode() {
+        if (!SalaryConfirm()) return false;
+        const QJsonObject grid = ControlNamed(Front(Calm()), QStringLiteral("vsFGSalary"));
+        const QPoint at = RectOf(CellOf(grid, 1, 1)[u"rect"]).center();
+        desk_.Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                   QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+        const QJsonObject one = FindSub(Calm(), QStringLiteral("frmHEmpSalary"));
+        if (one.isEmpty()) return false;
+        desk_.Click(RectOf(ControlNamed(Front(Calm()), QStringLiteral("kvtEmpID"))[u"rect"]));
+        desk_.Key(QStringLiteral("ctrl+a"));
+        desk_.Type(QStringLiteral("003"));
+        desk_.Key(QStringLiteral("Return"));
+        return CellText(ControlNamed(Front(Calm()), QStringLiteral("vsF1")), 1, 2).contains(QStringLiteral("5"));
+    }
+
+    // A new voucher whose first line's account was typed as 9999, which no
+    // account has: the check of the cell opened the account picker.
+    bool VoucherAccountPicker() {
+        if (OpenVoucher().isEmpty()) return false;
+        desk_.Type(QStringLiteral("9999"));
+        desk_.Key(QStringLiteral("Return"));
+        const QJsonObject picker = ModalWindow(WaitForModal());
+        if (picker.isEmpty() || picker.contains(u"text")) return false;
+        HandOver(picker);
+        return true;
+    }
+
+    // 内部借支 for 003 with an advance of 100 and a ceiling of 1, the
+    // keyboard on the ceiling.
+    bool AdvanceOverCeiling() {
+        if (OpenByTree(QStringLiteral("frmAEmpExpense")).isEmpty()) return false;
+        Field(QStringLiteral("kvtEmpID"), QStringLiteral("003"));
+        Field(QStringLiteral("kvtDeptID"), QStringLiteral("02"));
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("TxtMoneyJ"), QStringLiteral("100"));
+        Field(QStringLiteral("TxtMax"), QStringLiteral("1"), QString());
+        return At(Calm(), QStringLiteral("TxtMax"));
+    }
+
+    // 转账设置 as it opens.
+    bool PostingRules() { return !OpenByMenu(QStringLiteral("转账设置"), QStringLiteral("frmAPostSet")).isEmpty(); }
+
+    // 税目设置 (the menu's 企业税设置) as it opens.
+    bool TaxItems() { return !OpenByMenu(QStringLiteral("企业税设置"), QStringLiteral("frmMTax1")).isEmpty(); }
+
+    // The text of the message up, empty when none is.
+    QString ModalText() { return ModalWindow(WaitForModal())[u"text"].toString(); }
+
 private:
     QList<Burst> Cases() {
         return {
@@ -214,6 +295,60 @@ private:
              {QStringLiteral("{item}"), QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("{other}"),
               QStringLiteral("Return"), QStringLiteral("2"), QStringLiteral("Return"), QStringLiteral("4"),
               QStringLiteral("0"), QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+            // The same item typed again on a stock-in slip's second line,
+            // "该货品已经输入" up: answered, and another line typed at once
+            // while the cell is asked again.
+            {"stock-in item asked, answered and the line typed at once",
+             [](TestKeyboardBursts& t) { return t.StockInItemAsked(); },
+             QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("0103001")) +
+                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("4")) +
+                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("70")) +
+                 QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+            // A price below cost refused with n, the price typed again at
+            // once, a second line, and the order saved.
+            {"sales order price refused, typed again and another line",
+             [](TestKeyboardBursts& t) { return t.SalesOrderPriceAsked(); },
+             QStringList{QStringLiteral("n")} + KeysOf(QStringLiteral("2800")) +
+                 QStringList{QStringLiteral("Return"), QStringLiteral("Return")} + KeysOf(QStringLiteral("0102001")) +
+                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("1")) +
+                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("2000")) +
+                 QStringList{QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+            // 修改 answered, and the amounts typed while the grid goes to
+            // the first amount; saved.
+            {"salary confirmation unlocked and the amounts typed",
+             [](TestKeyboardBursts& t) { return t.SalaryConfirm(); },
+             QStringList{QStringLiteral("ctrl+m"), QStringLiteral("Return")} + KeysOf(QStringLiteral("9100")) +
+                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("1100")) +
+                 QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+            // One employee loaded by a typed code, 修改 answered, and the
+            // amount typed while the grid goes to it; saved.
+            {"one employee's amounts unlocked and typed", [](TestKeyboardBursts& t) { return t.OneEmployeeByCode(); },
+             QStringList{QStringLiteral("ctrl+m"), QStringLiteral("Return")} + KeysOf(QStringLiteral("5100")) +
+                 QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+            // The account picker a cell's check opened, answered by Enter,
+            // the debit and a second line typed at once; saved.
+            {"voucher account picked and the lines typed",
+             [](TestKeyboardBursts& t) { return t.VoucherAccountPicker(); },
+             QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("100")) +
+                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("kbd")) +
+                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("5502")) +
+                 QStringList{QStringLiteral("Return"), QStringLiteral("Return")} + KeysOf(QStringLiteral("100")) +
+                 QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+            // The save refused by the ceiling, the refusal answered as the
+            // burst's last key: the keyboard stays in the window, in the
+            // ceiling, where the next key typed lands.
+            {"advance over its ceiling, refused and answered last",
+             [](TestKeyboardBursts& t) { return t.AdvanceOverCeiling(); },
+             {QStringLiteral("ctrl+s"), QStringLiteral("Return")}},
+            // 修改 answered, and a character the keyboard has no key for
+            // typed at once behind it (a key code borrowed for the moment).
+            {"posting rules unlocked and a character without a key",
+             [](TestKeyboardBursts& t) { return t.PostingRules(); },
+             {QStringLiteral("ctrl+m"), QStringLiteral("Return"), QStringLiteral("U8BB0")}},
+            {"tax items loaded, unlocked and a character without a key",
+             [](TestKeyboardBursts& t) { return t.TaxItems(); },
+             {QStringLiteral("Tab"), QStringLiteral("0"), QStringLiteral("9"), QStringLiteral("Return"),
+              QStringLiteral("ctrl+m"), QStringLiteral("Return"), QStringLiteral("U8BB0")}},
             // The picker left by Ctrl+Q; the code typed after it goes into
             // the card, not into the closing picker.
             {"picker left, a code typed after it",
@@ -236,6 +371,8 @@ private:
     // has dealt with the one before; as one burst at full speed; as one burst
     // the program meets only once all of it is queued.
     enum class Pace { Person, Fast, HeldStill };
+    static constexpr int kFastRuns = 5;
+    static constexpr int kFastDelays[kFastRuns] = {0, 2, 5, 10, 20};
     static QString NameOf(Pace pace) {
         return pace == Pace::Person ? QStringLiteral("paced")
                : pace == Pace::Fast ? QStringLiteral("fast")
@@ -244,7 +381,7 @@ private:
 
     // The case on a fresh program and book, its keys typed at that pace;
     // what it left.
-    Outcome RunCase(const Burst& c, Pace pace, QTemporaryDir& keep) {
+    Outcome RunCase(const Burst& c, Pace pace, QTemporaryDir& keep, int delayMs = 0) {
         desk_.Stop();
         dir_.reset();
         if (!Ready()) return {};
@@ -261,10 +398,22 @@ private:
                 Calm();
             }
         } else {
-            desk_.Burst(keys, pace == Pace::HeldStill);
+            desk_.Burst(keys, pace == Pace::HeldStill, delayMs);
         }
         Outcome out;
-        out.screen = Screen(Calm());
+        const QJsonObject after = Calm();
+        out.screen = Screen(after);
+        // The keys typed next reach a control of the program: a window of
+        // its own has the server's keyboard, is active, and a control in it
+        // holds the keyboard.
+        bool active = false;
+        for (const QJsonValue& w : after[QStringLiteral("windows")].toArray()) active = active || w[u"active"].toBool();
+        if (!active || after[QStringLiteral("focus")].toObject().isEmpty() || !after[QStringLiteral("xfocus")].toBool())
+            Fault(QStringLiteral("after the keys typed %1 the keyboard is nowhere: %2 (a window active: %3, the "
+                                 "server's keyboard on the program: %4)")
+                      .arg(NameOf(pace), Where(after))
+                      .arg(active)
+                      .arg(after[QStringLiteral("xfocus")].toBool()));
         Shoot(Tag() + u'-' + NameOf(pace));
         desk_.Stop();
         out.book = keep.filePath(NameOf(pace) + QStringLiteral(".kv"));
@@ -274,12 +423,16 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(BeginRun(QStringLiteral("keyboard_bursts"))); }
+    // Each shard its own folder of pictures: a run empties its folder first.
+    void initTestCase() {
+        QVERIFY(BeginRun(g_shards > 1 ? QStringLiteral("keyboard_bursts_%1").arg(g_shard + 1)
+                                      : QStringLiteral("keyboard_bursts")));
+    }
 
     void sameAtAnyPace_data() {
         QTest::addColumn<int>("index");
         const QList<Burst> cases = Cases();
-        for (int i = 0; i < cases.size(); ++i) QTest::newRow(cases[i].name) << i;
+        for (int i = g_shard; i < cases.size(); i += g_shards) QTest::newRow(cases[i].name) << i;
     }
 
     void sameAtAnyPace() {
@@ -288,11 +441,21 @@ private slots:
         QTemporaryDir keep;
         QVERIFY(keep.isValid());
         const Outcome paced = RunCase(c, Pace::Person, keep);
-        for (const Pace pace : {Pace::Fast, Pace::HeldStill}) {
-            const Outcome burst = RunCase(c, pace, keep);
+        // At full speed the keys meet the program wherever its work has got
+        // to, which differs from run to run: several runs, each on a fresh
+        // program and book, the keys a few milliseconds apart or none, as a
+        // typing tool or a fast hand sends them; then held still.
+        QList<QPair<Pace, int>> runs;
+        for (int i = 0; i < kFastRuns; ++i) runs << qMakePair(Pace::Fast, kFastDelays[i % kFastRuns]);
+        runs << qMakePair(Pace::HeldStill, 0);
+        for (const auto& [pace, delayMs] : runs) {
+            const Outcome burst = RunCase(c, pace, keep, delayMs);
             if (paced.screen != burst.screen)
-                Fault(QStringLiteral("typed at once (%1) the screen differs.\nAt a pace:\n%2\nAt once:\n%3")
-                          .arg(NameOf(pace), paced.screen, burst.screen));
+                Fault(
+                    QStringLiteral("typed at once (%1, %2 ms apart) the screen differs.\nAt a pace:\n%3\nAt once:\n%4")
+                        .arg(NameOf(pace))
+                        .arg(delayMs)
+                        .arg(paced.screen, burst.screen));
             if (paced.book.isEmpty() || burst.book.isEmpty()) continue;
             Connection conn;
             conn.Open(paced.book);
@@ -304,7 +467,9 @@ private slots:
                 BookDifferences(conn, burst.book, how, QStringLiteral("at a pace"), QStringLiteral("at once"));
             conn.Close();
             if (!differences.isEmpty())
-                Fault(QStringLiteral("typed at once (%1) the books differ:\n").arg(NameOf(pace)) +
+                Fault(QStringLiteral("typed at once (%1, %2 ms apart) the books differ:\n")
+                          .arg(NameOf(pace))
+                          .arg(delayMs) +
                       differences.join(u'\n'));
         }
         Report();
@@ -313,5 +478,18 @@ private slots:
     void cleanupTestCase() { EndRun(); }
 };
 
-QTEST_MAIN(TestKeyboardBursts)
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QStringList args = app.arguments();
+    // --shard i/n: this run takes every n-th case from the i-th (1-based).
+    const int shardAt = args.indexOf(QStringLiteral("--shard"));
+    if (shardAt > 0 && shardAt + 1 < args.size()) {
+        const QStringList parts = args[shardAt + 1].split(u'/');
+        g_shard = qMax(0, parts.value(0).toInt() - 1);
+        g_shards = qMax(1, parts.value(1).toInt());
+        args.remove(shardAt, 2);
+    }
+    TestKeyboardBursts test;
+    return QTest::qExec(&test, args);
+}
 #include "test_keyboard_bursts.moc"

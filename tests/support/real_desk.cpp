@@ -328,10 +328,11 @@ void Desk::Click(const QRect& r, const QString& text) {
     if (!text.isEmpty()) Type(text, 6);
 }
 void Desk::Key(const QString& key) { Xdo({QStringLiteral("key"), key}); }
-void Desk::Burst(const QStringList& keys, bool holdStill) {
+void Desk::Burst(const QStringList& keys, bool holdStill, int delayMs) {
     const qint64 pid = prog_.processId();
     if (pid <= 0) return;
-    const QStringList run = QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + keys;
+    const QStringList run =
+        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(holdStill ? 0 : delayMs)} + keys;
     if (!holdStill) return Xdo(run);
     // The window manager has dealt with what went before; then the program
     // stops, the keys go to the window that has the keyboard, and it goes on.

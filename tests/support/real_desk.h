@@ -73,10 +73,10 @@ public:
     // once would reach the program before the click).
     void Click(const QRect& r, const QString& text = QString());
     void Key(const QString& key);
-    // Keys (xdotool's names) typed as one burst, without a pause between
-    // them; held still (a busy machine), the program meets them only once
-    // every one of them is queued.
-    void Burst(const QStringList& keys, bool holdStill = true);
+    // Keys (xdotool's names) typed as one burst, delayMs between them (none:
+    // as fast as the server takes them); held still (a busy machine), the
+    // program meets them only once every one of them is queued.
+    void Burst(const QStringList& keys, bool holdStill = true, int delayMs = 0);
     // Text typed key by key, delayMs between the keys.
     void Type(const QString& text, int delayMs = 40);
     // Puts text on the desktop's clipboard, as another program that copied it
