@@ -421,9 +421,11 @@ Walk CountSheetByCounts() {
 }
 
 // 盘盈盘亏处理 of a sheet not yet processed: its number and Enter show it
-// with the keyboard on the first line's quantity to process; the
-// quantities and a reason, out of the grid after the last line to the
-// approver and the memo.
+// with the keyboard on the first line's code; one Enter goes to its quantity
+// to process, the next to its reason and on to the next line's quantity;
+// out of the grid after the last line to the approver and the memo. Each
+// quantity makes its document: the shortage a stock-out, the surplus a
+// stock-in, each of its own line.
 Walk CountPosting() {
     Walk w;
     w.menuKey = QStringLiteral("iCheckPost");
@@ -437,6 +439,7 @@ Walk CountPosting() {
     };
     w.stops = {
         {QStringLiteral("kvTxtCheckNo"), QStringLiteral("PD9")},
+        NoKeyCell(QStringLiteral("vsFlgList@1,0")),
         {QStringLiteral("vsFlgList@1,7"), QStringLiteral("2")},
         {QStringLiteral("vsFlgList@1,8")},
         {QStringLiteral("vsFlgList@2,7"), QStringLiteral("1")},
@@ -451,6 +454,10 @@ Walk CountPosting() {
         {QStringLiteral("select group_concat(ItemID||':'||PostQty||':'||CheckReason,' ') from (select * from "
                         "iCheckDetail where StockCheckID='PD9' order by RowID)"),
          QStringLiteral("0101001:2.0:损耗 0103001:1.0:多余")},
+        {QStringLiteral("select group_concat(TypeID||':'||ItemID||':'||ItemQuantities,' ') from (select * from "
+                        "iActivities a join iActivitiesDetail d on d.ActivityID=a.ActivityID where "
+                        "a.SourceID='PD9' order by a.TypeID,d.RowID)"),
+         QStringLiteral("5:0101001:2.0 6:0103001:1.0")},
     };
     return w;
 }
