@@ -626,6 +626,65 @@ private slots:
         Report();
     }
 
+    // 盘盈盘亏处理: a sheet's number and Enter show it, the keyboard on the
+    // first line's code; then the processing typed at once, each value ended
+    // by Enter: one Enter to the first line's 处理数, its quantity, its
+    // reason, the second line's quantity and reason. Each lands in its own
+    // cell and the keyboard goes on to the approver; the post makes the
+    // shortage's stock-out and the surplus's stock-in of the quantities typed.
+    void countPostingTypedAtOnce() {
+        QVERIFY(Ready());
+        const QString sheet = QStringLiteral("PDKBD1");
+        {
+            Connection conn;
+            conn.Open(Book());
+            if (!conn.Exists(QStringLiteral("select 1 from Icheck where StockCheckID=?"), {sheet})) {
+                conn.Execute(QStringLiteral("insert into Icheck(StockCheckID,[Date],Register,WareHouseId,Note,ISPost) "
+                                            "values(?,'2026年12月12日','004','02','',0)"),
+                             {sheet});
+                conn.Execute(QStringLiteral("insert into iCheckDetail(StockCheckID,RowID,ItemID,AccountQty,DiffQty,"
+                                            "StockQty,CheckReason,PostQty) values(?,1,'0202002',18,-2,16,'',0),"
+                                            "(?,2,'0103002',15,1,16,'',0)"),
+                             {sheet, sheet});
+            }
+            conn.Close();
+        }
+        QVERIFY2(!OpenByTree(QStringLiteral("frmICheckPost")).isEmpty(), "盘盈盘亏处理 did not open");
+        const QString grid = QStringLiteral("vsFlgList");
+        Field(QStringLiteral("kvTxtCheckNo"), sheet);
+        const QJsonObject before = Calm();
+        ExpectAtCell(before, grid, 1, 0, QStringLiteral("the sheet's number"));
+        Fast(Lines(
+            {QString(), QStringLiteral("2"), QStringLiteral("lost"), QStringLiteral("1"), QStringLiteral("found")}));
+        const QJsonObject typed = Calm();
+        Shoot(Tag() + QStringLiteral("-typed"));
+        ExpectCells(typed, grid, 1,
+                    {{0, QStringLiteral("0202002")}, {7, QStringLiteral("2")}, {8, QStringLiteral("lost")}});
+        ExpectCells(typed, grid, 2,
+                    {{0, QStringLiteral("0103002")}, {7, QStringLiteral("1")}, {8, QStringLiteral("found")}});
+        ExpectAt(typed, QStringLiteral("kvtCheckMan"), QStringLiteral("the last line's reason"));
+        ExpectNothingElse(before, typed);
+        Field(QStringLiteral("kvtCheckMan"), QStringLiteral("001"));
+        desk_.Key(QStringLiteral("ctrl+s"));
+        Answer(QStringLiteral("已经成功生成"), QStringLiteral("Return"), QString());
+        ExpectStored(QStringLiteral("the sheet"),
+                     Stored(QStringLiteral("select ISPost,PostAuthority from Icheck where StockCheckID=?"), {sheet}),
+                     {{QStringLiteral("ISPost"), QStringLiteral("true")},
+                      {QStringLiteral("PostAuthority"), QStringLiteral("001")}});
+        ExpectStored(QStringLiteral("its lines"),
+                     Stored(QStringLiteral("select group_concat(ItemID||':'||PostQty||':'||CheckReason,' ') as lines "
+                                           "from (select * from iCheckDetail where StockCheckID=? order by RowID)"),
+                            {sheet}),
+                     {{QStringLiteral("lines"), QStringLiteral("0202002:2.0:lost 0103002:1.0:found")}});
+        ExpectStored(QStringLiteral("its documents"),
+                     Stored(QStringLiteral("select group_concat(TypeID||':'||ItemID||':'||ItemQuantities,' ') as docs "
+                                           "from (select * from iActivities a join iActivitiesDetail d on "
+                                           "d.ActivityID=a.ActivityID where a.SourceID=? order by a.TypeID,d.RowID)"),
+                            {sheet}),
+                     {{QStringLiteral("docs"), QStringLiteral("5:0202002:2.0 6:0103002:1.0")}});
+        Report();
+    }
+
     // 个人所得税设置, kind 01 after 修改: "1000" and Enter in 上限 of bracket
     // row 2, whose 下限 is 3000, bring "下限不能小于上限"; answered by Enter,
     // the keyboard is in that cell with its editor open and what it holds

@@ -493,8 +493,9 @@ private slots:
     // then along the cells that take a key (a valued line's code, quantity
     // and cost; a value-only line's code, quantity and amount) to the next
     // line's code, each value in its own cell however fast the keys come;
-    // Enter on the empty code goes along that line to its amount, and from there leaves the grid for the
-    // number. The saved adjustment typed into the
+    // Enter on the empty code keeps the keyboard there (none of that line's
+    // cells takes a key, and the number after the grid would take the next
+    // keys over its own); saved from there. The saved adjustment typed into the
     // number is shown locked with the keyboard in the window: on the grid,
     // whose Enter goes back to the number.
     void adjustmentEnteredByKeysAlone() {
@@ -524,9 +525,8 @@ private slots:
         QCOMPARE(drive::Row(g, 2).mid(0, 6), (QStringList{"B001", "大米", "袋", "", "", "25"}));
         QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 3));
         drive::Hit(&w, Qt::Key_Return);
-        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(5, 3));
-        drive::Hit(&w, Qt::Key_Return);
-        QCOMPARE(drive::FocusName(&w), QStringLiteral("kvtOrderID"));
+        QCOMPARE(drive::FocusName(&w), QStringLiteral("vsFG"));
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 3));
         drive::Hit(&w, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(ui.Verify());
         QCOMPARE(book.Scalar(QStringLiteral("select group_concat(RowID||':'||ItemID||':'||InQty||':'||InTotal,' ') "

@@ -28,21 +28,14 @@ namespace {
 
 const QString kPicker = QStringLiteral("frmPop");
 
-// The credit of a blank line, reached by Enter past the cells of that line
-// that take no key: the next Enter ends the lines.
-Stop LinesEnd(const QString& at) {
-    Stop stop = At(at);
-    stop.noKey = true;
-    return stop;
-}
-
 // 凭证录入: the header by Enter, then two lines by Enter from cell to cell
 // that takes a key (past the account's name, and past the side a line's
 // amount is not on); an unknown code meets the account picker, left without a
 // pick (the code asked for again), then a parent account's picker, answered:
-// the amount is next. Enter on the empty third line goes on to its account
-// and its credit, from which it ends the lines. A number that names no
-// voucher is put to the proposed one, the keyboard kept on it.
+// the amount is next. Enter on the empty third line goes on to its account,
+// and from there, none of its cells after it taking a key, ends the lines.
+// A number that names no voucher is put to the proposed one, the keyboard
+// kept on it.
 Walk Voucher() {
     Walk w;
     w.menuKey = QStringLiteral("aVoucher");
@@ -66,7 +59,6 @@ Walk Voucher() {
         At(QStringLiteral("vsF1@2,4"), QStringLiteral("300")),
         At(QStringLiteral("vsF1@3,0")),
         At(QStringLiteral("vsF1@3,1")),
-        LinesEnd(QStringLiteral("vsF1@3,4")),
         Key(QStringLiteral("kvtVoucherTypeID"), QString(), 0),
     };
     w.checks = {
@@ -84,7 +76,9 @@ Walk Voucher() {
 // first line's summary and debit changed, the credit line passed by, a third
 // line whose unknown code meets the account picker, left without a pick (the
 // code asked for again), and then takes its code and the rest of the debit;
-// Enter along the empty fourth line, to its credit, ends the lines. Saved by Ctrl+S.
+// Enter along the empty fourth line stops on its account, none of its cells
+// after it taking a key: the claim's number would take the next keys over
+// its own. Saved by Ctrl+S.
 Walk ExpenseClaim() {
     Walk w;
     w.menuKey = QStringLiteral("aExpense");
@@ -110,8 +104,7 @@ Walk ExpenseClaim() {
         At(QStringLiteral("vsFGVoucher@3,3"), QStringLiteral("200")),
         At(QStringLiteral("vsFGVoucher@4,0")),
         At(QStringLiteral("vsFGVoucher@4,1")),
-        LinesEnd(QStringLiteral("vsFGVoucher@4,4")),
-        Key(QStringLiteral("kvtExpenseID"), QString(), 0),
+        Key(QStringLiteral("vsFGVoucher@4,1"), QString(), 0),
     };
     w.checks = {
         {QStringLiteral("select ExpDate||'|'||EmpID||'|'||ExpAmount||'|'||AmtInvoice||'|'||Category||'|'||ExpFact "
@@ -819,7 +812,6 @@ Walk VoucherUnchanged() {
         At(QStringLiteral("vsF1@3,4")),
         At(QStringLiteral("vsF1@4,0")),
         At(QStringLiteral("vsF1@4,1")),
-        LinesEnd(QStringLiteral("vsF1@4,4")),
         Key(QStringLiteral("kvtVoucherTypeID"), QString(), 0),
     };
     return w;

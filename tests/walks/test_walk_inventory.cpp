@@ -11,6 +11,7 @@
 
 #include <QTest>
 #include <iterator>
+#include <tuple>
 
 using walk::Check;
 using walk::Stop;
@@ -81,7 +82,7 @@ Stop Modify(const QString& at) {
 }
 
 // A stock-out slip: a quantity above the stock refused and typed again at once, a line through the item card, and
-// Enter on the empty line after the lines along it to the row below, and on from there to the memo.
+// Enter on the empty line after the lines out of the grid at once to the memo.
 Walk StockOutSlip() {
     Walk w;
     w.menuKey = QStringLiteral("iOut");
@@ -103,7 +104,6 @@ Walk StockOutSlip() {
         {QStringLiteral("vsFlgList@2,0"), QStringLiteral("0103001")},
         {QStringLiteral("vsFlgList@2,4"), QStringLiteral("2")},
         {QStringLiteral("vsFlgList@3,0")},
-        {QStringLiteral("vsFlgList@4,0")},
         {QStringLiteral("txtMemo"), QString(), 0},
     };
     w.checks = {
@@ -120,8 +120,7 @@ Walk StockOutSlip() {
 // A stock-in slip of two lines, an unknown code refused between them (answered
 // 否, the good code typed at once) and one line through the item card: each
 // quantity and price typed after its code's Enter lands in its own cell, and
-// Enter on the empty line after the lines goes along it to the row below,
-// whose Enter goes on to the note.
+// Enter on the empty line after the lines goes on at once to the note.
 Walk StockInSlip() {
     Walk w;
     w.menuKey = QStringLiteral("iIn");
@@ -146,10 +145,8 @@ Walk StockInSlip() {
         {QStringLiteral("vsinhouse@2,0"), QStringLiteral("0102001")},
         {QStringLiteral("vsinhouse@2,4"), QStringLiteral("3")},
         {QStringLiteral("vsinhouse@2,5"), QStringLiteral("25")},
-        // Enter on the empty line goes along it to the row below; from there the lines are done, the note typed
-        // over.
+        // Enter on the empty line ends the lines: the note is typed over.
         {QStringLiteral("vsinhouse@3,0")},
-        {QStringLiteral("vsinhouse@4,0")},
         {QStringLiteral("txtNote"), QStringLiteral("slip"), 0},
     };
     w.checks = {
@@ -189,7 +186,6 @@ Walk OpeningStock() {
         {QStringLiteral("vsinhouse@1,4"), QStringLiteral("40")},
         {QStringLiteral("vsinhouse@1,5"), QStringLiteral("35")},
         {QStringLiteral("vsinhouse@2,0")},
-        {QStringLiteral("vsinhouse@3,0")},
         {QStringLiteral("txtNote"), QString(), 0},
     };
     w.checks = {
@@ -208,9 +204,10 @@ Walk OpeningStock() {
 // first line's code; code, quantity, cost (past the computed amount), the
 // next line's code (an item already listed refused there, the good one
 // typed at once), a value-only line (from its empty quantity past the cost
-// to the amount), along the empty line after them from its code to its
-// amount and out of the grid to the number, where a number typed over the
-// proposed one keeps the lines: the adjustment is saved under it.
+// to the amount). Enter on the empty line after them keeps the keyboard on
+// its code (the number, after the grid, would take the next keys over the
+// proposed one), where the next code typed begins a third line; saved under
+// the proposed number.
 Walk StockAdjustment() {
     Walk w;
     w.open = [] {
@@ -222,13 +219,21 @@ Walk StockAdjustment() {
         return WindowRegistry::GetByName(QStringLiteral("frmAccStockAdjust"));
     };
     w.windowClass = QStringLiteral("frmAccStockAdjust");
-    // The warehouse holds 3 液晶电视 worth 5400.00 more than the ledger knows: the adjustment brings the ledger
-    // to them.
+    // The warehouse holds 3 液晶电视 worth 5400.00 and one 0202002 worth 35.00 more than the ledger knows: the
+    // adjustment brings the ledger to them.
     w.fixture = [](TestBook& book) {
-        book.Exec(QStringLiteral("update iItem set CurrentQty=CurrentQty+3,costAmount=costAmount+5400 where "
-                                 "ItemID='0101001'"));
-        book.Exec(QStringLiteral("update iInv set QuantityInStock=QuantityInStock+3,ISumMoney=ISumMoney+5400 where "
-                                 "WareHouseID='01' and ItemId='0101001'"));
+        for (const auto& [item, qty, value] : {std::tuple{"0101001", 3, 5400}, std::tuple{"0202002", 1, 35}}) {
+            book.Exec(QStringLiteral("update iItem set CurrentQty=CurrentQty+%1,costAmount=costAmount+%2 where "
+                                     "ItemID='%3'")
+                          .arg(qty)
+                          .arg(value)
+                          .arg(QLatin1String(item)));
+            book.Exec(QStringLiteral("update iInv set QuantityInStock=QuantityInStock+%1,ISumMoney=ISumMoney+%2 "
+                                     "where WareHouseID='01' and ItemId='%3'")
+                          .arg(qty)
+                          .arg(value)
+                          .arg(QLatin1String(item)));
+        }
     };
     w.stops = {
         {QStringLiteral("kvtOrderID")},
@@ -244,20 +249,26 @@ Walk StockAdjustment() {
         {QStringLiteral("vsFG@2,3")},
         {QStringLiteral("vsFG@2,5"), QStringLiteral("25")},
         {QStringLiteral("vsFG@3,0")},
-        NoKeyCell(QStringLiteral("vsFG@3,5")),
-        {QStringLiteral("kvtOrderID"), QStringLiteral("777")},
-        {QStringLiteral("OptIn"), QString(), 0},
+        {QStringLiteral("vsFG@3,0"), QStringLiteral("0202002")},
+        {QStringLiteral("vsFG@3,3"), QStringLiteral("1")},
+        {QStringLiteral("vsFG@3,4"), QStringLiteral("35")},
+        {QStringLiteral("vsFG@4,0")},
+        {QStringLiteral("vsFG@4,0"), QString(), 0},
     };
     // Saved from the grid, clicked: the next adjustment starts in its number all the same.
     w.saveFrom = QStringLiteral("vsFG@2,5");
     w.checks = {
-        {QStringLiteral("select group_concat(OrderID||':'||RowID||':'||ItemID||':'||InQty||':'||InTotal,' ') from "
+        {QStringLiteral("select group_concat(RowID||':'||ItemID||':'||InQty||':'||InTotal,' ') from "
                         "(select * from aAccActivities where iType=15 order by RowID)"),
-         QStringLiteral("777:1:0101001:3.0:5400 777:2:0102001:0.0:25")},
+         QStringLiteral("1:0101001:3.0:5400 2:0102001:0.0:25 3:0202002:1.0:35")},
+        // One adjustment, under the number proposed for the day (eight digits of the date and a serial).
+        {QStringLiteral("select count(distinct OrderID)||':'||min(length(OrderID))||':'||max(OrderID glob "
+                        "'2026[01][0-9][0-3][0-9]001') from aAccActivities where iType=15"),
+         QStringLiteral("1:11:1")},
         {QStringLiteral("select group_concat(AccID||':'||Debit||':'||Credit,' ') from (select * from aVoucher where "
                         "DataSourceID=(select OrderID from aAccActivities where iType=15 and RowID=1) order by "
                         "Debit desc)"),
-         QStringLiteral("1243:5425:0 1911:0:5425")},
+         QStringLiteral("1243:5460:0 1911:0:5460")},
     };
     return w;
 }
@@ -321,8 +332,7 @@ Walk StockLedgerOpening() {
 // 财务库存初始化 by item, unlocked by 修改 on the option: the first line's
 // code, quantity and cost; the same item typed again on the next line is
 // refused and another one (with nothing to open yet) typed at once; out of
-// the grid by Enter on the empty line after them, from its code to its
-// quantity, which takes no key, and on.
+// the grid at once by Enter on the empty line after them.
 Walk StockLedgerOpeningByItem() {
     Walk w = StockLedgerOpening();
     const auto opening = w.fixture;
@@ -345,7 +355,6 @@ Walk StockLedgerOpeningByItem() {
         {QStringLiteral("vsFG@2,3")},
         {QStringLiteral("vsFG@2,4")},
         {QStringLiteral("vsFG@3,0")},
-        NoKeyCell(QStringLiteral("vsFG@3,3")),
         {QStringLiteral("OptAll"), QString(), 0},
     };
     w.checks = {
@@ -360,7 +369,7 @@ Walk StockLedgerOpeningByItem() {
 // beside the warehouse, then the lines: Enter from a code goes past the book
 // figure to the difference; an item entered twice is refused and the good
 // one typed at once; a line goes through the item card; Enter on the empty
-// line after the lines goes along it to the row below, and on to the memo.
+// line after the lines goes on at once to the memo.
 Walk CountSheet() {
     Walk w;
     w.menuKey = QStringLiteral("iCheck");
@@ -381,7 +390,6 @@ Walk CountSheet() {
         {QStringLiteral("vsFlgList@2,5"), QStringLiteral("1")},
         {QStringLiteral("vsFlgList@2,6")},
         {QStringLiteral("vsFlgList@3,0")},
-        NoKeyCell(QStringLiteral("vsFlgList@4,0")),
         {QStringLiteral("txtMemo"), QStringLiteral("walk"), 0},
     };
     w.checks = {
@@ -421,9 +429,11 @@ Walk CountSheetByCounts() {
 }
 
 // 盘盈盘亏处理 of a sheet not yet processed: its number and Enter show it
-// with the keyboard on the first line's quantity to process; the
-// quantities and a reason, out of the grid after the last line to the
-// approver and the memo.
+// with the keyboard on the first line's code; one Enter goes to its quantity
+// to process, the next to its reason and on to the next line's quantity;
+// out of the grid after the last line to the approver and the memo. Each
+// quantity makes its document: the shortage a stock-out, the surplus a
+// stock-in, each of its own line.
 Walk CountPosting() {
     Walk w;
     w.menuKey = QStringLiteral("iCheckPost");
@@ -437,6 +447,7 @@ Walk CountPosting() {
     };
     w.stops = {
         {QStringLiteral("kvTxtCheckNo"), QStringLiteral("PD9")},
+        NoKeyCell(QStringLiteral("vsFlgList@1,0")),
         {QStringLiteral("vsFlgList@1,7"), QStringLiteral("2")},
         {QStringLiteral("vsFlgList@1,8")},
         {QStringLiteral("vsFlgList@2,7"), QStringLiteral("1")},
@@ -451,6 +462,10 @@ Walk CountPosting() {
         {QStringLiteral("select group_concat(ItemID||':'||PostQty||':'||CheckReason,' ') from (select * from "
                         "iCheckDetail where StockCheckID='PD9' order by RowID)"),
          QStringLiteral("0101001:2.0:损耗 0103001:1.0:多余")},
+        {QStringLiteral("select group_concat(TypeID||':'||ItemID||':'||ItemQuantities,' ') from (select * from "
+                        "iActivities a join iActivitiesDetail d on d.ActivityID=a.ActivityID where "
+                        "a.SourceID='PD9' order by a.TypeID,d.RowID)"),
+         QStringLiteral("5:0101001:2.0 6:0103001:1.0")},
     };
     return w;
 }

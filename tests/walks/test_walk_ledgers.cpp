@@ -23,14 +23,6 @@ using walk::Walk;
 
 namespace {
 
-// Column 7 of a blank line, reached by Enter past that line's cells that
-// take no key: the next Enter leaves the lines for the number.
-walk::Stop LinesEnd(const QString& at) {
-    walk::Stop stop = walk::At(at);
-    stop.noKey = true;
-    return stop;
-}
-
 const QString kPicker = QStringLiteral("frmPop");
 
 // A list filter ends in its list and is queried by 查询.
@@ -106,9 +98,9 @@ Walk CashBankCardUnchanged() {
 // Enter from cell to cell that takes a key: account, method, bill number and
 // an amount in (the amount out passed by); the next line's unknown account
 // meets the account picker, answered, and its method is next; its amount out;
-// Enter on the empty third line's account stays in the grid, on its amount
-// out, from which Enter gives the keyboard back to the number; a number
-// typed there over the one drawn is the slip's, its lines kept.
+// Enter on the empty third line's account keeps the keyboard there, none of
+// the line's cells after it taking a key: the number, after the grid, would
+// take the next keys over the one drawn. Saved under the number drawn.
 Walk BankTransfer() {
     Walk w;
     w.menuKey = QStringLiteral("aBankAccess");
@@ -127,16 +119,14 @@ Walk BankTransfer() {
         At(QStringLiteral("vsFG@2,6")),
         At(QStringLiteral("vsFG@2,7"), QStringLiteral("1000")),
         At(QStringLiteral("vsFG@3,0")),
-        LinesEnd(QStringLiteral("vsFG@3,7")),
-        At(QStringLiteral("kvtOrderID"), QStringLiteral("300")),
-        Key(QStringLiteral("kvtDate"), QString(), 0),
+        Key(QStringLiteral("vsFG@3,0"), QString(), 0),
     };
     w.checks = {
         {QStringLiteral("select OrderID||'|'||OrderType||'|'||cDate||'|'||TotalIn||'|'||TotalOut||'|'||IsCheck||'|'||"
                         "cYear||'|'||cPeriod from aBankAccess where cDate='2026年12月20日'"),
-         QStringLiteral("300|1|2026年12月20日|1000|1000|0|2026|12")},
+         QStringLiteral("20261215001|1|2026年12月20日|1000|1000|0|2026|12")},
         {QStringLiteral("select group_concat(x,' ') from (select RowID||':'||CBName||':'||PayMentID||':'||BillID||':'||"
-                        "GotoIn||':'||GotoOut as x from aBankAccessDetail where OrderID='300' order by RowID)"),
+                        "GotoIn||':'||GotoOut as x from aBankAccessDetail where OrderID='20261215001' order by RowID)"),
          QStringLiteral("1:工商银行:02:ZP001:1000:0 2:现金:01::0:1000")},
     };
     return w;
@@ -144,8 +134,7 @@ Walk BankTransfer() {
 
 // 银行存取款: a slip not yet audited typed into the number shows locked;
 // 修改 by Ctrl+M, then Enter through the date and every cell of its lines
-// that takes a key, along the empty line to its amount out and on to the
-// number; saved.
+// that takes a key, to the empty line's account, where it stays; saved.
 Walk BankTransferUnchanged() {
     Walk w;
     w.menuKey = QStringLiteral("aBankAccess");
@@ -178,8 +167,7 @@ Walk BankTransferUnchanged() {
         At(QStringLiteral("vsFG@2,5")),
         At(QStringLiteral("vsFG@2,7")),
         At(QStringLiteral("vsFG@3,0")),
-        LinesEnd(QStringLiteral("vsFG@3,7")),
-        Key(QStringLiteral("kvtOrderID"), QString(), 0),
+        Key(QStringLiteral("vsFG@3,0"), QString(), 0),
     };
     return w;
 }

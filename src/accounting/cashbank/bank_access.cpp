@@ -564,12 +564,14 @@ void frmABankAccess::CellValidate(int row, int col, bool& cancel) {
 }
 
 // Enter goes across a line 0, 1, 4, 5, 6, 7, then to column 0 of the next
-// row, and only Enter in column 7 of a blank row gives the keyboard to the
-// number field. While entering it passes the cells that take no key (the
-// account's class and name, the side a line's amount is not on, a blank
-// row's cells before its column 7).
+// row. While entering it stops only on the cells that take a key (never on
+// the account's class and name, nor on the side a line's amount is not on);
+// on a blank row with no such cell left it stays: the box after the grid is
+// the slip's number, whose text the next keys would replace. Browsing, it
+// goes cell by cell, and Enter in column 7 of a blank row goes on to the
+// number.
 void frmABankAccess::EnterMoves() {
-    const auto leavesFrom = [this](int row, int col) { return col == 7 && CellsBlank(vsFG, row, kCols); };
+    const auto blank = [this](int row) { return CellsBlank(vsFG, row, kCols); };
     if (!locked_) {
         EnterAlongLines(
             vsFG, [this](int r, int c) { return CellTakesKey(r, c); },
@@ -583,11 +585,11 @@ void frmABankAccess::EnterMoves() {
                 }
                 return true;
             },
-            leavesFrom, kvtOrderID);
+            blank, nullptr);
         return;
     }
     const int row = vsFG->Row(), col = vsFG->Col();
-    if (leavesFrom(row, col)) {
+    if (col == 7 && blank(row)) {
         kvtOrderID->setFocus();
         return;
     }

@@ -938,10 +938,11 @@ void frmAExpense::VoucherKeyDown(int& keyCode, int shift) {
         if (VoucherLinesOpen()) {
             // Enter stops only where a key is taken (never on the account's
             // name, nor on the side of a line whose other side holds the
-            // amount), or on the credit of a blank line, from which the next
-            // Enter ends the lines.
+            // amount); on a blank line with no such cell left it stays: the
+            // claim's number would take the next keys over its own, and an
+            // offset changed below proposes the voucher anew.
             EnterAlongPlainLines(
-                g, 5, [this](int r, int c) { return VoucherCellTakesKey(r, c); }, kvtExpenseID);
+                g, 5, [this](int r, int c) { return VoucherCellTakesKey(r, c); }, nullptr);
         } else if (col == 4 && blank) {
             kvtExpenseID->setFocus();
         } else if (col == 4) {

@@ -1169,8 +1169,8 @@ void frmAVoucher::GridEnterMoves() {
         return;
     }
     // Entering, Enter stops only where a key is taken (never on the account's
-    // name, nor on the side of a line whose other side holds the amount), or
-    // on the credit of a blank line, from which the next Enter ends the lines.
+    // name, nor on the side of a line whose other side holds the amount); on a
+    // blank line with no such cell left it ends the lines.
     EnterAlongPlainLines(
         vsF1, 5, [this](int r, int c) { return EditableCell(r, c); }, kvtVoucherTypeID);
 }

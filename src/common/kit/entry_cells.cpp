@@ -135,23 +135,16 @@ bool CellsBlank(const FlexGrid* grid, int row, int cols) {
     return true;
 }
 
-void EnterAlongLines(FlexGrid* grid, const CellTakesKey& takesKey, const NextCell& next, const CellTakesKey& leavesFrom,
+void EnterAlongLines(FlexGrid* grid, const CellTakesKey& takesKey, const NextCell& next, const LineBlank& lineBlank,
                      QWidget* leaveTo) {
     int row = grid->Row(), col = grid->Col();
     if (row < grid->FixedRows()) return;
-    if (leavesFrom(row, col)) {
-        leaveTo->setFocus();
-        return;
+    for (int from = row; next(row, col); from = row) {
+        // Past a blank line the lines are over: nothing further down is the document's.
+        if (row != from && lineBlank(from)) break;
+        if (takesKey(row, col)) return MakeCurrent(grid, row, col);
     }
-    int firstRow = -1, firstCol = -1;
-    while (next(row, col)) {
-        if (firstRow < 0) {
-            firstRow = row;
-            firstCol = col;
-        }
-        if (takesKey(row, col) || leavesFrom(row, col)) return MakeCurrent(grid, row, col);
-    }
-    if (firstRow >= 0) MakeCurrent(grid, firstRow, firstCol);
+    if (leaveTo) leaveTo->setFocus();
 }
 
 void EnterAlongPlainLines(FlexGrid* grid, int cols, const CellTakesKey& takesKey, QWidget* leaveTo) {
@@ -167,5 +160,5 @@ void EnterAlongPlainLines(FlexGrid* grid, int cols, const CellTakesKey& takesKey
             c = 0;
             return true;
         },
-        [grid, cols](int r, int c) { return c == cols - 1 && CellsBlank(grid, r, cols); }, leaveTo);
+        [grid, cols](int r) { return CellsBlank(grid, r, cols); }, leaveTo);
 }

@@ -25,21 +25,25 @@ void MoveToNextKeyCell(QWidget* form, FlexGrid* grid, const CellTakesKey& takesK
 // left (a document's line grid then sends the keyboard where its window says).
 bool SelectNextKeyCell(FlexGrid* grid, const CellTakesKey& takesKey);
 // Enter on a cell of a document's line grid whose window orders its cells
-// (next: the cell after row, col, false past the grid's end) and leaves the
-// grid from one cell only (leavesFrom: the last column of a line left blank,
-// the document's lines being over). Enter there gives the keyboard to
-// leaveTo; elsewhere the keyboard stays in the grid, on the first cell in
-// the window's order that takes a key, or that Enter leaves from (a blank
-// line's account, its bill number and amounts are passed on the way out);
-// with neither before the grid's end, on the next cell in that order.
+// (next: the cell after row, col, false past the grid's end): the keyboard
+// goes on to the next cell in that order that takes a key, across the lines
+// and into the blank line after them (its code, where another line begins).
+// Enter never stops on a cell that takes no key, where what is typed next
+// would be lost. A blank line (lineBlank) ends the lines: when none of its
+// cells after the current one takes a key, Enter leaves the grid at once for
+// leaveTo, the box below the lines in the window's order, as it does past the
+// grid's end. A window with no box below that is safe to type into (the box
+// after the grid is the document's number, whose text a key would replace)
+// passes none: the keyboard then stays where it is.
 using NextCell = std::function<bool(int& row, int& col)>;
+using LineBlank = std::function<bool(int row)>;
 // Whether the first cols cells of the row are blank.
 bool CellsBlank(const FlexGrid* grid, int row, int cols);
-void EnterAlongLines(FlexGrid* grid, const CellTakesKey& takesKey, const NextCell& next, const CellTakesKey& leavesFrom,
+void EnterAlongLines(FlexGrid* grid, const CellTakesKey& takesKey, const NextCell& next, const LineBlank& lineBlank,
                      QWidget* leaveTo);
-// The same for lines read left to right over their first cols cells, left
-// from the last of them on a blank line (the voucher lines: summary, account,
-// its name, debit, credit).
+// The same for lines read left to right over their first cols cells, a line
+// blank when all of them are (the voucher lines: summary, account, its name,
+// debit, credit).
 void EnterAlongPlainLines(FlexGrid* grid, int cols, const CellTakesKey& takesKey, QWidget* leaveTo);
 // Enter in a document's item lines (code, name, model and unit, then the
 // figures) of form: the edit being typed is taken first, and a refused one,

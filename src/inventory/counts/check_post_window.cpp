@@ -193,11 +193,12 @@ void frmICheckPost::dataLook() {
         blnProcessing = false;
     }
     vsFlgList->SetEditable(false);
-    // The keyboard comes to the first line's quantity to process, not to the heading.
+    // The keyboard comes to the first line's code, not to the heading: one Enter there goes to its quantity to
+    // process, so the first keys typed after it land in 处理数 and not in the reason.
     if (vsFlgList->IsActiveControl())
-        vsFlgList->Select(1, 7);
+        vsFlgList->Select(1, 0);
     else
-        StartOnFirstLine(vsFlgList, 7);
+        StartOnFirstLine(vsFlgList, 0);
     if (isVisible()) vsFlgList->setFocus();
     strLoadedNo = no;
 }

@@ -664,8 +664,9 @@ void frmAccStockAdjust::GridKeyDown(int& keyCode, int shift) {
         return;
     }
     // Enter goes along the cells of a line that take a key (a valued line's quantity and cost, a value-only line's
-    // quantity and amount), then to the next line's code, where another item is entered. The line after the last
-    // one has none: Enter goes along it to its amount, and from there leaves the grid for the number.
+    // quantity and amount), then to the next line's code, where another item is entered; the last line's too. Enter
+    // on the line after the lines, none of whose cells past the code takes a key, keeps the keyboard on that code:
+    // the box after the grid is the number, whose text the next keys would replace.
     EnterAlongLines(
         vsFG,
         [this](int r, int c) { return c == 0 ? r == 1 || !IsBlank(vsFG->TextMatrix(r - 1, 0)) : CellTakesKey(r, c); },
@@ -678,8 +679,8 @@ void frmAccStockAdjust::GridKeyDown(int& keyCode, int shift) {
             c = 0;
             return true;
         },
-        [this](int r, int c) { return c == 5 && IsBlank(vsFG->TextMatrix(r, 0)); }, kvtOrderID);
-    if (!kvtOrderID->hasFocus() && !vsFG->IsActiveControl()) vsFG->setFocus();
+        [this](int r) { return IsBlank(vsFG->TextMatrix(r, 0)); }, nullptr);
+    if (!vsFG->IsActiveControl()) vsFG->setFocus();
 }
 
 bool frmAccStockAdjust::CellTakesKey(int row, int col) const {

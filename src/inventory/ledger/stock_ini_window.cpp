@@ -8,6 +8,7 @@
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/window_registry.h"
@@ -376,26 +377,32 @@ void frmAccStockIni::GridKeyDown(int& keyCode, int shift) {
         return;
     }
     keyCode = 0;
-    // Enter on a cell that takes no key leaves the grid: so the row after the last item typed in is left from its
-    // quantity, to which Enter on its code goes first.
+    // Enter on a cell that takes no key leaves the grid.
     if (blnIniLocked || !vsFG->Editable() || row < 1) {
         OptAll->setFocus();
         return;
     }
-    if (col <= 2) {
-        vsFG->SetCol(3);
-    } else if (col == 3) {
-        vsFG->SetCol(4);
-    } else {
-        // On to the next item's quantity; where items are typed in, to the next line's code, where another is.
-        const bool next = row + 1 < vsFG->Rows() && (optItem->isChecked() || !IsBlank(vsFG->TextMatrix(row + 1, 0)));
-        if (!next) {
-            OptAll->setFocus();
-            return;
-        }
-        vsFG->Select(row + 1, optItem->isChecked() ? 0 : 3);
-    }
-    if (!vsFG->IsActiveControl()) vsFG->setFocus();
+    // Enter goes along the cells that take a key: the quantity, the cost, the next item's quantity; where items are
+    // typed in, the next line's code, where another is. The line after the items leaves at once, none of its cells
+    // past the code taking a key.
+    const bool byItem = optItem->isChecked();
+    EnterAlongLines(
+        vsFG,
+        [this, byItem](int r, int c) {
+            if (c == 0) return byItem && (r == 1 || !IsBlank(vsFG->TextMatrix(r - 1, 0)));
+            return (c == 3 || c == 4) && !IsBlank(vsFG->TextMatrix(r, 0));
+        },
+        [this, byItem](int& r, int& c) {
+            if (c < 4) {
+                c = c < 3 ? 3 : 4;
+                return true;
+            }
+            if (++r >= vsFG->Rows()) return false;
+            c = byItem ? 0 : 3;
+            return true;
+        },
+        [this](int r) { return IsBlank(vsFG->TextMatrix(r, 0)); }, OptAll);
+    if (!OptAll->hasFocus() && !vsFG->IsActiveControl()) vsFG->setFocus();
 }
 
 void frmAccStockIni::vsFG_ValidateEdit(int row, int col, QString& text) {

@@ -5,7 +5,6 @@
 #include "common/field_value.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
-#include "common/kit/entry_cells.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
@@ -293,28 +292,13 @@ bool TabBelowEmptyLine(QWidget* window, FlexGrid* grid, int keyCode, QWidget* no
 
 bool KeyPastLines(FlexGrid* grid, int& keyCode, QWidget* leaveTo) {
     const int row = grid->Row();
-    if (row > 1 && IsBlank(grid->TextMatrix(row - 1, 0))) {
-        keyCode = 0;
-        if (leaveTo->isVisible()) leaveTo->setFocus();
-        return true;
-    }
     const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13;
-    if (!enter || !IsBlank(grid->TextMatrix(row, 0))) return false;
+    // Below the line after the lines every key ends them; on that line Enter does, at once: none of its cells
+    // past the code takes a key, and a key typed into one would be lost.
+    const bool below = row > 1 && IsBlank(grid->TextMatrix(row - 1, 0));
+    if (!below && !(enter && IsBlank(grid->TextMatrix(row, 0)))) return false;
     keyCode = 0;
-    const auto belowBlank = [grid](int row, int col) {
-        if (col != 0) return false;
-        if (row > 1 && IsBlank(grid->TextMatrix(row - 1, 0))) return true;
-        return row == grid->Rows() - 1 && IsBlank(grid->TextMatrix(row, 0));
-    };
-    EnterAlongLines(
-        grid, [](int, int) { return false; },
-        [grid](int& row, int& col) {
-            if (++col < grid->Cols()) return true;
-            if (++row >= grid->Rows()) return false;
-            col = 0;
-            return true;
-        },
-        belowBlank, leaveTo);
+    if (leaveTo->isVisible()) leaveTo->setFocus();
     return true;
 }
 

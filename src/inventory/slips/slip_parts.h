@@ -153,10 +153,9 @@ void LineEditKey(FlexGrid* grid, int col, int& key, bool editable, const std::fu
 bool TabBelowEmptyLine(QWidget* window, FlexGrid* grid, int keyCode, QWidget* note);
 // A key on a row past the lines (the grid's current row): below the line
 // after the last one every key ends them, the keyboard going on to leaveTo
-// (the note or the memo). Enter on the line after the lines goes along it,
-// none of its cells taking a key, to the code cell of the row below, where
-// any key leaves the lines; Enter there, or on a blank last row, gives the
-// keyboard to leaveTo. True when the key was spent so (keyCode is then 0).
+// (the note or the memo); so does Enter on the line after the lines, none of
+// whose cells past its code takes a key. True when the key was spent so
+// (keyCode is then 0).
 bool KeyPastLines(FlexGrid* grid, int& keyCode, QWidget* leaveTo);
 // An item code typed into a row that is not in the book: asks whether to
 // enter the item (bringing its card forward with the row's former code), then
