@@ -29,6 +29,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -48,6 +49,8 @@ const char* const kBoxNames[] = {"a box without a limit", "a box with a limit of
 
 // Every paste's time, by box and length, for the summary.
 Figures<std::pair<int, int>> gFigures;
+// The boxes a paste put nothing into: their times measure no paste.
+QSet<int> gEmpty;
 
 QString Clipboard(int chars, bool lines) {
     QString text;
@@ -101,7 +104,9 @@ void Empty(QWidget* box) {
 }
 
 // One paste into box (the edit that takes the keys) of window per iteration,
-// the box emptied between them.
+// the box emptied between them and after the last: a box left holding what
+// its check refuses (a date box's text that is no date) would be asked again
+// as the next case's box takes the keyboard, and take that case's paste.
 void PasteInto(benchmark::State& state, Box which, QWidget* window, QWidget* box) {
     const int chars = int(state.range(0));
     QGuiApplication::clipboard()->setText(Clipboard(chars, !qobject_cast<QLineEdit*>(box)));
@@ -121,7 +126,12 @@ void PasteInto(benchmark::State& state, Box which, QWidget* window, QWidget* box
         gFigures.Add({which, chars}, double(took.nsecsElapsed()) / 1e9);
         kept = TextOf(box).size();
     }
-    if (kept == 0) state.SkipWithError("the paste put nothing into the box");
+    Empty(box);
+    QCoreApplication::processEvents();
+    if (kept == 0) {
+        gEmpty.insert(which);
+        state.SkipWithError("the paste put nothing into the box");
+    }
     state.counters["kept"] = double(kept);
 }
 
@@ -164,7 +174,11 @@ void Summary() {
         if (!gFigures.Has({which, 10000}) || !gFigures.Has({which, 1000})) continue;
         any = true;
         const double small = gFigures.Median({which, 1000}), large = gFigures.Median({which, 10000});
-        met = met && large <= kBoundSeconds;
+        met = met && large <= kBoundSeconds && !gEmpty.contains(which);
+        if (gEmpty.contains(which)) {
+            std::printf("  %-30s the paste put nothing into the box\n", kBoxNames[which]);
+            continue;
+        }
         std::printf("  %-30s %7.2f %8.1f %8s\n", kBoxNames[which], small * 1e3, large * 1e3,
                     small > 0 ? qPrintable(QString::number(large / (10 * small), 'f', 2)) : "-");
     }

@@ -91,7 +91,9 @@ frmHDept::frmHDept(QWidget* parent) : WorkWindow(parent) {
         kvtSuperDept->SetMaxLength(20);
         SetControlTag(kvtSuperDept, kvtSuperDept->Text());
     });
-    connect(kvtSuperDept, &kvText::LostFocus, this, [this] { SuperValidate(); });
+    // A superior that is no department, or a leaf, is emptied and asked
+    // again: the department is not made at the top level in its place.
+    CheckOnLeaving(this, kvtSuperDept, [this] { return SuperValidate(); });
     connect(kvtDeptID, &kvText::BtnClick, this, [this] { DeptPick(); });
     connect(kvtDeptID, &kvText::GotFocus, this, [this] { DeptIDGotFocus(); });
     connect(kvtDeptID, &kvText::LostFocus, this, [this] { DeptIDLostFocus(); });
@@ -239,10 +241,10 @@ void frmHDept::SuperPick() {
     LevelRule();
 }
 
-void frmHDept::SuperValidate() {
-    if (blnLocked || !blnNewDept) return;
+bool frmHDept::SuperValidate() {
+    if (blnLocked || !blnNewDept) return true;
     const QString text = kvtSuperDept->Text();
-    if (text == ControlTag(kvtSuperDept)) return;
+    if (text == ControlTag(kvtSuperDept)) return true;
     if (IsBlank(text)) {
         // An emptied superior returns the card to the first level.
         if (!lblSuperDept->text().isEmpty() || intDeptLevel != 1) {
@@ -252,8 +254,9 @@ void frmHDept::SuperValidate() {
             LevelRule();
         }
         SetControlTag(kvtSuperDept, text);
-        return;
+        return true;
     }
+    bool found = true;
     try {
         Recordset rs = gConn->OpenRecordset(QStringLiteral("Select DeptID,DeptName,DeptLevel From gDept "
                                                            "Where [LowestDept]=0 and (DeptID=? or DeptName=?) "
@@ -264,6 +267,7 @@ void frmHDept::SuperValidate() {
             lblSuperDept->clear();
             intDeptLevel = 1;
             LevelRule();
+            found = false;
         } else {
             kvtSuperDept->SetText(Text(rs, 0));
             lblSuperDept->setText(Text(rs, 1));
@@ -275,7 +279,9 @@ void frmHDept::SuperValidate() {
         SetControlTag(kvtSuperDept, kvtSuperDept->Text());
     } catch (const DbError& e) {
         DbFailed(e);
+        return false;
     }
+    return found;
 }
 
 void frmHDept::DeptIDGotFocus() {
@@ -481,7 +487,11 @@ void frmHDept::kvbGroup_Click(int index) {
             P::Info(EditStateMessage(word));
             return;
         }
-        if (ActiveControl(this) == kvtSuperDept) SuperValidate();
+        // A refused superior is asked again: the department is not saved at the top level in its place.
+        if (ActiveControl(this) == kvtSuperDept && !SuperValidate()) {
+            AskAgain(kvtSuperDept);
+            return;
+        }
         DeptSave();
     } else if (word == u"删除") {
         if (!blnLocked) {

@@ -57,7 +57,9 @@ private:
     bool DeptSave();
     void DeptDelete();
     void LevelRule();
-    void SuperValidate();
+    // False when the typed superior names no department that may have
+    // departments under it (emptied then, the card back at the first level).
+    bool SuperValidate();
     void SuperPick();
     void DeptIDGotFocus();
     void DeptIDLostFocus();

@@ -93,7 +93,12 @@ void frmHEmpSalary::kvbGroup_Click(int index) {
             P::Info(EditStateMessage(word));
             return;
         }
-        if (ActiveControl(this) == kvtEmpID) EmpIDValidate();
+        if (ActiveControl(this) == kvtEmpID) {
+            // A code of nobody is asked again there: nothing is saved under it.
+            RefusalWatch watch;
+            EmpIDValidate();
+            if (watch.Refused()) return;
+        }
         EmpAffirmSave();
     } else if (word == QStringLiteral("删除")) {
         if (blnEditing)
@@ -203,6 +208,8 @@ void frmHEmpSalary::PickEmployee() {
 }
 
 bool frmHEmpSalary::EmpAffirmSave() {
+    // The amount being typed is part of what is saved.
+    if (vsF1->IsEditing() && !vsF1->FinishEditing()) return false;
     if (kvtEmpID->Text().trimmed().isEmpty()) {
         P::Info(msg::RequiredMissing());
         kvtEmpID->setFocus();

@@ -48,6 +48,9 @@ std::optional<TaxKindSaveResult> BracketFault(const QList<QStringList>& rows) {
         if (high != 0 && high < low) return RefuseBracket(QStringLiteral("第%1行下限不能小于上限").arg(line), line, 1);
         if (high == 0 && std::any_of(rows.begin() + i + 1, rows.end(), HoldsFigure))
             return RefuseBracket(QStringLiteral("第%1行未填写上限,只有最后一行可以不填!").arg(line), line, 1);
+        // A bound carried down from the row above (its 上限 typed on the
+        // last bracket) would be stored as a bracket taxed at 0 %.
+        if (IsBlank(row.value(2))) return RefuseBracket(QStringLiteral("第%1行未填写税率!").arg(line), line, 2);
     }
     return std::nullopt;
 }

@@ -62,7 +62,9 @@ QVector<RowsRead> TaxKindRows(const QString& code);
 // progressive kind's brackets are refused, naming the row, where a row with
 // figures has no lower bound (it would be dropped), where an open upper bound
 // stands above further brackets (every amount above it would take its rate),
-// and where an upper bound is below its row's lower bound.
+// where an upper bound is below its row's lower bound, and where a row with
+// a lower bound has no rate (a bound carried down from the last bracket's
+// upper bound would tax every amount above it at 0 %).
 TaxKindSaveResult TaxTypeSave(Connection& conn, const TaxKindEntry& entry);
 // Deletes the kind unless a salary item names it; the message to show, empty when deleted.
 QString TaxTypeDelete(Connection& conn, const QString& code);

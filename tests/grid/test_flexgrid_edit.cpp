@@ -408,6 +408,42 @@ private slots:
         QCOMPARE(lost, 1);
     }
 
+    // A window writing the cell whose editor is open (a clear after a save):
+    // the editor shows what was written, and the keyboard leaving the grid
+    // does not put back what had been typed there.
+    void aCellWrittenUnderItsEditorKeepsWhatWasWritten_data() {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("its text set") << 0 << "5";
+        QTest::newRow("its text emptied") << 0 << "";
+        QTest::newRow("the grid's text cleared") << 1 << "";
+        QTest::newRow("the cells cleared") << 2 << "";
+    }
+    void aCellWrittenUnderItsEditorKeepsWhatWasWritten() {
+        QFETCH(int, how);
+        QFETCH(QString, written);
+        QWidget window;
+        auto* grid = new FlexGrid(&window);
+        auto* other = new QLineEdit(&window);
+        grid->setGeometry(0, 0, 300, 150);
+        other->setGeometry(0, 160, 100, 20);
+        grid->SetEditable(true);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        grid->setFocus();
+        grid->Select(1, 1);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("300"));
+        QVERIFY(grid->IsEditing());
+        if (how == 0) grid->SetTextMatrix(1, 1, written);
+        if (how == 1) grid->Clear(flexClearScrollable, flexClearText);
+        if (how == 2) grid->Clear();
+        QCOMPARE(grid->EditText(), written);
+        other->setFocus();
+        QVERIFY(!grid->IsEditing());
+        QCOMPARE(grid->TextMatrix(1, 1), written);
+    }
+
     // Keys the cell editor does not take (Shift before a capital, F-keys,
     // PgUp, PgDn) once went from the editor up to the grid and back into the
     // editor until the stack ran out: the second capital letter typed into a

@@ -141,6 +141,61 @@ private slots:
         QCOMPARE(book.Scalar("SELECT SalaryMoney FROM HSalaryAffirm WHERE EmpID='1001'").toDouble(), 300.0);
         w->close();
     }
+
+    // Saved by Ctrl+S with an amount's editor open: the amount typed there is
+    // saved, and the cleared window shows no amount; nor after 清除 with an
+    // editor open. A save for a code of nobody then stores nothing.
+    void savedWithAnEditorOpen() {
+        TestBook book;
+        UiScript script;
+        book.Exec("INSERT INTO gEmployee(EmpID,EmpName) VALUES('1001','张三')");
+        book.Exec("INSERT INTO hSalaryItems(SalaryItemID,SalaryItem,ItemProperty,AccountType,RankInSheet) VALUES"
+                  "('01','基本工资','A',0,1),('02','奖金','A',0,2),('03','补贴','A',0,3)");
+        book.Exec("INSERT INTO HSalaryAffirm(EmpID,SalaryItem,SalaryMoney) VALUES('1001','基本工资',3000),"
+                  "('1001','奖金',500)");
+        gMenuKey.clear();
+        auto* w = new frmHEmpSalary;
+        drive::Show(w);
+        w->kvtEmpID->SetText("1001");
+        w->DataRead();
+        script.ExpectMessage(msg::EditAllowed());
+        drive::Press(w, "修改");
+        FlexGrid* g = w->vsF1;
+        drive::TypeKeys("4000");
+        drive::Hit(w, Qt::Key_Return);
+        QCOMPARE(g->Row(), 2);
+        QVERIFY(g->IsEditing());
+        drive::TypeKeys("600");
+        script.ExpectMessage("保存完毕！");
+        drive::Hit(w, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(script.Verify());
+        QCOMPARE(book.Scalar("SELECT group_concat(SalaryItem||':'||SalaryMoney,' ') FROM "
+                             "(SELECT * FROM HSalaryAffirm WHERE EmpID='1001' ORDER BY SalaryItem)")
+                     .toString(),
+                 QStringLiteral("基本工资:4000.0 奖金:600.0"));
+        QCOMPARE(drive::FocusName(w), QStringLiteral("kvtEmpID"));
+        for (int r = 1; r <= 3; ++r) QCOMPARE(g->TextMatrix(r, 2), QString());
+        // 清除 with an amount's editor open: nothing typed there comes back.
+        w->kvtEmpID->SetText("1001");
+        w->DataRead();
+        script.ExpectMessage(msg::EditAllowed());
+        drive::Press(w, "修改");
+        QVERIFY(g->IsEditing());
+        drive::TypeKeys("7");
+        drive::Press(w, "清除");
+        QCOMPARE(drive::FocusName(w), QStringLiteral("kvtEmpID"));
+        for (int r = 1; r <= 3; ++r) QCOMPARE(g->TextMatrix(r, 2), QString());
+        // A code of nobody, saved from its box: asked again, nothing stored.
+        drive::TypeKeys("999");
+        drive::Hit(w, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(script.Verify());
+        QCOMPARE(book.Count("HSalaryAffirm", "EmpID<>'1001'"), 0);
+        QCOMPARE(drive::FocusName(w), QStringLiteral("kvtEmpID"));
+        QCOMPARE(w->kvtEmpID->Text(), QStringLiteral("999"));
+        script.ExpectMessage(EditStateMessage("退出"), ui::vbNo);
+        w->close();
+        QVERIFY(script.Verify());
+    }
 };
 
 QTEST_MAIN(TestEmpSalaryWindow)

@@ -72,6 +72,7 @@ private slots:
         drive::Type(w->txtTaxName, "另一种");
         drive::Type(w->kvtTaxBureau, "地方税务局");
         TypeCell(w->vsF, 1, 0, "0");
+        TypeCell(w->vsF, 1, 2, "3");
         drive::Type(w->kvtTaxCode, "T9");
         script.ExpectMessage("税种代码已经存在！");
         drive::Key(w, Qt::Key_S, Qt::ControlModifier);
@@ -101,6 +102,9 @@ private slots:
         QTest::newRow("an 上限 below its 下限")
             << QList<QStringList>{{"0", "3000", "3", "0"}, {"3000", "1000", "10", "210"}, {"1000", "", "20", "0"}}
             << QStringLiteral("第2行下限不能小于上限") << 2 << 1;
+        QTest::newRow("the last 上限 carried into a row without 税率")
+            << QList<QStringList>{{"0", "50000", "20", "0"}, {"50000", "", "", ""}}
+            << QStringLiteral("第2行未填写税率!") << 2 << 2;
         QTest::newRow("no 下限 at all") << QList<QStringList>{{"", "", "3", ""}}
                                         << QStringLiteral("必需的资料填写不全，请注意必须填写所有必需的数据。") << 1
                                         << 0;

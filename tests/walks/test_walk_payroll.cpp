@@ -19,8 +19,8 @@
 #include <QTest>
 
 using walk::Check;
-using walk::RefusedBefore;
 using walk::Picked;
+using walk::RefusedBefore;
 using walk::Stop;
 using walk::Walk;
 
@@ -482,6 +482,26 @@ Walk IncomeTaxRefusedSave() {
     return w;
 }
 
+// 个人所得税设置, a new kind whose last bracket is given an 上限: that bound
+// becomes the next row's 下限, a row with no 税率. Ctrl+S from it is refused,
+// naming the row, nothing stored, and the keyboard is in that row's 税率;
+// the rate typed at once makes it the open top bracket.
+Walk IncomeTaxRateMissing() {
+    Walk w;
+    w.windowClass = S("frmMTax2");
+    w.stops = TaxKindHeader("稿酬所得", "09");
+    Stop save = Key(S("vsF@2,1"), Qt::Key_S, Qt::ControlModifier);
+    save.expect = [](UiScript& ui) { ui.ExpectMessage(S("第2行未填写税率!")); };
+    w.stops << QVector<Stop>{{S("vsF@1,0"), S("0")},  {S("vsF@1,1"), S("50000")},
+                             {S("vsF@1,2"), S("20")}, {S("vsF@1,3"), S("0")},
+                             {S("vsF@2,0")},          save,
+                             {S("vsF@2,2"), S("30")}, {S("vsF@2,3"), QString(), 0}};
+    w.checks = {{TaxBounds("09"), S("0.0:50000.0:20.0:0.0 50000.0:0.0:30.0:0.0")}};
+    // The next kind starts in its name, as 新增 puts it.
+    w.afterSave = S("txtTaxName");
+    return w;
+}
+
 // 数据录入, December's sheet of one department: the year as it stands, the
 // month, the sheet number, the scope turned to 部门 by the arrow and the
 // department typed; then the sheet from the employee's first amount along the
@@ -808,6 +828,14 @@ Walk SalaryItemRefusedCodes() {
     Walk w = RefusedBefore(SalaryItem(), "kvtItemProperty", {{S("kvtItemProperty"), S("Z")}});
     return RefusedBefore(w, "kvtEmpType", {{S("kvtEmpType"), S("9")}});
 }
+// 部门设置: a superior no department has, then a department of employees
+// (批发业务部, by its name), each emptied without a word and asked again; the
+// good superior typed next lands in its box and the department is saved
+// under it, not at the top level.
+Walk DepartmentCardRefusedSuperior() {
+    return RefusedBefore(DepartmentCard(), "kvtSuperDept",
+                         {{S("kvtSuperDept"), S("99")}, {S("kvtSuperDept"), S("批发业务部")}});
+}
 Walk SalaryVerifyRefusedDept() {
     Walk w = RefusedBefore(SalaryVerify(), "kvTDept", {{S("kvTDept"), S("99")}});
     // The refused text stays in the box, selected, and the code typed over it.
@@ -846,6 +874,8 @@ const walk::Row kWalks[] = {
     {"员工档案 类型和部门被拒", EmployeeCardRefusedCodes},
     {"工资及相关费用组成 属性和类型被拒", SalaryItemRefusedCodes},
     {"员工工资确认 部门被拒", SalaryVerifyRefusedDept},
+    {"部门设置 上级部门被拒", DepartmentCardRefusedSuperior},
+    {"个人所得税设置 末行无税率", IncomeTaxRateMissing},
 };
 
 } // namespace

@@ -223,7 +223,7 @@ Walk TaxItems() {
                   Says(S("必需的资料填写不全，请注意必须填写所有必需的数据。"))),
         {S("txtTaxRate"), S("5")},
         {S("kvtAcc")},
-        {QString(), QString(), 0},
+        {S("vsFG@1,0"), QString(), 0},
     };
     w.checks = {
         {S("select TaxName||'|'||TaxType||'|'||TaxRate||'|'||TaxBureau||'|'||AccID||'|'||TNote from "
@@ -256,7 +256,7 @@ Walk TaxItemUnchanged() {
         {S("OptValueAddedTax")},
         {S("txtTaxRate")},
         {S("kvtAcc")},
-        {QString(), QString(), 0},
+        {S("vsFG@1,0"), QString(), 0},
     };
     w.unchanged = {
         Every("gCorporationIncomeTax", "TaxCode,TaxName,TaxType,TaxRate,TaxBureau,AccID,TNote", "TaxCode='10'")};

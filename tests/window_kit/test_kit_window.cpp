@@ -1,6 +1,7 @@
 // A window made with the kit, driven as a user would: its toolbar by the
 // user's rights, the Ctrl keys, the focus colours, the work log entry, the
 // look after the set-up, locking and the grid set-up.
+#include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -9,19 +10,24 @@
 #include "common/kit/res_pictures.h"
 #include "common/kit/picture_box.h"
 #include "common/user_rights.h"
+#include "common/kit/work_area.h"
 #include "common/kit/work_window.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/db/connection.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/runtime/runtime.h"
 #include "platform/widgets/rich_text_box.h"
 #include "support/test_book.h"
 #include "support/ui_script.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPointer>
 #include <QSet>
 #include <QTextEdit>
@@ -148,6 +154,8 @@ private slots:
     void lockAndUnlock();
     void gridSetUp();
     void gridFitsItsContainer();
+    void aRefusedDateIsAskedAgainInItsOwnWindowOnly_data();
+    void aRefusedDateIsAskedAgainInItsOwnWindowOnly();
     void screenshot();
 };
 
@@ -620,6 +628,52 @@ void KitWindowTest::gridFitsItsContainer() {
     QCOMPARE(geom::Left(&g), 10);
     QCOMPARE(geom::Width(&g), 5980);
     QCOMPARE(g.ScrollBars(), int(flexScrollBarBoth));
+}
+
+// Two work windows in the main window's work area, a date box of the first
+// left holding no date: the keys typed and pasted next land where the person
+// went. Within its own window the date box takes them (asked again); in the
+// other window, the box clicked into keeps them.
+void KitWindowTest::aRefusedDateIsAskedAgainInItsOwnWindowOnly_data() {
+    QTest::addColumn<bool>("otherWindow");
+    QTest::newRow("a box of the same window") << false;
+    QTest::newRow("a box of another window") << true;
+}
+
+void KitWindowTest::aRefusedDateIsAskedAgainInItsOwnWindowOnly() {
+    QFETCH(bool, otherWindow);
+    TestBook book;
+    book.LoginAs();
+    QMdiArea area;
+    area.resize(1200, 800);
+    SetWorkArea(&area);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    KitWindow* windows[2];
+    for (KitWindow*& w : windows) {
+        w = new KitWindow;
+        w->Load(QStringLiteral("Sale"), QStringLiteral("保存"));
+        w->txtMemo->clear();
+        PlaceInWorkArea(w);
+        w->show();
+    }
+    KitWindow* dated = windows[0];
+    QObject::connect(dated->kvtItem, &kvText::LostFocus, dated, [dated] {
+        PutDateText(dated->kvtItem,
+                    [](const QString& t) { return rt::ToDate(t).isValid() ? t : QStringLiteral("2026-12-01"); });
+    });
+    drive::Type(dated->kvtItem, QStringLiteral("2026-13-45"));
+    QLineEdit* clicked = windows[otherWindow ? 1 : 0]->txtMemo;
+    QTest::mouseClick(clicked, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QGuiApplication::clipboard()->setText(QStringLiteral("34"));
+    drive::TypeKeys(QStringLiteral("12"));
+    drive::Hit(clicked->window(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(clicked->text(), otherWindow ? QStringLiteral("1234") : QString());
+    QCOMPARE(dated->kvtItem->Text(), otherWindow ? QStringLiteral("2026-12-01") : QStringLiteral("1234"));
+    for (KitWindow* w : windows) w->close();
+    SetWorkArea(nullptr);
 }
 
 void KitWindowTest::screenshot() {

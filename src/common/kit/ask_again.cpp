@@ -1,6 +1,7 @@
 #include "common/kit/ask_again.h"
 
 #include "common/kit/form_controls.h"
+#include "common/kit/toolbar_host.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/os/later.h"
@@ -26,6 +27,17 @@ void BackTo(QWidget* box) {
     target->setFocus(Qt::OtherFocusReason);
     asking = was;
     SelectAllText(box);
+}
+
+// The work window a control lies in (the kit's host, a window of the work
+// area or a dialog), else its own window. Every work window shares the main
+// window, so that is no test of where the keyboard went.
+QWidget* WorkWindowOf(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (AsToolbarHost(p)) return p;
+        if (p->isWindow()) return p;
+    }
+    return nullptr;
 }
 
 // Boxes asked again so far, for RefusalWatch.
@@ -77,10 +89,11 @@ bool PutDateText(QWidget* box, QString (*put)(const QString&)) {
     SetControlText(box, put(typed));
     const QString trimmed = TrimSpaces(typed);
     if (trimmed.isEmpty() || rt::ToDate(trimmed).isValid()) return true;
-    // Asked again only where the keyboard stays in the window: a picker or
-    // a message that took it gives it back to the box itself. The moves of
-    // asking another box again run no check.
+    // Asked again only where the keyboard stays in the box's own work
+    // window: a picker or a message that took it gives it back to the box
+    // itself, and another work window the person went to keeps it. The moves
+    // of asking another box again run no check.
     QWidget* now = QApplication::focusWidget();
-    if (!asking && now && now->window() == box->window()) AskAgain(box);
+    if (!asking && now && WorkWindowOf(now) == WorkWindowOf(box)) AskAgain(box);
     return false;
 }

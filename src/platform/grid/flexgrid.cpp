@@ -418,6 +418,7 @@ void FlexGridImpl::SetTextMatrix(int row, int col, QStringView text) {
     model_->SetText(row, col, text);
     if (row < fixedRows_ || col < fixedCols_) UpdateCells(row, col, row, col);
     if (mergeCells_ != flexMergeNever) InvalidateMerges();
+    EditorFollowsCells(row, col, row, col);
 }
 
 void FlexGridImpl::SetRowTexts(int row, int col, const QStringView* texts, int count) {
@@ -431,6 +432,7 @@ void FlexGridImpl::SetRowTexts(int row, int col, const QStringView* texts, int c
     for (int i = 0; i < count; ++i) model_->PutText(row, col + i, texts[i]);
     UpdateCells(row, col, row, col + count - 1);
     if (mergeCells_ != flexMergeNever) InvalidateMerges();
+    EditorFollowsCells(row, col, row, col + count - 1);
 }
 
 double FlexGridImpl::ValueMatrix(int row, int col) const { return model_->Value(row, col); }
@@ -584,6 +586,7 @@ void FlexGridImpl::Clear(int where, int what) {
             UpdateCells(r1, c1, r2, c2);
             RepaintAll();
             if (mergeCells_ != flexMergeNever) InvalidateMerges();
+            EditorFollowsCells(r1, c1, r2, c2);
             return;
         }
     }
@@ -598,6 +601,7 @@ void FlexGridImpl::Clear(int where, int what) {
     UpdateCells(r1, c1, r2, c2);
     RepaintAll();
     if (mergeCells_ != flexMergeNever) InvalidateMerges();
+    if (what != flexClearFormatting) EditorFollowsCells(r1, c1, r2, c2);
 }
 
 int FlexGridImpl::FindRow(const QString& text, int startRow, int col, bool caseSensitive, bool fullMatch) const {

@@ -311,6 +311,10 @@ public:
     void EditorKeyRelease(QKeyEvent* e);
     void EditorTypeChar(int keyAscii);
     void CloseEditor();
+    // A window wrote cells of (r1, c1)-(r2, c2): an open editor among them
+    // shows what the cell holds now (a clear empties it), so its edit goes
+    // on from there and never puts back the text written over.
+    void EditorFollowsCells(int r1, int c1, int r2, int c2);
     void PlaceEditor();
     bool ToggleBoolean(int row, int col);
 

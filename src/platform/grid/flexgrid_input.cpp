@@ -369,6 +369,17 @@ void FlexGridImpl::CloseEditor() {
     RepaintAll();
 }
 
+void FlexGridImpl::EditorFollowsCells(int r1, int c1, int r2, int c2) {
+    // A check of the edit writing its own cell (committing_) hands the text on itself.
+    if (!editing_ || committing_ || editRow_ < r1 || editRow_ > r2 || editCol_ < c1 || editCol_ > c2) return;
+    const QString text = model_->Text(editRow_, editCol_);
+    if (editor_->text() == text) return;
+    editor_->settingUp = true;
+    editor_->setText(text);
+    editor_->settingUp = false;
+    editor_->selectAll();
+}
+
 bool FlexGridImpl::FinishEditing() {
     if (!editing_) return true;
     if (committing_) return false;
