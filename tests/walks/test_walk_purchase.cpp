@@ -146,7 +146,8 @@ Walk PurchaseOrderModified() {
 
 // The receipt of an audited order picked from its list: date, warehouse and
 // clerk, one quantity refused as above what is open and typed again; past the
-// last line Enter goes on to the order box.
+// last line Enter goes back to the first, not round to the order box, where
+// the keys typed on would load another order over the receipt.
 Walk GoodsReceipt() {
     Walk w;
     w.menuKey = S("pCheck");
@@ -163,7 +164,7 @@ Walk GoodsReceipt() {
         {S("kvtRegister"), S("张敏")},
         Message(S("vsF1@1,5"), S("11"), S("收货数量大于实际订购数量！")),
         {S("vsF1@1,5"), S("4")},
-        {S("kvOrderID"), QString(), 0},
+        {S("vsF1@1,5"), QString(), 0},
     };
     w.checks = {
         {S("select group_concat(ItemID||':'||Qty||':'||WareHouseID||':'||[Date],' ') from POrderRun where "
@@ -196,10 +197,12 @@ Walk PurchaseReturn() {
         {S("kvtStore"), S("01")},
         Message(S("vsFlgReturn@1,7"), S("100"), S("退货数量不能超出实际库存")),
         {S("vsFlgReturn@1,7"), S("2")},
+        // Past the last line nothing below takes a key: Enter goes back to the first line, not round to the
+        // number, where the key typed next would replace it; that key is the first line's quantity again.
         {S("vsFlgReturn@2,7"), S("3")},
         // Saved, and the next return typed on at once: its lines from the first on, wherever the return
         // before left the grid.
-        walk::Key(S("txtreturnno"), QString(), Qt::Key_S, Qt::ControlModifier),
+        walk::Key(S("vsFlgReturn@1,7"), S("2"), Qt::Key_S, Qt::ControlModifier),
         {S("txtreturnno"), S("CT8")},
         {S("kvtMan_0"), S("003")},
         {S("kvtDate"), S("2026-12-14")},
@@ -210,8 +213,9 @@ Walk PurchaseReturn() {
         {S("txtRerurnWay"), S("QC")},
         {S("kvtStore")},
         {S("vsFlgReturn@1,7"), S("1")},
-        {S("vsFlgReturn@2,7"), S("1")},
-        // The number of the return saved before, typed over this one: refused, the entry kept.
+        // Tab goes round the window to the number: the number of the return saved before, typed over this
+        // one, is refused, the entry kept.
+        walk::Key(S("vsFlgReturn@2,7"), S("1"), Qt::Key_Tab),
         Message(S("txtreturnno"), S("CT7"), S("单号重复,请修正!")),
         {S("txtreturnno"), S("CT8")},
         {S("kvtMan_0"), QString(), 0},
