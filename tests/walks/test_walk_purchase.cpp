@@ -57,8 +57,8 @@ Stop Back(const QString& at, const QString& typed = QString()) {
 }
 
 // A new order: header, two lines (the first past its stock warning), out of
-// the grid below its lines to the shipping method, back by Shift+Tab to the
-// prepayment and the settlement method, which the grid's way out passes by.
+// the grid below its lines by Enter as by Tab: the settlement method, the
+// prepayment typed there, the shipping method.
 Walk PurchaseOrder() {
     Walk w;
     w.menuKey = S("pOrder");
@@ -86,10 +86,8 @@ Walk PurchaseOrder() {
         {S("vsflgItem@2,5"), S("2500")},
         // Enter on a line with no code leaves the lines.
         {S("vsflgItem@3,0")},
-        Back(S("kvtShipWay")),
-        Back(S("txtPreMoney"), S("100")),
         {S("kvtPayMethod"), S("02")},
-        {S("txtPreMoney")},
+        {S("txtPreMoney"), S("100")},
         {S("kvtShipWay"), S("03")},
         {S("kvtInvType")},
         {S("kvtTax"), S("01"), 0},
@@ -107,8 +105,8 @@ Walk PurchaseOrder() {
 }
 
 // The stored order not yet audited, loaded as its list loads it, 修改, then
-// Enter alone through every stop (back from the lines' way out to the
-// settlement and the prepayment it passes by), saved: it reads as before.
+// Enter alone through every stop, out of the lines to the settlement method,
+// saved: it reads as before.
 Walk PurchaseOrderModified() {
     Walk w;
     w.open = [] {
@@ -121,12 +119,10 @@ Walk PurchaseOrderModified() {
     w.firstWord = S("修改");
     w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
     w.stops = {
-        {S("kvtMan_1")},       {S("kvtDate")},         {S("kvtVendor")},
-        {S("kvtMan_0")},       {S("txtArriveAddr")},   {S("kvtDate1")},
-        {S("txtContractNo")},  {S("txtNote")},         {S("vsflgItem@1,0")},
-        {S("vsflgItem@1,4")},  {S("vsflgItem@1,5")},   {S("vsflgItem@2,0")},
-        Back(S("kvtShipWay")), Back(S("txtPreMoney")), {S("kvtPayMethod")},
-        {S("txtPreMoney")},    {S("kvtShipWay")},      {S("kvtInvType"), QString(), 0},
+        {S("kvtMan_1")},      {S("kvtDate")},       {S("kvtVendor")},     {S("kvtMan_0")},
+        {S("txtArriveAddr")}, {S("kvtDate1")},      {S("txtContractNo")}, {S("txtNote")},
+        {S("vsflgItem@1,0")}, {S("vsflgItem@1,4")}, {S("vsflgItem@1,5")}, {S("vsflgItem@2,0")},
+        {S("kvtPayMethod")},  {S("txtPreMoney")},   {S("kvtShipWay")},    {S("kvtInvType"), QString(), 0},
     };
     w.unchanged = {
         S("select "

@@ -12,6 +12,7 @@
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/module_colors.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/money.h"
@@ -690,9 +691,10 @@ void frmPOrder::EnterAlongLine() {
     if (!vsflgItem->IsActiveControl()) return;
     const int row = vsflgItem->Row(), col = vsflgItem->Col();
     if (row < 1) return;
-    // A line without a code ends the lines: the keyboard goes on where the way out of the lines leads.
+    // A line without a code ends the lines: Enter goes on as Tab goes from the grid, to the settlement method
+    // and the prepayment below it, so a prepayment typed next lands in its box.
     if (IsBlank(Code(row))) {
-        kvtShipWay->setFocus(Qt::TabFocusReason);
+        FocusFollowingField(this);
         return;
     }
     // Along the cells a line takes keys in (code, quantity, price), then to the next line's code; the cells the
