@@ -474,11 +474,20 @@ Walk SupplierList() {
     return w;
 }
 
-// Codes of nothing the box offers, emptied: a supplier and a settlement
-// method; a warehouse and a clerk; a kind of return and a warehouse.
+// Codes of nothing the box offers, refused: a supplier (none chosen yet:
+// emptied) and a settlement method (the one proposed kept and shown again);
+// a warehouse and a clerk; a kind of return and a warehouse (emptied).
 Walk PurchaseOrderRefusedCodes() {
     Walk w = RefusedBefore(PurchaseOrder(), "kvtVendor", {{S("kvtVendor"), S("S99")}});
     return RefusedBefore(w, "kvtPayMethod", {{S("kvtPayMethod"), S("99")}});
+}
+// The stored order after 修改: a supplier, a settlement method and a shipping
+// method of nothing refused; each box shows the one the order holds again, and
+// Enter takes it: the order is saved as it was.
+Walk PurchaseOrderModifiedRefusedCodes() {
+    Walk w = RefusedBefore(PurchaseOrderModified(), "kvtVendor", {{S("kvtVendor"), S("S99")}});
+    w = RefusedBefore(w, "kvtPayMethod", {{S("kvtPayMethod"), S("99")}});
+    return RefusedBefore(w, "kvtShipWay", {{S("kvtShipWay"), S("无此方式")}});
 }
 Walk GoodsReceiptRefusedCodes() {
     Walk w = RefusedBefore(GoodsReceipt(), "kvInv", {{S("kvInv"), S("99")}});
@@ -506,6 +515,7 @@ const walk::Row kRows[] = {
     {"付款查询", PaymentList},
     {"供应商列表", SupplierList},
     {"采购订单 代码被拒", PurchaseOrderRefusedCodes},
+    {"采购订单修改 代码被拒", PurchaseOrderModifiedRefusedCodes},
     {"验收登记 代码被拒", GoodsReceiptRefusedCodes},
     {"采购退货 代码被拒", PurchaseReturnRefusedCodes},
 };
