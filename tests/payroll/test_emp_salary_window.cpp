@@ -114,8 +114,10 @@ private slots:
         w->close();
     }
 
-    // Enter in the last amount goes on to the code box; "保存" pressed there
-    // keeps what was typed for an employee who had no amounts yet.
+    // Enter in the last amount goes back to the first, not round to the code
+    // box, where the keys typed on would load another employee; "保存"
+    // pressed in the code box keeps what was typed for an employee who had no
+    // amounts yet.
     void amountsOfANewEmployeeSavedFromTheCodeBox() {
         TestBook book;
         UiScript script;
@@ -134,7 +136,9 @@ private slots:
         QVERIFY(g->IsEditing());
         QTest::keyClicks(QApplication::focusWidget(), "300");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY(w->kvtEmpID->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(2, 1));
+        drive::Focus(w->kvtEmpID);
         script.ExpectMessage("保存完毕！");
         drive::Press(w, "保存");
         QVERIFY(script.Verify());

@@ -257,7 +257,9 @@ private slots:
 
     // 采购退货: the header by Enter in the window's order (单据号, 退货原因,
     // 出自仓库), then a line's 退货数量 and Enter, the next line's and Enter:
-    // each quantity on its own line.
+    // each quantity on its own line. Past the last line nothing below takes a
+    // key: Enter goes back to the first line, and the digit typed on lands in
+    // its 退货数量, not over the return's number.
     void purchaseReturnQuantities() {
         QVERIFY(Ready());
         QVERIFY2(!OpenByTree(QStringLiteral("frmPReturn")).isEmpty(), "采购退货 did not open");
@@ -272,13 +274,15 @@ private slots:
         Field(QStringLiteral("kvtStore"), QStringLiteral("01"));
         const QJsonObject before = desk_.Settled();
         ExpectAtCell(before, QStringLiteral("vsFlgReturn"), 1, 7, QStringLiteral("the header"));
-        Fast(Lines({QStringLiteral("2"), QStringLiteral("3")}));
+        const QString number = BoxText(QStringLiteral("txtreturnno"));
+        Fast(Lines({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")}));
         const QJsonObject typed = desk_.Settled();
         Shoot(Tag() + QStringLiteral("-typed"));
-        ExpectCells(typed, QStringLiteral("vsFlgReturn"), 1, {{7, QStringLiteral("2")}});
+        ExpectCells(typed, QStringLiteral("vsFlgReturn"), 1, {{7, QStringLiteral("1")}});
         ExpectCells(typed, QStringLiteral("vsFlgReturn"), 2, {{7, QStringLiteral("3")}});
+        ExpectAtCell(typed, QStringLiteral("vsFlgReturn"), 2, 7, QStringLiteral("the first line again"));
         ExpectNothingElse(before, typed);
-        const QString number = BoxText(QStringLiteral("txtreturnno"));
+        ExpectBox(QStringLiteral("txtreturnno"), number);
         SaveByKeys(QStringLiteral("frmPReturn"));
         ExpectStored(QStringLiteral("the return"),
                      Stored(QStringLiteral("select * from pReturn where ReturnNO=?"), {number}),
@@ -290,7 +294,7 @@ private slots:
                      Stored(QStringLiteral("select group_concat(ReturnNum,' ') as nums from (select * from "
                                            "pReturnDetail where ReturnNO=? order by listId)"),
                             {number}),
-                     {{QStringLiteral("nums"), QStringLiteral("2 3")}});
+                     {{QStringLiteral("nums"), QStringLiteral("1 3")}});
         Report();
     }
 

@@ -182,6 +182,52 @@ private slots:
         }
     }
 
+    // A code or name of nothing the list offers, typed over the supplier, the settlement method or the shipping
+    // method: the box shows again the value whose code it keeps, selected, and keeps the keyboard, so the screen
+    // shows what the save stores and the key typed next replaces it. 保存 pressed there saves nothing; Enter
+    // takes the value shown.
+    void aCodeOfNothingShowsTheCodeKept() {
+        PostingBook book;
+        book.CheckIntegrityAtEnd();
+        Fixture(book);
+        UiScript ui;
+        frmPOrder w;
+        drive::Show(&w);
+        Enter(w, QStringLiteral("P1"));
+        w.kvtShipWay->SetText(QStringLiteral("汽车运输"));
+        SetControlTag(w.kvtShipWay, QStringLiteral("03"));
+        const struct {
+            kvText* box;
+            QString shown, code;
+        } boxes[] = {{w.kvtVendor, QStringLiteral("S01"), QStringLiteral("S01")},
+                     {w.kvtPayMethod, QStringLiteral("现金"), QStringLiteral("01")},
+                     {w.kvtShipWay, QStringLiteral("汽车运输"), QStringLiteral("03")}};
+        for (const auto& b : boxes) {
+            drive::Focus(b.box);
+            SelectAllText(b.box);
+            drive::TypeKeys(QStringLiteral("ZZ9"));
+            drive::Hit(&w, Qt::Key_Return);
+            QVERIFY2(b.box->TextBox()->hasFocus(), qPrintable(b.box->objectName()));
+            QCOMPARE(b.box->Text(), b.shown);
+            QCOMPARE(SelectedText(b.box), b.shown);
+            QCOMPARE(ControlTag(b.box), b.code);
+        }
+        QCOMPARE(w.lblSupplier->text(), Text(book, QStringLiteral("select SupplierName from pSuppliers "
+                                                                  "where SupplierNo='S01'")));
+        drive::TypeKeys(QStringLiteral("ZZ9"));
+        drive::Hit(&w, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(w.kvtShipWay->TextBox()->hasFocus());
+        QCOMPARE(w.kvtShipWay->Text(), QStringLiteral("汽车运输"));
+        QCOMPARE(book.Count(QStringLiteral("pOrder")), 0);
+        drive::Hit(&w, Qt::Key_Return);
+        QVERIFY(w.kvtInvType->TextBox()->hasFocus());
+        drive::Hit(&w, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(ui.Verify());
+        QCOMPARE(Text(book, QStringLiteral("select SupplierID||'|'||PayMethod||'|'||ShipMethod from pOrder "
+                                           "where POrderID='P1'")),
+                 QStringLiteral("S01|01|03"));
+    }
+
     void newOrderNeverOverwritesAStoredOne() {
         PostingBook book;
         book.CheckIntegrityAtEnd();
@@ -618,9 +664,13 @@ private slots:
             QCOMPARE(QPoint(g->Col(), g->Row()), step.after);
         }
         QCOMPARE(w.lblSubTotal->text(), QStringLiteral("￥230.00"));
-        // Enter on the empty line leaves the grid for the shipping method; the invoice kind follows.
-        drive::Hit(&w, Qt::Key_Return);
-        QVERIFY(w.kvtShipWay->TextBox()->hasFocus());
+        // Enter on the empty line leaves the grid as Tab does: the settlement method, the prepayment, the
+        // shipping method and the invoice kind follow.
+        for (QWidget* next : {static_cast<QWidget*>(w.kvtPayMethod->TextBox()), static_cast<QWidget*>(w.txtPreMoney),
+                              static_cast<QWidget*>(w.kvtShipWay->TextBox())}) {
+            drive::Hit(&w, Qt::Key_Return);
+            QVERIFY2(next->hasFocus(), qPrintable(next->objectName()));
+        }
         drive::Hit(&w, Qt::Key_Return);
         QVERIFY(w.kvtInvType->TextBox()->hasFocus());
         drive::TypeKeys(QStringLiteral("普通发票"));
@@ -693,7 +743,7 @@ private slots:
             }
             QVERIFY(g->IsActiveControl());
             QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));
-            // One line, then Enter on the empty line below it leaves the grid for the shipping method.
+            // One line, then Enter on the empty line below it leaves the grid for the settlement method.
             for (const QString& typed : {code, QStringLiteral("3"), QStringLiteral("10")}) {
                 drive::TypeKeys(typed);
                 drive::Hit(&w, Qt::Key_Return);
@@ -701,13 +751,8 @@ private slots:
             QVERIFY(g->IsActiveControl());
             QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 2));
             drive::Hit(&w, Qt::Key_Return);
-            QVERIFY(w.kvtShipWay->TextBox()->hasFocus());
-            // Shift+Tab goes back through the prepayment and the settlement method into the grid.
-            const QWidget* back[] = {w.txtPreMoney, w.kvtPayMethod->TextBox()};
-            for (const QWidget* field : back) {
-                drive::Hit(&w, Qt::Key_Backtab, Qt::ShiftModifier);
-                QVERIFY(field->hasFocus());
-            }
+            QVERIFY(w.kvtPayMethod->TextBox()->hasFocus());
+            // Shift+Tab goes back into the grid.
             drive::Hit(&w, Qt::Key_Backtab, Qt::ShiftModifier);
             QVERIFY(g->IsActiveControl());
             QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(0, 1));

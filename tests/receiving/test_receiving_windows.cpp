@@ -379,7 +379,7 @@ private slots:
     }
 
     // Quantities typed and not yet saved survive the order box being left on
-    // the same order (Enter past the last line goes on round to the box; a
+    // the same order (Tab past the last line goes on round to the box; a
     // user tabbing back through the box or clicking a toolbar word leaves it).
     void typedQuantitiesSurviveLeavingTheOrderBox() {
         PostingBook b;
@@ -394,6 +394,7 @@ private slots:
         drive::Type(w.kvtRegister, QStringLiteral("张三"));
         drive::Key(&w, Qt::Key_Tab);
         drive::TypeCell(w.vsF1, 1, 5, QStringLiteral("4"));
+        drive::Key(&w, Qt::Key_Tab);
         QVERIFY(w.kvOrderID->TextBox()->hasFocus());
         drive::Key(&w, Qt::Key_Tab);
         QCOMPARE(drive::Cell(w.vsF1, 1, 5).toDouble(), 4.0);
@@ -477,11 +478,12 @@ private slots:
             QVERIFY2(g->IsActiveControl(), qPrintable(step.typed));
             QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(5, step.rowAfter));
         }
-        // Past the last line Enter goes on to the next field, round to the order, which keeps what was typed.
+        // Past the last line Enter goes back to the first, not round to the order box, where the keys typed on
+        // would load the order again over what was typed.
         drive::TypeKeys(QStringLiteral("5"));
         drive::Hit(&w, Qt::Key_Return);
-        QVERIFY(w.kvOrderID->TextBox()->hasFocus());
-        drive::Hit(&w, Qt::Key_Return);
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(QPoint(g->Col(), g->Row()), QPoint(5, 1));
         QCOMPARE(drive::Cell(g, 2, 5), QStringLiteral("5"));
         QCOMPARE(w.kvOrderID->Text(), QStringLiteral("P1"));
         drive::Press(&w, QStringLiteral("保存"));

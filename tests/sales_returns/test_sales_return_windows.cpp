@@ -141,7 +141,10 @@ private slots:
         QCOMPARE(drive::Cell(g, 1, 6), QStringLiteral("0"));
         keys(QStringLiteral("3"));
         press(Qt::Key_Return);
-        QVERIFY(!g->IsActiveControl());
+        // Past the last line nothing below takes a key: Enter goes back to the first line, not round to the
+        // return's number.
+        QVERIFY(g->IsActiveControl());
+        QCOMPARE(at(), QStringLiteral("1,6"));
         QCOMPARE(w.lblReturnMoney->text(), QStringLiteral("￥300.00"));
         drive::Press(&w, QStringLiteral("保存"));
         QVERIFY(ui.Verify());

@@ -209,8 +209,8 @@ Walk EmployeeCardUnchanged() {
 
 // 单一员工工资确定, cleared for a new entry: an employee without standing
 // amounts typed by code, then the grid from the first item's amount down the
-// amounts of the items entered each month, and on past the last to the
-// employee box.
+// amounts of the items entered each month, and past the last back to the
+// first (the employee box above would load another employee over them).
 Walk StandingAmounts() {
     Walk w;
     w.windowClass = S("frmHEmpSalary");
@@ -221,7 +221,7 @@ Walk StandingAmounts() {
     w.firstWord = S("清除");
     w.stops = {
         {S("kvtEmpID"), S("011")}, {S("vsF1@1,2"), S("100")}, {S("vsF1@2,2"), S("20.5")},
-        {S("vsF1@3,2")},           {S("vsF1@4,2"), S("5")},   {S("kvtEmpID"), QString(), 0},
+        {S("vsF1@3,2")},           {S("vsF1@4,2"), S("5")},   {S("vsF1@1,2"), QString(), 0},
     };
     w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
     w.checks = {

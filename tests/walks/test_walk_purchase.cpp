@@ -57,8 +57,8 @@ Stop Back(const QString& at, const QString& typed = QString()) {
 }
 
 // A new order: header, two lines (the first past its stock warning), out of
-// the grid below its lines to the shipping method, back by Shift+Tab to the
-// prepayment and the settlement method, which the grid's way out passes by.
+// the grid below its lines by Enter as by Tab: the settlement method, the
+// prepayment typed there, the shipping method.
 Walk PurchaseOrder() {
     Walk w;
     w.menuKey = S("pOrder");
@@ -86,10 +86,8 @@ Walk PurchaseOrder() {
         {S("vsflgItem@2,5"), S("2500")},
         // Enter on a line with no code leaves the lines.
         {S("vsflgItem@3,0")},
-        Back(S("kvtShipWay")),
-        Back(S("txtPreMoney"), S("100")),
         {S("kvtPayMethod"), S("02")},
-        {S("txtPreMoney")},
+        {S("txtPreMoney"), S("100")},
         {S("kvtShipWay"), S("03")},
         {S("kvtInvType")},
         {S("kvtTax"), S("01"), 0},
@@ -107,8 +105,8 @@ Walk PurchaseOrder() {
 }
 
 // The stored order not yet audited, loaded as its list loads it, 修改, then
-// Enter alone through every stop (back from the lines' way out to the
-// settlement and the prepayment it passes by), saved: it reads as before.
+// Enter alone through every stop, out of the lines to the settlement method,
+// saved: it reads as before.
 Walk PurchaseOrderModified() {
     Walk w;
     w.open = [] {
@@ -121,12 +119,10 @@ Walk PurchaseOrderModified() {
     w.firstWord = S("修改");
     w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
     w.stops = {
-        {S("kvtMan_1")},       {S("kvtDate")},         {S("kvtVendor")},
-        {S("kvtMan_0")},       {S("txtArriveAddr")},   {S("kvtDate1")},
-        {S("txtContractNo")},  {S("txtNote")},         {S("vsflgItem@1,0")},
-        {S("vsflgItem@1,4")},  {S("vsflgItem@1,5")},   {S("vsflgItem@2,0")},
-        Back(S("kvtShipWay")), Back(S("txtPreMoney")), {S("kvtPayMethod")},
-        {S("txtPreMoney")},    {S("kvtShipWay")},      {S("kvtInvType"), QString(), 0},
+        {S("kvtMan_1")},      {S("kvtDate")},       {S("kvtVendor")},     {S("kvtMan_0")},
+        {S("txtArriveAddr")}, {S("kvtDate1")},      {S("txtContractNo")}, {S("txtNote")},
+        {S("vsflgItem@1,0")}, {S("vsflgItem@1,4")}, {S("vsflgItem@1,5")}, {S("vsflgItem@2,0")},
+        {S("kvtPayMethod")},  {S("txtPreMoney")},   {S("kvtShipWay")},    {S("kvtInvType"), QString(), 0},
     };
     w.unchanged = {
         S("select "
@@ -146,7 +142,8 @@ Walk PurchaseOrderModified() {
 
 // The receipt of an audited order picked from its list: date, warehouse and
 // clerk, one quantity refused as above what is open and typed again; past the
-// last line Enter goes on to the order box.
+// last line Enter goes back to the first, not round to the order box, where
+// the keys typed on would load another order over the receipt.
 Walk GoodsReceipt() {
     Walk w;
     w.menuKey = S("pCheck");
@@ -163,7 +160,7 @@ Walk GoodsReceipt() {
         {S("kvtRegister"), S("张敏")},
         Message(S("vsF1@1,5"), S("11"), S("收货数量大于实际订购数量！")),
         {S("vsF1@1,5"), S("4")},
-        {S("kvOrderID"), QString(), 0},
+        {S("vsF1@1,5"), QString(), 0},
     };
     w.checks = {
         {S("select group_concat(ItemID||':'||Qty||':'||WareHouseID||':'||[Date],' ') from POrderRun where "
@@ -196,10 +193,12 @@ Walk PurchaseReturn() {
         {S("kvtStore"), S("01")},
         Message(S("vsFlgReturn@1,7"), S("100"), S("退货数量不能超出实际库存")),
         {S("vsFlgReturn@1,7"), S("2")},
+        // Past the last line nothing below takes a key: Enter goes back to the first line, not round to the
+        // number, where the key typed next would replace it; that key is the first line's quantity again.
         {S("vsFlgReturn@2,7"), S("3")},
         // Saved, and the next return typed on at once: its lines from the first on, wherever the return
         // before left the grid.
-        walk::Key(S("txtreturnno"), QString(), Qt::Key_S, Qt::ControlModifier),
+        walk::Key(S("vsFlgReturn@1,7"), S("2"), Qt::Key_S, Qt::ControlModifier),
         {S("txtreturnno"), S("CT8")},
         {S("kvtMan_0"), S("003")},
         {S("kvtDate"), S("2026-12-14")},
@@ -210,8 +209,9 @@ Walk PurchaseReturn() {
         {S("txtRerurnWay"), S("QC")},
         {S("kvtStore")},
         {S("vsFlgReturn@1,7"), S("1")},
-        {S("vsFlgReturn@2,7"), S("1")},
-        // The number of the return saved before, typed over this one: refused, the entry kept.
+        // Tab goes round the window to the number: the number of the return saved before, typed over this
+        // one, is refused, the entry kept.
+        walk::Key(S("vsFlgReturn@2,7"), S("1"), Qt::Key_Tab),
         Message(S("txtreturnno"), S("CT7"), S("单号重复,请修正!")),
         {S("txtreturnno"), S("CT8")},
         {S("kvtMan_0"), QString(), 0},
@@ -474,11 +474,20 @@ Walk SupplierList() {
     return w;
 }
 
-// Codes of nothing the box offers, emptied: a supplier and a settlement
-// method; a warehouse and a clerk; a kind of return and a warehouse.
+// Codes of nothing the box offers, refused: a supplier (none chosen yet:
+// emptied) and a settlement method (the one proposed kept and shown again);
+// a warehouse and a clerk; a kind of return and a warehouse (emptied).
 Walk PurchaseOrderRefusedCodes() {
     Walk w = RefusedBefore(PurchaseOrder(), "kvtVendor", {{S("kvtVendor"), S("S99")}});
     return RefusedBefore(w, "kvtPayMethod", {{S("kvtPayMethod"), S("99")}});
+}
+// The stored order after 修改: a supplier, a settlement method and a shipping
+// method of nothing refused; each box shows the one the order holds again, and
+// Enter takes it: the order is saved as it was.
+Walk PurchaseOrderModifiedRefusedCodes() {
+    Walk w = RefusedBefore(PurchaseOrderModified(), "kvtVendor", {{S("kvtVendor"), S("S99")}});
+    w = RefusedBefore(w, "kvtPayMethod", {{S("kvtPayMethod"), S("99")}});
+    return RefusedBefore(w, "kvtShipWay", {{S("kvtShipWay"), S("无此方式")}});
 }
 Walk GoodsReceiptRefusedCodes() {
     Walk w = RefusedBefore(GoodsReceipt(), "kvInv", {{S("kvInv"), S("99")}});
@@ -506,6 +515,7 @@ const walk::Row kRows[] = {
     {"付款查询", PaymentList},
     {"供应商列表", SupplierList},
     {"采购订单 代码被拒", PurchaseOrderRefusedCodes},
+    {"采购订单修改 代码被拒", PurchaseOrderModifiedRefusedCodes},
     {"验收登记 代码被拒", GoodsReceiptRefusedCodes},
     {"采购退货 代码被拒", PurchaseReturnRefusedCodes},
 };

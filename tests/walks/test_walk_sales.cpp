@@ -247,8 +247,9 @@ Walk Shipment() {
 
 // 销售退货: the header in the window's order of places, the customer's
 // shipped order bringing its lines; each line's return quantity, one refused
-// as above what was shipped and typed again; past the last line on round to
-// the number.
+// as above what was shipped and typed again; past the last line back to the
+// first, where the digit typed on lands in its quantity, not over the
+// return's number.
 Walk SalesReturn() {
     Walk w;
     w.menuKey = QStringLiteral("sReturn");
@@ -264,7 +265,8 @@ Walk SalesReturn() {
                At("vsfWareDetail@1,6", "9", Message("退货数量不可以超过销售数量")),
                At("vsfWareDetail@1,6", "2"),
                At("vsfWareDetail@2,6", "3"),
-               Key("kvtReturnID", 0)};
+               At("vsfWareDetail@1,6", "2"),
+               Key("vsfWareDetail@2,6", 0)};
     // Saved from 批准人, clicked: the next return starts in its number all the same.
     w.saveFrom = QStringLiteral("kvtPowerMan");
     w.checks = {

@@ -83,6 +83,15 @@ bool RefuseCode(QWidget* box, const std::function<void()>& pick) {
     return false;
 }
 
+bool RefuseKeepingCode(QWidget* box, const QString& kept) {
+    if (!box) return false;
+    if (ControlTag(box).isEmpty()) return RefuseCode(box);
+    const bool typed = !ControlText(box).trimmed().isEmpty();
+    SetControlText(box, kept);
+    if (typed && !ControlLocked(box)) AskAgain(box);
+    return false;
+}
+
 bool PutDateText(QWidget* box, QString (*put)(const QString&)) {
     if (!box) return true;
     const QString typed = ControlText(box);

@@ -45,6 +45,16 @@ void CheckOnLeaving(QWidget* form, kvText* box, std::function<bool()> check);
 // Returns whether the box holds a value.
 bool RefuseCode(QWidget* box, const std::function<void()>& pick = {});
 
+// The same for a box whose window keeps the code it held before on such a
+// refusal (in its tag, the code the save stores): the box shows that code
+// again as kept, the text the window gives for it (the code itself, or its
+// name), so the screen shows what a save would store, and is asked again
+// with it selected, so the good value typed next replaces it. A box that
+// kept no code is emptied as RefuseCode empties it. A box left blank, or a
+// locked one (a stored record shown, where nothing was typed), is not held.
+// Returns false: what was typed is not taken.
+bool RefuseKeepingCode(QWidget* box, const QString& kept);
+
 // The leaving check of a date box: the box shows put of its text (the text
 // as a date, or the day the window gives a text that is no date: today, the
 // proposed day, the first of the month). A text typed that reads as no date

@@ -32,7 +32,7 @@ void EnterOnEntryCell(FlexGrid* grid, int entryCol) {
     grid->Select(1, entryCol);
 }
 
-bool MoveAlongEntryColumn(QWidget* form, FlexGrid* grid, int entryCol, bool forward, bool& refused) {
+bool MoveAlongEntryColumn(QWidget* form, FlexGrid* grid, int entryCol, bool forward, bool& refused, bool enter) {
     if (!IsEntryLine(grid, 1)) return false;
     if (grid->IsEditing()) {
         refused = false;
@@ -43,13 +43,16 @@ bool MoveAlongEntryColumn(QWidget* form, FlexGrid* grid, int entryCol, bool forw
         return true;
     }
     if (!forward) return false;
-    // Past the last line, on to the next field; with none that takes a key
-    // (the window's other boxes locked), back to the first line.
-    if (!FocusNextField(form)) grid->Select(1, entryCol);
+    // Past the last line Enter goes on to the next field below the lines;
+    // with none that takes a key, back to the first line: never round to the
+    // window's first box, where the keys typed on would replace the
+    // document's number or load another document over this one. Tab goes
+    // round the window as it always does.
+    if (!(enter ? FocusFollowingField(form) : FocusNextField(form))) grid->Select(1, entryCol);
     return true;
 }
 
 bool EntryColumnKeyDown(QWidget* form, FlexGrid* grid, int entryCol, int keyCode, int shift, bool& refused) {
     if ((keyCode != 9 && keyCode != 13) || (shift & ~1) != 0 || !grid->IsActiveControl()) return false;
-    return MoveAlongEntryColumn(form, grid, entryCol, keyCode == 13 || !(shift & 1), refused);
+    return MoveAlongEntryColumn(form, grid, entryCol, keyCode == 13 || !(shift & 1), refused, keyCode == 13);
 }

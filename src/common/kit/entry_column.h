@@ -15,14 +15,16 @@ int NextEntryRow(const FlexGrid* grid, int entryCol, bool forward);
 // line's entry cell becomes current, so the first key typed lands there. A
 // grid without lines is left as it is.
 void EnterOnEntryCell(FlexGrid* grid, int entryCol);
-// Enter or Tab (forward) or Shift+Tab in such a grid of form: the entry being
-// typed is finished first, and when its check refuses it (the check sets
-// refused) the keyboard stays on its cell to take it again; then the next
-// line's entry cell, or past the last line the next field of form (with none
-// that takes a key, the first line's entry cell again). False when
-// the key goes its usual way: Shift+Tab on the first line, or a grid without
-// lines.
-bool MoveAlongEntryColumn(QWidget* form, FlexGrid* grid, int entryCol, bool forward, bool& refused);
+// Enter (enter) or Tab (forward) or Shift+Tab in such a grid of form: the
+// entry being typed is finished first, and when its check refuses it (the
+// check sets refused) the keyboard stays on its cell to take it again; then
+// the next line's entry cell. Past the last line Enter goes on to the next
+// field of form that follows the grid in its order, and with none that takes
+// a key back to the first line's entry cell: it never comes round to the
+// window's first box. Tab goes on to the next field round the window (with
+// none, the first line's entry cell). False when the key goes its usual way:
+// Shift+Tab on the first line, or a grid without lines.
+bool MoveAlongEntryColumn(QWidget* form, FlexGrid* grid, int entryCol, bool forward, bool& refused, bool enter = true);
 // The window's key-down for such a grid: Enter or Tab, or Shift+Tab, while
 // the grid has the keyboard goes along the column as MoveAlongEntryColumn
 // does. False for any other key, or where the key goes its usual way.

@@ -204,7 +204,9 @@ int PageOf(const IndexTab* pages, const QWidget* w) {
     return -1;
 }
 
-bool FocusNext(QWidget* form, bool backwards, IndexTab* pages) {
+// round: past the window's last field on to its first; else the keyboard
+// goes only to a field that follows in the window's order.
+bool FocusNext(QWidget* form, bool backwards, IndexTab* pages, bool round = true) {
     if (!form) return false;
     QWidget* from = QApplication::focusWidget();
     if (!from || (from != form && !form->isAncestorOf(from))) from = form->focusWidget() ? form->focusWidget() : form;
@@ -228,6 +230,8 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages) {
     for (int steps = 0; steps < 100000; ++steps) {
         w = backwards ? w->previousInFocusChain() : w->nextInFocusChain();
         if (!w || w == from) break;
+        // The chain holds the window before its fields: reaching it is coming round.
+        if (!round && w == form) break;
         if (!form->isAncestorOf(w)) continue;
         if (TakesEnter(w, form)) {
             w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
@@ -267,6 +271,8 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages) {
 } // namespace
 
 bool FocusNextField(QWidget* form, bool backwards) { return FocusNext(form, backwards, nullptr); }
+
+bool FocusFollowingField(QWidget* form) { return FocusNext(form, false, nullptr, false); }
 
 QWidget* FirstField(QWidget* form) {
     if (!form) return nullptr;

@@ -74,6 +74,11 @@ ToolbarHost* AsToolbarHost(QWidget* form);
 // box that takes no key is then not left with it: the keyboard stays where
 // it was.
 bool FocusNextField(QWidget* form, bool backwards = false);
+// The same forward, but only on to a control that follows in the window's
+// order: past the window's last field the keyboard does not come round to
+// its first (a document's number, where the keys typed next would replace
+// what names the document). False when none follows.
+bool FocusFollowingField(QWidget* form);
 // The first control of form that Tab and Enter stop on; nullptr when it has
 // none.
 QWidget* FirstField(QWidget* form);

@@ -12,6 +12,7 @@
 #include "common/kit/form_parts.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/module_colors.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "common/money.h"
@@ -66,6 +67,14 @@ bool FindRow(const QString& sql, const QString& typed, const QString& nameCol, Q
     *code = FieldValue(rs.Fields(QStringLiteral("代码"))).toString();
     *name = FieldValue(rs.Fields(nameCol)).toString();
     return true;
+}
+
+// What a box of a code-and-name list shows for the code it keeps: the row's
+// name, or the code itself when no row has it any more.
+QString NameOfCode(const QString& sql, const QString& code, const QString& nameCol) {
+    QString found, name;
+    if (!code.isEmpty() && FindRow(sql, code, nameCol, &found, &name) && found == code) return name;
+    return code;
 }
 
 } // namespace
@@ -346,6 +355,8 @@ void frmPOrder::kvbGroup_Click(int index) {
             FormParts::Info(EditStateMessage(word));
             return;
         }
+        // A value the focused box's check refuses is asked for again there, and nothing is saved.
+        const RefusalWatch refusal;
         QWidget* active = ActiveControl(this);
         if (active == kvtMan[0] || active == kvtMan[1]) {
             ManCheck(0);
@@ -363,6 +374,7 @@ void frmPOrder::kvbGroup_Click(int index) {
         } else if (active == kvtTax) {
             TaxCheck();
         }
+        if (refusal.Refused()) return;
         datasave();
         if (loadedNumber_.isEmpty()) kvtPOrderNo->SetEnabled(true);
     } else if (word == QStringLiteral("删除")) {
@@ -551,8 +563,9 @@ void frmPOrder::VendorCheck() {
         if (name.isValid() && name.toString() == text) return;
     }
     Recordset rs = gConn->OpenRecordset(kVendorSql + QStringLiteral("and SupplierNo=?"), {text});
+    // A code of no supplier: the supplier chosen before stays, its code shown again beside its name.
     if (rs.IsEOF()) {
-        RefuseCode(kvtVendor);
+        RefuseKeepingCode(kvtVendor, tag);
         return;
     }
     kvtVendor->SetText(FieldValue(rs.Fields(0)).toString());
@@ -578,8 +591,10 @@ void frmPOrder::ManCheck(int index) {
 void frmPOrder::PayMethodCheck() {
     if (kvtPayMethod->Text().isEmpty() || !gConn->Exists(kPayMethodSql)) return;
     QString code, name;
+    // Neither a code nor a name: the method chosen before stays, shown again.
     if (!FindRow(kPayMethodSql, kvtPayMethod->Text(), QStringLiteral("结算方式"), &code, &name)) {
-        RefuseCode(kvtPayMethod);
+        RefuseKeepingCode(kvtPayMethod,
+                          NameOfCode(kPayMethodSql, ControlTag(kvtPayMethod), QStringLiteral("结算方式")));
         return;
     }
     kvtPayMethod->SetText(name);
@@ -590,7 +605,7 @@ void frmPOrder::ShipWayCheck() {
     if (kvtShipWay->Text().isEmpty() || !gConn->Exists(kShipWaySql)) return;
     QString code, name;
     if (!FindRow(kShipWaySql, kvtShipWay->Text(), QStringLiteral("运输方式"), &code, &name)) {
-        RefuseCode(kvtShipWay);
+        RefuseKeepingCode(kvtShipWay, NameOfCode(kShipWaySql, ControlTag(kvtShipWay), QStringLiteral("运输方式")));
         return;
     }
     kvtShipWay->SetText(name);
@@ -690,9 +705,10 @@ void frmPOrder::EnterAlongLine() {
     if (!vsflgItem->IsActiveControl()) return;
     const int row = vsflgItem->Row(), col = vsflgItem->Col();
     if (row < 1) return;
-    // A line without a code ends the lines: the keyboard goes on where the way out of the lines leads.
+    // A line without a code ends the lines: Enter goes on as Tab goes from the grid, to the settlement method
+    // and the prepayment below it, so a prepayment typed next lands in its box.
     if (IsBlank(Code(row))) {
-        kvtShipWay->setFocus(Qt::TabFocusReason);
+        FocusFollowingField(this);
         return;
     }
     // Along the cells a line takes keys in (code, quantity, price), then to the next line's code; the cells the
