@@ -1,6 +1,7 @@
 // Editing in the grid as a user does it: keys and clicks, and the events a
 // window hooks to allow, filter, check and follow up an edit.
 #include "platform/grid/flexgrid.h"
+#include "platform/os/key_gate.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -10,6 +11,15 @@
 #include <QTest>
 
 namespace {
+
+// A text the desktop's input method commits: input as a key is, it waits
+// behind the work of what was typed before it.
+void CommitText(QWidget* to, const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(to, &commit);
+    while (ui::KeysWaiting()) QApplication::processEvents();
+}
 
 // A shown grid of 5 rows x 4 columns with the focus, editable, Tab moving
 // between cells, and a log of its events.
@@ -541,9 +551,7 @@ private slots:
             if (pressed.isEmpty() && way != 2) pressed << QStringLiteral("KeyPress %1").arg(c);
             pressed << QStringLiteral("KeyPressEdit %1").arg(c);
             if (way == 2) {
-                QInputMethodEvent commit;
-                commit.setCommitString(one);
-                QApplication::sendEvent(f.Focus(), &commit);
+                CommitText(f.Focus(), one);
                 continue;
             }
             const int key = c < 0x80 || way == 0 ? int(QChar::toUpper(c)) : 0;
@@ -702,9 +710,7 @@ private slots:
         });
         f.grid.Select(1, 1);
         if (inputMethod) {
-            QInputMethodEvent commit;
-            commit.setCommitString(QStringLiteral("中"));
-            QApplication::sendEvent(f.Focus(), &commit);
+            CommitText(f.Focus(), QStringLiteral("中"));
         } else {
             QKeyEvent press(QEvent::KeyPress, 0x4E2D, Qt::NoModifier, QStringLiteral("中"));
             QApplication::sendEvent(f.Focus(), &press);

@@ -30,6 +30,12 @@ struct Burst {
     // could not (the case fails).
     std::function<bool(TestKeyboardBursts&)> setup;
     QStringList keys;
+    // Whether the keys can be typed while the program is held still. A
+    // character the keyboard lacks goes on a key code borrowed for the
+    // moment, given back before a stopped program reads the key, which then
+    // carries no character at all: the window system's doing, not the
+    // program's.
+    bool heldStill = true;
 };
 
 // Each character of text as xdotool names its key.
@@ -193,17 +199,19 @@ public:
     bool SalaryConfirm() { return !OpenByTree(QStringLiteral("frmHSalaryVerify")).isEmpty(); }
 
     // 单一员工工资确定, opened from 员工工资确认 by a double click on its
-    // first employee, then 张敏 (003) loaded by her code typed in its box.
+    // first employee, emptied by 清除, then 张敏 (003) loaded by her code
+    // typed in its box.
     bool OneEmployeeByCode() {
         if (!SalaryConfirm()) return false;
         const QJsonObject grid = ControlNamed(Front(Calm()), QStringLiteral("vsFGSalary"));
         const QPoint at = RectOf(CellOf(grid, 1, 1)[u"rect"]).center();
         desk_.Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                    QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-        const QJsonObject one = FindSub(Calm(), QStringLiteral("frmHEmpSalary"));
-        if (one.isEmpty()) return false;
-        desk_.Click(RectOf(ControlNamed(Front(Calm()), QStringLiteral("kvtEmpID"))[u"rect"]));
-        desk_.Key(QStringLiteral("ctrl+a"));
+        if (FindSub(Calm(), QStringLiteral("frmHEmpSalary")).isEmpty()) return false;
+        const QJsonObject clear = FindButton(Front(Calm())[u"buttons"].toArray(), {QStringLiteral("清除")});
+        if (clear.isEmpty()) return false;
+        desk_.Click(RectOf(clear[u"rect"]));
+        if (!Where(Calm()).contains(QStringLiteral("kvtEmpID"))) return false;
         desk_.Type(QStringLiteral("003"));
         desk_.Key(QStringLiteral("Return"));
         return CellText(ControlNamed(Front(Calm()), QStringLiteral("vsF1")), 1, 2).contains(QStringLiteral("5"));
@@ -344,11 +352,13 @@ private:
             // typed at once behind it (a key code borrowed for the moment).
             {"posting rules unlocked and a character without a key",
              [](TestKeyboardBursts& t) { return t.PostingRules(); },
-             {QStringLiteral("ctrl+m"), QStringLiteral("Return"), QStringLiteral("U8BB0")}},
+             {QStringLiteral("ctrl+m"), QStringLiteral("Return"), QStringLiteral("U8BB0")},
+             false},
             {"tax items loaded, unlocked and a character without a key",
              [](TestKeyboardBursts& t) { return t.TaxItems(); },
              {QStringLiteral("Tab"), QStringLiteral("0"), QStringLiteral("9"), QStringLiteral("Return"),
-              QStringLiteral("ctrl+m"), QStringLiteral("Return"), QStringLiteral("U8BB0")}},
+              QStringLiteral("ctrl+m"), QStringLiteral("Return"), QStringLiteral("U8BB0")},
+             false},
             // The picker left by Ctrl+Q; the code typed after it goes into
             // the card, not into the closing picker.
             {"picker left, a code typed after it",
@@ -447,7 +457,7 @@ private slots:
         // typing tool or a fast hand sends them; then held still.
         QList<QPair<Pace, int>> runs;
         for (int i = 0; i < kFastRuns; ++i) runs << qMakePair(Pace::Fast, kFastDelays[i % kFastRuns]);
-        runs << qMakePair(Pace::HeldStill, 0);
+        if (c.heldStill) runs << qMakePair(Pace::HeldStill, 0);
         for (const auto& [pace, delayMs] : runs) {
             const Outcome burst = RunCase(c, pace, keep, delayMs);
             if (paced.screen != burst.screen)

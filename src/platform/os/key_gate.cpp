@@ -198,7 +198,12 @@ public:
         window->show();
         if (guard && guard->isVisible()) {
             guard->raise();
+            // Active at once, as the window manager will make it: the window
+            // behind gives up the keyboard now, and takes it back when it is
+            // active again, even where the answer comes before the window
+            // manager has made the box active at all (keys typed ahead).
             guard->activateWindow();
+            QApplication::setActiveWindow(guard);
             QEventLoop loop;
             HideWatch watch(guard, &loop);
             connect(guard, &QObject::destroyed, &loop, &QEventLoop::quit);
