@@ -27,6 +27,7 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/os/text_block.h"
 #include "platform/runtime/characters.h"
+#include "platform/os/key_gate.h"
 #include "platform/widgets/indextab.h"
 #include "platform/widgets/rich_text_box.h"
 #include "reports/choosers/sales_report_chooser.h"
@@ -250,6 +251,8 @@ QString Enter(Way way, QWidget* window, const QString& text) {
             QInputMethodEvent commit;
             commit.setCommitString(text);
             QApplication::sendEvent(edit, &commit);
+            // The text is input as a key is: it waits its turn behind the work before it.
+            while (ui::KeysWaiting()) QApplication::processEvents();
             break;
         }
     }
@@ -584,6 +587,7 @@ private slots:
             QInputMethodEvent e(preedit, {});
             e.setCommitString(commit);
             QApplication::sendEvent(edit, &e);
+            while (ui::KeysWaiting()) QApplication::processEvents();
         };
         compose(QStringLiteral("xianjin"), QString());
         compose(QString(), QStringLiteral("现金"));
