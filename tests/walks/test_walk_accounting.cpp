@@ -414,7 +414,7 @@ Walk EmployeeAdvance() {
         At(QStringLiteral("TxtMax"), QStringLiteral("1")),
         At(QStringLiteral("txtNote"), QStringLiteral("walk advance")),
         At(QStringLiteral("ChkPZ")),
-        At(QString()),
+        At(QStringLiteral("vsF1@1,0")),
         Key(QStringLiteral("kvtEmpID"), QString(), Qt::Key_S, Qt::ControlModifier,
             [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("借款金额不可以超出借款金额的上限")); }),
         Key(QStringLiteral("TxtMax"), QStringLiteral("5000"), 0),
@@ -590,7 +590,7 @@ Walk VoucherQuery() {
         Key(QStringLiteral("optNoCheck"), QString(), Qt::Key_Up),
         At(QStringLiteral("optISCheck")),
         At(QStringLiteral("ChkFalseVoucher")),
-        At(QString()),
+        At(QStringLiteral("vsF1@1,0")),
         At(QStringLiteral("kvtMonth")),
     };
     Query(w);
