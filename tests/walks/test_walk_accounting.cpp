@@ -328,7 +328,9 @@ Walk AccountEditor() {
     return w;
 }
 
-// 摘要设置: the code and the phrase by Enter; saved by Ctrl+S.
+// 摘要设置: the code and the phrase by Enter, on past the list round to the
+// phrase (the code, its text selected, would take the next keys over the code
+// typed); saved by Ctrl+S.
 Walk Digest() {
     Walk w;
     w.menuKey = QStringLiteral("aDigest");
@@ -337,14 +339,16 @@ Walk Digest() {
         At(QStringLiteral("txtDigestID"), QStringLiteral("31")),
         At(QStringLiteral("txtDigestNote"), QStringLiteral("walk phrase")),
         At(QStringLiteral("vsF1@1,0")),
-        At(QStringLiteral("txtDigestID")),
+        Key(QStringLiteral("txtDigestNote"), QString(), 0),
     };
     w.checks = {{QStringLiteral("select glnote from aVoucherDigest where glid='31'"), QStringLiteral("walk phrase")}};
     return w;
 }
 
 // 结算方式: the code, the name, and the account (a code no last-level account
-// has is emptied and the keyboard stays for another); saved by Ctrl+S.
+// has is emptied and the keyboard stays for another), on past the list round
+// to the name: the code, its text selected, would take the next keys, and a
+// stored code typed there loads its method over the one typed. Saved by Ctrl+S.
 Walk PayTerms() {
     Walk w;
     w.menuKey = QStringLiteral("aPayTerms");
@@ -355,7 +359,7 @@ Walk PayTerms() {
         At(QStringLiteral("kvtAccID"), QStringLiteral("1002")),
         At(QStringLiteral("kvtAccID"), QStringLiteral("1002002")),
         At(QStringLiteral("vsFG@1,0")),
-        At(QStringLiteral("kvtPMID")),
+        Key(QStringLiteral("txtPMName"), QString(), 0),
     };
     w.checks = {{QStringLiteral("select PayMethod||'|'||CashBank from aPayTerms where PayMentID='9'"),
                  QStringLiteral("walk pay|1002002")}};
@@ -364,8 +368,10 @@ Walk PayTerms() {
 
 // 费用设置: a new category: a code of one digit refused ("费用代码不能少
 // 于2位"), the keyboard back in the code for another, then the name, the
-// parent left empty, the account, the three amounts, round to the code;
-// saved by Ctrl+S.
+// parent left empty, the account, the three amounts, on past the list round
+// to the name (the code, its text selected, would take the next keys, and a
+// stored code typed there shows its category over the one typed); saved by
+// Ctrl+S.
 Walk ExpenseCategories() {
     Walk w;
     w.menuKey = QStringLiteral("aExpenseSetup");
@@ -381,7 +387,7 @@ Walk ExpenseCategories() {
         At(QStringLiteral("TxtYearBudget"), QStringLiteral("1200")),
         At(QStringLiteral("TxtStartBalance"), QStringLiteral("50")),
         At(QStringLiteral("vsF1@1,0")),
-        At(QStringLiteral("kvtCode")),
+        Key(QStringLiteral("txtName"), QString(), 0),
     };
     w.checks = {{QStringLiteral("select Category||'|'||catin||'|'||catAcc||'|'||catBase||'|'||MonthBudget||'|'||"
                                 "YearBudget||'|'||CatRmainOriginal from aExpenseCat where CatID='05'"),
@@ -408,7 +414,7 @@ Walk EmployeeAdvance() {
         At(QStringLiteral("TxtMax"), QStringLiteral("1")),
         At(QStringLiteral("txtNote"), QStringLiteral("walk advance")),
         At(QStringLiteral("ChkPZ")),
-        At(QString()),
+        At(QStringLiteral("vsF1@1,0")),
         Key(QStringLiteral("kvtEmpID"), QString(), Qt::Key_S, Qt::ControlModifier,
             [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("借款金额不可以超出借款金额的上限")); }),
         Key(QStringLiteral("TxtMax"), QStringLiteral("5000"), 0),
@@ -584,7 +590,7 @@ Walk VoucherQuery() {
         Key(QStringLiteral("optNoCheck"), QString(), Qt::Key_Up),
         At(QStringLiteral("optISCheck")),
         At(QStringLiteral("ChkFalseVoucher")),
-        At(QString()),
+        At(QStringLiteral("vsF1@1,0")),
         At(QStringLiteral("kvtMonth")),
     };
     Query(w);
@@ -818,8 +824,8 @@ Walk VoucherUnchanged() {
 }
 
 // 结算方式: 04 typed into the code shows it locked, Enter passing the
-// locked boxes to the list; 修改 there, then Enter round to the code and
-// through the name and the account (shown by its name) to the list; saved.
+// locked boxes to the list; 修改 there, then Enter round to the name (past
+// the code) and through the account (shown by its name) to the list; saved.
 Walk PayTermUnchanged() {
     Walk w;
     w.menuKey = QStringLiteral("aPayTerms");
@@ -831,7 +837,6 @@ Walk PayTermUnchanged() {
         Key(QStringLiteral("vsFG@1,0"), QString(), Qt::Key_M, Qt::ControlModifier,
             [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
         At(QStringLiteral("vsFG@1,0")),
-        At(QStringLiteral("kvtPMID")),
         At(QStringLiteral("txtPMName")),
         At(QStringLiteral("kvtAccID")),
         At(QStringLiteral("vsFG@1,0")),

@@ -369,7 +369,9 @@ Walk StockLedgerOpeningByItem() {
 // beside the warehouse, then the lines: Enter from a code goes past the book
 // figure to the difference; an item entered twice is refused and the good
 // one typed at once; a line goes through the item card; Enter on the empty
-// line after the lines goes on at once to the memo.
+// line after the lines goes on at once to the memo, and from the memo round
+// to the date: the sheet's number, its text selected, would take the next
+// keys (and a saved number would show its sheet over this one).
 Walk CountSheet() {
     Walk w;
     w.menuKey = QStringLiteral("iCheck");
@@ -390,7 +392,8 @@ Walk CountSheet() {
         {QStringLiteral("vsFlgList@2,5"), QStringLiteral("1")},
         {QStringLiteral("vsFlgList@2,6")},
         {QStringLiteral("vsFlgList@3,0")},
-        {QStringLiteral("txtMemo"), QStringLiteral("walk"), 0},
+        {QStringLiteral("txtMemo"), QStringLiteral("walk")},
+        {QStringLiteral("kvtDate"), QString(), 0},
     };
     w.checks = {
         {QStringLiteral("select StockCheckID||'|'||[Date]||'|'||Register||'|'||WareHouseId||'|'||Note from Icheck "

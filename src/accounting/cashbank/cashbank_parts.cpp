@@ -105,7 +105,10 @@ void CardListWindow::DeleteShown(const std::function<QString()>& step) {
 void CardListWindow::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        FocusNextField(this);
+        if (!roundTo_)
+            FocusNextField(this);
+        else if (!FocusFollowingField(this))
+            roundTo_->setFocus(Qt::TabFocusReason);
         return;
     }
     CardKey(keyAscii, locked_);

@@ -42,6 +42,7 @@ frmAPayTerms::frmAPayTerms(QWidget* parent) : cbparts::CardListWindow(parent, kC
     kvtPMID = FormParts::LookupBox(this, QStringLiteral("kvtPMID"), 0, 1400, 800, 1600);
     FormParts::Caption(this, QStringLiteral("lblPMName"), QStringLiteral("结算方式名称"), 3300, 800);
     txtPMName = FormParts::TextBox(this, QStringLiteral("txtPMName"), 0, 4500, 800, 2300);
+    roundTo_ = txtPMName;
     FormParts::Caption(this, QStringLiteral("lblAccID"), QStringLiteral("现金银行科目"), 200, 1200);
     kvtAccID = FormParts::LookupBox(this, QStringLiteral("kvtAccID"), 0, 1400, 1200, 5400);
     vsFG = new FlexGrid(this);

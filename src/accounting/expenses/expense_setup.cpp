@@ -487,7 +487,9 @@ void frmAExpenseSetup::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
-        FocusNextField(this);
+        // Past the list, Enter comes round to the name and not to the code, whose text the keys typed next would
+        // replace (a stored code then shows its category over the one typed).
+        if (!FocusFollowingField(this)) txtName->setFocus(Qt::TabFocusReason);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'"), false, false);

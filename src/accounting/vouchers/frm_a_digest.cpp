@@ -201,7 +201,9 @@ void frmADigest::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
-        FocusNextField(this);
+        // Past the list, Enter comes round to the phrase and not to the code, whose text the keys typed next
+        // would replace.
+        if (!FocusFollowingField(this)) txtDigestNote->setFocus(Qt::TabFocusReason);
     }
 }
 

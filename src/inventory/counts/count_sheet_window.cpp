@@ -566,7 +566,9 @@ void frmICheck::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         if (active != vsFlgBrow && active != vsFlgList) {
             keyAscii = 0;
-            FocusNextField(this);
+            // Past the memo, the last field, Enter comes round to the date and not to the sheet's number, whose
+            // text the keys typed next would replace (and a saved number would show its sheet over this one).
+            if (!FocusFollowingField(this)) kvtDate->setFocus(Qt::TabFocusReason);
         }
         return;
     }
