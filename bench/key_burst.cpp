@@ -10,9 +10,7 @@
 //   BM_BurstContract  the sales order's 订单条款, 500 characters
 //
 // Every key must be taken (each line's cells as typed, the box's text whole).
-// Expected: well below a millisecond a key, which no typist can notice, and
-// beside the paste of 1,000 characters (about 5 ms) a few times its time for
-// half its characters, each going the whole way of a key.
+// Bound: a millisecond a key, which no typist can notice.
 #include "support/figures.h"
 
 #include "accounting/vouchers/frm_a_voucher.h"
@@ -44,6 +42,9 @@ namespace {
 
 constexpr int kKeys = 500;
 constexpr int kLines = 9;
+// A key's whole way, gate and window, within a millisecond: a fast typist's
+// keys come some 100 ms apart.
+constexpr double kBoundMsAKey = 1.0;
 const QString kSummary = QString(44, QChar(u'摘'));
 
 enum Case { Voucher, Contract };
@@ -196,11 +197,13 @@ void BM_BurstContract(benchmark::State& state) {
 BENCHMARK(BM_BurstContract)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void Summary() {
-    std::printf("\nburst of %d keys, median     ms in all   ms a key\n", kKeys);
+    std::printf("\nburst of %d keys, median     ms in all   ms a key   (bound %.1f ms a key)\n", kKeys, kBoundMsAKey);
     for (int which : {Voucher, Contract}) {
         if (!gFigures.Has(which)) continue;
         const double s = gFigures.Median(which);
-        std::printf("  %-26s %9.1f %10.3f\n", kCaseNames[which], s * 1e3, s * 1e3 / kKeys);
+        const double aKey = s * 1e3 / kKeys;
+        std::printf("  %-26s %9.1f %10.3f   %s\n", kCaseNames[which], s * 1e3, aKey,
+                    aKey <= kBoundMsAKey ? "met" : "NOT met");
     }
 }
 
