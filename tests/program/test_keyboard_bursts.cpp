@@ -186,13 +186,19 @@ public:
     // A sales order to C001 whose first line's price, below the item's
     // cost, is refused: "当前售价低于成本价…" is up.
     bool SalesOrderPriceAsked() {
+        if (!SalesOrderPrice()) return false;
+        FieldCell(QStringLiteral("vsF1"), 5, QStringLiteral("1000"));
+        return ModalText().contains(QStringLiteral("当前售价低于成本价"));
+    }
+
+    // The same order with the keyboard on the first line's price.
+    bool SalesOrderPrice() {
         if (OpenByMenu(QStringLiteral("销售订单"), QStringLiteral("frmSOrder")).isEmpty()) return false;
         SaleHeader(QStringLiteral("C001"));
         Field(QStringLiteral("kvtShipAddress"), QString());
         FieldCell(QStringLiteral("vsF1"), 0, QStringLiteral("0101001"));
         FieldCell(QStringLiteral("vsF1"), 4, QStringLiteral("1"));
-        FieldCell(QStringLiteral("vsF1"), 5, QStringLiteral("1000"));
-        return ModalText().contains(QStringLiteral("当前售价低于成本价"));
+        return Where(Calm()).contains(QStringLiteral("on 1,5"));
     }
 
     // 员工工资确认 as it opens, the month's standing amounts shown.
@@ -321,6 +327,15 @@ private:
                  QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("1")) +
                  QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("2000")) +
                  QStringList{QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+            // The same typed from the price on: the message comes up in the
+            // middle of the keys.
+            {"sales order price typed, refused, typed again and another line",
+             [](TestKeyboardBursts& t) { return t.SalesOrderPrice(); },
+             KeysOf(QStringLiteral("1000")) + QStringList{QStringLiteral("Return"), QStringLiteral("n")} +
+                 KeysOf(QStringLiteral("2800")) + QStringList{QStringLiteral("Return"), QStringLiteral("Return")} +
+                 KeysOf(QStringLiteral("0102001")) + QStringList{QStringLiteral("Return")} +
+                 KeysOf(QStringLiteral("1")) + QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("2000")) +
+                 QStringList{QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
             // 修改 answered, and the amounts typed while the grid goes to
             // the first amount; saved.
             {"salary confirmation unlocked and the amounts typed",
@@ -339,6 +354,15 @@ private:
              [](TestKeyboardBursts& t) { return t.VoucherAccountPicker(); },
              QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("100")) +
                  QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("kbd")) +
+                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("5502")) +
+                 QStringList{QStringLiteral("Return"), QStringLiteral("Return")} + KeysOf(QStringLiteral("100")) +
+                 QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+            // The unknown account typed as well: the picker opens in the
+            // middle of the keys, which it takes once it is up.
+            {"voucher account typed, picked and the lines typed",
+             [](TestKeyboardBursts& t) { return !t.OpenVoucher().isEmpty(); },
+             KeysOf(QStringLiteral("9999")) + QStringList{QStringLiteral("Return"), QStringLiteral("Return")} +
+                 KeysOf(QStringLiteral("100")) + QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("kbd")) +
                  QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("5502")) +
                  QStringList{QStringLiteral("Return"), QStringLiteral("Return")} + KeysOf(QStringLiteral("100")) +
                  QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
