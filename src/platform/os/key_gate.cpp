@@ -219,6 +219,13 @@ public:
         const QPointer<QWidget> behind = modals_.back().behind;
         modals_.pop_back();
         after_ = behind;
+        // The window behind active again at once, as the window manager will
+        // make it: it was made to give up the keyboard as this one showed.
+        QWidget* now = QApplication::activeWindow();
+        if (behind && behind->isVisible() && !(now && now->isVisible()) && !(guard && guard->isVisible())) {
+            behind->activateWindow();
+            QApplication::setActiveWindow(behind);
+        }
         WatchWork();
         return result;
     }
