@@ -683,10 +683,10 @@ void frmSCollection::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
+        // From the order on to the list of its lines, the last field: Enter
+        // there keeps the keyboard on the list (FocusNextField never comes
+        // round to the receipt's number).
         FocusNextField(this);
-        // The grid only shows the customer's orders or the order's lines and
-        // takes no key: Enter passes it by (Tab still reaches it).
-        if (vsF1->IsActiveControl()) FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'%\"&_( )?"), false, false);
