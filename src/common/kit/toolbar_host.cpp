@@ -204,21 +204,19 @@ int PageOf(const IndexTab* pages, const QWidget* w) {
     return -1;
 }
 
-// A work window's first box names the entry: a new document's number, a
-// card's code. Enter coming round onto it while it holds text would leave
-// that text selected, and the keys typed next would replace the number or
-// load another record over the one typed. A stored record being changed has
-// that box locked, and Enter comes round past it; an empty one (the entry
-// just saved and cleared) is where the next entry begins.
+const char* const kNamesEntry = "kvNamesEntry";
+
+// A window's first box marked as naming its entry, while it takes typing
+// and holds text: Enter coming round onto it would leave that text
+// selected, and the keys typed next would replace the number or load
+// another record over the one typed. A stored record being changed has that
+// box locked, and Enter comes round past it; an empty one (the entry just
+// saved and cleared) is where the next entry begins.
 bool FirstBoxNamesEntry(QWidget* form) {
-    if (!AsToolbarHost(form)) return false;
-    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
-        if (!form->isAncestorOf(w) || (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() ||
-            !w->isVisibleTo(form) || IsPageTabs(w))
-            continue;
-        auto* box = qobject_cast<QLineEdit*>(w);
-        return box && box->isEnabled() && !box->isReadOnly() && !box->text().isEmpty();
-    }
+    auto* box = qobject_cast<QLineEdit*>(FirstField(form));
+    if (!box || box->isReadOnly() || box->text().isEmpty()) return false;
+    for (QWidget* w = box; w && w != form; w = w->parentWidget())
+        if (w->property(kNamesEntry).toBool()) return true;
     return false;
 }
 
@@ -297,6 +295,8 @@ bool FocusNextField(QWidget* form, bool backwards) { return FocusNext(form, back
 bool FocusFollowingField(QWidget* form) { return FocusNext(form, false, nullptr, Round::Never); }
 
 bool FocusNextTabStop(QWidget* form) { return FocusNext(form, false, nullptr, Round::Always); }
+
+void MarkEntryName(QWidget* box) { box->setProperty(kNamesEntry, true); }
 
 QWidget* FirstField(QWidget* form) {
     if (!form) return nullptr;
