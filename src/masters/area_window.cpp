@@ -38,6 +38,7 @@ frmMArea::frmMArea(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmMArea"));
     Label(this, QStringLiteral("地区名称"), 150, 800, 1000);
     kvtAreaName = TextBox(this, QStringLiteral("kvtAreaName"), 1250, 770, 1800, 10);
+    MarkEntryName(kvtAreaName);
     Label(this, QStringLiteral("*"), 3080, 800, 150)->setStyleSheet(QStringLiteral("color:red"));
     Label(this, QStringLiteral("隶属上级地区"), 3350, 800, 1200);
     kvtSuperArea = LookupBox(this, QStringLiteral("kvtSuperArea"), 4550, 770, 1300, 50);

@@ -60,6 +60,7 @@ void frmSCustomer::BuildControls() {
     // Header, in tab order: code, sales representative, type, name, active box.
     Label(this, QStringLiteral("客户代码"), 150, 780, 900);
     kvtCustID = LookupBox(this, QStringLiteral("kvtCustID"), 1050, 750, 1800, 20);
+    MarkEntryName(kvtCustID);
     Label(this, QStringLiteral("*"), 2880, 780, 150)->setStyleSheet(QStringLiteral("color:red"));
     Label(this, QStringLiteral("销售代表"), 3300, 780, 900);
     kvtSaleman = LookupBox(this, QStringLiteral("kvtSaleman"), 4200, 750, 1800);

@@ -39,6 +39,7 @@ frmSRegion::frmSRegion(QWidget* parent) : WorkWindow(parent) {
     // Tab order: superior, code, name, description, base-level box.
     Label(this, QStringLiteral("隶属上级地区"), 3350, 800, 1200);
     kvtSuperRegion = LookupBox(this, QStringLiteral("kvtSuperRegion"), 4550, 770, 1300, 10);
+    MarkEntryName(kvtSuperRegion);
     LabName = new QLabel(this);
     LabName->setObjectName(QStringLiteral("LabName"));
     geom::SetGeometry(LabName, 5900, 800, 1500, 270);

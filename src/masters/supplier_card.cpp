@@ -65,6 +65,7 @@ frmPSupplier::~frmPSupplier() { delete checks_; }
 void frmPSupplier::BuildControls() {
     Label(this, QStringLiteral("供应商代码"), 120, 780, 1000);
     kvtVendor[0] = LookupBox(this, QStringLiteral("kvtVendor_0"), 1150, 750, 1800, 10);
+    MarkEntryName(kvtVendor[0]);
     Label(this, QStringLiteral("*"), 2980, 780, 150)->setStyleSheet(QStringLiteral("color:red"));
     Label(this, QStringLiteral("供应商名称"), 3300, 780, 1000);
     txtVendorName = TextBox(this, QStringLiteral("txtVendorName"), 4350, 750, 4700, 30);

@@ -46,8 +46,8 @@ Stop NewItemCard(const QString& at, const QString& code) {
 }
 
 // A stop reached on purpose where no key is taken (a list shown to be read).
-Stop NoKey(const QString& at) {
-    Stop stop{at, QString(), 0};
+Stop NoKey(const QString& at, int key = 0) {
+    Stop stop{at, QString(), key};
     stop.noKey = true;
     return stop;
 }
@@ -58,7 +58,9 @@ Stop Back(const QString& at, const QString& typed = QString()) {
 
 // A new order: header, two lines (the first past its stock warning), out of
 // the grid below its lines by Enter as by Tab: the settlement method, the
-// prepayment typed there, the shipping method.
+// prepayment typed there, the shipping method, the invoice kind and the tax,
+// the last field, where Enter keeps the keyboard rather than come round to
+// the order's number.
 Walk PurchaseOrder() {
     Walk w;
     w.menuKey = S("pOrder");
@@ -90,7 +92,8 @@ Walk PurchaseOrder() {
         {S("txtPreMoney"), S("100")},
         {S("kvtShipWay"), S("03")},
         {S("kvtInvType")},
-        {S("kvtTax"), S("01"), 0},
+        {S("kvtTax"), S("01")},
+        {S("kvtTax"), QString(), 0},
     };
     w.checks = {
         {S("select POrderID||'|'||[Date]||'|'||SupplierID||'|'||EmpID||'|'||CheckManID||'|'||ReceiveAddr||'|'||"
@@ -236,7 +239,8 @@ Walk PurchaseReturn() {
 // A payment against an order of the supplier: first an order paid in full,
 // whose 0.00 refuses the amount; the amount emptied, back to the order box,
 // another order typed, which is taken with its lines; the list of the
-// order's lines, which takes no key, reached last.
+// order's lines, which takes no key, reached last; Enter there keeps the
+// keyboard on it, never round to the number.
 Walk Payment() {
     Walk w;
     w.menuKey = S("pInburse");
@@ -256,7 +260,8 @@ Walk Payment() {
         {S("kvtPOrderNo"), S("CG20261203002")},
         {S("txtPayment"), S("1000")},
         {S("chkBookBegining")},
-        // The order's lines, shown to be read: Enter reaches the list last.
+        // The order's lines, shown to be read: Enter reaches the list last, and stays there.
+        NoKey(S("vsF1@1,0"), Qt::Key_Return),
         NoKey(S("vsF1@1,0")),
     };
     w.checks = {

@@ -49,6 +49,13 @@ Stop Picked(const char* where, const char* code, int key = Qt::Key_Return) {
 // a group; 0: the last stop, left by no key).
 Stop Key(const char* where, int key) { return Stop{S(where), QString(), key}; }
 
+// A stop on a list shown to be read, which takes no key, left by key.
+Stop OnList(const char* where, int key = Qt::Key_Return) {
+    Stop stop = Key(where, key);
+    stop.noKey = true;
+    return stop;
+}
+
 walk::Expect Message(const char* text, int answer = ui::vbOK) {
     return [text, answer](UiScript& ui) { ui.ExpectMessage(S(text), answer); };
 }
@@ -87,8 +94,10 @@ Stop ThroughSavedItemCard(const char* where, const char* code) {
 // its quantity), from the empty line's code to the settlement method, the
 // warehouse, and on the other page the invoice kind,
 // the contract (left by Tab, which the box of several lines does not take as
-// text), its number and the other matters. The ship way keeps its
-// default: the order the window gives passes it by.
+// text), its number and the other matters, where Enter, the last field's,
+// keeps the keyboard: the key typed next goes on in the other matters, not
+// over the sale's number. The ship way keeps its default: the order the
+// window gives passes it by.
 Walk CashSale() {
     Walk w;
     w.menuKey = QStringLiteral("sCashSale");
@@ -112,18 +121,15 @@ Walk CashSale() {
                At("vsF1@2,5"),
                At("vsF1@2,6"),
                At("vsF1@3,0")};
-    w.stops << QVector<Stop>{At("kvtPayMethod", "02"),
-                             At("kvWarehouse", "02"),
-                             At("kvtInvoiceType", "普通发票"),
-                             Stop{S("rtbContract"), S("HT"), Qt::Key_Tab},
-                             At("txtContractNo", "C-9"),
-                             At("txtOthers", "walk"),
-                             At("kvtSaleOrderID")};
+    w.stops << QVector<Stop>{At("kvtPayMethod", "02"),         At("kvWarehouse", "02"),
+                             At("kvtInvoiceType", "普通发票"), Stop{S("rtbContract"), S("HT"), Qt::Key_Tab},
+                             At("txtContractNo", "C-9"),       At("txtOthers", "walk"),
+                             Stop{S("txtOthers"), S("9"), 0}};
     w.checks = {
         {QStringLiteral("select SaleOrderID||'|'||OrderType||'|'||OrderDate||'|'||SaleRepId||'|'||CustId||'|'||Shipto||"
                         "'|'||ShipwayId||'|'||PayType||'|'||WareHouseID||'|'||InvoiceType||'|'||ContractList||'|'||"
                         "ContractNo||'|'||Note||'|'||TotalAmount from sOrder where SaleOrderID='XS9001'"),
-         S("XS9001|现款销售|2026年12月10日|002|C003|WalkRoad9|01|02|02|普通发票|HT|C-9|walk|358")},
+         S("XS9001|现款销售|2026年12月10日|002|C003|WalkRoad9|01|02|02|普通发票|HT|C-9|walk9|358")},
         {QStringLiteral("select group_concat(ItemId||':'||Qty||':'||Price||':'||amount,' ') from (select * from "
                         "sOrderDetail where SaleOrderID='XS9001' order by RowID)"),
          S("0103001:3.0:80.0:240 0202002:2.0:59.0:118")},
@@ -139,7 +145,8 @@ Walk CashSale() {
 // goes on to its amount as a confirmed one does, from the empty line's code to the
 // settlement method, the prepayment and the ship way, whose Enter turns to
 // the other page: the delivery date, the invoice kind, the contract, its
-// number and the other matters.
+// number and the other matters, where Enter keeps the keyboard rather than
+// come round to the order's number.
 Walk SalesOrder() {
     Walk w;
     w.menuKey = QStringLiteral("sOrder");
@@ -160,10 +167,15 @@ Walk SalesOrder() {
                At("vsF1@2,5", "2000"),
                At("vsF1@2,6"),
                At("vsF1@3,0")};
-    w.stops << QVector<Stop>{At("kvtPayMethod", "03"),         At("txtPrePay", "10"),
-                             At("kvtShipWay", "07"),           At("kvtShipDate", "2026-12-30"),
-                             At("kvtInvoiceType", "普通发票"), At("rtbContract", "HT2"),
-                             At("txtContractNo", "HT-2"),      At("txtOthers", "walk2")};
+    w.stops << QVector<Stop>{At("kvtPayMethod", "03"),
+                             At("txtPrePay", "10"),
+                             At("kvtShipWay", "07"),
+                             At("kvtShipDate", "2026-12-30"),
+                             At("kvtInvoiceType", "普通发票"),
+                             At("rtbContract", "HT2"),
+                             At("txtContractNo", "HT-2"),
+                             At("txtOthers", "walk2"),
+                             Key("txtOthers", 0)};
     w.checks = {
         {QStringLiteral("select SaleOrderID||'|'||OrderType||'|'||OrderDate||'|'||SaleRepId||'|'||CustId||'|'||Shipto||"
                         "'|'||ShipwayId||'|'||PayType||'|'||Prepay||'|'||ShippedDate||'|'||InvoiceType||'|'||"
@@ -214,7 +226,8 @@ Walk SalesOrderModify() {
 
 // 订单发货: the note number, the clerk, the date, the order and the warehouse
 // by Enter into the first line's quantity; a quantity above what is still to
-// ship refused and typed again in its cell; on to the ship way.
+// ship refused and typed again in its cell; on to the ship way, the last
+// field, where Enter keeps the keyboard (never round to the note's number).
 Walk Shipment() {
     Walk w;
     w.menuKey = QStringLiteral("sExec");
@@ -229,7 +242,8 @@ Walk Shipment() {
                At("vsF1@2,5", "3", Message("超出当前最大库存量0，请重新输入！")),
                At("vsF1@2,5"),
                At("vsF1@3,5", "4"),
-               At("kvtShipWay", "03")};
+               At("kvtShipWay", "03"),
+               Key("kvtShipWay", 0)};
     // Saved from 运输方式, clicked: the next delivery starts in its number all the same.
     w.saveFrom = QStringLiteral("kvtShipWay");
     w.checks = {
@@ -285,7 +299,8 @@ Walk SalesReturn() {
 // "@" refused and typed again) to the revenue account, whose
 // Enter turns to the second page; another address and a contact, each saved
 // with the card (their boxes ticked as a new card opens); the contact's box
-// turns to the history page.
+// turns to the history page, and on to its list, where Enter keeps the
+// keyboard rather than come round to the code.
 Walk CustomerCard() {
     Walk w;
     w.menuKey = QStringLiteral("sCustomer");
@@ -309,7 +324,8 @@ Walk CustomerCard() {
         At("txtPhone_2", "0311-8803"), At("txtCellPhone_1", "13900002222"),
         // No date: today's date put in its place, asked again.
         At("kvtBirthDay", "1980-13-45"), At("kvtBirthDay", "1980-05-06"), At("txtPhone_1", "0311-8804"),
-        At("txtAddr", "长安街3号"), At("txtMore", "常联系"), At("chkAddMan"), Key("OptAll", 0)};
+        At("txtAddr", "长安街3号"), At("txtMore", "常联系"), At("chkAddMan"), At("OptAll"), At("vsFlgList@1,0"),
+        Key("vsFlgList@1,0", 0)};
     w.checks = {
         {QStringLiteral("select CustName||'|'||SalesRep||'|'||CustType||'|'||Active||'|'||TaxNo||'|'||Bank||'|'||"
                         "BankNo||'|'||lawman||'|'||CreditBal||'|'||Contact||'|'||position||'|'||phone1||'|'||Fax||"
@@ -376,8 +392,10 @@ Walk CustomerModify() {
 
 // 收款: the number, the collector picked from the list its button opens, the
 // date, the customer, the amount, the receipt type, the settlement method, the
-// bill number, past the opening-balance box to the order, and past the list
-// of the order's lines, which takes no key, round to the number.
+// bill number, past the opening-balance box to the order and on to the list
+// of the order's lines, shown to be read, the last field: Enter there keeps
+// the keyboard on the list, never round to the number, whose text the next
+// digits would replace.
 Walk Collection() {
     Walk w;
     w.menuKey = QStringLiteral("sCollection");
@@ -387,7 +405,11 @@ Walk Collection() {
                At("txtPayment", "3000"),    At("kvtRType", "销售收款"),
                At("kvtPayMethod", "02"),    At("txtPayNo", "778"),
                At("chkBookBegining"),       At("kvtOrderID", "XS20261022001"),
-               Key("kvtRevNo", 0)};
+               OnList("vsF1@1,0"),          OnList("vsF1@1,0", 0)};
+    // The save keeps the keyboard where it was, on the emptied list; Enter
+    // there comes round to the empty number, where the next receipt begins.
+    w.afterSave = QStringLiteral("vsF1@1,0");
+    w.noKeyAfterSave = QStringLiteral("the list takes no key");
     w.checks = {
         {QStringLiteral("select CollectId||'|'||[Date]||'|'||CustID||'|'||PayMentMode||'|'||Amount||'|'||Man||'|'||"
                         "TableNO||'|'||PaymentNo||'|'||ReceiveType from sCollection where CollectId='SK9'"),
@@ -429,15 +451,16 @@ Walk CollectionNoDebt() {
 }
 
 // 地区设置: the name, the province it belongs to, the city's own part of the
-// code (the province's code goes in front), the description, into the tree
-// and out by the save.
+// code (the province's code goes in front), the description, into the tree,
+// where Enter keeps the keyboard (never round to the name), and out by the
+// save.
 Walk Area() {
     Walk w;
     w.menuKey = QString();
     w.windowClass = QStringLiteral("frmMArea");
     // A province not on file is emptied without a word and asked again.
-    w.stops = {At("kvtAreaName", "雄安新区"), At("kvtSuperArea", "99"),     At("kvtSuperArea", "13"),
-               At("kvtAreaID", "99"),         At("TxtDescription", "walk"), Key("vsFGArea@1,0", 0)};
+    w.stops = {At("kvtAreaName", "雄安新区"), At("kvtSuperArea", "99"), At("kvtSuperArea", "13"), At("kvtAreaID", "99"),
+               At("TxtDescription", "walk"),  At("vsFGArea@1,0"),       Key("vsFGArea@1,0", 0)};
     w.checks = {{QStringLiteral("select ProvinceID||'|'||Province||'|'||SuperProvinceID||'|'||SuperProvinceName||'|'||"
                                 "Description||'|'||ProvincLevel from cProvince where ProvinceID='1399'"),
                  S("1399|雄安新区|13|河北省|walk|2")}};
@@ -446,7 +469,8 @@ Walk Area() {
 
 // 销售区域, which no menu opens: the superior region, the code (the
 // superior's code goes in front), the name, the description and the
-// base-level box ticked by Space, into the list and out by the save.
+// base-level box ticked by Space, into the list, where Enter keeps the
+// keyboard (never round to the superior region), and out by the save.
 Walk Region() {
     Walk w;
     w.windowClass = QStringLiteral("frmSRegion");
@@ -460,6 +484,7 @@ Walk Region() {
         At("TxtDescription", "太原"),
         Key("chkRegion", Qt::Key_Space),
         At("chkRegion"),
+        At("vsFGRegion@1,0"),
         Key("vsFGRegion@1,0", 0)};
     w.checks = {
         {QStringLiteral("select RegionID||'|'||RegionName||'|'||SuperRegionID||'|'||SuperRegionName||'|'||"

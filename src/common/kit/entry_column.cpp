@@ -48,7 +48,7 @@ bool MoveAlongEntryColumn(QWidget* form, FlexGrid* grid, int entryCol, bool forw
     // window's first box, where the keys typed on would replace the
     // document's number or load another document over this one. Tab goes
     // round the window as it always does.
-    if (!(enter ? FocusFollowingField(form) : FocusNextField(form))) grid->Select(1, entryCol);
+    if (!(enter ? FocusFollowingField(form) : FocusNextTabStop(form))) grid->Select(1, entryCol);
     return true;
 }
 

@@ -204,9 +204,27 @@ int PageOf(const IndexTab* pages, const QWidget* w) {
     return -1;
 }
 
-// round: past the window's last field on to its first; else the keyboard
-// goes only to a field that follows in the window's order.
-bool FocusNext(QWidget* form, bool backwards, IndexTab* pages, bool round = true) {
+const char* const kNamesEntry = "kvNamesEntry";
+
+// A window's first box marked as naming its entry, while it takes typing
+// and holds text: Enter coming round onto it would leave that text
+// selected, and the keys typed next would replace the number or load
+// another record over the one typed. A stored record being changed has that
+// box locked, and Enter comes round past it; an empty one (the entry just
+// saved and cleared) is where the next entry begins.
+bool FirstBoxNamesEntry(QWidget* form) {
+    auto* box = qobject_cast<QLineEdit*>(FirstField(form));
+    if (!box || box->isReadOnly() || box->text().isEmpty()) return false;
+    for (QWidget* w = box; w && w != form; w = w->parentWidget())
+        if (w->property(kNamesEntry).toBool()) return true;
+    return false;
+}
+
+// Whether past the window's last field the keyboard comes round to its
+// first: Enter, not onto a first box that names the entry; Tab always.
+enum class Round { Never, ForEnter, Always };
+
+bool FocusNext(QWidget* form, bool backwards, IndexTab* pages, Round round = Round::ForEnter) {
     if (!form) return false;
     QWidget* from = QApplication::focusWidget();
     if (!from || (from != form && !form->isAncestorOf(from))) from = form->focusWidget() ? form->focusWidget() : form;
@@ -231,7 +249,9 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages, bool round = true
         w = backwards ? w->previousInFocusChain() : w->nextInFocusChain();
         if (!w || w == from) break;
         // The chain holds the window before its fields: reaching it is coming round.
-        if (!round && w == form) break;
+        if (w == form &&
+            (round == Round::Never || (round == Round::ForEnter && !backwards && FirstBoxNamesEntry(form))))
+            break;
         if (!form->isAncestorOf(w)) continue;
         if (TakesEnter(w, form)) {
             w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
@@ -272,7 +292,11 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages, bool round = true
 
 bool FocusNextField(QWidget* form, bool backwards) { return FocusNext(form, backwards, nullptr); }
 
-bool FocusFollowingField(QWidget* form) { return FocusNext(form, false, nullptr, false); }
+bool FocusFollowingField(QWidget* form) { return FocusNext(form, false, nullptr, Round::Never); }
+
+bool FocusNextTabStop(QWidget* form) { return FocusNext(form, false, nullptr, Round::Always); }
+
+void MarkEntryName(QWidget* box) { box->setProperty(kNamesEntry, true); }
 
 QWidget* FirstField(QWidget* form) {
     if (!form) return nullptr;

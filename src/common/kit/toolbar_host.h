@@ -70,10 +70,20 @@ ToolbarHost* AsToolbarHost(QWidget* form);
 // that takes the keyboard (shown, enabled, reached by Tab). The tabs of a
 // page control are no stop: Enter goes on into the fields of the page, and a
 // value typed after it lands in the field that follows. backwards walks the
-// order the other way. False when no other control takes the keyboard; a
-// box that takes no key is then not left with it: the keyboard stays where
-// it was.
+// order the other way. Past the last field Enter comes round to the first,
+// but not onto a box marked by MarkEntryName while it takes typing and
+// holds text, where the keys typed next would replace what names the entry:
+// the keyboard then stays in the last field. False when no other control
+// takes the keyboard; a box that takes no key is then not left with it: the
+// keyboard stays where it was.
 bool FocusNextField(QWidget* form, bool backwards = false);
+// Marks the box that names a window's entry (a document's number, a card's
+// code), its first field: Enter past the last field does not come round to
+// it while it holds the entry's name.
+void MarkEntryName(QWidget* box);
+// The same for the Tab key a window handles itself: past the last field
+// round to the first, whatever it holds, as Tab goes.
+bool FocusNextTabStop(QWidget* form);
 // The same forward, but only on to a control that follows in the window's
 // order: past the window's last field the keyboard does not come round to
 // its first (a document's number, where the keys typed next would replace

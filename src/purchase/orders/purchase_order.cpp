@@ -99,6 +99,7 @@ void frmPOrder::BuildControls() {
     auto star = [this](int left, int top) { FormParts::Star(this, left, top); };
     FormParts::Caption(this, QStringLiteral("lblNo"), QStringLiteral("订单编号"), 150, 780, 850);
     kvtPOrderNo = FormParts::LookupBox(this, QStringLiteral("kvtPOrderNo"), 20, 1050, 750, 1900);
+    MarkEntryName(kvtPOrderNo);
     star(2980, 780);
     FormParts::Caption(this, QStringLiteral("lblMan1"), QStringLiteral("审批人"), 3250, 780, 700);
     kvtMan[1] = FormParts::LookupBox(this, QStringLiteral("kvtMan_1"), 0, 3950, 750, 1600);

@@ -45,6 +45,7 @@ frmPCheck::frmPCheck(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmPCheck"));
     FormParts::Caption(this, QStringLiteral("lblOrder"), QStringLiteral("选择订单"), 200, 780);
     kvOrderID = FormParts::LookupBox(this, QStringLiteral("kvOrderID"), 15, 1100, 750, 1900);
+    MarkEntryName(kvOrderID);
     FormParts::Caption(this, QStringLiteral("lblSupplier"), QStringLiteral("供应商"), 3200, 780);
     lblInv = FormParts::Caption(this, QStringLiteral("lblInv"), QString(), 3900, 780, 3400);
     FormParts::Caption(this, QStringLiteral("lblBuyer"), QStringLiteral("采购员"), 200, 1140);

@@ -53,6 +53,7 @@ frmPPay::frmPPay(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmPPay"));
     FormParts::Caption(this, QStringLiteral("lblNo"), QStringLiteral("付款单号"), 150, 780);
     kvtRevNo = FormParts::LookupBox(this, QStringLiteral("kvtRevNo"), 15, 1000, 750, 1700);
+    MarkEntryName(kvtRevNo);
     FormParts::Caption(this, QStringLiteral("lblMan"), QStringLiteral("经办人"), 2850, 780);
     kvtMan = FormParts::LookupBox(this, QStringLiteral("kvtMan"), 10, 3550, 750, 1300);
     FormParts::Caption(this, QStringLiteral("lblDate"), QStringLiteral("付款日期"), 5000, 780);

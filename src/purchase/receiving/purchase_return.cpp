@@ -52,6 +52,7 @@ frmPReturn::frmPReturn(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmPReturn"));
     FormParts::Caption(this, QStringLiteral("lblNo"), QStringLiteral("退货单号"), 150, 780);
     txtreturnno = FormParts::LookupBox(this, QStringLiteral("txtreturnno"), 15, 1000, 750, 1700);
+    MarkEntryName(txtreturnno);
     FormParts::Caption(this, QStringLiteral("lblMan"), QStringLiteral("批准人"), 2850, 780);
     kvtMan = FormParts::LookupBox(this, QStringLiteral("kvtMan_0"), 10, 3500, 750, 1300);
     FormParts::Caption(this, QStringLiteral("lblDate"), QStringLiteral("退货日期"), 4950, 780);

@@ -102,6 +102,7 @@ frmSCashSale::~frmSCashSale() = default;
 void frmSCashSale::BuildControls() {
     FormParts::Caption(this, QStringLiteral("lblSaleOrderID"), QStringLiteral("销售单号"), 150, 780, 850);
     kvtSaleOrderID = FormParts::LookupBox(this, QStringLiteral("kvtSaleOrderID"), 15, 1050, 750, 1900);
+    MarkEntryName(kvtSaleOrderID);
     FormParts::Caption(this, QStringLiteral("lblNote"), QStringLiteral("（与销售订单号排序相同）"), 3000, 780, 2500);
     FormParts::Caption(this, QStringLiteral("lblDate"), QStringLiteral("销售日期"), 5600, 780, 850);
     kvtDate = FormParts::LookupBox(this, QStringLiteral("kvtDate"), 11, 6450, 750, 1750);

@@ -79,6 +79,7 @@ void frmSCollection::BuildControls() {
     // figures after this payment; the grid; the customer's totals.
     FormParts::Caption(this, QStringLiteral("Label3"), QStringLiteral("收款单号"), 200, 800, 850);
     kvtRevNo = FormParts::LookupBox(this, QStringLiteral("kvtRevNo"), 20, 1100, 800, 1800);
+    MarkEntryName(kvtRevNo);
     FormParts::Caption(this, QStringLiteral("lblSaleManID"), QStringLiteral("收款人"), 3150, 800, 650);
     kvtSaleRep = FormParts::LookupBox(this, QStringLiteral("kvtSaleRep"), 0, 3800, 800, 1600);
     FormParts::Star(this, 5430, 800)->setObjectName(QStringLiteral("Label11"));
@@ -683,10 +684,10 @@ void frmSCollection::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
+        // From the order on to the list of its lines, the last field: Enter
+        // there keeps the keyboard on the list (FocusNextField never comes
+        // round to the receipt's number).
         FocusNextField(this);
-        // The grid only shows the customer's orders or the order's lines and
-        // takes no key: Enter passes it by (Tab still reaches it).
-        if (vsF1->IsActiveControl()) FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'%\"&_( )?"), false, false);

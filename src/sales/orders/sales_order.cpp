@@ -139,6 +139,7 @@ frmSOrder::~frmSOrder() { delete checks_; }
 void frmSOrder::BuildControls() {
     Label(this, QStringLiteral("订单编号"), 150, 750, 900);
     kvtSaleOrderID = LookupBox(this, QStringLiteral("kvtSaleOrderID"), 1050, 720, 1900, 15);
+    MarkEntryName(kvtSaleOrderID);
     StarLabel(this, 2970, 750);
     Label(this, QStringLiteral("签订日期"), 3250, 750, 900);
     kvtDate = LookupBox(this, QStringLiteral("kvtDate"), 4150, 720, 1800, 11);

@@ -37,6 +37,7 @@ frmSPriceAdjust::frmSPriceAdjust(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmSPriceAdjust"));
     FormParts::Caption(this, QStringLiteral("lblSaleReportID"), QStringLiteral("选择当前定价方案"), 200, 750);
     kvTSaleReportID = FormParts::LookupBox(this, QStringLiteral("kvTSaleReportID"), 0, 1750, 750, 2200);
+    MarkEntryName(kvTSaleReportID);
     FormParts::Star(this, 4000, 750);
     FormParts::Caption(this, QStringLiteral("lblReportDate"), QStringLiteral("定价日期"), 4500, 750);
     kvTReportDate = FormParts::LookupBox(this, QStringLiteral("kvTReportDate"), 0, 5350, 750, 2000);

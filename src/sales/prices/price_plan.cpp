@@ -99,6 +99,7 @@ frmSPricePlan::frmSPricePlan(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmSPricePlan"));
     FormParts::Caption(this, QStringLiteral("lblSaleReportID"), QStringLiteral("定价方案"), 200, 750);
     kvTSaleReportID = FormParts::LookupBox(this, QStringLiteral("kvTSaleReportID"), 0, 1050, 750, 2200);
+    MarkEntryName(kvTSaleReportID);
     FormParts::Star(this, 3300, 750);
     FormParts::Caption(this, QStringLiteral("lblReportDate"), QStringLiteral("定价日期"), 3800, 750);
     kvTReportDate = FormParts::LookupBox(this, QStringLiteral("kvTReportDate"), 0, 4650, 750, 2000);

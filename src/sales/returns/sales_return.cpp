@@ -61,6 +61,7 @@ frmSReturn::frmSReturn(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmSReturn"));
     FormParts::Caption(this, QStringLiteral("lblNo"), QStringLiteral("退货单号"), 150, 780);
     kvtReturnID = FormParts::LookupBox(this, QStringLiteral("kvtReturnID"), 15, 1100, 750, 1800);
+    MarkEntryName(kvtReturnID);
     FormParts::Caption(this, QStringLiteral("lblTime"), QStringLiteral("退货日期"), 3100, 780);
     kvtReturnTime = FormParts::LookupBox(this, QStringLiteral("kvtReturnTime"), 11, 3950, 750, 1900);
     FormParts::Caption(this, QStringLiteral("lblCust"), QStringLiteral("退货客户"), 150, 1140);

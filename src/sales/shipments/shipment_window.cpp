@@ -56,6 +56,7 @@ frmSExec::frmSExec(QWidget* parent) : WorkWindow(parent) {
     using FP = FormParts;
     FP::Caption(this, QStringLiteral("lblExecOrderID"), QStringLiteral("发货单号"), 200, 830);
     kvExecOrderID = FP::LookupBox(this, QStringLiteral("kvExecOrderID"), 12, 1100, 800, 1700);
+    MarkEntryName(kvExecOrderID);
     FP::Caption(this, QStringLiteral("lblMan"), QStringLiteral("发货人"), 3000, 830);
     txtMan = FP::LookupBox(this, QStringLiteral("txtMan"), 8, 3950, 800, 1500);
     FP::Caption(this, QStringLiteral("lblShipDate"), QStringLiteral("发货日期"), 5700, 830);
