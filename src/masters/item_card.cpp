@@ -5,6 +5,7 @@
 
 #include "common/book_settings.h"
 #include "common/field_value.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
@@ -50,6 +51,7 @@ frmIinvitem::frmIinvitem(QWidget* parent) : WorkWindow(parent) {
     // Header.
     P::Caption(this, QStringLiteral("lblItemId"), QStringLiteral("货品代码"), 200, 700);
     kvtitemid = P::LookupBox(this, QStringLiteral("kvtitemid"), 20, 1100, 700, 2000);
+    MarkEntryName(kvtitemid);
     P::Star(this, 3130, 700);
     P::Caption(this, QStringLiteral("lblName"), QStringLiteral("货品名称"), 3700, 700);
     txtna1 = P::TextBox(this, QStringLiteral("txtna1"), 30, 4600, 700, 2500);

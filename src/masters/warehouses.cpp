@@ -2,6 +2,7 @@
 
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -41,6 +42,7 @@ frmIWareHouse::frmIWareHouse(QWidget* parent) : WorkWindow(parent) {
     using P = ItemFormParts;
     P::Caption(this, QStringLiteral("lblWareId"), QStringLiteral("仓库代码"), 200, 760);
     kvtWareId = P::LookupBox(this, QStringLiteral("kvtWareId"), 8, 1100, 760, 1800);
+    MarkEntryName(kvtWareId);
     P::Star(this, 2950, 760);
     P::Caption(this, QStringLiteral("lblName"), QStringLiteral("仓库名称"), 3800, 760);
     txtWareHouseName = P::TextBox(this, QStringLiteral("txtWareHouseName"), 20, 4700, 760, 2400);

@@ -328,9 +328,9 @@ Walk AccountEditor() {
     return w;
 }
 
-// 摘要设置: the code and the phrase by Enter, on past the list round to the
-// phrase (the code, its text selected, would take the next keys over the code
-// typed); saved by Ctrl+S.
+// 摘要设置: the code and the phrase by Enter, on to the list, where Enter
+// stays (round on the code, its text selected, the next keys would replace
+// the code typed); saved by Ctrl+S.
 Walk Digest() {
     Walk w;
     w.menuKey = QStringLiteral("aDigest");
@@ -339,16 +339,17 @@ Walk Digest() {
         At(QStringLiteral("txtDigestID"), QStringLiteral("31")),
         At(QStringLiteral("txtDigestNote"), QStringLiteral("walk phrase")),
         At(QStringLiteral("vsF1@1,0")),
-        Key(QStringLiteral("txtDigestNote"), QString(), 0),
+        Key(QStringLiteral("vsF1@1,0"), QString(), 0),
     };
     w.checks = {{QStringLiteral("select glnote from aVoucherDigest where glid='31'"), QStringLiteral("walk phrase")}};
     return w;
 }
 
 // 结算方式: the code, the name, and the account (a code no last-level account
-// has is emptied and the keyboard stays for another), on past the list round
-// to the name: the code, its text selected, would take the next keys, and a
-// stored code typed there loads its method over the one typed. Saved by Ctrl+S.
+// has is emptied and the keyboard stays for another), on to the list, where
+// Enter stays: round on the code, its text selected, the next keys would
+// replace it, and a stored code typed there loads its method over the one
+// typed. Saved by Ctrl+S.
 Walk PayTerms() {
     Walk w;
     w.menuKey = QStringLiteral("aPayTerms");
@@ -359,7 +360,7 @@ Walk PayTerms() {
         At(QStringLiteral("kvtAccID"), QStringLiteral("1002")),
         At(QStringLiteral("kvtAccID"), QStringLiteral("1002002")),
         At(QStringLiteral("vsFG@1,0")),
-        Key(QStringLiteral("txtPMName"), QString(), 0),
+        Key(QStringLiteral("vsFG@1,0"), QString(), 0),
     };
     w.checks = {{QStringLiteral("select PayMethod||'|'||CashBank from aPayTerms where PayMentID='9'"),
                  QStringLiteral("walk pay|1002002")}};
@@ -368,10 +369,10 @@ Walk PayTerms() {
 
 // 费用设置: a new category: a code of one digit refused ("费用代码不能少
 // 于2位"), the keyboard back in the code for another, then the name, the
-// parent left empty, the account, the three amounts, on past the list round
-// to the name (the code, its text selected, would take the next keys, and a
-// stored code typed there shows its category over the one typed); saved by
-// Ctrl+S.
+// parent left empty, the account, the three amounts, on to the list, where
+// Enter stays (round on the code, its text selected, the next keys would
+// replace it, and a stored code typed there shows its category over the one
+// typed); saved by Ctrl+S.
 Walk ExpenseCategories() {
     Walk w;
     w.menuKey = QStringLiteral("aExpenseSetup");
@@ -387,7 +388,7 @@ Walk ExpenseCategories() {
         At(QStringLiteral("TxtYearBudget"), QStringLiteral("1200")),
         At(QStringLiteral("TxtStartBalance"), QStringLiteral("50")),
         At(QStringLiteral("vsF1@1,0")),
-        Key(QStringLiteral("txtName"), QString(), 0),
+        Key(QStringLiteral("vsF1@1,0"), QString(), 0),
     };
     w.checks = {{QStringLiteral("select Category||'|'||catin||'|'||catAcc||'|'||catBase||'|'||MonthBudget||'|'||"
                                 "YearBudget||'|'||CatRmainOriginal from aExpenseCat where CatID='05'"),
@@ -824,8 +825,10 @@ Walk VoucherUnchanged() {
 }
 
 // 结算方式: 04 typed into the code shows it locked, Enter passing the
-// locked boxes to the list; 修改 there, then Enter round to the name (past
-// the code) and through the account (shown by its name) to the list; saved.
+// locked boxes to the list; 修改 there, where Enter stays (round on the
+// code, its text selected, the next keys would load another method over this
+// one), so Tab goes round to the code; Enter through the name and the account
+// (shown by its name) to the list; saved.
 Walk PayTermUnchanged() {
     Walk w;
     w.menuKey = QStringLiteral("aPayTerms");
@@ -837,6 +840,8 @@ Walk PayTermUnchanged() {
         Key(QStringLiteral("vsFG@1,0"), QString(), Qt::Key_M, Qt::ControlModifier,
             [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
         At(QStringLiteral("vsFG@1,0")),
+        Key(QStringLiteral("vsFG@1,0"), QString(), Qt::Key_Tab),
+        At(QStringLiteral("kvtPMID")),
         At(QStringLiteral("txtPMName")),
         At(QStringLiteral("kvtAccID")),
         At(QStringLiteral("vsFG@1,0")),

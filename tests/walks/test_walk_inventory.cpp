@@ -369,9 +369,9 @@ Walk StockLedgerOpeningByItem() {
 // beside the warehouse, then the lines: Enter from a code goes past the book
 // figure to the difference; an item entered twice is refused and the good
 // one typed at once; a line goes through the item card; Enter on the empty
-// line after the lines goes on at once to the memo, and from the memo round
-// to the date: the sheet's number, its text selected, would take the next
-// keys (and a saved number would show its sheet over this one).
+// line after the lines goes on at once to the memo, where Enter stays: round
+// on the sheet's number, its text selected, the next keys would replace it
+// (and a saved number would show its sheet over this one).
 Walk CountSheet() {
     Walk w;
     w.menuKey = QStringLiteral("iCheck");
@@ -393,7 +393,7 @@ Walk CountSheet() {
         {QStringLiteral("vsFlgList@2,6")},
         {QStringLiteral("vsFlgList@3,0")},
         {QStringLiteral("txtMemo"), QStringLiteral("walk")},
-        {QStringLiteral("kvtDate"), QString(), 0},
+        {QStringLiteral("txtMemo"), QString(), 0},
     };
     w.checks = {
         {QStringLiteral("select StockCheckID||'|'||[Date]||'|'||Register||'|'||WareHouseId||'|'||Note from Icheck "
@@ -592,7 +592,9 @@ Walk ItemCategoryModified() {
     return w;
 }
 
-// 仓库设置: every box of a new warehouse and both check boxes.
+// 仓库设置: every box of a new warehouse and both check boxes, on to the
+// list, where Enter stays: round on the code, its text selected, the next
+// keys would replace it and a stored code would load its warehouse.
 Walk Warehouse() {
     Walk w;
     w.menuKey = QStringLiteral("iWarehouse");
@@ -607,7 +609,9 @@ Walk Warehouse() {
         PickedFirst(QStringLiteral("kvtPrincipal")),
         {QStringLiteral("txtMemo"), QStringLiteral("walk")},
         {QStringLiteral("chkDefault")},
-        {QStringLiteral("chkUseFlag"), QString(), 0},
+        {QStringLiteral("chkUseFlag")},
+        {QStringLiteral("vsFWare@1,0")},
+        {QStringLiteral("vsFWare@1,0"), QString(), 0},
     };
     w.checks = {
         {QStringLiteral("select WareHouseID||'|'||WHName||'|'||WhAddress||'|'||WhPhone||'|'||WhPersonID||'|'||WhMemo||"

@@ -105,10 +105,7 @@ void CardListWindow::DeleteShown(const std::function<QString()>& step) {
 void CardListWindow::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
-        if (!roundTo_)
-            FocusNextField(this);
-        else if (!FocusFollowingField(this))
-            roundTo_->setFocus(Qt::TabFocusReason);
+        FocusNextField(this);
         return;
     }
     CardKey(keyAscii, locked_);

@@ -61,9 +61,6 @@ protected:
     void DeleteShown(const std::function<QString()>& step);
 
     bool locked_ = false;
-    // Where Enter past the last field comes round to when the first field is the record's code, whose text the
-    // keys typed next would replace (a stored code loads its record over the one typed); nullptr: the first field.
-    QWidget* roundTo_ = nullptr;
     LoadedRows loaded_; // the stored record on the card, as loaded
 
 private:

@@ -1,6 +1,7 @@
 #include "accounting/cashbank/pay_terms.h"
 
 #include "accounting/cashbank/cashbank_parts.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
@@ -40,9 +41,9 @@ frmAPayTerms::frmAPayTerms(QWidget* parent) : cbparts::CardListWindow(parent, kC
     setObjectName(QStringLiteral("frmAPayTerms"));
     FormParts::Caption(this, QStringLiteral("lblPMID"), QStringLiteral("结算方式代码"), 200, 800);
     kvtPMID = FormParts::LookupBox(this, QStringLiteral("kvtPMID"), 0, 1400, 800, 1600);
+    MarkEntryName(kvtPMID);
     FormParts::Caption(this, QStringLiteral("lblPMName"), QStringLiteral("结算方式名称"), 3300, 800);
     txtPMName = FormParts::TextBox(this, QStringLiteral("txtPMName"), 0, 4500, 800, 2300);
-    roundTo_ = txtPMName;
     FormParts::Caption(this, QStringLiteral("lblAccID"), QStringLiteral("现金银行科目"), 200, 1200);
     kvtAccID = FormParts::LookupBox(this, QStringLiteral("kvtAccID"), 0, 1400, 1200, 5400);
     vsFG = new FlexGrid(this);

@@ -4,6 +4,7 @@
 #include "accounting/expenses/expense_parts.h"
 #include "accounting/expenses/expense_records.h"
 #include "common/field_value.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
@@ -48,6 +49,7 @@ frmAExpenseSetup::frmAExpenseSetup(QWidget* parent) : WorkWindow(parent) {
     setObjectName(QStringLiteral("frmAExpenseSetup"));
     FormParts::Caption(this, QStringLiteral("lblCode"), QStringLiteral("费用代码"), 200, 760);
     kvtCode = FormParts::LookupBox(this, QStringLiteral("kvtCode"), 4, 1800, 740, 1200);
+    MarkEntryName(kvtCode);
     FormParts::Caption(this, QStringLiteral("lblCodeRule"), QStringLiteral("编码方式 ** **"), 3100, 760);
     FormParts::Caption(this, QStringLiteral("lblName"), QStringLiteral("费用名称"), 4700, 760);
     txtName = FormParts::TextBox(this, QStringLiteral("txtName"), 50, 5600, 740, 3100);
@@ -487,9 +489,7 @@ void frmAExpenseSetup::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
-        // Past the list, Enter comes round to the name and not to the code, whose text the keys typed next would
-        // replace (a stored code then shows its category over the one typed).
-        if (!FocusFollowingField(this)) txtName->setFocus(Qt::TabFocusReason);
+        FocusNextField(this);
         return;
     }
     keyAscii = DbAccess::FilterCharKey(keyAscii, QStringLiteral("'"), false, false);

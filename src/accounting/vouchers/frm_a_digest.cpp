@@ -4,6 +4,7 @@
 
 #include "accounting/vouchers/voucher_records.h"
 #include "common/field_value.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -34,6 +35,7 @@ frmADigest::frmADigest(QWidget* parent) : WorkWindow(parent) {
     geom::SetGeometry(id, 200, 800, 900, 300);
     txtDigestID = new TextLine(this);
     txtDigestID->setObjectName(QStringLiteral("txtDigestID"));
+    MarkEntryName(txtDigestID);
     geom::SetGeometry(txtDigestID, 1100, 780, 1200, 300);
     auto* note = new QLabel(QStringLiteral("摘要内容"), this);
     note->setObjectName(QStringLiteral("lblDigestNote"));
@@ -201,9 +203,7 @@ void frmADigest::Form_KeyPress(int& keyAscii) {
     }
     if (keyAscii == 13) {
         keyAscii = 0;
-        // Past the list, Enter comes round to the phrase and not to the code, whose text the keys typed next
-        // would replace.
-        if (!FocusFollowingField(this)) txtDigestNote->setFocus(Qt::TabFocusReason);
+        FocusNextField(this);
     }
 }
 

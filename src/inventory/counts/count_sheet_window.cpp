@@ -1,4 +1,5 @@
 #include "inventory/counts/count_sheet_window.h"
+#include "common/kit/toolbar_host.h"
 #include "common/kit/ask_again.h"
 
 #include "common/book_settings.h"
@@ -44,6 +45,7 @@ frmICheck::frmICheck(QWidget* parent) : WorkWindow(parent) {
     using FP = FormParts;
     FP::Caption(this, QStringLiteral("lblNo"), QStringLiteral("盘点单号"), 200, 830);
     txtCheckNo = FP::LookupBox(this, QStringLiteral("txtCheckNo"), 50, 1100, 800, 2000);
+    MarkEntryName(txtCheckNo);
     FP::Caption(this, QStringLiteral("lblDate"), QStringLiteral("盘点日期"), 3400, 830);
     kvtDate = FP::LookupBox(this, QStringLiteral("kvtDate"), 11, 4300, 800, 1800);
     FP::Caption(this, QStringLiteral("lblMan"), QStringLiteral("制单人"), 6400, 830);
@@ -566,9 +568,7 @@ void frmICheck::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         if (active != vsFlgBrow && active != vsFlgList) {
             keyAscii = 0;
-            // Past the memo, the last field, Enter comes round to the date and not to the sheet's number, whose
-            // text the keys typed next would replace (and a saved number would show its sheet over this one).
-            if (!FocusFollowingField(this)) kvtDate->setFocus(Qt::TabFocusReason);
+            FocusNextField(this);
         }
         return;
     }
