@@ -621,6 +621,8 @@ Walk PriceAdjust() {
 
 // The lists' filters: within a group of options the arrows choose, Enter
 // goes on to the next group and the dates; 查询 (no key) lists what they ask.
+// 时间范围 chosen by the arrow (全部时间 chosen first) puts the keyboard in
+// the first date, where the date typed next lands.
 Walk OrderList() {
     Walk w;
     w.menuKey = QStringLiteral("sOrderList");
@@ -630,8 +632,8 @@ Walk OrderList() {
                Key("OptCond_2", Qt::Key_Right),
                Key("OptCond_3", Qt::Key_Right),
                At("OptCond_4"),
+               Key("optAllDate", Qt::Key_Space),
                Key("optAllDate", Qt::Key_Right),
-               At("optDateRange"),
                At("kvtDateFr", "2026-12-01"),
                At("kvtDateTo", "2026-12-10")};
     w.saveKey = 0;
@@ -646,9 +648,8 @@ Walk ShipmentList() {
     Walk w;
     w.menuKey = QStringLiteral("sExecList");
     w.windowClass = QStringLiteral("frmSExecList");
-    w.stops = {Key("optAllData", Qt::Key_Right), Key("optIng", Qt::Key_Right), At("optEnd"),
-               Key("optAllDate", Qt::Key_Right), At("optDateRange"),           At("kvtDateFr", "2026-12-01"),
-               At("kvtDateTo", "2026-12-10")};
+    w.stops = {Key("optAllData", Qt::Key_Right), Key("optIng", Qt::Key_Right),  At("optEnd"),
+               Key("optAllDate", Qt::Key_Right), At("kvtDateFr", "2026-12-01"), At("kvtDateTo", "2026-12-10")};
     w.saveKey = 0;
     w.saveWord = QStringLiteral("查询");
     // Order rows carry the order's number, the rows of its deliveries none.

@@ -4,6 +4,7 @@
 
 #include "platform/os/key_gate.h"
 #include "platform/os/keyboard_home.h"
+#include "platform/os/later.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QThread>
 #include <QTimer>
 
@@ -278,8 +280,58 @@ private:
     QPointer<QWidget> to_;  // the control the keyboard left it for
 };
 
+// An option chosen by an arrow key: Qt clicks it before it moves the
+// keyboard onto it, so a control the click gives the keyboard to (the first
+// date of a range chosen) would lose it again at once, and the date typed
+// next would go to the option. The keyboard goes where the click put it, as
+// it does for a click of the mouse or Space.
+class ArrowedOption final : public QObject {
+public:
+    static void Start() {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && (!watch_ || watch_->parent() != app)) watch_ = new ArrowedOption(app);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && !option_) {
+            auto* option = qobject_cast<QRadioButton*>(watched);
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (option && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
+                option_ = option;
+                claimed_ = nullptr;
+                Later(option, [this] { Settle(); });
+            }
+        } else if (event->type() == QEvent::FocusIn && option_ && watched->isWidgetType() &&
+                   !qobject_cast<QRadioButton*>(watched)) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->window() == option_->window()) claimed_ = w;
+        }
+        return false;
+    }
+
+private:
+    explicit ArrowedOption(QCoreApplication* app) : QObject(app) { app->installEventFilter(this); }
+
+    void Settle() {
+        QWidget* now = QApplication::focusWidget();
+        if (claimed_ && option_ && qobject_cast<QRadioButton*>(now) && now->window() == option_->window() &&
+            claimed_->isVisible() && claimed_->isEnabled())
+            claimed_->setFocus(Qt::OtherFocusReason);
+        option_ = nullptr;
+        claimed_ = nullptr;
+    }
+
+    static inline QPointer<ArrowedOption> watch_;
+    QPointer<QRadioButton> option_; // the option an arrow key is choosing
+    QPointer<QWidget> claimed_;     // the control its click gave the keyboard to
+};
+
 // Watching begins with the application, before any box is left.
-void WatchLeaving() { LeavingBox::Start(); }
+void WatchLeaving() {
+    LeavingBox::Start();
+    ArrowedOption::Start();
+}
 Q_COREAPP_STARTUP_FUNCTION(WatchLeaving)
 
 // A message, question, input box or picker hands the keyboard back to the
