@@ -16,7 +16,6 @@
 #include "accounting/vouchers/frm_a_voucher.h"
 #include "common/book_settings.h"
 #include "common/kit/window_registry.h"
-#include "common/login_state.h"
 #include "controls/kvtext/kvtext.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/os/key_gate.h"
@@ -176,9 +175,8 @@ void BM_BurstContract(benchmark::State& state) {
     QTextEdit* box = o->rtbContract;
     QString text;
     for (int i = 0; i < kKeys; ++i) text += i % 2 ? QChar(u'条') : QChar(u'0' + i % 10);
-    bool whole = box != nullptr;
+    bool whole = true;
     for (auto _ : state) {
-        if (!box) break;
         state.PauseTiming();
         Front(o);
         box->clear();

@@ -16,6 +16,18 @@
 #include <QLabel>
 #include <QTest>
 
+namespace {
+
+// 1001's amounts shown, then unlocked by 修改.
+void LoadUnlocked(frmHEmpSalary* w, UiScript& script) {
+    w->kvtEmpID->SetText("1001");
+    w->DataRead();
+    script.ExpectMessage(msg::EditAllowed());
+    drive::Press(w, "修改");
+}
+
+} // namespace
+
 class TestEmpSalaryWindow : public QObject {
     Q_OBJECT
 private slots:
@@ -94,10 +106,7 @@ private slots:
         gMenuKey.clear();
         auto* w = new frmHEmpSalary;
         drive::Show(w);
-        w->kvtEmpID->SetText("1001");
-        w->DataRead();
-        script.ExpectMessage(msg::EditAllowed());
-        drive::Press(w, "修改");
+        LoadUnlocked(w, script);
         // 修改 puts the keyboard in the first item's amount, its stored value
         // selected so that typing replaces it.
         FlexGrid* g = w->vsF1;
@@ -160,10 +169,7 @@ private slots:
         gMenuKey.clear();
         auto* w = new frmHEmpSalary;
         drive::Show(w);
-        w->kvtEmpID->SetText("1001");
-        w->DataRead();
-        script.ExpectMessage(msg::EditAllowed());
-        drive::Press(w, "修改");
+        LoadUnlocked(w, script);
         FlexGrid* g = w->vsF1;
         drive::TypeKeys("4000");
         drive::Hit(w, Qt::Key_Return);
@@ -180,10 +186,7 @@ private slots:
         QCOMPARE(drive::FocusName(w), QStringLiteral("kvtEmpID"));
         for (int r = 1; r <= 3; ++r) QCOMPARE(g->TextMatrix(r, 2), QString());
         // 清除 with an amount's editor open: nothing typed there comes back.
-        w->kvtEmpID->SetText("1001");
-        w->DataRead();
-        script.ExpectMessage(msg::EditAllowed());
-        drive::Press(w, "修改");
+        LoadUnlocked(w, script);
         QVERIFY(g->IsEditing());
         drive::TypeKeys("7");
         drive::Press(w, "清除");

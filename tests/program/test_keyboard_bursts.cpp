@@ -11,6 +11,7 @@
 // side. The pictures go to build/shots/keyboard_bursts_<shard>.
 #include "keyboard_clerk.h"
 
+#include "support/shard.h"
 #include "support/book_compare.h"
 
 #include <QJsonDocument>
@@ -19,9 +20,8 @@ class TestKeyboardBursts;
 
 namespace {
 
-// --shard i/n (0-based here): the cases this run takes.
-int g_shard = 0;
-int g_shards = 1;
+// The cases this run takes.
+Shard g_shard;
 
 // One sequence of keys, from a point a case's setup reaches.
 struct Burst {
@@ -42,6 +42,13 @@ struct Burst {
 QStringList KeysOf(const QString& text) {
     QStringList keys;
     for (const QChar c : text) keys << QString(c);
+    return keys;
+}
+
+// Each value's keys followed by Enter (an empty value: Enter alone).
+QStringList Entered(const QStringList& values) {
+    QStringList keys;
+    for (const QString& v : values) keys << KeysOf(v) << QStringLiteral("Return");
     return keys;
 }
 
@@ -198,7 +205,9 @@ public:
         Field(QStringLiteral("kvtShipAddress"), QString());
         FieldCell(QStringLiteral("vsF1"), 0, QStringLiteral("0101001"));
         FieldCell(QStringLiteral("vsF1"), 4, QStringLiteral("1"));
-        return Where(Calm()).contains(QStringLiteral("on 1,5"));
+        const QJsonObject grid =
+            ControlNamed(Front(SettledOnCell(QStringLiteral("vsF1"), 1, 5)), QStringLiteral("vsF1"));
+        return grid[u"row"].toInt() == 1 && grid[u"col"].toInt() == 5;
     }
 
     // 员工工资确认 as it opens, the month's standing amounts shown.
@@ -263,8 +272,7 @@ private:
             // that raised it; 12000 then goes into the cell asked again.
             {"tax bracket refused, answered and typed again",
              [](TestKeyboardBursts& t) { return t.TaxBracketUpperBound(); },
-             KeysOf(QStringLiteral("1000")) + QStringList{QStringLiteral("Return"), QStringLiteral("Return")} +
-                 KeysOf(QStringLiteral("12000")) + QStringList{QStringLiteral("Return")}},
+             Entered({QStringLiteral("1000"), QString(), QStringLiteral("12000")})},
             // The refusal of an empty slip, answered by Escape; the digit
             // after it goes where the refusal leaves the keyboard.
             {"bank slip refused, Escape and a digit",
@@ -284,10 +292,9 @@ private:
             // and another line typed at once after it, then the slip saved.
             {"stock-in item typed twice, answered and another line typed",
              [](TestKeyboardBursts& t) { return t.StockInSecondLine(); },
-             KeysOf(QStringLiteral("0101001")) + QStringList{QStringLiteral("Return"), QStringLiteral("Return")} +
-                 KeysOf(QStringLiteral("0102001")) + QStringList{QStringLiteral("Return")} +
-                 KeysOf(QStringLiteral("4")) + QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("70")) +
-                 QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+             Entered({QStringLiteral("0101001"), QString(), QStringLiteral("0102001"), QStringLiteral("4"),
+                      QStringLiteral("70")}) +
+                 QStringList{QStringLiteral("ctrl+s")}},
             // The code of the count's second line typed on its first,
             // "此货品已录入!" answered by Enter, the first line's own code
             // and its count typed at once after it, then the count saved.
@@ -314,58 +321,49 @@ private:
             // while the cell is asked again.
             {"stock-in item asked, answered and the line typed at once",
              [](TestKeyboardBursts& t) { return t.StockInItemAsked(); },
-             QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("0103001")) +
-                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("4")) +
-                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("70")) +
-                 QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+             Entered({QString(), QStringLiteral("0103001"), QStringLiteral("4"), QStringLiteral("70")}) +
+                 QStringList{QStringLiteral("ctrl+s")}},
             // A price below cost refused with n, the price typed again at
             // once, a second line, and the order saved.
             {"sales order price refused, typed again and another line",
              [](TestKeyboardBursts& t) { return t.SalesOrderPriceAsked(); },
-             QStringList{QStringLiteral("n")} + KeysOf(QStringLiteral("2800")) +
-                 QStringList{QStringLiteral("Return"), QStringLiteral("Return")} + KeysOf(QStringLiteral("0102001")) +
-                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("1")) +
-                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("2000")) +
-                 QStringList{QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+             QStringList{QStringLiteral("n")} +
+                 Entered({QStringLiteral("2800"), QString(), QStringLiteral("0102001"), QStringLiteral("1"),
+                          QStringLiteral("2000"), QString()}) +
+                 QStringList{QStringLiteral("ctrl+s")}},
             // The same typed from the price on: the message comes up in the
             // middle of the keys.
             {"sales order price typed, refused, typed again and another line",
              [](TestKeyboardBursts& t) { return t.SalesOrderPrice(); },
-             KeysOf(QStringLiteral("1000")) + QStringList{QStringLiteral("Return"), QStringLiteral("n")} +
-                 KeysOf(QStringLiteral("2800")) + QStringList{QStringLiteral("Return"), QStringLiteral("Return")} +
-                 KeysOf(QStringLiteral("0102001")) + QStringList{QStringLiteral("Return")} +
-                 KeysOf(QStringLiteral("1")) + QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("2000")) +
-                 QStringList{QStringLiteral("Return"), QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+             Entered({QStringLiteral("1000")}) + QStringList{QStringLiteral("n")} +
+                 Entered({QStringLiteral("2800"), QString(), QStringLiteral("0102001"), QStringLiteral("1"),
+                          QStringLiteral("2000"), QString()}) +
+                 QStringList{QStringLiteral("ctrl+s")}},
             // 修改 answered, and the amounts typed while the grid goes to
             // the first amount; saved.
             {"salary confirmation unlocked and the amounts typed",
              [](TestKeyboardBursts& t) { return t.SalaryConfirm(); },
-             QStringList{QStringLiteral("ctrl+m"), QStringLiteral("Return")} + KeysOf(QStringLiteral("9100")) +
-                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("1100")) +
-                 QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+             QStringList{QStringLiteral("ctrl+m"), QStringLiteral("Return")} +
+                 Entered({QStringLiteral("9100"), QStringLiteral("1100")}) + QStringList{QStringLiteral("ctrl+s")}},
             // One employee loaded by a typed code, 修改 answered, and the
             // amount typed while the grid goes to it; saved.
             {"one employee's amounts unlocked and typed", [](TestKeyboardBursts& t) { return t.OneEmployeeByCode(); },
-             QStringList{QStringLiteral("ctrl+m"), QStringLiteral("Return")} + KeysOf(QStringLiteral("5100")) +
-                 QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+             QStringList{QStringLiteral("ctrl+m"), QStringLiteral("Return")} + Entered({QStringLiteral("5100")}) +
+                 QStringList{QStringLiteral("ctrl+s")}},
             // The account picker a cell's check opened, answered by Enter,
             // the debit and a second line typed at once; saved.
             {"voucher account picked and the lines typed",
              [](TestKeyboardBursts& t) { return t.VoucherAccountPicker(); },
-             QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("100")) +
-                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("kbd")) +
-                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("5502")) +
-                 QStringList{QStringLiteral("Return"), QStringLiteral("Return")} + KeysOf(QStringLiteral("100")) +
-                 QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+             Entered({QString(), QStringLiteral("100"), QStringLiteral("kbd"), QStringLiteral("5502"), QString(),
+                      QStringLiteral("100")}) +
+                 QStringList{QStringLiteral("ctrl+s")}},
             // The unknown account typed as well: the picker opens in the
             // middle of the keys, which it takes once it is up.
             {"voucher account typed, picked and the lines typed",
              [](TestKeyboardBursts& t) { return !t.OpenVoucher().isEmpty(); },
-             KeysOf(QStringLiteral("9999")) + QStringList{QStringLiteral("Return"), QStringLiteral("Return")} +
-                 KeysOf(QStringLiteral("100")) + QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("kbd")) +
-                 QStringList{QStringLiteral("Return")} + KeysOf(QStringLiteral("5502")) +
-                 QStringList{QStringLiteral("Return"), QStringLiteral("Return")} + KeysOf(QStringLiteral("100")) +
-                 QStringList{QStringLiteral("Return"), QStringLiteral("ctrl+s")}},
+             Entered({QStringLiteral("9999"), QString(), QStringLiteral("100"), QStringLiteral("kbd"),
+                      QStringLiteral("5502"), QString(), QStringLiteral("100")}) +
+                 QStringList{QStringLiteral("ctrl+s")}},
             // The save refused by the ceiling, the refusal answered as the
             // burst's last key: the keyboard stays in the window, in the
             // ceiling, where the next key typed lands.
@@ -405,8 +403,8 @@ private:
     // has dealt with the one before; as one burst at full speed; as one burst
     // the program meets only once all of it is queued.
     enum class Pace { Person, Fast, HeldStill };
-    static constexpr int kFastRuns = 5;
-    static constexpr int kFastDelays[kFastRuns] = {0, 2, 5, 10, 20};
+    // The milliseconds between keys in each of the fast runs.
+    static constexpr int kFastDelays[] = {0, 2, 5, 10, 20};
     static QString NameOf(Pace pace) {
         return pace == Pace::Person ? QStringLiteral("paced")
                : pace == Pace::Fast ? QStringLiteral("fast")
@@ -459,14 +457,14 @@ private:
 private slots:
     // Each shard its own folder of pictures: a run empties its folder first.
     void initTestCase() {
-        QVERIFY(BeginRun(g_shards > 1 ? QStringLiteral("keyboard_bursts_%1").arg(g_shard + 1)
-                                      : QStringLiteral("keyboard_bursts")));
+        QVERIFY(BeginRun(g_shard.count > 1 ? QStringLiteral("keyboard_bursts_%1").arg(g_shard.index + 1)
+                                           : QStringLiteral("keyboard_bursts")));
     }
 
     void sameAtAnyPace_data() {
         QTest::addColumn<int>("index");
         const QList<Burst> cases = Cases();
-        for (int i = g_shard; i < cases.size(); i += g_shards) QTest::newRow(cases[i].name) << i;
+        for (int i = g_shard.index; i < cases.size(); i += g_shard.count) QTest::newRow(cases[i].name) << i;
     }
 
     void sameAtAnyPace() {
@@ -480,7 +478,7 @@ private slots:
         // program and book, the keys a few milliseconds apart or none, as a
         // typing tool or a fast hand sends them; then held still.
         QList<QPair<Pace, int>> runs;
-        for (int i = 0; i < kFastRuns; ++i) runs << qMakePair(Pace::Fast, kFastDelays[i % kFastRuns]);
+        for (const int delayMs : kFastDelays) runs << qMakePair(Pace::Fast, delayMs);
         if (c.heldStill) runs << qMakePair(Pace::HeldStill, 0);
         for (const auto& [pace, delayMs] : runs) {
             const Outcome burst = RunCase(c, pace, keep, delayMs);
@@ -515,14 +513,8 @@ private slots:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList args = app.arguments();
-    // --shard i/n: this run takes every n-th case from the i-th (1-based).
-    const int shardAt = args.indexOf(QStringLiteral("--shard"));
-    if (shardAt > 0 && shardAt + 1 < args.size()) {
-        const QStringList parts = args[shardAt + 1].split(u'/');
-        g_shard = qMax(0, parts.value(0).toInt() - 1);
-        g_shards = qMax(1, parts.value(1).toInt());
-        args.remove(shardAt, 2);
-    }
+    // --shard i/n: this run takes every n-th case from the i-th.
+    g_shard = TakeShard(args);
     TestKeyboardBursts test;
     return QTest::qExec(&test, args);
 }

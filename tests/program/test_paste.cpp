@@ -170,6 +170,15 @@ void ComeTo(Way way, QWidget* box, QWidget* elsewhere, const QString& shown) {
     });
 }
 
+// What an input method shows composing, and the text it commits: input as
+// a key is, the text waits its turn behind the work before it.
+void Compose(QWidget* edit, const QString& preedit, const QString& commit) {
+    QInputMethodEvent e(preedit, {});
+    e.setCommitString(commit);
+    QApplication::sendEvent(edit, &e);
+    while (ui::KeysWaiting()) QApplication::processEvents();
+}
+
 // Opens the box's own menu as a right click does and clicks its paste item
 // (the one that shows the paste key, or so named), as the user does.
 QString PasteFromMenu(QWidget* edit) {
@@ -246,13 +255,8 @@ QString Enter(Way way, QWidget* window, const QString& text) {
             break;
         case Way::InputMethod: {
             // Composing shows the letters typed, then the characters chosen are committed.
-            QInputMethodEvent composing(QStringLiteral("xianjin"), {});
-            QApplication::sendEvent(edit, &composing);
-            QInputMethodEvent commit;
-            commit.setCommitString(text);
-            QApplication::sendEvent(edit, &commit);
-            // The text is input as a key is: it waits its turn behind the work before it.
-            while (ui::KeysWaiting()) QApplication::processEvents();
+            Compose(edit, QStringLiteral("xianjin"), QString());
+            Compose(edit, QString(), text);
             break;
         }
     }
@@ -583,23 +587,17 @@ private slots:
         const QString date = QStringLiteral("2026-12-14");
         ComeTo(Way::InputMethod, order->kvtDate, order->txtContractNo, date);
         QLineEdit* edit = LineOf(order->kvtDate);
-        const auto compose = [&](const QString& preedit, const QString& commit) {
-            QInputMethodEvent e(preedit, {});
-            e.setCommitString(commit);
-            QApplication::sendEvent(edit, &e);
-            while (ui::KeysWaiting()) QApplication::processEvents();
-        };
-        compose(QStringLiteral("xianjin"), QString());
-        compose(QString(), QStringLiteral("现金"));
+        Compose(edit, QStringLiteral("xianjin"), QString());
+        Compose(edit, QString(), QStringLiteral("现金"));
         QCOMPARE(order->kvtDate->Text(), date);
         QCOMPARE(edit->selectedText(), date);
-        compose(QStringLiteral("x"), QString());
-        compose(QString(), QString());
+        Compose(edit, QStringLiteral("x"), QString());
+        Compose(edit, QString(), QString());
         QCOMPARE(order->kvtDate->Text(), date);
         QCOMPARE(edit->selectedText(), date);
         // Digits composed over it replace it, as typed digits do.
-        compose(QStringLiteral("er"), QString());
-        compose(QString(), QStringLiteral("2"));
+        Compose(edit, QStringLiteral("er"), QString());
+        Compose(edit, QString(), QStringLiteral("2"));
         QCOMPARE(order->kvtDate->Text(), QStringLiteral("2"));
         QVERIFY(ui.Verify());
     }

@@ -37,6 +37,7 @@
 #include "shell/main_window.h"
 #include "shell/program_windows/program_windows.h"
 #include "program/menu_windows.h"
+#include "support/shard.h"
 #include "support/book_integrity.h"
 #include "support/random_answers.h"
 #include "support/reconciliation_check.h"
@@ -434,8 +435,7 @@ int RunWindow(const QString& key, quint32 seed, int steps, bool restricted) {
     return 0;
 }
 
-int g_shard = 0;
-int g_shards = 1;
+Shard g_shard;
 bool g_restricted = false;
 
 } // namespace
@@ -450,7 +450,7 @@ private slots:
         TestBook book(TestBook::Sample);
         const auto windows = MenuCatalogueWindows();
         QVERIFY(windows.size() > 40);
-        for (int i = g_shard; i < windows.size(); i += g_shards)
+        for (int i = g_shard.index; i < windows.size(); i += g_shard.count)
             QTest::newRow(qPrintable(windows[i].first)) << windows[i].first;
     }
 
@@ -504,14 +504,8 @@ int main(int argc, char** argv) {
         const int steps = stepsAt > 0 ? args.value(stepsAt + 1).toInt() : kDefaultSteps;
         return RunWindow(args[at + 1], seed, steps, g_restricted);
     }
-    // --shard i/n: this run takes every n-th window from the i-th (1-based).
-    const int shardAt = args.indexOf(QStringLiteral("--shard"));
-    if (shardAt > 0 && shardAt + 1 < args.size()) {
-        const QStringList parts = args[shardAt + 1].split(u'/');
-        g_shard = qMax(0, parts.value(0).toInt() - 1);
-        g_shards = qMax(1, parts.value(1).toInt());
-        args.remove(shardAt, 2);
-    }
+    // --shard i/n: this run takes every n-th window from the i-th.
+    g_shard = TakeShard(args);
     TestRandomInput test;
     return QTest::qExec(&test, args);
 }

@@ -325,26 +325,6 @@ QString Where(QWidget* window) {
 }
 
 namespace {
-bool RunOnce(const Walk& walk, Typing typing, int rounds);
-} // namespace
-
-void Run(const Walk& walk) {
-    Run(walk, Typing::Paced);
-    if (Failed()) return;
-    Run(walk, Typing::Burst);
-    if (Failed()) return;
-    // Each key arriving so many rounds of the event loop after the one
-    // before, from one round on, until every key arrives after the work of
-    // the one before is done: every point in that work where a key may come.
-    for (int rounds = 1; rounds <= kMostRounds; ++rounds) {
-        const bool intoWork = RunOnce(walk, Typing::Arriving, rounds);
-        if (Failed() || !intoWork) return;
-    }
-}
-
-void Run(const Walk& walk, Typing typing) { RunOnce(walk, typing, typing == Typing::Arriving ? 1 : 0); }
-
-namespace {
 
 bool RunOnce(const Walk& walk, Typing typing, int rounds) {
     const bool burst = typing != Typing::Paced;
@@ -603,6 +583,22 @@ bool RunOnce(const Walk& walk, Typing typing, int rounds) {
 
 } // namespace
 
+void Run(const Walk& walk) {
+    Run(walk, Typing::Paced);
+    if (Failed()) return;
+    Run(walk, Typing::Burst);
+    if (Failed()) return;
+    // Each key arriving so many rounds of the event loop after the one
+    // before, from one round on, until every key arrives after the work of
+    // the one before is done: every point in that work where a key may come.
+    for (int rounds = 1; rounds <= kMostRounds; ++rounds) {
+        const bool intoWork = RunOnce(walk, Typing::Arriving, rounds);
+        if (Failed() || !intoWork) return;
+    }
+}
+
+void Run(const Walk& walk, Typing typing) { RunOnce(walk, typing, typing == Typing::Arriving ? 1 : 0); }
+
 namespace {
 
 std::function<int(QWidget*)> OnList(int downs) {
@@ -643,6 +639,12 @@ Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers
     Stop s = At(at, typed, std::move(expect));
     s.key = key;
     s.modifiers = modifiers;
+    return s;
+}
+
+Stop NoKey(const QString& at, int key) {
+    Stop s = Key(at, QString(), key);
+    s.noKey = true;
     return s;
 }
 

@@ -154,6 +154,9 @@ struct Walk {
 Stop At(const QString& at, const QString& typed = QString(), Expect expect = {});
 Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
          Expect expect = {});
+// A stop reached on purpose where no key is taken (a list shown to be read,
+// a cell of a line that takes none), left by key (0: by none).
+Stop NoKey(const QString& at, int key = Qt::Key_Return);
 
 // The walk with stops inserted before its stop at (refused values typed and
 // left first: each must keep the keyboard in its box, so the good value typed

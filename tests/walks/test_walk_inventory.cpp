@@ -68,13 +68,6 @@ QString WholeRecord(const QString& table, const QString& columns, const QString&
     return QStringLiteral("select %1 from %2 where %3").arg(quoted.join(QStringLiteral("||'|'||")), table, where);
 }
 
-// A cell that takes no key, where Enter on the empty line after the lines stops before it leaves the grid.
-Stop NoKeyCell(const QString& at) {
-    Stop stop{at};
-    stop.noKey = true;
-    return stop;
-}
-
 // The toolbar's 修改 by its key, and its message.
 Stop Modify(const QString& at) {
     return walk::Key(at, QString(), Qt::Key_M, Qt::ControlModifier,
@@ -450,7 +443,7 @@ Walk CountPosting() {
     };
     w.stops = {
         {QStringLiteral("kvTxtCheckNo"), QStringLiteral("PD9")},
-        NoKeyCell(QStringLiteral("vsFlgList@1,0")),
+        walk::NoKey(QStringLiteral("vsFlgList@1,0")),
         {QStringLiteral("vsFlgList@1,7"), QStringLiteral("2")},
         {QStringLiteral("vsFlgList@1,8")},
         {QStringLiteral("vsFlgList@2,7"), QStringLiteral("1")},

@@ -45,13 +45,6 @@ Stop NewItemCard(const QString& at, const QString& code) {
     return stop;
 }
 
-// A stop reached on purpose where no key is taken (a list shown to be read).
-Stop NoKey(const QString& at, int key = 0) {
-    Stop stop{at, QString(), key};
-    stop.noKey = true;
-    return stop;
-}
-
 Stop Back(const QString& at, const QString& typed = QString()) {
     return {at, typed, Qt::Key_Backtab, Qt::ShiftModifier};
 }
@@ -261,8 +254,8 @@ Walk Payment() {
         {S("txtPayment"), S("1000")},
         {S("chkBookBegining")},
         // The order's lines, shown to be read: Enter reaches the list last, and stays there.
-        NoKey(S("vsF1@1,0"), Qt::Key_Return),
-        NoKey(S("vsF1@1,0")),
+        walk::NoKey(S("vsF1@1,0")),
+        walk::NoKey(S("vsF1@1,0"), 0),
     };
     w.checks = {
         {S("select PaybillId||'|'||PayDate||'|'||SupplierID||'|'||PayMethod||'|'||InvoiceNO||'|'||PayTotal||'|'||"

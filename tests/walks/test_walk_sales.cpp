@@ -49,13 +49,6 @@ Stop Picked(const char* where, const char* code, int key = Qt::Key_Return) {
 // a group; 0: the last stop, left by no key).
 Stop Key(const char* where, int key) { return Stop{S(where), QString(), key}; }
 
-// A stop on a list shown to be read, which takes no key, left by key.
-Stop OnList(const char* where, int key = Qt::Key_Return) {
-    Stop stop = Key(where, key);
-    stop.noKey = true;
-    return stop;
-}
-
 walk::Expect Message(const char* text, int answer = ui::vbOK) {
     return [text, answer](UiScript& ui) { ui.ExpectMessage(S(text), answer); };
 }
@@ -405,7 +398,7 @@ Walk Collection() {
                At("txtPayment", "3000"),    At("kvtRType", "销售收款"),
                At("kvtPayMethod", "02"),    At("txtPayNo", "778"),
                At("chkBookBegining"),       At("kvtOrderID", "XS20261022001"),
-               OnList("vsF1@1,0"),          OnList("vsF1@1,0", 0)};
+               walk::NoKey(S("vsF1@1,0")),  walk::NoKey(S("vsF1@1,0"), 0)};
     // The save keeps the keyboard where it was, on the emptied list; Enter
     // there comes round to the empty number, where the next receipt begins.
     w.afterSave = QStringLiteral("vsF1@1,0");

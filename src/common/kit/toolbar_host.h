@@ -77,10 +77,6 @@ ToolbarHost* AsToolbarHost(QWidget* form);
 // takes the keyboard; a box that takes no key is then not left with it: the
 // keyboard stays where it was.
 bool FocusNextField(QWidget* form, bool backwards = false);
-// Marks the box that names a window's entry (a document's number, a card's
-// code), its first field: Enter past the last field does not come round to
-// it while it holds the entry's name.
-void MarkEntryName(QWidget* box);
 // The same for the Tab key a window handles itself: past the last field
 // round to the first, whatever it holds, as Tab goes.
 bool FocusNextTabStop(QWidget* form);
@@ -89,6 +85,11 @@ bool FocusNextTabStop(QWidget* form);
 // its first (a document's number, where the keys typed next would replace
 // what names the document). False when none follows.
 bool FocusFollowingField(QWidget* form);
+// Marks a window's first field whose text the keys typed next must not
+// replace: the box that names the entry (a document's number, a card's
+// code), or one that places it (销售区域's superior region). Enter past the
+// last field does not come round to it while it holds text.
+void MarkEntryName(QWidget* box);
 // The first control of form that Tab and Enter stop on; nullptr when it has
 // none.
 QWidget* FirstField(QWidget* form);

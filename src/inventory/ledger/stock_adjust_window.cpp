@@ -668,8 +668,7 @@ void frmAccStockAdjust::GridKeyDown(int& keyCode, int shift) {
     // on the line after the lines, none of whose cells past the code takes a key, keeps the keyboard on that code:
     // the box after the grid is the number, whose text the next keys would replace.
     EnterAlongLines(
-        vsFG,
-        [this](int r, int c) { return c == 0 ? r == 1 || !IsBlank(vsFG->TextMatrix(r - 1, 0)) : CellTakesKey(r, c); },
+        vsFG, [this](int r, int c) { return c == 0 || CellTakesKey(r, c); },
         [this](int& r, int& c) {
             if (c < 5) {
                 c = c < 3 ? 3 : c + 1;

@@ -387,11 +387,7 @@ void frmAccStockIni::GridKeyDown(int& keyCode, int shift) {
     // past the code taking a key.
     const bool byItem = optItem->isChecked();
     EnterAlongLines(
-        vsFG,
-        [this, byItem](int r, int c) {
-            if (c == 0) return byItem && (r == 1 || !IsBlank(vsFG->TextMatrix(r - 1, 0)));
-            return (c == 3 || c == 4) && !IsBlank(vsFG->TextMatrix(r, 0));
-        },
+        vsFG, [this](int r, int c) { return c == 0 || ((c == 3 || c == 4) && !IsBlank(vsFG->TextMatrix(r, 0))); },
         [this, byItem](int& r, int& c) {
             if (c < 4) {
                 c = c < 3 ? 3 : 4;

@@ -508,6 +508,7 @@ void FlexGridImpl::SetCell(FlexCellProperty what, int row1, int col1, int row2, 
             for (int c = col1; c <= col2; ++c) model_->PutText(r, c, text);
         UpdateCells(row1, col1, row2, col2);
         if (mergeCells_ != flexMergeNever) InvalidateMerges();
+        EditorFollowsCells(row1, col1, row2, col2);
         return;
     }
     const QColor color = (what == flexcpBackColor || what == flexcpForeColor) ? ColorFromVariant(value) : QColor();

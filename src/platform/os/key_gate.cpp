@@ -36,19 +36,17 @@ struct Held {
     QString text;
     bool autoRepeat = false;
     ushort count = 1;
-    // The window the window system sent the key to, and whether a message
-    // was up and ready there as it came: a key typed at a message that
-    // moves between its buttons is the message's own.
-    QPointer<QWidget> sentTo;
+    // Whether it was sent to a message up and ready: a key typed at a
+    // message that moves between its buttons is the message's own.
     bool atReadyMessage = false;
     // The input method's text.
-    std::shared_ptr<QInputMethodEvent> commit;
+    std::unique_ptr<QInputMethodEvent> commit;
     // Its place in the order of all input held.
     quint64 order = 0;
 
     static Held Of(const QKeyEvent& e) {
         Held h;
-        h.type = e.type() == QEvent::ShortcutOverride ? QEvent::KeyPress : e.type();
+        h.type = e.type();
         h.key = e.key();
         h.modifiers = e.modifiers();
         h.scanCode = e.nativeScanCode();
@@ -357,10 +355,10 @@ private:
             return true;
         }
         Held held = Held::Of(*key);
-        held.sentTo = WidgetOf(window);
-        if (Modal* top = Top();
-            top && top->kind == ModalKind::Message && top->ready && held.sentTo && Within(held.sentTo, top->window))
-            held.atReadyMessage = true;
+        QWidget* sentTo = WidgetOf(window);
+        const Modal* top = Top();
+        held.atReadyMessage =
+            top && top->kind == ModalKind::Message && top->ready && sentTo && Within(sentTo, top->window);
         Hold(std::move(held));
         return true;
     }
@@ -379,7 +377,7 @@ private:
         if (givingText_ || e->commitString().isEmpty()) return false;
         if (!deliveringAt_.empty() && deliveringAt_.back() == int(modals_.size())) return false;
         const Modal* top = Top();
-        if (held_.empty() && !Waiting() && CanStep() && (!top || (top->kind == ModalKind::Window && top->ready))) {
+        if (!Waiting() && CanStep() && (!top || (top->kind == ModalKind::Window && top->ready))) {
             WatchWork();
             return false;
         }
@@ -485,8 +483,7 @@ private:
             if (modal && !(to && Within(to, modal))) to = modal;
             if (to) {
                 givingText_ = true;
-                const std::unique_ptr<QInputMethodEvent> e(held.commit->clone());
-                QCoreApplication::sendEvent(to, e.get());
+                QCoreApplication::sendEvent(to, held.commit.get());
                 givingText_ = false;
             }
         } else if (held.IsPress()) {
@@ -530,7 +527,7 @@ private:
     // typed: work that closed a window may have left none.
     void Idle() {
         if (!lastTo_) return;
-        if (!QApplication::activeWindow() && !Top()) KeyWindow();
+        if (!QApplication::activeWindow()) KeyWindow();
         lastTo_ = nullptr;
     }
 

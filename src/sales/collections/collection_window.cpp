@@ -685,8 +685,8 @@ void frmSCollection::Form_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
         keyAscii = 0;
         // From the order on to the list of its lines, the last field: Enter
-        // there keeps the keyboard on the list (FocusNextField never comes
-        // round to the receipt's number).
+        // there keeps the keyboard on the list (FocusNextField does not come
+        // round to the receipt's number while it holds one).
         FocusNextField(this);
         return;
     }
