@@ -1,12 +1,16 @@
 #include "platform/os/key_gate.h"
 
+#include "platform/os/window_system.h"
+
 #include <QApplication>
+#include <QBasicTimer>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimerEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -161,6 +165,8 @@ constexpr int kQuietRounds = 2;
 // any longer: a fault of the program's own (a piece of work that keeps asking
 // for more) must slow the keys down, never stop them.
 constexpr qint64 kLongestWaitMs = 2000;
+// How often the window system is asked again while it has not caught up.
+constexpr int kPollMs = 5;
 
 class Gate final : public QObject {
 public:
@@ -169,6 +175,9 @@ public:
         if (!gate) {
             gate = new Gate(qApp);
             qApp->installEventFilter(gate);
+            WindowSystem::Watch([] {
+                if (gate && gate->watching_) gate->PostPump();
+            });
         }
         return *gate;
     }
@@ -261,6 +270,18 @@ protected:
             pumpPosted_ = false;
             Round();
             return true;
+        }
+        if (t == QEvent::Timer) {
+            if (watched == this) {
+                // Asking the window system again whether it agrees.
+                if (static_cast<QTimerEvent*>(event)->timerId() == poll_.timerId()) {
+                    poll_.stop();
+                    PostPump();
+                    return true;
+                }
+            } else if (WindowSystem::HoldBack(watched, event, Waiting())) {
+                return true;
+            }
         }
         // Only what the window system sends is judged: it comes to a window
         // first. An input method's text comes to the control itself.
@@ -405,9 +426,10 @@ private:
             watching_ = true;
             since_.start();
         }
+        // What the key did as it was given is done; what it left to the
+        // loop is looked for from here on.
         quietRounds_ = 0;
         atRound_ = work_;
-        ++work_; // the round after this one is the first that may be quiet
         PostPump();
     }
 
@@ -430,6 +452,14 @@ private:
             }
             if (++quietRounds_ < kQuietRounds && since_.elapsed() < kLongestWaitMs) {
                 PostPump();
+                return;
+            }
+            // The program is done; the window system may not be yet: the
+            // windows it showed on the screen, the keyboard in the window it
+            // made active. Asked again shortly (and as soon as the window
+            // system says anything), without keeping the machine busy.
+            if (!WindowSystem::Agrees()) {
+                if (!poll_.isActive()) poll_.start(kPollMs, this);
                 return;
             }
             watching_ = false;
@@ -527,7 +557,7 @@ private:
     // typed: work that closed a window may have left none.
     void Idle() {
         if (!lastTo_) return;
-        if (!QApplication::activeWindow()) KeyWindow();
+        if (!TakesKeys(QApplication::activeWindow())) KeyWindow();
         lastTo_ = nullptr;
     }
 
@@ -607,6 +637,7 @@ private:
     QPointer<QWidget> after_;
     QPointer<QWidget> lastTo_;
     bool pumpPosted_ = false;
+    QBasicTimer poll_;
     // The modal depth at which each scope of quiet input began, innermost last.
     std::vector<int> quietAt_;
     // The work of the last key watched: events of work counted, the count
