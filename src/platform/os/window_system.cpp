@@ -33,9 +33,16 @@ bool TakesKeys(const QWidget* w) {
     }
 }
 
-bool Tracing() {
-    static const bool on = qEnvironmentVariableIsSet("KV_GATE_TRACE");
-    return on;
+// KV_GATE_TRACE names a file (or "1": the error output) that is told what
+// the program waits for from the window system and what late news it drops.
+FILE* TraceFile() {
+    static FILE* const file = [] () -> FILE* {
+        const QByteArray to = qgetenv("KV_GATE_TRACE");
+        if (to.isEmpty()) return nullptr;
+        if (to == "1") return stderr;
+        return std::fopen(to.constData(), "a");
+    }();
+    return file;
 }
 
 class Watcher final : public QAbstractNativeEventFilter {
@@ -238,13 +245,15 @@ private:
 
     template <typename... A>
     void Trace(const char* what, A... args) {
-        if (!Tracing()) return;
-        std::fprintf(stderr, "[gate %lld ms] ", static_cast<long long>(clock_.elapsed()));
+        FILE* f = TraceFile();
+        if (!f) return;
+        std::fprintf(f, "[%d %lld ms] ", int(QCoreApplication::applicationPid()), static_cast<long long>(clock_.elapsed()));
         if constexpr (sizeof...(A) == 0)
-            std::fputs(what, stderr);
+            std::fputs(what, f);
         else
-            std::fprintf(stderr, what, args...);
-        std::fputc('\n', stderr);
+            std::fprintf(f, what, args...);
+        std::fputc('\n', f);
+        std::fflush(f);
     }
 
     bool started_ = false;
