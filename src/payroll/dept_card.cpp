@@ -98,7 +98,9 @@ frmHDept::frmHDept(QWidget* parent) : WorkWindow(parent) {
     connect(kvtDeptID, &kvText::GotFocus, this, [this] { DeptIDGotFocus(); });
     connect(kvtDeptID, &kvText::LostFocus, this, [this] { DeptIDLostFocus(); });
     connect(kvtDeptAccID, &kvText::BtnClick, this, [this] { AccPick(); });
-    connect(kvtDeptAccID, &kvText::LostFocus, this, [this] { AccValidate(); });
+    // An account the chart has not is refused and asked again, the box
+    // showing the account it held: the department keeps its account.
+    CheckOnLeaving(this, kvtDeptAccID, [this] { return AccValidate(); });
     txtDeptName->installEventFilter(this);
     txtDeptPerson->installEventFilter(this);
     connect(vsFGDept, &FlexGrid::DblClick, this, [this] {
@@ -160,6 +162,7 @@ void frmHDept::DeptLoad(const QString& code) {
         kvtDeptID->SetMaxLength(id.size());
         txtDeptName->setText(Text(rs, 1));
         kvtDeptAccID->SetText(Text(rs, 2));
+        SetControlTag(kvtDeptAccID, kvtDeptAccID->Text());
         lblAccName->setText(Text(rs, 3));
         kvtSuperDept->SetText(Text(rs, 4));
         lblSuperDept->setText(Text(rs, 5));
@@ -186,6 +189,7 @@ void frmHDept::DeptClear() {
     SetControlTag(txtDeptName, QString());
     lblAccName->clear();
     kvtDeptAccID->SetText(QString());
+    SetControlTag(kvtDeptAccID, QString());
     txtDeptHeader->clear();
     ChkLowestDept->setChecked(false);
     intDeptLevel = 1;
@@ -329,26 +333,38 @@ void frmHDept::AccPick() {
     DeptPopShow();
     if (!gPopResult.value(0).toBool()) return;
     kvtDeptAccID->SetText(gPopResult.value(1).toString());
+    SetControlTag(kvtDeptAccID, kvtDeptAccID->Text());
     lblAccName->setText(gPopResult.value(2).toString());
 }
 
-void frmHDept::AccValidate() {
-    if (blnLocked) return;
+bool frmHDept::AccValidate() {
+    if (blnLocked) return true;
     const QString text = kvtDeptAccID->Text().trimmed();
+    // The account the box holds already (a stored department's, walked by
+    // Enter) is not looked up again.
+    if (!text.isEmpty() && text == ControlTag(kvtDeptAccID)) return true;
     if (text.isEmpty()) {
         lblAccName->clear();
-        return;
+        SetControlTag(kvtDeptAccID, QString());
+        return true;
     }
     try {
         Recordset rs = gConn->OpenRecordset(QStringLiteral("Select AccID,AccName From aMyAccList Where LastLevel<>0 "
                                                            "and [Year]=? and Period=? and (AccID=? or AccName=?) "
                                                            "Order By AccID"),
                                             {int(gCurYear), int(gCurPeriod), text, text});
-        kvtDeptAccID->SetText(rs.IsEOF() ? QString() : Text(rs, 0));
-        lblAccName->setText(rs.IsEOF() ? QString() : Text(rs, 1));
+        if (rs.IsEOF()) {
+            if (ControlTag(kvtDeptAccID).isEmpty()) lblAccName->clear();
+            return RefuseKeepingCode(kvtDeptAccID, ControlTag(kvtDeptAccID));
+        }
+        kvtDeptAccID->SetText(Text(rs, 0));
+        SetControlTag(kvtDeptAccID, kvtDeptAccID->Text());
+        lblAccName->setText(Text(rs, 1));
     } catch (const DbError& e) {
         DbFailed(e);
+        return false;
     }
+    return true;
 }
 
 void frmHDept::DeptPick() {
@@ -407,6 +423,12 @@ void frmHDept::DeptTreeLoad() {
 }
 
 bool frmHDept::DeptSave() {
+    // Saved from the account box: what it holds is checked first, as its
+    // leaving would, and an account refused is asked again, nothing saved.
+    if (ActiveControl(this) == kvtDeptAccID && !AccValidate()) {
+        AskAgain(kvtDeptAccID);
+        return false;
+    }
     DeptCard card;
     card.name = txtDeptName->text();
     card.code = kvtDeptID->Text();

@@ -65,7 +65,9 @@ private:
     void DeptIDLostFocus();
     void NameLostFocus();
     void AccPick();
-    void AccValidate();
+    // False when the typed account is no last-level account of the period:
+    // the box shows the account it held again (or is emptied) and is asked again.
+    bool AccValidate();
 
     QString strEncodeRule;
     short intDeptLevel = 1;

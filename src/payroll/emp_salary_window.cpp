@@ -2,6 +2,7 @@
 #include "common/kit/ask_again.h"
 
 #include "common/error_text.h"
+#include "common/kit/clear_controls.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/entry_column.h"
@@ -40,27 +41,14 @@ frmHEmpSalary::frmHEmpSalary(QWidget* parent) : WorkWindow(parent) {
 
     connect(kvtEmpID, &kvText::BtnClick, this, &frmHEmpSalary::PickEmployee);
     connect(kvtEmpID, &kvText::LostFocus, this, &frmHEmpSalary::EmpIDValidate);
-    // Only the amount of an item row is edited, and only while editing.
-    // The amount cell being entered shows in the strong HR colour, and an
-    // editable one opens its editor at once, as a click does.
-    const auto enterCell = [this] {
-        const int row = vsF1->Row(), col = vsF1->Col();
-        const bool itemRow = row >= 1 && !vsF1->TextMatrix(row, 0).trimmed().isEmpty();
-        vsF1->SetEditable(blnEditing && col == 2 && itemRow);
-        int lastItem = 0;
-        for (int r = 1; r < vsF1->Rows(); ++r)
-            if (!vsF1->TextMatrix(r, 0).trimmed().isEmpty()) lastItem = r;
-        if (col == 2 && row >= 1 && row <= lastItem + 1) PaintEntryCell(vsF1, row, col, 0x9E4B8A);
-        if (vsF1->Editable() && vsF1->hasFocus()) vsF1->EditCell();
-    };
-    connect(vsF1, &FlexGrid::EnterCell, this, enterCell);
+    connect(vsF1, &FlexGrid::EnterCell, this, &frmHEmpSalary::EnterAmountCell);
     // The grid takes the keyboard on the first item's amount, the one cell
     // of a row that takes a key.
-    connect(vsF1, &FlexGrid::GotFocus, this, [this, enterCell] {
+    connect(vsF1, &FlexGrid::GotFocus, this, [this] {
         const int row = vsF1->Row(), col = vsF1->Col();
         if (blnEditing) EnterOnEntryCell(vsF1, 2);
         // A cell moved to was entered (and its editor opened) by the move.
-        if (vsF1->Row() == row && vsF1->Col() == col) enterCell();
+        if (vsF1->Row() == row && vsF1->Col() == col) EnterAmountCell();
     });
     const auto leaveCell = [this] { RestoreEntryCell(vsF1, vsF1->Row(), vsF1->Col()); };
     connect(vsF1, &FlexGrid::LeaveCell, this, leaveCell);
@@ -114,7 +102,15 @@ void frmHEmpSalary::kvbGroup_Click(int index) {
         }
         blnEditing = true;
         P::Info(msg::EditAllowed());
+        // The change begins in the amount the grid stands on (the first
+        // item's, as an employee loads), its editor open, also where the grid
+        // had the keyboard already while the amounts were only shown.
         vsF1->setFocus();
+        if (!vsF1->IsEditing()) {
+            const int row = vsF1->Row(), col = vsF1->Col();
+            EnterOnEntryCell(vsF1, 2);
+            if (vsF1->Row() == row && vsF1->Col() == col) EnterAmountCell();
+        }
     } else {
         WorkWindow::kvbGroup_Click(index);
     }
@@ -139,6 +135,20 @@ void frmHEmpSalary::EmpItemGridSetup() {
     vsF1->SetColAlignment(1, flexAlignLeftCenter);
     vsF1->SetColAlignment(2, flexAlignRightCenter);
     shown_ = QStringList(vsF1->Rows(), QString());
+}
+
+// Only the amount of an item row is edited, and only while editing. The
+// amount cell being entered shows in the strong HR colour, and an editable
+// one opens its editor at once, as a click does.
+void frmHEmpSalary::EnterAmountCell() {
+    const int row = vsF1->Row(), col = vsF1->Col();
+    const bool itemRow = row >= 1 && !vsF1->TextMatrix(row, 0).trimmed().isEmpty();
+    vsF1->SetEditable(blnEditing && col == 2 && itemRow);
+    int lastItem = 0;
+    for (int r = 1; r < vsF1->Rows(); ++r)
+        if (!vsF1->TextMatrix(r, 0).trimmed().isEmpty()) lastItem = r;
+    if (col == 2 && row >= 1 && row <= lastItem + 1) PaintEntryCell(vsF1, row, col, 0x9E4B8A);
+    if (vsF1->Editable() && vsF1->hasFocus()) vsF1->EditCell();
 }
 
 void frmHEmpSalary::ShowEmployeeName() {
@@ -169,6 +179,10 @@ void frmHEmpSalary::DataRead() {
     blnEditing = !any;
     kvtEmpID->SetLocked(any);
     vsF1->SetEditable(false);
+    // The employee's amounts start on the first item's, wherever the one
+    // before left the grid: the amount typed first is never another item's.
+    RestoreEntryCell(vsF1, vsF1->Row(), vsF1->Col());
+    StartOnFirstLine(vsF1, 2);
 }
 
 // A typed code is checked only while editing an employee not loaded from the
@@ -273,7 +287,7 @@ void frmHEmpSalary::EmpAffirmClear() {
     kvtEmpID->SetText(QString());
     lblempname->clear();
     kvtEmpID->SetLocked(false);
-    kvtEmpID->setFocus(); // a new entry starts with its employee
+    StartNewEntry(this, kvtEmpID); // a new entry starts with its employee, the grid on its first line
 }
 
 void frmHEmpSalary::Form_KeyDown(int& keyCode, int& shift) {

@@ -7,6 +7,7 @@
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
 #include "common/login_state.h"
+#include "common/text_procs.h"
 #include "payroll/payroll_form_parts.h"
 #include "payroll/salary_posting.h"
 #include "pickers/pop_picker.h"
@@ -70,7 +71,7 @@ frmHSalaryExpMatch::frmHSalaryExpMatch(QWidget* parent) : WorkWindow(parent) {
     // The grid is the window's one field: Enter and Tab go from the item to
     // the two accounts of a type, then to the next type's item.
     MoveAlongKeyCells(nullptr, vsF1, [this](int row, int col) { return blnEditing && EditableCell(row, col); });
-    connect(vsF1, &FlexGrid::AfterEdit, this, &frmHSalaryExpMatch::CellEdited);
+    connect(vsF1, &FlexGrid::ValidateEdit, this, &frmHSalaryExpMatch::CellValidate);
     connect(vsF1, &FlexGrid::CellButtonClick, this, &frmHSalaryExpMatch::CellPick);
 
     InterfixGridSetup();
@@ -231,8 +232,15 @@ void frmHSalaryExpMatch::CellEntered() {
 
 void frmHSalaryExpMatch::CellLeft() { RestoreEntryCell(vsF1, vsF1->Row(), vsF1->Col()); }
 
-void frmHSalaryExpMatch::CellEdited(int row, int col) {
-    const QString typed = vsF1->TextMatrix(row, col);
+// An item or account typed is taken by its code or its exact name; one
+// typed that names none is refused and asked for again in its cell, the
+// cell keeping what it held (shown again in the editor, selected, so the
+// good one typed next replaces it): no allocation loses its item or
+// account to a mistyped code. A cell emptied empties the item or account.
+void frmHSalaryExpMatch::CellValidate(int row, int col, bool& cancel) {
+    if (!blnEditing || !EditableCell(row, col)) return;
+    const QString typed = vsF1->EditText();
+    QString code, name;
     try {
         if (col == 3) {
             // The item by its code or its exact name, as typed.
@@ -240,20 +248,33 @@ void frmHSalaryExpMatch::CellEdited(int row, int col) {
                 QStringLiteral("Select SalaryItemID,SalaryItem From hSalaryItems where active<>0 and "
                                "(SalaryItemID=? or SalaryItem=?)"),
                 {typed, typed});
-            vsF1->SetTextMatrix(row, 2, rs.IsEOF() ? QString() : rt::ToText(rs.Value(0)));
-            vsF1->SetTextMatrix(row, 3, rs.IsEOF() ? QString() : rt::ToText(rs.Value(1)));
-        } else if (col == 5 || col == 7) {
+            if (!rs.IsEOF()) {
+                code = rt::ToText(rs.Value(0));
+                name = rt::ToText(rs.Value(1));
+            }
+        } else {
             const QString q = typed.trimmed();
             Recordset rs = gConn->OpenRecordset(
                 QStringLiteral("SELECT distinct AccID,AccName From aMyAccList WHERE LastLevel<>0 and Year=? and "
                                "Period=? and (AccID=? Or AccName=?) Order By AccID"),
                 {int(gCurYear), int(gCurPeriod), q, q});
-            vsF1->SetTextMatrix(row, col - 1, rs.IsEOF() ? QString() : rt::ToText(rs.Value(0)));
-            vsF1->SetTextMatrix(row, col, rs.IsEOF() ? QString() : rt::ToText(rs.Value(1)));
+            if (!rs.IsEOF()) {
+                code = rt::ToText(rs.Value(0));
+                name = rt::ToText(rs.Value(1));
+            }
         }
     } catch (const DbError& e) {
         P::Info(ErrorDescriptionText(e));
+        code.clear();
     }
+    if (code.isEmpty() && !IsBlank(typed)) {
+        cancel = true;
+        vsF1->SetEditText(vsF1->TextMatrix(row, col));
+        vsF1->RefuseEdit();
+        return;
+    }
+    vsF1->SetTextMatrix(row, col - 1, code);
+    vsF1->SetEditText(name);
 }
 
 void frmHSalaryExpMatch::CellPick(int row, int col) {

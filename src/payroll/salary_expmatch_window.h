@@ -31,7 +31,7 @@ private:
     bool EditableCell(int row, int col) const;
     void CellEntered();
     void CellLeft();
-    void CellEdited(int row, int col);
+    void CellValidate(int row, int col, bool& cancel);
     void CellPick(int row, int col);
     void SetEditing(bool editing);
 

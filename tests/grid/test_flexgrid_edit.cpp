@@ -4,6 +4,7 @@
 #include "platform/os/key_gate.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -503,6 +504,64 @@ private slots:
         QCOMPARE(editKeys.size(), key == Qt::Key_B ? 2 : 1); // Shift, then B
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(grid->TextMatrix(1, 1), key == Qt::Key_B ? QStringLiteral("AB") : QStringLiteral("A"));
+    }
+
+    // The two rules of every cell that asks for a value: an editor the
+    // keyboard reaches has its text selected, so what is typed replaces the
+    // value (the window giving the grid the keyboard once it opened the
+    // editor, as its 修改 does; the cell asked again after its check
+    // refused what was typed), and a refusal asked again keeps the value the
+    // cell held until one is taken.
+    void anEditorTheKeyboardReachesHasItsTextSelected_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the grid given the keyboard by its window") << false;
+        QTest::newRow("the cell asked again after a refusal") << true;
+    }
+    void anEditorTheKeyboardReachesHasItsTextSelected() {
+        QFETCH(bool, refused);
+        GridFixture f;
+        QVERIFY(f.Ready());
+        QObject::connect(&f.grid, &FlexGrid::ValidateEdit, [&](int, int, bool& cancel) {
+            if (f.grid.EditText() != QStringLiteral("99")) return;
+            cancel = true;
+            f.grid.RefuseEdit();
+        });
+        f.grid.SetTextMatrix(1, 1, QStringLiteral("800"));
+        f.grid.Select(1, 1);
+        if (refused) {
+            QTest::keyClicks(f.Focus(), QStringLiteral("99"));
+            QTest::keyClick(f.Focus(), Qt::Key_Return);
+            QCoreApplication::processEvents(); // the key's work done: the cell is asked again
+            QCOMPARE(f.grid.TextMatrix(1, 1), QStringLiteral("800"));
+        } else {
+            f.grid.EditCell();
+            f.grid.setFocus();
+        }
+        QVERIFY(f.grid.IsEditing());
+        QCOMPARE(f.Focus(), f.Editor());
+        QCOMPARE(f.Editor()->selectedText(), f.Editor()->text());
+        QTest::keyClicks(f.Focus(), QStringLiteral("5100"));
+        QTest::keyClick(f.Focus(), Qt::Key_Return);
+        QVERIFY(!f.grid.IsEditing());
+        QCOMPARE(f.grid.TextMatrix(1, 1), QStringLiteral("5100"));
+    }
+
+    // The editor covers the cell as it is drawn, the last column stretched to
+    // the grid's edge included: the cell's own text never shows beside what is
+    // typed.
+    void anEditorCoversTheCellAsDrawn() {
+        GridFixture f;
+        QVERIFY(f.Ready());
+        f.grid.SetExtendLastCol(true);
+        f.grid.SetTextMatrix(1, 3, QStringLiteral("800.00"));
+        QCoreApplication::processEvents();
+        const int drawn = f.View()->horizontalHeader()->sectionSize(3);
+        QVERIFY(drawn > 100); // wider than its 1500 twips
+        f.grid.Select(1, 3);
+        f.grid.EditCell();
+        QVERIFY(f.Editor());
+        QVERIFY2(f.Editor()->width() >= drawn - 1,
+                 qPrintable(QStringLiteral("editor %1 px, cell %2 px").arg(f.Editor()->width()).arg(drawn)));
     }
 
     // A key sent to the grid itself while a cell is edited is the editor's.

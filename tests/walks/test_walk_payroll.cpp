@@ -266,6 +266,56 @@ Walk StandingAmountsUnchanged() {
     return w;
 }
 
+// A cell the window shows for browsing, which takes no key, left by a
+// toolbar word's key (修改's Ctrl+M) and what it brings up.
+Stop Browsed(const QString& at, int key, Qt::KeyboardModifiers modifiers, walk::Expect expect) {
+    Stop stop = walk::Key(at, QString(), key, modifiers, std::move(expect));
+    stop.noKey = true;
+    return stop;
+}
+
+void EditAllowed(UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); }
+void SavedDone(UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); }
+
+// 单一员工工资确定, employee 003's stored amounts loaded by his code typed in
+// the cleared window, then 修改 by its key: the keyboard on the first item's
+// amount, its text selected, so the figure typed replaces it.
+Walk StandingAmountsByCode() {
+    Walk w;
+    w.windowClass = S("frmHEmpSalary");
+    w.firstWord = S("清除");
+    w.stops = {
+        {S("kvtEmpID"), S("003")},
+        Browsed(S("vsF1@1,2"), Qt::Key_M, Qt::ControlModifier, EditAllowed),
+        {S("vsF1@1,2"), S("5100")},
+        {S("vsF1@2,2"), QString(), 0},
+    };
+    w.saved = SavedDone;
+    w.checks = {{StandingAmountsOf("003"), S("基本工资:5100.0 岗位津贴:800.0")}};
+    w.afterSave = S("kvtEmpID");
+    return w;
+}
+
+// The same after a new employee's amounts typed down to the third item and
+// saved there: the next employee loaded starts on the first item's amount,
+// not on the row where the last entry ended.
+Walk StandingAmountsAfterSave() {
+    Walk w = StandingAmountsByCode();
+    w.fixture = [](TestBook& book) {
+        book.Exec("INSERT INTO gEmployee(EmpID,EmpName,UniformID,EmpTypeID,EmpTypeName) "
+                  "VALUES('011','钱多','1',1,'管理人员')");
+    };
+    w.stops = QVector<Stop>{
+                  {S("kvtEmpID"), S("011")},
+                  {S("vsF1@1,2"), S("100")},
+                  {S("vsF1@2,2"), S("20")},
+                  walk::Key(S("vsF1@3,2"), S("7"), Qt::Key_S, Qt::ControlModifier, SavedDone),
+              } +
+              w.stops;
+    w.checks.append({StandingAmountsOf("011"), S("基本工资:100.0 岗位津贴:20.0 绩效奖金:7.0")});
+    return w;
+}
+
 // 工资费用分配设置, after 修改: the grid from the first type's item along its
 // two accounts to the next type's item; items and accounts typed by code or
 // by name; the last type, which had none, given all three.
@@ -300,6 +350,52 @@ Walk CostAllocationSetup() {
          S("1:01:5501:2151 2:06:5501:2151 5:02:5502:2151")},
     };
     w.noKeyAfterSave = S("the allocation stays shown, locked, after the save");
+    return w;
+}
+
+// The allocation set-up as stored, type by type.
+QString Allocations() {
+    return S("select group_concat(x,' ') from (select EmpTypeID||':'||SalaryItemID||':'||SalaryItemName||':'||"
+             "InAccTypeID||':'||InAccTypeName||':'||OutAccTypeID||':'||OutAccTypeName as x from hSalaryInterfix "
+             "order by EmpTypeID)");
+}
+
+// 工资费用分配设置 after 修改: an item no salary item has (99), an account
+// the chart has not (9), and "01" in 工资科目, each refused and asked again
+// in its cell, the stored value kept; the good code typed next lands there.
+Walk CostAllocationRefusedCodes() {
+    Walk w;
+    w.menuKey = S("hSalaryDistSetup");
+    w.windowClass = S("frmHSalaryExpMatch");
+    w.firstWord = S("修改");
+    w.first = EditAllowed;
+    w.stops = {
+        {S("vsF1@1,3"), S("99")},   {S("vsF1@1,3"), S("03")}, {S("vsF1@1,5"), S("9")},
+        {S("vsF1@1,5"), S("5501")}, {S("vsF1@1,7"), S("01")}, {S("vsF1@1,7"), S("2151")},
+        {S("vsF1@2,3"), QString(), 0},
+    };
+    w.saved = SavedDone;
+    w.checks = {{Allocations(), S("1:03:绩效奖金:5501:营业费用:2151:应付工资 2:06:应发合计:5501:营业费用:2151:应付工资 "
+                                  "3:06:应发合计:5501:营业费用:2151:应付工资 4:06:应发合计:5501:营业费用:2151:应付工资 "
+                                  "5::::::")}};
+    w.noKeyAfterSave = S("the allocation stays shown, locked, after the save");
+    return w;
+}
+
+// Saved from the cell while it holds an unknown item: the save stops there,
+// nothing written, the cell asked again; the item typed at once is saved.
+Walk CostAllocationSavedFromRefused() {
+    Walk w = CostAllocationRefusedCodes();
+    w.stops = {
+        walk::Key(S("vsF1@1,3"), S("99"), Qt::Key_S, Qt::ControlModifier),
+        {S("vsF1@1,3"), S("03")},
+        {S("vsF1@1,5")},
+        {S("vsF1@1,7")},
+        {S("vsF1@2,3"), QString(), 0},
+    };
+    w.checks = {{Allocations(), S("1:03:绩效奖金:5502:管理费用:2151:应付工资 2:06:应发合计:5501:营业费用:2151:应付工资 "
+                                  "3:06:应发合计:5501:营业费用:2151:应付工资 4:06:应发合计:5501:营业费用:2151:应付工资 "
+                                  "5::::::")}};
     return w;
 }
 
@@ -598,6 +694,44 @@ Walk DepartmentCardUnchanged() {
     return w;
 }
 
+// 部门设置, the stored 批发业务部 after 修改: an expense account the chart
+// has not (9) is refused and asked again with the stored 5501 selected, so
+// the account typed next replaces it.
+Walk DepartmentCardRefusedAccount() {
+    Walk w = DepartmentCardUnchanged();
+    w.stops = {
+        {S("txtDeptName")},
+        {S("kvtDeptAccID"), S("9")},
+        {S("kvtDeptAccID"), S("5502")},
+        {S("txtDeptHeader"), QString(), 0},
+    };
+    w.unchanged.clear();
+    w.checks = {{S("select DeptAccID||'|'||DeptAccName||'|'||DeptName from gDept where DeptID='0301'"),
+                 S("5502|管理费用|批发业务部")}};
+    w.afterSave = S("txtDeptName");
+    return w;
+}
+
+// The refused account left by Enter, then saved: the department keeps its
+// account. Saved from the box while it holds the unknown account: the save
+// stops there, nothing written, and the account typed at once is saved.
+Walk DepartmentCardRefusedAccountSaved() {
+    Walk w = DepartmentCardUnchanged();
+    w.stops = {{S("txtDeptName")}, {S("kvtDeptAccID"), S("9")}, {S("kvtDeptAccID"), QString(), 0}};
+    w.afterSave = S("txtDeptName");
+    return w;
+}
+Walk DepartmentCardSavedFromRefusedAccount() {
+    Walk w = DepartmentCardRefusedAccount();
+    w.stops = {
+        {S("txtDeptName")},
+        walk::Key(S("kvtDeptAccID"), S("9"), Qt::Key_S, Qt::ControlModifier),
+        {S("kvtDeptAccID"), S("5502")},
+        {S("txtDeptHeader"), QString(), 0},
+    };
+    return w;
+}
+
 // 工资及相关费用组成, a new base pay item: code, property, name, employee
 // type, then the page 工资项定义: the sign (减项 by the arrow), on the sheet,
 // the kind (固定值 by the arrow) and its amount, on to 正在使用, saved there;
@@ -876,6 +1010,13 @@ const walk::Row kWalks[] = {
     {"员工工资确认 部门被拒", SalaryVerifyRefusedDept},
     {"部门设置 上级部门被拒", DepartmentCardRefusedSuperior},
     {"个人所得税设置 末行无税率", IncomeTaxRateMissing},
+    {"单一员工工资确定 代码载入后修改", StandingAmountsByCode},
+    {"单一员工工资确定 保存后载入", StandingAmountsAfterSave},
+    {"工资费用分配设置 项目和科目被拒", CostAllocationRefusedCodes},
+    {"工资费用分配设置 被拒时保存", CostAllocationSavedFromRefused},
+    {"部门设置 费用科目被拒", DepartmentCardRefusedAccount},
+    {"部门设置 费用科目被拒后保存", DepartmentCardRefusedAccountSaved},
+    {"部门设置 费用科目被拒时保存", DepartmentCardSavedFromRefusedAccount},
 };
 
 } // namespace

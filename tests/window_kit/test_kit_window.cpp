@@ -23,6 +23,7 @@
 #include "support/window_driver.h"
 
 #include <QApplication>
+#include <functional>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
@@ -92,6 +93,7 @@ public:
     void kvbGroup_Click(int index) override {
         pressed << kvbGroup[index]->Caption();
         pressedIndex << index;
+        if (onSave && kvbGroup[index]->Caption() == QStringLiteral("保存")) onSave();
         WorkWindow::kvbGroup_Click(index);
     }
 
@@ -105,6 +107,7 @@ public:
     FlexGrid* vsF1;
     QStringList pressed;
     QList<int> pressedIndex;
+    std::function<void()> onSave; // the window's 保存
     bool upperCase = false;
     int enterSeen = 0;
 };
@@ -156,6 +159,8 @@ private slots:
     void gridFitsItsContainer();
     void aRefusedDateIsAskedAgainInItsOwnWindowOnly_data();
     void aRefusedDateIsAskedAgainInItsOwnWindowOnly();
+    void aRefusedCodeIsAskedAgainKeepingTheStoredOne_data();
+    void aRefusedCodeIsAskedAgainKeepingTheStoredOne();
     void screenshot();
 };
 
@@ -674,6 +679,55 @@ void KitWindowTest::aRefusedDateIsAskedAgainInItsOwnWindowOnly() {
     QCOMPARE(dated->kvtItem->Text(), otherWindow ? QStringLiteral("2026-12-01") : QStringLiteral("1234"));
     for (KitWindow* w : windows) w->close();
     SetWorkArea(nullptr);
+}
+
+// A box's code refused as the keyboard leaves it, or as 保存 is pressed in
+// it, is asked again in the box, which shows the code it held with that
+// text selected: the code typed next replaces it, and a save from there
+// stops, the stored code kept.
+void KitWindowTest::aRefusedCodeIsAskedAgainKeepingTheStoredOne_data() {
+    QTest::addColumn<bool>("bySave");
+    QTest::newRow("left by Tab") << false;
+    QTest::newRow("保存 pressed in it") << true;
+}
+
+void KitWindowTest::aRefusedCodeIsAskedAgainKeepingTheStoredOne() {
+    QFETCH(bool, bySave);
+    TestBook book;
+    book.LoginAs();
+    KitWindow w;
+    w.Load(QStringLiteral("Sale"), QStringLiteral("保存"));
+    kvText* box = w.kvtCustID;
+    box->SetText(QStringLiteral("C001"));
+    SetControlTag(box, QStringLiteral("C001"));
+    const auto check = [box] {
+        const QString code = box->Text().trimmed();
+        if (code == ControlTag(box)) return true;
+        if (!code.startsWith(u'C')) return RefuseKeepingCode(box, ControlTag(box));
+        SetControlTag(box, code);
+        return true;
+    };
+    CheckOnLeaving(&w, box, check);
+    int saves = 0;
+    w.onSave = [&] {
+        RefusalWatch watch;
+        if (ActiveControl(&w) == box && !check()) AskAgain(box);
+        if (!watch.Refused()) ++saves;
+    };
+    drive::Show(&w);
+    drive::Type(box, QStringLiteral("99"));
+    if (bySave)
+        drive::Hit(&w, Qt::Key_S, Qt::ControlModifier);
+    else
+        drive::Hit(&w, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box->TextBox());
+    QCOMPARE(box->Text(), QStringLiteral("C001"));
+    QCOMPARE(box->TextBox()->selectedText(), QStringLiteral("C001"));
+    QCOMPARE(saves, 0);
+    drive::TypeKeys(QStringLiteral("C002"));
+    drive::Hit(&w, Qt::Key_Tab);
+    QCOMPARE(ControlTag(box), QStringLiteral("C002"));
+    QCOMPARE(QApplication::focusWidget(), w.txtMemo);
 }
 
 void KitWindowTest::screenshot() {

@@ -1020,7 +1020,13 @@ QRect FlexGridImpl::CellRectPx(int row, int col) const {
         col < fixedCols_ ? fw + FixedColLeftPx(col) : left0 + BodyContentX(col) - view_->horizontalScrollBar()->value();
     const int y =
         row < fixedRows_ ? fw + FixedRowTopPx(row) : top0 + BodyContentY(row) - view_->verticalScrollBar()->value();
-    const int w = ColShown(col) ? ColWidthPx(col) : 0;
+    int w = ColShown(col) ? ColWidthPx(col) : 0;
+    // The last column stretched to the grid's edge is as wide as it is drawn:
+    // an editor placed by its own width would leave the cell's text showing
+    // beside what is typed.
+    if (w > 0 && extendLastCol_ && col >= fixedCols_ && ViewLive() && !viewDirty_ &&
+        col < view_->horizontalHeader()->count())
+        w = qMax(w, view_->horizontalHeader()->sectionSize(col));
     const int h = RowShown(row) ? RowHeightPx(row) : 0;
     return QRect(x, y, w, h);
 }

@@ -159,6 +159,11 @@ public:
     void CancelEditing();
     void RefuseEdit();
     void AskAgain();
+    // The keyboard given to the grid itself while its cell's editor is open
+    // (a window's setFocus on the grid once the editor is up): it goes on
+    // into the editor, its text selected, so what is typed next replaces the
+    // cell's value as in any editor the keyboard reaches.
+    void EditorTakesKeyboard();
     QString EditText() const;
     void SetEditText(const QString& text);
     int EditSelStart() const;

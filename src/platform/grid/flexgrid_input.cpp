@@ -448,6 +448,12 @@ void FlexGridImpl::AskAgain() {
     }
 }
 
+void FlexGridImpl::EditorTakesKeyboard() {
+    if (!editing_ || committing_ || !editor_->isVisible()) return;
+    editor_->setFocus(Qt::OtherFocusReason);
+    editor_->selectAll();
+}
+
 void FlexGridImpl::CancelEditing() {
     if (!editing_) return;
     CloseEditor();

@@ -326,7 +326,11 @@ void FlexGridView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void FlexGridView::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
 
-void FlexGridView::focusInEvent(QFocusEvent*) { viewport()->update(); }
+void FlexGridView::focusInEvent(QFocusEvent* event) {
+    viewport()->update();
+    // A click is the click's own: it ends the edit or moves the caret.
+    if (event->reason() != Qt::MouseFocusReason) grid_->EditorTakesKeyboard();
+}
 void FlexGridView::focusOutEvent(QFocusEvent*) { viewport()->update(); }
 
 bool FlexGridView::focusNextPrevChild(bool next) {
