@@ -222,6 +222,56 @@ private slots:
         QCOMPARE(f.grid.Row(), 1);
     }
 
+    // An entry grid's lines end at their first blank row, where the next
+    // line is typed: Down, on the cell or in its editor, PageDown and
+    // Ctrl+End never go onto a blank row below it (the row after would send
+    // the keyboard out of the lines, or drop the next key); Down from a line
+    // to that row, and from a blank row to a line below, still moves. A
+    // sheet's blank rows are cells like any other, and so are a list's.
+    void downStopsAtTheEndOfAnEntryGridsLines_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("inEditor");
+        QTest::addColumn<int>("kind"); // 0 entry grid, 1 sheet, 2 list
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Down on the only blank line") << int(Qt::Key_Down) << false << 0 << 1 << 1;
+        QTest::newRow("Down in its editor") << int(Qt::Key_Down) << true << 0 << 1 << 1;
+        QTest::newRow("PageDown") << int(Qt::Key_PageDown) << false << 0 << 1 << 1;
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << false << 0 << 1 << 1;
+        QTest::newRow("Down from a line") << int(Qt::Key_Down) << false << 0 << -2 << 3;
+        QTest::newRow("Down on the line after the lines") << int(Qt::Key_Down) << false << 0 << -3 << 3;
+        QTest::newRow("Down from a blank line to a line") << int(Qt::Key_Down) << false << 0 << -1 << 2;
+        QTest::newRow("sheet") << int(Qt::Key_Down) << false << 1 << 1 << 2;
+        QTest::newRow("list") << int(Qt::Key_Down) << false << 2 << 1 << 2;
+    }
+
+    void downStopsAtTheEndOfAnEntryGridsLines() {
+        QFETCH(int, key);
+        QFETCH(bool, inEditor);
+        QFETCH(int, kind);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        GridFixture f;
+        QVERIFY(f.Ready());
+        f.grid.SetEntryGrid(kind != 2);
+        f.grid.SetSheet(kind == 1);
+        f.grid.SetRows(8);
+        // A negative start: rows 2 and 3 hold lines (row 1 blank between
+        // them and the heading), the start row is -from.
+        if (from < 0) {
+            f.grid.SetTextMatrix(2, 0, QStringLiteral("A"));
+            from = -from;
+        }
+        f.grid.Select(from, 0);
+        if (inEditor) {
+            QTest::keyClick(f.Focus(), Qt::Key_F2);
+            QVERIFY(f.grid.IsEditing());
+        }
+        QTest::keyClick(f.Focus(), Qt::Key(key), key == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier);
+        QCOMPARE(f.grid.Row(), to);
+        QVERIFY(f.grid.IsActiveControl());
+    }
+
     // The windows decide on entering a cell whether it may be edited, and
     // some open the editor there at once; the decision holds for the keys,
     // Tabs and clicks that follow.

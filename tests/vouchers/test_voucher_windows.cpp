@@ -759,6 +759,15 @@ void TestVoucherWindows::saveAfterTheMonthWasClosedKeepsTheEntry() {
     QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
     QCOMPARE(drive::Cell(v->vsF1, 2, 4), QStringLiteral("10"));
     QVERIFY(v->HasUnsavedEntry());
+    // 新增 answered 是: a voucher the book failed to write is no voucher its
+    // checks refused; the entry stays, to be saved once the period is right.
+    script.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYes);
+    script.ExpectMessage(QStringLiteral("不是当前期间"));
+    drive::Press(v, QStringLiteral("新增"));
+    QVERIFY(script.Verify());
+    QCOMPARE(book.Count(QStringLiteral("aVoucher")), 0);
+    QCOMPARE(drive::Cell(v->vsF1, 2, 4), QStringLiteral("10"));
+    QVERIFY(v->HasUnsavedEntry());
 }
 
 void TestVoucherWindows::windowAuditAndPostRefuseIncompleteVouchers() {

@@ -70,6 +70,36 @@ Walk Voucher() {
     return w;
 }
 
+// 凭证录入: an unbalanced voucher typed, then 新增 (Ctrl+N) asks to save it
+// first; answered 是, the save refuses it for its balance, and the new
+// voucher starts all the same, the keyboard in 凭证字 where the next
+// voucher's keys begin. Nothing is stored.
+Walk VoucherUnbalancedThenNew() {
+    Walk w;
+    w.menuKey = QStringLiteral("aVoucher");
+    w.windowClass = QStringLiteral("frmAVoucher");
+    w.stops = {
+        At(QStringLiteral("kvtVoucherTypeID")),
+        At(QStringLiteral("kvtVoucherNo")),
+        At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-15")),
+        At(QStringLiteral("txtNumber")),
+        At(QStringLiteral("vsF1@1,0"), QStringLiteral("walk one")),
+        At(QStringLiteral("vsF1@1,1"), QStringLiteral("1001")),
+        At(QStringLiteral("vsF1@1,3"), QStringLiteral("300")),
+        Key(QStringLiteral("vsF1@2,0"), QString(), 0),
+    };
+    w.saveKey = Qt::Key_N;
+    w.saved = [](UiScript& ui) {
+        ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYes);
+        ui.ExpectMessage(QStringLiteral("该凭证借贷方发生额不平或未填，请将借贷方数额调整后再保存！"));
+    };
+    w.afterSave = QStringLiteral("kvtVoucherTypeID");
+    w.checks = {
+        {QStringLiteral("select count(*) from aVoucher where Description like 'walk%'"), QStringLiteral("0")},
+    };
+    return w;
+}
+
 // 费用报销: the header by Enter (an employee not on file emptied and asked
 // for again, then 004, who has open advances), into the proposed voucher, by
 // Enter from cell to cell that takes a key: the
@@ -983,6 +1013,7 @@ Walk OpeningBalancesUnchanged() {
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
     {"凭证录入", Voucher},
+    {"凭证录入 不平新增", VoucherUnbalancedThenNew},
     {"费用报销", ExpenseClaim},
     {"费用报销 冲减借款", ExpenseClaimWithOffsets},
     {"期初余额", OpeningBalances},

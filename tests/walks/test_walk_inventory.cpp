@@ -266,6 +266,53 @@ Walk StockAdjustment() {
     return w;
 }
 
+// The stock adjustment saved while its grid had the keyboard on a later
+// line (a code not on file put back and its cell asked again, "n" typed
+// there; or a line's missing quantity asked again by the refused save, typed
+// and on to the next line): the next adjustment starts in its number all the
+// same, its grid on its first line, and the key typed next lands there.
+Walk StockAdjustmentSavedFromARefusedCell() {
+    Walk w = StockAdjustment();
+    w.stops = {
+        {QStringLiteral("kvtOrderID")},
+        {QStringLiteral("OptIn")},
+        {QStringLiteral("ChkVoucher")},
+        Picked(QStringLiteral("kvTAccDebit"), QStringLiteral("1243")),
+        {QStringLiteral("kvTAccCredit"), QStringLiteral("1911")},
+        {QStringLiteral("vsFG@1,0"), QStringLiteral("0101001")},
+        {QStringLiteral("vsFG@1,3"), QStringLiteral("3")},
+        {QStringLiteral("vsFG@1,4"), QStringLiteral("1800")},
+        {QStringLiteral("vsFG@2,0"), QStringLiteral("0202002")},
+        {QStringLiteral("vsFG@2,3"), QStringLiteral("1")},
+        {QStringLiteral("vsFG@2,4"), QStringLiteral("35")},
+        {QStringLiteral("vsFG@3,0"), QStringLiteral("9999")},
+        {QStringLiteral("vsFG@3,0"), QStringLiteral("n"), 0},
+    };
+    w.saveFrom.clear();
+    w.checks = {
+        {QStringLiteral("select group_concat(RowID||':'||ItemID||':'||InQty||':'||InTotal,' ') from "
+                        "(select * from aAccActivities where iType=15 order by RowID)"),
+         QStringLiteral("1:0101001:3.0:5400 2:0202002:1.0:35")},
+        {QStringLiteral("select group_concat(AccID||':'||Debit||':'||Credit,' ') from (select * from aVoucher where "
+                        "DataSourceID=(select OrderID from aAccActivities where iType=15 and RowID=1) order by "
+                        "Debit desc)"),
+         QStringLiteral("1243:5435:0 1911:0:5435")},
+    };
+    return w;
+}
+
+Walk StockAdjustmentSavedAfterARefusedSave() {
+    Walk w = StockAdjustmentSavedFromARefusedCell();
+    w.stops.resize(8);
+    Stop refusedSave{QStringLiteral("vsFG@2,3"), QString(), Qt::Key_S, Qt::ControlModifier, [](UiScript& ui) {
+                         ui.ExpectMessage(QStringLiteral("必需的资料填写不全，请注意必须填写所有必需的数据。"));
+                     }};
+    w.stops << Stop{QStringLiteral("vsFG@2,0"), QStringLiteral("0202002")} << refusedSave
+            << Stop{QStringLiteral("vsFG@2,3"), QStringLiteral("1")}
+            << Stop{QStringLiteral("vsFG@2,4"), QStringLiteral("35"), 0};
+    return w;
+}
+
 // 财务库存初始化, opened by 初始化 in 财务库存 while the opening is not
 // confirmed, unlocked by 修改: the options (one category chosen by an arrow
 // key and typed), then the grid on its first item's quantity; quantity and
@@ -354,6 +401,39 @@ Walk StockLedgerOpeningByItem() {
         {QStringLiteral("select group_concat(ItemID||':'||BeginQty||':'||BeginTotal,' ') from (select * from "
                         "aAccItems where ItemID like '0499%' and iYear=2026 and iPeriod=12 order by ItemID)"),
          QStringLiteral("049901:5.0:5000 049902:0.0:0")},
+    };
+    return w;
+}
+
+// 财务库存初始化 unlocked by 修改 and walked by Enter alone through the first
+// two items' quantity and cost, nothing typed: saved (not yet confirmed),
+// every item keeps its opening quantity and value. A cell passed by Enter is
+// no figure typed: the value is not made anew from the quantity and the cost
+// shown to the cent, which would part the ledger from account 1243.
+Walk StockLedgerOpeningUnchanged() {
+    Walk w = StockLedgerOpening();
+    w.fixture = [](TestBook& book) {
+        book.Exec(QStringLiteral("update gSystem set SysValue='False' where SysID='AccStockIsIni'"));
+    };
+    w.stops = {
+        walk::Key(QStringLiteral("OptAll"), QString(), Qt::Key_M, Qt::ControlModifier,
+                  [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        {QStringLiteral("OptAll")},
+        {QStringLiteral("vsFG@1,3")},
+        {QStringLiteral("vsFG@1,4")},
+        {QStringLiteral("vsFG@2,3")},
+        {QStringLiteral("vsFG@2,4")},
+        {QStringLiteral("vsFG@3,3"), QString(), 0},
+    };
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("是否确定财务库存初始化完毕?"), ui::vbNo); };
+    w.noKeyAfterSave = QStringLiteral("the opening saved stays shown, the keyboard where it was");
+    w.unchanged = {QStringLiteral("select group_concat(ItemID||':'||BeginQty||':'||BeginTotal||':'||CurrentTotal,' ') "
+                                  "from (select * from aAccItems where iYear=2026 and iPeriod=12 order by ItemID)")};
+    w.checks = {
+        {QStringLiteral("select group_concat(BeginTotal,' ') from (select * from aAccItems where iYear=2026 and "
+                        "iPeriod=12 and ItemID in ('0101001','0101002') order by ItemID)"),
+         QStringLiteral("71286.45 108381.16")},
+        {QStringLiteral("select SysValue from gSystem where SysID='AccStockIsIni'"), QStringLiteral("False")},
     };
     return w;
 }
@@ -738,9 +818,12 @@ const walk::Row kRows[] = {
     {"出库单", StockOutSlip},
     {"入库单", StockInSlip},
     {"库存调整", StockAdjustment},
+    {"库存调整 refused cell saved", StockAdjustmentSavedFromARefusedCell},
+    {"库存调整 refused save mended", StockAdjustmentSavedAfterARefusedSave},
     {"期初库存", OpeningStock},
     {"财务库存初始化", StockLedgerOpening},
     {"财务库存初始化 by item", StockLedgerOpeningByItem},
+    {"财务库存初始化 Enter alone", StockLedgerOpeningUnchanged},
     {"盘点登记", CountSheet},
     {"盘点登记 by counts", CountSheetByCounts},
     {"盘盈盘亏处理", CountPosting},

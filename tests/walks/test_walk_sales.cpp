@@ -182,6 +182,16 @@ Walk SalesOrder() {
     return w;
 }
 
+// 销售订单 with the first line's editor opened by F2 and left by Down: on the
+// only line Down stays in the lines (the row below, under a blank one, would
+// send the keyboard to 结算方式), so the code typed next begins the line.
+Walk SalesOrderDownOnTheOnlyLine() {
+    Walk w = SalesOrder();
+    Stop f2 = Key("vsF1@1,0", Qt::Key_F2);
+    Stop down = Key("vsF1@1,0", Qt::Key_Down);
+    return RefusedBefore(w, "vsF1@1,0", {f2, down});
+}
+
 // A stored order not yet audited, loaded by its number, 修改, then Enter
 // alone through the header, each line's quantity, price and amount, the
 // empty line's code out to the settlement method and on through the other
@@ -774,22 +784,22 @@ private slots:
 
     void byEnterAlone_data() {
         QTest::addColumn<int>("index");
-        const char* names[] = {"现款销售",     "销售订单",     "订单发货",     "销售退货",  "销售浏览",
-                               "发货浏览",     "退货浏览",     "退货查询",     "收款浏览",  "应收账款",
-                               "客户浏览",     "价格查询",     "客户",         "收款",      "地区设置",
-                               "销售区域",     "定价方案",     "价格调整",     "客户修改",  "销售订单修改",
-                               "定价方案修改", "地区设置修改", "销售区域修改", "收款无欠款"};
+        const char* names[] = {"现款销售",     "销售订单",     "订单发货",     "销售退货",   "销售浏览",
+                               "发货浏览",     "退货浏览",     "退货查询",     "收款浏览",   "应收账款",
+                               "客户浏览",     "价格查询",     "客户",         "收款",       "地区设置",
+                               "销售区域",     "定价方案",     "价格调整",     "客户修改",   "销售订单修改",
+                               "定价方案修改", "地区设置修改", "销售区域修改", "收款无欠款", "销售订单 下箭头"};
         for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
     }
 
     void byEnterAlone() {
         QFETCH(int, index);
-        const std::function<Walk()> walks[] = {CashSale,        SalesOrder,   Shipment,       SalesReturn,
-                                               OrderList,       ShipmentList, ReturnList,     ReturnQuery,
-                                               CollectionList,  Receivables,  CustomerList,   PriceList,
-                                               CustomerCard,    Collection,   Area,           Region,
-                                               PricePlan,       PriceAdjust,  CustomerModify, SalesOrderModify,
-                                               PricePlanModify, AreaModify,   RegionModify,   CollectionNoDebt};
+        const std::function<Walk()> walks[] = {
+            CashSale,        SalesOrder, Shipment,     SalesReturn,      OrderList,
+            ShipmentList,    ReturnList, ReturnQuery,  CollectionList,   Receivables,
+            CustomerList,    PriceList,  CustomerCard, Collection,       Area,
+            Region,          PricePlan,  PriceAdjust,  CustomerModify,   SalesOrderModify,
+            PricePlanModify, AreaModify, RegionModify, CollectionNoDebt, SalesOrderDownOnTheOnlyLine};
         walk::Run(walks[index]());
     }
 

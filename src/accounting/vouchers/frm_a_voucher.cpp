@@ -545,7 +545,8 @@ void frmAVoucher::LoadCashBankCodes() {
     }
 }
 
-bool frmAVoucher::SaveVoucher() {
+bool frmAVoucher::SaveVoucher(bool* refused) {
+    if (refused) *refused = true;
     CommitActiveEdit();
     if (kvtVoucherTypeID->Text().isEmpty() || kvtVoucherNo->Text().isEmpty() || kvtDate->Text().isEmpty()) {
         Say(msg::RequiredMissing());
@@ -564,6 +565,7 @@ bool frmAVoucher::SaveVoucher() {
         return false;
     }
     if (!CheckVoucherWordRules()) return false;
+    if (refused) *refused = false;
     if (!WriteVoucherLines()) return false;
     NewVoucher();
     blnNewVoucher = true;
@@ -735,9 +737,12 @@ void frmAVoucher::kvbGroup_Click(int index) {
     if (word == u"新增") {
         if (blnEditPermit) {
             CommitActiveEdit();
+            // A voucher its own checks refuse (their message said why: it cannot be stored as it stands) gives way
+            // to the new one asked for; one the book failed to write keeps the entry, to be saved once it can be.
+            bool refused = false;
             if (HasUnsavedEntry() && AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes &&
-                !SaveVoucher())
-                return; // a refused or failed save keeps the entry
+                !SaveVoucher(&refused) && !refused)
+                return;
         }
         InitVoucherGrid(true);
         lblMaker->setText(gUserName);

@@ -86,7 +86,10 @@ public:
     QString GetVoucherNo(const QString& word);
     void CalcVoucherTotals();
     void SetDefaultDate();
-    bool SaveVoucher();
+    // False when nothing was stored; *refused then tells the voucher's own
+    // checks refused it (a required field, the balance, the word's rules) from
+    // the book failing to write it.
+    bool SaveVoucher(bool* refused = nullptr);
     void CommitActiveEdit();
     bool CheckVoucherWordRules();
     bool WriteVoucherLines();

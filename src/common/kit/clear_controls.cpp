@@ -43,6 +43,10 @@ void ClearFormControls(QWidget* window) {
 }
 
 void StartNewEntry(QWidget* window, QWidget* first) {
+    // A cell of the entry before still to be asked again (a value refused as
+    // the save took the open edit in) would take the keyboard back into the
+    // new entry's grid, on a row of the old one.
+    for (FlexGrid* grid : window->findChildren<FlexGrid*>()) grid->ForgetRefusal();
     QWidget* to = first ? first : FirstField(window);
     auto* target = qobject_cast<FlexGrid*>(to);
     // A grid that takes the keyboard is entered on its first line; the other

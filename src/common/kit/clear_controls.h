@@ -12,5 +12,6 @@ void ClearFormControls(QWidget* window);
 // window's first field, so that the keys typed next start the new entry
 // there, wherever the keyboard was as the word was given; every entry grid
 // of the window stands on its first data row, in its first column that
-// shows, as it is entered next.
+// shows, as it is entered next; a refused cell of the entry before, not yet
+// asked again, is not asked.
 void StartNewEntry(QWidget* window, QWidget* first = nullptr);

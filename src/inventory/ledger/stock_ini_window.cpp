@@ -427,6 +427,12 @@ void frmAccStockIni::vsFG_ValidateEdit(int row, int col, QString& text) {
     }
     if (col != 3 && col != 4) return;
     text = MoneyToNumText(text);
+    // A figure passed by Enter, or typed again as it stood, changes nothing: the
+    // value stays the one stored, not quantity times the cost shown to the cent.
+    if (rt::Val(text) == vsFG->ValueMatrix(row, col)) {
+        text = vsFG->TextMatrix(row, col);
+        return;
+    }
     const double other = vsFG->ValueMatrix(row, col == 3 ? 4 : 3);
     const double value = RoundTo(rt::Val(text) * other, 2);
     vsFG->SetTextMatrix(row, 5, value == 0 ? QString() : rt::NumberText(value));

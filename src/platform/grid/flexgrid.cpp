@@ -909,6 +909,19 @@ int FlexGridImpl::NextShownRow(int row, int step) const {
     return -1;
 }
 
+bool FlexGridImpl::RowBlank(int row) const {
+    for (int c = fixedCols_; c < Cols(); ++c)
+        if (ColShown(c) && !model_->Text(row, c).trimmed().isEmpty()) return false;
+    return true;
+}
+
+int FlexGridImpl::StopAtLinesEnd(int from, int to) const {
+    if (!entryGrid_ || sheet_ || from < fixedRows_ || to <= from) return to;
+    for (int r = from, next = NextShownRow(r, 1); next >= 0 && next <= to; r = next, next = NextShownRow(r, 1))
+        if (RowBlank(r) && RowBlank(next)) return r;
+    return to;
+}
+
 int FlexGridImpl::NextShownCol(int col, int step) const {
     for (int c = col + step; c >= fixedCols_ && c < Cols(); c += step)
         if (ColShown(c)) return c;

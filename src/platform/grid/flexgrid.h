@@ -189,6 +189,9 @@ public:
     // the grid has the keyboard and the cell's editor is open with its text
     // selected, so that what is typed next replaces what it holds.
     void RefuseEdit();
+    // A refused cell not yet asked again is not asked: the entry it belonged
+    // to is gone (a new one begun after a save, 清除 or 新增).
+    void ForgetRefusal();
     QString EditText() const;
     void SetEditText(const QString& text);
     int EditSelStart() const;
@@ -292,6 +295,13 @@ public:
     // as it makes the grid; it does not follow the window's locking.
     bool EntryGrid() const;
     void SetEntryGrid(bool entry);
+    // An entry grid's lines end at their first blank row, where the next line
+    // is typed: Down (PageDown, Ctrl+End), on a cell or in its editor, never
+    // moves onto a blank row below a blank one, so the keys typed next stay in
+    // the lines. A sheet (the custom report sheet) is an entry grid whose rows
+    // are no document's lines: the arrows go over its blank rows.
+    bool Sheet() const;
+    void SetSheet(bool sheet);
     bool Redraw() const;
     void SetRedraw(bool on); // off: no drawing while filling
 

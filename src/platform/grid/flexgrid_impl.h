@@ -158,6 +158,7 @@ public:
     bool FinishEditing();
     void CancelEditing();
     void RefuseEdit();
+    void ForgetRefusal() { refused_ = false; }
     void AskAgain();
     // The keyboard given to the grid itself while its cell's editor is open
     // (a window's setFocus on the grid once the editor is up): it goes on
@@ -240,6 +241,8 @@ public:
     void SetExtendLastCol(bool extend);
     bool EntryGrid() const { return entryGrid_; }
     void SetEntryGrid(bool entry);
+    bool Sheet() const { return sheet_; }
+    void SetSheet(bool sheet) { sheet_ = sheet; }
     bool Redraw() const { return redraw_; }
     void SetRedraw(bool on);
 
@@ -284,6 +287,10 @@ public:
     bool InSelection(int row, int col) const;
     int NextShownRow(int row, int step) const;
     int NextShownCol(int col, int step) const;
+    // A move down from row `from` to row `to` in an entry grid stops at the
+    // end of its lines: never onto a blank row below a blank row.
+    int StopAtLinesEnd(int from, int to) const;
+    bool RowBlank(int row) const;
     bool MoveByTab(bool forward);
 
     // painting
@@ -406,6 +413,7 @@ public:
     bool composing_ = false; // an input method's text is opening the edit
     bool blankEmptyBooleans_ = false;
     bool entryGrid_ = false;
+    bool sheet_ = false;
     bool redraw_ = true;
 
     QMetaObject::Connection focusConnection_;

@@ -102,11 +102,15 @@ void FlexGridImpl::ViewKeyPress(QKeyEvent* e) {
     const int curCol = col_ < fixedCols_ ? fixedCols_ - 1 : col_;
     switch (e->key()) {
         case Qt::Key_Up: go(NextShownRow(curRow, -1), col_ < 0 ? firstCol() : col_); return;
-        case Qt::Key_Down: go(NextShownRow(curRow, 1), col_ < 0 ? firstCol() : col_); return;
+        case Qt::Key_Down: {
+            const int r = NextShownRow(curRow, 1);
+            if (r >= 0 && StopAtLinesEnd(curRow, r) != curRow) go(r, col_ < 0 ? firstCol() : col_);
+            return;
+        }
         case Qt::Key_Left: go(row_, NextShownCol(curCol, -1)); return;
         case Qt::Key_Right: go(row_, NextShownCol(curCol, 1)); return;
         case Qt::Key_Home: ctrl ? go(firstRow(), firstCol()) : go(row_, firstCol()); return;
-        case Qt::Key_End: ctrl ? go(lastRow(), lastCol()) : go(row_, lastCol()); return;
+        case Qt::Key_End: ctrl ? go(StopAtLinesEnd(curRow, lastRow()), lastCol()) : go(row_, lastCol()); return;
         case Qt::Key_PageUp:
         case Qt::Key_PageDown: {
             const int step = e->key() == Qt::Key_PageDown ? 1 : -1;
@@ -117,6 +121,7 @@ void FlexGridImpl::ViewKeyPress(QKeyEvent* e) {
                 if (room < 0 && r != curRow) break;
                 r = next;
             }
+            if (step > 0) r = StopAtLinesEnd(curRow, r);
             if (r != curRow) go(r, col_ < 0 ? firstCol() : col_);
             return;
         }
@@ -529,8 +534,9 @@ bool FlexGridImpl::EditorKey(QKeyEvent* e) {
         case Qt::Key_Down: {
             const int step = e->key() == Qt::Key_Down ? 1 : -1;
             if (!FinishEditing() || !self) return true;
-            const int r = NextShownRow(row_, step);
-            if (r >= 0) MoveTo(r, col_, r, col_, true);
+            int r = NextShownRow(row_, step);
+            if (r >= 0 && step > 0) r = StopAtLinesEnd(row_, r);
+            if (r >= 0 && r != row_) MoveTo(r, col_, r, col_, true);
             return true;
         }
         case Qt::Key_Left:

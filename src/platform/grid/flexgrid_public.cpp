@@ -112,6 +112,7 @@ bool FlexGrid::IsEditing() const { return d_->IsEditing(); }
 bool FlexGrid::IsActiveControl() const { return d_->Contains(QApplication::focusWidget()); }
 bool FlexGrid::FinishEditing() { return d_->FinishEditing(); }
 void FlexGrid::RefuseEdit() { d_->RefuseEdit(); }
+void FlexGrid::ForgetRefusal() { d_->ForgetRefusal(); }
 void FlexGrid::CancelEditing() { d_->CancelEditing(); }
 QString FlexGrid::EditText() const { return d_->EditText(); }
 void FlexGrid::SetEditText(const QString& text) { d_->SetEditText(text); }
@@ -189,5 +190,7 @@ bool FlexGrid::BlankEmptyBooleans() const { return d_->BlankEmptyBooleans(); }
 void FlexGrid::SetBlankEmptyBooleans(bool blank) { d_->SetBlankEmptyBooleans(blank); }
 bool FlexGrid::EntryGrid() const { return d_->EntryGrid(); }
 void FlexGrid::SetEntryGrid(bool entry) { d_->SetEntryGrid(entry); }
+bool FlexGrid::Sheet() const { return d_->Sheet(); }
+void FlexGrid::SetSheet(bool sheet) { d_->SetSheet(sheet); }
 bool FlexGrid::Redraw() const { return d_->Redraw(); }
 void FlexGrid::SetRedraw(bool on) { d_->SetRedraw(on); }

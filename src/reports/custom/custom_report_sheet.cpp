@@ -84,6 +84,7 @@ frmACustomReportData::frmACustomReportData(QWidget* parent) : WorkDialog(parent)
     vsF = new FlexGrid(this);
     vsF->setObjectName(QStringLiteral("vsF"));
     vsF->SetEntryGrid(true);
+    vsF->SetSheet(true); // a spreadsheet's blank rows are cells like any other
     geom::SetGeometry(txtPosition, 0, 720, 1452, 320);
     geom::SetGeometry(cmdCancel, 1440, 720, 372, 320);
     geom::SetGeometry(cmdTick, 1800, 720, 372, 320);
