@@ -86,10 +86,11 @@ struct Burst {
     bool heldStill = true;
 };
 
-// Each character of text as xdotool names its key.
+// Each character of text as xdotool names its key (a letter or digit by
+// itself).
 QStringList KeysOf(const QString& text) {
     QStringList keys;
-    for (const QChar c : text) keys << QString(c);
+    for (const QChar c : text) keys << (c == u'-' ? QStringLiteral("minus") : QString(c));
     return keys;
 }
 
@@ -348,6 +349,52 @@ public:
         return ModalWindow(Calm()).isEmpty();
     }
 
+    // 工资费用分配设置 as it opens, locked.
+    bool SalaryCostAllocation() { return !OpenByTree(QStringLiteral("frmHSalaryExpMatch")).isEmpty(); }
+
+    // 采购退货 (the first work window) and 采购订单 (the second) open, each
+    // new, its empty save refused and the refusal answered; then each
+    // header typed by Enter, the return's to its supplier, the order's to
+    // its date; the return in front.
+    bool PurchaseOrderAndReturn() {
+        const auto refused = [this](const QString& cls) {
+            desk_.Key(QStringLiteral("ctrl+s"));
+            const QJsonObject state = WaitForModal();
+            if (!ModalWindow(state)[u"text"].toString().isEmpty()) desk_.Key(QStringLiteral("Return"));
+            return Front(Calm())[u"cls"].toString() == cls;
+        };
+        if (OpenByTree(QStringLiteral("frmPReturn")).isEmpty() || !refused(QStringLiteral("frmPReturn"))) return false;
+        if (OpenByMenu(QStringLiteral("采购订单"), QStringLiteral("frmPOrder")).isEmpty() ||
+            !refused(QStringLiteral("frmPOrder")))
+            return false;
+        desk_.Click(RectOf(ControlNamed(Front(Calm()), QStringLiteral("kvtPOrderNo"))[u"rect"]));
+        Field(QStringLiteral("kvtPOrderNo"), QString());
+        Field(QStringLiteral("kvtMan_1"), QStringLiteral("002"));
+        if (!At(Calm(), QStringLiteral("kvtDate"))) return false;
+        desk_.Key(QStringLiteral("alt+w"));
+        desk_.Key(QStringLiteral("1"));
+        if (Front(Calm())[u"cls"].toString() != u"frmPReturn") return false;
+        desk_.Click(RectOf(ControlNamed(Front(Calm()), QStringLiteral("txtreturnno"))[u"rect"]));
+        Field(QStringLiteral("txtreturnno"), QString());
+        Field(QStringLiteral("kvtMan_0"), QStringLiteral("003"));
+        Field(QStringLiteral("kvtDate"), QString());
+        return At(Calm(), QStringLiteral("kvtVendor"));
+    }
+
+    // 凭证录入 (the first work window) with a line typed, the keyboard on
+    // the second line's summary, and 摘要设置 (the second) open behind it.
+    bool VoucherAndSummaries() {
+        if (OpenVoucher().isEmpty()) return false;
+        FieldCell(QStringLiteral("vsF1"), 1, QStringLiteral("1001"));
+        FieldCell(QStringLiteral("vsF1"), 3, QStringLiteral("100"));
+        const QJsonObject g = ControlNamed(Front(SettledOnCell(QStringLiteral("vsF1"), 2, 0)), QStringLiteral("vsF1"));
+        if (g[u"row"].toInt() != 2 || g[u"col"].toInt() != 0) return false;
+        if (OpenByTree(QStringLiteral("frmADigest")).isEmpty()) return false;
+        desk_.Key(QStringLiteral("alt+w"));
+        desk_.Key(QStringLiteral("1"));
+        return Front(Calm())[u"cls"].toString() == u"frmAVoucher" && At(Calm(), QStringLiteral("vsF1"));
+    }
+
     // The text of the message up, empty when none is.
     QString ModalText() { return ModalWindow(WaitForModal())[u"text"].toString(); }
 
@@ -514,6 +561,30 @@ private:
              QStringList{QStringLiteral("ctrl+m"), QStringLiteral("Return")} + enters +
                  Entered({QStringLiteral("1000"), QString(), QStringLiteral("12000")}) +
                  QStringList{QStringLiteral("ctrl+s")}},
+            // Saved after 修改, "保存完毕！" answered, 修改 again and a code
+            // typed into the cell the keyboard went to.
+            {"salary cost allocation saved, unlocked again and a code typed",
+             [](TestKeyboardBursts& t) { return t.SalaryCostAllocation(); },
+             {QStringLiteral("ctrl+m"), QStringLiteral("Return"), QStringLiteral("ctrl+s"), QStringLiteral("Return"),
+              QStringLiteral("ctrl+m"), QStringLiteral("Return"), QStringLiteral("0"), QStringLiteral("6")}},
+            // The return's supplier, the order's date, the return's order
+            // number (which loads its lines), each in the window the Window
+            // menu chose just before.
+            {"purchase return and order switched by the Window menu",
+             [](TestKeyboardBursts& t) { return t.PurchaseOrderAndReturn(); },
+             QStringList{QStringLiteral("alt+w"), QStringLiteral("1")} + Entered({QStringLiteral("S004")}) +
+                 QStringList{QStringLiteral("alt+w"), QStringLiteral("2")} + Entered({QStringLiteral("2026-12-20")}) +
+                 QStringList{QStringLiteral("alt+w"), QStringLiteral("1")} +
+                 Entered({QString(), QString(), QStringLiteral("CG20261210002")})},
+            // A phrase saved in 摘要设置, then a line of the voucher, which is
+            // saved: each key in the window chosen just before.
+            {"voucher and summaries switched by the Window menu",
+             [](TestKeyboardBursts& t) { return t.VoucherAndSummaries(); },
+             QStringList{QStringLiteral("alt+w"), QStringLiteral("2")} + Entered({QStringLiteral("41")}) +
+                 KeysOf(QStringLiteral("xyz")) +
+                 QStringList{QStringLiteral("ctrl+s"), QStringLiteral("alt+w"), QStringLiteral("1")} +
+                 Entered({QStringLiteral("tx"), QStringLiteral("1002001"), QString(), QStringLiteral("100")}) +
+                 QStringList{QStringLiteral("ctrl+s")}},
         };
     }
 
@@ -674,6 +745,7 @@ private slots:
         const Burst c = Cases().at(index);
         QTemporaryDir keep;
         QVERIFY(keep.isValid());
+        faults_.clear();
         const Outcome paced = RunCase(c, Pace::Person, keep);
         // At full speed the keys meet the program wherever its work has got
         // to, which differs from run to run: several runs, each on a fresh
@@ -704,6 +776,7 @@ private slots:
         const Burst c = LoadedCases().at(index);
         QTemporaryDir keep;
         QVERIFY(keep.isValid());
+        faults_.clear();
         desk_.Stop();
         dir_.reset();
         const Outcome paced = RunShared(c, Pace::Person, keep, 0, QStringLiteral("paced"));
@@ -738,6 +811,11 @@ int main(int argc, char** argv) {
     // runs that table on the machine as it is).
     g_loaded = args.removeAll(QStringLiteral("--loaded")) > 0;
     if (g_loaded && !qEnvironmentVariableIsSet("KV_REAL_LOAD")) qputenv("KV_REAL_LOAD", "1");
+    // Qt Test's watchdog times a test function over all its rows: the full
+    // loaded table takes an hour and more, each of its waits guarded by the
+    // desk's own.
+    if (g_loaded && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "14400000");
     TestKeyboardBursts test;
     return QTest::qExec(&test, args);
 }
