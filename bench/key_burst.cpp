@@ -11,6 +11,10 @@
 //
 // Every key must be taken (each line's cells as typed, the box's text whole).
 // Bound: a millisecond a key, which no typist can notice.
+//
+// KV_REAL_LOAD=1 runs it on a busy machine: every core kept busy by a
+// spinning process of the benchmark's own (support/busy_cores.h), as the
+// tests of the real program under load are.
 #include "support/figures.h"
 
 #include "accounting/vouchers/frm_a_voucher.h"
@@ -23,6 +27,7 @@
 #include "platform/widgets/indextab.h"
 #include "platform/widgets/rich_text_box.h"
 #include "sales/orders/sales_order.h"
+#include "support/busy_cores.h"
 #include "support/test_book.h"
 #include "support/window_driver.h"
 
@@ -210,6 +215,7 @@ void Summary() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Load::KeepBusyIfAsked();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     Summary();

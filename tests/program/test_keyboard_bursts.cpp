@@ -9,12 +9,25 @@
 // work has got to, so each case runs five times so, then once held still.
 // The cases are shared among shards (--shard i/n) that CTest runs side by
 // side. The pictures go to build/shots/keyboard_bursts_<shard>.
+//
+// With --loaded the same is asked on a busy machine (support/busy_cores.h:
+// every core kept busy by the test itself), where the window system and the
+// window manager answer late and keys a few milliseconds apart meet the
+// program in the middle of its work: a table of its own (sameUnderLoad), at
+// 0, 1, 2 and 5 ms between keys, KV_BURST_RUNS times each (1 unless told;
+// 10 for the full table). Its runs share one start of the program per case:
+// between runs every window is closed, the book is set back to what it was
+// when the program opened it, and the case's setup brings the window to its
+// point again.
 #include "keyboard_clerk.h"
 
 #include "support/shard.h"
 #include "support/book_compare.h"
 
 #include <QJsonDocument>
+#include <QThread>
+
+#include <sqlite3.h>
 
 class TestKeyboardBursts;
 
@@ -22,6 +35,41 @@ namespace {
 
 // The cases this run takes.
 Shard g_shard;
+// --loaded: the table on a busy machine instead of the quiet one.
+bool g_loaded = false;
+
+// How many times the loaded table types each case at each pace.
+int LoadedRuns() {
+    bool ok = false;
+    const int runs = qEnvironmentVariableIntValue("KV_BURST_RUNS", &ok);
+    return ok && runs >= 0 ? runs : 1;
+}
+
+// One book file copied onto another, page by page through the database
+// engine, which takes the locks a reader and a writer take: the program may
+// have the book open (idle) while it is read or set back, and sees a book
+// set back as another user's change.
+bool CopyBook(const QString& from, const QString& to) {
+    sqlite3* src = nullptr;
+    sqlite3* dst = nullptr;
+    bool ok = sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+              sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+                  SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");
+        int rc = backup ? SQLITE_BUSY : SQLITE_ERROR;
+        QElapsedTimer t;
+        t.start();
+        while (backup && (rc = sqlite3_backup_step(backup, -1)) != SQLITE_DONE &&
+               (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && t.elapsed() < 20000)
+            QThread::msleep(20);
+        if (backup) sqlite3_backup_finish(backup);
+        ok = rc == SQLITE_DONE;
+    }
+    sqlite3_close(src);
+    sqlite3_close(dst);
+    return ok;
+}
 
 // One sequence of keys, from a point a case's setup reaches.
 struct Burst {
@@ -38,10 +86,11 @@ struct Burst {
     bool heldStill = true;
 };
 
-// Each character of text as xdotool names its key.
+// Each character of text as xdotool names its key (a letter or digit by
+// itself).
 QStringList KeysOf(const QString& text) {
     QStringList keys;
-    for (const QChar c : text) keys << QString(c);
+    for (const QChar c : text) keys << (c == u'-' ? QStringLiteral("minus") : QString(c));
     return keys;
 }
 
@@ -262,6 +311,90 @@ public:
     // 税目设置 (the menu's 企业税设置) as it opens.
     bool TaxItems() { return !OpenByMenu(QStringLiteral("企业税设置"), QStringLiteral("frmMTax1")).isEmpty(); }
 
+    // 出库单 whose first line's quantity, 999 of 0101001, more than the
+    // main warehouse holds, was refused: "库存量不足，请核销!" is up.
+    bool StockOutShort() {
+        if (OpenByMenu(QStringLiteral("出库单"), QStringLiteral("frmIOut")).isEmpty()) return false;
+        Field(QStringLiteral("txtoutno"), QString());
+        Field(QStringLiteral("kvtType"), QStringLiteral("2"));
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtStock"), QString());
+        Field(QStringLiteral("kvTDept"), QStringLiteral("05"));
+        Field(QStringLiteral("txtMemo"), QStringLiteral("kbd"));
+        Field(QStringLiteral("kvtIman"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtMan"), QStringLiteral("002"));
+        Field(QStringLiteral("kvtEman"), QStringLiteral("003"));
+        FieldCell(QStringLiteral("vsFlgList"), 0, QStringLiteral("0101001"));
+        FieldCell(QStringLiteral("vsFlgList"), 4, QStringLiteral("999"));
+        return ModalText().contains(QStringLiteral("库存量不足，请核销!"));
+    }
+
+    // 员工工资确认 unlocked by 修改 and saved as it stood, "保存完毕！"
+    // answered: the window locked again.
+    bool SalaryConfirmSaved() {
+        if (!SalaryConfirm()) return false;
+        desk_.Key(QStringLiteral("ctrl+m"));
+        if (!Answer(QStringLiteral("现在已允许您修改数据了"), QStringLiteral("Return"), QString())) return false;
+        Calm();
+        desk_.Key(QStringLiteral("ctrl+s"));
+        if (!Answer(QStringLiteral("保存完毕"), QStringLiteral("Return"), QString())) return false;
+        return ModalWindow(Calm()).isEmpty();
+    }
+
+    // The tax brackets of kind 02 loaded by its code, not yet unlocked.
+    bool TaxKind02() {
+        if (OpenByMenu(QStringLiteral("个人税设置"), QStringLiteral("frmMTax2")).isEmpty()) return false;
+        Field(QStringLiteral("txtTaxName"), QString());
+        Field(QStringLiteral("kvtTaxCode"), QStringLiteral("02"));
+        return ModalWindow(Calm()).isEmpty();
+    }
+
+    // 工资费用分配设置 as it opens, locked.
+    bool SalaryCostAllocation() { return !OpenByTree(QStringLiteral("frmHSalaryExpMatch")).isEmpty(); }
+
+    // 采购退货 (the first work window) and 采购订单 (the second) open, each
+    // new, its empty save refused and the refusal answered; then each
+    // header typed by Enter, the return's to its supplier, the order's to
+    // its date; the return in front.
+    bool PurchaseOrderAndReturn() {
+        const auto refused = [this](const QString& cls) {
+            desk_.Key(QStringLiteral("ctrl+s"));
+            const QJsonObject state = WaitForModal();
+            if (!ModalWindow(state)[u"text"].toString().isEmpty()) desk_.Key(QStringLiteral("Return"));
+            return Front(Calm())[u"cls"].toString() == cls;
+        };
+        if (OpenByTree(QStringLiteral("frmPReturn")).isEmpty() || !refused(QStringLiteral("frmPReturn"))) return false;
+        if (OpenByMenu(QStringLiteral("采购订单"), QStringLiteral("frmPOrder")).isEmpty() ||
+            !refused(QStringLiteral("frmPOrder")))
+            return false;
+        desk_.Click(RectOf(ControlNamed(Front(Calm()), QStringLiteral("kvtPOrderNo"))[u"rect"]));
+        Field(QStringLiteral("kvtPOrderNo"), QString());
+        Field(QStringLiteral("kvtMan_1"), QStringLiteral("002"));
+        if (!At(Calm(), QStringLiteral("kvtDate"))) return false;
+        desk_.Key(QStringLiteral("alt+w"));
+        desk_.Key(QStringLiteral("1"));
+        if (Front(Calm())[u"cls"].toString() != u"frmPReturn") return false;
+        desk_.Click(RectOf(ControlNamed(Front(Calm()), QStringLiteral("txtreturnno"))[u"rect"]));
+        Field(QStringLiteral("txtreturnno"), QString());
+        Field(QStringLiteral("kvtMan_0"), QStringLiteral("003"));
+        Field(QStringLiteral("kvtDate"), QString());
+        return At(Calm(), QStringLiteral("kvtVendor"));
+    }
+
+    // 凭证录入 (the first work window) with a line typed, the keyboard on
+    // the second line's summary, and 摘要设置 (the second) open behind it.
+    bool VoucherAndSummaries() {
+        if (OpenVoucher().isEmpty()) return false;
+        FieldCell(QStringLiteral("vsF1"), 1, QStringLiteral("1001"));
+        FieldCell(QStringLiteral("vsF1"), 3, QStringLiteral("100"));
+        const QJsonObject g = ControlNamed(Front(SettledOnCell(QStringLiteral("vsF1"), 2, 0)), QStringLiteral("vsF1"));
+        if (g[u"row"].toInt() != 2 || g[u"col"].toInt() != 0) return false;
+        if (OpenByTree(QStringLiteral("frmADigest")).isEmpty()) return false;
+        desk_.Key(QStringLiteral("alt+w"));
+        desk_.Key(QStringLiteral("1"));
+        return Front(Calm())[u"cls"].toString() == u"frmAVoucher" && At(Calm(), QStringLiteral("vsF1"));
+    }
+
     // The text of the message up, empty when none is.
     QString ModalText() { return ModalWindow(WaitForModal())[u"text"].toString(); }
 
@@ -390,6 +523,71 @@ private:
         };
     }
 
+    // The loaded table: paths that lost keys or put them elsewhere when the
+    // keys came a few milliseconds apart on a busy machine.
+    QList<Burst> LoadedCases() {
+        const auto reused = [this](const char* name) {
+            for (const Burst& b : Cases())
+                if (qstrcmp(b.name, name) == 0) return b;
+            qFatal("no case %s", name);
+        };
+        const QStringList enters(8, QStringLiteral("Return"));
+        return {
+            reused("stock-in item asked, answered and the line typed at once"),
+            // The refusal answered, the quantity typed again, saved.
+            {"stock-out quantity refused, answered and typed again",
+             [](TestKeyboardBursts& t) { return t.StockOutShort(); },
+             Entered({QString(), QStringLiteral("2")}) + QStringList{QStringLiteral("ctrl+s")}},
+            // The same with a second line, saved, the save's answer and a
+            // digit after it.
+            {"stock-out quantity refused, answered, a second line and saved",
+             [](TestKeyboardBursts& t) { return t.StockOutShort(); },
+             Entered({QString(), QStringLiteral("5"), QStringLiteral("0103001"), QStringLiteral("4")}) +
+                 QStringList{QStringLiteral("ctrl+s"), QStringLiteral("Return"), QStringLiteral("2")}},
+            // The picker answered, the debit typed at once.
+            {"voucher account picked and the debit typed",
+             [](TestKeyboardBursts& t) { return t.VoucherAccountPicker(); },
+             Entered({QString(), QStringLiteral("100")})},
+            // After a save: 修改 answered, an amount, saved, "保存完毕！"
+            // answered.
+            {"salary confirmation saved, unlocked, an amount typed and saved again",
+             [](TestKeyboardBursts& t) { return t.SalaryConfirmSaved(); },
+             QStringList{QStringLiteral("ctrl+m"), QStringLiteral("Return")} + Entered({QStringLiteral("7700")}) +
+                 QStringList{QStringLiteral("ctrl+s"), QStringLiteral("Return")}},
+            // Kind 02 unlocked, Enter from 税务机关 on to row 2's 上限, a bound refused,
+            // answered and typed again; saved.
+            {"tax brackets of kind 02 unlocked, refused and typed again",
+             [](TestKeyboardBursts& t) { return t.TaxKind02(); },
+             QStringList{QStringLiteral("ctrl+m"), QStringLiteral("Return")} + enters +
+                 Entered({QStringLiteral("1000"), QString(), QStringLiteral("12000")}) +
+                 QStringList{QStringLiteral("ctrl+s")}},
+            // Saved after 修改, "保存完毕！" answered, 修改 again and a code
+            // typed into the cell the keyboard went to.
+            {"salary cost allocation saved, unlocked again and a code typed",
+             [](TestKeyboardBursts& t) { return t.SalaryCostAllocation(); },
+             {QStringLiteral("ctrl+m"), QStringLiteral("Return"), QStringLiteral("ctrl+s"), QStringLiteral("Return"),
+              QStringLiteral("ctrl+m"), QStringLiteral("Return"), QStringLiteral("0"), QStringLiteral("6")}},
+            // The return's supplier, the order's date, the return's order
+            // number (which loads its lines), each in the window the Window
+            // menu chose just before.
+            {"purchase return and order switched by the Window menu",
+             [](TestKeyboardBursts& t) { return t.PurchaseOrderAndReturn(); },
+             QStringList{QStringLiteral("alt+w"), QStringLiteral("1")} + Entered({QStringLiteral("S004")}) +
+                 QStringList{QStringLiteral("alt+w"), QStringLiteral("2")} + Entered({QStringLiteral("2026-12-20")}) +
+                 QStringList{QStringLiteral("alt+w"), QStringLiteral("1")} +
+                 Entered({QString(), QString(), QStringLiteral("CG20261210002")})},
+            // A phrase saved in 摘要设置, then a line of the voucher, which is
+            // saved: each key in the window chosen just before.
+            {"voucher and summaries switched by the Window menu",
+             [](TestKeyboardBursts& t) { return t.VoucherAndSummaries(); },
+             QStringList{QStringLiteral("alt+w"), QStringLiteral("2")} + Entered({QStringLiteral("41")}) +
+                 KeysOf(QStringLiteral("xyz")) +
+                 QStringList{QStringLiteral("ctrl+s"), QStringLiteral("alt+w"), QStringLiteral("1")} +
+                 Entered({QStringLiteral("tx"), QStringLiteral("1002001"), QString(), QStringLiteral("100")}) +
+                 QStringList{QStringLiteral("ctrl+s")}},
+        };
+    }
+
     // Names in a case's keys that stand for texts of the book or of what its
     // setup found ("{item}" and "{other}": the book's two items).
     QMap<QString, QString> vars_;
@@ -405,10 +603,103 @@ private:
     enum class Pace { Person, Fast, HeldStill };
     // The milliseconds between keys in each of the fast runs.
     static constexpr int kFastDelays[] = {0, 2, 5, 10, 20};
+    // The same on a busy machine: as a scanner, a replay or a typist ahead
+    // of the program sends them.
+    static constexpr int kLoadedDelays[] = {0, 1, 2, 5};
     static QString NameOf(Pace pace) {
         return pace == Pace::Person ? QStringLiteral("paced")
                : pace == Pace::Fast ? QStringLiteral("fast")
                                     : QStringLiteral("held");
+    }
+
+    // The case's keys typed at that pace from the point its setup reached;
+    // the screen after them. The keys typed next must reach a control of the
+    // program: a window of its own has the server's keyboard, is active, and
+    // a control in it holds the keyboard.
+    QString TypeKeys(const Burst& c, Pace pace, int delayMs, const QString& run = QString()) {
+        QStringList keys;
+        for (const QString& k : c.keys) keys += vars_.contains(k) ? KeysOf(vars_.value(k)) : QStringList{k};
+        if (pace == Pace::Person) {
+            for (const QString& k : keys) {
+                desk_.Key(k);
+                const QJsonObject st = Calm();
+                if (qEnvironmentVariableIsSet("KV_REAL_VERBOSE"))
+                    qInfo("%s: %s; %s", qPrintable(k), qPrintable(Where(st)),
+                          qPrintable(ModalWindow(st)[u"text"].toString()));
+            }
+        } else {
+            desk_.Burst(keys, pace == Pace::HeldStill, delayMs);
+        }
+        const QJsonObject after = Calm();
+        const QString name = run.isEmpty() ? NameOf(pace) : run;
+        bool active = false;
+        for (const QJsonValue& w : after[QStringLiteral("windows")].toArray()) active = active || w[u"active"].toBool();
+        if (!active || after[QStringLiteral("focus")].toObject().isEmpty() || !after[QStringLiteral("xfocus")].toBool())
+            Fault(QStringLiteral("after the keys typed %1 the keyboard is nowhere: %2 (a window active: %3, the "
+                                 "server's keyboard on the program: %4)")
+                      .arg(name, Where(after))
+                      .arg(active)
+                      .arg(after[QStringLiteral("xfocus")].toBool()));
+        Shoot(Tag() + u'-' + name);
+        return Screen(after);
+    }
+
+    // The book after the keys typed slowly and the book after the burst,
+    // and the screens: a fault for each difference.
+    void Compare(const Outcome& paced, const Outcome& burst, const QString& how) {
+        if (paced.screen != burst.screen)
+            Fault(QStringLiteral("typed at once (%1) the screen differs.\nAt a pace:\n%2\nAt once:\n%3")
+                      .arg(how, paced.screen, burst.screen));
+        if (paced.book.isEmpty() || burst.book.isEmpty()) return;
+        Connection conn;
+        conn.Open(paced.book);
+        BookComparison cmp;
+        cmp.skipTables << QStringLiteral("cWorkingLog");
+        // The clock time of a save: the runs save seconds apart.
+        cmp.skipColumns << QStringLiteral("LastTime");
+        const QStringList differences =
+            BookDifferences(conn, burst.book, cmp, QStringLiteral("at a pace"), QStringLiteral("at once"));
+        conn.Close();
+        if (!differences.isEmpty())
+            Fault(QStringLiteral("typed at once (%1) the books differ:\n").arg(how) + differences.join(u'\n'));
+    }
+
+    // The book as the program opened it, for the loaded table's runs on one
+    // start of the program, and the folder of the start it belongs to.
+    QString pristine_;
+    QString pristineOf_;
+
+    // A run of the loaded table on the program already started for the case
+    // (started afresh only when the last run lost it): every window closed,
+    // the book set back, the setup, the keys at that pace; what it left.
+    Outcome RunShared(const Burst& c, Pace pace, QTemporaryDir& keep, int delayMs, const QString& run) {
+        const QStringList earlier = faults_;
+        const bool ready = Ready();
+        faults_ = earlier + faults_;
+        if (!ready) return {};
+        if (pristineOf_ != dir_->path()) {
+            pristine_ = keep.filePath(QStringLiteral("opened.kv"));
+            QFile::remove(pristine_);
+            pristineOf_ = dir_->path();
+            if (!CopyBook(Book(), pristine_)) {
+                Fault(QStringLiteral("the book could not be copied as it opened"));
+                return {};
+            }
+        } else if (!CopyBook(pristine_, Book())) {
+            Fault(QStringLiteral("%1: the book could not be set back").arg(run));
+            return {};
+        }
+        vars_ = {{QStringLiteral("{item}"), book_.code}, {QStringLiteral("{other}"), book_.other}};
+        if (!c.setup(*this)) {
+            Fault(QStringLiteral("%1: the case's start was not reached: %2").arg(run, Where(Calm())));
+            return {};
+        }
+        Outcome out;
+        out.screen = TypeKeys(c, pace, delayMs, run);
+        out.book = keep.filePath(run + QStringLiteral(".kv"));
+        QFile::remove(out.book);
+        if (!CopyBook(Book(), out.book)) Fault(QStringLiteral("%1: the book could not be copied").arg(run));
+        return out;
     }
 
     // The case on a fresh program and book, its keys typed at that pace;
@@ -416,37 +707,18 @@ private:
     Outcome RunCase(const Burst& c, Pace pace, QTemporaryDir& keep, int delayMs = 0) {
         desk_.Stop();
         dir_.reset();
-        if (!Ready()) return {};
+        // A fresh start clears the faults: those of the case's earlier runs stay.
+        const QStringList earlier = faults_;
+        const bool ready = Ready();
+        faults_ = earlier + faults_;
+        if (!ready) return {};
         vars_ = {{QStringLiteral("{item}"), book_.code}, {QStringLiteral("{other}"), book_.other}};
         if (!c.setup(*this)) {
             Fault(QStringLiteral("the case's start was not reached: %1").arg(Where(Calm())));
             return {};
         }
-        QStringList keys;
-        for (const QString& k : c.keys) keys += vars_.contains(k) ? KeysOf(vars_.value(k)) : QStringList{k};
-        if (pace == Pace::Person) {
-            for (const QString& k : keys) {
-                desk_.Key(k);
-                Calm();
-            }
-        } else {
-            desk_.Burst(keys, pace == Pace::HeldStill, delayMs);
-        }
         Outcome out;
-        const QJsonObject after = Calm();
-        out.screen = Screen(after);
-        // The keys typed next reach a control of the program: a window of
-        // its own has the server's keyboard, is active, and a control in it
-        // holds the keyboard.
-        bool active = false;
-        for (const QJsonValue& w : after[QStringLiteral("windows")].toArray()) active = active || w[u"active"].toBool();
-        if (!active || after[QStringLiteral("focus")].toObject().isEmpty() || !after[QStringLiteral("xfocus")].toBool())
-            Fault(QStringLiteral("after the keys typed %1 the keyboard is nowhere: %2 (a window active: %3, the "
-                                 "server's keyboard on the program: %4)")
-                      .arg(NameOf(pace), Where(after))
-                      .arg(active)
-                      .arg(after[QStringLiteral("xfocus")].toBool()));
-        Shoot(Tag() + u'-' + NameOf(pace));
+        out.screen = TypeKeys(c, pace, delayMs);
         desk_.Stop();
         out.book = keep.filePath(NameOf(pace) + QStringLiteral(".kv"));
         QFile::remove(out.book);
@@ -462,6 +734,7 @@ private slots:
     }
 
     void sameAtAnyPace_data() {
+        if (g_loaded) QSKIP("with --loaded only the table on a busy machine runs");
         QTest::addColumn<int>("index");
         const QList<Burst> cases = Cases();
         for (int i = g_shard.index; i < cases.size(); i += g_shard.count) QTest::newRow(cases[i].name) << i;
@@ -472,6 +745,7 @@ private slots:
         const Burst c = Cases().at(index);
         QTemporaryDir keep;
         QVERIFY(keep.isValid());
+        faults_.clear();
         const Outcome paced = RunCase(c, Pace::Person, keep);
         // At full speed the keys meet the program wherever its work has got
         // to, which differs from run to run: several runs, each on a fresh
@@ -482,28 +756,46 @@ private slots:
         if (c.heldStill) runs << qMakePair(Pace::HeldStill, 0);
         for (const auto& [pace, delayMs] : runs) {
             const Outcome burst = RunCase(c, pace, keep, delayMs);
-            if (paced.screen != burst.screen)
-                Fault(
-                    QStringLiteral("typed at once (%1, %2 ms apart) the screen differs.\nAt a pace:\n%3\nAt once:\n%4")
-                        .arg(NameOf(pace))
-                        .arg(delayMs)
-                        .arg(paced.screen, burst.screen));
-            if (paced.book.isEmpty() || burst.book.isEmpty()) continue;
-            Connection conn;
-            conn.Open(paced.book);
-            BookComparison how;
-            how.skipTables << QStringLiteral("cWorkingLog");
-            // The clock time of a save: the runs save seconds apart.
-            how.skipColumns << QStringLiteral("LastTime");
-            const QStringList differences =
-                BookDifferences(conn, burst.book, how, QStringLiteral("at a pace"), QStringLiteral("at once"));
-            conn.Close();
-            if (!differences.isEmpty())
-                Fault(QStringLiteral("typed at once (%1, %2 ms apart) the books differ:\n")
-                          .arg(NameOf(pace))
-                          .arg(delayMs) +
-                      differences.join(u'\n'));
+            Compare(paced, burst, QStringLiteral("%1, %2 ms apart").arg(NameOf(pace)).arg(delayMs));
         }
+        Report();
+    }
+
+    // The loaded table: each case typed at a person's pace once, then as a
+    // burst at each of kLoadedDelays, LoadedRuns() times, every run on the
+    // case's one start of the program, the machine's cores kept busy.
+    void sameUnderLoad_data() {
+        if (!g_loaded) QSKIP("the table on a busy machine runs with --loaded");
+        QTest::addColumn<int>("index");
+        const QList<Burst> cases = LoadedCases();
+        for (int i = g_shard.index; i < cases.size(); i += g_shard.count) QTest::newRow(cases[i].name) << i;
+    }
+
+    void sameUnderLoad() {
+        QFETCH(int, index);
+        const Burst c = LoadedCases().at(index);
+        QTemporaryDir keep;
+        QVERIFY(keep.isValid());
+        faults_.clear();
+        desk_.Stop();
+        dir_.reset();
+        const Outcome paced = RunShared(c, Pace::Person, keep, 0, QStringLiteral("paced"));
+        if (qEnvironmentVariableIsSet("KV_REAL_VERBOSE")) qInfo("at a pace:\n%s", qPrintable(paced.screen));
+        int runs = 0, differing = 0;
+        for (const int delayMs : kLoadedDelays) {
+            for (int r = 1; r <= LoadedRuns(); ++r) {
+                const QString run = QStringLiteral("%1ms-%2").arg(delayMs).arg(r);
+                const int before = int(faults_.size());
+                const Outcome burst = RunShared(c, Pace::Fast, keep, delayMs, run);
+                Compare(paced, burst, QStringLiteral("%1 ms apart, run %2").arg(delayMs).arg(r));
+                ++runs;
+                if (faults_.size() > before) ++differing;
+            }
+        }
+        qInfo("%d of %d loaded runs went otherwise than at a pace", differing, runs);
+        desk_.Stop();
+        dir_.reset();
+        pristineOf_.clear();
         Report();
     }
 
@@ -515,6 +807,15 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments();
     // --shard i/n: this run takes every n-th case from the i-th.
     g_shard = TakeShard(args);
+    // --loaded: the whole run on a busy machine, its own table (KV_REAL_LOAD=0
+    // runs that table on the machine as it is).
+    g_loaded = args.removeAll(QStringLiteral("--loaded")) > 0;
+    if (g_loaded && !qEnvironmentVariableIsSet("KV_REAL_LOAD")) qputenv("KV_REAL_LOAD", "1");
+    // Qt Test's watchdog times a test function over all its rows: the full
+    // loaded table takes an hour and more, each of its waits guarded by the
+    // desk's own.
+    if (g_loaded && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "14400000");
     TestKeyboardBursts test;
     return QTest::qExec(&test, args);
 }

@@ -1,5 +1,7 @@
 #include "support/real_desk.h"
 
+#include "support/busy_cores.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -34,6 +36,8 @@ QString Describe(const QRect& r) {
 QString Desk::Start(const QString& folder, bool pinyin) {
     folder_ = folder;
     reply_.clear();
+    // KV_REAL_LOAD: the whole run on a busy machine, from the first start on.
+    Load::KeepBusyIfAsked();
     // The server and the program go when this test goes, however it ends.
     for (QProcess* p : {&xvfb_, &wm_, &ibus_, &prog_, &clip_})
         p->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });

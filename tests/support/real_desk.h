@@ -7,6 +7,11 @@
 // and controls are, which control has the keyboard and what boxes and cells
 // hold through its probe (KORVANA_PROBE, shell/probe.h), which only reports;
 // everything is done from outside.
+//
+// With KV_REAL_LOAD=1 in the environment the test keeps every core of the
+// machine busy from the first start of the program to its own end (see
+// support/busy_cores.h), as a busy office computer is: keys and answers of
+// the window system then come late and in slices, as they do there.
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
