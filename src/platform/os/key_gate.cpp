@@ -519,6 +519,19 @@ private:
         } else if (held.IsPress()) {
             QWidget* to = modal ? modal : KeyWindow();
             lastTo_ = to;
+            if (GateTracing()) {
+                QWidget* f = QApplication::focusWidget();
+                QString where;
+                for (QWidget* p = f; p; p = p->parentWidget())
+                    where += QLatin1Char('/') + (p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
+                GateTrace(QStringLiteral("key %1 '%2' to %3, keyboard in %4 %5 (popup %6)")
+                              .arg(held.key, 0, 16)
+                              .arg(held.text, to ? to->metaObject()->className() : "none",
+                                   f ? f->metaObject()->className() : "none", where)
+                              .arg(QApplication::activePopupWidget() ? "up" : "none")
+                              .toUtf8()
+                              .constData());
+            }
             Deliver(held, to);
         } else {
             Deliver(held, nullptr);

@@ -273,6 +273,14 @@ private:
 
 } // namespace
 
+bool GateTracing() { return TraceFile() != nullptr; }
+void GateTrace(const char* line) {
+    if (FILE* f = TraceFile()) {
+        std::fprintf(f, "[%d] %s\n", int(QCoreApplication::applicationPid()), line);
+        std::fflush(f);
+    }
+}
+
 void WindowSystem::Watch(void (*changed)()) { Watcher::Get().Start(changed); }
 bool WindowSystem::Agrees() { return Watcher::Get().Agrees(); }
 bool WindowSystem::HoldBack(QObject* watched, QEvent* e, bool keysWaiting) {

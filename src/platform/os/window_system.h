@@ -44,4 +44,8 @@ public:
     static constexpr int kGiveUpMs = 3000;
 };
 
+// A line for the gate's trace (KV_GATE_TRACE), when it is kept.
+bool GateTracing();
+void GateTrace(const char* line);
+
 } // namespace ui
