@@ -19,7 +19,7 @@ bool PassedByEnter(const QWidget* control);
 // of whose cells takes a key (OffersKeyCell).
 bool TakesNoKey(const QWidget* w);
 // After 修改 answered: when the keyboard is on a control of form that takes
-// no key (TakesNoKey), or on none of form's, it goes to form's first field
+// no key (TakesNoKey), it goes to form's first field
 // that takes a key, past a box that names the entry and holds it (the code
 // of the record being changed, where a code typed would load another). A
 // keyboard already on such a field stays.

@@ -375,10 +375,11 @@ bool NamesEntryHeld(const QWidget* w) {
 
 void KeyboardToChangedEntry(QWidget* form) {
     QWidget* now = QApplication::focusWidget();
-    // The word brought another window forward (an editor, a message still
-    // up): the keyboard is that window's.
-    if (ui::ModalInFront() || (now && now != form && !form->isAncestorOf(now))) return;
-    if (now && now != form && !TakesNoKey(now)) return;
+    // Only a keyboard on a control of the window that takes no key moves:
+    // one on nothing (a message just answered, which hands it back) or on
+    // the window itself is the seam's and the work area's to place, and one
+    // in another window (an editor the word opened) is that window's.
+    if (ui::ModalInFront() || !now || now == form || !form->isAncestorOf(now) || !TakesNoKey(now)) return;
     for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
         if (!form->isAncestorOf(w) || !TakesEnter(w, form) || TakesNoKey(w) || NamesEntryHeld(w)) continue;
         w->setFocus(Qt::TabFocusReason);
