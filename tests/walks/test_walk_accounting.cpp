@@ -862,6 +862,16 @@ Walk VoucherUnchanged() {
     return w;
 }
 
+// A stored record shown locked by its code and Enter: every box of the card
+// is locked, and the keyboard is on its list, the one control left, where
+// keys are refused until 修改, given there by Ctrl+M and answered.
+Stop ChangeFromLockedList(const QString& at) {
+    Stop s = Key(at, QString(), Qt::Key_M, Qt::ControlModifier,
+                 [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); });
+    s.noKey = true;
+    return s;
+}
+
 // 结算方式: 04 typed into the code shows it locked, Enter passing the
 // locked boxes to the list; 修改 there, answered, puts the keyboard in the
 // name, the first box where the change is typed (the code it keeps would
@@ -875,8 +885,7 @@ Walk PayTermUnchanged() {
         QStringLiteral("select PayMentID||'|'||PayMethod||'|'||CashBank from aPayTerms where PayMentID='04'")};
     w.stops = {
         At(QStringLiteral("kvtPMID"), QStringLiteral("04")),
-        Key(QStringLiteral("vsFG@1,0"), QString(), Qt::Key_M, Qt::ControlModifier,
-            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        ChangeFromLockedList(QStringLiteral("vsFG@1,0")),
         At(QStringLiteral("txtPMName")),
         At(QStringLiteral("kvtAccID")),
         Key(QStringLiteral("kvtAccID"), QString(), 0),
@@ -892,8 +901,7 @@ Walk PayTermRenamed() {
     w.windowClass = QStringLiteral("frmAPayTerms");
     w.stops = {
         At(QStringLiteral("kvtPMID"), QStringLiteral("04")),
-        Key(QStringLiteral("vsFG@1,0"), QString(), Qt::Key_M, Qt::ControlModifier,
-            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        ChangeFromLockedList(QStringLiteral("vsFG@1,0")),
         At(QStringLiteral("txtPMName"), QStringLiteral("XY")),
         Key(QStringLiteral("kvtAccID"), QString(), 0),
     };
@@ -940,8 +948,7 @@ Walk ExpenseCategoryUnchanged() {
                        "MonthBudget||'|'||YearBudget||'|'||CatRmainOriginal from aExpenseCat where CatID='04'")};
     w.stops = {
         At(QStringLiteral("kvtCode"), QStringLiteral("04")),
-        Key(QStringLiteral("vsF1@1,0"), QString(), Qt::Key_M, Qt::ControlModifier,
-            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        ChangeFromLockedList(QStringLiteral("vsF1@1,0")),
         At(QStringLiteral("txtName")),
         At(QStringLiteral("kvAcc")),
         At(QStringLiteral("TxtMonthBudget")),
@@ -962,8 +969,7 @@ Walk ExpenseCategoryRenamed() {
     w.windowClass = QStringLiteral("frmAExpenseSetup");
     w.stops = {
         At(QStringLiteral("kvtCode"), QStringLiteral("04")),
-        Key(QStringLiteral("vsF1@1,0"), QString(), Qt::Key_M, Qt::ControlModifier,
-            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        ChangeFromLockedList(QStringLiteral("vsF1@1,0")),
         Key(QStringLiteral("txtName"), QStringLiteral("XY"), 0),
     };
     w.checks = {{QStringLiteral("select group_concat(CatID||'|'||Category||'|'||catAcc,' ') from aExpenseCat "
