@@ -300,10 +300,10 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages, Round round = Rou
             w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             moved = true;
             // So is a grid none of whose cells takes a key once it has the
-            // keyboard (the box left may fill it as it is left).
-            // So is a control marked to take no typed key (a list, options
-            // that choose what is shown), but for a Tab the window handles
-            // itself. It has the keyboard a moment all the same, so the box
+            // keyboard (the box left may fill it as it is left), and a
+            // control marked to take no typed key (a list, options that
+            // choose what is shown), but for a Tab the window handles
+            // itself: it has the keyboard a moment all the same, so the box
             // left runs its checks as it is left.
             if (QApplication::focusWidget() == w &&
                 ((round != Round::Always && PassedByEnter(w)) ||
