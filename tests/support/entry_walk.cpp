@@ -1,6 +1,8 @@
 #include "support/entry_walk.h"
 
 #include "common/book_settings.h"
+#include "common/kit/enter_stops.h"
+#include "common/kit/entry_cells.h"
 #include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
@@ -431,6 +433,14 @@ bool RunOnce(const Walk& walk, Typing typing, int rounds) {
                                     .arg(i + 1)
                                     .arg(stop.at));
             }
+            // The kit's own rule, for every window: Enter never stops on a
+            // control it knows takes no key (one marked so, a grid none of
+            // whose cells takes one).
+            QWidget* focus = QApplication::focusWidget();
+            if (byEnter && !stop.noKey && focus && (PassedByEnter(focus) || !OffersKeyCell(focus)))
+                return fail(QStringLiteral("stop %1: Enter stopped on %2, which takes no key")
+                                .arg(i + 1)
+                                .arg(stop.at));
         }
         const int expected = ui.Pending();
         if (stop.expect) stop.expect(ui);

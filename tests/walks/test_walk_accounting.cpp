@@ -149,6 +149,45 @@ Walk ExpenseClaim() {
     return w;
 }
 
+// 费用报销 for an employee with no open advances, the category left empty at
+// first: Enter from it passes the voucher lines, which take no key while no
+// category proposes them, and the advances, none of which is open, round to
+// the claim's number, still empty; Enter on through the header, kept as
+// typed, to the category, and the category typed there proposes the
+// voucher, whose first line's summary Enter goes on to. Saved by Ctrl+S.
+Walk ExpenseClaimCategoryLater() {
+    Walk w;
+    w.menuKey = QStringLiteral("aExpense");
+    w.windowClass = QStringLiteral("frmAExpense");
+    w.stops = {
+        At(QStringLiteral("kvtExpenseID")),
+        At(QStringLiteral("kvtDate"), QStringLiteral("2026-12-16")),
+        At(QStringLiteral("kvtEmpID"), QStringLiteral("001")),
+        At(QStringLiteral("txtAmount"), QStringLiteral("300")),
+        At(QStringLiteral("txtAmtInvoice"), QStringLiteral("1")),
+        At(QStringLiteral("kvtExpType")),
+        At(QStringLiteral("kvtExpenseID")),
+        At(QStringLiteral("kvtDate")),
+        At(QStringLiteral("kvtEmpID")),
+        At(QStringLiteral("txtAmount")),
+        At(QStringLiteral("txtAmtInvoice")),
+        At(QStringLiteral("kvtExpType"), QStringLiteral("03")),
+        At(QStringLiteral("vsFGVoucher@1,0"), QStringLiteral("walk paper")),
+        Key(QStringLiteral("vsFGVoucher@1,1"), QString(), 0),
+    };
+    w.checks = {
+        {QStringLiteral("select ExpDate||'|'||EmpID||'|'||ExpAmount||'|'||AmtInvoice||'|'||Category||'|'||ExpFact "
+                        "from aExpense where ExpDate='2026年12月16日'"),
+         QStringLiteral("2026年12月16日|001|300|1|03|300")},
+        {QStringLiteral("select group_concat(x,' ') from (select Line||':'||Description||':'||AccID||':'||Debit||':'||"
+                        "Credit as x from aVoucher v join aExpense e on v.VoucherType=e.VoucherID and "
+                        "v.TransID=e.VoucherNumber and v.\"Year\"=e.eYear and v.Period=e.ePeriod "
+                        "where e.ExpDate='2026年12月16日' order by Line)"),
+         QStringLiteral("1:walk paper:5502:300:0 2:费用报销:1002001:0:300")},
+    };
+    return w;
+}
+
 // A book made as the wizard makes it, starting in April 2026, not started.
 void AprilBook(TestBook& book) { MakeWizardBook(book, 2026, 4); }
 
@@ -283,11 +322,12 @@ Walk NewBookWizard() {
             << At(QStringLiteral("Text6_2"), QStringLiteral("3")) << At(QStringLiteral("Text6_3"), QStringLiteral("2"))
             << At(QStringLiteral("Text6_4"), QStringLiteral("2"));
     next(w.stops);
-    w.stops << // Page 4: the start, a year the check refuses first.
+    w.stops << // Page 4: the start, a year the check refuses first: put back to
+               // this year and asked again in its box, where the year typed
+               // next replaces it; the month after it.
         At(QStringLiteral("txty"), QStringLiteral("1"),
            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("启用年度不合法")); })
-            << Key(QStringLiteral("txtm"), QStringLiteral("3"), Qt::Key_Tab, Qt::ShiftModifier)
-            << Key(QStringLiteral("txty"), QStringLiteral("2026"), Qt::Key_Tab) << At(QStringLiteral("txtm"));
+            << At(QStringLiteral("txty"), QStringLiteral("2027")) << At(QStringLiteral("txtm"), QStringLiteral("3"));
     next(w.stops);
     w.stops << // Page 5: the voucher words and rules.
         Key(QStringLiteral("optOption2"), QString(), Qt::Key_Down) << At(QStringLiteral("optOption3"))
@@ -316,7 +356,7 @@ Walk NewBookWizard() {
          QStringLiteral("华北商贸|河北|石家庄|中山路1号|050000|031188886666|91130100|工商银行|6222001")},
         {QStringLiteral("select StartYear||'|'||StartMonth||'|'||Calling||'|'||CallingProperty||'|'||AccLevel||'|'||"
                         "AccStruct||'|'||IsMustCheck||'|'||IsSameMan||'|'||IsCombine||'|'||VoucherWord from aGLInfo"),
-         QStringLiteral("2026|3|商品流通|小规模纳税人|4|4322|0|1|1|现收、现付、银收、银付、转账  ")},
+         QStringLiteral("2027|3|商品流通|小规模纳税人|4|4322|0|1|1|现收、现付、银收、银付、转账  ")},
         {QStringLiteral("select group_concat(SysID||'='||SysValue,' ') from (select * from gSystem where SysID in "
                         "('QuantityPrecision','PricePrecison','ItemCategoryRule','DeptEncodeRule') order by SysID)"),
          QStringLiteral("DeptEncodeRule=23 ItemCategoryRule=234 PricePrecison=3 QuantityPrecision=2")},
@@ -358,28 +398,28 @@ Walk AccountEditor() {
     return w;
 }
 
-// 摘要设置: the code and the phrase by Enter, on to the list, where Enter
-// stays (round on the code, its text selected, the next keys would replace
-// the code typed); saved by Ctrl+S.
+// 摘要设置: the code and the phrase by Enter; Enter in the phrase passes the
+// list, which takes no typed key, and stays there (round on the code, its
+// text selected, the next keys would replace the code typed): the keys typed
+// after it go on in the phrase. Saved by Ctrl+S.
 Walk Digest() {
     Walk w;
     w.menuKey = QStringLiteral("aDigest");
     w.windowClass = QStringLiteral("frmADigest");
     w.stops = {
         At(QStringLiteral("txtDigestID"), QStringLiteral("31")),
-        At(QStringLiteral("txtDigestNote"), QStringLiteral("walk phrase")),
-        At(QStringLiteral("vsF1@1,0")),
-        Key(QStringLiteral("vsF1@1,0"), QString(), 0),
+        At(QStringLiteral("txtDigestNote"), QStringLiteral("walk")),
+        Key(QStringLiteral("txtDigestNote"), QStringLiteral(" phrase"), 0),
     };
     w.checks = {{QStringLiteral("select glnote from aVoucherDigest where glid='31'"), QStringLiteral("walk phrase")}};
     return w;
 }
 
 // 结算方式: the code, the name, and the account (a code no last-level account
-// has is emptied and the keyboard stays for another), on to the list, where
-// Enter stays: round on the code, its text selected, the next keys would
-// replace it, and a stored code typed there loads its method over the one
-// typed. Saved by Ctrl+S.
+// has is emptied and the keyboard stays for another); Enter there passes the
+// list, which takes no typed key, and stays in the account (round on the
+// code, its text selected, the next keys would replace it, and a stored code
+// typed there loads its method over the one typed). Saved by Ctrl+S.
 Walk PayTerms() {
     Walk w;
     w.menuKey = QStringLiteral("aPayTerms");
@@ -389,8 +429,7 @@ Walk PayTerms() {
         At(QStringLiteral("txtPMName"), QStringLiteral("walk pay")),
         At(QStringLiteral("kvtAccID"), QStringLiteral("1002")),
         At(QStringLiteral("kvtAccID"), QStringLiteral("1002002")),
-        At(QStringLiteral("vsFG@1,0")),
-        Key(QStringLiteral("vsFG@1,0"), QString(), 0),
+        Key(QStringLiteral("kvtAccID"), QString(), 0),
     };
     w.checks = {{QStringLiteral("select PayMethod||'|'||CashBank from aPayTerms where PayMentID='9'"),
                  QStringLiteral("walk pay|1002002")}};
@@ -399,10 +438,10 @@ Walk PayTerms() {
 
 // 费用设置: a new category: a code of one digit refused ("费用代码不能少
 // 于2位"), the keyboard back in the code for another, then the name, the
-// parent left empty, the account, the three amounts, on to the list, where
-// Enter stays (round on the code, its text selected, the next keys would
-// replace it, and a stored code typed there shows its category over the one
-// typed); saved by Ctrl+S.
+// parent left empty, the account, the three amounts; Enter past the last
+// passes the list, which takes no typed key, and stays there (round on the
+// code, its text selected, the next keys would replace it, and a stored code
+// typed there shows its category over the one typed); saved by Ctrl+S.
 Walk ExpenseCategories() {
     Walk w;
     w.menuKey = QStringLiteral("aExpenseSetup");
@@ -417,8 +456,7 @@ Walk ExpenseCategories() {
         At(QStringLiteral("TxtMonthBudget"), QStringLiteral("100")),
         At(QStringLiteral("TxtYearBudget"), QStringLiteral("1200")),
         At(QStringLiteral("TxtStartBalance"), QStringLiteral("50")),
-        At(QStringLiteral("vsF1@1,0")),
-        Key(QStringLiteral("vsF1@1,0"), QString(), 0),
+        Key(QStringLiteral("TxtStartBalance"), QString(), 0),
     };
     w.checks = {{QStringLiteral("select Category||'|'||catin||'|'||catAcc||'|'||catBase||'|'||MonthBudget||'|'||"
                                 "YearBudget||'|'||CatRmainOriginal from aExpenseCat where CatID='05'"),
@@ -854,11 +892,21 @@ Walk VoucherUnchanged() {
     return w;
 }
 
+// A stored record shown locked by its code and Enter: every box of the card
+// is locked, and the keyboard is on its list, the one control left, where
+// keys are refused until 修改, given there by Ctrl+M and answered.
+Stop ChangeFromLockedList(const QString& at) {
+    Stop s = Key(at, QString(), Qt::Key_M, Qt::ControlModifier,
+                 [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); });
+    s.noKey = true;
+    return s;
+}
+
 // 结算方式: 04 typed into the code shows it locked, Enter passing the
-// locked boxes to the list; 修改 there, where Enter stays (round on the
-// code, its text selected, the next keys would load another method over this
-// one), so Tab goes round to the code; Enter through the name and the account
-// (shown by its name) to the list; saved.
+// locked boxes to the list; 修改 there, answered, puts the keyboard in the
+// name, the first box where the change is typed (the code it keeps would
+// load another method); Enter through the name and the account (shown by its
+// name), where it stays, past the list; saved.
 Walk PayTermUnchanged() {
     Walk w;
     w.menuKey = QStringLiteral("aPayTerms");
@@ -867,21 +915,35 @@ Walk PayTermUnchanged() {
         QStringLiteral("select PayMentID||'|'||PayMethod||'|'||CashBank from aPayTerms where PayMentID='04'")};
     w.stops = {
         At(QStringLiteral("kvtPMID"), QStringLiteral("04")),
-        Key(QStringLiteral("vsFG@1,0"), QString(), Qt::Key_M, Qt::ControlModifier,
-            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
-        At(QStringLiteral("vsFG@1,0")),
-        Key(QStringLiteral("vsFG@1,0"), QString(), Qt::Key_Tab),
-        At(QStringLiteral("kvtPMID")),
+        ChangeFromLockedList(QStringLiteral("vsFG@1,0")),
         At(QStringLiteral("txtPMName")),
         At(QStringLiteral("kvtAccID")),
-        At(QStringLiteral("vsFG@1,0")),
+        Key(QStringLiteral("kvtAccID"), QString(), 0),
     };
     return w;
 }
 
-// 摘要设置: Enter into the list, Down to the second phrase, shown by a
-// double-click (which no key does); 修改 by Ctrl+M, Enter through the
-// phrase; saved.
+// 结算方式: 04 shown, 修改 answered, and a new name typed at once: it
+// replaces the stored one in the name box, and is saved.
+Walk PayTermRenamed() {
+    Walk w;
+    w.menuKey = QStringLiteral("aPayTerms");
+    w.windowClass = QStringLiteral("frmAPayTerms");
+    w.stops = {
+        At(QStringLiteral("kvtPMID"), QStringLiteral("04")),
+        ChangeFromLockedList(QStringLiteral("vsFG@1,0")),
+        At(QStringLiteral("txtPMName"), QStringLiteral("XY")),
+        Key(QStringLiteral("kvtAccID"), QString(), 0),
+    };
+    w.checks = {{QStringLiteral("select group_concat(PayMentID||'|'||PayMethod||'|'||CashBank,' ') from aPayTerms "
+                                "where PayMethod='XY' or PayMentID='04'"),
+                 QStringLiteral("04|XY|1002002")}};
+    return w;
+}
+
+// 摘要设置: Tab into the list (Enter passes it: it takes no typed key),
+// Down to the second phrase, shown by a double-click (which no key does);
+// 修改 by Ctrl+M, Enter in the phrase, where it stays; saved.
 Walk DigestUnchanged() {
     Walk w;
     w.menuKey = QStringLiteral("aDigest");
@@ -892,20 +954,21 @@ Walk DigestUnchanged() {
     show.doubleClick = true;
     w.stops = {
         At(QStringLiteral("txtDigestID")),
-        At(QStringLiteral("txtDigestNote")),
+        Key(QStringLiteral("txtDigestNote"), QString(), Qt::Key_Tab),
         Key(QStringLiteral("vsF1@1,0"), QString(), Qt::Key_Down),
         show,
         Key(QStringLiteral("vsF1@2,0"), QString(), Qt::Key_M, Qt::ControlModifier,
             [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
         At(QStringLiteral("txtDigestNote")),
-        Key(QStringLiteral("vsF1@2,0"), QString(), 0),
+        Key(QStringLiteral("txtDigestNote"), QString(), 0),
     };
     return w;
 }
 
 // 费用设置: 04 typed into the code shows it locked, the keyboard going on
-// to the list; 修改 there, then Enter round to the name and through every
-// box that opens; saved.
+// to the list; 修改 there, answered, puts the keyboard in the name, the first
+// box that takes keys; Enter through every box that opens, past the list
+// round to the name; saved.
 Walk ExpenseCategoryUnchanged() {
     Walk w;
     w.menuKey = QStringLiteral("aExpenseSetup");
@@ -915,17 +978,33 @@ Walk ExpenseCategoryUnchanged() {
                        "MonthBudget||'|'||YearBudget||'|'||CatRmainOriginal from aExpenseCat where CatID='04'")};
     w.stops = {
         At(QStringLiteral("kvtCode"), QStringLiteral("04")),
-        Key(QStringLiteral("vsF1@1,0"), QString(), Qt::Key_M, Qt::ControlModifier,
-            [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
-        At(QStringLiteral("vsF1@1,0")),
+        ChangeFromLockedList(QStringLiteral("vsF1@1,0")),
         At(QStringLiteral("txtName")),
         At(QStringLiteral("kvAcc")),
         At(QStringLiteral("TxtMonthBudget")),
         At(QStringLiteral("TxtYearBudget")),
         At(QStringLiteral("TxtStartBalance")),
-        Key(QStringLiteral("vsF1@1,0"), QString(), 0),
+        Key(QStringLiteral("txtName"), QString(), 0),
     };
     // The category after its save is a new one, the keyboard in its name, as 新增 puts it.
+    w.afterSave = QStringLiteral("txtName");
+    return w;
+}
+
+// 费用设置: 04 shown, 修改 answered, and a new name typed at once: it
+// replaces the stored one in the name box, and is saved.
+Walk ExpenseCategoryRenamed() {
+    Walk w;
+    w.menuKey = QStringLiteral("aExpenseSetup");
+    w.windowClass = QStringLiteral("frmAExpenseSetup");
+    w.stops = {
+        At(QStringLiteral("kvtCode"), QStringLiteral("04")),
+        ChangeFromLockedList(QStringLiteral("vsF1@1,0")),
+        Key(QStringLiteral("txtName"), QStringLiteral("XY"), 0),
+    };
+    w.checks = {{QStringLiteral("select group_concat(CatID||'|'||Category||'|'||catAcc,' ') from aExpenseCat "
+                                "where Category='XY' or CatID='04'"),
+                 QStringLiteral("04|XY|5501")}};
     w.afterSave = QStringLiteral("txtName");
     return w;
 }
@@ -1016,6 +1095,7 @@ const walk::Row kWalks[] = {
     {"凭证录入 不平新增", VoucherUnbalancedThenNew},
     {"费用报销", ExpenseClaim},
     {"费用报销 冲减借款", ExpenseClaimWithOffsets},
+    {"费用报销 类别后填", ExpenseClaimCategoryLater},
     {"期初余额", OpeningBalances},
     {"期初余额 一月", OpeningBalancesJanuary},
     {"以往期间余额", EarlierPeriods},
@@ -1036,8 +1116,10 @@ const walk::Row kWalks[] = {
     {"科目设置 新增科目", AccountEditorFromChart},
     {"凭证录入 修改", VoucherUnchanged},
     {"结算方式 修改", PayTermUnchanged},
+    {"结算方式 修改后改名", PayTermRenamed},
     {"摘要设置 修改", DigestUnchanged},
     {"费用设置 修改", ExpenseCategoryUnchanged},
+    {"费用设置 修改后改名", ExpenseCategoryRenamed},
     {"科目编辑 修改", AccountEditorUnchanged},
     {"转账设置 修改", PostingRulesUnchanged},
     {"期初余额 修改", OpeningBalancesUnchanged},

@@ -694,9 +694,9 @@ Walk Warehouse() {
     return w;
 }
 
-// 仓库设置: a stored warehouse picked by its code, unlocked by 修改 and
-// walked by Enter alone from the locked code on, then saved: every column as
-// it was.
+// 仓库设置: a stored warehouse picked by its code, unlocked by 修改, which
+// takes the keyboard from the code it locks to the name, and walked by Enter
+// alone from there, then saved: every column as it was.
 Walk WarehouseModified() {
     Walk w;
     w.menuKey = QStringLiteral("iWarehouse");
@@ -704,7 +704,6 @@ Walk WarehouseModified() {
     w.stops = {
         Picked(QStringLiteral("kvtWareId"), QStringLiteral("01"), 0),
         Modify(QStringLiteral("kvtWareId")),
-        {QStringLiteral("kvtWareId")},
         {QStringLiteral("txtWareHouseName")},
         {QStringLiteral("txtWareHouseAddress")},
         {QStringLiteral("txtTelephone")},

@@ -551,14 +551,15 @@ Walk RegionModify() {
     return w;
 }
 
-// 定价方案: the number, the date, the items of one category, the four rates
-// (each computing its price column), then into the grid on the first item's
-// retail price, typed over the computed one.
+// 定价方案: the number, the date, by Tab the item set (Enter passes it: it
+// takes no typed key), one category chosen by the arrow, its items, the four
+// rates (each computing its price column), then into the grid on the first
+// item's retail price, typed over the computed one.
 Walk PricePlan() {
     Walk w;
     w.menuKey = QStringLiteral("sPricePlan");
     w.windowClass = QStringLiteral("frmSPricePlan");
-    w.stops = {At("kvTSaleReportID", "DJ9"), At("kvTReportDate", "2026-12-15"),
+    w.stops = {At("kvTSaleReportID", "DJ9"), Stop{S("kvTReportDate"), S("2026-12-15"), Qt::Key_Tab},
                Key("OptAll", Qt::Key_Right), At("OptCat"),
                At("kvTIcat", "0101"),        At("txtRetailRate", "20"),
                At("txtWholeSaleRate", "15"), At("txtAgentRate", "10"),
@@ -572,9 +573,31 @@ Walk PricePlan() {
     return w;
 }
 
+// 定价方案 by Enter alone: from the date past the item set (all items) on to
+// the four rates, each typed in its own box, then into the grid on the first
+// item's retail price; saved by Ctrl+S, every line priced at the four rates.
+Walk PricePlanAllItems() {
+    Walk w;
+    w.menuKey = QStringLiteral("sPricePlan");
+    w.windowClass = QStringLiteral("frmSPricePlan");
+    w.stops = {At("kvTSaleReportID", "DJ8"), At("kvTReportDate", "2026-12-15"),
+               At("txtRetailRate", "120"),   At("txtWholeSaleRate", "110"),
+               At("txtAgentRate", "100"),    At("txtLowestRate", "90"),
+               Key("vsFG_Price@1,5", 0)};
+    w.checks = {{QStringLiteral("select SaleReportID||'|'||ReportDate from sPrice where SaleReportID='DJ8'"),
+                 S("DJ8|2026年12月15日")},
+                {QStringLiteral("select count(*)||'|'||sum(Lowest>0 and Agent>Lowest and WholeSale>Agent and "
+                                "Retail>WholeSale) from sPriceDetail where SaleReportID='DJ8'"),
+                 S("12|12")},
+                {QStringLiteral("select Retail||':'||WholeSale||':'||Agent||':'||Lowest from sPriceDetail "
+                                "where SaleReportID='DJ8' and ItemID='0101001'"),
+                 S("4825.92:4606.56:4387.2:4167.84")}};
+    return w;
+}
+
 // A stored plan loaded by its number, 修改, then Enter alone from the date
-// through the item set, the four rates and every item's four prices, past
-// the last item round to the retail rate; saved, the plan as it was.
+// past the item set through the four rates and every item's four prices,
+// past the last item round to the retail rate; saved, the plan as it was.
 Walk PricePlanModify() {
     Walk w;
     w.menuKey = QStringLiteral("sPricePlan");
@@ -584,7 +607,7 @@ Walk PricePlanModify() {
     modify.expect = Message("现在已允许您修改数据了");
     w.stops = {At("kvTSaleReportID", "DJ2026001"), modify};
     for (const char* at :
-         {"kvTReportDate", "OptAll", "txtRetailRate", "txtWholeSaleRate", "txtAgentRate", "txtLowestRate"})
+         {"kvTReportDate", "txtRetailRate", "txtWholeSaleRate", "txtAgentRate", "txtLowestRate"})
         w.stops << At(at);
     for (int row = 1; row <= 12; ++row)
         for (int col = 5; col <= 8; ++col) w.stops << Stop{QStringLiteral("vsFG_Price@%1,%2").arg(row).arg(col)};
@@ -788,7 +811,8 @@ private slots:
                                "发货浏览",     "退货浏览",     "退货查询",     "收款浏览",   "应收账款",
                                "客户浏览",     "价格查询",     "客户",         "收款",       "地区设置",
                                "销售区域",     "定价方案",     "价格调整",     "客户修改",   "销售订单修改",
-                               "定价方案修改", "地区设置修改", "销售区域修改", "收款无欠款", "销售订单 下箭头"};
+                               "定价方案修改", "地区设置修改", "销售区域修改", "收款无欠款", "销售订单 下箭头",
+                               "定价方案全部货品"};
         for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
     }
 
@@ -799,7 +823,8 @@ private slots:
             ShipmentList,    ReturnList, ReturnQuery,  CollectionList,   Receivables,
             CustomerList,    PriceList,  CustomerCard, Collection,       Area,
             Region,          PricePlan,  PriceAdjust,  CustomerModify,   SalesOrderModify,
-            PricePlanModify, AreaModify, RegionModify, CollectionNoDebt, SalesOrderDownOnTheOnlyLine};
+            PricePlanModify, AreaModify, RegionModify, CollectionNoDebt, SalesOrderDownOnTheOnlyLine,
+            PricePlanAllItems};
         walk::Run(walks[index]());
     }
 

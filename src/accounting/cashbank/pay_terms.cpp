@@ -2,6 +2,7 @@
 
 #include "accounting/cashbank/cashbank_parts.h"
 #include "common/kit/toolbar_host.h"
+#include "common/kit/enter_stops.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/form_parts.h"
 #include "accounting/cashbank/cashbank_records.h"
@@ -68,6 +69,8 @@ frmAPayTerms::frmAPayTerms(QWidget* parent) : cbparts::CardListWindow(parent, kC
         if (!AccValidate()) AskAgain(kvtAccID);
     });
     connect(vsFG, &FlexGrid::DblClick, this, &frmAPayTerms::TakeListRow);
+    // The list is read and picked from with the mouse; it takes no typed key.
+    PassByEnter(vsFG);
 
     InitForm(QStringLiteral("Account"), gMenuKey, QStringLiteral("新增保存删除修改帮助"), this, kCaption);
     SetTextLimit(txtPMName, 10);

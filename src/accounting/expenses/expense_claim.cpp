@@ -79,6 +79,14 @@ frmAExpense::frmAExpense(QWidget* parent) : WorkWindow(parent) {
     setTabOrder(txtAmtInvoice, kvtExpType);
     setTabOrder(kvtExpType, vsFGVoucher);
     setTabOrder(vsFGVoucher, vsFGLoan);
+    // The voucher lines take keys only while a category proposes them: Enter
+    // passes the grid while none of its cells does.
+    NoteKeyCells(vsFGVoucher, [this](int row, int col) { return VoucherCellTakesKey(row, col); });
+    // The advances take an offset and a repayment only on an employee's
+    // open advances: with none, Enter passes them too.
+    NoteKeyCells(vsFGLoan, [this](int row, int col) {
+        return !blnLocked && row >= 1 && (col == 3 || col == 4) && !IsBlank(vsFGLoan->TextMatrix(row, 0));
+    });
 
     connect(kvtExpenseID, &kvText::GotFocus, this, [this] {
         SetControlTag(kvtExpenseID, kvtExpenseID->Text());

@@ -5,6 +5,7 @@
 #include "accounting/expenses/expense_records.h"
 #include "common/field_value.h"
 #include "common/kit/toolbar_host.h"
+#include "common/kit/enter_stops.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
@@ -76,6 +77,8 @@ frmAExpenseSetup::frmAExpenseSetup(QWidget* parent) : WorkWindow(parent) {
     vsF1 = new FlexGrid(this);
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, 100, 2560, 8700, 3500);
+    // The list is read and picked from with the mouse; it takes no typed key.
+    PassByEnter(vsF1);
 
     connect(kvtCode, &kvText::GotFocus, this, [this] {
         SetControlTag(kvtCode, kvtCode->Text());

@@ -485,15 +485,17 @@ void frmMNew::ShowDeptLevelBoxes(int levels) {
     }
 }
 
-void frmMNew::CheckStartYear(bool validating) {
+bool frmMNew::CheckStartYear(bool validating) {
     const QString t = txty->text().trimmed();
     bool ok = false;
     t.toInt(&ok);
-    if (!ok || t.size() > 4 || t.size() < 2) {
+    const bool taken = ok && t.size() <= 4 && t.size() >= 2;
+    if (!taken) {
         FormParts::Info(QStringLiteral("启用年度不合法"));
         txty->setText(QString::number(QDate::currentDate().year()));
     }
     if (validating) WriteFebruaryEnd();
+    return taken;
 }
 
 void frmMNew::CheckStartMonth() {
@@ -582,12 +584,17 @@ bool frmMNew::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
         if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) {
             if (watched == txty) {
-                // The box is left whatever its year: after the message the
-                // keyboard goes on to where it was going, not back to the year.
+                // A year refused is put back to this year and asked again in
+                // its box, its text selected: the year typed next replaces it
+                // there, not the month the keyboard was going to. A year taken
+                // lets the keyboard go on to where it was going.
                 const QPointer<QWidget> to = QApplication::focusWidget();
-                txty_Validate();
+                const bool taken = CheckStartYear(true);
                 CheckStartYear(false);
-                if (to && to != txty && to->isVisible() && to->isEnabled()) to->setFocus(Qt::OtherFocusReason);
+                if (!taken)
+                    AskAgain(txty);
+                else if (to && to != txty && to->isVisible() && to->isEnabled())
+                    to->setFocus(Qt::OtherFocusReason);
             } else {
                 CheckStartMonth();
             }

@@ -81,7 +81,8 @@ public:
     void kvbPrior_Click();
     void kvbNext_Click();
     // The start checks of the year and month boxes (leaving them).
-    void CheckStartYear(bool validating);
+    // False when the year was refused (and put back to this year).
+    bool CheckStartYear(bool validating);
     void txty_Validate();
     void CheckStartMonth();
     void IndustryLookup();

@@ -5,6 +5,7 @@
 #include "accounting/vouchers/voucher_records.h"
 #include "common/field_value.h"
 #include "common/kit/toolbar_host.h"
+#include "common/kit/enter_stops.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
 #include "common/kit/form_controls.h"
@@ -48,6 +49,9 @@ frmADigest::frmADigest(QWidget* parent) : WorkWindow(parent) {
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, 200, 1250, 6000, 3200);
     connect(vsF1, &FlexGrid::DblClick, this, [this] { PickRow(vsF1->Row()); });
+    // The list is read and picked from with the mouse; it takes no typed
+    // key, so Enter past the phrase stays there.
+    PassByEnter(vsF1);
 }
 
 void frmADigest::showEvent(QShowEvent* event) {

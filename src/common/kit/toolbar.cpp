@@ -1,4 +1,5 @@
 #include "common/kit/toolbar.h"
+#include "common/kit/enter_stops.h"
 
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
@@ -118,7 +119,7 @@ void ToolbarKeyDown(QWidget* form, int& keyCode, int& shift) {
     for (int i = 0; i < host->kvbGroup.size(); ++i) {
         if (host->ButtonCaption(i) != word) continue;
         if (word == u"保存") gSaveByKey = true;
-        host->kvbGroup_Click(i);
+        PressWord(host, i);
         return;
     }
 }

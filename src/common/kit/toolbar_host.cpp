@@ -1,4 +1,5 @@
 #include "common/kit/toolbar_host.h"
+#include "common/kit/enter_stops.h"
 
 #include "common/kit/page_focus.h"
 
@@ -12,6 +13,7 @@
 #include "common/kit/work_area.h"
 #include "controls/kvbutton/kvbutton.h"
 #include "platform/os/key_codes.h"
+#include "platform/os/key_gate.h"
 #include "platform/os/later.h"
 #include "platform/os/text_line.h"
 #include "platform/widgets/indextab.h"
@@ -205,6 +207,7 @@ int PageOf(const IndexTab* pages, const QWidget* w) {
 }
 
 const char* const kNamesEntry = "kvNamesEntry";
+const char* const kPassedByEnter = "kvPassedByEnter";
 
 // A window's first box marked as naming its entry, while it takes typing
 // and holds text: Enter coming round onto it would leave that text
@@ -219,6 +222,45 @@ bool FirstBoxNamesEntry(QWidget* form) {
         if (w->property(kNamesEntry).toBool()) return true;
     return false;
 }
+
+// The box Enter leaves, as it stood: where Enter finds no other control that
+// takes a key, the keyboard goes back to it as it was, its caret and
+// selection kept, so what is typed next goes on where it would have had
+// the keyboard stayed; a box whose leaving check changed its text (a code
+// shown by its name) has that text selected, as a box reached does.
+class StandingBox {
+public:
+    explicit StandingBox(QWidget* w) : widget_(w), box_(qobject_cast<QLineEdit*>(w)) {
+        if (!box_) return;
+        text_ = box_->text();
+        cursor_ = box_->cursorPosition();
+        selStart_ = box_->selectionStart();
+        selLength_ = int(box_->selectedText().size());
+    }
+    void Restore(bool backwards) const {
+        if (!widget_) return;
+        if (!box_ || box_->text() != text_) {
+            widget_->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return;
+        }
+        box_->setFocus(Qt::OtherFocusReason);
+        if (selStart_ >= 0 && selLength_ > 0) {
+            // The caret at the end it stood at.
+            if (cursor_ == selStart_)
+                box_->setSelection(selStart_ + selLength_, -selLength_);
+            else
+                box_->setSelection(selStart_, selLength_);
+        } else {
+            box_->setCursorPosition(cursor_);
+        }
+    }
+
+private:
+    QPointer<QWidget> widget_;
+    QPointer<QLineEdit> box_;
+    QString text_;
+    int cursor_ = 0, selStart_ = -1, selLength_ = 0;
+};
 
 // Whether past the window's last field the keyboard comes round to its
 // first: Enter, not onto a first box that names the entry; Tab always.
@@ -244,6 +286,7 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages, Round round = Rou
     // goes from box to box while browsing.
     const QPointer<QWidget> left(from);
     auto passReadOnly = [&left] { return left && !IsReadOnlyBox(left); };
+    const StandingBox leftAsItStood(from);
     bool moved = false;
     for (int steps = 0; steps < 100000; ++steps) {
         w = backwards ? w->previousInFocusChain() : w->nextInFocusChain();
@@ -257,8 +300,15 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages, Round round = Rou
             w->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             moved = true;
             // So is a grid none of whose cells takes a key once it has the
-            // keyboard (the box left may fill it as it is left).
-            if (QApplication::focusWidget() == w && (IsReadOnlyBox(w) || !OffersKeyCell(w)) && passReadOnly()) continue;
+            // keyboard (the box left may fill it as it is left), and a
+            // control marked to take no typed key (a list, options that
+            // choose what is shown), but for a Tab the window handles
+            // itself: it has the keyboard a moment all the same, so the box
+            // left runs its checks as it is left.
+            if (QApplication::focusWidget() == w &&
+                ((round != Round::Always && PassedByEnter(w)) ||
+                 ((IsReadOnlyBox(w) || !OffersKeyCell(w)) && passReadOnly())))
+                continue;
             return true;
         }
         if (!pages || backwards) continue;
@@ -278,8 +328,7 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages, Round round = Rou
         // Every other control was a box that takes no key: the keyboard goes
         // back where it was rather than stay on one of them, where what is
         // typed next would be lost.
-        if (moved && passReadOnly() && left != form)
-            left->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        if (moved && passReadOnly() && left != form) leftAsItStood.Restore(backwards);
         return false;
     }
     pages->SetCurrTab(earlierPage);
@@ -297,6 +346,59 @@ bool FocusFollowingField(QWidget* form) { return FocusNext(form, false, nullptr,
 bool FocusNextTabStop(QWidget* form) { return FocusNext(form, false, nullptr, Round::Always); }
 
 void MarkEntryName(QWidget* box) { box->setProperty(kNamesEntry, true); }
+
+void PassByEnter(QWidget* control) { control->setProperty(kPassedByEnter, true); }
+
+bool PassedByEnter(const QWidget* control) {
+    // The mark is on the control the window made; the keyboard is on the
+    // part of it that takes focus (a grid's view, a lookup box's edit).
+    for (const QWidget* p = control; p && !p->isWindow(); p = p->parentWidget())
+        if (p->property(kPassedByEnter).toBool()) return true;
+    return false;
+}
+
+bool TakesNoKey(const QWidget* w) {
+    return !w || !w->isEnabled() || IsReadOnlyBox(w) || !OffersKeyCell(w) || PassedByEnter(w);
+}
+
+namespace {
+
+// The box that names the entry, holding text: the code of the record being
+// changed.
+bool NamesEntryHeld(const QWidget* w) {
+    auto* box = qobject_cast<const QLineEdit*>(w);
+    if (!box || box->text().isEmpty()) return false;
+    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (p->property(kNamesEntry).toBool()) return true;
+    return false;
+}
+
+void KeyboardToChangedEntry(QWidget* form) {
+    QWidget* now = QApplication::focusWidget();
+    // Only a keyboard on a control of the window that takes no key moves:
+    // one on nothing (a message just answered, which hands it back) or on
+    // the window itself is the seam's and the work area's to place, and one
+    // in another window (an editor the word opened) is that window's.
+    if (ui::ModalInFront() || !now || now == form || !form->isAncestorOf(now) || !TakesNoKey(now)) return;
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+        if (!form->isAncestorOf(w) || !TakesEnter(w, form) || TakesNoKey(w) || NamesEntryHeld(w)) continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
+} // namespace
+
+void ToChangedEntry(QWidget* form) {
+    if (!form) return;
+    KeyboardToChangedEntry(form);
+    // Again once the work of the word is done: the message it answered hands
+    // the keyboard back to the control it was asked from.
+    QPointer<QWidget> kept(form);
+    ui::Later(form, [kept] {
+        if (kept && kept->isVisible()) KeyboardToChangedEntry(kept);
+    });
+}
 
 QWidget* FirstField(QWidget* form) {
     if (!form) return nullptr;
@@ -321,7 +423,7 @@ ToolbarHost::ToolbarHost(QWidget* self) : self_(self) {
     auto* first = new kvButton(PicTop);
     first->setObjectName(QStringLiteral("kvbGroup_0"));
     geom::SetGeometry(first, toolbar::kExitLeft, toolbar::kTop, toolbar::kWidth, toolbar::kHeight);
-    QObject::connect(first, &kvButton::Click, first, [this] { kvbGroup_Click(0); });
+    QObject::connect(first, &kvButton::Click, first, [this] { PressWord(this, 0); });
     kvbGroup.append(first);
 }
 
@@ -351,7 +453,7 @@ kvButton* ToolbarHost::LoadButton(int index) {
     }
     b->setVisible(false);
     b->EndInit();
-    QObject::connect(b, &kvButton::Click, b, [this, index] { kvbGroup_Click(index); });
+    QObject::connect(b, &kvButton::Click, b, [this, index] { PressWord(this, index); });
     kvbGroup[index] = b;
     return b;
 }
@@ -372,6 +474,14 @@ void ToolbarHost::kvbGroup_Click(int index) {
         QCoreApplication::sendEvent(target, &press);
         QCoreApplication::sendEvent(target, &release);
     }
+}
+
+void PressWord(ToolbarHost* host, int index) {
+    const bool change = host->ButtonCaption(index) == u"修改";
+    // The word may close the window.
+    const QPointer<QWidget> window(host->HostWidget());
+    host->kvbGroup_Click(index);
+    if (change && window && window->isVisible()) ToChangedEntry(window);
 }
 
 void ToolbarHost::Form_KeyDown(int& keyCode, int& shift) { ToolbarKeyDown(self_, keyCode, shift); }
