@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -67,7 +68,8 @@ private slots:
         QCOMPARE(w->txtDeptPerson->text(), QStringLiteral("30"));
         drive::Type(w->txtDeptPerson, "3");
         // The expense account is found by code or by name among last-level
-        // accounts of the current period; anything else is emptied.
+        // accounts of the current period; anything else is refused and asked
+        // again, the box showing the account it held.
         book.Exec("INSERT INTO aMyAccList (AccID,AccName,LastLevel,[Year],Period) VALUES "
                   "('5502','管理费用',1,?,?),('55','费用',0,?,?)",
                   {gCurYear, gCurPeriod, gCurYear, gCurPeriod});
@@ -76,7 +78,8 @@ private slots:
         QCOMPARE(w->kvtDeptAccID->Text() + w->lblAccName->text(), QStringLiteral("5502管理费用"));
         drive::Type(w->kvtDeptAccID, "55");
         drive::Focus(w->txtDeptName);
-        QCOMPARE(w->kvtDeptAccID->Text() + w->lblAccName->text(), QString());
+        QCOMPARE(w->kvtDeptAccID->Text() + w->lblAccName->text(), QStringLiteral("5502管理费用"));
+        QCOMPARE(QApplication::focusWidget(), w->kvtDeptAccID->TextBox());
         drive::Type(w->kvtDeptAccID, "5502");
         drive::Focus(w->txtDeptName);
         drive::Press(w, "保存");

@@ -342,19 +342,26 @@ private slots:
         FlexGrid* g = w->vsF1;
         QVERIFY(w->IsEditing());
         QCOMPARE(g->TextMatrix(1, 1) + u'|' + g->TextMatrix(5, 1), QStringLiteral("管理人员|临时人员"));
-        auto typeInto = [&](int row, int col, const QString& text) {
+        // A code or name of no active item or last-level account is refused,
+        // the cell keeping what it held, shown again in its editor.
+        auto typeInto = [&](int row, int col, const QString& text, bool taken = true) {
             drive::Focus(g);
             g->Select(row, col);
             QVERIFY(g->Editable() != 0);
             if (!g->IsEditing()) g->EditCell();
             QVERIFY(g->IsEditing());
             g->SetEditText(text);
-            QVERIFY(g->FinishEditing());
+            QCOMPARE(g->FinishEditing(), taken);
+            if (!taken) {
+                QVERIFY(g->IsEditing());
+                QCOMPARE(g->EditText(), g->TextMatrix(row, col));
+                g->CancelEditing();
+            }
         };
-        typeInto(1, 3, QStringLiteral("01"));       // an item by its code
-        typeInto(1, 5, QStringLiteral("管理费用")); // an account by its name
-        typeInto(1, 7, QStringLiteral("1002"));     // not a last-level account
-        typeInto(2, 3, QStringLiteral("旧项目"));   // inactive
+        typeInto(1, 3, QStringLiteral("01"));           // an item by its code
+        typeInto(1, 5, QStringLiteral("管理费用"));     // an account by its name
+        typeInto(1, 7, QStringLiteral("1002"), false);  // not a last-level account
+        typeInto(2, 3, QStringLiteral("旧项目"), false); // inactive
         typeInto(2, 5, QStringLiteral("5501"));
         QCOMPARE(drive::Row(g, 1).mid(2), (QStringList{"01", "应发工资", "5502", "管理费用", "", ""}));
         QCOMPARE(drive::Row(g, 2).mid(2, 4), (QStringList{"", "", "5501", "营业费用"}));
