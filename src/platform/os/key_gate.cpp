@@ -353,6 +353,16 @@ private:
     // the order typed, each once the work of the one before it is done.
     bool Key(QObject* window, QKeyEvent* key) {
         const QEvent::Type t = key->type();
+        if (GateTracing() && t != QEvent::ShortcutOverride)
+            GateTrace(QStringLiteral("arrives %1 %2 (giving %3 %4, held %5, watching %6)")
+                          .arg(t == QEvent::KeyPress ? "press" : "release")
+                          .arg(key->key(), 0, 16)
+                          .arg(giving_.active)
+                          .arg(int(giving_.type))
+                          .arg(held_.size())
+                          .arg(watching_)
+                          .toUtf8()
+                          .constData());
         // The key the gate is giving goes on: its check for shortcuts first,
         // then the key. Known by its turn, not by what it carries: a key may
         // carry no key code at all (a character the keyboard lacks).

@@ -73,6 +73,17 @@ public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (!conn_ || type != "xcb_generic_event_t") return false;
         auto* ev = static_cast<xcb_generic_event_t*>(message);
+        if (TraceFile()) {
+            const int kind = ev->response_type & 0x7f;
+            if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
+                const auto& f = *reinterpret_cast<xcb_focus_in_event_t*>(ev);
+                Trace("x %s %x mode %d detail %d", kind == XCB_FOCUS_IN ? "in" : "out", unsigned(f.event), int(f.mode),
+                      int(f.detail));
+            } else if (kind == XCB_MAP_NOTIFY || kind == XCB_UNMAP_NOTIFY) {
+                const auto& m = *reinterpret_cast<xcb_map_notify_event_t*>(ev);
+                if (m.event == m.window) Trace("x %s %x", kind == XCB_MAP_NOTIFY ? "map" : "unmap", unsigned(m.window));
+            }
+        }
         switch (ev->response_type & 0x7f) {
             case XCB_FOCUS_IN: return FocusIn(*reinterpret_cast<xcb_focus_in_event_t*>(ev));
             case XCB_FOCUS_OUT: FocusOut(*reinterpret_cast<xcb_focus_out_event_t*>(ev)); return false;
