@@ -192,6 +192,9 @@ Walk SalesOrderDownOnTheOnlyLine() {
     return RefusedBefore(w, "vsF1@1,0", {f2, down});
 }
 
+// 现款销售 the same way: Down on the line after the lines stays on its code.
+Walk CashSaleDownOnTheOnlyLine() { return RefusedBefore(CashSale(), "vsF1@1,0", {Key("vsF1@1,0", Qt::Key_Down)}); }
+
 // A stored order not yet audited, loaded by its number, 修改, then Enter
 // alone through the header, each line's quantity, price and amount, the
 // empty line's code out to the settlement method and on through the other
@@ -784,22 +787,43 @@ private slots:
 
     void byEnterAlone_data() {
         QTest::addColumn<int>("index");
-        const char* names[] = {"现款销售",     "销售订单",     "订单发货",     "销售退货",   "销售浏览",
-                               "发货浏览",     "退货浏览",     "退货查询",     "收款浏览",   "应收账款",
-                               "客户浏览",     "价格查询",     "客户",         "收款",       "地区设置",
-                               "销售区域",     "定价方案",     "价格调整",     "客户修改",   "销售订单修改",
-                               "定价方案修改", "地区设置修改", "销售区域修改", "收款无欠款", "销售订单 下箭头"};
+        const char* names[] = {"现款销售",       "销售订单",     "订单发货",     "销售退货",   "销售浏览",
+                               "发货浏览",       "退货浏览",     "退货查询",     "收款浏览",   "应收账款",
+                               "客户浏览",       "价格查询",     "客户",         "收款",       "地区设置",
+                               "销售区域",       "定价方案",     "价格调整",     "客户修改",   "销售订单修改",
+                               "定价方案修改",   "地区设置修改", "销售区域修改", "收款无欠款", "销售订单 下箭头",
+                               "现款销售 下箭头"};
         for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
     }
 
     void byEnterAlone() {
         QFETCH(int, index);
-        const std::function<Walk()> walks[] = {
-            CashSale,        SalesOrder, Shipment,     SalesReturn,      OrderList,
-            ShipmentList,    ReturnList, ReturnQuery,  CollectionList,   Receivables,
-            CustomerList,    PriceList,  CustomerCard, Collection,       Area,
-            Region,          PricePlan,  PriceAdjust,  CustomerModify,   SalesOrderModify,
-            PricePlanModify, AreaModify, RegionModify, CollectionNoDebt, SalesOrderDownOnTheOnlyLine};
+        const std::function<Walk()> walks[] = {CashSale,
+                                               SalesOrder,
+                                               Shipment,
+                                               SalesReturn,
+                                               OrderList,
+                                               ShipmentList,
+                                               ReturnList,
+                                               ReturnQuery,
+                                               CollectionList,
+                                               Receivables,
+                                               CustomerList,
+                                               PriceList,
+                                               CustomerCard,
+                                               Collection,
+                                               Area,
+                                               Region,
+                                               PricePlan,
+                                               PriceAdjust,
+                                               CustomerModify,
+                                               SalesOrderModify,
+                                               PricePlanModify,
+                                               AreaModify,
+                                               RegionModify,
+                                               CollectionNoDebt,
+                                               SalesOrderDownOnTheOnlyLine,
+                                               CashSaleDownOnTheOnlyLine};
         walk::Run(walks[index]());
     }
 
