@@ -110,6 +110,14 @@ Walk StockOutSlip() {
     return w;
 }
 
+// The stock-out slip with Down pressed on the empty line after its lines: it
+// stays there (on the row below, any key would end the lines and be lost), and
+// Enter goes on to the memo as before.
+Walk StockOutSlipDownPastTheLines() {
+    return walk::RefusedBefore(StockOutSlip(), QStringLiteral("vsFlgList@3,0"),
+                               {walk::Key(QStringLiteral("vsFlgList@3,0"), QString(), Qt::Key_Down)});
+}
+
 // A stock-in slip of two lines, an unknown code refused between them (answered
 // 否, the good code typed at once) and one line through the item card: each
 // quantity and price typed after its code's Enter lands in its own cell, and
@@ -815,6 +823,7 @@ Walk StockLedger() {
 
 const walk::Row kRows[] = {
     {"出库单", StockOutSlip},
+    {"出库单 下箭头", StockOutSlipDownPastTheLines},
     {"入库单", StockInSlip},
     {"库存调整", StockAdjustment},
     {"库存调整 refused cell saved", StockAdjustmentSavedFromARefusedCell},

@@ -192,6 +192,9 @@ Walk SalesOrderDownOnTheOnlyLine() {
     return RefusedBefore(w, "vsF1@1,0", {f2, down});
 }
 
+// 现款销售 the same way: Down on the line after the lines stays on its code.
+Walk CashSaleDownOnTheOnlyLine() { return RefusedBefore(CashSale(), "vsF1@1,0", {Key("vsF1@1,0", Qt::Key_Down)}); }
+
 // A stored order not yet audited, loaded by its number, 修改, then Enter
 // alone through the header, each line's quantity, price and amount, the
 // empty line's code out to the settlement method and on through the other
@@ -812,7 +815,7 @@ private slots:
                                "客户浏览",     "价格查询",     "客户",         "收款",       "地区设置",
                                "销售区域",     "定价方案",     "价格调整",     "客户修改",   "销售订单修改",
                                "定价方案修改", "地区设置修改", "销售区域修改", "收款无欠款", "销售订单 下箭头",
-                               "定价方案全部货品"};
+                               "定价方案全部货品", "现款销售 下箭头"};
         for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
     }
 
@@ -824,7 +827,7 @@ private slots:
             CustomerList,    PriceList,  CustomerCard, Collection,       Area,
             Region,          PricePlan,  PriceAdjust,  CustomerModify,   SalesOrderModify,
             PricePlanModify, AreaModify, RegionModify, CollectionNoDebt, SalesOrderDownOnTheOnlyLine,
-            PricePlanAllItems};
+            PricePlanAllItems, CashSaleDownOnTheOnlyLine};
         walk::Run(walks[index]());
     }
 
