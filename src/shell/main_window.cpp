@@ -1296,10 +1296,9 @@ void frmMain::ArrangeIcons() {
 void frmMain::ListChildWindows(QMenu* menu) {
     for (QAction* a : menu->actions())
         if (a->property("childWindow").toBool()) delete a;
-    const QList<QMdiSubWindow*> subs = mdiArea->subWindowList(QMdiArea::CreationOrder);
+    // The order Ctrl+Tab and Ctrl+Shift+Tab go along.
     int n = 0;
-    for (QMdiSubWindow* sub : subs) {
-        if (!sub->isVisible() && !sub->isMinimized()) continue;
+    for (QMdiSubWindow* sub : WorkWindowsInOrder()) {
         if (n == 0) menu->addSeparator()->setProperty("childWindow", true);
         ++n;
         QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(n).arg(sub->windowTitle()));

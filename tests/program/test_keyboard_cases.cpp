@@ -894,6 +894,93 @@ private slots:
         Report();
     }
 
+    // Two work windows, 仓库设置 opened first and 货品类别 in front: Ctrl+Tab
+    // goes to the next in the Window menu's order, round to 仓库设置, and a
+    // new warehouse's code, name and Ctrl+S typed with it as one burst (the
+    // program held still until all of it is queued) land there and save it;
+    // nothing reaches 货品类别. Ctrl+F6 and the name typed after it go back
+    // to 货品类别, where its keyboard was; Ctrl+Shift+Tab to 仓库设置 again,
+    // its keyboard on the next warehouse's code.
+    void ctrlTabBetweenWorkWindows() {
+        QVERIFY(Ready());
+        const QString warehouses = QStringLiteral("frmIWareHouse"), categories = QStringLiteral("frmIitemkind");
+        QVERIFY2(!OpenByMenu(QStringLiteral("仓库设置"), warehouses).isEmpty(), "仓库设置 did not open");
+        QVERIFY2(!OpenByMenu(QStringLiteral("货品类别"), categories).isEmpty(), "货品类别 did not open");
+        const QJsonObject opened = Calm();
+        QVERIFY2(Front(opened)[u"cls"].toString() == categories, qPrintable(Where(opened)));
+        const QString firstBox = opened[u"focus"].toObject()[u"name"].toString();
+        const auto inFront = [this](const QJsonObject& state, const QString& cls, const QString& box,
+                                    const QString& after) {
+            if (Front(state)[u"cls"].toString() != cls || !At(state, box))
+                Fault(QStringLiteral("after %1 the keyboard should be in %2's %3, but: %4")
+                          .arg(after, cls, box, Where(state)));
+        };
+
+        desk_.Burst({QStringLiteral("ctrl+Tab"), QStringLiteral("W"), QStringLiteral("9"), QStringLiteral("Return"),
+                     QStringLiteral("W"), QStringLiteral("H"), QStringLiteral("9"), QStringLiteral("ctrl+s")});
+        const QJsonObject saved = Calm();
+        Shoot(Tag() + QStringLiteral("-ctrl-tab"));
+        if (!ModalWindow(saved).isEmpty())
+            Fault(QStringLiteral("after the burst: %1 \"%2\"")
+                      .arg(ModalWindow(saved)[u"cls"].toString(), ModalWindow(saved)[u"text"].toString()));
+        inFront(saved, warehouses, QStringLiteral("kvtWareId"), QStringLiteral("Ctrl+Tab and a warehouse saved"));
+        ExpectStored(QStringLiteral("the warehouse"),
+                     Stored(QStringLiteral("select * from iWareHouse where WareHouseID='W9'"), {}),
+                     {{QStringLiteral("whname"), QStringLiteral("WH9")}});
+        if (!Stored(QStringLiteral("select * from iCat where CatCode like 'W%' or CatName like 'W%'"), {}).isEmpty())
+            Fault(QStringLiteral("keys meant for 仓库设置 reached 货品类别's book rows"));
+
+        desk_.Burst({QStringLiteral("ctrl+F6"), QStringLiteral("K"), QStringLiteral("9")});
+        const QJsonObject back = Calm();
+        inFront(back, categories, firstBox, QStringLiteral("Ctrl+F6"));
+        ExpectBox(firstBox, QStringLiteral("K9"));
+
+        desk_.Burst({QStringLiteral("ctrl+shift+Tab"), QStringLiteral("W"), QStringLiteral("8")});
+        const QJsonObject again = Calm();
+        Shoot(Tag() + QStringLiteral("-ctrl-shift-tab"));
+        inFront(again, warehouses, QStringLiteral("kvtWareId"), QStringLiteral("Ctrl+Shift+Tab"));
+        ExpectBox(QStringLiteral("kvtWareId"), QStringLiteral("W8"));
+        Report();
+    }
+
+    // 入库单 and 出库单 open, 出库单's quantity above the stock refused and
+    // asked again; Ctrl+Shift+Tab to 入库单 and Ctrl+Tab back, "5" and Enter
+    // typed with them as one burst: the cell still asks, the 5 is its
+    // quantity, the slip's number untouched; saved by Ctrl+S under it.
+    void refusedCellAcrossWorkWindows() {
+        QVERIFY(Ready());
+        QVERIFY2(!book_.held.isEmpty(), "the main warehouse holds no item ten times");
+        QVERIFY2(!OpenByMenu(QStringLiteral("入库单"), QStringLiteral("frmIIn")).isEmpty(), "入库单 did not open");
+        QVERIFY2(!OpenByMenu(QStringLiteral("出库单"), QStringLiteral("frmIOut")).isEmpty(), "出库单 did not open");
+        Field(QStringLiteral("txtoutno"), QString());
+        Field(QStringLiteral("kvtType"), QStringLiteral("2"));
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtStock"), QString());
+        Field(QStringLiteral("kvTDept"), QStringLiteral("05"));
+        Field(QStringLiteral("txtMemo"), QStringLiteral("kbd"));
+        Field(QStringLiteral("kvtIman"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtMan"), QStringLiteral("002"));
+        Field(QStringLiteral("kvtEman"), QStringLiteral("003"));
+        FieldCell(QStringLiteral("vsFlgList"), 0, book_.held);
+        FieldCell(QStringLiteral("vsFlgList"), 4, QStringLiteral("99999"));
+        if (!Answer(QStringLiteral("库存量不足，请核销!"), QStringLiteral("Return"), QString())) return Report();
+        const QString number = BoxText(QStringLiteral("txtoutno"));
+        desk_.Burst({QStringLiteral("ctrl+shift+Tab"), QStringLiteral("ctrl+Tab"), QStringLiteral("5"),
+                     QStringLiteral("Return")});
+        const QJsonObject back = Calm();
+        Shoot(Tag() + QStringLiteral("-back"));
+        if (Front(back)[u"cls"].toString() != u"frmIOut")
+            Fault(QStringLiteral("出库单 is not in front again: %1").arg(Where(back)));
+        ExpectCells(back, QStringLiteral("vsFlgList"), 1, {{4, QStringLiteral("5")}});
+        ExpectBox(QStringLiteral("txtoutno"), number);
+        SaveByKeys(QStringLiteral("frmIOut"));
+        ExpectStored(
+            QStringLiteral("its line"),
+            Stored(QStringLiteral("select * from iActivitiesDetail where ActivityID=? order by RowID"), {number}),
+            {{QStringLiteral("ItemID"), book_.held}, {QStringLiteral("CheckQuantities"), QStringLiteral("5")}});
+        Report();
+    }
+
     // 新建账套 from the file menu, page 1: Enter from 所属行业 goes to 省份
     // and from 纳税性质 to 开户银行, each value typed landing in its own box.
     // The wizard goes on to a book starting in April, which the program then

@@ -10,6 +10,7 @@
 #include "common/kit/res_pictures.h"
 #include "common/kit/picture_box.h"
 #include "common/user_rights.h"
+#include "common/kit/window_registry.h"
 #include "common/kit/work_area.h"
 #include "common/kit/work_window.h"
 #include "controls/kvbutton/kvbutton.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QSet>
 #include <QTextEdit>
@@ -161,6 +163,9 @@ private slots:
     void aRefusedDateIsAskedAgainInItsOwnWindowOnly();
     void aRefusedCodeIsAskedAgainKeepingTheStoredOne_data();
     void aRefusedCodeIsAskedAgainKeepingTheStoredOne();
+    void aWindowActivatedAgainGivesTheKeyboardBack_data();
+    void aWindowActivatedAgainGivesTheKeyboardBack();
+    void ctrlTabGoesAlongTheWorkWindows();
     void screenshot();
 };
 
@@ -728,6 +733,178 @@ void KitWindowTest::aRefusedCodeIsAskedAgainKeepingTheStoredOne() {
     drive::Hit(&w, Qt::Key_Tab);
     QCOMPARE(ControlTag(box), QStringLiteral("C002"));
     QCOMPARE(QApplication::focusWidget(), w.txtMemo);
+}
+
+namespace {
+
+// Work windows in a work area of their own, the first active.
+struct WorkDesk {
+    explicit WorkDesk(int count) {
+        book.LoginAs();
+        area.resize(1400, 900);
+        SetWorkArea(&area);
+        area.show();
+        QApplication::setActiveWindow(&area);
+        for (int i = 0; i < count; ++i) {
+            auto* w = new KitWindow;
+            w->Load(QStringLiteral("Sale"), QStringLiteral("保存"), QStringLiteral("窗口%1").arg(i + 1));
+            w->txtMemo->clear();
+            w->kvtCustID->SetText(QStringLiteral("C%1").arg(i + 1));
+            WindowRegistry::BringForward(w);
+            windows << w;
+        }
+        WindowRegistry::BringForward(windows.first());
+        Settle();
+    }
+    ~WorkDesk() {
+        for (KitWindow* w : windows)
+            if (w) w->close();
+        SetWorkArea(nullptr);
+    }
+    // The work the last key or move left for later done.
+    static void Settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    // A key where the keyboard is, as the person presses it.
+    static void Press(int key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        Settle();
+    }
+    KitWindow* Front() const {
+        QMdiSubWindow* frame = area.activeSubWindow();
+        return frame ? static_cast<KitWindow*>(frame->widget()) : nullptr;
+    }
+    TestBook book;
+    QMdiArea area;
+    QList<QPointer<KitWindow>> windows;
+};
+
+} // namespace
+
+// A work window left for another and brought to the front again gives the
+// keyboard back to the control that had it, as it showed it: a cell asked
+// again still asking (the grid on it, its editor open), a box asked again
+// with its text selected. Whether by the keys, the Window menu or the work area's own activation
+// (a click on the frame), the "5" typed next goes there, never into the
+// first box of the window (the document's number).
+void KitWindowTest::aWindowActivatedAgainGivesTheKeyboardBack_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("switching");
+    for (const char* place : {"a refused cell", "a box asked again"})
+        for (const char* switching : {"Ctrl+Shift+Tab, Ctrl+Tab", "the Window menu", "the frame clicked"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(place), QLatin1String(switching))))
+                << QString::fromLatin1(place) << QString::fromLatin1(switching);
+}
+
+void KitWindowTest::aWindowActivatedAgainGivesTheKeyboardBack() {
+    QFETCH(QString, place);
+    QFETCH(QString, switching);
+    WorkDesk desk(2);
+    KitWindow* slip = desk.windows[0];
+    KitWindow* other = desk.windows[1];
+    FlexGrid* grid = slip->vsF1;
+    grid->SetEditable(true);
+    grid->SetTextMatrix(1, 1, QStringLiteral("2"));
+    // At most 3 in stock: more is refused, the cell emptied and asked again.
+    QObject::connect(grid, &FlexGrid::AfterEdit, slip, [grid](int row, int col) {
+        if (grid->TextMatrix(row, col).toDouble() <= 3) return;
+        grid->SetTextMatrix(row, col, QString());
+        grid->RefuseEdit();
+    });
+    if (place == u"a refused cell") {
+        drive::TypeCell(grid, 1, 1, QStringLiteral("9"));
+        WorkDesk::Settle();
+        QVERIFY(grid->IsEditing());
+    } else {
+        drive::Type(slip->kvtItem, QStringLiteral("X9"));
+        AskAgain(slip->kvtItem);
+        WorkDesk::Settle();
+    }
+    QWidget* had = QApplication::focusWidget();
+    QVERIFY(had && slip->isAncestorOf(had));
+
+    if (switching == u"Ctrl+Shift+Tab, Ctrl+Tab") {
+        WorkDesk::Press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    } else if (switching == u"the Window menu") {
+        WindowRegistry::BringForward(other);
+    } else {
+        desk.area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
+        WorkDesk::Settle();
+    }
+    QCOMPARE(desk.Front(), other);
+    QVERIFY(other->isAncestorOf(QApplication::focusWidget()));
+    drive::TypeKeys(QStringLiteral("7"));
+
+    if (switching == u"Ctrl+Shift+Tab, Ctrl+Tab") {
+        WorkDesk::Press(Qt::Key_Tab, Qt::ControlModifier);
+    } else if (switching == u"the Window menu") {
+        WindowRegistry::BringForward(slip);
+    } else {
+        desk.area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(slip->parentWidget()));
+        WorkDesk::Settle();
+    }
+    QCOMPARE(desk.Front(), slip);
+    drive::TypeKeys(QStringLiteral("5"));
+    QCOMPARE(slip->kvtCustID->Text(), QStringLiteral("C1"));
+    if (place == u"a refused cell") {
+        QVERIFY(grid->IsEditing());
+        QCOMPARE(grid->EditText(), QStringLiteral("5"));
+        QCOMPARE(grid->Row(), 1);
+        QCOMPARE(grid->Col(), 1);
+    } else {
+        QCOMPARE(slip->kvtItem->Text(), QStringLiteral("5"));
+    }
+}
+
+// Ctrl+Tab and Ctrl+F6 go to the next work window in the order the Window
+// menu lists them (as they were opened), Ctrl+Shift+Tab to the one before,
+// round at the ends; the keys typed after each land in the window gone to,
+// where its keyboard was. With one work window the keys do nothing.
+void KitWindowTest::ctrlTabGoesAlongTheWorkWindows() {
+    WorkDesk desk(3);
+    for (KitWindow* w : desk.windows) {
+        WindowRegistry::BringForward(w);
+        drive::Focus(w->txtMemo);
+    }
+    WindowRegistry::BringForward(desk.windows[0]);
+    WorkDesk::Settle();
+    QCOMPARE(desk.area.subWindowList().size(), qsizetype(3));
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int to;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_F6, Qt::ControlModifier, 2},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {Qt::Key_F6, Qt::ControlModifier, 2},
+    };
+    QString typed[3];
+    char next = 'a';
+    for (const auto& step : steps) {
+        WorkDesk::Press(step.key, step.modifiers);
+        QVERIFY2(desk.Front() == desk.windows[step.to].data(), qPrintable(QStringLiteral("step %1").arg(next - 'a')));
+        drive::TypeKeys(QString(QLatin1Char(next)));
+        // A box the keyboard comes to has its text selected: the key replaces it.
+        typed[step.to] = QLatin1Char(next++);
+    }
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(desk.windows[i]->txtMemo->text(), typed[i]);
+        QCOMPARE(desk.windows[i]->kvtCustID->Text(), QStringLiteral("C%1").arg(i + 1));
+    }
+
+    // One work window: nothing moves, and the key types nothing.
+    desk.windows[1]->parentWidget()->close();
+    desk.windows[2]->parentWidget()->close();
+    WorkDesk::Settle();
+    WindowRegistry::BringForward(desk.windows[0]);
+    drive::Focus(desk.windows[0]->txtMemo);
+    WorkDesk::Press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(desk.Front(), desk.windows[0].data());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(desk.windows[0]->txtMemo));
+    QCOMPARE(desk.windows[0]->txtMemo->text(), typed[0]);
 }
 
 void KitWindowTest::screenshot() {

@@ -95,6 +95,8 @@ public:
         CheckKeyboardSoon();
 
         auto* key = static_cast<QKeyEvent*>(ev);
+        // Before the window's own Ctrl keys, which would use it up.
+        if (SwitchWorkWindowByKey(w, *key)) return true;
         int keyCode = keys::KeyCodeOf(key);
         int shift = keys::ShiftMask(key->modifiers());
         QPointer<QWidget> receiver(w);

@@ -270,9 +270,7 @@ void WindowRegistry::BringForward(QWidget* window, QWidget* from) {
     // window back to the front at its next focus event, and keys would go there.
     QWidget* focus = QApplication::focusWidget();
     if (focus && (focus == window || window->isAncestorOf(focus))) return;
-    QWidget* target = window->focusWidget();
-    if (!target || !target->isVisible() || !target->isEnabled()) target = FirstField(window);
-    (target ? target : window)->setFocus(Qt::OtherFocusReason);
+    KeyboardBackInto(window);
 }
 
 QList<QWidget*> WindowRegistry::Loaded() {

@@ -1,12 +1,16 @@
 #include "common/kit/work_area.h"
 
 #include "common/kit/toolbar_host.h"
+#include "common/kit/window_registry.h"
+#include "platform/grid/flexgrid.h"
 #include "platform/os/key_gate.h"
+#include "platform/os/keyboard_home.h"
 #include "platform/os/later.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -95,6 +99,65 @@ bool TakesKeys(const QWidget* w, const QWidget* window) {
            (w->focusPolicy() & Qt::TabFocus);
 }
 
+// The control of window that marks itself as the keyboard's home (a grid)
+// and holds w, else nullptr.
+QWidget* HomeOf(QWidget* w, const QWidget* window) {
+    for (QWidget* p = w; p && p != window; p = p->parentWidget())
+        if (p->property(ui::kKeyboardHome).toBool()) return p;
+    return nullptr;
+}
+
+const char* const kKeyboardLeft = "KeyboardLeft";
+
+// The control that had the keyboard in a work window as the keyboard left
+// the window (for another work window, the navigation, a message). Activated
+// again, the window gives the keyboard back to it before Qt chooses one: Qt
+// takes the control the window last had only while it is still shown, and
+// a grid's cell editor is not (the edit ends as the keyboard leaves the
+// grid), so Qt would give the keyboard to the window's first control, and
+// the keys typed next would replace the document's number.
+class KeyboardLeft final : public QObject {
+public:
+    explicit KeyboardLeft(QMdiSubWindow* frame) : QObject(frame), frame_(frame) {
+        setObjectName(QString::fromLatin1(kKeyboardLeft));
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (old && frame_->isAncestorOf(old) && !(now && frame_->isAncestorOf(now))) control = old;
+        });
+        // Qt chooses its control after this signal, where the keyboard is not yet in the window.
+        connect(frame, &QMdiSubWindow::aboutToActivate, this, [this] {
+            const QWidget* focus = QApplication::focusWidget();
+            // A click into the window has put the keyboard where it wanted it.
+            if (!control || (focus && frame_->isAncestorOf(focus)) || !frame_->widget()) return;
+            KeyboardBackInto(frame_->widget());
+        });
+    }
+    static QWidget* Of(const QWidget* window) {
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        auto* left = frame ? static_cast<KeyboardLeft*>(frame->findChild<QObject*>(
+                                 QString::fromLatin1(kKeyboardLeft), Qt::FindDirectChildrenOnly))
+                           : nullptr;
+        return left && left->control && window->isAncestorOf(left->control) ? left->control.data() : nullptr;
+    }
+
+    QPointer<QWidget> control;
+
+private:
+    QMdiSubWindow* frame_;
+};
+
+// The keys that go from one work window to another, seen before the work
+// area's own handling of Ctrl+Tab (which goes back to the window active
+// before, or along the windows as the Ctrl key is let go, by the time the
+// keys take) and before the keys reach the control.
+class SwitchKeys final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+               SwitchWorkWindowByKey(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
+    }
+};
+
 // The frame brought to the front gives the keyboard back to the control
 // that had it; when that control is gone, hidden or disabled, the keyboard
 // would stay on the frame, or on nothing once the closed window is deleted,
@@ -107,21 +170,78 @@ void KeyboardToFront(QMdiSubWindow* frame) {
     const QWidget* focus = QApplication::focusWidget();
     if (focus && focus->isVisible() && focus != frame && focus != window && !frame->isAncestorOf(focus)) return;
     if (focus && TakesKeys(focus, window)) return;
-    QWidget* kept = window->focusWidget();
-    if (TakesKeys(kept, window))
-        kept->setFocus(Qt::ActiveWindowFocusReason);
-    else if (QWidget* first = FirstField(window))
-        first->setFocus(Qt::ActiveWindowFocusReason);
-    else
-        window->setFocus(Qt::ActiveWindowFocusReason);
+    KeyboardBackInto(window, Qt::ActiveWindowFocusReason);
 }
 
 } // namespace
+
+void KeyboardBackInto(QWidget* window, Qt::FocusReason reason) {
+    if (!window) return;
+    QWidget* kept = KeyboardLeft::Of(window);
+    if (!kept) kept = window->focusWidget();
+    if (TakesKeys(kept, window)) {
+        kept->setFocus(reason);
+        return;
+    }
+    // A grid's cell editor closes as the keyboard leaves the grid: the grid
+    // takes it back with the editor open again on its cell, so a cell asked
+    // again is still asking.
+    if (QWidget* home = HomeOf(kept, window); TakesKeys(home, window)) {
+        const bool wasEditing = kept != home;
+        home->setFocus(reason);
+        auto* grid = qobject_cast<FlexGrid*>(home);
+        if (grid && wasEditing && !grid->IsEditing() && grid->IsActiveControl()) grid->EditCell();
+        return;
+    }
+    if (QWidget* first = FirstField(window))
+        first->setFocus(reason);
+    else
+        window->setFocus(reason);
+}
+
+QList<QMdiSubWindow*> WorkWindowsInOrder() {
+    QList<QMdiSubWindow*> out;
+    if (QMdiArea* area = Area())
+        for (QMdiSubWindow* frame : area->subWindowList(QMdiArea::CreationOrder))
+            if (frame->isVisible() || frame->isMinimized()) out.append(frame);
+    return out;
+}
+
+bool SwitchWorkWindowByKey(QWidget* from, const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    int step = 0;
+    if (mods == Qt::ControlModifier && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_F6))
+        step = 1;
+    else if (mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
+             (key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Tab))
+        step = -1;
+    QMdiArea* area = Area();
+    if (!step || !area || !from) return false;
+    QMdiSubWindow* current = nullptr;
+    for (QWidget* p = from; p && !current; p = p->parentWidget()) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(p); frame && frame->mdiArea() == area) current = frame;
+        if (p->isWindow()) break;
+    }
+    if (!current) return false;
+    const QList<QMdiSubWindow*> frames = WorkWindowsInOrder();
+    const int n = int(frames.size());
+    const int at = int(frames.indexOf(current));
+    if (n < 2 || at < 0) return true;
+    QMdiSubWindow* next = frames[(at + step + n) % n];
+    if (next->widget()) WindowRegistry::BringForward(next->widget());
+    return true;
+}
 
 void SetWorkArea(QMdiArea* area) {
     if (Area() == area) return;
     Area() = area;
     if (!area) return;
+    // The work area watches the application's keys from its making on: the
+    // switch keys are watched from here, so they are seen first.
+    static QPointer<SwitchKeys> keys;
+    if (!keys) keys = new SwitchKeys(qApp);
+    qApp->removeEventFilter(keys);
+    qApp->installEventFilter(keys);
     // After Qt's own activation, which may leave the keyboard on the frame.
     QObject::connect(area, &QMdiArea::subWindowActivated, area, [](QMdiSubWindow* frame) {
         if (!frame) return;
@@ -168,6 +288,7 @@ QMdiSubWindow* PlaceInWorkArea(QWidget* window) {
     QObject::connect(window, &QObject::destroyed, frame, [frame] { frame->close(); });
     // Placing the window into the frame may have resized it to what the frame had room for.
     window->resize(size);
+    new KeyboardLeft(frame);
     auto* fit = new FrameFit(frame, window);
     fit->Fit();
     frame->move(0, 0);
