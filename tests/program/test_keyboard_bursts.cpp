@@ -14,8 +14,10 @@
 // every core kept busy by the test itself), where the window system and the
 // window manager answer late and keys a few milliseconds apart meet the
 // program in the middle of its work: a table of its own (sameUnderLoad), at
-// 0, 1, 2 and 5 ms between keys, KV_BURST_RUNS times each (1 unless told;
-// 10 for the full table). Its runs share one start of the program per case:
+// 0, 1, 2 and 5 ms between keys, KV_BURST_RUNS times each (10 for the full
+// table). Unless told, each case runs once at 0 and 1 ms apart, where a busy
+// machine broke most paths, so that ./test stays within its time on two
+// cores. Its runs share one start of the program per case:
 // between runs every window is closed, the book is set back to what it was
 // when the program opened it, and the case's setup brings the window to its
 // point again.
@@ -38,11 +40,19 @@ Shard g_shard;
 // --loaded: the table on a busy machine instead of the quiet one.
 bool g_loaded = false;
 
-// How many times the loaded table types each case at each pace.
+// How many times the loaded table types each case at each pace: unset, once.
 int LoadedRuns() {
     bool ok = false;
     const int runs = qEnvironmentVariableIntValue("KV_BURST_RUNS", &ok);
     return ok && runs >= 0 ? runs : 1;
+}
+
+// The milliseconds between keys of the loaded table's runs: as a scanner, a
+// replay or a typist ahead of the program sends them; unless KV_BURST_RUNS
+// asks for the full table, the two paces that broke most.
+QList<int> LoadedDelays() {
+    if (qEnvironmentVariableIsSet("KV_BURST_RUNS")) return {0, 1, 2, 5};
+    return {0, 1};
 }
 
 // One book file copied onto another, page by page through the database
@@ -603,9 +613,6 @@ private:
     enum class Pace { Person, Fast, HeldStill };
     // The milliseconds between keys in each of the fast runs.
     static constexpr int kFastDelays[] = {0, 2, 5, 10, 20};
-    // The same on a busy machine: as a scanner, a replay or a typist ahead
-    // of the program sends them.
-    static constexpr int kLoadedDelays[] = {0, 1, 2, 5};
     static QString NameOf(Pace pace) {
         return pace == Pace::Person ? QStringLiteral("paced")
                : pace == Pace::Fast ? QStringLiteral("fast")
@@ -762,7 +769,7 @@ private slots:
     }
 
     // The loaded table: each case typed at a person's pace once, then as a
-    // burst at each of kLoadedDelays, LoadedRuns() times, every run on the
+    // burst at each of LoadedDelays(), LoadedRuns() times, every run on the
     // case's one start of the program, the machine's cores kept busy.
     void sameUnderLoad_data() {
         if (!g_loaded) QSKIP("the table on a busy machine runs with --loaded");
@@ -782,7 +789,7 @@ private slots:
         const Outcome paced = RunShared(c, Pace::Person, keep, 0, QStringLiteral("paced"));
         if (qEnvironmentVariableIsSet("KV_REAL_VERBOSE")) qInfo("at a pace:\n%s", qPrintable(paced.screen));
         int runs = 0, differing = 0;
-        for (const int delayMs : kLoadedDelays) {
+        for (const int delayMs : LoadedDelays()) {
             for (int r = 1; r <= LoadedRuns(); ++r) {
                 const QString run = QStringLiteral("%1ms-%2").arg(delayMs).arg(r);
                 const int before = int(faults_.size());

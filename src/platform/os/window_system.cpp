@@ -79,12 +79,19 @@ public:
                 const auto& f = *reinterpret_cast<xcb_focus_in_event_t*>(ev);
                 Trace("x %s %x mode %d detail %d", kind == XCB_FOCUS_IN ? "in" : "out", unsigned(f.event), int(f.mode),
                       int(f.detail));
+            } else if (kind == XCB_KEY_PRESS) {
+                const auto& k = *reinterpret_cast<xcb_key_press_event_t*>(ev);
+                QWidget* w = WidgetOf(k.event);
+                Trace("x key %d to %x (%s)", int(k.detail), unsigned(k.event),
+                      w ? (w->isVisible() ? w->metaObject()->className() : "hidden") : "unknown");
             } else if (kind == XCB_MAP_NOTIFY || kind == XCB_UNMAP_NOTIFY) {
                 const auto& m = *reinterpret_cast<xcb_map_notify_event_t*>(ev);
                 if (m.event == m.window) Trace("x %s %x", kind == XCB_MAP_NOTIFY ? "map" : "unmap", unsigned(m.window));
             }
         }
         switch (ev->response_type & 0x7f) {
+            case XCB_KEY_PRESS:
+            case XCB_KEY_RELEASE: Retarget(*reinterpret_cast<xcb_key_press_event_t*>(ev)); return false;
             case XCB_FOCUS_IN: return FocusIn(*reinterpret_cast<xcb_focus_in_event_t*>(ev));
             case XCB_FOCUS_OUT: FocusOut(*reinterpret_cast<xcb_focus_out_event_t*>(ev)); return false;
             case XCB_MAP_NOTIFY: return Mapped(*reinterpret_cast<xcb_map_notify_event_t*>(ev));
@@ -176,6 +183,18 @@ private:
         if (e.mode == XCB_NOTIFY_MODE_NORMAL || e.mode == XCB_NOTIFY_MODE_WHILE_GRABBED) focus_ = e.event;
         Changed();
         return false;
+    }
+
+    // A key the server sent to a window the program no longer has: a
+    // drop-down's that took the keyboard while it was up and is gone now,
+    // before the server heard it was given back. Qt drops a key for a window
+    // it does not know; it is the active window's key.
+    void Retarget(xcb_key_press_event_t& e) {
+        if (IsOurs(e.event)) return;
+        QWidget* active = QApplication::activeWindow();
+        if (!TakesKeys(active) || !active->internalWinId()) return;
+        Trace("takes a key sent to a window gone into the active window");
+        e.event = xcb_window_t(active->internalWinId());
     }
 
     void FocusOut(const xcb_focus_out_event_t& e) {
