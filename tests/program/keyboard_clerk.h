@@ -279,6 +279,20 @@ protected:
         Field(QStringLiteral("kvtReceiver"), QStringLiteral("003"));
     }
 
+    // A new stock-out slip's header typed by Enter from its number to its
+    // third signer, after which the keyboard is on the first line's code.
+    void StockOutHeader() {
+        Field(QStringLiteral("txtoutno"), QString());
+        Field(QStringLiteral("kvtType"), QStringLiteral("2"));
+        Field(QStringLiteral("kvtDate"), QString());
+        Field(QStringLiteral("kvtStock"), QString());
+        Field(QStringLiteral("kvTDept"), QStringLiteral("05"));
+        Field(QStringLiteral("txtMemo"), QStringLiteral("kbd"));
+        Field(QStringLiteral("kvtIman"), QStringLiteral("001"));
+        Field(QStringLiteral("kvtMan"), QStringLiteral("002"));
+        Field(QStringLiteral("kvtEman"), QStringLiteral("003"));
+    }
+
     // A new purchase order's header typed by Enter from its number to its
     // note (supplier S001, clerk 001, approver 002, contract HT01), after
     // which the keyboard is on the first line's code.

@@ -325,15 +325,7 @@ public:
     // main warehouse holds, was refused: "库存量不足，请核销!" is up.
     bool StockOutShort() {
         if (OpenByMenu(QStringLiteral("出库单"), QStringLiteral("frmIOut")).isEmpty()) return false;
-        Field(QStringLiteral("txtoutno"), QString());
-        Field(QStringLiteral("kvtType"), QStringLiteral("2"));
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("kvtStock"), QString());
-        Field(QStringLiteral("kvTDept"), QStringLiteral("05"));
-        Field(QStringLiteral("txtMemo"), QStringLiteral("kbd"));
-        Field(QStringLiteral("kvtIman"), QStringLiteral("001"));
-        Field(QStringLiteral("kvtMan"), QStringLiteral("002"));
-        Field(QStringLiteral("kvtEman"), QStringLiteral("003"));
+        StockOutHeader();
         FieldCell(QStringLiteral("vsFlgList"), 0, QStringLiteral("0101001"));
         FieldCell(QStringLiteral("vsFlgList"), 4, QStringLiteral("999"));
         return ModalText().contains(QStringLiteral("库存量不足，请核销!"));

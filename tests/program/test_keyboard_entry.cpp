@@ -345,15 +345,7 @@ private slots:
         QVERIFY(Ready());
         QVERIFY2(!book_.held.isEmpty(), "the main warehouse holds no item ten times");
         QVERIFY2(!OpenByMenu(QStringLiteral("出库单"), QStringLiteral("frmIOut")).isEmpty(), "出库单 did not open");
-        Field(QStringLiteral("txtoutno"), QString());
-        Field(QStringLiteral("kvtType"), QStringLiteral("2"));
-        Field(QStringLiteral("kvtDate"), QString());
-        Field(QStringLiteral("kvtStock"), QString());
-        Field(QStringLiteral("kvTDept"), QStringLiteral("05"));
-        Field(QStringLiteral("txtMemo"), QStringLiteral("kbd"));
-        Field(QStringLiteral("kvtIman"), QStringLiteral("001"));
-        Field(QStringLiteral("kvtMan"), QStringLiteral("002"));
-        Field(QStringLiteral("kvtEman"), QStringLiteral("003"));
+        StockOutHeader();
         FieldCell(QStringLiteral("vsFlgList"), 0, book_.held);
         FieldCell(QStringLiteral("vsFlgList"), 4, QStringLiteral("99999"));
         if (Answer(QStringLiteral("库存量不足，请核销!"), QStringLiteral("Return"), QString()))

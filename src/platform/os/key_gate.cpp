@@ -212,7 +212,7 @@ public:
             guard->activateWindow();
             QApplication::setActiveWindow(guard);
             QEventLoop loop;
-            HideWatch watch(guard, &loop);
+            HideWatch watch(guard, &loop, modals_.back().behind);
             connect(guard, &QObject::destroyed, &loop, &QEventLoop::quit);
             // It takes keys once the work of its opening is done.
             WatchWork();
@@ -312,17 +312,25 @@ protected:
 private:
     explicit Gate(QObject* parent) : QObject(parent) {}
 
-    // Leaves the modal loop as its window hides.
+    // Leaves the modal loop as its window hides, the server's keyboard handed
+    // to the window behind at once: keys typed meanwhile would otherwise go
+    // nowhere until the window manager gives it one.
     class HideWatch final : public QObject {
     public:
-        HideWatch(QWidget* window, QEventLoop* loop) : loop_(loop) { window->installEventFilter(this); }
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Hide) loop_->quit();
+        HideWatch(QWidget* window, QEventLoop* loop, QWidget* behind) : loop_(loop), behind_(behind) {
+            window->installEventFilter(this);
+        }
+        bool eventFilter(QObject* watched, QEvent* e) override {
+            if (e->type() == QEvent::Hide) {
+                WindowSystem::KeyboardLeaves(static_cast<QWidget*>(watched), behind_);
+                loop_->quit();
+            }
             return false;
         }
 
     private:
         QEventLoop* loop_;
+        QPointer<QWidget> behind_;
     };
 
     // The innermost modal window while it is up; each run removes its own

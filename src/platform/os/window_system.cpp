@@ -160,6 +160,18 @@ public:
         return false;
     }
 
+    void KeyboardLeaves(QWidget* window, QWidget* to) {
+        // Where the server's keyboard went as the window was unmapped (its
+        // frame, the root, none) tells nothing: it was in the program's
+        // window a moment ago, and the user cannot have gone elsewhere since.
+        if (!conn_ || !window || !window->internalWinId() || !to || !to->isVisible() || !to->internalWinId() ||
+            to == window)
+            return;
+        Trace("hands the keyboard from a hidden window to the one behind");
+        xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_PARENT, xcb_window_t(to->internalWinId()), XCB_CURRENT_TIME);
+        xcb_flush(conn_);
+    }
+
 private:
     // The keyboard comes to a window. Late news is dropped: the window has
     // been hidden since, or the program has made another window active and
@@ -312,6 +324,7 @@ void GateTrace(const char* line) {
 }
 
 void WindowSystem::Watch(void (*changed)()) { Watcher::Get().Start(changed); }
+void WindowSystem::KeyboardLeaves(QWidget* window, QWidget* to) { Watcher::Get().KeyboardLeaves(window, to); }
 bool WindowSystem::Agrees() { return Watcher::Get().Agrees(); }
 bool WindowSystem::HoldBack(QObject* watched, QEvent* e, bool keysWaiting) {
     return Watcher::Get().HoldBack(watched, e, keysWaiting);

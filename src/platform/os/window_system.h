@@ -19,6 +19,7 @@
 // key gate hands the next key on only once the two agree (`Agrees`).
 class QEvent;
 class QObject;
+class QWidget;
 
 namespace ui {
 
@@ -40,6 +41,12 @@ public:
     // in a window of the program's own (or on its way to the one the program
     // made active, keys waiting): it is held back then.
     static bool HoldBack(QObject* watched, QEvent* e, bool keysWaiting);
+
+    // window, which had the server's keyboard, has just been hidden: the
+    // keyboard goes to to (the window behind it) at once. Left to the window
+    // manager it would be in no window until the manager gets round to it,
+    // and keys typed meanwhile would be lost.
+    static void KeyboardLeaves(QWidget* window, QWidget* to);
 
     static constexpr int kGiveUpMs = 3000;
 };
