@@ -781,12 +781,6 @@ private slots:
         QTest::addColumn<int>("index");
         const QList<Burst> cases = LoadedCases();
         for (int i = g_shard.index; i < cases.size(); i += g_shard.count) {
-            // Still open: now and then a digit of the refused bound typed
-            // again is lost here (1,200 for 12000), and the refusal is left
-            // up; in the full table only, so that ./test does not stop on it.
-            if (!qEnvironmentVariableIsSet("KV_BURST_RUNS") &&
-                qstrcmp(cases[i].name, "tax brackets of kind 02 unlocked, refused and typed again") == 0)
-                continue;
             QTest::newRow(cases[i].name) << i;
         }
     }

@@ -314,23 +314,32 @@ private:
 
     // Leaves the modal loop as its window hides, the server's keyboard handed
     // to the window behind at once: keys typed meanwhile would otherwise go
-    // nowhere until the window manager gives it one.
+    // nowhere until the window manager gives it one. It is handed over as
+    // the window is deactivated on its way off the screen, before it is
+    // taken off: taken off with the keyboard in it, the keyboard falls back
+    // to the window manager's frame, and the manager, seeing the window it
+    // had given the keyboard to gone, passes it through its own window on
+    // to another; a key typed in either moment is lost.
     class HideWatch final : public QObject {
     public:
         HideWatch(QWidget* window, QEventLoop* loop, QWidget* behind) : loop_(loop), behind_(behind) {
             window->installEventFilter(this);
         }
         bool eventFilter(QObject* watched, QEvent* e) override {
-            if (e->type() == QEvent::Hide) {
-                WindowSystem::KeyboardLeaves(static_cast<QWidget*>(watched), behind_);
-                loop_->quit();
+            auto* window = static_cast<QWidget*>(watched);
+            const bool leaving = e->type() == QEvent::WindowDeactivate && window->testAttribute(Qt::WA_WState_Hidden);
+            if ((leaving || e->type() == QEvent::Hide) && !handed_) {
+                handed_ = true;
+                WindowSystem::KeyboardLeaves(window, behind_);
             }
+            if (e->type() == QEvent::Hide) loop_->quit();
             return false;
         }
 
     private:
         QEventLoop* loop_;
         QPointer<QWidget> behind_;
+        bool handed_ = false;
     };
 
     // The innermost modal window while it is up; each run removes its own

@@ -168,6 +168,7 @@ public:
             to == window)
             return;
         Trace("hands the keyboard from a hidden window to the one behind");
+        handedTo_ = to;
         xcb_set_input_focus(conn_, XCB_INPUT_FOCUS_PARENT, xcb_window_t(to->internalWinId()), XCB_CURRENT_TIME);
         xcb_flush(conn_);
     }
@@ -197,16 +198,19 @@ private:
         return false;
     }
 
-    // A key the server sent to a window the program no longer has: a
-    // drop-down's that took the keyboard while it was up and is gone now,
-    // before the server heard it was given back. Qt drops a key for a window
-    // it does not know; it is the active window's key.
+    // A key the server sent to a window the program no longer shows: a
+    // drop-down's that took the keyboard while it was up, or a message's
+    // just answered, gone before the server heard the keyboard was given
+    // back. Qt drops a key for a window it does not know, and one for a
+    // window on its way out; it is the key of the window that has the
+    // keyboard now (the active one, or the one the keyboard was handed to).
     void Retarget(xcb_key_press_event_t& e) {
-        if (IsOurs(e.event)) return;
-        QWidget* active = QApplication::activeWindow();
-        if (!TakesKeys(active) || !active->internalWinId()) return;
-        Trace("takes a key sent to a window gone into the active window");
-        e.event = xcb_window_t(active->internalWinId());
+        if (IsShown(e.event)) return;
+        QWidget* to = QApplication::activeWindow();
+        if (!TakesKeys(to)) to = handedTo_;
+        if (!TakesKeys(to) || !to->internalWinId() || to->internalWinId() == WId(e.event)) return;
+        Trace("takes a key sent to a window gone into the one with the keyboard");
+        e.event = xcb_window_t(to->internalWinId());
     }
 
     void FocusOut(const xcb_focus_out_event_t& e) {
@@ -281,6 +285,12 @@ private:
         return false;
     }
 
+    static bool IsShown(xcb_window_t id) {
+        for (QWindow* w : QGuiApplication::allWindows())
+            if (w->handle() && w->winId() == WId(id)) return w->isVisible();
+        return false;
+    }
+
     void Changed() {
         if (changed_) changed_();
     }
@@ -307,6 +317,8 @@ private:
     xcb_window_t focus_ = XCB_NONE;
     // The keyboard has left a window and reached none since: Qt's timer runs.
     bool leftWindow_ = false;
+    // The window the keyboard was last handed to as a window in front hid.
+    QPointer<QWidget> handedTo_;
     bool disagreeing_ = false;
     bool gaveUp_ = false;
     QElapsedTimer since_;
