@@ -757,19 +757,6 @@ private slots:
             const Outcome burst = RunCase(c, pace, keep, delayMs);
             Compare(paced, burst, QStringLiteral("%1, %2 ms apart").arg(NameOf(pace)).arg(delayMs));
         }
-        // The fast runs on a quiet machine are printed when they go otherwise,
-        // not held to: some paths still lose a key now and then there (see
-        // the architecture's note); the paced and held-still runs, and the
-        // loaded table, are held to.
-        QStringList held;
-        for (const QString& f : std::as_const(faults_)) {
-            if (f.contains(QStringLiteral("(fast, ")) &&
-                (f.contains(QStringLiteral("the screen differs")) || f.contains(QStringLiteral("the books differ"))))
-                qWarning("a fast run went otherwise: %s", qPrintable(f));
-            else
-                held << f;
-        }
-        faults_ = held;
         Report();
     }
 
