@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -175,6 +177,33 @@ private:
 
 QList<Input> Typed(std::initializer_list<Input> inputs) { return QList<Input>(inputs); }
 
+// The drawings made of each control or window: how many, and for a box
+// the text it showed at the last.
+class Painted final : public QObject {
+public:
+    Painted() { qApp->installEventFilter(this); }
+    void Clear() {
+        count_.clear();
+        text_.clear();
+    }
+    int Count(const QObject* o) const { return count_.value(o); }
+    QString LastText(const QObject* o) const { return text_.value(o); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Paint) return false;
+        ++count_[watched];
+        if (auto* box = qobject_cast<QLineEdit*>(watched)) text_[watched] = box->text();
+        // A dialog is counted as drawn when any part of it is.
+        if (watched->isWidgetType()) ++count_[static_cast<QWidget*>(watched)->window()];
+        return false;
+    }
+
+private:
+    QHash<const QObject*, int> count_;
+    QHash<const QObject*, QString> text_;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Input)
@@ -237,6 +266,58 @@ private slots:
             QVERIFY2(QApplication::activeWindow() == &window, qPrintable(at));
             QVERIFY2(QApplication::focusWidget() && window.isAncestorOf(QApplication::focusWidget()), qPrintable(at));
         }
+    }
+
+    // A burst is drawn once it is over, not after every key (a long text
+    // laid out and drawn whole after each character cost more than the key
+    // itself); nor is a drawing lost: the screen ends on the last key, and a
+    // message up while keys wait for its answer is drawn.
+    void theScreenIsDrawnOnceTheKeysStop() {
+        Painted painted;
+        Entry window{Work::Message};
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.second->setFocus();
+        QTest::qWait(50);
+        painted.Clear();
+        QList<Input> burst;
+        const QString text = QStringLiteral("1234567890123456789012345678901234567890");
+        for (const QChar c : text) burst << Chars(c);
+        Sender typing(&window, burst, 0);
+        typing.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(typing.Done() && !ui::KeysWaiting(), 10000);
+        QCOMPARE(window.second->text(), text);
+        QTRY_COMPARE_WITH_TIMEOUT(painted.LastText(window.second), text, 2000);
+        QVERIFY2(painted.Count(window.second) < text.size() / 4,
+                 qPrintable(QStringLiteral("drawn %1 times").arg(painted.Count(window.second))));
+
+        // The message opened by Enter, a key typed ahead of its answer; the
+        // answer comes once the message is drawn (or after two seconds).
+        window.first->setFocus();
+        bool drawn = false;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, &window, [&] {
+            auto* message = qobject_cast<QDialog*>(QApplication::activeWindow());
+            if (!message) return;
+            drawn = painted.Count(message) > 0;
+            if (!drawn && waited.elapsed() < 2000) return;
+            answer.stop();
+            qt_handleKeyEvent(message->windowHandle(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+                              QStringLiteral("\r"));
+            qt_handleKeyEvent(message->windowHandle(), QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier,
+                              QStringLiteral("\r"));
+        });
+        answer.start(10);
+        Sender ahead(&window, Typed({Return(), Chars('5')}), 0);
+        ahead.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(ahead.Done() && !answer.isActive(), 5000);
+        QVERIFY2(drawn, "the message waiting for its answer was never drawn");
+        QTRY_VERIFY_WITH_TIMEOUT(!ui::KeysWaiting(), 5000);
+        QCOMPARE(window.second->text(), text + QLatin1Char('5'));
+        QTRY_COMPARE_WITH_TIMEOUT(painted.LastText(window.second), text + QLatin1Char('5'), 2000);
     }
 
     // A key the program does not take is dropped, never given again: a

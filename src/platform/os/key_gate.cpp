@@ -271,6 +271,7 @@ protected:
             Round();
             return true;
         }
+        if (t == QEvent::UpdateRequest && HoldRepaint(watched)) return true;
         if (t == QEvent::Timer) {
             if (watched == this) {
                 // Asking the window system again whether it agrees.
@@ -486,12 +487,36 @@ private:
             // made active. Asked again shortly (and as soon as the window
             // system says anything), without keeping the machine busy.
             if (!WindowSystem::Agrees()) {
+                Repaint();
                 if (!poll_.isActive()) poll_.start(kPollMs, this);
                 return;
             }
             watching_ = false;
         }
         if (CanStep()) Step();
+        // No key follows at once: the screen shows where the keys got to.
+        if (!watching_) Repaint();
+    }
+
+    // While a burst of keys goes in, each key's work done and the next one
+    // due, the screen is not drawn again after every key: a box laid out
+    // and drawn whole after each character of a long text made a key cost
+    // more than a millisecond. It is drawn once the keys stop coming or the
+    // gate waits for anything but the program.
+    bool HoldRepaint(QObject* watched) {
+        if (!watching_ || held_.empty() || !quietAt_.empty()) return false;
+        for (const QPointer<QObject>& w : unpainted_)
+            if (w == watched) return true;
+        unpainted_.push_back(watched);
+        return true;
+    }
+
+    void Repaint() {
+        if (unpainted_.empty()) return;
+        std::vector<QPointer<QObject>> windows;
+        windows.swap(unpainted_);
+        for (const QPointer<QObject>& w : windows)
+            if (w) QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
     }
 
     // Hands the next key or text on: the answer key to a message up, the
@@ -677,6 +702,8 @@ private:
     QPointer<QWidget> after_;
     QPointer<QWidget> lastTo_;
     bool pumpPosted_ = false;
+    // Windows whose drawing waits for the burst of keys to end.
+    std::vector<QPointer<QObject>> unpainted_;
     QBasicTimer poll_;
     // The modal depth at which each scope of quiet input began, innermost last.
     std::vector<int> quietAt_;
