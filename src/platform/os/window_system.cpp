@@ -278,17 +278,19 @@ private:
         return nullptr;
     }
 
-    static bool IsOurs(xcb_window_t id) {
-        if (id == XCB_NONE || id == XCB_INPUT_FOCUS_POINTER_ROOT) return false;
+    // The program's window of the server's window id, else nullptr.
+    static QWindow* WindowOf(xcb_window_t id) {
+        if (id == XCB_NONE || id == XCB_INPUT_FOCUS_POINTER_ROOT) return nullptr;
         for (QWindow* w : QGuiApplication::allWindows())
-            if (w->handle() && w->winId() == WId(id)) return true;
-        return false;
+            if (w->handle() && w->winId() == WId(id)) return w;
+        return nullptr;
     }
 
+    static bool IsOurs(xcb_window_t id) { return WindowOf(id) != nullptr; }
+
     static bool IsShown(xcb_window_t id) {
-        for (QWindow* w : QGuiApplication::allWindows())
-            if (w->handle() && w->winId() == WId(id)) return w->isVisible();
-        return false;
+        const QWindow* w = WindowOf(id);
+        return w && w->isVisible();
     }
 
     void Changed() {
