@@ -316,7 +316,9 @@ void frmMArea::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == u"新增") {
         if (blnEditing && !IsBlank(kvtAreaID->Text()) && !IsBlank(kvtAreaName->text())) {
-            if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes) {
+            const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
+            if (answer == ui::vbCancel) return;
+            if (answer == ui::vbYes) {
                 AreaSave();
                 return;
             }

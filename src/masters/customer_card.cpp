@@ -284,9 +284,13 @@ bool frmSCustomer::ValidateActiveLookup() {
 }
 
 void frmSCustomer::NewCustomer() {
-    if (blnEditing && !kvtCustID->Text().isEmpty() && !txtCustName->text().isEmpty() && SaveBeforeNew(this)) {
-        SaveCustomer();
-        return;
+    if (blnEditing && !kvtCustID->Text().isEmpty() && !txtCustName->text().isEmpty()) {
+        const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
+        if (answer == ui::vbCancel) return;
+        if (answer == ui::vbYes) {
+            SaveCustomer();
+            return;
+        }
     }
     ClearCustomerCard();
     SetDefaultCustType();

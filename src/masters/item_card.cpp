@@ -618,7 +618,7 @@ bool frmIinvitem::RunCheckOf(QWidget* control) {
 void frmIinvitem::NewItem() {
     if (blnEditing && !IsBlank(kvtitemid->Text()) && !IsBlank(txtna1->text()) && !IsBlank(kvtTax->Text()) &&
         !IsBlank(kvtPurchaseTax->Text())) {
-        if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes && !ItemSave())
+        if (KeepsEntry(AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo), [this] { return ItemSave(); }))
             return; // the entry stays for the user to put right
     }
     vsT->SetCurrTab(0);

@@ -332,9 +332,10 @@ void frmIitemkind::DeleteCategory() {
 
 void frmIitemkind::NewCategory() {
     if (editing_ && !IsBlank(txtName->text()) && !IsBlank(kvtNo->Text())) {
-        if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes)
+        const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
+        if (answer == ui::vbYes)
             SaveCategory();
-        else
+        else if (answer == ui::vbNo)
             ClearEntry();
         return;
     }

@@ -236,11 +236,8 @@ void PickCity(QWidget* form, kvText* province, kvText* city, const QString& city
 }
 
 bool KeepOpenOnClose(QWidget* form, const std::function<bool()>& save) {
-    const int answer = AskSaveEntry(form, QStringLiteral("退出"), ui::vbYesNoCancel);
-    return answer == ui::vbCancel || (answer == ui::vbYes && !save());
+    return KeepsEntry(AskSaveEntry(form, QStringLiteral("退出"), ui::vbYesNoCancel), save);
 }
-
-bool SaveBeforeNew(QWidget* form) { return AskSaveEntry(form, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes; }
 
 QString FieldText(const Recordset& rs, const char* name) {
     return FieldValue(rs.Fields(QLatin1String(name))).toString();

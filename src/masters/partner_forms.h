@@ -106,9 +106,6 @@ void PickCity(QWidget* form, kvText* province, kvText* city, const QString& city
 // saves first); true when the window must stay open: the answer was Cancel,
 // or the save was refused.
 bool KeepOpenOnClose(QWidget* form, const std::function<bool()>& save);
-// Asks "新增" over an entry of the window not yet saved (AskSaveEntry); true
-// when the answer was Yes.
-bool SaveBeforeNew(QWidget* form);
 
 // A field of the current row as text or as a number (null gives "" or 0).
 QString FieldText(const Recordset& rs, const char* name);

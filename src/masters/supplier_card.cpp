@@ -570,9 +570,13 @@ void frmPSupplier::ModifySupplier() {
 
 void frmPSupplier::NewSupplier() {
     if (blnEditing && !kvtVendor[0]->Text().isEmpty() && !txtPhone->text().isEmpty() &&
-        !txtVendorName->text().isEmpty() && SaveBeforeNew(this)) {
-        SaveSupplier();
-        return;
+        !txtVendorName->text().isEmpty()) {
+        const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
+        if (answer == ui::vbCancel) return;
+        if (answer == ui::vbYes) {
+            SaveSupplier();
+            return;
+        }
     }
     ClearCard();
     vsTab->SetCurrTab(0);

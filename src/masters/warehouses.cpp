@@ -206,9 +206,10 @@ void frmIWareHouse::NewWarehouse() {
         return;
     }
     if (IsBlank(kvtWareId->Text()) || IsBlank(txtWareHouseName->text())) return;
-    if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes)
+    const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
+    if (answer == ui::vbYes)
         SaveWarehouse();
-    else
+    else if (answer == ui::vbNo)
         ClearWarehouseForm();
 }
 

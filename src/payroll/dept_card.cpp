@@ -500,7 +500,7 @@ void frmHDept::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == u"新增") {
         if (!blnLocked && !IsBlank(kvtDeptID->Text()) && !IsBlank(txtDeptName->text())) {
-            if (AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !DeptSave()) return;
+            if (KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return DeptSave(); })) return;
         }
         DeptClear();
         txtDeptName->setFocus();

@@ -143,8 +143,8 @@ void frmGEmp::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (blnEditing && !kvtEmpID->Text().trimmed().isEmpty() && !TxtUniformID->text().trimmed().isEmpty() &&
-            !kvtEmpType->Text().trimmed().isEmpty() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes &&
-            !DataSave())
+            !kvtEmpType->Text().trimmed().isEmpty() &&
+            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return DataSave(); }))
             return; // the entry stays when its save is refused
         EmpCardClear();
     } else if (word == QStringLiteral("保存")) {

@@ -278,7 +278,7 @@ void frmHEmpSalaryItem::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (blnEditing && !IsBlank(kvtSalaryID->Text()) && !IsBlank(TxtSalaryName->text()) &&
-            AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !SalaryItemSave())
+            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return SalaryItemSave(); }))
             return; // the entry stays when its save is refused
         SalaryItemClear();
     } else if (word == QStringLiteral("保存")) {

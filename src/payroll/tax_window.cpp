@@ -158,7 +158,8 @@ frmMTax2::frmMTax2(QWidget* parent) : WorkWindow(parent) {
 void frmMTax2::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (editing_ && FieldsFilled() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !TaxTypeSave())
+        if (editing_ && FieldsFilled() &&
+            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return TaxTypeSave(); }))
             return; // the entry stays when its save is refused
         TaxFormClear();
         txtTaxName->setFocus();

@@ -356,7 +356,7 @@ void frmMTax1::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == u"新增") {
         if (editing_ && TaxItemComplete()) {
-            if (AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !TaxItemSave())
+            if (KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return TaxItemSave(); }))
                 return; // a refused or failed save keeps the entry
         }
         TaxItemNew();

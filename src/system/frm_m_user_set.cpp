@@ -449,7 +449,9 @@ void frmMUserSet::kvbGroup_Click(int index) {
             return;
         }
         if (editing_ && !txtUserName->text().trimmed().isEmpty() && !kvUserGroup->Text().trimmed().isEmpty()) {
-            if (AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes) {
+            const int answer = AskSaveEntry(this, word, ui::vbYesNo);
+            if (answer == ui::vbCancel) return;
+            if (answer == ui::vbYes) {
                 SaveWord();
                 return;
             }

@@ -17,9 +17,11 @@
 #include <QTest>
 
 namespace {
+// Typed into the cell's editor and taken; a value refused is asked again in
+// its cell before the next one is typed.
 void TypeCell(FlexGrid* g, int row, int col, const QString& text) {
-    g->SetTextMatrix(row, col, text);
-    emit g->AfterEdit(row, col);
+    drive::EditCell(g, row, col, text);
+    QCoreApplication::processEvents();
 }
 } // namespace
 

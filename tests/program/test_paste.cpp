@@ -608,8 +608,9 @@ private slots:
     // the box, and the pasted lines run on in it), no tab, the formula's
     // limit of 200 counted as typing counts it. The pane 1 formula takes
     // only the operators by any way; the window empties the clipboard as the
-    // box gets the keyboard, so its menu's 粘贴, which gives the box the
-    // keyboard back as the menu closes, has nothing to put in.
+    // box gets the keyboard, and its menu, over the box, takes the keyboard
+    // from it for no other control: the menu's 粘贴 types what was copied
+    // since, as the keys would.
     void enteredIntoABoxOfSeveralLinesAsTyped_data() {
         QTest::addColumn<Way>("way");
         QTest::addColumn<QString>("window");
@@ -655,10 +656,7 @@ private slots:
         ComeTo(way, at.box, at.elsewhere, shown);
         const QString fault = Enter(way, at.window, text);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        if (way == Way::Menu && box == u"txtFormula1")
-            QCOMPARE(ControlText(at.box), shown);
-        else
-            QCOMPARE(ControlText(at.box), typed);
+        QCOMPARE(ControlText(at.box), typed);
         QCOMPARE(ui.Messages().mid(typingMessages.size()), typingMessages);
         QVERIFY(ui.Verify());
     }

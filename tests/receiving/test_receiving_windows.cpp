@@ -93,12 +93,12 @@ private slots:
 
         // More than is still open on the line is refused as it is typed.
         drive::Focus(w.vsF1);
-        w.vsF1->SetTextMatrix(1, 5, QStringLiteral("10.01"));
         ui.ExpectMessage(QStringLiteral("收货数量大于实际订购数量！"));
-        emit w.vsF1->AfterEdit(1, 5);
+        drive::EditCell(w.vsF1, 1, 5, QStringLiteral("10.01"));
         QCOMPARE(drive::Cell(w.vsF1, 1, 5), QStringLiteral("0"));
         // A warehouse that is not in use is emptied by the save's check.
-        w.vsF1->SetTextMatrix(1, 5, QStringLiteral("3"));
+        QCoreApplication::processEvents();
+        drive::EditCell(w.vsF1, 1, 5, QStringLiteral("3"));
         w.kvInv->SetText(QStringLiteral("WX"));
         ui.ExpectMessage(QStringLiteral("必需的资料填写不全"));
         drive::Press(&w, QStringLiteral("保存"));
@@ -544,12 +544,11 @@ private slots:
         QCOMPARE(drive::Cell(w.vsFlgReturn, 1, 0), QStringLiteral("A001"));
         QCOMPARE(w.kvtBillType->Text(), QStringLiteral("普通采购"));
         // More than the stock shown is refused at once.
-        w.vsFlgReturn->SetTextMatrix(1, 7, QStringLiteral("11"));
         ui.ExpectMessage(QStringLiteral("退货数量不能超出实际库存"));
-        w.AfterCellEdit(1);
+        drive::EditCell(w.vsFlgReturn, 1, 7, QStringLiteral("11"));
         QCOMPARE(drive::Cell(w.vsFlgReturn, 1, 7), QString());
-        w.vsFlgReturn->SetTextMatrix(1, 7, QStringLiteral("4"));
-        w.AfterCellEdit(1);
+        QCoreApplication::processEvents();
+        drive::EditCell(w.vsFlgReturn, 1, 7, QStringLiteral("4"));
         QCOMPARE(w.lblMoney->text(), QStringLiteral("￥44.00"));
         QCOMPARE(w.lblReturnAmount->text(), QStringLiteral("￥44.00"));
         drive::Press(&w, QStringLiteral("保存"));
@@ -703,10 +702,17 @@ private slots:
         drive::Type(w.kvtPOrderNo, QStringLiteral("P9"));
         drive::Key(&w, Qt::Key_Tab);
         QCOMPARE(w.lblOrderR->text(), QStringLiteral("本单应付金额为: ￥17000.00"));
-        // A cent more than the order owes is refused, on leaving the amount and by the save.
+        // A cent more than the order owes is refused on leaving the amount,
+        // which asks for it again: a save from there stops in the amount.
         ui.ExpectMessage(QStringLiteral("请确认金额是否正确!"));
         drive::Focus(w.txtPayment);
         drive::Focus(w.txtInvoice);
+        QCoreApplication::processEvents();
+        drive::Press(&w, QStringLiteral("保存"));
+        QCOMPARE(b.Count(QStringLiteral("pPayBill")), 0);
+        QCOMPARE(w.focusWidget(), w.txtPayment);
+        // And so does the save's own check of another amount typed there.
+        drive::Type(w.txtPayment, QStringLiteral("17000.02"));
         ui.ExpectMessage(QStringLiteral("请确认金额是否正确!"));
         drive::Press(&w, QStringLiteral("保存"));
         QCOMPARE(b.Count(QStringLiteral("pPayBill")), 0);

@@ -27,9 +27,9 @@ void EnterReturn(frmSReturn& w, const QString& qty) {
     w.LoadOrderLines();
     w.kvtPowerMan->SetText(QStringLiteral("张三"));
     w.ApproverLeft();
-    w.vsfWareDetail->Select(1, 6);
-    w.vsfWareDetail->SetTextMatrix(1, 6, qty);
-    w.DataSumMOney();
+    // Typed into the line's cell and taken; refused, it is asked again there.
+    drive::EditCell(w.vsfWareDetail, 1, 6, qty);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -64,8 +64,7 @@ private slots:
         QCOMPARE(ControlTag(w.kvtPowerMan), QStringLiteral("1"));
         QCOMPARE(drive::Cell(w.vsfWareDetail, 1, 6), QStringLiteral("0"));
         QCOMPARE(drive::Cell(w.vsfWareDetail, 1, 7), QString());
-        w.vsfWareDetail->SetTextMatrix(1, 6, QStringLiteral("3"));
-        w.DataSumMOney();
+        drive::EditCell(w.vsfWareDetail, 1, 6, QStringLiteral("3"));
         QCOMPARE(w.lblReturnMoney->text(), QStringLiteral("￥300.00"));
         drive::Press(&w, QStringLiteral("保存"));
         QCOMPARE(b.Scalar(QStringLiteral("select ReturnDate||'|'||CustomerID||'|'||OrderID||'|'||Man||'|'||"

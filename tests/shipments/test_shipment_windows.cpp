@@ -35,11 +35,11 @@ void FillIn(frmSExec& w, const QString& order) {
     drive::Key(&w, Qt::Key_Tab);
 }
 
+// A quantity typed into a line's cell and taken as Enter takes it; a
+// refused one is asked again in its cell before the next is typed.
 void Ship(frmSExec& w, int row, const QString& qty) {
-    w.vsF1->SetRow(row);
-    w.vsF1->SetCol(5);
-    w.vsF1->SetTextMatrix(row, 5, qty);
-    w.vsF1_AfterEdit(row, 5);
+    drive::EditCell(w.vsF1, row, 5, qty);
+    QCoreApplication::processEvents();
 }
 
 } // namespace

@@ -107,6 +107,8 @@ public:
         } else {
             box_ = new QDialog;
             box_->setObjectName(QStringLiteral("scriptedMessage"));
+            // A message is modal over the program's windows, as a real one is.
+            box_->setWindowModality(Qt::ApplicationModal);
             auto* ok = new QPushButton(QStringLiteral("确定"), box_);
             box_->show();
             ok->setFocus();

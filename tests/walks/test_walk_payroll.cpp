@@ -305,13 +305,14 @@ Walk StandingAmountsAfterSave() {
         book.Exec("INSERT INTO gEmployee(EmpID,EmpName,UniformID,EmpTypeID,EmpTypeName) "
                   "VALUES('011','钱多','1',1,'管理人员')");
     };
-    w.stops = QVector<Stop>{
-                  {S("kvtEmpID"), S("011")},
-                  {S("vsF1@1,2"), S("100")},
-                  {S("vsF1@2,2"), S("20")},
-                  walk::Key(S("vsF1@3,2"), S("7"), Qt::Key_S, Qt::ControlModifier, SavedDone),
-              } +
-              w.stops;
+    w.stops =
+        QVector<Stop>{
+            {S("kvtEmpID"), S("011")},
+            {S("vsF1@1,2"), S("100")},
+            {S("vsF1@2,2"), S("20")},
+            walk::Key(S("vsF1@3,2"), S("7"), Qt::Key_S, Qt::ControlModifier, SavedDone),
+        } +
+        w.stops;
     w.checks.append({StandingAmountsOf("011"), S("基本工资:100.0 岗位津贴:20.0 绩效奖金:7.0")});
     return w;
 }
@@ -370,9 +371,8 @@ Walk CostAllocationRefusedCodes() {
     w.firstWord = S("修改");
     w.first = EditAllowed;
     w.stops = {
-        {S("vsF1@1,3"), S("99")},   {S("vsF1@1,3"), S("03")}, {S("vsF1@1,5"), S("9")},
-        {S("vsF1@1,5"), S("5501")}, {S("vsF1@1,7"), S("01")}, {S("vsF1@1,7"), S("2151")},
-        {S("vsF1@2,3"), QString(), 0},
+        {S("vsF1@1,3"), S("99")}, {S("vsF1@1,3"), S("03")},   {S("vsF1@1,5"), S("9")},       {S("vsF1@1,5"), S("5501")},
+        {S("vsF1@1,7"), S("01")}, {S("vsF1@1,7"), S("2151")}, {S("vsF1@2,3"), QString(), 0},
     };
     w.saved = SavedDone;
     w.checks = {{Allocations(), S("1:03:绩效奖金:5501:营业费用:2151:应付工资 2:06:应发合计:5501:营业费用:2151:应付工资 "
@@ -565,16 +565,24 @@ Walk IncomeTaxUnchanged() {
 }
 
 // 个人所得税设置, kind 01 after 修改: row 2's 上限 refused and left empty,
-// which empties row 3's 下限 too; Ctrl+S from there is refused, naming row
-// 2, whose open 上限 stands above further brackets, and the keyboard is in
-// that cell again; the bound typed at once fills row 3's 下限 as well, and
-// the kind is stored as it was.
+// which empties row 3's 下限 too; Ctrl+S from the cell still asking stops
+// there, nothing stored, the keyboard in that cell; the bound typed at once
+// fills row 3's 下限 as well, and the kind is stored as it was. Taken empty
+// and saved, the open 上限 above further brackets is refused by the save,
+// naming row 2, and asked again there.
 Walk IncomeTaxRefusedSave() {
     Walk w = IncomeTaxRefusedBound();
     w.stops.resize(w.stops.size() - 4);
+    Stop taken = Key(S("vsF@2,1"), Qt::Key_Return);
+    Stop back = walk::Key(S("vsF@2,2"), QString(), Qt::Key_Left);
     Stop save = Key(S("vsF@2,1"), Qt::Key_S, Qt::ControlModifier);
     save.expect = [](UiScript& ui) { ui.ExpectMessage(S("第2行未填写上限,只有最后一行可以不填!")); };
-    w.stops << QVector<Stop>{save, {S("vsF@2,1"), S("12000")}, {S("vsF@2,2"), QString(), 0}};
+    w.stops << QVector<Stop>{Key(S("vsF@2,1"), Qt::Key_S, Qt::ControlModifier),
+                             taken,
+                             back,
+                             save,
+                             {S("vsF@2,1"), S("12000")},
+                             {S("vsF@2,2"), QString(), 0}};
     return w;
 }
 
@@ -712,12 +720,18 @@ Walk DepartmentCardRefusedAccount() {
     return w;
 }
 
-// The refused account left by Enter, then saved: the department keeps its
-// account. Saved from the box while it holds the unknown account: the save
-// stops there, nothing written, and the account typed at once is saved.
+// The refused account left by Enter, then saved while the box still asks,
+// its stored account shown again: the save stops there, nothing written;
+// the account taken by Enter and saved, the department keeps its account.
+// Saved from the box while it holds the unknown account: the save stops
+// there, nothing written, and the account typed at once is saved.
 Walk DepartmentCardRefusedAccountSaved() {
     Walk w = DepartmentCardUnchanged();
-    w.stops = {{S("txtDeptName")}, {S("kvtDeptAccID"), S("9")}, {S("kvtDeptAccID"), QString(), 0}};
+    w.stops = {{S("txtDeptName")},
+               {S("kvtDeptAccID"), S("9")},
+               walk::Key(S("kvtDeptAccID"), QString(), Qt::Key_S, Qt::ControlModifier),
+               {S("kvtDeptAccID")},
+               {S("txtDeptHeader"), QString(), 0}};
     w.afterSave = S("txtDeptName");
     return w;
 }

@@ -643,7 +643,9 @@ void KitWindowTest::gridFitsItsContainer() {
 // Two work windows in the main window's work area, a date box of the first
 // left holding no date: the keys typed and pasted next land where the person
 // went. Within its own window the date box takes them (asked again); in the
-// other window, the box clicked into keeps them.
+// other window, the box clicked into keeps them, and the date box, left for
+// another window, runs no check: it keeps what was typed, to be checked as
+// the keyboard moves on inside its own window.
 void KitWindowTest::aRefusedDateIsAskedAgainInItsOwnWindowOnly_data() {
     QTest::addColumn<bool>("otherWindow");
     QTest::newRow("a box of the same window") << false;
@@ -681,7 +683,7 @@ void KitWindowTest::aRefusedDateIsAskedAgainInItsOwnWindowOnly() {
     drive::TypeKeys(QStringLiteral("12"));
     drive::Hit(clicked->window(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(clicked->text(), otherWindow ? QStringLiteral("1234") : QString());
-    QCOMPARE(dated->kvtItem->Text(), otherWindow ? QStringLiteral("2026-12-01") : QStringLiteral("1234"));
+    QCOMPARE(dated->kvtItem->Text(), otherWindow ? QStringLiteral("2026-13-45") : QStringLiteral("1234"));
     for (KitWindow* w : windows) w->close();
     SetWorkArea(nullptr);
 }

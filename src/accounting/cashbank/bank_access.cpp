@@ -147,8 +147,8 @@ void frmABankAccess::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     const bool audited = ChkIsCheck->isChecked();
     if (word == QStringLiteral("新增")) {
-        if (!locked_ && BankAccessIsComplete() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes &&
-            !BankAccessSave(false))
+        if (!locked_ && BankAccessIsComplete() &&
+            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return BankAccessSave(false); }))
             return; // a refused or failed save keeps the entry
         BankAccessClear();
     } else if (word == QStringLiteral("保存")) {

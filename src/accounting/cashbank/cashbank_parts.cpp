@@ -61,7 +61,8 @@ CardListWindow::CardListWindow(QWidget* parent, const QString& caption) : WorkWi
 void CardListWindow::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (!locked_ && CardPending() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !CardSave())
+        if (!locked_ && CardPending() &&
+            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return CardSave(); }))
             return; // a refused or failed save keeps the entry
         CardClear();
     } else if (word == QStringLiteral("保存")) {

@@ -136,7 +136,8 @@ void frmAEmpExpense::kvbGroup_Click(int index) {
     if (word == QStringLiteral("保存")) {
         LoanSave();
     } else if (word == QStringLiteral("新增")) {
-        if (IsComplete() && AskSaveEntry(this, word, ui::vbYesNo | ui::vbQuestion) == ui::vbYes && !LoanSave())
+        if (IsComplete() &&
+            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo | ui::vbQuestion), [this] { return LoanSave(); }))
             return; // a refused save keeps the entry
         LoanClear();
     } else if (word == QStringLiteral("清除")) {

@@ -219,7 +219,8 @@ void frmAExpense::pubShowMe(const QString& number) {
 void frmAExpense::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (!blnLocked && IsComplete() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !ExpenseSave())
+        if (!blnLocked && IsComplete() &&
+            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return ExpenseSave(); }))
             return; // the entry stays for correcting
         ExpenseClear();
     } else if (word == QStringLiteral("保存")) {

@@ -130,6 +130,7 @@ void frmAExpenseSetup::kvbGroup_Click(int index) {
     if (word == QStringLiteral("新增")) {
         if (editing_ && IsComplete()) {
             const int answer = AskSaveEntry(this, word, ui::vbYesNo | ui::vbQuestion);
+            if (answer == ui::vbCancel) return;
             if (answer == ui::vbYes) {
                 CategorySave(); // a refused save keeps the entry
                 return;

@@ -215,7 +215,7 @@ void frmADigest::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == u"新增") {
         if (blnEditing && !IsBlank(txtDigestID->text()) && !IsBlank(txtDigestNote->text()) &&
-            AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes && !SaveDigest())
+            KeepsEntry(AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo), [this] { return SaveDigest(); }))
             return; // a refused or failed save keeps the entry
         ClearDigest();
         txtDigestID->setFocus();

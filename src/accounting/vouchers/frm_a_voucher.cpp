@@ -740,9 +740,10 @@ void frmAVoucher::kvbGroup_Click(int index) {
             // A voucher its own checks refuse (their message said why: it cannot be stored as it stands) gives way
             // to the new one asked for; one the book failed to write keeps the entry, to be saved once it can be.
             bool refused = false;
-            if (HasUnsavedEntry() && AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes &&
-                !SaveVoucher(&refused) && !refused)
-                return;
+            if (HasUnsavedEntry()) {
+                const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
+                if (answer == ui::vbCancel || (answer == ui::vbYes && !SaveVoucher(&refused) && !refused)) return;
+            }
         }
         InitVoucherGrid(true);
         lblMaker->setText(gUserName);

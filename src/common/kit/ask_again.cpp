@@ -2,9 +2,14 @@
 
 #include "common/kit/form_controls.h"
 #include "common/kit/toolbar_host.h"
+#include "common/kit/window_registry.h"
+#include "common/kit/work_area.h"
 #include "common/text_procs.h"
 #include "controls/kvtext/kvtext.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/os/focus_hold.h"
 #include "platform/os/later.h"
+#include "platform/os/save_run.h"
 #include "platform/runtime/runtime.h"
 
 #include <QApplication>
@@ -22,6 +27,12 @@ void BackTo(QWidget* box) {
     if (!box->isVisible() || !box->isEnabled()) return;
     QWidget* target = box;
     if (auto* lookup = qobject_cast<kvText*>(box)) target = lookup->TextBox();
+    // The inner edit of a lookup box, as the mark names it.
+    for (QWidget* p = box->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (auto* lookup = qobject_cast<kvText*>(p); lookup && lookup->TextBox() == box) {
+            box = lookup;
+            break;
+        }
     const bool was = asking;
     asking = true;
     target->setFocus(Qt::OtherFocusReason);
@@ -43,6 +54,47 @@ QWidget* WorkWindowOf(QWidget* w) {
 // Boxes asked again so far, for RefusalWatch.
 int refusals = 0;
 
+// A box asked again carries the text it was asked with until the keyboard
+// leaves it for another control of its window (its check then takes what it
+// holds, or asks again): the mark is on the part of the box that takes the
+// keyboard.
+const char* const kAsked = "kvAskedText";
+
+QWidget* KeyboardPart(QWidget* box) {
+    if (auto* lookup = qobject_cast<kvText*>(box)) return lookup->TextBox();
+    return box;
+}
+
+QString TextOf(QWidget* part) {
+    if (auto* line = qobject_cast<QLineEdit*>(part)) return line->text();
+    return ControlText(part);
+}
+
+void MarkAsked(QWidget* box) {
+    static const bool watching = [] {
+        ui::WatchLeavings([](QWidget* left) {
+            if (left->property(kAsked).isValid()) left->setProperty(kAsked, QVariant());
+        });
+        return true;
+    }();
+    Q_UNUSED(watching);
+    QWidget* part = KeyboardPart(box);
+    part->setProperty(kAsked, TextOf(part));
+}
+
+QList<QWidget*> AskedBoxes(QWidget* form) {
+    QList<QWidget*> out;
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if (w->property(kAsked).isValid()) out << w;
+    return out;
+}
+
+// The save's window in front, for the keyboard to go to what it asks.
+void ToFront(QWidget* form) {
+    if (!form->isActiveWindow() || (FrontWorkWindow() != form && AsToolbarHost(form)))
+        WindowRegistry::BringForward(form);
+}
+
 } // namespace
 
 RefusalWatch::RefusalWatch() : mark_(refusals) {}
@@ -52,10 +104,51 @@ void AskAgain(QWidget* box) {
     if (!box) return;
     ++refusals;
     BackTo(box);
+    // A save's own refusal is checked again by the next save.
+    const bool pending = !ui::SaveRunning();
+    if (pending) MarkAsked(box);
     QPointer<QWidget> kept(box);
-    ui::Later(box, [kept] {
-        if (kept) BackTo(kept);
+    ui::Later(box, [kept, pending] {
+        if (!kept) return;
+        BackTo(kept);
+        if (pending) MarkAsked(kept);
     });
+}
+
+bool StopsAtRefusal(QWidget* form) {
+    if (!form) return false;
+    for (FlexGrid* grid : form->findChildren<FlexGrid*>()) {
+        if (!grid->isVisible() || !grid->RefusalPending()) continue;
+        ToFront(form);
+        if (grid->StopsSave()) return true;
+    }
+    QWidget* focus = form->focusWidget();
+    for (QWidget* part : AskedBoxes(form)) {
+        if (!part->isVisible() || !part->isEnabled()) {
+            part->setProperty(kAsked, QVariant());
+            continue;
+        }
+        // A value typed over the one asked with in the box the keyboard is
+        // in: the save checks it there, as it checks any box it is pressed in.
+        if (part == focus && TextOf(part) != part->property(kAsked).toString()) continue;
+        ToFront(form);
+        BackTo(part);
+        return true;
+    }
+    // The edit open in the grid the keyboard is in is taken first, with its checks.
+    for (QWidget* p = focus; p && p != form; p = p->parentWidget()) {
+        auto* grid = qobject_cast<FlexGrid*>(p);
+        if (!grid) continue;
+        if (grid->IsEditing()) grid->FinishEditing();
+        return grid->RefusalPending() && grid->StopsSave();
+    }
+    return false;
+}
+
+void ForgetRefusals(QWidget* form) {
+    if (!form) return;
+    for (QWidget* part : AskedBoxes(form)) part->setProperty(kAsked, QVariant());
+    for (FlexGrid* grid : form->findChildren<FlexGrid*>()) grid->ForgetRefusal();
 }
 
 void CheckOnLeaving(QWidget* form, kvText* box, std::function<bool()> check) {

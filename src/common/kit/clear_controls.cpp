@@ -1,6 +1,8 @@
 // Clearing a window's inputs before a new document is typed.
 #include "common/kit/clear_controls.h"
 
+#include "common/kit/ask_again.h"
+
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
 #include "common/kit/toolbar_host.h"
@@ -46,7 +48,7 @@ void StartNewEntry(QWidget* window, QWidget* first) {
     // A cell of the entry before still to be asked again (a value refused as
     // the save took the open edit in) would take the keyboard back into the
     // new entry's grid, on a row of the old one.
-    for (FlexGrid* grid : window->findChildren<FlexGrid*>()) grid->ForgetRefusal();
+    ForgetRefusals(window);
     QWidget* to = first ? first : FirstField(window);
     auto* target = qobject_cast<FlexGrid*>(to);
     // A grid that takes the keyboard is entered on its first line; the other

@@ -1,6 +1,8 @@
 #include "common/kit/edit_state.h"
 
+#include "common/kit/ask_again.h"
 #include "common/kit/toolbar.h"
+#include "platform/os/save_run.h"
 #include "platform/os/ui.h"
 
 #include <QHash>
@@ -21,5 +23,14 @@ int AskSaveEntry(QWidget* form, const QString& word, int buttons) {
     if (!HasToolbarWord(form, QStringLiteral("保存"))) return ui::vbNo;
     // The information icon unless the window asks with one of its own.
     const int style = (buttons & 0xF0) ? buttons : buttons | ui::vbInformation;
-    return ui::MsgBox(EditStateMessage(word), style, msg::Title());
+    const int answer = ui::MsgBox(EditStateMessage(word), style, msg::Title());
+    // Yes saves as 保存 does: a value still asked for stops it there.
+    if (answer != ui::vbYes) return answer;
+    if (StopsAtRefusal(form)) return ui::vbCancel;
+    ui::SaveRunsUntilDone();
+    return answer;
+}
+
+bool KeepsEntry(int answer, const std::function<bool()>& save) {
+    return answer == ui::vbCancel || (answer == ui::vbYes && !save());
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 #include "common/messages.h" // the shared texts the edit states go with
 
@@ -16,5 +17,13 @@ QString EditStateMessage(const QString& word);
 // off the toolbar, nothing is asked and the answer is No, so the entry is
 // left unsaved. buttons are the message box's (ui::vbYesNoCancel, ...), with
 // the information icon unless they name another; the answer is ui::vbYes,
-// ui::vbNo or ui::vbCancel.
+// ui::vbNo or ui::vbCancel. Yes answered while a box or cell of the window
+// is still asked again after a refusal is ui::vbCancel, also for a question
+// of Yes and No: the save stops there (StopsAtRefusal), the keyboard in
+// what asks, and the window keeps its entry.
 int AskSaveEntry(QWidget* form, const QString& word, int buttons);
+
+// Whether the window keeps its entry after AskSaveEntry answered: Cancel (a
+// save stopped at a value still asked for included), or Yes whose save
+// (save: true when it went through) was refused or failed. No leaves it.
+bool KeepsEntry(int answer, const std::function<bool()>& save);

@@ -104,6 +104,17 @@ void MoveAlongKeyCells(QWidget* form, FlexGrid* grid, CellTakesKey takesKey) {
     });
 }
 
+void ToNotedKeyCell(QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        auto* grid = qobject_cast<FlexGrid*>(w);
+        if (!grid) continue;
+        const auto it = NotedRules().constFind(grid);
+        if (it == NotedRules().cend() || grid->IsEditing()) return;
+        if (grid->Row() < grid->FixedRows() || !(*it)(grid->Row(), grid->Col())) EnterOnKeyCell(grid, *it);
+        return;
+    }
+}
+
 bool KeyboardInKeyCellsGrid() {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
         if (qobject_cast<FlexGrid*>(w)) return w->property(kKeyCells).toBool();

@@ -64,6 +64,10 @@ void NoteKeyCells(FlexGrid* grid, CellTakesKey takesKey);
 // grid with no plan loaded), which Enter then passes by, as what is typed
 // there would be lost.
 bool OffersKeyCell(const QWidget* w);
+// The keyboard on a grid whose rule is noted, its current cell taking no key
+// (the grid opened by 修改 while it had the keyboard): the first cell that
+// takes one becomes current, as the grid taking the keyboard makes it.
+void ToNotedKeyCell(QWidget* w);
 // Whether the keyboard is in such a grid (a cell or its editor): Enter there
 // has moved on already, so a window's Enter-as-Tab leaves it alone.
 bool KeyboardInKeyCellsGrid();

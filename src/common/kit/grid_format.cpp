@@ -1,5 +1,7 @@
 #include "common/kit/grid_format.h"
 
+#include "common/kit/ask_again.h"
+
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/toolbar_host.h"
@@ -13,6 +15,8 @@
 #include <cstdlib>
 
 void LockControls(QWidget* form, bool locked) {
+    // A record shown locked asks nothing again.
+    if (locked) ForgetRefusals(form);
     for (QWidget* w : FormControls(form)) {
         switch (TypeOfControl(w)) {
             case ControlType::TextBox:

@@ -3,6 +3,8 @@
 
 #include "common/kit/page_focus.h"
 
+#include "common/kit/ask_again.h"
+
 #include "common/kit/control_geometry.h"
 #include "common/kit/entry_cells.h"
 #include "common/kit/form_controls.h"
@@ -15,6 +17,7 @@
 #include "platform/os/key_codes.h"
 #include "platform/os/key_gate.h"
 #include "platform/os/later.h"
+#include "platform/os/save_run.h"
 #include "platform/os/text_line.h"
 #include "platform/widgets/indextab.h"
 
@@ -307,9 +310,8 @@ bool FocusNext(QWidget* form, bool backwards, IndexTab* pages, Round round = Rou
             // choose what is shown), but for a Tab the window handles
             // itself: it has the keyboard a moment all the same, so the box
             // left runs its checks as it is left.
-            if (QApplication::focusWidget() == w &&
-                ((round != Round::Always && PassedByEnter(w)) ||
-                 ((IsReadOnlyBox(w) || !OffersKeyCell(w)) && passReadOnly())))
+            if (QApplication::focusWidget() == w && ((round != Round::Always && PassedByEnter(w)) ||
+                                                     ((IsReadOnlyBox(w) || !OffersKeyCell(w)) && passReadOnly())))
                 continue;
             return true;
         }
@@ -381,7 +383,11 @@ void KeyboardToChangedEntry(QWidget* form) {
     // one on nothing (a message just answered, which hands it back) or on
     // the window itself is the seam's and the work area's to place, and one
     // in another window (an editor the word opened) is that window's.
-    if (ui::ModalInFront() || !now || now == form || !form->isAncestorOf(now) || !TakesNoKey(now)) return;
+    if (ui::ModalInFront() || !now || now == form || !form->isAncestorOf(now)) return;
+    if (!TakesNoKey(now)) {
+        ToNotedKeyCell(now);
+        return;
+    }
     for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
         if (!form->isAncestorOf(w) || !TakesEnter(w, form) || TakesNoKey(w) || NamesEntryHeld(w)) continue;
         w->setFocus(Qt::TabFocusReason);
@@ -479,9 +485,15 @@ void ToolbarHost::kvbGroup_Click(int index) {
 }
 
 void PressWord(ToolbarHost* host, int index) {
-    const bool change = host->ButtonCaption(index) == u"修改";
+    const QString word = host->ButtonCaption(index);
+    const bool change = word == u"修改";
     // The word may close the window.
     const QPointer<QWidget> window(host->HostWidget());
+    // A save never passes a value still asked for: it stops there.
+    if (word == u"保存") {
+        if (StopsAtRefusal(window)) return;
+        ui::SaveRunsUntilDone();
+    }
     host->kvbGroup_Click(index);
     if (change && window && window->isVisible()) ToChangedEntry(window);
 }

@@ -548,10 +548,14 @@ bool frmAccStockAdjust::SaveAdjustment() {
 void frmAccStockAdjust::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (!blnLocked && IsAdjustmentComplete() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes) {
-            // A save begins the next adjustment itself; a refused or failed one keeps the entry.
-            SaveAdjustment();
-            return;
+        if (!blnLocked && IsAdjustmentComplete()) {
+            const int answer = AskSaveEntry(this, word, ui::vbYesNo);
+            if (answer == ui::vbCancel) return;
+            if (answer == ui::vbYes) {
+                // A save begins the next adjustment itself; a refused or failed one keeps the entry.
+                SaveAdjustment();
+                return;
+            }
         }
         NewAdjustment();
         StartNewEntry(this);

@@ -170,7 +170,9 @@ void frmIIn::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (PendingEntry()) {
-            if (AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes) {
+            const int answer = AskSaveEntry(this, word, ui::vbYesNo);
+            if (answer == ui::vbCancel) return;
+            if (answer == ui::vbYes) {
                 SaveSlip();
                 return;
             }

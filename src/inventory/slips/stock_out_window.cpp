@@ -171,9 +171,13 @@ bool frmIOut::PendingEntry() { return slipparts::HasPendingEntry(form_, !IsLocke
 void frmIOut::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (PendingEntry() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes) {
-            SaveSlip();
-            return;
+        if (PendingEntry()) {
+            const int answer = AskSaveEntry(this, word, ui::vbYesNo);
+            if (answer == ui::vbCancel) return;
+            if (answer == ui::vbYes) {
+                SaveSlip();
+                return;
+            }
         }
         ClearSlip();
         SetDefaultWarehouse();

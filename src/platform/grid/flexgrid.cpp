@@ -366,6 +366,8 @@ void FlexGridImpl::SetRows(int rows) {
     rows = qMax(0, rows);
     if (rows == Rows()) return;
     const bool fixedTouched = rows <= fixedRows_ || Rows() <= fixedRows_;
+    // The lines cut off take a cell asked again with them.
+    if (asking_ && askingRow_ >= rows) asking_ = false;
     model_->SetRowCount(rows);
     ClampCurrent();
     if (anyOutline_) RecomputeOutline();
@@ -582,6 +584,9 @@ void FlexGridImpl::Clear(int where, int what) {
     if (r1 > r2 || c1 > c2) return;
     const bool everyCell = r1 == 0 && c1 == 0 && r2 == Rows() - 1 && c2 == Cols() - 1;
     if (everyCell && what != flexClearFormatting) {
+        // Emptied whole, the grid holds another entry: nothing of the last
+        // one is asked again.
+        refused_ = asking_ = false;
         model_->ClearAllText();
         if (what == flexClearText) {
             UpdateCells(r1, c1, r2, c2);
@@ -1194,5 +1199,7 @@ void FlexGridImpl::SetTabBehavior(int behavior) { tabBehavior_ = behavior; }
 
 void FlexGridImpl::SetEditable(int mode) {
     editable_ = mode;
+    // A grid that takes no edit holds no editor open.
+    if (mode == flexEDNone && editing_ && !committing_) CancelEditing();
     RepaintAll();
 }

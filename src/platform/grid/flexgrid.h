@@ -165,7 +165,9 @@ public:
 
     // ---- Editing ------------------------------------------------------------
     int Editable() const;
-    void SetEditable(int mode); // FlexEditable; any non-zero value allows edits
+    // FlexEditable; any non-zero value allows edits. A grid made to take
+    // none closes an editor left open (without taking its text).
+    void SetEditable(int mode);
     void SetEditable(bool on) { SetEditable(on ? int(flexEDKbdMouse) : int(flexEDNone)); }
     int TabBehavior() const;
     void SetTabBehavior(int behavior);
@@ -192,6 +194,18 @@ public:
     // A refused cell not yet asked again is not asked: the entry it belonged
     // to is gone (a new one begun after a save, 清除 or 新增).
     void ForgetRefusal();
+    // A cell refused and asked again whose value no check has taken since
+    // (it still holds what it was asked with, or the refusal is still to be
+    // asked; one the window's save refused is the save's to check again).
+    // Emptying the whole grid or cutting the cell's line off forgets it.
+    bool RefusalPending() const;
+    // A save about to read the grid: a cell still asked stops it, the
+    // keyboard back in that cell with its editor open and its text selected.
+    // A value typed there over the one it was asked with is taken first,
+    // with its checks, and stops the save only when they refuse it. A cell
+    // whose whole line is blank (a code refused, its line emptied) stops
+    // nothing: a blank line is no line. Returns whether the save stops.
+    bool StopsSave();
     QString EditText() const;
     void SetEditText(const QString& text);
     int EditSelStart() const;

@@ -158,8 +158,12 @@ public:
     bool FinishEditing();
     void CancelEditing();
     void RefuseEdit();
-    void ForgetRefusal() { refused_ = false; }
+    void ForgetRefusal() { refused_ = asking_ = false; }
     void AskAgain();
+    bool RefusalPending() const { return refused_ || asking_; }
+    bool StopsSave();
+    void TakenAt(int r, int c);
+    bool LineBlank(int r) const;
     // The keyboard given to the grid itself while its cell's editor is open
     // (a window's setFocus on the grid once the editor is up): it goes on
     // into the editor, its text selected, so what is typed next replaces the
@@ -371,6 +375,17 @@ public:
     bool refused_ = false;
     bool askAgainDue_ = false;
     int refusedRow_ = -1, refusedCol_ = -1;
+    // The cell asked again, until a value typed there is taken by the
+    // window's check (FinishEditing without a refusal), with the text it was
+    // asked with: a save stops there while it still holds that text.
+    bool refusedBySave_ = false;
+    bool asking_ = false;
+    int askingRow_ = -1, askingCol_ = -1;
+    QString askingText_;
+    // The keyboard left the grid's window while it was in the grid: the
+    // grid is told nothing of it, its edit goes on when the window is back.
+    bool heldKeyboard_ = false;
+    bool heldByModal_ = false;
     bool caretKeys_ = true;
     const QEvent* declinedKey_ = nullptr;
     bool suppressClick_ = false;

@@ -11,9 +11,11 @@
 #include "platform/grid/flexgrid_model.h"
 #include "platform/grid/flexgrid_view.h"
 #include "platform/os/box_rules.h"
+#include "platform/os/focus_hold.h"
 #include "platform/os/key_codes.h"
 #include "platform/os/key_gate.h"
 #include "platform/os/later.h"
+#include "platform/os/save_run.h"
 #include "platform/os/twips.h"
 
 namespace {
@@ -49,6 +51,29 @@ void FlexGridImpl::FocusChanged(QWidget* old, QWidget* now) {
     const bool wasIn = Contains(old);
     const bool isIn = Contains(now);
     if (wasIn == isIn) return;
+    // The keyboard gone to another window (another work window, a menu, a
+    // message, a picker): no leaving of the grid, whose edit and its check
+    // wait for the keyboard to come back.
+    if (!isIn && ui::LeavesWindow(old, now)) {
+        heldKeyboard_ = true;
+        heldByModal_ = ui::InModalWindow(now);
+        hasFocus_ = false;
+        RepaintAll();
+        return;
+    }
+    // Back from another window, a menu or another program: as it was left
+    // (refilled meanwhile, still never on its headings). Back from a message
+    // or picker over the window, the grid is told, as the window's work after
+    // the answer expects.
+    if (isIn && heldKeyboard_ && !heldByModal_) {
+        heldKeyboard_ = false;
+        hasFocus_ = true;
+        OnDataRow();
+        OnShownCol();
+        RepaintAll();
+        return;
+    }
+    heldKeyboard_ = false;
     if (isIn) {
         hasFocus_ = true;
         OnDataRow();
@@ -397,10 +422,12 @@ bool FlexGridImpl::FinishEditing() {
     if (!self) return false;
     if (!editing_) { // the handler closed the edit itself
         committing_ = false;
+        TakenAt(r, c);
         return !refused_;
     }
     if (cancel) {
         committing_ = false;
+        TakenAt(r, c);
         if (!editor_->hasFocus() && hasFocus_) editor_->setFocus();
         return false;
     }
@@ -411,12 +438,47 @@ bool FlexGridImpl::FinishEditing() {
     if (mergeCells_ != flexMergeNever) InvalidateMerges();
     emit q->AfterEdit(r, c);
     if (!self) return false;
+    TakenAt(r, c);
     return !refused_;
+}
+
+bool FlexGridImpl::LineBlank(int r) const {
+    if (!model_->Valid(r, 0)) return true;
+    for (int c = fixedCols_; c < Cols(); ++c)
+        if (!ColHidden(c) && !model_->Text(r, c).trimmed().isEmpty()) return false;
+    // The editor open on the line is part of it.
+    return !(editing_ && editRow_ == r && !editor_->text().trimmed().isEmpty());
+}
+
+void FlexGridImpl::TakenAt(int r, int c) {
+    if (!refused_ && asking_ && r == askingRow_ && c == askingCol_) asking_ = false;
+}
+
+bool FlexGridImpl::StopsSave() {
+    // A value typed over the one asked with is taken first, with its checks.
+    if (editing_ && asking_ && editRow_ == askingRow_ && editCol_ == askingCol_ && editor_->text() != askingText_) {
+        QPointer<FlexGrid> self(q);
+        FinishEditing();
+        if (!self) return false;
+    }
+    if (!RefusalPending()) return false;
+    // A code refused with its whole line emptied leaves no line to store.
+    if (LineBlank(refused_ ? refusedRow_ : askingRow_)) return false;
+    if (!refused_) {
+        refused_ = true;
+        refusedBySave_ = false;
+        refusedRow_ = askingRow_;
+        refusedCol_ = askingCol_;
+    }
+    AskAgain();
+    return true;
 }
 
 void FlexGridImpl::RefuseEdit() {
     const bool inEdit = editing_ || committing_;
     refused_ = true;
+    // A save's own refusal is checked again by the next save.
+    refusedBySave_ = ui::SaveRunning();
     refusedRow_ = inEdit ? editRow_ : row_;
     refusedCol_ = inEdit ? editCol_ : col_;
     if (askAgainDue_) return;
@@ -448,9 +510,13 @@ void FlexGridImpl::AskAgain() {
         // answered gone), and the text typed next would go in after it.
         editor_->setFocus(Qt::OtherFocusReason);
         editor_->selectAll();
-    } else {
-        StartEditing(true);
+    } else if (!StartEditing(true)) {
+        return;
     }
+    asking_ = !refusedBySave_;
+    askingRow_ = r;
+    askingCol_ = c;
+    askingText_ = editor_->text();
 }
 
 void FlexGridImpl::EditorTakesKeyboard() {

@@ -113,6 +113,8 @@ bool FlexGrid::IsActiveControl() const { return d_->Contains(QApplication::focus
 bool FlexGrid::FinishEditing() { return d_->FinishEditing(); }
 void FlexGrid::RefuseEdit() { d_->RefuseEdit(); }
 void FlexGrid::ForgetRefusal() { d_->ForgetRefusal(); }
+bool FlexGrid::RefusalPending() const { return d_->RefusalPending(); }
+bool FlexGrid::StopsSave() { return d_->StopsSave(); }
 void FlexGrid::CancelEditing() { d_->CancelEditing(); }
 QString FlexGrid::EditText() const { return d_->EditText(); }
 void FlexGrid::SetEditText(const QString& text) { d_->SetEditText(text); }

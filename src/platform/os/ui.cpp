@@ -2,6 +2,8 @@
 // whichever backend is installed.
 #include "platform/os/ui.h"
 
+#include "platform/os/focus_hold.h"
+
 #include "platform/os/key_gate.h"
 #include "platform/os/keyboard_home.h"
 #include "platform/os/later.h"
@@ -265,7 +267,8 @@ protected:
             // The window itself losing the keyboard (a message shown, another
             // program), or a menu over it, is no leaving of the box.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                !LeavesWindow(static_cast<QWidget*>(watched), QApplication::focusWidget())) {
                 box_ = static_cast<QWidget*>(watched);
                 to_ = QApplication::focusWidget();
             }

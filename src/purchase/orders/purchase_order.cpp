@@ -346,7 +346,8 @@ void frmPOrder::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         // A refused save keeps the entry: nothing is cleared then.
-        if (AskToSave(word, false, nullptr) && !datasave()) return;
+        bool cancelled = false;
+        if ((AskToSave(word, false, &cancelled) && !datasave()) || cancelled) return;
         dataclear();
         OrderDefaultsLoad();
         kvtPOrderNo->SetEnabled(true);

@@ -415,9 +415,8 @@ void frmPCheck::NewReceipt() {
         // A refused save keeps quantities typed and not stored; with none
         // (nothing typed, or all of it saved already) the window is cleared
         // whatever the answer.
-        if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes && !CheckAndSaveReceipt() &&
-            HasColumnValue(5))
-            return;
+        const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
+        if (answer == ui::vbCancel || (answer == ui::vbYes && !CheckAndSaveReceipt() && HasColumnValue(5))) return;
     }
     ClearReceiptWindow();
     SetDefaultWarehouse();

@@ -502,7 +502,9 @@ void frmPPay::kvbGroup_Click(int index) {
 
 void frmPPay::NewPayment() {
     if (fEditing && !IsBlank(kvtVendor->Text()) && !IsBlank(kvtMan->Text()) && Amount() > 0) {
-        if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes) {
+        const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
+        if (answer == ui::vbCancel) return;
+        if (answer == ui::vbYes) {
             PaymentSave();
             return;
         }

@@ -560,7 +560,7 @@ void frmPReturn::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (fEditing && !txtreturnno->Text().isEmpty() && !kvtVendor->Text().isEmpty() && !kvtMan->Text().isEmpty() &&
-            AnyStock() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !PurchaseReturnSave())
+            AnyStock() && KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return PurchaseReturnSave(); }))
             return; // a refused save keeps the entry
         ClearPurchaseReturn();
         SetReturnDefaults();

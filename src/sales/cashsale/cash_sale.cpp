@@ -345,10 +345,12 @@ bool frmSCashSale::SaveIfAsked(const QString& word, bool withCancel, bool* cance
 }
 
 void frmSCashSale::NewCashSale() {
-    if (SaveIfAsked(QStringLiteral("新增"), false, nullptr)) {
+    bool cancelled = false;
+    if (SaveIfAsked(QStringLiteral("新增"), false, &cancelled)) {
         DataSave();
         return;
     }
+    if (cancelled) return;
     ClearCashSale();
     CashSaleDefaults();
     vsTab->SetCurrTab(0);

@@ -558,9 +558,13 @@ bool frmSCollection::HasPendingEntry() const {
 }
 
 void frmSCollection::CollectionNew() {
-    if (HasPendingEntry() && AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes) {
-        CollectionSave();
-        return;
+    if (HasPendingEntry()) {
+        const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
+        if (answer == ui::vbCancel) return;
+        if (answer == ui::vbYes) {
+            CollectionSave();
+            return;
+        }
     }
     dataclear();
     CollectionDefaultsLoad();

@@ -470,7 +470,9 @@ void frmSOrder::ResetForNew() {
 void frmSOrder::newdata() {
     if (ShownAmount(lblAmount->text()) != 0 && !kvtCustID->Text().isEmpty() && !kvtSaleOrderID->Text().isEmpty() &&
         blnEditing) {
-        if (AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo) == ui::vbYes) {
+        const int answer = AskSaveEntry(this, QStringLiteral("新增"), ui::vbYesNo);
+        if (answer == ui::vbCancel) return;
+        if (answer == ui::vbYes) {
             datasave();
             return;
         }

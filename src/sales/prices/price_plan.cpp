@@ -206,10 +206,14 @@ void frmSPricePlan::LayoutFormula() {
 void frmSPricePlan::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
-        if (blnEditing && !IsBlank(kvTSaleReportID->Text()) && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes) {
-            // A save begins the next plan itself; a refused one keeps the entry for the user to mend.
-            SavePlan();
-            return;
+        if (blnEditing && !IsBlank(kvTSaleReportID->Text())) {
+            const int answer = AskSaveEntry(this, word, ui::vbYesNo);
+            if (answer == ui::vbCancel) return;
+            if (answer == ui::vbYes) {
+                // A save begins the next plan itself; a refused one keeps the entry for the user to mend.
+                SavePlan();
+                return;
+            }
         }
         NewPlan();
         StartNewEntry(this, kvTSaleReportID);

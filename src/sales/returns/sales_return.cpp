@@ -598,7 +598,7 @@ void frmSReturn::kvbGroup_Click(int index) {
     const QString word = ButtonCaption(index);
     if (word == QStringLiteral("新增")) {
         if (fEditing && !TrimSpaces(kvtReturnID->Text()).isEmpty() && !TrimSpaces(lblReturnMoney->text()).isEmpty() &&
-            AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes && !SaveSalesReturn())
+            KeepsEntry(AskSaveEntry(this, word, ui::vbYesNo), [this] { return SaveSalesReturn(); }))
             return; // a refused save keeps the entry
         ClearReturnForm();
         SetSalesReturnDefaults();

@@ -687,10 +687,14 @@ void frmSExec::kvbGroup_Click(int index) {
         if (vsTab->CurrTab() == 1 || !kvtSaleOrderID->isEnabled()) return;
         SaveFromToolbar();
     } else if (word == QStringLiteral("新增")) {
-        if (UnsavedEntry() && AskSaveEntry(this, word, ui::vbYesNo) == ui::vbYes) {
-            // Yes saves as "保存" would; a refused or failed save keeps the entry.
-            SaveFromToolbar();
-            return;
+        if (UnsavedEntry()) {
+            const int answer = AskSaveEntry(this, word, ui::vbYesNo);
+            if (answer == ui::vbCancel) return;
+            if (answer == ui::vbYes) {
+                // Yes saves as "保存" would; a refused or failed save keeps the entry.
+                SaveFromToolbar();
+                return;
+            }
         }
         NewDelivery();
         StartNewEntry(this);

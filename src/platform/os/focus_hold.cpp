@@ -1,0 +1,197 @@
+#include "platform/os/focus_hold.h"
+
+#include "platform/os/key_gate.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QList>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+namespace ui {
+
+QWidget* KeyboardWindowOf(const QWidget* w) {
+    for (QWidget* p = const_cast<QWidget*>(w); p; p = p->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(p) || p->isWindow()) return p;
+    return nullptr;
+}
+
+bool LeavesWindow(const QWidget* from, const QWidget* to) {
+    if (!from) return false;
+    if (!to) return true;
+    return KeyboardWindowOf(from) != KeyboardWindowOf(to);
+}
+
+bool InModalWindow(const QWidget* to) {
+    if (!to) return false;
+    const QWidget* window = to->window();
+    return window->isModal() || IsGatedModal(window) || window == ModalInFront();
+}
+
+namespace {
+
+// A menu takes the keyboard for a moment and gives it back where it was; it
+// holds no value and runs no check, and is told of the keyboard as Qt tells it.
+bool IsMenu(const QWidget* w) { return qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w); }
+
+// A window itself, or a work window's frame or body: the keyboard parked
+// there a moment as the window is activated is not on a control, and leaves
+// nothing held.
+bool IsControl(const QWidget* w) {
+    if (w->isWindow() || qobject_cast<const QMdiSubWindow*>(w)) return false;
+    return !qobject_cast<const QMdiSubWindow*>(w->parentWidget());
+}
+
+FILE* Trace() {
+    static FILE* f = [] {
+        const QByteArray path = qgetenv("KV_FOCUS_TRACE");
+        return path.isEmpty() ? nullptr : path == "1" ? stderr : fopen(path.constData(), "a");
+    }();
+    if (f) fflush(f);
+    return f;
+}
+
+class FocusHold final : public QObject {
+public:
+    static FocusHold* Get() {
+        static QPointer<FocusHold> hold;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!hold && app) {
+            hold = new FocusHold(app);
+            app->installEventFilter(hold);
+        }
+        return hold;
+    }
+
+    void Watch(std::function<void(QWidget*)> before) { watchers_.push_back(std::move(before)); }
+
+    struct Hold {
+        QPointer<QWidget> control;
+        bool byModal = false; // the keyboard went to a message, picker or dialog of the program
+    };
+
+    const Hold* HoldOf(const QWidget* w) const {
+        for (const Hold& h : held_)
+            if (h.control == w) return &h;
+        return nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event == passing_ || !watched->isWidgetType()) return false;
+        if (event->type() == QEvent::FocusOut) return FocusOut(static_cast<QWidget*>(watched), event);
+        if (event->type() == QEvent::FocusIn) return FocusIn(static_cast<QWidget*>(watched), event);
+        return false;
+    }
+
+private:
+    explicit FocusHold(QObject* parent) : QObject(parent) {}
+
+    bool FocusOut(QWidget* w, QEvent* event) {
+        if (Trace())
+            fprintf(Trace(), "FOCUSOUT %s/%s told=%d reason=%d to=%s\n", w->metaObject()->className(),
+                    qPrintable(w->objectName()), int(w == told_), int(static_cast<QFocusEvent*>(event)->reason()),
+                    QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName() + "/" +
+                                                             QApplication::focusWidget()->metaObject()->className())
+                                                : "null");
+        // Held already (a popup took the keyboard without Qt moving it, and
+        // Qt moves it now): still no leaving of the control.
+        if (HoldOf(w)) return true;
+        if (w != told_ || IsMenu(w)) return false;
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // A popup takes the keyboard without Qt moving it: it is the popup's.
+        QWidget* to = reason == Qt::PopupFocusReason ? QApplication::activePopupWidget() : QApplication::focusWidget();
+        told_ = nullptr;
+        if (LeavesWindow(w, to)) {
+            Drop(KeyboardWindowOf(w));
+            held_.append({w, InModalWindow(to)});
+            return true;
+        }
+        // The control's own leaving work still runs (its check asked it
+        // again and moves on): no second leaving, no check inside its own.
+        if (leaving_.contains(w)) return true;
+        Deliver(w, event);
+        return true;
+    }
+
+    bool FocusIn(QWidget* w, QEvent*) {
+        if (Trace())
+            fprintf(Trace(), "FOCUSIN %s/%s held=%d\n", w->metaObject()->className(), qPrintable(w->objectName()),
+                    int(HoldOf(w) != nullptr));
+        if (IsMenu(w)) return false;
+        if (const Hold* hold = HoldOf(w)) {
+            // Back from a message or picker over its window: told, as the
+            // window's work after the answer expects; from elsewhere, as it was.
+            const bool byModal = hold->byModal;
+            Release(w);
+            told_ = w;
+            return !byModal;
+        }
+        if (!IsControl(w)) return false;
+        // The window given the keyboard back at another control than the one
+        // it was left from: that one is left now, as a move inside the window.
+        if (QWidget* left = HeldIn(KeyboardWindowOf(w))) {
+            Release(left);
+            QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+            const QPointer<QWidget> reached(w);
+            Deliver(left, &out);
+            if (left && reached) emit qApp->focusChanged(left, reached);
+            // Its check asked it again: the control reached never had the keyboard.
+            if (!reached || QApplication::focusWidget() != reached) return true;
+        }
+        told_ = w;
+        return false;
+    }
+
+    // The event delivered now, the control's leaving work within it.
+    void Deliver(QWidget* w, QEvent* event) {
+        for (const auto& before : watchers_) before(w);
+        leaving_.append(w);
+        QEvent* const was = passing_;
+        passing_ = event;
+        QCoreApplication::sendEvent(w, event);
+        passing_ = was;
+        leaving_.removeOne(w);
+        leaving_.removeAll(nullptr);
+    }
+
+    QWidget* HeldIn(const QWidget* window) {
+        for (const Hold& h : held_)
+            if (h.control && KeyboardWindowOf(h.control) == window) return h.control;
+        return nullptr;
+    }
+    // A window holds one control at most: the one it had as it was left.
+    void Drop(const QWidget* window) {
+        held_.removeIf([window](const Hold& h) { return !h.control || KeyboardWindowOf(h.control) == window; });
+    }
+    void Release(const QWidget* w) {
+        held_.removeIf([w](const Hold& h) { return !h.control || h.control == w; });
+    }
+
+    QList<Hold> held_;                 // controls whose window lost the keyboard while they had it
+    QPointer<QWidget> told_;           // the control last told it has the keyboard, not yet told it lost it
+    QList<QPointer<QWidget>> leaving_; // controls whose leaving work runs
+    QEvent* passing_ = nullptr;        // the event delivered by the hold itself
+    std::vector<std::function<void(QWidget*)>> watchers_;
+};
+
+void StartFocusHold() { FocusHold::Get(); }
+Q_COREAPP_STARTUP_FUNCTION(StartFocusHold)
+
+} // namespace
+
+void WatchLeavings(std::function<void(QWidget*)> before) {
+    if (FocusHold* hold = FocusHold::Get()) hold->Watch(std::move(before));
+}
+
+bool HeldFocus(const QWidget* w) {
+    const FocusHold* hold = FocusHold::Get();
+    return hold && w && hold->HoldOf(w);
+}
+
+} // namespace ui
