@@ -2,6 +2,7 @@
 // user's rights, the Ctrl keys, the focus colours, the work log entry, the
 // look after the set-up, locking and the grid set-up.
 #include "common/kit/ask_again.h"
+#include "common/kit/edit_state.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/form_controls.h"
 #include "common/kit/grid_format.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QSet>
 #include <QTextEdit>
@@ -166,6 +168,11 @@ private slots:
     void aWindowActivatedAgainGivesTheKeyboardBack_data();
     void aWindowActivatedAgainGivesTheKeyboardBack();
     void ctrlTabGoesAlongTheWorkWindows();
+    void aSwitchRunsNoCheck_data();
+    void aSwitchRunsNoCheck();
+    void aWindowReenteredElsewhereLeavesTheControlFirst();
+    void aCheckNeverRunsInsideItsOwnMessage();
+    void aSaveStopsAtWhatIsStillAsked();
     void screenshot();
 };
 
@@ -889,8 +896,9 @@ void KitWindowTest::ctrlTabGoesAlongTheWorkWindows() {
         WorkDesk::Press(step.key, step.modifiers);
         QVERIFY2(desk.Front() == desk.windows[step.to].data(), qPrintable(QStringLiteral("step %1").arg(next - 'a')));
         drive::TypeKeys(QString(QLatin1Char(next)));
-        // A box the keyboard comes to has its text selected: the key replaces it.
-        typed[step.to] = QLatin1Char(next++);
+        // A box the keyboard comes back to has its caret where it was left:
+        // the key goes on after what was typed there.
+        typed[step.to] += QLatin1Char(next++);
     }
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(desk.windows[i]->txtMemo->text(), typed[i]);
@@ -907,6 +915,243 @@ void KitWindowTest::ctrlTabGoesAlongTheWorkWindows() {
     QCOMPARE(desk.Front(), desk.windows[0].data());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(desk.windows[0]->txtMemo));
     QCOMPARE(desk.windows[0]->txtMemo->text(), typed[0]);
+}
+
+// A box or cell half typed (its caret inside the text) and left for another
+// work window, a menu over the window or a message: its check on leaving
+// does not run, and coming back the keyboard is in it with its text and
+// caret as they were, so the keys typed next go on where they would have.
+// Its check runs once the keyboard moves on inside its own window.
+void KitWindowTest::aSwitchRunsNoCheck_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("way");
+    for (const char* kind : {"lookup box", "box checked on its leaving", "box checked as its edit ends", "grid cell"})
+        for (const char* way : {"Ctrl+Tab", "a click in another window", "a menu", "a message"})
+            QTest::addRow("%s, %s", kind, way) << QString::fromLatin1(kind) << QString::fromLatin1(way);
+}
+
+void KitWindowTest::aSwitchRunsNoCheck() {
+    QFETCH(QString, kind);
+    QFETCH(QString, way);
+    WorkDesk desk(2);
+    UiScript ui;
+    ui.SetModalsTakeKeyboard(true);
+    KitWindow* w = desk.windows[0];
+    KitWindow* other = desk.windows[1];
+    int checks = 0;
+    QWidget* box = nullptr;
+    QObject* watcher = nullptr;
+    if (kind == u"lookup box") {
+        box = w->kvtItem->TextBox();
+        QObject::connect(w->kvtItem, &kvText::LostFocus, w, [&checks] { ++checks; });
+    } else if (kind == u"box checked as its edit ends") {
+        box = w->txtMemo;
+        QObject::connect(w->txtMemo, &QLineEdit::editingFinished, w, [&checks] { ++checks; });
+    } else if (kind == u"box checked on its leaving") {
+        box = w->txtMemo;
+        struct Leaving : QObject {
+            int* count;
+            explicit Leaving(int* c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::FocusOut) ++*count;
+                return false;
+            }
+        };
+        watcher = new Leaving(&checks);
+        w->txtMemo->installEventFilter(watcher);
+    } else {
+        w->vsF1->SetEditable(true);
+        QObject::connect(w->vsF1, &FlexGrid::ValidateEdit, w, [&checks](int, int, bool&) { ++checks; });
+    }
+    if (box) {
+        drive::Focus(box);
+        QTest::keyClicks(box, QStringLiteral("12"));
+    } else {
+        drive::Focus(w->vsF1);
+        w->vsF1->Select(1, 1);
+        w->vsF1->EditCell();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        box = QApplication::focusWidget();
+    }
+    QTest::keyClick(box, Qt::Key_Left);
+    WorkDesk::Settle();
+    auto* line = qobject_cast<QLineEdit*>(box);
+    QVERIFY(line);
+    QCOMPARE(line->cursorPosition(), 1);
+
+    QMenu menu;
+    if (way == u"Ctrl+Tab") {
+        WorkDesk::Press(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(desk.Front(), other);
+    } else if (way == u"a click in another window") {
+        QTest::mouseClick(other->txtMemo, Qt::LeftButton);
+        WorkDesk::Settle();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(other->txtMemo));
+    } else if (way == u"a menu") {
+        menu.addAction(QStringLiteral("层叠"));
+        menu.popup(w->mapToGlobal(QPoint(10, 10)));
+        WorkDesk::Settle();
+        QVERIFY(menu.isVisible());
+    } else {
+        ui.ExpectMessage(QStringLiteral("另一个窗口的消息"));
+        ui::MsgBox(QStringLiteral("另一个窗口的消息"));
+        WorkDesk::Settle();
+    }
+    QCOMPARE(checks, 0);
+    if (way == u"Ctrl+Tab" || way == u"a click in another window")
+        WorkDesk::Press(Qt::Key_Tab, Qt::ControlModifier);
+    else if (way == u"a menu")
+        menu.hide();
+    WorkDesk::Settle();
+    QCOMPARE(desk.Front(), w);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(checks, 0);
+    QCOMPARE(line->text(), QStringLiteral("12"));
+    QCOMPARE(line->cursorPosition(), 1);
+    QCOMPARE(line->selectedText(), QString());
+    // The keys typed next go on where the caret stood.
+    QTest::keyClicks(box, QStringLiteral("9"));
+    QCOMPARE(line->text(), QStringLiteral("192"));
+    // Moving on inside the window runs the check, once.
+    WorkDesk::Press(Qt::Key_Tab, Qt::NoModifier);
+    QCOMPARE(checks, 1);
+    QVERIFY(ui.Verify());
+    delete watcher;
+}
+
+// A box left for another work window, then its window given the keyboard
+// back by a click on another of its boxes: the box left is told first and
+// its check runs, as for a move inside the window; one asking again keeps
+// the keyboard.
+void KitWindowTest::aWindowReenteredElsewhereLeavesTheControlFirst() {
+    WorkDesk desk(2);
+    KitWindow* w = desk.windows[0];
+    QStringList seen;
+    QObject::connect(w->kvtItem, &kvText::LostFocus, w, [&seen, w] {
+        seen << QApplication::focusWidget()->objectName();
+        if (w->kvtItem->Text() == u"bad") AskAgain(w->kvtItem);
+    });
+    drive::Focus(w->kvtItem->TextBox());
+    QTest::keyClicks(w->kvtItem->TextBox(), QStringLiteral("bad"));
+    WorkDesk::Press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(seen, QStringList());
+    QTest::mouseClick(w->txtMemo, Qt::LeftButton);
+    WorkDesk::Settle();
+    QCOMPARE(seen, QStringList{QStringLiteral("txtMemo")});
+    QCOMPARE(desk.Front(), w);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->kvtItem->TextBox()));
+    QCOMPARE(w->kvtItem->TextBox()->selectedText(), QStringLiteral("bad"));
+}
+
+// A box whose check asks on leaving, its message up: the keyboard going
+// to the message, to a menu or to another window meanwhile runs the check
+// no second time (the same message twice, and an answer into a window that
+// was gone, once ended the program).
+void KitWindowTest::aCheckNeverRunsInsideItsOwnMessage() {
+    WorkDesk desk(2);
+    UiScript ui;
+    ui.SetModalsTakeKeyboard(true);
+    KitWindow* w = desk.windows[0];
+    int asked = 0;
+    struct Check : QObject {
+        std::function<void()> run;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::FocusOut) run();
+            return false;
+        }
+    } check;
+    check.run = [&] {
+        ++asked;
+        ui::MsgBox(QStringLiteral("请确认金额是否正确!"));
+        AskAgain(w->txtMemo);
+    };
+    w->txtMemo->installEventFilter(&check);
+    drive::Focus(w->txtMemo);
+    QTest::keyClicks(w->txtMemo, QStringLiteral("99999"));
+    ui.ExpectMessage(QStringLiteral("请确认金额是否正确!"));
+    WorkDesk::Press(Qt::Key_Tab, Qt::NoModifier);
+    QCOMPARE(asked, 1);
+    // Asked again: a menu, another window and back run nothing.
+    QMenu menu;
+    menu.addAction(QStringLiteral("窗口"));
+    menu.popup(w->mapToGlobal(QPoint(10, 10)));
+    WorkDesk::Settle();
+    menu.hide();
+    WorkDesk::Press(Qt::Key_Tab, Qt::ControlModifier);
+    WorkDesk::Press(Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(asked, 1);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtMemo));
+    QCOMPARE(w->txtMemo->text(), QStringLiteral("99999"));
+    QVERIFY(ui.Verify());
+    w->txtMemo->removeEventFilter(&check);
+}
+
+// A box or cell refused and asked again: a save by Ctrl+S, by 保存 or by the
+// Yes of the question before 新增 stops there, the window's own save never
+// runs and the keyboard is in what asks. A value typed over the one asked
+// with is the save's to check: the save goes on. A cell whose whole line
+// the refusal emptied stops nothing (a blank line is no line).
+void KitWindowTest::aSaveStopsAtWhatIsStillAsked() {
+    WorkDesk desk(1);
+    UiScript ui;
+    KitWindow* w = desk.windows[0];
+    int saves = 0;
+    w->onSave = [&saves] { ++saves; };
+    // A box.
+    drive::Focus(w->txtMemo);
+    QTest::keyClicks(w->txtMemo, QStringLiteral("x9"));
+    AskAgain(w->txtMemo);
+    WorkDesk::Settle();
+    drive::Focus(w->kvtItem->TextBox());
+    WorkDesk::Settle();
+    AskAgain(w->txtMemo);
+    WorkDesk::Settle();
+    WorkDesk::Press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(saves, 0);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtMemo));
+    QCOMPARE(w->txtMemo->selectedText(), QStringLiteral("x9"));
+    ui.ExpectMessage(QStringLiteral("当前编辑数据尚未保存,是否保存?"), ui::vbYes);
+    QCOMPARE(AskSaveEntry(w, QStringLiteral("新增"), ui::vbYesNo), int(ui::vbCancel));
+    QCOMPARE(saves, 0);
+    QTest::keyClicks(w->txtMemo, QStringLiteral("y"));
+    WorkDesk::Press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(saves, 1);
+    // Taken by moving on, the box asks no more.
+    AskAgain(w->txtMemo);
+    WorkDesk::Settle();
+    WorkDesk::Press(Qt::Key_Tab, Qt::NoModifier);
+    WorkDesk::Press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(saves, 2);
+
+    // A cell, its line holding a value.
+    FlexGrid* g = w->vsF1;
+    g->SetEditable(true);
+    g->SetTextMatrix(1, 0, QStringLiteral("A001"));
+    drive::Focus(g);
+    // The window's check of the cell: a price of 0 refused, asked again.
+    QObject::connect(g, &FlexGrid::ValidateEdit, w, [g](int, int, bool& cancel) {
+        if (g->EditText() != u"0") return;
+        cancel = true;
+        g->RefuseEdit();
+    });
+    g->Select(1, 2);
+    g->EditCell();
+    g->SetEditText(QStringLiteral("0"));
+    g->FinishEditing();
+    WorkDesk::Settle();
+    QVERIFY(g->RefusalPending());
+    drive::Focus(w->txtMemo);
+    WorkDesk::Press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(saves, 2);
+    QVERIFY(g->IsEditing());
+    QCOMPARE(QString::number(g->Row()) + u',' + QString::number(g->Col()), QStringLiteral("1,2"));
+    // Its line emptied by the refusal: no line, nothing to stop.
+    g->CancelEditing();
+    g->SetTextMatrix(1, 0, QString());
+    g->SetTextMatrix(1, 2, QString());
+    WorkDesk::Press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(saves, 3);
+    QVERIFY(ui.Verify());
 }
 
 void KitWindowTest::screenshot() {

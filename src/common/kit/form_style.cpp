@@ -92,7 +92,7 @@ void ApplyFormStyle(const QString& areaKey, QWidget* form, const QString& captio
     }
 }
 
-void SetFocusColor(QWidget* form) {
+void SetFocusColor(QWidget* form, bool selectText) {
     if (!form) return;
     const QString tag = ControlTag(form);
     for (QWidget* w : FormControls(form)) {
@@ -111,5 +111,5 @@ void SetFocusColor(QWidget* form) {
         if (auto* rich = qobject_cast<QTextEdit*>(active)) rich->moveCursor(QTextCursor::End);
         return;
     }
-    SelectAllText(active);
+    if (selectText) SelectAllText(active);
 }

@@ -25,4 +25,6 @@ void ApplyFormStyle(const QString& areaKey, QWidget* form, const QString& captio
 // with black text, and the active one, when it is an unlocked text box or
 // kvText box, in the focus colour of the window's tag with its text selected.
 // Windows made with the kit call it on every focus change by themselves.
-void SetFocusColor(QWidget* form);
+// selectText false: the box keeps its caret and selection (a box given the
+// keyboard back as it was left).
+void SetFocusColor(QWidget* form, bool selectText = true);

@@ -14,6 +14,7 @@
 #include "common/kit/toolbar_words.h"
 #include "common/kit/work_area.h"
 #include "controls/kvbutton/kvbutton.h"
+#include "platform/os/focus_hold.h"
 #include "platform/os/key_codes.h"
 #include "platform/os/key_gate.h"
 #include "platform/os/later.h"
@@ -161,7 +162,8 @@ public:
     static void FocusChanged(QWidget*, QWidget* now) {
         if (!now) return;
         ToolbarHost* host = hostOf(now);
-        if (host && host->focusColoring) SetFocusColor(host->HostWidget());
+        // A box given the keyboard back as it was left keeps its caret and selection.
+        if (host && host->focusColoring) SetFocusColor(host->HostWidget(), !ui::BackAsLeft(now));
     }
 
 private:

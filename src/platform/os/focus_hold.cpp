@@ -47,15 +47,6 @@ bool IsControl(const QWidget* w) {
     return !qobject_cast<const QMdiSubWindow*>(w->parentWidget());
 }
 
-FILE* Trace() {
-    static FILE* f = [] {
-        const QByteArray path = qgetenv("KV_FOCUS_TRACE");
-        return path.isEmpty() ? nullptr : path == "1" ? stderr : fopen(path.constData(), "a");
-    }();
-    if (f) fflush(f);
-    return f;
-}
-
 class FocusHold final : public QObject {
 public:
     static FocusHold* Get() {
@@ -67,6 +58,8 @@ public:
         }
         return hold;
     }
+
+    const QWidget* Returned() const { return returned_; }
 
     void Watch(std::function<void(QWidget*)> before) { watchers_.push_back(std::move(before)); }
 
@@ -93,12 +86,7 @@ private:
     explicit FocusHold(QObject* parent) : QObject(parent) {}
 
     bool FocusOut(QWidget* w, QEvent* event) {
-        if (Trace())
-            fprintf(Trace(), "FOCUSOUT %s/%s told=%d reason=%d to=%s\n", w->metaObject()->className(),
-                    qPrintable(w->objectName()), int(w == told_), int(static_cast<QFocusEvent*>(event)->reason()),
-                    QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName() + "/" +
-                                                             QApplication::focusWidget()->metaObject()->className())
-                                                : "null");
+        returned_ = nullptr;
         // Held already (a popup took the keyboard without Qt moving it, and
         // Qt moves it now): still no leaving of the control.
         if (HoldOf(w)) return true;
@@ -120,16 +108,15 @@ private:
     }
 
     bool FocusIn(QWidget* w, QEvent*) {
-        if (Trace())
-            fprintf(Trace(), "FOCUSIN %s/%s held=%d\n", w->metaObject()->className(), qPrintable(w->objectName()),
-                    int(HoldOf(w) != nullptr));
         if (IsMenu(w)) return false;
+        returned_ = nullptr;
         if (const Hold* hold = HoldOf(w)) {
             // Back from a message or picker over its window: told, as the
             // window's work after the answer expects; from elsewhere, as it was.
             const bool byModal = hold->byModal;
             Release(w);
             told_ = w;
+            returned_ = w;
             return !byModal;
         }
         if (!IsControl(w)) return false;
@@ -175,6 +162,7 @@ private:
 
     QList<Hold> held_;                 // controls whose window lost the keyboard while they had it
     QPointer<QWidget> told_;           // the control last told it has the keyboard, not yet told it lost it
+    QPointer<QWidget> returned_;       // the control last given the keyboard back as it was left
     QList<QPointer<QWidget>> leaving_; // controls whose leaving work runs
     QEvent* passing_ = nullptr;        // the event delivered by the hold itself
     std::vector<std::function<void(QWidget*)>> watchers_;
@@ -187,6 +175,11 @@ Q_COREAPP_STARTUP_FUNCTION(StartFocusHold)
 
 void WatchLeavings(std::function<void(QWidget*)> before) {
     if (FocusHold* hold = FocusHold::Get()) hold->Watch(std::move(before));
+}
+
+bool BackAsLeft(const QWidget* w) {
+    const FocusHold* hold = FocusHold::Get();
+    return hold && w && hold->Returned() == w;
 }
 
 bool HeldFocus(const QWidget* w) {

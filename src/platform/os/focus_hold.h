@@ -29,6 +29,10 @@ bool LeavesWindow(const QWidget* from, const QWidget* to);
 // Whether w had the keyboard as its window lost it, and has not been told
 // of either since.
 bool HeldFocus(const QWidget* w);
+// Whether w is the control just given the keyboard back as its window had it
+// when the keyboard left (until the keyboard moves again): it keeps its caret
+// and selection.
+bool BackAsLeft(const QWidget* w);
 // Whether `to` lies in a modal window of the program (a message, a picker, a
 // dialog) in front of the others.
 bool InModalWindow(const QWidget* to);
