@@ -51,6 +51,7 @@ public:
         vsList->SetEditable(false);
         geom::SetGeometry(vsList, 100, 3800, 6000, 900);
         PassByEnter(vsList);
+        PassOptionsByEnter(this);
     }
 
     void Load(const QString& words) { InitForm(QStringLiteral("Account"), QString(), words, this, QStringLiteral("卡片")); }
@@ -92,7 +93,6 @@ private:
         auto* option = new QRadioButton(name, this);
         option->setObjectName(name);
         geom::SetGeometry(option, left, 1600, 1800, 300);
-        PassByEnter(option);
         return option;
     }
 };
