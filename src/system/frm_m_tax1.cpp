@@ -2,6 +2,7 @@
 #include "platform/os/box_rules.h"
 #include "system/frm_m_tax1.h"
 
+#include "common/kit/enter_stops.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/control_geometry.h"
 #include "common/kit/edit_state.h"
@@ -81,6 +82,12 @@ frmMTax1::frmMTax1(QWidget* parent) : WorkWindow(parent) {
     setTabOrder(OptScale, txtTaxRate);
     setTabOrder(txtTaxRate, kvtAcc);
     setTabOrder(kvtAcc, vsFG);
+    // The list of items is read, and an item opened from it by the mouse:
+    // Enter from the account passes it, so nothing typed next is lost there.
+    PassByEnter(vsFG);
+    // So are the options of the kind, which only choose: the rate typed after
+    // Enter from the note lands in the rate.
+    PassOptionsByEnter(this);
 
     // Opened without a menu key of its own: a "自定义组" user sees the items
     // read-only.

@@ -11,6 +11,7 @@
 #include "common/kit/picture_box.h"
 #include "common/kit/res_pictures.h"
 #include "common/kit/toolbar.h"
+#include "common/kit/toolbar_host.h"
 #include "common/login_state.h"
 #include "common/user_rights.h"
 #include "controls/kvbutton/kvbutton.h"
@@ -69,6 +70,14 @@ frmMUserSet::frmMUserSet(QWidget* parent) : WorkWindow(parent) {
     vsF1 = new FlexGrid(this);
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, 300, 2680, 6900, 3100);
+    // Tab and Enter go as the boxes are read: the name and its group, then
+    // the password and its confirmation one under the other, then the
+    // employee beside them, then the rights.
+    QWidget* const order[] = {txtUserName, kvUserGroup, txtPassword, txtPasswordAgain, kvEmpID, vsF1};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+    // The user's name names the entry: Enter past the last field does not
+    // come round onto it, where the keys typed next would replace it.
+    MarkEntryName(txtUserName);
 
     // Set-up: the look of the area "Others" and a toolbar of its own that
     // the user's rights do not filter.

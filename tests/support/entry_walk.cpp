@@ -16,6 +16,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QRadioButton>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -438,9 +439,13 @@ bool RunOnce(const Walk& walk, Typing typing, int rounds) {
             // whose cells takes one).
             QWidget* focus = QApplication::focusWidget();
             if (byEnter && !stop.noKey && focus && (PassedByEnter(focus) || !OffersKeyCell(focus)))
-                return fail(QStringLiteral("stop %1: Enter stopped on %2, which takes no key")
+                return fail(QStringLiteral("stop %1: Enter stopped on %2, which takes no key").arg(i + 1).arg(stop.at));
+            // Nor is text ever typed on an option, which takes none: a walk
+            // that does so would hide a figure dropped there.
+            if (qobject_cast<QRadioButton*>(focus) && !stop.typed.trimmed().isEmpty())
+                return fail(QStringLiteral("stop %1: \"%2\" typed on the option %3, which takes no text")
                                 .arg(i + 1)
-                                .arg(stop.at));
+                                .arg(stop.typed, stop.at));
         }
         const int expected = ui.Pending();
         if (stop.expect) stop.expect(ui);

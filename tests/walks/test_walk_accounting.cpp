@@ -8,6 +8,7 @@
 #include "masters/partner_accounts.h"
 #include "newbook/wizard_book.h"
 #include "platform/db/connection.h"
+#include "platform/widgets/indextab.h"
 #include "shell/program_windows/program_windows.h"
 #include "support/entry_walk.h"
 #include "support/ui_script.h"
@@ -616,6 +617,30 @@ Walk PostingRulesUnchanged() {
     return w;
 }
 
+// 转账设置 saved: the rules locked again leave no box open, and the keyboard
+// is on the page tabs, where Enter and Tab keep it and the arrows turn the
+// pages (never on the window itself, where no key would do anything).
+Walk PostingRulesKeysAfterSave() {
+    Walk w = PostingRulesUnchanged();
+    w.stops = {At(QStringLiteral("vsTab")), Key(QStringLiteral("kvTVoucherType11"), QString(), 0)};
+    w.noKeyAfterSave.clear();
+    w.afterSave = QStringLiteral("vsTab");
+    w.state = [] {
+        QWidget* window = WindowRegistry::Find(QStringLiteral("frmAPostSet"));
+        QVERIFY(window);
+        auto* tabs = drive::Find<IndexTab>(window, QStringLiteral("vsTab"));
+        QVERIFY(tabs);
+        const int page = tabs->CurrTab();
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Tab), int(Qt::Key_Tab)}) {
+            drive::Hit(window, key);
+            QCOMPARE(drive::FocusName(window), QStringLiteral("vsTab"));
+        }
+        drive::Hit(window, Qt::Key_Right);
+        QVERIFY(tabs->CurrTab() != page);
+    };
+    return w;
+}
+
 // A list filter's row: the list pressed by 查询 after the last stop.
 void Query(Walk& w) { w.saveWord = QStringLiteral("查询"); }
 
@@ -1122,6 +1147,7 @@ const walk::Row kWalks[] = {
     {"费用设置 修改后改名", ExpenseCategoryRenamed},
     {"科目编辑 修改", AccountEditorUnchanged},
     {"转账设置 修改", PostingRulesUnchanged},
+    {"转账设置 保存后的键盘", PostingRulesKeysAfterSave},
     {"期初余额 修改", OpeningBalancesUnchanged},
 };
 

@@ -4,6 +4,7 @@
 #include "common/kit/window_registry.h"
 #include "common/login_state.h"
 #include "controls/kvbutton/kvbutton.h"
+#include "platform/grid/flexgrid.h"
 #include "shell/program_windows/program_windows.h"
 #include "support/entry_walk.h"
 #include "support/ui_script.h"
@@ -446,6 +447,36 @@ Walk StockLedgerOpeningUnchanged() {
     return w;
 }
 
+// 财务库存初始化 unlocked by 修改, Enter through the first quantity on to the
+// cost, whose editor opens; saved there and not confirmed: the grid locked
+// again has no editor left open, a figure typed there changes nothing, and
+// Enter goes on to 全部.
+Walk StockLedgerOpeningLockedAfterSave() {
+    Walk w = StockLedgerOpeningUnchanged();
+    w.stops = {
+        walk::Key(QStringLiteral("OptAll"), QString(), Qt::Key_M, Qt::ControlModifier,
+                  [](UiScript& ui) { ui.ExpectMessage(QStringLiteral("现在已允许您修改数据了")); }),
+        {QStringLiteral("OptAll")},
+        {QStringLiteral("vsFG@1,3")},
+        {QStringLiteral("vsFG@1,4"), QString(), 0},
+    };
+    w.state = [] {
+        QWidget* window = WindowRegistry::Find(QStringLiteral("frmAccStockIni"));
+        QVERIFY(window);
+        auto* grid = drive::Find<FlexGrid>(window, QStringLiteral("vsFG"));
+        QVERIFY(grid);
+        QVERIFY(!grid->IsEditing());
+        // A figure typed on the locked grid opens no editor and changes no cell.
+        const QString cost = grid->TextMatrix(1, 4);
+        drive::TypeKeys(QStringLiteral("5"));
+        QVERIFY(!grid->IsEditing());
+        QCOMPARE(grid->TextMatrix(1, 4), cost);
+        drive::Hit(window, Qt::Key_Return);
+        QCOMPARE(drive::FocusName(window), QStringLiteral("OptAll"));
+    };
+    return w;
+}
+
 // 盘点登记 by differences: the header, the entry mode chosen by an arrow key
 // beside the warehouse, then the lines: Enter from a code goes past the book
 // figure to the difference; an item entered twice is refused and the good
@@ -832,6 +863,7 @@ const walk::Row kRows[] = {
     {"财务库存初始化", StockLedgerOpening},
     {"财务库存初始化 by item", StockLedgerOpeningByItem},
     {"财务库存初始化 Enter alone", StockLedgerOpeningUnchanged},
+    {"财务库存初始化 保存后锁定", StockLedgerOpeningLockedAfterSave},
     {"盘点登记", CountSheet},
     {"盘点登记 by counts", CountSheetByCounts},
     {"盘盈盘亏处理", CountPosting},

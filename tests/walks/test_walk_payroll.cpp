@@ -72,10 +72,11 @@ Walk EmployeeCard() {
     w.stops = {
         {S("kvtEmpID"), S("011")},
         {S("txtEmpName"), S("钱多")},
-        {S("TxtUniformID"), S("110101199001021234")},
+        // The options are reached by Tab (Enter passes them).
+        {S("TxtUniformID"), S("110101199001021234"), Qt::Key_Tab},
         Key(S("optPresent"), Qt::Key_Right),
         {S("optOnLeave")},
-        {S("kvtBirthDay"), S("1990-1-2")},
+        {S("kvtBirthDay"), S("1990-1-2"), Qt::Key_Tab},
         Key(S("optMale"), Qt::Key_Right),
         {S("optFemale")},
         {S("txtNation"), S("汉")},
@@ -134,8 +135,11 @@ Walk SalaryItemUnchanged() {
     w.firstWord = S("修改");
     w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
     w.stops = {
-        {S("TxtSalaryName")},  {S("optFormula1")}, {S("txtFormula1")},
-        {S("kvtSalaryItem2")}, {S("chkActive_0")}, {S("TxtSalaryName"), QString(), 0},
+        {S("TxtSalaryName")},
+        {S("txtFormula1")},
+        {S("kvtSalaryItem2")},
+        {S("chkActive_0")},
+        {S("TxtSalaryName"), QString(), 0},
     };
     w.unchanged = {SalaryItemRow("06")};
     // After the save the window starts a new item in its first field.
@@ -155,11 +159,8 @@ Walk FixedSalaryItemUnchanged() {
     };
     w.stops = {
         {S("TxtSalaryName")},
+        // Enter passes the options of the sign, the sheet and the kind.
         {S("kvtEmpType")},
-        {S("optPlus")},
-        {S("optOnSheet")},
-        // The kind's options are entered at their first; Enter passes the group.
-        {S("optCustom1")},
         {S("txtFixedValue1")},
         {S("chkActive_0")},
         {S("TxtSalaryName"), QString(), 0},
@@ -189,12 +190,11 @@ Walk EmployeeCardUnchanged() {
     };
     w.firstWord = S("修改");
     w.first = [](UiScript& ui) { ui.ExpectMessage(S("现在已允许您修改数据了")); };
-    // A group of options is entered at its first option, whichever is chosen;
-    // Enter passes the group.
-    for (const char* at : {"txtEmpName",    "TxtUniformID",     "optPresent",   "kvtBirthDay",  "optMale",
-                           "txtNation",     "txtHandPhone",     "txtBB",        "txtEmail",     "txtEducationLevel",
-                           "txtGraduateFR", "txtSpeciality",    "kvtEmpType",   "txtPosition",  "txtPhoneWork",
-                           "kvTDept",       "kvtDateBeginWork", "kvtDateEntry", "kvtDateLeave", "txtLeaveReason"})
+    // Enter passes the options of the status and the sex.
+    for (const char* at :
+         {"txtEmpName", "TxtUniformID", "kvtBirthDay", "txtNation", "txtHandPhone", "txtBB", "txtEmail",
+          "txtEducationLevel", "txtGraduateFR", "txtSpeciality", "kvtEmpType", "txtPosition", "txtPhoneWork", "kvTDept",
+          "kvtDateBeginWork", "kvtDateEntry", "kvtDateLeave", "txtLeaveReason"})
         w.stops.append({S(at)});
     w.stops.append(Key(S("txtEmpName"), Qt::Key_S, Qt::ControlModifier));
     w.stops.append({S("kvtEmpID"), QString(), 0});
@@ -620,7 +620,8 @@ Walk SalarySheet() {
     w.stops = {
         {S("txtYear")},
         {S("kvTPeriod"), S("12")},
-        {S("kvtSalaryInputID"), S("01")},
+        // The scope's options are reached by Tab (Enter passes them).
+        {S("kvtSalaryInputID"), S("01"), Qt::Key_Tab},
         Key(S("OptFreeItem"), Qt::Key_Right),
         {S("OptDept")},
         {S("kvTDept"), S("04")},
@@ -758,10 +759,12 @@ Walk SalaryItem() {
         {S("kvtSalaryID"), S("10")},
         {S("kvtItemProperty"), S("A")},
         {S("TxtSalaryName"), S("餐费")},
-        {S("kvtEmpType"), S("2")},
+        // The options are reached by Tab (Enter passes them).
+        {S("kvtEmpType"), S("2"), Qt::Key_Tab},
+        {S("vsT"), QString(), Qt::Key_Tab},
         Key(S("optPlus"), Qt::Key_Right),
-        {S("optMinus")},
-        {S("optOnSheet")},
+        {S("optMinus"), QString(), Qt::Key_Tab},
+        {S("optOnSheet"), QString(), Qt::Key_Tab},
         Key(S("optCustom1"), Qt::Key_Down),
         {S("optFixedValue1")},
         {S("txtFixedValue1"), S("150")},
@@ -992,8 +995,62 @@ Walk SalaryVerifyRefusedDept() {
     return w;
 }
 
+// 员工档案 by Enter alone: the birthday typed after Enter from the identity
+// number lands in the birthday, past the status options, and the nation
+// after Enter from the birthday in the nation, past the sex; the options keep
+// what the new card proposes.
+Walk EmployeeCardPastOptions() {
+    Walk w = EmployeeCard();
+    w.stops = {
+        {S("kvtEmpID"), S("012")},
+        {S("txtEmpName"), S("孙立")},
+        {S("TxtUniformID"), S("110101197203161234")},
+        {S("kvtBirthDay"), S("1972-3-16")},
+        {S("txtNation"), S("汉")},
+        {S("txtHandPhone")},
+        {S("txtBB")},
+        {S("txtEmail")},
+        {S("txtEducationLevel")},
+        {S("txtGraduateFR")},
+        {S("txtSpeciality")},
+        {S("kvtEmpType"), S("2")},
+        {S("txtPosition")},
+        {S("txtPhoneWork")},
+        Picked(S("kvTDept"), S("0301")),
+        {S("kvtDateBeginWork")},
+        {S("kvtDateEntry"), QString(), Qt::Key_S, Qt::ControlModifier},
+        {S("kvtEmpID"), QString(), 0},
+    };
+    w.checks = {{S("select EmpName||'|'||CurrentState||'|'||Birthday||'|'||Sex||'|'||Nation||'|'||DeptID||'|'||"
+                   "EmpTypeID from gEmployee where EmpID='012'"),
+                 S("孙立|在职|1972年03月16日|男|汉|0301|2")}};
+    return w;
+}
+
+// 数据录入 by Enter alone, for every employee: the year and the month as they
+// stand, the sheet number, and the amount typed next lands in the first
+// employee's first amount, past the scope's options.
+Walk SalarySheetPastOptions() {
+    Walk w;
+    w.menuKey = S("hSalaryInput");
+    w.windowClass = S("frmHSalaryInput");
+    Stop calculate{S("vsFGSalary@1,3"), QString(), 0};
+    calculate.press = S("计算");
+    w.stops = {
+        {S("txtYear")}, {S("kvTPeriod")}, {S("kvtSalaryInputID"), S("9")}, {S("vsFGSalary@1,2"), S("5555")}, calculate,
+    };
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(S("保存完毕！")); };
+    w.noKeyAfterSave = S("the sheet saved stays shown, the keyboard in its cell");
+    w.checks = {{S("select count(*) from hSalaryMonthDetail where InputID='9' and SalaryItem='基本工资' and "
+                   "SalaryMoney=5555"),
+                 S("1")}};
+    return w;
+}
+
 // The family's windows, each a row of the walk.
 const walk::Row kWalks[] = {
+    {"员工档案 选项不停", EmployeeCardPastOptions},
+    {"数据录入 选项不停", SalarySheetPastOptions},
     {"员工档案", EmployeeCard},
     {"员工档案 修改", EmployeeCardUnchanged},
     {"部门设置", DepartmentCard},

@@ -253,9 +253,9 @@ Walk Payment() {
         {S("kvtPOrderNo"), S("CG20261203002")},
         {S("txtPayment"), S("1000")},
         {S("chkBookBegining")},
-        // The order's lines, shown to be read: Enter reaches the list last, and stays there.
-        walk::NoKey(S("vsF1@1,0")),
-        walk::NoKey(S("vsF1@1,0"), 0),
+        // The order's lines, shown to be read: Enter passes them and, finding
+        // no field after them, stays in the last box.
+        {S("chkBookBegining"), QString(), 0},
     };
     w.checks = {
         {S("select PaybillId||'|'||PayDate||'|'||SupplierID||'|'||PayMethod||'|'||InvoiceNO||'|'||PayTotal||'|'||"

@@ -398,24 +398,20 @@ Walk CustomerModify() {
 
 // 收款: the number, the collector picked from the list its button opens, the
 // date, the customer, the amount, the receipt type, the settlement method, the
-// bill number, past the opening-balance box to the order and on to the list
-// of the order's lines, shown to be read, the last field: Enter there keeps
-// the keyboard on the list, never round to the number, whose text the next
-// digits would replace.
+// bill number, past the opening-balance box to the order. The list of the
+// order's lines below is read and takes no key: Enter passes it, and with no
+// field after it keeps the keyboard in the order, never round to the number,
+// whose text the next digits would replace.
 Walk Collection() {
     Walk w;
     w.menuKey = QStringLiteral("sCollection");
     w.windowClass = QStringLiteral("frmSCollection");
-    w.stops = {At("kvtRevNo", "SK9"),       Picked("kvtSaleRep", "003"),
-               At("kvtDate", "2026-12-19"), At("kvtCustID", "C002"),
-               At("txtPayment", "3000"),    At("kvtRType", "销售收款"),
-               At("kvtPayMethod", "02"),    At("txtPayNo", "778"),
-               At("chkBookBegining"),       At("kvtOrderID", "XS20261022001"),
-               walk::NoKey(S("vsF1@1,0")),  walk::NoKey(S("vsF1@1,0"), 0)};
-    // The save keeps the keyboard where it was, on the emptied list; Enter
-    // there comes round to the empty number, where the next receipt begins.
-    w.afterSave = QStringLiteral("vsF1@1,0");
-    w.noKeyAfterSave = QStringLiteral("the list takes no key");
+    w.stops = {At("kvtRevNo", "SK9"), Picked("kvtSaleRep", "003"), At("kvtDate", "2026-12-19"), At("kvtCustID", "C002"),
+               At("txtPayment", "3000"), At("kvtRType", "销售收款"), At("kvtPayMethod", "02"), At("txtPayNo", "778"),
+               At("chkBookBegining"), At("kvtOrderID", "XS20261022001"),
+               // The order's lines are read: Enter passes them, and finding no
+               // field after them, stays in the order.
+               Key("kvtOrderID", 0)};
     w.checks = {
         {QStringLiteral("select CollectId||'|'||[Date]||'|'||CustID||'|'||PayMentMode||'|'||Amount||'|'||Man||'|'||"
                         "TableNO||'|'||PaymentNo||'|'||ReceiveType from sCollection where CollectId='SK9'"),
@@ -583,9 +579,8 @@ Walk PricePlanAllItems() {
     Walk w;
     w.menuKey = QStringLiteral("sPricePlan");
     w.windowClass = QStringLiteral("frmSPricePlan");
-    w.stops = {At("kvTSaleReportID", "DJ8"), At("kvTReportDate", "2026-12-15"),
-               At("txtRetailRate", "120"),   At("txtWholeSaleRate", "110"),
-               At("txtAgentRate", "100"),    At("txtLowestRate", "90"),
+    w.stops = {At("kvTSaleReportID", "DJ8"),  At("kvTReportDate", "2026-12-15"), At("txtRetailRate", "120"),
+               At("txtWholeSaleRate", "110"), At("txtAgentRate", "100"),         At("txtLowestRate", "90"),
                Key("vsFG_Price@1,5", 0)};
     w.checks = {{QStringLiteral("select SaleReportID||'|'||ReportDate from sPrice where SaleReportID='DJ8'"),
                  S("DJ8|2026年12月15日")},
@@ -609,8 +604,7 @@ Walk PricePlanModify() {
     modify.modifiers = Qt::ControlModifier;
     modify.expect = Message("现在已允许您修改数据了");
     w.stops = {At("kvTSaleReportID", "DJ2026001"), modify};
-    for (const char* at :
-         {"kvTReportDate", "txtRetailRate", "txtWholeSaleRate", "txtAgentRate", "txtLowestRate"})
+    for (const char* at : {"kvTReportDate", "txtRetailRate", "txtWholeSaleRate", "txtAgentRate", "txtLowestRate"})
         w.stops << At(at);
     for (int row = 1; row <= 12; ++row)
         for (int col = 5; col <= 8; ++col) w.stops << Stop{QStringLiteral("vsFG_Price@%1,%2").arg(row).arg(col)};
@@ -810,24 +804,44 @@ private slots:
 
     void byEnterAlone_data() {
         QTest::addColumn<int>("index");
-        const char* names[] = {"现款销售",     "销售订单",     "订单发货",     "销售退货",   "销售浏览",
-                               "发货浏览",     "退货浏览",     "退货查询",     "收款浏览",   "应收账款",
-                               "客户浏览",     "价格查询",     "客户",         "收款",       "地区设置",
-                               "销售区域",     "定价方案",     "价格调整",     "客户修改",   "销售订单修改",
-                               "定价方案修改", "地区设置修改", "销售区域修改", "收款无欠款", "销售订单 下箭头",
+        const char* names[] = {"现款销售",         "销售订单",       "订单发货",     "销售退货",   "销售浏览",
+                               "发货浏览",         "退货浏览",       "退货查询",     "收款浏览",   "应收账款",
+                               "客户浏览",         "价格查询",       "客户",         "收款",       "地区设置",
+                               "销售区域",         "定价方案",       "价格调整",     "客户修改",   "销售订单修改",
+                               "定价方案修改",     "地区设置修改",   "销售区域修改", "收款无欠款", "销售订单 下箭头",
                                "定价方案全部货品", "现款销售 下箭头"};
         for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
     }
 
     void byEnterAlone() {
         QFETCH(int, index);
-        const std::function<Walk()> walks[] = {
-            CashSale,        SalesOrder, Shipment,     SalesReturn,      OrderList,
-            ShipmentList,    ReturnList, ReturnQuery,  CollectionList,   Receivables,
-            CustomerList,    PriceList,  CustomerCard, Collection,       Area,
-            Region,          PricePlan,  PriceAdjust,  CustomerModify,   SalesOrderModify,
-            PricePlanModify, AreaModify, RegionModify, CollectionNoDebt, SalesOrderDownOnTheOnlyLine,
-            PricePlanAllItems, CashSaleDownOnTheOnlyLine};
+        const std::function<Walk()> walks[] = {CashSale,
+                                               SalesOrder,
+                                               Shipment,
+                                               SalesReturn,
+                                               OrderList,
+                                               ShipmentList,
+                                               ReturnList,
+                                               ReturnQuery,
+                                               CollectionList,
+                                               Receivables,
+                                               CustomerList,
+                                               PriceList,
+                                               CustomerCard,
+                                               Collection,
+                                               Area,
+                                               Region,
+                                               PricePlan,
+                                               PriceAdjust,
+                                               CustomerModify,
+                                               SalesOrderModify,
+                                               PricePlanModify,
+                                               AreaModify,
+                                               RegionModify,
+                                               CollectionNoDebt,
+                                               SalesOrderDownOnTheOnlyLine,
+                                               PricePlanAllItems,
+                                               CashSaleDownOnTheOnlyLine};
         walk::Run(walks[index]());
     }
 

@@ -134,12 +134,11 @@ Walk UserRights() {
         walk::PickedBy(S("txtPassword"), S("kvUserGroup"), S("自定义组")),
         {S("kvUserGroup")},
         {S("txtPassword"), S("Ab1")},
-        {S("kvEmpID"), S("999")},
-        {S("kvEmpID")},
         walk::At(S("txtPasswordAgain"), S("Ab2"), Says(S("你两次输入的密码不相同，请重新输入！"))),
         {S("txtPassword"), S("Ab1")},
-        {S("kvEmpID"), S("004")},
         {S("txtPasswordAgain"), S("Ab1")},
+        {S("kvEmpID"), S("999")},
+        {S("kvEmpID"), S("004")},
         {S("vsF1@1,1"), S(" ")},
         {S("vsF1@1,2")},
         {S("vsF1@1,3")},
@@ -186,7 +185,7 @@ Walk UserUnchanged() {
     };
     w.firstWord = S("修改");
     w.first = Says(S("现在已允许您修改数据了"));
-    w.stops = {{S("txtPassword")}, {S("kvEmpID")}, {S("txtPasswordAgain")}};
+    w.stops = {{S("txtPassword")}, {S("txtPasswordAgain")}, {S("kvEmpID")}};
     // The book's 36 module and group rows are shown (the groups folded), four boxes each.
     for (int row = 1; row <= 36; ++row)
         for (int col = 1; col <= 4; ++col) w.stops << walk::At(S("vsF1@%1,%2").arg(row).arg(col));
@@ -215,15 +214,17 @@ Walk TaxItems() {
         {S("txtTaxName"), S("消费税")},
         {S("kvtTaxCode"), S("10")},
         {S("kvtTaxBureau"), S("国家税务局")},
-        {S("txtNote"), S("消费")},
+        // The kind's options are reached by Tab (Enter passes them).
+        {S("txtNote"), S("消费"), Qt::Key_Tab},
         {S("OptValueAddedTax"), QString(), Qt::Key_Right},
         {S("OptScale")},
         {S("txtTaxRate")},
         walk::Key(S("kvtAcc"), S("2171"), Qt::Key_S, Qt::ControlModifier,
                   Says(S("必需的资料填写不全，请注意必须填写所有必需的数据。"))),
         {S("txtTaxRate"), S("5")},
+        // Enter passes the list of items, which is read, round to the name.
         {S("kvtAcc")},
-        {S("vsFG@1,0"), QString(), 0},
+        {S("txtTaxName"), QString(), 0},
     };
     w.checks = {
         {S("select TaxName||'|'||TaxType||'|'||TaxRate||'|'||TaxBureau||'|'||AccID||'|'||TNote from "
@@ -244,6 +245,9 @@ Walk TaxItemUnchanged() {
     };
     Stop edit = walk::Key(QString(), QString(), 0, Qt::NoModifier, Says(S("现在已允许您修改数据了")));
     edit.press = S("修改");
+    // The stored item shown locked leaves no box open: the keyboard is on the
+    // list, the one control that still takes the arrows.
+    edit.noKey = true;
     w.stops = {
         {S("txtTaxName")},
         {S("kvtTaxCode"), S("10")},
@@ -251,15 +255,54 @@ Walk TaxItemUnchanged() {
         {S("txtTaxName")},
         {S("kvtTaxCode")},
         {S("kvtTaxBureau")},
+        // Enter passes the kind's options.
         {S("txtNote")},
-        // The kind is one stop, whichever of its options the keyboard was on last.
-        {S("OptValueAddedTax")},
         {S("txtTaxRate")},
+        // Enter passes the list of items, which is read, round to the name.
         {S("kvtAcc")},
-        {S("vsFG@1,0"), QString(), 0},
+        {S("txtTaxName"), QString(), 0},
     };
     w.unchanged = {
         Every("gCorporationIncomeTax", "TaxCode,TaxName,TaxType,TaxRate,TaxBureau,AccID,TNote", "TaxCode='10'")};
+    return w;
+}
+
+// 用户设置 by Enter alone, the boxes as they are read: the name, the group
+// picked by its button, the password and its confirmation, then the employee
+// and into the rights; nothing typed for one box lands in another.
+Walk UserByEnter() {
+    Walk w;
+    w.windowClass = S("frmMUserSet");
+    w.stops = {
+        {S("txtUserName"), S("u9")},
+        walk::PickedBy(S("txtPassword"), S("kvUserGroup"), S("自定义组")),
+        {S("kvUserGroup")},
+        {S("txtPassword"), S("ab")},
+        {S("txtPasswordAgain"), S("ab")},
+        {S("kvEmpID"), S("001")},
+        {S("vsF1@1,1"), QString(), 0},
+    };
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(S("权限配置成功！")); };
+    w.checks = {{S("select u.UserName||'|'||u.PassWord||'|'||(u.EmpName=e.EmpName) from gUser u, gEmployee e "
+                   "where u.UserName='u9' and e.EmpID='001'"),
+                 S("u9|ab|1")}};
+    return w;
+}
+
+// 企业税设置 by Enter alone: the rate typed after Enter from the note lands
+// in the rate, past the kind's options, and Enter from the account passes
+// the list of items.
+Walk TaxItemByEnter() {
+    Walk w;
+    w.windowClass = S("frmMTax1");
+    w.stops = {
+        {S("txtTaxName"), S("印花税")},  {S("kvtTaxCode"), S("11")}, {S("kvtTaxBureau"), S("地方税务局")},
+        {S("txtNote"), S("合同")},       {S("txtTaxRate"), S("3")},  {S("kvtAcc"), S("2171")},
+        {S("txtTaxName"), QString(), 0},
+    };
+    w.checks = {{S("select TaxName||'|'||TaxRate||'|'||AccID||'|'||TNote from gCorporationIncomeTax where "
+                   "TaxCode='11'"),
+                 S("印花税|0.03|2171|合同")}};
     return w;
 }
 
@@ -404,8 +447,10 @@ const walk::Row kWalks[] = {
     {"单位信息", CompanyInfo},
     {"单位信息 修改不变", CompanyInfoUnchanged},
     {"用户设置", UserRights},
+    {"用户设置 按阅读顺序", UserByEnter},
     {"用户设置 修改不变", UserUnchanged},
     {"企业税设置", TaxItems},
+    {"企业税设置 选项和列表不停", TaxItemByEnter},
     {"企业税设置 修改不变", TaxItemUnchanged},
     {"打开账套", Login},
     {"更换操作员", ChangeOperator},

@@ -51,9 +51,12 @@ public:
         vsList->SetEditable(false);
         geom::SetGeometry(vsList, 100, 3800, 6000, 900);
         PassByEnter(vsList);
+        PassOptionsByEnter(this);
     }
 
-    void Load(const QString& words) { InitForm(QStringLiteral("Account"), QString(), words, this, QStringLiteral("卡片")); }
+    void Load(const QString& words) {
+        InitForm(QStringLiteral("Account"), QString(), words, this, QStringLiteral("卡片"));
+    }
 
     void Form_KeyPress(int& keyAscii) override {
         if (keyAscii != 13) return;
@@ -92,7 +95,6 @@ private:
         auto* option = new QRadioButton(name, this);
         option->setObjectName(name);
         geom::SetGeometry(option, left, 1600, 1800, 300);
-        PassByEnter(option);
         return option;
     }
 };
@@ -118,15 +120,27 @@ void EnterStops::enterPassesWhatTakesNoKey_data() {
     QTest::addColumn<QString>("reads");
     // Past the options, the box that shows and the closed lines, the digits
     // typed after Enter land in the last box.
-    QTest::newRow("name on to the last box") << "01" << false << "txtName" << "120" << "txtLast" << "120";
+    QTest::newRow("name on to the last box") << "01" << false << "txtName"
+                                             << "120"
+                                             << "txtLast"
+                                             << "120";
     // Open lines take the keyboard.
-    QTest::newRow("lines open take it") << "01" << true << "txtName" << "" << "vsLines" << "";
+    QTest::newRow("lines open take it") << "01" << true << "txtName"
+                                        << ""
+                                        << "vsLines"
+                                        << "";
     // Past the last box only the list follows, and the code holds the
     // entry's name: the keyboard stays, its caret where it was, and the
     // digits go on after those typed.
-    QTest::newRow("last box keeps it") << "01" << false << "txtLast" << "120" << "txtLast" << "5120";
+    QTest::newRow("last box keeps it") << "01" << false << "txtLast"
+                                       << "120"
+                                       << "txtLast"
+                                       << "5120";
     // An empty code is where Enter comes round to.
-    QTest::newRow("round to an empty code") << "" << false << "txtLast" << "7" << "kvtCode" << "7";
+    QTest::newRow("round to an empty code") << "" << false << "txtLast"
+                                            << "7"
+                                            << "kvtCode"
+                                            << "7";
 }
 
 void EnterStops::enterPassesWhatTakesNoKey() {
@@ -177,11 +191,14 @@ void EnterStops::changeLeavesNoKeyboardOnAList_data() {
     QTest::addColumn<QString>("then");
     // From the list the record was shown from, past the code it keeps, to
     // the first box where the change is typed.
-    QTest::newRow("from the list") << "vsList" << "txtName";
+    QTest::newRow("from the list") << "vsList"
+                                   << "txtName";
     // From the box that only shows, the same.
-    QTest::newRow("from a box that shows") << "txtShown" << "txtName";
+    QTest::newRow("from a box that shows") << "txtShown"
+                                           << "txtName";
     // A box that takes keys keeps the keyboard.
-    QTest::newRow("a box stays") << "txtLast" << "txtLast";
+    QTest::newRow("a box stays") << "txtLast"
+                                 << "txtLast";
 }
 
 void EnterStops::changeLeavesNoKeyboardOnAList() {

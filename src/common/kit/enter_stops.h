@@ -11,6 +11,10 @@ class ToolbarHost;
 // field that takes it, and Enter past the last field stays there rather than
 // stop on such a control.
 void PassByEnter(QWidget* control);
+// PassByEnter for every option (QRadioButton) within: an option takes no
+// typed text, it is chosen by the arrows, Space and the mouse, and a figure
+// typed on it after Enter would be dropped.
+void PassOptionsByEnter(QWidget* within);
 // Whether Enter passes the control by for its mark (on it or on the control
 // it is part of).
 bool PassedByEnter(const QWidget* control);

@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
 
@@ -354,6 +355,10 @@ bool FocusNextTabStop(QWidget* form) { return FocusNext(form, false, nullptr, Ro
 void MarkEntryName(QWidget* box) { box->setProperty(kNamesEntry, true); }
 
 void PassByEnter(QWidget* control) { control->setProperty(kPassedByEnter, true); }
+
+void PassOptionsByEnter(QWidget* within) {
+    for (QRadioButton* option : within->findChildren<QRadioButton*>()) PassByEnter(option);
+}
 
 bool PassedByEnter(const QWidget* control) {
     // The mark is on the control the window made; the keyboard is on the

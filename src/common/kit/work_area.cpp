@@ -133,8 +133,8 @@ public:
     }
     static QWidget* Of(const QWidget* window) {
         auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-        auto* left = frame ? static_cast<KeyboardLeft*>(frame->findChild<QObject*>(
-                                 QString::fromLatin1(kKeyboardLeft), Qt::FindDirectChildrenOnly))
+        auto* left = frame ? static_cast<KeyboardLeft*>(frame->findChild<QObject*>(QString::fromLatin1(kKeyboardLeft),
+                                                                                   Qt::FindDirectChildrenOnly))
                            : nullptr;
         return left && left->control && window->isAncestorOf(left->control) ? left->control.data() : nullptr;
     }
@@ -157,6 +157,19 @@ public:
                SwitchWorkWindowByKey(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
     }
 };
+
+// Where the keyboard goes in a window that holds it on no control of its
+// own: its first field, else the first control Tab reaches (a page control's
+// tabs, where the arrows turn the pages, while every field is locked), so
+// that Enter, Tab and the arrows still work there.
+QWidget* KeyboardPlace(QWidget* window) {
+    if (QWidget* first = FirstField(window)) return first;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (window->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+            w->isEnabled() && w->isVisibleTo(window))
+            return w;
+    return nullptr;
+}
 
 // The frame brought to the front gives the keyboard back to the control
 // that had it; when that control is gone, hidden or disabled, the keyboard
@@ -193,8 +206,8 @@ void KeyboardBackInto(QWidget* window, Qt::FocusReason reason) {
         if (grid && wasEditing && !grid->IsEditing() && grid->IsActiveControl()) grid->EditCell();
         return;
     }
-    if (QWidget* first = FirstField(window))
-        first->setFocus(reason);
+    if (QWidget* place = KeyboardPlace(window))
+        place->setFocus(reason);
     else
         window->setFocus(reason);
 }
@@ -271,8 +284,8 @@ void KeepKeyboardInFront() {
     // A control of the window, or one elsewhere on purpose (another window,
     // the navigation), keeps it.
     if (focus && focus != front && focus != frame) return;
-    if (QWidget* first = FirstField(front))
-        first->setFocus(Qt::OtherFocusReason);
+    if (QWidget* place = KeyboardPlace(front))
+        place->setFocus(Qt::OtherFocusReason);
     else if (focus != front)
         front->setFocus(Qt::OtherFocusReason);
 }

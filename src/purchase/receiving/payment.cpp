@@ -6,6 +6,7 @@
 #include "common/doc_numbering.h"
 #include "common/error_text.h"
 #include "common/field_value.h"
+#include "common/kit/enter_stops.h"
 #include "common/kit/ask_again.h"
 #include "common/kit/amount_boxes.h"
 #include "common/kit/control_geometry.h"
@@ -86,6 +87,9 @@ frmPPay::frmPPay(QWidget* parent) : WorkWindow(parent) {
     for (int top : {750, 1110, 1470, 1830}) FormParts::Star(this, top == 750 ? 4880 : 2720, top);
     vsF1 = new FlexGrid(this);
     vsF1->SetEntryGrid(true);
+    // The order's lines are shown to be read and take no key: Enter passes
+    // them, so what is typed after Enter from the order is not lost there.
+    PassByEnter(vsF1);
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, 100, 2950, 8100, 2600);
     vsF1->SetRows(10);

@@ -1,4 +1,5 @@
 #include "sales/collections/collection_window.h"
+#include "common/kit/enter_stops.h"
 #include "common/kit/ask_again.h"
 
 #include "accounting/auto_voucher.h"
@@ -122,6 +123,9 @@ void frmSCollection::BuildControls() {
 
     vsF1 = new FlexGrid(this);
     vsF1->SetEntryGrid(true);
+    // The order's lines are shown to be read and take no key: Enter passes
+    // them, so what is typed after Enter from the order is not lost there.
+    PassByEnter(vsF1);
     vsF1->setObjectName(QStringLiteral("vsF1"));
     geom::SetGeometry(vsF1, 100, 3600, 8700, 2650);
 
@@ -675,6 +679,8 @@ bool frmSCollection::CollectionSave() {
     }
     dataclear();
     CollectionDefaultsLoad();
+    // The next receipt begins at its number, wherever the save was given.
+    StartNewEntry(this);
     return true;
 }
 
