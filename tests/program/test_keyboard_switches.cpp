@@ -11,6 +11,26 @@ class TestKeyboardSwitches : public QObject, protected KeyboardClerk {
     // The message in front, if any: its text.
     QString Modal(const QJsonObject& state) { return ModalWindow(state)[u"text"].toString(); }
 
+    // The rows of a table of the book.
+    int Count(const QString& table) {
+        return Stored(QStringLiteral("select count(*) as n from ") + table, {}).value(QStringLiteral("n")).toInt();
+    }
+
+    // The text of the message in front, once one has come.
+    QString ModalText() { return Modal(WaitForModal()); }
+
+    // The texts of a grid's cells: a fault for each that does not hold what is expected.
+    void ExpectCells(const QJsonObject& state, const QString& grid, int row, const QMap<int, QString>& cells) {
+        const QJsonObject g = ControlNamed(Front(state), grid);
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            const QString got = CellText(g, row, it.key());
+            bool number = false;
+            const double value = it.value().toDouble(&number);
+            if (number ? !SameAmount(got, value) : got != it.value())
+                Fault(QStringLiteral("%1 %2,%3 holds \"%4\", not \"%5\"").arg(grid).arg(row).arg(it.key()).arg(got, it.value()));
+        }
+    }
+
     // The box named holds text; a fault otherwise.
     void ExpectBox(const QString& name, const QString& expected) {
         const QString got = BoxText(name);
@@ -49,6 +69,122 @@ private slots:
         Shoot(Tag() + QStringLiteral("-after"));
         if (!Modal(after).isEmpty()) Fault(QStringLiteral("after the menu: \"%1\"").arg(Modal(after)));
         ExpectBox(QStringLiteral("txtPayment"), QStringLiteral("99999.00"));
+        Report();
+    }
+
+    // 现款销售: a line's price below the item's cost, the question up, and
+    // "Ctrl+S n 8 8 Return" typed behind it at once: N answers it (the price
+    // put back to 0 and asked again), the save stops at that cell and writes
+    // nothing, and "88" lands in the cell and is taken there.
+    void cashSalePriceAskedThenSave() {
+        QVERIFY(Ready());
+        QVERIFY2(!OpenByMenu(QStringLiteral("现款销售"), QStringLiteral("frmSCashSale")).isEmpty(),
+                 "现款销售 did not open");
+        const int moves = Count(QStringLiteral("iActivities"));
+        SaleHeader(QStringLiteral("C001"));
+        const QString grid = QStringLiteral("vsF1");
+        FieldCell(grid, 0, QStringLiteral("0103001"));
+        FieldCell(grid, 4, QStringLiteral("3"));
+        FieldCell(grid, 5, QStringLiteral("50"));
+        if (!ModalText().contains(QStringLiteral("当前售价低于成本价"))) {
+            Fault(QStringLiteral("no question for a price below the cost: ") + Where(Calm()));
+            return Report();
+        }
+        desk_.Burst({QStringLiteral("ctrl+s"), QStringLiteral("n"), QStringLiteral("8"), QStringLiteral("8"),
+                     QStringLiteral("Return")});
+        const QJsonObject after = Calm();
+        Shoot(Tag() + QStringLiteral("-after"));
+        if (!Modal(after).isEmpty()) Fault(QStringLiteral("after the burst: \"%1\"").arg(Modal(after)));
+        if (Count(QStringLiteral("iActivities")) != moves) Fault(QStringLiteral("the sale was saved"));
+        if (!At(after, grid) || Front(after)[u"cls"].toString() != u"frmSCashSale")
+            Fault(QStringLiteral("the keyboard left the lines: ") + Where(after));
+        ExpectCells(after, grid, 1, {{0, QStringLiteral("0103001")}, {5, QStringLiteral("88")}});
+        Report();
+    }
+
+    // 订单发货: line 2's quantity above what it may ship refused, the
+    // message up, and "Ctrl+S Return 2 Return" typed behind it: Return
+    // answers, the save stops at the cell asked again and writes nothing,
+    // and "2" lands in that cell.
+    void shipmentQuantityAskedThenSave() {
+        QVERIFY(Ready());
+        const QString order =
+            Stored(QStringLiteral("select o.SaleOrderID as id from sOrder o where o.\"Check\"<>0 and not o.finished and "
+                                  "not o.stop and (select count(*) from sOrderDetail d where d.SaleOrderID=o.SaleOrderID "
+                                  "and d.Qty>d.QtyShiped+2)>=2 order by o.SaleOrderID limit 1"),
+                   {})
+                .value(QStringLiteral("id"))
+                .toString();
+        if (order.isEmpty()) QSKIP("the book has no order of two lines left to ship");
+        QVERIFY2(!OpenByMenu(QStringLiteral("销售订单发货"), QStringLiteral("frmSExec")).isEmpty(),
+                 "订单发货 did not open");
+        const int moves = Count(QStringLiteral("iActivities"));
+        Field(QStringLiteral("kvExecOrderID"), QString());
+        Field(QStringLiteral("txtMan"), QStringLiteral("001"));
+        Field(QStringLiteral("kvShipDate"), QString());
+        Field(QStringLiteral("kvtSaleOrderID"), order);
+        Field(QStringLiteral("kvInv"), QString());
+        const QString grid = QStringLiteral("vsF1");
+        FieldCell(grid, 5, QStringLiteral("1"));
+        FieldCell(grid, 5, QStringLiteral("99999"));
+        if (!ModalText().contains(QStringLiteral("请重新输入"))) {
+            Fault(QStringLiteral("no refusal of line 2's quantity: ") + Where(Calm()));
+            return Report();
+        }
+        desk_.Burst({QStringLiteral("ctrl+s"), QStringLiteral("Return"), QStringLiteral("2"), QStringLiteral("Return")});
+        const QJsonObject after = Calm();
+        Shoot(Tag() + QStringLiteral("-after"));
+        if (!Modal(after).isEmpty()) Fault(QStringLiteral("after the burst: \"%1\"").arg(Modal(after)));
+        if (Count(QStringLiteral("iActivities")) != moves) Fault(QStringLiteral("the shipment was saved"));
+        ExpectCells(after, grid, 2, {{5, QStringLiteral("2")}});
+        Report();
+    }
+
+    // 摘要设置 with 凭证录入 open: a phrase half typed, Ctrl+Tab to the
+    // voucher, Return there, and Ctrl+Tab back, as one burst: 摘要内容 comes
+    // back with its caret after "ab", so "c" goes on after it; Ctrl+S stores
+    // "abc".
+    void phraseCaretKeptAcrossWindows() {
+        QVERIFY(Ready());
+        QVERIFY2(!OpenByMenu(QStringLiteral("凭证录入"), QStringLiteral("frmAVoucher")).isEmpty(), "凭证录入 did not open");
+        QVERIFY2(!OpenByMenu(QStringLiteral("摘要设置"), QStringLiteral("frmADigest")).isEmpty(), "摘要设置 did not open");
+        Field(QStringLiteral("txtDigestID"), QStringLiteral("47"));
+        desk_.Burst({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("ctrl+Tab"), QStringLiteral("Return"),
+                     QStringLiteral("ctrl+Tab"), QStringLiteral("c"), QStringLiteral("ctrl+s")});
+        const QJsonObject after = Calm();
+        Shoot(Tag() + QStringLiteral("-after"));
+        if (!Modal(after).isEmpty()) Fault(QStringLiteral("after the burst: \"%1\"").arg(Modal(after)));
+        ExpectStored(QStringLiteral("the phrase"),
+                     Stored(QStringLiteral("select glnote from aVoucherDigest where glid='47'"), {}),
+                     {{QStringLiteral("glnote"), QStringLiteral("abc")}});
+        Report();
+    }
+
+    // 员工工资确认 with 工资数据输入 open: 修改 answered, "91" typed into
+    // the first amount, Ctrl+Tab there and back, "00", Return, Ctrl+S and its
+    // answer, as one burst: the amount's editor comes back as it was left,
+    // its caret after "91", so 9100 is stored.
+    void salaryEditorKeptAcrossWindows() {
+        QVERIFY(Ready());
+        QVERIFY2(!OpenByMenu(QStringLiteral("工资数据输入"), QStringLiteral("frmHSalaryInput")).isEmpty(),
+                 "工资数据输入 did not open");
+        QVERIFY2(!OpenByTree(QStringLiteral("frmHSalaryVerify")).isEmpty(), "员工工资确认 did not open");
+        const QJsonObject before = Calm();
+        const QJsonObject grid = ControlNamed(Front(before), QStringLiteral("vsFGSalary"));
+        const QString employee = CellText(grid, 1, 0);
+        desk_.Burst({QStringLiteral("ctrl+m"), QStringLiteral("Return"), QStringLiteral("9"), QStringLiteral("1"),
+                     QStringLiteral("ctrl+Tab"), QStringLiteral("ctrl+Tab"), QStringLiteral("0"), QStringLiteral("0"),
+                     QStringLiteral("Return"), QStringLiteral("ctrl+s"), QStringLiteral("Return")});
+        const QJsonObject after = Calm();
+        Shoot(Tag() + QStringLiteral("-after"));
+        if (!Modal(after).isEmpty()) Fault(QStringLiteral("after the burst: \"%1\"").arg(Modal(after)));
+        const QString amounts = Stored(QStringLiteral("select group_concat(SalaryMoney) as m from HSalaryAffirm where "
+                                                      "EmpID=? or EmpID=(select EmpID from gEmployee where EmpName=?)"),
+                                       {employee, employee})
+                                    .value(QStringLiteral("m"))
+                                    .toString();
+        if (!amounts.split(u',').contains(QStringLiteral("9100")) && !amounts.contains(QStringLiteral("9100.0")))
+            Fault(QStringLiteral("the first amount of %1 stored as %2, not 9100").arg(employee, amounts));
         Report();
     }
 

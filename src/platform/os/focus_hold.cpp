@@ -95,7 +95,9 @@ private:
         // A popup takes the keyboard without Qt moving it: it is the popup's.
         QWidget* to = reason == Qt::PopupFocusReason ? QApplication::activePopupWidget() : QApplication::focusWidget();
         told_ = nullptr;
-        if (LeavesWindow(w, to)) {
+        // The window itself or its frame taking the keyboard (a click on its
+        // title, its closing) is no move to another of its controls either.
+        if (LeavesWindow(w, to) || (to && !IsControl(to))) {
             Drop(KeyboardWindowOf(w));
             held_.append({w, InModalWindow(to)});
             return true;
