@@ -375,8 +375,15 @@ bool frmPSupplier::ManValidate() {
             QStringLiteral("select EmpID,EmpName from gEmployee where EmpName=? or EmpID=? order by Empid LIMIT 1"),
             {text, text});
         if (rs.IsEOF()) {
+            // An employee no one has: the one the card held is kept, shown by
+            // its name, and the box asks again.
+            const QString kept = ControlTag(kvtMan);
+            if (!kept.isEmpty()) {
+                Recordset held =
+                    gConn->OpenRecordset(QStringLiteral("select EmpName from gEmployee where EmpID=?"), {kept});
+                return RefuseKeepingCode(kvtMan, held.IsEOF() ? kept : FieldText(held, "EmpName"));
+            }
             kvtMan->SetText(QString());
-            SetControlTag(kvtMan, QString());
             return false;
         }
         kvtMan->SetText(FieldText(rs, "EmpName"));

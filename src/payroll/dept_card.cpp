@@ -470,6 +470,7 @@ bool frmHDept::DeptSave() {
         P::Info(r.message);
         if (r.focus == DeptField::Name) txtDeptName->setFocus();
         if (r.focus == DeptField::Code) kvtDeptID->setFocus();
+        if (r.focus == DeptField::Account) kvtDeptAccID->setFocus();
         return false;
     }
     DeptTreeLoad();

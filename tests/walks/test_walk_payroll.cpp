@@ -207,6 +207,15 @@ Walk EmployeeCardUnchanged() {
     return w;
 }
 
+// 员工档案, the stored employee after 修改: a birthday that is no date is
+// refused, the box shows the stored birthday again, and Enter takes it: the
+// employee is saved as it was, never with a birthday no one typed. A leave
+// date typed wrong where none was stored is emptied and asked again.
+Walk EmployeeCardRefusedDate() {
+    Walk w = RefusedBefore(EmployeeCardUnchanged(), "kvtBirthDay", {{S("kvtBirthDay"), S("19991345")}});
+    return RefusedBefore(w, "kvtDateBeginWork", {{S("kvtDateBeginWork"), S("2010-13-1")}});
+}
+
 // 单一员工工资确定, cleared for a new entry: an employee without standing
 // amounts typed by code, then the grid from the first item's amount down the
 // amounts of the items entered each month, and past the last back to the
@@ -702,6 +711,29 @@ Walk DepartmentCardUnchanged() {
     return w;
 }
 
+// 部门设置, the stored 销售部, which has sub-departments, after 修改: a new
+// name and account typed and saved. The department keeps both, and the save
+// says so by name, writing nothing, the keyboard back in the name.
+Walk DepartmentCardWithSubsRenamed() {
+    Walk w = DepartmentCardUnchanged();
+    w.open = [] {
+        gMenuKey = S("hDept");
+        auto* card = qobject_cast<frmHDept*>(WindowRegistry::GetByName(S("frmHDept")));
+        if (card) card->pubShwoDept(S("03"));
+        return static_cast<QWidget*>(card);
+    };
+    w.stops = {
+        {S("txtDeptName"), S("Sx")},
+        {S("kvtDeptAccID"), S("5502")},
+        {S("txtDeptHeader"), QString(), 0},
+    };
+    w.saved = [](UiScript& ui) { ui.ExpectMessage(S("此部门有下级部门，部门名称、费用科目不能修改！")); };
+    w.unchanged = {S("select DeptName||'|'||DeptHeaderName||'|'||DeptAccID||'|'||DeptAccName||'|'||LowestDept||'|'||"
+                     "Description||'|'||DeptPerson from gDept where DeptID='03'")};
+    w.afterSave = S("txtDeptName");
+    return w;
+}
+
 // 部门设置, the stored 批发业务部 after 修改: an expense account the chart
 // has not (9) is refused and asked again with the stored 5501 selected, so
 // the account typed next replaces it.
@@ -996,8 +1028,10 @@ Walk SalaryVerifyRefusedDept() {
 const walk::Row kWalks[] = {
     {"员工档案", EmployeeCard},
     {"员工档案 修改", EmployeeCardUnchanged},
+    {"员工档案 修改 日期被拒", EmployeeCardRefusedDate},
     {"部门设置", DepartmentCard},
     {"部门设置 修改", DepartmentCardUnchanged},
+    {"部门设置 有下级部门 修改名称", DepartmentCardWithSubsRenamed},
     {"工资及相关费用组成", SalaryItem},
     {"工资及相关费用组成 修改", SalaryItemUnchanged},
     {"工资及相关费用组成 修改 固定值", FixedSalaryItemUnchanged},

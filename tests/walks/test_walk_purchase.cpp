@@ -386,6 +386,10 @@ Walk SupplierCardModified() {
     return w;
 }
 
+// The stored supplier after 修改: a clerk no one is refused; the box shows
+// the clerk the card holds again, and Enter takes it: saved as it was.
+Walk SupplierCardRefusedMan() { return RefusedBefore(SupplierCardModified(), "kvtMan", {{S("kvtMan"), S("zz9")}}); }
+
 // The lists' filters: each option passed by Enter, one chosen by Space, the
 // date range typed; 查询 (no key) shows what the filter asks.
 Walk OrderList() {
@@ -507,6 +511,7 @@ const walk::Row kRows[] = {
     {"订单付款无欠款", PaymentNothingOwed},
     {"供应商", SupplierCard},
     {"供应商修改", SupplierCardModified},
+    {"供应商修改 业务员被拒", SupplierCardRefusedMan},
     {"采购列表", OrderList},
     {"以往收货", PastReceiptsList},
     {"采购退货列表", ReturnList},

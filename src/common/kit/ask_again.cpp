@@ -13,6 +13,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
@@ -87,6 +88,38 @@ QList<QWidget*> AskedBoxes(QWidget* form) {
     for (QWidget* w : form->findChildren<QWidget*>())
         if (w->property(kAsked).isValid()) out << w;
     return out;
+}
+
+// What a box held before the person typed in it: the text it had as the
+// keyboard reached it, or the one the program gave it since (a record shown,
+// a value taken and put in its form, the card cleared). A text typed that is
+// refused goes back to it, so nothing the person did not type replaces what
+// the box held.
+const char* const kHeld = "kvHeldText";
+
+void Hold(QLineEdit* line) {
+    line->setProperty(kHeld, line->text());
+    if (line->property("kvHeldHooked").toBool()) return;
+    line->setProperty("kvHeldHooked", true);
+    QObject::connect(line, &QLineEdit::textChanged, line, [line] {
+        if (!line->isModified()) line->setProperty(kHeld, line->text());
+    });
+}
+
+void WatchHeldTexts() {
+    ui::WatchArrivals([](QWidget* reached) {
+        if (auto* line = qobject_cast<QLineEdit*>(reached)) Hold(line);
+    });
+}
+Q_COREAPP_STARTUP_FUNCTION(WatchHeldTexts)
+
+QString HeldText(QWidget* box) {
+    QWidget* part = KeyboardPart(box);
+    const QVariant held = part->property(kHeld);
+    if (held.isValid()) return held.toString();
+    // A box the keyboard never reached: the text the program last gave it.
+    auto* line = qobject_cast<QLineEdit*>(part);
+    return line && !line->isModified() ? line->text() : QString();
 }
 
 // The save's window in front, for the keyboard to go to what it asks.
@@ -188,9 +221,15 @@ bool RefuseKeepingCode(QWidget* box, const QString& kept) {
 bool PutDateText(QWidget* box, QString (*put)(const QString&)) {
     if (!box) return true;
     const QString typed = ControlText(box);
-    SetControlText(box, put(typed));
     const QString trimmed = TrimSpaces(typed);
-    if (trimmed.isEmpty() || rt::ToDate(trimmed).isValid()) return true;
+    if (trimmed.isEmpty() || rt::ToDate(trimmed).isValid()) {
+        SetControlText(box, put(typed));
+        return true;
+    }
+    // A text that is no date replaces nothing: the box shows again what it
+    // held before it was typed (the stored date, or empty), never a day the
+    // person did not give.
+    SetControlText(box, HeldText(box));
     // Asked again only where the keyboard stays in the box's own work
     // window: a picker or a message that took it gives it back to the box
     // itself, and another work window the person went to keeps it. The moves

@@ -69,6 +69,7 @@ public:
     }
 
     void Watch(std::function<void(QWidget*)> before) { watchers_.push_back(std::move(before)); }
+    void WatchArrival(std::function<void(QWidget*)> arrived) { arrivals_.push_back(std::move(arrived)); }
 
     struct Hold {
         QPointer<QWidget> control;
@@ -130,6 +131,7 @@ private:
             const bool byModal = hold->byModal;
             Release(w);
             told_ = w;
+            if (byModal) Arrived(w);
             return !byModal;
         }
         if (!IsControl(w)) return false;
@@ -145,7 +147,12 @@ private:
             if (!reached || QApplication::focusWidget() != reached) return true;
         }
         told_ = w;
+        Arrived(w);
         return false;
+    }
+
+    void Arrived(QWidget* w) {
+        for (const auto& arrived : arrivals_) arrived(w);
     }
 
     // The event delivered now, the control's leaving work within it.
@@ -178,6 +185,7 @@ private:
     QList<QPointer<QWidget>> leaving_; // controls whose leaving work runs
     QEvent* passing_ = nullptr;        // the event delivered by the hold itself
     std::vector<std::function<void(QWidget*)>> watchers_;
+    std::vector<std::function<void(QWidget*)>> arrivals_;
 };
 
 void StartFocusHold() { FocusHold::Get(); }
@@ -187,6 +195,10 @@ Q_COREAPP_STARTUP_FUNCTION(StartFocusHold)
 
 void WatchLeavings(std::function<void(QWidget*)> before) {
     if (FocusHold* hold = FocusHold::Get()) hold->Watch(std::move(before));
+}
+
+void WatchArrivals(std::function<void(QWidget*)> arrived) {
+    if (FocusHold* hold = FocusHold::Get()) hold->WatchArrival(std::move(arrived));
 }
 
 bool HeldFocus(const QWidget* w) {
