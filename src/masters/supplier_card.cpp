@@ -261,10 +261,9 @@ void frmPSupplier::kvbGroup_Click(int index) {
     } else if (word == u"保存") {
         // An employee the box refuses is asked again there, not saved as none.
         QWidget* active = ActiveControl(this);
-        if (active && active->objectName().toUpper() == u"KVTMAN" && !ManValidate() && blnEditing) {
-            AskAgain(kvtMan);
+        if (active && active->objectName().toUpper() == u"KVTMAN" && blnEditing &&
+            !CheckBeforeSave(kvtMan, [this] { return ManValidate(); }))
             return;
-        }
         SaveSupplier();
     } else if (word == u"删除") {
         DeleteSupplier();

@@ -425,10 +425,8 @@ void frmHDept::DeptTreeLoad() {
 bool frmHDept::DeptSave() {
     // Saved from the account box: what it holds is checked first, as its
     // leaving would, and an account refused is asked again, nothing saved.
-    if (ActiveControl(this) == kvtDeptAccID && !AccValidate()) {
-        AskAgain(kvtDeptAccID);
+    if (ActiveControl(this) == kvtDeptAccID && !CheckBeforeSave(kvtDeptAccID, [this] { return AccValidate(); }))
         return false;
-    }
     DeptCard card;
     card.name = txtDeptName->text();
     card.code = kvtDeptID->Text();

@@ -438,9 +438,7 @@ bool RunOnce(const Walk& walk, Typing typing, int rounds) {
             // whose cells takes one).
             QWidget* focus = QApplication::focusWidget();
             if (byEnter && !stop.noKey && focus && (PassedByEnter(focus) || !OffersKeyCell(focus)))
-                return fail(QStringLiteral("stop %1: Enter stopped on %2, which takes no key")
-                                .arg(i + 1)
-                                .arg(stop.at));
+                return fail(QStringLiteral("stop %1: Enter stopped on %2, which takes no key").arg(i + 1).arg(stop.at));
         }
         const int expected = ui.Pending();
         if (stop.expect) stop.expect(ui);
@@ -650,6 +648,11 @@ Stop Key(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers
     s.key = key;
     s.modifiers = modifiers;
     return s;
+}
+
+Stop Unknown(const QString& at, const QString& typed, int key, Qt::KeyboardModifiers modifiers) {
+    const QString said = QStringLiteral("“%1”不存在！").arg(typed);
+    return Key(at, typed, key, modifiers, [said](UiScript& ui) { ui.ExpectMessage(said); });
 }
 
 Stop NoKey(const QString& at, int key) {

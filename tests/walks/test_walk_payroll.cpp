@@ -741,7 +741,7 @@ Walk DepartmentCardRefusedAccount() {
     Walk w = DepartmentCardUnchanged();
     w.stops = {
         {S("txtDeptName")},
-        {S("kvtDeptAccID"), S("9")},
+        walk::Unknown(S("kvtDeptAccID"), S("9")),
         {S("kvtDeptAccID"), S("5502")},
         {S("txtDeptHeader"), QString(), 0},
     };
@@ -760,7 +760,7 @@ Walk DepartmentCardRefusedAccount() {
 Walk DepartmentCardRefusedAccountSaved() {
     Walk w = DepartmentCardUnchanged();
     w.stops = {{S("txtDeptName")},
-               {S("kvtDeptAccID"), S("9")},
+               walk::Unknown(S("kvtDeptAccID"), S("9")),
                walk::Key(S("kvtDeptAccID"), QString(), Qt::Key_S, Qt::ControlModifier),
                {S("kvtDeptAccID")},
                {S("txtDeptHeader"), QString(), 0}};
@@ -771,7 +771,7 @@ Walk DepartmentCardSavedFromRefusedAccount() {
     Walk w = DepartmentCardRefusedAccount();
     w.stops = {
         {S("txtDeptName")},
-        walk::Key(S("kvtDeptAccID"), S("9"), Qt::Key_S, Qt::ControlModifier),
+        walk::Unknown(S("kvtDeptAccID"), S("9"), Qt::Key_S, Qt::ControlModifier),
         {S("kvtDeptAccID"), S("5502")},
         {S("txtDeptHeader"), QString(), 0},
     };
@@ -999,25 +999,28 @@ Walk SalaryReport() {
 // A code no department, type or item has, typed and left by Enter: the box is
 // emptied (or its text refused) and keeps the keyboard, so the good value
 // typed next lands there and is saved.
-Walk SalarySheetRefusedDept() { return RefusedBefore(SalarySheet(), "kvTDept", {{S("kvTDept"), S("99")}}); }
+Walk SalarySheetRefusedDept() {
+    return RefusedBefore(SalarySheet(), "kvTDept", {walk::Unknown(S("kvTDept"), S("99"))});
+}
 Walk EmployeeCardRefusedCodes() {
-    Walk w = RefusedBefore(EmployeeCard(), "kvtEmpType", {{S("kvtEmpType"), S("9")}});
-    return RefusedBefore(w, "kvTDept", {{S("kvTDept"), S("99")}});
+    Walk w = RefusedBefore(EmployeeCard(), "kvtEmpType", {walk::Unknown(S("kvtEmpType"), S("9"))});
+    return RefusedBefore(w, "kvTDept", {walk::Unknown(S("kvTDept"), S("99"))});
 }
 Walk SalaryItemRefusedCodes() {
-    Walk w = RefusedBefore(SalaryItem(), "kvtItemProperty", {{S("kvtItemProperty"), S("Z")}});
-    return RefusedBefore(w, "kvtEmpType", {{S("kvtEmpType"), S("9")}});
+    Walk w = RefusedBefore(SalaryItem(), "kvtItemProperty", {walk::Unknown(S("kvtItemProperty"), S("Z"))});
+    return RefusedBefore(w, "kvtEmpType", {walk::Unknown(S("kvtEmpType"), S("9"))});
 }
 // 部门设置: a superior no department has, then a department of employees
-// (批发业务部, by its name), each emptied without a word and asked again; the
+// (批发业务部, by its name), each emptied, said and asked again; the
 // good superior typed next lands in its box and the department is saved
 // under it, not at the top level.
 Walk DepartmentCardRefusedSuperior() {
-    return RefusedBefore(DepartmentCard(), "kvtSuperDept",
-                         {{S("kvtSuperDept"), S("99")}, {S("kvtSuperDept"), S("批发业务部")}});
+    return RefusedBefore(
+        DepartmentCard(), "kvtSuperDept",
+        {walk::Unknown(S("kvtSuperDept"), S("99")), walk::Unknown(S("kvtSuperDept"), S("批发业务部"))});
 }
 Walk SalaryVerifyRefusedDept() {
-    Walk w = RefusedBefore(SalaryVerify(), "kvTDept", {{S("kvTDept"), S("99")}});
+    Walk w = RefusedBefore(SalaryVerify(), "kvTDept", {walk::Unknown(S("kvTDept"), S("99"))});
     // The refused text stays in the box, selected, and the code typed over it.
     for (Stop& stop : w.stops)
         if (stop.at == S("kvTDept") && stop.button) stop = {S("kvTDept"), S("0301")};

@@ -134,7 +134,7 @@ Walk UserRights() {
         walk::PickedBy(S("txtPassword"), S("kvUserGroup"), S("自定义组")),
         {S("kvUserGroup")},
         {S("txtPassword"), S("Ab1")},
-        {S("kvEmpID"), S("999")},
+        walk::Unknown(S("kvEmpID"), S("999")),
         {S("kvEmpID")},
         walk::At(S("txtPasswordAgain"), S("Ab2"), Says(S("你两次输入的密码不相同，请重新输入！"))),
         {S("txtPassword"), S("Ab1")},

@@ -1,6 +1,7 @@
 #include "common/kit/ask_again.h"
 
 #include "common/kit/form_controls.h"
+#include "common/messages.h"
 #include "common/kit/toolbar_host.h"
 #include "common/kit/window_registry.h"
 #include "common/kit/work_area.h"
@@ -9,6 +10,7 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/os/focus_hold.h"
 #include "platform/os/later.h"
+#include "platform/os/ui.h"
 #include "platform/os/save_run.h"
 #include "platform/runtime/runtime.h"
 
@@ -128,7 +130,20 @@ void ToFront(QWidget* form) {
         WindowRegistry::BringForward(form);
 }
 
+// Date texts refused so far: the box shows its date again, which tells it.
+int dateRefusals = 0;
+
+int Said() { return ui::MessagesShown() + dateRefusals; }
+
+void SayNoSuch(const QString& typed) { ui::MsgBox(msg::NoSuchCode(typed), ui::vbInformation); }
+
 } // namespace
+
+RefusalTold::RefusalTold(QWidget* box) : typed_(box ? TrimSpaces(ControlText(box)) : QString()), said_(Said()) {}
+
+void RefusalTold::Tell() const {
+    if (!typed_.isEmpty() && Said() == said_) SayNoSuch(typed_);
+}
 
 RefusalWatch::RefusalWatch() : mark_(refusals) {}
 bool RefusalWatch::Refused() const { return refusals != mark_; }
@@ -190,14 +205,26 @@ void CheckOnLeaving(QWidget* form, kvText* box, std::function<bool()> check) {
         // The keyboard is already on the control it goes to.
         QWidget* now = QApplication::focusWidget();
         if (!now || !form->isAncestorOf(now)) return;
-        if (!check()) AskAgain(box);
+        const RefusalTold told(box);
+        if (check()) return;
+        told.Tell();
+        AskAgain(box);
     });
+}
+
+bool CheckBeforeSave(QWidget* box, const std::function<bool()>& check) {
+    const RefusalTold told(box);
+    if (check()) return true;
+    told.Tell();
+    AskAgain(box);
+    return false;
 }
 
 bool RefuseCode(QWidget* box, const std::function<void()>& pick) {
     if (!box) return false;
     // A box left blank refuses nothing typed: emptied, it is not held.
-    const bool typed = !ControlText(box).trimmed().isEmpty();
+    const QString text = TrimSpaces(ControlText(box));
+    const bool typed = !text.isEmpty();
     SetControlText(box, QString());
     SetControlTag(box, QString());
     QPointer<QWidget> kept(box);
@@ -205,16 +232,21 @@ bool RefuseCode(QWidget* box, const std::function<void()>& pick) {
     // The picker may have closed the window under it.
     if (!kept) return false;
     if (!ControlText(kept).trimmed().isEmpty()) return true;
-    if (typed) AskAgain(kept);
+    if (!typed) return false;
+    if (!pick) SayNoSuch(text);
+    if (kept) AskAgain(kept);
     return false;
 }
 
 bool RefuseKeepingCode(QWidget* box, const QString& kept) {
     if (!box) return false;
     if (ControlTag(box).isEmpty()) return RefuseCode(box);
-    const bool typed = !ControlText(box).trimmed().isEmpty();
+    const QString text = TrimSpaces(ControlText(box));
     SetControlText(box, kept);
-    if (typed && !ControlLocked(box)) AskAgain(box);
+    if (text.isEmpty() || ControlLocked(box)) return false;
+    QPointer<QWidget> asked(box);
+    SayNoSuch(text);
+    if (asked) AskAgain(asked);
     return false;
 }
 
@@ -230,6 +262,7 @@ bool PutDateText(QWidget* box, QString (*put)(const QString&)) {
     // held before it was typed (the stored date, or empty), never a day the
     // person did not give.
     SetControlText(box, HeldText(box));
+    ++dateRefusals;
     // Asked again only where the keyboard stays in the box's own work
     // window: a picker or a message that took it gives it back to the box
     // itself, and another work window the person went to keeps it. The moves
