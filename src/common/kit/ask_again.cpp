@@ -135,11 +135,19 @@ int dateRefusals = 0;
 
 int Said() { return ui::MessagesShown() + dateRefusals; }
 
+// Whether the text of a box is the person's: typed there, not put by the
+// window (a record loaded with a code no longer on file says nothing).
+bool TypedByPerson(QWidget* box) {
+    auto* line = qobject_cast<QLineEdit*>(KeyboardPart(box));
+    return !line || line->isModified();
+}
+
 void SayNoSuch(const QString& typed) { ui::MsgBox(msg::NoSuchCode(typed), ui::vbInformation); }
 
 } // namespace
 
-RefusalTold::RefusalTold(QWidget* box) : typed_(box ? TrimSpaces(ControlText(box)) : QString()), said_(Said()) {}
+RefusalTold::RefusalTold(QWidget* box)
+    : typed_(box && TypedByPerson(box) ? TrimSpaces(ControlText(box)) : QString()), said_(Said()) {}
 
 void RefusalTold::Tell() const {
     if (!typed_.isEmpty() && Said() == said_) SayNoSuch(typed_);
@@ -225,6 +233,7 @@ bool RefuseCode(QWidget* box, const std::function<void()>& pick) {
     // A box left blank refuses nothing typed: emptied, it is not held.
     const QString text = TrimSpaces(ControlText(box));
     const bool typed = !text.isEmpty();
+    const bool byPerson = TypedByPerson(box);
     SetControlText(box, QString());
     SetControlTag(box, QString());
     QPointer<QWidget> kept(box);
@@ -233,7 +242,7 @@ bool RefuseCode(QWidget* box, const std::function<void()>& pick) {
     if (!kept) return false;
     if (!ControlText(kept).trimmed().isEmpty()) return true;
     if (!typed) return false;
-    if (!pick) SayNoSuch(text);
+    if (!pick && byPerson) SayNoSuch(text);
     if (kept) AskAgain(kept);
     return false;
 }
@@ -242,10 +251,11 @@ bool RefuseKeepingCode(QWidget* box, const QString& kept) {
     if (!box) return false;
     if (ControlTag(box).isEmpty()) return RefuseCode(box);
     const QString text = TrimSpaces(ControlText(box));
+    const bool byPerson = TypedByPerson(box);
     SetControlText(box, kept);
     if (text.isEmpty() || ControlLocked(box)) return false;
     QPointer<QWidget> asked(box);
-    SayNoSuch(text);
+    if (byPerson) SayNoSuch(text);
     if (asked) AskAgain(asked);
     return false;
 }
