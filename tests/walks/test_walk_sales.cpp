@@ -475,6 +475,20 @@ Walk Area() {
     return w;
 }
 
+// 地区设置: an area no one has, then a code, a name and a text typed in turn
+// into 隶属上级地区: each said and asked again there, never carried on into
+// the boxes after it; the province typed next is taken and the city saved.
+Walk AreaRefusedInTurn() {
+    Walk w = Area();
+    QVector<Stop> refused;
+    for (const char* typed : {"01", "0109", "Rx", "Dd"})
+        refused << walk::Unknown(QStringLiteral("kvtSuperArea"), QString::fromUtf8(typed));
+    w.stops.remove(1);
+    w.stops.insert(1, refused.size(), Stop());
+    for (int i = 0; i < refused.size(); ++i) w.stops[1 + i] = refused[i];
+    return w;
+}
+
 // 销售区域, which no menu opens: the superior region, the code (the
 // superior's code goes in front), the name, the description and the
 // base-level box ticked by Space, into the list, where Enter keeps the
@@ -813,12 +827,34 @@ private slots:
 
     void byEnterAlone_data() {
         QTest::addColumn<int>("index");
-        const char* names[] = {"现款销售",         "销售订单",       "订单发货",     "销售退货",   "销售浏览",
-                               "发货浏览",         "退货浏览",       "退货查询",     "收款浏览",   "应收账款",
-                               "客户浏览",         "价格查询",       "客户",         "收款",       "地区设置",
-                               "销售区域",         "定价方案",       "价格调整",     "客户修改",   "销售订单修改",
-                               "定价方案修改",     "地区设置修改",   "销售区域修改", "收款无欠款", "销售订单 下箭头",
-                               "定价方案全部货品", "现款销售 下箭头"};
+        const char* names[] = {"现款销售",
+                               "销售订单",
+                               "订单发货",
+                               "销售退货",
+                               "销售浏览",
+                               "发货浏览",
+                               "退货浏览",
+                               "退货查询",
+                               "收款浏览",
+                               "应收账款",
+                               "客户浏览",
+                               "价格查询",
+                               "客户",
+                               "收款",
+                               "地区设置",
+                               "销售区域",
+                               "定价方案",
+                               "价格调整",
+                               "客户修改",
+                               "销售订单修改",
+                               "定价方案修改",
+                               "地区设置修改",
+                               "销售区域修改",
+                               "收款无欠款",
+                               "销售订单 下箭头",
+                               "定价方案全部货品",
+                               "现款销售 下箭头",
+                               "地区设置 上级地区被拒"};
         for (int i = 0; i < int(std::size(names)); ++i) QTest::newRow(names[i]) << i;
     }
 
@@ -850,7 +886,8 @@ private slots:
                                                CollectionNoDebt,
                                                SalesOrderDownOnTheOnlyLine,
                                                PricePlanAllItems,
-                                               CashSaleDownOnTheOnlyLine};
+                                               CashSaleDownOnTheOnlyLine,
+                                               AreaRefusedInTurn};
         walk::Run(walks[index]());
     }
 
